@@ -1,0 +1,35 @@
+# qelmo_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
+# Builds one GoogleTest program and registers its cases with CTest.
+# Programs labelled "gui" get a main that makes one QApplication on the
+# offscreen platform (qelmo_gui_test_main); the others use gtest_main.
+# Tests run with the build's bin/ folder and the source fixtures known to them:
+#   QELMO_BIN_DIR  - the folder of the four programs and the kit
+#   QELMO_TEST_DATA_DIR - the shared fixtures in tests/
+#   QELMO_SOURCE_DIR - the source tree
+function(qelmo_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if("gui" IN_LIST T_LABELS)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} qelmo_gui_test_main GTest::gmock GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    QELMO_BIN_DIR="${QELMO_BIN_DIR}"
+    QELMO_TEST_DATA_DIR="${QELMO_TEST_DATA_DIR}"
+    QELMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # One variable per ENV entry; a list would be split by the discovery step.
+  set(env QELMO_BIN_DIR=${QELMO_BIN_DIR})
+  if(T_ENV)
+    string(REPLACE ";" "\\;" extra "${T_ENV}")
+    set(env "${env}\\;${extra}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,259 @@
+#include "platform/path.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::path {
+
+bool hasDriveLetter(std::string_view name) {
+    return name.size() >= 2 && name[1] == ':' &&
+           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+bool isAbsolute(std::string_view name) {
+    return (!name.empty() && isSeparator(name[0])) || hasDriveLetter(name);
+}
+
+size_t lastSeparator(std::string_view name) {
+    for (size_t i = name.size(); i > 0; --i) {
+        if (isSeparator(name[i - 1])) return i - 1;
+    }
+    return hasDriveLetter(name) ? 1 : std::string_view::npos;
+}
+
+std::string fileName(std::string_view name) {
+    size_t p = lastSeparator(name);
+    return std::string(p == std::string_view::npos ? name : name.substr(p + 1));
+}
+
+std::string directory(std::string_view name) {
+    size_t p = lastSeparator(name);
+    if (p == std::string_view::npos) return {};
+    if (p == 0) return std::string(name.substr(0, 1));
+    if (hasDriveLetter(name) && p <= 2) return std::string(name.substr(0, p + 1));
+    return std::string(name.substr(0, p));
+}
+
+std::string directoryWithSeparator(std::string_view name) {
+    size_t p = lastSeparator(name);
+    return p == std::string_view::npos ? std::string() : std::string(name.substr(0, p + 1));
+}
+
+std::string extension(std::string_view name) {
+    std::string file = fileName(name);
+    size_t dot = file.rfind('.');
+    return dot == std::string::npos ? std::string() : file.substr(dot);
+}
+
+std::string baseName(std::string_view name) {
+    std::string file = fileName(name);
+    size_t dot = file.rfind('.');
+    return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+std::string changeExtension(std::string_view name, std::string_view ext) {
+    size_t sep = lastSeparator(name);
+    size_t dot = name.rfind('.');
+    std::string out(name);
+    if (dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep)) out.resize(dot);
+    out += ext;
+    return out;
+}
+
+std::string toNative(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+std::string join(std::string_view dir, std::string_view name) {
+    if (dir.empty() || isAbsolute(name)) return std::string(name);
+    std::string out(dir);
+    if (!isSeparator(out.back())) out += '/';
+    out += name;
+    return out;
+}
+
+std::string normalize(std::string_view name) {
+    std::string native = toNative(name);
+    bool abs = !native.empty() && native[0] == '/';
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= native.size()) {
+        size_t j = native.find('/', i);
+        if (j == std::string::npos) j = native.size();
+        std::string part = native.substr(i, j - i);
+        if (part.empty() || part == ".") {
+        } else if (part == "..") {
+            if (!parts.empty() && parts.back() != "..")
+                parts.pop_back();
+            else if (!abs)
+                parts.push_back(part);
+        } else {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out = abs ? "/" : "";
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k) out += '/';
+        out += parts[k];
+    }
+    if (out.empty()) out = ".";
+    return out;
+}
+
+std::string resolveAgainstFile(std::string_view baseFile, std::string_view name) {
+    if (isAbsolute(name)) return std::string(name);
+    return normalize(join(directory(baseFile), name));
+}
+
+std::string relativeTo(std::string_view dir, std::string_view target) {
+    std::string d = normalize(dir), t = normalize(target);
+    if (d.empty() || t.empty() || d[0] != '/' || t[0] != '/') return std::string(target);
+    auto split = [](const std::string& s) {
+        std::vector<std::string> v;
+        size_t i = 1;
+        while (i <= s.size()) {
+            size_t j = s.find('/', i);
+            if (j == std::string::npos) j = s.size();
+            if (j > i) v.push_back(s.substr(i, j - i));
+            i = j + 1;
+        }
+        return v;
+    };
+    auto dv = split(d), tv = split(t);
+    size_t common = 0;
+    while (common < dv.size() && common < tv.size() && dv[common] == tv[common]) ++common;
+    std::string out;
+    for (size_t k = common; k < dv.size(); ++k) out += "../";
+    for (size_t k = common; k < tv.size(); ++k) {
+        out += tv[k];
+        if (k + 1 < tv.size()) out += '/';
+    }
+    if (out.empty()) out = ".";
+    return out;
+}
+
+std::string absolute(std::string_view name) {
+    std::string native = toNative(name);
+    if (!native.empty() && native[0] == '/') return normalize(native);
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return native;
+    return normalize(join(cwd, native));
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> findNoCase(std::string_view dir, std::string_view name) {
+    std::string folder = dir.empty() ? std::string(".") : toNative(dir);
+    std::string exact = join(folder, name);
+    struct stat st{};
+    if (::stat(exact.c_str(), &st) == 0) return dir.empty() ? std::string(name) : exact;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> found;
+    while (struct dirent* e = ::readdir(d)) {
+        if (equalNoCase(e->d_name, name)) {
+            found = dir.empty() ? std::string(e->d_name) : join(folder, e->d_name);
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+std::optional<std::string> findFileNoCase(std::string_view p) {
+    std::string native = toNative(p);
+    return findNoCase(directory(native), fileName(native));
+}
+
+bool exists(std::string_view name) {
+    struct stat st{};
+    return ::stat(toNative(name).c_str(), &st) == 0;
+}
+
+bool isDirectory(std::string_view name) {
+    struct stat st{};
+    return ::stat(toNative(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(std::string_view name) {
+    struct stat st{};
+    return ::stat(toNative(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string programDir() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = 0;
+    return directory(std::string(buf, static_cast<size_t>(n)));
+}
+
+std::optional<std::string> userTempDir(std::string& error) {
+    const char* base = std::getenv("TMPDIR");
+    std::string root = (base && *base) ? base : "/tmp";
+    std::string dir = join(root, "qelmo-" + std::to_string(::getuid()));
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = "cannot create the temporary folder '" + dir + "': " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st{};
+    if (::lstat(dir.c_str(), &st) != 0) {
+        error = "cannot use the temporary folder '" + dir + "': " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = "the temporary folder '" + dir + "' is not a folder";
+        return std::nullopt;
+    }
+    if (st.st_uid != ::getuid()) {
+        error = "the temporary folder '" + dir + "' belongs to another user";
+        return std::nullopt;
+    }
+    if ((st.st_mode & 077) != 0) {
+        error = "the temporary folder '" + dir + "' is open to other users";
+        return std::nullopt;
+    }
+    return dir;
+}
+
+bool makeDirectories(std::string_view dir, std::string& error, unsigned mode) {
+    std::string native = toNative(dir);
+    if (native.empty()) return true;
+    std::string cur;
+    size_t i = 0;
+    while (i <= native.size()) {
+        size_t j = native.find('/', i);
+        if (j == std::string::npos) j = native.size();
+        cur = native.substr(0, j);
+        if (!cur.empty() && ::mkdir(cur.c_str(), mode) != 0 && errno != EEXIST) {
+            error = "cannot create the folder '" + cur + "': " + std::strerror(errno);
+            return false;
+        }
+        i = j + 1;
+    }
+    if (!isDirectory(native)) {
+        error = "cannot create the folder '" + native + "': a file of that name exists";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::path

@@ -1,0 +1,72 @@
+// The one module of file-name rules: both separators, Windows-style absolute
+// names, relative names against a base file, case-insensitive lookup, the
+// program folder and the per-user temporary folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::path {
+
+inline bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// "X:" at the start (a drive letter).
+bool hasDriveLetter(std::string_view name);
+// A leading separator, a drive letter, or a leading "\\" (a network name).
+bool isAbsolute(std::string_view name);
+
+// Position of the last separator (or of the ':' of a drive letter), npos when none.
+size_t lastSeparator(std::string_view name);
+// The part after the last separator.
+std::string fileName(std::string_view name);
+// The part up to the last separator, without it ("" when none; "/" for "/x").
+std::string directory(std::string_view name);
+// The part up to and including the last separator ("" when none).
+std::string directoryWithSeparator(std::string_view name);
+// The extension with its dot (".qv"), "" when the file name has none.
+std::string extension(std::string_view name);
+// The file name without its extension.
+std::string baseName(std::string_view name);
+// `name` with its extension replaced by `ext` (which includes the dot, or is "").
+std::string changeExtension(std::string_view name, std::string_view ext);
+
+// Turns '\' into '/' so that the name can be opened here. A drive letter is
+// kept as it is (such a name cannot be opened on this system).
+std::string toNative(std::string_view name);
+// Joins a folder and a name with '/', keeping an absolute name as it is.
+std::string join(std::string_view dir, std::string_view name);
+// Removes "." and resolves ".." components lexically; keeps the separator style of '/'.
+std::string normalize(std::string_view name);
+// Resolves `name` against the folder of `baseFile` when it is relative.
+std::string resolveAgainstFile(std::string_view baseFile, std::string_view name);
+// The name of `target` relative to the folder `dir` (both absolute, '/' style),
+// with ".." where needed; `target` unchanged when they share no root.
+std::string relativeTo(std::string_view dir, std::string_view target);
+// An absolute form of a name relative to the current folder.
+std::string absolute(std::string_view name);
+
+// Case-insensitive comparison of file names (ASCII letters only).
+bool equalNoCase(std::string_view a, std::string_view b);
+// Looks up `name` in `dir` without regard to case; the exact name wins.
+// Returns the full path of the entry found.
+std::optional<std::string> findNoCase(std::string_view dir, std::string_view name);
+// Like findNoCase on the folder and file name of `path`; `path` itself when it exists.
+std::optional<std::string> findFileNoCase(std::string_view path);
+
+bool exists(std::string_view name);
+bool isDirectory(std::string_view name);
+bool isRegularFile(std::string_view name);
+
+// The folder of the running program, from /proc/self/exe (no trailing '/').
+std::string programDir();
+
+// The per-user temporary folder ($TMPDIR or /tmp, then "qelmo-<uid>"), created
+// with mode 0700 when missing. Refused (nullopt and `error`) when it is not a
+// folder, is owned by another user or is open to others.
+std::optional<std::string> userTempDir(std::string& error);
+
+// Creates a folder and its parents; false with `error` on failure.
+bool makeDirectories(std::string_view dir, std::string& error, unsigned mode = 0755);
+
+}  // namespace platform::path

@@ -1,0 +1,90 @@
+// Child processes started from argument vectors, never through a shell.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// Where a child's standard output and standard error go.
+enum class OutputMode {
+    Pipe,     // both into one pipe that the parent reads
+    Inherit,  // the parent's own standard output and error
+    File,     // both into a file (created or truncated)
+};
+
+struct ProcessSpec {
+    std::vector<std::string> argv;  // argv[0] is the program; a name without '/' is searched in PATH
+    std::string workdir;            // empty: the parent's current folder
+    OutputMode output = OutputMode::Pipe;
+    std::string outputFile;         // for OutputMode::File
+};
+
+// One started child. The child runs in its own process group with standard
+// input closed (it reads /dev/null). Not copyable; destroying a running child
+// terminates its whole group and reaps it.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+
+    // Starts the child. On failure (program missing or not executable, folder
+    // missing, pipe or fork failure) returns false and sets `error` to a text
+    // such as "cannot run 'x': No such file or directory".
+    bool start(const ProcessSpec& spec, std::string& error);
+
+    bool running() const { return pid_ > 0 && !exited_; }
+    pid_t pid() const { return pid_; }
+
+    // Reads what the child wrote to the pipe, waiting at most timeoutMs
+    // (0: do not wait, -1: until data or end). Appends to `out`. Returns the
+    // number of bytes appended; sets `eof` once the pipe is closed by every
+    // writer (the child and any grandchild that inherited it).
+    size_t readOutput(std::string& out, int timeoutMs, bool& eof);
+
+    // Reads the pipe until it closes and then waits for the exit code.
+    int readAllAndWait(std::string& out);
+
+    // True when the child has ended; `exitCode` receives its code (128 + signal
+    // number for a child ended by a signal).
+    bool poll(int& exitCode);
+    int wait();
+
+    // Ends the child's whole process group: SIGTERM, then SIGKILL when the
+    // group is still there after graceMs. Reaps the child.
+    void terminateGroup(int graceMs = 200);
+
+private:
+    void closePipe();
+    pid_t pid_ = -1;
+    int pipeFd_ = -1;
+    bool exited_ = false;
+    int exitCode_ = -1;
+};
+
+// Starts a program that outlives the caller (its own session, no pipe, output
+// to /dev/null); nobody waits for it.
+bool startDetached(const std::vector<std::string>& argv, const std::string& workdir, std::string& error);
+
+// Runs a program to its end with its output inherited; returns its exit code,
+// or -1 with `error` set when it could not be started.
+int runAndWait(const ProcessSpec& spec, std::string& error);
+
+// Splits a command line written the Windows way into arguments by the rules of
+// the Windows C runtime: blanks and tabs separate arguments; "..." groups;
+// 2n backslashes before a quote give n backslashes and the quote toggles;
+// 2n+1 backslashes before a quote give n backslashes and a literal quote;
+// backslashes not before a quote are literal; "" inside a quoted part gives a
+// literal quote; a quoted empty text is an empty argument.
+std::vector<std::string> splitWindowsCommandLine(std::string_view line);
+
+// Quotes one argument so that splitWindowsCommandLine gives it back unchanged.
+std::string quoteWindowsArgument(std::string_view arg);
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+// Temporary files of the console programs: created exclusively under the name
+// the program gives them, removed at exit and on an interrupt or abort signal.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace platform::tempfile {
+
+// Creates `path` exclusively (O_CREAT|O_EXCL, mode 0600) and opens it for
+// reading and writing ("w+b"). Returns nullptr with `error` set when the file
+// exists already or cannot be created. A created file is registered for
+// removal.
+std::FILE* createExclusive(const std::string& path, std::string& error);
+
+// Registers a name for removal at exit and from the signal handler (for a
+// file made some other way). At most kMaxFiles names are kept; false when full.
+constexpr int kMaxFiles = 16;
+bool registerForRemoval(const std::string& path);
+// Unlinks the file now and forgets it.
+void remove(const std::string& path);
+// Forgets the name without removing the file.
+void forget(const std::string& path);
+// Unlinks every registered file (safe to call more than once).
+void removeAll();
+
+// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGABRT that unlink the
+// registered files and end the process with `exitCode` (unlink and _exit
+// only). Also arranges removeAll() at normal exit.
+void installSignalCleanup(int exitCode);
+
+}  // namespace platform::tempfile

@@ -1,0 +1,104 @@
+#include "platform/path.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace path = platform::path;
+
+namespace {
+
+TEST(Path, AbsoluteNamesInBothStyles) {
+    struct Case {
+        const char* name;
+        bool absolute;
+    } cases[] = {
+        {"/usr/bin", true},   {"\\dir\\x", true}, {"C:\\x.qv", true}, {"c:x", true},
+        {"\\\\server\\share", true}, {"x.qv", false}, {"dir\\x.qv", false}, {"../x", false}, {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(path::isAbsolute(c.name), c.absolute) << c.name;
+}
+
+TEST(Path, PartsOfNamesWithEitherSeparator) {
+    EXPECT_EQ(path::fileName("C:\\proj\\main.qv"), "main.qv");
+    EXPECT_EQ(path::fileName("proj/sub\\main.qv"), "main.qv");
+    EXPECT_EQ(path::fileName("C:main.qv"), "main.qv");
+    EXPECT_EQ(path::directory("proj/sub\\main.qv"), "proj/sub");
+    EXPECT_EQ(path::directory("/main.qv"), "/");
+    EXPECT_EQ(path::directory("main.qv"), "");
+    EXPECT_EQ(path::directoryWithSeparator("C:\\proj\\main.qv"), "C:\\proj\\");
+    EXPECT_EQ(path::extension("dir.v2/main"), "");
+    EXPECT_EQ(path::extension("main.tar.qv"), ".qv");
+    EXPECT_EQ(path::baseName("a\\b\\Mixer.qpj"), "Mixer");
+    EXPECT_EQ(path::changeExtension("dir.v2/main", ".hex"), "dir.v2/main.hex");
+    EXPECT_EQ(path::changeExtension("dir/main.qv", ".hex"), "dir/main.hex");
+    EXPECT_EQ(path::changeExtension("dir/main.qv", ""), "dir/main");
+}
+
+TEST(Path, ResolvesRelativeNamesAgainstABaseFile) {
+    EXPECT_EQ(path::resolveAgainstFile("/p/proj/x.qpj", "src\\main.qv"), "/p/proj/src/main.qv");
+    EXPECT_EQ(path::resolveAgainstFile("/p/proj/x.qpj", "..\\lib\\a.qv"), "/p/lib/a.qv");
+    EXPECT_EQ(path::resolveAgainstFile("/p/proj/x.qpj", "/abs/a.qv"), "/abs/a.qv");
+    EXPECT_EQ(path::resolveAgainstFile("/p/proj/x.qpj", "./a.qv"), "/p/proj/a.qv");
+    EXPECT_EQ(path::normalize("/a/../../b"), "/b");
+    EXPECT_EQ(path::normalize("../a/./b/.."), "../a");
+    EXPECT_EQ(path::relativeTo("/p/proj", "/p/proj/src/a.qv"), "src/a.qv");
+    EXPECT_EQ(path::relativeTo("/p/proj", "/p/lib/a.qv"), "../lib/a.qv");
+    EXPECT_EQ(path::join("dir", "/abs"), "/abs");
+    EXPECT_EQ(path::join("dir/", "x"), "dir/x");
+}
+
+class PathFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testing::TempDir() + "/path-test-" + std::to_string(getpid());
+        std::string error;
+        ASSERT_TRUE(path::makeDirectories(dir_ + "/sub", error)) << error;
+        std::ofstream(dir_ + "/EPROM.LK") << "x";
+        std::ofstream(dir_ + "/module.o") << "y";
+        std::ofstream(dir_ + "/Both.hex") << "1";
+        std::ofstream(dir_ + "/both.HEX") << "2";
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    std::string dir_;
+};
+
+TEST_F(PathFolder, FindsNamesWithoutRegardToCase) {
+    EXPECT_EQ(path::findNoCase(dir_, "eprom.lk"), dir_ + "/EPROM.LK");
+    EXPECT_EQ(path::findNoCase(dir_, "MODULE.O"), dir_ + "/module.o");
+    EXPECT_EQ(path::findNoCase(dir_, "both.HEX"), dir_ + "/both.HEX");  // the exact name wins
+    EXPECT_EQ(path::findNoCase(dir_, "missing.o"), std::nullopt);
+    EXPECT_EQ(path::findNoCase(dir_ + "/nofolder", "x"), std::nullopt);
+    EXPECT_EQ(path::findFileNoCase(dir_ + "/Module.O"), dir_ + "/module.o");
+}
+
+TEST_F(PathFolder, MakeDirectoriesRefusesAFileInTheWay) {
+    std::string error;
+    EXPECT_FALSE(path::makeDirectories(dir_ + "/EPROM.LK/x", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(path::makeDirectories(dir_ + "/a/b/c", error));
+    EXPECT_TRUE(path::isDirectory(dir_ + "/a/b/c"));
+}
+
+TEST_F(PathFolder, UserTempFolderIsPrivateAndRefusedWhenOpen) {
+    std::string error;
+    setenv("TMPDIR", dir_.c_str(), 1);
+    auto tmp = path::userTempDir(error);
+    ASSERT_TRUE(tmp) << error;
+    struct stat st{};
+    ASSERT_EQ(stat(tmp->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    chmod(tmp->c_str(), 0777);
+    EXPECT_FALSE(path::userTempDir(error));
+    EXPECT_NE(error.find("open to other users"), std::string::npos);
+    unsetenv("TMPDIR");
+}
+
+TEST(Path, ProgramFolderIsTheFolderOfTheRunningProgram) {
+    std::string dir = path::programDir();
+    EXPECT_TRUE(path::isDirectory(dir));
+    EXPECT_TRUE(path::isAbsolute(dir));
+}
+
+}  // namespace

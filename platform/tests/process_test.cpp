@@ -1,0 +1,172 @@
+#include "platform/process.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+
+using platform::ChildProcess;
+using platform::OutputMode;
+using platform::ProcessSpec;
+
+namespace {
+
+struct QuoteCase {
+    const char* name;
+    const char* line;
+    std::vector<std::string> args;
+};
+
+class WindowsCommandLine : public testing::TestWithParam<QuoteCase> {};
+
+TEST_P(WindowsCommandLine, SplitsAsTheRuntimeDoes) {
+    EXPECT_EQ(platform::splitWindowsCommandLine(GetParam().line), GetParam().args);
+}
+
+TEST_P(WindowsCommandLine, QuotingRoundTrips) {
+    // Every argument survives quoting and splitting again.
+    std::string line;
+    for (const auto& a : GetParam().args) line += platform::quoteWindowsArgument(a) + " ";
+    EXPECT_EQ(platform::splitWindowsCommandLine(line), GetParam().args);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsCommandLine,
+    testing::Values(
+        QuoteCase{"plain", "a b  c", {"a", "b", "c"}},
+        QuoteCase{"tabs", "a\tb", {"a", "b"}},
+        QuoteCase{"empty_line", "   ", {}},
+        QuoteCase{"quoted_blank", "\"a b\" c", {"a b", "c"}},
+        QuoteCase{"quote_inside_word", "a\"b c\"d", {"ab cd"}},
+        QuoteCase{"empty_argument", "a \"\" b", {"a", "", "b"}},
+        QuoteCase{"escaped_quote", "a\\\"b", {"a\"b"}},
+        QuoteCase{"two_backslashes_then_quote", "a\\\\\"b c\"", {"a\\b c"}},
+        QuoteCase{"three_backslashes_then_quote", "a\\\\\\\"b", {"a\\\"b"}},
+        QuoteCase{"backslashes_not_before_quote", "c:\\dir\\file.qv", {"c:\\dir\\file.qv"}},
+        QuoteCase{"trailing_backslash_in_quotes", "\"c:\\dir\\\\\" x", {"c:\\dir\\", "x"}},
+        QuoteCase{"trailing_backslash_plain", "dir\\", {"dir\\"}},
+        QuoteCase{"doubled_quote_inside_quotes", "\"a\"\"b\"", {"a\"b"}},
+        QuoteCase{"unterminated_quote", "\"a b", {"a b"}},
+        QuoteCase{"qvladder_line", "-w -x64 -v18 -q \"C:\\My Project\\main.qps\"",
+                  {"-w", "-x64", "-v18", "-q", "C:\\My Project\\main.qps"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+ProcessSpec childSpec(std::vector<std::string> args) {
+    ProcessSpec spec;
+    spec.argv = {TEST_CHILD};
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    return spec;
+}
+
+TEST(ChildProcess, CollectsOutputOfBothStreamsAndTheExitCode) {
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.start(childSpec({"out", "hello ", "err", "world", "exit", "3"}), error)) << error;
+    std::string out;
+    EXPECT_EQ(child.readAllAndWait(out), 3);
+    EXPECT_EQ(out, "hello world");
+}
+
+TEST(ChildProcess, PassesArgumentsUntouchedAndWithoutAShell) {
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.start(childSpec({"args", "a b", "$HOME", "; rm -rf x", ""}), error));
+    std::string out;
+    EXPECT_EQ(child.readAllAndWait(out), 0);
+    EXPECT_EQ(out, "[a b]\n[$HOME]\n[; rm -rf x]\n[]\n");
+}
+
+TEST(ChildProcess, RunsInTheGivenFolderWithStandardInputClosed) {
+    ChildProcess child;
+    std::string error;
+    auto spec = childSpec({"pwd", "stdin"});
+    spec.workdir = "/";
+    ASSERT_TRUE(child.start(spec, error));
+    std::string out;
+    child.readAllAndWait(out);
+    EXPECT_EQ(out, "/\n0\n");
+}
+
+TEST(ChildProcess, MissingProgramOrFolderIsAnErrorValue) {
+    ChildProcess child;
+    std::string error;
+    ProcessSpec spec;
+    spec.argv = {"/nonexistent/qvladder"};
+    EXPECT_FALSE(child.start(spec, error));
+    EXPECT_NE(error.find("/nonexistent/qvladder"), std::string::npos);
+    spec.argv = {"no-such-program-anywhere"};
+    EXPECT_FALSE(child.start(spec, error));
+    EXPECT_NE(error.find("not found"), std::string::npos);
+    spec = childSpec({"exit", "0"});
+    spec.workdir = "/nonexistent-folder";
+    EXPECT_FALSE(child.start(spec, error));
+    EXPECT_FALSE(child.running());
+}
+
+TEST(ChildProcess, PollReportsRunningThenTheCode) {
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.start(childSpec({"sleep", "200", "exit", "7"}), error));
+    int code = -1;
+    EXPECT_FALSE(child.poll(code));
+    EXPECT_EQ(child.wait(), 7);
+    EXPECT_TRUE(child.poll(code));
+    EXPECT_EQ(code, 7);
+}
+
+TEST(ChildProcess, TerminatingEndsTheGrandchildThatHoldsThePipe) {
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.start(childSpec({"grandchild", "60000"}), error));
+    std::string out;
+    bool eof = false;
+    while (out.find("started") == std::string::npos && !eof) child.readOutput(out, 5000, eof);
+    auto begin = std::chrono::steady_clock::now();
+    child.terminateGroup();
+    // The pipe closes only when the grandchild is gone too.
+    while (!eof) child.readOutput(out, 5000, eof);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    EXPECT_EQ(child.wait(), 128 + SIGTERM);
+}
+
+TEST(ChildProcess, TerminatingKillsAChildThatIgnoresTerm) {
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.start(childSpec({"ignore-term", "60000"}), error));
+    std::string out;
+    bool eof = false;
+    while (out.find("ready") == std::string::npos && !eof) child.readOutput(out, 5000, eof);
+    child.terminateGroup(100);
+    EXPECT_EQ(child.wait(), 128 + SIGKILL);
+}
+
+TEST(ChildProcess, OutputCanGoToAFile) {
+    std::string file = testing::TempDir() + "/child-output.txt";
+    auto spec = childSpec({"out", "captured", "err", "!"});
+    spec.output = OutputMode::File;
+    spec.outputFile = file;
+    std::string error;
+    EXPECT_EQ(platform::runAndWait(spec, error), 0);
+    FILE* f = fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[64] = {};
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    EXPECT_EQ(std::string(buf, n), "captured!");
+}
+
+TEST(StartDetached, StartsAndReportsAMissingProgram) {
+    std::string file = testing::TempDir() + "/detached-marker";
+    std::remove(file.c_str());
+    std::string error;
+    EXPECT_TRUE(platform::startDetached({"/bin/sh", "-c", "echo x > \"$0\"", file}, "", error)) << error;
+    for (int i = 0; i < 200 && !platform::path::exists(file); ++i) usleep(10000);
+    EXPECT_TRUE(platform::path::exists(file));
+    EXPECT_FALSE(platform::startDetached({"/nonexistent/download"}, "", error));
+    EXPECT_NE(error.find("download"), std::string::npos);
+}
+
+}  // namespace

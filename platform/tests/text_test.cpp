@@ -1,0 +1,64 @@
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace text = platform::text;
+
+namespace {
+
+TEST(CodePage, EveryByteSurvivesARoundTrip) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    EXPECT_EQ(text::utf8ToCp1252(text::cp1252ToUtf8(all)), all);
+    EXPECT_EQ(text::utf16ToCp1252(text::cp1252ToUtf16(all)), all);
+}
+
+TEST(CodePage, MapsTheSpecialRange) {
+    EXPECT_EQ(text::cp1252ToUtf8("\x80"), "\xE2\x82\xAC");       // euro sign
+    EXPECT_EQ(text::cp1252ToUtf8("\xE9"), "\xC3\xA9");           // e acute
+    EXPECT_EQ(text::cp1252ToUtf8("\x99"), "\xE2\x84\xA2");       // trade mark
+    EXPECT_EQ(text::utf8ToCp1252("\xE2\x82\xAC"), "\x80");
+    EXPECT_EQ(text::utf8ToCp1252("\xE4\xB8\xAD"), "?");           // not in the code page
+    EXPECT_EQ(text::utf8ToCp1252("a\xC3"), "a?");                 // cut sequence
+    EXPECT_EQ(text::utf8ToCp1252("\xFF" "b", '_'), "_b");         // invalid lead byte
+}
+
+TEST(Lines, AcceptCrLfAndLf) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(text::splitLines("a\r\nb\nc"), (V{"a", "b", "c"}));
+    EXPECT_EQ(text::splitLines("a\r\n\r\n"), (V{"a", ""}));
+    EXPECT_EQ(text::splitLines(""), V{});
+    EXPECT_EQ(text::splitLines("x\r"), V{"x"});
+    EXPECT_EQ(text::splitLines("a\rb\n"), V{"a\rb"});  // a lone CR inside a line stays
+    EXPECT_EQ(text::joinLinesCrLf({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(text::toCrLf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(text::chompLine("x\r\n"), "x");
+}
+
+TEST(Files, AtomicWriteReplacesAndKeepsPermissions) {
+    std::string file = testing::TempDir() + "/atomic-" + std::to_string(getpid()) + ".txt";
+    std::string error, bytes;
+    ASSERT_TRUE(text::writeFileAtomic(file, std::string("one\0two", 7), error)) << error;
+    chmod(file.c_str(), 0600);
+    ASSERT_TRUE(text::writeFileAtomic(file, "second", error));
+    ASSERT_TRUE(text::readFile(file, bytes, error));
+    EXPECT_EQ(bytes, "second");
+    struct stat st{};
+    stat(file.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    unlink(file.c_str());
+}
+
+TEST(Files, FailuresAreErrorValues) {
+    std::string error, bytes;
+    EXPECT_FALSE(text::readFile("/nonexistent/x.qv", bytes, error));
+    EXPECT_NE(error.find("/nonexistent/x.qv"), std::string::npos);
+    EXPECT_FALSE(text::readFile("/", bytes, error));
+    EXPECT_FALSE(text::writeFileAtomic("/nonexistent/x.qv", "x", error));
+    std::vector<std::string> lines;
+    EXPECT_FALSE(text::readLines("/nonexistent", lines, error));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Text is Windows-1252 bytes everywhere inside the tool set. This module holds
+// the code page conversion (used only at the Qt edge and for UTF-8 terminals),
+// line splitting that accepts CR LF and LF, CR LF writing, and whole-file I/O
+// with safe replacement.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::text {
+
+// Windows-1252 byte to Unicode code point. The five undefined bytes (81, 8D,
+// 8F, 90, 9D) map to the C1 controls of the same value, so that every byte
+// survives a round trip.
+char32_t cp1252ToUnicode(unsigned char byte);
+// Unicode code point to a Windows-1252 byte; false when the code page lacks it.
+bool unicodeToCp1252(char32_t cp, unsigned char& byte);
+
+std::string cp1252ToUtf8(std::string_view bytes);
+// Characters the code page lacks become `replacement`; invalid UTF-8 too.
+std::string utf8ToCp1252(std::string_view utf8, char replacement = '?');
+std::u16string cp1252ToUtf16(std::string_view bytes);
+std::string utf16ToCp1252(std::u16string_view text, char replacement = '?');
+
+// Splits text into lines at LF, dropping a CR before it. A final line without
+// LF is a line; text that ends with LF has no empty line after it.
+std::vector<std::string> splitLines(std::string_view text);
+// Drops one trailing CR (and LF) from a line read with getline-like functions.
+std::string_view chompLine(std::string_view line);
+// Joins lines, each ended with CR LF.
+std::string joinLinesCrLf(const std::vector<std::string>& lines);
+// Turns every LF not preceded by CR into CR LF.
+std::string toCrLf(std::string_view text);
+
+// Reads a whole file as bytes; false with `error` when it cannot be read.
+bool readFile(const std::string& path, std::string& bytes, std::string& error);
+// Writes a whole file safely: a new file beside it, then renamed over the old
+// one, so a failed write never leaves a half-written file. Keeps the old file's
+// permissions when there is one.
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
+// Reads a file as lines (CR LF or LF).
+bool readLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
+// Writes lines ended with CR LF, atomically.
+bool writeLinesCrLf(const std::string& path, const std::vector<std::string>& lines, std::string& error);
+
+}  // namespace platform::text
