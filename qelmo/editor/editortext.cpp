@@ -1,0 +1,75 @@
+#include "qelmo/editor/editortext.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace qelmo {
+
+std::string ChangeCase(std::string_view text, CaseMode mode) {
+    std::string out(text);
+    for (char& c : out) {
+        bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+        if (lower && mode != CaseMode::Lower) c = char(c - 32);
+        else if (upper && mode != CaseMode::Upper) c = char(c + 32);
+    }
+    return out;
+}
+
+bool IsWordChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+TextPos NextWordPos(const std::vector<std::string>& lines, TextPos from) {
+    TextPos p = from;
+    if (p.y < 1 || p.y > int(lines.size())) return p;
+    const std::string& line = lines[p.y - 1];
+    int len = int(line.size());
+    if (p.x >= len) {
+        if (p.y < int(lines.size())) {
+            const std::string& next = lines[p.y];
+            ++p.y;
+            p.x = 1;
+            for (int i = 0; i < int(next.size()); ++i)
+                if (IsWordChar(next[i])) {
+                    p.x = i + 1;
+                    break;
+                }
+        }
+        return p;
+    }
+    int i = std::max(p.x, 1) - 1;
+    while (i < len && IsWordChar(line[i])) ++i;
+    while (i < len && !IsWordChar(line[i])) ++i;
+    p.x = i + 1;
+    return p;
+}
+
+int FindLineComment(std::string_view line, int limit) {
+    for (int col = 1; col <= limit && col < int(line.size()); ++col)
+        if (line[col - 1] == '/' && line[col] == '/') return col;
+    return 0;
+}
+
+std::string ShiftLineLeft(std::string_view line) {
+    if (!line.empty() && line[0] == '\t') return std::string(line.substr(1));
+    if (line.substr(0, 4) == "    ") return std::string(line.substr(4));
+    return std::string(line);
+}
+
+int64_t FileAge(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+bool LooksBinary(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
+
+}  // namespace qelmo
