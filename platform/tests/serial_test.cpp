@@ -1,4 +1,5 @@
 #include "platform/serial.h"
+#include "platform/tests/ptypair.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -16,36 +17,7 @@ using platform::serial::Waker;
 
 namespace {
 
-// The far end of a pseudo-terminal: the test plays the device on the master.
-struct PtyPair {
-    int master = -1;
-    std::string slave;
-    PtyPair() {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) slave = ::ptsname(master);
-    }
-    ~PtyPair() { closeMaster(); }
-    void closeMaster() {
-        if (master >= 0) ::close(master);
-        master = -1;
-    }
-    void send(const std::string& bytes) const {
-        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    std::string receive(size_t n, int timeoutMs = 2000) const {
-        std::string out;
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (out.size() < n && std::chrono::steady_clock::now() < end) {
-            pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            char buf[256];
-            ssize_t r = ::read(master, buf, sizeof buf);
-            if (r <= 0) break;
-            out.append(buf, static_cast<size_t>(r));
-        }
-        return out;
-    }
-};
+using platform::testing::PtyPair;
 
 LineSettings monitorLine() {
     LineSettings s;
@@ -114,7 +86,7 @@ TEST(SerialPort, PseudoTerminalTakesTheLineItCanAndCarriesBytesBothWays) {
     char buf[8];
     EXPECT_EQ(port.read(buf, sizeof buf).status, IoResult::WouldBlock);
     // Raw mode: CR, LF and 8-bit bytes arrive as sent.
-    pty.send(":01\r\n\xB0");
+    ASSERT_TRUE(pty.send(":01\r\n\xB0"));
     Waker waker;
     EXPECT_EQ(readSome(port, waker, 6), ":01\r\n\xB0");
 }
@@ -155,10 +127,10 @@ TEST(SerialPort, OpeningDiscardsInputLeftFromAnEarlierUse) {
     unsigned notApplied = 0;
     ASSERT_TRUE(port.applySettings(monitorLine(), notApplied, error));
     port.close();
-    pty.send("late reply\r\n");
+    ASSERT_TRUE(pty.send("late reply\r\n"));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(port.open(pty.slave, error)) << error;
-    pty.send(":fresh\r\n");
+    ASSERT_TRUE(pty.send(":fresh\r\n"));
     Waker waker;
     EXPECT_EQ(readSome(port, waker, 8), ":fresh\r\n");
     ::close(holder);
