@@ -1,0 +1,417 @@
+#include "qelmo/project/codeblocks.h"
+
+#include "qelmo/project/texthelpers.h"
+
+namespace qelmo {
+
+namespace {
+
+using detail::TagLine;
+using detail::TemplateReader;
+
+// `BlockTypeNames`: the type names of commands, arguments and defaults. The bit
+// 0x100 marks a type that must stand alone; the low byte is the stored code.
+// The positions of GLOBAL, MAIN and SUBROUTINE are what a default's type list
+// yields.
+struct BlockTypeName {
+    const char* name;
+    int code;
+};
+constexpr std::array<BlockTypeName, 16> BlockTypeNames = {{
+    {"DIGIN", 0},
+    {"DIGOUT", 1},
+    {"ANAIN", 2},
+    {"ANAOUT", 3},
+    {"VAR", 5},
+    {"LABEL", 10},
+    {"CONST", 6},
+    {"TEST_FUNCT", 8},
+    {"ACTION_FUNCT", 9},
+    {"ROUTINE", 11},
+    {"SELECT", 0x10C},
+    {"RANGE", 0x10E},
+    {"NUMBER", 15},
+    {"GLOBAL", 16},
+    {"MAIN", 16},
+    {"SUBROUTINE", 16},
+}};
+static_assert(BlockTypeNames[13].code == BlockTypeDefault && BlockTypeNames[15].code == BlockTypeDefault);
+
+constexpr int AloneBit = 0x100;
+
+class CodeBlocksParser {
+public:
+    CodeBlocksParser(const std::string& path, std::vector<BLOCK_CMD>& table)
+        : r_(path, TemplateReader::CommentStyle::FirstColumn, false), table_(table) {}
+
+    void Run() {
+        if (!r_.Open()) r_.Fail("File not found: " + r_.Path(), 0, std::nullopt);
+        while (r_.ReadLine()) {
+            if (r_.AtComment()) {
+                r_.SkipComment();  // the rest of a top-level comment line is ignored
+                continue;
+            }
+            TrimLeft(r_.work);
+            if (r_.CutTag("<Command "))
+                ParseCommand();
+            else if (r_.CutTag("<Default "))
+                ParseDefault();
+            else
+                r_.FailHere("Command unrecognized!");
+        }
+    }
+
+private:
+    enum class TypeMode { Command, ArgumentOrDefault };
+
+    TagLine Tag() const { return {r_.lineNo, r_.raw}; }
+    [[noreturn]] void FailAt(std::string message, const TagLine& tag) const { r_.Fail(std::move(message), tag.line, tag.raw); }
+
+    // Moves to the next non-blank rest of a line inside an element; false at
+    // the end of the file.
+    bool NextContent() {
+        TrimBoth(r_.work);
+        while (r_.work.empty()) {
+            if (!r_.ReadLine()) return false;
+            TrimBoth(r_.work);
+        }
+        return true;
+    }
+
+    // `ParseTypeList`: the `type` attribute into `bytes`; returns the count.
+    int ParseTypeList(std::uint8_t* bytes, int limit, TypeMode mode) {
+        std::string rest = r_.Attribute("type", false);
+        if (rest.empty()) r_.FailHere("Unknown type!");
+        int count = 0;
+        while (!rest.empty()) {
+            if (count >= limit) r_.FailHere("Too much types!");
+            size_t comma = rest.find(',');
+            std::string item = rest.substr(0, comma);
+            rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+            int row = -1;
+            for (int k = 0; k < static_cast<int>(BlockTypeNames.size()); ++k) {
+                if (EqualNoCase(item, BlockTypeNames[k].name)) {
+                    row = k;
+                    break;
+                }
+            }
+            if (row < 0) r_.FailHere("Unknown type!");
+            int code = BlockTypeNames[row].code;
+            if ((code & AloneBit) && (count > 0 || !rest.empty())) r_.FailHere("Invalid use of '" + item + "'!");
+            code &= 0xFF;
+            bytes[count++] = static_cast<std::uint8_t>(code);
+            if (mode == TypeMode::Command) {
+                if (code != BlockTypeTest && code != BlockTypeAction)
+                    r_.FailHere("Invalid command type '" + item + "'!");
+            } else {
+                if (code == BlockTypeTest || code == BlockTypeAction)
+                    r_.FailHere("Invalid argument type '" + item + "'!");
+                if (code == BlockTypeDefault) count = row;
+            }
+        }
+        return count;
+    }
+
+    static std::uint8_t ParseVisible(TemplateReader& r, const std::string& value, const TagLine& tag) {
+        int flag = detail::ParseFlagValue(value, 1);
+        if (flag < 0) r.Fail("Invalid visible value: '" + value + "'", tag.line, tag.raw);
+        return static_cast<std::uint8_t>(flag);
+    }
+
+    void ParseCommand() {
+        TagLine tag = Tag();
+        BLOCK_CMD cmd;
+        cmd.name = UpperCase1252(r_.Attribute("name", false));
+        cmd.visible = ParseVisible(r_, r_.Attribute("visible", true), tag);
+        ParseTypeList(&cmd.type, 1, TypeMode::Command);
+        std::string keyText = r_.Attribute("key", false);
+        cmd.key = detail::ParseKeyValue(keyText);
+        if (cmd.key < 1) FailAt("Key must be positive number!", tag);
+        for (const BLOCK_CMD& e : table_)
+            if (e.key == cmd.key)
+                FailAt("Key '" + keyText + "' must be unique! Already used in '" + e.name + "'.", tag);
+        if (!r_.TakeGt()) FailAt("Missing '>' in <Command> tag!", tag);
+        if (cmd.visible) {
+            for (const BLOCK_CMD& e : table_)
+                if (e.visible && e.name == cmd.name)
+                    FailAt("Code Block '" + cmd.name + "' must be only visible once!", tag);
+        }
+        for (;;) {
+            if (!NextContent()) FailAt("Missing </Command>!", tag);
+            if (r_.AtComment()) {
+                r_.SkipComment();
+            } else if (r_.CutTag("</Command>")) {
+                if (cmd.argCount == 0) FailAt("Missing argument in this command!", tag);
+                if (!cmd.code[codetype::Rung] || cmd.code[codetype::Rung]->empty())
+                    FailAt("Missing rung code in this command!", tag);
+                table_.push_back(std::move(cmd));
+                r_.work.clear();  // the rest of the line is ignored
+                return;
+            } else if (r_.CutTag("<Description>")) {
+                ParseDescription(cmd.description, tag);
+            } else if (r_.CutTag("<Argument ")) {
+                ParseArgument(cmd);
+            } else if (r_.CutTag("<Code ")) {
+                ParseCode(cmd, false);
+            } else {
+                r_.FailHere("Command unrecognized!");
+            }
+        }
+    }
+
+    void ParseDefault() {
+        TagLine tag = Tag();
+        std::array<std::uint8_t, MaxArgumentTypes> types;
+        types.fill(BlockTypeNone);
+        int position = ParseTypeList(types.data(), MaxArgumentTypes, TypeMode::ArgumentOrDefault);
+        std::string_view kindName = position >= 0 && position < static_cast<int>(BlockTypeNames.size())
+                                        ? BlockTypeNames[position].name
+                                        : "";
+        BLOCK_CMD def;
+        def.key = kindName == "GLOBAL" ? DefaultGlobal : kindName == "MAIN" ? DefaultMain : DefaultSubroutine;
+        if (!r_.TakeGt()) FailAt("Missing '>' in <Default> tag!", tag);
+        def.type = BlockTypeDefault;
+        def.visible = 0;
+        for (const BLOCK_CMD& e : table_)
+            if (e.type == BlockTypeDefault && e.key == def.key) FailAt("Default definition must be unique!", tag);
+        for (;;) {
+            if (!NextContent()) FailAt("Missing </Default>!", tag);
+            if (r_.AtComment()) {
+                r_.SkipComment();
+            } else if (r_.CutTag("</Default>")) {
+                table_.push_back(std::move(def));
+                r_.work.clear();
+                return;
+            } else if (r_.CutTag("<Description>")) {
+                ParseDescription(def.description, tag);
+            } else if (r_.CutTag("<Code ")) {
+                ParseCode(def, true);
+            } else if (StartsWithNoCase(r_.work, "<Argument ")) {
+                r_.FailHere("Default definition don't accept Argument!");
+            } else {
+                r_.FailHere("Command unrecognized!");
+            }
+        }
+    }
+
+    void ParseArgument(BLOCK_CMD& cmd) {
+        TagLine tag = Tag();
+        if (cmd.argCount >= MaxBlockArguments) FailAt("Argument list overflow!", tag);
+        BLOCK_ARG& arg = cmd.args[cmd.argCount];
+        arg = BLOCK_ARG();
+        arg.name = r_.Attribute("name", false);
+        if (!detail::StartsWithLetter(arg.name))
+            FailAt("Argument name must initiate with a alphabetical character: " + arg.name, tag);
+        for (int k = 0; k < cmd.argCount; ++k)
+            if (cmd.args[k].name == arg.name) FailAt("Argument name must be unique: " + arg.name, tag);
+        ParseTypeList(arg.types.data(), MaxArgumentTypes, TypeMode::ArgumentOrDefault);
+        arg.caption = r_.Attribute("caption", false);
+        if (!r_.TakeGt()) FailAt("Missing '>' in <Argument> tag!", tag);
+        for (;;) {
+            if (!NextContent()) FailAt("Missing </Argument>!", tag);
+            if (r_.AtComment()) {
+                r_.SkipComment();
+            } else if (r_.CutTag("</Argument>")) {
+                ++cmd.argCount;  // the rest of the line belongs to the command
+                return;
+            } else if (r_.CutTag("<Range ")) {
+                if (arg.types[0] != 14 || !arg.items.empty()) r_.FailHere("Invalid use of <Range>!");
+                BlockItem item;
+                item.first = r_.Attribute("low", false);
+                item.second = r_.Attribute("high", false);
+                if (!r_.TakeGt()) r_.FailHere("Missing '>' in <Range> tag!");
+                arg.items.push_back(std::move(item));
+            } else if (r_.CutTag("<Option ")) {
+                if (arg.types[0] != 12) r_.FailHere("Invalid use of <Option>!");
+                BlockItem item;
+                item.first = r_.Attribute("value", false);
+                item.second = r_.Attribute("show", true);
+                if (!r_.TakeGt()) r_.FailHere("Missing '>' in <Option> tag!");
+                arg.items.push_back(std::move(item));
+            } else {
+                r_.FailHere("Command unrecognized!");
+            }
+        }
+    }
+
+    void ParseDescription(std::optional<std::vector<std::string>>& description, const TagLine&) {
+        TagLine tag = Tag();
+        description.emplace();
+        for (;;) {
+            if (!NextContent()) FailAt("Missing </Description>!", tag);
+            if (r_.AtComment()) {
+                r_.SkipComment();
+                continue;
+            }
+            int end = StrIPos(r_.work, "</Description>");
+            if (end >= 0) {
+                std::string before = r_.work.substr(0, static_cast<size_t>(end));
+                if (!before.empty()) description->push_back(before);
+                r_.work.erase(0, static_cast<size_t>(end) + 14);
+                return;
+            }
+            if (StrIPos(r_.work, "</Command>") >= 0) FailAt("Missing </Description>!", tag);
+            description->push_back(r_.work);
+            r_.work.clear();
+        }
+    }
+
+    void ParseCode(BLOCK_CMD& rec, bool defaultMode) {
+        TagLine tag = Tag();
+        std::string type = UpperCase1252(r_.Attribute("type", false));
+        int index = -1;
+        for (int k = 0; k < codetype::Count; ++k)
+            if (EqualNoCase(type, CodeTypeNames[k])) index = k;
+        if (index < 0) FailAt("Invalid code type: '" + type + "'", tag);
+        if (rec.code[index]) FailAt("Repeated code type: '" + type + "'", tag);
+        if (!defaultMode && index == codetype::RungFalse && rec.type == BlockTypeTest)
+            FailAt("'" + type + "' isn't a valid type for DEF_TEST_FUNCTION", tag);
+        if (defaultMode && index > codetype::CicleEnd) FailAt("'" + type + "' isn't a valid type for Default", tag);
+        if (!r_.TakeGt()) FailAt("Missing '>' in <Code> tag!", tag);
+
+        std::vector<BlockCodeLine> lines;
+        for (;;) {
+            if (IsBlankLine(r_.work)) {
+                if (!r_.ReadLine()) FailAt("Missing </Code>!", tag);
+                continue;
+            }
+            if (r_.AtComment()) {
+                r_.SkipComment();
+                continue;
+            }
+            lines.push_back({r_.work, r_.lineNo});
+            int end = StrIPos(r_.work, "</Code>");
+            if (end >= 0) {
+                std::string before = r_.work.substr(0, static_cast<size_t>(end));
+                if (IsBlankLine(before))
+                    lines.pop_back();
+                else
+                    lines.back().text = before;
+                r_.work.erase(0, static_cast<size_t>(end) + 7);
+                break;
+            }
+            if (StrIPos(r_.work, "</Command>") >= 0 || StrIPos(r_.work, "<Code ") >= 0)
+                FailAt("Missing </Code>!", tag);
+            r_.work.clear();
+        }
+        if (lines.empty()) FailAt("Haven't code for '" + type + "' type?", tag);
+        CheckCodeSubstitutions(rec, type, lines);
+
+        const BlockCodeLine& first = lines.front();
+        if (!defaultMode && index == codetype::Rung && rec.type == BlockTypeTest) {
+            std::string t = Trimmed(first.text);
+            if (lines.size() > 1 || t.empty() || t.front() != '(' || t.back() != ')')
+                r_.Fail("Invalid code for '" + type + "' type", first.line, t);
+            lines.front().text = t;
+        } else if (!first.text.empty() && first.text[0] == '(') {
+            r_.Fail("Invalid code for '" + type + "' type", first.line, Trimmed(first.text));
+        }
+        rec.code[index] = std::move(lines);
+    }
+
+    // `CheckCodeSubstitutions`: the size of the code and its {tags}.
+    void CheckCodeSubstitutions(const BLOCK_CMD& rec, const std::string& type, const std::vector<BlockCodeLine>& lines) {
+        std::string joined;
+        for (const BlockCodeLine& l : lines) joined += l.text + "\r\n";
+        if (EscapeCode(joined).size() > MaxEscapedCode)
+            r_.Fail("Very big code '" + type + "'", lines.front().line, std::nullopt);
+        for (const BlockCodeLine& l : lines) {
+            std::string item = Trimmed(l.text);
+            std::string_view rest = item;
+            for (;;) {
+                size_t open = rest.find('{');
+                if (open == std::string_view::npos) break;
+                size_t close = rest.find('}');
+                if (close == std::string_view::npos || close < open) {
+                    std::string from = close == std::string_view::npos ? std::string() : std::string(rest.substr(close));
+                    r_.Fail("Bad substitution format: " + from, l.line, item);
+                }
+                std::string_view after = rest.substr(open + 1);
+                std::string_view window = after.substr(0, 512);
+                size_t end = window.find('}');
+                if (end == std::string_view::npos)
+                    r_.Fail("Bad substitution format: {" + std::string(window), l.line, item);
+                std::string tag(window.substr(0, end));
+                rest = after.substr(end + 1);
+                if (!ValidTag(rec, tag)) r_.Fail("Invalid substitution tag: {" + tag + "}", l.line, item);
+            }
+        }
+    }
+
+    static bool ValidTag(const BLOCK_CMD& rec, const std::string& tag) {
+        for (const char* name : CodeBlockSubstitutionNames)
+            if (EqualNoCase(tag, name)) return true;
+        // All twenty places count: the names of places not declared yet are
+        // empty, so the bare suffixes pass while fewer than twenty are declared.
+        for (const BLOCK_ARG& a : rec.args) {
+            if (EqualNoCase(tag, a.name) || EqualNoCase(tag, a.name + ".AsLabel") ||
+                EqualNoCase(tag, a.name + ".Value") || EqualNoCase(tag, a.name + ".Type"))
+                return true;
+        }
+        return false;
+    }
+
+    TemplateReader r_;
+    std::vector<BLOCK_CMD>& table_;
+};
+
+// `CompareCodeBlocks`: by name, then the larger key first.
+int CompareCodeBlocks(const BLOCK_CMD& a, const BLOCK_CMD& b) {
+    int byName = CompareBytes(a.name, b.name);
+    if (byName != 0) return byName;
+    long long diff = static_cast<long long>(b.key) - a.key;
+    return diff < 0 ? -1 : diff > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int CodeBlockTable::FindCodeBlockByKey(int key) const {
+    for (int i = 0; i < Count(); ++i)
+        if (entries[i].type != BlockTypeDefault && entries[i].key == key) return i;
+    return -1;
+}
+
+int CodeBlockTable::FindDefaultBlock(int kind) const {
+    for (int i = 0; i < Count(); ++i)
+        if (entries[i].type == BlockTypeDefault && entries[i].key == kind) return i;
+    return -1;
+}
+
+int CodeBlockTable::FindByName(const std::string& name) const {
+    for (int i = 0; i < Count(); ++i)
+        if (entries[i].name == name) return i;
+    return -1;
+}
+
+std::string CodeBlockTable::GetCodeBlockSection(int kind, int codeType) const {
+    int at = FindDefaultBlock(kind);
+    if (at < 0 || codeType < 0 || codeType >= codetype::Count || !entries[at].code[codeType]) return {};
+    std::string out;
+    for (const BlockCodeLine& l : *entries[at].code[codeType]) {
+        if (out.empty())
+            out = l.text;
+        else
+            out += "\n" + l.text;
+    }
+    return out;
+}
+
+std::optional<TemplateError> ParseCodeBlocksFile(const std::string& path, CodeBlockTable& table) {
+    // The reader appends to what the table holds; nothing of a failed read stays.
+    std::vector<BLOCK_CMD> entries = table.entries;
+    try {
+        CodeBlocksParser(path, entries).Run();
+    } catch (const detail::TemplateFailure& failure) {
+        return failure.error;
+    }
+    SortTable(entries, CompareCodeBlocks);
+    table.entries = std::move(entries);
+    return std::nullopt;
+}
+
+CodeBlockTable& GlobalCodeBlockTable() {
+    static CodeBlockTable table;
+    return table;
+}
+
+}  // namespace qelmo

@@ -1,0 +1,601 @@
+#include "qelmo/project/projectfile.h"
+
+#include "platform/path.h"
+#include "platform/text.h"
+#include "qelmo/project/texthelpers.h"
+
+#include <climits>
+#include <unordered_map>
+#include <unistd.h>
+
+namespace qelmo {
+
+namespace {
+
+struct DefineSection {
+    const char* header;
+    int kind;
+    const char* entryKey;
+    const char* lastNamedKey;  // null for constants
+    const char* maxUsedKey;
+};
+// The define sections in the order the writer emits them.
+constexpr std::array<DefineSection, 7> DefineSections = {{
+    {"[Define Digital Input]", 0, "DefDigIn=", "MaxDigIn=", "CodeDigIn="},
+    {"[Define Digital Output]", 1, "DefDigOut=", "MaxDigOut=", "CodeDigOut="},
+    {"[Define Analogic Input]", 2, "DefAnaIn=", "MaxAnaIn=", "CodeAnaIn="},
+    {"[Define Analogic Output]", 3, "DefAnaOut=", "MaxAnaOut=", "CodeAnaOut="},
+    {"[Define Constants]", 6, "DefConst=", nullptr, "CodeConst="},
+    {"[Define Protocol Registers]", 4, "DefProtReg=", "MaxProtReg=", "CodeProtReg="},
+    {"[Define Variables]", 5, "DefVariable=", "MaxVar=", "CodeVar="},
+}};
+
+// A whole text read as a number (blanks before it and a sign allowed);
+// `fallback` when it is not one or does not fit.
+long long WholeNumber(std::string_view text, long long fallback) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    size_t start = i;
+    long long value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (value > (LLONG_MAX - 9) / 10) return fallback;
+        value = value * 10 + (text[i++] - '0');
+    }
+    if (i == start || i != text.size()) return fallback;
+    return negative ? -value : value;
+}
+
+std::int32_t Int32Number(std::string_view text, std::int32_t fallback) {
+    long long v = WholeNumber(text, fallback);
+    return (v < INT_MIN || v > INT_MAX) ? fallback : static_cast<std::int32_t>(v);
+}
+
+// The digits at the front of a text (blanks and a sign allowed), 0 when none.
+std::int32_t LeadingNumber(std::string_view text, size_t* end = nullptr) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (value <= INT_MAX) value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (end) *end = i;
+    if (value > INT_MAX) value = INT_MAX;
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::string YesNo(bool v) { return v ? "yes" : "no"; }
+
+std::string FolderOf(const std::string& file) { return platform::path::directoryWithSeparator(file); }
+
+std::string NumberList(const std::int32_t* numbers, int n) {
+    std::string out;
+    for (int k = 0; k < n; ++k) out += std::to_string(numbers[k]) + ",";
+    return out;
+}
+
+std::string StateNumbers(const ClosedFileInfo& s) {
+    std::int32_t n[14] = {s.CaretX, s.CaretY, s.TopLine, s.LeftChar};
+    for (int b = 0; b < 10; ++b) n[4 + b] = s.Bookmarks[b];
+    return NumberList(n, 14);
+}
+
+ClosedFileInfo StateFromNumbers(const std::int32_t* n) {
+    ClosedFileInfo s;
+    s.CaretX = n[0];
+    s.CaretY = n[1];
+    s.TopLine = n[2];
+    s.LeftChar = n[3];
+    for (int b = 0; b < 10; ++b) s.Bookmarks[b] = n[4 + b];
+    return s;
+}
+
+bool HeldAbsolute(const std::string& name) {
+    return name.find(':') != std::string::npos || (name.size() >= 2 && name[0] == '\\' && name[1] == '\\') ||
+           (!name.empty() && name[0] == '/');
+}
+
+// A full path of `path` against `folder` (the class library's full-path
+// function with the project folder current).
+std::string ExpandAgainst(const std::string& folder, const std::string& path) {
+    if (path.empty()) return {};
+    std::string native = platform::path::toNative(path);
+    if (platform::path::hasDriveLetter(native)) return native;
+    return platform::path::normalize(platform::path::join(platform::path::toNative(folder), native));
+}
+
+void ChangeToFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::string native = platform::path::toNative(folder);
+    if (::chdir(native.c_str()) != 0) {
+        // A folder that cannot be made current changes nothing here: every
+        // name is resolved against the project folder explicitly.
+    }
+}
+
+// The state of one load.
+class ProjectLoader {
+public:
+    ProjectLoader(VeskProject& project, ProjectFileState& state, ProjectWorkspace& ws, std::string fileName)
+        : p_(project), s_(state), ws_(ws), file_(std::move(fileName)), folder_(FolderOf(file_)) {}
+
+    bool Run() {
+        // Step 1: what every open does, also one that fails.
+        p_.SetOutputViews();
+        p_.ClearDefines();
+        ws_.AddRecentProject(file_);
+        std::string current = folder_;
+        if (!current.empty() && platform::path::isSeparator(current.back()) && current.size() > 1) current.pop_back();
+        ws_.SetCurrentFolder(current);
+
+        std::vector<std::string> lines;
+        std::string error;
+        ws_.SetBusyCursor(true);
+        bool read = platform::text::readLines(file_, lines, error);
+        if (read) ws_.SetStatusText(" Project Loaded.");
+        ws_.SetBusyCursor(false);
+        if (!read) {
+            ws_.ShowError("Open Project Error", "Error opening " + platform::path::fileName(file_) + ".");
+            return false;
+        }
+
+        p_.Clear();
+        p_.OutputName = s_.DefaultOutput;
+        p_.CodeHintOn.fill(0);
+        s_.ClosedFileInfos.clear();
+        ChangeToFolder(folder_);
+        reopen_ = ws_.ReopenFilesValue().value_or(0);
+        ws_.UndockedSize(wanted_.w, wanted_.h);
+        codeHints_ = ws_.CodeHintFiles();
+
+        long long n = lines.size() >= 2 ? WholeNumber(lines[1], 0) : 0;
+        if (n < 0) n = 0;
+        LoadEntries(lines, n);
+        for (long long k = 2 * n + 2; k < static_cast<long long>(lines.size()); ++k) ApplyKeyedLine(lines[k]);
+        ApplyRelativeFileNames();
+
+        if (placementRead_) ws_.ApplyProjectManagerPlacement(wanted_);
+        ws_.AlignProjectManager(s_.AlignProjManLeft);
+        if (p_.OverrideTabSize != 0) ws_.ApplyEditorOptions();
+        ws_.RefreshProjectTree();
+        if (!screenSet_.empty()) ws_.LoadScreenSet(screenSet_);
+        ws_.ShowProjectControls();
+        ws_.RefreshProjectTree();
+        ws_.SetCaption("Qelmo - " + platform::path::baseName(file_));
+        p_.FileName = file_;
+        p_.ProjectOpen = true;
+        ws_.SelectWindowTab(tabToSelect_);
+        return true;
+    }
+
+private:
+    void LoadEntries(const std::vector<std::string>& lines, long long n) {
+        const long long count = static_cast<long long>(lines.size());
+        std::vector<std::string> resolved;
+        for (long long i = 0; i < n && n + i + 2 < count; ++i) {
+            p_.Entries.push_back(lines[static_cast<size_t>(i + 2)]);
+            int index = p_.EntryCount() - 1;
+            std::string f = p_.GetFileName(index);
+            if (f.empty()) {
+            } else if (platform::path::extension(f) == ".qv")
+                s_.NewFileNames.push_back(f.substr(0, f.size() - 3));
+            else
+                s_.NewFileNames.push_back(f.size() >= 4 ? f.substr(0, f.size() - 4) : std::string());
+            if (platform::path::extension(f) == ".qfm") AddInvisible(f);
+            resolved.push_back(f.empty() ? f : ResolveRelativePath(file_, f));
+            p_.GrowIndexArrays(index);
+            p_.ParentIndex[index] = Int32Number(lines[static_cast<size_t>(n + i + 2)], -1);
+            p_.EntryFlags[index] = 0;
+        }
+        // The names resolve against the project folder. An entry whose resolved
+        // name another entry holds is removed, as a rename onto that name
+        // removes the entry being renamed.
+        std::unordered_map<std::string, int> holders;
+        for (int i = 0; i < p_.EntryCount(); ++i) {
+            std::string held = p_.GetFileName(i);
+            if (!held.empty()) ++holders[UpperCase1252(held)];
+        }
+        std::vector<int> duplicates;
+        for (int i = 0; i < p_.EntryCount(); ++i) {
+            std::string held = p_.GetFileName(i);
+            const std::string& name = resolved[i];
+            if (held.empty() || name == held) continue;
+            --holders[UpperCase1252(held)];
+            if (holders[UpperCase1252(name)] > 0) {
+                duplicates.push_back(i);
+                continue;
+            }
+            ++holders[UpperCase1252(name)];
+            std::string& entry = p_.Entries[i];
+            entry.resize(17);
+            entry += name;
+            char kind = VeskProject::GetFileKind(platform::path::extension(name));
+            if (entry[0] != kind) entry[0] = kind;
+        }
+        if (!duplicates.empty()) {
+            p_.RemoveFileTrees(duplicates);
+            p_.PurgeRemovedFiles();
+        }
+    }
+
+    void AddInvisible(const std::string& name) {
+        for (const std::string& f : s_.InvisibleFiles)
+            if (EqualNoCase(f, name)) return;
+        s_.InvisibleFiles.push_back(name);
+    }
+
+    // `TMainForm::MapRelativeFileName`, then the name made full.
+    std::string MapName(const std::string& name) const {
+        std::string mapped = name;
+        if (!name.empty() && !folder_.empty()) {
+            for (const auto& [index, path] : relative_) {
+                if (index == -1 || !EqualNoCase(name, p_.GetFileName(index))) continue;
+                std::string full = ExpandAgainst(folder_, path);
+                if (!full.empty() && platform::path::exists(full)) mapped = full;
+                break;
+            }
+        }
+        return FullName(mapped);
+    }
+
+    std::string FullName(const std::string& name) const {
+        if (name.empty()) return name;
+        return ResolveRelativePath(file_, name);
+    }
+
+    void ApplyKeyedLine(const std::string& line) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) return;
+        std::string key = line.substr(0, eq + 1);
+        std::string value = line.substr(eq + 1);
+        auto is = [&key](const char* k) { return EqualNoCase(key, k); };
+
+        if (is("RelativeFileName=")) {
+            size_t comma = value.find(',');
+            std::string indexText = value.substr(0, comma);
+            std::string path = comma == std::string::npos ? std::string() : value.substr(comma + 1);
+            relative_.emplace_back(Int32Number(indexText, -1), path);
+        } else if (is("Output=")) {
+            p_.OutputName = ResolveRelativePath(file_, value);
+        } else if (is("ApplicationType=")) {
+            p_.ApplicationType = 0;
+            p_.SetTargetFileName(file_);
+        } else if (is("WindowsApp=")) {
+            p_.ApplicationType = 0;
+        } else if (is("TurnOffWarnings=")) {
+            p_.TurnOffWarnings = EqualNoCase(value, "yes");
+        } else if (is("ExtraCompileSwitches=")) {
+            p_.ExtraCompileSwitches = value;
+        } else if (is("OverrideTabSize=")) {
+            p_.OverrideTabSize = Int32Number(value, 0);
+        } else if (is("SaveCurrentOpenFiles=")) {
+            reopen_ = value == "0" ? 0 : 1;
+            ws_.SetReopenFiles(reopen_);
+        } else if (is("InvisibleFile=")) {
+            AddInvisible(value);
+        } else if (is("OpenFile=")) {
+            ApplyOpenFile(value);
+        } else if (is("CurrentOpenFile=")) {
+            ApplyCurrentOpenFile(value);
+        } else if (is("ClosedFile=")) {
+            std::int32_t n[14] = {};
+            std::optional<std::string> name = ParseNumberList(value, n, 14);
+            if (name && value.find(',') != std::string::npos)
+                s_.ClosedFileInfos.push_back({MapName(*name), StateFromNumbers(n)});
+        } else if (is("ProjManDocked=")) {
+            wanted_.docked = EqualNoCase(value, "yes");
+            placementRead_ = true;
+        } else if (is("ProjManVisible=")) {
+            wanted_.visible = EqualNoCase(value, "yes");
+            placementRead_ = true;
+        } else if (is("ProjManPos=")) {
+            std::int32_t n[4] = {wanted_.x, wanted_.y, wanted_.w, wanted_.h};
+            ParseNumberList(value, n, 4);
+            wanted_.x = n[0];
+            wanted_.y = n[1];
+            wanted_.w = n[2];
+            wanted_.h = n[3];
+            placementRead_ = true;
+        } else if (is("ProjManPage=")) {
+            // Read and not applied.
+        } else if (is("ProjManAlignLeft=")) {
+            s_.AlignProjManLeft = EqualNoCase(value, "yes");
+            ws_.SetAlignMenuChecks(s_.AlignProjManLeft);
+        } else if (is("Toolbar=")) {
+            ws_.SetToolbarVisible(EqualNoCase(value, "yes"));
+        } else if (is("CodeWndState=")) {
+            std::int32_t v = Int32Number(value, 0);
+            if (v >= 0 && v <= 2) ws_.SetCodeWindowState(v);
+        } else if (is("CodeWndPos=")) {
+            if (ws_.CodeWindowState() != 0) return;
+            std::int32_t n[4] = {};
+            ParseNumberList(value, n, 4);
+            if (n[0] || n[1] || n[2] || n[3]) ws_.SetCodeWindowBounds(n[0], n[1], n[2], n[3]);
+        } else if (is("CodeHintFile=")) {
+            for (size_t i = 0; i < codeHints_.size() && i < VeskProject::CodeHintCount; ++i)
+                if (EqualNoCase(codeHints_[i], value)) p_.CodeHintOn[i] = 1;
+        } else if (is("CurrentParams=")) {
+            p_.CurrentParams = value;
+        } else if (is("RunParam=")) {
+            p_.RunParams.push_back(value);
+        } else if (is("RunWorkDir=")) {
+            p_.RunWorkDir = value;
+        } else {
+            ApplyDefineLine(key, value);
+        }
+    }
+
+    void ApplyOpenFile(const std::string& value) {
+        if (value.find(',') == std::string::npos) {
+            ws_.OpenCodeFile(FullName(value));
+            return;
+        }
+        std::int32_t n[14] = {};
+        std::optional<std::string> parsed = ParseNumberList(value, n, 14);
+        if (!parsed) return;  // a short line names no file
+        std::string name = MapName(*parsed);
+        char kind = VeskProject::GetFileKind(platform::path::extension(name));
+        if (reopen_ == 0 && kind == 'T') {
+            ws_.OpenCodeFile(name);
+            ws_.SetActiveCodeEditorState(StateFromNumbers(n));
+        } else if (reopen_ == 0 && kind == 'L') {
+            ws_.OpenLadder(name);
+            ws_.SelectLadderPosition(n[0], n[1], n[2]);
+        }
+        if (kind == 'F' && screenSet_.empty()) screenSet_ = name;
+    }
+
+    void ApplyCurrentOpenFile(const std::string& value) {
+        std::string name = MapName(value);
+        char kind = VeskProject::GetFileKind(platform::path::extension(name));
+        if (kind == 'L') {
+            ws_.OpenLadder(name);
+            tabToSelect_ = 1;
+            ws_.FocusLadderWindow();
+        } else if (kind == 'F') {
+            ws_.ShowScreenWindow();
+            tabToSelect_ = 2;
+        } else {
+            ws_.OpenCodeFile(name);
+        }
+    }
+
+    void ApplyDefineLine(const std::string& key, const std::string& value) {
+        for (const DefineSection& d : DefineSections) {
+            DefineTable& table = p_.Defines[d.kind];
+            if (EqualNoCase(key, d.entryKey)) {
+                size_t colon = value.find(':');
+                if (colon == std::string::npos) return;
+                long long index = static_cast<long long>(LeadingNumber(value.substr(0, colon))) - 1;
+                if (index < 0 || index >= table.Length()) return;
+                table.entries[static_cast<size_t>(index)] = value.substr(colon + 1);
+                return;
+            }
+            if (d.lastNamedKey && EqualNoCase(key, d.lastNamedKey)) {
+                table.lastNamed = LeadingNumber(value);
+                return;
+            }
+            if (EqualNoCase(key, d.maxUsedKey)) {
+                table.maxUsed = LeadingNumber(value);
+                return;
+            }
+        }
+        // Any other key, "DefIHM=" among them, is ignored.
+    }
+
+    // `TMainForm::ApplyRelativeFileNames`.
+    void ApplyRelativeFileNames() {
+        if (folder_.empty()) return;
+        for (const auto& [index, path] : relative_) {
+            if (index == -1 || path.empty() || !p_.InRange(index)) continue;
+            std::string full = ExpandAgainst(folder_, path);
+            if (!full.empty() && platform::path::exists(full) && !EqualNoCase(full, p_.GetFileName(index)))
+                p_.RenameFile(index, full);
+        }
+    }
+
+    VeskProject& p_;
+    ProjectFileState& s_;
+    ProjectWorkspace& ws_;
+    std::string file_;
+    std::string folder_;
+    std::vector<std::pair<std::int32_t, std::string>> relative_;
+    std::vector<std::string> codeHints_;
+    int reopen_ = 0;
+    ProjectManagerPlacement wanted_;
+    bool placementRead_ = false;
+    std::string screenSet_;
+    int tabToSelect_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> ParseNumberList(const std::string& value, std::int32_t* numbers, int n) {
+    size_t pos = 0;
+    for (int k = 0; k < n; ++k) {
+        if (pos > value.size()) return std::nullopt;
+        size_t comma = value.find(',', pos);
+        std::string field = value.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        numbers[k] = Int32Number(field, 0);
+        if (comma == std::string::npos) return std::nullopt;
+        pos = comma + 1;
+    }
+    return value.substr(pos);
+}
+
+std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, ProjectWorkspace& ws) {
+    const std::string folder = FolderOf(p.FileName);
+    ChangeToFolder(folder);
+    auto rel = [&folder](const std::string& name) { return MakeRelativePath(folder, name); };
+
+    std::vector<std::string> out;
+    out.push_back(ProjectFileHeader);
+    const int n = p.EntryCount();
+    out.push_back(std::to_string(n));
+    for (int i = 0; i < n; ++i) {
+        // The name part is written relative; the entry itself keeps its name.
+        const std::string& entry = p.Entries[i];
+        std::string name = p.GetFileName(i);
+        if (name.empty())
+            out.push_back(entry);
+        else
+            out.push_back(entry.substr(0, 17) + rel(name));
+    }
+    for (int i = 0; i < n; ++i)
+        out.push_back(std::to_string(i < static_cast<int>(p.ParentIndex.size()) ? p.ParentIndex[i] : -1));
+
+    out.push_back("[Relative Filenames]");
+    for (int i = 0; i < n; ++i) {
+        char kind = p.GetFileKindAt(i);
+        if (kind == '-' || (kind == 'H' && p.GetFileCategory(i) == 'I')) continue;
+        std::string f = p.GetFileName(i);
+        if (!f.empty() && HeldAbsolute(f) && platform::path::exists(f))
+            out.push_back("RelativeFileName=" + std::to_string(i) + "," + rel(f));
+    }
+
+    out.push_back("[Options]");
+    out.push_back("Output=" + platform::path::fileName(p.OutputName));
+    if (p.ApplicationType == 0) out.push_back("ApplicationType=qv");
+    out.push_back("WindowsApp=neither");
+    out.push_back("TurnOffWarnings=" + YesNo(p.TurnOffWarnings));
+    out.push_back("ExtraCompileSwitches=" + p.ExtraCompileSwitches);
+    out.push_back("OverrideTabSize=" + std::to_string(p.OverrideTabSize));
+    if (std::optional<int> reopen = ws.ReopenFilesValue()) out.push_back("SaveCurrentOpenFiles=" + std::to_string(*reopen));
+
+    out.push_back("[Invisible Files]");
+    for (const std::string& f : s.InvisibleFiles) out.push_back("InvisibleFile=" + f);
+
+    out.push_back("[Open Files]");
+    std::vector<std::string> codeFiles;
+    for (int t = 0; t < ws.CodeTabCount(); ++t) {
+        codeFiles.push_back(ws.CodeTabFile(t));
+        ClosedFileInfo st;
+        if (ws.CodeTabState(t, st)) out.push_back("OpenFile=" + StateNumbers(st) + rel(ws.CodeTabFile(t)));
+    }
+    for (int t = 0; t < ws.LadderTabCount(); ++t) {
+        int line = 0, row = 0, column = 0;
+        if (!ws.LadderTabCursor(t, line, row, column)) continue;
+        std::string zeros;
+        for (int k = 0; k < 11; ++k) zeros += "0,";
+        out.push_back("OpenFile=" + std::to_string(line) + "," + std::to_string(row) + "," + std::to_string(column) +
+                      "," + zeros + rel(ws.LadderTabFile(t)));
+    }
+    for (int t = 0; t < ws.ScreenTabCount(); ++t) {
+        if (!ws.ScreenTabHasEditor(t)) continue;
+        std::string zeros;
+        for (int k = 0; k < 14; ++k) zeros += "0,";
+        out.push_back("OpenFile=" + zeros + platform::path::fileName(ws.ScreenTabFile(t)));
+    }
+    switch (ws.SelectedWindow()) {
+        case ProjectWorkspace::Window::Code: {
+            int a = ws.ActiveCodeTab();
+            if (a >= 0 && a < ws.CodeTabCount()) out.push_back("CurrentOpenFile=" + rel(ws.CodeTabFile(a)));
+            break;
+        }
+        case ProjectWorkspace::Window::Ladder: {
+            int a = ws.ActiveLadderTab();
+            if (a >= 0 && a < ws.LadderTabCount()) out.push_back("CurrentOpenFile=" + rel(ws.LadderTabFile(a)));
+            break;
+        }
+        case ProjectWorkspace::Window::Screen: {
+            int a = ws.ActiveScreenTab();
+            if (a >= 0 && a < ws.ScreenTabCount())
+                out.push_back("CurrentOpenFile=" + platform::path::fileName(ws.ScreenTabFile(a)));
+            break;
+        }
+        case ProjectWorkspace::Window::None:
+            break;
+    }
+
+    out.push_back("[Closed Files]");
+    for (const ClosedFileEntry& c : s.ClosedFileInfos) {
+        bool open = false;
+        for (const std::string& f : codeFiles) open = open || EqualNoCase(f, c.name);
+        if (!open) out.push_back("ClosedFile=" + StateNumbers(c.info) + rel(c.name));
+    }
+
+    out.push_back("[Windows]");
+    out.push_back("ProjManDocked=yes");
+    out.push_back("ProjManVisible=yes");
+    ProjectManagerPlacement pm = ws.GetProjectManagerPlacement();
+    out.push_back("ProjManPos=" + std::to_string(pm.x) + "," + std::to_string(pm.y) + "," + std::to_string(pm.w) + "," +
+                  std::to_string(pm.h));
+    out.push_back("ProjManPage=" + std::to_string(ws.ProjectManagerPage()));
+    out.push_back("ProjManAlignLeft=" + YesNo(s.AlignProjManLeft));
+    out.push_back("Toolbar=" + YesNo(ws.ToolbarVisible()));
+    out.push_back("CodeWndState=2");
+    if (ws.CodeWindowState() == 0) {
+        int l = 0, t = 0, w = 0, h = 0;
+        ws.CodeWindowBounds(l, t, w, h);
+        out.push_back("CodeWndPos=" + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(w) + "," +
+                      std::to_string(h));
+    } else {
+        out.push_back("CodeWndPos=0,0,0,0");
+    }
+
+    out.push_back("[Code Hints]");
+    std::vector<std::string> hints = ws.CodeHintFiles();
+    for (size_t i = 0; i < hints.size() && i < VeskProject::CodeHintCount; ++i)
+        if (p.CodeHintOn[i]) out.push_back("CodeHintFile=" + hints[i]);
+
+    out.push_back("[Run Parameters]");
+    out.push_back("CurrentParams=" + p.CurrentParams);
+    for (const std::string& r : p.RunParams) out.push_back("RunParam=" + r);
+    out.push_back("RunWorkDir=" + p.RunWorkDir);
+
+    for (const DefineSection& d : DefineSections) {
+        DefineTable& table = p.Defines[d.kind];
+        out.push_back(d.header);
+        if (d.lastNamedKey) table.lastNamed = 0;
+        for (int i = 0; i < table.Length(); ++i) {
+            const auto& slot = table.entries[i];
+            if (!slot) continue;
+            out.push_back(std::string(d.entryKey) + std::to_string(i + 1) + ":" + *slot);
+            if (!slot->empty() && (*slot)[0] != ',') {
+                // The text before the first comma is not empty: a named slot.
+                if (d.lastNamedKey)
+                    table.lastNamed = i + 1;
+                else
+                    table.maxUsed = i + 1;
+            }
+        }
+        if (d.lastNamedKey) out.push_back(std::string(d.lastNamedKey) + std::to_string(table.lastNamed));
+        out.push_back(std::string(d.maxUsedKey) + std::to_string(table.maxUsed));
+    }
+    return out;
+}
+
+bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace,
+                 const std::string& target) {
+    std::string t = platform::path::absolute(target);
+    if (project.FileName.empty()) project.SetTargetFileName(t);
+    std::vector<std::string> lines = ProjectFileLines(project, state, workspace);
+    std::string error;
+    workspace.SetBusyCursor(true);
+    bool written = platform::text::writeLinesCrLf(t, lines, error);
+    if (written) workspace.SetStatusText(" Project Saved.");
+    workspace.SetBusyCursor(false);
+    if (!written) {
+        workspace.ShowError("Save Project Error", "Error saving " + platform::path::fileName(t) + ".");
+        return false;
+    }
+    project.FileName = t;
+    workspace.SetCaption("Qelmo - " + platform::path::baseName(t));
+    return true;
+}
+
+bool SaveProjectIfNamed(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace) {
+    if (project.FileName.empty()) return true;
+    return SaveProject(project, state, workspace, project.FileName);
+}
+
+bool OpenProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace,
+                 const std::string& fileName) {
+    return ProjectLoader(project, state, workspace, platform::path::absolute(fileName)).Run();
+}
+
+}  // namespace qelmo

@@ -1,0 +1,177 @@
+// The project file (.qpj): the entries of a `VeskProject`, its settings, its
+// seven define tables and a snapshot of the workspace (open tabs with their
+// carets and bookmarks, remembered editor states of closed files, the project
+// manager's and the Code window's placement).
+//
+// Layout: the header "[Qelmo Project 2.0]", the entry count N, N entry texts
+// (file names relative to the project folder, with '\'), N parent indexes,
+// then key=value lines under section headers. The reader skips lines without
+// "=", compares keys without regard to case and ignores unknown keys, so keys
+// work in any section and order. Values are written as held, unescaped.
+//
+// `SaveProject` and `OpenProject` are the main window's operations of those
+// names; they reach the windows only through `ProjectWorkspace`, which the
+// main window implements, so that the format is tested without widgets.
+#pragma once
+
+#include "qelmo/project/veskproject.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelmo {
+
+inline constexpr const char* ProjectFileHeader = "[Qelmo Project 2.0]";
+
+// `ClosedFileInfo`: the remembered editor state of one file (also the state of
+// an open Code tab as the project file stores it).
+struct ClosedFileInfo {
+    std::array<std::int32_t, 10> Bookmarks{};  // line of bookmark 0 to 9; 0 = not set
+    std::int32_t CaretX = 1;
+    std::int32_t CaretY = 1;
+    std::int32_t TopLine = 1;
+    std::int32_t LeftChar = 1;
+    bool operator==(const ClosedFileInfo&) const = default;
+};
+
+// One entry of the main window's `ClosedFileInfos`: the file name and its state.
+struct ClosedFileEntry {
+    std::string name;
+    ClosedFileInfo info;
+};
+using ClosedFileList = std::vector<ClosedFileEntry>;
+
+// The main window's fields that the project file reads and writes.
+struct ProjectFileState {
+    std::vector<std::string> InvisibleFiles;
+    std::vector<std::string> NewFileNames;
+    ClosedFileList ClosedFileInfos;
+    std::string DefaultOutput;     // the output name of an empty project
+    bool AlignProjManLeft = true;
+};
+
+// The placement of the project manager panel.
+struct ProjectManagerPlacement {
+    bool visible = true;
+    bool docked = true;
+    int x = 0, y = 0;  // screen position of the client area's top-left corner
+    int w = 0, h = 0;  // written: the docked width (docked and visible) or the undocked one
+};
+
+// The windows as the project file sees them. Every operation has a neutral
+// default, so a test implements only what it looks at. File names given to
+// the workspace are full paths (relative names are resolved against the
+// project folder first).
+class ProjectWorkspace {
+public:
+    enum class Window { None, Code, Ladder, Screen };
+
+    virtual ~ProjectWorkspace() = default;
+
+    // The window that the main window's tab set `TabSet1` selects.
+    virtual Window SelectedWindow() const { return Window::None; }
+    // Selects tab 0 Code, 1 Ladder or 2 Screen of the tab set.
+    virtual void SelectWindowTab(int) {}
+
+    // Code window: tabs in order, each with its file and, when it has an
+    // editor, caret X and Y, top line, left column and bookmark lines.
+    virtual int CodeTabCount() const { return 0; }
+    virtual std::string CodeTabFile(int) const { return {}; }
+    virtual bool CodeTabState(int, ClosedFileInfo&) const { return false; }
+    virtual int ActiveCodeTab() const { return -1; }
+    // `TTextEditForm::OpenFile` without a line to show.
+    virtual void OpenCodeFile(const std::string&) {}
+    // Applies caret, top line, left column and the bookmarks above 0 (each at
+    // column 1 of its line) to the active Code editor, when there is one.
+    virtual void SetActiveCodeEditorState(const ClosedFileInfo&) {}
+
+    // Ladder window: tabs with the editor's cursor line, row and column.
+    virtual int LadderTabCount() const { return 0; }
+    virtual std::string LadderTabFile(int) const { return {}; }
+    virtual bool LadderTabCursor(int, int& line, int& row, int& column) const {
+        line = row = column = 0;
+        return false;
+    }
+    virtual int ActiveLadderTab() const { return -1; }
+    // `TLadderForm::OpenLadder` without a position.
+    virtual void OpenLadder(const std::string&) {}
+    // `TLadderEditForm::SelectPosition` on the active diagram (flag false).
+    virtual void SelectLadderPosition(int, int, int) {}
+    virtual void FocusLadderWindow() {}
+
+    // Screen window: tabs (one per screen of the one screen set).
+    virtual int ScreenTabCount() const { return 0; }
+    virtual std::string ScreenTabFile(int) const { return {}; }
+    virtual bool ScreenTabHasEditor(int) const { return false; }
+    virtual int ActiveScreenTab() const { return -1; }
+    // `LoadScreenSet` for the project and the file, then `CheckScreens`.
+    virtual void LoadScreenSet(const std::string&) {}
+    // Brings up the Screen window and gives it the focus.
+    virtual void ShowScreenWindow() {}
+
+    // The project options' reopen value (0 reopen the files of the last
+    // session, 1 not); nullopt when reading it failed (the workspace has
+    // shown the error).
+    virtual std::optional<int> ReopenFilesValue() const { return 0; }
+    virtual void SetReopenFiles(int) {}
+
+    // Placement.
+    virtual ProjectManagerPlacement GetProjectManagerPlacement() const { return {}; }
+    virtual int ProjectManagerPage() const { return 0; }
+    virtual void ApplyProjectManagerPlacement(const ProjectManagerPlacement&) {}
+    // The undocked width and height of the panel (the wanted size before the file).
+    virtual void UndockedSize(int& w, int& h) const { w = h = 0; }
+    // The menu checks `Left1`/`Right1` for the value of ProjManAlignLeft=.
+    virtual void SetAlignMenuChecks(bool) {}
+    // `TMainForm::AlignProjectManager` with force false.
+    virtual void AlignProjectManager(bool) {}
+    virtual bool ToolbarVisible() const { return true; }
+    virtual void SetToolbarVisible(bool) {}
+    // 0 normal, 1 minimised, 2 maximised.
+    virtual int CodeWindowState() const { return 2; }
+    virtual void SetCodeWindowState(int) {}
+    virtual void CodeWindowBounds(int& l, int& t, int& w, int& h) const { l = t = w = h = 0; }
+    virtual void SetCodeWindowBounds(int, int, int, int) {}
+
+    // The Code window's code-hint files (pairs with the project's CodeHintOn).
+    virtual std::vector<std::string> CodeHintFiles() const { return {}; }
+
+    // The rest of the main window.
+    virtual void AddRecentProject(const std::string&) {}
+    virtual void SetCurrentFolder(const std::string&) {}
+    virtual void ApplyEditorOptions() {}
+    virtual void RefreshProjectTree() {}
+    virtual void ShowProjectControls() {}
+    virtual void SetCaption(const std::string&) {}
+    virtual void SetStatusText(const std::string&) {}
+    virtual void SetBusyCursor(bool) {}
+    // A message box with an error icon and an OK button.
+    virtual void ShowError(const std::string& /*caption*/, const std::string& /*text*/) {}
+};
+
+// `TMainForm::SaveProject`: writes the project file `target`; on success the
+// project takes that name. Recomputes each table's lastNamed (and the
+// constants' maxUsed) on the way.
+bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace,
+                 const std::string& target);
+// `TMainForm::SaveProjectIfNamed`.
+bool SaveProjectIfNamed(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace);
+// `TMainForm::OpenProject`: reads a project file into the project and the
+// workspace. A file that cannot be read changes neither the project nor the
+// caption and gives false.
+bool OpenProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace,
+                 const std::string& fileName);
+
+// The lines the writer produces (the file is these lines ended with CR LF).
+std::vector<std::string> ProjectFileLines(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace);
+
+// `TMainForm::ParseNumberList`: up to `n` comma-separated numbers into
+// `numbers` (a field that is not a number gives 0; a missing field leaves its
+// slot); returns the text after the n-th comma, or nullopt when the value has
+// fewer than n commas.
+std::optional<std::string> ParseNumberList(const std::string& value, std::int32_t* numbers, int n);
+
+}  // namespace qelmo
