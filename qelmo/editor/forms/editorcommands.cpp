@@ -1,0 +1,314 @@
+#include "qelmo/editor/forms/editorcommands.h"
+
+#include <QFile>
+#include <QWidget>
+
+#include "platform/path.h"
+#include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/gotolineform.h"
+#include "qelmo/editor/forms/sourceprint.h"
+#include "qelmo/editor/forms/synhighlighter.h"
+#include "qelmo/editor/forms/texteditform.h"
+
+namespace qelmo {
+
+ClosedFileState* ClosedFileStateList::Find(const std::string& fileName) {
+    for (auto& [name, state] : entries_)
+        if (platform::path::equalNoCase(name, fileName)) return &state;
+    return nullptr;
+}
+
+ClosedFileState& ClosedFileStateList::Get(const std::string& fileName) {
+    if (ClosedFileState* s = Find(fileName)) return *s;
+    entries_.emplace_back(fileName, ClosedFileState{});
+    return entries_.back().second;
+}
+
+namespace {
+
+int ToRgb(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
+
+QFont FallbackFont() {
+    QFont f("Courier New");
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(13);
+    return f;
+}
+
+}  // namespace
+
+TEditorCommands::TEditorCommands(TTextEditForm& form)
+    : form_(form), host_(form.Host()), print_(std::make_unique<TSourcePrint>()) {}
+
+TEditorCommands::~TEditorCommands() = default;
+
+TFifSynEdit* TEditorCommands::Active() const { return form_.GetActiveEditor(); }
+
+// ---- settings ----
+
+void TEditorCommands::ApplyEditorOptions(TFifSynEdit* editor) {
+    if (!editor) {
+        for (int i = 0; i < form_.PageCount(); ++i)
+            if (TFifSynEdit* e = form_.GetEditor(i)) ApplyEditorOptions(e);
+        return;
+    }
+    const EditorOptions& o = host_.Options();
+    editor->SetBackground(o.BGColour);
+    editor->SetFontColour(o.Scheme[3].Colour);
+    if (editor->GutterColor() != o.MarginColour) editor->SetGutterColor(o.MarginColour);
+
+    auto flag = [](uint32_t options, uint32_t f, bool on) { return on ? options | f : options & ~f; };
+    uint32_t options = editor->Options();
+    options = flag(options, eoSmartTabs, o.SmartTabs);
+    options = flag(options, eoAutoIndent, o.AutoIndent);
+    options = flag(options, eoScrollPastEol, o.ScrollPastEOL);
+    const int override = host_.ProjectTabSizeOverride();
+    if (override > 0) editor->SetTabWidthChars(override);
+    else if (override == 0) editor->SetTabWidthChars(o.TabSize);
+    options = flag(options, eoEnhanceHomeKey, o.MagicHomeKey);
+    options = flag(options, eoGroupUndo, o.GroupUndo);
+    options = flag(options, eoHideShowScrollbars, o.HideScrollbars);
+    options = flag(options, eoShowSpecialChars, o.ShowSpecialChars);
+    options = flag(options, eoSmartTabDelete, o.SmartTabDelete);
+    options = flag(options, eoTabIndent, o.TabIndent);
+    options = flag(options, eoTabsToSpaces, o.TabsToSpaces);
+    options = flag(options, eoTrimTrailingSpaces, o.TrimTrailingSpaces);
+    options = flag(options, eoKeepCaretX, o.KeepXPos);
+    if (options != editor->Options()) editor->SetOptions(options);
+
+    QFont font = FallbackFont();
+    if (!o.FontName.empty()) {
+        font = QFont(QString::fromStdString(o.FontName));
+        font.setStyleHint(QFont::TypeWriter);
+        if (o.FontSize > 0) font.setPointSize(o.FontSize);
+    }
+    editor->SetEditorFont(font);
+    editor->SetGutterWidth(o.MarginWidth);
+    editor->SetGutterVisible(o.MarginVisible);
+    editor->SetGutterShowLineNumbers(o.MarginLineNumbers);
+    editor->viewport()->update();
+}
+
+void TEditorCommands::ApplyColourScheme() {
+    const EditorOptions& o = host_.Options();
+    auto put = [](SynAttribute& a, const ColourElement& e) {
+        a.Foreground = ToRgb(e.Colour);
+        a.Bold = e.Bold;
+        a.Italic = e.Italic;
+        a.Underline = e.Underline;
+    };
+    for (int i = 0; i < kColourElementCount; ++i)
+        for (const char* property : CppAttributesOfElement(i))
+            if (SynAttribute* a = form_.synCpp()->Attribute(property)) put(*a, o.Scheme[size_t(i)]);
+    put(form_.synQv()->Syn.FunctAttri, o.Scheme[9]);
+    form_.synCpp()->NotifyChanged();
+    form_.synQv()->NotifyChanged();
+    ApplyEditorOptions(nullptr);
+    form_.ApplyEditorColours();
+    form_.update();
+}
+
+// ---- per-file state ----
+
+void TEditorCommands::SaveEditorState(const std::string& fileName, TFifSynEdit& editor) {
+    ClosedFileStateList* list = host_.ClosedFileStates();
+    if (!list) return;
+    ClosedFileState& s = list->Get(fileName);
+    TextPos caret = editor.CaretXY();
+    s.CaretX = caret.x;
+    s.CaretY = caret.y;
+    s.TopLine = editor.TopLine();
+    s.LeftChar = editor.LeftChar();
+    for (int n = 0; n < 10; ++n) {
+        int x = 0, y = 0;
+        s.Bookmarks[size_t(n)] = editor.GetBookMark(n, x, y) ? y : 0;
+    }
+}
+
+void TEditorCommands::RestoreEditorState(const std::string& fileName, TFifSynEdit& editor) {
+    ClosedFileStateList* list = host_.ClosedFileStates();
+    const ClosedFileState* s = list ? list->Find(fileName) : nullptr;
+    if (!s) return;
+    editor.SetCaretXY({s->CaretX, s->CaretY});
+    editor.SetTopLine(s->TopLine);
+    editor.SetLeftChar(s->LeftChar);
+    for (int n = 0; n < 10; ++n)
+        if (s->Bookmarks[size_t(n)] > 0) editor.SetBookMark(n, 1, s->Bookmarks[size_t(n)]);
+}
+
+// ---- text commands ----
+
+void TEditorCommands::ChangeSelectionCase(TFifSynEdit* editor, CaseMode mode) {
+    if (!editor || !editor->SelAvail()) return;
+    const long anchor = editor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+    const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    editor->SetSelTextExternal(ChangeCase(editor->SelText(), mode));
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
+    editor->setFocus();
+}
+
+void TEditorCommands::SelectAll1Click() {
+    if (TFifSynEdit* e = Active()) e->SelectAllText();
+}
+
+int TEditorCommands::FindLineComment(int limit) {
+    TFifSynEdit* e = Active();
+    return e ? qelmo::FindLineComment(e->LineText(e->CaretY()), limit) : 0;
+}
+
+void TEditorCommands::CommentCode1Click() {
+    TFifSynEdit* e = Active();
+    if (!e) return;
+    const int first = e->BlockBegin().y, last = e->BlockEnd().y;
+    const bool hadSelection = e->SelAvail();
+    const int selStart = e->SelStart(), selEnd = e->SelEnd();
+    const int column = e->CaretX();
+    const std::vector<std::string> lines = e->AllLines();
+    // The limit of each line's "//" is the next word start from the caret column.
+    auto commentAt = [&](int y) {
+        const std::string& text = lines[size_t(y - 1)];
+        return qelmo::FindLineComment(text, NextWordPos(lines, {column, y}).x);
+    };
+    bool allCommented = true;
+    for (int y = first; y <= last && y <= int(lines.size()); ++y) {
+        e->SetCaretXY({column, y});
+        if (commentAt(y) == 0) {
+            allCommented = false;
+            break;
+        }
+    }
+    e->BeginUndoBlock();
+    for (int y = first; y <= last && y <= int(lines.size()); ++y) {
+        std::string text = lines[size_t(y - 1)];
+        if (allCommented) text.erase(size_t(commentAt(y) - 1), 2);
+        else text.insert(0, "//");
+        e->ReplaceLine(y, text);
+    }
+    e->EndUndoBlock();
+    if (hadSelection) {
+        const int moved = 2 * (last - first + 1);
+        e->SendScintilla(QsciScintillaBase::SCI_SETSEL, long(selStart),
+                         long(allCommented ? selEnd - moved : selEnd + moved));
+    }
+    e->SetModified(true);
+}
+
+void TEditorCommands::ShiftBlock(bool left) {
+    TFifSynEdit* e = Active();
+    if (!e) return;
+    const TextPos begin = e->BlockBegin(), end = e->BlockEnd();
+    for (int y = begin.y; y <= end.y && y <= e->LineCount(); ++y) {
+        std::string text = e->LineText(y);
+        e->ReplaceLine(y, left ? ShiftLineLeft(text) : "\t" + text);
+    }
+    e->SetBlock(begin, end);
+    e->SetModified(true);
+}
+
+void TEditorCommands::GotoLine1Click() {
+    TFifSynEdit* e = Active();
+    if (!e) {
+        host_.Dialogs().MessageBox("OOps!! Cannot \"Goto Line\" when editing Ladder or Screen", "Forbidden Command",
+                                   MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    TGotoLineForm dialog(form_.window(), e, host_.Dialogs());
+    host_.Dialogs().ExecDialog(dialog);
+}
+
+void TEditorCommands::Reload1Click() {
+    const int i = form_.ActivePageIndex();
+    TFifSynEdit* e = form_.GetEditor(i);
+    const std::string name = form_.GetFileName(i);
+    if (!e || name.empty() || host_.IsFileToCopyIntoProject(name)) return;
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
+    if (host_.Dialogs().MessageBox("Are you sure you want to reload " + shown + "?", "Reload", MessageButtons::YesNo,
+                                   MessageIcon::Question) != mrYes)
+        return;
+    host_.SetStatusText(2, "");
+    host_.ProcessMessages();
+    std::string error;
+    if (!e->LoadFromFile(name, error)) {
+        host_.Dialogs().MessageBox("Error loading " + FileNameText(name) + ".", "Load Error", MessageButtons::Ok,
+                                   MessageIcon::Error);
+        return;
+    }
+    host_.SetStatusText(2, "File Reloaded.");
+    e->SetModified(false);
+    e->WasModified = true;
+}
+
+void TEditorCommands::LanguageMenuClick(LanguageMenuItem item) {
+    TFifSynEdit* e = Active();
+    if (!e) return;
+    if (item == C1) {
+        e->SetHighlighter(form_.synCpp());
+        form_.CheckLanguageMenu();
+    } else if (item == None1) {
+        e->SetHighlighter(nullptr);
+        form_.CheckLanguageMenu();
+    } else if (const char* ext = LanguageMenuExtension(item)) {
+        form_.SelectHighlighter(e, ext);
+    }
+}
+
+// ---- printing ----
+
+bool TEditorCommands::PreparePrint() {
+    TFifSynEdit* e = Active();
+    if (!e) return false;
+    print_->SetEditor(e);
+    print_->Title = QFile::decodeName(QByteArray::fromStdString(form_.GetFileName(form_.ActivePageIndex())));
+    return true;
+}
+
+void TEditorCommands::Print1Click() {
+    if (!PreparePrint()) return;
+    const int pages = std::max(print_->PageCount(), 1);
+    if (host_.Dialogs().PrintDialog(*print_, 1, pages)) print_->Print();
+}
+
+void TEditorCommands::PrintPreview1Click() {
+    if (PreparePrint()) host_.Dialogs().PrintPreview(*print_);
+}
+
+void TEditorCommands::PageSetup1Click() { host_.Dialogs().PageSetup(*print_); }
+
+void TEditorCommands::PrintSetup1Click() { host_.Dialogs().PrinterSetup(); }
+
+// ---- files changed outside ----
+
+void TEditorCommands::AppDeactivate() {
+    if (host_.ApplicationTitle().isEmpty()) return;
+    codeFileAges_.clear();
+    hasAgeTable_ = form_.PageCount() > 0;
+    for (int i = 0; hasAgeTable_ && i < form_.PageCount(); ++i) codeFileAges_.push_back(FileAge(form_.GetFileName(i)));
+}
+
+void TEditorCommands::AppActivate() {
+    if (QWidget* w = form_.window(); w && w->isMinimized()) w->showNormal();
+    if (!hasAgeTable_) return;
+    for (int i = 0; i < form_.PageCount() && i < int(codeFileAges_.size()); ++i) {
+        const std::string name = form_.GetFileName(i);
+        if (FileAge(name) == codeFileAges_[size_t(i)]) continue;
+        const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
+        if (host_.Dialogs().MessageBox("'" + shown + "'\nThis file has been modified outside of this application.\n"
+                                                     "Do you want to reload it?",
+                                       host_.ApplicationTitle(), MessageButtons::YesNo,
+                                       MessageIcon::Question) != mrYes)
+            continue;
+        TFifSynEdit* e = form_.GetEditor(i);
+        const TextPos caret = e->CaretXY();
+        std::string error;
+        if (!e->LoadFromFile(name, error)) {
+            // The editor keeps its text.
+            host_.Dialogs().MessageBox("Error loading " + FileNameText(name) + ".", "Load Error",
+                                       MessageButtons::Ok, MessageIcon::Error);
+            continue;
+        }
+        form_.RestoreCaret(e, caret.y, caret.x);
+    }
+}
+
+}  // namespace qelmo

@@ -1,0 +1,74 @@
+// The main window's commands on the Code window's active editor: the editor
+// settings, the remembered per-file state, case, select all, comments,
+// shifts, go to line, reload, printing, the syntax-highlighting menu, the
+// colour scheme, and the check for files changed by other programs. The main
+// window's menu handlers call these; they reach it only through TextEditHost.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qelmo/editor/editortext.h"
+#include "qelmo/editor/highlighters.h"
+
+namespace qelmo {
+
+class TTextEditForm;
+class TFifSynEdit;
+class TextEditHost;
+class TSourcePrint;
+
+class TEditorCommands {
+public:
+    explicit TEditorCommands(TTextEditForm& form);
+    ~TEditorCommands();
+
+    // Settings: one editor, or every page's editor when null.
+    void ApplyEditorOptions(TFifSynEdit* editor);
+    // The options' colour scheme into the highlighters, then the settings and colours everywhere.
+    void ApplyColourScheme();
+
+    void SaveEditorState(const std::string& fileName, TFifSynEdit& editor);
+    void RestoreEditorState(const std::string& fileName, TFifSynEdit& editor);
+
+    void ChangeSelectionCase(TFifSynEdit* editor, CaseMode mode);
+    void Upper1Click() { ChangeSelectionCase(Active(), CaseMode::Upper); }
+    void Lower1Click() { ChangeSelectionCase(Active(), CaseMode::Lower); }
+    void Invert1Click() { ChangeSelectionCase(Active(), CaseMode::Invert); }
+    void SelectAll1Click();
+    int FindLineComment(int limit);
+    void CommentCode1Click();
+    void ShiftBlock(bool left);
+    void ShiftRight1Click() { ShiftBlock(false); }
+    void ShiftLeft1Click() { ShiftBlock(true); }
+    void GotoLine1Click();
+    void Reload1Click();
+
+    // Tools > Syntax Highlighting.
+    void LanguageMenuClick(LanguageMenuItem item);
+
+    // Printing of the active page.
+    void Print1Click();
+    void PrintPreview1Click();
+    void PageSetup1Click();
+    void PrintSetup1Click();
+    TSourcePrint& SynEditPrint1() { return *print_; }
+
+    // The application lost and got back the focus.
+    void AppDeactivate();
+    void AppActivate();
+
+private:
+    TFifSynEdit* Active() const;
+    bool PreparePrint();
+
+    TTextEditForm& form_;
+    TextEditHost& host_;
+    std::unique_ptr<TSourcePrint> print_;
+    bool hasAgeTable_ = false;
+    std::vector<int64_t> codeFileAges_;
+};
+
+}  // namespace qelmo

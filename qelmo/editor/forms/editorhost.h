@@ -1,0 +1,169 @@
+// What the Code window needs of the main window, as one small interface: the
+// dialog service (message boxes and modal dialogs, scriptable by tests), the
+// status bar, the Code entry of the tab set, the editor settings, the project
+// queries and the per-file editor states. The main window implements it; tests
+// implement it with a fake, so the Code window runs without the main window.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qelmo/editor/highlighters.h"
+
+class QDialog;
+
+namespace qelmo {
+
+class TFifSynEdit;
+class TSourcePrint;
+
+// The answers of message boxes and save operations.
+enum MessageAnswer : int { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageIcon { None, Error, Warning, Information, Question };
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // A modal message box; the answer is 1 (Ok), 6 (Yes), 7 (No) or 2 (Cancel).
+    virtual int MessageBox(const QString& text, const QString& caption, MessageButtons buttons,
+                           MessageIcon icon) = 0;
+    // The shared save dialog, prepared for `fileName` (its filter and default
+    // extension follow the name); true with the chosen name when confirmed.
+    virtual bool SaveFileDialog(std::string& fileName) = 0;
+    // Shows a dialog modally and returns its result (1 OK, 2 Cancel).
+    virtual int ExecDialog(QDialog& dialog) = 0;
+    // The print dialog for pages from..to; true when confirmed.
+    virtual bool PrintDialog(TSourcePrint& print, int fromPage, int toPage) = 0;
+    // The print preview, the page set-up and the printer set-up dialogs.
+    virtual void PrintPreview(TSourcePrint& print) = 0;
+    virtual bool PageSetup(TSourcePrint& print) = 0;
+    virtual void PrinterSetup() = 0;
+};
+
+// One element of the colour scheme.
+struct ColourElement {
+    QColor Colour;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+};
+
+// The editor settings of the options, named as they are stored.
+struct EditorOptions {
+    QColor BGColour = Qt::white;
+    QColor MarginColour = QColor(0xF0, 0xF0, 0xF0);
+    std::array<ColourElement, kColourElementCount> Scheme = {{
+        {QColor(128, 0, 128)},      // Asm Code
+        {QColor(0, 128, 0), false, true},  // Comment
+        {QColor(128, 128, 128)},    // Directive
+        {QColor(0, 0, 0)},          // Identifier
+        {QColor(255, 0, 0)},        // Invalid
+        {QColor(0, 0, 255), true},  // Keyword
+        {QColor(255, 0, 0)},        // Number
+        {QColor(255, 0, 0)},        // String
+        {QColor(128, 0, 128)},      // Symbol
+        {QColor(0, 128, 0)},        // Function
+    }};
+    bool SmartTabs = false;
+    bool AutoIndent = true;
+    bool ScrollPastEOL = false;
+    bool MagicHomeKey = true;
+    bool GroupUndo = true;
+    bool HideScrollbars = true;
+    bool ShowSpecialChars = false;
+    bool SmartTabDelete = false;
+    bool TabIndent = true;
+    bool TabsToSpaces = false;
+    bool TrimTrailingSpaces = false;
+    bool KeepXPos = true;
+    bool WrapSearches = false;
+    bool HideFindBox = false;
+    bool MarginVisible = true;
+    bool MarginLineNumbers = true;
+    bool CodeWindowTitle = false;
+    bool CtrlTabSwitch = true;
+    int TabSize = 3;
+    int MarginWidth = 30;
+    std::string FontName;  // empty: the fallback font
+    int FontSize = 10;
+    int FontCharset = 0;
+};
+
+// The remembered editor state of a file: caret, scroll position, bookmarks.
+struct ClosedFileState {
+    std::array<int, 10> Bookmarks{};  // line of bookmark 0..9; 0 = not set
+    int CaretX = 1;
+    int CaretY = 1;
+    int TopLine = 1;
+    int LeftChar = 1;
+    bool operator==(const ClosedFileState&) const = default;
+};
+
+// A list of states by file name, compared without regard to case.
+class ClosedFileStateList {
+public:
+    ClosedFileState* Find(const std::string& fileName);
+    // The state of the name, appended when missing.
+    ClosedFileState& Get(const std::string& fileName);
+    const std::vector<std::pair<std::string, ClosedFileState>>& Entries() const { return entries_; }
+    void Clear() { entries_.clear(); }
+
+private:
+    std::vector<std::pair<std::string, ClosedFileState>> entries_;
+};
+
+class TextEditHost {
+public:
+    virtual ~TextEditHost() = default;
+
+    virtual DialogService& Dialogs() = 0;
+
+    // Status bar panels (1 general, 2 messages, 3 caret, 4 modified mark, 5 insert mode).
+    virtual QString StatusText(int panel) const = 0;
+    virtual void SetStatusText(int panel, const QString& text) = 0;
+    // Lets pending window messages run (so a status text shows before a long step).
+    virtual void ProcessMessages() {}
+
+    // The first tab of the main window's tab set (the Code window's).
+    virtual QString CodeTabText() const = 0;
+    virtual void SetCodeTabText(const QString& text) = 0;
+    // Switches the tab set to the Code tab when another is selected.
+    virtual void SelectCodeTab() = 0;
+    // The Code window became active: show the find box, hide the ladder and
+    // screen palettes and lay out the tool bar again.
+    virtual void CodeWindowActivated() = 0;
+    // The editor the search commands work on (none when no page is open).
+    virtual void RememberActiveEditor(TFifSynEdit* editor) = 0;
+    // Ticks one item of the Syntax Highlighting menu (kNoLanguageMenuItem: none).
+    virtual void CheckLanguageMenu(LanguageMenuItem item) = 0;
+    // The caption of the application's windows (the question of a file changed outside).
+    virtual QString ApplicationTitle() const = 0;
+
+    // Settings.
+    virtual const EditorOptions& Options() const = 0;
+    // The project's tab width: above 0 overrides TabSize, 0 keeps it, below 0 leaves editors alone.
+    virtual int ProjectTabSizeOverride() const = 0;
+
+    // The per-user temporary folder, ending in a separator: files opened from
+    // there are temporary copies.
+    virtual std::string TempFolder() const = 0;
+    // How a full path shows in the Code window's caption.
+    virtual QString ShortenPath(const std::string& path, int limit) const = 0;
+
+    // Project queries.
+    virtual bool IsFileToCopyIntoProject(const std::string& fileName) = 0;
+    // Copies the file into the project folder and renames open tabs; 6 done, 7 not.
+    virtual int CopyFileIntoProjectFolder(const std::string& fileName) = 0;
+    virtual bool IsProjectSourceFile(const std::string& fileName) = 0;
+
+    // The remembered editor states; null when the main window keeps none.
+    virtual ClosedFileStateList* ClosedFileStates() = 0;
+};
+
+}  // namespace qelmo

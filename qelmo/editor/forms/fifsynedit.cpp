@@ -1,0 +1,579 @@
+#include "qelmo/editor/forms/fifsynedit.h"
+
+#include <Qsci/qscilexer.h>
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <algorithm>
+
+#include "platform/qt/qtext.h"
+#include "platform/text.h"
+#include "qelmo/editor/forms/synhighlighter.h"
+
+namespace qelmo {
+
+namespace {
+
+using B = QsciScintillaBase;
+constexpr int kErrorMarker = 10;
+constexpr int kErrorIndicator = 8;
+constexpr int kLineNumberMargin = 0;
+constexpr int kBookmarkMargin = 1;
+constexpr int kBookmarkMarginWidth = 16;
+constexpr const char* kRectangularMime = "text/x-qscintilla-rectangular";
+
+}  // namespace
+
+TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
+    setUtf8(false);
+    SendScintilla(SCI_SETCODEPAGE, 0L);
+    setEolMode(EolWindows);
+    font_ = QFont("Courier New");
+    font_.setStyleHint(QFont::TypeWriter);
+    font_.setPixelSize(13);
+    gutterColour_ = palette().color(QPalette::Button);
+
+    for (int n = 0; n < 10; ++n) {
+        markerDefine(char('0' + n), n);
+        setMarkerForegroundColor(Qt::black, n);
+        setMarkerBackgroundColor(QColor(0xFF, 0xFF, 0xC0), n);
+    }
+    markerDefine(QsciScintilla::Background, kErrorMarker);
+    setMarkerBackgroundColor(QColor(0x80, 0, 0), kErrorMarker);
+    SendScintilla(SCI_INDICSETSTYLE, kErrorIndicator, long(INDIC_TEXTFORE));
+    SendScintilla(SCI_INDICSETFORE, kErrorIndicator, QColor(Qt::white));
+
+    setMarginType(kLineNumberMargin, NumberMargin);
+    setMarginMarkerMask(kLineNumberMargin, 0);
+    setMarginType(kBookmarkMargin, SymbolMarginColor);
+    setMarginMarkerMask(kBookmarkMargin, 0x3FF);
+    setMarginWidth(2, 0);
+    setMarginSensitivity(kBookmarkMargin, false);
+
+    // Redo also on Shift+Ctrl+Z, as the menus show it.
+    SendScintilla(SCI_ASSIGNCMDKEY, long('Z' + ((SCMOD_CTRL | SCMOD_SHIFT) << 16)), long(SCI_REDO));
+
+    connect(this, &QsciScintilla::textChanged, this, [this] {
+        if (!loading_) emit Change(this);
+        NotifyCaret();
+    });
+    connect(this, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { NotifyCaret(); });
+    connect(this, &QsciScintilla::modificationChanged, this,
+            [this](bool) {
+                if (!loading_) emit StatusChange(this, scModified);
+            });
+    connect(this, &QsciScintilla::selectionChanged, this, [this] { emit StatusChange(this, scSelection); });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        unsigned changes = 0;
+        if (InsertMode() != lastInsertMode_) {
+            lastInsertMode_ = InsertMode();
+            changes |= scInsertMode;
+        }
+        if (updated & SC_UPDATE_V_SCROLL) changes |= scTopLine;
+        if (changes) emit StatusChange(this, changes);
+    });
+    ApplyLook();
+    LayoutGutter();
+}
+
+TFifSynEdit::~TFifSynEdit() {
+    if (highlighter_) disconnect(highlighter_, nullptr, this, nullptr);
+    QsciLexer* lexer = lexer_;
+    lexer_ = nullptr;
+    setLexer(nullptr);
+    delete lexer;
+}
+
+// ---- text ----
+
+std::string TFifSynEdit::Text() const {
+    long length = SendScintilla(SCI_GETLENGTH);
+    auto* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return p ? std::string(p, size_t(length)) : std::string();
+}
+
+void TFifSynEdit::SetText(std::string_view bytes) {
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(bytes.size()), bytes.data());
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+}
+
+bool TFifSynEdit::LoadFromFile(const std::string& path, std::string& error) {
+    std::string bytes;
+    if (!platform::text::readFile(path, bytes, error)) return false;
+    // New lines get the line break the file already uses; the text itself is kept as it is.
+    size_t lf = bytes.find('\n');
+    if (lf != std::string::npos) setEolMode(lf > 0 && bytes[lf - 1] == '\r' ? EolWindows : EolUnix);
+    else if (bytes.find('\r') != std::string::npos) setEolMode(EolMac);
+    else setEolMode(EolWindows);
+    loading_ = true;
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, uintptr_t(bytes.size()), bytes.data());
+    loading_ = false;
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+    SetModified(false);
+    return true;
+}
+
+bool TFifSynEdit::SaveToFile(const std::string& path, std::string& error) const {
+    return platform::text::writeFileAtomic(path, Text(), error);
+}
+
+int TFifSynEdit::LineCount() const {
+    return SendScintilla(SCI_GETLENGTH) == 0 ? 0 : int(SendScintilla(SCI_GETLINECOUNT));
+}
+
+std::string TFifSynEdit::LineText(int line) const {
+    if (line < 1 || line > LineCount()) return {};
+    long start = SendScintilla(SCI_POSITIONFROMLINE, line - 1);
+    long end = SendScintilla(SCI_GETLINEENDPOSITION, line - 1);
+    auto* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, start, end - start));
+    return p ? std::string(p, size_t(end - start)) : std::string();
+}
+
+std::vector<std::string> TFifSynEdit::AllLines() const {
+    std::vector<std::string> lines;
+    int n = LineCount();
+    lines.reserve(size_t(n));
+    for (int i = 1; i <= n; ++i) lines.push_back(LineText(i));
+    return lines;
+}
+
+void TFifSynEdit::ReplaceLine(int line, std::string_view text) {
+    if (line < 1 || line > LineCount()) return;
+    SendScintilla(SCI_SETTARGETRANGE, SendScintilla(SCI_POSITIONFROMLINE, line - 1),
+                  SendScintilla(SCI_GETLINEENDPOSITION, line - 1));
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(text.size()), text.data());
+}
+
+bool TFifSynEdit::Modified() const { return forcedModified_ || isModified(); }
+
+void TFifSynEdit::SetModified(bool modified) {
+    bool was = Modified();
+    if (modified) {
+        forcedModified_ = true;
+    } else {
+        forcedModified_ = false;
+        setModified(false);
+    }
+    if (was != Modified()) emit StatusChange(this, scModified);
+}
+
+// ---- positions ----
+
+long TFifSynEdit::PosOf(TextPos p) const {
+    long lines = SendScintilla(SCI_GETLINECOUNT);
+    long line = std::clamp<long>(p.y - 1, 0, lines - 1);
+    long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+    return std::clamp<long>(start + p.x - 1, start, end);
+}
+
+TextPos TFifSynEdit::XYOf(long pos) const {
+    long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
+    return {int(pos - SendScintilla(SCI_POSITIONFROMLINE, line)) + 1, int(line) + 1};
+}
+
+TextPos TFifSynEdit::CaretXY() const {
+    TextPos p = XYOf(SendScintilla(SCI_GETCURRENTPOS));
+    p.x += int(SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0L));
+    return p;
+}
+
+void TFifSynEdit::SetCaretXY(TextPos p) {
+    long pos = PosOf(p);
+    SendScintilla(SCI_SETSEL, pos, pos);
+    long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
+    long extra = long(p.x - 1) - (pos - SendScintilla(SCI_POSITIONFROMLINE, line));
+    if (extra > 0 && (options_ & eoScrollPastEol)) {
+        SendScintilla(SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, extra);
+        SendScintilla(SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, extra);
+    }
+    SendScintilla(SCI_CHOOSECARETX);
+    NotifyCaret();
+}
+
+void TFifSynEdit::NotifyCaret() {
+    long caret = SendScintilla(SCI_GETCURRENTPOS) + SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0L);
+    if (caret == lastCaret_) return;
+    lastCaret_ = caret;
+    emit StatusChange(this, scCaretX | scCaretY);
+}
+
+void TFifSynEdit::mousePressEvent(QMouseEvent* e) {
+    QsciScintilla::mousePressEvent(e);
+    NotifyCaret();
+}
+
+void TFifSynEdit::mouseReleaseEvent(QMouseEvent* e) {
+    QsciScintilla::mouseReleaseEvent(e);
+    NotifyCaret();
+}
+
+TextPos TFifSynEdit::BlockBegin() const { return XYOf(SendScintilla(SCI_GETSELECTIONSTART)); }
+TextPos TFifSynEdit::BlockEnd() const { return XYOf(SendScintilla(SCI_GETSELECTIONEND)); }
+
+void TFifSynEdit::SetBlock(TextPos begin, TextPos end) {
+    SendScintilla(SCI_SETSEL, PosOf(begin), PosOf(end));
+    NotifyCaret();
+}
+
+bool TFifSynEdit::SelAvail() const {
+    return SendScintilla(SCI_GETSELECTIONSTART) != SendScintilla(SCI_GETSELECTIONEND);
+}
+
+int TFifSynEdit::SelStart() const { return int(SendScintilla(SCI_GETSELECTIONSTART)); }
+int TFifSynEdit::SelEnd() const { return int(SendScintilla(SCI_GETSELECTIONEND)); }
+
+void TFifSynEdit::SetSelStart(int offset) {
+    long length = SendScintilla(SCI_GETLENGTH);
+    SendScintilla(SCI_SETSEL, std::clamp<long>(offset, 0, length), SendScintilla(SCI_GETSELECTIONEND));
+}
+
+void TFifSynEdit::SetSelEnd(int offset) {
+    long length = SendScintilla(SCI_GETLENGTH);
+    SendScintilla(SCI_SETSEL, SendScintilla(SCI_GETSELECTIONSTART), std::clamp<long>(offset, 0, length));
+}
+
+std::string TFifSynEdit::SelText() const {
+    long start = SendScintilla(SCI_GETSELECTIONSTART), end = SendScintilla(SCI_GETSELECTIONEND);
+    auto* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, start, end - start));
+    return p ? std::string(p, size_t(end - start)) : std::string();
+}
+
+void TFifSynEdit::SetSelTextExternal(std::string_view bytes) {
+    SendScintilla(SCI_TARGETFROMSELECTION);
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(bytes.size()), bytes.data());
+    long end = SendScintilla(SCI_GETTARGETEND);
+    SendScintilla(SCI_SETSEL, end, end);
+    NotifyCaret();
+}
+
+void TFifSynEdit::SelectAllText() { SendScintilla(SCI_SELECTALL); }
+
+TextPos TFifSynEdit::NextWordPos() const { return qelmo::NextWordPos(AllLines(), CaretXY()); }
+
+int TFifSynEdit::TopLine() const { return int(SendScintilla(SCI_GETFIRSTVISIBLELINE)) + 1; }
+
+void TFifSynEdit::SetTopLine(int line) { SendScintilla(SCI_SETFIRSTVISIBLELINE, long(std::max(line, 1) - 1)); }
+
+int TFifSynEdit::CharWidth() const {
+    return std::max(1, int(SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, " ")));
+}
+
+int TFifSynEdit::LeftChar() const { return int(SendScintilla(SCI_GETXOFFSET)) / CharWidth() + 1; }
+
+void TFifSynEdit::SetLeftChar(int column) {
+    SendScintilla(SCI_SETXOFFSET, long(std::max(column, 1) - 1) * CharWidth());
+}
+
+int TFifSynEdit::LinesInWindow() const { return int(SendScintilla(SCI_LINESONSCREEN)); }
+
+// ---- bookmarks ----
+
+bool TFifSynEdit::GetBookMark(int n, int& x, int& y) const {
+    if (n < 0 || n > 9) return false;
+    long line = SendScintilla(SCI_MARKERNEXT, 0UL, long(1 << n));
+    if (line < 0) return false;
+    y = int(line) + 1;
+    x = bookmarkColumns_[size_t(n)];
+    return true;
+}
+
+void TFifSynEdit::SetBookMark(int n, int x, int y) {
+    if (n < 0 || n > 9 || y < 1 || y > std::max(LineCount(), 1)) return;
+    markerDeleteAll(n);
+    markerAdd(y - 1, n);
+    bookmarkColumns_[size_t(n)] = std::max(x, 1);
+}
+
+void TFifSynEdit::ClearBookMark(int n) {
+    if (n >= 0 && n <= 9) markerDeleteAll(n);
+}
+
+void TFifSynEdit::GotoBookMark(int n) {
+    int x = 0, y = 0;
+    if (!GetBookMark(n, x, y)) return;
+    SetCaretXY({x, y});
+    ensureLineVisible(y - 1);
+}
+
+bool TFifSynEdit::IsBookmark(int line) const {
+    return (SendScintilla(SCI_MARKERGET, long(line - 1)) & 0x3FF) != 0;
+}
+
+void TFifSynEdit::BeginUndoBlock() { SendScintilla(SCI_BEGINUNDOACTION); }
+void TFifSynEdit::EndUndoBlock() { SendScintilla(SCI_ENDUNDOACTION); }
+
+void TFifSynEdit::SetSpecialLine(int line) {
+    if (specialLine_ > 0) {
+        markerDeleteAll(kErrorMarker);
+        SendScintilla(SCI_SETINDICATORCURRENT, long(kErrorIndicator));
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+    }
+    specialLine_ = line > 0 && line <= LineCount() ? line : 0;
+    if (specialLine_ > 0) {
+        markerAdd(specialLine_ - 1, kErrorMarker);
+        long start = SendScintilla(SCI_POSITIONFROMLINE, long(specialLine_ - 1));
+        long end = SendScintilla(SCI_GETLINEENDPOSITION, long(specialLine_ - 1));
+        SendScintilla(SCI_SETINDICATORCURRENT, long(kErrorIndicator));
+        SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
+    }
+    viewport()->update();
+}
+
+// ---- search ----
+
+int TFifSynEdit::SearchReplace(const std::string& search, const std::string& replace,
+                               const SearchOptions& o) {
+    if (search.empty()) return 0;
+    long flags = (o.MatchCase ? SCFIND_MATCHCASE : 0) | (o.WholeWord ? SCFIND_WHOLEWORD : 0);
+    SendScintilla(SCI_SETSEARCHFLAGS, flags);
+    long length = SendScintilla(SCI_GETLENGTH);
+    long scopeStart = 0, scopeEnd = length;
+    if (o.SelectedOnly && SelAvail()) {
+        scopeStart = SendScintilla(SCI_GETSELECTIONSTART);
+        scopeEnd = SendScintilla(SCI_GETSELECTIONEND);
+    }
+    long from;
+    if (o.EntireScope || o.SelectedOnly) from = o.Backwards ? scopeEnd : scopeStart;
+    else from = o.Backwards ? SendScintilla(SCI_GETSELECTIONSTART) : SendScintilla(SCI_GETSELECTIONEND);
+    int count = 0;
+    for (;;) {
+        if (o.Backwards) SendScintilla(SCI_SETTARGETRANGE, from, scopeStart);
+        else SendScintilla(SCI_SETTARGETRANGE, from, scopeEnd);
+        long found = SendScintilla(SCI_SEARCHINTARGET, uintptr_t(search.size()), search.c_str());
+        if (found < 0) break;
+        long end = SendScintilla(SCI_GETTARGETEND);
+        ++count;
+        if (o.Replace || o.ReplaceAll) {
+            if (count == 1 && o.ReplaceAll) BeginUndoBlock();
+            SendScintilla(SCI_REPLACETARGET, uintptr_t(replace.size()), replace.c_str());
+            long newEnd = SendScintilla(SCI_GETTARGETEND);
+            scopeEnd += newEnd - end;
+            end = newEnd;
+        }
+        SendScintilla(SCI_SETSEL, found, end);
+        if (!o.ReplaceAll) break;
+        from = o.Backwards ? found : end;
+        if (o.Backwards ? from <= scopeStart : from >= scopeEnd) break;
+    }
+    if (count > 0 && o.ReplaceAll) EndUndoBlock();
+    if (count > 0) SendScintilla(SCI_SCROLLCARET);
+    return count;
+}
+
+// ---- look ----
+
+void TFifSynEdit::SetHighlighter(THighlighter* highlighter) {
+    if (highlighter == highlighter_) return;
+    if (highlighter_) disconnect(highlighter_, nullptr, this, nullptr);
+    QsciLexer* old = lexer_;
+    highlighter_ = highlighter;
+    lexer_ = nullptr;
+    if (highlighter_) {
+        lexer_ = highlighter_->CreateLexer(this);
+        highlighter_->Style(lexer_, font_, fontColour_, background_);
+        setLexer(lexer_);
+        connect(highlighter_, &THighlighter::AttributesChanged, this, [this] { ApplyLook(); });
+        connect(highlighter_, &QObject::destroyed, this, [this] {
+            highlighter_ = nullptr;
+            QsciLexer* l = lexer_;
+            lexer_ = nullptr;
+            setLexer(nullptr);
+            delete l;
+            ApplyLook();
+        });
+    } else {
+        setLexer(nullptr);
+    }
+    delete old;
+    ApplyLook();
+}
+
+void TFifSynEdit::ApplyLook() {
+    if (lexer_ && highlighter_) {
+        highlighter_->Style(lexer_, font_, fontColour_, background_);
+    } else {
+        setFont(font_);
+        setColor(fontColour_);
+        setPaper(background_);
+    }
+    setCaretForegroundColor(fontColour_);
+    LayoutGutter();
+    SetSpecialLine(specialLine_);
+}
+
+void TFifSynEdit::SetEditorFont(const QFont& font) {
+    if (font == font_) return;
+    font_ = font;
+    ApplyLook();
+}
+
+void TFifSynEdit::SetFontColour(const QColor& c) {
+    if (c == fontColour_) return;
+    fontColour_ = c;
+    ApplyLook();
+}
+
+void TFifSynEdit::SetBackground(const QColor& c) {
+    if (c == background_) return;
+    background_ = c;
+    ApplyLook();
+}
+
+void TFifSynEdit::SetGutterColor(const QColor& c) {
+    gutterColour_ = c;
+    LayoutGutter();
+}
+
+void TFifSynEdit::SetGutterWidth(int width) {
+    gutterWidth_ = std::max(width, 0);
+    LayoutGutter();
+}
+
+void TFifSynEdit::SetGutterVisible(bool visible) {
+    gutterVisible_ = visible;
+    LayoutGutter();
+}
+
+void TFifSynEdit::SetGutterShowLineNumbers(bool show) {
+    lineNumbers_ = show;
+    LayoutGutter();
+}
+
+void TFifSynEdit::LayoutGutter() {
+    // One gutter: bookmarks, and line numbers when asked for, together at
+    // least as wide as the gutter width.
+    setMarginsBackgroundColor(gutterColour_);
+    setMarginBackgroundColor(kBookmarkMargin, gutterColour_);
+    if (!gutterVisible_) {
+        setMarginWidth(kLineNumberMargin, 0);
+        setMarginWidth(kBookmarkMargin, 0);
+        return;
+    }
+    if (lineNumbers_) {
+        int digits = int(SendScintilla(SCI_TEXTWIDTH, STYLE_LINENUMBER, "99999")) + 6;
+        setMarginWidth(kLineNumberMargin, std::max(digits, gutterWidth_ - kBookmarkMarginWidth));
+        setMarginWidth(kBookmarkMargin, kBookmarkMarginWidth);
+    } else {
+        setMarginWidth(kLineNumberMargin, 0);
+        setMarginWidth(kBookmarkMargin, std::max(gutterWidth_, kBookmarkMarginWidth));
+    }
+}
+
+void TFifSynEdit::SetTabWidthChars(int width) {
+    if (width > 0 && width != tabWidth()) setTabWidth(width);
+}
+
+void TFifSynEdit::SetOptions(uint32_t options) {
+    options_ = options;
+    setAutoIndent(options & eoAutoIndent);
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS,
+                  long(SCVS_RECTANGULARSELECTION | ((options & eoScrollPastEol) ? SCVS_USERACCESSIBLE : 0)));
+    // Home goes to the first non-blank first, then to column 1.
+    long home = (options & eoEnhanceHomeKey) ? SCI_VCHOME : SCI_HOME;
+    long homeExtend = (options & eoEnhanceHomeKey) ? SCI_VCHOMEEXTEND : SCI_HOMEEXTEND;
+    SendScintilla(SCI_ASSIGNCMDKEY, long(SCK_HOME), home);
+    SendScintilla(SCI_ASSIGNCMDKEY, long(SCK_HOME + (SCMOD_SHIFT << 16)), homeExtend);
+    Qt::ScrollBarPolicy bars = (options & eoHideShowScrollbars) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+    setVerticalScrollBarPolicy(bars);
+    setHorizontalScrollBarPolicy(bars);
+    setWhitespaceVisibility((options & eoShowSpecialChars) ? WsVisible : WsInvisible);
+    setEolVisibility(options & eoShowSpecialChars);
+    setBackspaceUnindents(options & eoSmartTabDelete);
+    setIndentationsUseTabs(!(options & eoTabsToSpaces));
+    setTabIndents(options & eoTabIndent);
+}
+
+// ---- keys ----
+
+void TFifSynEdit::SmartTab() {
+    // To the column under the next word start of the nearest non-empty line above.
+    TextPos caret = CaretXY();
+    for (int y = caret.y - 1; y >= 1; --y) {
+        std::string above = LineText(y);
+        if (above.find_first_not_of(" \t") == std::string::npos) continue;
+        int i = caret.x - 1;
+        if (i >= int(above.size())) break;
+        while (i < int(above.size()) && above[size_t(i)] != ' ' && above[size_t(i)] != '\t') ++i;
+        while (i < int(above.size()) && (above[size_t(i)] == ' ' || above[size_t(i)] == '\t')) ++i;
+        if (i >= int(above.size())) break;
+        SetSelTextExternal(std::string(size_t(i + 1 - caret.x), ' '));
+        return;
+    }
+    SendScintilla(SCI_TAB);
+}
+
+void TFifSynEdit::TrimTrailingBlanks(int line) {
+    std::string text = LineText(line);
+    size_t keep = text.find_last_not_of(" \t");
+    keep = keep == std::string::npos ? 0 : keep + 1;
+    if (keep < text.size()) ReplaceLine(line, text.substr(0, keep));
+}
+
+void TFifSynEdit::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int key = e->key();
+    // Bookmarks: Ctrl+Shift+digit sets or clears one on the caret line, Ctrl+digit goes to it.
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+        int n = key - Qt::Key_0;
+        if (mods & Qt::ShiftModifier) {
+            int x = 0, y = 0;
+            if (GetBookMark(n, x, y) && y == CaretY()) ClearBookMark(n);
+            else SetBookMark(n, CaretX(), CaretY());
+        } else {
+            GotoBookMark(n);
+        }
+        return;
+    }
+    // Characters of the code page that Latin-1 lacks (the euro sign ...) go in as their byte.
+    if (!e->text().isEmpty() && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        std::string bytes = platform::fromQString(e->text());
+        bool needByte = false;
+        for (QChar c : e->text()) needByte |= c.unicode() > 0xFF;
+        if (needByte && bytes.find('?') == std::string::npos) {
+            SendScintilla(SCI_REPLACESEL, bytes.c_str());
+            return;
+        }
+    }
+    const bool plain = mods == Qt::NoModifier;
+    const bool edits = !e->text().isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Delete ||
+                       key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
+    const bool ownUndoGroup = edits && !(options_ & eoGroupUndo);
+    if (ownUndoGroup) BeginUndoBlock();
+    if (key == Qt::Key_Tab && plain && SelAvail() && BlockBegin().y != BlockEnd().y && !(options_ & eoTabIndent)) {
+        SetSelTextExternal((options_ & eoTabsToSpaces) ? std::string(size_t(tabWidth()), ' ') : "\t");
+    } else if (key == Qt::Key_Tab && plain && !SelAvail() && (options_ & eoSmartTabs)) {
+        SmartTab();
+    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (options_ & eoTrimTrailingSpaces)) {
+        int line = CaretY();
+        QsciScintilla::keyPressEvent(e);
+        TrimTrailingBlanks(line);
+    } else {
+        QsciScintilla::keyPressEvent(e);
+    }
+    if (ownUndoGroup) EndUndoBlock();
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    if (vertical && !(options_ & eoKeepCaretX)) SendScintilla(SCI_CHOOSECARETX);
+    NotifyCaret();
+}
+
+// The clipboard carries the code page's characters, not Latin-1's.
+QMimeData* TFifSynEdit::toMimeData(const QByteArray& text, bool rectangular) const {
+    auto* mime = new QMimeData;
+    mime->setText(platform::toQString(std::string_view(text.constData(), size_t(text.size()))));
+    if (rectangular) mime->setData(kRectangularMime, QByteArray());
+    return mime;
+}
+
+QByteArray TFifSynEdit::fromMimeData(const QMimeData* source, bool& rectangular) const {
+    rectangular = source->hasFormat(kRectangularMime);
+    std::string bytes = platform::fromQString(source->text());
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+}  // namespace qelmo

@@ -1,0 +1,188 @@
+// The editor control of a Code page. The text is Windows-1252 bytes, one byte
+// one column, loaded and saved byte for byte. Positions are 1-based (column,
+// line) like the rest of the IDE expects; the widget's own 0-based positions
+// stay inside this class.
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qelmo/editor/editortext.h"
+
+namespace qelmo {
+
+class THighlighter;
+
+// Editor options, named as the settings name them.
+enum TSynEditorOption : uint32_t {
+    eoAltSetsColumnMode = 1u << 0,
+    eoAutoIndent = 1u << 1,
+    eoEnhanceHomeKey = 1u << 2,
+    eoGroupUndo = 1u << 3,
+    eoHideShowScrollbars = 1u << 4,
+    eoKeepCaretX = 1u << 5,
+    eoScrollPastEol = 1u << 6,
+    eoShowSpecialChars = 1u << 7,
+    eoSmartTabDelete = 1u << 8,
+    eoSmartTabs = 1u << 9,
+    eoTabIndent = 1u << 10,
+    eoTabsToSpaces = 1u << 11,
+    eoTrimTrailingSpaces = 1u << 12,
+};
+
+// What a status change reports.
+enum TSynStatusChange : unsigned {
+    scCaretX = 1, scCaretY = 2, scModified = 4, scInsertMode = 8, scSelection = 16, scTopLine = 32,
+};
+
+struct SearchOptions {
+    bool MatchCase = false;
+    bool WholeWord = false;
+    bool Backwards = false;
+    bool SelectedOnly = false;
+    bool EntireScope = false;  // from the start (or end, backwards) instead of the caret
+    bool Replace = false;
+    bool ReplaceAll = false;
+};
+
+class TFifSynEdit : public QsciScintilla {
+    Q_OBJECT
+public:
+    explicit TFifSynEdit(QWidget* parent = nullptr);
+    ~TFifSynEdit() override;
+
+    // Set the first time the text changes, and by a reload; never cleared by saving.
+    bool WasModified = false;
+
+    // Text and lines.
+    std::string Text() const;
+    void SetText(std::string_view bytes);  // one undoable change; keeps the modified flag rules
+    bool LoadFromFile(const std::string& path, std::string& error);  // clears undo, not modified
+    bool SaveToFile(const std::string& path, std::string& error) const;
+    int LineCount() const;  // an empty text has 0 lines
+    std::string LineText(int line) const;  // 1-based, without its line break
+    std::vector<std::string> AllLines() const;
+    void ReplaceLine(int line, std::string_view text);
+
+    // Modified flag.
+    bool Modified() const;
+    void SetModified(bool modified);
+
+    // Caret and selection (1-based column and line; column counts bytes).
+    TextPos CaretXY() const;
+    int CaretX() const { return CaretXY().x; }
+    int CaretY() const { return CaretXY().y; }
+    void SetCaretXY(TextPos p);
+    void SetCaretX(int x) { SetCaretXY({x, CaretY()}); }
+    void SetCaretY(int y) { SetCaretXY({CaretX(), y}); }
+    TextPos BlockBegin() const;
+    TextPos BlockEnd() const;
+    void SetBlock(TextPos begin, TextPos end);  // caret at `end`
+    void SetBlockBegin(TextPos p) { SetBlock(p, BlockEnd()); }
+    void SetBlockEnd(TextPos p) { SetBlock(BlockBegin(), p); }
+    bool SelAvail() const;
+    int SelStart() const;  // 0-based byte offsets in the text
+    int SelEnd() const;
+    void SetSelStart(int offset);
+    void SetSelEnd(int offset);
+    std::string SelText() const;
+    // Replaces the selection (undoable) and leaves the caret after the new text.
+    void SetSelTextExternal(std::string_view bytes);
+    void SelectAllText();
+    TextPos NextWordPos() const;
+
+    // Scrolling.
+    int TopLine() const;
+    void SetTopLine(int line);
+    int LeftChar() const;
+    void SetLeftChar(int column);
+    int LinesInWindow() const;
+
+    // Bookmarks 0..9: a line that moves with the text, and a column.
+    bool GetBookMark(int n, int& x, int& y) const;
+    void SetBookMark(int n, int x, int y);
+    void ClearBookMark(int n);
+    void GotoBookMark(int n);
+    bool IsBookmark(int line) const;
+
+    // Undo.
+    void BeginUndoBlock();
+    void EndUndoBlock();
+
+    // The line drawn in the error colours (1-based; 0 for none).
+    void SetSpecialLine(int line);
+    int SpecialLine() const { return specialLine_; }
+
+    // Search and replace from the caret; returns how many were found or replaced.
+    int SearchReplace(const std::string& search, const std::string& replace, const SearchOptions& options);
+
+    // Look.
+    void SetHighlighter(THighlighter* highlighter);
+    THighlighter* Highlighter() const { return highlighter_; }
+    void SetEditorFont(const QFont& font);
+    QFont EditorFont() const { return font_; }
+    void SetFontColour(const QColor& c);
+    QColor FontColour() const { return fontColour_; }
+    void SetBackground(const QColor& c);
+    QColor Background() const { return background_; }
+    void SetGutterColor(const QColor& c);
+    QColor GutterColor() const { return gutterColour_; }
+    void SetGutterWidth(int width);
+    int GutterWidth() const { return gutterWidth_; }
+    void SetGutterVisible(bool visible);
+    bool GutterVisible() const { return gutterVisible_; }
+    void SetGutterShowLineNumbers(bool show);
+    bool GutterShowLineNumbers() const { return lineNumbers_; }
+    void SetTabWidthChars(int width);
+    int TabWidthChars() const { return tabWidth(); }
+    uint32_t Options() const { return options_; }
+    void SetOptions(uint32_t options);
+    bool InsertMode() const { return !overwriteMode(); }
+
+signals:
+    void Change(TFifSynEdit* editor);
+    void StatusChange(TFifSynEdit* editor, unsigned changes);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+
+private:
+    long PosOf(TextPos p) const;
+    TextPos XYOf(long pos) const;
+    void ApplyLook();
+    void LayoutGutter();
+    int CharWidth() const;
+    void SmartTab();
+    void TrimTrailingBlanks(int line);
+    // Reports a caret move once, whichever way it happened.
+    void NotifyCaret();
+
+    THighlighter* highlighter_ = nullptr;
+    QsciLexer* lexer_ = nullptr;  // this editor's lexer of `highlighter_`
+    QFont font_;
+    QColor fontColour_ = Qt::black;
+    QColor background_ = Qt::white;
+    QColor gutterColour_;
+    int gutterWidth_ = 20;
+    bool gutterVisible_ = true;
+    bool lineNumbers_ = false;
+    uint32_t options_ = 0;
+    bool forcedModified_ = false;
+    bool loading_ = false;
+    long lastCaret_ = 0;
+    bool lastInsertMode_ = true;
+    int specialLine_ = 0;
+    std::array<int, 10> bookmarkColumns_{};
+};
+
+}  // namespace qelmo

@@ -1,0 +1,528 @@
+#include "qelmo/editor/forms/texteditform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "platform/path.h"
+#include "qelmo/editor/forms/editorcommands.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/synhighlighter.h"
+
+namespace qelmo {
+
+namespace {
+
+// Files of these kinds are never opened as text.
+bool IsExcludedExtension(const std::string& lowerExt) {
+    for (const char* e : {".obj", ".o", ".a", ".lib", ".exe", ".res"})
+        if (lowerExt == e) return true;
+    return false;
+}
+
+QString WithoutStar(QString s) {
+    if (s.endsWith('*')) s.chop(1);
+    return s;
+}
+
+// Hourglass cursor for the life of a step.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+QString FileNameText(const std::string& fileName) {
+    return QFile::decodeName(QByteArray::fromStdString(platform::path::fileName(fileName)));
+}
+
+TTextEditForm::TTextEditForm(TextEditHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+    setWindowTitle("Code");
+    setObjectName("TTextEditForm");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    sideBar_ = new QFrame(this);  // the sidebar's buttons belong to the window's commands
+    sideBar_->setObjectName("SideBarPanel");
+    sideBar_->setFixedWidth(15);
+    layout->addWidget(sideBar_);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("EditorPageControl");
+    pages_->setDocumentMode(true);
+    layout->addWidget(pages_, 1);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int) { EditorPageControlChange(); });
+
+    synCpp_ = MakeCppHighlighter(this).release();
+    synQv_ = new TQvHighlighter(this);
+    commands_ = std::make_unique<TEditorCommands>(*this);
+}
+
+TTextEditForm::~TTextEditForm() {
+    // Editors go before the highlighters they show; the page control reports nothing more.
+    pages_->blockSignals(true);
+    while (pages_->count() > 0) delete pages_->widget(0);
+    TabFiles.clear();
+}
+
+// ---- pages ----
+
+TFifSynEdit* TTextEditForm::GetActiveEditor() const {
+    int i = pages_->currentIndex();
+    return i >= 0 && i < int(TabFiles.size()) ? TabFiles[size_t(i)].editor : nullptr;
+}
+
+TFifSynEdit* TTextEditForm::GetEditor(int index) const {
+    return index >= 0 && index < int(TabFiles.size()) ? TabFiles[size_t(index)].editor : nullptr;
+}
+
+std::string TTextEditForm::GetFileName(int index) const {
+    return index >= 0 && index < int(TabFiles.size()) ? TabFiles[size_t(index)].name : std::string();
+}
+
+void TTextEditForm::SetFileName(int index, const std::string& fileName) {
+    if (index >= 0 && index < int(TabFiles.size())) TabFiles[size_t(index)].name = fileName;
+}
+
+std::string TTextEditForm::GetTabTitle(int index) const {
+    if (index < 0 || index >= pages_->count()) return {};
+    return WithoutStar(pages_->tabText(index)).toStdString();
+}
+
+int TTextEditForm::PageCount() const { return pages_->count(); }
+int TTextEditForm::ActivePageIndex() const { return pages_->currentIndex(); }
+
+void TTextEditForm::SetActivePage(int index) {
+    if (index >= 0 && index < pages_->count()) pages_->setCurrentIndex(index);
+}
+
+void TTextEditForm::RemovePage(int index) {
+    if (index < 0 || index >= pages_->count()) return;
+    QWidget* page = pages_->widget(index);
+    if (index < int(TabFiles.size())) {
+        if (TabFiles[size_t(index)].editor == errorEditor_) errorEditor_ = nullptr;
+        TabFiles.erase(TabFiles.begin() + index);
+    }
+    pages_->removeTab(index);
+    delete page;
+}
+
+TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* editor = new TFifSynEdit(page);
+    layout->addWidget(editor);
+    // Created without smart tabs, with Alt selecting columns, a 3-wide tab and a 20-pixel gutter.
+    editor->SetOptions((editor->Options() & ~eoSmartTabs) | eoAltSetsColumnMode);
+    editor->SetGutterColor(palette().color(QPalette::Button));
+    editor->SetTabWidthChars(3);
+    editor->SetGutterWidth(20);
+    connect(editor, &TFifSynEdit::Change, this, &TTextEditForm::SynEdit1Change);
+    connect(editor, &TFifSynEdit::StatusChange, this, &TTextEditForm::SynEdit1StatusChange);
+    commands_->ApplyEditorOptions(editor);
+    editor->SetOptions(editor->Options() & ~(eoTabsToSpaces | eoTrimTrailingSpaces));
+    // The editor is known before the page shows, so the page change finds it.
+    TabFiles.push_back({std::string(), editor});
+    const QSignalBlocker block(pages_);
+    pages_->addTab(page, QString::fromStdString(caption));
+    pages_->setCurrentWidget(page);
+    return editor;
+}
+
+void TTextEditForm::ShowAndActivate() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->show();
+        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+        if (!sub->isMaximized()) sub->showMaximized();
+    } else if (parentWidget() == nullptr) {
+        show();
+    }
+    activateWindow();
+}
+
+bool TTextEditForm::IsTempCopy(const std::string& fileName) const {
+    std::string temp = host_.TempFolder();
+    return !temp.empty() &&
+           platform::path::equalNoCase(platform::path::directoryWithSeparator(fileName), temp);
+}
+
+QString TTextEditForm::NamePart(const std::string& fileName) const { return FileNameText(fileName); }
+
+void TTextEditForm::OpenFile(const std::string& fileName, int line) {
+    std::string name = fileName;
+    if (!name.empty()) {
+        std::string full = platform::path::normalize(platform::path::absolute(platform::path::toNative(name)));
+        if (!full.empty()) name = full;
+    }
+    const bool tempCopy = IsTempCopy(name);
+    const QString namePart = NamePart(name);
+    for (int i = 0; i < int(TabFiles.size()); ++i) {
+        bool same = platform::path::equalNoCase(TabFiles[size_t(i)].name, name) ||
+                    (tempCopy && GetTabTitle(i) != "" &&
+                     QString::fromStdString(GetTabTitle(i)).compare(namePart, Qt::CaseInsensitive) == 0);
+        if (!same) continue;
+        ShowAndActivate();
+        pages_->setCurrentIndex(i);
+        TFifSynEdit* editor = TabFiles[size_t(i)].editor;
+        editor->setFocus();
+        if (line >= 0) RestoreCaret(editor, line);
+        EditorPageControlChange();
+        return;
+    }
+    if (platform::path::isRegularFile(name) && !IsExcludedExtension(LowerExtension(name))) {
+        TFifSynEdit* editor = AddPage(namePart.toStdString());
+        ShowAndActivate();
+        editor->setFocus();
+        const int index = int(TabFiles.size()) - 1;
+        TabFiles[size_t(index)].name = name;
+        SetHighlighterByExtension(index);
+        {
+            BusyCursor busy;
+            std::string error;
+            if (editor->LoadFromFile(name, error)) {
+                editor->SetModified(false);
+                if (!host_.IsFileToCopyIntoProject(name)) commands_->RestoreEditorState(name, *editor);
+                host_.SetStatusText(2, " Loaded.");
+                if (LooksBinary(editor->Text()))
+                    host_.Dialogs().MessageBox(namePart + " holds binary data (zero bytes).\n"
+                                                          "It is shown as it is and saved byte for byte.",
+                                               "Warning", MessageButtons::Ok, MessageIcon::Warning);
+            } else {
+                QApplication::restoreOverrideCursor();
+                host_.Dialogs().MessageBox("Error loading " + namePart + ".", "Load Error", MessageButtons::Ok,
+                                           MessageIcon::Error);
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            }
+        }
+        host_.SetStatusText(4, "");
+        if (line >= 0) RestoreCaret(editor, line);
+    }
+    EditorPageControlChange();
+}
+
+TFifSynEdit* TTextEditForm::OpenUntitled(const std::string& caption, std::string_view text) {
+    TFifSynEdit* editor = AddPage(caption);
+    ShowAndActivate();
+    if (!text.empty()) {
+        editor->SetText(text);
+        editor->SetModified(false);
+    }
+    SetHighlighterByExtension(int(TabFiles.size()) - 1);
+    EditorPageControlChange();
+    return editor;
+}
+
+void TTextEditForm::RestoreCaret(TFifSynEdit* editor, int line, int column) {
+    if (!editor) return;
+    line = std::clamp(line, 1, std::max(editor->LineCount(), 1));
+    editor->SetCaretY(line);
+    int top = editor->TopLine(), inWindow = editor->LinesInWindow();
+    if (line < top || line > top + inWindow) {
+        int newTop = line - inWindow / 2 + 1;
+        editor->SetTopLine(newTop < 0 ? line : newTop);
+    }
+    if (column > 0) editor->SetCaretX(std::min(column, int(editor->LineText(line).size()) + 1));
+}
+
+void TTextEditForm::SetErrorLine(int line) {
+    if (errorEditor_) errorEditor_->SetSpecialLine(0);
+    errorEditor_ = nullptr;
+    errorLine_ = line;
+    if (line >= 0) {
+        errorEditor_ = GetActiveEditor();
+        if (errorEditor_) errorEditor_->SetSpecialLine(line);
+    }
+}
+
+void TTextEditForm::EditorPageControlChange() {
+    if (errorLine_ != -1) SetErrorLine(-1);
+    HintColumn = 1;
+    const int i = pages_->currentIndex();
+    if (i >= 0) {
+        const QString title = pages_->tabText(i);
+        TFifSynEdit* editor = GetEditor(i);
+        if (host_.Options().CodeWindowTitle)
+            setWindowTitle(host_.ShortenPath(GetFileName(i), 50) + (editor && editor->Modified() ? "*" : " "));
+        else
+            setWindowTitle("Code - " + title);
+        host_.SetCodeTabText(title.isEmpty() ? " Code " : " Code - " + title + " ");
+        CheckLanguageMenu();
+        if (editor) {
+            editor->setFocus();
+            UpdateStatusBar(editor);
+        }
+    } else {
+        host_.SetCodeTabText(" Code ");
+        setWindowTitle("Code");
+    }
+    host_.RememberActiveEditor(GetActiveEditor());
+}
+
+void TTextEditForm::UpdateTabCaption(int index) {
+    if (index < 0 || index >= int(TabFiles.size()) || TabFiles[size_t(index)].name.empty()) return;
+    TFifSynEdit* editor = TabFiles[size_t(index)].editor;
+    pages_->setTabText(index, NamePart(TabFiles[size_t(index)].name) + (editor && editor->Modified() ? "*" : ""));
+}
+
+void TTextEditForm::UpdateWindowCaption(bool modified, int index) {
+    if (index < 0) index = pages_->currentIndex();
+    std::string name = GetFileName(index);
+    if (index < 0 || name.empty()) {
+        host_.SetCodeTabText(" Code ");
+        return;
+    }
+    host_.SetCodeTabText(" Code - " + NamePart(name) + (modified ? "* " : " "));
+}
+
+void TTextEditForm::UpdateStatusBar(TFifSynEdit* editor, unsigned changes) {
+    if (!editor) return;
+    if (errorLine_ != -1) SetErrorLine(-1);
+    const bool modified = editor->Modified();
+    if (modified && !editor->WasModified && (changes & scModified)) editor->WasModified = true;
+    const int i = pages_->currentIndex();
+    if (modified && host_.StatusText(4).isEmpty()) {
+        if (i >= 0) {
+            QString caption = windowTitle();
+            if (!caption.isEmpty() && !caption.endsWith('*')) setWindowTitle(caption + "*");
+            QString tab = pages_->tabText(i);
+            if (!tab.isEmpty() && !tab.endsWith('*')) pages_->setTabText(i, tab + "*");
+        }
+        host_.SetStatusText(4, "Mod");
+        UpdateWindowCaption(true, i);
+    } else if (!modified && !host_.StatusText(4).isEmpty()) {
+        if (i >= 0) {
+            setWindowTitle(WithoutStar(windowTitle()));
+            pages_->setTabText(i, WithoutStar(pages_->tabText(i)));
+        }
+        host_.SetStatusText(4, "");
+        UpdateWindowCaption(false, i);
+    }
+    host_.SetStatusText(3, QString("%1 : %2").arg(editor->CaretY()).arg(editor->CaretX()));
+    const QString mode = editor->InsertMode() ? "Ins" : "Ovr";
+    if (!host_.StatusText(5).startsWith(mode[0])) host_.SetStatusText(5, mode);
+}
+
+void TTextEditForm::SynEdit1Change(TFifSynEdit* editor) {
+    if (!editor->WasModified) editor->WasModified = true;
+}
+
+void TTextEditForm::SynEdit1StatusChange(TFifSynEdit* editor, unsigned changes) {
+    // Only the active page speaks for the window.
+    if (editor == GetActiveEditor()) UpdateStatusBar(editor, changes);
+}
+
+// ---- closing and saving ----
+
+int TTextEditForm::CloseTab(bool closeOnlyOnNo) {
+    int answer = mrNo;
+    const int i = pages_->currentIndex();
+    if (i >= 0 && i < int(TabFiles.size())) {
+        const std::string name = TabFiles[size_t(i)].name;
+        if (!host_.IsFileToCopyIntoProject(name)) commands_->SaveEditorState(name, *TabFiles[size_t(i)].editor);
+        answer = QuerySaveTab(i);
+        if (answer != mrCancel && !(closeOnlyOnNo && answer != mrNo)) RemovePage(pages_->currentIndex());
+    }
+    EditorPageControlChange();
+    CheckLanguageMenu();
+    return answer;
+}
+
+int TTextEditForm::SaveTabEx(int index, bool prompting) {
+    if (index < 0 || index >= int(TabFiles.size())) return mrNo;
+    TFifSynEdit* editor = TabFiles[size_t(index)].editor;
+    const std::string oldName = TabFiles[size_t(index)].name;
+    const bool toCopy = !oldName.empty() && host_.IsFileToCopyIntoProject(oldName);
+    if (!editor->Modified() && !oldName.empty() && !toCopy) {
+        EditorPageControlChange();
+        return mrNo;
+    }
+    int answer = mrNo;
+    bool renamed = false;
+    bool ask = true;
+    if (oldName.empty()) {
+        const QString caption = WithoutStar(pages_->tabText(index));
+        if (prompting)
+            answer = host_.Dialogs().MessageBox("Save changes to " + caption + "?", "Save",
+                                                MessageButtons::YesNoCancel, MessageIcon::Question);
+        else
+            answer = mrYes;
+        if (answer == mrYes) {
+            std::string chosen = caption.toStdString();
+            if (host_.Dialogs().SaveFileDialog(chosen)) {
+                TabFiles[size_t(index)].name = chosen;
+                commands_->SaveEditorState(chosen, *editor);
+                SetHighlighterByExtension(index);
+                renamed = true;
+            } else {
+                answer = mrNo;
+            }
+        }
+        ask = false;
+    } else if (toCopy) {
+        answer = host_.CopyFileIntoProjectFolder(oldName);
+        // When the copy failed the edits are still only in the editor: it stays modified.
+        if (answer == mrYes) editor->SetModified(false);
+        ask = false;
+    }
+    if (ask) {
+        if (!prompting) answer = mrYes;
+        else if (SuppressSavePrompt) answer = mrNo;
+        else
+            answer = host_.Dialogs().MessageBox("Save changes to " + NamePart(oldName) + "?", "Save",
+                                                MessageButtons::YesNoCancel, MessageIcon::Question);
+    }
+    if (answer == mrYes) {
+        const std::string name = TabFiles[size_t(index)].name;
+        const QString namePart = NamePart(name);
+        bool writable = false;
+        bool ok = false;
+        {
+            BusyCursor busy;
+            SetHighlighterByExtension(index);
+            commands_->SaveEditorState(name, *editor);
+            writable = platform::path::isRegularFile(name) && !IsReadOnlyFile(name);
+            std::string error;
+            // A read-only file is refused even where the folder would let it be replaced.
+            ok = !IsReadOnlyFile(name) && editor->SaveToFile(name, error);
+            if (ok) {
+                editor->SetModified(false);
+                host_.SetStatusText(2, " Saved.");
+                if (index == pages_->currentIndex()) host_.SetStatusText(4, "");
+                if (renamed) pages_->setTabText(index, namePart);
+            }
+        }
+        if (!ok) {
+            QString text = writable ? "Error saving " + namePart + "."
+                                    : namePart + " file is locked for writing!" + "\n\tUse SAVE-AS";
+            host_.Dialogs().MessageBox(text, "Save Error", MessageButtons::Ok, MessageIcon::Error);
+            answer = mrNo;
+        }
+    }
+    EditorPageControlChange();
+    return answer;
+}
+
+void TTextEditForm::SaveModifiedProjectFiles() {
+    for (int i = 0; i < int(TabFiles.size()); ++i) {
+        TFifSynEdit* editor = TabFiles[size_t(i)].editor;
+        const std::string name = TabFiles[size_t(i)].name;
+        if (!editor->Modified() || GetTabTitle(i) != NamePart(name).toStdString() || !host_.IsProjectSourceFile(name))
+            continue;
+        bool ok;
+        {
+            BusyCursor busy;
+            std::string error;
+            ok = !IsReadOnlyFile(name) && editor->SaveToFile(name, error);
+            if (ok && !host_.IsFileToCopyIntoProject(name)) editor->SetModified(false);
+        }
+        if (!ok)
+            host_.Dialogs().MessageBox("Error saving " + NamePart(name) + ".", "Save Error", MessageButtons::Ok,
+                                       MessageIcon::Error);
+        UpdateTabCaption(i);
+    }
+}
+
+void TTextEditForm::FormActivate() {
+    if (TFifSynEdit* editor = GetActiveEditor())
+        host_.SetStatusText(3, QString("%1 : %2").arg(editor->CaretY()).arg(editor->CaretX()));
+    host_.SelectCodeTab();
+    host_.CodeWindowActivated();
+}
+
+bool TTextEditForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) FormActivate();
+    return QWidget::event(e);
+}
+
+void TTextEditForm::closeEvent(QCloseEvent* e) {
+    // Closing the window closes its active page; without pages it only goes out of the way.
+    e->ignore();
+    if (pages_->count() > 0) {
+        CloseActiveTab();
+    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->showMinimized();
+    }
+}
+
+// ---- highlighters ----
+
+THighlighter* TTextEditForm::HighlighterSlot(int language) const {
+    return language >= 0 && language < kStockHighlighterCount ? HighlighterSlots[size_t(language)] : nullptr;
+}
+
+void TTextEditForm::SetHighlighterByExtension(int index) {
+    TFifSynEdit* editor = GetEditor(index);
+    if (!editor) return;
+    std::string ext = LowerExtension(TabFiles[size_t(index)].name.empty()
+                                         ? pages_->tabText(index).toStdString()
+                                         : TabFiles[size_t(index)].name);
+    if (IsCppExtension(ext)) {
+        if (!editor->Highlighter()) editor->SetHighlighter(synCpp_);
+        return;
+    }
+    if (editor->Highlighter()) editor->SetHighlighter(nullptr);
+    SelectHighlighter(editor, ext);
+}
+
+void TTextEditForm::SelectHighlighter(TFifSynEdit* editor, const std::string& extension) {
+    if (!editor) return;
+    std::optional<int> language = LanguageOfExtension(extension);
+    if (language && *language < kStockHighlighterCount) {
+        auto& slot = HighlighterSlots[size_t(*language)];
+        if (!slot) {
+            slot = MakeStockHighlighter(*language, this).release();
+            ApplyEditorColours();
+        }
+        editor->SetHighlighter(slot);
+    } else if (language == hlQV) {
+        ApplyEditorColours();
+        editor->SetHighlighter(synQv_);
+    }
+    CheckLanguageMenu();
+}
+
+void TTextEditForm::ApplyEditorColours() {
+    auto copyInto = [this](THighlighter* target, int language) {
+        for (const AttributeCopy& c : ColourCopies(language)) {
+            SynAttribute* to = target->Attribute(c.target);
+            const SynAttribute* from = synCpp_->Attribute(c.source);
+            if (to && from) to->Assign(*from);
+        }
+        target->NotifyChanged();
+    };
+    copyInto(synQv_, hlQV);
+    for (int i = 0; i < kStockHighlighterCount; ++i)
+        if (HighlighterSlots[size_t(i)]) copyInto(HighlighterSlots[size_t(i)], i);
+}
+
+void TTextEditForm::CheckLanguageMenu() {
+    TFifSynEdit* editor = GetActiveEditor();
+    THighlighter* h = editor ? editor->Highlighter() : nullptr;
+    LanguageMenuItem item = kNoLanguageMenuItem;
+    if (!h) item = None1;
+    else if (h == synQv_) item = QV1;
+    else if (h == synCpp_) item = C1;
+    else
+        for (int i = 0; i < kStockHighlighterCount; ++i)
+            if (h == HighlighterSlots[size_t(i)]) item = LanguageMenuItem(i);
+    host_.CheckLanguageMenu(item);
+}
+
+std::string TTextEditForm::HighlighterLanguageName(const TFifSynEdit* editor) const {
+    THighlighter* h = editor ? editor->Highlighter() : nullptr;
+    if (!h) return kNoHighlighterName;
+    if (h == synQv_) return LanguageDisplayName(hlQV);
+    if (h == synCpp_) return kCppDisplayName;
+    for (int i = 0; i < kStockHighlighterCount; ++i)
+        if (h == HighlighterSlots[size_t(i)]) return LanguageDisplayName(i);
+    return kUnknownHighlighterName;
+}
+
+}  // namespace qelmo

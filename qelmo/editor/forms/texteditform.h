@@ -1,0 +1,117 @@
+// The Code window: one page per open text file, each with its editor. It
+// opens, saves and closes files, keeps the modified marks in the page, window
+// and main-window captions and the status bar, paints a compiler message's
+// line, and chooses each page's highlighter by the file's extension. It
+// reaches the main window only through TextEditHost.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qelmo/editor/forms/editorhost.h"
+
+class QTabWidget;
+class QFrame;
+
+namespace qelmo {
+
+class TFifSynEdit;
+class THighlighter;
+class TStockHighlighter;
+class TQvHighlighter;
+class TEditorCommands;
+
+class TTextEditForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTextEditForm(TextEditHost& host, QWidget* parent = nullptr);
+    ~TTextEditForm() override;
+
+    // Files and pages (indexes are 0-based page indexes).
+    void OpenFile(const std::string& fileName, int line = -1);
+    // A page for text that has no file yet (saving asks for a name).
+    TFifSynEdit* OpenUntitled(const std::string& caption, std::string_view text = {});
+    TFifSynEdit* GetActiveEditor() const;
+    TFifSynEdit* GetEditor(int index) const;
+    std::string GetFileName(int index) const;
+    void SetFileName(int index, const std::string& fileName);  // renames a page's file (Save As, copy into project)
+    std::string GetTabTitle(int index) const;
+    int PageCount() const;
+    int ActivePageIndex() const;  // -1 without pages
+    void SetActivePage(int index);
+    void RemovePage(int index);
+
+    int SaveTab(int index) { return SaveTabEx(index, false); }
+    int QuerySaveTab(int index) { return SaveTabEx(index, true); }
+    int SaveTabEx(int index, bool prompting);
+    int CloseActiveTab() { return CloseTab(false); }
+    int CloseTab(bool closeOnlyOnNo);
+    void SaveModifiedProjectFiles();
+
+    void UpdateTabCaption(int index);
+    void UpdateWindowCaption(bool modified, int index = -1);
+    void UpdateStatusBar(TFifSynEdit* editor, unsigned changes = 0);
+    void RestoreCaret(TFifSynEdit* editor, int line, int column = 0);
+    void EditorPageControlChange();
+    void FormActivate();
+
+    // The 1-based line of the active editor painted as a compiler message's line; -1 for none.
+    int ErrorLine() const { return errorLine_; }
+    void SetErrorLine(int line);
+    int SearchLine = 0;
+    // While set, closing a named, modified page asks nothing and writes nothing.
+    bool SuppressSavePrompt = false;
+    int HintColumn = 1;
+
+    // Highlighters.
+    void SetHighlighterByExtension(int index);
+    void SelectHighlighter(TFifSynEdit* editor, const std::string& extension);
+    void ApplyEditorColours();
+    void CheckLanguageMenu();
+    // The language name of an editor's highlighter, by identity with the window's own.
+    std::string HighlighterLanguageName(const TFifSynEdit* editor) const;
+    TStockHighlighter* synCpp() const { return synCpp_; }
+    TQvHighlighter* synQv() const { return synQv_; }
+    THighlighter* HighlighterSlot(int language) const;
+
+    // The main window's editor commands that work on this window.
+    TEditorCommands& Commands() { return *commands_; }
+    TextEditHost& Host() { return host_; }
+    QTabWidget* EditorPageControl() const { return pages_; }
+    QFrame* SideBarPanel() const { return sideBar_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    struct TabFile {
+        std::string name;
+        TFifSynEdit* editor;
+    };
+    TFifSynEdit* AddPage(const std::string& caption);
+    void ShowAndActivate();
+    void SynEdit1Change(TFifSynEdit* editor);
+    void SynEdit1StatusChange(TFifSynEdit* editor, unsigned changes);
+    bool IsTempCopy(const std::string& fileName) const;
+    QString NamePart(const std::string& fileName) const;
+
+    TextEditHost& host_;
+    QTabWidget* pages_ = nullptr;
+    QFrame* sideBar_ = nullptr;
+    std::vector<TabFile> TabFiles;
+    int errorLine_ = -1;
+    TFifSynEdit* errorEditor_ = nullptr;
+    TStockHighlighter* synCpp_ = nullptr;
+    TQvHighlighter* synQv_ = nullptr;
+    std::array<TStockHighlighter*, 18> HighlighterSlots{};
+    std::unique_ptr<TEditorCommands> commands_;
+};
+
+// The name part of a file name shown on pages and in captions.
+QString FileNameText(const std::string& fileName);
+
+}  // namespace qelmo

@@ -1,0 +1,97 @@
+// A stand-in for the main window: scripted dialog answers, a status bar and
+// tab-set text to look at, settings and project answers the test chooses.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+#include "qelmo/editor/forms/editorhost.h"
+
+namespace qelmo::testing_support {
+
+class FakeDialogs : public DialogService {
+public:
+    std::deque<int> answers;             // for message boxes, in order
+    std::vector<std::string> messages;   // "caption|text" of every box shown
+    std::deque<std::string> saveNames;   // answers of the save dialog; "" cancels
+    std::function<int(QDialog&)> onExec;  // runs a modal dialog
+    std::function<bool(TSourcePrint&, int, int)> onPrint;
+    int previews = 0;
+
+    int MessageBox(const QString& text, const QString& caption, MessageButtons, MessageIcon) override {
+        messages.push_back((caption + "|" + text).toStdString());
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected message box: " << messages.back();
+            return mrCancel;
+        }
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool SaveFileDialog(std::string& fileName) override {
+        if (saveNames.empty()) {
+            ADD_FAILURE() << "unexpected save dialog for " << fileName;
+            return false;
+        }
+        fileName = saveNames.front();
+        saveNames.pop_front();
+        return !fileName.empty();
+    }
+    int ExecDialog(QDialog& dialog) override { return onExec ? onExec(dialog) : mrCancel; }
+    bool PrintDialog(TSourcePrint& print, int from, int to) override {
+        return onPrint ? onPrint(print, from, to) : false;
+    }
+    void PrintPreview(TSourcePrint&) override { ++previews; }
+    bool PageSetup(TSourcePrint&) override { return false; }
+    void PrinterSetup() override {}
+};
+
+class FakeHost : public TextEditHost {
+public:
+    FakeDialogs dialogs;
+    QString status[6];
+    QString codeTab = " Code ";
+    LanguageMenuItem checked = kNoLanguageMenuItem;
+    TFifSynEdit* searchTarget = nullptr;
+    EditorOptions options;
+    int tabOverride = 0;
+    std::string tempFolder;
+    std::set<std::string> toCopy;          // files still to be copied into the project
+    std::set<std::string> projectSources;
+    int copyAnswer = mrYes;
+    std::vector<std::string> copied;
+    ClosedFileStateList states;
+    bool hasStates = true;
+    QString title = "Qelmo - Zentrel for Windows";
+
+    DialogService& Dialogs() override { return dialogs; }
+    QString StatusText(int panel) const override { return status[panel]; }
+    void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
+    QString CodeTabText() const override { return codeTab; }
+    void SetCodeTabText(const QString& text) override { codeTab = text; }
+    void SelectCodeTab() override {}
+    void CodeWindowActivated() override {}
+    void RememberActiveEditor(TFifSynEdit* editor) override { searchTarget = editor; }
+    void CheckLanguageMenu(LanguageMenuItem item) override { checked = item; }
+    QString ApplicationTitle() const override { return title; }
+    const EditorOptions& Options() const override { return options; }
+    int ProjectTabSizeOverride() const override { return tabOverride; }
+    std::string TempFolder() const override { return tempFolder; }
+    QString ShortenPath(const std::string& path, int) const override { return QString::fromStdString(path); }
+    bool IsFileToCopyIntoProject(const std::string& f) override { return toCopy.count(f) > 0; }
+    int CopyFileIntoProjectFolder(const std::string& f) override {
+        copied.push_back(f);
+        return copyAnswer;
+    }
+    bool IsProjectSourceFile(const std::string& f) override { return projectSources.count(f) > 0; }
+    ClosedFileStateList* ClosedFileStates() override { return hasStates ? &states : nullptr; }
+};
+
+}  // namespace qelmo::testing_support

@@ -1,0 +1,359 @@
+// The Code window without the main window: files open, change, save and close
+// with scripted answers; captions, status texts and the error line follow.
+#include "qelmo/editor/forms/texteditform.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/text.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/tests/fakehost.h"
+
+using namespace qelmo;
+using qelmo::testing_support::FakeHost;
+
+namespace {
+
+class CodeWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = testing::TempDir() + "code_window_" +
+              testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        form = std::make_unique<TTextEditForm>(host);
+        form->resize(700, 400);
+    }
+    void TearDown() override {
+        form.reset();
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(dir);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::string error;
+        EXPECT_TRUE(platform::text::writeFileAtomic(dir + name, bytes, error)) << error;
+        return dir + name;
+    }
+    std::string Read(const std::string& path) {
+        std::string bytes, error;
+        platform::text::readFile(path, bytes, error);
+        return bytes;
+    }
+    QString Tab(int i) { return form->EditorPageControl()->tabText(i); }
+
+    FakeHost host;
+    std::string dir;
+    std::unique_ptr<TTextEditForm> form;
+};
+
+TEST_F(CodeWindow, OpenTypeUndoSave) {
+    const std::string file = Write("main.qv", "STATE 0:\r\n\t$beep()\r\n");
+    form->OpenFile(file);
+    ASSERT_EQ(form->PageCount(), 1);
+    EXPECT_EQ(Tab(0), "main.qv");
+    EXPECT_EQ(host.codeTab, " Code - main.qv ");
+    EXPECT_EQ(form->windowTitle(), "Code - main.qv");
+    EXPECT_EQ(host.status[2], " Loaded.");
+    EXPECT_EQ(host.searchTarget, form->GetActiveEditor());
+
+    TFifSynEdit* e = form->GetActiveEditor();
+    EXPECT_FALSE(e->WasModified);
+    QTest::keyClicks(e, "x");
+    EXPECT_EQ(Tab(0), "main.qv*");
+    EXPECT_EQ(form->windowTitle(), "Code - main.qv*");
+    EXPECT_EQ(host.status[4], "Mod");
+    EXPECT_EQ(host.codeTab, " Code - main.qv* ");
+    EXPECT_EQ(host.status[3], "1 : 2");
+    EXPECT_TRUE(e->WasModified);
+    e->undo();
+    EXPECT_EQ(Tab(0), "main.qv");
+    EXPECT_EQ(form->windowTitle(), "Code - main.qv");
+    EXPECT_EQ(host.status[4], "");
+    EXPECT_EQ(host.codeTab, " Code - main.qv ");
+    EXPECT_TRUE(e->WasModified);  // never cleared
+
+    QTest::keyClicks(e, "y");
+    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(Read(file), "ySTATE 0:\r\n\t$beep()\r\n");
+    EXPECT_EQ(host.status[2], " Saved.");
+    EXPECT_EQ(Tab(0), "main.qv");
+    EXPECT_EQ(form->SaveTab(0), mrNo);  // nothing to save
+    EXPECT_EQ(form->SaveTab(5), mrNo);
+    EXPECT_TRUE(host.dialogs.messages.empty());
+}
+
+TEST_F(CodeWindow, BytesSurviveAsTheyAre) {
+    // Code-page bytes, a zero byte, LF-only lines and no final line break come back unchanged.
+    const std::string bytes = std::string("caf\xe9 \x80\x9f\n\tx\0y\nlast", 17);
+    const std::string file = Write("raw.txt", bytes);
+    host.dialogs.answers = {mrOk};  // the binary-data notice
+    form->OpenFile(file);
+    ASSERT_EQ(host.dialogs.messages.size(), 1u);
+    EXPECT_EQ(host.dialogs.messages[0].substr(0, 8), "Warning|");
+    TFifSynEdit* e = form->GetActiveEditor();
+    EXPECT_EQ(e->Text(), bytes);
+    EXPECT_EQ(e->LineCount(), 3);
+    EXPECT_EQ(e->LineText(1), "caf\xe9 \x80\x9f");
+    e->SetCaretXY({5, 1});
+    EXPECT_EQ(e->CaretX(), 5);  // one byte, one column
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClick(e, Qt::Key_Return);  // a new line takes the file's own line break
+    e->SetModified(true);
+    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(Read(file), std::string("caf\xe9 \x80\x9f\n\n\tx\0y\nlast", 18));
+}
+
+TEST_F(CodeWindow, ReopeningBringsThePageForward) {
+    std::string text;
+    for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+    const std::string file = Write("Long.qv", text);
+    Write("other.qv", "x\r\n");
+    form->OpenFile(file);
+    form->OpenFile(dir + "other.qv");
+    ASSERT_EQ(form->ActivePageIndex(), 1);
+    std::string upper = dir + "LONG.QV";
+    form->OpenFile(upper, 150);
+    EXPECT_EQ(form->PageCount(), 2);
+    EXPECT_EQ(form->ActivePageIndex(), 0);
+    TFifSynEdit* e = form->GetActiveEditor();
+    EXPECT_EQ(e->CaretY(), 150);
+    EXPECT_LE(e->TopLine(), 150);
+    form->OpenFile(file, 999);  // beyond the end: the last line
+    EXPECT_EQ(e->CaretY(), e->LineCount());
+    const int top = e->TopLine();
+    form->OpenFile(file, top + 1);  // already visible: no scrolling
+    EXPECT_EQ(e->TopLine(), top);
+    // Relative names and "\" separators are taken as full paths.
+    std::filesystem::current_path(dir);
+    form->OpenFile("other.qv");
+    EXPECT_EQ(form->PageCount(), 2);
+    EXPECT_EQ(form->ActivePageIndex(), 1);
+}
+
+TEST_F(CodeWindow, NothingOpensForObjectsMissingFilesAndFolders) {
+    Write("tool.OBJ", "x");
+    Write("lib.a", "x");
+    for (const std::string& name : {dir + "tool.OBJ", dir + "lib.a", dir + "missing.qv", dir})
+        form->OpenFile(name, 3);
+    EXPECT_EQ(form->PageCount(), 0);
+    EXPECT_TRUE(host.dialogs.messages.empty());
+    EXPECT_EQ(host.codeTab, " Code ");
+    EXPECT_EQ(form->windowTitle(), "Code");
+}
+
+TEST_F(CodeWindow, UnreadableFileKeepsItsPage) {
+    const std::string file = Write("secret.qv", "x");
+    chmod(file.c_str(), 0);
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {  // root reads anything
+        std::fclose(f);
+        GTEST_SKIP() << "files cannot be made unreadable here";
+    }
+    host.dialogs.answers = {mrOk};
+    form->OpenFile(file);
+    EXPECT_EQ(form->PageCount(), 1);
+    EXPECT_EQ(host.dialogs.messages, std::vector<std::string>{"Load Error|Error loading secret.qv."});
+}
+
+TEST_F(CodeWindow, CloseAnswers) {
+    const std::string file = Write("a.qv", "abc\r\n");
+    form->OpenFile(file);
+    TFifSynEdit* e = form->GetActiveEditor();
+    QTest::keyClicks(e, "1");
+
+    host.dialogs.answers = {mrCancel};
+    EXPECT_EQ(form->CloseActiveTab(), mrCancel);
+    EXPECT_EQ(form->PageCount(), 1);
+    EXPECT_EQ(host.dialogs.messages.back(), "Save|Save changes to a.qv?");
+
+    host.dialogs.answers = {mrYes};
+    EXPECT_EQ(form->CloseTab(true), mrYes);  // saved, but kept: close only on No
+    EXPECT_EQ(form->PageCount(), 1);
+    EXPECT_EQ(Read(file), "1abc\r\n");
+
+    QTest::keyClicks(e, "2");
+    host.dialogs.answers = {mrNo};
+    EXPECT_EQ(form->CloseTab(true), mrNo);
+    EXPECT_EQ(form->PageCount(), 0);
+    EXPECT_EQ(Read(file), "1abc\r\n");
+    EXPECT_EQ(form->CloseActiveTab(), mrNo);  // no page
+
+    // While closing for exit, a modified named page closes without a question and without writing.
+    form->OpenFile(file);
+    QTest::keyClicks(form->GetActiveEditor(), "3");
+    form->SuppressSavePrompt = true;
+    EXPECT_EQ(form->CloseActiveTab(), mrNo);
+    EXPECT_EQ(form->PageCount(), 0);
+    EXPECT_EQ(Read(file), "1abc\r\n");
+    EXPECT_TRUE(host.dialogs.answers.empty());
+}
+
+TEST_F(CodeWindow, CaretAndBookmarksAcrossCloseAndReopen) {
+    std::string text;
+    for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + " with some words\r\n";
+    const std::string file = Write("keep.qv", text);
+    form->OpenFile(file);
+    TFifSynEdit* e = form->GetActiveEditor();
+    e->SetBookMark(1, 4, 20);
+    e->SetBookMark(0, 1, 250);
+    e->SetTopLine(100);
+    e->SetCaretXY({7, 120});
+    e->SetLeftChar(3);
+    const int top = e->TopLine(), left = e->LeftChar();
+    EXPECT_EQ(form->CloseActiveTab(), mrNo);
+    ClosedFileState* s = host.states.Find(dir + "KEEP.QV");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->CaretX, 7);
+    EXPECT_EQ(s->CaretY, 120);
+    EXPECT_EQ(s->Bookmarks[1], 20);
+    EXPECT_EQ(s->Bookmarks[0], 250);
+    EXPECT_EQ(s->Bookmarks[5], 0);
+
+    form->OpenFile(file);
+    e = form->GetActiveEditor();
+    EXPECT_EQ(e->CaretXY(), (TextPos{7, 120}));
+    EXPECT_EQ(e->TopLine(), top);
+    EXPECT_EQ(e->LeftChar(), left);
+    int x = 0, y = 0;
+    EXPECT_TRUE(e->GetBookMark(1, x, y));
+    EXPECT_EQ(y, 20);
+    EXPECT_TRUE(e->GetBookMark(0, x, y));
+    EXPECT_EQ(y, 250);
+    EXPECT_FALSE(e->GetBookMark(2, x, y));
+
+    // A file still to be copied into the project keeps no state.
+    form->CloseActiveTab();
+    host.states.Clear();
+    host.toCopy.insert(file);
+    form->OpenFile(file);
+    host.copyAnswer = mrNo;
+    form->CloseActiveTab();
+    EXPECT_EQ(host.states.Find(file), nullptr);
+}
+
+TEST_F(CodeWindow, SavingErrors) {
+    const std::string file = Write("ro.qv", "a\r\n");
+    form->OpenFile(file);
+    QTest::keyClicks(form->GetActiveEditor(), "z");
+    chmod(file.c_str(), 0444);
+    host.dialogs.answers = {mrOk};
+    EXPECT_EQ(form->SaveTab(0), mrNo);
+    EXPECT_EQ(host.dialogs.messages.back(), "Save Error|ro.qv file is locked for writing!\n\tUse SAVE-AS");
+    EXPECT_TRUE(form->GetActiveEditor()->Modified());
+    EXPECT_EQ(Tab(0), "ro.qv*");
+    EXPECT_EQ(Read(file), "a\r\n");
+
+    // A file that vanished is written again; one whose folder vanished is reported, nothing lost.
+    chmod(file.c_str(), 0644);
+    std::filesystem::remove(file);
+    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(Read(file), "za\r\n");
+    std::filesystem::create_directories(dir + "sub");
+    const std::string inner = Write("sub/in.qv", "q\r\n");
+    form->OpenFile(inner);
+    QTest::keyClicks(form->GetActiveEditor(), "w");
+    std::filesystem::remove_all(dir + "sub");
+    host.dialogs.answers = {mrOk};
+    EXPECT_EQ(form->SaveTab(1), mrNo);
+    EXPECT_EQ(host.dialogs.messages.back(), "Save Error|in.qv file is locked for writing!\n\tUse SAVE-AS");
+    EXPECT_EQ(form->GetEditor(1)->Text(), "wq\r\n");
+    EXPECT_TRUE(form->GetEditor(1)->Modified());
+}
+
+TEST_F(CodeWindow, UntitledPagesAskForAName) {
+    TFifSynEdit* e = form->OpenUntitled("Noname.qv", "STATE 0:\r\n");
+    EXPECT_EQ(form->GetFileName(0), "");
+    EXPECT_EQ(e->Highlighter(), reinterpret_cast<THighlighter*>(form->synQv()));
+    QTest::keyClicks(e, "a");
+    host.dialogs.answers = {mrYes};
+    host.dialogs.saveNames = {""};  // the save dialog is cancelled
+    EXPECT_EQ(form->QuerySaveTab(0), mrNo);
+    EXPECT_EQ(form->GetFileName(0), "");
+
+    host.dialogs.saveNames = {dir + "named.txt"};
+    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(form->GetFileName(0), dir + "named.txt");
+    EXPECT_EQ(Tab(0), "named.txt");
+    EXPECT_EQ(Read(dir + "named.txt"), "aSTATE 0:\r\n");
+    EXPECT_EQ(e->Highlighter(), nullptr);  // chosen again by the new extension
+    EXPECT_NE(host.states.Find(dir + "named.txt"), nullptr);
+}
+
+TEST_F(CodeWindow, CopyIntoProjectFolder) {
+    const std::string file = Write("tmp.qv", "x\r\n");
+    host.toCopy.insert(file);
+    form->OpenFile(file);
+    TFifSynEdit* e = form->GetActiveEditor();
+    QTest::keyClicks(e, "1");
+    // The copy fails: nothing is written and the edits stay marked.
+    host.copyAnswer = mrNo;
+    EXPECT_EQ(form->SaveTab(0), mrNo);
+    EXPECT_TRUE(e->Modified());
+    EXPECT_EQ(Read(file), "x\r\n");
+    // The copy succeeds: the main window renamed the page, the text goes into the copy.
+    std::filesystem::create_directories(dir + "project");
+    const std::string copy = dir + "project/tmp.qv";
+    host.copyAnswer = mrYes;
+    EXPECT_EQ(host.copied.size(), 1u);
+    host.toCopy.clear();
+    // Emulate the main window: the copy renames the tab's file.
+    form->SetFileName(0, copy);
+    host.toCopy.insert(copy);
+    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(Read(copy), "1x\r\n");
+    EXPECT_FALSE(e->Modified());
+    // A project file still to be copied is copied even when not modified.
+    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(host.copied.size(), 3u);
+}
+
+TEST_F(CodeWindow, SaveModifiedProjectFiles) {
+    const std::string a = Write("a.qv", "a\r\n"), b = Write("b.qv", "b\r\n"), c = Write("c.qv", "c\r\n");
+    host.projectSources = {a, c};
+    for (const std::string& f : {a, b, c}) {
+        form->OpenFile(f);
+        QTest::keyClicks(form->GetActiveEditor(), "+");
+    }
+    chmod(c.c_str(), 0444);
+    host.dialogs.answers = {mrOk};
+    form->SaveModifiedProjectFiles();
+    EXPECT_EQ(Read(a), "+a\r\n");
+    EXPECT_EQ(Read(b), "b\r\n");  // not a project source
+    EXPECT_EQ(host.dialogs.messages, std::vector<std::string>{"Save Error|Error saving c.qv."});
+    EXPECT_EQ(Tab(0), "a.qv");
+    EXPECT_EQ(Tab(1), "b.qv*");
+    EXPECT_EQ(Tab(2), "c.qv*");
+}
+
+TEST_F(CodeWindow, ErrorLineUntilTheCaretMoves) {
+    const std::string file = Write("err.qv", "a\r\nb\r\nc\r\nd\r\n");
+    form->OpenFile(file);
+    form->SetErrorLine(3);
+    TFifSynEdit* e = form->GetActiveEditor();
+    EXPECT_EQ(e->SpecialLine(), 3);
+    EXPECT_EQ(form->ErrorLine(), 3);
+    e->SetCaretXY({1, 2});
+    EXPECT_EQ(form->ErrorLine(), -1);
+    EXPECT_EQ(e->SpecialLine(), 0);
+    // Another page chosen also ends it.
+    Write("two.qv", "x\r\n");
+    form->OpenFile(dir + "two.qv");
+    form->SetActivePage(0);
+    form->SetErrorLine(1);
+    form->SetActivePage(1);
+    EXPECT_EQ(form->ErrorLine(), -1);
+    EXPECT_EQ(e->SpecialLine(), 0);
+}
+
+TEST_F(CodeWindow, ClosingTheWindowClosesThePage) {
+    Write("w.qv", "x\r\n");
+    form->OpenFile(dir + "w.qv");
+    form->show();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(form->PageCount(), 0);
+}
+
+}  // namespace
