@@ -1,6 +1,13 @@
-#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    std::fputs("usage: qvladder [options] source\n", stdout);
-    return 2;
+#include "qvladder/compiler.h"
+#include "qvladder/driver.h"
+#include "platform/tempfile.h"
+
+int main(int argc, char** argv) {
+    platform::tempfile::installSignalCleanup(1);
+    std::vector<std::string> args(argv, argv + argc);
+    qvladder::Compiler compiler;
+    return qvladder::RunCompiler(compiler, std::move(args));
 }

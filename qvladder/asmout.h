@@ -1,0 +1,55 @@
+// The line writers through which every code generator of qvladder reaches the
+// current assembly module, and the equate file writer. At most one module is
+// open at a time; while none is, writes are dropped.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qvladder {
+
+struct Compiler;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Module numbers run from 0 (the header and tables module) to kMaxModule.
+constexpr int kMaxModule = 126;
+
+struct AsmOutput {
+    FilePtr module;          // the current module file, or none
+    std::string modulePath;  // its path, for messages
+    int moduleCounter = 1;   // the number the next opened module receives
+    int stringsModule = 0;   // the number of the strings-and-constants module
+    FilePtr equateFile;      // the open equate file, or none
+    int32_t equateGuard = -1;
+    int32_t lastSourceLine = 0;  // the last source line written as a marker
+};
+
+// Writes one line (cut to 252 characters and " ..." beyond 256) into the
+// current module; a second sink receives the full text too.
+void WriteAsmLine(Compiler& c, std::string_view text, std::string* second = nullptr);
+// ";" and a message line, as a comment in the current module.
+void EmitErrorComment(Compiler& c, std::string_view messageLine);
+// ";<S" and a source-line token's text, for lines after the last one written.
+void EmitSourceLineMarker(Compiler& c, std::string_view sourceLineText);
+// ";<L" line ">" after a statement line that emitted code.
+void EmitLineMarker(Compiler& c, int32_t line);
+
+// The number for the next module; the counter never wraps: a program that
+// needs more modules than the numbers hold ends the run.
+int TakeModuleNumber(Compiler& c);
+
+// Equate files: "%s EQU %05XH" lines, grouped under module guards.
+void OpenEquateFile(Compiler& c, int n);
+void WriteEquate(Compiler& c, std::string_view name, int32_t value, int32_t guard);
+void CloseEquateFile(Compiler& c);
+
+}  // namespace qvladder

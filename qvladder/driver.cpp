@@ -1,0 +1,176 @@
+#include "qvladder/driver.h"
+
+#include <climits>
+#include <exception>
+#include <unistd.h>
+
+#include "qvladder/compiler.h"
+#include "qvladder/declarations.h"
+#include "qvladder/errors.h"
+#include "qvladder/linkpasses.h"
+#include "qvladder/options.h"
+#include "qvladder/outputs.h"
+#include "qvladder/paths.h"
+#include "qvladder/predefined.h"
+#include "qvladder/preprocessor.h"
+#include "qvladder/statements.h"
+#include "qvladder/tablesmodule.h"
+#include "platform/path.h"
+
+namespace qvladder {
+
+namespace pp = platform::path;
+
+namespace {
+
+std::string CurrentFolder() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+std::string WithSeparator(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// Finds the source file and fixes the names and folders of the run.
+void ResolveSource(Compiler& c, const std::string& argument) {
+    RunPaths& p = c.paths;
+    std::string name = pp::toNative(argument);
+    if (pp::extension(name).empty()) name += ".QV";
+    std::string resolved = ResolvePath(WithSeparator(CurrentFolder()), name);
+    p.sourcePathText = Upper(resolved);
+    c.console.print("  File " + p.sourcePathText + ":\n");
+    p.sourcePath = RealFileName(resolved);
+    p.baseName = Upper(pp::baseName(resolved));
+    p.sourceFileText = Upper(pp::fileName(resolved));
+    p.sourceFolder = FolderOf(p.sourcePath);
+    p.sourceFolderText = Upper(FolderOf(resolved));
+    if (!pp::isRegularFile(p.sourcePath) || ::access(p.sourcePath.c_str(), R_OK) != 0)
+        ReportFatalAtNextLine(c, kMsgFileNotFound, argument);
+}
+
+void DeleteStaleOutputs(Compiler& c) {
+    const std::string& folder = c.paths.sourceFolder;
+    const std::string& base = c.paths.baseName;
+    for (char letter : {'L', 'I', 'S', 'O', 'H', 'M'}) DeleteOutputFiles(folder, base, letter, "");
+    DeleteToolOutputs(folder, base);
+    DeleteOutput(folder, "EPROM", ".HEX");
+    DeleteOutput(folder, "EPROM", ".BIN");
+    DeleteOutput(folder, base, ".HEX");
+    DeleteOutput(folder, base, ".BIN");
+}
+
+void DeleteFinalOutputs(Compiler& c) {
+    const RunSettings& s = c.settings;
+    const std::string& folder = c.paths.sourceFolder;
+    const std::string& base = c.paths.baseName;
+    if (!s.keepIntermediates) {
+        DeleteOutputFiles(folder, base, 'M', "");
+        DeleteOutputFiles(folder, base, 'I', "");
+        DeleteOutputFiles(folder, base, 'L', "");
+        DeleteOutputFiles(folder, base, 'H', ".HEX");
+        DeleteOutputFiles(folder, base, 'O', "");
+        DeleteOutputFiles(folder, base, 'S', "");
+    }
+    if (s.compileOnly || s.nameAfterSource) {
+        DeleteOutput(folder, "EPROM", ".HEX");
+        DeleteOutput(folder, "EPROM", ".BIN");
+    }
+    if (s.compileOnly || !s.nameAfterSource) {
+        DeleteOutput(folder, base, ".HEX");
+        DeleteOutput(folder, base, ".BIN");
+    }
+}
+
+// Everything after the tokens exist, under the driver's recovery point.
+int CompileAndBuild(Compiler& c) {
+    EnterPredefinedNames(c);
+    DeleteStaleOutputs(c);
+
+    SetSourceFile(c, "");
+    c.tokens.cursor = 0;
+    CompileDefineSections(c, kGlobalScope);
+
+    CollectMachinesAndStates(c);
+    OpenEquateFile(c, 1);
+
+    CompileMachines(c);
+    EmitWorkVarEquates(c);
+    int firstImageModule = WriteImageModules(c);
+    c.asmOut.stringsModule = c.asmOut.moduleCounter;
+    WriteTablesAndListing(c, firstImageModule);
+    WriteExternalsModule(c);
+    CloseEquateFile(c);
+
+    // From here on messages name the source file; the token buffer and the
+    // states are done with (the other tables serve the link passes).
+    c.tokens.buffer = std::string();
+    c.symbols.states = {};
+    SetSourceFile(c, c.paths.sourceFileText);
+
+    c.console.print(SummaryLine(c.diag.errors, c.diag.warnings));
+    if (c.diag.errors != 0) {
+        if (!c.settings.keepIntermediates) {
+            DeleteOutputFiles(c.paths.sourceFolder, c.paths.baseName, 'S', "");
+            DeleteOutputFiles(c.paths.sourceFolder, c.paths.baseName, 'I', "");
+        }
+        return 1;
+    }
+
+    for (int k = 0; k < c.asmOut.moduleCounter; ++k) {
+        std::string name = c.paths.baseName + Format(".S%03d", k);
+        if (!pp::isRegularFile(c.paths.sourceFolder + name))
+            ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText + name);
+    }
+
+    if (!c.settings.compileOnly) {
+        c.console.print("Pass 2. Code generation...\n");
+        RunLinkPasses(c);
+    }
+    DeleteFinalOutputs(c);
+    return 0;
+}
+
+}  // namespace
+
+int RunCompiler(Compiler& c, std::vector<std::string> args) {
+    try {
+        if (args.size() < 2 || (!args[1].empty() && args[1][0] == '?')) UsageExit(c);
+        size_t source = ScanOptions(c, args);
+        c.settings.source = args[source];
+
+        c.paths.currentFolderText = Upper(WithSeparator(CurrentFolder()));
+        PrintBanner(c);
+        ResolveSource(c, args[source]);
+
+        if (c.paths.sourceFolder != WithSeparator(CurrentFolder()) && ::chdir(c.paths.sourceFolder.c_str()) != 0)
+            ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText);
+        c.paths.programFolder = WithSeparator(pp::programDir());
+
+        c.console.print("Pass 1. Compiling...\n");
+        AddDirective(c, "#QV520=\xC7" "1\xC7");
+        AddDirective(c, "#QVLADDER=\xC7" "1\xC7");
+        AllocateTables(c);
+        LoadSourceFile(c, c.paths.sourceFileText, c.paths.sourcePath);
+
+        int code;
+        try {
+            code = CompileAndBuild(c);
+        } catch (const RecoverableError&) {
+            c.console.print("  -- Aborted: internal error --\n");
+            code = 1;
+        }
+        c.console.flush();
+        return code;
+    } catch (const ExitRequest& e) {
+        c.console.flush();
+        return e.code;
+    } catch (const std::exception&) {
+        c.console.print("  -- Aborted: internal error --\n");
+        c.console.flush();
+        return 1;
+    }
+}
+
+}  // namespace qvladder

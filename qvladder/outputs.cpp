@@ -1,0 +1,64 @@
+#include "qvladder/outputs.h"
+
+#include <dirent.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "qvladder/console.h"
+#include "platform/path.h"
+
+namespace qvladder {
+
+namespace {
+
+std::vector<std::string> Entries(std::string_view folder) {
+    std::vector<std::string> names;
+    std::string dir = folder.empty() ? std::string(".") : platform::path::toNative(folder);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return names;
+    while (struct dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    return names;
+}
+
+void Remove(std::string_view folder, const std::string& name) {
+    std::string path = platform::path::join(platform::path::toNative(folder), name);
+    ::unlink(path.c_str());
+}
+
+bool IsDigits(std::string_view text) {
+    for (char ch : text)
+        if (ch < '0' || ch > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+void DeleteOutput(std::string_view folder, std::string_view name, std::string_view extension) {
+    std::string wanted = std::string(name) + std::string(extension);
+    for (const std::string& entry : Entries(folder))
+        if (platform::path::equalNoCase(entry, wanted)) Remove(folder, entry);
+}
+
+void DeleteToolOutputs(std::string_view folder, std::string_view base) {
+    for (const char* ext : {".LST", ".MAP", ".HEX", ".SYM", ".O"}) DeleteOutput(folder, base, ext);
+}
+
+void DeleteOutputFiles(std::string_view folder, std::string_view base, char letter, std::string_view keptExtensions) {
+    const char upperLetter = Upper(std::string(1, letter))[0];
+    const std::string kept = Upper(keptExtensions);
+    for (const std::string& entry : Entries(folder)) {
+        size_t dot = entry.rfind('.');
+        if (dot == std::string::npos || dot + 1 >= entry.size()) continue;
+        if (!platform::path::equalNoCase(std::string_view(entry).substr(0, dot), base)) continue;
+        std::string ext = Upper(entry.substr(dot));
+        if (ext[1] != upperLetter || !IsDigits(std::string_view(ext).substr(2))) continue;
+        if (!kept.empty() && kept.find(ext) != std::string::npos) continue;
+        Remove(folder, entry);
+    }
+    if (upperLetter == 'S') DeleteOutput(folder, base, ".S");
+    if (upperLetter == 'H') DeleteOutput(folder, base, ".H000R");
+}
+
+}  // namespace qvladder

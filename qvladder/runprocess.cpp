@@ -1,0 +1,39 @@
+#include "qvladder/runprocess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "qvladder/compiler.h"
+#include "platform/process.h"
+
+namespace qvladder {
+
+int RunProcess(Compiler& c, const std::vector<std::string>& argv) {
+    // The child writes into the same standard output: what qvladder printed
+    // so far must come first.
+    c.console.flush();
+    platform::ProcessSpec spec;
+    spec.argv = argv;
+    spec.output = platform::OutputMode::Inherit;
+    std::string error;
+    platform::ChildProcess child;
+    if (!child.start(spec, error)) {
+        std::string line;
+        for (const std::string& a : argv) line += (line.empty() ? "" : " ") + platform::quoteWindowsArgument(a);
+        // The system's reason: a missing or unusable program, else one that
+        // is no program at all.
+        int number = ENOEXEC;
+        if (argv.empty())
+            number = ENOENT;
+        else if (::access(argv[0].c_str(), X_OK) != 0)
+            number = errno;
+        c.console.print("Can't execute: " + line + " \n");
+        c.console.print(Format("Error %d - %s \n", number, std::strerror(number)));
+        c.console.flush();
+        return 127;
+    }
+    return child.wait();
+}
+
+}  // namespace qvladder
