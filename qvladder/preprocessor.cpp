@@ -498,7 +498,13 @@ private:
         return {};
     }
 
+    // After the directive's argument: the file is found and checked while
+    // the directive's line is still the current one, then the line ends and
+    // the included file's tokens follow.
     void Include(const std::string& written) {
+        int ch = SkipBlanksAndComments(c_);
+        if (ch != '\n' && ch != kEndMark) ReportFatalAtNextLine(c_, kMsgSyntax, "invalid content after directive");
+        PushBackChar(c_, ch);
         std::string shown = Upper(written);
         std::string path = FindInclude(written);
         if (path.empty()) ReportFatalAtNextLine(c_, kMsgFileNotFound, shown);
@@ -507,6 +513,7 @@ private:
         std::string loop = "loop in include \"" + shown + "\"";
         if (full == pp::absolute(r_.path) || std::find(stack.begin(), stack.end(), full) != stack.end())
             ReportFatalAtNextLine(c_, kMsgInternal, loop);
+        if (ch == '\n') EndLine(true);
         stack.push_back(pp::absolute(r_.path));
         const size_t depth = stack.size();
         const int32_t savedCounter = c_.pp.lineCounter;
@@ -591,7 +598,6 @@ private:
         if (name == "INCLUDE") {
             SourceToken t = NextSourceToken(c_, false, true);
             if (t.code != tok::String || !t.recognised) ReportFatalAtNextLine(c_, kMsgSyntax, "invalid #include directive");
-            FinishDirectiveLine();
             return Include(t.text);
         }
         if (name == "ASM") {
