@@ -32,7 +32,7 @@ int ToRgb(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
 QFont FallbackFont() {
     QFont f("Courier New");
     f.setStyleHint(QFont::TypeWriter);
-    f.setPixelSize(13);
+    f.setPointSize(10);  // 13 pixels on a 96-dpi screen
     return f;
 }
 

@@ -30,7 +30,7 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
     setEolMode(EolWindows);
     font_ = QFont("Courier New");
     font_.setStyleHint(QFont::TypeWriter);
-    font_.setPixelSize(13);
+    font_.setPointSize(10);  // 13 pixels on a 96-dpi screen
     gutterColour_ = palette().color(QPalette::Button);
 
     for (int n = 0; n < 10; ++n) {

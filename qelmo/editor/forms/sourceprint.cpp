@@ -41,9 +41,9 @@ private:
 
 TSourcePrint::TSourcePrint()
     : HeaderFont("Arial"), FooterFont("Arial"), BodyFont("MS Sans Serif"), printer_(new PagePrinter(*this)) {
-    HeaderFont.setPixelSize(13);
-    FooterFont.setPixelSize(13);
-    BodyFont.setPixelSize(11);
+    HeaderFont.setPointSize(10);
+    FooterFont.setPointSize(10);
+    BodyFont.setPointSize(8);
 }
 
 TSourcePrint::~TSourcePrint() = default;

@@ -1,0 +1,425 @@
+// Highlighters chosen by extension, the colour scheme, and the main window's
+// editor commands on the Code window's active editor.
+#include "qelmo/editor/forms/editorcommands.h"
+
+#include <gtest/gtest.h>
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciprinter.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/text.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/gotolineform.h"
+#include "qelmo/editor/forms/sourceprint.h"
+#include "qelmo/editor/forms/synhighlighter.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/editor/tests/fakehost.h"
+
+using namespace qelmo;
+using qelmo::testing_support::FakeHost;
+
+namespace {
+
+class EditorCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = testing::TempDir() + "editor_commands_" +
+              testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        form = std::make_unique<TTextEditForm>(host);
+        form->resize(800, 500);
+    }
+    void TearDown() override {
+        form.reset();
+        std::filesystem::remove_all(dir);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::string error;
+        EXPECT_TRUE(platform::text::writeFileAtomic(dir + name, bytes, error)) << error;
+        return dir + name;
+    }
+    TFifSynEdit* Open(const std::string& name, const std::string& bytes) {
+        form->OpenFile(Write(name, bytes));
+        return form->GetActiveEditor();
+    }
+    TEditorCommands& Cmd() { return form->Commands(); }
+
+    FakeHost host;
+    std::string dir;
+    std::unique_ptr<TTextEditForm> form;
+};
+
+TEST_F(EditorCommands, HighlighterByExtension) {
+    const struct {
+        const char* file;
+        int language;  // -1 none, -2 C/C++
+        LanguageMenuItem item;
+        const char* name;
+    } rows[] = {
+        {"main.qv", hlQV, QV1, "Zentrel"},     {"MAIN.QPS", hlQV, QV1, "Zentrel"},
+        {"page.HTM", hlHTML, HTML1, "HTML"},   {"x.php3", hlPHP, PHP1, "PHP"},
+        {"notes.txt", -1, None1, "[none]"},    {"defs.H", -2, C1, "C/C++"},
+        {"boot.asm", hlAsm, Asm1, "ASM"},      {"form.bas", hlVB, VB1, "Visual Basic"},
+        {"setup.ini", hlIni, Ini1, "INI"},     {"q.sql", hlSQL, SQL1, "SQL"},
+    };
+    for (const auto& r : rows) {
+        TFifSynEdit* e = Open(r.file, "x\r\n");
+        THighlighter* want = r.language == -1 ? nullptr
+                             : r.language == -2 ? static_cast<THighlighter*>(form->synCpp())
+                             : r.language == hlQV ? static_cast<THighlighter*>(form->synQv())
+                                                  : form->HighlighterSlot(r.language);
+        EXPECT_EQ(e->Highlighter(), want) << r.file;
+        EXPECT_EQ(host.checked, r.item) << r.file;
+        EXPECT_EQ(form->HighlighterLanguageName(e), r.name) << r.file;
+    }
+    // The second .sql file shares the first one's highlighter.
+    TFifSynEdit* second = Open("r.sql", "x\r\n");
+    EXPECT_EQ(second->Highlighter(), form->HighlighterSlot(hlSQL));
+    // A highlighter the window does not own has no name here.
+    auto foreign = MakeStockHighlighter(hlSQL);
+    second->SetHighlighter(foreign.get());
+    EXPECT_EQ(form->HighlighterLanguageName(second), "[unknown]");
+    foreign.reset();  // the editor lets go of it
+    EXPECT_EQ(second->Highlighter(), nullptr);
+}
+
+TEST_F(EditorCommands, SaveAsKeepsOrDropsTheHighlighter) {
+    TFifSynEdit* e = form->OpenUntitled("Noname1.qv", "STATE 0:\r\n");
+    EXPECT_EQ(e->Highlighter(), form->synQv());
+    host.dialogs.saveNames = {dir + "copy.cpp"};
+    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(e->Highlighter(), form->synQv());  // a C/C++ name only fills an empty slot
+    form->SetFileName(0, dir + "copy.txt");
+    e->SetModified(true);
+    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(e->Highlighter(), nullptr);
+    EXPECT_EQ(host.checked, None1);
+}
+
+TEST_F(EditorCommands, LanguageMenu) {
+    TFifSynEdit* e = Open("a.txt", "x\r\n");
+    Cmd().LanguageMenuClick(Python1);
+    EXPECT_EQ(e->Highlighter(), form->HighlighterSlot(hlPython));
+    EXPECT_EQ(host.checked, Python1);
+    Cmd().LanguageMenuClick(C1);
+    EXPECT_EQ(e->Highlighter(), form->synCpp());
+    EXPECT_EQ(host.checked, C1);
+    Cmd().LanguageMenuClick(QV1);
+    EXPECT_EQ(e->Highlighter(), form->synQv());
+    Cmd().LanguageMenuClick(None1);
+    EXPECT_EQ(e->Highlighter(), nullptr);
+    EXPECT_EQ(host.checked, None1);
+    form->CloseActiveTab();
+    Cmd().LanguageMenuClick(Perl1);  // no editor: nothing
+    EXPECT_EQ(form->HighlighterSlot(hlPerl), nullptr);
+}
+
+TEST_F(EditorCommands, ColourSchemeReachesEveryHighlighter) {
+    Open("old.sql", "x\r\n");
+    host.options.Scheme[1] = {QColor(1, 2, 3), true, false, true};  // Comment
+    host.options.Scheme[5] = {QColor(4, 5, 6), false, true, false};  // Keyword
+    host.options.Scheme[6] = {QColor(7, 8, 9)};                       // Number
+    host.options.Scheme[9] = {QColor(10, 11, 12), true};              // Function
+    Cmd().ApplyColourScheme();
+    const SynAttribute& comment = *form->synCpp()->Attribute("CommentAttri");
+    EXPECT_EQ(comment.Foreground, Rgb(1, 2, 3));
+    EXPECT_TRUE(comment.Bold);
+    EXPECT_TRUE(comment.Underline);
+    EXPECT_EQ(form->synCpp()->Attribute("HexAttri")->Foreground, Rgb(7, 8, 9));
+    EXPECT_EQ(form->synQv()->Syn.CommentAttri.Foreground, Rgb(1, 2, 3));
+    EXPECT_EQ(form->synQv()->Syn.FunctAttri.Foreground, Rgb(10, 11, 12));
+    EXPECT_EQ(form->synQv()->Syn.SpaceAttri.Foreground, -1);  // keeps its own
+    EXPECT_EQ(form->HighlighterSlot(hlSQL)->Attribute("FunctionAttri")->Foreground, Rgb(4, 5, 6));
+    // A highlighter made later gets the scheme when it is made.
+    Open("late.ini", "x\r\n");
+    EXPECT_EQ(form->HighlighterSlot(hlIni)->Attribute("SectionAttri")->Foreground, Rgb(4, 5, 6));
+    EXPECT_TRUE(form->HighlighterSlot(hlIni)->Attribute("SectionAttri")->Italic);
+    // The editor's lexer shows the colour.
+    TFifSynEdit* e = Open("k.qv", "STATE 0:\r\n");
+    EXPECT_EQ(e->lexer()->color(4), QColor(4, 5, 6));
+}
+
+TEST_F(EditorCommands, QvTextIsStyledByTheScanner) {
+    TFifSynEdit* e = Open("s.qv", "/* a\r\nb */ STATE $beep()\r\nx = 0x1F; // c\r\n");
+    e->recolor();
+    auto styleAt = [&](int line, int col) {
+        long pos = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line - 1)) + col - 1;
+        return int(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+    };
+    EXPECT_EQ(styleAt(1, 1), 1);   // comment
+    EXPECT_EQ(styleAt(2, 1), 1);   // the comment goes on
+    EXPECT_EQ(styleAt(2, 6), 4);   // STATE: reserved word
+    EXPECT_EQ(styleAt(2, 12), 8);  // $: symbol
+    EXPECT_EQ(styleAt(2, 13), 2);  // beep: function
+    EXPECT_EQ(styleAt(3, 5), 5);   // 0x1F: number
+    EXPECT_EQ(styleAt(3, 11), 1);  // line comment
+    // Editing the first line closes the comment there: the next line is restyled.
+    e->ReplaceLine(1, "/* a */");
+    e->recolor();
+    EXPECT_EQ(styleAt(2, 1), 3);  // b: identifier now
+}
+
+TEST_F(EditorCommands, EditorOptions) {
+    host.options.TabSize = 5;
+    host.options.SmartTabs = true;
+    host.options.TabsToSpaces = true;
+    host.options.MarginLineNumbers = false;
+    host.options.MarginWidth = 40;
+    host.options.BGColour = QColor(250, 250, 240);
+    TFifSynEdit* e = Open("o.txt", "x\r\n");
+    EXPECT_EQ(e->TabWidthChars(), 5);
+    EXPECT_TRUE(e->Options() & eoSmartTabs);
+    EXPECT_FALSE(e->Options() & eoTabsToSpaces);  // a new page never starts with it
+    EXPECT_FALSE(e->GutterShowLineNumbers());
+    EXPECT_EQ(e->GutterWidth(), 40);
+    EXPECT_EQ(e->Background(), QColor(250, 250, 240));
+    Cmd().ApplyEditorOptions(nullptr);
+    EXPECT_TRUE(e->Options() & eoTabsToSpaces);  // applied again later, it holds
+    host.tabOverride = 2;
+    Cmd().ApplyEditorOptions(nullptr);
+    EXPECT_EQ(e->TabWidthChars(), 2);
+    host.tabOverride = -1;
+    host.options.TabSize = 7;
+    Cmd().ApplyEditorOptions(nullptr);
+    EXPECT_EQ(e->TabWidthChars(), 2);
+    host.tabOverride = 0;
+    Cmd().ApplyEditorOptions(nullptr);
+    EXPECT_EQ(e->TabWidthChars(), 7);
+}
+
+TEST_F(EditorCommands, ChangeCase) {
+    TFifSynEdit* e = Open("c.txt", "abc D\xe9" "f ghi\r\n");
+    Cmd().Upper1Click();  // no selection: nothing
+    EXPECT_EQ(e->LineText(1), "abc D\xe9" "f ghi");
+    e->SetBlock({3, 1}, {9, 1});
+    const TextPos begin = e->BlockBegin(), end = e->BlockEnd(), caret = e->CaretXY();
+    Cmd().Upper1Click();
+    EXPECT_EQ(e->LineText(1), "abC D\xe9" "F ghi");
+    Cmd().Invert1Click();
+    EXPECT_EQ(e->LineText(1), "abc d\xe9" "f ghi");
+    Cmd().Lower1Click();
+    EXPECT_EQ(e->LineText(1), "abc d\xe9" "f ghi");
+    EXPECT_EQ(e->BlockBegin(), begin);
+    EXPECT_EQ(e->BlockEnd(), end);
+    EXPECT_EQ(e->CaretXY(), caret);
+    for (int i = 0; i < 3; ++i) e->undo();
+    EXPECT_EQ(e->LineText(1), "abc D\xe9" "f ghi");
+}
+
+TEST_F(EditorCommands, CommentCode) {
+    TFifSynEdit* e = Open("m.qv", "//a\r\nb\r\nc\r\nd\r\n");
+    // Only the first of three lines is commented: all three get "//".
+    e->SetBlock({1, 1}, {2, 3});
+    const int start = e->SelStart(), end = e->SelEnd();
+    Cmd().CommentCode1Click();
+    EXPECT_EQ(e->Text(), "////a\r\n//b\r\n//c\r\nd\r\n");
+    EXPECT_EQ(e->SelStart(), start);
+    EXPECT_EQ(e->SelEnd(), end + 6);
+    EXPECT_TRUE(e->Modified());
+
+    // Every line has "//" before its first word: each loses exactly two characters.
+    e->SetText("  //x\r\n//y\r\n// z\r\n");
+    e->SetBlock({1, 1}, {3, 3});
+    const int end2 = e->SelEnd();
+    Cmd().CommentCode1Click();
+    EXPECT_EQ(e->Text(), "  x\r\ny\r\n z\r\n");
+    EXPECT_EQ(e->SelEnd(), end2 - 6);
+    // One undo takes the whole command back.
+    e->undo();
+    EXPECT_EQ(e->Text(), "  //x\r\n//y\r\n// z\r\n");
+
+    // No selection: the caret line alone.
+    e->SetText("q\r\nr\r\n");
+    e->SetCaretXY({1, 2});
+    Cmd().CommentCode1Click();
+    EXPECT_EQ(e->Text(), "q\r\n//r\r\n");
+    Cmd().CommentCode1Click();
+    EXPECT_EQ(e->Text(), "q\r\nr\r\n");
+}
+
+TEST_F(EditorCommands, ShiftBlock) {
+    TFifSynEdit* e = Open("t.txt", "a\r\n   b\r\n\t    c\r\n      d\r\n");
+    e->SetBlock({1, 1}, {2, 4});
+    Cmd().ShiftLeft1Click();
+    EXPECT_EQ(e->Text(), "a\r\n   b\r\n    c\r\n  d\r\n");
+    EXPECT_EQ(e->BlockBegin(), (TextPos{1, 1}));
+    EXPECT_EQ(e->BlockEnd(), (TextPos{2, 4}));
+    Cmd().ShiftRight1Click();
+    EXPECT_EQ(e->Text(), "\ta\r\n\t   b\r\n\t    c\r\n\t  d\r\n");
+    EXPECT_TRUE(e->Modified());
+}
+
+TEST_F(EditorCommands, GotoLine) {
+    host.dialogs.answers = {mrOk};
+    Cmd().GotoLine1Click();  // no editor
+    EXPECT_EQ(host.dialogs.messages.back(),
+              "Forbidden Command|OOps!! Cannot \"Goto Line\" when editing Ladder or Screen");
+
+    TFifSynEdit* e = Open("g.txt", "1\r\n2\r\n3\r\n4\r\n5");
+    std::vector<std::string> tried;
+    QString interval;
+    host.dialogs.onExec = [&](QDialog& d) {
+        auto& g = static_cast<TGotoLineForm&>(d);
+        interval = g.lbLineInterval->text();
+        for (const char* text : {"0", "-3", "", "x7", "6", "4"}) {
+            g.edLineNo->setText(text);
+            host.dialogs.answers.push_back(mrOk);
+            g.Button1Click();
+            if (g.result() == 1) break;
+            tried.push_back(text);
+        }
+        return g.result();
+    };
+    Cmd().GotoLine1Click();
+    EXPECT_EQ(interval, "(1 - 5):");
+    EXPECT_EQ(tried, (std::vector<std::string>{"0", "-3", "", "x7", "6"}));
+    EXPECT_EQ(host.dialogs.messages.back(), "|Invalid Line Number!");
+    EXPECT_EQ(e->CaretY(), 4);
+
+    // An empty file accepts no line.
+    Open("empty.txt", "");
+    host.dialogs.onExec = [&](QDialog& d) {
+        auto& g = static_cast<TGotoLineForm&>(d);
+        interval = g.lbLineInterval->text();
+        g.edLineNo->setText("1");
+        host.dialogs.answers.push_back(mrOk);
+        g.Button1Click();
+        QTest::keyClick(g.edLineNo, Qt::Key_Escape);
+        return g.result();
+    };
+    Cmd().GotoLine1Click();
+    EXPECT_EQ(interval, "(0 - 0):");
+}
+
+TEST_F(EditorCommands, ReloadAndFilesChangedOutside) {
+    const std::string a = Write("a.qv", "one\r\ntwo\r\n"), b = Write("b.qv", "bee\r\n");
+    form->OpenFile(a);
+    form->OpenFile(b);
+    form->SetActivePage(0);
+    TFifSynEdit* ea = form->GetEditor(0);
+    TFifSynEdit* eb = form->GetEditor(1);
+
+    // Reload asks first.
+    Write("a.qv", "uno\r\n");
+    host.dialogs.answers = {mrNo};
+    Cmd().Reload1Click();
+    EXPECT_EQ(ea->Text(), "one\r\ntwo\r\n");
+    host.dialogs.answers = {mrYes};
+    QTest::keyClicks(ea, "!");
+    ea->WasModified = false;
+    Cmd().Reload1Click();
+    EXPECT_EQ(host.dialogs.messages.back(), "Reload|Are you sure you want to reload " + a + "?");
+    EXPECT_EQ(ea->Text(), "uno\r\n");
+    EXPECT_EQ(host.status[2], "File Reloaded.");
+    EXPECT_FALSE(ea->Modified());
+    EXPECT_TRUE(ea->WasModified);
+
+    // Both files change while the program is away: two questions, in tab order.
+    Cmd().AppDeactivate();
+    Write("a.qv", "first\r\nsecond\r\n");
+    std::filesystem::remove(b);  // a vanished file counts as changed; its text stays
+    ea->SetCaretXY({3, 1});
+    host.dialogs.answers = {mrYes, mrYes, mrOk};
+    Cmd().AppActivate();
+    ASSERT_GE(host.dialogs.messages.size(), 3u);
+    const auto& m = host.dialogs.messages;
+    EXPECT_EQ(m[m.size() - 3], "Qelmo - Zentrel for Windows|'" + a +
+                                   "'\nThis file has been modified outside of this application.\nDo you want to reload it?");
+    EXPECT_EQ(m[m.size() - 1], "Load Error|Error loading b.qv.");
+    EXPECT_EQ(ea->Text(), "first\r\nsecond\r\n");
+    EXPECT_EQ(ea->CaretXY(), (TextPos{3, 1}));
+    EXPECT_EQ(eb->Text(), "bee\r\n");
+
+    // A file still to be copied into the project is not reloaded, nothing asked.
+    host.toCopy.insert(a);
+    Cmd().Reload1Click();
+    EXPECT_TRUE(host.dialogs.answers.empty());
+}
+
+TEST_F(EditorCommands, SearchAndReplace) {
+    TFifSynEdit* e = Open("f.txt", "Alpha beta alpha\r\nalphabet\r\n");
+    SearchOptions o;
+    o.EntireScope = true;
+    EXPECT_EQ(e->SearchReplace("alpha", "", o), 1);
+    EXPECT_EQ(e->SelText(), "Alpha");
+    o.EntireScope = false;
+    o.MatchCase = true;
+    o.WholeWord = true;
+    EXPECT_EQ(e->SearchReplace("alpha", "", o), 1);
+    EXPECT_EQ(e->BlockBegin(), (TextPos{12, 1}));
+    EXPECT_EQ(e->SearchReplace("alpha", "", o), 0);
+    SearchOptions all;
+    all.EntireScope = true;
+    all.ReplaceAll = true;
+    EXPECT_EQ(e->SearchReplace("alpha", "\xe9", all), 3);
+    EXPECT_EQ(e->Text(), "\xe9 beta \xe9\r\n\xe9" "bet\r\n");
+    e->undo();
+    EXPECT_EQ(e->Text(), "Alpha beta alpha\r\nalphabet\r\n");
+}
+
+TEST_F(EditorCommands, PrintAndPreview) {
+    std::string text;
+    for (int i = 1; i <= 150; ++i) text += "STATE " + std::to_string(i) + ": $beep()\r\n";
+    Open("p.qv", text);
+    const std::string pdf = dir + "out.pdf";
+    int pages = 0;
+    host.dialogs.onPrint = [&](TSourcePrint& print, int from, int to) {
+        EXPECT_EQ(from, 1);
+        pages = to;
+        print.Printer().setOutputFormat(QPrinter::PdfFormat);
+        print.Printer().setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    Cmd().Print1Click();
+    EXPECT_GT(pages, 1);
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+    EXPECT_EQ(Cmd().SynEditPrint1().Title.toStdString(), dir + "p.qv");
+    Cmd().PrintPreview1Click();
+    EXPECT_EQ(host.dialogs.previews, 1);
+    form->CloseActiveTab();
+    Cmd().PrintPreview1Click();  // no editor: nothing
+    EXPECT_EQ(host.dialogs.previews, 1);
+}
+
+TEST_F(EditorCommands, ScreenshotOfHighlightedQv) {
+    // For a person to look at: the Code window with a QV file, an error line and bookmarks.
+    const char* source =
+        "/*------------------------*/\r\n"
+        "DEFINE CONSTANTS:\r\n"
+        "\t0\toff\r\n"
+        "\t1\ton\r\n"
+        "\r\n"
+        "STRING hello = \"Hello world!\"\r\n"
+        "\r\n"
+        "//------------------------\r\n"
+        "MACHINE (MAIN)\r\n"
+        "\r\n"
+        "STATE 0:\r\n"
+        "\t$beep()\r\n"
+        "\t$wstr(hello)\r\n"
+        "\tIF timer5 > 0x1F THEN GOTO 1 ENDIF\r\n"
+        "\tx = PID7(1.5e+3, 017) ; a.b\r\n"
+        "\r\n"
+        "ENDMACHINE\r\n";
+    Cmd().ApplyColourScheme();
+    TFifSynEdit* e = Open("Mixer.qv", source);
+    e->SetBookMark(1, 1, 11);
+    form->SetErrorLine(14);
+    form->show();
+    QApplication::processEvents();
+    QImage shot = form->grab().toImage();
+    const std::string out = "code_window.png";
+    ASSERT_TRUE(shot.save(QString::fromStdString(out)));
+    EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+}  // namespace
