@@ -185,8 +185,10 @@ private:
                 s_.NewFileNames.push_back(f.substr(0, f.size() - 3));
             else
                 s_.NewFileNames.push_back(f.size() >= 4 ? f.substr(0, f.size() - 4) : std::string());
-            if (platform::path::extension(f) == ".qfm") AddInvisible(f);
             resolved.push_back(f.empty() ? f : ResolveRelativePath(file_, f));
+            // Kept in the full form the entry takes, so that the file's own
+            // InvisibleFile= line (written as held) names the same file.
+            if (platform::path::extension(f) == ".qfm") AddInvisible(resolved.back());
             p_.GrowIndexArrays(index);
             p_.ParentIndex[index] = Int32Number(lines[static_cast<size_t>(n + i + 2)], -1);
             p_.EntryFlags[index] = 0;

@@ -1,1 +1,551 @@
+#include "qelmo/project/projectfile.h"
 
+#include "fixtures.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace qelmo {
+namespace {
+
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+// A workspace whose windows are lists: opening a file adds a tab (or
+// activates the tab that shows it), and every call is logged.
+class FakeWorkspace : public ProjectWorkspace {
+public:
+    struct CodeTab {
+        std::string file;
+        ClosedFileInfo state;
+    };
+    struct LadderTab {
+        std::string file;
+        int line = 0, row = 0, column = 0;
+    };
+    std::vector<CodeTab> code;
+    std::vector<LadderTab> ladder;
+    std::vector<std::string> screens;
+    int activeCode = -1, activeLadder = -1, activeScreen = -1;
+    Window selected = Window::Code;
+    std::optional<int> reopen = 0;
+    ProjectManagerPlacement placement{true, true, 10, 20, 200, 400};
+    bool placementApplied = false;
+    bool toolbar = true;
+    int codeState = 2;
+    int bounds[4] = {0, 0, 0, 0};
+    std::vector<std::string> hints = {"qv.hnt", "kernel.hnt", "ladder.hnt", "extra.hnt"};
+    std::vector<std::string> log;
+    std::string caption;
+    int screenLoads = 0;
+
+    Window SelectedWindow() const override { return selected; }
+    void SelectWindowTab(int t) override {
+        selected = t == 1 ? Window::Ladder : t == 2 ? Window::Screen : Window::Code;
+        log.push_back("tab " + std::to_string(t));
+    }
+    int CodeTabCount() const override { return static_cast<int>(code.size()); }
+    std::string CodeTabFile(int t) const override { return code[t].file; }
+    bool CodeTabState(int t, ClosedFileInfo& s) const override {
+        s = code[t].state;
+        return true;
+    }
+    int ActiveCodeTab() const override { return activeCode; }
+    void OpenCodeFile(const std::string& f) override {
+        log.push_back("code " + f);
+        for (size_t i = 0; i < code.size(); ++i)
+            if (code[i].file == f) {
+                activeCode = static_cast<int>(i);
+                return;
+            }
+        code.push_back({f, {}});
+        activeCode = static_cast<int>(code.size()) - 1;
+    }
+    void SetActiveCodeEditorState(const ClosedFileInfo& s) override {
+        if (activeCode >= 0) code[activeCode].state = s;
+    }
+    int LadderTabCount() const override { return static_cast<int>(ladder.size()); }
+    std::string LadderTabFile(int t) const override { return ladder[t].file; }
+    bool LadderTabCursor(int t, int& l, int& r, int& c) const override {
+        l = ladder[t].line;
+        r = ladder[t].row;
+        c = ladder[t].column;
+        return true;
+    }
+    int ActiveLadderTab() const override { return activeLadder; }
+    void OpenLadder(const std::string& f) override {
+        log.push_back("ladder " + f);
+        for (size_t i = 0; i < ladder.size(); ++i)
+            if (ladder[i].file == f) {
+                activeLadder = static_cast<int>(i);
+                return;
+            }
+        ladder.push_back({f});
+        activeLadder = static_cast<int>(ladder.size()) - 1;
+    }
+    void SelectLadderPosition(int l, int r, int c) override {
+        if (activeLadder >= 0) ladder[activeLadder] = {ladder[activeLadder].file, l, r, c};
+    }
+    int ScreenTabCount() const override { return static_cast<int>(screens.size()); }
+    std::string ScreenTabFile(int t) const override { return screens[t]; }
+    bool ScreenTabHasEditor(int) const override { return true; }
+    int ActiveScreenTab() const override { return activeScreen; }
+    void LoadScreenSet(const std::string& f) override {
+        log.push_back("screens " + f);
+        ++screenLoads;
+        screens = {f, f};  // one tab per screen of the set
+        activeScreen = 0;
+    }
+    void ShowScreenWindow() override { log.push_back("show screens"); }
+    std::optional<int> ReopenFilesValue() const override { return reopen; }
+    void SetReopenFiles(int v) override { reopen = v; }
+    ProjectManagerPlacement GetProjectManagerPlacement() const override { return placement; }
+    void ApplyProjectManagerPlacement(const ProjectManagerPlacement& p) override {
+        placement = p;
+        placementApplied = true;
+    }
+    void UndockedSize(int& w, int& h) const override {
+        w = 150;
+        h = 300;
+    }
+    bool ToolbarVisible() const override { return toolbar; }
+    void SetToolbarVisible(bool v) override { toolbar = v; }
+    int CodeWindowState() const override { return codeState; }
+    void SetCodeWindowState(int s) override { codeState = s; }
+    void CodeWindowBounds(int& l, int& t, int& w, int& h) const override {
+        l = bounds[0];
+        t = bounds[1];
+        w = bounds[2];
+        h = bounds[3];
+    }
+    void SetCodeWindowBounds(int l, int t, int w, int h) override {
+        bounds[0] = l;
+        bounds[1] = t;
+        bounds[2] = w;
+        bounds[3] = h;
+    }
+    std::vector<std::string> CodeHintFiles() const override { return hints; }
+    void SetCaption(const std::string& c) override { caption = c; }
+    void ShowError(const std::string& c, const std::string& t) override { log.push_back("error " + c + ": " + t); }
+    void ApplyEditorOptions() override { log.push_back("editor options"); }
+};
+
+std::string FileText(const Lines& lines) { return platform::text::joinLinesCrLf(lines); }
+
+// A project folder with a sibling library folder and some files.
+struct Fixture {
+    TempDir dir;
+    std::string plant, lib;
+    Fixture() {
+        plant = dir.path() + "/Plant";
+        lib = dir.path() + "/Lib";
+        dir.write("Plant/Main.qv", "x");
+        dir.write("Plant/sub/inc.qv", "x");
+        dir.write("Plant/Line.qld", "x");
+        dir.write("Plant/Panel.qfm", "x");
+        dir.write("Plant/notes.txt", "x");
+        dir.write("Lib/b.qv", "x");
+    }
+    std::string P(const std::string& name) const { return plant + "/" + name; }
+};
+
+// Reads `lines` as the project file P/plant.qpj.
+struct Loaded {
+    VeskProject project;
+    ProjectFileState state;
+    FakeWorkspace ws;
+    bool ok = false;
+};
+void Load(Loaded& l, const Fixture& f, const Lines& lines) {
+    std::string file = f.dir.write("Plant/plant.qpj", FileText(lines));
+    l.state.DefaultOutput = "/tmp/Project1.hex";
+    l.ok = OpenProject(l.project, l.state, l.ws, file);
+}
+
+TEST(ProjectFile, RoundTripsByteForByte) {
+    Fixture f;
+    VeskProject p;
+    p.ClearDefines();
+    ProjectFileState s;
+    FakeWorkspace ws;
+    p.AddFile(f.P("Main.qv"), true);
+    p.AddFile(f.P("sub/inc.qv"), false);
+    p.AddFile(f.lib + "/b.qv", false);
+    p.AddFile(f.P("Line.qld"), false);
+    p.AddFile(f.P("Panel.qfm"), false);
+    p.AddFile(f.P("notes.txt"), false);
+    p.SetFileCategory(3, 'S');
+    p.ParentIndex[1] = 0;
+    p.ParentIndex[2] = 0;
+    p.OutputName = f.P("plant.hex");
+    p.TurnOffWarnings = false;
+    p.ExtraCompileSwitches = "-d DEBUG=1";
+    p.OverrideTabSize = 4;
+    p.CodeHintOn.fill(0);
+    p.CodeHintOn[1] = p.CodeHintOn[3] = 1;
+    p.RunParams = {"-a", "-b=2"};
+    p.CurrentParams = "-b=2";
+    p.RunWorkDir = "/tmp/run/";
+    p.Defines[0].entries[0] = "START,green, front";
+    p.Defines[0].entries[4] = "STOP";
+    p.Defines[0].entries[6] = ",spare%0D%0Aline";
+    p.Defines[0].entries[9] = "";
+    p.Defines[6].entries[1] = "[100]MAXTEMP,limit";
+    p.Defines[5].maxUsed = 77;
+    s.InvisibleFiles = {f.P("Panel.qfm")};
+    s.ClosedFileInfos = {{f.P("sub/inc.qv"), {{0, 12, 0, 0, 0, 0, 0, 0, 0, 3}, 5, 6, 1, 2}},
+                         {f.P("Main.qv"), {}}};  // open in a tab: not written
+    s.AlignProjManLeft = false;
+    ws.code = {{f.P("Main.qv"), {{4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 10, 2, 1}}};
+    ws.activeCode = 0;
+    ws.ladder = {{f.P("Line.qld"), 2, 1, 3}};
+    ws.activeLadder = 0;
+    ws.selected = ProjectWorkspace::Window::Ladder;
+    ws.toolbar = false;
+
+    std::string file = f.P("plant.qpj");
+    ASSERT_TRUE(SaveProject(p, s, ws, file));  // first save of a new project: absolute names
+    ASSERT_TRUE(SaveProject(p, s, ws, file));  // now relative to its folder
+    std::string first = testing::readAll(file);
+    EXPECT_EQ(ws.caption, "Qelmo - plant");
+
+    Loaded l;
+    l.ws.reopen = 1;  // the file's value comes back
+    l.state.DefaultOutput = "/tmp/Project1.hex";
+    ASSERT_TRUE(OpenProject(l.project, l.state, l.ws, file));
+    ASSERT_TRUE(SaveProject(l.project, l.state, l.ws, file));
+    EXPECT_EQ(testing::readAll(file), first);
+
+    // What the file holds.
+    Lines lines = platform::text::splitLines(first);
+    const Lines head = {"[Qelmo Project 2.0]", "6"};
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), head);
+    EXPECT_EQ(lines[2].substr(15), " 1Main.qv");
+    EXPECT_EQ(lines[3].substr(17), "sub\\inc.qv");
+    EXPECT_EQ(lines[4].substr(17), "..\\Lib\\b.qv");
+    EXPECT_EQ(lines[5].substr(15), "S0Line.qld");
+    EXPECT_EQ(lines[7], "-99999999999999 0notes.txt");
+    EXPECT_EQ(Lines(lines.begin() + 8, lines.begin() + 14), (Lines{"-1", "0", "0", "-1", "-1", "-1"}));
+    auto has = [&lines](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("RelativeFileName=2,..\\Lib\\b.qv"));
+    EXPECT_FALSE(has("RelativeFileName=5,notes.txt"));  // '-' entries have none
+    EXPECT_TRUE(has("Output=plant"));
+    EXPECT_TRUE(has("TurnOffWarnings=no"));
+    EXPECT_TRUE(has("SaveCurrentOpenFiles=0"));
+    EXPECT_TRUE(has("OpenFile=3,10,2,1,4,0,0,0,0,0,0,0,0,0,Main.qv"));
+    EXPECT_TRUE(has("OpenFile=2,1,3,0,0,0,0,0,0,0,0,0,0,0,Line.qld"));
+    EXPECT_TRUE(has("CurrentOpenFile=Line.qld"));
+    EXPECT_TRUE(has("ClosedFile=5,6,1,2,0,12,0,0,0,0,0,0,0,3,sub\\inc.qv"));
+    EXPECT_FALSE(has("ClosedFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv"));
+    EXPECT_TRUE(has("ProjManPos=10,20,200,400"));
+    EXPECT_TRUE(has("ProjManAlignLeft=no"));
+    EXPECT_TRUE(has("Toolbar=no"));
+    EXPECT_TRUE(has("CodeHintFile=kernel.hnt"));
+    EXPECT_TRUE(has("CodeHintFile=extra.hnt"));
+    EXPECT_TRUE(has("DefDigIn=7:,spare%0D%0Aline"));
+    EXPECT_TRUE(has("DefDigIn=10:"));
+    EXPECT_TRUE(has("MaxDigIn=5"));
+    EXPECT_TRUE(has("CodeConst=2"));
+    EXPECT_TRUE(has("CodeVar=77"));
+
+    // What the load gives back.
+    const VeskProject& q = l.project;
+    EXPECT_EQ(q.EntryCount(), 6);
+    EXPECT_EQ(q.GetFileName(2), f.lib + "/b.qv");
+    EXPECT_EQ(q.GetFileName(1), f.P("sub/inc.qv"));
+    EXPECT_EQ(q.ParentIndex[2], 0);
+    EXPECT_EQ(q.OutputName, f.P("plant"));
+    EXPECT_EQ(q.FileName, file);
+    EXPECT_TRUE(q.ProjectOpen);
+    EXPECT_EQ(*q.Defines[0].At(1), "START,green, front");
+    EXPECT_EQ(l.state.ClosedFileInfos.size(), 1u);
+    EXPECT_EQ(l.state.ClosedFileInfos[0].name, f.P("sub/inc.qv"));
+    EXPECT_EQ(l.state.ClosedFileInfos[0].info.Bookmarks[9], 3);
+    EXPECT_EQ(l.ws.selected, ProjectWorkspace::Window::Ladder);
+    EXPECT_EQ(l.ws.code[0].state.CaretY, 10);
+    EXPECT_EQ(l.ws.code[0].state.Bookmarks[0], 4);
+    EXPECT_EQ(l.ws.ladder[0].column, 3);
+}
+
+TEST(ProjectFile, SaveRecomputesLastNamedAndConstants) {
+    Fixture f;
+    VeskProject p;
+    p.ClearDefines();
+    ProjectFileState s;
+    FakeWorkspace ws;
+    p.Defines[0].lastNamed = 99;
+    p.Defines[6].maxUsed = 40;
+    ASSERT_TRUE(SaveProject(p, s, ws, f.P("a.qpj")));
+    EXPECT_EQ(p.Defines[0].lastNamed, 0);
+    EXPECT_EQ(p.Defines[6].maxUsed, 40);  // no named constant: kept
+
+    p.Defines[6].entries[1] = "[1]TWO";
+    p.Defines[6].entries[8] = "[9]NINE";
+    p.Defines[6].entries[20] = ",comment only";
+    ASSERT_TRUE(SaveProject(p, s, ws, f.P("a.qpj")));
+    EXPECT_EQ(p.Defines[6].maxUsed, 9);
+}
+
+TEST(ProjectFile, SaveFailureKeepsNameAndCaption) {
+    Fixture f;
+    VeskProject p;
+    ProjectFileState s;
+    FakeWorkspace ws;
+    p.FileName = f.P("plant.qpj");
+    ws.caption = "Qelmo - plant";
+    EXPECT_FALSE(SaveProject(p, s, ws, f.dir.path() + "/missing/folder/new.qpj"));
+    EXPECT_EQ(ws.log.back(), "error Save Project Error: Error saving new.qpj.");
+    EXPECT_EQ(p.FileName, f.P("plant.qpj"));
+    EXPECT_EQ(ws.caption, "Qelmo - plant");
+    ws.reopen = std::nullopt;  // reading the reopen value failed: the line is left out
+    ASSERT_TRUE(SaveProject(p, s, ws, f.P("plant.qpj")));
+    EXPECT_EQ(testing::readAll(f.P("plant.qpj")).find("SaveCurrentOpenFiles"), std::string::npos);
+}
+
+TEST(ProjectFile, EmptyOrHeaderlessFilesLoad) {
+    Fixture f;
+    for (const Lines& lines : {Lines{}, Lines{"not the header", "0", "TurnOffWarnings=no"}}) {
+        Loaded l;
+        Load(l, f, lines);
+        ASSERT_TRUE(l.ok);
+        EXPECT_EQ(l.project.EntryCount(), 0);
+        EXPECT_EQ(l.ws.caption, "Qelmo - plant");
+        EXPECT_EQ(l.project.FileName, f.P("plant.qpj"));
+        EXPECT_EQ(l.project.OutputName, "/tmp/Project1.hex");
+        EXPECT_EQ(l.project.Defines[4].Length(), 255);
+        EXPECT_EQ(l.project.TurnOffWarnings, lines.empty());
+    }
+}
+
+TEST(ProjectFile, KeysInAnyCaseSectionAndOrder) {
+    Fixture f;
+    Loaded l;
+    Load(l, f,
+         {"[Qelmo Project 2.0]", "0", "[Whatever]", "no equals sign here", "turnoffwarnings=YES", "Unknown=1",
+          "DefIHM=anything", "[Run Parameters]", "overridetabsize=abc", "RunParam=a=b", "Output=out.hex",
+          "ExtraCompileSwitches= -x ", "CodeHintFile=LADDER.HNT", "ProjManPage=3", "CurrentParams=p"});
+    ASSERT_TRUE(l.ok);
+    EXPECT_TRUE(l.project.TurnOffWarnings);
+    EXPECT_EQ(l.project.OverrideTabSize, 0);
+    EXPECT_EQ(l.project.RunParams, Lines{"a=b"});
+    EXPECT_EQ(l.project.OutputName, f.P("out.hex"));
+    EXPECT_EQ(l.project.ExtraCompileSwitches, " -x ");
+    EXPECT_EQ(l.project.CodeHintOn[2], 1);
+    EXPECT_EQ(l.project.CodeHintOn[0], 0);  // the load starts with every hint off
+    EXPECT_FALSE(l.ws.placementApplied);     // ProjManPage= alone changes nothing
+
+    Loaded one;
+    Load(one, f, {"h", "0", "TurnOffWarnings=1", "OverrideTabSize=-2"});
+    EXPECT_FALSE(one.project.TurnOffWarnings);
+    EXPECT_EQ(one.project.OverrideTabSize, -2);
+    EXPECT_EQ(one.ws.log.front(), "editor options");
+}
+
+TEST(ProjectFile, ApplicationTypeTakesTheProjectName) {
+    Fixture f;
+    Loaded l;
+    Load(l, f, {"h", "0", "Output=other.hex", "ApplicationType=anything"});
+    EXPECT_EQ(l.project.ApplicationType, 0);
+    EXPECT_EQ(l.project.OutputName, f.P("plant"));
+    Loaded before;
+    Load(before, f, {"h", "0", "ApplicationType=qv", "Output=other.hex"});
+    EXPECT_EQ(before.project.OutputName, f.P("other.hex"));
+}
+
+TEST(ProjectFile, CodeWindowPlacement) {
+    Fixture f;
+    struct Case {
+        Lines keyed;
+        int state;
+        int left;
+    };
+    const Case cases[] = {
+        {{"CodeWndState=2", "CodeWndPos=5,6,700,500"}, 2, 0},
+        {{"CodeWndState=0", "CodeWndPos=5,6,700,500"}, 0, 5},
+        {{"CodeWndState=0", "CodeWndPos=0,0,0,0"}, 0, 0},
+        {{"CodeWndState=7", "CodeWndPos=5"}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        Lines lines = {"h", "0"};
+        lines.insert(lines.end(), c.keyed.begin(), c.keyed.end());
+        Load(l, f, lines);
+        EXPECT_EQ(l.ws.codeState, c.state) << c.keyed[0];
+        EXPECT_EQ(l.ws.bounds[0], c.left) << c.keyed[0];
+    }
+}
+
+TEST(ProjectFile, ProjectManagerPlacement) {
+    Fixture f;
+    Loaded l;
+    Load(l, f, {"h", "0", "ProjManDocked=no", "ProjManPos=30,40", "ProjManAlignLeft=YES"});
+    ASSERT_TRUE(l.ws.placementApplied);
+    EXPECT_FALSE(l.ws.placement.docked);
+    EXPECT_TRUE(l.ws.placement.visible);
+    EXPECT_EQ(l.ws.placement.x, 30);
+    EXPECT_EQ(l.ws.placement.y, 40);
+    EXPECT_EQ(l.ws.placement.w, 150);  // the undocked size stays where the line has no number
+    EXPECT_EQ(l.ws.placement.h, 300);
+    EXPECT_TRUE(l.state.AlignProjManLeft);
+}
+
+TEST(ProjectFile, ReopenValueAndOpenFiles) {
+    Fixture f;
+    const Lines open = {"OpenFile=1,2,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv",
+                        "OpenFile=4,0,2,0,0,0,0,0,0,0,0,0,0,0,Line.qld",
+                        "OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0,notes.txt",
+                        "OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0,Panel.qfm",
+                        "OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0,Other.qfm",
+                        "OpenFile=bare.qv",
+                        "OpenFile=1,2,3",
+                        "CurrentOpenFile=notes.txt"};
+    {
+        Loaded l;
+        Lines lines = {"h", "0", "SaveCurrentOpenFiles=1"};
+        lines.insert(lines.end(), open.begin(), open.end());
+        Load(l, f, lines);
+        EXPECT_EQ(l.ws.reopen, 1);
+        EXPECT_EQ(l.ws.log, (Lines{"code " + f.P("bare.qv"), "code " + f.P("notes.txt"), "screens " + f.P("Panel.qfm"),
+                                   "tab 0"}));
+    }
+    {
+        Loaded l;
+        Lines lines = {"h", "0", "SaveCurrentOpenFiles=0"};
+        lines.insert(lines.end(), open.begin(), open.end());
+        lines.push_back("CurrentOpenFile=Panel.qfm");
+        Load(l, f, lines);
+        EXPECT_EQ(l.ws.log, (Lines{"code " + f.P("Main.qv"), "ladder " + f.P("Line.qld"), "code " + f.P("bare.qv"),
+                                   "code " + f.P("notes.txt"), "show screens", "screens " + f.P("Panel.qfm"), "tab 2"}));
+        EXPECT_EQ(l.ws.code[0].state.CaretY, 2);
+        EXPECT_EQ(l.ws.ladder[0].line, 4);
+        EXPECT_EQ(l.ws.ladder[0].column, 2);
+        EXPECT_EQ(l.ws.screenLoads, 1);
+    }
+    {
+        Loaded l;
+        Load(l, f, {"h", "0", "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,a,b.qv", "CurrentOpenFile=Line.qld"});
+        EXPECT_EQ(l.ws.log, (Lines{"code " + f.P("a,b.qv"), "ladder " + f.P("Line.qld"), "tab 1"}));
+    }
+}
+
+TEST(ProjectFile, DefineLines) {
+    Fixture f;
+    Loaded l;
+    Load(l, f,
+         {"h", "0", "DefDigIn=257:too far", "DefDigIn=0:too low", "DefDigIn=no colon", "DefDigIn= 5:PUMP,main",
+          "DefDigIn=5:PUMP2", "defconst=512:[1]LAST", "DefProtReg=256:x", "MaxDigIn=12abc", "CodeDigIn=-3",
+          "MaxAnaIn=", "CodeConst= +7"});
+    const DefineTable& in = l.project.Defines[0];
+    EXPECT_EQ(*in.At(5), "PUMP2");
+    int used = 0;
+    for (const auto& e : in.entries) used += e.has_value();
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(*l.project.Defines[6].At(512), "[1]LAST");
+    EXPECT_EQ(l.project.Defines[4].At(255), nullptr);
+    EXPECT_EQ(in.lastNamed, 12);
+    EXPECT_EQ(in.maxUsed, -3);
+    EXPECT_EQ(l.project.Defines[2].lastNamed, 0);
+    EXPECT_EQ(l.project.Defines[6].maxUsed, 7);
+}
+
+TEST(ProjectFile, MalformedCountsAndLinks) {
+    Fixture f;
+    struct Case {
+        const char* name;
+        Lines lines;
+        int entries;
+    };
+    const Case cases[] = {
+        {"no count", {"h"}, 0},
+        {"count not a number", {"h", "two", "TMain.qv", "-1"}, 0},
+        {"negative count", {"h", "-5", "TurnOffWarnings=no"}, 0},
+        {"huge count", {"h", "2147483647", "T00000000000000 0Main.qv", "-1"}, 0},
+        {"beyond 64 bits", {"h", "99999999999999999999999", "T00000000000000 0Main.qv", "-1"}, 0},
+        {"count larger than the file", {"h", "3", "T00000000000000 0Main.qv", "T00000000000000 0b.qv", "-1", "-1"}, 1},
+        {"short entry texts", {"h", "2", "T", "", "x", "-1"}, 2},
+        {"parent cycle", {"h", "2", "T00000000000000 0Main.qv", "T00000000000000 0sub\\inc.qv", "1", "0"}, 2},
+        {"parents out of range", {"h", "1", "T00000000000000 0Main.qv", "123456789"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l;
+        Load(l, f, c.lines);
+        ASSERT_TRUE(l.ok);
+        EXPECT_EQ(l.project.EntryCount(), c.entries);
+        std::vector<int> found;
+        for (int i = 0; i < l.project.EntryCount(); ++i) {
+            l.project.CollectDependants(i, found, 0);
+            l.project.NeedsRebuild(i);
+        }
+        if (l.project.EntryCount() > 0) l.project.RemoveFileTree(0);
+        l.project.PurgeRemovedFiles();
+    }
+    Loaded cycle;
+    Load(cycle, f, {"h", "2", "T00000000000000 0Main.qv", "T00000000000000 0sub\\inc.qv", "1", "0"});
+    EXPECT_EQ(cycle.project.GetFileName(1), f.P("sub/inc.qv"));
+    cycle.project.RemoveFileTree(0);
+    cycle.project.PurgeRemovedFiles();
+    EXPECT_EQ(cycle.project.EntryCount(), 0);
+}
+
+TEST(ProjectFile, EntriesResolveAndCollectNames) {
+    Fixture f;
+    Loaded l;
+    l.state.InvisibleFiles = {f.P("PANEL.QFM")};
+    Load(l, f,
+         {"h", "4", "T00000000000000 0Main.qv", "F00000000000000 0Panel.qfm", "-99999999999999 0" + f.P("notes.txt"),
+          "T00000000000000 0" + f.P("Main.qv"), "-1", "-1", "-1", "-1"});
+    // The first entry resolves to the name the fourth holds: it goes, as a
+    // rename onto a held name does.
+    ASSERT_EQ(l.project.EntryCount(), 3);
+    EXPECT_EQ(l.project.GetFileName(0), f.P("Panel.qfm"));
+    EXPECT_EQ(l.project.GetFileName(1), f.P("notes.txt"));
+    EXPECT_EQ(l.project.GetFileName(2), f.P("Main.qv"));
+    EXPECT_EQ(l.state.NewFileNames, (Lines{"Main", "Panel", f.P("notes"), f.P("Main")}));
+    EXPECT_EQ(l.state.InvisibleFiles, (Lines{f.P("PANEL.QFM")}));  // the same file, without regard to case
+}
+
+TEST(ProjectFile, RelativeFileNamesMapMovedFiles) {
+    Fixture f;
+    Loaded l;
+    // An entry held with an absolute name from elsewhere; its relative name
+    // finds the file in the project folder.
+    Load(l, f,
+         {"h", "1", "T00000000000000 0/old/place/Main.qv", "-1", "RelativeFileName=0,Main.qv",
+          "RelativeFileName=x,ignored.qv", "ClosedFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,/old/place/Main.qv",
+          "ClosedFile=no commas"});
+    EXPECT_EQ(l.project.GetFileName(0), f.P("Main.qv"));
+    ASSERT_EQ(l.state.ClosedFileInfos.size(), 1u);
+    EXPECT_EQ(l.state.ClosedFileInfos[0].name, f.P("Main.qv"));
+}
+
+TEST(ProjectFile, AnUnreadableFileLoadsNothing) {
+    Fixture f;
+    Loaded l;
+    l.project.AddFile("/keep/me.qv", false);
+    l.project.FileName = "/keep/old.qpj";
+    l.ws.caption = "Qelmo - old";
+    EXPECT_FALSE(OpenProject(l.project, l.state, l.ws, f.P("missing.qpj")));
+    EXPECT_EQ(l.ws.log.back(), "error Open Project Error: Error opening missing.qpj.");
+    EXPECT_EQ(l.project.EntryCount(), 1);
+    EXPECT_EQ(l.project.FileName, "/keep/old.qpj");
+    EXPECT_EQ(l.ws.caption, "Qelmo - old");
+    EXPECT_FALSE(l.project.ProjectOpen);
+}
+
+TEST(ProjectFile, NumberLists) {
+    std::int32_t n[4] = {9, 9, 9, 9};
+    EXPECT_FALSE(ParseNumberList("1,x,-3", n, 4));
+    EXPECT_EQ(n[0], 1);
+    EXPECT_EQ(n[1], 0);
+    EXPECT_EQ(n[2], -3);
+    EXPECT_EQ(n[3], 9);
+    std::int32_t m[2] = {};
+    EXPECT_EQ(ParseNumberList("5,,name,with,commas", m, 2), "name,with,commas");
+    EXPECT_EQ(m[1], 0);
+    EXPECT_EQ(ParseNumberList("1,2,", m, 2), "");
+}
+
+}  // namespace
+}  // namespace qelmo
