@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 
 #include "platform/qt/qtext.h"
@@ -17,8 +19,8 @@ namespace {
 using B = QsciScintillaBase;
 constexpr int kErrorMarker = 10;
 constexpr int kErrorIndicator = 8;
-constexpr int kLineNumberMargin = 0;
-constexpr int kBookmarkMargin = 1;
+constexpr int kLineNumberMargin = 1;
+constexpr int kBookmarkMargin = 0;
 constexpr int kBookmarkMarginWidth = 16;
 constexpr const char* kRectangularMime = "text/x-qscintilla-rectangular";
 
@@ -33,10 +35,22 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
     font_.setPointSize(10);  // 13 pixels on a 96-dpi screen
     gutterColour_ = palette().color(QPalette::Button);
 
+    // Bookmark n shows as a small card with its digit.
     for (int n = 0; n < 10; ++n) {
-        markerDefine(char('0' + n), n);
-        setMarkerForegroundColor(Qt::black, n);
-        setMarkerBackgroundColor(QColor(0xFF, 0xFF, 0xC0), n);
+        QPixmap card(14, 14);
+        card.fill(Qt::transparent);
+        QPainter p(&card);
+        p.setPen(QColor(0x80, 0x60, 0x00));
+        p.setBrush(QColor(0xFF, 0xE0, 0x70));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 2, 2);
+        QFont digit("Sans");
+        digit.setPixelSize(11);
+        digit.setBold(true);
+        p.setFont(digit);
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 0, 14, 14), Qt::AlignCenter, QString::number(n));
+        p.end();
+        markerDefine(card, n);
     }
     markerDefine(QsciScintilla::Background, kErrorMarker);
     setMarkerBackgroundColor(QColor(0x80, 0, 0), kErrorMarker);

@@ -408,6 +408,7 @@ TEST_F(EditorCommands, ScreenshotOfHighlightedQv) {
         "\t$wstr(hello)\r\n"
         "\tIF timer5 > 0x1F THEN GOTO 1 ENDIF\r\n"
         "\tx = PID7(1.5e+3, 017) ; a.b\r\n"
+        "\t$wstr(\"caf\xe9 \x80 5\")\r\n"
         "\r\n"
         "ENDMACHINE\r\n";
     Cmd().ApplyColourScheme();
@@ -417,7 +418,8 @@ TEST_F(EditorCommands, ScreenshotOfHighlightedQv) {
     form->show();
     QApplication::processEvents();
     QImage shot = form->grab().toImage();
-    const std::string out = "code_window.png";
+    // Beside the test program, in the build's tests folder.
+    const std::string out = QCoreApplication::applicationDirPath().toStdString() + "/code_window.png";
     ASSERT_TRUE(shot.save(QString::fromStdString(out)));
     EXPECT_TRUE(std::filesystem::exists(out));
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
@@ -107,6 +110,21 @@ TEST_F(CodeWindow, BytesSurviveAsTheyAre) {
     EXPECT_EQ(Read(file), std::string("caf\xe9 \x80\x9f\n\n\tx\0y\nlast", 18));
 }
 
+TEST_F(CodeWindow, CodePageCharactersFromKeysAndClipboard) {
+    TFifSynEdit* e = form->OpenUntitled("Noname.txt");
+    for (const char* typed : {"\u20ac", "\u00e9", "\u2122"}) {  // euro, e acute, trade mark
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(typed));
+        QApplication::sendEvent(e, &key);
+    }
+    EXPECT_EQ(e->Text(), "\x80\xe9\x99");
+    e->SelectAllText();
+    e->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("\u20ac\u00e9\u2122"));
+    QApplication::clipboard()->setText(QString::fromUtf8("\u0152\u0161"));  // OE, s caron
+    e->paste();
+    EXPECT_EQ(e->Text(), "\x8c\x9a");
+}
+
 TEST_F(CodeWindow, ReopeningBringsThePageForward) {
     std::string text;
     for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\r\n";
@@ -128,8 +146,10 @@ TEST_F(CodeWindow, ReopeningBringsThePageForward) {
     form->OpenFile(file, top + 1);  // already visible: no scrolling
     EXPECT_EQ(e->TopLine(), top);
     // Relative names and "\" separators are taken as full paths.
+    const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     form->OpenFile("other.qv");
+    std::filesystem::current_path(cwd);
     EXPECT_EQ(form->PageCount(), 2);
     EXPECT_EQ(form->ActivePageIndex(), 1);
 }
