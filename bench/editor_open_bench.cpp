@@ -1,0 +1,143 @@
+// Opening a large QV file in the Code window: reading it, giving it to the
+// editor widget and styling the first screen, then jumping to the end (which
+// styles the last screen). Also the QV scanner alone over every line, which is
+// the cost a full restyle would have. Run by hand:
+//   build/bin/editor_open_bench [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/text.h"
+#include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/editor/synqv.h"
+
+using namespace qelmo;
+
+namespace {
+
+constexpr int kLines = 100000;
+
+// A machine of many states with comments, strings, calls and numbers.
+const std::string& BigSource() {
+    static const std::string text = [] {
+        std::string t = "/* generated for the open benchmark\r\n   spanning lines */\r\nMACHINE (MAIN)\r\n";
+        int line = 3;
+        for (int state = 0; line < kLines; ++state) {
+            t += "STATE " + std::to_string(state) + ":\r\n";
+            t += "\tIF DIGIN(" + std::to_string(state % 64) + ") AND timer5 > 0x1F THEN\r\n";
+            t += "\t\t$wstr(\"state " + std::to_string(state) + "\") // show it\r\n";
+            t += "\t\tx = PID7(1.5e+3, 017) + 12\r\n";
+            t += "\t\tGOTO " + std::to_string(state + 1) + "\r\n";
+            t += "\tENDIF\r\n";
+            line += 6;
+        }
+        t += "ENDMACHINE\r\n";
+        return t;
+    }();
+    return text;
+}
+
+std::string BigFile() {
+    static const std::string path = [] {
+        std::string p = (std::filesystem::temp_directory_path() / "qelmo_bench_big.qv").string();
+        std::string error;
+        platform::text::writeFileAtomic(p, BigSource(), error);
+        return p;
+    }();
+    return path;
+}
+
+class NullDialogs : public DialogService {
+public:
+    int MessageBox(const QString&, const QString&, MessageButtons, MessageIcon) override { return mrNo; }
+    bool SaveFileDialog(std::string&) override { return false; }
+    int ExecDialog(QDialog&) override { return mrCancel; }
+    bool PrintDialog(TSourcePrint&, int, int) override { return false; }
+    void PrintPreview(TSourcePrint&) override {}
+    bool PageSetup(TSourcePrint&) override { return false; }
+    void PrinterSetup() override {}
+};
+
+class BenchHost : public TextEditHost {
+public:
+    NullDialogs dialogs;
+    EditorOptions options;
+    QString status[6], tab;
+    DialogService& Dialogs() override { return dialogs; }
+    QString StatusText(int panel) const override { return status[panel]; }
+    void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
+    QString CodeTabText() const override { return tab; }
+    void SetCodeTabText(const QString& text) override { tab = text; }
+    void SelectCodeTab() override {}
+    void CodeWindowActivated() override {}
+    void RememberActiveEditor(TFifSynEdit*) override {}
+    void CheckLanguageMenu(LanguageMenuItem) override {}
+    QString ApplicationTitle() const override { return "Qelmo"; }
+    const EditorOptions& Options() const override { return options; }
+    int ProjectTabSizeOverride() const override { return 0; }
+    std::string TempFolder() const override { return {}; }
+    QString ShortenPath(const std::string& path, int) const override { return QString::fromStdString(path); }
+    bool IsFileToCopyIntoProject(const std::string&) override { return false; }
+    int CopyFileIntoProjectFolder(const std::string&) override { return mrNo; }
+    bool IsProjectSourceFile(const std::string&) override { return false; }
+    ClosedFileStateList* ClosedFileStates() override { return nullptr; }
+};
+
+void BM_OpenLargeQvFile(benchmark::State& state) {
+    const std::string file = BigFile();
+    BenchHost host;
+    TTextEditForm form(host);
+    form.resize(1000, 700);
+    form.show();
+    for (auto _ : state) {
+        form.OpenFile(file);
+        TFifSynEdit* e = form.GetActiveEditor();
+        QApplication::processEvents();  // paints and styles the first screen
+        e->SetCaretXY({1, e->LineCount()});
+        e->ensureLineVisible(e->LineCount() - 1);
+        QApplication::processEvents();  // and the last one
+        benchmark::DoNotOptimize(e->LineCount());
+        state.PauseTiming();
+        form.CloseActiveTab();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = kLines;
+}
+BENCHMARK(BM_OpenLargeQvFile)->Unit(benchmark::kMillisecond);
+
+void BM_ScanEveryLine(benchmark::State& state) {
+    const std::string& text = BigSource();
+    const auto lines = platform::text::splitLines(text);
+    TSynQVSyn syn;
+    for (auto _ : state) {
+        syn.ResetRange();
+        size_t tokens = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            syn.SetLine(lines[i], int(i));
+            while (!syn.GetEol()) {
+                ++tokens;
+                syn.Next();
+            }
+        }
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ScanEveryLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove(BigFile());
+    return 0;
+}
