@@ -80,7 +80,9 @@ void AddDirective(Compiler& c, std::string_view entryText) {
         return;
     }
     std::string number = NumberText(value);
-    if (!number.empty()) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        AddDirective(c, name, DirectiveForm::String, value.substr(1, value.size() - 2));
+    } else if (!number.empty()) {
         AddDirective(c, name, DirectiveForm::Constant, number);
     } else if (IsNameStart(value.front()) && std::all_of(value.begin(), value.end(), IsNameChar)) {
         AddDirective(c, name, DirectiveForm::Name, Upper(value));

@@ -39,7 +39,7 @@ struct DirectiveValue {
 // Adds an entry given as text: "#", the name, "=", then nothing, or a form
 // code, the value and the form code again. A value without form codes (from
 // -DNAME=VALUE) is typed by its text: a number is a constant, a name a name,
-// anything else a string. The value chain is checked: a name defined as
+// a text in double quotes or anything else a string. The value chain is checked: a name defined as
 // itself, or a chain that comes back to a name it passed, ends the run.
 void AddDirective(Compiler& c, std::string_view entryText);
 void AddDirective(Compiler& c, std::string_view name, DirectiveForm form, std::string_view value);
