@@ -1,0 +1,88 @@
+// Test helper: a simulated controller, a Modbus ASCII slave on a
+// pseudo-terminal. The port under test opens portName(). It answers functions
+// 01 to 04, 0x41 and 0x42 (the program name is memory 2 from address 0),
+// logs every frame it receives and can be told to misbehave.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qelmo::testing {
+
+enum class Fault {
+    None,
+    NoReply,      // logs the request, answers nothing
+    Late,         // answers after lateMs
+    BadLrc,       // LRC one off
+    LowerCase,    // hexadecimal digits in lower case
+    Split,        // the reply in two writes with a pause between
+    Garbage,      // bytes before the ":"
+    Noise,        // the reply's length of bytes holding no frame
+    NoLineEnd,    // the reply without CR LF
+    Exception,    // exception reply with exceptionCode
+};
+
+class SimController {
+public:
+    SimController();
+    ~SimController();
+    SimController(const SimController&) = delete;
+    SimController& operator=(const SimController&) = delete;
+
+    const std::string& portName() const { return slaveName_; }
+    bool ok() const { return master_ >= 0; }
+
+    void setSlave(int slave);
+    void setDiscreteInput(int address, bool on);
+    void setCoil(int address, bool on);
+    void setInputRegister(int address, int value);
+    void setHoldingRegister(int address, int value);
+    void setMemory(int selector, int address, const std::string& bytes);
+    // Program names served to successive name reads (the last one stays).
+    void setProgramNames(std::vector<std::string> names);
+
+    // Faults for the next replies, one per reply, then normal replies again.
+    void queueFaults(std::vector<Fault> faults);
+    int lateMs = 600;
+    int exceptionCode = 2;
+
+    // Every frame received, with its line end.
+    std::vector<std::string> frames() const;
+    // Waits until at least n frames have come; false on time-out.
+    bool waitForFrames(size_t n, int timeoutMs = 3000) const;
+    // The device goes away (its pseudo-terminal is closed).
+    void vanish();
+
+private:
+    void run();
+    void handleFrame(const std::string& frame);
+    std::string reply(const std::string& frame, bool& answer);
+    void writeAll(const std::string& bytes);
+
+    int master_ = -1;
+    int holder_ = -1;  // keeps the line open while the port under test is closed
+    int wake_ = -1;
+    std::string slaveName_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+
+    mutable std::mutex m_;
+    int slave_ = 1;
+    std::vector<uint8_t> discrete_, coils_;
+    std::vector<int> input_, holding_;
+    std::map<int, std::vector<uint8_t>> memory_;
+    std::deque<std::string> names_;
+    std::deque<Fault> faults_;
+    std::vector<std::string> log_;
+};
+
+// A frame with its LRC and CR LF from the hexadecimal body ("010302...").
+std::string FrameOf(const std::string& body);
+
+}  // namespace qelmo::testing
