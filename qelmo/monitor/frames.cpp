@@ -135,7 +135,12 @@ int MonitorExceptionText(const std::string& text, std::string& shown) {
 MonitorReply ParseMonitorReply(const char* bytes, int count) {
     MonitorReply reply;
     const char* colon = static_cast<const char*>(std::memchr(bytes, ':', static_cast<size_t>(count)));
-    if (!colon) return reply;
+    if (!colon) {
+        // Bytes but no frame in them (line noise): the check fails.
+        reply.hasStatus = count > 0;
+        if (reply.hasStatus) reply.status = kTextCrcFailed;
+        return reply;
+    }
     reply.text.assign(colon + 1, static_cast<size_t>(bytes + count - (colon + 1)));
 
     reply.hasStatus = true;

@@ -53,7 +53,7 @@ std::string ExceptionTextFor(char codeDigit);
 int MonitorExceptionText(const std::string& text, std::string& shown);
 
 enum class ReplyOutcome {
-    NoFrame,    // nothing received, or no ":" among the bytes
+    NoFrame,    // nothing received, or no ":" among the bytes ("CRC failed!")
     CrcFailed,  // wrong LRC
     Exception,  // an exception reply
     Ignored,    // a function the monitor does not show, or too short to hold one

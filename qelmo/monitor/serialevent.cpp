@@ -1,5 +1,6 @@
 #include "qelmo/monitor/serialevent.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -346,9 +347,16 @@ bool Tserial_event::WaitForIo(Session& s) {
 void Tserial_event::ProgressRead(Session& s) {
     int end = frameEnd.load();
     int start = frameStart.load();
-    while (s.readOffset < s.readTarget) {
-        char* at = receiveBuffer + s.readOffset;
-        auto r = s.port.read(at, static_cast<size_t>(s.readTarget - s.readOffset));
+    bool frames = end >= 0;
+    if (!frames || start < 0) s.frameSeen = true;
+    // In frame mode a start byte begins the frame anew: bytes before it (line
+    // noise, the rest of a reply that came too late) are dropped, and the
+    // receive size counts from it.
+    bool done = s.readOffset >= s.readTarget;
+    while (!done) {
+        char chunk[kMaxReceiveSize];
+        int want = s.frameSeen ? s.readTarget - s.readOffset : kMaxReceiveSize;
+        auto r = s.port.read(chunk, static_cast<size_t>(want));
         if (r.status == platform::serial::IoResult::WouldBlock) return;
         if (r.status == platform::serial::IoResult::Failed) {
             s.readFailed = true;
@@ -356,16 +364,17 @@ void Tserial_event::ProgressRead(Session& s) {
             s.signal(kReadDone);
             return;
         }
-        bool frameDone = false;
-        if (end >= 0) {
-            for (size_t i = 0; i < r.count; ++i) {
-                int c = static_cast<unsigned char>(at[i]);
-                if (c == start) s.frameSeen = true;
-                else if (c == end && (start < 0 || s.frameSeen)) frameDone = true;
+        for (size_t i = 0; i < r.count && !done; ++i) {
+            int c = static_cast<unsigned char>(chunk[i]);
+            if (frames && c == start) {
+                s.readOffset = 0;
+                s.frameSeen = true;
+            } else if (!s.frameSeen) {
+                continue;
             }
+            receiveBuffer[s.readOffset++] = chunk[i];
+            done = (frames && c == end) || s.readOffset >= s.readTarget;
         }
-        s.readOffset += static_cast<int>(r.count);
-        if (frameDone) break;
     }
     receiveBuffer[s.readOffset] = '\0';
     s.readComplete = true;

@@ -75,9 +75,12 @@ public:
 
     // Bytes the next read waits for, 0 to kMaxReceiveSize (larger is cut).
     void SetReceiveSize(int n);
-    // A read also ends at the byte `end` once the byte `start` has arrived, so a
-    // frame shorter than the receive size (an exception reply) is not left
-    // waiting. -1 for either turns this off (the default).
+    // Frame mode: a read also ends at the byte `end` once a frame has started,
+    // so a frame shorter than the receive size (an exception reply) is not
+    // left waiting. Each `start` byte begins the frame anew: what came before
+    // it (line noise, a reply that came too late) is dropped and the receive
+    // size counts from it. `end` -1 turns this off (the default); `start` -1
+    // lets the frame start with the first byte.
     void SetReceiveFrame(int start, int end);
     const char* ReceiveBuffer() const { return receiveBuffer; }
     int ReceivedCount() const { return receivedCount.load(); }

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"exception_9", ":01830973\r\n", ReplyOutcome::Exception, "", -1},
         ReplyCase{"other_function", ":01050000FF00FB\r\n", ReplyOutcome::Ignored, " ", -1},
         ReplyCase{"too_short_for_a_function", ":00\r\n", ReplyOutcome::Ignored, " ", -1},
-        ReplyCase{"no_colon", "garbage\r\n", ReplyOutcome::NoFrame, nullptr, -1},
+        ReplyCase{"no_colon", "garbage\r\n", ReplyOutcome::NoFrame, "CRC failed!", -1},
         ReplyCase{"nothing", "", ReplyOutcome::NoFrame, nullptr, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 

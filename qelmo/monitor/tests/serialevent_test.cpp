@@ -172,17 +172,27 @@ TEST(SerialEvent, ReadOfNothingCompletesWithoutReport) {
     EXPECT_EQ(w.rec.received.at(0), "abc");
 }
 
-TEST(SerialEvent, FrameEndCompletesAShortReply) {
+TEST(SerialEvent, FrameModeCompletesAShortReplyAndDropsWhatCameBefore) {
     PtyPair pty;
     Watched w;
     w.port.SetReceiveSize(43);
     w.port.SetReceiveFrame(':', '\n');
     ASSERT_EQ(w.open(pty.slave), 0);
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialConnected));
-    // A line end before the frame's start does not end the read.
-    ASSERT_TRUE(pty.send("x\n:0183027A\r\n"));
+    // Noise with a line end, then the rest of a stale reply, then the reply.
+    ASSERT_TRUE(pty.send("x\n:01020101FB:0183027A\r\n"));
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialDataReceived));
-    EXPECT_EQ(w.rec.received.at(0), "x\n:0183027A\r\n");
+    EXPECT_EQ(w.rec.received.at(0), ":0183027A\r\n");
+
+    // The receive size counts from the frame's start.
+    w.port.SetReceiveSize(4);
+    w.port.ReleaseReceive();
+    ASSERT_TRUE(pty.send("ab"));
+    settle();
+    EXPECT_FALSE(w.rec.waitFor(qelmo::kSerialDataReceived, 2, 0));
+    ASSERT_TRUE(pty.send(":0123456\r\n"));
+    ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialDataReceived, 2));
+    EXPECT_EQ(w.rec.received.at(1), ":012");
 }
 
 TEST(SerialEvent, SendTakesAtMost255BytesAndOneWriteAtATime) {

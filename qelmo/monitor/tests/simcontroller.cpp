@@ -41,14 +41,15 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return s;
 }
 
-uint8_t lrcOf(const std::vector<uint8_t>& bytes) {
+// The LRC of the first n bytes.
+uint8_t lrcOf(const std::vector<uint8_t>& bytes, size_t n) {
     unsigned sum = 0;
-    for (uint8_t v : bytes) sum += v;
+    for (size_t i = 0; i < n && i < bytes.size(); ++i) sum += bytes[i];
     return static_cast<uint8_t>(-sum & 0xFF);
 }
 
 std::string frameOfBytes(std::vector<uint8_t> bytes) {
-    uint8_t lrc = lrcOf(bytes);
+    uint8_t lrc = lrcOf(bytes, bytes.size());
     bytes.push_back(lrc);
     return ":" + hex(bytes) + "\r\n";
 }
@@ -74,8 +75,18 @@ SimController::SimController()
         master_ = -1;
         return;
     }
-    slaveName_ = ::ptsname(master_);
-    holder_ = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    std::string pts = ::ptsname(master_);
+    holder_ = ::open(pts.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // The port is named by a link of our own, so that once the controller has
+    // gone its name cannot lead to another test's pseudo-terminal.
+    char dir[] = "/tmp/qelmo-sim-XXXXXX";
+    if (::mkdtemp(dir)) {
+        linkDir_ = dir;
+        slaveName_ = linkDir_ + "/ttySIM";
+        if (::symlink(pts.c_str(), slaveName_.c_str()) != 0) slaveName_ = pts;
+    } else {
+        slaveName_ = pts;
+    }
     termios t{};
     if (holder_ >= 0 && ::tcgetattr(holder_, &t) == 0) {
         ::cfmakeraw(&t);
@@ -97,6 +108,11 @@ void SimController::vanish() {
     for (int* fd : {&holder_, &master_, &wake_}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
+    }
+    if (!linkDir_.empty()) {
+        ::unlink((linkDir_ + "/ttySIM").c_str());
+        ::rmdir(linkDir_.c_str());
+        linkDir_.clear();
     }
 }
 
@@ -230,7 +246,7 @@ std::string SimController::reply(const std::string& frame, bool& answer) {
     std::string body = frame.substr(1);
     while (!body.empty() && (body.back() == '\r' || body.back() == '\n')) body.pop_back();
     std::vector<uint8_t> req;
-    if (!decodeHex(body, req) || req.size() < 7 || lrcOf({req.begin(), req.end() - 1}) != req.back() ||
+    if (!decodeHex(body, req) || req.size() < 7 || lrcOf(req, req.size() - 1) != req.back() ||
         req[0] != slave_) {
         answer = false;
         return {};

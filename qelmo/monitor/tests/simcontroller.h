@@ -69,6 +69,7 @@ private:
     int holder_ = -1;  // keeps the line open while the port under test is closed
     int wake_ = -1;
     std::string slaveName_;
+    std::string linkDir_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
 

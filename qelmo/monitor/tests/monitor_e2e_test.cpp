@@ -1,0 +1,306 @@
+// The monitor against the simulated controller on a pseudo-terminal: the
+// program-name check, whole polling cycles, and bad or missing replies.
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "qelmo/monitor/monitor.h"
+#include "qelmo/monitor/tests/fakehost.h"
+#include "qelmo/monitor/tests/simcontroller.h"
+
+using qelmo::Monitor;
+using qelmo::testing::FakeHost;
+using qelmo::testing::Fault;
+using qelmo::testing::SimController;
+
+namespace {
+
+const std::string kNameRequest = ":0141000000100002AC\r\n";
+
+struct Line {
+    SimController sim;
+    FakeHost host;
+    qelmo::Tserial_event port;
+    Monitor monitor{host, port};
+
+    Line() {
+        host.monitor = &monitor;
+        host.opts.commPort = sim.portName();
+        host.ctx.codeFiles = {"/plant/TEST.qv"};
+        host.ctx.activeCodeCaption = "TEST.qv";
+        sim.setProgramNames({"TEST.QV"});
+    }
+    ~Line() { monitor.stopButtonClick(); }
+
+    // One tick, then the port events until the reply has been handled and
+    // the port has said it is closed again, or the time is up.
+    bool request(int timeoutMs = 3000) {
+        size_t before = host.codes.size();
+        monitor.SerialTimerTimer();
+        return host.pumpUntil([&] { return follows(before, qelmo::kSerialDataReceived, qelmo::kSerialDisconnected); },
+                              timeoutMs);
+    }
+    // One tick that sends, then the events until the frame has gone out.
+    bool send() {
+        size_t before = host.codes.size();
+        monitor.SerialTimerTimer();
+        return host.pumpUntil([&] { return follows(before, qelmo::kSerialConnected, qelmo::kSerialDataSent); });
+    }
+    // Code `first` and later code `then` were handled after position `from`.
+    bool follows(size_t from, int first, int then) const {
+        size_t i = from;
+        while (i < host.codes.size() && host.codes[i] != first) ++i;
+        while (i < host.codes.size() && host.codes[i] != then) ++i;
+        return i < host.codes.size();
+    }
+    void identify() {
+        monitor.startButtonClick();
+        ASSERT_TRUE(request());
+        ASSERT_TRUE(monitor.programIdentified()) << host.label;
+    }
+    std::string value(int grid, size_t row) const { return monitor.grid(grid).at(row).value; }
+};
+
+TEST(MonitorLine, NameCheckThenAFullCycleFillsEveryGrid) {
+    Line l;
+    ASSERT_TRUE(l.sim.ok());
+    l.sim.setProgramNames({"OTHER.QV", "TEST.QV"});
+    l.sim.setDiscreteInput(0, true);
+    l.sim.setDiscreteInput(2, true);
+    l.sim.setCoil(1, true);
+    l.sim.setInputRegister(2, 250);
+    for (int a : {0, 1, 4}) l.sim.setHoldingRegister(a, (a + 1) * 10);
+    l.sim.setMemory(3, 100, "\x34\x12");
+
+    l.host.defines[0] = {"IN1", "IN2", "IN3"};
+    l.host.defines[1] = {"OUT1", "OUT2"};
+    l.host.defines[2] = {"T1", "T2", "T3"};
+    l.host.defines[4] = {"R1", "R2", "", "", "R5"};
+    l.monitor.memoryRegions() = {"3- 100- 102- LEVEL"};
+    l.host.watchList = [](qelmo::WatchList& w) {
+        w.tp[2].checked = true;
+        w.clickShowAllPr();
+        w.clickPrAll();
+        w.clickMemoryAll();
+        return true;
+    };
+    l.monitor.PrepareMonitor();
+
+    l.monitor.startButtonClick();
+    EXPECT_EQ(l.host.label, "Trying to connect...");
+    ASSERT_TRUE(l.request());
+    EXPECT_EQ(l.host.label, "Program NOT found!");
+    EXPECT_FALSE(l.monitor.programIdentified());
+    ASSERT_TRUE(l.request());
+    EXPECT_EQ(l.host.label, "Program Found: TEST");
+    EXPECT_TRUE(l.monitor.programIdentified());
+
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(l.request()) << i;
+    EXPECT_EQ(l.sim.frames(), (std::vector<std::string>{
+                                  kNameRequest, kNameRequest, ":010200000003FA\r\n", ":010100000002FC\r\n",
+                                  ":010400020001F8\r\n", ":010300000002FA\r\n", ":010300040001F7\r\n",
+                                  ":014100640002000355\r\n"}));
+    EXPECT_EQ(l.value(qelmo::kGridSDI, 0), "1");
+    EXPECT_EQ(l.value(qelmo::kGridSDI, 1), "0");
+    EXPECT_EQ(l.value(qelmo::kGridSDI, 2), "1");
+    EXPECT_EQ(l.value(qelmo::kGridSDC, 0), "0");
+    EXPECT_EQ(l.value(qelmo::kGridSDC, 1), "1");
+    EXPECT_EQ(l.value(qelmo::kGridTP, 0), "250 \xBA" "C");
+    EXPECT_EQ(l.value(qelmo::kGridPR, 0), "10");
+    EXPECT_EQ(l.value(qelmo::kGridPR, 1), "20");
+    EXPECT_EQ(l.value(qelmo::kGridPR, 2), "50");
+    EXPECT_EQ(l.value(qelmo::kGridMemory, 0), "4660");
+    EXPECT_EQ(l.host.status[1], " ");
+    EXPECT_EQ(l.host.status[6], "Serial Disconnected!");
+    EXPECT_FALSE(l.host.led);
+    EXPECT_TRUE(l.host.timer);
+
+    // The next cycle starts over from the rebuilt queue.
+    ASSERT_TRUE(l.request());
+    EXPECT_EQ(l.sim.frames().back(), ":010200000003FA\r\n");
+}
+
+TEST(MonitorLine, ConnectionShowsItsStatesInOrder) {
+    Line l;
+    l.monitor.startButtonClick();
+    l.monitor.SerialTimerTimer();
+    // Connected is shown before the tick returns (the wait handled it).
+    EXPECT_EQ(l.host.status[6], l.sim.portName() + " Connected");
+    EXPECT_TRUE(l.host.led);
+    ASSERT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected() && l.host.codes.size() >= 4; }));
+    l.host.pumpOnce(20);
+    EXPECT_EQ(l.host.codes, (std::vector<int>{0, 2, 3, 1}));
+}
+
+TEST(MonitorLine, MissingOrUnfinishedReplyRestartsTheQueueAtTheSeventhTick) {
+    for (Fault fault : {Fault::NoReply, Fault::NoLineEnd, Fault::Noise}) {
+        Line l;
+        l.monitor.setGridItems(qelmo::kGridSDI, {"1- IN1"});
+        l.sim.setDiscreteInput(0, true);
+        l.identify();
+        l.sim.queueFaults({fault});
+        ASSERT_TRUE(l.send());
+        for (int tick = 1; tick < 7; ++tick) {
+            l.monitor.SerialTimerTimer();
+            EXPECT_EQ(l.monitor.waitTicks(), tick);
+        }
+        EXPECT_TRUE(l.monitor.portConnected());
+        l.monitor.SerialTimerTimer();  // the seventh
+        EXPECT_EQ(l.monitor.waitTicks(), 0);
+        EXPECT_FALSE(l.monitor.portConnected());
+        EXPECT_EQ(l.monitor.monitorIndex(), 0u);
+        EXPECT_TRUE(l.host.timer);
+        size_t before = l.host.codes.size();
+        ASSERT_TRUE(l.host.pumpUntil([&] { return l.follows(before, 1, 1); }));
+        // The next tick opens the port again and sends the first request.
+        ASSERT_TRUE(l.request());
+        auto frames = l.sim.frames();
+        EXPECT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[1], frames[2]);
+        EXPECT_EQ(l.value(qelmo::kGridSDI, 0), "1") << static_cast<int>(fault);
+        EXPECT_EQ(l.host.status[1], " ");
+    }
+}
+
+TEST(MonitorLine, BadRepliesShowTheirStatusAndPollingGoesOn) {
+    Line l;
+    l.monitor.setGridItems(qelmo::kGridSDI, {"1- IN1"});
+    l.sim.setDiscreteInput(0, true);
+    l.identify();
+    struct Case {
+        Fault fault;
+        const char* status;
+        const char* value;
+    } cases[] = {
+        {Fault::BadLrc, "CRC failed!", ""},
+        {Fault::Exception, "Sensor ou registrador invalido ou n\xE3o declarado", ""},
+        {Fault::LowerCase, " ", "1"},
+        {Fault::Split, " ", "1"},
+        {Fault::Garbage, " ", "1"},
+    };
+    for (const auto& c : cases) {
+        l.monitor.clearButtonClick();
+        l.host.status[1] = "?";
+        l.sim.queueFaults({c.fault});
+        ASSERT_TRUE(l.request()) << c.status;
+        EXPECT_EQ(l.host.status[1], c.status);
+        EXPECT_EQ(l.value(qelmo::kGridSDI, 0), c.value) << c.status;
+        EXPECT_TRUE(l.host.timer);
+    }
+}
+
+TEST(MonitorLine, LateReplyAfterTheRestartIsNotTakenForTheNextOne) {
+    Line l;
+    l.monitor.setGridItems(qelmo::kGridSDI, {"1- IN1"});
+    l.identify();
+    l.sim.setDiscreteInput(0, true);
+    l.sim.lateMs = 300;
+    l.sim.queueFaults({Fault::Late});
+    ASSERT_TRUE(l.send());
+    for (int tick = 1; tick <= 7; ++tick) l.monitor.SerialTimerTimer();
+    // The stale reply (input on) arrives while the port is closed.
+    l.sim.setDiscreteInput(0, false);
+    usleep(500 * 1000);
+    l.host.pumpOnce(0);
+    ASSERT_TRUE(l.request());
+    EXPECT_EQ(l.value(qelmo::kGridSDI, 0), "0");
+    EXPECT_EQ(l.host.status[1], " ");
+}
+
+TEST(MonitorLine, PortThatGoesAwayEndsWithTheCommPortMessage) {
+    Line l;
+    l.monitor.setGridItems(qelmo::kGridSDI, {"1- IN1"});
+    l.identify();
+    l.sim.queueFaults({Fault::NoReply});
+    ASSERT_TRUE(l.send());
+    l.sim.vanish();
+    ASSERT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected(); }));
+    l.host.pumpOnce(20);
+    EXPECT_EQ(l.host.status[6], "Serial Disconnected!");
+    l.monitor.SerialTimerTimer();
+    ASSERT_EQ(l.host.messages.size(), 1u);
+    const std::string& port = l.sim.portName();
+    EXPECT_EQ(l.host.messages[0].first, "*** Error Connect serial port " + port + " ***\n\n" + port +
+                                            " may be being used by another application or does not exist!");
+    EXPECT_EQ(l.host.messages[0].second, "Comm Port");
+    EXPECT_FALSE(l.host.timer);
+}
+
+TEST(MonitorLine, SettingsThatCannotWorkStopThePolling) {
+    struct Case {
+        const char* baud;
+        const char* port;  // nullptr: the simulated controller
+        const char* caption;
+    } cases[] = {
+        {"fast", nullptr, "Configure Baud Rate"},
+        {"", nullptr, "Configure Baud Rate"},
+        {"12345", nullptr, "Comm Port"},
+        {"9600", "/dev/ttyQELMO-none", "Comm Port"},
+        {"9600", "", "Comm Port"},
+    };
+    for (const auto& c : cases) {
+        Line l;
+        l.host.opts.commBaud = c.baud;
+        if (c.port) l.host.opts.commPort = c.port;
+        l.monitor.startButtonClick();
+        l.monitor.SerialTimerTimer();
+        ASSERT_EQ(l.host.messages.size(), 1u) << c.baud;
+        EXPECT_EQ(l.host.messages[0].second, c.caption) << c.baud;
+        EXPECT_FALSE(l.host.timer);
+        EXPECT_TRUE(l.sim.frames().empty());
+    }
+    Line l;
+    l.host.opts.commBaud = "fast";
+    l.monitor.startButtonClick();
+    l.monitor.SerialTimerTimer();
+    EXPECT_EQ(l.host.messages.at(0).first, "Baud Rate Not Configured Yet!\n\n Go to Tools->Options->Monitor");
+}
+
+TEST(MonitorLine, TickDuringTheConnectionWaitLeavesThePortAlone) {
+    Line l;
+    l.monitor.startButtonClick();
+    l.host.duringWait = [&] { l.monitor.SerialTimerTimer(); };
+    ASSERT_TRUE(l.request());
+    EXPECT_EQ(l.sim.frames(), std::vector<std::string>{kNameRequest});
+    EXPECT_TRUE(l.monitor.programIdentified());
+}
+
+TEST(MonitorLine, StopDuringTheConnectionWaitSendsNothing) {
+    Line l;
+    l.monitor.startButtonClick();
+    l.host.duringWait = [&] { l.monitor.stopButtonClick(); };
+    l.monitor.SerialTimerTimer();
+    l.host.pumpOnce(100);
+    EXPECT_TRUE(l.sim.frames().empty());
+    EXPECT_FALSE(l.host.timer);
+    EXPECT_EQ(l.host.label, "Disconnected!");
+    EXPECT_FALSE(l.monitor.portConnected());
+}
+
+TEST(MonitorLine, ReplyAfterStopDoesNotStartTheTimerAgain) {
+    Line l;
+    l.sim.lateMs = 150;
+    l.sim.queueFaults({Fault::Late});
+    l.monitor.startButtonClick();
+    ASSERT_TRUE(l.send());
+    // The reply is on its way; Stop comes first on the interface thread.
+    ASSERT_TRUE(l.sim.waitForFrames(1));
+    usleep(300 * 1000);
+    l.monitor.stopButtonClick();
+    l.host.pumpOnce(100);
+    EXPECT_FALSE(l.host.timer);
+}
+
+TEST(MonitorLine, ConnectionThatNeverReportsCountsAsAnOpenFailure) {
+    Line l;
+    l.port.SetEventHandler(nullptr);
+    l.monitor.startButtonClick();
+    l.monitor.SerialTimerTimer();
+    ASSERT_EQ(l.host.messages.size(), 1u);
+    EXPECT_EQ(l.host.messages[0].second, "Comm Port");
+    EXPECT_FALSE(l.host.timer);
+    EXPECT_TRUE(l.sim.frames().empty());
+}
+
+}  // namespace
