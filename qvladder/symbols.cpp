@@ -346,8 +346,8 @@ int32_t EvalConstantToken(Compiler& c, std::string_view text) {
             value = e->address;
         } else if (e->kind == kind::ConstantText) {
             const auto& texts = c.symbols.constantTexts;
-            std::string_view valueText =
-                e->address >= 0 && static_cast<size_t>(e->address) < texts.size() ? texts[e->address] : "";
+            std::string_view valueText;
+            if (e->address >= 0 && static_cast<size_t>(e->address) < texts.size()) valueText = texts[e->address];
             value = DecimalValue(valueText);
             if (value < 0) ReportError(c, kMsgNotRecognized, valueText);
         } else {
