@@ -77,14 +77,12 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
                 if (!loading_) emit StatusChange(this, scModified);
             });
     connect(this, &QsciScintilla::selectionChanged, this, [this] { emit StatusChange(this, scSelection); });
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        unsigned changes = 0;
-        if (InsertMode() != lastInsertMode_) {
-            lastInsertMode_ = InsertMode();
-            changes |= scInsertMode;
-        }
-        if (updated & SC_UPDATE_V_SCROLL) changes |= scTopLine;
-        if (changes) emit StatusChange(this, changes);
+    // Scrolling alone reports nothing: a compiler message's line stays marked
+    // until the caret moves or the text changes.
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        if (InsertMode() == lastInsertMode_) return;
+        lastInsertMode_ = InsertMode();
+        emit StatusChange(this, scInsertMode);
     });
     ApplyLook();
     LayoutGutter();

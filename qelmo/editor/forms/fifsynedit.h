@@ -38,7 +38,7 @@ enum TSynEditorOption : uint32_t {
 
 // What a status change reports.
 enum TSynStatusChange : unsigned {
-    scCaretX = 1, scCaretY = 2, scModified = 4, scInsertMode = 8, scSelection = 16, scTopLine = 32,
+    scCaretX = 1, scCaretY = 2, scModified = 4, scInsertMode = 8, scSelection = 16,
 };
 
 struct SearchOptions {

@@ -65,6 +65,7 @@ TTextEditForm::TTextEditForm(TextEditHost& host, QWidget* parent) : QWidget(pare
 }
 
 TTextEditForm::~TTextEditForm() {
+    host_.StoreSidebarVisibility(!sideBar_->isHidden());
     // Editors go before the highlighters they show; the page control reports nothing more.
     pages_->blockSignals(true);
     while (pages_->count() > 0) delete pages_->widget(0);

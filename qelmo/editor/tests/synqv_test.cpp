@@ -138,6 +138,33 @@ TEST(QvScanner, OpenStringRange) {
     EXPECT_EQ(syn.GetRange(), rsUnKnown);
 }
 
+TEST(QvScanner, AnyBytesGiveContiguousTokens) {
+    // Arbitrary lines (all byte values, number and comment fragments) are cut
+    // into non-empty tokens that follow each other up to the end or a zero byte.
+    const std::string alphabet = std::string("0x1e+.LuFf/*\"'_aZ \t\r\n\xff\x80;$", 26) + std::string(1, '\0');
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    TSynQVSyn syn;
+    for (int round = 0; round < 3000; ++round) {
+        std::string line;
+        const int length = int(next() % 40);
+        for (int i = 0; i < length; ++i)
+            line += (next() & 1) ? alphabet[next() % alphabet.size()] : char(next() >> 8);
+        syn.SetRange(int(next() % 4));
+        syn.SetLine(line.data(), int(line.size()), round);
+        int pos = 0;
+        for (int guard = 0; !syn.GetEol() && guard <= length; ++guard) {
+            ASSERT_EQ(syn.GetTokenPos(), pos);
+            ASSERT_FALSE(syn.GetToken().empty());
+            pos += int(syn.GetToken().size());
+            syn.Next();
+        }
+        ASSERT_TRUE(syn.GetEol());
+        const size_t zero = line.find('\0');
+        EXPECT_EQ(pos, zero == std::string::npos ? length : int(zero)) << round;
+    }
+}
+
 TEST(QvScanner, AttributesByKind) {
     TSynQVSyn syn;
     syn.SetLine("a.b 0x1F+", 0);

@@ -355,6 +355,10 @@ TEST_F(CodeWindow, ErrorLineUntilTheCaretMoves) {
     TFifSynEdit* e = form->GetActiveEditor();
     EXPECT_EQ(e->SpecialLine(), 3);
     EXPECT_EQ(form->ErrorLine(), 3);
+    form->show();  // painting and scrolling keep it
+    e->SetTopLine(2);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ErrorLine(), 3);
     e->SetCaretXY({1, 2});
     EXPECT_EQ(form->ErrorLine(), -1);
     EXPECT_EQ(e->SpecialLine(), 0);
