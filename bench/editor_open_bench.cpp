@@ -85,7 +85,7 @@ public:
     bool IsFileToCopyIntoProject(const std::string&) override { return false; }
     int CopyFileIntoProjectFolder(const std::string&) override { return mrNo; }
     bool IsProjectSourceFile(const std::string&) override { return false; }
-    ClosedFileStateList* ClosedFileStates() override { return nullptr; }
+    ClosedFileList* ClosedFileInfos() override { return nullptr; }
 };
 
 void BM_OpenLargeQvFile(benchmark::State& state) {

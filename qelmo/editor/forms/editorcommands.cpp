@@ -13,19 +13,13 @@
 
 namespace qelmo {
 
-ClosedFileState* ClosedFileStateList::Find(const std::string& fileName) {
-    for (auto& [name, state] : entries_)
-        if (platform::path::equalNoCase(name, fileName)) return &state;
+namespace {
+
+ClosedFileInfo* FindState(ClosedFileList& list, const std::string& fileName) {
+    for (ClosedFileEntry& e : list)
+        if (platform::path::equalNoCase(e.name, fileName)) return &e.info;
     return nullptr;
 }
-
-ClosedFileState& ClosedFileStateList::Get(const std::string& fileName) {
-    if (ClosedFileState* s = Find(fileName)) return *s;
-    entries_.emplace_back(fileName, ClosedFileState{});
-    return entries_.back().second;
-}
-
-namespace {
 
 int ToRgb(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
 
@@ -111,11 +105,9 @@ void TEditorCommands::ApplyColourScheme() {
 
 // ---- per-file state ----
 
-void TEditorCommands::SaveEditorState(const std::string& fileName, TFifSynEdit& editor) {
-    ClosedFileStateList* list = host_.ClosedFileStates();
-    if (!list) return;
-    ClosedFileState& s = list->Get(fileName);
-    TextPos caret = editor.CaretXY();
+ClosedFileInfo TEditorCommands::GetEditorState(const TFifSynEdit& editor) {
+    ClosedFileInfo s;
+    const TextPos caret = editor.CaretXY();
     s.CaretX = caret.x;
     s.CaretY = caret.y;
     s.TopLine = editor.TopLine();
@@ -124,17 +116,31 @@ void TEditorCommands::SaveEditorState(const std::string& fileName, TFifSynEdit& 
         int x = 0, y = 0;
         s.Bookmarks[size_t(n)] = editor.GetBookMark(n, x, y) ? y : 0;
     }
+    return s;
+}
+
+void TEditorCommands::SetEditorState(TFifSynEdit& editor, const ClosedFileInfo& s) {
+    editor.SetCaretXY({s.CaretX, s.CaretY});
+    editor.SetTopLine(s.TopLine);
+    editor.SetLeftChar(s.LeftChar);
+    for (int n = 0; n < 10; ++n)
+        if (s.Bookmarks[size_t(n)] > 0) editor.SetBookMark(n, 1, s.Bookmarks[size_t(n)]);
+}
+
+void TEditorCommands::SaveEditorState(const std::string& fileName, TFifSynEdit& editor) {
+    ClosedFileList* list = host_.ClosedFileInfos();
+    if (!list) return;
+    ClosedFileInfo* s = FindState(*list, fileName);
+    if (!s) {
+        list->push_back({fileName, ClosedFileInfo{}});
+        s = &list->back().info;
+    }
+    *s = GetEditorState(editor);
 }
 
 void TEditorCommands::RestoreEditorState(const std::string& fileName, TFifSynEdit& editor) {
-    ClosedFileStateList* list = host_.ClosedFileStates();
-    const ClosedFileState* s = list ? list->Find(fileName) : nullptr;
-    if (!s) return;
-    editor.SetCaretXY({s->CaretX, s->CaretY});
-    editor.SetTopLine(s->TopLine);
-    editor.SetLeftChar(s->LeftChar);
-    for (int n = 0; n < 10; ++n)
-        if (s->Bookmarks[size_t(n)] > 0) editor.SetBookMark(n, 1, s->Bookmarks[size_t(n)]);
+    ClosedFileList* list = host_.ClosedFileInfos();
+    if (const ClosedFileInfo* s = list ? FindState(*list, fileName) : nullptr) SetEditorState(editor, *s);
 }
 
 // ---- text commands ----

@@ -12,6 +12,7 @@
 
 #include "qelmo/editor/editortext.h"
 #include "qelmo/editor/highlighters.h"
+#include "qelmo/project/projectfile.h"
 
 namespace qelmo {
 
@@ -30,6 +31,11 @@ public:
     // The options' colour scheme into the highlighters, then the settings and colours everywhere.
     void ApplyColourScheme();
 
+    // Caret, top line, left column and bookmark lines of an editor, and back
+    // (bookmarks above 0 are set at column 1).
+    static ClosedFileInfo GetEditorState(const TFifSynEdit& editor);
+    static void SetEditorState(TFifSynEdit& editor, const ClosedFileInfo& state);
+    // The same kept under a file name in the main window's list (names compared without case).
     void SaveEditorState(const std::string& fileName, TFifSynEdit& editor);
     void RestoreEditorState(const std::string& fileName, TFifSynEdit& editor);
 

@@ -8,12 +8,11 @@
 #include <QColor>
 #include <QString>
 #include <array>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "qelmo/editor/highlighters.h"
+#include "qelmo/project/projectfile.h"
 
 class QDialog;
 
@@ -95,29 +94,6 @@ struct EditorOptions {
     int FontCharset = 0;
 };
 
-// The remembered editor state of a file: caret, scroll position, bookmarks.
-struct ClosedFileState {
-    std::array<int, 10> Bookmarks{};  // line of bookmark 0..9; 0 = not set
-    int CaretX = 1;
-    int CaretY = 1;
-    int TopLine = 1;
-    int LeftChar = 1;
-    bool operator==(const ClosedFileState&) const = default;
-};
-
-// A list of states by file name, compared without regard to case.
-class ClosedFileStateList {
-public:
-    ClosedFileState* Find(const std::string& fileName);
-    // The state of the name, appended when missing.
-    ClosedFileState& Get(const std::string& fileName);
-    const std::vector<std::pair<std::string, ClosedFileState>>& Entries() const { return entries_; }
-    void Clear() { entries_.clear(); }
-
-private:
-    std::vector<std::pair<std::string, ClosedFileState>> entries_;
-};
-
 class TextEditHost {
 public:
     virtual ~TextEditHost() = default;
@@ -164,8 +140,8 @@ public:
     virtual int CopyFileIntoProjectFolder(const std::string& fileName) = 0;
     virtual bool IsProjectSourceFile(const std::string& fileName) = 0;
 
-    // The remembered editor states; null when the main window keeps none.
-    virtual ClosedFileStateList* ClosedFileStates() = 0;
+    // The remembered editor states (the main window's ClosedFileInfos); null when it keeps none.
+    virtual ClosedFileList* ClosedFileInfos() = 0;
 };
 
 }  // namespace qelmo

@@ -67,7 +67,7 @@ public:
     std::set<std::string> projectSources;
     int copyAnswer = mrYes;
     std::vector<std::string> copied;
-    ClosedFileStateList states;
+    ClosedFileList states;
     bool hasStates = true;
     QString title = "Qelmo - Zentrel for Windows";
 
@@ -91,7 +91,12 @@ public:
         return copyAnswer;
     }
     bool IsProjectSourceFile(const std::string& f) override { return projectSources.count(f) > 0; }
-    ClosedFileStateList* ClosedFileStates() override { return hasStates ? &states : nullptr; }
+    ClosedFileList* ClosedFileInfos() override { return hasStates ? &states : nullptr; }
+    const ClosedFileInfo* State(const std::string& name) const {
+        for (const ClosedFileEntry& e : states)
+            if (platform::path::equalNoCase(e.name, name)) return &e.info;
+        return nullptr;
+    }
 };
 
 }  // namespace qelmo::testing_support

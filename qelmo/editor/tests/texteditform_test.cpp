@@ -224,7 +224,7 @@ TEST_F(CodeWindow, CaretAndBookmarksAcrossCloseAndReopen) {
     e->SetLeftChar(3);
     const int top = e->TopLine(), left = e->LeftChar();
     EXPECT_EQ(form->CloseActiveTab(), mrNo);
-    ClosedFileState* s = host.states.Find(dir + "KEEP.QV");
+    const ClosedFileInfo* s = host.State(dir + "KEEP.QV");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->CaretX, 7);
     EXPECT_EQ(s->CaretY, 120);
@@ -246,12 +246,12 @@ TEST_F(CodeWindow, CaretAndBookmarksAcrossCloseAndReopen) {
 
     // A file still to be copied into the project keeps no state.
     form->CloseActiveTab();
-    host.states.Clear();
+    host.states.clear();
     host.toCopy.insert(file);
     form->OpenFile(file);
     host.copyAnswer = mrNo;
     form->CloseActiveTab();
-    EXPECT_EQ(host.states.Find(file), nullptr);
+    EXPECT_EQ(host.State(file), nullptr);
 }
 
 TEST_F(CodeWindow, SavingErrors) {
@@ -299,7 +299,7 @@ TEST_F(CodeWindow, UntitledPagesAskForAName) {
     EXPECT_EQ(Tab(0), "named.txt");
     EXPECT_EQ(Read(dir + "named.txt"), "aSTATE 0:\r\n");
     EXPECT_EQ(e->Highlighter(), nullptr);  // chosen again by the new extension
-    EXPECT_NE(host.states.Find(dir + "named.txt"), nullptr);
+    EXPECT_NE(host.State(dir + "named.txt"), nullptr);
 }
 
 TEST_F(CodeWindow, CopyIntoProjectFolder) {
