@@ -61,7 +61,11 @@ std::string ShiftLineLeft(std::string_view line) {
 int64_t FileAge(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
-    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    // File times may move in coarse steps: the inode (a file replaced by a
+    // rename is a new one) and the size tell rewrites within one step apart.
+    uint64_t age = uint64_t(st.st_mtim.tv_sec) * 1000000000u + uint64_t(st.st_mtim.tv_nsec);
+    age = age * 1000003u ^ uint64_t(st.st_ino) * 8191u ^ uint64_t(st.st_size);
+    return int64_t(age & 0x7FFFFFFFFFFFFFFFu);
 }
 
 bool IsReadOnlyFile(const std::string& path) {

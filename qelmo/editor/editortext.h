@@ -34,8 +34,8 @@ int FindLineComment(std::string_view line, int limit);
 // Shift Left: a leading tab goes, else four leading blanks, else nothing.
 std::string ShiftLineLeft(std::string_view line);
 
-// The file's last-write time in nanoseconds, so that any rewrite shows; -1
-// when the file is missing or is a folder.
+// A stamp of the file's last write (time, inode and size), so that any
+// rewrite shows; -1 when the file is missing or is a folder.
 int64_t FileAge(const std::string& path);
 // An existing file that may not be written (no write permission for its owner,
 // or none for us).
