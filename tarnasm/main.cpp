@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "tarnasm/driver.h"
 
-int main() {
-    std::fputs("usage: tarnasm [options] source\n", stdout);
-    return 2;
-}
+int main(int argc, char** argv) { return tarnasm::asm_main(argc, argv); }

@@ -1,0 +1,180 @@
+// The directive table and the dispatcher. Directives whose handlers are not
+// built yet read their operands to the end of the statement and report
+// warning 3, so that both passes read the same tokens.
+#include "tarnasm/directives.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "tarnasm/asm.h"
+#include "tarnasm/equates.h"
+#include "tarnasm/expr.h"
+#include "tarnasm/report.h"
+#include "tarnasm/scanner.h"
+#include "tarnasm/shared/search.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm {
+
+DirectiveEntry g_directives[kDirectiveCount];
+
+namespace {
+
+struct NameRow {
+    const char* name;
+    int32_t id;
+};
+
+// Every name of every directive id.
+constexpr NameRow kNames[] = {
+    {".align", 1}, {"align", 1}, {".ascic", 2}, {".ascii", 3}, {".string", 3}, {".ascil", 4}, {".asciz", 5},
+    {".asg", 6}, {".blong", 7}, {".bes", 8}, {".bfixed", 9}, {"bfract", 9}, {".block", 10}, {".blkb", 11},
+    {"blkb", 11}, {".blkl", 12}, {"blkl", 12}, {".blkw", 13}, {"blkw", 13}, {".bss", 14}, {".cpu", 15},
+    {"chip", 15}, {"cpu", 15}, {".comment", 16}, {"comment", 16}, {".clist", 17}, {"condlist", 17},
+    {".data", 18}, {".byte", 19}, {".dd", 19}, {"db", 19}, {".define", 20}, {"define", 20}, {".long", 21},
+    {"dl", 21}, {"ds", 22}, {".trio", 23}, {".int", 24}, {".word", 24}, {"dw", 24}, {".else", 25},
+    {"else", 25}, {".elseif", 26}, {"elif", 26}, {"elseif", 26}, {".end", 27}, {"end", 27},
+    {".endblock", 28}, {".endfunc", 29}, {".endif", 30}, {"endif", 30}, {".eos", 31}, {".equ", 32},
+    {"equ", 32}, {".emsg", 33}, {".error", 33}, {"error", 33}, {".etag", 34}, {".eval", 35}, {".even", 36},
+    {".exit", 37}, {"exit", 37}, {".extern", 38}, {".external", 38}, {".ref", 38}, {"extern", 38},
+    {"xref", 38}, {".fcall", 39}, {".fclist", 40}, {".fcnolist", 41}, {".file", 42}, {"file", 42},
+    {".field", 43}, {".float", 44}, {".fixed", 45}, {"df", 45}, {"fract", 45}, {".frame", 46}, {".func", 47},
+    {".global", 48}, {".globl", 48}, {"global", 48}, {".globals", 49}, {"globals", 49}, {".if", 50},
+    {"if", 50}, {"ifb", 51}, {".ifdef", 52}, {"ifdef", 52}, {".ifeq", 53}, {"ifeq", 53}, {".ifeqi", 54},
+    {"ifeqi", 54}, {".ifma", 55}, {"ifma", 55}, {".ifnb", 56}, {"ifnb", 56}, {".ifndef", 57}, {"ifndef", 57},
+    {".ifneq", 58}, {"ifneq", 58}, {".ifneqi", 59}, {"ifneqi", 59}, {".copy", 60}, {".include", 60},
+    {"include", 60}, {".loop", 61}, {".rept", 61}, {".irp", 62}, {".irpc", 63}, {".lfixed", 64}, {"dd", 64},
+    {"lfract", 64}, {".line", 65}, {".list", 66}, {"list", 66}, {".maccntr", 67}, {"maccntr", 67},
+    {".endloop", 68}, {".endm", 68}, {"endmac", 68}, {"macend", 68}, {".break", 69}, {".exitm", 69},
+    {".mexit", 69}, {"macexit", 69}, {"maclist", 70}, {".mmsg", 71}, {"macnote", 71}, {".macro", 72},
+    {"macro", 72}, {".var", 73}, {".member", 74}, {".mlist", 75}, {".mmregs", 76}, {".mnolist", 77},
+    {".page", 78}, {"newpage", 78}, {".nolist", 79}, {"nolist", 79}, {".org", 80}, {"org", 80},
+    {".length", 81}, {"pl", 81}, {".print", 82}, {"print", 82}, {".tab", 83}, {"pt", 83}, {".def", 84},
+    {"public", 84}, {"xdef", 84}, {".width", 85}, {"pw", 85}, {".romsize", 86}, {"romsize", 86},
+    {".$break", 87}, {".newblock", 88}, {"scope", 88}, {".$continue", 89}, {".asect", 90}, {".sect", 91},
+    {".sblock", 92}, {".section", 93}, {"segment", 93}, {".$else", 94}, {".$elseif", 95}, {".$endif", 96},
+    {".set", 97}, {"set", 97}, {"var", 97}, {".$if", 98}, {".space", 99}, {".$repeat", 100}, {".stag", 101},
+    {".struct", 102}, {".endstruct", 103}, {".tag", 104}, {".$until", 105}, {".$wend", 106},
+    {".$while", 107}, {".subttl", 108}, {"subtitle", 108}, {".sym", 109}, {".target", 110}, {"target", 110},
+    {".text", 111}, {".title", 112}, {"title", 112}, {".usect", 113}, {".utag", 114}, {".vector", 115},
+    {"vector", 115}, {".warn", 116}, {".wmsg", 116}, {"warning", 116},
+};
+static_assert(std::size(kNames) == kDirectiveCount);
+
+bool g_tableReady = false;
+
+void buildTable() {
+    for (int i = 0; i < kDirectiveCount; ++i) g_directives[i] = DirectiveEntry{kNames[i].name, kNames[i].id, 0};
+    std::sort(std::begin(g_directives), std::end(g_directives),
+              [](const DirectiveEntry& a, const DirectiveEntry& b) { return std::strcmp(a.name, b.name) < 0; });
+    g_tableReady = true;
+}
+
+bool takesLabel(int32_t id) {
+    switch (id) {
+    case 2: case 3: case 4: case 5: case 7: case 8: case 9: case 11: case 12: case 13: case 14: case 19:
+    case 21: case 22: case 23: case 24: case 32: case 43: case 44: case 45: case 64: case 72: case 97:
+    case 99: case 102: case 103: case 104: case 113:
+        return true;
+    case 10: return opt(OPT_COMPAT);
+    default: return false;
+    }
+}
+
+using Handler = int (*)(const StatementLabel& label, DirectiveEntry* entry);
+
+// A directive whose handler is not built yet.
+int notImplemented(const StatementLabel& label, DirectiveEntry* entry) {
+    if (label.name && takesLabel(entry->id)) define_label(label.name_space, label.name);
+    while (g_token.code != TOK_EOL && g_token.code != TOK_END) next_token();
+    asm_report_warning(WARN_NOT_IMPLEMENTED, entry->name);
+    return 0;
+}
+
+// .comment: the text up to the next occurrence of the first character after
+// the directive is a comment, over as many lines as it takes.
+int commentDirective(const StatementLabel&, DirectiveEntry*) {
+    next_token_in_mode(SCAN_COMMENT);
+    if (g_token.code == TOK_COMMENT_OPEN) {
+        // The comment continues on the following lines: pass 1's scanner
+        // skips them, pass 2 replays what pass 1 recorded.
+        if (g_pass != 2) scanner_open_block_comment(scanner_comment_delimiter());
+        g_token.code = TOK_EOL;
+    }
+    return 0;
+}
+
+// .end [entry]: the rest of the source is skipped.
+int endDirective(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    if (g_token.code != TOK_EOL) {
+        AsmExprValue entry;
+        if (asm_expr_evaluate(entry)) return -1;
+    }
+    if (g_pass != 2) scanner_open_block_comment(-1);
+    return 0;
+}
+
+Handler handlerFor(int32_t id) {
+    switch (id) {
+    case 16: return commentDirective;
+    case 27: return endDirective;
+    case DIR_EQU: return equ_directive;
+    case DIR_SET: return set_directive;
+    default: return notImplemented;
+    }
+}
+
+}  // namespace
+
+DirectiveEntry* directive_find(const char* name) {
+    if (!g_tableReady) buildTable();
+    int lo = 0, hi = kDirectiveCount;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        const char* a = name;
+        const char* b = g_directives[mid].name;
+        int c = 0;
+        for (;; ++a, ++b) {
+            unsigned char ca = static_cast<unsigned char>(ascii_lower(*a));
+            unsigned char cb = static_cast<unsigned char>(*b);
+            if (ca != cb) {
+                c = ca < cb ? -1 : 1;
+                break;
+            }
+            if (!ca) break;
+        }
+        if (c == 0) return &g_directives[mid];
+        if (c < 0) hi = mid;
+        else lo = mid + 1;
+    }
+    return nullptr;
+}
+
+void target_disable_directives(const int32_t* ids) {
+    if (!g_tableReady) buildTable();
+    for (auto& d : g_directives) {
+        d.flags &= ~DIRECTIVE_DISABLED;
+        for (const int32_t* p = ids; p && *p; ++p) {
+            if (*p == d.id) d.flags |= DIRECTIVE_DISABLED;
+        }
+    }
+}
+
+void directive_dispatch(const StatementLabel& label, DirectiveEntry* entry) {
+    int result;
+    if (entry->flags & DIRECTIVE_DISABLED) {
+        result = ERR_UNSUPPORTED;
+    } else {
+        if (entry->id < 1 || entry->id > 116) asm_internal_error("tarnasminst", __LINE__);
+        result = handlerFor(entry->id)(label, entry);
+    }
+    if (label.name && !takesLabel(entry->id)) asm_report_warning(WARN_EXTRA_LABEL);
+    if (result) asm_report_error(result);
+    else if (g_token.code != TOK_EOL) asm_report_warning(WARN_EXTRA_CHARACTERS);
+}
+
+void reset_definition_state() {}
+
+}  // namespace tarnasm

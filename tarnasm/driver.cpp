@@ -1,0 +1,354 @@
+// The tarnasm program: options, temporary files and the two passes.
+#include "tarnasm/driver.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <new>
+#include <unistd.h>
+
+#include "platform/path.h"
+#include "platform/tempfile.h"
+#include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
+#include "tarnasm/listing.h"
+#include "tarnasm/macro.h"
+#include "tarnasm/output.h"
+#include "tarnasm/report.h"
+#include "tarnasm/scanner.h"
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnasm/shared/runexit.h"
+#include "tarnasm/state.h"
+#include "tarnasm/streams.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm {
+
+uint32_t g_options = 0;
+int g_pass = 0;
+AsmNames g_names;
+IncludePath* g_include_paths = nullptr;
+std::FILE* g_macro_file = nullptr;
+
+namespace {
+
+std::FILE* g_tokenFile = nullptr;
+std::string g_tokenName;
+std::string g_macroName;
+
+constexpr const char* kUsage =
+    "Usage: %s [-?] [-a] [-d<symbol>[=<value>]] [-g] [-I <path>] [-J] [-l[<listfile>]] [-o[<objectfile>]] "
+    "[-p[<processor>]] [-P] [-q] [-r] [-t] [-w] [-W] [-x] <source>\n";
+
+[[noreturn]] void outOfMemory() { asm_report_fatal(FATAL_OUT_OF_MEMORY, "allocate"); }
+
+// The template with its four X's replaced by the low four decimal digits of
+// the process identifier, the last digit last.
+std::string tempName(const char* prefix) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04ld", long(::getpid()) % 10000);
+    return std::string(prefix) + digits;
+}
+
+std::FILE* createTemp(const std::string& name) {
+    std::string error;
+    std::FILE* f = platform::tempfile::createExclusive(name, error);
+    if (!f) asm_report_fatal(FATAL_OPEN_INTERMEDIATE, name.c_str());
+    return f;
+}
+
+void closeTemp(std::FILE*& f, std::string& name) {
+    if (f) std::fclose(f);
+    f = nullptr;
+    if (!name.empty()) platform::tempfile::remove(name);
+    name.clear();
+}
+
+bool isSymbolStart(unsigned char c) { return std::isalpha(c) || c == '?' || c == '.' || c == '_'; }
+bool isSymbolChar(unsigned char c) { return isSymbolStart(c) || std::isdigit(c) || c == '$'; }
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// Converts a -d value: %hex, a float when it holds '.', else a signed
+// decimal integer; the whole text must convert.
+bool convertValue(const std::string& text, PredefinedSymbol& node) {
+    if (text.empty()) return false;
+    if (text[0] == '%') {
+        if (text.size() < 2) return false;
+        uint64_t v = 0;
+        for (size_t i = 1; i < text.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            if (!std::isxdigit(c)) return false;
+            v = v * 16 + uint64_t(std::isdigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+            if (v > UINT32_MAX) return false;
+        }
+        node.type = TYPE_INT;
+        node.value.u = uint32_t(v);
+        return true;
+    }
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    if (text.find('.') != std::string::npos) {
+        double d = std::strtod(begin, &end);
+        if (end != begin + text.size() || std::isinf(d) || std::isnan(d)) return false;
+        node.type = TYPE_FLOAT;
+        node.value.d = d;
+        return true;
+    }
+    long long v = std::strtoll(begin, &end, 10);
+    if (end != begin + text.size() || errno == ERANGE || v < INT32_MIN || v > int64_t(UINT32_MAX)) return false;
+    node.type = TYPE_INT;
+    node.value.u = uint32_t(v);
+    return true;
+}
+
+// The parameter of -d, -I and -p: the text after the letter with leading
+// white space skipped, else the next argument.
+const char* optionParameter(int argc, char** argv, int& i, char letter) {
+    const char* p = argv[i] + 2;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p) return p;
+    if (i + 1 < argc) return argv[++i];
+    asm_usage_error("Option '%c' required a parameter.", letter);
+}
+
+void selectProcessor(const char* name) {
+    TargetEntry* row = target_find(name);
+    if (!row) {
+        read_device_file(device_file_path(), name);
+        row = target_find(name);
+    }
+    if (!row) asm_usage_error("Option '%c': invalid parameter '%s'.", 'p', name);
+    g_chosen_target = row;
+}
+
+}  // namespace
+
+int asm_main(int argc, char** argv) { return asm_run_guarded(argc, argv); }
+
+int asm_run_guarded(int argc, char** argv) {
+    int result;
+    try {
+        try {
+            result = asm_run(argc, argv);
+        } catch (const std::bad_alloc&) {
+            outOfMemory();
+        }
+    } catch (const RunExit& e) {
+        result = e.code;
+    }
+    streams_close_all();
+    for (int pool : {3, 2, 1, 0}) pool_release(pool);
+    std::fflush(stdout);
+    return result;
+}
+
+void asm_init_globals() {
+    g_names = AsmNames{};
+    streams_reset();
+    g_pass = 0;
+    g_options = 0;
+    g_diag = DiagCounts{};
+    g_diag.errorLimit = 500;
+    g_diag.warningLimit = 500;
+    g_tokenFile = nullptr;
+    g_macro_file = nullptr;
+    g_tokenName.clear();
+    g_macroName.clear();
+    g_include_paths = nullptr;
+    g_state = AsmPassState{};
+    token_file_reset();
+    scanner_reset();
+    pool_set_out_of_memory_handler(outOfMemory);
+    asm_sections_reset();
+}
+
+void print_banner() {
+    if (opt(OPT_QUIET)) return;
+    asm_console_printf("%s Version %s.\n", kProductName, kProductVersion);
+    asm_console_printf("Part of the Qelmo tool set for Zentrel QV controllers.\n");
+    asm_console_printf("Provided as is, without warranty of any kind.\n");
+}
+
+void asm_usage_error(const char* format, ...) {
+    g_options &= ~OPT_QUIET;
+    print_banner();
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        std::string text = format_string_v(format, args);
+        va_end(args);
+        asm_console_printf("%s\n", text.c_str());
+    }
+    asm_console_printf(kUsage, kProgramName);
+    throw RunExit{2};
+}
+
+void asm_parse_options(int argc, char** argv) {
+    if (argc <= 1) asm_usage_error("No source file specified.");
+    bool haveSource = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] != '-') {
+            if (haveSource) asm_usage_error("Extra source file '%s'", arg);
+            std::FILE* f = std::fopen(platform::path::toNative(arg).c_str(), "r");
+            if (!f) asm_usage_error("Cannot open '%s'", arg);
+            stream_set_main(f, arg);
+            haveSource = true;
+            continue;
+        }
+        char letter = arg[1];
+        uint32_t bit = 0;
+        switch (letter) {
+        case '?': asm_usage_error();
+        case 'a': bit = OPT_ABSOLUTE; break;
+        case 'g': bit = OPT_DEBUG; break;
+        case 'J': bit = OPT_RELAX; break;
+        case 'l': bit = OPT_LISTING; break;
+        case 'o': bit = OPT_OUTPUT; break;
+        case 'p': bit = OPT_PROCESSOR; break;
+        case 'P': bit = OPT_COMPAT; break;
+        case 'q': bit = OPT_QUIET; break;
+        case 'r': bit = OPT_REF_COUNTS; break;
+        case 't': bit = OPT_SYMBOL_TABLE; break;
+        case 'w': bit = OPT_NO_WARNINGS; break;
+        case 'W': bit = OPT_WARNING_ERROR; break;
+        case 'x': bit = OPT_XREF; break;
+        case 'd': option_define_symbols(letter, optionParameter(argc, argv, i, letter)); continue;
+        case 'I': option_include_paths(optionParameter(argc, argv, i, letter)); continue;
+        default: asm_usage_error("Invalid option '%c'", std::isprint(static_cast<unsigned char>(letter)) ? letter : ' ');
+        }
+        if (g_options & bit) asm_usage_error("Option '%c' repeated.", letter);
+        g_options |= bit;
+        if (letter == 'g') g_options |= OPT_LINE_NUMBERS;
+        if (letter == 'l') g_names.listing = arg + 2;
+        if (letter == 'o') g_names.object = arg + 2;
+        if (letter == 'p') selectProcessor(optionParameter(argc, argv, i, letter));
+    }
+    if (!haveSource) asm_usage_error("No source file specified.");
+}
+
+void option_define_symbols(char letter, const char* parameter) {
+    std::string text(parameter);
+    size_t pos = 0;
+    for (;;) {
+        while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
+        size_t start = pos;
+        while (pos < text.size() && text[pos] != '=' && text[pos] != ',' && !isBlankOrTab(text[pos])) ++pos;
+        std::string name = text.substr(start, pos - start);
+        if (name.empty()) asm_usage_error("Option '%c' syntax error.", letter);
+        for (size_t k = 0; k < name.size(); ++k) {
+            unsigned char c = static_cast<unsigned char>(name[k]);
+            bool ok = c < 128 && (k == 0 ? isSymbolStart(c) : isSymbolChar(c));
+            if (!ok) asm_usage_error("Option '%c': '%s' is not a valid symbol.", letter, name.c_str());
+        }
+        while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
+        auto* node = pool_new<PredefinedSymbol>(POOL_RUN);
+        node->type = TYPE_INT;
+        if (pos < text.size() && text[pos] == '=') {
+            ++pos;
+            while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
+            if (pos < text.size() && text[pos] == '"') {
+                size_t close = text.find('"', pos + 1);
+                if (close == std::string::npos) asm_usage_error("Option '%c' missing closing quote.", letter);
+                node->type = TYPE_STRING;
+                node->value.text = intern_name(std::string_view(text).substr(pos + 1, close - pos - 1));
+                pos = close + 1;
+            } else {
+                size_t vstart = pos;
+                while (pos < text.size() && text[pos] != ',' && !isBlankOrTab(text[pos])) ++pos;
+                std::string value = text.substr(vstart, pos - vstart);
+                if (value.empty()) asm_usage_error("Option '%c' syntax error.", letter);
+                if (!convertValue(value, *node)) {
+                    asm_usage_error("Option '%c': '%s' is not a valid symbol value.", letter, value.c_str());
+                }
+            }
+            while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
+        }
+        if (pos < text.size() && text[pos] != ',') asm_usage_error("Option '%c' syntax error.", letter);
+        node->name = intern_name(name);
+        for (PredefinedSymbol* p = g_predefined; p; p = p->next) {
+            if (p->name == node->name) asm_usage_error("Option '%c': '%s' is already defined.", letter, name.c_str());
+        }
+        node->next = g_predefined;
+        g_predefined = node;
+        if (pos >= text.size()) return;
+        ++pos;  // the ','
+    }
+}
+
+void option_include_paths(const char* parameter) {
+    std::string text(parameter);
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find(';', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string piece = text.substr(pos, end - pos);
+        pos = end + 1;
+        size_t first = 0;
+        while (first < piece.size() && isBlankOrTab(piece[first])) ++first;
+        piece = piece.substr(first, 259);
+        while (!piece.empty() && isBlankOrTab(piece.back())) piece.pop_back();
+        if (piece.empty()) continue;
+        if (piece.back() != '/' && piece.back() != '\\') piece.push_back('\\');
+        auto* node = pool_new<IncludePath>(POOL_RUN);
+        node->path = intern_name(piece);
+        node->next = g_include_paths;
+        g_include_paths = node;
+    }
+}
+
+std::string device_file_path() { return platform::path::programDir() + "/tarn.mcu"; }
+
+void asm_remove_temp_files() {
+    listing_close(true);
+    output_close_all();
+    streams_close_all();
+    closeTemp(g_tokenFile, g_tokenName);
+    closeTemp(g_macro_file, g_macroName);
+    token_file_attach(nullptr);
+}
+
+int asm_run(int argc, char** argv) {
+    asm_init_globals();
+    asm_parse_options(argc, argv);
+    print_banner();
+    platform::tempfile::installSignalCleanup(15);
+
+    g_tokenName = tempName("tarnasmI");
+    g_tokenFile = createTemp(g_tokenName);
+    g_macroName = tempName("tarnasmM");
+    g_macro_file = createTemp(g_macroName);
+    token_file_attach(g_tokenFile);
+
+    pass_begin(1);
+    assemble_pass();
+
+    if (std::fflush(g_tokenFile) != 0 || std::ferror(g_tokenFile)) asm_report_fatal(FATAL_WRITE_INTERMEDIATE);
+    std::rewind(g_tokenFile);
+
+    std::string source = g_streams[0].path;
+    if (opt(OPT_LISTING)) listing_open(source, g_names.listing);
+
+    std::rewind(g_streams[0].file);
+    pass_begin(2);
+    g_streams[0].line = 0;
+    g_end_of_source = false;
+    assemble_pass();
+    std::fclose(g_streams[0].file);
+    g_streams[0].file = nullptr;
+
+    if (opt(OPT_LISTING)) listing_close(false);
+    if (opt(OPT_OUTPUT) && g_diag.errors == 0) asm_write_output(source, g_names.object);
+
+    closeTemp(g_tokenFile, g_tokenName);
+    closeTemp(g_macro_file, g_macroName);
+    token_file_attach(nullptr);
+    streams_close_all();
+    return g_diag.errors != 0 ? 1 : 0;
+}
+
+}  // namespace tarnasm

@@ -1,0 +1,449 @@
+// The direct expression evaluator: the grammar from the logical level down
+// to primaries, built-in functions, substrings and structure members.
+#include "tarnasm/expr.h"
+
+#include <string>
+
+#include "tarnasm/asm.h"
+#include "tarnasm/expr_internal.h"
+#include "tarnasm/macro.h"
+#include "tarnasm/report.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/state.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm {
+
+uint32_t g_expr_space_mask = SPACE_ANY;
+int g_expr_parentheses = 0;
+
+uint32_t expr_binary_operator(int level, int code, bool tree) {
+    switch (level) {
+    case 0:
+        if (code == TOK_ANDAND) return OP_LAND;
+        if (code == TOK_OROR) return OP_LOR;
+        if (code == TOK_XORXOR && !tree) return OP_LXOR;
+        return 0;
+    case 1:
+        switch (code) {
+        case TOK_EQEQ:
+        case TOK_EQ: return OP_EQ;
+        case TOK_NE: return OP_NE;
+        case TOK_LT: return OP_LT;
+        case TOK_GT: return OP_GT;
+        case TOK_LE: return OP_LE;
+        case TOK_GE: return OP_GE;
+        default: return 0;
+        }
+    case 2:
+        if (code == TOK_AMP) return OP_AND;
+        if (code == TOK_CARET) return OP_XOR;
+        if (code == TOK_BAR) return OP_OR;
+        return 0;
+    case 3:
+        if (code == TOK_PLUS) return OP_ADD;
+        if (code == TOK_MINUS) return OP_SUB;
+        return 0;
+    case 4:
+        switch (code) {
+        case TOK_STAR: return OP_MUL;
+        case TOK_SLASH: return OP_DIV;
+        case TOK_PERCENT: return OP_MOD;
+        case TOK_SHR: return OP_SHR;
+        case TOK_SHL: return OP_SHL;
+        default: return 0;
+        }
+    case 5: return code == TOK_POWER ? uint32_t(OP_POWER) : 0u;
+    default: return 0;
+    }
+}
+
+bool is_unresolved_identifier(int code) {
+    return code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_TEMP_REF || code == TOK_IDENT_PUBLIC;
+}
+
+uint32_t identifier_name_space(int code) {
+    switch (code) {
+    case TOK_IDENT_PUBLIC: return NS_PUBLIC;
+    case TOK_LOCAL_IDENT: return NS_LOCAL;
+    case TOK_TEMP_REF: return NS_TEMPORARY;
+    default: return NS_ORDINARY;
+    }
+}
+
+bool expr_formal_value(const char* name, AsmExprValue& v) {
+    if (!g_state.macro_expanding) return false;
+    const MacroFormal* f = macro_find_formal(name);
+    if (!f) return false;
+    v = AsmExprValue{};
+    v.cls = CLASS_ABSOLUTE;
+    if (f->kind == MACRO_VALUE_NUMBER) {
+        v.type = TYPE_INT;
+        v.value.i = f->number;
+    } else {
+        v.type = TYPE_STRING;
+        v.value.text = f->kind == MACRO_VALUE_TEXT ? f->text : intern_name("");
+    }
+    return true;
+}
+
+void expr_space_check(const AsmSection* section, const char* name) {
+    if (g_expr_space_mask == SPACE_ANY || !section) return;
+    if (section->space == SPACE_ANY || (section->space & g_expr_space_mask)) return;
+    asm_report_warning(WARN_ADDRESS_SPACE, name);
+}
+
+void expr_note_dependency(AsmSymbol* s) {
+    AsmSymbol* equate = g_equate_being_defined;
+    if (equate && g_pass != 2 && !(equate->flags & SYM_DEFINED1) && (s->flags & SYM_LABEL)) list_add_unique(equate, s);
+}
+
+int expr_member_chain(AsmSymbol* s, int32_t& offset) {
+    offset = 0;
+    AsmSymbol* structure = s->structure ? s : s->struct_type;
+    bool isTag = s->structure != nullptr;
+    while (g_token.code == TOK_DOT && structure && structure->structure) {
+        g_scan.member_access = true;
+        g_scan.no_lookup = true;
+        next_token();
+        g_scan.no_lookup = false;
+        if (g_token.code != TOK_IDENT && g_token.code != TOK_LOCAL_IDENT) {
+            g_scan.member_access = false;
+            return ERR_SYNTAX;
+        }
+        const char* name = g_token.text();
+        const StructMember* m = structure->structure->members;
+        while (m && m->name != name) m = m->next;
+        if (!m) {
+            g_scan.member_access = false;
+            asm_report_error(26, name);
+            return -1;
+        }
+        offset += isTag ? m->offset : m->offset - structure->structure->start;
+        isTag = false;
+        structure = m->structure;
+        next_token();
+        g_scan.member_access = false;
+    }
+    return 0;
+}
+
+std::string expr_substring(const char* text, int32_t start, int32_t length) {
+    std::string s(text ? text : "");
+    size_t size = s.size();
+    size_t first = (start < 1 || size_t(start) > size) ? size : size_t(start - 1);
+    size_t count = length < 1 ? 0 : size_t(length);
+    return s.substr(first, count);
+}
+
+namespace {
+
+int parseBinary(int level, AsmExprValue& v);
+
+// An absolute integer operand of a built-in function or substring: a full
+// expression without forward references and without the space check.
+int numberArgument(int32_t& out) {
+    bool savedForward = g_scan.no_forward;
+    uint32_t savedMask = g_expr_space_mask;
+    g_scan.no_forward = true;
+    g_expr_space_mask = SPACE_ANY;
+    AsmExprValue v;
+    int e = parseBinary(0, v);
+    g_scan.no_forward = savedForward;
+    g_expr_space_mask = savedMask;
+    if (e) return e;
+    if (v.cls == CLASS_UNDEFINED) {
+        out = 0;
+        return 0;
+    }
+    if (v.cls != CLASS_ABSOLUTE || !is_integer_type(v.type)) return 110;
+    out = v.value.i;
+    return 0;
+}
+
+// "(" start [, length] ")" after a text; the current token is the '('.
+int substringArguments(const char* text, AsmExprValue& v) {
+    next_token();
+    int32_t start = 0, length = 1;
+    if (int e = numberArgument(start)) return e;
+    if (g_token.code == TOK_COMMA) {
+        next_token();
+        if (int e = numberArgument(length)) return e;
+    }
+    if (g_token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
+    v = AsmExprValue{};
+    v.cls = CLASS_ABSOLUTE;
+    v.type = TYPE_STRING;
+    v.value.text = intern_name(expr_substring(text, start, length));
+    return 0;
+}
+
+// A name argument of a built-in function, read with lookup switched off.
+struct NameArgument {
+    const char* text = nullptr;
+    uint32_t name_space = NS_ORDINARY;
+};
+
+int nameArgument(NameArgument& out, bool plainIdentifierIsName) {
+    int code = g_token.code;
+    if (code == TOK_STRING) {
+        out.text = g_token.text();
+        return 0;
+    }
+    if (code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_IDENT_PUBLIC) {
+        const char* name = g_token.text();
+        out.name_space = code == TOK_LOCAL_IDENT ? NS_LOCAL : NS_ORDINARY;
+        if (g_state.macro_expanding) {
+            if (const MacroFormal* f = macro_find_formal(name)) {
+                out.text = f->kind == MACRO_VALUE_TEXT ? f->text : "";
+                return 0;
+            }
+        }
+        AsmSymbol* s = asm_symbol_lookup(out.name_space, name);
+        if (s && (s->flags & SYM_SUBSTITUTION) && s->type == TYPE_STRING) {
+            out.text = s->value.text ? s->value.text : "";
+            return 0;
+        }
+        if (plainIdentifierIsName) {
+            out.text = name;
+            return 0;
+        }
+    }
+    return ERR_EXPECTED_STRING_OR_SYMBOL;
+}
+
+int parseBuiltin(AsmExprValue& v) {
+    int function = g_token.code;
+    bool savedLookup = g_scan.no_lookup;
+    g_scan.no_lookup = true;
+    auto finish = [&](int e) {
+        g_scan.no_lookup = savedLookup;
+        return e;
+    };
+    next_token();
+    if (g_token.code != TOK_LPAREN) return finish(ERR_EXPECTED_LPAREN);
+    next_token();
+    NameArgument first;
+    if (int e = nameArgument(first, function == TOK_ISDEFED)) return finish(e);
+    next_token();
+    v = AsmExprValue{};
+    v.cls = CLASS_ABSOLUTE;
+    v.type = TYPE_INT;
+    switch (function) {
+    case TOK_ISDEFED: {
+        AsmSymbol* s = asm_symbol_lookup_or_create(first.name_space, intern_name(first.text));
+        v.value.i = symbol_defined_this_pass(s) ? -1 : 0;
+        break;
+    }
+    case TOK_SYMCMP: {
+        if (g_token.code != TOK_COMMA) return finish(ERR_EXPECTED_COMMA);
+        next_token();
+        NameArgument second;
+        if (int e = nameArgument(second, false)) return finish(e);
+        next_token();
+        std::string a = first.text ? first.text : "", b = second.text ? second.text : "";
+        int c = 0;
+        for (size_t i = 0;; ++i) {
+            unsigned ca = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+            unsigned cb = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+            if (ca != cb) {
+                c = ca < cb ? -1 : 1;
+                break;
+            }
+            if (i >= a.size() && i >= b.size()) break;
+        }
+        v.value.i = c;
+        break;
+    }
+    case TOK_SYMLEN: v.value.i = int32_t(std::string(first.text ? first.text : "").size()); break;
+    case TOK_SYMSUB: {
+        if (g_token.code != TOK_COMMA) return finish(ERR_EXPECTED_COMMA);
+        g_scan.no_lookup = false;
+        next_token();
+        int32_t start = 0, length = 1;
+        if (int e = numberArgument(start)) return finish(e);
+        if (g_token.code == TOK_COMMA) {
+            next_token();
+            if (int e = numberArgument(length)) return finish(e);
+        }
+        g_scan.no_lookup = true;
+        v.type = TYPE_STRING;
+        v.value.text = intern_name(expr_substring(first.text, start, length));
+        break;
+    }
+    default: return finish(ERR_SYNTAX);
+    }
+    if (g_token.code != TOK_RPAREN) return finish(ERR_EXPECTED_RPAREN);
+    g_scan.no_lookup = savedLookup;
+    next_token();
+    return 0;
+}
+
+int symbolOperand(AsmSymbol* s, AsmExprValue& v) {
+    v = expr_value_of_symbol(s);
+    if (g_pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(ERR_UNDEFINED, s->name);
+    expr_note_dependency(s);
+    if (g_scan.no_forward && v.forward) {
+        asm_report_error(ERR_FORWARD, s->name);
+        v = AsmExprValue{};
+        v.cls = CLASS_ABSOLUTE;
+        v.type = TYPE_INT;
+        next_token();
+        return 0;
+    }
+    g_scan.after_symbol = true;
+    next_token();
+    g_scan.after_symbol = false;
+    if (g_token.code == TOK_DOT && (s->structure || s->struct_type)) {
+        int32_t offset = 0;
+        if (int e = expr_member_chain(s, offset)) return e;
+        v.value.u += uint32_t(offset);
+    }
+    expr_space_check(s->section, s->name);
+    return 0;
+}
+
+int parsePrimary(AsmExprValue& v) {
+    v = AsmExprValue{};
+    switch (g_token.code) {
+    case TOK_REGISTER:
+    case TOK_CONDITION:
+        v.cls = CLASS_ABSOLUTE;
+        v.type = g_token.code == TOK_REGISTER ? TYPE_REGISTER : TYPE_CONDITION;
+        v.value.ptr = g_token.ptr;
+        next_token();
+        return 0;
+    case TOK_INTEGER:
+        v.cls = CLASS_ABSOLUTE;
+        v.type = TYPE_INT;
+        v.value.u = g_token.value;
+        next_token();
+        return 0;
+    case TOK_FLOAT:
+        v.cls = CLASS_ABSOLUTE;
+        v.type = TYPE_FLOAT;
+        v.value.d = g_token.real();
+        next_token();
+        return 0;
+    case TOK_STRING: {
+        const char* text = g_token.text();
+        v.cls = CLASS_ABSOLUTE;
+        v.type = TYPE_STRING;
+        v.value.text = text;
+        next_token();
+        if (g_token.code == TOK_LPAREN) {
+            if (int e = substringArguments(text, v)) return e;
+            next_token();
+        }
+        return 0;
+    }
+    case TOK_PERCENT: {
+        AsmToken number = peek_char();
+        if (number.code == TOK_ERROR) {
+            next_token();
+            return -1;
+        }
+        if (number.code != TOK_INTEGER) return ERR_SYNTAX;
+        v.cls = CLASS_ABSOLUTE;
+        v.type = TYPE_INT;
+        v.value.u = number.value;
+        next_token();
+        return 0;
+    }
+    case TOK_DOLLAR:
+        v.type = TYPE_INT;
+        v.value.u = statement_location();
+        if (!g_section || g_section->kind == SECTION_ABSOLUTE) {
+            v.cls = CLASS_ABSOLUTE;
+        } else {
+            v.cls = CLASS_RELOCATABLE;
+            v.section = g_section;
+            v.symbol = g_section->symbol;
+        }
+        expr_space_check(g_section, "$");
+        next_token();
+        return 0;
+    case TOK_LPAREN: {
+        if (++g_expr_parentheses > kMaxParentheses) return ERR_EXPR_OVERFLOW;
+        next_token();
+        if (int e = parseBinary(0, v)) return e;
+        if (g_token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
+        next_token();
+        return 0;
+    }
+    case TOK_SYMBOL: return symbolOperand(g_token.symbol(), v);
+    case TOK_ERROR: return -1;
+    default: break;
+    }
+    if (is_unresolved_identifier(g_token.code)) {
+        const char* name = g_token.text();
+        if (expr_formal_value(name, v)) {
+            next_token();
+            return 0;
+        }
+        return symbolOperand(asm_symbol_reference(identifier_name_space(g_token.code), name), v);
+    }
+    return ERR_SYNTAX;
+}
+
+uint32_t unaryOperator(int code) {
+    switch (code) {
+    case TOK_BANG: return OP_NOT;
+    case TOK_MINUS: return OP_NEGATE;
+    case TOK_PLUS: return OP_PLUS;
+    case TOK_TILDE: return OP_COMPLEMENT;
+    case TOK_LT:
+    case TOK_LOW: return OP_LOW;
+    case TOK_GT:
+    case TOK_HIGH: return OP_HIGH;
+    case TOK_HIGH16: return OP_HIGH16;
+    case TOK_LOW16: return OP_LOW16;
+    default: return 0;
+    }
+}
+
+int parseUnary(AsmExprValue& v) {
+    if (uint32_t op = unaryOperator(g_token.code)) {
+        next_token();
+        if (int e = parseUnary(v)) return e;
+        return expr_unary(op, v);
+    }
+    if (g_token.code >= TOK_ISDEFED && g_token.code <= TOK_SYMSUB) return parseBuiltin(v);
+    return parsePrimary(v);
+}
+
+int parseBinary(int level, AsmExprValue& v) {
+    if (level > 5) return parseUnary(v);
+    if (int e = parseBinary(level + 1, v)) return e;
+    for (;;) {
+        uint32_t op = expr_binary_operator(level, g_token.code, false);
+        if (!op) return 0;
+        next_token();
+        AsmExprValue right;
+        if (int e = parseBinary(level + 1, right)) return e;
+        if (int e = expr_binary(op, v, right)) return e;
+    }
+}
+
+}  // namespace
+
+int asm_expr_evaluate(AsmExprValue& out) {
+    g_expr_parentheses = 0;
+    out = AsmExprValue{};
+    int e = parseBinary(0, out);
+    if (e) {
+        asm_report_error(e);
+        return -1;
+    }
+    return 0;
+}
+
+int expr_evaluate_in_space(AsmExprValue& out, uint32_t mask) {
+    g_expr_space_mask = mask;
+    int r = asm_expr_evaluate(out);
+    g_expr_space_mask = SPACE_ANY;
+    return r;
+}
+
+}  // namespace tarnasm

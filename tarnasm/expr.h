@@ -1,0 +1,93 @@
+// Expressions over typed values: integers, floats, strings, logical values,
+// registers and condition codes, each absolute or tied to a section or a
+// symbol the linker resolves. The direct evaluator computes a value from the
+// tokens at once; the tree form stores the expression for later evaluation.
+// Arithmetic is 32-bit two's complement with wrap-around.
+#pragma once
+
+#include <cstdint>
+
+#include "tarnasm/symbols.h"
+
+namespace tarnasm {
+
+struct AsmExprValue {
+    AsmSection* section = nullptr;
+    AsmSymbol* symbol = nullptr;
+    AsmValueBits value{};
+    AsmSymbol* symbol2 = nullptr;  // the symbol subtracted in a difference
+    uint8_t reloc_op = 0;          // 1 for a difference
+    bool forward = false;          // a symbol is not yet defined in this pass
+    uint8_t cls = CLASS_UNDEFINED;
+    uint8_t type = TYPE_NONE;
+};
+
+// Operator numbers, also the operation of a tree node.
+enum ExprOp : uint32_t {
+    OP_CONSTANT = 0,
+    OP_EQ = 1,
+    OP_NE = 2,
+    OP_LT = 3,
+    OP_GT = 4,
+    OP_LE = 5,
+    OP_GE = 6,
+    OP_LOCATION = 7,
+    OP_COMPLEMENT = 9,
+    OP_OR = 10,
+    OP_XOR = 11,
+    OP_AND = 12,
+    OP_ADD = 13,
+    OP_SUB = 14,
+    OP_POWER = 15,
+    OP_MUL = 16,
+    OP_DIV = 17,
+    OP_MOD = 18,
+    OP_SHR = 19,
+    OP_SHL = 20,
+    OP_NOT = 21,
+    OP_LAND = 22,
+    OP_LOR = 23,
+    OP_LXOR = 24,
+    OP_NEGATE = 26,
+    OP_PLUS = 27,
+    OP_HIGH = 28,
+    OP_HIGH16 = 29,
+    OP_LOW = 30,
+    OP_LOW16 = 31,
+    OP_SYMBOL = 32,
+    OP_OPERAND_FORM = 33,
+    OP_PARENS = 34,
+};
+
+struct AsmExprNode {
+    uint32_t op = OP_CONSTANT;
+    uint16_t token = 0;  // the token of a unary or operand-form node
+    AsmExprNode* parent = nullptr;
+    AsmExprNode* left = nullptr;
+    AsmExprNode* right = nullptr;
+    AsmExprValue* value = nullptr;  // leaves (a symbol leaf's symbol in value->symbol)
+};
+
+// The address-space mask of the operand being read: 64 = any space.
+extern uint32_t g_expr_space_mask;
+
+// Evaluates the expression at the current token; reports a failure and
+// returns -1, else 0. The current token is then the one after the expression.
+int asm_expr_evaluate(AsmExprValue& out);
+int expr_evaluate_in_space(AsmExprValue& out, uint32_t space_mask);
+// Builds the tree of the expression at the current token in `pool`; null
+// after an error it has reported.
+AsmExprNode* expr_build_tree(int pool);
+int expr_evaluate_tree(AsmExprValue& out, const AsmExprNode* tree);
+
+// The operator rules shared by both forms: 0, or an error number.
+int expr_unary(uint32_t op, AsmExprValue& v);
+int expr_binary(uint32_t op, AsmExprValue& left, const AsmExprValue& right);
+// A symbol's class, type, section and value as an operand.
+AsmExprValue expr_value_of_symbol(const AsmSymbol* s);
+
+// Parenthesis count of the current expression (limit 64).
+constexpr int kMaxParentheses = 64;
+extern int g_expr_parentheses;
+
+}  // namespace tarnasm

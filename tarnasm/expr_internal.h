@@ -1,0 +1,29 @@
+// Pieces shared by the direct expression evaluator and the tree form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tarnasm/expr.h"
+
+namespace tarnasm {
+
+// The operator of a binary level (0 logical ... 5 power) for a token, or 0.
+// The tree form has no '^^' at the logical level.
+uint32_t expr_binary_operator(int level, int code, bool tree);
+bool is_unresolved_identifier(int code);
+uint32_t identifier_name_space(int code);
+// A macro parameter or local name of the innermost expansion as a value.
+bool expr_formal_value(const char* name, AsmExprValue& v);
+// Warning 15 when `section` lies outside the operand's address spaces.
+void expr_space_check(const AsmSection* section, const char* name);
+// Collects a label into the dependency list of the equate being defined.
+void expr_note_dependency(AsmSymbol* s);
+// Reads ". member" pairs after a structure or a symbol declared with one;
+// the offset they add. 0, an error number, or -1 when reported.
+int expr_member_chain(AsmSymbol* s, int32_t& offset);
+// `length` characters from character `start` (counted from 1); a start
+// outside the text starts at its end, a length below 1 is 0.
+std::string expr_substring(const char* text, int32_t start, int32_t length);
+
+}  // namespace tarnasm

@@ -1,0 +1,322 @@
+// The tree form of expressions: built once, evaluated later (equates that
+// refer forward, structured-assembly conditions, branch targets that the
+// relaxation evaluates again).
+#include "tarnasm/asm.h"
+#include "tarnasm/expr.h"
+#include "tarnasm/expr_internal.h"
+#include "tarnasm/report.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm {
+namespace {
+
+int g_pool = POOL_STATEMENT;
+
+AsmExprNode* node(uint32_t op, uint16_t token = 0) {
+    AsmExprNode* n = pool_new<AsmExprNode>(g_pool);
+    n->op = op;
+    n->token = token;
+    return n;
+}
+
+AsmExprNode* leaf(uint32_t op, const AsmExprValue& v) {
+    AsmExprNode* n = node(op);
+    n->value = pool_new<AsmExprValue>(g_pool);
+    *n->value = v;
+    return n;
+}
+
+void attach(AsmExprNode* parent, AsmExprNode* left, AsmExprNode* right) {
+    parent->left = left;
+    parent->right = right;
+    if (left) left->parent = parent;
+    if (right) right->parent = parent;
+}
+
+AsmExprValue absoluteInt(uint32_t value) {
+    AsmExprValue v;
+    v.cls = CLASS_ABSOLUTE;
+    v.type = TYPE_INT;
+    v.value.u = value;
+    return v;
+}
+
+int buildBinary(int level, AsmExprNode*& out);
+
+// A symbol leaf, with the checks of the direct form made now.
+int symbolLeaf(AsmSymbol* s, AsmExprNode*& out) {
+    if (g_pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(ERR_UNDEFINED, s->name);
+    expr_note_dependency(s);
+    if (g_scan.no_forward && !symbol_defined_this_pass(s)) {
+        asm_report_error(ERR_FORWARD, s->name);
+        out = leaf(OP_CONSTANT, absoluteInt(0));
+        next_token();
+        return 0;
+    }
+    AsmExprValue v;
+    v.symbol = s;
+    out = leaf(OP_SYMBOL, v);
+    g_scan.after_symbol = true;
+    next_token();
+    g_scan.after_symbol = false;
+    if (g_token.code == TOK_DOT && (s->structure || s->struct_type)) {
+        int32_t offset = 0;
+        if (int e = expr_member_chain(s, offset)) return e;
+        AsmExprNode* sum = node(OP_ADD);
+        attach(sum, out, leaf(OP_CONSTANT, absoluteInt(uint32_t(offset))));
+        out = sum;
+    }
+    expr_space_check(s->section, s->name);
+    return 0;
+}
+
+int buildPrimary(AsmExprNode*& out) {
+    out = nullptr;
+    AsmExprValue v;
+    switch (g_token.code) {
+    case TOK_BANG: {
+        next_token();
+        AsmExprNode* inner = nullptr;
+        if (int e = buildBinary(0, inner)) return e;
+        out = node(OP_NOT, TOK_BANG);
+        attach(out, inner, nullptr);
+        return 0;
+    }
+    case TOK_LPAREN: {
+        if (++g_expr_parentheses > kMaxParentheses) return ERR_EXPR_OVERFLOW;
+        next_token();
+        AsmExprNode* inner = nullptr;
+        if (int e = buildBinary(0, inner)) return e;
+        if (g_token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
+        next_token();
+        out = node(OP_PARENS, TOK_LPAREN);
+        attach(out, inner, nullptr);
+        return 0;
+    }
+    case TOK_REGISTER: {
+        v.cls = CLASS_ABSOLUTE;
+        v.type = TYPE_REGISTER;
+        v.value.ptr = g_token.ptr;
+        AsmExprNode* reg = leaf(OP_CONSTANT, v);
+        next_token();
+        if (g_token.code != TOK_COLON) {
+            out = reg;
+            return 0;
+        }
+        next_token();
+        AsmExprNode* operand = nullptr;
+        if (int e = buildPrimary(operand)) return e;
+        if (g_token.code == TOK_PLUS || g_token.code == TOK_MINUS) {
+            uint32_t op = g_token.code == TOK_PLUS ? OP_ADD : OP_SUB;
+            next_token();
+            AsmExprNode* name = nullptr;
+            if (g_token.code != TOK_SYMBOL && !is_unresolved_identifier(g_token.code)) return ERR_SYNTAX;
+            if (int e = buildPrimary(name)) return e;
+            AsmExprNode* sum = node(op);
+            attach(sum, operand, name);
+            operand = sum;
+        }
+        out = node(OP_OPERAND_FORM, TOK_COLON);
+        attach(out, reg, operand);
+        return 0;
+    }
+    case TOK_CONDITION:
+        v.cls = CLASS_ABSOLUTE;
+        v.type = TYPE_CONDITION;
+        v.value.ptr = g_token.ptr;
+        out = leaf(OP_CONSTANT, v);
+        next_token();
+        return 0;
+    case TOK_INTEGER:
+        out = leaf(OP_CONSTANT, absoluteInt(g_token.value));
+        next_token();
+        return 0;
+    case TOK_FLOAT:
+        v.cls = CLASS_ABSOLUTE;
+        v.type = TYPE_FLOAT;
+        v.value.d = g_token.real();
+        out = leaf(OP_CONSTANT, v);
+        next_token();
+        return 0;
+    case TOK_STRING:
+        v.cls = CLASS_ABSOLUTE;
+        v.type = TYPE_STRING;
+        v.value.text = g_token.text();
+        out = leaf(OP_CONSTANT, v);
+        next_token();
+        return 0;
+    case TOK_PERCENT: {
+        AsmToken number = peek_char();
+        if (number.code == TOK_ERROR) {
+            next_token();
+            return -1;
+        }
+        if (number.code != TOK_INTEGER) return ERR_SYNTAX;
+        out = leaf(OP_CONSTANT, absoluteInt(number.value));
+        next_token();
+        return 0;
+    }
+    case TOK_DOLLAR: {
+        AsmSymbol* equate = g_equate_being_defined;
+        if (equate && g_pass != 2 && !(equate->flags & SYM_DEFINED1)) {
+            // The location of an equate's '$' must follow the code when
+            // labels move, so it becomes a label of its own.
+            v.symbol = new_generated_label();
+            out = leaf(OP_SYMBOL, v);
+            next_token();
+            return 0;
+        }
+        v.type = TYPE_INT;
+        v.value.u = statement_location();
+        if (!g_section || g_section->kind == SECTION_ABSOLUTE) {
+            v.cls = CLASS_ABSOLUTE;
+            out = leaf(OP_CONSTANT, v);
+        } else {
+            v.cls = CLASS_RELOCATABLE;
+            v.section = g_section;
+            v.symbol = g_section->symbol;
+            out = leaf(OP_LOCATION, v);
+        }
+        expr_space_check(g_section, "$");
+        next_token();
+        return 0;
+    }
+    case TOK_SYMBOL: return symbolLeaf(g_token.symbol(), out);
+    case TOK_ERROR: return -1;
+    default: break;
+    }
+    if (is_unresolved_identifier(g_token.code)) {
+        const char* name = g_token.text();
+        if (expr_formal_value(name, v)) {
+            out = leaf(OP_CONSTANT, v);
+            next_token();
+            return 0;
+        }
+        return symbolLeaf(asm_symbol_reference(identifier_name_space(g_token.code), name), out);
+    }
+    return ERR_SYNTAX;
+}
+
+uint32_t unaryOperator(int code) {
+    switch (code) {
+    case TOK_MINUS: return OP_NEGATE;
+    case TOK_PLUS: return OP_PLUS;
+    case TOK_TILDE: return OP_COMPLEMENT;
+    case TOK_HIGH: return OP_HIGH;
+    case TOK_HIGH16: return OP_HIGH16;
+    case TOK_LOW: return OP_LOW;
+    case TOK_LOW16: return OP_LOW16;
+    case TOK_HASH:
+    case TOK_AT:
+    case TOK_ATAT: return OP_OPERAND_FORM;
+    default: return 0;
+    }
+}
+
+int buildUnary(AsmExprNode*& out) {
+    int code = g_token.code;
+    if (uint32_t op = unaryOperator(code)) {
+        next_token();
+        AsmExprNode* operand = nullptr;
+        if (int e = buildUnary(operand)) return e;
+        out = node(op, uint16_t(code));
+        attach(out, operand, nullptr);
+        return 0;
+    }
+    return buildPrimary(out);
+}
+
+int buildBinary(int level, AsmExprNode*& out) {
+    if (level > 5) return buildUnary(out);
+    if (int e = buildBinary(level + 1, out)) return e;
+    for (;;) {
+        uint32_t op = expr_binary_operator(level, g_token.code, true);
+        if (!op) return 0;
+        int code = g_token.code;
+        next_token();
+        AsmExprNode* right = nullptr;
+        if (!(op == OP_ADD && g_token.code == TOK_EOL)) {
+            if (int e = buildBinary(level + 1, right)) return e;
+        }
+        AsmExprNode* n = node(op, uint16_t(code));
+        attach(n, out, right);
+        out = n;
+    }
+}
+
+int evaluate(const AsmExprNode* n, AsmExprValue& out) {
+    if (!n) return ERR_SYNTAX;
+    switch (n->op) {
+    case OP_CONSTANT: out = *n->value; return 0;
+    case OP_LOCATION:
+        out = *n->value;
+        if (g_section) out.value.u = g_section->location;
+        return 0;
+    case OP_SYMBOL: out = expr_value_of_symbol(n->value->symbol); return 0;
+    case OP_OPERAND_FORM: return ERR_SYNTAX;
+    case OP_PARENS: return evaluate(n->left, out);
+    case OP_COMPLEMENT:
+    case OP_NOT:
+    case OP_NEGATE:
+    case OP_PLUS:
+    case OP_HIGH:
+    case OP_HIGH16:
+    case OP_LOW:
+    case OP_LOW16:
+        if (int e = evaluate(n->left, out)) return e;
+        return expr_unary(n->op, out);
+    case OP_EQ:
+    case OP_NE:
+    case OP_LT:
+    case OP_GT:
+    case OP_LE:
+    case OP_GE:
+    case OP_OR:
+    case OP_XOR:
+    case OP_AND:
+    case OP_ADD:
+    case OP_SUB:
+    case OP_POWER:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_MOD:
+    case OP_SHR:
+    case OP_SHL:
+    case OP_LAND:
+    case OP_LOR:
+    case OP_LXOR: {
+        if (int e = evaluate(n->left, out)) return e;
+        AsmExprValue right;
+        if (int e = evaluate(n->right, right)) return e;
+        return expr_binary(n->op, out, right);
+    }
+    default: asm_internal_error("tarnasmexpr", __LINE__);
+    }
+}
+
+}  // namespace
+
+AsmExprNode* expr_build_tree(int pool) {
+    g_pool = pool;
+    g_expr_parentheses = 0;
+    AsmExprNode* tree = nullptr;
+    if (int e = buildBinary(0, tree)) {
+        asm_report_error(e);
+        return nullptr;
+    }
+    return tree;
+}
+
+int expr_evaluate_tree(AsmExprValue& out, const AsmExprNode* tree) {
+    g_expr_parentheses = 0;
+    out = AsmExprValue{};
+    if (int e = evaluate(tree, out)) {
+        asm_report_error(e);
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace tarnasm

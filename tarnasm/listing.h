@@ -1,0 +1,22 @@
+// The listing file written during pass 2 with -l.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarnasm {
+
+struct AsmSymbol;
+
+void listing_reset();
+void listing_open(const std::string& source_path, const std::string& listing_name);
+void listing_close(bool aborted);
+void listing_write_line();
+void listing_add_message(const char* text);
+void listing_add_text(const char* text);
+void listing_set_location(uint32_t location);
+void listing_set_value(const AsmSymbol* symbol);
+void listing_capture_begin();
+void listing_capture_end();
+
+}  // namespace tarnasm

@@ -1,0 +1,17 @@
+// The listing file is not built yet: -l is accepted and writes nothing.
+#include "tarnasm/listing.h"
+
+namespace tarnasm {
+
+void listing_reset() {}
+void listing_open(const std::string&, const std::string&) {}
+void listing_close(bool) {}
+void listing_write_line() {}
+void listing_add_message(const char*) {}
+void listing_add_text(const char*) {}
+void listing_set_location(uint32_t) {}
+void listing_set_value(const AsmSymbol*) {}
+void listing_capture_begin() {}
+void listing_capture_end() {}
+
+}  // namespace tarnasm

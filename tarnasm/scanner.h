@@ -1,0 +1,39 @@
+// The pass-1 scanner: characters of the statement's line (and of substituted
+// texts) into tokens. Only the token stream (tokenfile.cpp) and the statement
+// reader call these.
+#pragma once
+
+#include "tarnasm/tokens.h"
+
+namespace tarnasm {
+
+// Character class of a byte: a token code of the single character, 276 for
+// blanks, 277 for identifier starts, 278 for digits, 0 for refused bytes.
+int char_class(unsigned char c);
+
+// Scanner state for a new statement line: cursor at its start, position
+// state 0, empty substitution stack.
+void scanner_start_line(const char* line);
+// The current position state (0, 1, 2) or one-token mode (3, 4, 5).
+int scanner_mode();
+void scanner_set_mode(int mode);
+
+// Scans the next token into g_token: the normal scanner, the comment
+// scanner (mode 5 and open block comments) and the raw-text scanner
+// (modes 3 and 4).
+void asm_scan_token();
+void scan_comment_token();
+void scan_raw_token(int mode);
+// After '%': a radix number when one follows (273 or the error token), or
+// 304 when the characters after '%' are no number.
+void scan_percent_number();
+int scanner_peek_class();
+
+// Opens a block comment that ends at `delimiter` (-1: never), as the
+// comment directive and the end of the source do.
+void scanner_open_block_comment(int delimiter);
+// The delimiter the comment scanner read last.
+int scanner_comment_delimiter();
+void scanner_reset();
+
+}  // namespace tarnasm

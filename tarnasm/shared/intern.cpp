@@ -1,0 +1,104 @@
+#include "tarnasm/shared/intern.h"
+
+#include <cstring>
+
+#include "tarnasm/shared/pool.h"
+
+namespace tarnasm {
+namespace {
+
+// The hash is the one the object tools have always used: h = c[b] + 2h over
+// the bytes. The bucket table starts at 1024 buckets and doubles as names are
+// added, so lookups stay short on very large sources; which bucket a name
+// lands in never shows in any output.
+uint32_t g_coeff[256];
+InternedName** g_buckets = nullptr;
+uint32_t g_bucketCount = 0;
+size_t g_count = 0;
+char* g_chunk = nullptr;
+size_t g_chunkLeft = 0;
+
+constexpr uint32_t kInitialBuckets = 1024;
+
+// Each stored text is preceded by its entry pointer so that interned_length
+// can find the entry; the text itself starts 8-byte aligned.
+struct TextHeader {
+    InternedName* entry;
+};
+
+uint32_t hashBytes(const unsigned char* p, size_t n) {
+    uint32_t h = 0;
+    for (size_t i = 0; i < n; ++i) h = g_coeff[p[i]] + 2 * h;
+    return h;
+}
+
+void grow() {
+    uint32_t n = g_bucketCount * 2;
+    auto** nb = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * n, 0));
+    for (uint32_t i = 0; i < g_bucketCount; ++i) {
+        InternedName* e = g_buckets[i];
+        while (e) {
+            InternedName* next = e->next;
+            uint32_t b = e->hash & (n - 1);
+            e->next = nb[b];
+            nb[b] = e;
+            e = next;
+        }
+    }
+    g_buckets = nb;
+    g_bucketCount = n;
+}
+
+}  // namespace
+
+void intern_init() {
+    g_coeff[0] = 31415;
+    for (int k = 1; k < 256; ++k) g_coeff[k] = g_coeff[k - 1] * 1909u + 221571u;
+    g_bucketCount = kInitialBuckets;
+    g_buckets = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * g_bucketCount, 0));
+    g_count = 0;
+    g_chunk = nullptr;
+    g_chunkLeft = 0;
+}
+
+const char* intern_name(const char* text) { return intern_name_len(text, std::strlen(text)); }
+
+const char* intern_name_len(const char* text, size_t length) {
+    if (!g_buckets) intern_init();
+    if (length > UINT32_MAX - 64) length = UINT32_MAX - 64;
+    uint32_t h = hashBytes(reinterpret_cast<const unsigned char*>(text), length);
+    for (InternedName* e = g_buckets[h & (g_bucketCount - 1)]; e; e = e->next) {
+        if (e->hash == h && e->length == length && std::memcmp(e->text, text, length) == 0) return e->text;
+    }
+    size_t need = (sizeof(TextHeader) + length + 1 + 7) & ~size_t(7);
+    if (g_chunkLeft < need) {
+        size_t size = length + 4096 + sizeof(TextHeader) + 8;
+        g_chunk = static_cast<char*>(pool_alloc(size, 0));
+        g_chunkLeft = (size + 7) & ~size_t(7);
+    }
+    auto* e = pool_new<InternedName>(0);
+    auto* hdr = reinterpret_cast<TextHeader*>(g_chunk);
+    hdr->entry = e;
+    char* stored = g_chunk + sizeof(TextHeader);
+    std::memcpy(stored, text, length);
+    stored[length] = '\0';
+    g_chunk += need;
+    g_chunkLeft -= need;
+    e->text = stored;
+    e->length = static_cast<uint32_t>(length);
+    e->hash = h;
+    uint32_t b = h & (g_bucketCount - 1);
+    e->next = g_buckets[b];
+    g_buckets[b] = e;
+    if (++g_count > size_t(g_bucketCount) * 2) grow();
+    return stored;
+}
+
+uint32_t interned_length(const char* interned) {
+    const auto* hdr = reinterpret_cast<const TextHeader*>(interned - sizeof(TextHeader));
+    return hdr->entry->length;
+}
+
+size_t intern_count() { return g_count; }
+
+}  // namespace tarnasm

@@ -1,0 +1,32 @@
+// Name interning shared by tarnasm and tarnlink: every distinct byte sequence
+// is stored once (in pool 0), so names are compared by pointer everywhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tarnasm {
+
+struct InternedName {
+    const char* text;
+    uint32_t length;
+    InternedName* next;  // next entry of the same bucket
+    uint32_t hash;
+};
+
+// Fills the coefficient table and forgets every stored name. Pool 0 must be
+// released (or fresh) when this runs again for a new run.
+void intern_init();
+// The one stored copy of `text` (zero-terminated).
+const char* intern_name(const char* text);
+// The one stored copy of the `length` bytes at `text`; the copy is followed
+// by a zero byte.
+const char* intern_name_len(const char* text, size_t length);
+inline const char* intern_name(std::string_view text) { return intern_name_len(text.data(), text.size()); }
+// The length of an interned text, without walking it.
+uint32_t interned_length(const char* interned);
+// Number of distinct names stored.
+size_t intern_count();
+
+}  // namespace tarnasm

@@ -1,0 +1,104 @@
+#include "tarnasm/shared/pool.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace tarnasm {
+namespace {
+
+// A block begins with this header; its usable memory follows it.
+struct Block {
+    Block* next;
+    uint32_t flags;  // bit 0: the pool's used mark, kept in its current block
+    char* end;
+    char* free;
+};
+constexpr size_t kHeader = (sizeof(Block) + 7) & ~size_t(7);
+// Every block taken from the system holds the request plus this many bytes
+// (header included), so one block serves many small requests.
+constexpr size_t kBlockExtra = 10256;
+
+struct Pool {
+    Block root{};  // holds no memory of its own
+    Block* current = &root;
+    bool used = false;
+};
+
+Pool g_pools[kPoolCount];
+Block* g_freeBlocks = nullptr;
+size_t g_systemBytes = 0;
+PoolOutOfMemoryHandler g_onOutOfMemory = nullptr;
+
+[[noreturn]] void outOfMemory() {
+    if (g_onOutOfMemory) g_onOutOfMemory();
+    std::abort();
+}
+
+Pool& poolAt(int pool) {
+    if (pool < 0 || pool >= kPoolCount) outOfMemory();
+    return g_pools[pool];
+}
+
+}  // namespace
+
+void pool_set_out_of_memory_handler(PoolOutOfMemoryHandler handler) { g_onOutOfMemory = handler; }
+
+void* pool_alloc(size_t size, int pool) {
+    Pool& p = poolAt(pool);
+    p.used = true;
+    if (size > SIZE_MAX - kBlockExtra - 8) outOfMemory();
+    size = (size + 7) & ~size_t(7);
+    Block* b = p.current;
+    while (size_t(b->end - b->free) < size) {
+        Block* nb;
+        if (g_freeBlocks) {
+            nb = g_freeBlocks;
+            g_freeBlocks = nb->next;
+        } else {
+            size_t total = size + kBlockExtra;
+            void* mem = std::malloc(total);
+            if (!mem) outOfMemory();
+            g_systemBytes += total;
+            nb = static_cast<Block*>(mem);
+            nb->end = static_cast<char*>(mem) + total;
+        }
+        nb->next = nullptr;
+        nb->flags = 0;
+        nb->free = reinterpret_cast<char*>(nb) + kHeader;
+        b->next = nb;
+        b = nb;
+        p.current = nb;
+    }
+    void* out = b->free;
+    b->free += size;
+    return out;
+}
+
+void* pool_calloc(size_t size, int pool) {
+    void* p = pool_alloc(size, pool);
+    std::memset(p, 0, size);
+    return p;
+}
+
+void* pool_alloc_array(size_t count, size_t size, int pool) {
+    if (size != 0 && count > SIZE_MAX / size) outOfMemory();
+    return pool_alloc(count * size, pool);
+}
+
+void pool_release(int pool) {
+    Pool& p = poolAt(pool);
+    if (!p.used) return;
+    p.used = false;
+    if (p.current != &p.root) {
+        Block* first = p.root.next;
+        p.current->next = g_freeBlocks;
+        g_freeBlocks = first;
+    }
+    p.current = &p.root;
+    p.root.next = nullptr;
+}
+
+size_t pool_system_bytes() { return g_systemBytes; }
+
+}  // namespace tarnasm

@@ -1,0 +1,24 @@
+// Per-pass state that the statement loop and the scanner read, set by the
+// macro, conditional, structured-assembly and structure directives.
+#pragma once
+
+namespace tarnasm {
+
+struct AsmPassState {
+    bool macro_capture = false;          // a macro body is being captured
+    bool macro_expanding = false;        // a macro expansion is active
+    bool cond_open = false;              // a conditional frame is open
+    bool cond_assembling = true;         // the innermost frame is assembling
+    int cond_depth = 0;                  // open conditional frames
+    int cond_lexical_depth = 0;          // frames plus conditionals in skipped text
+    bool structured_open = false;        // a structured construct is open
+    bool structured_generating = false;  // structured lines are being generated
+    bool struct_definition = false;      // a structure definition is open
+    bool function_open = false;          // a function definition is open
+    bool tag_open = false;               // a tag definition is open
+};
+extern AsmPassState g_state;
+
+inline bool cond_branch_false() { return g_state.cond_open && !g_state.cond_assembling; }
+
+}  // namespace tarnasm

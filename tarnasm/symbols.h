@@ -1,0 +1,213 @@
+// Symbols in their name spaces and scope levels: labels and equates, scoped
+// local names, temporary and generated labels, macros; label definition with
+// the phase check between the passes, cross references and the sorted list.
+#pragma once
+
+#include <cstdint>
+
+namespace tarnasm {
+
+struct AsmSection;
+struct AsmExprNode;
+struct SectionPiece;
+struct RegisterEntry;
+struct ConditionEntry;
+struct DebugRecord;
+struct AsmSymbol;
+
+// Eight bytes of value: a 32-bit integer in the first four, a double, or a
+// pointer to a text, register or condition row.
+union AsmValueBits {
+    int32_t i;
+    uint32_t u;
+    double d;
+    const char* text;
+    const RegisterEntry* reg;
+    const ConditionEntry* cond;
+    const void* ptr;
+    uint64_t raw;
+};
+static_assert(sizeof(AsmValueBits) == 8);
+
+// Classes of expression values and symbols.
+enum ExprClass : uint8_t {
+    CLASS_UNDEFINED = 0,
+    CLASS_ABSOLUTE = 1,
+    CLASS_RELOCATABLE = 2,
+    CLASS_EXTERNAL = 3,
+    CLASS_DIFFERENCE = 4,
+    CLASS_NEGATED = 5,
+    CLASS_ILLEGAL = 6,
+};
+
+// Types of expression values and symbols.
+enum ExprType : uint8_t {
+    TYPE_NONE = 0,
+    TYPE_INT = 1,
+    TYPE_HIGH = 2,
+    TYPE_HIGH16 = 3,
+    TYPE_LOW = 4,
+    TYPE_LOW16 = 5,
+    TYPE_INT6 = 6,
+    TYPE_INT_NOT = 7,  // made by '~'
+    TYPE_SHORT = 8,
+    TYPE_FLOAT = 9,
+    TYPE_STRING = 10,
+    TYPE_LOGICAL = 11,
+    TYPE_REGISTER = 12,
+    TYPE_CONDITION = 13,
+};
+
+inline bool is_integer_type(uint8_t t) { return t == TYPE_INT || t == TYPE_INT6 || t == TYPE_INT_NOT; }
+
+// Symbol flags; other bits belong to the directives.
+constexpr uint32_t SYM_DEFINED1 = 0x01;
+constexpr uint32_t SYM_DEFINED2 = 0x02;
+constexpr uint32_t SYM_REFERENCED1 = 0x04;
+constexpr uint32_t SYM_REFERENCED2 = 0x08;
+constexpr uint32_t SYM_LABEL = 0x10;
+constexpr uint32_t SYM_SUBSTITUTION = 0x40;
+
+// Symbol kinds; other values are set by the directives.
+constexpr uint8_t SYMKIND_EXTERNAL = 0;
+constexpr uint8_t SYMKIND_SECTION = 1;
+constexpr uint8_t SYMKIND_PUBLIC = 2;
+constexpr uint8_t SYMKIND_NEW = 6;
+
+// Object-file storage classes used by the core.
+constexpr uint8_t STORAGE_EXTERNAL = 2;
+constexpr uint8_t STORAGE_STATIC = 3;
+constexpr uint8_t STORAGE_STRUCT_TAG = 10;
+
+// Name spaces.
+enum NameSpace : uint32_t {
+    NS_TEMPORARY = 0,
+    NS_MACRO = 1,
+    NS_LOCAL = 3,
+    NS_ORDINARY = 4,
+    NS_PUBLIC = 5,  // name:: and name## under -P; the ordinary table
+};
+
+struct SymbolLink {
+    SymbolLink* next;
+    AsmSymbol* symbol;
+};
+
+// Cross-reference keys.
+constexpr uint8_t XREF_DEFINITION = 0;
+constexpr uint8_t XREF_REFERENCE = 1;
+
+struct XrefRecord {
+    XrefRecord* next;
+    int32_t line;
+    uint8_t key;
+};
+
+// A structure's layout (filled by the structure directives).
+struct StructMember {
+    StructMember* next;
+    const char* name;      // interned
+    int32_t offset;        // in units
+    AsmSymbol* structure;  // the member's own structure type, or null
+};
+struct StructInfo {
+    int32_t start;  // start offset in units
+    int32_t size;   // size in units
+    StructMember* members;
+};
+
+struct AsmSymbol {
+    const char* name = nullptr;       // interned; compared by pointer
+    AsmSymbol* next = nullptr;        // next symbol of the same table (newest first)
+    AsmSymbol* next_label = nullptr;  // next label of the same section, by value
+    SymbolLink* depends = nullptr;    // an equate's labels (pool 1)
+    AsmSection* section = nullptr;
+    XrefRecord* xref = nullptr;
+    XrefRecord* xref_tail = nullptr;
+    int32_t xref_last_line[2] = {0, 0};  // highest line recorded per key
+    DebugRecord* debug = nullptr;
+    SectionPiece* piece = nullptr;  // the section run open at the definition
+    AsmValueBits value{};
+    AsmExprNode* tree = nullptr;  // an equate's defining expression
+    int32_t level = 0;            // scope level, or a macro-local copy's expansion number
+    uint32_t flags = 0;
+    uint8_t kind = SYMKIND_NEW;
+    uint8_t storage = 0;
+    uint16_t debug_type = 0;
+    uint8_t debug_flag = 0;
+    uint8_t cls = CLASS_UNDEFINED;
+    uint8_t type = TYPE_NONE;
+    uint32_t directive_words[2] = {0, 0};  // kept by the directives
+    StructInfo* structure = nullptr;       // a structure tag's layout
+    AsmSymbol* struct_type = nullptr;      // the tag a symbol was declared with
+    int32_t object_index = 0;              // symbol-table index in the object
+    AsmSymbol* object_next = nullptr;      // object writer's order
+};
+
+bool symbol_defined_this_pass(const AsmSymbol* s);
+
+// One table level of local names.
+struct AsmScope;
+
+// The label of a statement as handed to back-ends, directives and macros.
+struct StatementLabel {
+    uint32_t name_space = NS_ORDINARY;
+    const char* name = nullptr;  // none when the statement has no label
+};
+
+void asm_symtab_init();
+void symtab_pass_begin();
+void scope_enter();
+void scope_leave();
+int scope_level();
+
+AsmSymbol* asm_symbol_lookup(uint32_t name_space, const char* name);
+AsmSymbol* asm_symbol_lookup_or_create(uint32_t name_space, const char* name);
+AsmSymbol* asm_symbol_reference(uint32_t name_space, const char* name);
+AsmSymbol* define_label(uint32_t name_space, const char* name);
+AsmSymbol* define_label_typed(const StatementLabel& label, uint16_t debug_type, int32_t count);
+AsmSymbol* new_generated_label();
+// The name "$L%06ld" of generated label `number`, interned.
+const char* generated_label_name(long number);
+long generated_label_counter();
+void generated_label_reset();
+
+void list_add_unique(AsmSymbol* equate, AsmSymbol* label);
+void xref_add(AsmSymbol* symbol, uint8_t key);
+
+// A macro-local copy of `name` for expansion `number` in the list `copies`
+// (each copy's `next` links the list); made when missing and `create` is set.
+AsmSymbol* macro_local_copy(AsmSymbol** copies, const char* name, int32_t number, bool create);
+
+// Inserts a label into its section's label list after every label of equal
+// or lower value.
+void section_link_label(AsmSection* section, AsmSymbol* label);
+
+// Predefined symbols from -d, turned into symbols at each pass start.
+struct PredefinedSymbol {
+    const char* name;  // interned
+    PredefinedSymbol* next;
+    AsmValueBits value;
+    uint8_t type;  // TYPE_INT, TYPE_FLOAT or TYPE_STRING
+};
+extern PredefinedSymbol* g_predefined;
+
+// The first symbol of every table's list (newest first).
+AsmSymbol* symbol_table_list(uint32_t name_space);
+
+// The sorted list of name-space-4 symbols (built once per call of build).
+struct SymbolList {
+    AsmSymbol** items;
+    uint32_t count;
+};
+SymbolList symbol_list_build();
+void symbol_list_sort(int order);
+int symbol_compare(int order, const AsmSymbol* a, const AsmSymbol* b);
+
+// The equate being defined, whose labels are collected (set by the equate
+// directives while a not yet defined equate is defined in pass 1).
+extern AsmSymbol* g_equate_being_defined;
+// Set while every new label of an ordinary name is made public.
+extern bool g_all_labels_public;
+
+}  // namespace tarnasm

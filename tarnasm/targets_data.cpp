@@ -1,0 +1,289 @@
+// The target table, the address spaces and predefined sections of each target
+// kind, and the device categories.
+#include <cstring>
+#include <iterator>
+
+#include "tarnasm/directives.h"
+#include "tarnasm/report.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/search.h"
+
+namespace tarnasm {
+
+TargetEntry g_targets[kTargetCount];
+char g_device_target_name[33] = "";
+
+namespace {
+
+// Disabled directive ids of the built-in targets (ending with 0).
+constexpr int32_t kListZ80[] = {76, 86, 110, 115, 0};             // .mmregs .romsize .target .vector
+constexpr int32_t kListZ8[] = {90, 76, 86, 92, 110, 113, 0};       // .asect .mmregs .romsize .sblock .target .usect
+constexpr int32_t kListZ86C95[] = {14, 18, 76, 86, 111, 0};        // .bss .data .mmregs .romsize .text
+constexpr int32_t kListZ89462[] = {14, 18, 76, 110, 111, 0};       // .bss .data .mmregs .target .text
+constexpr int32_t kListMosquito[] = {90, 14, 18, 76, 92, 110, 113, 115, 0};
+constexpr int32_t kListZ89C00[] = {90, 14, 18, 76, 92, 110, 113, 0};
+constexpr int32_t kListZ89C25[] = {110, 86, 98, 0};                // .target .romsize .$if
+constexpr int32_t kListZ89C50[] = {110, 86, 0};                    // .target .romsize
+constexpr int32_t kListZ89C65[] = {14, 18, 76, 110, 111, 0};
+constexpr int32_t kListZ8Plus[] = {90, 86, 92, 110, 113, 0};       // .asect .romsize .sblock .target .usect
+constexpr int32_t kListZcep[] = {76, 110, 86, 115, 0};             // .mmregs .target .romsize .vector
+
+ExcludedMnemonic g_excludedZ8[4];
+ExcludedMnemonic g_excludedZ8Plus[1];
+
+struct BuiltinRow {
+    const char* name;
+    TargetKind kind;
+    BackendType backend;
+    const int32_t* disabled;
+    int excluded;  // 0 none, 1 the Z8 list, 2 the Z8+ list
+    uint32_t rom_limit;
+};
+
+constexpr BuiltinRow kBuiltins[kTargetCount - 1] = {
+    {"eZ80", KIND_EZ80, BACKEND_EZ80, kListZ80, 0, 0},
+    {"Zi80", KIND_EZ80, BACKEND_EZ80, kListZ80, 0, 0},
+    {"Z180", KIND_Z180, BACKEND_Z180, kListZ80, 0, 0},
+    {"Z80180", KIND_Z180, BACKEND_Z180, kListZ80, 0, 0},
+    {"Z188", KIND_Z188, BACKEND_Z180, kListZ80, 0, 0},
+    {"Z80188", KIND_Z188, BACKEND_Z180, kListZ80, 0, 0},
+    {"Z380", KIND_Z380, BACKEND_Z380, kListZ80, 0, 0},
+    {"Z80380", KIND_Z380, BACKEND_Z380, kListZ80, 0, 0},
+    {"Z382", KIND_Z382, BACKEND_Z382, kListZ80, 0, 0},
+    {"Z80382", KIND_Z382, BACKEND_Z382, kListZ80, 0, 0},
+    {"Z8", KIND_Z8, BACKEND_Z8, kListZ8, 1, 0},
+    {"Z86C91", KIND_Z8, BACKEND_Z8, kListZ8, 1, 0},
+    {"Z86C95", KIND_Z8DSP, BACKEND_Z8, kListZ86C95, 1, 0},
+    {"Z89462", KIND_Z89462, BACKEND_Z89462, kListZ89462, 0, 0},
+    {"MOSquito", KIND_MOSQUITO, BACKEND_MOSQUITO, kListMosquito, 0, 4092},
+    {"Z89C00", KIND_Z89C00, BACKEND_Z89C00, kListZ89C00, 0, 4092},
+    {"Z02200", KIND_Z89C25, BACKEND_Z89C25, kListZ89C25, 0, 0},
+    {"Z89C25", KIND_Z89C25, BACKEND_Z89C25, kListZ89C25, 0, 0},
+    {"Z89C50", KIND_Z89C50, BACKEND_Z89C50, kListZ89C50, 0, 0},
+    {"Z89C65", KIND_Z8_Z89C00, BACKEND_Z8, kListZ89C65, 0, 4092},
+    {"Z8+", KIND_Z8PLUS, BACKEND_Z8PLUS, kListZ8Plus, 2, 0},
+    {"Z8E001", KIND_Z8PLUS, BACKEND_Z8PLUS, kListZ8Plus, 2, 0},
+    {"ZCEP", KIND_ZCEP, BACKEND_ZCEP, kListZcep, 0, 0},
+};
+
+// Address spaces: name, unit width, back-end, 0, space code (sorted by name).
+constexpr SpaceEntry kSpacesZ8[] = {{"rdata", 1, 1, 0, 32}, {"rfile", 1, 1, 0, 32}, {"rom", 1, 1, 0, 8}, {"xdata", 1, 1, 0, 16}};
+constexpr SpaceEntry kSpacesZ8Plus[] = {{"rdata", 1, 2, 0, 32}, {"rfile", 1, 2, 0, 32}, {"rom", 1, 2, 0, 8}};
+constexpr SpaceEntry kSpacesZ8Z89C00[] = {
+    {"bank0", 2, 9, 0, 2}, {"bank1", 2, 9, 0, 4},  {"dsprom", 2, 9, 0, 1}, {"ram0", 2, 9, 0, 2}, {"ram1", 2, 9, 0, 4},
+    {"rdata", 1, 1, 0, 32}, {"rfile", 1, 1, 0, 32}, {"rom", 1, 1, 0, 8},   {"xdata", 1, 1, 0, 16}, {"z8rom", 1, 1, 0, 8}};
+constexpr SpaceEntry kSpacesZ180[] = {{"extio", 1, 4, 0, 4}, {"intio", 1, 4, 0, 2}, {"rom", 1, 4, 0, 8}};
+constexpr SpaceEntry kSpacesEz80[] = {{"extio", 1, 5, 0, 4}, {"intio", 1, 5, 0, 2}, {"rom", 1, 5, 0, 8}};
+constexpr SpaceEntry kSpacesZ380[] = {{"extio", 1, 6, 0, 4}, {"intio", 1, 6, 0, 2}, {"rom", 1, 6, 0, 8}};
+constexpr SpaceEntry kSpacesZ382[] = {{"extio", 1, 7, 0, 4}, {"intio", 1, 7, 0, 2}, {"rom", 1, 7, 0, 8}};
+constexpr SpaceEntry kSpacesZ89462[] = {{"bank0", 2, 8, 0, 2}, {"bank1", 2, 8, 0, 4}, {"code", 2, 8, 0, 1}, {"data", 2, 8, 0, 8},
+                                        {"prog", 2, 8, 0, 1},  {"ram0", 2, 8, 0, 2},  {"ram1", 2, 8, 0, 4}};
+constexpr SpaceEntry kSpacesZ89C00[] = {{"bank0", 2, 9, 0, 2}, {"bank1", 2, 9, 0, 4}, {"ram0", 2, 9, 0, 2}, {"ram1", 2, 9, 0, 4}, {"rom", 2, 9, 0, 1}};
+constexpr SpaceEntry kSpacesMosquito[] = {{"bank0", 2, 10, 0, 2}, {"bank1", 2, 10, 0, 4}, {"ram0", 2, 10, 0, 2}, {"ram1", 2, 10, 0, 4}, {"rom", 2, 10, 0, 1}};
+constexpr SpaceEntry kSpacesZ89C25[] = {{"data", 2, 11, 0, 8}, {"prog", 2, 11, 0, 1}};
+constexpr SpaceEntry kSpacesZ89C50[] = {{"data", 2, 12, 0, 8}, {"prog", 2, 12, 0, 1}};
+constexpr SpaceEntry kSpacesZcep[] = {{"data", 4, 13, 0, 2}, {"prog", 4, 13, 0, 4}};
+
+template <size_t N>
+constexpr SpaceTable spaces(const SpaceEntry (&rows)[N]) {
+    return SpaceTable{rows, int(N)};
+}
+
+// Predefined sections: name, unit width, start, back-end, space, kind.
+#define PAD_ENTRY {"$Pad", 2, 0, 0, 128, 7, 0, 0}, {"$Entry", 2, 0, 0, 128, 7, 0, 0}
+#define Z8_VECTORS(be)                                                                                           \
+    {"$Vector80", 1, 0, be, 8, 1, 0, 0}, {"$Vector81", 1, 2, be, 8, 1, 0, 0}, {"$Vector82", 1, 4, be, 8, 1, 0, 0}, \
+        {"$Vector83", 1, 6, be, 8, 1, 0, 0}, {"$Vector84", 1, 8, be, 8, 1, 0, 0}, {"$Vector85", 1, 10, be, 8, 1, 0, 0}, \
+        {"$Vector86", 1, 12, be, 8, 1, 0, 0}
+
+PredefinedSection g_sectionsZ8[] = {
+    PAD_ENTRY,
+    {"$XRef", 2, 0, 0, 128, 7, 0, 0},
+    Z8_VECTORS(1),
+    {".bss", 1, 0, 1, 32, 1, 0, 0},
+    {".data", 1, 0, 1, 16, 1, 0, 0},
+    {".text", 1, 0, 1, 8, 1, 0, 0},
+    {"data", 1, 0, 1, 32, 1, 0, 0},
+    {"text", 1, 0, 1, 16, 1, 0, 0},
+    {"code", 1, 0, 1, 8, 1, 0, 0},
+};
+PredefinedSection g_sectionsZ8Plus[] = {
+    PAD_ENTRY,
+    {"$Vector80", 1, 2, 2, 8, 1, 0, 0},
+    {"$Vector81", 1, 4, 2, 8, 1, 0, 0},
+    {"$Vector82", 1, 6, 2, 8, 1, 0, 0},
+    {"$Vector83", 1, 8, 2, 8, 1, 0, 0},
+    {"$Vector84", 1, 10, 2, 8, 1, 0, 0},
+    {"$Vector85", 1, 12, 2, 8, 1, 0, 0},
+    {"$Vector86", 1, 0x20, 2, 8, 1, 0, 0},
+    {"$Vector87", 1, 0, 2, 8, 1, 0, 0},
+    {".mmregs", 1, 0, 2, 32, 1, 0, 0},
+    {".bss", 1, 0, 2, 32, 1, 0, 0},
+    {".data", 1, 0, 2, 16, 1, 0, 0},
+    {".text", 1, 0, 2, 8, 1, 0, 0},
+    {"data", 1, 0, 2, 32, 1, 0, 0},
+    {"text", 1, 0, 2, 8, 1, 0, 0},
+    {"code", 1, 0, 2, 8, 1, 0, 0},
+};
+PredefinedSection g_sectionsZ8Z89C00[] = {
+    PAD_ENTRY,
+    {"bank1_data", 2, 0, 9, 4, 1, 0, 0},
+    {"bank0_data", 2, 0, 9, 2, 1, 0, 0},
+    {"bank1_bss", 2, 0, 9, 4, 1, 0, 0},
+    {"bank0_bss", 2, 0, 9, 2, 1, 0, 0},
+    {"$VectorC", 2, 0xFFC, 0, 1, 1, 0, 0},
+    Z8_VECTORS(1),
+    {"text", 2, 0, 9, 1, 1, 0, 0},
+    {"code", 1, 0, 1, 8, 1, 0, 0},
+};
+#define Z180_TABLE(be)                                                                                                \
+    PAD_ENTRY, {"INTIO", 1, 0, 0, 2, 1, 0, 0}, {"EXTIO", 1, 0, 0, 4, 1, 0, 0}, {"data", 1, 0, be, 8, 1, 0, 0},         \
+        {"text", 1, 0, be, 8, 1, 0, 0}, {"code", 1, 0, be, 8, 1, 0, 0}, {".bss", 1, 0, be, 8, 1, 0, 0},                \
+        {".data", 1, 0, be, 8, 1, 0, 0}, {".text", 1, 0, be, 8, 1, 0, 0}
+PredefinedSection g_sectionsZ180[] = {Z180_TABLE(4)};
+PredefinedSection g_sectionsEz80[] = {Z180_TABLE(5)};
+PredefinedSection g_sectionsZ380[] = {Z180_TABLE(6)};
+PredefinedSection g_sectionsZ382[] = {Z180_TABLE(7)};  // only its first 7 rows are used
+PredefinedSection g_sectionsZ89462[] = {
+    PAD_ENTRY,
+    {"$VectorR", 2, 0x3FB, 8, 1, 1, 0, 0},
+    {"$VectorA", 2, 0xFFFB, 8, 1, 1, 0, 0},
+    {".data", 2, 0, 8, 8, 1, 0, 0},
+    {".text", 2, 0, 8, 1, 1, 0, 0},
+};
+#define Z89C00_TABLE(be)                                                                                               \
+    PAD_ENTRY, {"$XRef", 2, 0, 0, 128, 7, 0, 0}, {"bank1_data", 2, 0, be, 4, 1, 0, 0},                                  \
+        {"bank0_data", 2, 0, be, 2, 1, 0, 0}, {"bank1_bss", 2, 0, be, 4, 1, 0, 0}, {"bank0_bss", 2, 0, be, 2, 1, 0, 0}, \
+        {"$VectorC", 2, 0xFFC, be, 1, 1, 0, 0}, {".text", 2, 0, be, 1, 1, 0, 0}, {"text", 2, 0, be, 1, 1, 0, 0},        \
+        {"code", 2, 0, be, 1, 1, 0, 0}
+PredefinedSection g_sectionsZ89C00[] = {Z89C00_TABLE(9)};
+PredefinedSection g_sectionsMosquito[] = {Z89C00_TABLE(10)};
+#define Z89C25_TABLE(be)                                                                                       \
+    PAD_ENTRY, {".vector", 2, 0, be, 1, 1, 0, 0}, {".mmregs", 2, 0, be, 8, 1, 0, 0}, {".bss", 2, 0, be, 8, 1, 0, 0}, \
+        {".data", 2, 0, be, 8, 1, 0, 0}, {".text", 2, 0, be, 1, 1, 0, 0}
+PredefinedSection g_sectionsZ89C25[] = {Z89C25_TABLE(11)};
+PredefinedSection g_sectionsZ89C50[] = {Z89C25_TABLE(12)};
+PredefinedSection g_sectionsZcep[] = {
+    PAD_ENTRY,
+    {".vector", 4, 0, 13, 4, 1, 0, 0},
+    {".bss", 4, 0, 13, 2, 1, 0, 0},
+    {".data", 4, 0, 13, 2, 1, 0, 0},
+    {".text", 4, 0, 13, 4, 1, 0, 0},
+};
+
+static_assert(std::size(g_sectionsZ8) == 16);
+static_assert(std::size(g_sectionsZ8Plus) == 17);
+static_assert(std::size(g_sectionsZ8Z89C00) == 16);
+static_assert(std::size(g_sectionsZ180) == 10);
+static_assert(std::size(g_sectionsZ89462) == 6);
+static_assert(std::size(g_sectionsZ89C00) == 11);
+static_assert(std::size(g_sectionsZ89C25) == 7);
+static_assert(std::size(g_sectionsZcep) == 6);
+
+template <size_t N>
+constexpr TargetKindInfo info(uint16_t magic, bool low, SpaceTable s, PredefinedSection (&rows)[N], int count = int(N)) {
+    return TargetKindInfo{magic, low, s, rows, count};
+}
+
+const TargetKindInfo kKinds[kTargetKindCount] = {
+    info(0x8000, false, spaces(kSpacesZ8), g_sectionsZ8),
+    info(0x8E00, false, spaces(kSpacesZ8Plus), g_sectionsZ8Plus),
+    info(0x8001, false, spaces(kSpacesZ8), g_sectionsZ8),
+    info(0x808C, false, spaces(kSpacesZ8Z89C00), g_sectionsZ8Z89C00),
+    info(0x8180, true, spaces(kSpacesZ180), g_sectionsZ180),
+    info(0x8188, true, spaces(kSpacesZ180), g_sectionsZ180),
+    info(0x8180, true, spaces(kSpacesEz80), g_sectionsEz80),
+    info(0x8380, true, spaces(kSpacesZ380), g_sectionsZ380),
+    info(0x8380, true, spaces(kSpacesZ382), g_sectionsZ382, 7),
+    info(0x8462, false, spaces(kSpacesZ89462), g_sectionsZ89462),
+    info(0x8C00, false, spaces(kSpacesZ89C00), g_sectionsZ89C00),
+    info(0x8C00, false, spaces(kSpacesMosquito), g_sectionsMosquito),
+    info(0x8C25, true, spaces(kSpacesZ89C25), g_sectionsZ89C25),
+    info(0x8C50, true, spaces(kSpacesZ89C50), g_sectionsZ89C50),
+    info(0x8CE0, false, spaces(kSpacesZcep), g_sectionsZcep),
+};
+
+constexpr DeviceCategory kCategories[] = {
+    {"eZ80", KIND_EZ80, BACKEND_EZ80, "eZ80"},
+    {"MOSquito", KIND_MOSQUITO, BACKEND_MOSQUITO, "MOSquito"},
+    {"Z02000", KIND_Z89C25, BACKEND_Z89C25, "Z89C25"},
+    {"Z03400", KIND_Z89C50, BACKEND_Z89C50, "Z89C50"},
+    {"Z180", KIND_Z180, BACKEND_Z180, "Z180"},
+    {"Z188", KIND_Z188, BACKEND_Z180, "Z180"},
+    {"Z380", KIND_Z380, BACKEND_Z380, "Z380"},
+    {"Z382", KIND_Z382, BACKEND_Z382, "Z382"},
+    {"Z8", KIND_Z8, BACKEND_Z8, "Z8"},
+    {"Z8+", KIND_Z8PLUS, BACKEND_Z8PLUS, "Z8+"},
+    {"Z8.DSP", KIND_Z8DSP, BACKEND_Z8, "Z8"},
+    {"Z8.RISC", KIND_Z8PLUS, BACKEND_Z8PLUS, "Z8+"},
+    {"Z8.Z89C00", KIND_Z8_Z89C00, BACKEND_Z8, "Z89C65"},
+    {"Z89462", KIND_Z89462, BACKEND_Z89462, "Z89462"},
+    {"Z89C00", KIND_Z89C00, BACKEND_Z89C00, "Z89C00"},
+    {"Z89C25", KIND_Z89C25, BACKEND_Z89C25, "Z89C25"},
+    {"Z89C50", KIND_Z89C50, BACKEND_Z89C50, "Z89C50"},
+    {"Z8DSP", KIND_Z8DSP, BACKEND_Z8, "Z8"},
+    {"Z8PLUS", KIND_Z8PLUS, BACKEND_Z8PLUS, "Z8+"},
+    {"Z8Z89C00", KIND_Z8_Z89C00, BACKEND_Z8, "Z89C65"},
+    {"ZCEP", KIND_ZCEP, BACKEND_ZCEP, "ZCEP"},
+};
+constexpr DeviceCategory kUnknownCategory = {"", KIND_Z8, BACKEND_Z8, "Z8"};
+
+}  // namespace
+
+const TargetKindInfo& target_kind_info(TargetKind kind) {
+    if (kind < 0 || kind >= kTargetKindCount) asm_internal_error("tarnasmomf", __LINE__);
+    return kKinds[kind];
+}
+
+SpaceTable target_space_table(TargetKind kind) { return target_kind_info(kind).spaces; }
+
+SpaceTable device_range_space_table(TargetKind kind) {
+    if (kind == KIND_Z8PLUS) return SpaceTable{nullptr, 0};
+    return target_space_table(kind);
+}
+
+const SpaceEntry* space_table_find(const SpaceTable& table, const char* name) {
+    for (int i = 0; i < table.count; ++i) {
+        if (equal_nocase(table.rows[i].name, name)) return &table.rows[i];
+    }
+    return nullptr;
+}
+
+const DeviceCategory* device_category_find(const char* name) {
+    for (const DeviceCategory& c : kCategories) {
+        if (equal_nocase(c.name, name)) return &c;
+    }
+    return &kUnknownCategory;
+}
+
+void targets_reset() {
+    static const char* const kExcludedZ8[] = {"btj", "btjnz", "btjz", "ldx"};
+    for (int i = 0; i < 4; ++i) g_excludedZ8[i] = ExcludedMnemonic{i < 3 ? &g_excludedZ8[i + 1] : nullptr, kExcludedZ8[i]};
+    g_excludedZ8Plus[0] = ExcludedMnemonic{nullptr, "wdh"};
+    for (int i = 1; i < kTargetCount; ++i) {
+        const BuiltinRow& b = kBuiltins[i - 1];
+        TargetEntry& t = g_targets[i];
+        t.kind = b.kind;
+        t.backend = b.backend;
+        t.name = b.name;
+        t.disabled = b.disabled;
+        t.excluded = b.excluded == 1 ? g_excludedZ8 : b.excluded == 2 ? g_excludedZ8Plus : nullptr;
+        t.rom_limit = b.rom_limit;
+    }
+    g_device_target_name[0] = '\0';
+    g_targets[0] = g_targets[1];
+    g_targets[0].name = g_device_target_name;
+    g_targets[0].excluded = nullptr;
+    // The ROM vector sections start at their defaults again.
+    auto resetStart = [](PredefinedSection* rows, size_t count, const char* name, uint32_t start) {
+        for (size_t i = 0; i < count; ++i) {
+            if (std::strcmp(rows[i].name, name) == 0) rows[i].start = start;
+        }
+    };
+    resetStart(g_sectionsZ89C00, std::size(g_sectionsZ89C00), "$VectorC", 4092);
+    resetStart(g_sectionsMosquito, std::size(g_sectionsMosquito), "$VectorC", 4092);
+    resetStart(g_sectionsZ8Z89C00, std::size(g_sectionsZ8Z89C00), "$VectorC", 4092);
+    resetStart(g_sectionsZ89462, std::size(g_sectionsZ89462), "$VectorR", 1019);
+}
+
+}  // namespace tarnasm

@@ -1,0 +1,162 @@
+// The device description file: sections, categories, excluded mnemonics and
+// ROM ranges, and the lines that end a section or the search.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "tarnasm/driver.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/pool.h"
+
+namespace tarnasm::test {
+namespace {
+
+class DeviceFile : public ::testing::Test {
+protected:
+    void SetUp() override { asm_init_globals(); }
+    void TearDown() override {
+        for (int pool : {3, 2, 1, 0}) pool_release(pool);
+    }
+    // Reads `contents` as the device file for `processor`; the row found.
+    TargetEntry* load(const std::string& contents, const char* processor) {
+        std::string path = dir_.path() + "/tarn.mcu";
+        dir_.write("tarn.mcu", contents);
+        read_device_file(path, processor);
+        return target_find(processor);
+    }
+    TempDir dir_;
+};
+
+TEST_F(DeviceFile, MatchingSectionFillsTheDeviceRow) {
+    TargetEntry* row = load(
+        "# devices\n"
+        "\n"
+        "EMULATOR = ignored before any section\n"
+        "[Other]\n"
+        "CATEGORY=Z8\n"
+        "\n"
+        "[  Z8S180  ]\n"
+        "  CATEGORY = z180 extra words\n"
+        "EMULATOR=ICE\n"
+        "EXCLUDE = slp, tstio\tmlt\n",
+        "z8s180");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row, &g_targets[0]);
+    EXPECT_STREQ(row->name, "Z8S180");
+    EXPECT_EQ(row->kind, KIND_Z180);
+    EXPECT_EQ(row->backend, BACKEND_Z180);
+    EXPECT_EQ(row->disabled, builtin_target_find("Z180")->disabled);
+    std::vector<std::string> excluded;
+    for (ExcludedMnemonic* e = row->excluded; e; e = e->next) excluded.push_back(e->name);
+    EXPECT_EQ(excluded, (std::vector<std::string>{"mlt", "tstio", "slp"}));
+}
+
+TEST_F(DeviceFile, CategoriesGiveKindBackendAndDisabledList) {
+    struct Case {
+        const char* category;
+        TargetKind kind;
+        BackendType backend;
+        const char* listFrom;
+    } cases[] = {
+        {"Z8", KIND_Z8, BACKEND_Z8, "Z8"},
+        {"nonsense", KIND_Z8, BACKEND_Z8, "Z8"},
+        {"Z8.RISC", KIND_Z8PLUS, BACKEND_Z8PLUS, "Z8+"},
+        {"z8plus", KIND_Z8PLUS, BACKEND_Z8PLUS, "Z8+"},
+        {"Z8DSP", KIND_Z8DSP, BACKEND_Z8, "Z8"},
+        {"Z8.Z89C00", KIND_Z8_Z89C00, BACKEND_Z8, "Z89C65"},
+        {"Z188", KIND_Z188, BACKEND_Z180, "Z180"},
+        {"EZ80", KIND_EZ80, BACKEND_EZ80, "eZ80"},
+        {"Z382", KIND_Z382, BACKEND_Z382, "Z382"},
+        {"mosquito", KIND_MOSQUITO, BACKEND_MOSQUITO, "MOSquito"},
+        {"Z02000", KIND_Z89C25, BACKEND_Z89C25, "Z89C25"},
+        {"Z03400", KIND_Z89C50, BACKEND_Z89C50, "Z89C50"},
+        {"ZCEP", KIND_ZCEP, BACKEND_ZCEP, "ZCEP"},
+    };
+    for (const auto& c : cases) {
+        asm_init_globals();
+        TargetEntry* row = load(std::string("[DEV]\nCATEGORY=") + c.category + "\n", "DEV");
+        ASSERT_NE(row, nullptr) << c.category;
+        EXPECT_EQ(row->kind, c.kind) << c.category;
+        EXPECT_EQ(row->backend, c.backend) << c.category;
+        EXPECT_EQ(row->disabled, builtin_target_find(c.listFrom)->disabled) << c.category;
+    }
+}
+
+TEST_F(DeviceFile, RangeSetsTheRomLimitOfTheCodeSpaceOnly) {
+    struct Case {
+        const char* range;
+        uint32_t limit;  // 0: unchanged
+    } cases[] = {
+        {"rom 0,16K", 16380},
+        {"ROM %100:%1FF", 508},
+        {"rom 0 ,16K", 0},       // the word after the separator's word is missing
+        {"rom 0 ,x 16K", 16380}, // the rest of the separator's word is ignored
+        {"rom 0, 16k", 16380},
+        {"rom 4K,4K", 8188},
+        {"rom 100:100", 96},
+        {"rom 100:200", 197},
+        {"rom 0,16Kx", 0},
+        {"rom 0;16K", 0},
+        {"rom", 0},
+        {"rom 0,", 0},
+        {"ram0 0,16K", 0},  // not the code space
+        {"bogus 0,16K", 0},
+    };
+    for (const auto& c : cases) {
+        asm_init_globals();
+        TargetEntry* row = load(std::string("[DSP1]\nCATEGORY=Z89C00\nRANGE=") + c.range + "\n", "DSP1");
+        ASSERT_NE(row, nullptr) << c.range;
+        EXPECT_EQ(row->rom_limit, c.limit) << c.range;
+    }
+}
+
+TEST_F(DeviceFile, RangeLinesOfZ8PlusDevicesAreIgnored) {
+    TargetEntry* row = load("[RISC]\nCATEGORY=Z8+\nRANGE=rom 0,4K\n", "RISC");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->rom_limit, 0u);
+}
+
+TEST_F(DeviceFile, LinesOutsideSectionsEndTheSearch) {
+    const char* files[] = {
+        "[A]\nFOO=1\nCATEGORY=Z8\n[DEV]\n",  // after the unknown key the CATEGORY line is outside
+        "CATEGORY=Z180\n[DEV]\nCATEGORY=Z180\n",
+        "# comment\n\nRANGE=rom 0,1K\n[DEV]\n",
+        "UNKNOWN=1\n[DEV]\n",
+        "[]\n[DEV]\n",
+        "[A_NAME_OF_THIRTY_THREE_CHARACTERS]\n[DEV]\n",
+        "[Other\n[DEV]\n",
+        "[Other]\nCATEGORY=Z180\n[Third]\n[]\n[DEV]\n",
+    };
+    for (const char* f : files) {
+        asm_init_globals();
+        EXPECT_EQ(load(f, "DEV"), nullptr) << f;
+    }
+}
+
+TEST_F(DeviceFile, ABlankOrUnknownLineEndsASectionAndTheSearchGoesOn) {
+    TargetEntry* row = load("[A]\nFOO=1\n[B]\nCATEGORY=Z180\n\nCATEGORY=Z380\n", "B");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->kind, KIND_Z180);
+    asm_init_globals();
+    row = load("[A]\nCATEGORY=Z380\n\n[B]\n", "B");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->kind, KIND_EZ80);  // a section without CATEGORY keeps the default row
+}
+
+TEST_F(DeviceFile, MissingFileLeavesTheRowUnnamed) {
+    read_device_file(dir_.path() + "/none.mcu", "DEV");
+    EXPECT_EQ(target_find("DEV"), nullptr);
+    EXPECT_EQ(target_find(""), nullptr);
+}
+
+TEST_F(DeviceFile, LongLinesAreReadInPieces) {
+    std::string longComment = "#" + std::string(600, 'x') + "\n";
+    // The comment's second piece does not begin with '#': it is an unknown
+    // key line and ends the search.
+    EXPECT_EQ(load(longComment + "[DEV]\n", "DEV"), nullptr);
+}
+
+}  // namespace
+}  // namespace tarnasm::test

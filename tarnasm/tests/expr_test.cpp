@@ -1,0 +1,474 @@
+// Expressions: values with their types and classes, precedence, built-in
+// functions, the operator rules and their errors, and the tree form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "tarnasm/scanner.h"
+#include "tarnasm/streams.h"
+#include "tarnasm/asm.h"
+#include "tarnasm/expr.h"
+#include "tarnasm/report.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/symbols.h"
+
+namespace tarnasm::test {
+namespace {
+
+// The symbol X after assembling `source`, with the diagnostics.
+struct Outcome {
+    bool found = false;
+    uint8_t cls = 0, type = 0;
+    AsmValueBits value{};
+    std::string text;
+    std::vector<std::string> messages;
+};
+
+Outcome outcome(const std::string& source, const std::vector<std::string>& options = {}) {
+    Outcome o;
+    RunResult r = assemble(source, options, [&] {
+        AsmSymbol* s = asm_symbol_lookup(NS_ORDINARY, intern_name("X"));
+        if (!s) return;
+        o.found = true;
+        o.cls = s->cls;
+        o.type = s->type;
+        o.value = s->value;
+        if (s->type == TYPE_STRING && s->value.text) o.text = s->value.text;
+    });
+    o.messages = diagnostics(r.output);
+    return o;
+}
+
+// Evaluates `expr` with the direct evaluator in both passes, as a statement
+// operand would be; `labels` are defined at their locations in each pass
+// before the expression.
+struct Direct {
+    AsmExprValue value;
+    std::string text;
+    std::vector<std::string> messages;
+    bool consumed = false;  // the whole text was one expression
+};
+
+using Labels = std::vector<std::pair<const char*, uint32_t>>;
+
+Direct evaluate(const std::string& expr, const Labels& labels = {}, const Labels& after = {}) {
+    Direct d;
+    std::string out;
+    g_console_capture = &out;
+    {
+        ScanSession session;
+        g_stream->display_name = "t.asm";
+        g_stream->line = 1;
+        for (int pass = 1; pass <= 2; ++pass) {
+            if (pass == 2) session.begin_pass_two();
+            for (const auto& [name, location] : labels) {
+                g_section->location = location;
+                define_label(NS_ORDINARY, intern_name(name));
+            }
+            g_section->location = 0;
+            session.start_statement(expr);
+            d.value = AsmExprValue{};
+            asm_expr_evaluate(d.value);
+            d.consumed = g_token.code == TOK_EOL;
+            for (const auto& [name, location] : after) {
+                g_section->location = location;
+                define_label(NS_ORDINARY, intern_name(name));
+            }
+        }
+        if (d.value.type == TYPE_STRING && d.value.value.text) d.text = d.value.value.text;
+    }
+    g_console_capture = nullptr;
+    d.messages = diagnostics(out);
+    return d;
+}
+
+std::vector<int> errorNumbers(const std::vector<std::string>& messages) {
+    std::vector<int> numbers;
+    for (const auto& m : messages) {
+        size_t p = m.find("-E");
+        if (p != std::string::npos) numbers.push_back(std::stoi(m.substr(p + 2, 4)));
+        p = m.find("-W");
+        if (p != std::string::npos) numbers.push_back(-std::stoi(m.substr(p + 2, 4)));
+    }
+    return numbers;
+}
+
+struct ValueCase {
+    const char* expr;
+    uint8_t type;
+    int64_t integer;  // for integer and logical types
+    double real;      // for floats
+    const char* text; // for strings
+};
+
+TEST(Expressions, AbsoluteValuesTypesAndPrecedence) {
+    const ValueCase cases[] = {
+        {"2+3*4", TYPE_INT, 14, 0, nullptr},
+        {"2**3**2", TYPE_INT, 64, 0, nullptr},
+        {"-2**2", TYPE_INT, 4, 0, nullptr},
+        {"1<<2+1", TYPE_INT, 5, 0, nullptr},
+        {"6&3==2", TYPE_LOGICAL, 1, 0, nullptr},  // (6&3)==2: '&' binds tighter than '=='
+        {"1|2^3&4", TYPE_INT, 0, 0, nullptr},  // one level, left to right
+        {"8-2-1", TYPE_INT, 5, 0, nullptr},
+        {"100/10/5", TYPE_INT, 2, 0, nullptr},
+        {"-7/2", TYPE_INT, -3, 0, nullptr},
+        {"-7%3", TYPE_INT, -1, 0, nullptr},
+        {"7 % 3", TYPE_INT, 1, 0, nullptr},
+        {"%1F+1", TYPE_INT, 32, 0, nullptr},
+        {"LOW 1234H", TYPE_INT, 0x34, 0, nullptr},
+        {"HIGH 1234H", TYPE_INT, 0x12, 0, nullptr},
+        {"<1234H", TYPE_INT, 0x34, 0, nullptr},
+        {">1234H", TYPE_INT, 0x12, 0, nullptr},
+        {"HIGH16 12345678H", TYPE_INT, 0x1234, 0, nullptr},
+        {"HIGH16 -1", TYPE_INT, 0xFFFF, 0, nullptr},
+        {"LOW16 12345678H", TYPE_INT, 0x5678, 0, nullptr},
+        {"~0", TYPE_INT_NOT, -1, 0, nullptr},
+        {"-~0", TYPE_INT, 1, 0, nullptr},
+        {"!0", TYPE_INT, 1, 0, nullptr},
+        {"!5", TYPE_INT, 0, 0, nullptr},
+        {"+5", TYPE_INT, 5, 0, nullptr},
+        {"1 SHL 4", TYPE_INT, 16, 0, nullptr},
+        {"-16 SHR 2", TYPE_INT, -4, 0, nullptr},
+        {"1<<-31", TYPE_INT, 2, 0, nullptr},  // a negative count is taken modulo 32
+        {"1<<31", TYPE_INT, INT32_MIN, 0, nullptr},
+        {"0FFFFFFFFH+1", TYPE_INT, 0, 0, nullptr},
+        {"65536*65536", TYPE_INT, 0, 0, nullptr},
+        {"-2147483648/-1", TYPE_INT, INT32_MIN, 0, nullptr},
+        {"-2147483648%-1", TYPE_INT, 0, 0, nullptr},
+        {"-(-2147483648)", TYPE_INT, INT32_MIN, 0, nullptr},
+        {"3**40", TYPE_INT, 689956897, 0, nullptr},
+        {"5**0", TYPE_INT, 1, 0, nullptr},
+        {"3<4", TYPE_LOGICAL, 1, 0, nullptr},
+        {"-1<0", TYPE_LOGICAL, 1, 0, nullptr},  // signed
+        {"3>=4", TYPE_LOGICAL, 0, 0, nullptr},
+        {"2=2", TYPE_LOGICAL, 1, 0, nullptr},
+        {"2!=2", TYPE_LOGICAL, 0, 0, nullptr},
+        {"1&&2", TYPE_LOGICAL, 1, 0, nullptr},
+        {"0||0", TYPE_LOGICAL, 0, 0, nullptr},
+        {"1^^1", TYPE_LOGICAL, 0, 0, nullptr},
+        {"3^^0", TYPE_LOGICAL, 1, 0, nullptr},
+        {"(1=1)&(2=2)", TYPE_LOGICAL, 1, 0, nullptr},
+        {"(1=1)^^(2=3)", TYPE_LOGICAL, 1, 0, nullptr},
+        {"!(1=2)", TYPE_LOGICAL, 1, 0, nullptr},
+        {"'A'+1", TYPE_INT, 66, 0, nullptr},
+        {"\"A\"+1", TYPE_INT, 66, 0, nullptr},
+        {"\"b\"-\"a\"", TYPE_INT, 1, 0, nullptr},
+        {"\"abc\"<\"abd\"", TYPE_LOGICAL, 1, 0, nullptr},
+        {"\"ab\"=\"ab\"", TYPE_LOGICAL, 1, 0, nullptr},
+        {"\"\\xff\">\"a\"", TYPE_LOGICAL, 1, 0, nullptr},  // unsigned bytes
+        {"\"AB\"+\"CD\"", TYPE_STRING, 0, 0, "ABCD"},
+        {"\"abcdef\"(2,3)", TYPE_STRING, 0, 0, "bcd"},
+        {"$SYMLEN(\"abc\")", TYPE_INT, 3, 0, nullptr},
+        {"$SYMSUB(\"abcdef\",2,3)", TYPE_STRING, 0, 0, "bcd"},
+        {"$SYMSUB(\"abcdef\",5,9)", TYPE_STRING, 0, 0, "ef"},
+        {"$SYMSUB(\"abc\",0)", TYPE_STRING, 0, 0, ""},
+        {"$SYMSUB(\"abc\",4)", TYPE_STRING, 0, 0, ""},
+        {"$SYMSUB(\"abc\",2)", TYPE_STRING, 0, 0, "b"},
+        {"$SYMSUB(\"abc\",1,0)", TYPE_STRING, 0, 0, ""},
+        {"$SYMCMP(\"a\",\"b\")", TYPE_INT, -1, 0, nullptr},
+        {"$SYMCMP(\"b\",\"b\")", TYPE_INT, 0, 0, nullptr},
+        {"$SYMCMP(\"ba\",\"b\")", TYPE_INT, 1, 0, nullptr},
+        {"$ISDEFED(nothere)", TYPE_INT, 0, 0, nullptr},
+        {"$ISDEFED(\"X\")", TYPE_INT, 0, 0, nullptr},
+        {"1.5+1", TYPE_FLOAT, 0, 2.5, nullptr},
+        {"1+1.5", TYPE_FLOAT, 0, 2.5, nullptr},
+        {"3/2.0", TYPE_FLOAT, 0, 1.5, nullptr},
+        {"1.5*2", TYPE_FLOAT, 0, 3.0, nullptr},
+        {"-1.5", TYPE_FLOAT, 0, -1.5, nullptr},
+        {"1.5<2.5", TYPE_LOGICAL, 1, 0, nullptr},
+        {"2.5=2.5", TYPE_LOGICAL, 1, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        Direct d = evaluate(c.expr);
+        EXPECT_TRUE(d.messages.empty()) << c.expr << ": " << (d.messages.empty() ? "" : d.messages[0]);
+        EXPECT_TRUE(d.consumed) << c.expr;
+        EXPECT_EQ(d.value.cls, CLASS_ABSOLUTE) << c.expr;
+        EXPECT_EQ(d.value.type, c.type) << c.expr;
+        if (c.type == TYPE_FLOAT) {
+            EXPECT_DOUBLE_EQ(d.value.value.d, c.real) << c.expr;
+        } else if (c.type == TYPE_STRING) {
+            EXPECT_EQ(d.text, c.text) << c.expr;
+        } else {
+            EXPECT_EQ(d.value.value.i, int32_t(c.integer)) << c.expr;
+        }
+    }
+}
+
+struct ErrorCase {
+    const char* expr;
+    std::vector<int> errors;  // the error numbers, in order
+};
+
+TEST(Expressions, ErrorsOfTheOperatorsAndOperands) {
+    std::string parens65 = std::string(65, '(') + "1" + std::string(65, ')');
+    std::string parens64 = std::string(64, '(') + "1" + std::string(64, ')');
+    std::string flat65;
+    for (int i = 0; i < 65; ++i) flat65 += "(1)+";
+    flat65 += "1";
+    const ErrorCase cases[] = {
+        {"7/0", {78}},
+        {"7%0", {78}},
+        {"1<<32", {79}},
+        {"1>>40", {79}},
+        {"2**-1", {80}},
+        {"3%1.5", {81}},
+        {"1.5%2", {81}},
+        {"1.5&1", {128}},
+        {"1<1.5", {128}},
+        {"1.5/0", {78}},
+        {"1.0/0.0", {78}},
+        {"\"AB\"-\"A\"", {128}},
+        {"\"AB\"+1", {128}},
+        {"\"A\"*2", {128}},
+        {"(1=1)+1", {128}},
+        {"-\"a\"", {128}},
+        {"~1.5", {128}},
+        {"nowhere+1", {12, 128}},
+        {"1+nowhere", {12, 128}},
+        {"(1", {104}},
+        {"1+", {5}},
+        {")", {5}},
+        {"$SYMLEN abc", {103}},
+        {"$SYMLEN(12)", {115}},
+        {"$SYMLEN(plain)", {115}},
+        {"$SYMLEN(\"a\"", {104}},
+        {"$SYMCMP(\"a\" \"b\")", {99}},
+        {"$SYMSUB(\"abc\",later)", {13}},
+        {"%", {5}},
+        {"%12345678FF", {85}},
+        {parens65.c_str(), {129}},
+        {flat65.c_str(), {129}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorNumbers(evaluate(c.expr, {}, {{"later", 0}}).messages), c.errors) << c.expr;
+    }
+    EXPECT_TRUE(evaluate(parens64).messages.empty());
+}
+
+TEST(Expressions, ErrorMessagesNameTheSymbol) {
+    Outcome o = outcome("X .equ missing\n");
+    EXPECT_EQ(o.messages, (std::vector<std::string>{"t.asm: line 0001: TARNASM-E0012 Error: Symbol 'missing' is not defined"}));
+    EXPECT_EQ(evaluate("$SYMSUB(\"abc\",fwd)", {}, {{"fwd", 3}}).messages,
+              (std::vector<std::string>{"t.asm: line 0001: TARNASM-E0013 Error: Symbol 'fwd' is not defined or is forward referenced"}));
+}
+
+TEST(Expressions, ForwardReferencesResolveInPassTwo) {
+    Outcome o = outcome("X .equ Y*2\nY .equ 21\n");
+    EXPECT_TRUE(o.messages.empty());
+    EXPECT_EQ(o.cls, CLASS_ABSOLUTE);
+    EXPECT_EQ(o.value.i, 42);
+}
+
+struct ClassCase {
+    const char* expr;
+    uint8_t cls;
+    uint8_t type;
+    int32_t value;
+    std::vector<int> errors;  // warnings negative
+};
+
+TEST(Expressions, LabelsInARelocatableSectionGiveRelocationClasses) {
+    // The default target's current section ("code") is relocatable.
+    const ClassCase cases[] = {
+        {"L1", CLASS_RELOCATABLE, TYPE_INT, 4, {}},
+        {"L1+4", CLASS_RELOCATABLE, TYPE_INT, 8, {}},
+        {"4+L1", CLASS_RELOCATABLE, TYPE_INT, 8, {}},
+        {"L1-L2", CLASS_ABSOLUTE, TYPE_INT, -4, {}},
+        {"5-L1", CLASS_NEGATED, TYPE_INT, 1, {}},
+        {"L1+L2", CLASS_ILLEGAL, TYPE_INT, 12, {70}},
+        {"L1*2", CLASS_ILLEGAL, TYPE_INT, 8, {70}},
+        {"L1<L2", CLASS_ILLEGAL, TYPE_LOGICAL, 1, {70}},
+        {"HIGH L1", CLASS_RELOCATABLE, TYPE_HIGH, 4, {}},
+        {"LOW16 L1", CLASS_RELOCATABLE, TYPE_LOW16, 4, {}},
+        {"HIGH L1 + 1", CLASS_RELOCATABLE, TYPE_HIGH, 4, {128}},
+        {"$", CLASS_RELOCATABLE, TYPE_INT, 0, {}},
+        {"code", CLASS_EXTERNAL, SECTION_RELOCATABLE, 0, {}},
+        {"code-L1", CLASS_ABSOLUTE, TYPE_INT, -4, {}},  // the section starts at 0
+    };
+    for (const auto& c : cases) {
+        Direct d = evaluate(c.expr, {{"L1", 4}, {"L2", 8}});
+        EXPECT_EQ(errorNumbers(d.messages), c.errors) << c.expr;
+        EXPECT_EQ(d.value.cls, c.cls) << c.expr;
+        EXPECT_EQ(d.value.type, c.type) << c.expr;
+        EXPECT_EQ(d.value.value.i, c.value) << c.expr;
+    }
+    EXPECT_EQ(errorNumbers(evaluate("-L1", {{"L1", 4}}).messages), (std::vector<int>{128}));
+}
+
+TEST(Expressions, ForwardReferencedLabelsAreUndefinedInPassOneOnly) {
+    ScanSession session;
+    session.start_statement("fwd+1");
+    AsmExprValue v;
+    ASSERT_EQ(asm_expr_evaluate(v), 0);
+    EXPECT_EQ(v.cls, CLASS_UNDEFINED);
+    EXPECT_TRUE(v.forward);
+    g_section->location = 6;
+    define_label(NS_ORDINARY, intern_name("fwd"));
+    session.begin_pass_two();
+    session.start_statement("fwd+1");
+    ASSERT_EQ(asm_expr_evaluate(v), 0);
+    EXPECT_EQ(v.cls, CLASS_RELOCATABLE);
+    EXPECT_EQ(v.value.i, 7);
+    EXPECT_TRUE(v.forward);  // not yet defined in pass 2 at this point
+}
+
+TEST(Expressions, AddressSpaceOfTheOperandIsChecked) {
+    ScanSession session;
+    std::string out;
+    g_console_capture = &out;
+    g_stream->display_name = "t.asm";
+    for (int pass = 1; pass <= 2; ++pass) {
+        if (pass == 2) session.begin_pass_two();
+        define_label(NS_ORDINARY, intern_name("here"));  // in "code", space 1
+        AsmExprValue v;
+        session.start_statement("here");
+        ASSERT_EQ(expr_evaluate_in_space(v, 1 | 16), 0);
+        session.start_statement("here");
+        ASSERT_EQ(expr_evaluate_in_space(v, 2), 0);
+        EXPECT_EQ(g_expr_space_mask, SPACE_ANY);
+    }
+    EXPECT_EQ(out, "t.asm: line 0000: TARNASM-W0015 Warning: 'here' address space illegal for this instruction\n");
+    g_console_capture = nullptr;
+}
+
+// The operator rules on values that no source of this stage can make:
+// labels of two sections, external symbols and differences.
+TEST(Expressions, ClassRulesAcrossSectionsAndExternals) {
+    ScanSession session;
+    AsmSection a{}, b{};
+    a.start = 0x100;
+    AsmSymbol la{}, lb{}, ext{}, secA{};
+    ext.cls = CLASS_EXTERNAL;
+    secA.cls = CLASS_EXTERNAL;
+    auto rel = [](AsmSection* s, AsmSymbol* sym, int32_t v) {
+        AsmExprValue x;
+        x.cls = CLASS_RELOCATABLE;
+        x.type = TYPE_INT;
+        x.section = s;
+        x.symbol = sym;
+        x.value.i = v;
+        return x;
+    };
+    auto external = [](AsmSymbol* sym, AsmSection* s) {
+        AsmExprValue x;
+        x.cls = CLASS_EXTERNAL;
+        x.type = TYPE_INT;
+        x.symbol = sym;
+        x.section = s;
+        return x;
+    };
+    auto abs = [](int32_t v) {
+        AsmExprValue x;
+        x.cls = CLASS_ABSOLUTE;
+        x.type = TYPE_INT;
+        x.value.i = v;
+        return x;
+    };
+    AsmExprValue v = rel(&a, &la, 10);
+    ASSERT_EQ(expr_binary(OP_SUB, v, rel(&b, &lb, 4)), 0);
+    EXPECT_EQ(v.cls, CLASS_DIFFERENCE);
+    EXPECT_EQ(v.symbol2, &lb);
+    EXPECT_EQ(v.reloc_op, 1);
+    EXPECT_EQ(v.value.i, 6);
+
+    v = external(&secA, &a);  // the section-name symbol of a
+    ASSERT_EQ(expr_binary(OP_SUB, v, rel(&a, &la, 10)), 0);
+    EXPECT_EQ(v.cls, CLASS_ABSOLUTE);
+    EXPECT_EQ(v.value.i, -10 - 0x100);
+    EXPECT_EQ(v.section, nullptr);
+
+    v = rel(&a, &la, 10);
+    ASSERT_EQ(expr_binary(OP_SUB, v, external(&secA, &a)), 0);
+    EXPECT_EQ(v.cls, CLASS_ABSOLUTE);
+    EXPECT_EQ(v.value.i, 10 + 0x100);
+
+    v = abs(1);
+    ASSERT_EQ(expr_binary(OP_ADD, v, external(&ext, nullptr)), 0);
+    EXPECT_EQ(v.cls, CLASS_EXTERNAL);
+    EXPECT_EQ(v.symbol, &ext);
+
+    v = external(&ext, nullptr);
+    ASSERT_EQ(expr_binary(OP_SUB, v, abs(2)), 0);
+    EXPECT_EQ(v.cls, CLASS_EXTERNAL);
+    EXPECT_EQ(v.value.i, -2);
+
+    struct Row {
+        uint8_t left, right, result;
+    } subtract[] = {
+        {1, 1, 1}, {1, 2, 5}, {1, 3, 5}, {1, 5, 5}, {1, 4, 4}, {2, 1, 2}, {3, 1, 3}, {2, 4, 6}, {3, 5, 6},
+        {4, 1, 4}, {5, 1, 5}, {4, 2, 6}, {5, 5, 6}, {0, 2, 0}, {2, 0, 0},
+    };
+    for (const auto& r : subtract) {
+        AsmExprValue l = abs(0), rt = abs(0);
+        l.cls = r.left;
+        rt.cls = r.right;
+        if (r.left == 0) l.type = TYPE_NONE;
+        if (r.right == 0) rt.type = TYPE_NONE;
+        expr_binary(OP_SUB, l, rt);
+        EXPECT_EQ(l.cls, r.result) << int(r.left) << "-" << int(r.right);
+    }
+}
+
+TEST(Expressions, TreesAreEvaluatedWhenAskedWithCurrentValues) {
+    // An equate's tree keeps the symbol, not its value at the definition.
+    Outcome o = outcome("Y .set 1\nX .equ Y+1\n");
+    EXPECT_EQ(o.value.i, 2);
+    ScanSession session;
+    AsmSymbol* y = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("Y"));
+    y->cls = CLASS_ABSOLUTE;
+    y->type = TYPE_INT;
+    y->value.i = 5;
+    y->flags |= SYM_DEFINED1;
+    session.scan("(Y+1)*2");  // prime the line; build from its first token
+    std::string line = "(Y+1)*2\n";
+    std::memcpy(g_line, line.c_str(), line.size() + 1);
+    scanner_start_line(g_line);
+    scanner_set_mode(SCAN_OPERANDS);
+    next_token();
+    AsmExprNode* tree = expr_build_tree(POOL_STATEMENT);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->op, OP_MUL);
+    EXPECT_EQ(tree->left->op, OP_PARENS);
+    AsmExprValue v;
+    ASSERT_EQ(expr_evaluate_tree(v, tree), 0);
+    EXPECT_EQ(v.value.i, 12);
+    y->value.i = 10;
+    ASSERT_EQ(expr_evaluate_tree(v, tree), 0);
+    EXPECT_EQ(v.value.i, 22);
+    AsmExprValue none;
+    EXPECT_EQ(expr_evaluate_tree(none, nullptr), -1);
+}
+
+TEST(Expressions, TreeFormOperandNodesAndTrailingPlus) {
+    ScanSession session;
+    struct Case {
+        const char* text;
+        uint32_t op;
+        bool evaluates;
+    } cases[] = {
+        {"#5", OP_OPERAND_FORM, false},
+        {"@x", OP_OPERAND_FORM, false},
+        {"x+", OP_ADD, false},
+        {"!(1=2)", OP_NOT, true},
+        {"-3", OP_NEGATE, true},
+    };
+    for (const auto& c : cases) {
+        std::string line = std::string(c.text) + "\n";
+        std::memcpy(g_line, line.c_str(), line.size() + 1);
+        scanner_start_line(g_line);
+        scanner_set_mode(SCAN_OPERANDS);
+        next_token();
+        AsmExprNode* tree = expr_build_tree(POOL_STATEMENT);
+        ASSERT_NE(tree, nullptr) << c.text;
+        EXPECT_EQ(tree->op, c.op) << c.text;
+        AsmExprValue v;
+        EXPECT_EQ(expr_evaluate_tree(v, tree) == 0, c.evaluates) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace tarnasm::test

@@ -1,0 +1,149 @@
+#include "harness.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "tarnasm/asm.h"
+#include "tarnasm/driver.h"
+#include "tarnasm/report.h"
+#include "tarnasm/scanner.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnasm/shared/runexit.h"
+#include "tarnasm/streams.h"
+#include "tarnasm/symbols.h"
+
+namespace tarnasm::test {
+
+TempDir::TempDir() {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) previous_ = cwd;
+    char tmpl[] = "/tmp/tarnasm-test-XXXXXX";
+    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+    path_ = tmpl;
+    if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
+}
+
+TempDir::~TempDir() {
+    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
+    }
+    std::string cmd = "rm -rf '" + path_ + "'";
+    if (std::system(cmd.c_str()) != 0) {
+    }
+}
+
+std::string TempDir::write(const std::string& name, const std::string& bytes) const {
+    std::string full = path_ + "/" + name;
+    std::FILE* f = std::fopen(full.c_str(), "wb");
+    if (!f) throw std::runtime_error("write " + full);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return name;
+}
+
+RunResult run_assembler(const std::vector<std::string>& args, const std::function<void()>& inspect) {
+    std::vector<std::string> storage{"tarnasm"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    RunResult r;
+    g_console_capture = &r.output;
+    try {
+        r.exit = asm_run(int(storage.size()), argv.data());
+    } catch (const RunExit& e) {
+        r.exit = e.code;
+    }
+    if (inspect) inspect();
+    streams_close_all();
+    for (int pool : {3, 2, 1, 0}) pool_release(pool);
+    g_console_capture = nullptr;
+    return r;
+}
+
+RunResult assemble(const std::string& source, const std::vector<std::string>& options,
+                   const std::function<void()>& inspect) {
+    TempDir dir;
+    dir.write("t.asm", source);
+    std::vector<std::string> args{"-q"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("t.asm");
+    return run_assembler(args, inspect);
+}
+
+std::vector<std::string> diagnostics(const std::string& output) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < output.size()) {
+        size_t end = output.find('\n', pos);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(pos, end - pos);
+        if (line.find("TARNASM-") != std::string::npos) lines.push_back(line);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+ScanSession::ScanSession(uint32_t options) {
+    asm_init_globals();
+    g_options = options;
+    tokens_ = std::tmpfile();
+    token_file_attach(tokens_);
+    pass_begin(1);
+    scope_enter();
+}
+
+ScanSession::~ScanSession() {
+    token_file_attach(nullptr);
+    if (tokens_) std::fclose(tokens_);
+    for (int pool : {3, 2, 1, 0}) pool_release(pool);
+    g_pass = 0;
+}
+
+std::vector<AsmToken> ScanSession::scan(const std::string& line, int mode) {
+    std::string text = line.substr(0, kLineMax) + "\n";
+    std::memcpy(g_line, text.c_str(), text.size() + 1);
+    g_line_length = int(text.size());
+    scanner_start_line(g_line);
+    scanner_set_mode(mode);
+    g_scan = ScanFlags{};
+    std::vector<AsmToken> out;
+    for (int guard = 0; guard < 1000; ++guard) {
+        if (opt(OPT_BLOCK_COMMENT) || mode == SCAN_COMMENT) scan_comment_token();
+        else if (mode == SCAN_MACRO_ARGUMENT || mode == SCAN_RAW_STRING) scan_raw_token(mode);
+        else asm_scan_token();
+        if (g_token.code == TOK_EOL) break;
+        out.push_back(g_token);
+    }
+    return out;
+}
+
+void ScanSession::start_statement(const std::string& line, int mode) {
+    std::string text = line.substr(0, kLineMax) + "\n";
+    std::memcpy(g_line, text.c_str(), text.size() + 1);
+    g_line_length = int(text.size());
+    scanner_start_line(g_line);
+    scanner_set_mode(mode);
+    g_scan = ScanFlags{};
+    next_token();
+}
+
+void ScanSession::begin_pass_two() {
+    std::fflush(tokens_);
+    std::rewind(tokens_);
+    g_pass = 2;
+    symtab_pass_begin();
+}
+
+AsmToken ScanSession::first(const std::string& line, int mode) {
+    auto all = scan(line, mode);
+    if (all.empty()) {
+        AsmToken eol;
+        eol.code = TOK_EOL;
+        return eol;
+    }
+    return all.front();
+}
+
+}  // namespace tarnasm::test

@@ -1,0 +1,180 @@
+// The command line: usage errors with their texts and exit codes, the -d
+// definitions, the include paths and the processor choice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "tarnasm/driver.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/symbols.h"
+
+namespace tarnasm::test {
+namespace {
+
+const std::string kBanner =
+    "Tarn Macro Assembler Version K2.14.\n"
+    "Part of the Qelmo tool set for Zentrel QV controllers.\n"
+    "Provided as is, without warranty of any kind.\n";
+const std::string kUsage =
+    "Usage: TARNASM [-?] [-a] [-d<symbol>[=<value>]] [-g] [-I <path>] [-J] [-l[<listfile>]] [-o[<objectfile>]] "
+    "[-p[<processor>]] [-P] [-q] [-r] [-t] [-w] [-W] [-x] <source>\n";
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;  // null: usage line without a message
+};
+
+TEST(Options, UsageErrorsPrintBannerMessageAndUsageWithExitCode2) {
+    const UsageCase cases[] = {
+        {"no arguments", {}, "No source file specified."},
+        {"only options", {"-q", "-t"}, "No source file specified."},
+        {"help", {"-?", "t.asm"}, nullptr},
+        {"repeated flag", {"-q", "-q", "t.asm"}, "Option 'q' repeated."},
+        {"repeated listing", {"-l", "-lx.lst", "t.asm"}, "Option 'l' repeated."},
+        {"repeated processor", {"-pZ180", "-pZ180", "t.asm"}, "Option 'p' repeated."},
+        {"processor without parameter", {"t.asm", "-p"}, "Option 'p' required a parameter."},
+        {"define without parameter", {"t.asm", "-d"}, "Option 'd' required a parameter."},
+        {"include without parameter", {"t.asm", "-I   "}, "Option 'I' required a parameter."},
+        {"unknown processor", {"-pFoo", "t.asm"}, "Option 'p': invalid parameter 'Foo'."},
+        {"invalid letter", {"-k", "t.asm"}, "Invalid option 'k'"},
+        {"unprintable letter", {"-\x01", "t.asm"}, "Invalid option ' '"},
+        {"lone dash", {"-", "t.asm"}, "Invalid option ' '"},
+        {"letters are case-sensitive", {"-Q", "t.asm"}, "Invalid option 'Q'"},
+        {"missing source", {"nothere.asm"}, "Cannot open 'nothere.asm'"},
+        {"second source", {"t.asm", "u.asm"}, "Extra source file 'u.asm'"},
+        {"-o takes no separate name", {"-o", "u.asm", "t.asm"}, "Extra source file 't.asm'"},
+        {"duplicate definition", {"-dA,A", "t.asm"}, "Option 'd': 'A' is already defined."},
+        {"duplicate across options", {"-d", "A", "-dB,A=3", "t.asm"}, "Option 'd': 'A' is already defined."},
+        {"value not a number", {"-dX=12Z", "t.asm"}, "Option 'd': '12Z' is not a valid symbol value."},
+        {"hex without digits", {"-dX=%", "t.asm"}, "Option 'd': '%' is not a valid symbol value."},
+        {"bad hex digit", {"-dX=%1G", "t.asm"}, "Option 'd': '%1G' is not a valid symbol value."},
+        {"hex too large", {"-dX=%123456789", "t.asm"}, "Option 'd': '%123456789' is not a valid symbol value."},
+        {"bad float", {"-dX=1.5.2", "t.asm"}, "Option 'd': '1.5.2' is not a valid symbol value."},
+        {"decimal too large", {"-dX=99999999999", "t.asm"}, "Option 'd': '99999999999' is not a valid symbol value."},
+        {"name begins with a digit", {"-d1X", "t.asm"}, "Option 'd': '1X' is not a valid symbol."},
+        {"name begins with $", {"-d$X", "t.asm"}, "Option 'd': '$X' is not a valid symbol."},
+        {"name with a dash", {"-dA-B", "t.asm"}, "Option 'd': 'A-B' is not a valid symbol."},
+        {"name outside ASCII", {"-dA\xE9", "t.asm"}, "Option 'd': 'A\xE9' is not a valid symbol."},
+        {"empty name", {"-d=5", "t.asm"}, "Option 'd' syntax error."},
+        {"empty value", {"-dX=", "t.asm"}, "Option 'd' syntax error."},
+        {"empty definition after a comma", {"-dA,", "t.asm"}, "Option 'd' syntax error."},
+        {"text after a blank", {"-dA B", "t.asm"}, "Option 'd' syntax error."},
+        {"unterminated quote", {"-dX=\"ab", "t.asm"}, "Option 'd' missing closing quote."},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("t.asm", "");
+        dir.write("u.asm", "");
+        RunResult r = run_assembler(c.args);
+        std::string expected = kBanner + (c.message ? std::string(c.message) + "\n" : "") + kUsage;
+        EXPECT_EQ(r.exit, 2) << c.name;
+        EXPECT_EQ(r.output, expected) << c.name;
+    }
+}
+
+// The -d values as symbols of the first pass.
+struct DefineCase {
+    const char* option;
+    const char* name;
+    uint8_t type;
+    int32_t integer;
+    double real;
+    const char* text;
+};
+
+TEST(Options, DefinitionsBecomeSymbolsOfTheirType) {
+    const DefineCase cases[] = {
+        {"-dRAMDEBUG", "RAMDEBUG", TYPE_INT, 0, 0, nullptr},
+        {"-dINCL_FILE=2", "INCL_FILE", TYPE_INT, 2, 0, nullptr},
+        {"-dX=%1F", "X", TYPE_INT, 31, 0, nullptr},
+        {"-dX=%ffffffff", "X", TYPE_INT, -1, 0, nullptr},
+        {"-dX=-7", "X", TYPE_INT, -7, 0, nullptr},
+        {"-dX=1.5", "X", TYPE_FLOAT, 0, 1.5, nullptr},
+        {"-dX=\"a b\"", "X", TYPE_STRING, 0, 0, "a b"},
+        {"-dX=\"\"", "X", TYPE_STRING, 0, 0, ""},
+        {"-d  A = 12 , B", "A", TYPE_INT, 12, 0, nullptr},
+        {"-d?a.b_$1", "?a.b_$1", TYPE_INT, 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        uint8_t type = 0, cls = 0;
+        AsmValueBits value{};
+        bool found = false;
+        RunResult r = assemble("", {c.option}, [&] {
+            if (AsmSymbol* s = asm_symbol_lookup(NS_ORDINARY, intern_name(c.name))) {
+                found = true;
+                type = s->type;
+                cls = s->cls;
+                value = s->value;
+            }
+        });
+        ASSERT_EQ(r.exit, 0) << c.option << r.output;
+        ASSERT_TRUE(found) << c.option;
+        EXPECT_EQ(cls, CLASS_ABSOLUTE) << c.option;
+        EXPECT_EQ(type, c.type) << c.option;
+        if (c.type == TYPE_INT) {
+            EXPECT_EQ(value.i, c.integer) << c.option;
+        }
+        if (c.type == TYPE_FLOAT) {
+            EXPECT_DOUBLE_EQ(value.d, c.real) << c.option;
+        }
+        if (c.type == TYPE_STRING) {
+            EXPECT_STREQ(value.text, c.text) << c.option;
+        }
+    }
+}
+
+TEST(Options, RepeatedDefinitionsAndIncludePathsAreKeptNewestFirst) {
+    std::vector<std::string> names, paths;
+    RunResult r = assemble("", {"-d", "A", "-dB", "-I", " one ; two/;;three\\ ", "-Ifour"}, [&] {
+        for (PredefinedSymbol* p = g_predefined; p; p = p->next) names.push_back(p->name);
+        for (IncludePath* p = g_include_paths; p; p = p->next) paths.push_back(p->path);
+    });
+    ASSERT_EQ(r.exit, 0) << r.output;
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"four\\", "three\\", "two/", "one\\"}));
+}
+
+TEST(Options, ProcessorAttachedOrSeparateSelectsTheSameTarget) {
+    for (const auto& args : {std::vector<std::string>{"-pZ180"}, std::vector<std::string>{"-p", "Z180"},
+                             std::vector<std::string>{"-p  z180"}}) {
+        std::string name;
+        int kind = -1;
+        RunResult r = assemble("", args, [&] {
+            name = g_chosen_target ? g_chosen_target->name : "";
+            kind = g_installed_target ? g_installed_target->kind : -1;
+        });
+        EXPECT_EQ(r.exit, 0) << r.output;
+        EXPECT_EQ(name, "Z180");
+        EXPECT_EQ(kind, KIND_Z180);
+    }
+}
+
+TEST(Options, WithoutProcessorTheDefaultTargetIsZ89C00) {
+    int kind = -1;
+    RunResult r = assemble("", {}, [&] { kind = g_installed_target ? g_installed_target->kind : -1; });
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(kind, KIND_Z89C00);
+}
+
+TEST(Options, FlagsAndAttachedNamesAreAccepted) {
+    TempDir dir;
+    dir.write("t.asm", " .nolist\n");
+    RunResult r = run_assembler({"-a", "-g", "-J", "-lout.lst", "-oout.o", "-P", "-q", "-r", "-t", "-w", "-W", "-x", "t.asm"});
+    EXPECT_EQ(r.exit, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+}
+
+TEST(Options, QuietSuppressesTheBanner) {
+    TempDir dir;
+    dir.write("t.asm", "");
+    EXPECT_EQ(run_assembler({"t.asm"}).output, kBanner);
+    EXPECT_EQ(run_assembler({"-q", "t.asm"}).output, "");
+}
+
+}  // namespace
+}  // namespace tarnasm::test

@@ -1,0 +1,130 @@
+// The runtime shared with the linker: pools, interning, searches, the sort
+// and the message forms.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tarnasm/shared/diag.h"
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnasm/shared/search.h"
+
+namespace tarnasm {
+namespace {
+
+TEST(Pool, SmallRequestsAreRoundedToEightBytesWithinOneBlock) {
+    pool_release(2);
+    auto* a = static_cast<char*>(pool_alloc(1, 2));
+    auto* b = static_cast<char*>(pool_alloc(1, 2));
+    auto* c = static_cast<char*>(pool_alloc(9, 2));
+    auto* d = static_cast<char*>(pool_alloc(1, 2));
+    EXPECT_EQ(b - a, 8);
+    EXPECT_EQ(c - b, 8);
+    EXPECT_EQ(d - c, 16);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u);
+    pool_release(2);
+}
+
+TEST(Pool, ReleasedBlocksServeLaterRequestsOfAnyPool) {
+    pool_release(2);
+    pool_release(3);
+    void* big = pool_alloc(20000, 2);  // larger than a standard block
+    std::memset(big, 0xAB, 20000);
+    pool_release(2);
+    size_t before = pool_system_bytes();
+    void* again = pool_alloc(15000, 3);  // fits the released block
+    EXPECT_EQ(again, static_cast<char*>(big));
+    EXPECT_EQ(pool_system_bytes(), before);
+    pool_release(3);
+}
+
+TEST(Pool, CallocZeroesAndReleaseOfAnUnusedPoolDoesNothing) {
+    pool_release(1);
+    pool_release(1);
+    auto* p = static_cast<unsigned char*>(pool_calloc(64, 1));
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(p[i], 0);
+    pool_release(1);
+}
+
+TEST(Intern, EqualBytesGiveOnePointerAndCaseMatters) {
+    pool_release(0);
+    intern_init();
+    const char* a = intern_name("Loop");
+    const char* b = intern_name(std::string("Lo") + "op");
+    const char* c = intern_name("LOOP");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_STREQ(a, "Loop");
+    EXPECT_EQ(interned_length(a), 4u);
+    // Texts with embedded zero bytes and the empty text are names too.
+    const char* z1 = intern_name_len("a\0b", 3);
+    EXPECT_EQ(z1, intern_name_len("a\0b", 3));
+    EXPECT_NE(z1, intern_name("a"));
+    EXPECT_EQ(intern_name(""), intern_name(""));
+    pool_release(0);
+}
+
+TEST(Intern, ManyNamesStayDistinctAndFindable) {
+    pool_release(0);
+    intern_init();
+    std::vector<const char*> stored;
+    for (int i = 0; i < 20000; ++i) stored.push_back(intern_name("label" + std::to_string(i)));
+    EXPECT_EQ(intern_count(), 20000u);
+    for (int i = 0; i < 20000; i += 997) EXPECT_EQ(stored[size_t(i)], intern_name("label" + std::to_string(i)));
+    pool_release(0);
+}
+
+TEST(Search, KeywordSearchIgnoresCase) {
+    static constexpr KeywordRow table[] = {{"data", 1}, {"logic", 2}, {"macro", 3}, {"nodata", 4}, {"off", 5}, {"on", 6}};
+    struct Case {
+        const char* name;
+        int value;  // 0: absent
+    } cases[] = {{"DATA", 1}, {"Logic", 2}, {"on", 6}, {"OFF", 5}, {"onx", 0}, {"", 0}, {"mac", 0}};
+    for (const auto& c : cases) {
+        const KeywordRow* row = keyword_search(c.name, table, std::size(table));
+        EXPECT_EQ(row ? row->value : 0, c.value) << c.name;
+    }
+}
+
+TEST(Search, CodeTableUpperCasesTheInput) {
+    static constexpr CodeRow table[] = {{"$ISDEFED", 321}, {"HIGH", 317}, {"HIGH16", 318}, {"LOW", 319}, {"SHL", 292}};
+    EXPECT_EQ(table_search_code("high", table, std::size(table)), 317);
+    EXPECT_EQ(table_search_code("High16", table, std::size(table)), 318);
+    EXPECT_EQ(table_search_code("$isdefed", table, std::size(table)), 321);
+    EXPECT_EQ(table_search_code("HIG", table, std::size(table)), 256);
+}
+
+TEST(Search, CompareNoCaseSortsUnderscoreBeforeLetters) {
+    EXPECT_EQ(compare_nocase("abc", "ABC"), 0);
+    EXPECT_LT(compare_nocase("a_b", "aab"), 0);
+    EXPECT_LT(compare_nocase("ab", "abc"), 0);
+    EXPECT_GT(compare_bytes("\xE9", "z"), 0);
+}
+
+TEST(ShellSort, OrdersByTheComparisonAndKeepsItsExactSwapOrderForEqualKeys) {
+    // Keys compare by their first letter only; the Shell sort is not stable,
+    // and its result for equal keys is part of the listing order.
+    std::vector<std::string> items = {"d1", "b1", "a1", "b2", "c1", "a2", "b3"};
+    shell_sort(items.data(), items.size(), [](const std::string& x, const std::string& y) { return int(x[0]) - int(y[0]); });
+    std::vector<std::string> expected = {"a1", "a2", "b2", "b1", "b3", "c1", "d1"};
+    EXPECT_EQ(items, expected);
+}
+
+TEST(Diag, PrefixesAndTableLookup) {
+    static const char* const texts[] = {"zero", "one %s", "two"};
+    MessageTable t{texts, 3};
+    EXPECT_EQ(diag_prefix(DiagKind::Error, "TARNASM", 12), "TARNASM-E0012 Error: ");
+    EXPECT_EQ(diag_prefix(DiagKind::Warning, "TARNLINK", 4), "TARNLINK-W0004 Warning: ");
+    EXPECT_EQ(diag_prefix(DiagKind::Fatal, "TARNASM", 15), "TARNASM-F0015 Fatal: ");
+    EXPECT_STREQ(message_text(t, 1), "one %s");
+    EXPECT_STREQ(message_text(t, 3), "zero");
+    EXPECT_STREQ(message_text(t, -5), "zero");
+    EXPECT_EQ(format_string("%s-%04d", "X", 7), "X-0007");
+    EXPECT_EQ(format_string("%s", std::string(2000, 'y').c_str()).size(), 2000u);
+}
+
+}  // namespace
+}  // namespace tarnasm

@@ -1,0 +1,137 @@
+// Whole sources through both passes: labels and statements, line splitting,
+// the messages of pass 2, and bad input.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/symbols.h"
+
+namespace tarnasm::test {
+namespace {
+
+struct SourceCase {
+    const char* name;
+    std::string source;
+    std::vector<std::string> options;
+    int exit;
+    std::vector<std::string> messages;
+};
+
+std::string at(int line, const std::string& rest) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "t.asm: line %04d: ", line);
+    return buf + rest;
+}
+
+TEST(Statements, SourcesGiveTheirMessagesInPassTwo) {
+    const std::string e86 = "TARNASM-E0086 Error: Expected a machine, assembler, or macro call instruction";
+    const std::string e57 = "TARNASM-E0057 Error: Unrecognized instruction mnemonic";
+    const SourceCase cases[] = {
+        {"empty source", "", {}, 0, {}},
+        {"labels alone", "first\nsecond:\n third:\n$$:\nlocal?\n", {}, 0, {}},
+        {"label and unknown word", "lab: foo\n", {}, 1, {at(1, e57), at(1, e86)}},
+        {"column-1 word with operands", "LD A,B\n", {}, 1, {at(1, e57), at(1, e86)}},
+        {"two labels", "a: b: \n", {}, 1, {at(1, "TARNASM-E0010 Error: Multiple labels are not permitted")}},
+        {"label twice", "x:\nx:\n", {}, 1, {at(2, "TARNASM-E0011 Error: Label 'x' is already defined")}},
+        {"operand where a statement belongs", " 5\n", {}, 1, {at(1, e86)}},
+        {"unterminated string", "X .equ \"abc\n", {}, 1,
+         {at(1, "TARNASM-E0102 Error: Expected a double quote (\")")}},
+        {"equate without label", " .equ 5\n", {}, 1, {at(1, "TARNASM-E0009 Error: This instruction requires a label")}},
+        {"equate redefined", "X .equ 1\nX .equ 2\nX .equ 1\n", {}, 1, {at(2, "TARNASM-E0011 Error: Label 'X' is already defined")}},
+        {"set redefined", "X .set 1\nX .set 2\n", {}, 0, {}},
+        {"extra characters", "X .equ 1 2\n", {}, 0, {at(1, "TARNASM-W0004 Warning: Extra characters on source statement")}},
+        {"label on a directive without labels", "L .list\n", {}, 0,
+         {at(1, "TARNASM-W0003 Warning: The .list instruction is not implemented"), at(1, "TARNASM-W0005 Warning: Extraneous label discarded")}},
+        {"warnings off", "L .list\n", {"-w"}, 0, {}},
+        {"warning as error", "L .list\n", {"-W"}, 1,
+         {at(1, "TARNASM-W0003 Warning: The .list instruction is not implemented"),
+          at(1, "TARNASM-E0003 Error: Warning treated as an error: no object file generated"),
+          at(1, "TARNASM-W0005 Warning: Extraneous label discarded")}},
+        {"comment lines", "; one\n* two\n\t; three\n", {}, 0, {}},
+        {"CR LF lines", "X .equ 1\r\nY .equ \"a\"\r\n", {}, 0, {}},
+        {"end skips the rest", " .end\n\x80\xFF garbage \"\n", {}, 0, {}},
+        {"block comment", " .comment /\n  not assembled \x80\n still / \n bad\n", {}, 1, {at(4, e57), at(4, e86)}},
+        {"comment closed on its line", " .comment # text # \n bad\n", {}, 1, {at(2, e57), at(2, e86)}},
+        {"compatibility equate", "X = 5\nY: = 6\n", {"-P"}, 0, {}},
+        {"disabled directive", " .vector 1\n", {"-pZ180"}, 1, {at(1, "TARNASM-E0007 Error: Instruction unsupported by current processor")}},
+    };
+    for (const auto& c : cases) {
+        RunResult r = assemble(c.source, c.options);
+        EXPECT_EQ(r.exit, c.exit) << c.name << "\n" << r.output;
+        EXPECT_EQ(diagnostics(r.output), c.messages) << c.name;
+    }
+}
+
+TEST(Statements, ALineLongerThan664CharactersIsReadAsTwoStatements) {
+    // The first 664 characters end inside the comment; the rest is a
+    // statement of its own on the next line number.
+    std::string line = ";" + std::string(663, ' ') + " bogus\nY .equ 2\n";
+    RunResult r = assemble(line);
+    EXPECT_EQ(diagnostics(r.output),
+              (std::vector<std::string>{at(2, "TARNASM-E0057 Error: Unrecognized instruction mnemonic"),
+                                        at(2, "TARNASM-E0086 Error: Expected a machine, assembler, or macro call instruction")}));
+    bool found = false;
+    assemble(line, {}, [&] { found = asm_symbol_lookup(NS_ORDINARY, intern_name("Y")) != nullptr; });
+    EXPECT_TRUE(found);
+}
+
+TEST(Statements, LabelsOfBothPassesAgree) {
+    int32_t value = -1;
+    uint32_t flags = 0;
+    RunResult r = assemble("a:\nb:\nX .equ b-a\n", {}, [&] {
+        AsmSymbol* x = asm_symbol_lookup(NS_ORDINARY, intern_name("X"));
+        value = x->value.i;
+        flags = asm_symbol_lookup(NS_ORDINARY, intern_name("b"))->flags;
+    });
+    EXPECT_EQ(r.exit, 0) << r.output;
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(flags & (SYM_DEFINED1 | SYM_DEFINED2 | SYM_LABEL), SYM_DEFINED1 | SYM_DEFINED2 | SYM_LABEL);
+}
+
+bool noTemporaryFiles(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    bool clean = true;
+    while (dirent* e = readdir(d)) {
+        if (std::string(e->d_name).rfind("tarnasm", 0) == 0) clean = false;
+    }
+    closedir(d);
+    return clean;
+}
+
+TEST(Statements, RefusedBytesEndTheRunWithFatal14AndNoTemporaryFiles) {
+    const char* sources[] = {"\x0c\n", "X .equ 1 ; fine \xE9\nY .equ \xE9\n", nullptr, "\x7f"};
+    const int lines[] = {1, 2, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        TempDir dir;
+        std::string src = i == 2 ? std::string("A:\0B\n", 5) : std::string(sources[i]);
+        dir.write("t.asm", src);
+        RunResult r = run_assembler({"-q", "t.asm"});
+        EXPECT_EQ(r.exit, 15) << i;
+        EXPECT_EQ(r.output, at(lines[i], "TARNASM-F0014 Fatal: Source file contains non-ASCII characters\n")) << i;
+        EXPECT_TRUE(noTemporaryFiles(dir.path())) << i;
+    }
+}
+
+TEST(Statements, TemporaryFilesAreRemovedAfterARun) {
+    TempDir dir;
+    dir.write("t.asm", "x:\n");
+    RunResult r = run_assembler({"-q", "t.asm"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_TRUE(noTemporaryFiles(dir.path()));
+}
+
+TEST(Statements, LargeSourcesOfManyLabelsAssemble) {
+    std::string src;
+    for (int i = 0; i < 20000; ++i) src += "L" + std::to_string(i) + ": \nE" + std::to_string(i) + " .equ L" + std::to_string(i) + "+1\n";
+    int32_t last = -1;
+    RunResult r = assemble(src, {}, [&] { last = asm_symbol_lookup(NS_ORDINARY, intern_name("E19999"))->value.i; });
+    EXPECT_EQ(r.exit, 0) << r.output.substr(0, 500);
+    EXPECT_EQ(last, 1);
+}
+
+}  // namespace
+}  // namespace tarnasm::test

@@ -1,0 +1,88 @@
+// The token file: records of every size, pointers carried as indexes, and
+// the replay of pass 1's tokens in pass 2.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "harness.h"
+#include "tarnasm/asm.h"
+#include "tarnasm/report.h"
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnasm/shared/runexit.h"
+#include "tarnasm/symbols.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm::test {
+namespace {
+
+TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
+    ScanSession session;
+    std::FILE* f = std::tmpfile();
+    token_file_attach(f);
+    AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("sym"));
+    std::vector<AsmToken> tokens(6);
+    tokens[0].code = TOK_INTEGER;
+    tokens[0].value = 0xDEADBEEF;
+    tokens[1].code = TOK_FLOAT;
+    tokens[1].set_real(-2.75);
+    tokens[2].code = TOK_MNEMONIC;
+    tokens[2].ptr = &tokens;  // any row pointer
+    tokens[2].modifier = 0xFFFFFFF5;  // sign-extended 16-bit suffix bits
+    tokens[3].code = TOK_STRING;
+    tokens[3].ptr = intern_name("text");
+    tokens[4].code = TOK_SYMBOL;
+    tokens[4].ptr = sym;
+    tokens[5].code = TOK_END;
+    for (const auto& t : tokens) write_token_record(t);
+    EXPECT_EQ(std::ftell(f), 6 + 10 + 8 + 6 + 6 + 6);
+    std::rewind(f);
+    for (const auto& t : tokens) {
+        AsmToken back;
+        ASSERT_TRUE(read_token_record(back));
+        EXPECT_EQ(back.code, t.code);
+        EXPECT_EQ(back.ptr, t.ptr);
+        if (!token_has_pointer(t.code)) {
+            EXPECT_EQ(back.value, t.value);
+        }
+        if (t.code == TOK_FLOAT) {
+            EXPECT_DOUBLE_EQ(back.real(), -2.75);
+        }
+        if (t.code == TOK_MNEMONIC) {
+            EXPECT_EQ(back.modifier, 0xFFFFFFF5u);
+        }
+    }
+    AsmToken past;
+    EXPECT_FALSE(read_token_record(past));
+    token_file_attach(nullptr);
+    std::fclose(f);
+}
+
+TEST(TokenFile, PassTwoReplaysWhatPassOneScanned) {
+    // The same statements assembled twice give their errors once, in pass 2,
+    // at the lines pass 1 scanned them.
+    RunResult r = assemble("A .equ 1\n  bogus\nB .equ 7/0\n");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(diagnostics(r.output),
+              (std::vector<std::string>{"t.asm: line 0002: TARNASM-E0057 Error: Unrecognized instruction mnemonic",
+                                        "t.asm: line 0002: TARNASM-E0086 Error: Expected a machine, assembler, or macro call instruction",
+                                        "t.asm: line 0003: TARNASM-E0078 Error: Division by zero"}));
+}
+
+TEST(TokenFile, AShortTokenFileIsFatal) {
+    ScanSession session;
+    std::FILE* f = std::tmpfile();
+    token_file_attach(f);
+    g_pass = 2;
+    std::string out;
+    g_console_capture = &out;
+    EXPECT_THROW(next_token(), RunExit);
+    g_console_capture = nullptr;
+    EXPECT_NE(out.find("TARNASM-F0007 Fatal: Error reading intermediate file"), std::string::npos);
+    token_file_attach(nullptr);
+    std::fclose(f);
+}
+
+}  // namespace
+}  // namespace tarnasm::test

@@ -1,0 +1,174 @@
+// The token stream: the scanner runs in pass 1 and records every token that a
+// parser asks for in the token file; pass 2 answers the same requests from
+// that file. Each statement must therefore request the same tokens in both
+// passes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace tarnasm {
+
+struct AsmSymbol;
+
+enum TokenCode : int16_t {
+    TOK_END = -1,
+    TOK_INVALID = 0,  // class of bytes the scanner refuses
+    TOK_ERROR = 256,
+    TOK_RESCAN = 257,
+    TOK_MNEMONIC = 258,
+    TOK_DIRECTIVE = 259,
+    TOK_MACRO = 260,
+    TOK_REGISTER = 261,
+    TOK_CONDITION = 262,
+    TOK_LABEL_PUBLIC = 263,  // name:: (-P)
+    TOK_IDENT_PUBLIC = 264,  // name## (-P)
+    TOK_LABEL = 265,
+    TOK_IDENT = 266,
+    TOK_LOCAL_LABEL = 267,
+    TOK_LOCAL_IDENT = 268,
+    TOK_TEMP_LABEL = 269,  // $$
+    TOK_TEMP_REF = 270,    // $F, $B
+    TOK_SYMBOL = 271,
+    TOK_STRING = 272,
+    TOK_INTEGER = 273,
+    TOK_FLOAT = 274,
+    TOK_COMMENT_OPEN = 275,
+    TOK_BLANK = 276,
+    TOK_IDSTART = 277,
+    TOK_DIGIT = 278,
+    TOK_DOT = 279,
+    TOK_EOL = 280,
+    TOK_DQUOTE = 281,
+    TOK_SQUOTE = 282,
+    TOK_LPAREN = 283,
+    TOK_RPAREN = 284,
+    TOK_LBRACKET = 285,
+    TOK_RBRACKET = 286,
+    TOK_LBRACE = 287,
+    TOK_RBRACE = 288,
+    TOK_BANG = 289,
+    TOK_LT = 290,
+    TOK_LE = 291,
+    TOK_SHL = 292,
+    TOK_GT = 293,
+    TOK_GE = 294,
+    TOK_SHR = 295,
+    TOK_EQEQ = 296,
+    TOK_EQ = 297,
+    TOK_NE = 298,
+    TOK_COLON = 299,
+    TOK_HASH = 300,
+    TOK_AT = 301,
+    TOK_ATAT = 302,
+    TOK_DOLLAR = 303,
+    TOK_PERCENT = 304,
+    TOK_AMP = 305,
+    TOK_ANDAND = 306,
+    TOK_STAR = 307,
+    TOK_POWER = 308,
+    TOK_SLASH = 309,
+    TOK_PLUS = 310,
+    TOK_MINUS = 311,
+    TOK_CARET = 312,
+    TOK_XORXOR = 313,
+    TOK_BAR = 314,
+    TOK_OROR = 315,
+    TOK_TILDE = 316,
+    TOK_HIGH = 317,
+    TOK_HIGH16 = 318,
+    TOK_LOW = 319,
+    TOK_LOW16 = 320,
+    TOK_ISDEFED = 321,
+    TOK_SYMCMP = 322,
+    TOK_SYMLEN = 323,
+    TOK_SYMSUB = 324,
+    TOK_BACKSLASH = 325,
+    TOK_COMMA = 326,
+    TOK_SEMICOLON = 327,
+    TOK_KEYWORD_FIRST = 328,
+    TOK_KEYWORD_LAST = 331,
+};
+
+// The current token. `value` is a number (or, for the error token, the error
+// number, -1 once reported; for a float its low half); `ptr` is the interned
+// text, table row or symbol of the codes that carry one; `modifier` holds a
+// mnemonic's suffix bits or a float's high half.
+struct AsmToken {
+    int16_t code = TOK_EOL;
+    uint32_t value = 0;
+    uint32_t modifier = 0;
+    const void* ptr = nullptr;
+
+    const char* text() const { return static_cast<const char*>(ptr); }
+    AsmSymbol* symbol() const { return const_cast<AsmSymbol*>(static_cast<const AsmSymbol*>(ptr)); }
+    int32_t number() const { return static_cast<int32_t>(value); }
+    double real() const {
+        uint64_t bits = (uint64_t(modifier) << 32) | value;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    void set_real(double d) {
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof d);
+        value = uint32_t(bits);
+        modifier = uint32_t(bits >> 32);
+    }
+};
+
+// True for the codes whose token carries a pointer.
+inline bool token_has_pointer(int code) { return code >= TOK_MNEMONIC && code <= TOK_STRING; }
+
+extern AsmToken g_token;
+
+// Statement-level scanner flags, all cleared at each statement.
+struct ScanFlags {
+    bool pushed = false;           // the push-back slot is full
+    bool no_escapes = false;       // strings take backslashes literally
+    bool no_forward = false;       // forward references are errors (expressions)
+    bool no_substitution = false;  // no macro-parameter substitution
+    bool no_lookup = false;        // identifiers come back as 266 or 268
+    bool member_access = false;    // a structure member access is being read
+    bool after_symbol = false;     // a symbol was just read ('.' is then 279)
+};
+extern ScanFlags g_scan;
+
+// Scanner position states and one-token modes.
+enum ScanMode : int {
+    SCAN_LINE_START = 0,
+    SCAN_INSTRUCTION = 1,
+    SCAN_OPERANDS = 2,
+    SCAN_MACRO_ARGUMENT = 3,
+    SCAN_RAW_STRING = 4,
+    SCAN_COMMENT = 5,
+};
+
+void next_token();
+void push_back_token(int code);
+void next_token_in_mode(int mode);
+// Pass 1: the class code of the character at the cursor; pass 2: 256.
+int peek_char_class();
+// After a '%' token in an expression: the radix number that follows, as a
+// token (273, or the error token), or 304 when none follows. Recorded in
+// pass 1, replayed in pass 2.
+AsmToken peek_char();
+
+// The substitution stack of the scanner (16 levels): 0 or error 130.
+int scanner_push(const char* text);
+int scanner_pop();
+
+// The token file: opened by the driver, written in pass 1, read in pass 2.
+void token_file_attach(std::FILE* file);
+void token_file_reset();
+void write_token_record(const AsmToken& token);
+bool read_token_record(AsmToken& token);
+// Bytes of one record for a token code: 8 for 258, 10 for 274, else 6.
+int token_record_size(int code);
+
+// Table rows {name, code}: built-in function names and processor keywords.
+// The code of a name, or 256.
+int keyword_code_find(const char* name);
+
+}  // namespace tarnasm
