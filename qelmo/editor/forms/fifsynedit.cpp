@@ -79,11 +79,7 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
     connect(this, &QsciScintilla::selectionChanged, this, [this] { emit StatusChange(this, scSelection); });
     // Scrolling alone reports nothing: a compiler message's line stays marked
     // until the caret moves or the text changes.
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
-        if (InsertMode() == lastInsertMode_) return;
-        lastInsertMode_ = InsertMode();
-        emit StatusChange(this, scInsertMode);
-    });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { NotifyInsertMode(); });
     ApplyLook();
     LayoutGutter();
 }
@@ -213,6 +209,12 @@ void TFifSynEdit::NotifyCaret() {
     if (caret == lastCaret_) return;
     lastCaret_ = caret;
     emit StatusChange(this, scCaretX | scCaretY);
+}
+
+void TFifSynEdit::NotifyInsertMode() {
+    if (InsertMode() == lastInsertMode_) return;
+    lastInsertMode_ = InsertMode();
+    emit StatusChange(this, scInsertMode);
 }
 
 void TFifSynEdit::mousePressEvent(QMouseEvent* e) {
@@ -572,6 +574,7 @@ void TFifSynEdit::keyPressEvent(QKeyEvent* e) {
     const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     if (vertical && !(options_ & eoKeepCaretX)) SendScintilla(SCI_CHOOSECARETX);
     NotifyCaret();
+    NotifyInsertMode();
 }
 
 // The clipboard carries the code page's characters, not Latin-1's.

@@ -166,6 +166,7 @@ private:
     void TrimTrailingBlanks(int line);
     // Reports a caret move once, whichever way it happened.
     void NotifyCaret();
+    void NotifyInsertMode();
 
     THighlighter* highlighter_ = nullptr;
     QsciLexer* lexer_ = nullptr;  // this editor's lexer of `highlighter_`

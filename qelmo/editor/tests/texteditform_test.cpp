@@ -79,6 +79,11 @@ TEST_F(CodeWindow, OpenTypeUndoSave) {
     EXPECT_EQ(host.codeTab, " Code - main.qv ");
     EXPECT_TRUE(e->WasModified);  // never cleared
 
+    QTest::keyClick(e, Qt::Key_Insert);
+    EXPECT_EQ(host.status[5], "Ovr");
+    QTest::keyClick(e, Qt::Key_Insert);
+    EXPECT_EQ(host.status[5], "Ins");
+
     QTest::keyClicks(e, "y");
     EXPECT_EQ(form->SaveTab(0), mrYes);
     EXPECT_EQ(Read(file), "ySTATE 0:\r\n\t$beep()\r\n");
@@ -87,6 +92,11 @@ TEST_F(CodeWindow, OpenTypeUndoSave) {
     EXPECT_EQ(form->SaveTab(0), mrNo);  // nothing to save
     EXPECT_EQ(form->SaveTab(5), mrNo);
     EXPECT_TRUE(host.dialogs.messages.empty());
+
+    // With full paths in the caption.
+    host.options.CodeWindowTitle = true;
+    form->EditorPageControlChange();
+    EXPECT_EQ(form->windowTitle().toStdString(), file + " ");
 }
 
 TEST_F(CodeWindow, BytesSurviveAsTheyAre) {
@@ -145,7 +155,15 @@ TEST_F(CodeWindow, ReopeningBringsThePageForward) {
     const int top = e->TopLine();
     form->OpenFile(file, top + 1);  // already visible: no scrolling
     EXPECT_EQ(e->TopLine(), top);
-    // Relative names and "\" separators are taken as full paths.
+    // A temporary copy finds the page that shows its name, wherever that file lies.
+    host.tempFolder = dir + "tmp/";
+    std::filesystem::create_directories(host.tempFolder);
+    Write("tmp/OTHER.qv", "y\r\n");
+    form->SetActivePage(0);
+    form->OpenFile(host.tempFolder + "OTHER.qv");
+    EXPECT_EQ(form->PageCount(), 2);
+    EXPECT_EQ(form->ActivePageIndex(), 1);
+    // Relative names are taken as full paths.
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     form->OpenFile("other.qv");
