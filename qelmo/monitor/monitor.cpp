@@ -422,8 +422,9 @@ int Monitor::ConnectMonitorPort() {
     connecting_ = true;
     connectCancelled_ = false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectWaitMs);
-    while (!portConnected_.load() && !connectCancelled_ && std::chrono::steady_clock::now() < deadline)
+    do {
         host_.processEvents();
+    } while (!portConnected_.load() && !connectCancelled_ && std::chrono::steady_clock::now() < deadline);
     connecting_ = false;
     if (connectCancelled_) return kCancelled;
     if (!portConnected_.load()) {

@@ -28,6 +28,7 @@ public:
     Monitor* monitor = nullptr;
 
     std::string status[7];
+    std::vector<std::string> panel6;  // every text of the communication panel
     std::string label;
     bool led = false;
     bool timer = false;
@@ -43,7 +44,10 @@ public:
         auto it = defines.find(kind);
         return it == defines.end() ? std::vector<std::string>{} : it->second;
     }
-    void setStatusText(int panel, const std::string& text) override { status[panel] = text; }
+    void setStatusText(int panel, const std::string& text) override {
+        status[panel] = text;
+        if (panel == 6) panel6.push_back(text);
+    }
     void setProgramLabel(const std::string& text) override { label = text; }
     void setLed(bool connected) override { led = connected; }
     void setTimerEnabled(bool on) override { timer = on; }

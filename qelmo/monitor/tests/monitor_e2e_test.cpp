@@ -124,13 +124,11 @@ TEST(MonitorLine, NameCheckThenAFullCycleFillsEveryGrid) {
 TEST(MonitorLine, ConnectionShowsItsStatesInOrder) {
     Line l;
     l.monitor.startButtonClick();
-    l.monitor.SerialTimerTimer();
-    // Connected is shown before the tick returns (the wait handled it).
-    EXPECT_EQ(l.host.status[6], l.sim.portName() + " Connected");
-    EXPECT_TRUE(l.host.led);
-    ASSERT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected() && l.host.codes.size() >= 4; }));
-    l.host.pumpOnce(20);
+    ASSERT_TRUE(l.request());
     EXPECT_EQ(l.host.codes, (std::vector<int>{0, 2, 3, 1}));
+    EXPECT_EQ(l.host.panel6, (std::vector<std::string>{l.sim.portName() + " Connected", "Sending data!",
+                                                        "Data Received!", "Serial Disconnected!"}));
+    EXPECT_FALSE(l.host.led);
 }
 
 TEST(MonitorLine, MissingOrUnfinishedReplyRestartsTheQueueAtTheSeventhTick) {
