@@ -125,7 +125,10 @@ std::string ExceptionTextFor(char codeDigit) {
 }
 
 int MonitorExceptionText(const std::string& text, std::string& shown) {
-    if (text.size() > 2 && text[2] == '8') {
+    // The function's high bit marks an exception: 0x81 to 0x84 for the
+    // standard reads, 0xC1 and 0xC2 for the memory reads.
+    int high = text.size() > 2 ? hexValue(text[2]) : -1;
+    if (high >= 8) {
         shown = text.size() > 5 ? ExceptionTextFor(text[5]) : std::string();
         return 0;
     }

@@ -48,8 +48,8 @@ int CheckMonitorLrc(std::string& text);
 // exception code (Windows-1252 text); empty for other digits.
 std::string ExceptionTextFor(char codeDigit);
 
-// 0 for an exception reply (function digit "8"), with its text in `shown`;
-// 1 for any other reply.
+// 0 for an exception reply (function with its high bit set: 0x81 to 0x84,
+// 0xC1, 0xC2), with its text in `shown`; 1 for any other reply.
 int MonitorExceptionText(const std::string& text, std::string& shown);
 
 enum class ReplyOutcome {

@@ -109,6 +109,27 @@ public:
     }
     std::vector<int> codes;  // port events handled, in order
 
+    // Code `first` and later code `then` were handled after position `from`.
+    bool follows(size_t from, int first, int then) const {
+        size_t i = from;
+        while (i < codes.size() && codes[i] != first) ++i;
+        while (i < codes.size() && codes[i] != then) ++i;
+        return i < codes.size();
+    }
+    // One tick, then the port events until the reply has been handled and the
+    // port has said it is closed again, or the time is up.
+    bool request(int timeoutMs = 3000) {
+        size_t before = codes.size();
+        monitor->SerialTimerTimer();
+        return pumpUntil([&] { return follows(before, kSerialDataReceived, kSerialDisconnected); }, timeoutMs);
+    }
+    // One tick that sends, then the events until the frame has gone out.
+    bool send() {
+        size_t before = codes.size();
+        monitor->SerialTimerTimer();
+        return pumpUntil([&] { return follows(before, kSerialConnected, kSerialDataSent); });
+    }
+
 private:
     std::mutex m_;
     std::condition_variable cv_;

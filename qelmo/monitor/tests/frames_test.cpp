@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"exception_8", ":01830874\r\n", ReplyOutcome::Exception,
                   "Erro de paridade da mem\xF3ria do escravo", -1},
         ReplyCase{"exception_9", ":01830973\r\n", ReplyOutcome::Exception, "", -1},
+        ReplyCase{"memory_read_exception", ":01C1013D\r\n", ReplyOutcome::Exception,
+                  "Funcao invalida. Implementadas de 1 a 6", -1},
         ReplyCase{"other_function", ":01050000FF00FB\r\n", ReplyOutcome::Ignored, " ", -1},
         ReplyCase{"too_short_for_a_function", ":00\r\n", ReplyOutcome::Ignored, " ", -1},
         ReplyCase{"no_colon", "garbage\r\n", ReplyOutcome::NoFrame, "CRC failed!", -1},

@@ -33,27 +33,9 @@ struct Line {
     }
     ~Line() { monitor.stopButtonClick(); }
 
-    // One tick, then the port events until the reply has been handled and
-    // the port has said it is closed again, or the time is up.
-    bool request(int timeoutMs = 3000) {
-        size_t before = host.codes.size();
-        monitor.SerialTimerTimer();
-        return host.pumpUntil([&] { return follows(before, qelmo::kSerialDataReceived, qelmo::kSerialDisconnected); },
-                              timeoutMs);
-    }
-    // One tick that sends, then the events until the frame has gone out.
-    bool send() {
-        size_t before = host.codes.size();
-        monitor.SerialTimerTimer();
-        return host.pumpUntil([&] { return follows(before, qelmo::kSerialConnected, qelmo::kSerialDataSent); });
-    }
-    // Code `first` and later code `then` were handled after position `from`.
-    bool follows(size_t from, int first, int then) const {
-        size_t i = from;
-        while (i < host.codes.size() && host.codes[i] != first) ++i;
-        while (i < host.codes.size() && host.codes[i] != then) ++i;
-        return i < host.codes.size();
-    }
+    bool request() { return host.request(); }
+    bool send() { return host.send(); }
+    bool follows(size_t from, int first, int then) const { return host.follows(from, first, then); }
     void identify() {
         monitor.startButtonClick();
         ASSERT_TRUE(request());
