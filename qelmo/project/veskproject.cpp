@@ -145,6 +145,8 @@ char VeskProject::GetFileKind(std::string_view extension) {
     return '-';
 }
 
+char VeskProject::GetFileKindOfName(std::string_view name) { return GetFileKind(platform::path::extension(name)); }
+
 int VeskProject::FindFile(const std::string& name) const {
     for (int i = 0; i < EntryCount(); ++i)
         if (EqualNoCase(GetFileName(i), name)) return i;

@@ -58,7 +58,9 @@ public:
     const CompilerOptions* Options = nullptr;
     std::string LadderFileName;           // ladder text generator: the diagram being turned into text
     std::string LadderMachineName;        // ladder text generator: its machine name
-    bool LadderDeclareWritten = false;    // declarations written during this build
+    // The "[DECLARE]" item has been put into the build text during this build
+    // (the build's `DeclarePlaced`).
+    bool LadderDeclareWritten = false;
     std::vector<std::string> BuildLines;  // the program text of the project build file
     std::vector<std::string> DeclareLines;   // written in place of "[DECLARE]"
     std::vector<std::string> FirstRunLines;  // written after "STATE 0:" in place of "[FIRSTRUN]"
@@ -122,6 +124,8 @@ public:
     // 'T' for ".qv" and ".qps", 'L' for ".qld", 'F' for ".qfm", '-' otherwise
     // (the extension with its dot, without regard to case).
     static char GetFileKind(std::string_view extension);
+    // The same for a file name (its extension decides).
+    static char GetFileKindOfName(std::string_view name);
     int FindFile(const std::string& name) const;  // -1 when none
     // Renames entry i. When another entry holds `newName`, entry i is removed
     // instead (with its dependants) and purged. The kind letter follows the

@@ -6,7 +6,10 @@
 
 #include "platform/text.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace qelmo {
 namespace {
@@ -106,6 +109,50 @@ TEST(KitTemplates, IHMBlocksLoadWithHardwareAndFieldForms) {
     EXPECT_NE(t.GetIHMOptionsCode(t.CodeTypePosition("DECLARE")).find("MACHINE(IHM_SCREENS)"), std::string::npos);
     EXPECT_EQ(t.GetIHMOptionsCode(t.CodeTypePosition("END")), " ENDMACHINE");
     EXPECT_EQ(AboutVersion(kBin + "/IHMBlocks.sml", "#define _IHMBlocks_Version", 2), "1.00");
+}
+
+// Cut and damaged copies of the shipped files: every read ends with the table
+// or with a message, never with a crash (the sanitizer build runs this too).
+TEST(KitTemplates, DamagedCopiesGiveMessagesNotCrashes) {
+    std::string code, ihm, error;
+    ASSERT_TRUE(platform::text::readFile(kBin + "/CodeBlocks.sml", code, error));
+    ASSERT_TRUE(platform::text::readFile(kBin + "/IHMBlocks.sml", ihm, error));
+    char dirTemplate[] = "/tmp/qelmo-kit-damage-XXXXXX";
+    ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
+    const std::string dir = dirTemplate;
+    unsigned seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+    int errors = 0;
+    for (int round = 0; round < 120; ++round) {
+        for (const std::string* source : {&code, &ihm}) {
+            std::string bytes = *source;
+            if (round % 2 == 0) {
+                bytes.resize(next() % bytes.size());
+            } else {
+                for (int k = 0; k < 4; ++k) bytes[next() % bytes.size()] = static_cast<char>(next() >> 16);
+            }
+            std::string file = dir + "/damaged.sml";
+            ASSERT_TRUE(platform::text::writeFileAtomic(file, bytes, error));
+            if (source == &code) {
+                CodeBlockTable table;
+                std::optional<TemplateError> e = ParseCodeBlocksFile(file, table);
+                errors += e.has_value();
+                if (e) {
+                    EXPECT_FALSE(e->message.empty());
+                }
+            } else {
+                IHMTemplates t;
+                std::optional<TemplateError> e = ParseIHMBlocksFile(file, t);
+                errors += e.has_value();
+                if (e) {
+                    EXPECT_FALSE(e->message.empty());
+                }
+            }
+        }
+    }
+    EXPECT_GT(errors, 100);
+    std::remove((dir + "/damaged.sml").c_str());
+    ::rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -534,6 +534,27 @@ TEST(ProjectFile, AnUnreadableFileLoadsNothing) {
     EXPECT_FALSE(l.project.ProjectOpen);
 }
 
+TEST(ProjectFile, GarbageLoadsWithoutHarm) {
+    Fixture f;
+    unsigned seed = 99;
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes;
+        int n = 200 + round * 37;
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // Mostly the format's own characters, so that keys and counts occur.
+            const char alphabet[] = "0123456789-,:=\r\n[]OpenFile=DefDigIn=ClosedFile=ProjManPos=X T";
+            bytes.push_back((seed >> 24) % 5 == 0 ? static_cast<char>(seed >> 16) : alphabet[(seed >> 16) % (sizeof alphabet - 1)]);
+        }
+        std::string file = f.dir.write("Plant/garbage.qpj", bytes);
+        VeskProject p;
+        ProjectFileState s;
+        FakeWorkspace ws;
+        EXPECT_TRUE(OpenProject(p, s, ws, file));
+        EXPECT_TRUE(SaveProject(p, s, ws, file));
+    }
+}
+
 TEST(ProjectFile, NumberLists) {
     std::int32_t n[4] = {9, 9, 9, 9};
     EXPECT_FALSE(ParseNumberList("1,x,-3", n, 4));
