@@ -90,7 +90,7 @@ const char* intern_name_len(const char* text, size_t length) {
     uint32_t b = h & (g_bucketCount - 1);
     e->next = g_buckets[b];
     g_buckets[b] = e;
-    if (++g_count > size_t(g_bucketCount) * 2) grow();
+    if (++g_count > size_t(g_bucketCount)) grow();
     return stored;
 }
 

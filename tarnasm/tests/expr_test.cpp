@@ -472,3 +472,83 @@ TEST(Expressions, TreeFormOperandNodesAndTrailingPlus) {
 
 }  // namespace
 }  // namespace tarnasm::test
+
+namespace tarnasm::test {
+namespace {
+
+// Structures as the structure directives lay them out: S has members a (0)
+// and b (2, of structure T); T has member c (1).
+TEST(Expressions, StructureMembersAddTheirOffsets) {
+    struct Case {
+        const char* expr;
+        int32_t value;
+        std::vector<int> errors;
+    } cases[] = {
+        {"S.a", 0, {}},
+        {"S.b", 2, {}},
+        {"S.b.c", 3, {}},
+        {"v.b", 12, {}},
+        {"v.b.c+1", 14, {}},
+        {"S.x", 0, {26}},
+        {"S.5", 0, {5}},
+    };
+    for (const auto& c : cases) {
+        Direct d;
+        std::string out;
+        g_console_capture = &out;
+        {
+            ScanSession session;
+            g_stream->display_name = "t.asm";
+            auto* t = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("T"));
+            auto* s = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("S"));
+            static StructMember mc{nullptr, nullptr, 1, nullptr};
+            static StructMember mb{nullptr, nullptr, 2, nullptr};
+            static StructMember ma{nullptr, nullptr, 0, nullptr};
+            static StructInfo ti{0, 2, &mc}, si{0, 4, &ma};
+            mc.name = intern_name("c");
+            mb = StructMember{nullptr, intern_name("b"), 2, t};
+            ma = StructMember{&mb, intern_name("a"), 0, nullptr};
+            for (AsmSymbol* sym : {s, t}) {
+                sym->cls = CLASS_ABSOLUTE;
+                sym->type = TYPE_INT;
+                sym->flags |= SYM_DEFINED1 | SYM_DEFINED2;
+                sym->storage = STORAGE_STRUCT_TAG;
+            }
+            s->structure = &si;
+            t->structure = &ti;
+            auto* v = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("v"));
+            v->cls = CLASS_ABSOLUTE;
+            v->type = TYPE_INT;
+            v->value.i = 10;
+            v->flags |= SYM_DEFINED1 | SYM_DEFINED2;
+            v->struct_type = s;
+            for (int pass = 1; pass <= 2; ++pass) {
+                if (pass == 2) session.begin_pass_two();
+                session.start_statement(c.expr);
+                d.value = AsmExprValue{};
+                asm_expr_evaluate(d.value);
+            }
+        }
+        g_console_capture = nullptr;
+        EXPECT_EQ(errorNumbers(diagnostics(out)), c.errors) << c.expr;
+        if (c.errors.empty()) {
+            EXPECT_EQ(d.value.value.i, c.value) << c.expr;
+        }
+    }
+}
+
+TEST(Expressions, IsDefinedLooksAtThisPass) {
+    // A label defined after the test is not defined at this point of
+    // either pass; one defined before it is.
+    Direct before = evaluate("$ISDEFED(early)", {{"early", 0}});
+    Direct after = evaluate("$ISDEFED(late)", {}, {{"late", 0}});
+    Direct local = evaluate("$ISDEFED(mine?)");
+    EXPECT_EQ(before.value.value.i, -1);
+    EXPECT_EQ(after.value.value.i, 0);
+    EXPECT_EQ(local.value.value.i, 0);
+    EXPECT_TRUE(before.messages.empty());
+    EXPECT_TRUE(local.messages.empty());
+}
+
+}  // namespace
+}  // namespace tarnasm::test
