@@ -109,6 +109,11 @@ TEST(ProjectEntries, RenameFollowsTheExtension) {
     p.RenameFile(0, "");
     p.RenameFile(7, "/p/z.qv");
     EXPECT_EQ(p.Entries[0], Entry('L', "/p/a.qld"));
+
+    // The ladder writer asks the category by the diagram's name, made full.
+    p.SetFileCategory(0, 'S');
+    EXPECT_EQ(p.GetFileCategoryByName("/P/sub/../A.QLD"), 'S');
+    EXPECT_EQ(p.GetFileCategoryByName("/p/none.qld"), ' ');
 }
 
 TEST(ProjectEntries, RenameOntoAnotherNameRemovesTheRenamedSubtree) {
