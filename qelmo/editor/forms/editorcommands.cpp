@@ -1,5 +1,7 @@
 #include "qelmo/editor/forms/editorcommands.h"
 
+#include <Qsci/qsciprinter.h>
+
 #include <QFile>
 #include <QWidget>
 
@@ -272,7 +274,9 @@ bool TEditorCommands::PreparePrint() {
 void TEditorCommands::Print1Click() {
     if (!PreparePrint()) return;
     const int pages = std::max(print_->PageCount(), 1);
-    if (host_.Dialogs().PrintDialog(*print_, 1, pages)) print_->Print();
+    if (!host_.Dialogs().PrintDialog(*print_, 1, pages)) return;
+    print_->Printer().setFromTo(0, 0);  // the whole document
+    print_->Print();
 }
 
 void TEditorCommands::PrintPreview1Click() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 #include <array>
 #include <string>
@@ -104,7 +105,7 @@ public:
     virtual QString StatusText(int panel) const = 0;
     virtual void SetStatusText(int panel, const QString& text) = 0;
     // Lets pending window messages run (so a status text shows before a long step).
-    virtual void ProcessMessages() {}
+    virtual void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
     // The first tab of the main window's tab set (the Code window's).
     virtual QString CodeTabText() const = 0;

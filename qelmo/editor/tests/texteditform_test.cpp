@@ -184,16 +184,21 @@ TEST_F(CodeWindow, NothingOpensForObjectsMissingFilesAndFolders) {
 }
 
 TEST_F(CodeWindow, UnreadableFileKeepsItsPage) {
-    const std::string file = Write("secret.qv", "x");
+    // A file without read permission, or (where the user reads everything) a
+    // file whose reading fails at its first byte.
+    std::string file = Write("secret.qv", "x");
     chmod(file.c_str(), 0);
-    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {  // root reads anything
+    std::string expected = "Load Error|Error loading secret.qv.";
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
         std::fclose(f);
-        GTEST_SKIP() << "files cannot be made unreadable here";
+        file = "/proc/self/mem";
+        expected = "Load Error|Error loading mem.";
     }
     host.dialogs.answers = {mrOk};
     form->OpenFile(file);
     EXPECT_EQ(form->PageCount(), 1);
-    EXPECT_EQ(host.dialogs.messages, std::vector<std::string>{"Load Error|Error loading secret.qv."});
+    EXPECT_EQ(host.dialogs.messages, std::vector<std::string>{expected});
+    EXPECT_EQ(form->GetActiveEditor()->Text(), "");
 }
 
 TEST_F(CodeWindow, CloseAnswers) {
