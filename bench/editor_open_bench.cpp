@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -44,7 +45,8 @@ const std::string& BigSource() {
 
 std::string BigFile() {
     static const std::string path = [] {
-        std::string p = (std::filesystem::temp_directory_path() / "qelmo_bench_big.qv").string();
+        std::string p = (std::filesystem::temp_directory_path() /
+                          ("qelmo_bench_big_" + std::to_string(getpid()) + ".qv")).string();
         std::string error;
         platform::text::writeFileAtomic(p, BigSource(), error);
         return p;

@@ -3,6 +3,7 @@
 #include "qelmo/editor/forms/editorcommands.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciprinter.h>
@@ -31,7 +32,8 @@ namespace {
 class EditorCommands : public testing::Test {
 protected:
     void SetUp() override {
-        dir = testing::TempDir() + "editor_commands_" +
+        // Other builds may run the same tests at the same time: one folder per process.
+        dir = testing::TempDir() + "editor_commands_" + std::to_string(getpid()) + "_" +
               testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -48,7 +49,7 @@ TEST(EditorText, LineCommentsAndShifts) {
 
 TEST(EditorText, FilesOnDisk) {
     std::string dir = testing::TempDir();
-    std::string path = dir + "/editortext_age.txt";
+    std::string path = dir + "/editortext_age_" + std::to_string(getpid()) + ".txt";
     std::remove(path.c_str());
     EXPECT_EQ(FileAge(path), -1);
     EXPECT_EQ(FileAge(dir), -1);

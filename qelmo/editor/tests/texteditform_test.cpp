@@ -3,6 +3,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -24,7 +25,8 @@ namespace {
 class CodeWindow : public testing::Test {
 protected:
     void SetUp() override {
-        dir = testing::TempDir() + "code_window_" +
+        // Other builds may run the same tests at the same time: one folder per process.
+        dir = testing::TempDir() + "code_window_" + std::to_string(getpid()) + "_" +
               testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
