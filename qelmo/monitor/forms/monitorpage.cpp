@@ -1,0 +1,111 @@
+#include "qelmo/monitor/forms/monitorpage.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/qt/qtext.h"
+
+namespace qelmo {
+
+namespace {
+
+struct GridLook {
+    const char* name;
+    const char* caption;  // the fixed row; none for the memory grid
+};
+constexpr GridLook kGrids[kGridCount] = {
+    {"GridSDI", "Digital Input"},   {"GridSDC", "Digital Output"}, {"GridTP", "Temperature"},
+    {"GridPR", "Protocol Register"}, {"memoryGrid", nullptr},
+};
+
+}  // namespace
+
+MonitorPage::MonitorPage(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    infoPanel = new QWidget(this);
+    auto* info = new QVBoxLayout(infoPanel);
+    auto* buttons = new QHBoxLayout;
+    startButton = new QPushButton(tr("Start"), infoPanel);
+    stopButton = new QPushButton(tr("Stop"), infoPanel);
+    clearButton = new QPushButton(tr("Clear values"), infoPanel);
+    for (auto* b : {startButton, stopButton, clearButton}) buttons->addWidget(b);
+    info->addLayout(buttons);
+    progNamePanel = new QWidget(infoPanel);
+    auto* nameLayout = new QHBoxLayout(progNamePanel);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    progNameLabel = new QLabel(progNamePanel);
+    nameLayout->addWidget(progNameLabel);
+    info->addWidget(progNamePanel);
+    layout->addWidget(infoPanel);
+
+    bottomSplitter = new QSplitter(Qt::Vertical, this);
+    QTableWidget** grids[kGridCount] = {&GridSDI, &GridSDC, &GridTP, &GridPR, &memoryGrid};
+    QWidget** panels[kGridCount] = {&sdiPanel, &sdcPanel, &tpPanel, &prPanel, &memoryPanel};
+    for (int g = 0; g < kGridCount; ++g) {
+        auto* panel = new QWidget(bottomSplitter);
+        auto* panelLayout = new QVBoxLayout(panel);
+        panelLayout->setContentsMargins(0, 0, 0, 0);
+        auto* table = new QTableWidget(1, 2, panel);
+        table->setObjectName(kGrids[g].name);
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setStretchLastSection(true);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        if (kGrids[g].caption) {
+            table->setHorizontalHeaderLabels({QString::fromLatin1(kGrids[g].caption), tr("Value")});
+        } else {
+            table->horizontalHeader()->hide();
+        }
+        panelLayout->addWidget(table);
+        bottomSplitter->addWidget(panel);
+        *grids[g] = table;
+        *panels[g] = panel;
+        panel->hide();
+    }
+    layout->addWidget(bottomSplitter, 1);
+}
+
+QTableWidget* MonitorPage::grid(int g) const {
+    QTableWidget* const grids[kGridCount] = {GridSDI, GridSDC, GridTP, GridPR, memoryGrid};
+    return g >= 0 && g < kGridCount ? grids[g] : nullptr;
+}
+
+QWidget* MonitorPage::panel(int g) const {
+    QWidget* const panels[kGridCount] = {sdiPanel, sdcPanel, tpPanel, prPanel, memoryPanel};
+    return g >= 0 && g < kGridCount ? panels[g] : nullptr;
+}
+
+void MonitorPage::showRows(int g, const std::vector<MonitorGridRow>& rows) {
+    QTableWidget* table = grid(g);
+    if (!table) return;
+    table->clearContents();
+    table->setRowCount(rows.empty() ? 1 : static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        table->setItem(static_cast<int>(r), 0, new QTableWidgetItem(platform::toQString(rows[r].item)));
+        table->setItem(static_cast<int>(r), 1, new QTableWidgetItem(platform::toQString(rows[r].value)));
+    }
+}
+
+void MonitorPage::showValue(int g, int row, const std::string& value) {
+    QTableWidget* table = grid(g);
+    if (!table || row < 0 || row >= table->rowCount()) return;
+    auto* item = table->item(row, 1);
+    if (!item) table->setItem(row, 1, item = new QTableWidgetItem);
+    item->setText(platform::toQString(value));
+}
+
+void MonitorPage::setGridShown(int g, bool shown) {
+    if (QWidget* p = panel(g)) p->setVisible(shown);
+}
+
+void MonitorPage::setSplittersShown(bool shown) {
+    for (int i = 0; i < bottomSplitter->count(); ++i) bottomSplitter->handle(i)->setVisible(shown);
+}
+
+}  // namespace qelmo

@@ -1,0 +1,82 @@
+#include "qelmo/monitor/forms/monitorview.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include "platform/qt/qtext.h"
+#include "qelmo/monitor/forms/monitorform.h"
+#include "qelmo/monitor/forms/monitorpage.h"
+#include "qelmo/monitor/watchlist.h"
+
+namespace qelmo {
+
+MonitorView::MonitorView(MonitorPage& page, MonitorWindow& window, Tserial_event& port, MonitorDialogs dialogs,
+                         QObject* parent)
+    : QObject(parent), page_(page), window_(window), dialogs_(std::move(dialogs)) {
+    SerialTimer = new QTimer(this);
+    SerialTimer->setInterval(250);
+    connect(SerialTimer, &QTimer::timeout, this, &MonitorView::SerialTimerTimer);
+    monitor_ = std::make_unique<Monitor>(*this, port);
+    connect(page_.startButton, &QPushButton::clicked, this, &MonitorView::startButtonClick);
+    connect(page_.stopButton, &QPushButton::clicked, this, &MonitorView::stopButtonClick);
+    connect(page_.clearButton, &QPushButton::clicked, this, &MonitorView::clearButtonClick);
+}
+
+// The monitor goes first: it closes the port and no event reaches us after.
+MonitorView::~MonitorView() { monitor_.reset(); }
+
+void MonitorView::setStatusText(int panel, const std::string& text) {
+    window_.setMonitorStatus(panel, platform::toQString(text));
+}
+
+void MonitorView::setProgramLabel(const std::string& text) { page_.progNameLabel->setText(platform::toQString(text)); }
+
+void MonitorView::setTimerEnabled(bool on) {
+    if (on) {
+        if (!SerialTimer->isActive()) SerialTimer->start();
+    } else {
+        SerialTimer->stop();
+    }
+}
+
+void MonitorView::showMessage(const std::string& text, const std::string& caption) {
+    dialogs_.showMessage(page_.window(), platform::toQString(text), platform::toQString(caption));
+}
+
+void MonitorView::processEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+}
+
+void MonitorView::postSerialEvent(PostedSerialEvent ev) {
+    // Queued on this object: handled on the user-interface thread, dropped
+    // when the object is gone.
+    QMetaObject::invokeMethod(
+        this, [this, ev = std::move(ev)] { monitor_->HandleSerialEvent(ev); }, Qt::QueuedConnection);
+}
+
+bool MonitorView::runWatchList(WatchList& list) {
+    TMonitorForm form(list, dialogs_, page_.window());
+    return dialogs_.run(form);
+}
+
+void MonitorView::gridRowsChanged(int grid) { page_.showRows(grid, monitor_->grid(grid)); }
+
+void MonitorView::gridValueChanged(int grid, int row) {
+    const auto& rows = monitor_->grid(grid);
+    if (row >= 0 && row < static_cast<int>(rows.size())) page_.showValue(grid, row, rows[static_cast<size_t>(row)].value);
+}
+
+void MonitorView::setGridShown(int grid, bool shown) { page_.setGridShown(grid, shown); }
+
+void MonitorView::setBottomSplitterShown(bool shown) { page_.setSplittersShown(shown); }
+
+void MonitorView::showMonitorPageOnly() {
+    page_.setSplittersShown(false);
+    window_.showMonitorPageOnly();
+}
+
+}  // namespace qelmo

@@ -1,0 +1,191 @@
+// The watch-list dialog and the Monitor page: thin forms over the models.
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/text.h"
+#include "qelmo/monitor/forms/monitorform.h"
+#include "qelmo/monitor/forms/monitorpage.h"
+#include "qelmo/monitor/forms/monitorview.h"
+#include "qelmo/monitor/tests/simcontroller.h"
+#include "qelmo/monitor/watchlist.h"
+
+using qelmo::TMonitorForm;
+using qelmo::WatchList;
+
+namespace {
+
+qelmo::WatchListSources sources() {
+    qelmo::WatchListSources s;
+    s.digitalInputs = {"START", "STOP"};
+    s.digitalOutputs = {"MOTOR"};
+    for (int i = 1; i <= 20; ++i) s.analogInputs.push_back("T" + std::to_string(i));
+    s.protocolRegisters = {"", "SPEED"};
+    return s;
+}
+
+std::vector<std::string> listTexts(QListWidget* list, bool tickedOnly = false) {
+    std::vector<std::string> v;
+    for (int i = 0; i < list->count(); ++i) {
+        if (!tickedOnly || list->item(i)->checkState() == Qt::Checked) v.push_back(list->item(i)->text().toStdString());
+    }
+    return v;
+}
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char tmpl[] = "/tmp/qelmo-monform-XXXXXX";
+        path = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+TEST(MonitorForm, ShowsTheListsAndForwardsClicks) {
+    std::vector<std::string> regions = {"2- 100- 102- TEMP"};
+    WatchList model(regions, sources());
+    TMonitorForm form(model, {});
+    EXPECT_EQ(form.windowTitle(), "Watch List");
+    EXPECT_EQ(listTexts(form.CheckSDI, true), (std::vector<std::string>{"1- START", "2- STOP"}));
+    EXPECT_EQ(form.CheckTP->count(), 20);
+    EXPECT_EQ(listTexts(form.CheckMEMORY), (std::vector<std::string>{"2- 100- 102- TEMP"}));
+    EXPECT_TRUE(form.digCheckBox->isChecked());
+    EXPECT_EQ(form.Legenda->text(), "Check items to add on Watch List and press OK ");
+
+    form.showAllPrCheckBox->click();
+    EXPECT_EQ(listTexts(form.CheckPROTREG), (std::vector<std::string>{"002- SPEED"}));
+    form.CheckAll->click();
+    EXPECT_TRUE(form.prAllCheckBox->isChecked());
+    EXPECT_EQ(listTexts(form.CheckTP, true).size(), 16u);
+    EXPECT_EQ(listTexts(form.CheckPROTREG, true).size(), 1u);
+    // A click in a list reaches the model; the seventeenth temperature blocks OK.
+    form.CheckTP->item(18)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(model.tp[18].checked);
+    EXPECT_FALSE(form.BtOK->isEnabled());
+    EXPECT_EQ(form.Legenda->text(), "Too much temperature inputs to watch. Sixteen is the limit!");
+    form.CheckTP->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(form.BtOK->isEnabled());
+    form.digCheckBox->click();
+    EXPECT_FALSE(form.CheckAll->isChecked());
+    EXPECT_TRUE(listTexts(form.CheckSDI, true).empty());
+}
+
+TEST(MonitorForm, EditsTheMemoryListAndItsFiles) {
+    TempDir dir;
+    std::vector<std::string> regions;
+    WatchList model(regions, sources());
+    std::vector<std::pair<QString, QString>> messages;
+    qelmo::MonitorDialogs dialogs;
+    dialogs.message = [&](const QString& t, const QString& c) { messages.emplace_back(t, c); };
+    dialogs.saveFile = [&](const std::string&, const std::string&) { return dir.path + "/list"; };
+    dialogs.openFile = [&](const std::string&) { return dir.path + "/list.mem"; };
+    TMonitorForm form(model, dialogs);
+
+    form.nameEdit->setText("TEMP");
+    form.addrFirstMaskEdit->setText("100");
+    form.addrLastMask->setText("102");
+    form.addButton->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "What's the xAddr code to the memory region you want to monitor?");
+    EXPECT_EQ(messages[0].second, "Error");
+    form.xAddrMask->setText("2");
+    form.addButton->click();
+    EXPECT_EQ(listTexts(form.CheckMEMORY), (std::vector<std::string>{"2- 100- 102- TEMP"}));
+    EXPECT_TRUE(form.nameEdit->text().isEmpty());
+    EXPECT_EQ(regions, (std::vector<std::string>{"2- 100- 102- TEMP"}));
+
+    form.saveButton->click();
+    std::string bytes, error;
+    ASSERT_TRUE(platform::text::readFile(dir.path + "/list.mem", bytes, error)) << error;
+    EXPECT_EQ(bytes, "2- 100- 102- TEMP\r\n");
+
+    form.CheckMEMORY->item(0)->setCheckState(Qt::Checked);
+    form.removeButton->click();
+    EXPECT_EQ(form.CheckMEMORY->count(), 0);
+    form.loadButton->click();
+    EXPECT_EQ(listTexts(form.CheckMEMORY), (std::vector<std::string>{"2- 100- 102- TEMP"}));
+    EXPECT_EQ(regions.size(), 1u);
+}
+
+// The main window as the monitor sees it.
+struct FakeWindow : qelmo::MonitorWindow {
+    qelmo::MonitorContext ctx;
+    qelmo::MonitorOptions opts{"1", "", "9600"};
+    QString status[7];
+    bool led = false;
+    qelmo::MonitorContext monitorContext() const override { return ctx; }
+    qelmo::MonitorOptions monitorOptions() const override { return opts; }
+    std::vector<std::string> monitorDefineNames(int kind) const override {
+        if (kind == 0) return {"START", "STOP"};
+        if (kind == 4) return {"", "SPEED"};
+        return {};
+    }
+    void setMonitorStatus(int panel, const QString& text) override { status[panel] = text; }
+    void setMonitorLed(bool connected) override { led = connected; }
+};
+
+TEST(MonitorPage, PollsTheControllerIntoTheGrids) {
+    qelmo::testing::SimController sim;
+    sim.setProgramNames({"MIXER.QV"});
+    sim.setDiscreteInput(1, true);
+    sim.setHoldingRegister(1, 1234);
+    FakeWindow window;
+    window.opts.commPort = sim.portName();
+    window.ctx.codeFiles = {"/plant/Mixer.qv"};
+    window.ctx.activeCodeCaption = "Mixer.qv";
+    qelmo::MonitorPage page;
+    qelmo::Tserial_event port;
+    qelmo::MonitorDialogs dialogs;
+    dialogs.exec = [](QDialog& d) {
+        auto& form = static_cast<TMonitorForm&>(d);
+        form.showAllPrCheckBox->click();
+        form.prAllCheckBox->click();
+        return true;
+    };
+    qelmo::MonitorView view(page, window, port, dialogs);
+
+    view.MonitorStartClick();
+    EXPECT_EQ(page.GridSDI->rowCount(), 2);
+    EXPECT_EQ(page.GridSDI->item(1, 0)->text(), "2- STOP");
+    EXPECT_FALSE(page.sdiPanel->isHidden());
+    EXPECT_TRUE(page.tpPanel->isHidden());
+    EXPECT_EQ(page.memoryGrid->rowCount(), 1);
+
+    page.startButton->click();
+    EXPECT_EQ(page.progNameLabel->text(), "Trying to connect...");
+    EXPECT_TRUE(view.SerialTimer->isActive());
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* v = page.GridPR->item(0, 1);
+        if (v && v->text() == "1234") loop.quit();
+    });
+    poll.start();
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(page.progNameLabel->text(), "Program Found: MIXER");
+    ASSERT_TRUE(page.GridPR->item(0, 1));
+    EXPECT_EQ(page.GridPR->item(0, 1)->text(), "1234");
+    EXPECT_EQ(page.GridSDI->item(0, 1)->text(), "0");
+    EXPECT_EQ(page.GridSDI->item(1, 1)->text(), "1");
+    EXPECT_EQ(window.status[1], " ");
+
+    page.stopButton->click();
+    EXPECT_FALSE(view.SerialTimer->isActive());
+    EXPECT_EQ(page.progNameLabel->text(), "Disconnected!");
+    page.clearButton->click();
+    EXPECT_TRUE(page.GridPR->item(0, 1)->text().isEmpty());
+}
+
+}  // namespace
