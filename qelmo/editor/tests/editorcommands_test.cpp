@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/gotolineform.h"
+#include "qelmo/editor/forms/qtdialogs.h"
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/editor/forms/synhighlighter.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -390,6 +391,14 @@ TEST_F(EditorCommands, PrintAndPreview) {
     form->CloseActiveTab();
     Cmd().PrintPreview1Click();  // no editor: nothing
     EXPECT_EQ(host.dialogs.previews, 1);
+}
+
+TEST(QtDialogs, ButtonsGiveTheAnswerCodes) {
+    EXPECT_EQ(AnswerOfButton(QMessageBox::Yes), 6);
+    EXPECT_EQ(AnswerOfButton(QMessageBox::No), 7);
+    EXPECT_EQ(AnswerOfButton(QMessageBox::Cancel), 2);
+    EXPECT_EQ(AnswerOfButton(QMessageBox::Ok), 1);
+    EXPECT_EQ(AnswerOfButton(QMessageBox::NoButton), 2);  // closed with Escape
 }
 
 TEST_F(EditorCommands, ScreenshotOfHighlightedQv) {
