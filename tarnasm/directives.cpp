@@ -13,6 +13,7 @@
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
 #include "tarnasm/shared/search.h"
+#include "tarnasm/state.h"
 #include "tarnasm/tokens.h"
 
 namespace tarnasm {
@@ -166,8 +167,11 @@ void directive_dispatch(const StatementLabel& label, DirectiveEntry* entry) {
     int result;
     if (entry->flags & DIRECTIVE_DISABLED) {
         result = ERR_UNSUPPORTED;
+    } else if (entry->id < 1 || entry->id > 116) {
+        asm_internal_error("tarnasminst", __LINE__);
+    } else if (entry->id == DIR_FIELD && !g_state.struct_definition) {
+        result = 55;  // a member directive in open code
     } else {
-        if (entry->id < 1 || entry->id > 116) asm_internal_error("tarnasminst", __LINE__);
         result = handlerFor(entry->id)(label, entry);
     }
     if (label.name && !takesLabel(entry->id)) asm_report_warning(WARN_EXTRA_LABEL);

@@ -160,3 +160,28 @@ TEST_F(DeviceFile, LongLinesAreReadInPieces) {
 
 }  // namespace
 }  // namespace tarnasm::test
+
+namespace tarnasm::test {
+namespace {
+
+// The device file that ships beside the programs.
+TEST_F(DeviceFile, TheShippedFileDescribesItsDevices) {
+    std::string kit = std::string(QELMO_SOURCE_DIR) + "/kit/tarn.mcu";
+    struct Case {
+        const char* name;
+        TargetKind kind;
+        uint32_t rom;
+    } cases[] = {{"Z8S180", KIND_Z180, 0}, {"Z80S188", KIND_Z188, 0}, {"Z8F180", KIND_EZ80, 0},
+                 {"Z89320", KIND_Z89C00, 16380}, {"Z89321", KIND_Z89C00, 508}, {"Z86E04", KIND_Z8PLUS, 0}};
+    for (const auto& c : cases) {
+        asm_init_globals();
+        read_device_file(kit, c.name);
+        TargetEntry* row = target_find(c.name);
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_EQ(row->kind, c.kind) << c.name;
+        EXPECT_EQ(row->rom_limit, c.rom) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tarnasm::test

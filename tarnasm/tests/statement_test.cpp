@@ -57,6 +57,7 @@ TEST(Statements, SourcesGiveTheirMessagesInPassTwo) {
         {"block comment", " .comment /\n  not assembled \x80\n still / \n bad\n", {}, 1, {at(4, e57), at(4, e86)}},
         {"comment closed on its line", " .comment # text # \n bad\n", {}, 1, {at(2, e57), at(2, e86)}},
         {"compatibility equate", "X = 5\nY: = 6\n", {"-P"}, 0, {}},
+        {"member directive in open code", "f .field 3\n", {}, 1, {at(1, "TARNASM-E0055 Error: Instruction illegal in open code")}},
         {"disabled directive", " .vector 1\n", {"-pZ180"}, 1, {at(1, "TARNASM-E0007 Error: Instruction unsupported by current processor")}},
     };
     for (const auto& c : cases) {
