@@ -16,6 +16,7 @@
 #include "tarnasm/shared/intern.h"
 #include "tarnasm/shared/search.h"
 #include "tarnasm/state.h"
+#include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
 
 namespace tarnasm {
@@ -56,8 +57,10 @@ bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; }
 // substitution text.
 void skipToLineEnd() {
     g_substitutionDepth = 0;
-    const char* lf = std::strchr(g_lineStart, '\n');
-    g_cursor = lf ? lf : g_lineStart + std::strlen(g_lineStart);
+    // The line always holds its line feed within its buffer; a zero byte
+    // before it must not end the search.
+    const void* lf = std::memchr(g_lineStart, '\n', kLineMax + 1);
+    g_cursor = lf ? static_cast<const char*>(lf) : g_lineStart + std::strlen(g_lineStart);
 }
 
 [[noreturn]] void refuse() { asm_report_fatal(FATAL_NON_ASCII); }
