@@ -105,6 +105,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         pipeFd_ = other.pipeFd_;
         exited_ = other.exited_;
         exitCode_ = other.exitCode_;
+        ownGroup_ = other.ownGroup_;
         other.pid_ = -1;
         other.pipeFd_ = -1;
         other.exited_ = false;
@@ -181,7 +182,7 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string& error) {
         return false;
     }
     if (pid == 0) {
-        ::setpgid(0, 0);
+        if (spec.ownProcessGroup) ::setpgid(0, 0);
         struct sigaction dfl{};
         dfl.sa_handler = SIG_DFL;
         for (int sig : {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT}) ::sigaction(sig, &dfl, nullptr);
@@ -196,7 +197,8 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string& error) {
         ::execve(program.c_str(), argv.data(), environ);
         childFail(status[1]);
     }
-    ::setpgid(pid, pid);  // also in the parent, so the group exists before anyone signals it
+    // Also in the parent, so the group exists before anyone signals it.
+    if (spec.ownProcessGroup) ::setpgid(pid, pid);
     ::close(devnull);
     ::close(status[1]);
     if (outFds[1] >= 0) ::close(outFds[1]);
@@ -209,6 +211,7 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string& error) {
     }
     pid_ = pid;
     pipeFd_ = outFds[0];
+    ownGroup_ = spec.ownProcessGroup;
     exited_ = false;
     exitCode_ = -1;
     return true;
@@ -279,13 +282,14 @@ int ChildProcess::wait() {
 
 void ChildProcess::terminateGroup(int graceMs) {
     if (pid_ <= 0) return;
-    ::kill(-pid_, SIGTERM);
+    const pid_t target = ownGroup_ ? -pid_ : pid_;
+    ::kill(target, SIGTERM);
     int code;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
     while (!poll(code) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // Grandchildren may ignore SIGTERM or hold the pipe after the child is gone.
-    ::kill(-pid_, SIGKILL);
+    if (ownGroup_ || !exited_) ::kill(target, SIGKILL);
     wait();
 }
 

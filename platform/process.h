@@ -20,10 +20,14 @@ struct ProcessSpec {
     std::string workdir;            // empty: the parent's current folder
     OutputMode output = OutputMode::Pipe;
     std::string outputFile;         // for OutputMode::File
+    // A child in a group of its own can be ended with everything it started.
+    // A compiler's tool children stay in the compiler's group instead, so that
+    // ending the compiler's group ends them too.
+    bool ownProcessGroup = true;
 };
 
-// One started child. The child runs in its own process group with standard
-// input closed (it reads /dev/null). Not copyable; destroying a running child
+// One started child. The child runs in its own process group (unless the spec
+// says otherwise) with standard input closed (it reads /dev/null). Not copyable; destroying a running child
 // terminates its whole group and reaps it.
 class ChildProcess {
 public:
@@ -56,8 +60,8 @@ public:
     bool poll(int& exitCode);
     int wait();
 
-    // Ends the child's whole process group: SIGTERM, then SIGKILL when the
-    // group is still there after graceMs. Reaps the child.
+    // Ends the child's whole process group (only the child when it shares the
+    // caller's group): SIGTERM, then SIGKILL after graceMs. Reaps the child.
     void terminateGroup(int graceMs = 200);
 
 private:
@@ -66,6 +70,7 @@ private:
     int pipeFd_ = -1;
     bool exited_ = false;
     int exitCode_ = -1;
+    bool ownGroup_ = true;
 };
 
 // Starts a program that outlives the caller (its own session, no pipe, output

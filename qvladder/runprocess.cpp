@@ -16,6 +16,9 @@ int RunProcess(Compiler& c, const std::vector<std::string>& argv) {
     platform::ProcessSpec spec;
     spec.argv = argv;
     spec.output = platform::OutputMode::Inherit;
+    // The assembler and linker stay in qvladder's process group, so that a
+    // cancelled build (which ends that group) ends them too.
+    spec.ownProcessGroup = false;
     std::string error;
     platform::ChildProcess child;
     if (!child.start(spec, error)) {

@@ -9,6 +9,7 @@
 //   child grandchild MS     starts a grandchild that keeps the pipe open for MS
 //                           milliseconds, prints "started" and sleeps as long
 //   child ignore-term MS    ignores SIGTERM and sleeps
+//   child pgid              prints its process group
 // Commands may follow one another: child out a exit 3
 #include <chrono>
 #include <csignal>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             ++i;
+        } else if (cmd == "pgid") {
+            std::printf("%d\n", static_cast<int>(getpgrp()));
+            std::fflush(stdout);
         } else if (cmd == "ignore-term") {
             std::signal(SIGTERM, SIG_IGN);
             std::puts("ready");

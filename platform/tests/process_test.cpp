@@ -143,6 +143,22 @@ TEST(ChildProcess, TerminatingKillsAChildThatIgnoresTerm) {
     EXPECT_EQ(child.wait(), 128 + SIGKILL);
 }
 
+TEST(ChildProcess, RunsInAGroupOfItsOwnUnlessToldToShareTheCallers) {
+    std::string error, out;
+    ChildProcess own;
+    ASSERT_TRUE(own.start(childSpec({"pgid"}), error));
+    own.readAllAndWait(out);
+    EXPECT_EQ(out, std::to_string(own.pid()) + "\n");
+
+    auto spec = childSpec({"pgid"});
+    spec.ownProcessGroup = false;
+    ChildProcess shared;
+    ASSERT_TRUE(shared.start(spec, error));
+    out.clear();
+    shared.readAllAndWait(out);
+    EXPECT_EQ(out, std::to_string(getpgrp()) + "\n");
+}
+
 TEST(ChildProcess, OutputCanGoToAFile) {
     std::string file = testing::TempDir() + "/child-output.txt";
     auto spec = childSpec({"out", "captured", "err", "!"});
