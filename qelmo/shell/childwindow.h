@@ -1,0 +1,50 @@
+// The three child windows (Code, Ladder, Screen) as the file commands see
+// them: tabs addressed by their index in the window's list of file names,
+// the active tab, the modified flag of each tab's editor, and the save and
+// close operations that answer 6 (saved), 7 (nothing saved) or 2 (cancel).
+// The main window adapts each real window to this; tests use fakes.
+#pragma once
+
+#include <string>
+
+namespace qelmo {
+
+// Answers of message boxes, modal dialogs and the save and close operations.
+enum Answer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+
+class ChildWindowOps {
+public:
+    virtual ~ChildWindowOps() = default;
+
+    virtual int TabCount() const = 0;
+    virtual std::string GetFileName(int tab) const = 0;
+    // Replaces a tab's file name (Save As, a copy into the project folder).
+    virtual void SetFileName(int tab, const std::string& fileName) = 0;
+    virtual int ActiveTab() const = 0;  // -1 when no tab is open
+    // Makes a tab active and runs the window's page-change handler.
+    virtual void ActivateTab(int tab) = 0;
+    virtual bool HasEditor(int tab) const = 0;
+    virtual bool IsModified(int tab) const = 0;
+    virtual void SetModified(int tab, bool modified) = 0;
+    // Saves one tab; with `ask` the user is asked first.
+    virtual int SaveTab(int tab, bool ask) = 0;
+    // Closes the active tab with its save question; with `keep` any answer
+    // other than 7 keeps the tab.
+    virtual int CloseTab(bool keep) = 0;
+    // Opens a file in a new tab (or activates the tab that shows it).
+    virtual void OpenFile(const std::string& fileName) = 0;
+    // The tab's caption (its modified mark refreshed).
+    virtual void UpdateCaption(int tab) = 0;
+    // The window's other marks after a save: the Code window's entry in the
+    // tab set, the Ladder window's status bar, the Screen window's marks.
+    virtual void UpdateStatus(int tab) = 0;
+    // The caption of a tab as shown (the Screen window names its set by tab 0).
+    virtual std::string TabCaption(int tab) const { return GetFileName(tab); }
+    // The Screen window writes all its screens into one file.
+    virtual void SaveScreenSet(int /*tab*/, const std::string& /*fileName*/) {}
+    // The Code window's closing-for-exit flag: while set, its save question
+    // answers No without asking.
+    virtual void SetClosingForExit(bool) {}
+};
+
+}  // namespace qelmo

@@ -1,0 +1,64 @@
+// The one command table of the main window: every menu, menu item, pop-up
+// menu, tool button and palette button with its caption, shortcut, hint and
+// handler. The main window builds its menus, tool bar and palettes from it.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace qelmo {
+
+enum CommandFlags : unsigned {
+    kCmdNone = 0,
+    kCmdHidden = 1u << 0,
+    kCmdChecked = 1u << 1,
+    kCmdRadio1 = 1u << 2,      // one of the radio group 1 items
+    kCmdDisabled = 1u << 3,
+    kCmdSubmenu = 1u << 4,     // the row is a menu that holds the rows naming it as parent
+    kCmdSeparator = 1u << 5,   // the row is a separator line
+    kCmdTopMenu = 1u << 6,     // a menu of the main menu bar
+    kCmdPopup = 1u << 7,       // a pop-up menu (not on the menu bar)
+};
+
+// One menu, menu item or separator, in menu order. `parent` names the menu
+// that holds it ("" for the menu bar and the pop-up menus themselves).
+struct MenuCommand {
+    const char* parent;
+    const char* name;
+    const char* caption;   // "&" marks the access key
+    const char* shortcut;  // key sequence text ("Ctrl+Shift+S"), "" none
+    const char* handler;   // the main window's handler, "" none
+    unsigned flags;
+    int tag;
+    const char* hint;
+};
+
+// Where a tool button sits.
+enum class ButtonPlace {
+    ToolBar,       // ToolBar1, the large buttons
+    EditGroup,     // FindTextPanel, the edit group of the tool bar
+    ProjectBar,    // ToolBar2 on the project page
+    MessagePanel,  // the message bar at the bottom
+    OutputPanel,   // the compiler output panel
+    LadderPalette, // ControlLadderScroller
+    ScreenPalette, // ControlScroller
+};
+
+struct ToolButtonCommand {
+    ButtonPlace place;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* handler;   // "" none
+    unsigned flags;        // kCmdHidden, kCmdDisabled, kCmdRadio1 (palette group 1), kCmdChecked (down)
+    const char* sharesPlaceOf;  // palette buttons that take another button's place
+};
+
+std::span<const MenuCommand> MenuCommands();
+std::span<const ToolButtonCommand> ToolButtonCommands();
+
+// The row of that name; null when there is none.
+const MenuCommand* FindMenuCommand(std::string_view name);
+const ToolButtonCommand* FindToolButtonCommand(std::string_view name);
+
+}  // namespace qelmo

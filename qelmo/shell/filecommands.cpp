@@ -1,0 +1,468 @@
+#include "qelmo/shell/filecommands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/path.h"
+#include "platform/text.h"
+#include "qelmo/project/texthelpers.h"
+
+namespace qelmo {
+namespace {
+
+bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+std::string NamePart(const std::string& fileName) { return platform::path::fileName(fileName); }
+
+// Copies a file over a possible file of the target name (written beside it
+// and renamed, so a failed copy leaves no half-written target).
+bool CopyFileReplacing(const std::string& from, const std::string& to) {
+    std::string bytes, error;
+    if (!platform::text::readFile(platform::path::toNative(from), bytes, error)) return false;
+    return platform::text::writeFileAtomic(platform::path::toNative(to), bytes, error);
+}
+
+}  // namespace
+
+FileCommands::FileCommands(VeskProject& project, ProjectFileState& state, const NewProjectInfo& wizard,
+                           ChildWindowOps& code, ChildWindowOps& ladder, ChildWindowOps& screen,
+                           FileCommandsHost& host)
+    : project_(project), state_(state), wizard_(wizard), code_(code), ladder_(ladder), screen_(screen),
+      host_(host) {}
+
+ChildWindowOps& FileCommands::W(Window w) const {
+    switch (w) {
+        case Window::Code: return code_;
+        case Window::Ladder: return ladder_;
+        case Window::Screen: break;
+    }
+    return screen_;
+}
+
+// ---- Open -------------------------------------------------------------------
+
+void FileCommands::Open() {
+    if (openFilterIndex_ == 1 && !project_.FileName.empty()) openFilterIndex_ = 2;
+    else if (openFilterIndex_ != 1 && project_.FileName.empty()) openFilterIndex_ = 1;
+    std::vector<std::string> files;
+    if (!host_.OpenFilesDialog(openFilterIndex_, files)) return;
+    for (const std::string& f : files) {
+        if (!EqualNoCase(platform::path::extension(f), ".qpj")) continue;
+        host_.HideSaveButtons(true);
+        if (CloseProject()) host_.OpenProject(f);
+        host_.RefreshProjectTree();
+        return;
+    }
+    host_.HideSaveButtons(false);
+    for (const std::string& f : files) {
+        if (VeskProject::GetFileKind(platform::path::extension(f)) == 'L') ladder_.OpenFile(f);
+        else code_.OpenFile(f);
+        host_.AddRecentFile(f);
+    }
+}
+
+// ---- Save, Save As, Save Project As -----------------------------------------
+
+void FileCommands::Save() {
+    const std::string tab = host_.SelectedTabText();
+    if (Contains(tab, "Code")) {
+        if (code_.ActiveTab() >= 0) code_.SaveTab(code_.ActiveTab(), false);
+    } else if (Contains(tab, "Ladder")) {
+        if (ladder_.ActiveTab() >= 0) ladder_.SaveTab(ladder_.ActiveTab(), false);
+    } else if (Contains(tab, "Screen")) {
+        if (screen_.ActiveTab() >= 0) screen_.SaveTab(screen_.ActiveTab(), false);
+    } else if (project_.FileName.empty()) {
+        std::string name = platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj";
+        if (!host_.SaveProjectDialog(name)) return;
+        host_.SaveProject(name);
+        host_.AddRecentProject(name);
+        host_.RefreshProjectTree();
+    }
+}
+
+void FileCommands::SaveProjectAs() {
+    std::string name = project_.FileName;
+    if (!host_.SaveProjectDialog(name)) return;
+    project_.FileName = name;
+    host_.SaveProject(name);
+    host_.RefreshProjectTree();
+}
+
+void FileCommands::SaveAs() {
+    int sel = host_.SelectedTab();
+    if (sel < 0 || sel > 2) return;
+    Window which = static_cast<Window>(sel);
+    ChildWindowOps& w = W(which);
+    int i = w.ActiveTab();
+    if (i < 0 || i >= w.TabCount()) return;
+    const std::string old = w.GetFileName(i);
+    std::string chosen = NamePart(old);
+    if (!host_.SaveFileDialog(chosen)) return;
+
+    // Another tab of the window that already shows the chosen file.
+    bool shownElsewhere = false;
+    for (int j = 0; j < w.TabCount(); ++j)
+        if (j != i && EqualNoCase(w.GetFileName(j), chosen)) shownElsewhere = true;
+
+    if (which == Window::Ladder) oldLadderName_ = old;
+    w.SetFileName(i, chosen);
+    w.SetModified(i, true);
+    w.SaveTab(i, false);
+    switch (which) {
+        case Window::Code: w.UpdateCaption(i); break;
+        case Window::Ladder: w.UpdateStatus(i); break;
+        case Window::Screen:
+            w.UpdateStatus(i);
+            w.SaveScreenSet(i, chosen);
+            break;
+    }
+    int entry = project_.FindFile(old);
+    if (entry >= 0) {
+        project_.RenameFile(entry, chosen);
+        host_.RefreshProjectTree();
+    }
+    host_.AddRecentFile(chosen);
+    if (shownElsewhere && which != Window::Screen) {
+        w.CloseTab(false);
+        w.OpenFile(chosen);
+    }
+}
+
+// ---- Save All -----------------------------------------------------------------
+
+void FileCommands::SaveAllButtonClick() { SaveAllFiles(host_.SelectedTab()); }
+
+void FileCommands::SaveAllFiles(int mode) {
+    do {
+        int last = kAnswerYes;
+        // Ladder tabs, then Code tabs, each until an answer is 2 or 7. A tab
+        // with nothing to save answers 7, which counts as saved.
+        for (Window which : {Window::Ladder, Window::Code}) {
+            ChildWindowOps& w = W(which);
+            for (int i = 0; i < w.TabCount() && last != kAnswerCancel && last != kAnswerNo; ++i) {
+                bool modified = w.IsModified(i);
+                last = w.SaveTab(i, false);
+                if (last == kAnswerNo && !modified) last = kAnswerYes;
+                if (which == Window::Ladder) {
+                    if (last == kAnswerYes) host_.SetStatusText(2, " Saved.");
+                    w.UpdateStatus(i);
+                    w.UpdateCaption(i);
+                } else {
+                    w.UpdateCaption(i);
+                    w.UpdateStatus(i);
+                }
+            }
+        }
+        if (screen_.TabCount() > 0) {
+            for (int i = 0; i < screen_.TabCount(); ++i) {
+                screen_.UpdateCaption(i);
+                screen_.SaveTab(i, false);
+            }
+            std::string folder = platform::path::directoryWithSeparator(project_.OutputName);
+            screen_.SaveScreenSet(0, folder + screen_.TabCaption(0));
+            last = kAnswerYes;
+        }
+        if (last == kAnswerYes && project_.ProjectOpen) {
+            if (project_.FileName.empty()) {
+                // The wizard's folder; a project made without one stays beside its output.
+                std::string folder = wizard_.ProjectFolder.empty() ? platform::path::directory(project_.OutputName)
+                                                                   : wizard_.ProjectFolder;
+                std::string name = platform::path::join(
+                    folder, platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj");
+                host_.SaveProject(name);
+                host_.AddRecentProject(name);
+                host_.RefreshProjectTree();
+            } else {
+                host_.SaveProjectIfNamed();
+            }
+        }
+        if (mode >= 0 && mode <= 2) host_.SelectTab(mode);
+        if (!firstSaveAll_) break;
+        firstSaveAll_ = false;
+    } while (true);
+}
+
+// ---- Close, Close All -----------------------------------------------------------
+
+void FileCommands::Close() { code_.CloseTab(false); }
+
+void FileCommands::CloseAll() {
+    if (project_.ProjectOpen) QuerySaveModified();
+    else CloseProject();
+    if (!state_.NewFileNames.empty()) {
+        state_.NewFileNames.clear();
+        state_.InvisibleFiles.clear();
+    }
+}
+
+void FileCommands::QuerySaveModified() {
+    std::vector<std::string> files = ModifiedProjectFiles();
+    if (project_.ProjectOpen && !files.empty()) {
+        bool neverSaved = NeverSaved();
+        switch (host_.ShowSaveWindow(ProjectSaveWindow(files))) {
+            case kAnswerOk:
+                SaveAllButtonClick();
+                CloseProject();
+                break;
+            case kAnswerNo:
+                if (neverSaved) CloseNeverSavedProject();
+                break;
+            default: break;
+        }
+        return;
+    }
+    CloseProject();
+    // Only an empty folder goes; a failure is not reported.
+    if (!wizard_.ProjectFolder.empty()) ::rmdir(platform::path::toNative(wizard_.ProjectFolder).c_str());
+}
+
+// ---- Copy into the project folder -----------------------------------------------
+
+bool FileCommands::IsFileToCopyIntoProject(const std::string& fileName) const {
+    int i = project_.FindFile(fileName);
+    if (!project_.InRange(i)) return false;
+    char s = project_.GetFileState(i);
+    return s == '2' || s == '3';
+}
+
+int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) {
+    int index = project_.FindFile(fileName);
+    if (!project_.InRange(index)) return kAnswerNo;
+    char state = project_.GetFileState(index);
+    std::string target = platform::path::join(host_.GetCurrentFolder(), NamePart(fileName));
+    if (!CopyFileReplacing(fileName, target)) {
+        host_.MessageBox("Could not save file.", "Error", MessageChoice::Ok, MessageKind::Error);
+        host_.RefreshProjectTree();
+        return kAnswerNo;
+    }
+    project_.RenameFile(index, target);
+    // The rename may have merged the entry into one that names the target.
+    int renamed = project_.FindFile(target);
+    if (project_.InRange(renamed)) project_.SetFileState(renamed, state == '2' ? '0' : '1');
+    for (Window which : {Window::Ladder, Window::Code, Window::Screen}) {
+        ChildWindowOps& w = W(which);
+        for (int j = 0; j < w.TabCount(); ++j) {
+            if (!EqualNoCase(w.GetFileName(j), fileName)) continue;
+            w.SetFileName(j, target);
+            w.UpdateCaption(j);
+            break;
+        }
+    }
+    host_.RefreshProjectTree();
+    return kAnswerYes;
+}
+
+// ---- Closing a project ------------------------------------------------------------
+
+int FileCommands::CloseProjectSteps(bool forExit) {
+    int last = kAnswerNo;
+    // First passes: files still outside the project folder are copied into
+    // it and saved there without a question.
+    for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
+        ChildWindowOps& w = W(which);
+        int active = w.ActiveTab();
+        std::string remembered = active >= 0 ? w.GetFileName(active) : std::string();
+        last = kAnswerNo;
+        for (int i = w.TabCount() - 1; i >= 0 && last != kAnswerCancel; --i) {
+            if (i >= w.TabCount() || !IsFileToCopyIntoProject(w.GetFileName(i))) continue;
+            w.ActivateTab(i);
+            last = w.CloseTab(true);
+        }
+        if (!remembered.empty()) {
+            for (int i = 0; i < w.TabCount(); ++i) {
+                if (!EqualNoCase(w.GetFileName(i), remembered)) continue;
+                w.ActivateTab(i);
+                break;
+            }
+        }
+    }
+    // Final passes: close every tab, each with its save question; the first
+    // Cancel ends them.
+    for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
+        ChildWindowOps& w = W(which);
+        bool exitPass = forExit && which == Window::Code;
+        if (exitPass) w.SetClosingForExit(true);
+        while (w.TabCount() > 0 && last != kAnswerCancel) {
+            int before = w.TabCount();
+            if (w.ActiveTab() < 0) w.ActivateTab(0);
+            last = w.CloseTab(false);
+            if (last != kAnswerCancel && w.TabCount() >= before) break;  // a window that keeps its tab
+        }
+        if (exitPass) w.SetClosingForExit(false);
+    }
+    if (last != kAnswerCancel) {
+        if (!forExit) project_.ClearDefines();
+        project_.Clear();
+        project_.OutputName = state_.DefaultOutput;
+        project_.ProjectOpen = false;
+        state_.ClosedFileInfos.clear();
+        host_.SetCaption("Qelmo");
+        project_.SetTargetFileName("");
+    }
+    host_.RefreshProjectTree();
+    host_.ShowNoProjectControls();
+    return last;
+}
+
+bool FileCommands::CloseProject() {
+    host_.ResetMonitorView();
+    return CloseProjectSteps(false) != kAnswerCancel;
+}
+
+bool FileCommands::CloseProjectForExit() { return CloseProjectSteps(true) != kAnswerCancel; }
+
+// ---- The close query and Exit ---------------------------------------------------
+
+std::vector<std::string> FileCommands::ModifiedProjectFiles() const {
+    std::vector<std::string> list;
+    for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
+        ChildWindowOps& w = W(which);
+        for (int i = 0; i < w.TabCount(); ++i) {
+            if (!w.HasEditor(i) || !w.IsModified(i)) continue;
+            std::string part = NamePart(w.GetFileName(i));
+            for (int e = 0; e < project_.EntryCount(); ++e) {
+                if (!EqualNoCase(part, NamePart(project_.GetFileName(e)))) continue;
+                list.push_back(part);
+                break;
+            }
+        }
+    }
+    return list;
+}
+
+SaveWindowContent FileCommands::ProjectSaveWindow(std::vector<std::string> files) const {
+    SaveWindowContent c;
+    c.files = std::move(files);
+    if (NeverSaved()) {
+        c.caption = "Do you want to save this project?";
+        c.projectLine = "Files on " + wizard_.ProjectName;
+    } else {
+        c.caption = "Save changes to these files?";
+        c.projectLine = "Files on " + project_.FileName;
+    }
+    return c;
+}
+
+void FileCommands::CloseNeverSavedProject() {
+    CloseProjectForExit();
+    if (!wizard_.ProjectFolder.empty()) RemoveWizardFolder(wizard_.ProjectFolder);
+}
+
+int FileCommands::AskModifiedCodeTabs(bool& closed) {
+    closed = true;
+    SaveWindowContent c;
+    for (int i = 0; i < code_.TabCount(); ++i) {
+        if (!code_.HasEditor(i) || !code_.IsModified(i)) continue;
+        std::string part = NamePart(code_.GetFileName(i));
+        if (std::find(c.files.begin(), c.files.end(), part) == c.files.end()) c.files.push_back(part);
+    }
+    if (c.files.empty()) return kAnswerNo;
+    c.caption = "Save changes to these files?";
+    c.projectLine = "Files ";
+    int answer = host_.ShowSaveWindow(c);
+    if (answer == kAnswerOk) {
+        SaveAllButtonClick();
+        closed = CloseProject();
+    } else if (answer != kAnswerNo) {
+        closed = false;
+    }
+    return answer;
+}
+
+bool FileCommands::FormCloseQuery() {
+    bool canClose = true;
+    std::vector<std::string> files = ModifiedProjectFiles();
+    if (project_.ProjectOpen && !files.empty()) {
+        bool neverSaved = NeverSaved();
+        switch (host_.ShowSaveWindow(ProjectSaveWindow(files))) {
+            case kAnswerOk:
+                SaveAllButtonClick();
+                canClose = CloseProject();
+                break;
+            case kAnswerNo:
+                if (neverSaved) CloseNeverSavedProject();
+                break;
+            default: return false;
+        }
+    } else {
+        bool closed = true;
+        int answer = AskModifiedCodeTabs(closed);
+        if (answer != kAnswerOk && answer != kAnswerNo) return false;
+        canClose = closed;
+    }
+    host_.StoreProjManOn();
+    return canClose;
+}
+
+void FileCommands::Exit() {
+    std::vector<std::string> files = ModifiedProjectFiles();
+    if (project_.ProjectOpen && !files.empty()) {
+        bool neverSaved = NeverSaved();
+        switch (host_.ShowSaveWindow(ProjectSaveWindow(files))) {
+            case kAnswerOk:
+                SaveAllButtonClick();
+                if (CloseProject()) host_.Terminate();
+                return;
+            case kAnswerNo:
+                if (neverSaved) CloseNeverSavedProject();
+                host_.Terminate();
+                return;
+            default: return;
+        }
+    }
+    // Modified files outside a project are asked about as the close query does.
+    bool closed = true;
+    int answer = AskModifiedCodeTabs(closed);
+    if ((answer == kAnswerOk || answer == kAnswerNo) && closed) host_.Terminate();
+}
+
+// ---- Recent entries ------------------------------------------------------------
+
+void FileCommands::ReopenProject(const std::string& path) {
+    host_.HideSaveButtons(true);
+    if (path.empty()) return;
+    if (CloseProject()) host_.OpenProject(path);
+    host_.RefreshProjectTree();
+}
+
+void FileCommands::ReopenFile(const std::string& path) {
+    if (host_.CompileButtonVisible()) host_.HideSaveButtons(false);
+    if (path.empty()) return;
+    if (VeskProject::GetFileKind(platform::path::extension(path)) == 'L') ladder_.OpenFile(path);
+    else code_.OpenFile(path);
+    host_.AddRecentFile(path);
+}
+
+// ---- The wizard's folder -----------------------------------------------------------
+
+void FileCommands::RemoveWizardFolder(const std::string& folder) {
+    const std::string native = platform::path::toNative(folder);
+    int dirFd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0) return;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (name.empty() || name[0] == '.') continue;  // hidden files stay, as "." and ".." do
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        if (::unlinkat(dirFd, name.c_str(), 0) != 0)
+            host_.MessageBox("It was not possible to remove " + platform::path::join(folder, name) + "!",
+                             host_.ApplicationTitle(), MessageChoice::Ok, MessageKind::Plain);
+    }
+    ::closedir(dir);
+    ::rmdir(native.c_str());
+}
+
+}  // namespace qelmo

@@ -1,0 +1,140 @@
+// The main window's file commands: Open, Save, Save As, Save Project As,
+// Save All, Close, Close All, Exit, the close query with the list of
+// modified files, closing a project, copying a file into the project folder,
+// and reopening the recent entries. Plain logic over the project, the three
+// child windows and a host that stands for the rest of the main window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "qelmo/project/projectfile.h"
+#include "qelmo/project/veskproject.h"
+#include "qelmo/shell/childwindow.h"
+
+namespace qelmo {
+
+enum class MessageKind { Plain, Error, Warning, Information, Question };
+enum class MessageChoice { Ok, YesNo, YesNoCancel };
+
+// What `TSaveWindow` shows.
+struct SaveWindowContent {
+    std::string caption;
+    std::string projectLine;  // `Edit_ProjectName`
+    std::vector<std::string> files;
+};
+
+// The new-project wizard's record of the project it last made.
+struct NewProjectInfo {
+    std::string ProjectName;
+    std::string ProjectFolder;  // "" until the wizard created a folder
+};
+
+class FileCommandsHost {
+public:
+    virtual ~FileCommandsHost() = default;
+
+    // Dialogs. Answers: 1 OK, 6 Yes, 7 No, 2 Cancel.
+    virtual int MessageBox(const std::string& text, const std::string& caption, MessageChoice choice,
+                           MessageKind kind) = 0;
+    // `TSaveWindow` modally: 1 Save, 7 No, 2 Cancel.
+    virtual int ShowSaveWindow(const SaveWindowContent& content) = 0;
+    // `ODAll`: several existing files; `filterIndex` 1 Qelmo files, 2 projects.
+    virtual bool OpenFilesDialog(int filterIndex, std::vector<std::string>& files) = 0;
+    // `SDProject` offered `name`; true with the chosen name.
+    virtual bool SaveProjectDialog(std::string& name) = 0;
+    // `SDFile` offered `name`, its filter chosen by the name's extension.
+    virtual bool SaveFileDialog(std::string& name) = 0;
+    virtual std::string ApplicationTitle() const = 0;
+
+    // The tab set `TabSet1`.
+    virtual int SelectedTab() const = 0;  // -1 when none
+    virtual std::string SelectedTabText() const = 0;
+    virtual void SelectTab(int tab) = 0;
+
+    // The rest of the main window.
+    virtual void HideSaveButtons(bool hide) = 0;
+    virtual bool CompileButtonVisible() const = 0;
+    virtual void RefreshProjectTree() = 0;
+    virtual void SetStatusText(int panel, const std::string& text) = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual std::string GetCurrentFolder() const = 0;
+    // Keeps whether the project manager is visible (`ProjManOn`).
+    virtual void StoreProjManOn() = 0;
+    // Closing a project, first steps: the project manager's pages, the
+    // monitor grids reset and hidden, the watch list emptied.
+    virtual void ResetMonitorView() = 0;
+    // Closing a project, last steps: the Code window's page change, the
+    // no-project controls, the active child maximised.
+    virtual void ShowNoProjectControls() = 0;
+    // Ends the program (File > Exit).
+    virtual void Terminate() = 0;
+
+    // The project file and the recent lists.
+    virtual bool OpenProject(const std::string& fileName) = 0;
+    virtual bool SaveProject(const std::string& fileName) = 0;
+    virtual bool SaveProjectIfNamed() = 0;
+    virtual void AddRecentProject(const std::string& path) = 0;
+    virtual void AddRecentFile(const std::string& path) = 0;
+};
+
+class FileCommands {
+public:
+    FileCommands(VeskProject& project, ProjectFileState& state, const NewProjectInfo& wizard, ChildWindowOps& code,
+                 ChildWindowOps& ladder, ChildWindowOps& screen, FileCommandsHost& host);
+
+    void Open();                 // `SpeedButton2Click`
+    void Save();                 // `Save1Click`
+    void SaveAs();               // `SaveAs1Click`
+    void SaveProjectAs();        // `SaveProjectAs1Click`
+    void SaveAllButtonClick();
+    void SaveAllFiles(int mode);
+    void Close();                // `Close1Click`
+    void CloseAll();             // `CloseAll1Click`
+    void QuerySaveModified();    // the body of Close All with an open project
+    bool CloseProject();
+    bool CloseProjectForExit();
+    // `FormCloseQuery`: true when the window may close.
+    bool FormCloseQuery();
+    void Exit();                 // `Exit1Click`
+    void ReopenProject(const std::string& path);  // `reopenproj1Click`
+    void ReopenFile(const std::string& path);     // `reopenfile1Click`
+
+    bool IsFileToCopyIntoProject(const std::string& fileName) const;
+    int CopyFileIntoProjectFolder(const std::string& fileName);
+
+    // The modified tabs of the three windows whose file-name part equals the
+    // file-name part of a project entry, as the close query lists them.
+    std::vector<std::string> ModifiedProjectFiles() const;
+    // Deletes the plain files of the folder the wizard made for a project
+    // that was never saved, then the folder: no links followed, no
+    // sub-folders entered; a file that cannot be deleted is reported.
+    void RemoveWizardFolder(const std::string& folder);
+
+    // The ladder tab's name before the last Save As (`OldLadderName`).
+    const std::string& OldLadderName() const { return oldLadderName_; }
+
+private:
+    enum class Window { Code, Ladder, Screen };
+    ChildWindowOps& W(Window w) const;
+    int CloseProjectSteps(bool forExit);
+    bool NeverSaved() const { return project_.FileName.empty(); }
+    SaveWindowContent ProjectSaveWindow(std::vector<std::string> files) const;
+    void CloseNeverSavedProject();
+    // The step of the close query and of Exit for modified Code tabs outside
+    // a project: the answer of the dialog, or 7 when nothing is modified.
+    int AskModifiedCodeTabs(bool& closed);
+
+    VeskProject& project_;
+    ProjectFileState& state_;
+    const NewProjectInfo& wizard_;
+    ChildWindowOps& code_;
+    ChildWindowOps& ladder_;
+    ChildWindowOps& screen_;
+    FileCommandsHost& host_;
+    int openFilterIndex_ = 1;
+    bool firstSaveAll_ = true;
+    std::string oldLadderName_;
+};
+
+}  // namespace qelmo

@@ -1,0 +1,78 @@
+#include "qelmo/shell/filenames.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/path.h"
+#include "qelmo/project/texthelpers.h"
+
+namespace qelmo {
+
+// ? : & * | # % < > / \ $ " ! { } [ ] ª º ¹ ² ³ ¹ ² ³ @ ' ¨ ( ) = and blank.
+const std::string_view kForbiddenFileNameChars(
+    "?:&*|#%<>/\\$\"!{}[]\xAA\xBA\xB9\xB2\xB3\xB9\xB2\xB3@'\xA8()= ", 33);
+
+const char* const kNameCharsWarning =
+    "Warning: The name must not contain any of the characters '?:&*=|!#@\xA8'$\"%<>/[](){}\xAA\xBA\xB9\xB2\xB3'.";
+
+bool CheckFileNameChars(std::string_view name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return kForbiddenFileNameChars.find(c) != std::string_view::npos; });
+}
+
+bool IsFileInProject(std::string_view name, const std::vector<std::string>& newFileNames) {
+    return std::find(newFileNames.begin(), newFileNames.end(), name) != newFileNames.end();
+}
+
+std::string NewFileNameWarning(std::string_view name, const std::vector<std::string>& newFileNames,
+                               bool testEmpty) {
+    if (testEmpty && name.empty()) return kNameEmptyWarning;
+    if (CheckFileNameChars(name)) return kNameCharsWarning;
+    if (IsFileInProject(name, newFileNames)) return kNameInUseWarning;
+    return {};
+}
+
+void RecordNewFileName(const std::string& name, int kind, std::vector<std::string>& newFileNames,
+                       std::vector<std::string>& invisibleFiles) {
+    newFileNames.push_back(name);
+    if (kind == kNewScreenFile) invisibleFiles.push_back(name + ".qfm");
+}
+
+namespace {
+
+constexpr const char* kCFilter =
+    "C/C++ Source File (*.c;*.cpp)|*.c;*.cpp|Resource File (*.rc)|*.rc|Header Files (*.h)|*.h|All Files|*.*";
+
+struct FilterRow {
+    const char* ext;
+    SaveDialogFilter filter;
+};
+
+constexpr std::array<FilterRow, 11> kFilterRows = {{
+    {".qv", {"Qelmo File (*.qv)|*.qv;*.qps|All Files|*.*", 1}},
+    {".qps", {"Qelmo File (*.qv)|*.qv;*.qps|All Files|*.*", 1}},
+    {".qld", {"Ladder Diagram (*.qld)|*.qld|All Files|*.*", 1}},
+    {".qfm", {"IHM Form (*.qfm)|*.qfm|All Files|*.*", 1}},
+    {".c", {kCFilter, 1}},
+    {".cpp",
+     {"C/C++ Source File (*.c;*.cpp)|*.cpp;*.c|Resource File (*.rc)|*.rc|Header Files (*.h)|*.h|All Files|*.*", 1}},
+    {".h", {kCFilter, 3}},
+    {".hpp",
+     {"C/C++ Source File (*.c;*.cpp)|*.c;*.cpp|Resource File (*.rc)|*.rc|Header Files (*.h;*.hpp)|*.hpp;*.h|All "
+      "Files|*.*",
+      3}},
+    {".htm", {"HTML Files (*.htm;*.html)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files|*.*", 1}},
+    {".html", {"HTML Files (*.htm;*.html)|*.html;*.htm|Text Files (*.txt)|*.txt|All Files|*.*", 1}},
+    {".txt", {"Text Files (*.txt)|*.txt|All Files|*.*", 1}},
+}};
+
+}  // namespace
+
+SaveDialogFilter SaveDialogFilterFor(std::string_view fileName) {
+    std::string ext = platform::path::extension(fileName);
+    for (const FilterRow& row : kFilterRows)
+        if (EqualNoCase(ext, row.ext)) return row.filter;
+    return {"All Files|*.*", 1};
+}
+
+}  // namespace qelmo

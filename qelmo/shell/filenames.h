@@ -1,0 +1,46 @@
+// The file-name rules of the naming dialog (`TNewFile`) and the filter of
+// the shared save dialog. Names are Windows-1252 bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qelmo {
+
+// The 33 entries of the forbidden-character table, in table order (three
+// entries repeat: 30 different characters).
+extern const std::string_view kForbiddenFileNameChars;
+
+// `CheckFileNameChars`: true when the name holds a forbidden character.
+bool CheckFileNameChars(std::string_view name);
+// `IsFileInProject`: true when `newFileNames` holds the name exactly.
+bool IsFileInProject(std::string_view name, const std::vector<std::string>& newFileNames);
+
+inline constexpr const char* kNameEmptyWarning = "Warning: The name must not be empty!";
+extern const char* const kNameCharsWarning;
+inline constexpr const char* kNameInUseWarning = "Warning: Choose another name to your file!";
+
+// The warning of the naming dialog for a name; "" when the name may be used.
+// `testEmpty` is false on activation, where an empty name is not refused.
+std::string NewFileNameWarning(std::string_view name, const std::vector<std::string>& newFileNames,
+                               bool testEmpty = true);
+
+// The kinds of the naming dialog.
+enum NewFileKind : int { kNewLadderFile = 0, kNewSourceFile = 1, kNewScreenFile = 2 };
+
+// `TNewFile::Button_CreateClick`: records a confirmed name: the name in
+// `newFileNames`, and for a screen file the name with ".qfm" in
+// `invisibleFiles`.
+void RecordNewFileName(const std::string& name, int kind, std::vector<std::string>& newFileNames,
+                       std::vector<std::string>& invisibleFiles);
+
+// `TMainForm::SetSaveDialogForFile`: the save dialog's filter and filter
+// index (1-based) for a file name, chosen by its extension.
+struct SaveDialogFilter {
+    const char* filter;
+    int index;
+};
+SaveDialogFilter SaveDialogFilterFor(std::string_view fileName);
+
+}  // namespace qelmo

@@ -1,0 +1,89 @@
+// The IDE settings in the settings store (in place of the registry): the
+// user key "Software\Kavrith\Qelmo2" with its sub-key "Colours" (preferences,
+// recent lists, colour scheme) and the machine key of the same name
+// (configured compilers, about texts), plus the backup file compilers.ini.
+//
+// Reading never reports anything: a value that is missing or has another
+// type is absorbed by the group rules below and the fields keep what they
+// held. The main window applies the remembered panel visibility itself.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qelmo/shell/options.h"
+
+namespace qelmo {
+
+inline constexpr const char* kSettingsKeyPath = "Software\\Kavrith\\Qelmo2";
+inline constexpr const char* kColoursSubKey = "Colours";
+inline constexpr int kRecentCount = 8;
+
+// The main window's fields that the settings carry, with the start values
+// the main window gives them before the settings are read.
+struct ShellSettings {
+    std::string InitialDir;
+    std::string CodeBlocksFile;
+    std::string IHMFormsFile;
+    bool Maximized = false;
+    int CompilerType = 0;
+    bool AlignProjManLeft = true;
+    std::array<std::string, kRecentCount> ReopenProject;
+    std::array<std::string, kRecentCount> ReopenFile;
+    bool BigIcons = false;
+    bool EditOptionsOn = true;
+    bool ShowCodeSidebar = true;
+    bool TextEditFormMax = true;
+    bool ProjManOn = false;
+    std::array<std::string, 3> AboutTexts;
+    bool FirstStart = false;
+    std::string ProxyHost;
+    std::string ProxyPort;
+};
+
+// The panels' visibility read back when "RememberStuff" is set. Each false
+// (true for CompOutputOn) asks the main window to toggle that panel.
+struct RememberedPanels {
+    bool ToolbarOn = true;
+    bool ProjManOn = true;
+    bool CompOutputOn = false;
+    bool TabBarOn = true;
+    bool StatusBarOn = true;
+};
+
+// What the main window looks like when the settings are written.
+struct WindowStateForSettings {
+    bool MaximizedNow = false;
+    bool ToolbarOn = true;
+    bool CompOutputOn = false;
+    bool TabBarOn = true;
+    bool StatusBarOn = true;
+    bool BigIcons = false;                      // the tool-bar description's large mode
+    std::optional<bool> EditOptionsVisible;     // none when the edit group's Cut button does not exist
+};
+
+// `TMainForm::LoadSettings`. `programDir` is the program's folder (the
+// compilers' folders are derived from it). Returns the panels to apply when
+// "RememberStuff" read true and all five panel values could be read.
+std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSettings& fields, const std::string& programDir);
+
+// `TMainForm::SaveSettings`: writes both keys, then compilers.ini into
+// `configFolder` (or, when that fails, into `tempFolder`). A write that the
+// store refuses ends the call with its error text (values written before it
+// stay written; compilers.ini is not written). Failures to write
+// compilers.ini are silent.
+std::optional<std::string> SaveSettings(const TVeskOptions& options, ShellSettings& fields,
+                                        const WindowStateForSettings& window, const std::string& configFolder,
+                                        const std::string& tempFolder);
+
+// The folder of a configured compiler as the settings derive it from its
+// program name: "qv520\" for "qv520.exe", the program folder itself for
+// qvladder (which ships beside Qelmo), "qv410\" for any other name.
+std::string CompilerFolderFor(const std::string& programDir, const std::string& cmd);
+
+// The lines of compilers.ini (written with CR LF).
+std::vector<std::string> CompilersIniLines(const std::vector<CompilerLine>& compilers);
+
+}  // namespace qelmo

@@ -1,0 +1,74 @@
+#include "qelmo/shell/startup.h"
+
+#include "platform/path.h"
+#include "qelmo/project/texthelpers.h"
+#include "qelmo/project/veskproject.h"
+
+namespace qelmo {
+namespace {
+
+constexpr SplashStep kSplashSteps[] = {
+    {StartStep::LoadSettings, "Loading Registry settings...", 10},
+    {StartStep::LoadCodeBlocks, "Loading CodeBlocks sml...", 20},
+    {StartStep::LoadIHMBlocks, "Loading IHMBlocks sml...", 30},
+    {StartStep::FileHistory, "Initializing file history...", 50},
+    {StartStep::ProjectManager, "Initializing project manager...", 60},
+    {StartStep::MonitorSettings, "Initializing monitor settings...", 70},
+    {StartStep::GuiSettings, "Initializing GUI settings...", 80},
+    {StartStep::Shortcuts, "Initializing shortcuts...", 90},
+    {StartStep::Toolbar, "Initializing toolbar...", 95},
+    {StartStep::MdiChilds, "Initializing MDI Childs...", 100},
+};
+
+constexpr CaptionSuffix kShortcutSuffixes[] = {
+    {"Undo1", "\t\tCtrl+Z"},        {"Redo1", "\t\tShift+Ctrl+Z"},       {"Cut1", "\t\tCtrl+X"},
+    {"Copy1", "\t\tCtrl+C"},        {"Paste1", "\t\tCtrl+V"},            {"SelectAll1", "\tCtrl+A"},
+    {"PlaceBookmark1", "\t\tCtrl+F2"}, {"GoToNextBookmark1", "\tF2"},
+};
+
+constexpr CaptionSuffix kCaseSuffixes[] = {{"Upper1", "\tCtrl+U"}, {"Lower1", "\tCtrl+L"}};
+
+}  // namespace
+
+std::span<const SplashStep> SplashSteps() { return kSplashSteps; }
+std::span<const CaptionSuffix> ShortcutCaptionSuffixes() { return kShortcutSuffixes; }
+std::span<const CaptionSuffix> CaseCaptionSuffixes() { return kCaseSuffixes; }
+
+std::vector<BookmarkItem> BookmarkItems() {
+    static constexpr int kOrder[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+    std::vector<BookmarkItem> items;
+    for (int n : kOrder) {
+        std::string d = std::to_string(n);
+        items.push_back({"Set Bookmark " + d + "\t\tCtrl+Shift+" + d, n, true, false});
+    }
+    items.push_back({"-", 0, false, true});
+    for (int n : kOrder) {
+        std::string d = std::to_string(n);
+        items.push_back({"Go To Bookmark " + d + "\tCtrl+" + d, n, false, false});
+    }
+    return items;
+}
+
+int CommentShortcutKey(const std::string& layoutText, bool readFailed) {
+    if (readFailed) return 0xC1;
+    return layoutText == "00000416" || layoutText == "d0010416" ? 0xC1 : 0xBF;
+}
+
+CommandLineOpen PlanCommandLineFiles(const std::vector<std::string>& args,
+                                     const std::function<bool(const std::string&)>& exists) {
+    CommandLineOpen plan;
+    for (const std::string& a : args) {
+        if (EqualNoCase(platform::path::extension(a), ".qpj")) {
+            if (exists(a)) plan.project = a;
+            break;
+        }
+    }
+    for (const std::string& a : args) {
+        if (!exists(a)) continue;
+        bool ladder = VeskProject::GetFileKind(platform::path::extension(a)) == 'L';
+        plan.files.emplace_back(a, ladder);
+    }
+    return plan;
+}
+
+}  // namespace qelmo

@@ -1,0 +1,208 @@
+// Stand-ins for the three child windows and the main window around the file
+// commands: tabs with a modified flag, save questions answered from a
+// script, and a log of what the main window was asked to do.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qelmo/shell/filecommands.h"
+
+namespace qelmo::testing_support {
+
+class FakeFilesHost : public FileCommandsHost {
+public:
+    std::deque<int> answers;                 // message boxes, in order
+    std::vector<std::string> messages;       // "caption|text"
+    std::deque<int> saveWindowAnswers;
+    std::vector<SaveWindowContent> saveWindows;
+    std::deque<std::vector<std::string>> openChoices;  // an empty choice cancels
+    std::vector<int> openFilterIndexes;
+    std::deque<std::string> saveNames;       // "" cancels
+    std::vector<std::string> offeredNames;
+    int selectedTab = 0;
+    std::vector<std::string> tabTexts = {" Code ", " Ladder", " Screen"};
+    std::vector<std::string> log;            // the main window's steps, in order
+    std::string caption = "Qelmo - Mixer";
+    std::string currentFolder;
+    bool compileVisible = true;
+    bool projManVisible = true;
+    bool projManStored = false;
+    bool terminated = false;
+    std::string status2;
+    std::vector<std::string> recentProjects, recentFiles, openedProjects, savedProjects;
+    std::function<bool(const std::string&)> onOpenProject;
+
+    int MessageBox(const std::string& text, const std::string& cap, MessageChoice, MessageKind) override {
+        messages.push_back(cap + "|" + text);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected message box: " << messages.back();
+            return kAnswerCancel;
+        }
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    int ShowSaveWindow(const SaveWindowContent& c) override {
+        saveWindows.push_back(c);
+        if (saveWindowAnswers.empty()) {
+            ADD_FAILURE() << "unexpected save window: " << c.caption;
+            return kAnswerCancel;
+        }
+        int a = saveWindowAnswers.front();
+        saveWindowAnswers.pop_front();
+        return a;
+    }
+    bool OpenFilesDialog(int filterIndex, std::vector<std::string>& files) override {
+        openFilterIndexes.push_back(filterIndex);
+        if (openChoices.empty()) return false;
+        files = openChoices.front();
+        openChoices.pop_front();
+        return !files.empty();
+    }
+    bool SaveProjectDialog(std::string& name) override { return NextSaveName(name); }
+    bool SaveFileDialog(std::string& name) override { return NextSaveName(name); }
+    std::string ApplicationTitle() const override { return "Qelmo - Zentrel for Windows"; }
+    int SelectedTab() const override { return selectedTab; }
+    std::string SelectedTabText() const override {
+        return selectedTab >= 0 && selectedTab < 3 ? tabTexts[size_t(selectedTab)] : std::string();
+    }
+    void SelectTab(int t) override {
+        selectedTab = t;
+        log.push_back("tab " + std::to_string(t));
+    }
+    void HideSaveButtons(bool hide) override { log.push_back(hide ? "hide save" : "show save"); }
+    bool CompileButtonVisible() const override { return compileVisible; }
+    void RefreshProjectTree() override { log.push_back("tree"); }
+    void SetStatusText(int panel, const std::string& t) override {
+        if (panel == 2) status2 = t;
+    }
+    void SetCaption(const std::string& c) override { caption = c; }
+    std::string GetCurrentFolder() const override { return currentFolder; }
+    void StoreProjManOn() override { projManStored = true; }
+    void ResetMonitorView() override { log.push_back("monitor reset"); }
+    void ShowNoProjectControls() override { log.push_back("no-project controls"); }
+    void Terminate() override { terminated = true; }
+    bool OpenProject(const std::string& f) override {
+        openedProjects.push_back(f);
+        return onOpenProject ? onOpenProject(f) : true;
+    }
+    bool SaveProject(const std::string& f) override {
+        savedProjects.push_back(f);
+        return true;
+    }
+    bool SaveProjectIfNamed() override {
+        savedProjects.push_back("(named)");
+        return true;
+    }
+    void AddRecentProject(const std::string& p) override { recentProjects.push_back(p); }
+    void AddRecentFile(const std::string& p) override { recentFiles.push_back(p); }
+
+private:
+    bool NextSaveName(std::string& name) {
+        offeredNames.push_back(name);
+        if (saveNames.empty()) {
+            ADD_FAILURE() << "unexpected save dialog for " << name;
+            return false;
+        }
+        name = saveNames.front();
+        saveNames.pop_front();
+        return !name.empty();
+    }
+};
+
+// One child window. Saving follows the windows' rules: a tab with nothing
+// to save answers 7; a file still outside the project folder is copied
+// there without a question; an unnamed tab goes through the save dialog;
+// otherwise the question "Save changes to <name>" is asked when asked for.
+class FakeWindow : public ChildWindowOps {
+public:
+    struct Tab {
+        std::string name;
+        bool modified = false;
+        bool editor = true;
+    };
+    FakeWindow(std::string kind, FakeFilesHost& host) : kind_(std::move(kind)), host_(host) {}
+
+    std::vector<Tab> tabs;
+    int active = -1;
+    bool closingForExit = false;
+    FileCommands* commands = nullptr;   // for the copy into the project folder
+    std::vector<std::string> saved;     // names written, in order
+    std::vector<std::string> opened;
+    std::vector<std::string> screenSets;
+    std::vector<std::string> events;
+
+    void Add(const std::string& name, bool modified) {
+        tabs.push_back({name, modified, true});
+        active = int(tabs.size()) - 1;
+    }
+
+    int TabCount() const override { return int(tabs.size()); }
+    std::string GetFileName(int i) const override { return tabs.at(size_t(i)).name; }
+    void SetFileName(int i, const std::string& f) override { tabs.at(size_t(i)).name = f; }
+    int ActiveTab() const override { return active; }
+    void ActivateTab(int i) override { active = i; }
+    bool HasEditor(int i) const override { return tabs.at(size_t(i)).editor; }
+    bool IsModified(int i) const override { return tabs.at(size_t(i)).modified; }
+    void SetModified(int i, bool m) override { tabs.at(size_t(i)).modified = m; }
+    int SaveTab(int i, bool ask) override {
+        Tab& t = tabs.at(size_t(i));
+        bool toCopy = commands && commands->IsFileToCopyIntoProject(t.name);
+        if (!t.modified && !toCopy) return kAnswerNo;
+        if (toCopy) {
+            int a = commands->CopyFileIntoProjectFolder(t.name);
+            if (a == kAnswerYes) Write(tabs.at(size_t(i)));
+            return a;
+        }
+        int answer = kAnswerYes;
+        if (t.name.empty()) {
+            std::string chosen = kind_ + "Untitled";
+            if (!host_.SaveFileDialog(chosen)) return kAnswerNo;
+            t.name = chosen;
+        } else if (ask) {
+            answer = closingForExit ? kAnswerNo : host_.MessageBox("Save changes to " + t.name, "Save",
+                                                                    MessageChoice::YesNoCancel, MessageKind::Question);
+        }
+        if (answer == kAnswerYes) Write(t);
+        return answer;
+    }
+    int CloseTab(bool keep) override {
+        if (active < 0) return kAnswerNo;
+        int a = SaveTab(active, true);
+        if (a == kAnswerCancel || (keep && a != kAnswerNo)) return a;
+        events.push_back("closed " + tabs[size_t(active)].name);
+        tabs.erase(tabs.begin() + active);
+        active = tabs.empty() ? -1 : std::min(active, int(tabs.size()) - 1);
+        return a;
+    }
+    void OpenFile(const std::string& f) override {
+        opened.push_back(f);
+        for (size_t i = 0; i < tabs.size(); ++i) {
+            if (tabs[i].name == f) {
+                active = int(i);
+                return;
+            }
+        }
+        Add(f, false);
+    }
+    void UpdateCaption(int i) override { events.push_back("caption " + std::to_string(i)); }
+    void UpdateStatus(int i) override { events.push_back("status " + std::to_string(i)); }
+    std::string TabCaption(int i) const override { return "Screen" + std::to_string(i + 1); }
+    void SaveScreenSet(int, const std::string& f) override { screenSets.push_back(f); }
+    void SetClosingForExit(bool on) override { closingForExit = on; }
+
+private:
+    void Write(Tab& t) {
+        t.modified = false;
+        saved.push_back(t.name);
+    }
+    std::string kind_;
+    FakeFilesHost& host_;
+};
+
+}  // namespace qelmo::testing_support

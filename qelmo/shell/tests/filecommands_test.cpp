@@ -1,0 +1,463 @@
+// The file commands over stand-in windows: the close and exit trees for
+// modified files of each window and every answer, closing a project with
+// files still outside the project folder, Save All, Save As, Open, the copy
+// into the project folder, Close All, the recent entries and the cleanup of
+// a never-saved wizard project.
+#include "qelmo/shell/filecommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/text.h"
+#include "qelmo/shell/tests/fakewindows.h"
+
+using namespace qelmo;
+using qelmo::testing_support::FakeFilesHost;
+using qelmo::testing_support::FakeWindow;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The project, its state, the three windows, the main window and the
+// commands over them.
+struct World {
+    World() : code("code", host), ladder("ladder", host), screen("screen", host) {
+        commands = std::make_unique<FileCommands>(project, state, wizard, code, ladder, screen, host);
+        for (FakeWindow* w : {&code, &ladder, &screen}) w->commands = commands.get();
+        state.DefaultOutput = "/tmp/qelmo/Project1.hex";
+    }
+    // A saved project with a source, a diagram and a screen set.
+    void OpenSavedProject() {
+        project.FileName = "/p/Mixer.qpj";
+        project.OutputName = "/p/Mixer";
+        project.ProjectOpen = true;
+        project.AddFile("/p/pump.qv", false);
+        project.AddFile("/p/Main.qld", false);
+        project.AddFile("/p/Panel.qfm", false);
+    }
+    FakeWindow& Window(int w) { return w == 0 ? code : w == 1 ? ladder : screen; }
+
+    FakeFilesHost host;
+    FakeWindow code, ladder, screen;
+    VeskProject project;
+    ProjectFileState state;
+    NewProjectInfo wizard;
+    std::unique_ptr<FileCommands> commands;
+};
+
+class Files : public testing::Test {
+protected:
+    Files()
+        : host(world.host), code(world.code), ladder(world.ladder), screen(world.screen), project(world.project),
+          state(world.state), wizard(world.wizard), commands(world.commands) {
+        dir = testing::TempDir() + "shell_files_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Files() override { fs::remove_all(dir); }
+
+    void OpenSavedProject() { world.OpenSavedProject(); }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string error;
+        EXPECT_TRUE(platform::text::writeFileAtomic(dir + name, text, error)) << error;
+        return dir + name;
+    }
+
+    World world;
+    FakeFilesHost& host;
+    FakeWindow &code, &ladder, &screen;
+    VeskProject& project;
+    ProjectFileState& state;
+    NewProjectInfo& wizard;
+    std::unique_ptr<FileCommands>& commands;
+    std::string dir;
+};
+
+// For a modified project file in each window, each answer of TSaveWindow.
+TEST_F(Files, CloseQueryAndExitTrees) {
+    const char* files[] = {"/p/pump.qv", "/p/Main.qld", "/p/Panel.qfm"};
+    struct Answer {
+        int answer;
+        bool canClose;
+        bool saved;
+        bool projectClosed;
+    };
+    const Answer answers[] = {
+        {kAnswerOk, true, true, true},
+        {kAnswerNo, true, false, false},
+        {kAnswerCancel, false, false, false},
+    };
+    for (bool viaExit : {false, true}) {
+        for (int w = 0; w < 3; ++w) {
+            for (const Answer& a : answers) {
+                SCOPED_TRACE(std::string(viaExit ? "Exit, " : "close query, ") + files[w] + ", answer " +
+                             std::to_string(a.answer));
+                World x;
+                x.OpenSavedProject();
+                x.Window(w).Add(files[w], true);
+                x.host.saveWindowAnswers = {a.answer};
+
+                bool canClose = true;
+                if (viaExit) x.commands->Exit();
+                else canClose = x.commands->FormCloseQuery();
+
+                ASSERT_EQ(x.host.saveWindows.size(), 1u);
+                EXPECT_EQ(x.host.saveWindows[0].caption, "Save changes to these files?");
+                EXPECT_EQ(x.host.saveWindows[0].projectLine, "Files on /p/Mixer.qpj");
+                EXPECT_EQ(x.host.saveWindows[0].files, std::vector<std::string>{fs::path(files[w]).filename()});
+                if (viaExit) {
+                    EXPECT_EQ(x.host.terminated, a.canClose);
+                } else {
+                    EXPECT_EQ(canClose, a.canClose);
+                }
+                EXPECT_EQ(!x.Window(w).saved.empty(), a.saved);
+                EXPECT_EQ(x.project.ProjectOpen, !a.projectClosed);
+                EXPECT_EQ(x.Window(w).TabCount(), a.projectClosed ? 0 : 1);
+                // The close query keeps ProjManOn except after Cancel; Exit never does.
+                EXPECT_EQ(x.host.projManStored, !viaExit && a.answer != kAnswerCancel);
+            }
+        }
+    }
+}
+
+TEST_F(Files, NothingModifiedClosesWithoutAQuestion) {
+    code.Add("/p/pump.qv", false);
+    EXPECT_TRUE(commands->FormCloseQuery());
+    commands->Exit();
+    EXPECT_TRUE(host.terminated);
+    EXPECT_TRUE(host.saveWindows.empty());
+}
+
+TEST_F(Files, OnlyProjectFilesAreListedWhenTheProjectHasChanges) {
+    OpenSavedProject();
+    code.Add("/elsewhere/notes.qv", true);  // no project entry
+    code.Add("/p/pump.qv", true);
+    code.Add("/other/pump.qv", true);       // same name part: listed as well
+    ladder.Add("/p/Main.qld", true);
+    host.saveWindowAnswers = {kAnswerCancel};
+    EXPECT_FALSE(commands->FormCloseQuery());
+    EXPECT_EQ(host.saveWindows.at(0).files, (std::vector<std::string>{"pump.qv", "pump.qv", "Main.qld"}));
+}
+
+// Without project changes, every modified Code tab is asked about, whatever
+// its position among the tabs.
+TEST_F(Files, ModifiedCodeTabsOutsideAProject) {
+    struct Case {
+        int answer;
+        bool canClose;
+        size_t saved;
+    };
+    for (const Case& c : {Case{kAnswerOk, true, 2}, Case{kAnswerNo, true, 0}, Case{kAnswerCancel, false, 0}}) {
+        SCOPED_TRACE(c.answer);
+        World x;
+        x.code.Add("/a/clean.qv", false);
+        x.code.Add("/a/notes.qv", true);
+        x.code.Add("/b/notes.qv", true);
+        x.screen.Add("/p/Panel.qfm", false);  // the tab count of the Screen window plays no part
+        x.host.saveWindowAnswers = {c.answer};
+        EXPECT_EQ(x.commands->FormCloseQuery(), c.canClose);
+        ASSERT_EQ(x.host.saveWindows.size(), 1u);
+        EXPECT_EQ(x.host.saveWindows[0].caption, "Save changes to these files?");
+        EXPECT_EQ(x.host.saveWindows[0].projectLine, "Files ");
+        EXPECT_EQ(x.host.saveWindows[0].files, std::vector<std::string>{"notes.qv"});
+        EXPECT_EQ(x.code.saved.size(), c.saved);
+    }
+}
+
+// File > Exit asks about modified files outside a project as the close query does.
+TEST_F(Files, ExitDoesNotDropModifiedCodeTabs) {
+    code.Add("/a/notes.qv", true);
+    host.saveWindowAnswers = {kAnswerCancel};
+    commands->Exit();
+    EXPECT_FALSE(host.terminated);
+    host.saveWindowAnswers = {kAnswerNo};
+    commands->Exit();
+    EXPECT_TRUE(host.terminated);
+    EXPECT_TRUE(code.saved.empty());
+}
+
+TEST_F(Files, NeverSavedWizardProjectAnsweredNo) {
+    const std::string folder = dir + "NewMixer";
+    fs::create_directories(folder + "/sub");
+    for (const char* f : {"NewMixer.qv", "Main.qld", ".hidden"}) {
+        std::string error;
+        ASSERT_TRUE(platform::text::writeFileAtomic(folder + "/" + f, "x", error));
+    }
+    const std::string outside = Write("outside.qv", "keep");
+    fs::create_symlink(outside, folder + "/link.qv");
+    wizard.ProjectName = "NewMixer";
+    wizard.ProjectFolder = folder;
+    project.ProjectOpen = true;
+    project.OutputName = folder + "/NewMixer";
+    project.AddFile(folder + "/NewMixer.qv", false);
+    code.Add(folder + "/NewMixer.qv", true);
+    ladder.Add(folder + "/Main.qld", false);
+    host.saveWindowAnswers = {kAnswerNo};
+
+    EXPECT_TRUE(commands->FormCloseQuery());
+    EXPECT_EQ(host.saveWindows.at(0).caption, "Do you want to save this project?");
+    EXPECT_EQ(host.saveWindows.at(0).projectLine, "Files on NewMixer");
+    EXPECT_TRUE(code.saved.empty()) << "the exit pass closes Code tabs without a question";
+    EXPECT_EQ(code.TabCount(), 0);
+    EXPECT_FALSE(fs::exists(folder + "/NewMixer.qv"));
+    EXPECT_FALSE(fs::exists(folder + "/Main.qld"));
+    // Links are not followed, sub-folders not entered, hidden files kept:
+    // the folder stays, without a message.
+    EXPECT_TRUE(fs::is_symlink(folder + "/link.qv"));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(folder + "/sub"));
+    EXPECT_TRUE(fs::exists(folder + "/.hidden"));
+    EXPECT_TRUE(host.messages.empty());
+
+    // A folder of plain files goes entirely.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    Write("NewMixer/a.qv", "a");
+    commands->RemoveWizardFolder(folder);
+    EXPECT_FALSE(fs::exists(folder));
+    // The folder itself may not be a link.
+    fs::create_directories(dir + "real");
+    Write("real/keep.qv", "k");
+    fs::create_directory_symlink(dir + "real", dir + "linked");
+    commands->RemoveWizardFolder(dir + "linked");
+    EXPECT_TRUE(fs::exists(dir + "real/keep.qv"));
+}
+
+TEST_F(Files, ClosingCopiesFilesStillOutsideTheProjectFolder) {
+    const std::string projectDir = dir + "project";
+    fs::create_directories(projectDir);
+    host.currentFolder = projectDir;
+    OpenSavedProject();
+    const std::string temp = Write("NewSource.qv", "STATE 0:\r\n");
+    project.SetFileState(project.AddFileWithState(temp, true), '3');
+    code.Add(temp, true);
+    code.Add("/p/pump.qv", false);
+    host.answers = {};  // no question for the copied file
+
+    EXPECT_TRUE(commands->CloseProject());
+    EXPECT_TRUE(fs::exists(projectDir + "/NewSource.qv"));
+    EXPECT_EQ(code.saved, std::vector<std::string>{projectDir + "/NewSource.qv"});
+    EXPECT_EQ(code.TabCount(), 0);
+    EXPECT_FALSE(project.ProjectOpen);
+    EXPECT_EQ(project.EntryCount(), 0);
+    EXPECT_EQ(project.OutputName, state.DefaultOutput);
+    EXPECT_EQ(host.caption, "Qelmo");
+    EXPECT_EQ(host.log.front(), "monitor reset");
+    EXPECT_EQ(host.log.back(), "no-project controls");
+}
+
+TEST_F(Files, AFailedCopyIsReportedAndTheTabClosed) {
+    host.currentFolder = dir + "no/such/folder";
+    OpenSavedProject();
+    const std::string temp = Write("NewSource.qv", "x");
+    project.SetFileState(project.AddFileWithState(temp, true), '3');
+    code.Add(temp, true);
+    host.answers = {kAnswerOk};
+    EXPECT_TRUE(commands->CloseProject());
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Error|Could not save file."});
+    EXPECT_EQ(code.events.front(), "closed " + temp);
+    EXPECT_TRUE(code.saved.empty());
+}
+
+TEST_F(Files, CancelKeepsTheProject) {
+    OpenSavedProject();
+    code.Add("/p/a.qv", true);
+    code.Add("/p/b.qv", true);
+    host.answers = {kAnswerYes, kAnswerCancel};
+    EXPECT_FALSE(commands->CloseProject());
+    EXPECT_EQ(code.TabCount(), 1);
+    EXPECT_TRUE(project.ProjectOpen);
+    EXPECT_EQ(project.EntryCount(), 3);
+    EXPECT_EQ(host.log.back(), "no-project controls");  // the window still shows the no-project state
+}
+
+TEST_F(Files, ClosingForExitAsksOnlyForLadderAndScreen) {
+    OpenSavedProject();
+    code.Add("/p/pump.qv", true);
+    ladder.Add("/p/Main.qld", true);
+    host.answers = {kAnswerNo};
+    EXPECT_TRUE(commands->CloseProjectForExit());
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Save|Save changes to /p/Main.qld"});
+    EXPECT_FALSE(code.closingForExit);
+    EXPECT_EQ(code.TabCount() + ladder.TabCount(), 0);
+}
+
+TEST_F(Files, FirstSaveAllRunsTwice) {
+    OpenSavedProject();
+    ladder.Add("/p/Main.qld", true);
+    code.Add("/p/pump.qv", true);
+    screen.Add("/p/Panel.qfm", true);
+    commands->SaveAllFiles(1);
+    EXPECT_EQ(ladder.saved, std::vector<std::string>{"/p/Main.qld"});
+    EXPECT_EQ(code.saved, std::vector<std::string>{"/p/pump.qv"});
+    EXPECT_EQ(host.status2, " Saved.");
+    EXPECT_EQ(screen.screenSets, (std::vector<std::string>{"/p/Screen1", "/p/Screen1"}));
+    EXPECT_EQ(host.savedProjects, (std::vector<std::string>{"(named)", "(named)"}));
+    EXPECT_EQ(host.selectedTab, 1);
+    commands->SaveAllFiles(-1);
+    EXPECT_EQ(host.savedProjects.size(), 3u);
+}
+
+TEST_F(Files, SaveAllStopsBeforeCodeWhenADiagramWasNotSaved) {
+    OpenSavedProject();
+    ladder.Add("", true);  // unnamed diagram; its save dialog is cancelled
+    code.Add("/p/pump.qv", true);
+    host.saveNames = {"", ""};
+    commands->SaveAllFiles(-1);
+    EXPECT_TRUE(code.saved.empty());
+    EXPECT_TRUE(host.savedProjects.empty());
+}
+
+TEST_F(Files, SaveAllNamesANeverSavedProjectInTheWizardFolder) {
+    project.ProjectOpen = true;
+    project.OutputName = "/tmp/qelmo/Tank.hex";
+    wizard.ProjectFolder = "/home/u/Tank";
+    commands->SaveAllFiles(-1);
+    EXPECT_EQ(host.savedProjects.at(0), "/home/u/Tank/Tank.qpj");
+    EXPECT_EQ(host.recentProjects.at(0), "/home/u/Tank/Tank.qpj");
+}
+
+TEST_F(Files, SaveRoutesByTheSelectedTab) {
+    code.Add("/p/pump.qv", true);
+    ladder.Add("/p/Main.qld", true);
+    host.tabTexts = {" Code - pump.qv* ", " Ladder", " Screen"};
+    host.selectedTab = 1;
+    commands->Save();
+    EXPECT_EQ(ladder.saved.size(), 1u);
+    EXPECT_TRUE(code.saved.empty());
+    // No window named: a never-saved project is offered its output name.
+    host.tabTexts = {"", "", ""};
+    project.OutputName = "/tmp/qelmo/Tank.hex";
+    host.saveNames = {"/home/u/Tank.qpj"};
+    commands->Save();
+    EXPECT_EQ(host.offeredNames.back(), "Tank.qpj");
+    EXPECT_EQ(host.savedProjects, std::vector<std::string>{"/home/u/Tank.qpj"});
+    EXPECT_EQ(host.recentProjects, std::vector<std::string>{"/home/u/Tank.qpj"});
+}
+
+TEST_F(Files, SaveAsOntoAFileOpenInAnotherTab) {
+    OpenSavedProject();
+    code.Add("/p/pump.qv", false);
+    code.Add("/p/valve.qv", false);
+    code.active = 0;
+    host.saveNames = {"/p/valve.qv"};
+    commands->SaveAs();
+    EXPECT_EQ(host.offeredNames.back(), "pump.qv");
+    EXPECT_EQ(code.saved, std::vector<std::string>{"/p/valve.qv"});
+    EXPECT_EQ(project.FindFile("/p/pump.qv"), -1);
+    EXPECT_EQ(host.recentFiles, std::vector<std::string>{"/p/valve.qv"});
+    ASSERT_EQ(code.TabCount(), 1);  // the renamed tab closed, the other one shown
+    EXPECT_EQ(code.active, 0);
+    EXPECT_EQ(code.opened, std::vector<std::string>{"/p/valve.qv"});
+}
+
+TEST_F(Files, SaveAsOfEachWindow) {
+    OpenSavedProject();
+    ladder.Add("/p/Main.qld", false);
+    host.selectedTab = 1;
+    host.saveNames = {"/p/Main2.qld"};
+    commands->SaveAs();
+    EXPECT_EQ(commands->OldLadderName(), "/p/Main.qld");
+    EXPECT_EQ(ladder.GetFileName(0), "/p/Main2.qld");
+    EXPECT_EQ(ladder.saved, std::vector<std::string>{"/p/Main2.qld"});
+    EXPECT_NE(project.FindFile("/p/Main2.qld"), -1);
+
+    screen.Add("/p/Panel.qfm", false);
+    host.selectedTab = 2;
+    host.saveNames = {"/p/Panel2.qfm"};
+    commands->SaveAs();
+    EXPECT_EQ(screen.screenSets, std::vector<std::string>{"/p/Panel2.qfm"});
+
+    host.selectedTab = 0;  // no Code tab: nothing happens
+    commands->SaveAs();
+    EXPECT_TRUE(host.saveNames.empty());
+}
+
+TEST_F(Files, OpenFiles) {
+    // Without a project file name the dialog starts with Qelmo files.
+    host.openChoices = {{"/p/Main.qld", "/p/pump.qv"}};
+    commands->Open();
+    EXPECT_EQ(host.openFilterIndexes.back(), 1);
+    EXPECT_EQ(ladder.opened, std::vector<std::string>{"/p/Main.qld"});
+    EXPECT_EQ(code.opened, std::vector<std::string>{"/p/pump.qv"});
+    EXPECT_EQ(host.recentFiles, (std::vector<std::string>{"/p/Main.qld", "/p/pump.qv"}));
+    EXPECT_EQ(host.log.front(), "show save");
+
+    // A project among the choice: the open project closes and the new one opens.
+    OpenSavedProject();
+    host.openChoices = {{"/p/pump.qv", "/q/Other.QPJ", "/q/Third.qpj"}};
+    commands->Open();
+    EXPECT_EQ(host.openFilterIndexes.back(), 2);
+    EXPECT_EQ(host.openedProjects, std::vector<std::string>{"/q/Other.QPJ"});
+    EXPECT_EQ(code.opened.size(), 1u);
+    EXPECT_FALSE(project.ProjectOpen);  // the fake opener does not fill the project
+
+    host.openChoices = {};
+    commands->Open();  // cancelled: back to Qelmo files, nothing opened
+    EXPECT_EQ(host.openFilterIndexes.back(), 1);
+    EXPECT_EQ(host.openedProjects.size(), 1u);
+}
+
+TEST_F(Files, CopyIntoTheProjectFolder) {
+    const std::string projectDir = dir + "project";
+    fs::create_directories(projectDir);
+    struct Case {
+        char state;
+        char after;
+    };
+    for (const Case& c : {Case{'2', '0'}, Case{'3', '1'}}) {
+        World x;
+        x.host.currentFolder = projectDir;
+        const std::string temp = Write("a.qv", std::string("text ") + c.state);
+        int e = x.project.AddFile(temp, false);
+        x.project.SetFileState(e, c.state);
+        x.code.Add(temp, true);
+        x.ladder.Add("/p/Main.qld", false);
+        EXPECT_TRUE(x.commands->IsFileToCopyIntoProject(temp));
+        EXPECT_EQ(x.commands->CopyFileIntoProjectFolder(temp), kAnswerYes);
+        const std::string target = projectDir + "/a.qv";
+        std::string bytes, error;
+        EXPECT_TRUE(platform::text::readFile(target, bytes, error));
+        EXPECT_EQ(bytes, std::string("text ") + c.state);
+        int moved = x.project.FindFile(target);
+        ASSERT_GE(moved, 0);
+        EXPECT_EQ(x.project.GetFileState(moved), c.after);
+        EXPECT_EQ(x.code.GetFileName(0), target);
+        EXPECT_EQ(x.ladder.GetFileName(0), "/p/Main.qld");
+        EXPECT_FALSE(x.commands->IsFileToCopyIntoProject(target));
+        EXPECT_TRUE(x.host.messages.empty());
+    }
+    EXPECT_EQ(commands->CopyFileIntoProjectFolder("/not/an/entry.qv"), kAnswerNo);
+}
+
+TEST_F(Files, CloseAll) {
+    state.NewFileNames = {"NewLadder"};
+    state.InvisibleFiles = {"Panel.qfm"};
+    OpenSavedProject();
+    code.Add("/p/pump.qv", true);
+    host.saveWindowAnswers = {kAnswerNo};  // a saved project: nothing happens
+    commands->CloseAll();
+    EXPECT_TRUE(project.ProjectOpen);
+    EXPECT_TRUE(state.NewFileNames.empty());
+    EXPECT_TRUE(state.InvisibleFiles.empty());
+    host.saveWindowAnswers = {kAnswerOk};
+    commands->CloseAll();
+    EXPECT_FALSE(project.ProjectOpen);
+    EXPECT_EQ(code.saved, std::vector<std::string>{"/p/pump.qv"});
+}
+
+TEST_F(Files, ReopenEntries) {
+    OpenSavedProject();
+    commands->ReopenProject("/q/Other.qpj");
+    EXPECT_EQ(host.openedProjects, std::vector<std::string>{"/q/Other.qpj"});
+    EXPECT_EQ(host.log.front(), "hide save");
+    commands->ReopenFile("/q/Main.QLD");
+    EXPECT_EQ(ladder.opened, std::vector<std::string>{"/q/Main.QLD"});
+    EXPECT_EQ(host.recentFiles, std::vector<std::string>{"/q/Main.QLD"});
+    commands->ReopenProject("");  // a free entry opens nothing
+    EXPECT_EQ(host.openedProjects.size(), 1u);
+}
+
+}  // namespace

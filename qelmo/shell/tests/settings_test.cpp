@@ -1,0 +1,332 @@
+// The IDE settings against a private store: first start, a full round trip,
+// the group rules for missing and mistyped values, the compiler list and
+// compilers.ini.
+#include "qelmo/shell/idesettings.h"
+#include "qelmo/shell/recentfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/settings.h"
+#include "platform/text.h"
+#include "qelmo/shell/tests/configdir.h"
+
+using namespace qelmo;
+using platform::settings::Key;
+using platform::settings::Root;
+
+namespace {
+
+class Settings : public testing::Test {
+protected:
+    Key User() { return *Key::create(Root::CurrentUser, kSettingsKeyPath); }
+    Key Machine() { return *Key::create(Root::LocalMachine, kSettingsKeyPath); }
+    Key Colours() { return *User().createSubKey(kColoursSubKey); }
+    std::optional<RememberedPanels> Load() { return LoadSettings(options, fields, "/opt/qelmo"); }
+    std::vector<std::string> ReadLines(const std::string& path) {
+        std::vector<std::string> lines;
+        std::string error;
+        EXPECT_TRUE(platform::text::readLines(path, lines, error)) << error;
+        return lines;
+    }
+
+    testing_support::ConfigDir dir;
+    TVeskOptions options;
+    ShellSettings fields;
+};
+
+TEST_F(Settings, FirstStartWithEmptyKeys) {
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(fields.CompilerType, 1);
+    EXPECT_FALSE(options.AutoIndent);
+    EXPECT_EQ(options.TabSize, 8);
+    EXPECT_EQ(options.ClpMHz, 9);
+    EXPECT_EQ(options.RamMem, 32);
+    EXPECT_EQ(options.OtherRam, "0");
+    EXPECT_FALSE(options.MenosW || options.MenosL || options.MenosM || options.OtherPar);
+    EXPECT_EQ(fields.ReopenProject, RecentList{});
+    // Groups B to E and G keep the constructor and start values.
+    EXPECT_TRUE(options.BuildLogo);
+    EXPECT_TRUE(options.MagicHomeKey);
+    EXPECT_EQ(options.MarginWidth, 12);
+    EXPECT_TRUE(options.CodeWindowTitle);
+    EXPECT_TRUE(fields.ShowCodeSidebar);
+    EXPECT_TRUE(fields.EditOptionsOn);
+    EXPECT_EQ(options.idx_PlcID, 1);
+    EXPECT_EQ(options.idx_CommPort, 1);
+    EXPECT_EQ(options.idx_CommBaud, 1);
+    EXPECT_EQ(options.CommPort, "");
+    EXPECT_EQ(options.Colours, ColourScheme());
+    // Without "Number of Compilers" the machine key asks for the first-start set-up.
+    EXPECT_TRUE(fields.FirstStart);
+    EXPECT_TRUE(options.Compilers.empty());
+}
+
+TEST_F(Settings, SurviveARestart) {
+    options.TabSize = 4;
+    options.AutoIndent = true;
+    options.ExtraLib = "lib";
+    options.BuildLogo = false;
+    options.TabsToSpaces = true;
+    options.MarginWidth = 30;
+    options.MarginLineNumbers = true;
+    options.ExtraQv520Switches = "-z";
+    options.FontName = "Mono";
+    options.FontSize = 12;
+    options.Plc_ID = "3";
+    options.CommPort = "/dev/ttyUSB0";
+    options.CommBaud = "19200";
+    options.idx_PlcID = 2;
+    options.idx_CommPort = 0;
+    options.idx_CommBaud = 1;
+    options.Colours.Colour[9] = 0x123456;
+    options.Colours.Underline[2] = true;
+    options.Colours.Background = 0x101010;
+    options.Compilers = {{"Zentrel QV-Ladder", {1, "/x/", "qvladder"}}, {"Old", {0, "/y/", "qv410.exe"}}};
+    fields.CompilerType = 0;
+    fields.AlignProjManLeft = false;
+    fields.ReopenProject[0] = "/p/a.qpj";
+    fields.ReopenFile[7] = "/p/z.qv";
+    fields.ShowCodeSidebar = false;
+    fields.ProjManOn = true;
+    WindowStateForSettings window;
+    window.MaximizedNow = true;
+    window.BigIcons = true;
+    window.EditOptionsVisible = false;
+    ASSERT_EQ(SaveSettings(options, fields, window, dir.root + "config", dir.tempFolder()), std::nullopt);
+
+    TVeskOptions o2;
+    ShellSettings f2;
+    LoadSettings(o2, f2, "/opt/qelmo");
+    EXPECT_EQ(o2.TabSize, 4);
+    EXPECT_TRUE(o2.AutoIndent);
+    EXPECT_EQ(o2.ExtraLib, "lib");
+    EXPECT_FALSE(o2.BuildLogo);
+    EXPECT_TRUE(o2.TabsToSpaces);
+    EXPECT_EQ(o2.MarginWidth, 30);
+    EXPECT_TRUE(o2.MarginLineNumbers);
+    EXPECT_EQ(o2.ExtraQv520Switches, "-z");
+    EXPECT_EQ(o2.FontName, "Mono");
+    EXPECT_EQ(o2.FontSize, 12);
+    EXPECT_EQ(o2.CommPort, "/dev/ttyUSB0");
+    EXPECT_EQ(o2.idx_PlcID, 2);
+    EXPECT_EQ(o2.idx_CommPort, 0);
+    EXPECT_EQ(o2.Colours, options.Colours);
+    EXPECT_EQ(f2.CompilerType, 0);
+    EXPECT_FALSE(f2.AlignProjManLeft);
+    EXPECT_TRUE(f2.Maximized);
+    EXPECT_TRUE(f2.BigIcons);
+    EXPECT_FALSE(f2.EditOptionsOn);
+    EXPECT_FALSE(f2.ShowCodeSidebar);
+    EXPECT_EQ(f2.ReopenProject, fields.ReopenProject);
+    EXPECT_EQ(f2.ReopenFile, fields.ReopenFile);
+    EXPECT_FALSE(f2.FirstStart);
+    ASSERT_EQ(o2.Compilers.size(), 2u);
+    EXPECT_EQ(o2.Compilers[0].Name, "Zentrel QV-Ladder");
+    EXPECT_EQ(o2.Compilers[1].Info.Kind, 0);
+    EXPECT_EQ(o2.Compilers[1].Info.Cmd, "qv410.exe");
+
+    // Two compilers: four values each in the machine key, 2 + 2 x 6 lines in compilers.ini.
+    Key m = Machine();
+    int32_t n = 0;
+    EXPECT_TRUE(m.readInt("Number of Compilers", n));
+    EXPECT_EQ(n, 2);
+    for (const char* v : {"Name1", "Type1", "Cmd1", "Path1", "Name2", "Type2", "Cmd2", "Path2"})
+        EXPECT_NE(m.typeOf(v), platform::settings::ValueType::None) << v;
+    std::string path;
+    EXPECT_TRUE(m.readText("Path1", path));
+    EXPECT_EQ(path, "/x/");
+    EXPECT_EQ(ReadLines(dir.root + "config/compilers.ini"),
+              (std::vector<std::string>{"[Compiler Setup]",
+                                        "# This file is created as a backup, settings are stored in the registry",
+                                        "", "[Compiler]", "Name=Zentrel QV-Ladder", "Type=Qv-Ladder",
+                                        "Cmd=qvladder", "Path=/x/", "", "[Compiler]", "Name=Old", "Type=Qv410",
+                                        "Cmd=qv410.exe", "Path=/y/"}));
+    std::string bytes, error;
+    platform::text::readFile(dir.root + "config/compilers.ini", bytes, error);
+    EXPECT_NE(bytes.find("registry\r\n"), std::string::npos);
+}
+
+TEST_F(Settings, AMissingValueSkipsTheRestOfItsGroup) {
+    Key u = User();
+    u.writeInt("TabSize", 4);
+    // Group B ("BuildLogo") missing; group C read.
+    u.writeInt("MagicHomeKey", 0);
+    u.writeInt("GroupUndo", 0);
+    u.writeInt("TabIndent", 1);  // after the missing "HideScrollbars": not read
+    // Group D breaks after "BigIcons": "MarginWidth" missing.
+    u.writeInt("BigIcons", 1);
+    u.writeInt("MarginVisible", 0);
+    // Group F breaks in the middle.
+    u.writeInt("idx_PlcID", 4);
+    u.writeText("idx_CommPort", "2");
+    Load();
+    EXPECT_EQ(options.TabSize, 4);
+    EXPECT_TRUE(options.BuildLogo);
+    EXPECT_FALSE(options.MagicHomeKey);
+    EXPECT_FALSE(options.GroupUndo);
+    EXPECT_FALSE(options.TabIndent);
+    EXPECT_TRUE(fields.BigIcons);
+    EXPECT_TRUE(options.MarginVisible);
+    EXPECT_EQ(options.idx_PlcID, 1);
+    EXPECT_EQ(options.idx_CommPort, 1);
+}
+
+TEST_F(Settings, RecentEntryOfAnotherTypeKeepsItsValue) {
+    Key u = User();
+    for (int n = 1; n <= 8; ++n) u.writeText("ReopenProject" + std::to_string(n), "p" + std::to_string(n));
+    u.writeInt("ReopenProject3", 5);
+    fields.ReopenProject[2] = "kept";
+    Load();
+    EXPECT_EQ(fields.ReopenProject,
+              (RecentList{"p1", "p2", "kept", "p4", "p5", "p6", "p7", "p8"}));
+}
+
+TEST_F(Settings, AGroupAValueOfAnotherTypeEndsTheUserKey) {
+    Key u = User();
+    u.writeText("TabSize", "4");
+    u.writeText("ReopenProject1", "never read");
+    u.writeInt("BuildLogo", 0);
+    Load();
+    EXPECT_EQ(options.TabSize, 3);
+    EXPECT_EQ(fields.ReopenProject[0], "");
+    EXPECT_TRUE(options.BuildLogo);
+}
+
+TEST_F(Settings, FiveColoursRead) {
+    Key u = User();
+    u.writeText("ReopenFile1", "/f.qv");
+    u.writeText("FontName", "read before");  // group E is incomplete: FontName stays
+    Key c = Colours();
+    c.writeInt("BGColour", 0x111111);
+    c.writeInt("MarginColour", 0x222222);
+    for (int n = 1; n <= 10; ++n) {
+        if (n != 5) c.writeInt("Colour" + std::to_string(n), 0x300000 + n);
+        c.writeInt("Bold" + std::to_string(n), 1);
+        c.writeInt("Italic" + std::to_string(n), 1);
+        c.writeInt("Underline" + std::to_string(n), 1);
+    }
+    Load();
+    const ColourScheme defaults;
+    EXPECT_EQ(options.Colours.Background, 0x111111u);
+    EXPECT_EQ(options.Colours.Gutter, 0x222222u);
+    for (int e = 0; e < 4; ++e) {
+        EXPECT_EQ(options.Colours.Colour[e], 0x300000u + e + 1) << e;
+        EXPECT_TRUE(options.Colours.Bold[e] && options.Colours.Italic[e] && options.Colours.Underline[e]) << e;
+    }
+    for (int e = 4; e < 10; ++e) {
+        EXPECT_EQ(options.Colours.Colour[e], defaults.Colour[e]) << e;
+        EXPECT_EQ(options.Colours.Underline[e], defaults.Underline[e]) << e;
+    }
+    EXPECT_EQ(fields.ReopenFile[0], "/f.qv");
+}
+
+TEST_F(Settings, RememberedPanels) {
+    struct Case {
+        const char* name;
+        bool writeToolbarOn;
+        bool expectPanels;
+    };
+    for (const Case& c : {Case{"all five", true, true}, Case{"ToolbarOn missing", false, false}}) {
+        SCOPED_TRACE(c.name);
+        platform::settings::deleteKey(Root::CurrentUser, kSettingsKeyPath);
+        Key u = User();
+        for (const char* v : {"CodeWindowTitle", "ShowCompilerOutputW", "ShowCompilerOutputE"}) u.writeInt(v, 0);
+        u.writeInt("RememberStuff", 1);
+        if (c.writeToolbarOn) u.writeInt("ToolbarOn", 0);
+        u.writeInt("ProjManOn", 1);
+        u.writeInt("CompOutputOn", 1);
+        u.writeInt("TabBarOn", 1);
+        u.writeInt("StatusBarOn", 0);
+        u.writeText("ExtraQv520Switches", "-q");
+        TVeskOptions o;
+        ShellSettings f;
+        f.TextEditFormMax = false;
+        auto panels = LoadSettings(o, f, "/opt/qelmo");
+        EXPECT_TRUE(o.RememberStuff);
+        ASSERT_EQ(panels.has_value(), c.expectPanels);
+        if (panels) {
+            EXPECT_FALSE(panels->ToolbarOn);
+            EXPECT_TRUE(panels->CompOutputOn);
+            EXPECT_FALSE(panels->StatusBarOn);
+            EXPECT_TRUE(f.TextEditFormMax);
+            EXPECT_EQ(o.ExtraQv520Switches, "-q");
+        } else {
+            EXPECT_FALSE(f.TextEditFormMax);
+            EXPECT_EQ(o.ExtraQv520Switches, "");  // the rest of the group keeps its values
+            EXPECT_TRUE(o.HideStdHeaders);
+        }
+    }
+}
+
+TEST_F(Settings, CompilerFoldersFollowTheProgramName) {
+    Key m = Machine();
+    m.writeInt("Number of Compilers", 4);
+    const char* cmds[] = {"QV520.EXE", "qvladder", "qv410.exe", "other"};
+    for (int k = 1; k <= 4; ++k) {
+        m.writeText("Name" + std::to_string(k), "c" + std::to_string(k));
+        m.writeInt("Type" + std::to_string(k), k == 2 ? 1 : 0);
+        m.writeText("Cmd" + std::to_string(k), cmds[k - 1]);
+        m.writeText("Path" + std::to_string(k), "/stored/is/not/read/");
+    }
+    Load();
+    ASSERT_EQ(options.Compilers.size(), 4u);
+    EXPECT_EQ(options.Compilers[0].Info.Path, "/opt/qelmo/qv520/");
+    EXPECT_EQ(options.Compilers[1].Info.Path, "/opt/qelmo/") << "qvladder ships beside Qelmo";
+    EXPECT_EQ(options.Compilers[2].Info.Path, "/opt/qelmo/qv410/");
+    EXPECT_EQ(options.Compilers[3].Info.Path, "/opt/qelmo/qv410/");
+    EXPECT_FALSE(fields.FirstStart);
+}
+
+TEST_F(Settings, CompilerListEdges) {
+    struct Case {
+        const char* name;
+        int count;
+        int written;  // compilers with all their values
+        size_t expected;
+        bool firstStart;
+    };
+    for (const Case& c : {Case{"zero compilers", 0, 0, 0, false}, Case{"one complete", 1, 1, 1, false},
+                          Case{"second without its type", 2, 1, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        platform::settings::deleteKey(Root::LocalMachine, kSettingsKeyPath);
+        Key m = Machine();
+        m.writeInt("Number of Compilers", c.count);
+        for (int k = 1; k <= c.written; ++k) {
+            m.writeText("Name" + std::to_string(k), "n");
+            m.writeInt("Type" + std::to_string(k), 1);
+            m.writeText("Cmd" + std::to_string(k), "qvladder");
+        }
+        TVeskOptions o;
+        ShellSettings f;
+        LoadSettings(o, f, "/opt/qelmo");
+        EXPECT_EQ(o.Compilers.size(), c.expected);
+        EXPECT_EQ(f.FirstStart, c.firstStart);
+    }
+}
+
+TEST_F(Settings, CorruptStoreKeepsTheDefaults) {
+    std::filesystem::create_directories(dir.userKey());
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(dir.userKey() + "values.reg",
+                                                "\x01garbage\nsz TabSize\ndword TabSize=x\n\xff\xfe",
+                                                error));
+    Load();
+    EXPECT_EQ(options.TabSize, 8);  // missing in group A: its default
+    EXPECT_EQ(fields.CompilerType, 1);
+    EXPECT_TRUE(fields.FirstStart);
+}
+
+TEST_F(Settings, CompilersIniPlaces) {
+    options.Compilers = {{"A", {1, "/a/", "qvladder"}}};
+    WindowStateForSettings window;
+    // No configuration folder: not written at all.
+    SaveSettings(options, fields, window, "", dir.tempFolder());
+    EXPECT_FALSE(std::filesystem::exists(dir.tempFolder() + "/compilers.ini"));
+    // A configuration folder that cannot be written: the temporary folder.
+    SaveSettings(options, fields, window, dir.root + "missing/folder", dir.tempFolder());
+    EXPECT_EQ(ReadLines(dir.tempFolder() + "/compilers.ini").size(), 8u);
+}
+
+}  // namespace
