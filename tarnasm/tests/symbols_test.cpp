@@ -196,6 +196,23 @@ TEST_F(Symbols, SortedListIgnoresCaseOrBySpaceAndValue) {
     EXPECT_EQ(symbol_compare(1, &a, &a), 0);
 }
 
+TEST_F(Symbols, TypedLabelsCarryDebugInformationOnlyWithG) {
+    StatementLabel plain{NS_ORDINARY, intern_name("plain")};
+    AsmSymbol* s = define_label_typed(plain, 4, 3);
+    EXPECT_EQ(s->debug_type, 0);
+    EXPECT_EQ(s->debug, nullptr);
+    g_options |= OPT_DEBUG;
+    AsmSymbol* one = define_label_typed(StatementLabel{NS_ORDINARY, intern_name("one")}, 4, 1);
+    EXPECT_EQ(one->debug_type, 4);
+    EXPECT_EQ(one->debug, nullptr);
+    AsmSymbol* array = define_label_typed(StatementLabel{NS_ORDINARY, intern_name("array")}, 4, 3);
+    EXPECT_EQ(array->debug_type, 4 | 0x30);
+    ASSERT_NE(array->debug, nullptr);
+    EXPECT_EQ(array->debug_flag, 1);
+    EXPECT_EQ(define_label_typed(StatementLabel{}, 4, 3), nullptr);
+    g_options &= ~OPT_DEBUG;
+}
+
 TEST_F(Symbols, PredefinedSymbolsAreDefinedInBothPasses) {
     auto* p = new (pool_calloc(sizeof(PredefinedSymbol), POOL_RUN)) PredefinedSymbol{};
     p->name = intern_name("OPT1");
