@@ -1,0 +1,45 @@
+// Every text the HMI screens show or write, in one place (Windows-1252 bytes).
+#pragma once
+
+namespace qelmo {
+
+// [IHM_CONF] entries the screen window reads.
+inline constexpr const char* kConfModel = "IHM_MODEL";
+inline constexpr const char* kConfLines = "IHM_LINES";
+inline constexpr const char* kConfColumns = "IHM_COLUMNS";
+inline constexpr const char* kConfPixelLines = "IHM_PXLINES";
+inline constexpr const char* kConfPixelColumns = "IHM_PXCOLUMNS";
+inline constexpr const char* kConfHardware = "IHM_HARDWARE";
+
+// Message boxes.
+inline constexpr const char* kCaptionError = "Error";
+inline constexpr const char* kCaptionLoadError = "Load Error";
+inline constexpr const char* kCaptionScreenRemoved = "SCREEN REMOVED";
+inline constexpr const char* kTextErrorSavingToFile = "Error saving to file ";
+inline constexpr const char* kTextErrorLoading = "Error loading ";
+inline constexpr const char* kTextInconsistentScreen = "Tela inconsistente!\n";
+inline constexpr const char* kTextRemovedSuffix = " (Removida)";
+inline constexpr const char* kTextModelNotSupported = "IHM Model not yet suported!";
+
+// Screen set saving refused: the set's blocks are the project's screen entries.
+inline constexpr const char* kTextSetNotSaved = "The screen set was not saved: the project has ";
+inline constexpr const char* kTextSetNotSavedMiddle = " screen files, the Screen window holds ";
+inline constexpr const char* kTextSetNotSavedEnd = " screens.";
+
+// Problems met while reading a screen set (each followed by " (line N)").
+inline constexpr const char* kTextFieldTypeUnknown = "Field type not supported, the field is left out: ";
+inline constexpr const char* kTextFieldTypeMissing = "Field without a type, the field is left out";
+inline constexpr const char* kTextFieldOutsideScreen = "Field outside a screen block, ignored";
+inline constexpr const char* kTextColumnNotNumber = "Column is not a number: ";
+inline constexpr const char* kTextLineNotNumber = "Line is not a number: ";
+inline constexpr const char* kTextMoreProblems = "...";
+
+// Screen code generation refused (the build stops with the message).
+inline constexpr const char* kTextCodeScreensMismatch = "Screen code: the project has ";
+inline constexpr const char* kTextCodeScreensMismatchMiddle = " screen files, the Screen window holds ";
+inline constexpr const char* kTextCodeScreensMismatchEnd = " screens. Open the project's screens before building.";
+inline constexpr const char* kTextCodeNoLastField = "Screen code: the HMI template file has no LAST_FIELD form.";
+inline constexpr const char* kTextCodeNoForm = "Screen code: the HMI template file has no form for the field type '";
+inline constexpr const char* kTextCodeNoFormScreen = "' (screen ";
+
+}  // namespace qelmo

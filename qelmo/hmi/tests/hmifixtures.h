@@ -1,0 +1,67 @@
+// Fixtures of the HMI screen tests: small HMI-form templates read by the real
+// template reader, a project with define entries and screen entries, and a
+// view that records what the screen window shows.
+#pragma once
+
+#include "qelmo/hmi/screenwindow.h"
+#include "qelmo/project/ihmblocks.h"
+#include "qelmo/project/operandnames.h"
+#include "qelmo/project/tests/fixtures.h"
+#include "qelmo/project/veskproject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qelmo::testing {
+
+// The template of most tests: the display model LCD (4 x 40 characters,
+// 400 x 48 pixels) or VorlanA, nine code types (type 8 is "KEYS"), and a
+// form for the screen, the six field types and LAST_FIELD.
+extern const char* const kTemplateText;
+
+// Reads template text; a failed read fails the test and gives empty templates.
+IHMTemplates ReadTemplates(const std::string& text);
+
+// The configuration a set made with kTemplateText holds.
+std::vector<std::string> LcdConfNames();
+std::vector<std::string> LcdConfValues();
+
+struct Message {
+    std::string text;
+    std::string caption;
+    MessageIcon icon;
+};
+
+class RecordingView : public ScreenWindowView {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override {
+        messages.push_back({text, caption, icon});
+        return kAnswerOk;
+    }
+    void Refresh() override { ++refreshes; }
+    std::vector<Message> messages;
+    int refreshes = 0;
+};
+
+// A project in its own folder with named defines and screen entries, and a
+// screen window over it.
+struct ScreenWorld {
+    explicit ScreenWorld(const std::string& templateText = kTemplateText);
+
+    // Adds a screen entry (a file of the project folder) to the project.
+    std::string AddScreenEntry(const std::string& fileName);
+    // Names define entry `index` (1-based) of a table.
+    void Define(DefKind kind, int index, const std::string& name);
+    // Adds a screen tab the way the set reader does, with the model applied.
+    ScreenPage& AddScreen(const std::string& fileName);
+
+    TempDir dir;
+    IHMTemplates templates;
+    VeskProject project;
+    DefineLookups lookups;
+    RecordingView view;
+    ScreenWindow window;
+};
+
+}  // namespace qelmo::testing
