@@ -1,1 +1,505 @@
+// The screen set file: its exact form, reading it back, the reader's
+// tolerance of damaged sets, saving with the deletion of the other screens'
+// files, and the check of the screens against the project.
+#include "qelmo/hmi/screensetfile.h"
+
+#include "hmifixtures.h"
+#include "platform/text.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qelmo {
+namespace {
+
+using testing::readAll;
+using testing::ScreenWorld;
+using Lines = std::vector<std::string>;
+
+std::string CrLf(const Lines& lines) { return platform::text::joinLinesCrLf(lines); }
+
+// The configuration block of a set made with the fixture template.
+Lines ConfBlock() {
+    return {"[BEGIN]",
+            "\t[IHM_CONF]",
+            "\t\t{IHM_HARDWARE} = \"QV520\"",
+            "\t\t{IHM_MODEL} = \"LCD\"",
+            "\t\t{IHM_LINES} = \"4\"",
+            "\t\t{IHM_COLUMNS} = \"40\"",
+            "\t\t{IHM_PXLINES} = \"48\"",
+            "\t\t{IHM_PXCOLUMNS} = \"400\"",
+            "\t\t{IHM_BEEP} = \"1\"",
+            "\t[/IHM_CONF]"};
+}
+
+Lines Concat(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Two screens: MAIN with its own properties set and a text, SETUP with a
+// value the operator enters.
+void MakeTwoScreens(ScreenWorld& w) {
+    w.AddScreenEntry("MAIN.qfm");
+    w.AddScreenEntry("SETUP.qfm");
+    w.Define(defkind::Variable, 3, "DELAY");
+    w.Define(defkind::Variable, 1024, "LAST");
+
+    ScreenPage& main = w.AddScreen("MAIN.qfm");
+    FCommand& screen = main.ScreenField();
+    screen.FindProperty("F1_GO")->Value.Text = "2";
+    screen.FindProperty("LIGHT")->Value.Selected = 1;
+    ATT_TYPE& timeout = screen.FindProperty("TIMEOUT")->Value;
+    timeout.Kind = defkind::Variable;
+    timeout.Index = 3;
+    FCommand& text = main.AddField("TEXT");
+    text.Caption = "HELLO";
+    main.PlaceAtColumn(text, 3);
+    main.PlaceAtLine(text, 2);
+
+    ScreenPage& setup = w.AddScreen("SETUP.qfm");
+    FCommand& edit = setup.AddField("READVAR");
+    edit.Caption = "F1-ZZ9";
+    setup.PlaceAtColumn(edit, 10);
+    setup.PlaceAtLine(edit, 4);
+    ATT_TYPE& source = edit.FindProperty("SOURCE")->Value;
+    source.Kind = defkind::Variable;
+    source.Index = 1024;
+    edit.FindProperty("SHORTCUT")->Value.Selected = 1;
+}
+
+Lines TwoScreensFile(const std::string& folder) {
+    return Concat(ConfBlock(), {
+        "\t[SCREEN_0]",
+        "\t\t{FILE} = \"" + folder + "/MAIN.qfm\"",
+        "\t\t[FIELD_0]",
+        "\t\t\t{F1_GO} = \"2\"\t//Screen shown by F1;",
+        "\t\t\t{LIGHT} = \"OFF\"\t//Backlight;",
+        "\t\t\t{TIMEOUT} = \"DELAY\"\t//Timeout;",
+        "\t\t[/FIELD_0]",
+        "\t\t[FIELD_1]",
+        "\t\t\t{TEXT}\t//A fixed text.",
+        "",
+        "\t\t\t{Col} =\"3\" \t//Coluna;",
+        "\t\t\t{Lin} =\"2\"\t//Linha;",
+        "\t\t\t{SOURCE} = \"HELLO\"\t//Text;",
+        "\t\t[/FIELD_1]",
+        "\t[/SCREEN_0]",
+        "\t[SCREEN_1]",
+        "\t\t{FILE} = \"" + folder + "/SETUP.qfm\"",
+        "\t\t[FIELD_0]",
+        "\t\t\t{F1_GO} = \"NONE\"\t//Screen shown by F1;",
+        "\t\t\t{LIGHT} = \"ON\"\t//Backlight;",
+        "\t\t\t{TIMEOUT} = \"NONE\"\t//Timeout;",
+        "\t\t[/FIELD_0]",
+        "\t\t[FIELD_1]",
+        "\t\t\t{READVAR}\t//A value the operator enters,",
+        "shown every cycle.",
+        "",
+        "\t\t\t{Col} =\"10\" \t//Coluna;",
+        "\t\t\t{Lin} =\"4\"\t//Linha;",
+        "\t\t\t{PIC} = \"F1-ZZ9\"\t//Picture;",
+        "\t\t\t{SOURCE} = \"LAST\"\t//Variable;",
+        "\t\t\t{SHORTCUT} = \"1\"\t//Shortcut key;",
+        "\t\t[/FIELD_1]",
+        "\t[/SCREEN_1]",
+        "[END]",
+    });
+}
+
+TEST(ScreenSetFile, TwoScreensWriteReadBackAndWriteAgainByteForByte) {
+    ScreenWorld w;
+    MakeTwoScreens(w);
+    const std::string file = w.dir.file("MAIN.qfm");
+    ASSERT_TRUE(SaveScreenSet(w.window, w.project, file));
+    const std::string first = readAll(file);
+    EXPECT_EQ(first, CrLf(TwoScreensFile(w.dir.path())));
+
+    ScreenWorld r;
+    r.Define(defkind::Variable, 3, "DELAY");
+    r.Define(defkind::Variable, 1024, "LAST");
+    r.window.ConfNames.clear();
+    r.window.ConfValues.clear();
+    ASSERT_TRUE(LoadScreenSet(r.window, file));
+    EXPECT_TRUE(r.view.messages.empty());
+    EXPECT_EQ(r.view.refreshes, 1);
+    EXPECT_EQ(r.window.ConfNames, testing::LcdConfNames());
+    EXPECT_EQ(r.window.ConfValues, testing::LcdConfValues());
+    EXPECT_EQ(r.window.ConfShown, testing::LcdConfValues());
+    EXPECT_EQ(r.templates.CurrentModel, "LCD");
+    ASSERT_EQ(r.window.ScreenCount(), 2);
+    EXPECT_EQ(r.window.Tab(0)->Caption, "MAIN.qfm");
+    EXPECT_EQ(r.window.Tab(1)->Caption, "SETUP.qfm");
+    EXPECT_EQ(r.window.GetFileName(1), w.dir.path() + "/SETUP.qfm");
+    EXPECT_EQ(r.window.GetScreenEditor(1)->FileName, w.dir.path() + "/SETUP.qfm");
+
+    const ScreenPage& main = *r.window.GetScreenEditor(0);
+    ASSERT_EQ(main.FieldCount(), 2);
+    EXPECT_EQ(main.FieldSet.ScreenNumber, 0);
+    EXPECT_EQ(main.Columns, 40);
+    EXPECT_EQ(main.ScreenField().FindProperty("LIGHT")->Value.Selected, 1);
+    EXPECT_EQ(main.ScreenField().FindProperty("TIMEOUT")->Value.Text, "DELAY");
+    const FCommand& text = *main.Fields()[1];
+    EXPECT_EQ(text.Type, "TEXT");
+    EXPECT_EQ(text.Caption, "HELLO");
+    EXPECT_EQ(text.Col, 3);
+    EXPECT_EQ(text.Lin, 2);
+
+    const ScreenPage& setup = *r.window.GetScreenEditor(1);
+    ASSERT_EQ(setup.FieldCount(), 2);
+    EXPECT_EQ(setup.FieldSet.ScreenNumber, 1);
+    const FCommand& edit = *setup.Fields()[1];
+    EXPECT_EQ(edit.Caption, "F1-ZZ9");
+    EXPECT_EQ(edit.Col, 10);
+    EXPECT_EQ(edit.Lin, 4);
+    // The last variable of the table resolves.
+    const ATT_TYPE& source = edit.FindProperty("SOURCE")->Value;
+    EXPECT_EQ(source.Kind, defkind::Variable);
+    EXPECT_EQ(source.Index, 1024);
+    EXPECT_EQ(source.Text, "LAST");
+    EXPECT_EQ(edit.FindProperty("SHORTCUT")->Value.Selected, 1);
+    // The field read last is the selection of the active (last) page.
+    EXPECT_EQ(r.window.ActiveTab(), 1);
+    EXPECT_EQ(setup.FieldSet.SelectedIndex, 1);
+    EXPECT_EQ(setup.FieldSet.SelectedField, &edit);
+
+    // Saved again in the same project.
+    ASSERT_TRUE(SaveScreenSet(r.window, w.project, file));
+    EXPECT_EQ(readAll(file), first);
+}
+
+TEST(ScreenSetFile, ValuesHoldingQuotesAndMarksReadBackUnchanged) {
+    ScreenWorld w;
+    w.AddScreenEntry("A.qfm");
+    ScreenPage& page = w.AddScreen("A.qfm");
+    const std::string texts[] = {"Say \"[SCREEN_9]\"", "\"", "{FIELD_2} = \"x\"", "a\"\t//b"};
+    for (const std::string& t : texts) page.AddField("TEXT").Caption = t;
+    const std::string file = w.dir.file("A.qfm");
+    ASSERT_TRUE(SaveScreenSet(w.window, w.project, file));
+
+    ScreenWorld r;
+    ASSERT_TRUE(LoadScreenSet(r.window, file));
+    ASSERT_EQ(r.window.ScreenCount(), 1);
+    const ScreenPage& read = *r.window.GetScreenEditor(0);
+    ASSERT_EQ(read.FieldCount(), 5);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(read.Fields()[static_cast<size_t>(i) + 1]->Caption, texts[i]);
+}
+
+TEST(ScreenSetFile, TokensOfALine) {
+    struct Case {
+        const char* line;
+        const char* k;
+        const char* n;
+        const char* v;
+    };
+    const Case cases[] = {
+        {"\t[SCREEN_12]", "SCREEN", "0", "0"},
+        {"\t\t[/FIELD_3]", "/FIELD", "0", "0"},
+        {"[BEGIN]", "", "0", "0"},
+        {"\t\t{FILE} = \"C:\\P\\A.qfm\"", "0", "FILE", "C:\\P\\A.qfm"},
+        {"\t\t\t{Col} =\"5\" \t//Coluna;", "0", "Col", "5"},
+        {"{OPEN = \"x", "0", "", ""},
+        {"", "0", "0", "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScreenSetToken(c.line, 0), c.k) << c.line;
+        EXPECT_EQ(ScreenSetToken(c.line, 1), c.n) << c.line;
+        EXPECT_EQ(ScreenSetToken(c.line, 2), c.v) << c.line;
+    }
+}
+
+// Reads `body` (lines after the configuration block) into a fresh window.
+struct Loaded {
+    explicit Loaded(const Lines& body, bool withConf = true) {
+        w.Define(defkind::DigitalInput, 2, "START");
+        w.Define(defkind::ProtocolRegister, 1, "PRESS");
+        w.Define(defkind::Variable, 7, "SPEED");
+        std::string file = w.dir.write("SET.qfm", CrLf(withConf ? Concat(ConfBlock(), body) : body));
+        result = LoadScreenSet(w.window, file);
+    }
+    const FCommand& Field(int screen, int k) { return *w.window.GetScreenEditor(screen)->Fields().at(static_cast<size_t>(k)); }
+    std::string Messages() const {
+        std::string all;
+        for (const auto& m : w.view.messages) all += m.caption + ": " + m.text + "\n";
+        return all;
+    }
+    ScreenWorld w;
+    bool result = false;
+};
+
+Lines Field(int k, const std::string& type, int col, int lin, const Lines& properties) {
+    std::string sk = std::to_string(k);
+    Lines out = {"\t\t[FIELD_" + sk + "]", "\t\t\t{" + type + "}\t//x", "", "\t\t\t{Col} =\"" + std::to_string(col) + "\" \t//Coluna;",
+                 "\t\t\t{Lin} =\"" + std::to_string(lin) + "\"\t//Linha;"};
+    for (const std::string& p : properties) out.push_back("\t\t\t" + p + "\t//c;");
+    out.push_back("\t\t[/FIELD_" + sk + "]");
+    return out;
+}
+
+Lines Screen(int n, const std::string& file, const Lines& fields) {
+    Lines out = {"\t[SCREEN_" + std::to_string(n) + "]", "\t\t{FILE} = \"" + file + "\"", "\t\t[FIELD_0]", "\t\t[/FIELD_0]"};
+    out.insert(out.end(), fields.begin(), fields.end());
+    out.push_back("\t[/SCREEN_" + std::to_string(n) + "]");
+    return out;
+}
+
+TEST(ScreenSetReader, MarksInAnyCaseAndShortLines) {
+    Loaded l({"\t[screen_0]", "\t\t{file} = \"C:\\Old\\A.qfm\"", "x", "\t\t[field_0]", "\t\t[/field_0]", "\t\t[field_1]", "\t\t\t{text}\t//x",
+              "\t\t\t{COL} =\"4\"", "\t\t\t{source} = \"HI\"", "\t\t[/Field_1]", "[end]", "\t[SCREEN_1]"});
+    EXPECT_TRUE(l.result);
+    ASSERT_EQ(l.w.window.ScreenCount(), 1);
+    EXPECT_EQ(l.w.window.Tab(0)->Caption, "A.qfm");
+    EXPECT_EQ(l.w.window.GetFileName(0), "C:\\Old\\A.qfm");
+    const FCommand& f = l.Field(0, 1);
+    EXPECT_EQ(f.Type, "text");
+    EXPECT_EQ(f.Caption, "HI");
+    EXPECT_EQ(f.Col, 4);
+    EXPECT_EQ(l.Messages(), "");
+
+    Loaded lower({"[begin]", "\t[ihm_CONF]", "\t\t{IHM_MODEL} = \"LCD\"", "\t[/ihm_CONF]", "[End]"}, false);
+    EXPECT_EQ(lower.w.window.ConfNames, Lines{"IHM_MODEL"});
+}
+
+TEST(ScreenSetReader, UnsupportedFieldBlocksAreLeftOutWithAMessage) {
+    Loaded l(Screen(0, "A.qfm",
+                    Concat(Concat(Field(1, "TEXT", 2, 1, {"{SOURCE} = \"KEEP\""}),
+                                  Field(2, "IMAGE", 30, 3, {"{SOURCE} = \"LOGO\"", "{PIC} = \"x.bmp\""})),
+                           Concat(Field(3, "BARGRAPH", 5, 2, {"{LENGHT} = \"6\""}),
+                                  Lines{"\t\t[FIELD_4]", "\t\t\t{Col} =\"9\" \t//Coluna;", "\t\t[/FIELD_4]"}))));
+    const ScreenPage& page = *l.w.window.GetScreenEditor(0);
+    ASSERT_EQ(page.FieldCount(), 3);
+    const FCommand& text = l.Field(0, 1);
+    EXPECT_EQ(text.Caption, "KEEP");
+    EXPECT_EQ(text.Col, 2);
+    EXPECT_EQ(text.Lin, 1);
+    EXPECT_EQ(l.Field(0, 2).Caption, "******");
+    ASSERT_EQ(l.w.view.messages.size(), 1u);
+    EXPECT_EQ(l.w.view.messages[0].caption, "Load Error");
+    EXPECT_EQ(l.w.view.messages[0].text,
+              "Error loading SET.qfm.\n"
+              "Field type not supported, the field is left out: IMAGE (line 23)\n"
+              "Field without a type, the field is left out (line 38)");
+}
+
+TEST(ScreenSetReader, BarGraphLengthsNoticeNumbersAndCaptions) {
+    Lines fields;
+    const char* lengths[] = {"abc", "12", "-3", "100000", "9999", " 7 "};
+    int k = 1;
+    for (const char* v : lengths) fields = Concat(fields, Field(k++, "BARGRAPH", 1, 1, {std::string("{LENGHT} = \"") + v + "\""}));
+    for (int i = 0; i < 2; ++i)
+        fields = Concat(fields, Field(k++, "NOTICE", 1, 2, {"{SOURCE} = \"ALARM\"", "{TRIGGER} = \"START\""}));
+    Loaded l(Concat(Screen(0, "A.qfm", fields),
+                    Screen(1, "B.qfm", Field(1, "NOTICE", 1, 1, {"{SOURCE} = \"OTHER\""}))));
+    const size_t stars[] = {4, 12, 0, 4, 255, 7};
+    for (int i = 0; i < 6; ++i) {
+        const FCommand& bar = l.Field(0, i + 1);
+        EXPECT_EQ(bar.Caption, std::string(stars[i], '*')) << lengths[i];
+        EXPECT_EQ(bar.FindProperty("LENGHT")->Value.Text, lengths[i]);
+    }
+    EXPECT_EQ(l.Field(0, 7).Caption, "STR1");
+    EXPECT_EQ(l.Field(0, 8).Caption, "STR2");
+    EXPECT_EQ(l.Field(1, 1).Caption, "STR3");
+    // A notice's text is a plain value; its trigger names the input.
+    const ATT_TYPE& text = l.Field(0, 7).FindProperty("SOURCE")->Value;
+    EXPECT_EQ(text.Text, "ALARM");
+    EXPECT_EQ(text.Index, -1);
+    EXPECT_EQ(l.Field(0, 7).FindProperty("TRIGGER")->Value.Index, 2);
+}
+
+TEST(ScreenSetReader, ValuesResolveToDefinesButNotToProtocolRegisters) {
+    Loaded l(Screen(0, "A.qfm",
+                    Concat(Concat(Field(1, "WRITEVAR", 1, 1, {"{PIC} = \"Z9\"", "{SOURCE} = \"start\""}),
+                                  Field(2, "WRITEVAR", 1, 2, {"{PIC} = \"Z9\"", "{SOURCE} = \"SPEED\""})),
+                           Concat(Field(3, "WRITEVAR", 1, 3, {"{PIC} = \"Z9\"", "{SOURCE} = \"PRESS\""}),
+                                  Field(4, "WRITEVAR", 1, 4, {"{PIC} = \"Z9\"", "{SOURCE} = \"$M:9\""})))));
+    struct Expect {
+        int kind, index, slot;
+        const char* text;
+    };
+    const Expect expects[] = {
+        {defkind::DigitalInput, 2, 0, "start"},
+        {defkind::Variable, 7, 3, "SPEED"},
+        {defkind::None, -1, 0, "PRESS"},
+        {defkind::Variable, 9, 3, "$M:9"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const FCommand& f = l.Field(0, i + 1);
+        const ATT_TYPE& v = f.FindProperty("SOURCE")->Value;
+        EXPECT_EQ(v.Kind, expects[i].kind) << i;
+        EXPECT_EQ(v.Index, expects[i].index) << i;
+        EXPECT_EQ(v.TypeSlot, expects[i].slot) << i;
+        EXPECT_EQ(v.Text, expects[i].text) << i;
+        // The picture of a field is its caption.
+        EXPECT_EQ(f.Caption, "Z9");
+    }
+}
+
+TEST(ScreenSetReader, PropertiesAreMatchedByPositionAndName) {
+    Loaded l({"\t[SCREEN_0]", "\t\t{FILE} = \"A.qfm\"", "\t\t[FIELD_0]",
+              "\t\t\t{LIGHT} = \"OFF\"\t//c;",  // position 0 is F1_GO: ignored
+              "\t\t\t{LIGHT} = \"off\"\t//c;",  // position 1: chosen without regard to case
+              "\t\t\t{TIMEOUT} = \"SPEED\"\t//c;", "\t\t\t{EXTRA} = \"1\"\t//c;", "\t\t[/FIELD_0]",
+              "\t\t[FIELD_1]", "\t\t\t{READVAR}\t//x", "\t\t\t{SOURCE} = \"SPEED\"\t//c;",
+              "\t\t\t{SOURCE} = \"SPEED\"\t//c;", "\t\t\t{SHORTCUT} = \"7\"\t//c;", "\t\t[/FIELD_1]"});
+    const FCommand& screen = l.Field(0, 0);
+    EXPECT_EQ(screen.FindProperty("F1_GO")->Value.Text, "NONE");
+    EXPECT_EQ(screen.FindProperty("LIGHT")->Value.Selected, 1);
+    // The screen's own values are kept as text, not resolved.
+    EXPECT_EQ(screen.FindProperty("TIMEOUT")->Value.Text, "SPEED");
+    EXPECT_EQ(screen.FindProperty("TIMEOUT")->Value.Index, -1);
+    const FCommand& edit = l.Field(0, 1);
+    EXPECT_EQ(edit.FindProperty("SOURCE")->Value.Index, 7);
+    // An option value the property does not offer keeps the choice.
+    EXPECT_EQ(edit.FindProperty("SHORTCUT")->Value.Selected, 0);
+    EXPECT_EQ(l.Messages(), "");
+}
+
+TEST(ScreenSetReader, DamagedSetsLoadWhatTheyCanAndSayWhatTheyCouldNot) {
+    Loaded l({"\t\t[FIELD_1]", "\t\t\t{TEXT}\t//x", "\t\t\t{SOURCE} = \"LOST\"\t//c;", "\t\t[/FIELD_1]",
+              "\t[SCREEN_0]", "\t\t[FIELD_0]", "\t\t[/FIELD_0]", "\t\t[FIELD_1]", "\t\t\t{TEXT}\t//x",
+              "\t\t\t{Col} =\"x5\" \t//Coluna;", "\t\t\t{Lin} =\"\"\t//Linha;", "\t\t\t{SOURCE} = \"KEPT\"\t//c;",
+              "\t\t[/FIELD_1]", "\t\t[FIELD_2]", "\t\t\t{TEXT}\t//x", "\t\t\t{Col} =\"2147483647\" \t//Coluna;"});
+    EXPECT_TRUE(l.result);
+    ASSERT_EQ(l.w.window.ScreenCount(), 1);
+    // The screen block had no file line: its tab has no name.
+    EXPECT_EQ(l.w.window.Tab(0)->Caption, "");
+    ASSERT_EQ(l.w.window.GetScreenEditor(0)->FieldCount(), 3);
+    const FCommand& kept = l.Field(0, 1);
+    EXPECT_EQ(kept.Caption, "KEPT");
+    EXPECT_EQ(kept.Col, 0);
+    EXPECT_EQ(l.Field(0, 2).Col, 0);
+    EXPECT_EQ(l.w.view.messages.size(), 1u);
+    EXPECT_EQ(l.w.view.messages.at(0).text,
+              "Error loading SET.qfm.\n"
+              "Field outside a screen block, ignored (line 11)\n"
+              "Column is not a number: x5 (line 20)\n"
+              "Line is not a number:  (line 21)\n"
+              "Column is not a number: 2147483647 (line 26)");
+}
+
+TEST(ScreenSetReader, AnUnsupportedModelIsSaidOnce) {
+    Loaded l(Concat(Screen(0, "A.qfm", {}), Screen(1, "B.qfm", {})), false);
+    ASSERT_EQ(l.w.window.ScreenCount(), 2);
+    ASSERT_EQ(l.w.view.messages.size(), 1u);
+    EXPECT_EQ(l.w.view.messages[0].text, "Error loading SET.qfm.\nIHM Model not yet suported! (line 1)");
+}
+
+TEST(ScreenSetReader, FilesThatCannotBeReadChangeNothing) {
+    ScreenWorld w;
+    w.AddScreen("OPEN.qfm");
+    EXPECT_TRUE(LoadScreenSet(w.window, w.dir.file("missing.qfm")));
+    EXPECT_TRUE(LoadScreenSet(w.window, w.dir.write("empty.qfm", "")));
+    EXPECT_EQ(w.window.ScreenCount(), 1);
+    EXPECT_EQ(w.window.ConfValues, testing::LcdConfValues());
+    EXPECT_TRUE(w.view.messages.empty());
+
+    // A set read into a window that holds screens adds its own after them and
+    // replaces the configuration.
+    std::string file = w.dir.write("SET.qfm", CrLf(Concat(ConfBlock(), Screen(0, "B.qfm", {}))));
+    w.window.ConfNames.push_back("OLD");
+    ASSERT_TRUE(LoadScreenSet(w.window, file));
+    ASSERT_EQ(w.window.ScreenCount(), 2);
+    EXPECT_EQ(w.window.Tab(1)->Caption, "B.qfm");
+    EXPECT_EQ(w.window.GetScreenEditor(1)->FieldSet.ScreenNumber, 1);
+    EXPECT_EQ(w.window.ConfNames, testing::LcdConfNames());
+}
+
+TEST(ScreenSetReader, GarbageNeverCrashes) {
+    const std::string inputs[] = {
+        std::string("\0\0\0\0\0\0[\0_", 10), "[[[[[[[[____", "{{{{{}}}}}=\"\"\"\"\"", "\t[SCREEN_\r\n\t\t[FIELD_\r\n{A}=",
+        "[IHM_\n{X}=\"\n[/IHM_\n[SCREEN_\n[FIELD_\n[/FIELD_\n[FIELD_\n{READVAR}\n{PIC}=\"\n{SOURCE}=\"\n{SHORTCUT}=\"\n",
+    };
+    for (const std::string& input : inputs) {
+        ScreenWorld w;
+        EXPECT_TRUE(LoadScreenSet(w.window, w.dir.write("G.qfm", input)));
+    }
+}
+
+TEST(ScreenSetCheck, ScreensThatNoEntryNamesAreRemoved) {
+    ScreenWorld w;
+    for (const char* name : {"A.qfm", "STRAY.qfm", "b.QFM", "OTHER.qfm"}) w.AddScreen(name);
+    w.AddScreenEntry("a.qfm");
+    w.AddScreenEntry("B.qfm");
+    CheckScreens(w.window, w.project);
+    ASSERT_EQ(w.window.ScreenCount(), 2);
+    EXPECT_EQ(w.window.Tab(0)->Caption, "A.qfm");
+    EXPECT_EQ(w.window.Tab(1)->Caption, "b.QFM");
+    EXPECT_EQ(w.window.GetScreenEditor(1)->FieldSet.ScreenNumber, 1);
+    ASSERT_EQ(w.view.messages.size(), 2u);
+    EXPECT_EQ(w.view.messages[0].text, "Tela inconsistente!\nSTRAY.qfm (Removida)");
+    EXPECT_EQ(w.view.messages[0].caption, "SCREEN REMOVED");
+    EXPECT_EQ(w.view.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(w.view.messages[1].text, "Tela inconsistente!\nOTHER.qfm (Removida)");
+
+    // A project without screen entries keeps every tab.
+    ScreenWorld none;
+    none.AddScreen("A.qfm");
+    CheckScreens(none.window, none.project);
+    EXPECT_EQ(none.window.ScreenCount(), 1);
+    EXPECT_TRUE(none.view.messages.empty());
+}
+
+TEST(ScreenSetSave, OnlyTheOtherScreensFilesOfTheProjectFolderAreDeleted) {
+    namespace fs = std::filesystem;
+    ScreenWorld w;
+    testing::TempDir elsewhere;
+    const std::string outside = elsewhere.write("C.qfm", "keep");
+    const std::string b = w.dir.write("B.qfm", "old");
+    const std::string loose = w.dir.write("LOOSE.qfm", "keep");
+    const std::string sub = w.dir.write("sub/D.qfm", "keep");
+    w.project.AddFile(w.dir.file("A.qfm"), false);
+    w.project.AddFile(b, false);
+    w.project.AddFile(outside, false);
+    w.project.AddFile(sub, false);
+    w.project.AddFile(w.dir.file("E.qfm"), false);
+    w.project.AddFile(w.dir.file("F.qfm"), false);
+    const char* tabs[] = {"A.qfm", "B.qfm", "C.qfm", "D.qfm", "LOOSE.qfm", "A.qfm"};
+    // The last tab names the file being written, in another spelling.
+    const std::string names[] = {w.dir.file("A.qfm"), b, outside, sub, loose, w.dir.path() + "/./A.qfm"};
+    for (int i = 0; i < 6; ++i) w.window.AddScreen(tabs[i], names[i]);
+
+    ASSERT_TRUE(SaveScreenSet(w.window, w.project, w.dir.file("A.qfm")));
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(sub));
+    EXPECT_TRUE(fs::exists(loose));
+    EXPECT_TRUE(fs::exists(w.dir.file("A.qfm")));
+}
+
+TEST(ScreenSetSave, ASetThatDoesNotMatchTheProjectIsRefused) {
+    namespace fs = std::filesystem;
+    ScreenWorld w;
+    const std::string b = w.dir.write("B.qfm", "old");
+    w.AddScreenEntry("A.qfm");
+    w.AddScreenEntry("B.qfm");
+    w.AddScreenEntry("C.qfm");
+    w.AddScreen("A.qfm");
+    w.window.AddScreen("B.qfm", b);
+    EXPECT_FALSE(SaveScreenSet(w.window, w.project, w.dir.file("A.qfm")));
+    EXPECT_FALSE(fs::exists(w.dir.file("A.qfm")));
+    EXPECT_TRUE(fs::exists(b));
+    ASSERT_EQ(w.view.messages.size(), 1u);
+    EXPECT_EQ(w.view.messages[0].text,
+              "The screen set was not saved: the project has 3 screen files, the Screen window holds 2 screens.");
+    std::vector<std::string> lines;
+    std::string error;
+    EXPECT_FALSE(WriteScreenSet(w.window, w.project, lines, error));
+    EXPECT_TRUE(lines.empty());
+
+    // A file that cannot be written: a message, and nothing is deleted.
+    ScreenWorld v;
+    const std::string vb = v.dir.write("B.qfm", "old");
+    v.AddScreenEntry("A.qfm");
+    v.AddScreenEntry("B.qfm");
+    v.AddScreen("A.qfm");
+    v.window.AddScreen("B.qfm", vb);
+    const std::string target = v.dir.file("no/such/folder/A.qfm");
+    EXPECT_FALSE(SaveScreenSet(v.window, v.project, target));
+    EXPECT_TRUE(fs::exists(vb));
+    ASSERT_EQ(v.view.messages.size(), 1u);
+    EXPECT_EQ(v.view.messages[0].text, "Error saving to file " + target);
+}
+
+}  // namespace
+}  // namespace qelmo
