@@ -15,9 +15,16 @@ namespace qelmo {
 namespace {
 
 // The monitors reachable from the port handler, by port object. The lock also
-// keeps a monitor alive while the handler works for it.
-std::mutex g_registryMutex;
-std::vector<std::pair<Tserial_event*, Monitor*>> g_registry;
+// keeps a monitor alive while the handler works for it. Never destroyed: the
+// program's port object may still report while static objects go.
+struct Registry {
+    std::mutex mutex;
+    std::vector<std::pair<Tserial_event*, Monitor*>> monitors;
+};
+Registry& registry() {
+    static Registry* r = new Registry;
+    return *r;
+}
 
 constexpr int kKindOfGrid[kGridCount] = {kKindDigitalInputs, kKindDigitalOutputs, kKindTemperatures,
                                          kKindRegisters, kKindMemory};
@@ -69,8 +76,8 @@ int GridForKind(int kind) {
 
 Monitor::Monitor(MonitorHost& host, Tserial_event& port) : host_(host), port_(port) {
     {
-        std::lock_guard<std::mutex> lock(g_registryMutex);
-        g_registry.emplace_back(&port_, this);
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        registry().monitors.emplace_back(&port_, this);
     }
     port_.SetEventHandler(&Monitor::OnSerialEvent);
     // A reply ends at its line feed, so a short one (an exception) is not
@@ -80,10 +87,9 @@ Monitor::Monitor(MonitorHost& host, Tserial_event& port) : host_(host), port_(po
 
 Monitor::~Monitor() {
     {
-        std::lock_guard<std::mutex> lock(g_registryMutex);
-        g_registry.erase(std::remove_if(g_registry.begin(), g_registry.end(),
-                                        [this](const auto& e) { return e.second == this; }),
-                         g_registry.end());
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        auto& m = registry().monitors;
+        m.erase(std::remove_if(m.begin(), m.end(), [this](const auto& e) { return e.second == this; }), m.end());
     }
     port_.Close();
 }
@@ -91,8 +97,8 @@ Monitor::~Monitor() {
 // ---- Port events ----
 
 void Monitor::OnSerialEvent(Tserial_event* port, int code) {
-    std::lock_guard<std::mutex> lock(g_registryMutex);
-    for (const auto& [p, monitor] : g_registry) {
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    for (const auto& [p, monitor] : registry().monitors) {
         if (p == port) {
             monitor->onEventThread(code);
             return;

@@ -85,6 +85,8 @@ struct Tserial_event::Session {
     }
 };
 
+Tserial_event g_serialEvent;
+
 Tserial_event::Tserial_event() = default;
 
 Tserial_event::~Tserial_event() {

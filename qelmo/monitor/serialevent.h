@@ -131,4 +131,8 @@ private:
     std::vector<std::shared_ptr<Session>> retired_;  // stopped, thread not joined yet
 };
 
+// The program's one serial port object: constructed before the main window
+// and destroyed after it (it then stops its thread and closes the port).
+extern Tserial_event g_serialEvent;
+
 }  // namespace qelmo

@@ -11,6 +11,7 @@ Data (addresses from 0):
   input registers  250 0 4095 4094
   holding registers 4660 1 2 65535 0 7
 """
+import asyncio
 import os
 import shutil
 import signal
@@ -23,7 +24,7 @@ import tty
 
 from pymodbus.datastore import (ModbusSequentialDataBlock, ModbusServerContext,
                                 ModbusSlaveContext)
-from pymodbus.server import StartSerialServer
+from pymodbus.server import StartAsyncSerialServer
 from pymodbus.transaction import ModbusAsciiFramer
 
 
@@ -63,10 +64,21 @@ def main():
         hr=ModbusSequentialDataBlock(0, [4660, 1, 2, 65535, 0, 7] + [0] * 26),
         zero_mode=True)
     context = ModbusServerContext(slaves={1: store}, single=False)
-    print("READY " + monitor, flush=True)
-    StartSerialServer(context=context, framer=ModbusAsciiFramer, port=peer,
-                      baudrate=9600, bytesize=8, parity="N", stopbits=1, timeout=1)
+    asyncio.run(serve(context, peer, monitor))
     finish()
+
+
+async def serve(context, peer, monitor):
+    server = await StartAsyncSerialServer(context=context, framer=ModbusAsciiFramer, port=peer,
+                                          baudrate=9600, bytesize=8, parity="N", stopbits=1,
+                                          timeout=1, defer_start=True)
+    await server.start()
+    if server.transport is None:
+        print("the server could not open " + peer, flush=True)
+        return
+    # Only now is the slave listening: a request sent earlier would be lost.
+    print("READY " + monitor, flush=True)
+    await server.serve_forever()
 
 
 if __name__ == "__main__":
