@@ -40,27 +40,22 @@ public:
         std::vector<size_t> stillOpen;
         for (size_t c : open_) {
             std::vector<Part> parts;
-            bool open = false;
             for (Part& part : chunks_[c].parts) {
-                if (part.value) {
-                    parts.push_back(std::move(part));
-                    continue;
-                }
                 size_t from = 0, start = 0, end = 0;
-                while (NextOccurrence(part.text, from, placeholder, start, end)) {
+                while (!part.value && NextOccurrence(part.text, from, placeholder, start, end)) {
                     if (processMessages_) processMessages_();
-                    parts.push_back({part.text.substr(from, start - from), false});
+                    if (start > from) parts.push_back({part.text.substr(from, start - from), false});
                     parts.push_back({value, true});
                     from = end;
                 }
-                std::string rest = part.text.substr(from);
-                open = open || rest.find('{') != std::string::npos;
                 if (from == 0)
                     parts.push_back(std::move(part));
-                else if (!rest.empty())
-                    parts.push_back({std::move(rest), false});
+                else if (from < part.text.size())
+                    parts.push_back({part.text.substr(from), false});
             }
             chunks_[c].parts = std::move(parts);
+            bool open = false;
+            for (const Part& part : chunks_[c].parts) open = open || (!part.value && part.text.find('{') != std::string::npos);
             if (open) stillOpen.push_back(c);
         }
         open_ = std::move(stillOpen);

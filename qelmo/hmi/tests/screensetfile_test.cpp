@@ -186,6 +186,29 @@ TEST(ScreenSetFile, ValuesHoldingQuotesAndMarksReadBackUnchanged) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(read.Fields()[static_cast<size_t>(i) + 1]->Caption, texts[i]);
 }
 
+TEST(ScreenSetFile, ScreenPathsFollowTheProjectFolder) {
+    struct Case {
+        const char* project;
+        const char* caption;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/home/u/p/Mixer.qpj", "A.qfm", "/home/u/p/A.qfm"},
+        {"C:\\Work\\Mixer.qpj", "A.qfm", "C:\\Work\\A.qfm"},
+        {"", "A.qfm ", "A.qfm"},
+    };
+    for (const Case& c : cases) {
+        ScreenWorld w;
+        w.project.FileName = c.project;
+        w.project.AddFile("/elsewhere/A.qfm", false);
+        w.window.AddScreen(c.caption, "");
+        Lines lines;
+        std::string error;
+        ASSERT_TRUE(WriteScreenSet(w.window, w.project, lines, error));
+        EXPECT_EQ(lines.at(11), std::string("\t\t{FILE} = \"") + c.path + "\"") << c.project;
+    }
+}
+
 TEST(ScreenSetFile, TokensOfALine) {
     struct Case {
         const char* line;
