@@ -250,6 +250,7 @@ private:
                 Problem(kTextFieldTypeUnknown + n);
             } else {
                 field_ = &page_->AddField(n);
+                if (!field_->HasForm()) Problem(kTextFieldTypeWithoutForm + n);
                 page_->FieldSet.SelectedField = field_;
                 page_->FieldSet.SelectedIndex = page_->FieldCount() - 1;
                 lastRead_ = field_;

@@ -28,6 +28,7 @@ inline constexpr const char* kTextSetNotSavedEnd = " screens.";
 
 // Problems met while reading a screen set (each followed by " (line N)").
 inline constexpr const char* kTextFieldTypeUnknown = "Field type not supported, the field is left out: ";
+inline constexpr const char* kTextFieldTypeWithoutForm = "Field type without a form in the HMI template file: ";
 inline constexpr const char* kTextFieldTypeMissing = "Field without a type, the field is left out";
 inline constexpr const char* kTextFieldOutsideScreen = "Field outside a screen block, ignored";
 inline constexpr const char* kTextColumnNotNumber = "Column is not a number: ";

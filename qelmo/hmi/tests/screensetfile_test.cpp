@@ -305,6 +305,24 @@ TEST(ScreenSetReader, UnsupportedFieldBlocksAreLeftOutWithAMessage) {
               "Field without a type, the field is left out (line 38)");
 }
 
+TEST(ScreenSetReader, AFieldTypeTheTemplateLacksIsKeptWithAMessage) {
+    ScreenWorld w(R"(<Default type="IHM">
+<Attribute name="IHM_MODEL" type="SELECT" caption="Model"><Option value="LCD"></Attribute>
+<Code type="C0">x</Code>
+</Default>
+<Form class="SCREEN" name="SCREEN"><Attribute name="A" type="NUMBER" caption="A"></Attribute></Form>
+)");
+    std::string file = w.dir.write("SET.qfm", CrLf(Concat(ConfBlock(), Screen(0, "A.qfm", Field(1, "PASSWORD", 4, 2, {"{PIC} = \"99\""})))));
+    ASSERT_TRUE(LoadScreenSet(w.window, file));
+    ASSERT_EQ(w.window.GetScreenEditor(0)->FieldCount(), 2);
+    const FCommand& f = *w.window.GetScreenEditor(0)->Fields()[1];
+    EXPECT_EQ(f.Col, 4);
+    EXPECT_EQ(f.Lin, 2);
+    ASSERT_EQ(w.view.messages.size(), 1u);
+    EXPECT_EQ(w.view.messages[0].text,
+              "Error loading SET.qfm.\nField type without a form in the HMI template file: PASSWORD (line 16)");
+}
+
 TEST(ScreenSetReader, BarGraphLengthsNoticeNumbersAndCaptions) {
     Lines fields;
     const char* lengths[] = {"abc", "12", "-3", "100000", "9999", " 7 "};
