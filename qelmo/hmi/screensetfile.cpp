@@ -127,7 +127,7 @@ public:
             const std::string trimmed = Trimmed(line);
             if (EqualNoCase(trimmed, "[BEGIN]")) continue;
             if (EqualNoCase(trimmed, "[END]")) break;
-            if (line.size() <= 4) continue;
+            if (line.size() <= 4 || trimmed.empty()) continue;
             if (trimmed[0] == '[')
                 Mark(ScreenSetToken(trimmed, 0));
             else
