@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "tarnlink/driver.h"
 
-int main() {
-    std::fputs("usage: tarnlink [options] files\n", stdout);
-    return 2;
-}
+int main(int argc, char** argv) { return tarnlink::lnk_main(argc, argv); }

@@ -1,0 +1,304 @@
+// Link expressions and address ranges.
+#include "tarnlink/cmdexpr.h"
+
+#include "tarnasm/shared/search.h"
+#include "tarnlink/cmdscan.h"
+#include "tarnlink/report.h"
+#include "tarnlink/spaces.h"
+#include "tarnlink/symtab.h"
+
+namespace tarnlink {
+
+namespace {
+
+int g_parentheses = 0;
+
+enum Op { OP_NONE, OP_LT, OP_GT, OP_LE, OP_GE, OP_EQ, OP_AND, OP_XOR, OP_OR, OP_ADD, OP_SUB, OP_MUL, OP_DIV,
+          OP_MOD, OP_SHL, OP_SHR };
+
+bool isChar(char c) { return g_token.kind == TOK_CHAR && g_token.ch == c; }
+
+Op comparison() {
+    switch (g_token.kind) {
+    case TOK_LE: return OP_LE;
+    case TOK_GE: return OP_GE;
+    case TOK_CHAR: return isChar('<') ? OP_LT : isChar('>') ? OP_GT : isChar('=') ? OP_EQ : OP_NONE;
+    default: return OP_NONE;
+    }
+}
+Op bitwise() { return isChar('&') ? OP_AND : isChar('^') ? OP_XOR : isChar('|') ? OP_OR : OP_NONE; }
+Op additive() { return isChar('+') ? OP_ADD : isChar('-') ? OP_SUB : OP_NONE; }
+Op multiplicative() {
+    if (g_token.kind == TOK_SHL) return OP_SHL;
+    if (g_token.kind == TOK_SHR) return OP_SHR;
+    return isChar('*') ? OP_MUL : isChar('/') ? OP_DIV : isChar('%') ? OP_MOD : OP_NONE;
+}
+
+int32_t sgn(uint32_t v) { return static_cast<int32_t>(v); }
+
+// Integer with integer.
+int applyInt(Op op, LnkValue& l, const LnkValue& r) {
+    uint32_t a = l.i, b = r.i;
+    switch (op) {
+    case OP_OR: l.i = a | b; return 0;
+    case OP_XOR: l.i = a ^ b; return 0;
+    case OP_AND: l.i = a & b; return 0;
+    case OP_ADD: l.i = a + b; return 0;
+    case OP_SUB: l.i = a - b; return 0;
+    case OP_MUL: l.i = a * b; return 0;
+    case OP_DIV:
+    case OP_MOD:
+        if (b == 0) return LERR_DIV_ZERO;
+        if (sgn(b) == -1) l.i = op == OP_DIV ? 0u - a : 0u;  // no overflow for the lowest value
+        else l.i = uint32_t(op == OP_DIV ? sgn(a) / sgn(b) : sgn(a) % sgn(b));
+        return 0;
+    case OP_SHL:
+    case OP_SHR:
+        if (b >= 32) return LERR_SHIFT_RANGE;
+        l.i = op == OP_SHL ? a << b : uint32_t(sgn(a) >> b);
+        return 0;
+    default: break;
+    }
+    bool truth = false;
+    switch (op) {
+    case OP_LT: truth = sgn(a) < sgn(b); break;
+    case OP_GT: truth = sgn(a) > sgn(b); break;
+    case OP_LE: truth = sgn(a) <= sgn(b); break;
+    case OP_GE: truth = sgn(a) >= sgn(b); break;
+    case OP_EQ: truth = a == b; break;
+    default: return LERR_TYPE_MISMATCH;
+    }
+    l = LnkValue{};
+    l.i = truth ? 1 : 0;
+    l.type = TYPE_TRUTH;
+    return 0;
+}
+
+int applyFloat(Op op, double a, double b, LnkValue& l) {
+    switch (op) {
+    case OP_ADD: l.d = a + b; break;
+    case OP_SUB: l.d = a - b; break;
+    case OP_MUL: l.d = a * b; break;
+    case OP_DIV:
+        if (b == 0.0) return LERR_DIV_ZERO;
+        l.d = a / b;
+        break;
+    default: return -2;  // not a floating-point operator
+    }
+    l.type = TYPE_FLOAT;
+    return 0;
+}
+
+int apply(Op op, LnkValue& l, const LnkValue& r) {
+    if (l.type == TYPE_TRUTH || r.type == TYPE_TRUTH) return LERR_TYPE_MISMATCH;
+    if (l.type == TYPE_INT && r.type == TYPE_INT) return applyInt(op, l, r);
+    if (l.type == TYPE_INT && r.type == TYPE_FLOAT) {
+        if (op == OP_MOD) return LERR_MODULUS;
+        int e = applyFloat(op, double(sgn(l.i)), r.d, l);
+        return e == -2 ? LERR_TYPE_MISMATCH : e;
+    }
+    if (l.type == TYPE_FLOAT && (r.type == TYPE_INT || r.type == TYPE_FLOAT)) {
+        double b = r.type == TYPE_INT ? double(sgn(r.i)) : r.d;
+        int e = applyFloat(op, l.d, b, l);
+        return e == -2 ? 0 : e;  // other operators leave the left value
+    }
+    return LERR_TYPE_MISMATCH;
+}
+
+int fail(int number, const char* text = nullptr) {
+    if (text) lnk_report_error(number, text);
+    else lnk_report_error(number);
+    return -1;
+}
+
+int expression(LnkValue& out);
+
+// base, top, lowaddr, highaddr, length, freemem; "copy base", "copy top".
+enum Fn { FN_NONE, FN_BASE, FN_TOP, FN_LOWADDR, FN_HIGHADDR, FN_LENGTH, FN_FREEMEM, FN_COPY };
+
+Fn functionOf(const char* name) {
+    using tarnasm::equal_nocase;
+    if (equal_nocase(name, "base")) return FN_BASE;
+    if (equal_nocase(name, "top")) return FN_TOP;
+    if (equal_nocase(name, "lowaddr")) return FN_LOWADDR;
+    if (equal_nocase(name, "highaddr")) return FN_HIGHADDR;
+    if (equal_nocase(name, "length")) return FN_LENGTH;
+    if (equal_nocase(name, "freemem")) return FN_FREEMEM;
+    if (equal_nocase(name, "copy")) return FN_COPY;
+    return FN_NONE;
+}
+
+uint32_t sectionTop(const LnkSection* s) { return s->length ? s->base + s->length - 1 : s->base; }
+
+int function(Fn fn, LnkValue& out) {
+    lnk_scan_token();
+    Fn copyOf = FN_NONE;
+    if (fn == FN_COPY) {
+        Fn next = g_token.kind == TOK_NAME ? functionOf(g_token.name) : FN_NONE;
+        if (next != FN_BASE && next != FN_TOP) return fail(LERR_SYNTAX);
+        copyOf = next;
+        lnk_scan_token();
+    }
+    if (g_token.kind == TOK_NAME && tarnasm::equal_nocase(g_token.name, "of")) lnk_scan_token();
+    if (g_token.kind != TOK_NAME) return fail(LERR_EXPECTED_NAME);
+    const char* name = g_token.name;
+    lnk_scan_token();
+    out = LnkValue{};
+    if (LnkSpace* sp = lnk_space_find(name)) {
+        switch (fn) {
+        case FN_BASE: out.i = sp->usedLow; break;
+        case FN_TOP: out.i = sp->usedHigh; break;
+        case FN_LOWADDR: out.i = sp->low; break;
+        case FN_HIGHADDR: out.i = sp->high; break;
+        case FN_LENGTH: out.i = sp->span ? sp->usedHigh - sp->usedLow + 1 : 0; break;
+        case FN_FREEMEM: out.i = sp->freeBlocks ? sp->freeBlocks->start : 0; break;
+        default: return fail(LERR_NOT_SECTION, name);
+        }
+        return 0;
+    }
+    LnkSection* s = lnk_section_find(name);
+    if (!s) return fail(LERR_NOT_SPACE_OR_SECTION, name);
+    bool bounds = (s->flags & SECT_BOUNDS) != 0;
+    switch (fn) {
+    case FN_BASE: out.i = s->base; break;
+    case FN_TOP: out.i = sectionTop(s); break;
+    case FN_LOWADDR: out.i = bounds ? s->lower : s->space->low; break;
+    case FN_HIGHADDR: out.i = bounds ? s->upper : s->space->high; break;
+    case FN_LENGTH: out.i = s->length; break;
+    case FN_FREEMEM: out.i = s->ranges ? s->ranges->start : 0; break;
+    default:
+        if (!(s->flags & SECT_COPIED) || !s->copy) return fail(LERR_NOT_COPIED, name);
+        out.i = copyOf == FN_BASE ? s->copy->base : sectionTop(s->copy);
+        break;
+    }
+    return 0;
+}
+
+int operand(LnkValue& out) {
+    out = LnkValue{};
+    switch (g_token.kind) {
+    case TOK_INT:
+        out.i = g_token.value;
+        lnk_scan_token();
+        return 0;
+    case TOK_FLOAT:
+        out.d = g_token.real;
+        out.type = TYPE_FLOAT;
+        lnk_scan_token();
+        return 0;
+    case TOK_ERROR: return -1;
+    case TOK_NAME: {
+        if (Fn fn = functionOf(g_token.name); fn != FN_NONE) return function(fn, out);
+        const char* name = g_token.name;
+        lnk_scan_token();
+        LnkSymbol* s = lnk_symbol_reference(nullptr, name);
+        if (!(s->flags & SYM_DEFINED) || (s->flags & SYM_DEFINE_PENDING)) return -1;
+        out.i = s->value;
+        if (s->fragment) {
+            out.cls = SYMCLASS_RELOCATABLE;
+            out.base = s;
+        }
+        return 0;
+    }
+    case TOK_CHAR:
+        if (g_token.ch == '(') {
+            if (++g_parentheses > kMaxParentheses) return fail(LERR_EXPR_OVERFLOW);
+            lnk_scan_token();
+            if (expression(out) != 0) return -1;
+            if (!isChar(')')) return fail(LERR_EXPECTED_RPAREN);
+            lnk_scan_token();
+            return 0;
+        }
+        if (g_token.ch == '%' && lnk_scan_at_hex_digit()) {
+            lnk_scan_percent();
+            return operand(out);
+        }
+        break;
+    default: break;
+    }
+    return fail(LERR_SYNTAX);
+}
+
+int unary(LnkValue& out) {
+    if (g_token.kind == TOK_CHAR && (isChar('+') || isChar('-') || isChar('~') || isChar('!'))) {
+        char op = g_token.ch;
+        lnk_scan_token();
+        if (unary(out) != 0) return -1;
+        if (out.cls != SYMCLASS_ABSOLUTE) return fail(LERR_TYPE_MISMATCH);
+        if (op == '-') {
+            if (out.type == TYPE_INT) out.i = 0u - out.i;
+            else if (out.type == TYPE_FLOAT) out.d = -out.d;
+        } else if (op == '~') {
+            if (out.type == TYPE_FLOAT) return fail(LERR_TYPE_MISMATCH);
+            if (out.type == TYPE_INT) out.i = ~out.i;
+        } else if (op == '!') {
+            if (out.type == TYPE_TRUTH) out.i = out.i ? 0 : 1;
+        }
+        return 0;
+    }
+    return operand(out);
+}
+
+template <class Next, class Ops>
+int level(LnkValue& out, Next next, Ops ops) {
+    if (next(out) != 0) return -1;
+    for (Op op = ops(); op != OP_NONE; op = ops()) {
+        lnk_scan_token();
+        LnkValue right;
+        if (next(right) != 0) return -1;
+        if (int e = apply(op, out, right); e != 0) return fail(e);
+    }
+    return 0;
+}
+
+int term(LnkValue& out) { return level(out, unary, multiplicative); }
+int sum(LnkValue& out) { return level(out, term, additive); }
+int bits(LnkValue& out) { return level(out, sum, bitwise); }
+int expression(LnkValue& out) { return level(out, bits, comparison); }
+
+}  // namespace
+
+int lnk_expr_evaluate(LnkValue& out) {
+    g_parentheses = 0;
+    return expression(out);
+}
+
+int lnk_get_address(LnkValue& out) {
+    if (lnk_expr_evaluate(out) != 0) return -1;
+    if ((out.cls != SYMCLASS_ABSOLUTE && out.cls != SYMCLASS_RELOCATABLE) || out.type != TYPE_INT) {
+        return fail(LERR_EXPECTED_ADDRESS);
+    }
+    return 0;
+}
+
+int lnk_get_absolute(LnkValue& out) {
+    if (lnk_expr_evaluate(out) != 0) return -1;
+    if (out.cls != SYMCLASS_ABSOLUTE || out.type != TYPE_INT) return fail(LERR_EXPECTED_ABSOLUTE);
+    return 0;
+}
+
+int lnk_get_range(uint32_t& start, uint32_t& end) {
+    LnkValue v;
+    start = 0;
+    if (!isChar(',') && !isChar(':')) {
+        if (lnk_get_absolute(v) != 0) return -1;
+        start = v.i;
+    }
+    if (isChar(',')) {
+        lnk_scan_token();
+        if (lnk_get_absolute(v) != 0) return -1;
+        uint64_t last = uint64_t(start) + v.i;
+        // A length of 0, or one that runs past the last address, ends below the start.
+        if (v.i == 0 || last - 1 > 0xFFFFFFFFu) return fail(LERR_END_BELOW_START);
+        end = uint32_t(last - 1);
+        return 0;
+    }
+    if (!isChar(':')) return fail(LERR_SYNTAX);
+    lnk_scan_token();
+    if (lnk_get_absolute(v) != 0) return -1;
+    end = v.i;
+    if (end < start) return fail(LERR_END_BELOW_START);
+    return 0;
+}
+
+}  // namespace tarnlink

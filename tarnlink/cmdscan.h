@@ -1,0 +1,116 @@
+// The scanner of link command lines, the -e entry expression and define
+// expressions: one line buffer, character classes, names, strings, numbers
+// and the single- and two-character tokens.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace tarnlink {
+
+// A line holds at most this many characters; a longer line is split and its
+// rest read as the next line.
+constexpr size_t kLineMax = 664;
+
+enum LnkTokenKind : uint8_t {
+    TOK_END_OF_FILE,
+    TOK_EOL,
+    TOK_KEYWORD,
+    TOK_NAME,     // names and non-empty quoted strings
+    TOK_INT,
+    TOK_FLOAT,
+    TOK_CHAR,     // a single-character token
+    TOK_LE,       // "<="
+    TOK_GE,       // ">="
+    TOK_SHL,      // "<<"
+    TOK_SHR,      // ">>"
+    TOK_ERROR,    // a malformed number (its error was reported)
+};
+
+// The eleven commands, by their index in the keyword table.
+enum LnkKeyword : int {
+    KW_ASSIGN = 0,
+    KW_BANK = 1,
+    KW_BANKAREA = 2,
+    KW_BANKVECTOR = 3,
+    KW_COPY = 4,
+    KW_DEFINE = 5,
+    KW_GROUP = 6,
+    KW_LOCATE = 7,
+    KW_NOLOAD = 8,
+    KW_ORDER = 9,
+    KW_RANGE = 10,
+};
+
+struct LnkToken {
+    LnkTokenKind kind = TOK_END_OF_FILE;
+    int keyword = -1;
+    const char* name = nullptr;  // interned
+    uint32_t value = 0;
+    double real = 0.0;
+    char ch = 0;
+};
+extern LnkToken g_token;
+
+// First-token rules: a name may also hold "\\", "~" and ":" (so a plain path
+// is one name) and is looked up among the keywords. Other tokens are scanned
+// by the ordinary rules.
+enum class FirstToken { Command, FileName };
+
+// Reads the lines of a command source: physical lines with a CR before the
+// LF dropped, split into pieces of at most kLineMax characters.
+class LnkLineReader {
+public:
+    explicit LnkLineReader(std::FILE* f) : file_(f) {}
+    // The next piece with its newline; false at the end of the file. A read
+    // error sets failed().
+    bool next(std::string& line);
+    bool failed() const { return failed_; }
+
+private:
+    std::FILE* file_;
+    std::string pending_;
+    bool hasPending_ = false;
+    bool failed_ = false;
+};
+
+// Where lines come from: the reader (or none for a given text), the line
+// counter, and the display name a refused character is reported with.
+struct LnkScanSource {
+    LnkLineReader* reader = nullptr;
+    uint32_t* lineCounter = nullptr;
+    const char* name = "";
+};
+void lnk_scan_set_source(const LnkScanSource& source);
+const LnkScanSource& lnk_scan_source();
+
+// Loads the next line of the current source (or `text`, cut at kLineMax),
+// counts it and scans its first token; false at the end of the source.
+bool lnk_read_statement(const char* text, FirstToken mode);
+// The next token of the line.
+void lnk_scan_token();
+// A file name after -m or -o: first-token rules without keyword lookup.
+void lnk_scan_file_name();
+// The rest of the line from the current scan position (leading white space
+// skipped, the newline dropped); the line then counts as ended.
+std::string lnk_scan_rest_of_line();
+// The character at the scan position (0 at the end of the line), and a step
+// over it.
+char lnk_scan_peek();
+void lnk_scan_skip_char();
+// The current line, with its newline.
+const std::string& lnk_scan_line();
+// Fatal 7 when the line holds a character that is not allowed outside a
+// comment.
+void lnk_scan_check_line();
+
+// Numbers: at a digit, and after a "%" that stands where an operand belongs.
+void lnk_scan_number();
+void lnk_scan_percent();
+bool lnk_scan_at_hex_digit();
+
+// Resets the scanner (start of a run).
+void lnk_scan_reset();
+
+}  // namespace tarnlink

@@ -1,0 +1,28 @@
+// Link command files: pass 1 (inputs, option lines, define names and
+// groups) while the inputs are walked, pass 2 (assign commands) at the start
+// of loading and pass 3 (every other command) before placement, the last two
+// over the command text file.
+#pragma once
+
+#include "tarnlink/link.h"
+
+namespace tarnlink {
+
+extern LnkDefine* g_defines;  // define commands in command order
+
+void lnk_commands_reset();
+
+// Pass 1 over one command file.
+void lnk_parse_command_file(LnkModule* module);
+// Pass 2: the assign commands.
+void lnk_assign_pass();
+// Pass 3: every command but assign, in file order.
+void lnk_placement_commands();
+
+// An option line ("-" and a letter) of a command file.
+void lnk_command_option();
+// A syntax error of pass 1: fatal 2 "file %s: line %04d: " and the message,
+// with the current command file's display name and line.
+[[noreturn]] void lnk_command_file_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace tarnlink

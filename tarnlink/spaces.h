@@ -1,0 +1,90 @@
+// Address spaces, sections and fragments: the spaces of every processor
+// family, how a module's section headers become fragments of sections, and
+// the records the link commands fill in (ranges, copies, bank areas, groups).
+// Spaces, groups, bank areas and sections are found by name without regard
+// to case; fragments merge into sections by their exact interned names.
+#pragma once
+
+#include "tarnlink/link.h"
+
+namespace tarnlink {
+
+extern LnkSpace* g_spaces;          // by code, then the group containers
+extern LnkBankArea* g_bank_areas;
+extern LnkGroup* g_groups;
+extern LnkAssign* g_assigns;
+
+// Interned special names.
+struct LnkSpecialNames {
+    const char* pad;
+    const char* entry;
+    const char* xref;
+};
+extern LnkSpecialNames g_special;
+
+// No spaces, sections, bank areas, groups or assignments (start of the run).
+void lnk_sections_clear();
+// At the start of linking: default magic, link time stamp, special names and
+// space names interned.
+void lnk_sections_reset();
+
+// One name of a processor's address space.
+struct LnkSpaceName {
+    const char* name;
+    uint8_t code;
+};
+// The processor's space name (without regard to case), or null.
+const LnkSpaceName* lnk_space_name_find(const char* name);
+// Bytes per address unit of a fragment in the space of `code`.
+uint8_t lnk_unit_width(uint8_t code, uint16_t magic);
+
+// The space of a code, made (and inserted in code order) when missing.
+LnkSpace* lnk_space_for_code(uint8_t code);
+// A space made from the tables for `code` with its one free block.
+LnkSpace* lnk_space_new(uint8_t code);
+LnkSpace* lnk_space_find(const char* name);      // spaces and group containers
+LnkSection* lnk_section_find(const char* name);  // every space, placement order
+LnkGroup* lnk_group_find(const char* name);
+LnkGroup* lnk_group_new(const char* name);       // appended to the group list
+LnkBankArea* lnk_bank_area_find(const char* name);
+LnkAssign* lnk_assign_find(const char* section);
+
+// A fragment record from a section header (no space or section yet).
+LnkFragment* lnk_fragment_new(const tarnasm::TcoffSectionHeader& header, uint8_t unitWidth, uint8_t spaceCode,
+                              uint8_t kind, LnkModule* module);
+// A section header of `module` named `name` becomes a fragment in its
+// section and space; null when it takes no part in the link (error 31).
+// The fragment's data are not read here.
+LnkFragment* lnk_fragment_from_header(LnkModule* module, const tarnasm::TcoffSectionHeader& header,
+                                      const char* name, uint32_t index);
+// Puts a fragment into the section of its name in `space`.
+void lnk_fragment_attach(LnkFragment* fragment, LnkSpace* space);
+
+// An empty "$Pad" section in the pseudo space when no module has one.
+void lnk_pad_section_ensure();
+
+// Group containers (start of allocation).
+void lnk_groups_create();
+
+// A copy or bank command's request in the copy list of `space`.
+LnkCopyRequest* lnk_copy_request_add(LnkSpace* space, LnkSection* section, uint32_t address, bool located,
+                                     bool bankAligned);
+// The copy section made for a request when its space is placed.
+LnkSection* lnk_copy_section_new(LnkSpace* space, const LnkCopyRequest& request);
+
+// ---- free blocks and ranges ----------------------------------------------------
+// Takes [start, start + length) out of the list when it lies wholly inside
+// one free block; false (and nothing taken) otherwise.
+bool lnk_block_reserve(LnkBlock** list, uint32_t start, uint64_t length);
+// Every block that begins inside the range loses its part inside it; a block
+// that begins before the range stays whole.
+void lnk_block_cut(LnkBlock** list, uint32_t start, uint64_t length);
+// Takes the range out of every block it touches, splitting where needed.
+void lnk_block_subtract(LnkBlock** list, uint32_t start, uint64_t length, int pool);
+// Inserts [start, end] into a list held by ascending start; a range that
+// touches the one before or after it is merged with it. Returns 0, or error
+// 9 when it overlaps one already listed.
+int lnk_range_insert(LnkBlock** list, uint32_t start, uint32_t end, int pool);
+inline uint64_t block_end(const LnkBlock* b) { return uint64_t(b->start) + b->length; }  // one past
+
+}  // namespace tarnlink

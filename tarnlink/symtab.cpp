@@ -1,0 +1,147 @@
+#include "tarnlink/symtab.h"
+
+#include <cstring>
+
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnlink/report.h"
+
+namespace tarnlink {
+
+LnkSymbolTable g_globals;
+LnkSymbolTable g_referenced;
+LnkSymbol* g_statics = nullptr;
+
+namespace {
+
+unsigned bucketOf(const char* name) { return unsigned(reinterpret_cast<uintptr_t>(name) & 0xFF); }
+
+LnkSymbol* createIn(LnkSymbolTable& table, const char* name) {
+    auto* s = tarnasm::pool_new<LnkSymbol>(POOL_MODULE);
+    s->name = name;
+    s->kind = SYMKIND_NEW;
+    unsigned b = bucketOf(name);
+    s->nextInBucket = table.buckets[b];
+    table.buckets[b] = s;
+    s->nextAll = table.all;
+    table.all = s;
+    return s;
+}
+
+void addXref(LnkSymbol* s, LnkModule* module, bool reference) {
+    if (reference) {
+        LnkXref** tail = &s->xref;
+        for (; *tail; tail = &(*tail)->next) {
+            if ((*tail)->reference && (*tail)->module == module) return;
+        }
+        auto* x = tarnasm::pool_new<LnkXref>(POOL_MODULE);
+        x->module = module;
+        x->reference = true;
+        *tail = x;
+        return;
+    }
+    if (s->xref && !s->xref->reference && s->xref->module == module) return;
+    auto* x = tarnasm::pool_new<LnkXref>(POOL_MODULE);
+    x->module = module;
+    x->next = s->xref;
+    s->xref = x;
+}
+
+}  // namespace
+
+void lnk_symtab_init() {
+    g_globals = LnkSymbolTable{};
+    g_referenced = LnkSymbolTable{};
+    g_statics = nullptr;
+}
+
+LnkSymbol* lnk_symbol_lookup(const char* name, const LnkSymbolTable& table) {
+    for (const LnkSymbolTable* t = &table; t; t = t->parent) {
+        for (LnkSymbol* s = t->buckets[bucketOf(name)]; s; s = s->nextInBucket) {
+            if (s->name == name) return s;
+        }
+    }
+    return nullptr;
+}
+
+LnkSymbol* lnk_symbol_lookup_or_create(const char* name) {
+    LnkSymbol* s = lnk_symbol_lookup(name, g_globals);
+    return s ? s : createIn(g_globals, name);
+}
+
+LnkSymbol* lnk_symbol_define(LnkModule* module, const char* name, LnkFragment* fragment, uint32_t value,
+                             bool* defined) {
+    LnkSymbol* s = lnk_symbol_lookup_or_create(name);
+    if (defined) *defined = false;
+    if (s->flags & SYM_DEFINED) {
+        lnk_report_error(LERR_ALREADY_DEFINED, name);
+        return s;
+    }
+    addXref(s, module, false);
+    s->flags |= SYM_DEFINED;
+    s->module = module;
+    s->fragment = fragment;
+    s->value = value;
+    s->kind = SYMKIND_GLOBAL;
+    s->symClass = fragment ? SYMCLASS_RELOCATABLE : SYMCLASS_ABSOLUTE;
+    s->type = TYPE_INT;
+    if (defined) *defined = true;
+    return s;
+}
+
+LnkSymbol* lnk_symbol_reference(LnkModule* module, const char* name) {
+    LnkSymbol* s = lnk_symbol_lookup_or_create(name);
+    if (!(s->flags & SYM_DEFINED) && !(s->flags & SYM_REPORTED)) {
+        lnk_report_error(LERR_UNDEFINED, name);
+        s->flags |= SYM_REPORTED;
+    }
+    if ((s->flags & SYM_DEFINE_PENDING) && !(s->flags & SYM_REPORTED)) {
+        lnk_report_error(LERR_FORWARD, name);
+        s->flags |= SYM_REPORTED;
+    }
+    if (module) addXref(s, module, true);
+    return s;
+}
+
+LnkSymbol* lnk_note_reference(const char* name) {
+    LnkSymbol* s = lnk_symbol_lookup(name, g_referenced);
+    return s ? s : createIn(g_referenced, name);
+}
+
+LnkSymbol* lnk_local_symbol_new(LnkModule* module, const char* name, LnkFragment* fragment) {
+    auto* s = tarnasm::pool_new<LnkSymbol>(POOL_MODULE);
+    s->name = name;
+    s->module = module;
+    s->fragment = fragment;
+    s->flags = SYM_DEFINED;
+    s->kind = SYMKIND_GLOBAL;
+    s->symClass = fragment ? SYMCLASS_RELOCATABLE : SYMCLASS_ABSOLUTE;
+    s->type = TYPE_INT;
+    s->nextStatic = g_statics;
+    g_statics = s;
+    return s;
+}
+
+LnkFragment* lnk_module_symbol_find(const LnkModule* module, const char* name) {
+    for (LnkFragment* f = module->fragments; f; f = f->nextInModule) {
+        if (f->symbol->name == name) return f;
+    }
+    return nullptr;
+}
+
+LnkFragment* lnk_symbol_find_any_module(const char* name) {
+    for (LnkModule* m = g_lnk.modules; m; m = m->next) {
+        if (LnkFragment* f = lnk_module_symbol_find(m, name)) return f;
+    }
+    return nullptr;
+}
+
+const char* lnk_intern_concat(const char* a, const char* b) {
+    size_t la = std::strlen(a), lb = std::strlen(b);
+    char* text = static_cast<char*>(tarnasm::pool_alloc(la + lb + 1, POOL_ALLOC));
+    std::memcpy(text, a, la);
+    std::memcpy(text + la, b, lb + 1);
+    return tarnasm::intern_name_len(text, la + lb);
+}
+
+}  // namespace tarnlink
