@@ -1,0 +1,606 @@
+// The ladder file (.qld): the diagram's cells section by section, as the
+// entries of their property bags, and beside them the QV text of every line,
+// escaped and ended by the byte 0xA8. Lines end with CR LF; the reader also
+// takes LF. The reader never fails: it repairs what it cannot accept, reports
+// each repair, and always leaves a usable diagram.
+#include "qelmo/ladder/laddercheck.h"
+#include "qelmo/ladder/laddereditor.h"
+#include "qelmo/project/texthelpers.h"
+#include "qelmo/project/veskproject.h"
+#include "platform/path.h"
+#include "platform/text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qelmo {
+
+namespace {
+
+// The widest line the reader accepts, and the most missing lines it fills in.
+constexpr int MaxReadColumns = 4096;
+constexpr int MaxMissingLines = 10000;
+
+constexpr char EndMark = '\xA8';
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The number at the start of a text, as far as digits go (0 without any).
+int LeadingNumber(std::string_view text) {
+    long long value = 0;
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (value <= INT_MAX) value = value * 10 + (text[i] - '0');
+    if (value > INT_MAX) value = INT_MAX;
+    return static_cast<int>(negative ? -value : value);
+}
+
+std::string CodeLine(const char* key, const std::string& text) { return key + EscapeCode(text) + EndMark; }
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Keeps the previous version as name + ".bak": a hard link when the file
+// system has them, else a copy.
+void KeepBackup(const std::string& file, const std::string& backup) {
+    ::unlink(backup.c_str());
+    if (::access(file.c_str(), F_OK) != 0) return;
+    if (::link(file.c_str(), backup.c_str()) == 0) return;
+    std::string bytes, error;
+    if (platform::text::readFile(file, bytes, error)) platform::text::writeFileAtomic(backup, bytes, error);
+}
+
+}  // namespace
+
+// ---- Writing -------------------------------------------------------------------
+
+std::string LadderEditor::LadderFileText(VeskProject& project, const std::string& fileName) {
+    RelayoutLines(0);
+    // The category is the diagram's own: that of the project entry of the file written.
+    const int defaultKey = project.GetFileCategoryByName(fileName) == 'S' ? DefaultSubroutine : DefaultMain;
+    for (DefineTable& table : project.Defines) table.maxUsed = 0;
+
+    std::vector<std::string> out;
+    out.push_back("[BEGIN]");
+    out.push_back("labelseq=" + std::to_string(LabelSeq));
+    out.push_back("lines=" + std::to_string(LineCount()));
+    if (const CodeBlockTable* blocks = Blocks()) {
+        const std::pair<const char*, int> fileLevel[] = {{"declare=", codetype::Declare},
+                                                         {"firstrun=", codetype::FirstRun},
+                                                         {"cicleini=", codetype::CicleIni},
+                                                         {"cicleend=", codetype::CicleEnd}};
+        for (const auto& [key, type] : fileLevel) {
+            std::string text = blocks->GetCodeBlockSection(defaultKey, type);
+            if (!text.empty()) out.push_back(CodeLine(key, text));
+        }
+    }
+    FLadderProperties bag(&host_);
+    for (int n = 0; n < LineCount(); ++n) {
+        LadderLine& line = *Lines[n];
+        out.push_back("[LINE_" + std::to_string(n) + "]");
+        out.push_back("rows=" + std::to_string(line.RowCount()));
+        out.push_back("rowsum=" + std::to_string(line.RowBase));
+        out.push_back("coils=" + std::to_string(line.CoilCount()));
+        out.push_back("cols=" + std::to_string(line.Width()));
+        FreeRungCode(line);
+        RungTexts texts = GenerateLineCode(n);
+        if (!texts.declare.empty()) out.push_back(CodeLine("declare=", texts.declare));
+        if (!texts.firstrun.empty()) out.push_back(CodeLine("firstrun=", texts.firstrun));
+        if (!texts.cicleini.empty()) out.push_back(CodeLine("cicleini=", texts.cicleini));
+        if (!texts.precode.empty()) out.push_back(CodeLine("precode=", texts.precode));
+        out.push_back(CodeLine("code=", texts.code));
+        out.push_back(CodeLine("poscode=", texts.poscode));
+        if (!texts.cicleend.empty()) out.push_back(CodeLine("cicleend=", texts.cicleend));
+        auto writeCell = [&](LControl* cell) {
+            bag.LoadFrom(cell);
+            std::string name, value;
+            while (bag.NextEntry(name, value)) {
+                if (name.empty())
+                    out.push_back("[" + value + "]");
+                else
+                    out.push_back(name + "=" + value);
+            }
+        };
+        for (int r = 0; r < line.RowCount(); ++r) {
+            out.push_back("[ROW_" + std::to_string(r) + "]");
+            for (LControl* cell : line.Rows[r])
+                if (cell) writeCell(cell);
+        }
+        for (LControl* coil : line.Coils) writeCell(coil);
+        FreeRungCode(line);
+    }
+    out.push_back("[END]");
+    return platform::text::joinLinesCrLf(out);
+}
+
+bool LadderEditor::WriteLadderFile(VeskProject& project, const std::string& fileName) {
+    const std::string file = platform::path::toNative(fileName);
+    const std::string temp = file + ".tmp";
+    // A temporary file left by an interrupted save is ours to replace; the new
+    // one is made exclusively so that nothing else can stand in its place.
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        host_.ShowMessage("Error saving to file " + fileName);
+        return false;
+    }
+    std::string text = LadderFileText(project, fileName);
+    host_.UpdateCaption();
+    struct stat old {};
+    mode_t mode;
+    if (::stat(file.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = WriteAll(fd, text) && ::fchmod(fd, mode) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) {
+        KeepBackup(file, file + ".bak");
+        ok = ::rename(temp.c_str(), file.c_str()) == 0;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        host_.ShowMessage("Error saving to file " + fileName);
+        return false;
+    }
+    Modified = false;
+    return true;
+}
+
+// ---- Reading -------------------------------------------------------------------
+
+class LadderFileReader {
+public:
+    LadderFileReader(LadderEditor& editor, std::string fileName) : ed_(editor), file_(std::move(fileName)) {}
+    bool Run();
+
+private:
+    struct PendingCell {
+        int type = 0;
+        std::int32_t down = 0;
+        std::int32_t up = 0;
+        std::string id;
+        bool coil = false;
+        OperandRef ref{defkind::None, -1};
+        bool refRead = false;
+        std::uint8_t negated = 0;
+        std::int32_t assign = 0;
+        int tipo = 0;
+        int pcount = 0;
+        int lastArg = 0;
+        std::array<std::optional<OperandRef>, MaxBlockArguments> args;
+    };
+
+    void Report(const std::string& message);
+    void Fail(const std::string& message);
+    void OpenLine(int n);
+    void FinishLine();
+    void FinishCell();
+    void CellKey(const std::string& line);
+    void Section(const std::string& line);
+    void EmptyDiagram();
+    LadderLine* Current() { return ed_.GetLine(curLine_); }
+
+    LadderEditor& ed_;
+    std::string file_;
+    int fileLine_ = 0;
+    std::string report_;
+    bool changed_ = false;
+    int curLine_ = -1;
+    bool lineOpen_ = false;
+    int rows_ = -1;
+    int cols_ = -1;
+    int coils_ = -1;
+    int row_ = -1;
+    int col_ = -2;
+    int displayRows_ = 0;
+    bool skipping_ = false;
+    bool inCell_ = false;
+    PendingCell cell_;
+    LControl* lastPlaced_ = nullptr;
+};
+
+bool LadderEditor::ReadLadderFile(VeskProject& /*project*/, const std::string& fileName) {
+    return LadderFileReader(*this, fileName).Run();
+}
+
+void LadderFileReader::Report(const std::string& message) {
+    ed_.Host().ShowMessage("Invalid rung " + std::to_string(curLine_ + 1) + " in file " + file_ + "(" +
+                           std::to_string(fileLine_) + "): " + message);
+    report_ += "[LADDER] " + file_ + "(" + std::to_string(curLine_ + 1) + "," + std::to_string(row_ + 1) + "-" +
+               std::to_string(col_) + "): " + message + "\n";
+    changed_ = true;
+}
+
+void LadderFileReader::Fail(const std::string& message) {
+    Report(message);
+    inCell_ = false;
+    if (lineOpen_) {
+        ed_.ReplaceLineByEmpty(curLine_);
+        displayRows_ += 1;
+        lineOpen_ = false;
+    }
+    skipping_ = true;
+}
+
+void LadderFileReader::EmptyDiagram() { ed_.InsertLine(false, 0, false); }
+
+void LadderEditor::ReplaceLineByEmpty(int lineNo) {
+    if (lineNo < 0 || lineNo >= LineCount()) return;
+    // Labels read into a line that goes are gone with it.
+    for (const auto& row : Lines[lineNo]->Rows)
+        for (LControl* cell : row)
+            if (cell && cell->Type == ctl::Label) RemoveLabel(static_cast<FLabelLCtrl*>(cell)->Ref.index);
+    DeleteLine(lineNo, true);
+    InsertLine(false, lineNo, false);
+}
+
+void LadderFileReader::OpenLine(int n) {
+    auto line = std::make_unique<LadderLine>();
+    line->RowBase = displayRows_;
+    ed_.Lines.push_back(std::move(line));
+    curLine_ = n;
+    lineOpen_ = true;
+    rows_ = cols_ = coils_ = -1;
+    row_ = -1;
+    col_ = -2;
+}
+
+void LadderFileReader::Section(const std::string& line) {
+    if (inCell_) FinishCell();
+    if (StartsWith(line, "[LINE_") || line == "[END]") {
+        FinishLine();
+        if (line == "[END]") return;
+        int n = LeadingNumber(std::string_view(line).substr(6));
+        int expected = curLine_ + 1;
+        if (n == expected) {
+            OpenLine(n);
+        } else if (n > expected && n - expected <= MaxMissingLines) {
+            Report("invalid line sequence (empty line(s) included)");
+            for (int missing = expected; missing < n; ++missing) {
+                ed_.InsertLine(false, missing, false);
+                displayRows_ += 1;
+            }
+            OpenLine(n);
+        } else {
+            // Going back, or so far ahead that the gap cannot be real.
+            Report("invalid line sequence (line(s) removed)");
+            skipping_ = true;
+        }
+        return;
+    }
+    if (!lineOpen_) {
+        Fail(StartsWith(line, "[ROW_") || StartsWith(line, "[L") ? (StartsWith(line, "[ROW_") ? "inv row sequence"
+                                                                                             : "inv line in cell")
+                                                                 : "unrecognized def");
+        return;
+    }
+    LadderLine& l = *Current();
+    if (StartsWith(line, "[ROW_")) {
+        int r = LeadingNumber(std::string_view(line).substr(5));
+        if (r != row_ + 1) return Fail("inv row sequence");
+        if (r >= rows_) return Fail("inv row count");
+        int width = cols_ < 0 ? 0 : cols_;
+        l.Rows.emplace_back(static_cast<size_t>(width), nullptr);
+        row_ = r;
+        col_ = -1;
+        return;
+    }
+    if (StartsWith(line, "[L")) {
+        if (LeadingNumber(std::string_view(line).substr(2)) != curLine_) return Fail("inv line in cell");
+        size_t rPos = line.find('R');
+        if (rPos == std::string::npos) return Fail("missing row in cell");
+        size_t cPos = line.find('C');
+        if (cPos == std::string::npos) return Fail("missing col in cell");
+        int r = LeadingNumber(std::string_view(line).substr(rPos + 1));
+        int c = LeadingNumber(std::string_view(line).substr(cPos + 1));
+        bool coilColumn = c >= cols_;
+        if (coilColumn) {
+            if (c > cols_) return Fail("inv coil def");
+            row_ = r;
+            col_ = c;
+        } else {
+            if (r < 0 || r >= l.RowCount()) return Fail("inv row in cell");
+            if (c < 0) return Fail("inv col sequence in cell");
+            if (r == 0 && c != col_ + 1) return Fail("inv col sequence in cell");
+            col_ = c;
+            if (r != row_) return Fail("inv row sequence in cell");
+        }
+        cell_ = PendingCell();
+        cell_.coil = coilColumn;
+        inCell_ = true;
+        return;
+    }
+    Fail("unrecognized def");
+}
+
+void LadderFileReader::CellKey(const std::string& line) {
+    auto value = [&](size_t keyLength) { return line.substr(keyLength); };
+    if (StartsWith(line, "Type=")) {
+        cell_.type = LeadingNumber(value(5));
+    } else if (StartsWith(line, "Id=")) {
+        cell_.id = value(3);
+    } else if (StartsWith(line, "Down=")) {
+        cell_.down = LeadingNumber(value(5));
+    } else if (StartsWith(line, "Up=")) {
+        cell_.up = LeadingNumber(value(3));
+    } else if (StartsWith(line, "Coil=")) {
+        cell_.coil = value(5) == "true";
+    } else if (StartsWith(line, "Assign=")) {
+        cell_.assign = LeadingNumber(value(7));
+    } else if (StartsWith(line, "Tipo=")) {
+        cell_.tipo = LeadingNumber(value(5));
+    } else if (StartsWith(line, "Def:")) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) {
+            cell_.ref = ParseOperandRefText(line.substr(eq + 1));
+            cell_.refRead = true;
+        }
+    } else if (StartsWith(line, "Negated=")) {
+        std::string v = value(8);
+        cell_.negated = v == "true" ? 1 : v == "false" ? 0 : TextToInt(v) != 0 ? 1 : 0;
+    } else if (StartsWith(line, "Pcount=")) {
+        cell_.pcount = LeadingNumber(value(7));
+    } else if (line.size() >= 4 && line[0] == 'P' && line[3] == ':') {
+        size_t eq = line.find('=');
+        int number = LeadingNumber(std::string_view(line).substr(1));
+        if (eq == std::string::npos || number < 1 || number > MaxBlockArguments) return;
+        cell_.args[number - 1] = ParseOperandRefText(line.substr(eq + 1));
+        cell_.lastArg = number;
+    }
+}
+
+void LadderFileReader::FinishCell() {
+    inCell_ = false;
+    LadderLine* l = Current();
+    if (!l) return;
+    LControl* placed = nullptr;
+    const bool coilColumn = col_ >= cols_;
+    if (coilColumn) {
+        if (!cell_.coil) {
+            Report("no coil in coil area");
+            --coils_;
+            return;
+        }
+        // The line keeps the width the file gives it: no trimming of its end.
+        const int flags = place::CoilColumn | place::NoNormalize;
+        placed = cell_.tipo == 1 ? ed_.InsertCtrlAfter(cell_.type, curLine_, row_, col_, flags)
+                                 : ed_.InsertCtrl(cell_.type, curLine_, row_, col_, flags);
+    } else {
+        int type = cell_.type;
+        if (cell_.coil) {
+            Report("coil in contact area (removed)");
+            type = ctl::HLine;
+        }
+        placed = ed_.InsertCtrl(type, curLine_, row_, col_, place::Replace | place::NoNormalize | place::EmptyOk);
+        // The wire that stands in for a misplaced coil keeps its connections too.
+        if (placed) {
+            placed->Down = cell_.down;
+            placed->Up = cell_.up;
+        }
+        if (placed && cell_.coil) {
+            lastPlaced_ = placed;
+            return;
+        }
+    }
+    if (!placed) return;
+    lastPlaced_ = placed;
+    switch (placed->Type) {
+        case ctl::Contact: {
+            auto* contact = static_cast<FContactLCtrl*>(placed);
+            if (cell_.refRead) contact->Ref = cell_.ref;
+            contact->Negated = cell_.negated;
+            break;
+        }
+        case ctl::Coil: {
+            auto* coil = static_cast<FCoilLCtrl*>(placed);
+            if (cell_.refRead) coil->Ref = cell_.ref;
+            coil->Assign = cell_.assign;
+            break;
+        }
+        case ctl::Function: {
+            auto* block = static_cast<FFunctionLCtrl*>(placed);
+            const CodeBlockTable* table = ed_.Blocks();
+            int n = table && cell_.refRead ? table->FindCodeBlockByKey(cell_.ref.index) : -1;
+            std::string problem;
+            if (n < 0) {
+                problem = "invalid code block " + (cell_.id.empty() ? std::string() : "'" + cell_.id + "' ") + "(removed)";
+            } else {
+                block->SetCodeBlock(n);
+                block->SetCoil(cell_.coil);
+                const BLOCK_CMD& cmd = table->entries[n];
+                if (cell_.lastArg == cell_.pcount && cell_.pcount == cmd.argCount) {
+                    for (int i = 0; i < MaxBlockArguments; ++i)
+                        if (cell_.args[i]) {
+                            block->Args[i].kind = cell_.args[i]->kind;
+                            block->Args[i].index = cell_.args[i]->index;
+                        }
+                } else {
+                    problem = "invalid parameter count " +
+                              (cell_.id.empty() ? std::string() : "in code block '" + cell_.id + "' ") + "(removed)";
+                }
+            }
+            if (!problem.empty()) {
+                Report(problem);
+                lastPlaced_ = nullptr;
+                if (coilColumn) {
+                    ed_.DeleteControl(placed, -(placed->Row + 1), placed->Col, true, false);
+                    --coils_;
+                } else {
+                    ed_.DeleteControl(placed, placed->Row, placed->Col, true, false);
+                }
+            }
+            break;
+        }
+        case ctl::Jump:
+            if (cell_.refRead) static_cast<FJumpLCtrl*>(placed)->Ref = cell_.ref;
+            break;
+        case ctl::Label: {
+            auto* label = static_cast<FLabelLCtrl*>(placed);
+            if (cell_.refRead) label->Ref = cell_.ref;
+            label->Id = cell_.id;
+            ed_.AddLabel(label->Ref.index, label->Id);
+            break;
+        }
+        case ctl::Call: {
+            auto* call = static_cast<FCallLCtrl*>(placed);
+            if (cell_.refRead) call->Ref = cell_.ref;
+            call->Id = cell_.id;
+            break;
+        }
+        default: break;
+    }
+}
+
+void LadderFileReader::FinishLine() {
+    if (!lineOpen_) return;
+    lineOpen_ = false;
+    LadderLine& l = *Current();
+    if (rows_ < 0 || cols_ < 0) {
+        Report("invalid line definition (removed)");
+        ed_.ReplaceLineByEmpty(curLine_);
+        displayRows_ += 1;
+        return;
+    }
+    if (l.CoilCount() != coils_) {
+        Report("invalid coil count (line removed)");
+        ed_.ReplaceLineByEmpty(curLine_);
+        displayRows_ += 1;
+        return;
+    }
+    if (l.RowCount() > 1 && l.RowCount() > l.CoilCount()) {
+        // Rows below the coils that serve nothing go; row 0 stays.
+        int first = l.CoilCount() > 1 ? l.CoilCount() : 1;
+        for (int r = l.RowCount() - 1; r >= first; --r) {
+            std::vector<LControl*>& cells = l.Rows[r];
+            if (cells.empty()) continue;
+            bool empty = !cells[0] || cells[0]->Type != ctl::Margin || l.IsIdleRow(r);
+            if (!empty) continue;
+            for (LControl*& cell : cells) {
+                if (cell == lastPlaced_) lastPlaced_ = nullptr;
+                ed_.FreeControl(cell, true, true);
+                cell = nullptr;
+            }
+            l.Rows.erase(l.Rows.begin() + r);
+            // What hung from the row now hangs from nothing.
+            if (r - 1 >= 0 && r >= l.RowCount()) {
+                for (LControl* above : l.Rows[r - 1])
+                    if (above && (above->Down & cflag::WireDown)) above->Down = 0;
+            }
+            changed_ = true;
+        }
+    }
+    // A line whose structure cannot be trusted is not kept.
+    if (!CheckLadderLine(ed_, curLine_, false).empty()) {
+        Report("invalid line definition (removed)");
+        if (lastPlaced_ && lastPlaced_->Line == curLine_) lastPlaced_ = nullptr;
+        ed_.ReplaceLineByEmpty(curLine_);
+        displayRows_ += 1;
+        return;
+    }
+    displayRows_ += l.DisplayRows();
+}
+
+bool LadderFileReader::Run() {
+    ed_.Loading = true;
+    std::string bytes, error;
+    if (!platform::text::readFile(platform::path::toNative(file_), bytes, error)) {
+        ed_.Host().ShowMessage("Error opening file " + file_);
+        EmptyDiagram();
+        ed_.Loading = false;
+        return true;
+    }
+    std::vector<std::string> lines = platform::text::splitLines(bytes);
+    size_t next = 0;
+    if (lines.empty()) {
+        EmptyDiagram();
+        ed_.Loading = false;
+        return true;
+    }
+    ++fileLine_;
+    if (!StartsWith(lines[next++], "[BEGIN]")) {
+        ed_.Host().ShowMessage("Invalid format in file " + file_);
+        EmptyDiagram();
+        ed_.Loading = false;
+        return true;
+    }
+    ed_.LabelSeq = 0;
+    while (next < lines.size() && !StartsWith(lines[next], "[")) {
+        ++fileLine_;
+        if (StartsWith(lines[next], "labelseq=")) ed_.LabelSeq = LeadingNumber(std::string_view(lines[next]).substr(9));
+        ++next;
+    }
+    bool ended = false;
+    for (; next < lines.size() && !ended; ++next) {
+        const std::string& line = lines[next];
+        ++fileLine_;
+        if (skipping_) {
+            if (!StartsWith(line, "[LINE_")) continue;
+            skipping_ = false;
+        }
+        if (StartsWith(line, "#")) continue;
+        if (StartsWith(line, "[")) {
+            Section(line);
+            ended = line == "[END]";
+            continue;
+        }
+        if (inCell_) {
+            CellKey(line);
+        } else if (lineOpen_) {
+            if (StartsWith(line, "rows=")) rows_ = LeadingNumber(std::string_view(line).substr(5));
+            if (StartsWith(line, "cols=")) {
+                cols_ = LeadingNumber(std::string_view(line).substr(5));
+                if (cols_ > MaxReadColumns) cols_ = -1;
+            }
+            if (StartsWith(line, "coils=")) coils_ = LeadingNumber(std::string_view(line).substr(6));
+        }
+    }
+    // A file without "[END]" keeps what it read; its last open line and cell
+    // are left as they stand, but a line the editor cannot work with goes.
+    if (!ended) {
+        inCell_ = false;
+        if (lineOpen_) {
+            lineOpen_ = false;
+            if (!CheckLadderLine(ed_, curLine_, false).empty()) {
+                Report("invalid line definition (removed)");
+                if (lastPlaced_ && lastPlaced_->Line == curLine_) lastPlaced_ = nullptr;
+                ed_.ReplaceLineByEmpty(curLine_);
+            }
+        }
+    }
+    for (const LADDER_LABEL& label : ed_.Labels)
+        if (label.id > ed_.LabelSeq) ed_.LabelSeq = label.id;
+    if (ed_.LineCount() > 0)
+        ed_.RelayoutLines(0);
+    else
+        EmptyDiagram();
+    if (lastPlaced_ && ed_.IsLive(lastPlaced_))
+        ed_.Host().EnsureScrollRange(lastPlaced_, lastPlaced_->Line, lastPlaced_->Row, lastPlaced_->Col);
+    ed_.Loading = false;
+    if (!report_.empty()) ed_.Host().ReportReadErrors(report_);
+    return changed_;
+}
+
+}  // namespace qelmo

@@ -1,0 +1,268 @@
+#include "qelmo/ladder/laddermachine.h"
+
+#include "qelmo/ladder/ladderhost.h"
+#include "qelmo/project/texthelpers.h"
+#include "qelmo/project/veskproject.h"
+#include "platform/path.h"
+#include "platform/text.h"
+
+#include <array>
+
+namespace qelmo {
+
+namespace {
+
+// Accented letters (Windows-1252) and the plain letters that replace them.
+constexpr std::string_view Accented =
+    "\xE1\xE9\xED\xF3\xFA\xC1\xC9\xCD\xD3\xDA\xE0\xE8\xEC\xF2\xF9\xC0\xC8\xCC\xD2\xD9\xE2\xEA\xEE\xF4\xFB"
+    "\xC2\xCA\xCE\xD4\xDB\xE3\xF5\xC3\xD5\xE4\xEB\xEF\xF6\xFC\xC4\xCB\xCF\xD6\xDC\xE7\xC7~";
+constexpr std::string_view Plain = "aeiouAEIOUaeiouAEIOUaeiouAEIOUaoAOaeiouAEIOUcC_";
+static_assert(Accented.size() == Plain.size());
+
+constexpr std::array<std::string_view, 7> CodeKeys = {"declare=", "firstrun=", "cicleini=", "cicleend=",
+                                                      "code=",    "precode=",  "poscode="};
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The value of a key line as the build reads it: the end mark has become a
+// blank and the line end stays.
+std::string ValueOf(std::string_view line, std::string_view key) {
+    return std::string(line.substr(key.size())) + "\n";
+}
+
+int LeadingNumber(std::string_view text) {
+    long long value = 0;
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (value < 1000000000) value = value * 10 + (text[i] - '0');
+    return static_cast<int>(negative ? -value : value);
+}
+
+std::string DoubleBackslashes(const std::string& text) { return ReplaceAll(text, "\\", "\\\\"); }
+
+}  // namespace
+
+std::string MakeLadderMachineName(std::string_view fileName) {
+    std::string name = platform::path::fileName(fileName);
+    size_t dot = name.find('.');
+    if (dot != std::string::npos) name.erase(dot);
+    if (!name.empty() && name[0] >= '0' && name[0] <= '9') name.insert(name.begin(), '_');
+    for (char& ch : name) {
+        bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+        bool digit = ch >= '0' && ch <= '9';
+        if (letter || digit || ch == '_') continue;
+        size_t at = Accented.find(ch);
+        ch = at != std::string_view::npos ? Plain[at] : '_';
+    }
+    if (name.empty()) name = "unknown_subroutine";
+    return name;
+}
+
+bool IsLadderCodeKey(std::string_view line) {
+    for (std::string_view key : CodeKeys)
+        if (StartsWith(line, key)) return true;
+    return false;
+}
+
+std::string DecodeLadderCode(const VeskProject& project, std::string_view escaped) {
+    const std::string text = UnescapeCode(escaped);
+    std::string result;
+    size_t pos = 0;
+    for (;;) {
+        size_t open = text.find('\xAB', pos);
+        char closing = '\xBB';
+        if (open == std::string::npos) {
+            open = text.find('{', pos);
+            closing = '}';
+        }
+        if (open == std::string::npos) {
+            result.append(text, pos, std::string::npos);
+            return result;
+        }
+        result.append(text, pos, open - pos);
+        size_t close = text.find(closing, open + 1);
+        // The error stands on a line of its own, as the text it replaces did.
+        if (close == std::string::npos) return "#error Internal template for build is invalid - badly formatted tag\n";
+        if (text.compare(open + 1, close - open - 1, "LABEL_CICLEEND") != 0)
+            return "#error Internal template for build is invalid - bad tag\n";
+        result += "CicleEnd_" + project.LadderMachineName;
+        pos = close + 1;
+    }
+}
+
+bool CheckLadderCode(const VeskProject& project, int rung, const std::string& text, std::string& ladderMessages) {
+    // Only blanks and control characters: nothing to use, nothing to report.
+    bool blank = true;
+    for (char ch : text) blank = blank && static_cast<unsigned char>(ch) <= ' ';
+    if (blank) return false;
+    if (text[0] != '?') return true;
+    std::string_view rest = text;
+    while (!rest.empty() && rest[0] == '?') {
+        rest.remove_prefix(1);
+        size_t lineEnd = rest.find('\n');
+        std::string_view line = rest.substr(0, lineEnd);
+        std::string position;
+        std::string_view message;
+        size_t mark = line.find('?');
+        if (mark == std::string_view::npos) {
+            position = std::to_string(rung);
+            message = line;
+        } else {
+            position = std::string(line.substr(0, mark));
+            message = line.substr(mark + 1);
+        }
+        while (!message.empty() && static_cast<unsigned char>(message.back()) <= ' ') message.remove_suffix(1);
+        ladderMessages += "[LADDER] " + project.LadderFileName + "(" + position + "): " + std::string(message) + "\n";
+        rest = lineEnd == std::string_view::npos ? std::string_view() : rest.substr(lineEnd + 1);
+    }
+    return false;
+}
+
+bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std::string>& buildLines,
+                        std::vector<std::string>& declareLines, std::vector<std::string>& firstRunLines, int entry,
+                        std::string& ladderMessages) {
+    if (!project.InRange(entry)) return false;
+    project.UpdateTimeStamp(entry);
+    const std::string fileName = project.GetFileName(entry);
+    const bool subroutine = project.GetFileCategory(entry) == 'S';
+    char state = project.GetFileState(entry);
+    if (state == '1') project.SetFileState(entry, '0');
+    if (state == '3') project.SetFileState(entry, '2');
+    project.LadderFileName = fileName;
+
+    buildLines.push_back("\n#RUNGFILE \"" + DoubleBackslashes(fileName) + "\"\n\n");
+
+    std::string bytes, error;
+    if (!platform::text::readFile(platform::path::toNative(fileName), bytes, error)) {
+        host.ShowMessage("Error opening file " + fileName);
+        return false;
+    }
+    const std::string machine = MakeLadderMachineName(fileName);
+    project.LadderMachineName = machine;
+    buildLines.push_back(subroutine ? "MACHINE $" + machine + "() : LADDER\n\n"
+                                    : "MACHINE(" + machine + ") : LADDER\n\n");
+
+    std::vector<std::string> lines = platform::text::splitLines(bytes);
+    // Sizing: every code line must end with its mark inside the read buffer,
+    // which grows in steps from its start size; a line without its mark never
+    // fits.
+    size_t buffer = LadderReadBufferStart;
+    for (const std::string& line : lines) {
+        if (!IsLadderCodeKey(line)) continue;
+        size_t mark = line.find('\xA8');
+        if (mark == std::string::npos) {
+            host.MessageBox("Not enough memory!\nClear some elements of the biggest rung of diagram",
+                            "Rung is too big!", BoxIcon::Question);
+            return false;
+        }
+        while (mark + 2 > buffer) buffer += LadderReadBufferStep;
+    }
+    for (std::string& line : lines) {
+        size_t mark = line.find('\xA8');
+        if (mark != std::string::npos) line[mark] = ' ';
+    }
+
+    // Header pass: declarations, first-run and cycle-start texts.
+    int rung = 0;
+    std::string marker = "#RUNGLINE 0\n";
+    std::string firstrun, cicleini;
+    bool separator = false;
+    for (const std::string& line : lines) {
+        if (StartsWith(line, "[LINE_")) {
+            rung = LeadingNumber(std::string_view(line).substr(6)) + 1;
+            marker = "#RUNGLINE " + std::to_string(rung) + "\n";
+        } else if (StartsWith(line, "declare=")) {
+            separator = true;
+            std::string text = DecodeLadderCode(project, ValueOf(line, "declare="));
+            if (CheckLadderCode(project, rung, text, ladderMessages)) {
+                declareLines.push_back("#RUNGLINE " + std::to_string(rung) + "\n");
+                declareLines.push_back(text);
+                if (!subroutine && !project.LadderDeclareWritten) {
+                    buildLines.push_back("[DECLARE]");
+                    project.LadderDeclareWritten = true;
+                }
+            }
+        } else if (StartsWith(line, "firstrun=")) {
+            separator = true;
+            std::string text = DecodeLadderCode(project, ValueOf(line, "firstrun="));
+            if (CheckLadderCode(project, rung, text, ladderMessages)) firstrun += marker + text;
+        } else if (StartsWith(line, "cicleini=")) {
+            separator = true;
+            std::string text = DecodeLadderCode(project, ValueOf(line, "cicleini="));
+            if (CheckLadderCode(project, rung, text, ladderMessages)) cicleini += marker + text;
+        }
+    }
+    if (separator) buildLines.push_back("\n");
+    firstRunLines.push_back(firstrun);
+    if (subroutine) {
+        buildLines.push_back("STATE 0:\n");
+    } else {
+        buildLines.push_back("[FIRSTRUN]");
+    }
+    buildLines.push_back("\tGOTO CicleIni_" + machine + "\n\n");
+    buildLines.push_back("STATE CicleIni_" + machine + ":\n");
+    buildLines.push_back(cicleini);
+    buildLines.push_back("\tGOTO Rung_" + machine + "\n\n");
+    buildLines.push_back("STATE Rung_" + machine + ":\n");
+
+    // Main pass: the rungs.
+    rung = 0;
+    marker = "#RUNGLINE 0\n";
+    bool hasPrecode = false;
+    // A line without coils is reported where its code starts, unless it
+    // turns out to be a label line (a jump target, which has no coils).
+    bool coilsPending = false;
+    auto flushCoils = [&](bool labelLine) {
+        if (coilsPending && !labelLine)
+            buildLines.push_back("#error [FATAL ERROR] Coil Column cannot be empty! Line: " + std::to_string(rung) +
+                                 "\n");
+        coilsPending = false;
+    };
+    std::string lineCicleEnd, fileCicleEnd;
+    for (const std::string& line : lines) {
+        if (StartsWith(line, "[LINE_")) {
+            flushCoils(false);
+            rung = LeadingNumber(std::string_view(line).substr(6)) + 1;
+            marker = "#RUNGLINE " + std::to_string(rung) + "\n";
+            buildLines.push_back(marker);
+            hasPrecode = false;
+        } else if (StartsWith(line, "coils=")) {
+            std::string text = DecodeLadderCode(project, ValueOf(line, "coils="));
+            if (CheckLadderCode(project, rung, text, ladderMessages) && text[0] == '0') coilsPending = true;
+        } else if (StartsWith(line, "precode=")) {
+            flushCoils(false);
+            buildLines.push_back("\t#INLINE \tI_RUNG " + std::to_string(rung) + "\n");
+            hasPrecode = true;
+            std::string text = DecodeLadderCode(project, ValueOf(line, "precode="));
+            if (CheckLadderCode(project, rung, text, ladderMessages)) buildLines.push_back(text);
+        } else if (StartsWith(line, "code=")) {
+            std::string text = DecodeLadderCode(project, ValueOf(line, "code="));
+            flushCoils(StartsWith(text, "\t#INLINE _LBL_"));
+            if (!hasPrecode) buildLines.push_back("\t#INLINE \tI_RUNG " + std::to_string(rung) + "\n");
+            if (CheckLadderCode(project, rung, text, ladderMessages)) {
+                buildLines.push_back("\t#INLINE \tI_RUNG TEST\n");
+                buildLines.push_back(text);
+            }
+        } else if (StartsWith(line, "poscode=")) {
+            std::string text = DecodeLadderCode(project, ValueOf(line, "poscode="));
+            if (CheckLadderCode(project, rung, text, ladderMessages)) buildLines.push_back(text);
+        } else if (StartsWith(line, "cicleend=")) {
+            std::string text = DecodeLadderCode(project, ValueOf(line, "cicleend="));
+            if (CheckLadderCode(project, rung, text, ladderMessages))
+                (rung != 0 ? lineCicleEnd : fileCicleEnd) += marker + text;
+        }
+    }
+    flushCoils(false);
+    buildLines.push_back("\tGOTO CicleEnd_" + machine + "\n\n");
+    buildLines.push_back("STATE CicleEnd_" + machine + ":\n");
+    buildLines.push_back(lineCicleEnd + fileCicleEnd);
+    buildLines.push_back(subroutine ? "\tRETURN 0\n\n" : "\tGOTO CicleIni_" + machine + "\n\n");
+    buildLines.push_back("ENDMACHINE\n");
+    return true;
+}
+
+}  // namespace qelmo

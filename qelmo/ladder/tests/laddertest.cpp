@@ -1,0 +1,143 @@
+#include "laddertest.h"
+
+#include "platform/text.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace qelmo::laddertest {
+
+BLOCK_ARG Argument(const std::string& name, std::vector<std::uint8_t> kinds, std::vector<BlockItem> items) {
+    BLOCK_ARG arg;
+    arg.name = name;
+    for (size_t i = 0; i < kinds.size() && i < arg.types.size(); ++i) arg.types[i] = kinds[i];
+    arg.caption = name;
+    arg.items = std::move(items);
+    return arg;
+}
+
+BLOCK_CMD Command(const std::string& name, std::uint8_t type, int key, std::vector<BLOCK_ARG> args,
+                  std::vector<std::pair<int, std::vector<std::string>>> code) {
+    BLOCK_CMD cmd;
+    cmd.name = name;
+    cmd.type = type;
+    cmd.key = key;
+    cmd.argCount = static_cast<int>(args.size());
+    for (size_t i = 0; i < args.size(); ++i) cmd.args[i] = args[i];
+    for (auto& [kind, lines] : code) {
+        std::vector<BlockCodeLine> section;
+        for (auto& text : lines) section.push_back({text, 1});
+        cmd.code[kind] = section;
+    }
+    return cmd;
+}
+
+CodeBlockTable SampleBlocks() {
+    CodeBlockTable table;
+    table.entries.push_back(Command("", BlockTypeDefault, DefaultGlobal, {}, {{codetype::Declare, {"// global"}}}));
+    table.entries.push_back(Command("", BlockTypeDefault, DefaultMain, {},
+                                    {{codetype::Declare, {"// main"}},
+                                     {codetype::CicleIni, {"// scan start"}},
+                                     {codetype::CicleEnd, {"// scan end"}}}));
+    table.entries.push_back(Command("", BlockTypeDefault, DefaultSubroutine, {}, {{codetype::CicleEnd, {"// sub end"}}}));
+    const std::vector<std::uint8_t> values = {2, 3, 5, 6, 15};
+    table.entries.push_back(Command("EQ", BlockTypeTest, 100, {Argument("A", values), Argument("B", values)},
+                                    {{codetype::Rung, {"({A} = {B})"}}}));
+    table.entries.push_back(Command(
+        "F_TRIG", BlockTypeTest, 2400, {Argument("In", {0, 1, 5})},
+        {{codetype::Declare, {"\tGLOBAL WORD _FT{_RUNG_NO}_{_RUNG_BLOCK}_{LABEL_CICLEEND}"}},
+         {codetype::Rung, {"({In} = 0 AND _FT{_RUNG_NO}_{_RUNG_BLOCK}_{LABEL_CICLEEND} # 0)"}},
+         {codetype::PostRung, {"\t_FT{_RUNG_NO}_{_RUNG_BLOCK}_{LABEL_CICLEEND} := {In}"}}}));
+    table.entries.push_back(Command(
+        "MODE", BlockTypeTest, 300,
+        {Argument("Sel", {12}, {{"10", "Ten"}, {"20", ""}}), Argument("Rng", {14}, {{"2", "5"}})},
+        {{codetype::Rung, {"(MODE = {Sel} AND STEP = {Rng})"}}}));
+    table.entries.push_back(Command("OUT_DOWN", BlockTypeAction, 4200, {Argument("Out", {1, 5})},
+                                    {{codetype::Rung, {"\t{Out} := 0"}}, {codetype::RungFalse, {"\t{Out} := 1"}}}));
+    table.entries.push_back(Command("OUT_UP", BlockTypeAction, 4100, {Argument("Out", {1, 5})},
+                                    {{codetype::Rung, {"\t{Out} := 1"}}, {codetype::RungFalse, {"\t{Out} := 0"}}}));
+    table.entries.push_back(Command("R_TRIG", BlockTypeTest, 2300, {Argument("In", {0, 1, 5})},
+                                    {{codetype::Rung, {"({In} # 0)"}}}));
+    table.entries.push_back(Command(
+        "TON", BlockTypeAction, 200, {Argument("Timer", {5}), Argument("Preset", {6, 15})},
+        {{codetype::FirstRun, {"\t{Timer} := 0"}},
+         {codetype::PreRung, {"\t// timer {Timer.AsLabel} of rung {_RUNG_NO}"}},
+         {codetype::Rung, {"\tTIMER({Timer}, {Preset})"}},
+         {codetype::RungFalse, {"\t{Timer} := 0"}},
+         {codetype::CicleEnd, {"\t// {Timer.Type} {Preset.Type}"}}}));
+    return table;
+}
+
+LadderTest::LadderTest() : blocks(SampleBlocks()), lookups(project, &blocks), host(lookups, &blocks), editor(host) {
+    project.ClearDefines();
+    char pattern[] = "/tmp/qelmo-ladder-test-XXXXXX";
+    if (char* dir = ::mkdtemp(pattern)) temp = dir;
+}
+
+LadderTest::~LadderTest() {
+    std::error_code ec;
+    if (!temp.empty()) std::filesystem::remove_all(temp, ec);
+}
+
+std::string ReadAll(const std::string& file) {
+    std::string bytes, error;
+    platform::text::readFile(file, bytes, error);
+    return bytes;
+}
+
+std::string LadderTest::TempFile(const std::string& name) { return (temp / name).string(); }
+
+void LadderTest::Define(int kind, int index, const std::string& text) {
+    project.Defines[kind].entries[index - 1] = text;
+}
+
+LControl* LadderTest::Insert(int kind, int flags, int line, int row, int col, OperandRef ref) {
+    editor.SelectPosition(line, row, col, false);
+    host.nextRef = ref;
+    int before = editor.LiveCount();
+    if (kind == ctl::Label) {
+        editor.InsertLabelLine();
+    } else {
+        editor.InsertFromMain(kind, flags);
+    }
+    if (editor.LiveCount() <= before) return nullptr;
+    return editor.SelectedCell();
+}
+
+std::string LadderTest::Layout(int index) const { return LineLayout(editor, index); }
+
+std::string DiagramLayout(const LadderEditor& editor) {
+    std::string out;
+    for (int i = 0; i < editor.LineCount(); ++i) out += "line " + std::to_string(i) + ":\n" + LineLayout(editor, i) + "\n";
+    return out;
+}
+
+std::string LineLayout(const LadderEditor& editor, int index) {
+    static const char letters[] = "?-|CYFJMLKR";
+    const LadderLine* l = editor.GetLine(index);
+    if (!l) return "(none)";
+    std::string out;
+    for (int r = 0; r < l->RowCount(); ++r) {
+        if (r) out += "\n";
+        for (const LControl* cell : l->Rows[r]) {
+            if (!cell) {
+                out += " .";
+                continue;
+            }
+            out += ' ';
+            out += letters[cell->Type <= 10 ? cell->Type : 0];
+            if (cell->Down || cell->Up) {
+                char flags[24];
+                std::snprintf(flags, sizeof flags, "%X/%X", cell->Down, cell->Up);
+                out += flags;
+            }
+        }
+        if (r < l->CoilCount()) {
+            out += " |";
+            out += letters[l->Coils[r]->Type];
+        }
+    }
+    return out;
+}
+
+}  // namespace qelmo::laddertest

@@ -1,0 +1,120 @@
+// Test support of the ladder core: a scripted host that records what the
+// editor shows and answers its questions, a small code-block table, a
+// project with named defines, and helpers that edit like the palette does.
+#pragma once
+
+#include "qelmo/ladder/laddercheck.h"
+#include "qelmo/ladder/laddereditor.h"
+#include "qelmo/project/operandnames.h"
+#include "qelmo/project/veskproject.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qelmo::laddertest {
+
+// The palette's position flags.
+inline constexpr int AtCursor = 0;
+inline constexpr int Below = place::Below;
+inline constexpr int CoilColumn = place::CoilColumn;
+
+class ScriptHost : public ProjectLadderHost {
+public:
+    using ProjectLadderHost::ProjectLadderHost;
+
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void MessageBox(const std::string& text, const std::string& caption, BoxIcon) override {
+        messages.push_back(caption + "|" + text);
+    }
+    bool ConfirmOk(const std::string& text) override {
+        questions.push_back(text);
+        if (answers.empty()) return true;
+        bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    bool InsertBehind() override { return behind; }
+    TransitionButton PressedTransition() override { return transition; }
+    void ReportReadErrors(const std::string& text) override { report += text; }
+    void SetStatusText(int panel, const std::string& text) override {
+        if (panel == 3) position = text;
+    }
+    // Names a new cell: code blocks get the command at `nextBlock` of the
+    // table (nothing when negative); the others `nextRef`, unless `name` is off.
+    bool PickDefineForLadder(FLadderProperties& bag, int) override {
+        ++picks;
+        LControl* cell = bag.Control;
+        if (!cell) return false;
+        if (cell->Type == ctl::Function) {
+            if (nextBlock < 0) return false;
+            static_cast<FFunctionLCtrl*>(cell)->SetCodeBlock(nextBlock);
+            return true;
+        }
+        if (!name) return false;
+        if (OperandRef* ref = CellRef(cell)) *ref = nextRef;
+        if (cell->Type == ctl::Call) static_cast<FCallLCtrl*>(cell)->Id = routine;
+        return true;
+    }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::deque<bool> answers;
+    std::string report;
+    std::string position;
+    bool behind = true;
+    TransitionButton transition = TransitionButton::None;
+    bool name = true;
+    OperandRef nextRef{defkind::DigitalInput, 1};
+    int nextBlock = -1;
+    std::string routine = "Sub";
+    int picks = 0;
+};
+
+// A command of the code-block table.
+BLOCK_CMD Command(const std::string& name, std::uint8_t type, int key, std::vector<BLOCK_ARG> args,
+                  std::vector<std::pair<int, std::vector<std::string>>> code);
+BLOCK_ARG Argument(const std::string& name, std::vector<std::uint8_t> kinds, std::vector<BlockItem> items = {});
+// The table the tests share: defaults 0 to 2, EQ (key 100, A and B),
+// TON (action, key 200, Timer and Preset), MODE (key 300, a select and a
+// range argument), R_TRIG (2300), F_TRIG (2400), OUT_UP (4100), OUT_DOWN (4200).
+CodeBlockTable SampleBlocks();
+
+// The layout of a line as text: one row per text line, cells by kind letter
+// ("-" wire, "|" vertical line, C contact, Y coil, F code block, J jump, M
+// margin, L label, K call, R return, "." empty) with their Down/Up flags in
+// hexadecimal, the row's coil after "|".
+std::string LineLayout(const LadderEditor& editor, int line);
+// A whole file as bytes ("" when it cannot be read).
+std::string ReadAll(const std::string& file);
+// Every line's layout, for failure messages.
+std::string DiagramLayout(const LadderEditor& editor);
+
+class LadderTest : public ::testing::Test {
+protected:
+    LadderTest();
+    ~LadderTest() override;
+
+    // Names define `index` of table `kind`.
+    void Define(int kind, int index, const std::string& text);
+    // Selects the cell at the place (as a click) and inserts like the palette.
+    LControl* Insert(int kind, int flags, int line, int row, int col, OperandRef ref = {defkind::DigitalInput, 1});
+    LControl* Cell(int line, int row, int col) const { return editor.GetLine(line)->At(row, col); }
+    LControl* Coil(int line, int i) const { return editor.GetLine(line)->Coils[i]; }
+    int Index(const std::string& name) const { return blocks.FindByName(name); }
+    std::string Layout(int line) const;
+    void ExpectSound() const { EXPECT_EQ(CheckLadderDiagram(editor), ""); }
+    std::string TempFile(const std::string& name);
+
+    VeskProject project;
+    CodeBlockTable blocks;
+    DefineLookups lookups;
+    ScriptHost host;
+    LadderEditor editor;
+    std::filesystem::path temp;
+};
+
+}  // namespace qelmo::laddertest
