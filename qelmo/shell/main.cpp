@@ -1,10 +1,4 @@
-#include <QApplication>
+// The program entry of Qelmo.
+#include "qelmo/shell/forms/qelmoapp.h"
 
-#include "qelmo/shell/mainform.h"
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    qelmo::TMainForm form;
-    form.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return qelmo::RunQelmo(argc, argv); }

@@ -18,10 +18,8 @@ namespace qelmo {
 using ColorRef = std::uint32_t;
 
 inline constexpr int kColourElements = 10;
-// The element names in index order.
-inline constexpr std::array<const char*, kColourElements> kColourElementNames = {
-    "Asm Code", "Comment", "Directive", "Identifier", "Invalid",
-    "Keyword",  "Number",  "String",    "Symbol",     "Function"};
+// The elements, in index order: "Asm Code", "Comment", "Directive",
+// "Identifier", "Invalid", "Keyword", "Number", "String", "Symbol", "Function".
 
 // `ColourScheme`: colours and styles of the ten syntax elements, the editor
 // background and the gutter.

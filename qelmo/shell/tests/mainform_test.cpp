@@ -1,15 +1,425 @@
-#include "qelmo/shell/mainform.h"
+// The main window under the offscreen platform with scripted dialogs: the
+// start steps and their texts, the template error path, the settings across
+// a restart, the layout and routing of commands, the close query through the
+// window, and a screenshot of the window on the sample project.
+#include "qelmo/shell/forms/mainform.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "platform/settings.h"
+#include "platform/text.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/shell/commandtable.h"
+#include "qelmo/shell/filenames.h"
+#include "qelmo/shell/forms/qelmoapp.h"
+#include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/forms/stubwindows.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+
+using namespace qelmo;
+using qelmo::testing_support::ConfigDir;
+using qelmo::testing_support::FakeShellDialogs;
+namespace fs = std::filesystem;
+
 namespace {
 
-TEST(MainForm, OpensAndCloses) {
-    qelmo::TMainForm form;
-    form.show();
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.windowTitle(), "Qelmo - Zentrel for Windows");
-    EXPECT_TRUE(form.close());
+
+class Shell : public testing::Test {
+protected:
+    std::unique_ptr<TMainForm> Make(std::vector<std::string> args = {}, bool splash = false) {
+        MainFormSetup setup;
+        setup.programDir = QELMO_BIN_DIR;
+        setup.args = std::move(args);
+        setup.dialogs = &dialogs;
+        setup.showSplash = splash;
+        setup.splashObserver = [this](const std::string& text, int position) { steps.emplace_back(text, position); };
+        return std::make_unique<TMainForm>(std::move(setup));
+    }
+    std::string Read(const std::string& path) {
+        std::string bytes, error;
+        platform::text::readFile(path, bytes, error);
+        return bytes;
+    }
+
+    ConfigDir config;
+    FakeShellDialogs dialogs;
+    std::vector<std::pair<std::string, int>> steps;
+};
+
+TEST_F(Shell, StartStepsAndTheirTexts) {
+    auto form = Make({}, true);
+    ASSERT_FALSE(form->StartFailed());
+    EXPECT_EQ(steps, (std::vector<std::pair<std::string, int>>{
+                         {"Loading Registry settings...", 10},
+                         {"Loading CodeBlocks sml...", 20},
+                         {"Loading IHMBlocks sml...", 30},
+                         {"Initializing file history...", 40},
+                         {"Initializing file history...", 50},
+                         {"Initializing project manager...", 60},
+                         {"Initializing monitor settings...", 70},
+                         {"Initializing GUI settings...", 80},
+                         {"Initializing shortcuts...", 90},
+                         {"Initializing toolbar...", 95},
+                         {"Initializing MDI Childs...", 100},
+                     }));
+    EXPECT_EQ(form->findChild<QDialog*>("SplashForm"), nullptr) << "the splash is gone after construction";
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(form->windowTitle(), "Qelmo - Zentrel for Windows");
+    EXPECT_EQ(form->geometry(), QRect(22, 8, 755, 534));
+    EXPECT_EQ(form->MonitorAddressMap.size(), 65536u);
+    EXPECT_EQ(form->MonitorAddressMap.back(), "-1");
+}
+
+TEST_F(Shell, StateAfterConstruction) {
+    auto form = Make();
+    QTabWidget* pages = form->PageControl1;
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form->TabSheet3)));
+    for (QWidget* hidden : {form->TabSheet1, form->TabSheet2, form->TabSheet4})
+        EXPECT_FALSE(pages->isTabVisible(pages->indexOf(hidden))) << hidden->objectName().toStdString();
+    EXPECT_TRUE(form->TabSet1->isHidden());
+    EXPECT_TRUE(form->ToolButton("SBPropOnOff")->isHidden());
+    EXPECT_TRUE(form->ToolButton("BuildButton")->isHidden());
+    EXPECT_FALSE(form->ToolButton("CompileButton")->isHidden());
+    EXPECT_FALSE(form->Menu("Project1")->menuAction()->isVisible());
+    EXPECT_EQ(form->Action("Compile1")->shortcut(), QKeySequence("Alt+F9"));
+    EXPECT_EQ(form->Action("NewSourceFile1")->shortcut(), QKeySequence("Ctrl+Shift+N"));
+    EXPECT_EQ(form->Action("Undo1")->text(), "&Undo\t\tCtrl+Z");
+    EXPECT_EQ(form->Action("Upper1")->text(), "Upper\tCtrl+U");
+    // The Bookmarks menu ends with ten Set items, a separator and ten Go To items.
+    QList<QAction*> marks = form->Menu("Bookmarks1")->actions();
+    ASSERT_GE(marks.size(), 21);
+    QList<QAction*> tail = marks.mid(marks.size() - 21);
+    EXPECT_EQ(tail[0]->text(), "Set Bookmark 1\t\tCtrl+Shift+1");
+    EXPECT_EQ(tail[9]->data().toInt(), 0);
+    EXPECT_TRUE(tail[10]->isSeparator());
+    EXPECT_EQ(tail[20]->text(), "Go To Bookmark 0\tCtrl+0");
+    // Recent menus as designed with no history.
+    EXPECT_EQ(form->Action("reopenproj1")->text(), "(Empty)");
+    EXPECT_FALSE(form->Action("reopenproj1")->isEnabled());
+    EXPECT_EQ(form->Action("Ereopenfile1")->text(), "(None)");
+    EXPECT_FALSE(form->Action("reopenfile2")->isVisible());
+    // Small buttons unless the settings say large; the edit group shown.
+    EXPECT_EQ(form->ToolbarPanel->height(), 50);
+    EXPECT_FALSE(form->ToolButton("CutButton")->isHidden());
+    EXPECT_TRUE(form->FirstStart) << "no compilers in the machine key";
+    EXPECT_EQ(form->Action("CommentCode1")->property("vk").toInt() == 0xBF ||
+                  form->Action("CommentCode1")->property("vk").toInt() == 0xC1,
+              true);
+}
+
+TEST_F(Shell, EveryCommandReachesAHandler) {
+    auto form = Make();
+    const QMetaObject* meta = form->metaObject();
+    auto hasSlot = [meta](const char* h) { return meta->indexOfSlot((std::string(h) + "()").c_str()) >= 0; };
+    for (const MenuCommand& c : MenuCommands()) {
+        if (*c.handler && std::string(c.parent) != "SyntaxHighlighting1") {
+            EXPECT_TRUE(hasSlot(c.handler)) << c.name << " -> " << c.handler;
+        }
+        if (!(c.flags & (kCmdSeparator | kCmdSubmenu | kCmdTopMenu | kCmdPopup))) {
+            EXPECT_NE(form->Action(c.name), nullptr) << c.name;
+        }
+    }
+    EXPECT_TRUE(hasSlot("LanguageMenuClick"));
+    for (const ToolButtonCommand& b : ToolButtonCommands()) {
+        EXPECT_NE(form->ToolButton(b.name), nullptr) << b.name;
+        if (*b.handler && b.place != ButtonPlace::LadderPalette) {
+            EXPECT_TRUE(hasSlot(b.handler)) << b.name;
+        }
+    }
+}
+
+TEST_F(Shell, BrokenTemplateEndsTheStartAndKeepsTheSettings) {
+    const std::string broken = config.root + "Broken.sml";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(broken, "<CodeBlocks>\n<Command name=\n", error));
+    {
+        auto user = platform::settings::Key::create(platform::settings::Root::CurrentUser, "Software\\Kavrith\\Qelmo2");
+        ASSERT_TRUE(user);
+        user->writeText("CodeBlocks File", broken);
+        user->writeInt("TabSize", 5);
+    }
+    const std::string before = Read(config.userKey() + "values.reg");
+    {
+        auto form = Make({}, true);
+        EXPECT_TRUE(form->StartFailed());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].rfind("INTERNAL TEMPLATE ERROR|", 0), 0u) << dialogs.messages[0];
+        EXPECT_NE(dialogs.messages[0].find("File: " + broken), std::string::npos) << dialogs.messages[0];
+        EXPECT_NE(dialogs.messages[0].find("Line: "), std::string::npos);
+        EXPECT_EQ(ApplicationTitle(), "");
+    }
+    EXPECT_EQ(Read(config.userKey() + "values.reg"), before);
+    EXPECT_FALSE(fs::exists(config.userKey() + "Colours/values.reg"));
+    EXPECT_FALSE(fs::exists(config.root + "config/machine/Kavrith/Qelmo2/values.reg"));
+}
+
+TEST_F(Shell, SettingsSurviveARestart) {
+    {
+        auto form = Make();
+        form->Right1Click();
+        form->LargeIcons1Click();
+        form->CodeWindowSidebar1Click();
+        form->AddRecentProject("/home/u/plant/Mixer.qpj");
+        form->Options->TabSize = 6;
+    }
+    auto form = Make();
+    EXPECT_FALSE(form->AlignProjManLeft());
+    EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
+    EXPECT_EQ(form->Action("reopenproj1")->text(), "/home/u/plant/Mixer.qpj");
+    EXPECT_TRUE(form->Action("reopenproj1")->isEnabled());
+    EXPECT_EQ(form->Options->TabSize, 6);
+    EXPECT_EQ(form->ToolbarPanel->height(), 55);
+    EXPECT_FALSE(form->Settings().ShowCodeSidebar);
+    EXPECT_TRUE(fs::exists(config.root + "config/machine/Kavrith/Qelmo2/values.reg"));
+}
+
+TEST_F(Shell, VersionSwitch) {
+    EXPECT_TRUE(ShowVersionWhenAsked({"-version"}, dialogs));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Notice|Qelmo Project Manager, version 2.6"});
+    EXPECT_FALSE(ShowVersionWhenAsked({"-V", "Mixer.qpj"}, dialogs));
+    EXPECT_FALSE(ShowVersionWhenAsked({}, dialogs));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(Shell, SampleProjectAndScreenshot) {
+    const std::string project = std::string(QELMO_SOURCE_DIR) + "/examples/Mixer/Mixer.qpj";
+    auto form = Make({project});
+    form->resize(1000, 700);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::processEvents();
+    // The maximised child's caption follows in brackets, as MDI frames show it.
+    EXPECT_TRUE(form->windowTitle().startsWith("Qelmo - Mixer")) << form->windowTitle().toStdString();
+    EXPECT_TRUE(form->Project->ProjectOpen);
+    EXPECT_FALSE(form->TabSet1->isHidden());
+    EXPECT_EQ(form->TabSet1->count(), 3);
+    EXPECT_EQ(form->TabSet1->tabText(1), " Ladder");
+    EXPECT_FALSE(form->ProjInnerPanel->isHidden());
+    EXPECT_FALSE(form->ToolbarPanel->isHidden());
+    EXPECT_GE(form->menuBar()->actions().size(), 8);
+    EXPECT_FALSE(form->ToolButton("BuildButton")->isHidden());
+    // The project's source and, as on the command line, the project file itself.
+    ASSERT_GE(form->TextEditForm->PageCount(), 1);
+    EXPECT_EQ(fs::path(form->TextEditForm->GetFileName(0)).filename(), "Mixer.qv");
+    QList<QTreeWidgetItem*> files = form->ProjectTreeView->findItems("Mixer.qv", Qt::MatchRecursive);
+    EXPECT_EQ(files.size(), 1);
+    EXPECT_EQ(form->Settings().ReopenProject[0], project);
+    const std::string shot = std::string(QELMO_BIN_DIR) + "/../tests/qelmo_main_window.png";
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(shot)));
+    form->close();
+}
+
+// With a Code tab open and the Ladder tab selected, Undo goes to the ladder
+// editor and Cut to the Code window; the Screen window answers with its copy
+// explanation.
+class RoutingLadder : public TStubLadderWindow {
+public:
+    std::vector<std::string>* log;
+    explicit RoutingLadder(std::vector<std::string>* l) : log(l) {}
+    bool HasActiveEditor() const override { return true; }
+    void Undo() override { log->push_back("ladder undo"); }
+    void Redo() override { log->push_back("ladder redo"); }
+    void Cut() override { log->push_back("ladder cut"); }
+};
+class RoutingScreen : public TStubScreenWindow {
+public:
+    std::vector<std::string>* log;
+    explicit RoutingScreen(std::vector<std::string>* l) : log(l) {}
+    bool HasActiveEditor() const override { return true; }
+    void Undo() override { log->push_back("screen undo"); }
+    void CopyButtonClick() override { log->push_back("screen copy"); }
+};
+
+TEST_F(Shell, EditCommandsRoute) {
+    std::vector<std::string> log;
+    MainFormSetup setup;
+    setup.programDir = QELMO_BIN_DIR;
+    setup.dialogs = &dialogs;
+    setup.showSplash = false;
+    setup.ladder = std::make_unique<RoutingLadder>(&log);
+    setup.screen = std::make_unique<RoutingScreen>(&log);
+    TMainForm form(std::move(setup));
+    TFifSynEdit* e = form.TextEditForm->OpenUntitled("notes.qv", "abc");
+    ASSERT_NE(e, nullptr);
+    e->SelectAllText();
+    form.TabSet1->setCurrentIndex(1);
+    form.Undo1Click();
+    form.Cut1Click();
+    EXPECT_EQ(log, std::vector<std::string>{"ladder undo"});
+    EXPECT_EQ(e->Text(), "");
+    EXPECT_EQ(form.AuxFind->text(), "abc");
+    form.TabSet1->setCurrentIndex(2);
+    form.Undo1Click();
+    EXPECT_EQ(log.back(), "screen undo");
+    // Without Code tabs, Cut, Copy and Paste reach the first window with a tab.
+    form.TextEditForm->RemovePage(0);
+    form.Screen().OpenFile("/p/Panel.qfm");
+    form.Cut1Click();
+    form.Paste1Click();
+    EXPECT_EQ(log, (std::vector<std::string>{"ladder undo", "screen undo", "screen copy", "screen copy"}));
+    form.Ladder().OpenFile("/p/Main.qld");
+    form.Cut1Click();
+    EXPECT_EQ(log.back(), "ladder cut");
+}
+
+TEST_F(Shell, LayoutCommands) {
+    auto form = Make();
+    form->show();
+    // Docking sides.
+    form->Right1Click();
+    EXPECT_EQ(form->dockWidgetArea(form->ProjInnerPanel), Qt::RightDockWidgetArea);
+    EXPECT_EQ(form->ToolButton("tbProjectAlign")->toolTip(), "Align Project Manager Left");
+    EXPECT_TRUE(form->Action("Right1")->isChecked());
+    form->tbProjectAlignClick();
+    EXPECT_EQ(form->dockWidgetArea(form->ProjInnerPanel), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(form->ToolButton("tbProjectAlign")->toolTip(), "Align Project Manager Right");
+    // Large and small buttons; the edit group hidden puts Search at the left edge.
+    form->LargeIcons1Click();
+    EXPECT_EQ(form->ToolbarPanel->height(), 55);
+    EXPECT_EQ(form->ToolButton("SaveAllButton")->text(), "Save All");
+    form->EditOptions1Click();
+    EXPECT_TRUE(form->ToolButton("CutButton")->isHidden());
+    EXPECT_EQ(form->ToolButton("NewFindTextButton")->x(), 0);
+    EXPECT_FALSE(form->Action("EditOptions1")->isChecked());
+    form->SmallIcons1Click();
+    EXPECT_EQ(form->ToolbarPanel->height(), 50);
+    EXPECT_EQ(form->ToolButton("SaveAllButton")->text(), "");
+    // Save buttons.
+    QToolButton* save = form->ToolButton("SaveButton");
+    form->HideSaveButtons(true);
+    EXPECT_TRUE(save->isHidden());
+    EXPECT_EQ(form->ToolButton("SaveAllButton")->x(), save->x());
+    form->HideSaveButtons(false);
+    EXPECT_EQ(form->ToolButton("SaveAllButton")->x(), save->x() + form->ToolButton("SaveAllButton")->width());
+    // Panels.
+    form->StatusBar1Click();
+    EXPECT_TRUE(form->statusBar()->isHidden());
+    EXPECT_FALSE(form->Action("StatusBar2")->isChecked());
+    form->TabBar1Click();
+    EXPECT_TRUE(form->MessagePanel->isHidden());
+    form->Output1Click();
+    form->TabBar1Click();
+    EXPECT_FALSE(form->OutputPanel->isHidden()) << "showing the tab bar keeps the output panel";
+    form->RawOutputView1Click();
+    EXPECT_TRUE(form->OutputListView->isHidden());
+    EXPECT_FALSE(form->OutputMemo->isHidden());
+    // The project manager comes back at its remembered width.
+    form->SBPropOnOffClick();
+    EXPECT_FALSE(form->ProjInnerPanel->isHidden());
+    EXPECT_GE(form->ProjInnerPanel->width(), 100);
+    form->SBPropOnOffClick();
+    EXPECT_TRUE(form->ProjInnerPanel->isHidden());
+    form->close();
+}
+
+TEST_F(Shell, CloseQueryThroughTheWindow) {
+    auto form = Make();
+    form->show();
+    const std::string notes = config.root + "notes.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(notes, "x", error));
+    form->TextEditForm->OpenFile(notes, -1);
+    TFifSynEdit* e = form->TextEditForm->GetActiveEditor();
+    ASSERT_NE(e, nullptr);
+    e->SetModified(true);
+    std::vector<std::string> shown;
+    dialogs.onExec = [&](QDialog& d) {
+        auto* w = qobject_cast<TSaveWindow*>(&d);
+        if (!w) return 2;
+        shown.push_back(w->windowTitle().toStdString() + "|" + w->Edit_ProjectName->text().toStdString() + "|" +
+                        w->SaveGrid->item(0, 0)->text().toStdString());
+        return 2;  // Cancel
+    };
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(shown, std::vector<std::string>{"Save changes to these files?|Files |notes.qv"});
+    dialogs.onExec = [](QDialog&) { return 7; };  // No
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(Shell, NamingDialog) {
+    std::vector<std::string> names = {"NewLadder"}, invisible;
+    TNewFile dialog(names, invisible);
+    dialog.Kind = kNewScreenFile;
+    dialog.Edit_FileName->setText("NewLadder");
+    std::vector<std::string> seen;
+    dialogs.onExec = [&](QDialog&) {
+        // On showing, a name in use is refused at once.
+        seen.push_back(dialog.LabelWarning->isHidden() ? "" : dialog.LabelWarning->text().toStdString());
+        EXPECT_FALSE(dialog.Button_Create->isEnabled());
+        dialog.Edit_FileName->clear();
+        seen.push_back(dialog.LabelWarning->text().toStdString());
+        dialog.Edit_FileName->setText("Panel 2");
+        seen.push_back(dialog.LabelWarning->text().toStdString().substr(0, 38));
+        dialog.Edit_FileName->setText("newladder");
+        EXPECT_TRUE(dialog.LabelWarning->isHidden());
+        EXPECT_TRUE(dialog.Button_Create->isEnabled());
+        dialog.Button_Create->click();
+        return dialog.result();
+    };
+    EXPECT_TRUE(dialog.Execute(dialogs));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Warning: Choose another name to your file!",
+                                              "Warning: The name must not be empty!",
+                                              "Warning: The name must not contain any"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"NewLadder", "newladder"}));
+    EXPECT_EQ(invisible, std::vector<std::string>{"newladder.qfm"});
+    // Closed by its frame: Cancel, nothing recorded.
+    dialogs.onExec = [&](QDialog&) {
+        dialog.show();
+        dialog.close();  // the frame's close
+        return dialog.result();
+    };
+    EXPECT_FALSE(dialog.Execute(dialogs));
+    EXPECT_EQ(names.size(), 2u);
+}
+
+TEST_F(Shell, AboutBox) {
+    auto form = Make();
+    form->Settings().AboutTexts = {"", "Kavrith controls", ""};
+    std::vector<std::string> memo, grid;
+    dialogs.onExec = [&](QDialog& d) {
+        auto* about = qobject_cast<TAboutForm*>(&d);
+        if (!about) return 2;
+        about->FormShow();
+        memo.push_back(about->Memo1->toPlainText().toStdString());
+        for (int r = 0; r < 4; ++r)
+            grid.push_back(about->versionStringGrid->item(r, 0)->text().toStdString() + "=" +
+                           about->versionStringGrid->item(r, 1)->text().toStdString());
+        QKeyEvent v(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, "v");
+        QApplication::sendEvent(about, &v);
+        return 1;
+    };
+    form->About1Click();
+    ASSERT_EQ(memo.size(), 1u);
+    EXPECT_EQ(memo[0], "\nKavrith controls\n");
+    EXPECT_EQ(grid, (std::vector<std::string>{"Filename=Version", "Qelmo.exe=2.679-ee501ec",
+                                              "CodeBlocks.sml=1.00", "IHMBlocks.sml=1.00"}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("Qelmo Project Manager, version 2.679-ee501ec"), std::string::npos);
+    EXPECT_NE(dialogs.messages[0].find("CodeBlocks.sml version 1.00"), std::string::npos);
 }
 
 }  // namespace

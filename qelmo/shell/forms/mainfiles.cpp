@@ -1,0 +1,271 @@
+// TMainForm: the file commands, the recent lists, the project file and the
+// project tree, the about box and the developer form.
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include "platform/path.h"
+#include "platform/qt/qtext.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/defines.h"
+#include "qelmo/project/texthelpers.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/mainhosts.h"
+#include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/version.h"
+
+namespace qelmo {
+namespace {
+
+// The node texts of the define tables and the HMI definition.
+constexpr const char* kDefineNodes[8] = {"Digital Input", "Digital Output",     "Analogic Input", "Analogic Output",
+                                         "Protocol Registers", "Variables", "Constants",      "IHM"};
+constexpr int kCodeNone = -2000;
+
+}  // namespace
+
+// ---- File commands ------------------------------------------------------------------------
+
+void TMainForm::SpeedButton2Click() { files_->Open(); }
+void TMainForm::Save1Click() { files_->Save(); }
+void TMainForm::SaveAs1Click() { files_->SaveAs(); }
+void TMainForm::SaveProjectAs1Click() { files_->SaveProjectAs(); }
+void TMainForm::SaveAllButtonClick() { files_->SaveAllButtonClick(); }
+void TMainForm::Close1Click() { files_->Close(); }
+void TMainForm::CloseAll1Click() { files_->CloseAll(); }
+void TMainForm::Exit1Click() {
+    files_->Exit();
+    if (terminated_) close();
+}
+
+void TMainForm::OpenProject1Click() {
+    std::vector<std::string> chosen;
+    if (!dialogs_->OpenFilesDialog("Open Project", "Qelmo Project (*.qpj)|*.qpj", 1, false, chosen)) return;
+    if (files_->CloseProject()) OpenProject(chosen.front());
+    RefreshProjectTree();
+}
+
+void TMainForm::SaveProject1Click() {
+    if (!Project->FileName.empty()) {
+        SaveProjectIfNamed();
+        return;
+    }
+    std::string name = platform::path::baseName(platform::path::fileName(Project->OutputName)) + ".qpj";
+    if (!dialogs_->SaveProjectDialog(name)) return;
+    SaveProject(name);
+    AddRecentProject(name);
+    RefreshProjectTree();
+}
+
+void TMainForm::reopenproj1Click() {
+    auto* item = qobject_cast<QAction*>(currentSender_);
+    int tag = item ? item->data().toInt() : -1;
+    files_->ReopenProject(tag >= 0 && tag < kRecentCount ? settings_.ReopenProject[size_t(tag)] : std::string());
+}
+
+void TMainForm::reopenfile1Click() {
+    auto* item = qobject_cast<QAction*>(currentSender_);
+    int tag = item ? item->data().toInt() : -1;
+    files_->ReopenFile(tag >= 0 && tag < kRecentCount ? settings_.ReopenFile[size_t(tag)] : std::string());
+}
+
+bool TMainForm::OpenProject(const std::string& fileName) {
+    return qelmo::OpenProject(*Project, state_, *workspace_, fileName);
+}
+
+bool TMainForm::SaveProject(const std::string& fileName) {
+    return qelmo::SaveProject(*Project, state_, *workspace_, fileName);
+}
+
+bool TMainForm::SaveProjectIfNamed() { return qelmo::SaveProjectIfNamed(*Project, state_, *workspace_); }
+
+bool TMainForm::FindProjectFile(const std::string& name) const {
+    for (int i = 0; i < Project->EntryCount(); ++i)
+        if (EqualNoCase(Project->GetFileName(i), name)) return true;
+    return false;
+}
+
+bool TMainForm::FindProjectSourceFile(const std::string& name) const {
+    for (int i = 0; i < Project->EntryCount(); ++i) {
+        char category = Project->GetFileCategory(i);
+        if (category != 'X' && category != 'D' && EqualNoCase(Project->GetFileName(i), name)) return true;
+    }
+    return false;
+}
+
+void TMainForm::ResetProjectDefaults() {
+    TempFolder = build_->ChooseTempFolder();
+    if (TempFolder.empty()) TempFolder = platform::path::join(programDir_, "temp") + "/";
+    ConfigFolder = platform::path::join(programDir_, "config") + "/";
+    state_.DefaultOutput = Project->ResetProjectDefaults(TempFolder);
+    const int type = settings_.CompilerType;
+    if (type >= 0 && type < int(Options->Compilers.size())) {
+        const TCSetupInfo& c = Options->Compilers[size_t(type)].Info;
+        std::string cmd = c.Cmd;
+        if (cmd.size() >= 4 && EqualNoCase(cmd.substr(cmd.size() - 4), ".exe")) cmd.resize(cmd.size() - 4);
+        Project->SetCompiler(c.Kind, cmd, c.Path);
+    }
+    RefreshProjectTree();
+}
+
+// ---- Recent lists ----------------------------------------------------------------------------
+
+void TMainForm::ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem) {
+    for (int n = 0; n < kRecentCount; ++n) {
+        for (auto [stem, item] : {std::pair{fileStem, &menu.file[size_t(n)]}, std::pair{popupStem, &menu.popup[size_t(n)]}}) {
+            QAction* a = Action(stem + std::to_string(n + 1));
+            if (!a) continue;
+            a->setText(platform::toQString(item->caption));
+            a->setVisible(item->visible);
+            a->setEnabled(item->enabled);
+            a->setStatusTip(platform::toQString(item->hint));
+            a->setToolTip(platform::toQString(item->hint));
+        }
+    }
+}
+
+void TMainForm::RefreshRecentProjectsMenu() {
+    recentProjectsMenu_ = DesignedRecentMenu();
+    FillRecentMenuAtStart(recentProjectsMenu_, settings_.ReopenProject);
+    SetRecentHints(recentProjectsMenu_, settings_.ReopenProject);
+    ApplyRecentMenu(recentProjectsMenu_, "reopenproj", "Ereopenproj");
+}
+
+void TMainForm::RefreshRecentFilesMenu() {
+    recentFilesMenu_ = DesignedRecentMenu();
+    FillRecentMenuAtStart(recentFilesMenu_, settings_.ReopenFile);
+    SetRecentHints(recentFilesMenu_, settings_.ReopenFile);
+    ApplyRecentMenu(recentFilesMenu_, "reopenfile", "Ereopenfile");
+}
+
+void TMainForm::RefreshRecentHints(bool store) {
+    SetRecentHints(recentProjectsMenu_, settings_.ReopenProject);
+    SetRecentHints(recentFilesMenu_, settings_.ReopenFile);
+    ApplyRecentMenu(recentProjectsMenu_, "reopenproj", "Ereopenproj");
+    ApplyRecentMenu(recentFilesMenu_, "reopenfile", "Ereopenfile");
+    if (store) SaveSettings();
+}
+
+void TMainForm::AddRecentProject(const std::string& path) {
+    if (!AddRecent(settings_.ReopenProject, path)) return;
+    FillRecentMenuAfterAdd(recentProjectsMenu_, settings_.ReopenProject);
+    RefreshRecentHints(true);
+}
+
+void TMainForm::AddRecentFile(const std::string& path) {
+    if (!AddRecent(settings_.ReopenFile, path)) return;
+    FillRecentMenuAfterAdd(recentFilesMenu_, settings_.ReopenFile);
+    RefreshRecentHints(true);
+}
+
+// ---- The project tree -----------------------------------------------------------------------------
+
+void TMainForm::RefreshProjectTree() {
+    if (!ProjectTreeView || !Project) return;
+    struct Group {
+        const char* text;
+        int code;
+    };
+    const Group groups[] = {{"Defines", kCodeNone}, {"Files", -1999}, {"Screens", -1997}, {"Ladder", -1998},
+                            {"Documentation", kCodeNone}};
+    std::map<std::string, bool> expanded;
+    for (int i = 0; i < ProjectTreeView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* g = ProjectTreeView->topLevelItem(i);
+        expanded[platform::fromQString(g->text(0))] = g->isExpanded();
+    }
+    ProjectTreeView->setUpdatesEnabled(false);
+    ProjectTreeView->clear();
+    NodeMap.fill(kCodeNone);
+    int position = 0;
+    auto add = [&](QTreeWidgetItem* parent, const std::string& text, int code, QStyle::StandardPixmap icon) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ProjectTreeView);
+        item->setText(0, platform::toQString(text));
+        item->setIcon(0, style()->standardIcon(icon));
+        item->setData(0, Qt::UserRole, code);
+        if (position < int(NodeMap.size())) NodeMap[size_t(position)] = code;
+        ++position;
+        return item;
+    };
+    Project->LadderNames.clear();
+    for (const Group& g : groups) {
+        QTreeWidgetItem* node = add(nullptr, g.text, g.code, QStyle::SP_DirIcon);
+        const std::string text = g.text;
+        auto file = [&](int i, bool withExtension) {
+            std::string name = platform::path::fileName(Project->GetFileName(i));
+            if (!withExtension) name = platform::path::baseName(name);
+            add(node, name, i, QStyle::SP_FileIcon);
+            return name;
+        };
+        if (text == "Defines") {
+            for (int k = 0; k < 8; ++k) add(node, kDefineNodes[k], -(k + 1), QStyle::SP_FileDialogDetailedView);
+        } else if (text == "Files") {
+            for (int i = 0; i < Project->EntryCount(); ++i) {
+                char kind = Project->GetFileKindAt(i), cat = Project->GetFileCategory(i);
+                if (kind != 'H' && kind != 'L' && kind != 'F' && cat != 'X' && cat != 'D') file(i, true);
+            }
+        } else if (text == "Screens") {
+            for (int i = 0; i < Project->EntryCount(); ++i)
+                if (Project->GetFileKindAt(i) == 'F') file(i, true);
+        } else if (text == "Ladder") {
+            for (bool sub : {false, true})
+                for (int i = 0; i < Project->EntryCount(); ++i)
+                    if (Project->GetFileKindAt(i) == 'L' && (Project->GetFileCategory(i) == 'S') == sub)
+                        Project->LadderNames.push_back(file(i, false));
+        } else {
+            for (int i = 0; i < Project->EntryCount(); ++i)
+                if (Project->GetFileCategory(i) == 'D') file(i, true);
+        }
+        bool expand = expanded[text] || (text == "Documentation" && ProjectTreeFlags[0]);
+        node->setExpanded(expand);
+    }
+    ProjectTreeFlags[0] = false;
+    ProjectTreeView->setUpdatesEnabled(true);
+}
+
+void TMainForm::ProjectTreeViewDblClick() {
+    QTreeWidgetItem* item = ProjectTreeView->currentItem();
+    if (!item) return;
+    SetStatus(2, "");
+    const int code = item->data(0, Qt::UserRole).toInt();
+    if (code < 0) {
+        if (code != kCodeNone) ShowNodeTarget(true, code);
+        return;
+    }
+    const std::string name = Project->GetFileName(code);
+    switch (Project->GetFileKindAt(code)) {
+        case 'L':
+            ladder_->OpenFile(name);
+            ShowNodeTarget(true, -1999);
+            ShowNodeTarget(true, -1998);
+            break;
+        case 'F':
+            screen_->OpenFile(name);
+            ShowNodeTarget(true, -1997);
+            break;
+        case 'Q':
+        case 'O': break;
+        default:
+            TextEditForm->OpenFile(name, -1);
+            ShowNodeTarget(true, -1999);
+    }
+}
+
+// ---- About box and developer form ---------------------------------------------------------------------
+
+void TMainForm::About1Click() {
+    TAboutForm about(*dialogs_, programDir_, {settings_.AboutTexts.begin(), settings_.AboutTexts.end()}, this);
+    QStringList lines = about.Memo1->toPlainText().split('\n');
+    if (lines.size() > 1) lines[1] += kVersionRelease;
+    about.Memo1->setPlainText(lines.join('\n'));
+    dialogs_->ExecDialog(about);
+}
+
+void TMainForm::but_debugClick() {
+    TdebugForm debug([this] { return TextEditForm ? TextEditForm->GetActiveEditor() : nullptr; }, this);
+    dialogs_->ExecDialog(debug);
+}
+
+}  // namespace qelmo

@@ -1,0 +1,408 @@
+// `TMainForm`: the IDE's main window. An MDI frame around the Code, Ladder
+// and Screen windows, with the menus, tool bar and palettes built from the
+// command table, the docking project manager, the message bar with the tab
+// set, the compiler output panel and the status bar. Its construction runs
+// the start steps on the splash; its first showing lays the children out and
+// opens the command line's files; its destruction writes the settings.
+//
+// The rules live in the plain shell core (settings, file commands, recent
+// lists, file names, command table); this class turns widgets into calls of
+// them. The neighbouring subsystems are reached through services.h.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qelmo/project/projectfile.h"
+#include "qelmo/project/veskproject.h"
+#include "qelmo/shell/filecommands.h"
+#include "qelmo/shell/idesettings.h"
+#include "qelmo/shell/options.h"
+#include "qelmo/shell/recentfiles.h"
+#include "qelmo/shell/toolbarinfo.h"
+#include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/shell/forms/services.h"
+
+class QAction;
+class QFrame;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPlainTextEdit;
+class QLineEdit;
+class QStatusBar;
+class QTabBar;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace qelmo {
+
+class ShellDialogService;
+class TTextEditForm;
+class TFifSynEdit;
+class TSplashForm;
+class TSaveWindow;
+class TNewFile;
+class TdebugForm;
+class CodeHostAdapter;
+class CodeWindowOps;
+class FilesHostAdapter;
+class WorkspaceAdapter;
+class QtButtonAdapter;
+class QtToolBarAdapter;
+
+// The application's title. It doubles as a flag: a start that ends on a
+// fatal template error empties it, and the main window then leaves the
+// stored settings alone.
+std::string& ApplicationTitle();
+
+// What the program entry gives the main window.
+struct MainFormSetup {
+    std::string programDir;                 // the program folder (config/, templates, manual/)
+    std::vector<std::string> args;          // files named on the command line
+    ShellDialogService* dialogs = nullptr;  // null: Qt's own dialogs
+    bool showSplash = true;
+    // Called after each move of the splash's progress bar with its label and position.
+    std::function<void(const std::string&, int)> splashObserver;
+    // The neighbours; null gives the stubs.
+    std::unique_ptr<LadderWindowService> ladder;
+    std::unique_ptr<ScreenWindowService> screen;
+    std::unique_ptr<BuildService> build;
+    std::unique_ptr<MonitorService> monitor;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(MainFormSetup setup, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // A fatal template error ended the start: the window must not be shown
+    // and the program ends with exit code 1.
+    bool StartFailed() const { return startFailed_; }
+
+    // ---- Fields (names as the settings and the other subsystems use them) ----
+    bool AlignProjManLeft() const { return state_.AlignProjManLeft; }
+    bool FirstStart = false;
+    std::vector<std::string> NewFileKinds;
+    std::string NewFileDefaultExt;
+    std::string NewFileDefaultName;
+    std::vector<std::string> HelpLinks;
+    std::string CurrentFolder;
+    std::vector<std::string> MonitorRequests;
+    std::vector<std::string> MonitorAddressMap;
+    std::vector<int> MonitorReplyLengths;
+    std::vector<std::string> MonitorRuns;
+    std::vector<std::string> WatchList;
+    bool MonitorConnected = false;
+    bool MonitorWaiting = false;
+    std::array<int, 3> MonitorCounters{};
+    bool SearchStarted = false;
+    std::string OldLadderName() const { return files_ ? files_->OldLadderName() : std::string(); }
+    std::unique_ptr<VeskProject> Project;
+    std::array<int, 2000> NodeMap{};
+    std::string DefaultOutput() const { return state_.DefaultOutput; }
+    std::unique_ptr<TVeskOptions> Options;
+    std::string TempFolder;
+    std::string ConfigFolder;
+    TFifSynEdit* SearchEditor = nullptr;
+    std::array<bool, 2> SearchFlags{};
+    int LadderGridMode = 1;
+    std::unique_ptr<VeskToolbarInfo> ToolbarInfo;
+    int SelectedNodeCode = 0;
+    std::array<bool, 2> ProjectTreeFlags{};
+    bool HintShown = false;
+    std::string EditorFontName;
+    int EditorFontSize = 10;
+    int EditorFontCharset = 0;
+    std::array<std::array<std::string, 10>, 5> ToolSettings;
+    bool UseProjectWorkingDirectory = false;
+    int ForcedProjManWidth = -1;
+    bool LadderInsertState = false;
+    NewProjectInfo NewForm;  // what the new-project wizard made last
+
+    ShellSettings& Settings() { return settings_; }
+    ProjectFileState& FileState() { return state_; }
+    FileCommands& Files() { return *files_; }
+    ShellDialogService& Dialogs() { return *dialogs_; }
+    const std::string& ProgramDir() const { return programDir_; }
+
+    // ---- Components (object names as the command table and the Parts give them) ----
+    QMdiArea* MDIClient = nullptr;
+    QWidget* ToolbarPanel = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    QWidget* Panel3 = nullptr;
+    QWidget* FindTextPanel = nullptr;
+    QWidget* ControlScroller = nullptr;
+    QWidget* ControlLadderScroller = nullptr;
+    QFrame* ledShape = nullptr;
+    QDockWidget* ProjInnerPanel = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QTreeWidget* ProjectTreeView = nullptr;
+    QTableWidget* PropGrid = nullptr;
+    QTableWidget* LadderGrid = nullptr;
+    QWidget* MessagePanel = nullptr;
+    QTabBar* TabSet1 = nullptr;
+    QWidget* OutputPanel = nullptr;
+    QTreeWidget* OutputListView = nullptr;
+    QPlainTextEdit* OutputMemo = nullptr;
+    QLineEdit* AuxFind = nullptr;
+    std::array<QLabel*, 7> StatusPanels{};
+    QTimer* SplashTimer = nullptr;
+    QTimer* SerialTimer = nullptr;
+    TTextEditForm* TextEditForm = nullptr;
+    TSaveWindow* SaveWindow = nullptr;
+    TNewFile* NewFile = nullptr;
+
+    QAction* Action(const std::string& name) const;
+    QMenu* Menu(const std::string& name) const;
+    QToolButton* ToolButton(const std::string& name) const;
+    LadderWindowService& Ladder() { return *ladder_; }
+    ScreenWindowService& Screen() { return *screen_; }
+    BuildService& Build() { return *build_; }
+    ChildWindowOps& CodeOps();
+
+    // ---- Operations other subsystems call ----
+    void ProjInnerPanelResize();
+    void ToolBar1Resize();
+    void HideSaveButtons(bool hide);
+    void MaximizeChildren();
+    void AlignProjectManager(bool force);
+    void ApplyBuildWindowLayout();
+    void RefreshProjectTree();
+    void ShowNodeTarget(bool switchTab, int code);
+    void ShowProjectControls();
+    void ResetProjectDefaults();
+    void SetCurrentFolder(const std::string& folder) { CurrentFolder = folder; }
+    std::string GetCurrentFolder() const { return CurrentFolder; }
+    bool FindProjectFile(const std::string& name) const;
+    bool FindProjectSourceFile(const std::string& name) const;
+    void AddRecentProject(const std::string& path);
+    void AddRecentFile(const std::string& path);
+    void RefreshRecentProjectsMenu();
+    void RefreshRecentFilesMenu();
+    void RefreshRecentHints(bool store);
+    bool OpenProject(const std::string& fileName);
+    bool SaveProject(const std::string& fileName);
+    bool SaveProjectIfNamed();
+    void SaveSettings();
+    void SetStatus(int panel, const QString& text);
+    QString StatusText(int panel) const;
+    // The editor settings the Code window reads, from the options.
+    const EditorOptions& CodeEditorOptions() const { return editorOptions_; }
+    void UpdateEditorOptions();
+
+public slots:
+    // Start-up and life cycle.
+    void FormShow();
+    void SplashTimerTimer();
+    void AppActivate();
+    void AppDeactivate();
+    // Layout (the project manager, tool bar, panels).
+    void PageControl1Change();
+    void SBPropOnOffClick();
+    void SBToolOnOffClick();
+    void Toolbar5Click();
+    void tbProjectAlignClick();
+    void Left1Click();
+    void Right1Click();
+    void TabBar1Click();
+    void StatusBar1Click();
+    void CodeWindowSidebar1Click();
+    void LargeIcons1Click();
+    void SmallIcons1Click();
+    void EditOptions1Click();
+    void ToolbarPopupPopup();
+    void ErrorWarningView1Click();
+    void RawOutputView1Click();
+    void MessagePanelResize();
+    void FormResize();
+    // Child windows.
+    void TabSet1Change(int index);
+    void Form1Click();
+    void Editor1Click();
+    void Ladder1Click();
+    void Tile1Click();
+    void Cascade1Click();
+    void Switch1Click();
+    // Routing.
+    void Undo1Click();
+    void Redo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void PlaceBookmark1Click();
+    void GoToNextBookmark1Click();
+    void ClearBookmarks1Click();
+    void N12Click();
+    void N21Click();
+    void QuickFunctionSearch1Click() {}
+    void ReplaceTextButtonClick() { Replace1Click(); }
+    void PrintButtonClick() { Print1Click(); }
+    void SpeedButton3Click();
+    void Help2Click();
+    void ReLink1Click() { Make1Click(); }
+    void FindDialogClose() { SearchFlags[0] = false; }
+    void CheckForUpdates1Click() {}
+    void SyncEditorEntryFlags();
+    // File commands.
+    void SpeedButton2Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void SaveProjectAs1Click();
+    void SaveAllButtonClick();
+    void Close1Click();
+    void CloseAll1Click();
+    void Exit1Click();
+    void OpenProject1Click();
+    void SaveProject1Click();
+    void reopenproj1Click();
+    void reopenfile1Click();
+    void About1Click();
+    void but_debugClick();
+    // The project tree.
+    void ProjectTreeViewDblClick();
+    void tbProjectRefreshClick() { RefreshProjectTree(); }
+    // Commands of the Code window's own subsystem.
+    void Reload1Click();
+    void Print1Click();
+    void PrintPreview1Click();
+    void PrintSetup1Click();
+    void PageSetup1Click();
+    void SelectAll1Click();
+    void GotoLine1Click();
+    void Upper1Click();
+    void Lower1Click();
+    void Invert1Click();
+    void FileInformation1Click();
+    void CommentCode1Click();
+    void ShiftRight1Click();
+    void ShiftLeft1Click();
+    void LanguageMenuClick();
+    void Find1Click() {}
+    void FindAgain1Click() {}
+    void Replace1Click() {}
+    void FindTextButtonClick() { Find1Click(); }
+    // Commands of the build and tools.
+    void Compile1Click();
+    void Make1Click();
+    void Rebuild1Click();
+    void BuildClick() { Rebuild1Click(); }
+    void RefreshSML();
+    void RunButtonClick();
+    void QelmomClick();
+    void QelmomButtonClick() { QelmomClick(); }
+    void Tool11Click();
+    void SBOutputOnOffClick();
+    void Output1Click();
+    void SpeedButton19Click();
+    // Commands of subsystems still to come (project membership, options,
+    // wizard, ladder palette, monitor).
+    void NewButtonClick() {}
+    void Options1Click() {}
+    void ProjectInfo1Click() {}
+    void Parameters1Click() {}
+    void ProjectOptionsClick() {}
+    void tbProjectNewClick() {}
+    void tbProjectAddClick() {}
+    void tbProjectDelClick() {}
+    void NewDocumentation1Click() {}
+    void AddDocumentation1Click() {}
+    void BasicHTMLPage1Click() {}
+    void LockControl1Click() {}
+    void MonitorStartClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    friend class CodeHostAdapter;
+    friend class FilesHostAdapter;
+    friend class WorkspaceAdapter;
+
+    // Construction (mainform.cpp).
+    void BuildForm();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildProjectManager();
+    void BuildBottomPanels();
+    void BuildStatusBar();
+    bool RunStartSteps();
+    void StartStep(int index);
+    bool LoadCodeBlocks();
+    bool LoadIHMBlocks();
+    void FailStart(const std::string& text);
+    void InitProjectManager();
+    void InitMonitor();
+    void InitGuiSettings();
+    void InitShortcuts();
+    void InitToolbar();
+    void InitMdiChilds();
+    void ApplyRememberedPanels(const RememberedPanels& p);
+    void OpenCommandLineFiles();
+    void ConnectHandler(QAction* action, const std::string& handler);
+    QToolButton* MakeButton(QWidget* parent, const char* name);
+    QMdiSubWindow* SubWindowOf(QWidget* w) const;
+    void ShowChild(QWidget* w);
+    void SetPageTabVisible(QWidget* page, bool visible);
+    bool PageTabVisible(QWidget* page) const;
+    void ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem);
+    TFifSynEdit* ActiveCodeEditor() const;
+    int SelectedTabKind() const;  // 0 Code, 1 Ladder, 2 Screen by the tab's text
+    void ProjManDockWidthTo(int width);
+
+    std::string programDir_;
+    std::vector<std::string> args_;
+    std::unique_ptr<ShellDialogService> ownDialogs_;
+    ShellDialogService* dialogs_ = nullptr;
+    bool showSplash_ = true;
+    std::function<void(const std::string&, int)> splashObserver_;
+    bool startFailed_ = false;
+    bool shown_ = false;
+    bool terminated_ = false;
+    ShellSettings settings_;
+    ProjectFileState state_;
+    EditorOptions editorOptions_;
+    RecentMenu recentProjectsMenu_;
+    RecentMenu recentFilesMenu_;
+    int rememberedProjManWidth_ = 168;
+    QPointer<TSplashForm> SplashForm;
+
+    std::unique_ptr<LadderWindowService> ladder_;
+    std::unique_ptr<ScreenWindowService> screen_;
+    std::unique_ptr<BuildService> build_;
+    std::unique_ptr<MonitorService> monitor_;
+    std::unique_ptr<CodeHostAdapter> codeHost_;
+    std::unique_ptr<CodeWindowOps> codeOps_;
+    std::unique_ptr<FilesHostAdapter> filesHost_;
+    std::unique_ptr<WorkspaceAdapter> workspace_;
+    std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<QtToolBarAdapter> toolBarAdapter_;
+    std::vector<std::unique_ptr<QtButtonAdapter>> buttonAdapters_;
+
+    std::map<std::string, QAction*> actions_;
+    std::map<std::string, QMenu*> menus_;
+    std::map<std::string, QToolButton*> buttons_;
+    std::map<std::string, QWidget*> spacers_;
+    QObject* currentSender_ = nullptr;  // the item or button whose handler runs
+};
+
+}  // namespace qelmo

@@ -1,0 +1,370 @@
+#include "qelmo/shell/forms/mainhosts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "platform/path.h"
+#include "platform/qt/qtext.h"
+#include "qelmo/editor/forms/editorcommands.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/texthelpers.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/recentfiles.h"
+
+namespace qelmo {
+namespace {
+
+// The Syntax Highlighting items in the order of LanguageMenuItem.
+constexpr const char* kLanguageItems[kLanguageMenuItemCount] = {
+    "Pascal1", "Fortran1", "Java1", "VB1",    "Css1",   "HTML1", "JavaScript1", "PHP1", "VBScript1", "XML1", "AWK1",
+    "Perl1",   "Python1",  "TclTk1", "FoxPro1", "SQL1", "Asm1",  "Ini1",        "QV1",  "C1",        "None1"};
+
+MessageButtons ButtonsOf(MessageChoice c) {
+    switch (c) {
+        case MessageChoice::Ok: return MessageButtons::Ok;
+        case MessageChoice::YesNo: return MessageButtons::YesNo;
+        case MessageChoice::YesNoCancel: break;
+    }
+    return MessageButtons::YesNoCancel;
+}
+
+MessageIcon IconOf(MessageKind k) {
+    switch (k) {
+        case MessageKind::Plain: return MessageIcon::None;
+        case MessageKind::Error: return MessageIcon::Error;
+        case MessageKind::Warning: return MessageIcon::Warning;
+        case MessageKind::Information: return MessageIcon::Information;
+        case MessageKind::Question: break;
+    }
+    return MessageIcon::Question;
+}
+
+}  // namespace
+
+// ---- The Code window's host --------------------------------------------------------------
+
+DialogService& CodeHostAdapter::Dialogs() { return f_.Dialogs(); }
+QString CodeHostAdapter::StatusText(int panel) const { return f_.StatusText(panel); }
+void CodeHostAdapter::SetStatusText(int panel, const QString& text) { f_.SetStatus(panel, text); }
+QString CodeHostAdapter::CodeTabText() const { return f_.TabSet1->tabText(0); }
+void CodeHostAdapter::SetCodeTabText(const QString& text) { f_.TabSet1->setTabText(0, text); }
+
+void CodeHostAdapter::SelectCodeTab() {
+    if (f_.TabSet1->currentIndex() != 0) f_.TabSet1->setCurrentIndex(0);
+}
+
+void CodeHostAdapter::CodeWindowActivated() {
+    f_.FindTextPanel->show();
+    f_.ControlScroller->hide();
+    f_.ControlLadderScroller->hide();
+    f_.ToolBar1Resize();
+}
+
+void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) { f_.SearchEditor = editor; }
+
+void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
+    for (int i = 0; i < kLanguageMenuItemCount; ++i)
+        if (QAction* a = f_.Action(kLanguageItems[i])) a->setChecked(i == item);
+}
+
+void CodeHostAdapter::StoreSidebarVisibility(bool visible) { f_.Settings().ShowCodeSidebar = visible; }
+QString CodeHostAdapter::ApplicationTitle() const { return platform::toQString(qelmo::ApplicationTitle()); }
+const EditorOptions& CodeHostAdapter::Options() const { return f_.CodeEditorOptions(); }
+int CodeHostAdapter::ProjectTabSizeOverride() const { return f_.Project ? f_.Project->OverrideTabSize : 0; }
+std::string CodeHostAdapter::TempFolder() const { return f_.TempFolder; }
+
+QString CodeHostAdapter::ShortenPath(const std::string& path, int limit) const {
+    return platform::toQString(qelmo::ShortenPath(path, limit));
+}
+
+bool CodeHostAdapter::IsFileToCopyIntoProject(const std::string& f) { return f_.Files().IsFileToCopyIntoProject(f); }
+int CodeHostAdapter::CopyFileIntoProjectFolder(const std::string& f) {
+    return f_.Files().CopyFileIntoProjectFolder(f);
+}
+bool CodeHostAdapter::IsProjectSourceFile(const std::string& f) { return f_.FindProjectSourceFile(f); }
+ClosedFileList* CodeHostAdapter::ClosedFileInfos() { return &f_.FileState().ClosedFileInfos; }
+
+// ---- The Code window for the file commands ----------------------------------------------------
+
+int CodeWindowOps::TabCount() const { return c_.PageCount(); }
+std::string CodeWindowOps::GetFileName(int tab) const { return c_.GetFileName(tab); }
+void CodeWindowOps::SetFileName(int tab, const std::string& f) { c_.SetFileName(tab, f); }
+int CodeWindowOps::ActiveTab() const { return c_.ActivePageIndex(); }
+
+void CodeWindowOps::ActivateTab(int tab) {
+    c_.SetActivePage(tab);
+    c_.EditorPageControlChange();
+}
+
+bool CodeWindowOps::HasEditor(int tab) const { return c_.GetEditor(tab) != nullptr; }
+
+bool CodeWindowOps::IsModified(int tab) const {
+    TFifSynEdit* e = c_.GetEditor(tab);
+    return e && e->Modified();
+}
+
+void CodeWindowOps::SetModified(int tab, bool modified) {
+    if (TFifSynEdit* e = c_.GetEditor(tab)) e->SetModified(modified);
+}
+
+int CodeWindowOps::SaveTab(int tab, bool ask) { return c_.SaveTabEx(tab, ask); }
+int CodeWindowOps::CloseTab(bool keep) { return c_.CloseTab(keep); }
+void CodeWindowOps::OpenFile(const std::string& f) { c_.OpenFile(f, -1); }
+void CodeWindowOps::UpdateCaption(int tab) { c_.UpdateTabCaption(tab); }
+
+void CodeWindowOps::UpdateStatus(int tab) {
+    TFifSynEdit* e = c_.GetEditor(tab);
+    c_.UpdateWindowCaption(e && e->Modified(), tab);
+}
+
+void CodeWindowOps::SetClosingForExit(bool on) { c_.SuppressSavePrompt = on; }
+
+// ---- The file commands' host ----------------------------------------------------------------
+
+int FilesHostAdapter::MessageBox(const std::string& text, const std::string& caption, MessageChoice choice,
+                                 MessageKind kind) {
+    return f_.Dialogs().MessageBox(platform::toQString(text), platform::toQString(caption), ButtonsOf(choice),
+                                   IconOf(kind));
+}
+
+int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) {
+    f_.SaveWindow->Fill(content);
+    return f_.Dialogs().ExecDialog(*f_.SaveWindow);
+}
+
+bool FilesHostAdapter::OpenFilesDialog(int filterIndex, std::vector<std::string>& files) {
+    return f_.Dialogs().OpenFilesDialog("Open", "Qelmo Files|*.qv|Qelmo Projects|*.qpj", filterIndex, true, files);
+}
+
+bool FilesHostAdapter::SaveProjectDialog(std::string& name) { return f_.Dialogs().SaveProjectDialog(name); }
+bool FilesHostAdapter::SaveFileDialog(std::string& name) { return f_.Dialogs().SaveFileDialog(name); }
+std::string FilesHostAdapter::ApplicationTitle() const { return qelmo::ApplicationTitle(); }
+int FilesHostAdapter::SelectedTab() const { return f_.TabSet1->currentIndex(); }
+
+std::string FilesHostAdapter::SelectedTabText() const {
+    int i = f_.TabSet1->currentIndex();
+    return i >= 0 ? platform::fromQString(f_.TabSet1->tabText(i)) : std::string();
+}
+
+void FilesHostAdapter::SelectTab(int tab) { f_.TabSet1->setCurrentIndex(tab); }
+void FilesHostAdapter::HideSaveButtons(bool hide) { f_.HideSaveButtons(hide); }
+bool FilesHostAdapter::CompileButtonVisible() const { return !f_.ToolButton("CompileButton")->isHidden(); }
+void FilesHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
+void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { f_.SetStatus(panel, platform::toQString(t)); }
+void FilesHostAdapter::SetCaption(const std::string& caption) { f_.setWindowTitle(platform::toQString(caption)); }
+std::string FilesHostAdapter::GetCurrentFolder() const { return f_.GetCurrentFolder(); }
+void FilesHostAdapter::StoreProjManOn() { f_.Settings().ProjManOn = !f_.ProjInnerPanel->isHidden(); }
+
+void FilesHostAdapter::ResetMonitorView() {
+    f_.SetPageTabVisible(f_.TabSheet1, true);
+    f_.SetPageTabVisible(f_.TabSheet2, true);
+    f_.SetPageTabVisible(f_.TabSheet3, true);
+    f_.SetPageTabVisible(f_.TabSheet4, false);
+    f_.WatchList.clear();
+    if (f_.monitor_) f_.monitor_->CloseProject();
+}
+
+void FilesHostAdapter::ShowNoProjectControls() {
+    f_.TextEditForm->EditorPageControlChange();
+    if (!f_.ProjInnerPanel->isHidden()) f_.SBPropOnOffClick();
+    f_.ToolButton("SBPropOnOff")->hide();
+    for (const char* m : {"Project1", "ProjectManager1"})
+        if (QMenu* menu = f_.Menu(m)) menu->menuAction()->setVisible(false);
+    f_.Action("ProjectManager2")->setVisible(false);
+    f_.ToolButton("SpeedButton12")->hide();
+    f_.TabSet1->hide();
+    QWidget* spacer = f_.spacers_["ToolSpacer04"];
+    f_.ToolButton("CompileButton")->move(spacer->x() + spacer->width(), f_.ToolButton("CompileButton")->y());
+    f_.ToolButton("BuildButton")->hide();
+    f_.ToolButton("CompileButton")->show();
+    if (QMdiSubWindow* sub = f_.MDIClient->activeSubWindow()) sub->showMaximized();
+}
+
+void FilesHostAdapter::Terminate() {
+    f_.terminated_ = true;
+    QCoreApplication::quit();
+}
+
+bool FilesHostAdapter::OpenProject(const std::string& f) { return f_.OpenProject(f); }
+bool FilesHostAdapter::SaveProject(const std::string& f) { return f_.SaveProject(f); }
+bool FilesHostAdapter::SaveProjectIfNamed() { return f_.SaveProjectIfNamed(); }
+void FilesHostAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProject(p); }
+void FilesHostAdapter::AddRecentFile(const std::string& p) { f_.AddRecentFile(p); }
+
+// ---- The project file's workspace --------------------------------------------------------------
+
+ProjectWorkspace::Window WorkspaceAdapter::SelectedWindow() const {
+    int i = f_.TabSet1->currentIndex();
+    if (i < 0) return Window::None;
+    QString t = f_.TabSet1->tabText(i);
+    if (t.contains("Code")) return Window::Code;
+    if (t.contains("Ladder")) return Window::Ladder;
+    if (t.contains("Screen")) return Window::Screen;
+    return Window::None;
+}
+
+void WorkspaceAdapter::SelectWindowTab(int tab) { f_.TabSet1->setCurrentIndex(tab); }
+int WorkspaceAdapter::CodeTabCount() const { return f_.TextEditForm->PageCount(); }
+std::string WorkspaceAdapter::CodeTabFile(int tab) const { return f_.TextEditForm->GetFileName(tab); }
+
+bool WorkspaceAdapter::CodeTabState(int tab, ClosedFileInfo& info) const {
+    TFifSynEdit* e = f_.TextEditForm->GetEditor(tab);
+    if (!e) return false;
+    info.CaretX = e->CaretX();
+    info.CaretY = e->CaretY();
+    info.TopLine = e->TopLine();
+    info.LeftChar = e->LeftChar();
+    for (int n = 0; n < 10; ++n) {
+        int x = 0, y = 0;
+        info.Bookmarks[size_t(n)] = e->GetBookMark(n, x, y) ? y : 0;
+    }
+    return true;
+}
+
+int WorkspaceAdapter::ActiveCodeTab() const { return f_.TextEditForm->ActivePageIndex(); }
+void WorkspaceAdapter::OpenCodeFile(const std::string& f) { f_.TextEditForm->OpenFile(f, -1); }
+
+void WorkspaceAdapter::SetActiveCodeEditorState(const ClosedFileInfo& info) {
+    TFifSynEdit* e = f_.TextEditForm->GetActiveEditor();
+    if (!e) return;
+    e->SetCaretXY({info.CaretX, info.CaretY});
+    e->SetTopLine(info.TopLine);
+    e->SetLeftChar(info.LeftChar);
+    for (int n = 0; n < 10; ++n)
+        if (info.Bookmarks[size_t(n)] > 0) e->SetBookMark(n, 1, info.Bookmarks[size_t(n)]);
+}
+
+int WorkspaceAdapter::LadderTabCount() const { return f_.Ladder().TabCount(); }
+std::string WorkspaceAdapter::LadderTabFile(int tab) const { return f_.Ladder().GetFileName(tab); }
+int WorkspaceAdapter::ActiveLadderTab() const { return f_.Ladder().ActiveTab(); }
+void WorkspaceAdapter::OpenLadder(const std::string& f) { f_.Ladder().OpenFile(f); }
+int WorkspaceAdapter::ScreenTabCount() const { return f_.Screen().TabCount(); }
+std::string WorkspaceAdapter::ScreenTabFile(int tab) const { return f_.Screen().GetFileName(tab); }
+bool WorkspaceAdapter::ScreenTabHasEditor(int tab) const { return f_.Screen().HasEditor(tab); }
+int WorkspaceAdapter::ActiveScreenTab() const { return f_.Screen().ActiveTab(); }
+void WorkspaceAdapter::LoadScreenSet(const std::string& f) { f_.Screen().OpenFile(f); }
+
+ProjectManagerPlacement WorkspaceAdapter::GetProjectManagerPlacement() const {
+    ProjectManagerPlacement p;
+    QDockWidget* d = f_.ProjInnerPanel;
+    p.visible = !d->isHidden();
+    p.docked = !d->isFloating();
+    QPoint origin = d->mapToGlobal(QPoint(0, 0));
+    p.x = origin.x();
+    p.y = origin.y();
+    p.w = d->width();
+    p.h = d->height();
+    return p;
+}
+
+int WorkspaceAdapter::ProjectManagerPage() const { return f_.PageControl1->currentIndex(); }
+
+void WorkspaceAdapter::ApplyProjectManagerPlacement(const ProjectManagerPlacement& p) {
+    QDockWidget* d = f_.ProjInnerPanel;
+    if (d->isHidden() == p.visible) f_.SBPropOnOffClick();
+    if (d->isFloating() && p.docked) {
+        d->setFloating(false);
+        if (p.w > 0) f_.ProjManDockWidthTo(p.w);
+    } else if (!d->isFloating() && !p.docked) {
+        d->setFloating(true);
+        d->setGeometry(p.x, p.y, std::max(p.w, 60), std::max(p.h, 60));
+    } else if (p.w > 0) {
+        f_.ProjManDockWidthTo(p.w);
+    }
+}
+
+void WorkspaceAdapter::UndockedSize(int& w, int& h) const {
+    w = f_.ProjInnerPanel->width();
+    h = f_.ProjInnerPanel->height();
+}
+
+void WorkspaceAdapter::SetAlignMenuChecks(bool left) {
+    f_.Action("Left1")->setChecked(left);
+    f_.Action("Right1")->setChecked(!left);
+}
+
+void WorkspaceAdapter::AlignProjectManager(bool) { f_.AlignProjectManager(false); }
+bool WorkspaceAdapter::ToolbarVisible() const { return !f_.ToolbarPanel->isHidden(); }
+
+void WorkspaceAdapter::SetToolbarVisible(bool visible) {
+    if (visible != !f_.ToolbarPanel->isHidden()) f_.SBToolOnOffClick();
+}
+
+int WorkspaceAdapter::CodeWindowState() const {
+    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    if (!sub) return 0;
+    return sub->isMaximized() ? 2 : sub->isMinimized() ? 1 : 0;
+}
+
+void WorkspaceAdapter::SetCodeWindowState(int state) {
+    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    if (!sub) return;
+    if (state == 2) sub->showMaximized();
+    else if (state == 1) sub->showMinimized();
+    else sub->showNormal();
+}
+
+void WorkspaceAdapter::CodeWindowBounds(int& l, int& t, int& w, int& h) const {
+    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    QRect r = sub ? sub->geometry() : QRect();
+    l = r.x();
+    t = r.y();
+    w = r.width();
+    h = r.height();
+}
+
+void WorkspaceAdapter::SetCodeWindowBounds(int l, int t, int w, int h) {
+    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    if (sub && w > 0 && h > 0 && !sub->isMaximized()) sub->setGeometry(l, t, w, h);
+}
+
+void WorkspaceAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProject(p); }
+void WorkspaceAdapter::SetCurrentFolder(const std::string& folder) { f_.SetCurrentFolder(folder); }
+void WorkspaceAdapter::ApplyEditorOptions() { f_.TextEditForm->Commands().ApplyEditorOptions(nullptr); }
+void WorkspaceAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
+void WorkspaceAdapter::ShowProjectControls() { f_.ShowProjectControls(); }
+void WorkspaceAdapter::SetCaption(const std::string& caption) { f_.setWindowTitle(platform::toQString(caption)); }
+void WorkspaceAdapter::SetStatusText(const std::string& text) { f_.SetStatus(2, platform::toQString(text)); }
+
+void WorkspaceAdapter::SetBusyCursor(bool busy) {
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+void WorkspaceAdapter::ShowError(const std::string& caption, const std::string& text) {
+    f_.Dialogs().MessageBox(platform::toQString(text), platform::toQString(caption), MessageButtons::Ok,
+                            MessageIcon::Error);
+}
+
+// ---- Tool buttons for the large/small record ------------------------------------------------------
+
+std::string QtButtonAdapter::Caption() const { return platform::fromQString(b_->text()); }
+
+void QtButtonAdapter::SetCaption(const std::string& caption) {
+    b_->setText(platform::toQString(caption));
+    b_->setToolButtonStyle(caption.empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+}
+
+int QtButtonAdapter::Width() const { return b_->width(); }
+void QtButtonAdapter::SetWidth(int width) { b_->resize(width, b_->height()); }
+
+void QtToolBarAdapter::SetButtonHeight(int height) {
+    buttonHeight_ = height;
+    for (QToolButton* b : bar_->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        b->resize(b->width(), height);
+}
+
+void QtToolBarAdapter::SetHeight(int height) { bar_->setFixedHeight(height); }
+
+}  // namespace qelmo

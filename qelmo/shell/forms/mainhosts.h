@@ -1,0 +1,177 @@
+// The main window seen through the interfaces of its neighbours: the Code
+// window's host, the Code window as the file commands see it, the file
+// commands' host, the project file's workspace, and the tool bar for the
+// large/small button record.
+#pragma once
+
+#include <QString>
+
+#include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/project/projectfile.h"
+#include "qelmo/shell/childwindow.h"
+#include "qelmo/shell/filecommands.h"
+#include "qelmo/shell/toolbarinfo.h"
+
+class QToolButton;
+class QWidget;
+
+namespace qelmo {
+
+class TMainForm;
+class TTextEditForm;
+
+class CodeHostAdapter : public TextEditHost {
+public:
+    explicit CodeHostAdapter(TMainForm& form) : f_(form) {}
+    DialogService& Dialogs() override;
+    QString StatusText(int panel) const override;
+    void SetStatusText(int panel, const QString& text) override;
+    QString CodeTabText() const override;
+    void SetCodeTabText(const QString& text) override;
+    void SelectCodeTab() override;
+    void CodeWindowActivated() override;
+    void RememberActiveEditor(TFifSynEdit* editor) override;
+    void CheckLanguageMenu(LanguageMenuItem item) override;
+    void StoreSidebarVisibility(bool visible) override;
+    QString ApplicationTitle() const override;
+    const EditorOptions& Options() const override;
+    int ProjectTabSizeOverride() const override;
+    std::string TempFolder() const override;
+    QString ShortenPath(const std::string& path, int limit) const override;
+    bool IsFileToCopyIntoProject(const std::string& fileName) override;
+    int CopyFileIntoProjectFolder(const std::string& fileName) override;
+    bool IsProjectSourceFile(const std::string& fileName) override;
+    ClosedFileList* ClosedFileInfos() override;
+
+private:
+    TMainForm& f_;
+};
+
+class CodeWindowOps : public ChildWindowOps {
+public:
+    explicit CodeWindowOps(TTextEditForm& code) : c_(code) {}
+    int TabCount() const override;
+    std::string GetFileName(int tab) const override;
+    void SetFileName(int tab, const std::string& fileName) override;
+    int ActiveTab() const override;
+    void ActivateTab(int tab) override;
+    bool HasEditor(int tab) const override;
+    bool IsModified(int tab) const override;
+    void SetModified(int tab, bool modified) override;
+    int SaveTab(int tab, bool ask) override;
+    int CloseTab(bool keep) override;
+    void OpenFile(const std::string& fileName) override;
+    void UpdateCaption(int tab) override;
+    void UpdateStatus(int tab) override;
+    void SetClosingForExit(bool on) override;
+
+private:
+    TTextEditForm& c_;
+};
+
+class FilesHostAdapter : public FileCommandsHost {
+public:
+    explicit FilesHostAdapter(TMainForm& form) : f_(form) {}
+    int MessageBox(const std::string& text, const std::string& caption, MessageChoice choice,
+                   MessageKind kind) override;
+    int ShowSaveWindow(const SaveWindowContent& content) override;
+    bool OpenFilesDialog(int filterIndex, std::vector<std::string>& files) override;
+    bool SaveProjectDialog(std::string& name) override;
+    bool SaveFileDialog(std::string& name) override;
+    std::string ApplicationTitle() const override;
+    int SelectedTab() const override;
+    std::string SelectedTabText() const override;
+    void SelectTab(int tab) override;
+    void HideSaveButtons(bool hide) override;
+    bool CompileButtonVisible() const override;
+    void RefreshProjectTree() override;
+    void SetStatusText(int panel, const std::string& text) override;
+    void SetCaption(const std::string& caption) override;
+    std::string GetCurrentFolder() const override;
+    void StoreProjManOn() override;
+    void ResetMonitorView() override;
+    void ShowNoProjectControls() override;
+    void Terminate() override;
+    bool OpenProject(const std::string& fileName) override;
+    bool SaveProject(const std::string& fileName) override;
+    bool SaveProjectIfNamed() override;
+    void AddRecentProject(const std::string& path) override;
+    void AddRecentFile(const std::string& path) override;
+
+private:
+    TMainForm& f_;
+};
+
+class WorkspaceAdapter : public ProjectWorkspace {
+public:
+    explicit WorkspaceAdapter(TMainForm& form) : f_(form) {}
+    Window SelectedWindow() const override;
+    void SelectWindowTab(int tab) override;
+    int CodeTabCount() const override;
+    std::string CodeTabFile(int tab) const override;
+    bool CodeTabState(int tab, ClosedFileInfo& info) const override;
+    int ActiveCodeTab() const override;
+    void OpenCodeFile(const std::string& fileName) override;
+    void SetActiveCodeEditorState(const ClosedFileInfo& info) override;
+    int LadderTabCount() const override;
+    std::string LadderTabFile(int tab) const override;
+    int ActiveLadderTab() const override;
+    void OpenLadder(const std::string& fileName) override;
+    int ScreenTabCount() const override;
+    std::string ScreenTabFile(int tab) const override;
+    bool ScreenTabHasEditor(int tab) const override;
+    int ActiveScreenTab() const override;
+    void LoadScreenSet(const std::string& fileName) override;
+    ProjectManagerPlacement GetProjectManagerPlacement() const override;
+    int ProjectManagerPage() const override;
+    void ApplyProjectManagerPlacement(const ProjectManagerPlacement& p) override;
+    void UndockedSize(int& w, int& h) const override;
+    void SetAlignMenuChecks(bool left) override;
+    void AlignProjectManager(bool left) override;
+    bool ToolbarVisible() const override;
+    void SetToolbarVisible(bool visible) override;
+    int CodeWindowState() const override;
+    void SetCodeWindowState(int state) override;
+    void CodeWindowBounds(int& l, int& t, int& w, int& h) const override;
+    void SetCodeWindowBounds(int l, int t, int w, int h) override;
+    void AddRecentProject(const std::string& path) override;
+    void SetCurrentFolder(const std::string& folder) override;
+    void ApplyEditorOptions() override;
+    void RefreshProjectTree() override;
+    void ShowProjectControls() override;
+    void SetCaption(const std::string& caption) override;
+    void SetStatusText(const std::string& text) override;
+    void SetBusyCursor(bool busy) override;
+    void ShowError(const std::string& caption, const std::string& text) override;
+
+private:
+    TMainForm& f_;
+};
+
+class QtButtonAdapter : public ToolButtonLike {
+public:
+    explicit QtButtonAdapter(QToolButton* b) : b_(b) {}
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    int Width() const override;
+    void SetWidth(int width) override;
+    QToolButton* Button() const { return b_; }
+
+private:
+    QToolButton* b_;
+};
+
+class QtToolBarAdapter : public ToolBarLike {
+public:
+    QtToolBarAdapter(QWidget* bar, QWidget* panel) : bar_(bar), panel_(panel) {}
+    int ButtonHeight() const override { return buttonHeight_; }
+    void SetButtonHeight(int height) override;
+    void SetHeight(int height) override;
+
+private:
+    QWidget* bar_;
+    QWidget* panel_;
+    int buttonHeight_ = 46;
+};
+
+}  // namespace qelmo

@@ -1,0 +1,600 @@
+// TMainForm: the layout of the panels, the tool bar and the project manager,
+// the child windows and the routing of commands to them.
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "platform/path.h"
+#include "platform/process.h"
+#include "platform/qt/qtext.h"
+#include "qelmo/editor/forms/editorcommands.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/shell/forms/mainform.h"
+
+namespace qelmo {
+namespace {
+
+constexpr const char* kLanguageItems[kLanguageMenuItemCount] = {
+    "Pascal1", "Fortran1", "Java1", "VB1",    "Css1",   "HTML1", "JavaScript1", "PHP1", "VBScript1", "XML1", "AWK1",
+    "Perl1",   "Python1",  "TclTk1", "FoxPro1", "SQL1", "Asm1",  "Ini1",        "QV1",  "C1",        "None1"};
+
+int RightOf(const QWidget* w) { return w->x() + w->width(); }
+
+}  // namespace
+
+// ---- Project manager pages -----------------------------------------------------------------
+
+void TMainForm::ProjInnerPanelResize() {
+    for (QTableWidget* grid : {PropGrid, LadderGrid}) {
+        if (grid->isHidden() || grid->columnCount() < 2) continue;
+        int width = grid->viewport()->width();
+        if (grid->columnWidth(0) < width) grid->setColumnWidth(1, std::max(0, width - grid->columnWidth(0) - 2));
+    }
+}
+
+void TMainForm::PageControl1Change() {
+    ProjInnerPanelResize();
+    HintShown = false;
+}
+
+void TMainForm::MessagePanelResize() {}
+
+void TMainForm::FormResize() { StatusPanels[1]->setFixedWidth(std::max(20, width() - 500)); }
+
+void TMainForm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    FormResize();
+    if (ToolBar1) {
+        ToolBar1->resize(std::max(ToolbarPanel->width(), 600), ToolBar1->height());
+        ToolBar1Resize();
+    }
+}
+
+// ---- Tool bar ------------------------------------------------------------------------------
+
+void TMainForm::ToolBar1Resize() {
+    QToolButton* compile = ToolButton("CompileButton");
+    QToolButton* build = ToolButton("BuildButton");
+    int x;
+    if (!compile->isHidden()) {
+        build->move(compile->x(), build->y());
+        x = compile->x();
+    } else {
+        compile->move(build->x(), compile->y());
+        x = build->x();
+    }
+    ToolButton("MakeButton")->move(x, ToolButton("MakeButton")->y());
+    ToolButton("RunButton")->move(x, ToolButton("RunButton")->y());
+    QWidget* s5 = spacers_["ToolSpacer05"];
+    QWidget* b3 = spacers_["ToolBevel03"];
+    QWidget* s6 = spacers_["ToolSpacer06"];
+    s5->move(x + compile->width(), s5->y());
+    b3->move(RightOf(s5), b3->y());
+    s6->move(RightOf(b3), s6->y());
+    Panel3->move(RightOf(s6), Panel3->y());
+    Panel3->resize(std::max(0, ToolBar1->width() - Panel3->x() - 8), Panel3->height());
+    for (QWidget* w : {FindTextPanel, ControlScroller, ControlLadderScroller}) w->resize(Panel3->size());
+}
+
+// The edit group from x: Search and Replace after the optional Cut, Copy, Paste.
+static void PlaceEditGroup(TMainForm& f, bool large) {
+    QToolButton* n = f.ToolButton("NewButton");
+    QToolButton* cut = f.ToolButton("CutButton");
+    QToolButton* copy = f.ToolButton("CopyButton");
+    QToolButton* paste = f.ToolButton("PasteButton");
+    QToolButton* search = f.ToolButton("NewFindTextButton");
+    QToolButton* replace = f.ToolButton("ReplaceTextButton");
+    QWidget* bevel = f.FindTextPanel->findChild<QWidget*>("ToolBevel04");
+    const QSize size = n->size();
+    int x = 0;
+    for (auto [b, caption] : {std::pair{cut, "Cut"}, std::pair{copy, "Copy"}, std::pair{paste, "Paste"}}) {
+        b->setGeometry(x, 0, size.width(), size.height());
+        b->setText(large ? caption : "");
+        b->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        x += size.width() + 1;
+    }
+    if (!cut->isHidden()) {
+        bevel->setGeometry(RightOf(paste) + 4, 0, 2, size.height());
+        x = RightOf(bevel) + 4;
+    } else {
+        x = 0;
+    }
+    if (!large) bevel->setVisible(!cut->isHidden());
+    for (auto [b, caption] : {std::pair{search, "Search"}, std::pair{replace, "Replace"}}) {
+        b->setGeometry(x, 0, size.width(), size.height());
+        b->setText(large ? caption : "");
+        b->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        x = RightOf(b);
+    }
+}
+
+void TMainForm::LargeIcons1Click() {
+    ToolbarInfo->ShowCaptions();
+    PlaceEditGroup(*this, true);
+    ToolbarPanel->setFixedHeight(55);
+    for (const char* n : {"LargeIcons1", "LargeIcons2"}) Action(n)->setChecked(true);
+    for (const char* n : {"SmallIcons1", "SmallIcons2"}) Action(n)->setChecked(false);
+}
+
+void TMainForm::SmallIcons1Click() {
+    ToolbarInfo->HideCaptions();
+    PlaceEditGroup(*this, false);
+    ToolbarPanel->setFixedHeight(50);
+    for (const char* n : {"LargeIcons1", "LargeIcons2"}) Action(n)->setChecked(false);
+    for (const char* n : {"SmallIcons1", "SmallIcons2"}) Action(n)->setChecked(true);
+}
+
+void TMainForm::EditOptions1Click() {
+    QToolButton* cut = ToolButton("CutButton");
+    QWidget* bevel = FindTextPanel->findChild<QWidget*>("ToolBevel04");
+    int x;
+    if (!cut->isHidden()) {
+        for (QWidget* w : {static_cast<QWidget*>(cut), static_cast<QWidget*>(ToolButton("CopyButton")),
+                           static_cast<QWidget*>(ToolButton("PasteButton")), bevel})
+            w->hide();
+        for (const char* n : {"EditOptions1", "EditOptions2"}) Action(n)->setChecked(false);
+        x = 0;
+    } else {
+        for (QWidget* w : {static_cast<QWidget*>(cut), static_cast<QWidget*>(ToolButton("CopyButton")),
+                           static_cast<QWidget*>(ToolButton("PasteButton")), bevel})
+            w->show();
+        for (const char* n : {"EditOptions1", "EditOptions2"}) Action(n)->setChecked(true);
+        bevel->move(RightOf(ToolButton("PasteButton")) + 4, bevel->y());
+        x = RightOf(bevel) + 4;
+    }
+    QToolButton* search = ToolButton("NewFindTextButton");
+    search->move(x, search->y());
+    ToolButton("ReplaceTextButton")->move(RightOf(search), search->y());
+}
+
+void TMainForm::ToolbarPopupPopup() { Action("EditOptions2")->setVisible(!FindTextPanel->isHidden()); }
+
+void TMainForm::SBToolOnOffClick() {
+    bool show = ToolbarPanel->isHidden();
+    ToolbarPanel->setVisible(show);
+    if (auto* host = findChild<QToolBar*>("CoolBar1")) host->setVisible(show);
+}
+
+void TMainForm::Toolbar5Click() {
+    ToolbarPanel->hide();
+    if (auto* host = findChild<QToolBar*>("CoolBar1")) host->hide();
+}
+
+void TMainForm::HideSaveButtons(bool hide) {
+    QToolButton* save = ToolButton("SaveButton");
+    QToolButton* saveAll = ToolButton("SaveAllButton");
+    save->setVisible(!hide);
+    Action("Save1")->setVisible(!hide);
+    saveAll->move(hide ? save->x() : save->x() + saveAll->width(), saveAll->y());
+    QWidget* bevel = spacers_["ToolBevel01"];
+    bevel->move(RightOf(saveAll), bevel->y());
+}
+
+// ---- Panels ------------------------------------------------------------------------------------
+
+void TMainForm::TabBar1Click() {
+    bool show = MessagePanel->isHidden();
+    MessagePanel->setVisible(show);
+    for (const char* n : {"TabBar1", "TabBar2"}) Action(n)->setChecked(show);
+}
+
+void TMainForm::StatusBar1Click() {
+    bool show = statusBar()->isHidden();
+    statusBar()->setVisible(show);
+    for (const char* n : {"StatusBar1", "StatusBar2"}) Action(n)->setChecked(show);
+}
+
+void TMainForm::CodeWindowSidebar1Click() {
+    QWidget* side = TextEditForm->SideBarPanel();
+    side->setVisible(side->isHidden());
+    Action("CodeWindowSidebar1")->setChecked(!side->isHidden());
+    settings_.ShowCodeSidebar = !side->isHidden();
+}
+
+void TMainForm::ErrorWarningView1Click() {
+    OutputMemo->hide();
+    OutputListView->show();
+    Action("ErrorWarningView1")->setChecked(true);
+    Action("RawOutputView1")->setChecked(false);
+}
+
+void TMainForm::RawOutputView1Click() {
+    OutputListView->hide();
+    OutputMemo->show();
+    Action("ErrorWarningView1")->setChecked(false);
+    Action("RawOutputView1")->setChecked(true);
+}
+
+void TMainForm::ApplyBuildWindowLayout() { build_->ApplyBuildWindowLayout(Options->BuildLogo); }
+
+// ---- Project manager docking ----------------------------------------------------------------------
+
+void TMainForm::ProjManDockWidthTo(int width) {
+    if (!ProjInnerPanel->isFloating()) resizeDocks({ProjInnerPanel}, {width}, Qt::Horizontal);
+    else ProjInnerPanel->resize(width, ProjInnerPanel->height());
+}
+
+void TMainForm::SBPropOnOffClick() {
+    if (!ProjInnerPanel->isHidden()) rememberedProjManWidth_ = std::max(rememberedProjManWidth_, ProjInnerPanel->width());
+    bool show = ProjInnerPanel->isHidden() || ProjInnerPanel->width() < 6;
+    ProjInnerPanel->setVisible(show);
+    if (show) {
+        ForcedProjManWidth = rememberedProjManWidth_;
+        ProjManDockWidthTo(rememberedProjManWidth_);
+        AlignProjectManager(true);
+        ForcedProjManWidth = -1;
+    }
+}
+
+void TMainForm::AlignProjectManager(bool force) {
+    const bool left = state_.AlignProjManLeft;
+    Qt::DockWidgetArea area = dockWidgetArea(ProjInnerPanel);
+    QToolButton* align = ToolButton("tbProjectAlign");
+    if (left && (force || area != Qt::LeftDockWidgetArea)) {
+        addDockWidget(Qt::LeftDockWidgetArea, ProjInnerPanel);
+        align->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+        align->setToolTip("Align Project Manager Right");
+        Action("Left1")->setChecked(true);
+        Action("Right1")->setChecked(false);
+    } else if (!left && (force || area != Qt::RightDockWidgetArea)) {
+        addDockWidget(Qt::RightDockWidgetArea, ProjInnerPanel);
+        align->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+        align->setToolTip("Align Project Manager Left");
+        Action("Left1")->setChecked(false);
+        Action("Right1")->setChecked(true);
+    }
+}
+
+void TMainForm::Left1Click() {
+    state_.AlignProjManLeft = true;
+    AlignProjectManager(false);
+    Action("Left1")->setChecked(true);
+    Action("Right1")->setChecked(false);
+}
+
+void TMainForm::Right1Click() {
+    state_.AlignProjManLeft = false;
+    AlignProjectManager(false);
+    Action("Left1")->setChecked(false);
+    Action("Right1")->setChecked(true);
+}
+
+void TMainForm::tbProjectAlignClick() {
+    state_.AlignProjManLeft = !state_.AlignProjManLeft;
+    AlignProjectManager(true);
+}
+
+void TMainForm::ShowProjectControls() {
+    ToolButton("SBPropOnOff")->show();
+    Menu("Project1")->menuAction()->setVisible(true);
+    Menu("ProjectManager1")->menuAction()->setVisible(true);
+    Action("ProjectManager2")->setVisible(true);
+    ToolButton("SpeedButton12")->show();
+    TabSet1->show();
+    QWidget* spacer = spacers_["ToolSpacer04"];
+    QToolButton* build = ToolButton("BuildButton");
+    build->move(RightOf(spacer), build->y());
+    build->show();
+    ToolButton("CompileButton")->hide();
+}
+
+// ---- Child windows -----------------------------------------------------------------------------------
+
+int TMainForm::SelectedTabKind() const {
+    int i = TabSet1->currentIndex();
+    QString t = i >= 0 ? TabSet1->tabText(i) : QString();
+    if (t.contains("Code")) return 0;
+    if (t.contains("Ladder")) return 1;
+    if (t.contains("Screen")) return 2;
+    return 0;
+}
+
+void TMainForm::ShowChild(QWidget* w) {
+    QMdiSubWindow* sub = SubWindowOf(w);
+    if (!sub) return;
+    sub->move(0, 0);
+    sub->show();
+    sub->showMaximized();
+    MDIClient->setActiveSubWindow(sub);
+}
+
+void TMainForm::TabSet1Change(int index) {
+    if (!TextEditForm || index < 0) return;
+    QString text = TabSet1->tabText(index);
+    int kind = text.contains("Code") ? 0 : text.contains("Ladder") ? 1 : text.contains("Screen") ? 2 : 0;
+    QWidget* child = kind == 0 ? static_cast<QWidget*>(TextEditForm) : kind == 1 ? ladder_->Widget() : screen_->Widget();
+    ShowChild(child);
+    if (kind == 0) {
+        SetPageTabVisible(TabSheet1, false);
+        SetPageTabVisible(TabSheet2, false);
+    } else if (kind == 1) {
+        SetPageTabVisible(TabSheet1, false);
+        SetPageTabVisible(TabSheet2, true);
+        LadderGrid->setEnabled(true);
+    } else {
+        SetPageTabVisible(TabSheet1, true);
+        SetPageTabVisible(TabSheet2, false);
+        for (const char* n : {"FontLabel", "SpinGridSize", "SpinMargin", "PropGrid", "ComboBoxItems"})
+            if (auto* w = TabSheet1->findChild<QWidget*>(n)) w->setEnabled(true);
+        for (const char* n : {"CheckBoxSnap", "CheckBoxHandles", "Button1", "AdvButton", "SpeedButton1"})
+            if (auto* w = TabSheet1->findChild<QWidget*>(n)) w->setEnabled(false);
+    }
+    if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
+    ShowNodeTarget(false, kind == 0 ? -1999 : kind == 1 ? -1998 : -1997);
+}
+
+void TMainForm::ShowNodeTarget(bool switchTab, int code) {
+    if (code == -1999) {
+        if (switchTab && TabSet1->currentIndex() != 0) TabSet1->setCurrentIndex(0);
+        return;
+    }
+    if (code == -1998 || code == -1997) {
+        const bool ladder = code == -1998;
+        QWidget* show = ladder ? ControlLadderScroller : ControlScroller;
+        QWidget* other = ladder ? ControlScroller : ControlLadderScroller;
+        if (show->isHidden() || !other->isHidden() || !FindTextPanel->isHidden()) {
+            show->show();
+            other->hide();
+            FindTextPanel->hide();
+            ToolButton(ladder ? "SpeedButton4" : "SBPointer")->setChecked(true);
+            if (switchTab) ToolBar1Resize();
+        }
+        if (switchTab && TabSet1->currentIndex() != (ladder ? 1 : 2)) TabSet1->setCurrentIndex(ladder ? 1 : 2);
+        return;
+    }
+    // A define table node: the define table editor comes with its own subsystem.
+}
+
+void TMainForm::Form1Click() {
+    TabSet1->setCurrentIndex(2);
+    ShowChild(screen_->Widget());
+}
+
+void TMainForm::Editor1Click() {
+    TabSet1->setCurrentIndex(0);
+    ShowChild(TextEditForm);
+}
+
+void TMainForm::Ladder1Click() {
+    TabSet1->setCurrentIndex(1);
+    ShowChild(ladder_->Widget());
+}
+
+void TMainForm::Tile1Click() { MDIClient->tileSubWindows(); }
+void TMainForm::Cascade1Click() { MDIClient->cascadeSubWindows(); }
+void TMainForm::Switch1Click() { MDIClient->activateNextSubWindow(); }
+
+void TMainForm::MaximizeChildren() {
+    if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) {
+        sub->showMaximized();
+        if (QMdiSubWindow* code = SubWindowOf(TextEditForm)) code->showMaximized();
+    }
+}
+
+// ---- Routing of the edit commands --------------------------------------------------------------------
+
+TFifSynEdit* TMainForm::ActiveCodeEditor() const {
+    return TextEditForm ? TextEditForm->GetEditor(TextEditForm->ActivePageIndex()) : nullptr;
+}
+
+void TMainForm::Undo1Click() {
+    switch (SelectedTabKind()) {
+        case 0:
+            if (TFifSynEdit* e = ActiveCodeEditor()) e->undo();
+            break;
+        case 1:
+            if (ladder_->HasActiveEditor()) ladder_->Undo();
+            break;
+        default:
+            if (screen_->HasActiveEditor()) screen_->Undo();
+    }
+}
+
+void TMainForm::Redo1Click() {
+    switch (SelectedTabKind()) {
+        case 0:
+            if (TFifSynEdit* e = ActiveCodeEditor()) e->redo();
+            break;
+        case 1:
+            if (ladder_->HasActiveEditor()) ladder_->Redo();
+            break;
+        default:
+            if (screen_->HasActiveEditor()) screen_->Redo();
+    }
+}
+
+void TMainForm::Cut1Click() {
+    if (TextEditForm->ActivePageIndex() >= 0) {
+        TFifSynEdit* e = ActiveCodeEditor();
+        if (!e) return;
+        // With the find-and-replace dialog open, its focused box cuts instead.
+        if (SearchFlags[1]) {
+            if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+                box->cut();
+                return;
+            }
+        }
+        AuxFind->setText(platform::toQString(e->SelText()));
+        e->cut();
+    } else if (ladder_->TabCount() > 0) {
+        ladder_->Cut();
+    } else if (screen_->TabCount() > 0) {
+        screen_->CopyButtonClick();
+    }
+}
+
+void TMainForm::Copy1Click() {
+    if (TextEditForm->ActivePageIndex() >= 0) {
+        if (TFifSynEdit* e = ActiveCodeEditor()) e->copy();
+    } else if (ladder_->TabCount() > 0) {
+        ladder_->Copy();
+    } else if (screen_->TabCount() > 0) {
+        screen_->CopyButtonClick();
+    }
+}
+
+void TMainForm::Paste1Click() {
+    if (TextEditForm->ActivePageIndex() >= 0) {
+        if (TFifSynEdit* e = ActiveCodeEditor()) e->paste();
+    } else if (ladder_->TabCount() > 0) {
+        ladder_->Paste();
+    } else if (screen_->TabCount() > 0) {
+        screen_->CopyButtonClick();
+    }
+}
+
+// ---- Bookmarks of the Code window ------------------------------------------------------------------
+
+void TMainForm::PlaceBookmark1Click() {
+    TFifSynEdit* e = ActiveCodeEditor();
+    if (!e) return;
+    const int line = e->CaretY();
+    for (int n = 0; n < 10; ++n) {
+        int x = 0, y = 0;
+        if (e->GetBookMark(n, x, y) && y == line) {
+            e->ClearBookMark(n);
+            return;
+        }
+    }
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
+        int x = 0, y = 0;
+        if (!e->GetBookMark(n, x, y)) {
+            e->SetBookMark(n, e->CaretX(), line);
+            return;
+        }
+    }
+}
+
+void TMainForm::GoToNextBookmark1Click() {
+    TFifSynEdit* e = ActiveCodeEditor();
+    if (!e) return;
+    const int line = e->CaretY();
+    int below = 0, top = 0;
+    for (int n = 0; n < 10; ++n) {
+        int x = 0, y = 0;
+        if (!e->GetBookMark(n, x, y)) continue;
+        if (y > line && (below == 0 || y < below)) below = y;
+        if (top == 0 || y < top) top = y;
+    }
+    int target = below ? below : top;
+    if (target) e->SetCaretXY({1, target});
+}
+
+void TMainForm::ClearBookmarks1Click() {
+    if (TFifSynEdit* e = ActiveCodeEditor())
+        for (int n = 0; n < 10; ++n) e->ClearBookMark(n);
+}
+
+void TMainForm::N12Click() {
+    TFifSynEdit* e = ActiveCodeEditor();
+    auto* item = qobject_cast<QAction*>(currentSender_);
+    if (e && item) e->SetBookMark(item->data().toInt(), e->CaretX(), e->CaretY());
+}
+
+void TMainForm::N21Click() {
+    TFifSynEdit* e = ActiveCodeEditor();
+    auto* item = qobject_cast<QAction*>(currentSender_);
+    if (e && item) e->GotoBookMark(item->data().toInt());
+}
+
+// ---- Other commands ----------------------------------------------------------------------------------
+
+void TMainForm::SpeedButton3Click() {
+    QToolButton* open = ToolButton("OpenButton");
+    Menu("RecentsPopup")->popup(open->mapToGlobal(QPoint(0, open->height())));
+}
+
+void TMainForm::Help2Click() {
+    std::string error;
+    platform::startDetached({"xdg-open", platform::path::join(programDir_, "manual/QV-Man.htm")}, "", error);
+}
+
+void TMainForm::SyncEditorEntryFlags() {
+    for (int i = 0; i < TextEditForm->PageCount(); ++i) {
+        const std::string name = TextEditForm->GetFileName(i);
+        if (!files_->IsFileToCopyIntoProject(name)) continue;
+        int entry = Project->FindFile(name);
+        TFifSynEdit* e = TextEditForm->GetEditor(i);
+        if (entry >= 0 && e && size_t(entry) < Project->EntryFlags.size()) e->WasModified = Project->EntryFlags[size_t(entry)] != 0;
+    }
+}
+
+void TMainForm::Reload1Click() { TextEditForm->Commands().Reload1Click(); }
+void TMainForm::Print1Click() { TextEditForm->Commands().Print1Click(); }
+void TMainForm::PrintPreview1Click() { TextEditForm->Commands().PrintPreview1Click(); }
+void TMainForm::PrintSetup1Click() { TextEditForm->Commands().PrintSetup1Click(); }
+void TMainForm::PageSetup1Click() { TextEditForm->Commands().PageSetup1Click(); }
+void TMainForm::SelectAll1Click() { TextEditForm->Commands().SelectAll1Click(); }
+void TMainForm::GotoLine1Click() { TextEditForm->Commands().GotoLine1Click(); }
+void TMainForm::Upper1Click() { TextEditForm->Commands().Upper1Click(); }
+void TMainForm::Lower1Click() { TextEditForm->Commands().Lower1Click(); }
+void TMainForm::Invert1Click() { TextEditForm->Commands().Invert1Click(); }
+void TMainForm::CommentCode1Click() { TextEditForm->Commands().CommentCode1Click(); }
+void TMainForm::ShiftRight1Click() { TextEditForm->Commands().ShiftRight1Click(); }
+void TMainForm::ShiftLeft1Click() { TextEditForm->Commands().ShiftLeft1Click(); }
+void TMainForm::FileInformation1Click() {}
+
+void TMainForm::LanguageMenuClick() {
+    auto* item = qobject_cast<QAction*>(currentSender_);
+    if (!item) return;
+    for (int i = 0; i < kLanguageMenuItemCount; ++i)
+        if (item->objectName() == kLanguageItems[i])
+            TextEditForm->Commands().LanguageMenuClick(static_cast<LanguageMenuItem>(i));
+}
+
+void TMainForm::Compile1Click() {
+    if (Project->EntryCount() == 0 && TextEditForm->PageCount() == 0) return;
+    ResetProjectDefaults();
+    build_->Compile();
+}
+
+void TMainForm::Make1Click() {
+    if (Project->EntryCount() > 0) build_->Make();
+}
+
+void TMainForm::Rebuild1Click() { build_->Rebuild(); }
+
+void TMainForm::RefreshSML() {
+    files_->SaveAllFiles(-1);
+    Rebuild1Click();
+}
+
+void TMainForm::RunButtonClick() { build_->Run(); }
+void TMainForm::QelmomClick() { build_->Download(); }
+
+void TMainForm::Tool11Click() {
+    if (auto* item = qobject_cast<QAction*>(currentSender_)) build_->RunTool(item->data().toInt());
+}
+
+void TMainForm::SBOutputOnOffClick() { Output1Click(); }
+
+void TMainForm::Output1Click() {
+    OutputPanel->setVisible(OutputPanel->isHidden());
+    build_->ToggleOutputPanel();
+}
+
+void TMainForm::SpeedButton19Click() {
+    if (OutputListView->isHidden()) ErrorWarningView1Click();
+    else RawOutputView1Click();
+    build_->SwitchOutputView();
+}
+
+void TMainForm::MonitorStartClick() { monitor_->MonitorStartClick(); }
+
+}  // namespace qelmo

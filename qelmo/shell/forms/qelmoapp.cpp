@@ -1,0 +1,45 @@
+#include "qelmo/shell/forms/qelmoapp.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "platform/path.h"
+#include "platform/qt/qtext.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/shell/version.h"
+
+namespace qelmo {
+
+bool ShowVersionWhenAsked(const std::vector<std::string>& args, DialogService& dialogs) {
+    if (!IsVersionSwitch(args)) return false;
+    dialogs.MessageBox(platform::toQString(VersionNotice()), "Notice", MessageButtons::Ok, MessageIcon::None);
+    return true;
+}
+
+int RunQelmo(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    {
+        TQtShellDialogs dialogs(nullptr);
+        if (ShowVersionWhenAsked(args, dialogs)) return 0;
+    }
+    ApplicationTitle() = kApplicationTitle;
+    QApplication::setApplicationDisplayName(kApplicationTitle);
+    try {
+        MainFormSetup setup;
+        setup.programDir = platform::path::programDir();
+        setup.args = args;
+        auto form = std::make_unique<TMainForm>(std::move(setup));
+        if (form->StartFailed()) return 1;
+        form->show();
+        app.exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, kApplicationTitle, QString::fromLocal8Bit(e.what()));
+    }
+    return 0;
+}
+
+}  // namespace qelmo

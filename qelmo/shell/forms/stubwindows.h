@@ -1,0 +1,88 @@
+// Stand-ins for the Ladder and Screen windows, the build and the monitor,
+// until their subsystems bring the real ones: MDI children with a page per
+// open file, and tools that do nothing.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+#include "qelmo/shell/forms/services.h"
+
+class QTabWidget;
+
+namespace qelmo {
+
+// One window kind: a page control with a page per file, nothing to edit.
+class TStubChildForm : public QWidget {
+    Q_OBJECT
+public:
+    TStubChildForm(const QString& caption, const QString& pagesName, QWidget* parent = nullptr);
+    QTabWidget* Pages() const { return pages_; }
+
+    int TabCount() const;
+    std::string GetFileName(int tab) const;
+    void SetFileName(int tab, const std::string& fileName);
+    int ActiveTab() const;
+    void ActivateTab(int tab);
+    int CloseTab(bool keep);
+    void OpenFile(const std::string& fileName);
+    void UpdateCaption(int tab);
+
+private:
+    QTabWidget* pages_;
+    std::vector<std::string> files_;
+};
+
+class TStubLadderWindow : public LadderWindowService {
+public:
+    TStubLadderWindow();
+    ~TStubLadderWindow() override;
+    QWidget* Widget() override { return form_; }
+    int TabCount() const override { return form_->TabCount(); }
+    std::string GetFileName(int tab) const override { return form_->GetFileName(tab); }
+    void SetFileName(int tab, const std::string& f) override { form_->SetFileName(tab, f); }
+    int ActiveTab() const override { return form_->ActiveTab(); }
+    void ActivateTab(int tab) override { form_->ActivateTab(tab); }
+    bool HasEditor(int) const override { return true; }
+    bool IsModified(int) const override { return false; }
+    void SetModified(int, bool) override {}
+    int SaveTab(int, bool) override { return kAnswerNo; }
+    int CloseTab(bool keep) override { return form_->CloseTab(keep); }
+    void OpenFile(const std::string& f) override { form_->OpenFile(f); }
+    void UpdateCaption(int tab) override { form_->UpdateCaption(tab); }
+    void UpdateStatus(int) override {}
+
+private:
+    QPointer<TStubChildForm> form_;
+};
+
+class TStubScreenWindow : public ScreenWindowService {
+public:
+    TStubScreenWindow();
+    ~TStubScreenWindow() override;
+    QWidget* Widget() override { return form_; }
+    int TabCount() const override { return form_->TabCount(); }
+    std::string GetFileName(int tab) const override { return form_->GetFileName(tab); }
+    void SetFileName(int tab, const std::string& f) override { form_->SetFileName(tab, f); }
+    int ActiveTab() const override { return form_->ActiveTab(); }
+    void ActivateTab(int tab) override { form_->ActivateTab(tab); }
+    bool HasEditor(int) const override { return true; }
+    bool IsModified(int) const override { return false; }
+    void SetModified(int, bool) override {}
+    int SaveTab(int, bool) override { return kAnswerNo; }
+    int CloseTab(bool keep) override { return form_->CloseTab(keep); }
+    void OpenFile(const std::string& f) override { form_->OpenFile(f); }
+    void UpdateCaption(int tab) override { form_->UpdateCaption(tab); }
+    void UpdateStatus(int) override {}
+
+private:
+    QPointer<TStubChildForm> form_;
+};
+
+class TStubBuild : public BuildService {
+public:
+    std::string ChooseTempFolder() override;
+};
+
+}  // namespace qelmo

@@ -1,0 +1,60 @@
+// The dialog service with scripted answers, for the main window's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qtext.h"
+#include "qelmo/shell/forms/shelldialogs.h"
+
+namespace qelmo::testing_support {
+
+class FakeShellDialogs : public ShellDialogService {
+public:
+    std::deque<int> answers;                 // message boxes, in order
+    std::vector<std::string> messages;       // "caption|text"
+    std::deque<std::string> saveNames;       // "" cancels
+    std::deque<std::vector<std::string>> openChoices;
+    std::function<int(QDialog&)> onExec;     // modal dialogs; none answers Cancel
+    std::vector<std::string> execs;          // object names of the dialogs shown
+
+    int MessageBox(const QString& text, const QString& caption, MessageButtons, MessageIcon) override {
+        messages.push_back(platform::fromQString(caption + "|" + text));
+        if (answers.empty()) return kOk;
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool SaveFileDialog(std::string& fileName) override { return Next(fileName); }
+    bool SaveProjectDialog(std::string& name) override { return Next(name); }
+    int ExecDialog(QDialog& dialog) override {
+        execs.push_back(dialog.objectName().toStdString());
+        return onExec ? onExec(dialog) : 2;
+    }
+    bool PrintDialog(TSourcePrint&, int, int) override { return false; }
+    void PrintPreview(TSourcePrint&) override {}
+    bool PageSetup(TSourcePrint&) override { return false; }
+    void PrinterSetup() override {}
+    bool OpenFilesDialog(const std::string&, const std::string&, int, bool, std::vector<std::string>& files) override {
+        if (openChoices.empty()) return false;
+        files = openChoices.front();
+        openChoices.pop_front();
+        return !files.empty();
+    }
+
+private:
+    static constexpr int kOk = 1;
+    bool Next(std::string& name) {
+        if (saveNames.empty()) return false;
+        name = saveNames.front();
+        saveNames.pop_front();
+        return !name.empty();
+    }
+};
+
+}  // namespace qelmo::testing_support
