@@ -138,6 +138,18 @@ std::string ObjectWriter::bytes() const {
     return out;
 }
 
+std::string simpleModule(const std::vector<std::string>& defines, const std::vector<std::string>& refers,
+                         uint16_t magic) {
+    ObjectWriter o(magic);
+    int c = o.section("cseg", 8, std::string(4, '\0'));
+    o.sectionSymbol(c, 4);
+    uint32_t value = 0;
+    for (const std::string& d : defines) o.global(d, c, value++);
+    uint32_t address = 0;
+    for (const std::string& r : refers) o.reloc(c, {address++, o.external(r), 0, 8});
+    return o.bytes();
+}
+
 std::string auxSection(uint32_t sizeUnits, uint16_t relocs, uint16_t lines, uint16_t padCount, uint32_t firstPad) {
     return pad(u32(sizeUnits) + u16(relocs) + u16(lines) + u16(padCount) + u32(firstPad), 18);
 }

@@ -77,6 +77,11 @@ private:
     uint32_t entryCount_ = 0;
 };
 
+// A module of the given magic whose section cseg (ROM) defines `defines`
+// and refers to `refers` through relocations.
+std::string simpleModule(const std::vector<std::string>& defines, const std::vector<std::string>& refers,
+                         uint16_t magic = 0x8180);
+
 // Auxiliary entries.
 std::string auxSection(uint32_t sizeUnits, uint16_t relocs, uint16_t lines, uint16_t padCount, uint32_t firstPad);
 std::string auxFileInline(const std::string& name);  // at most 14 characters

@@ -1,0 +1,72 @@
+// Archives and GNU ar as an independent oracle: ar reads the fixture
+// archives, and archives made by ar link once the symbol index member that
+// the linker needs leads them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "fixture.h"
+#include "harness.h"
+#include "tarnlink/link.h"
+
+namespace tarnlink::test {
+namespace {
+
+std::vector<std::string> inputNames() {
+    std::vector<std::string> names;
+    for (LnkModule* m = g_lnk.modules; m; m = m->next) names.push_back(m->displayName);
+    return names;
+}
+
+bool haveAr() { return std::system("ar --version > /dev/null 2>&1") == 0; }
+
+std::string shell(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[256];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+TEST(LinkLibraryInterop, ArReadsTheFixtureArchives) {
+    ASSERT_TRUE(haveAr()) << "GNU ar (binutils) is needed";
+    TempDir dir;
+    std::string odd = simpleModule({"a"}, {}) + "x";
+    dir.write("lib.a", archive({{"ma.o", odd}, {"mb.o", simpleModule({"b"}, {})}}));
+    EXPECT_EQ(shell("ar t lib.a"), "ma.o\nmb.o\n");
+    EXPECT_EQ(shell("ar p lib.a ma.o"), odd);
+}
+
+TEST(LinkLibraryInterop, ArchivesMadeByArLinkOnceTheIndexLeads) {
+    ASSERT_TRUE(haveAr()) << "GNU ar (binutils) is needed";
+    TempDir dir;
+    dir.write("main.o", simpleModule({"main"}, {"a"}));
+    dir.write("ma.o", simpleModule({"a"}, {"b"}) + "x");  // odd: ar pads it
+    dir.write("mb.o", simpleModule({"b"}, {}));
+    dir.write("mc.o", simpleModule({"c"}, {}));
+    ASSERT_EQ(std::system("ar rc made.a ma.o mb.o mc.o"), 0);
+    std::FILE* f = std::fopen("made.a", "rb");
+    ASSERT_NE(f, nullptr);
+    std::string made;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) made.append(buf, n);
+    std::fclose(f);
+    ASSERT_EQ(made.substr(0, 8), "!<arch>\n");
+
+    dir.write("noindex.a", made);
+    RunResult without = run_linker({"-q", "main.o", "noindex.a"});
+    EXPECT_EQ(without.diagnostics(),
+              std::vector<std::string>{"TARNLINK-F0022 Fatal: Library file 'noindex.a' is corrupt"});
+
+    dir.write("lib.a", made.insert(8, archiveIndexMember()));
+    std::vector<std::string> names;
+    RunResult r = run_linker({"-q", "main.o", "lib.a"}, [&] { names = inputNames(); });
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{kStopLine});
+    EXPECT_EQ(names, (std::vector<std::string>{"main.o", "lib.a", "ma.o", "mb.o"}));
+}
+}  // namespace
+}  // namespace tarnlink::test
