@@ -309,11 +309,15 @@ bool LadderEditor::DeleteWire(LControl* wire, int lineNo, int row, int col, bool
     return MoveBranchEndLeft(wire, lineNo, row, at);
 }
 
-bool LadderEditor::MoveBranchEndLeft(LControl* /*wire*/, int lineNo, int row, int col) {
+bool LadderEditor::MoveBranchEndLeft(LControl* wire, int lineNo, int row, int col) {
     // The wire's column goes from every row when it holds nothing but plain
     // wires and gaps: the right edges its wires carried pass to the cells on
     // their left, so a branch that ended there now ends one column earlier.
+    // A wire joined to no other row takes its column along and the line
+    // narrows; a branch end keeps the line's width, a wire at the end of the
+    // top row filling the column again.
     LadderLine& l = *Lines[lineNo];
+    const bool narrow = wire->Down == 0 && wire->Up == 0;
     if (l.Width() <= 2 || col < 1) return false;
     for (int r = 0; r < l.RowCount(); ++r) {
         const std::vector<LControl*>& cells = l.Rows[r];
@@ -347,6 +351,10 @@ bool LadderEditor::MoveBranchEndLeft(LControl* /*wire*/, int lineNo, int row, in
         }
         cells.erase(cells.begin() + col);
         FreeControl(gone, true, true);
+    }
+    if (!narrow) {
+        for (auto& cells : l.Rows) cells.push_back(nullptr);
+        InsertCtrl(ctl::HLine, lineNo, 0, l.Width() - 1, place::Replace | place::EmptyOk | place::NoNormalize);
     }
     PositionLineCells(lineNo, 0);
     SelectAfterDeletion(l.At(row, col - 1), lineNo, row, col - 1);

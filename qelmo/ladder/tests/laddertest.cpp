@@ -94,14 +94,14 @@ void LadderTest::Define(int kind, int index, const std::string& text) {
 LControl* LadderTest::Insert(int kind, int flags, int line, int row, int col, OperandRef ref) {
     editor.SelectPosition(line, row, col, false);
     host.nextRef = ref;
-    int before = editor.LiveCount();
+    const LControl* before = editor.SelectedCell();
     if (kind == ctl::Label) {
         editor.InsertLabelLine();
     } else {
         editor.InsertFromMain(kind, flags);
     }
-    if (editor.LiveCount() <= before) return nullptr;
-    return editor.SelectedCell();
+    LControl* now = editor.SelectedCell();
+    return now && now != before && now->Type == kind ? now : nullptr;
 }
 
 std::string LadderTest::Layout(int index) const { return LineLayout(editor, index); }
