@@ -42,6 +42,7 @@ QLineEdit* addressEdit(QWidget* parent) {
 
 TMonitorForm::TMonitorForm(WatchList& model, MonitorDialogs dialogs, QWidget* owner)
     : QDialog(owner, Qt::Tool), model_(model), dialogs_(std::move(dialogs)) {
+    setObjectName("MonitorForm");
     setWindowTitle(platform::toQString(kCaptionWatchList));
     setSizeGripEnabled(true);
 

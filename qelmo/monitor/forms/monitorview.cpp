@@ -14,15 +14,16 @@
 namespace qelmo {
 
 MonitorView::MonitorView(MonitorPage& page, MonitorWindow& window, Tserial_event& port, MonitorDialogs dialogs,
-                         QObject* parent)
-    : QObject(parent), page_(page), window_(window), dialogs_(std::move(dialogs)) {
-    SerialTimer = new QTimer(this);
+                         QTimer* timer, QObject* parent)
+    : QObject(parent), page_(&page), window_(window), dialogs_(std::move(dialogs)) {
+    SerialTimer = timer ? timer : new QTimer(this);
     SerialTimer->setInterval(250);
+    SerialTimer->stop();
     connect(SerialTimer, &QTimer::timeout, this, &MonitorView::SerialTimerTimer);
     monitor_ = std::make_unique<Monitor>(*this, port);
-    connect(page_.startButton, &QPushButton::clicked, this, &MonitorView::startButtonClick);
-    connect(page_.stopButton, &QPushButton::clicked, this, &MonitorView::stopButtonClick);
-    connect(page_.clearButton, &QPushButton::clicked, this, &MonitorView::clearButtonClick);
+    connect(page_->startButton, &QPushButton::clicked, this, &MonitorView::startButtonClick);
+    connect(page_->stopButton, &QPushButton::clicked, this, &MonitorView::stopButtonClick);
+    connect(page_->clearButton, &QPushButton::clicked, this, &MonitorView::clearButtonClick);
 }
 
 // The monitor goes first: it closes the port and no event reaches us after.
@@ -32,7 +33,9 @@ void MonitorView::setStatusText(int panel, const std::string& text) {
     window_.setMonitorStatus(panel, platform::toQString(text));
 }
 
-void MonitorView::setProgramLabel(const std::string& text) { page_.progNameLabel->setText(platform::toQString(text)); }
+void MonitorView::setProgramLabel(const std::string& text) {
+    if (page_) page_->progNameLabel->setText(platform::toQString(text));
+}
 
 void MonitorView::setTimerEnabled(bool on) {
     if (on) {
@@ -43,7 +46,7 @@ void MonitorView::setTimerEnabled(bool on) {
 }
 
 void MonitorView::showMessage(const std::string& text, const std::string& caption) {
-    dialogs_.showMessage(page_.window(), platform::toQString(text), platform::toQString(caption));
+    dialogs_.showMessage(page_ ? page_->window() : nullptr, platform::toQString(text), platform::toQString(caption));
 }
 
 void MonitorView::processEvents() {
@@ -59,23 +62,30 @@ void MonitorView::postSerialEvent(PostedSerialEvent ev) {
 }
 
 bool MonitorView::runWatchList(WatchList& list) {
-    TMonitorForm form(list, dialogs_, page_.window());
+    TMonitorForm form(list, dialogs_, page_ ? page_->window() : nullptr);
     return dialogs_.run(form);
 }
 
-void MonitorView::gridRowsChanged(int grid) { page_.showRows(grid, monitor_->grid(grid)); }
+void MonitorView::gridRowsChanged(int grid) {
+    if (page_) page_->showRows(grid, monitor_->grid(grid));
+}
 
 void MonitorView::gridValueChanged(int grid, int row) {
     const auto& rows = monitor_->grid(grid);
-    if (row >= 0 && row < static_cast<int>(rows.size())) page_.showValue(grid, row, rows[static_cast<size_t>(row)].value);
+    if (page_ && row >= 0 && row < static_cast<int>(rows.size()))
+        page_->showValue(grid, row, rows[static_cast<size_t>(row)].value);
 }
 
-void MonitorView::setGridShown(int grid, bool shown) { page_.setGridShown(grid, shown); }
+void MonitorView::setGridShown(int grid, bool shown) {
+    if (page_) page_->setGridShown(grid, shown);
+}
 
-void MonitorView::setBottomSplitterShown(bool shown) { page_.setSplittersShown(shown); }
+void MonitorView::setBottomSplitterShown(bool shown) {
+    if (page_) page_->setSplittersShown(shown);
+}
 
 void MonitorView::showMonitorPageOnly() {
-    page_.setSplittersShown(false);
+    if (page_) page_->setSplittersShown(false);
     window_.showMonitorPageOnly();
 }
 

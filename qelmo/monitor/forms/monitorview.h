@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <string>
@@ -44,8 +45,9 @@ public:
 class MonitorView : public QObject, public MonitorHost {
     Q_OBJECT
 public:
+    // `timer` is the main window's SerialTimer; null: the view makes its own.
     MonitorView(MonitorPage& page, MonitorWindow& window, Tserial_event& port, MonitorDialogs dialogs,
-                QObject* parent = nullptr);
+                QTimer* timer = nullptr, QObject* parent = nullptr);
     ~MonitorView() override;
 
     Monitor& monitor() { return *monitor_; }
@@ -84,7 +86,8 @@ public:
     void refreshLadder() override { window_.refreshLadder(); }
 
 private:
-    MonitorPage& page_;
+    // The page belongs to its host widget and may go first.
+    QPointer<MonitorPage> page_;
     MonitorWindow& window_;
     MonitorDialogs dialogs_;
     std::unique_ptr<Monitor> monitor_;

@@ -18,7 +18,7 @@
 #include "qelmo/monitor/monitor.h"
 #include "qelmo/monitor/watchlist.h"
 
-namespace qelmo::testing {
+namespace qelmo::monitortest {
 
 class FakeHost : public MonitorHost {
 public:
@@ -136,4 +136,4 @@ private:
     std::deque<PostedSerialEvent> queue_;
 };
 
-}  // namespace qelmo::testing
+}  // namespace qelmo::monitortest

@@ -10,9 +10,9 @@
 #include "qelmo/monitor/tests/simcontroller.h"
 
 using qelmo::Monitor;
-using qelmo::testing::FakeHost;
-using qelmo::testing::Fault;
-using qelmo::testing::SimController;
+using qelmo::monitortest::FakeHost;
+using qelmo::monitortest::Fault;
+using qelmo::monitortest::SimController;
 
 namespace {
 

@@ -123,7 +123,7 @@ TEST(MonitorInterop, MemoryReadIsAnUnknownFunctionToAStandardSlave) {
 }
 
 TEST(MonitorInterop, PollingCycleFillsTheGrids) {
-    qelmo::testing::FakeHost host;
+    qelmo::monitortest::FakeHost host;
     qelmo::Tserial_event port;
     qelmo::Monitor monitor(host, port);
     host.monitor = &monitor;

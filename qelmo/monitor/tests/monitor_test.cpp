@@ -12,7 +12,7 @@
 
 using qelmo::Monitor;
 using qelmo::MonitorRequest;
-using qelmo::testing::FakeHost;
+using qelmo::monitortest::FakeHost;
 
 namespace qelmo {
 bool operator==(const MonitorRequest& a, const MonitorRequest& b) {

@@ -135,7 +135,7 @@ struct FakeWindow : qelmo::MonitorWindow {
 };
 
 TEST(MonitorPage, PollsTheControllerIntoTheGrids) {
-    qelmo::testing::SimController sim;
+    qelmo::monitortest::SimController sim;
     sim.setProgramNames({"MIXER.QV"});
     sim.setDiscreteInput(1, true);
     sim.setHoldingRegister(1, 1234);

@@ -10,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace qelmo::testing {
+namespace qelmo::monitortest {
 
 namespace {
 
@@ -317,4 +317,4 @@ void SimController::writeAll(const std::string& bytes) {
     }
 }
 
-}  // namespace qelmo::testing
+}  // namespace qelmo::monitortest

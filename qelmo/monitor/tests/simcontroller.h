@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace qelmo::testing {
+namespace qelmo::monitortest {
 
 enum class Fault {
     None,
@@ -86,4 +86,4 @@ private:
 // A frame with its LRC and CR LF from the hexadecimal body ("010302...").
 std::string FrameOf(const std::string& body);
 
-}  // namespace qelmo::testing
+}  // namespace qelmo::monitortest

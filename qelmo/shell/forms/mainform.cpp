@@ -45,6 +45,7 @@
 #include "qelmo/project/templatereader.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainhosts.h"
+#include "qelmo/shell/forms/mainmonitor.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/forms/stubwindows.h"
@@ -151,6 +152,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     ladder_ = setup.ladder ? std::move(setup.ladder) : std::make_unique<TStubLadderWindow>();
     screen_ = setup.screen ? std::move(setup.screen) : std::make_unique<TStubScreenWindow>();
     build_ = setup.build ? std::move(setup.build) : std::make_unique<TStubBuild>();
+    monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
     codeHost_ = std::make_unique<CodeHostAdapter>(*this);
     filesHost_ = std::make_unique<FilesHostAdapter>(*this);
@@ -320,6 +322,7 @@ void TMainForm::InitProjectManager() {
 }
 
 void TMainForm::InitMonitor() {
+    if (!monitorInjected_) monitor_ = MakeMainMonitor(*this);
     MonitorConnected = false;
     MonitorWaiting = false;
     MonitorRequests.clear();

@@ -390,6 +390,7 @@ private:
     std::unique_ptr<ScreenWindowService> screen_;
     std::unique_ptr<BuildService> build_;
     std::unique_ptr<MonitorService> monitor_;
+    bool monitorInjected_ = false;  // a test gave its own monitor
     std::unique_ptr<CodeHostAdapter> codeHost_;
     std::unique_ptr<CodeWindowOps> codeOps_;
     std::unique_ptr<FilesHostAdapter> filesHost_;

@@ -1,0 +1,23 @@
+#include "qelmo/monitor/forms/monitorservice.h"
+
+#include <QLayout>
+#include <QTimer>
+
+#include "qelmo/monitor/forms/monitorpage.h"
+
+namespace qelmo {
+
+TMonitorService::TMonitorService(QWidget* pageHost, QTimer* timer, std::unique_ptr<MonitorWindow> window,
+                                 MonitorDialogs dialogs, Tserial_event& port)
+    : window_(std::move(window)) {
+    page_ = new MonitorPage(pageHost);
+    page_->setObjectName("MonitorPage");
+    if (pageHost && pageHost->layout()) pageHost->layout()->addWidget(page_);
+    view_ = std::make_unique<MonitorView>(*page_, *window_, port, std::move(dialogs), timer);
+}
+
+// The view goes first: its monitor closes the port, and no port event
+// reaches the page after.
+TMonitorService::~TMonitorService() { view_.reset(); }
+
+}  // namespace qelmo

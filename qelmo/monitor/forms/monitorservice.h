@@ -1,0 +1,39 @@
+// The controller monitor as the main window uses it: the Monitor page put
+// on the main window's page, the polling run with the main window's
+// SerialTimer, and the menu command and the project's closing.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+
+#include "qelmo/monitor/forms/monitordialogs.h"
+#include "qelmo/monitor/forms/monitorpage.h"
+#include "qelmo/monitor/forms/monitorview.h"
+#include "qelmo/shell/forms/services.h"
+
+class QTimer;
+class QWidget;
+
+namespace qelmo {
+
+
+class TMonitorService : public MonitorService {
+public:
+    // `pageHost` receives the Monitor page (its layout, when it has one).
+    TMonitorService(QWidget* pageHost, QTimer* timer, std::unique_ptr<MonitorWindow> window,
+                    MonitorDialogs dialogs, Tserial_event& port = g_serialEvent);
+    ~TMonitorService() override;
+
+    void MonitorStartClick() override { view_->MonitorStartClick(); }
+    void CloseProject() override { view_->monitor().CloseProject(); }
+
+    MonitorPage* Page() const { return page_; }
+    MonitorView& View() { return *view_; }
+
+private:
+    std::unique_ptr<MonitorWindow> window_;
+    QPointer<MonitorPage> page_;
+    std::unique_ptr<MonitorView> view_;
+};
+
+}  // namespace qelmo

@@ -1,0 +1,96 @@
+// The monitor in the main window: the Watch List command, the Monitor page
+// on the project manager, SerialTimer, the status bar and ledShape, polling
+// the simulated controller.
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/monitor/forms/monitorform.h"
+#include "qelmo/monitor/forms/monitorpage.h"
+#include "qelmo/monitor/tests/simcontroller.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+
+namespace {
+
+TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
+    qelmo::testing_support::ConfigDir config;
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    qelmo::monitortest::SimController sim;
+    sim.setProgramNames({"PUMP.QV"});
+    sim.setMemory(3, 100, "\x34\x12");
+
+    std::string source = config.root + "PUMP.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+
+    qelmo::MainFormSetup setup;
+    setup.programDir = QELMO_BIN_DIR;
+    setup.dialogs = &dialogs;
+    setup.showSplash = false;
+    qelmo::TMainForm form(std::move(setup));
+    ASSERT_FALSE(form.StartFailed());
+    form.Options->Plc_ID = "1";
+    form.Options->CommPort = sim.portName();
+    form.Options->CommBaud = "9600";
+    form.TextEditForm->OpenFile(source, -1);
+
+    // The watch list: one memory region, ticked.
+    dialogs.onExec = [](QDialog& d) {
+        auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
+        if (!w) return 2;
+        w->nameEdit->setText("LEVEL");
+        w->addrFirstMaskEdit->setText("100");
+        w->addrLastMask->setText("102");
+        w->xAddrMask->setText("3");
+        w->addButton->click();
+        w->CheckMEMORY->item(0)->setCheckState(Qt::Checked);
+        return 1;
+    };
+    form.MonitorStartClick();
+    EXPECT_EQ(dialogs.execs, std::vector<std::string>{"MonitorForm"});
+    auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    int monitorTab = form.PageControl1->indexOf(form.TabSheet4);
+    EXPECT_TRUE(form.PageControl1->isTabVisible(monitorTab));
+    EXPECT_FALSE(form.PageControl1->isTabVisible(form.PageControl1->indexOf(form.TabSheet3)));
+    ASSERT_EQ(page->memoryGrid->rowCount(), 1);
+    EXPECT_EQ(page->memoryGrid->item(0, 0)->text(), "3- 100- 102- LEVEL");
+
+    page->startButton->click();
+    EXPECT_TRUE(form.SerialTimer->isActive());
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* v = page->memoryGrid->item(0, 1);
+        if (v && v->text() == "4660") loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(page->memoryGrid->item(0, 1));
+    EXPECT_EQ(page->memoryGrid->item(0, 1)->text(), "4660");
+    EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
+    EXPECT_EQ(form.StatusText(1), " ");
+    EXPECT_FALSE(form.StatusText(6).isEmpty());
+
+    page->stopButton->click();
+    EXPECT_FALSE(form.SerialTimer->isActive());
+    EXPECT_NE(form.ledShape->styleSheet().indexOf("green"), -1);
+
+    // Closing the project empties the watch list and the grids.
+    form.Files().CloseProject();
+    EXPECT_TRUE(page->memoryGrid->item(0, 0) == nullptr || page->memoryGrid->item(0, 0)->text().isEmpty());
+}
+
+}  // namespace
