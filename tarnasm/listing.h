@@ -16,6 +16,11 @@ void listing_add_message(const char* text);
 void listing_add_text(const char* text);
 void listing_set_location(uint32_t location);
 void listing_set_value(const AsmSymbol* symbol);
+// The units of one statement (or of one captured instruction) at their
+// location, `count` units of `unit_width` bytes each, low byte first.
+void listing_add_units(uint32_t location, const uint8_t* data, uint32_t count, uint16_t unit_width);
+// Instruction encoders capture their units so that the listing shows them
+// on one line (kept by the section model).
 void listing_capture_begin();
 void listing_capture_end();
 

@@ -11,7 +11,6 @@ void listing_add_message(const char*) {}
 void listing_add_text(const char*) {}
 void listing_set_location(uint32_t) {}
 void listing_set_value(const AsmSymbol*) {}
-void listing_capture_begin() {}
-void listing_capture_end() {}
+void listing_add_units(uint32_t, const uint8_t*, uint32_t, uint16_t) {}
 
 }  // namespace tarnasm

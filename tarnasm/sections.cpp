@@ -1,7 +1,7 @@
-// Targets and sections: target set-up, the section list and its location
-// counters. Emission here only counts and advances: section data, runs,
-// relocations, line numbers and the relaxation between the passes come with
-// the object writer.
+// Targets and sections: target set-up, the section list with its location
+// counters and runs, emission in both passes, relocations, line numbers and
+// call pairs. The relaxation and the layout between the passes live in
+// layout.cpp.
 #include "tarnasm/sections.h"
 
 #include "tarnasm/asm.h"
@@ -12,6 +12,7 @@
 #include "tarnasm/shared/intern.h"
 #include "tarnasm/shared/pool.h"
 #include "tarnasm/shared/search.h"
+#include "tarnasm/streams.h"
 
 namespace tarnasm {
 
@@ -20,38 +21,148 @@ TargetEntry* g_installed_target = nullptr;
 TargetEntry* g_chosen_target = nullptr;
 uint32_t g_statement_units = 0;
 AsmRelocation* g_pending_relocations[2] = {nullptr, nullptr};
+const char* g_text_section_name = ".text";
+
+// Shared with layout.cpp.
+namespace detail {
+AsmSection* g_sections = nullptr;  // newest first until the layout
+AsmSection* g_pad_section = nullptr;
+void section_run_close(AsmSection* s);
+void buffer_origin_update(AsmSection* s, uint32_t location);
+void relax_reset();
+}  // namespace detail
+
+using namespace detail;
 
 namespace {
 
-AsmSection* g_sections = nullptr;  // newest first
+// The listing capture: units emitted into one section since it began.
+struct Capture {
+    bool running = false;
+    AsmSection* section = nullptr;
+    uint32_t location = 0;
+    uint32_t units = 0;
+};
+Capture g_capture;
 
-void targetPassNotice(TargetEntry* row) {
-    if (!row) return;
-    if (row->kind == KIND_Z89C50 || row->kind == KIND_ZCEP) {
-        if (SelectRoutine r = g_select_routines[row->kind == KIND_Z89C50 ? 7 : 8]) r(SELECT_PASS_START, nullptr);
+SelectRoutine passNoticeRoutine(TargetKind kind) {
+    if (kind == KIND_Z89C50) return g_select_routines[7];
+    if (kind == KIND_ZCEP) return g_select_routines[8];
+    return nullptr;
+}
+
+void insertPiece(AsmSection* s, SectionPiece* p) {
+    SectionPiece** link = &s->pieces;
+    while (*link && (*link)->start <= p->start) link = &(*link)->next;
+    p->next = *link;
+    *link = p;
+}
+
+void unlinkPiece(AsmSection* s, SectionPiece* p) {
+    for (SectionPiece** link = &s->pieces; *link; link = &(*link)->next) {
+        if (*link == p) {
+            *link = p->next;
+            p->next = nullptr;
+            return;
+        }
     }
 }
 
-void emitUnits(uint32_t count) {
-    if (!g_section || count == 0) return;
+void raiseHighest(AsmSection* s) {
+    if (s->location > s->highest) s->highest = s->location;
+}
+
+// Stores `count` units given as 32-bit values into the current section.
+void emitUnits(uint32_t count, const uint32_t* values) {
+    AsmSection* s = g_section;
+    if (!s || count == 0) return;
     if (g_pass != 2) {
-        g_section->size += count;
-        g_section->flags |= SECFLAG_USED;
+        if (s->piece && (s->piece->flags & PIECE_RESERVED)) location_set(s->location, 0);
+        s->size += count;
+        s->flags |= SECFLAG_USED;
+    } else {
+        if (s->reserving) {
+            buffer_origin_update(s, s->location);
+            s->reserving = false;
+        }
+        int64_t index = int64_t(s->location) - int64_t(s->buffer_origin);
+        if (!s->data || index < 0 || index + count > s->size) asm_internal_error("tarnasmomf", __LINE__);
+        uint8_t* out = s->data + size_t(index) * s->unit_width;
+        for (uint32_t i = 0; i < count; ++i) {
+            // Units wider than a byte are stored low byte first.
+            for (uint16_t b = 0; b < s->unit_width; ++b) *out++ = uint8_t(b < 4 ? values[i] >> (8 * b) : 0);
+        }
+        if (opt(OPT_LISTING) && !g_capture.running) {
+            listing_add_units(s->location, s->data + size_t(index) * s->unit_width, count, s->unit_width);
+        }
     }
-    g_section->location += count;
-    if (g_section->location > g_section->highest) g_section->highest = g_section->location;
+    if (g_capture.running && g_capture.section == s) g_capture.units += count;
+    s->location += count;
+    raiseHighest(s);
     g_statement_units += count;
+}
+
+template <class T>
+void emitArray(uint32_t count, const T* items) {
+    uint32_t chunk[64];
+    while (count) {
+        uint32_t n = count < 64 ? count : 64;
+        for (uint32_t i = 0; i < n; ++i) chunk[i] = items[i];
+        emitUnits(n, chunk);
+        items += n;
+        count -= n;
+    }
 }
 
 }  // namespace
 
+namespace detail {
+
+void section_run_close(AsmSection* s) {
+    if (g_pad_section) g_pad_section->flags |= SECFLAG_USED;
+    SectionPiece* open = s->pieces;
+    while (open && (open->flags & PIECE_CLOSED)) open = open->next;
+    if (open) {
+        if (!(open->flags & PIECE_RESERVED)) open->length = s->size;
+        open->flags |= PIECE_CLOSED;
+    } else if (!s->pieces && s->size > 0) {
+        // The first run becomes a piece that starts where emission began.
+        auto* p = pool_new<SectionPiece>(POOL_RUN);
+        p->start = s->location - s->size;
+        p->length = s->size;
+        p->flags = PIECE_CLOSED;
+        insertPiece(s, p);
+    }
+    s->size = 0;
+}
+
+void buffer_origin_update(AsmSection* s, uint32_t location) {
+    uint32_t before = 0;
+    for (SectionPiece* p = s->pieces; p; p = p->next) {
+        if (p->flags & PIECE_RESERVED) continue;
+        uint64_t end = uint64_t(p->start) + p->length;
+        if (end > location) {
+            s->buffer_origin = p->start - before;
+            return;
+        }
+        before += p->length;
+    }
+    s->buffer_origin = s->start + before;
+}
+
+}  // namespace detail
+
 void asm_sections_reset() {
     g_section = nullptr;
     g_sections = nullptr;
+    g_pad_section = nullptr;
     g_installed_target = nullptr;
     g_chosen_target = nullptr;
     g_statement_units = 0;
+    g_text_section_name = ".text";
+    g_capture = Capture{};
     relocations_clear_pending();
+    relax_reset();
     targets_reset();
     backend_reset();
     g_processor.vector_section = "$VectorC";
@@ -75,13 +186,24 @@ TargetEntry* builtin_target_find(const char* name) {
     return nullptr;
 }
 
+int target_mode_find(const char* name) {
+    static constexpr KeywordRow kModes[] = {{"DSP", BACKEND_Z8DSP}, {"Z8", BACKEND_Z8}};
+    const KeywordRow* row = keyword_search(name, kModes, 2);
+    return row ? row->value : 0;
+}
+
+void target_pass_notice(TargetEntry* row) {
+    if (!row) return;
+    if (SelectRoutine r = passNoticeRoutine(row->kind)) r(SELECT_PASS_START, nullptr);
+}
+
 int target_setup(TargetEntry* row) {
     if (g_installed_target && g_installed_target->kind != row->kind) return ERR_PROCESSOR_CONFLICT;
     g_processor.kind = row->kind;
     if (row->kind <= KIND_Z8_Z89C00) {
         if (SelectRoutine r = g_select_routines[2]) r(SELECT_TARGET, nullptr);
-    } else if (row->kind == KIND_Z89C50 || row->kind == KIND_ZCEP) {
-        if (SelectRoutine r = g_select_routines[row->kind == KIND_Z89C50 ? 7 : 8]) r(SELECT_TARGET, nullptr);
+    } else if (SelectRoutine r = passNoticeRoutine(row->kind)) {
+        r(SELECT_TARGET, nullptr);
     }
     const TargetKindInfo& info = target_kind_info(row->kind);
     g_processor.spaces = info.spaces.rows;
@@ -102,26 +224,27 @@ int target_setup(TargetEntry* row) {
 
 void pass_begin(int pass) {
     listing_reset();
-    g_pass = pass;
     generated_label_reset();
+    g_capture = Capture{};
     if (pass == 1) {
+        g_pass = 1;
         if (!g_chosen_target) g_chosen_target = builtin_target_find("Z89C00");
         if (int e = target_setup(g_chosen_target)) asm_report_error(e);
         create_predefined_sections();
-    } else {
-        pool_release(POOL_PASS);
-        for (AsmSection* s = g_sections; s; s = s->next) {
-            s->location = s->start;
-            s->data = nullptr;
-        }
-        g_section = nullptr;
-        const TargetKindInfo& info = target_kind_info(g_chosen_target->kind);
-        const char* last = info.sections[info.section_count - 1].name;
-        if (AsmSymbol* sym = asm_section_find(last, false)) g_section = sym->section;
-        if (!g_section) g_section = g_sections;
-        select_backend(g_chosen_target->backend);
+        target_pass_notice(g_chosen_target);
+        return;
     }
-    targetPassNotice(g_chosen_target);
+    // Between the passes nothing is reported: the relaxation evaluates
+    // targets whose errors pass 2 reports where they stand.
+    pieces_close();
+    relax_until_stable();
+    pieces_merge();
+    pool_release(POOL_PASS);
+    section_layout();
+    section_buffers_allocate();
+    g_pass = 2;
+    select_backend(g_chosen_target->backend);
+    target_pass_notice(g_chosen_target);
 }
 
 AsmSection* section_create(uint8_t space, uint8_t kind, AsmSymbol* symbol, uint32_t start, uint32_t alignExponent) {
@@ -131,6 +254,8 @@ AsmSection* section_create(uint8_t space, uint8_t kind, AsmSymbol* symbol, uint3
     s->symbol = symbol;
     s->start = start;
     s->location = start;
+    s->highest = start;
+    s->buffer_origin = start;
     s->unit_width = 1;
     if (alignExponent >= 32) asm_report_error(ERR_INVALID_OPERAND);
     s->align_exponent = uint8_t(alignExponent);
@@ -154,6 +279,14 @@ AsmSymbol* asm_section_find(const char* name, bool markUsed) {
     return nullptr;
 }
 
+AsmSection* section_list() { return g_sections; }
+
+void section_make_current(AsmSection* section) {
+    if (!section) return;
+    g_section = section;
+    if (section->backend) select_backend(section->backend);
+}
+
 void create_predefined_sections() {
     const TargetKindInfo& info = target_kind_info(g_chosen_target->kind);
     AsmSection* last = nullptr;
@@ -169,42 +302,216 @@ void create_predefined_sections() {
         s->unit_width = row.unit_width;
         s->backend = row.backend;
         if (row.align_exponent) s->flags |= SECFLAG_ALIGNED;
+        if (equal_nocase(row.name, "$Pad")) g_pad_section = s;
         last = s;
     }
     g_section = last;
 }
 
-void emit_byte(uint32_t) { emitUnits(1); }
-void emit_bytes(uint32_t count, const uint8_t*) { emitUnits(count); }
-void emit_word(uint32_t) { emitUnits(1); }
-void emit_words(uint32_t count, const uint16_t*) { emitUnits(count); }
-void emit_long(uint32_t) { emitUnits(1); }
+void emit_byte(uint32_t value) { emitUnits(1, &value); }
+void emit_bytes(uint32_t count, const uint8_t* bytes) { emitArray(count, bytes); }
+void emit_word(uint32_t value) { emitUnits(1, &value); }
+void emit_words(uint32_t count, const uint16_t* units) { emitArray(count, units); }
+void emit_long(uint32_t value) { emitUnits(1, &value); }
 
-void location_set(uint32_t location, uint32_t) {
-    if (g_section) g_section->location = location;
+void location_set(uint32_t location, uint32_t alignment) {
+    AsmSection* s = g_section;
+    if (!s) return;
+    if (g_pass == 2) {
+        buffer_origin_update(s, location);
+        s->reserving = false;
+        s->location = location;
+        raiseHighest(s);
+        return;
+    }
+    section_run_close(s);
+    SectionPiece* p = s->pieces;
+    while (p && !(p->length == 0 && p->alignment == 0 && !(p->flags & PIECE_FIXED))) p = p->next;
+    if (p) unlinkPiece(s, p);
+    else p = pool_new<SectionPiece>(POOL_RUN);
+    *p = SectionPiece{};
+    p->start = location;
+    p->alignment = alignment;
+    insertPiece(s, p);
+    s->piece = p;
+    s->location = location;
+    raiseHighest(s);
 }
 
 void location_advance(uint32_t units) {
-    if (g_section) g_section->location += units;
+    AsmSection* s = g_section;
+    if (!s) return;
+    if (g_pass == 2) {
+        if (!s->reserving) buffer_origin_update(s, s->location);
+        s->reserving = true;
+        s->location += units;
+        raiseHighest(s);
+        return;
+    }
+    if (!s->piece || !(s->piece->flags & PIECE_RESERVED)) location_set(s->location, 0);
+    s->location += units;
+    s->piece->flags |= PIECE_RESERVED;
+    s->piece->length += units;
+    raiseHighest(s);
 }
 
 void location_org_absolute(uint32_t location) {
-    if (!g_section) return;
-    g_section->kind = SECTION_ABSOLUTE;
-    g_section->location = location;
+    AsmSection* s = g_section;
+    if (!s) return;
+    s->kind = SECTION_ABSOLUTE;
+    location_set(location, 0);
+    if (g_pass != 2 && s->piece) s->piece->flags |= PIECE_FIXED;
 }
 
 void location_align(uint32_t units) {
-    if (!g_section || units == 0) return;
-    uint32_t rem = g_section->location % units;
-    if (rem) g_section->location += units - rem;
-    g_section->flags |= SECFLAG_ALIGNED | SECFLAG_USED;
+    AsmSection* s = g_section;
+    if (!s || units == 0) return;
+    uint32_t rem = s->location % units;
+    if (rem) location_set(s->location + (units - rem), units);
+    uint8_t exponent = 0;
+    while (exponent < 31 && (uint64_t(1) << (exponent + 1)) <= units) ++exponent;
+    if (exponent > s->align_exponent) s->align_exponent = exponent;
+    s->flags |= SECFLAG_ALIGNED | SECFLAG_USED;
 }
 
 uint32_t statement_location() { return g_section ? g_section->location - g_statement_units : 0; }
 
+void listing_capture_begin() {
+    g_capture = Capture{};
+    if (!g_section) return;
+    g_capture.running = true;
+    g_capture.section = g_section;
+    g_capture.location = g_section->location;
+    g_section->flags |= SECFLAG_USED;
+}
+
+void listing_capture_end() {
+    Capture c = g_capture;
+    g_capture = Capture{};
+    if (!c.running || g_pass != 2 || !opt(OPT_LISTING) || c.units == 0) return;
+    AsmSection* s = c.section;
+    int64_t index = int64_t(c.location) - int64_t(s->buffer_origin);
+    if (!s->data || index < 0 || index + c.units > s->size) return;
+    listing_add_units(c.location, s->data + size_t(index) * s->unit_width, c.units, s->unit_width);
+}
+
 void relocations_clear_pending() { g_pending_relocations[0] = g_pending_relocations[1] = nullptr; }
 
-void line_number_add(uint32_t) {}
+AsmRelocation* relocation_add(uint8_t operation, int width, AsmSymbol* symbol, int32_t addend) {
+    AsmSection* s = g_section;
+    if (g_pass != 2 || !s || s->space == SPACE_NONE) return nullptr;
+    auto* r = pool_new<AsmRelocation>(POOL_RUN);
+    r->operation = operation;
+    r->width_minus_1 = uint8_t((width - 1) & 0x1F);
+    if (operation == 5) {
+        r->addend = addend;
+    } else {
+        // Fields that refer to a place in a section are relocated against
+        // the section, so that only section symbols need to be resolved.
+        if (symbol && symbol->section && symbol->section->symbol) symbol = symbol->section->symbol;
+        r->symbol = symbol;
+    }
+    r->address = s->kind == SECTION_ABSOLUTE ? s->location : s->start + s->location;
+    if (!s->relocations_head) {
+        s->relocations_head = s->relocations_tail = r;
+    } else if (r->address >= s->relocations_tail->address) {
+        s->relocations_tail->next = r;
+        s->relocations_tail = r;
+    } else {
+        AsmRelocation** link = &s->relocations_head;
+        while ((*link)->address <= r->address) link = &(*link)->next;
+        r->next = *link;
+        *link = r;
+    }
+    ++s->relocation_count;
+    return r;
+}
+
+void relocation_shift(uint32_t units) {
+    AsmSection* s = g_section;
+    for (AsmRelocation* r : g_pending_relocations) {
+        if (!r || !s) continue;
+        r->address += units;
+        if (!r->next || r->next->address >= r->address) continue;
+        // Rare: an entry after it now has a lower address; move it back into
+        // address order (behind the entries of equal address).
+        AsmRelocation** link = &s->relocations_head;
+        while (*link != r) link = &(*link)->next;
+        *link = r->next;
+        AsmRelocation* prev = r->next;
+        while (prev->next && prev->next->address <= r->address) prev = prev->next;
+        r->next = prev->next;
+        prev->next = r;
+        if (!r->next) s->relocations_tail = r;
+    }
+}
+
+void line_number_function(AsmSymbol* symbol) {
+    AsmSection* s = g_section;
+    if (!s || !symbol) return;
+    auto* e = pool_new<LineNumberEntry>(POOL_PASS);
+    e->address = uint32_t(symbol->object_index);
+    e->function = symbol;
+    if (s->lines_tail) s->lines_tail->next = e;
+    else s->lines_head = e;
+    s->lines_tail = e;
+    ++s->line_count;
+}
+
+void line_number_add(uint32_t location) { line_number_record(g_stream ? g_stream->line : 0, location); }
+
+void line_number_record(int32_t line, uint32_t location) {
+    AsmSection* s = g_section;
+    if (!s) return;
+    auto append = [s](LineNumberEntry* e) {
+        if (s->lines_tail) s->lines_tail->next = e;
+        else s->lines_head = e;
+        s->lines_tail = e;
+        ++s->line_count;
+    };
+    auto make = [](uint32_t address, int32_t l) {
+        auto* e = pool_new<LineNumberEntry>(POOL_PASS);
+        e->address = address;
+        e->line = l;
+        return e;
+    };
+    if (!s->lines_head) {
+        append(make(0, 0));
+        append(make(location, line));
+        return;
+    }
+    LineNumberEntry* last = s->lines_tail;
+    if (last->line && last->address > location) {
+        LineNumberEntry* prev = s->lines_head;
+        while (prev->next && prev->next->address <= location) prev = prev->next;
+        LineNumberEntry* e = make(location, line);
+        e->next = prev->next;
+        prev->next = e;
+        if (!e->next) s->lines_tail = e;
+        ++s->line_count;
+        return;
+    }
+    if (line != last->line) append(make(location, line));
+}
+
+void xref_pair_add(AsmSection* frameSection, AsmSymbol* symbol) {
+    AsmSymbol* xrefSymbol = asm_section_find("$XRef", true);
+    if (!xrefSymbol || !xrefSymbol->section) return;
+    AsmSection* x = xrefSymbol->section;
+    uint32_t unitsPerPair = 8 / (x->unit_width ? x->unit_width : 1);
+    if (g_pass != 2) {
+        x->size += unitsPerPair;
+        return;
+    }
+    if (!x->data || uint64_t(x->xref_pairs + 1) * unitsPerPair > x->size) return;
+    uint8_t* out = x->data + size_t(x->xref_pairs) * 8;
+    uint32_t caller = frameSection && frameSection->symbol ? uint32_t(frameSection->symbol->object_index) : 0;
+    uint32_t callee = symbol ? uint32_t(symbol->object_index) : 0;
+    for (int i = 0; i < 4; ++i) {
+        out[i] = uint8_t(caller >> (8 * i));
+        out[4 + i] = uint8_t(callee >> (8 * i));
+    }
+    ++x->xref_pairs;
+}
 
 }  // namespace tarnasm

@@ -9,6 +9,7 @@
 
 namespace tarnasm {
 
+
 enum TargetKind : int32_t {
     KIND_Z8 = 0,
     KIND_Z8PLUS = 1,
@@ -111,17 +112,39 @@ constexpr uint32_t SECFLAG_USED = 2;
 constexpr uint32_t SECFLAG_ALIGNED = 4;
 constexpr uint32_t SECFLAG_FRAME = 8;
 
+// Piece flags.
+constexpr uint32_t PIECE_CLOSED = 1;
+constexpr uint32_t PIECE_RESERVED = 2;  // reserved space without data
+constexpr uint32_t PIECE_FIXED = 4;     // placed by .org: never moves
+constexpr uint32_t PIECE_MOVING = 8;    // moves in the current relaxation step
+
+// One run of a section: data emitted from `start` on, or reserved space.
 struct SectionPiece {
     SectionPiece* next;
     uint32_t start;
-    uint32_t length;
-    uint32_t alignment;
-    int32_t shift;
-    uint32_t flags;  // 1 closed, 2 reserved space, 4 fixed by .org, 8 moving
+    uint32_t length;     // in units
+    uint32_t alignment;  // in units, 0 = none
+    int32_t shift;       // relaxation scratch
+    uint32_t flags;
 };
 
-struct AsmRelocation;
-struct LineNumberEntry;
+// A field that the linker patches (pass 2 only).
+struct AsmRelocation {
+    AsmRelocation* next;
+    AsmSymbol* symbol;  // none for operation 5
+    int32_t addend;     // operation 5: the value carried for the operation 6 that follows
+    uint32_t address;   // start + location (relocatable, pseudo), location (absolute)
+    uint8_t operation;  // 0 to 11
+    uint8_t width_minus_1;
+};
+
+// A source line of a section (-g, pass 2).
+struct LineNumberEntry {
+    LineNumberEntry* next;
+    uint32_t address;      // or, with line 0, the function symbol's index
+    int32_t line;          // 0: the start of a function
+    AsmSymbol* function;   // line 0: the function symbol
+};
 
 struct AsmSection {
     uint32_t location;
@@ -134,8 +157,11 @@ struct AsmSection {
     AsmSymbol* labels_tail;  // the last of them (appending fast path)
     uint32_t highest;
     uint32_t start;
+    // Pass 1: the units emitted since the current run opened (all units
+    // while the section has no pieces); after layout the units of the data
+    // buffer.
     uint32_t size;
-    uint32_t buffer_origin;
+    uint32_t buffer_origin;  // the location of the buffer's first unit
     uint32_t relocation_count;
     uint32_t xref_pairs;
     uint32_t line_count;
@@ -146,12 +172,14 @@ struct AsmSection {
     LineNumberEntry* lines_tail;
     AsmRelocation* relocations_head;
     AsmRelocation* relocations_tail;
-    SectionPiece* piece;
-    SectionPiece* pieces;
+    SectionPiece* piece;   // the current run (pass 1)
+    SectionPiece* pieces;  // sorted by start
     uint32_t flags;
     int32_t backend;
     uint8_t align_exponent;
-    uint8_t* data;  // pass 2 only
+    bool reserving;      // pass 2: the location was last moved by reserved space
+    uint32_t number;     // section number, from 1 (after layout)
+    uint8_t* data;       // pass 2 only: size * unit_width bytes
 };
 
 // The current section.
@@ -162,18 +190,32 @@ extern TargetEntry* g_installed_target;
 extern TargetEntry* g_chosen_target;
 // Units emitted by the current statement (reset by the statement reader).
 extern uint32_t g_statement_units;
+// The name of the section that .text stands for (unit width and back-end of
+// sections that a section operand creates).
+extern const char* g_text_section_name;
 
 void asm_sections_reset();
 void pass_begin(int pass);
 TargetEntry* target_find(const char* name);
 TargetEntry* builtin_target_find(const char* name);
 int target_setup(TargetEntry* row);
+// Tells the Z89C50 and ZCEP back-ends that a pass starts.
+void target_pass_notice(TargetEntry* row);
+// The back-end type of a .target operand ("DSP" 3, "Z8" 1), or 0.
+int target_mode_find(const char* name);
 AsmSection* section_create(uint8_t space, uint8_t kind, AsmSymbol* symbol, uint32_t start, uint32_t align_exponent);
 // The section-name symbol of the section called `name` (without regard to
 // case), or null; marks the section used when asked.
 AsmSymbol* asm_section_find(const char* name, bool mark_used);
 void create_predefined_sections();
+// Makes `section` current together with the back-end it was made for.
+void section_make_current(AsmSection* section);
+// The first section of the list (newest first before layout, in layout
+// order after it).
+AsmSection* section_list();
 
+// Emission into g_section in units of its width: counted in pass 1, stored
+// in pass 2.
 void emit_byte(uint32_t value);
 void emit_bytes(uint32_t count, const uint8_t* bytes);
 void emit_word(uint32_t value);
@@ -191,8 +233,54 @@ uint32_t statement_location();
 // encoded (cleared before each instruction).
 extern AsmRelocation* g_pending_relocations[2];
 void relocations_clear_pending();
-// Records the current statement's source line at `location` (-g).
+// A relocation of the field at the current location (pass 2); none in
+// pass 1 and in sections without an address space. `addend` is used by
+// operation 5 only.
+AsmRelocation* relocation_add(uint8_t operation, int width_in_bits, AsmSymbol* symbol, int32_t addend = 0);
+// Moves the pending relocations by `units` (prefix units emitted ahead of
+// the fields they patch).
+void relocation_shift(uint32_t units);
+
+// Line numbers (-g, pass 2).
+void line_number_function(AsmSymbol* symbol);
+// Records the current statement's source line at `location`.
 void line_number_add(uint32_t location);
+void line_number_record(int32_t line, uint32_t location);
+
+// A "$XRef" call pair: the frame section calls `symbol`.
+void xref_pair_add(AsmSection* frame_section, AsmSymbol* symbol);
+
+// Branches whose size is decided between the passes.
+struct AsmExprNode;
+struct DeferredBranch {
+    DeferredBranch* next;      // the records still open
+    DeferredBranch* all_next;  // every record
+    AsmExprNode* tree;         // the target
+    AsmSection* section;
+    uint32_t location;
+    int32_t size_change;  // what the long form adds, set by the back-end
+    SectionPiece* piece;  // the run the branch was emitted in
+    int32_t grown;        // units the relaxation has added
+};
+// Records a branch at the current location (pass 1).
+DeferredBranch* branch_defer(AsmExprNode* tree);
+// One round over the open records; true when any size changed.
+bool relax_branches();
+// Applies a size change to a branch and everything after it.
+void branch_grow(DeferredBranch* branch, int32_t change);
+// Runs rounds until one changes nothing; fatal error 3 when branches keep
+// changing past a bound.
+void relax_until_stable();
+// After the relaxation: whether a branch was deferred at this location of
+// the section and, if so, whether it grew. Lets the encoders of pass 2 take
+// the size that the layout reserved.
+bool branch_outcome(const AsmSection* section, uint32_t location, bool* grown);
+
+// The steps between the passes.
+void pieces_close();
+void pieces_merge();
+void section_layout();
+void section_buffers_allocate();
 
 // What a target kind installs: object magic, data byte order, address
 // spaces and predefined sections.

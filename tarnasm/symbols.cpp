@@ -47,6 +47,7 @@ int32_t g_level = 3;          // the current scope level
 // pass 2.
 std::vector<AsmScope*> g_blocks;
 size_t g_blockIndex = 0;
+SymbolLink* g_dependentEquates = nullptr;
 long g_temporaryCounter = 0;
 long g_generatedCounter = 0;
 std::vector<AsmSymbol*> g_sorted;
@@ -143,12 +144,14 @@ void asm_symtab_init() {
     g_sortedBuilt = false;
     g_temporaryCounter = 0;
     g_generatedCounter = 0;
+    g_dependentEquates = nullptr;
     g_equate_being_defined = nullptr;
     g_all_labels_public = false;
 }
 
 void symtab_pass_begin() {
     g_temporaryCounter = 0;
+    g_dependentEquates = nullptr;
     g_blockIndex = 0;
     for (PredefinedSymbol* p = g_predefined; p; p = p->next) {
         AsmSymbol* s = asm_symbol_lookup_or_create(NS_ORDINARY, p->name);
@@ -295,11 +298,19 @@ void list_add_unique(AsmSymbol* equate, AsmSymbol* label) {
     for (SymbolLink* l = equate->depends; l; l = l->next) {
         if (l->symbol == label) return;
     }
+    if (!equate->depends) {
+        auto* e = pool_new<SymbolLink>(POOL_PASS);
+        e->symbol = equate;
+        e->next = g_dependentEquates;
+        g_dependentEquates = e;
+    }
     auto* l = pool_new<SymbolLink>(POOL_PASS);
     l->symbol = label;
     l->next = equate->depends;
     equate->depends = l;
 }
+
+SymbolLink* dependent_equates() { return g_dependentEquates; }
 
 void xref_add(AsmSymbol* s, uint8_t key) {
     int32_t line = g_stream ? g_stream->line : 0;

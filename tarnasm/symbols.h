@@ -173,6 +173,9 @@ long generated_label_counter();
 void generated_label_reset();
 
 void list_add_unique(AsmSymbol* equate, AsmSymbol* label);
+// The equates of pass 1 whose dependency lists are not empty (pool 1; an
+// equate may appear more than once).
+SymbolLink* dependent_equates();
 void xref_add(AsmSymbol* symbol, uint8_t key);
 
 // A macro-local copy of `name` for expansion `number` in the list `copies`

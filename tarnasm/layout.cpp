@@ -1,0 +1,397 @@
+// Between the passes: runs are closed, deferred branches are relaxed until
+// their sizes settle, runs are merged, and the sections are laid out and get
+// their pass-2 buffers. After the layout no location changes.
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
+#include "tarnasm/expr.h"
+#include "tarnasm/operands.h"
+#include "tarnasm/report.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnasm/shared/search.h"
+
+namespace tarnasm {
+
+namespace detail {
+extern AsmSection* g_sections;
+extern AsmSection* g_pad_section;
+void section_run_close(AsmSection* s);
+void relax_reset();
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+DeferredBranch* g_open = nullptr;  // records still to be answered
+DeferredBranch** g_openTail = &g_open;
+DeferredBranch* g_all = nullptr;  // every record of the pass
+DeferredBranch** g_allTail = &g_all;
+
+// Each branch deferred in pass 1, where it stands after the relaxation;
+// sorted by section and location.
+struct BranchOutcome {
+    const AsmSection* section;
+    uint32_t location;
+    bool grown;
+    bool operator<(const BranchOutcome& o) const {
+        if (section != o.section) return std::less<const AsmSection*>()(section, o.section);
+        return location < o.location;
+    }
+};
+std::vector<BranchOutcome> g_outcomes;
+
+// Equates that depend on each label (built when the relaxation starts).
+std::unordered_map<const AsmSymbol*, std::vector<AsmSymbol*>> g_dependents;
+
+void buildDependents() {
+    g_dependents.clear();
+    for (SymbolLink* e = dependent_equates(); e; e = e->next) {
+        AsmSymbol* equate = e->symbol;
+        for (SymbolLink* l = equate->depends; l; l = l->next) {
+            auto& list = g_dependents[l->symbol];
+            if (std::find(list.begin(), list.end(), equate) == list.end()) list.push_back(equate);
+        }
+    }
+}
+
+// The equates that depend on a moved label follow it.
+void moveDependents(const AsmSymbol* label, int32_t delta) {
+    auto it = g_dependents.find(label);
+    if (it == g_dependents.end()) return;
+    for (AsmSymbol* equate : it->second) {
+        if (equate->tree) {
+            AsmExprValue v;
+            if (expr_evaluate_tree(v, equate->tree) == 0) {
+                equate->cls = v.cls;
+                equate->type = v.type;
+                equate->value = v.value;
+                equate->section = v.section;
+            }
+        } else {
+            equate->value.u += uint32_t(delta);
+        }
+    }
+}
+
+// The movement of something at `location` of a section with its run `piece`:
+// true with the amount when it moves.
+bool movement(const SectionPiece* piece, int32_t change, int32_t& delta) {
+    if (!piece) {
+        delta = change;
+        return true;
+    }
+    if (!(piece->flags & PIECE_MOVING)) return false;
+    delta = piece->shift ? piece->shift : change;
+    return true;
+}
+
+// Re-sorts a section's label list by value (stable) when a move broke the
+// order, and points the tail at the last label.
+void keepLabelsSorted(AsmSection* s) {
+    bool sorted = true;
+    AsmSymbol* last = nullptr;
+    for (AsmSymbol* l = s->labels; l; l = l->next_label) {
+        if (last && last->value.u > l->value.u) sorted = false;
+        last = l;
+    }
+    if (!sorted) {
+        std::vector<AsmSymbol*> labels;
+        for (AsmSymbol* l = s->labels; l; l = l->next_label) labels.push_back(l);
+        std::stable_sort(labels.begin(), labels.end(),
+                         [](const AsmSymbol* a, const AsmSymbol* b) { return a->value.u < b->value.u; });
+        s->labels = nullptr;
+        AsmSymbol** link = &s->labels;
+        for (AsmSymbol* l : labels) {
+            *link = l;
+            link = &l->next_label;
+        }
+        *link = nullptr;
+        last = labels.empty() ? nullptr : labels.back();
+    }
+    s->labels_tail = last;
+}
+
+uint32_t roundUp(uint64_t value, uint32_t multiple) {
+    if (multiple == 0) return uint32_t(value);
+    return uint32_t((value + multiple - 1) / multiple * multiple);
+}
+
+int spaceGroup(uint8_t code) {
+    switch (code) {
+    case 1: return 0;
+    case 2: return 1;
+    case 4: return 2;
+    case 8: return 3;
+    case 16: return 4;
+    case 32: return 5;
+    case 64: return 6;
+    case 0: return 8;
+    default: return 7;
+    }
+}
+
+}  // namespace
+
+namespace detail {
+void relax_reset() {
+    g_open = nullptr;
+    g_openTail = &g_open;
+    g_all = nullptr;
+    g_allTail = &g_all;
+    g_outcomes.clear();
+    g_dependents.clear();
+}
+}  // namespace detail
+
+DeferredBranch* branch_defer(AsmExprNode* tree) {
+    auto* b = pool_new<DeferredBranch>(POOL_PASS);
+    b->tree = tree;
+    b->section = g_section;
+    b->location = g_section ? g_section->location : 0;
+    b->piece = g_section ? g_section->piece : nullptr;
+    // Kept in the order of the source.
+    *g_openTail = b;
+    g_openTail = &b->next;
+    *g_allTail = b;
+    g_allTail = &b->all_next;
+    return b;
+}
+
+bool relax_branches() {
+    bool changed = false;
+    for (DeferredBranch** link = &g_open; *link;) {
+        DeferredBranch* b = *link;
+        int32_t settled = 0;
+        int32_t change = b->section ? branch_reevaluate(b, &settled) : 0;
+        if (!b->section) settled = 1;
+        if (change) {
+            branch_grow(b, change);
+            changed = true;
+        }
+        if (settled) *link = b->next;
+        else link = &b->next;
+    }
+    return changed;
+}
+
+void branch_grow(DeferredBranch* branch, int32_t change) {
+    AsmSection* s = branch->section;
+    if (!s || change == 0) return;
+    branch->grown += change;
+
+    // 1. The piece that holds the branch moves; no other yet.
+    SectionPiece* own = nullptr;
+    for (SectionPiece* p = s->pieces; p; p = p->next) {
+        p->flags &= ~PIECE_MOVING;
+        p->shift = 0;
+        if (p->start <= branch->location && uint64_t(branch->location) < uint64_t(p->start) + p->length) own = p;
+    }
+    // 2. The change runs on through the following pieces: a gap before an
+    // aligned piece absorbs what it can, a fixed piece stops it.
+    if (own) {
+        own->flags |= PIECE_MOVING;
+        int64_t remainder = change;
+        for (SectionPiece *prev = own, *q = own->next; q && (prev->flags & PIECE_MOVING); prev = q, q = q->next) {
+            if (q->flags & PIECE_FIXED) break;
+            int64_t shift = remainder;
+            if (q->alignment) {
+                int64_t gap = int64_t(q->start) - (int64_t(prev->start) + prev->length);
+                if (gap >= remainder) break;
+                shift = roundUp(uint64_t(remainder - gap), q->alignment);
+            }
+            q->shift = int32_t(shift);
+            q->flags |= PIECE_MOVING;
+            remainder = shift;
+        }
+    }
+    // 3. Labels after the branch move with their run, and their equates
+    // follow them.
+    for (AsmSymbol* l = s->labels; l; l = l->next_label) {
+        if (l->value.u <= branch->location) continue;
+        int32_t delta;
+        if (!movement(l->piece, change, delta)) continue;
+        l->value.u += uint32_t(delta);
+        moveDependents(l, delta);
+    }
+    keepLabelsSorted(s);
+    // 4. So do the later branches of the section.
+    for (DeferredBranch* b = g_all; b; b = b->all_next) {
+        if (b == branch || b->section != s || b->location <= branch->location) continue;
+        int32_t delta;
+        if (movement(b->piece, change, delta)) b->location += uint32_t(delta);
+    }
+    // 5. The pieces themselves.
+    if (own) {
+        own->length += uint32_t(change);
+        for (SectionPiece* p = own->next; p; p = p->next) {
+            if (p->flags & PIECE_MOVING) p->start += uint32_t(p->shift);
+        }
+    }
+    if (s->pieces) {
+        for (SectionPiece* p = s->pieces; p; p = p->next) {
+            uint32_t end = p->start + p->length;
+            if (end > s->highest) s->highest = end;
+        }
+    } else {
+        s->highest += uint32_t(change);
+        if (s->location > branch->location) s->location += uint32_t(change);
+    }
+    // 6.
+    if (s->size) s->size += uint32_t(change);
+}
+
+void relax_until_stable() {
+    int count = 0;
+    for (DeferredBranch* b = g_open; b; b = b->next) ++count;
+    if (count) buildDependents();
+    // Every round that changes a size settles a branch or grows one towards
+    // its longest form; a back-end whose branches also shrink could swing
+    // forever, which this bound turns into an error.
+    const int bound = 4 * count + 16;
+    for (int round = 0; relax_branches(); ++round) {
+        if (round >= bound) asm_internal_error("tarnasmomf", __LINE__);
+    }
+    g_outcomes.clear();
+    for (DeferredBranch* b = g_all; b; b = b->all_next) g_outcomes.push_back({b->section, b->location, b->grown != 0});
+    std::stable_sort(g_outcomes.begin(), g_outcomes.end());
+    g_open = nullptr;
+    g_openTail = &g_open;
+    g_all = nullptr;
+    g_allTail = &g_all;
+    g_dependents.clear();
+}
+
+bool branch_outcome(const AsmSection* section, uint32_t location, bool* grown) {
+    BranchOutcome key{section, location, false};
+    auto it = std::lower_bound(g_outcomes.begin(), g_outcomes.end(), key);
+    if (it == g_outcomes.end() || it->section != section || it->location != location) return false;
+    if (grown) *grown = it->grown;
+    return true;
+}
+
+void pieces_close() {
+    for (AsmSection** link = &g_sections; *link;) {
+        AsmSection* s = *link;
+        if ((s->flags & SECFLAG_PREDEFINED) && !(s->flags & SECFLAG_USED)) {
+            *link = s->next;
+            continue;
+        }
+        link = &s->next;
+    }
+    for (AsmSection* s = g_sections; s; s = s->next) {
+        if (s->pieces) section_run_close(s);
+        if (s->location > s->highest) s->highest = s->location;
+    }
+}
+
+void pieces_merge() {
+    for (AsmSection* s = g_sections; s; s = s->next) {
+        for (SectionPiece* p = s->pieces; p; p = p->next) {
+            if (!(p->flags & PIECE_RESERVED)) continue;
+            if (p->next && uint64_t(p->start) + p->length > p->next->start) {
+                p->length = p->next->start > p->start ? p->next->start - p->start : 0;
+            }
+            p->start += p->length;
+            p->length = 0;
+        }
+        for (SectionPiece* p = s->pieces; p && p->next;) {
+            SectionPiece* q = p->next;
+            bool same = (p->flags & PIECE_RESERVED) == (q->flags & PIECE_RESERVED);
+            uint64_t pEnd = uint64_t(p->start) + p->length;
+            if (same && q->start <= pEnd) {
+                uint64_t qEnd = uint64_t(q->start) + q->length;
+                p->length = uint32_t(std::max(pEnd, qEnd) - p->start);
+                p->next = q->next;
+            } else {
+                p = q;
+            }
+        }
+    }
+}
+
+void section_layout() {
+    // a. The current section.
+    g_section = nullptr;
+    if (g_chosen_target) {
+        const TargetKindInfo& info = target_kind_info(g_chosen_target->kind);
+        if (AsmSymbol* sym = asm_section_find(info.sections[info.section_count - 1].name, false)) g_section = sym->section;
+    }
+    if (!g_section) g_section = g_sections;
+    // b.
+    for (AsmSection* s = g_sections; s; s = s->next) {
+        uint64_t end = uint64_t(s->start) + s->size;
+        if (s->location < end) s->location = uint32_t(end);
+    }
+    // c. Grouped by space code; other kinds leave the list.
+    std::vector<AsmSection*> groups[9];
+    for (AsmSection* s = g_sections; s; s = s->next) {
+        if (s->kind != SECTION_RELOCATABLE && s->kind != SECTION_ABSOLUTE && s->kind != SECTION_PSEUDO) continue;
+        groups[spaceGroup(s->space)].push_back(s);
+    }
+    g_sections = nullptr;
+    AsmSection** link = &g_sections;
+    for (auto& group : groups) {
+        for (AsmSection* s : group) {
+            *link = s;
+            link = &s->next;
+        }
+    }
+    *link = nullptr;
+    uint32_t pieceCount = 0;
+    for (AsmSection* s = g_sections; s; s = s->next) {
+        if (s->location > s->highest) s->highest = s->location;
+        if (s->space == SPACE_NONE) {
+            s->size = s->location;
+            s->start = 0;
+        }
+        s->location = s->start;
+        s->buffer_origin = s->start;
+        s->reserving = false;
+        // d. Sizes.
+        if (s->pieces) {
+            uint32_t sum = 0;
+            for (SectionPiece* p = s->pieces; p; p = p->next) {
+                sum += p->length;
+                ++pieceCount;
+            }
+            s->size = sum;
+        } else {
+            s->size = s->highest - s->start;
+        }
+    }
+    if (g_pad_section) g_pad_section->size = 4 * pieceCount;
+    // e. Numbers, provisional addresses and data offsets.
+    uint32_t number = 0, offset = 0;
+    uint32_t running[7] = {0, 0, 256, 0, 0, 0, 0};  // spaces 1, 2, 4, 8, 16, 32, 64
+    for (AsmSection* s = g_sections; s; s = s->next) {
+        s->number = ++number;
+        if (s->kind == SECTION_ABSOLUTE) {
+            s->provisional = s->start;
+        } else if (s->highest) {
+            int g = spaceGroup(s->space);
+            if (g < 7) {
+                s->provisional = running[g];
+                running[g] += s->highest;
+            }
+        }
+        if (s->size) {
+            s->data_offset = offset;
+            offset += s->size;
+        }
+    }
+}
+
+void section_buffers_allocate() {
+    for (AsmSection* s = g_sections; s; s = s->next) {
+        s->data = nullptr;
+        if (s->size) s->data = static_cast<uint8_t*>(pool_calloc(size_t(s->size) * s->unit_width, POOL_PASS));
+    }
+}
+
+}  // namespace tarnasm
