@@ -117,6 +117,12 @@ int processor_keyword_find(const char* name);
 const SuffixEntry* table_search(const char* name, const SuffixEntry* table, int count);
 void apply_exclude_list(const ExcludedMnemonic* list);
 
+// The hardware-register operand at the current token (a register, or a
+// symbol equated to one): 0 with `out` set and the token consumed, 87 when
+// the token names no register, -1 after error 13 for a register symbol not
+// yet defined in this pass. Kept by the Z180 back-end and used by others.
+int parse_register_operand(const RegisterEntry*& out);
+
 // Runs a machine-instruction statement through the current back-end.
 void assemble_instruction(const StatementLabel& label, MnemonicEntry* entry);
 void decoder_reset();

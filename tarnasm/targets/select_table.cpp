@@ -2,11 +2,12 @@
 // Z180, Z380, Z8, Z89462, Z89C00, MOSquito, Z89C25, Z89C50, ZCEP. A null slot
 // is a back-end that is not built yet: selecting it installs no tables.
 #include "tarnasm/backend.h"
+#include "tarnasm/targets/z180.h"
 
 namespace tarnasm {
 
 const SelectRoutine g_select_routines[9] = {
-    nullptr,  // Z180, eZ80
+    z180_select,  // Z180, eZ80
     nullptr,  // Z380, Z382
     nullptr,  // Z8, Z8+, Z8 with DSP
     nullptr,  // Z89462

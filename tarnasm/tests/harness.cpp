@@ -9,6 +9,7 @@
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
 #include "tarnasm/sections.h"
+#include "tarnasm/shared/intern.h"
 #include "tarnasm/shared/pool.h"
 #include "tarnasm/shared/runexit.h"
 #include "tarnasm/streams.h"
@@ -70,6 +71,62 @@ RunResult assemble(const std::string& source, const std::vector<std::string>& op
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("t.asm");
     return run_assembler(args, inspect);
+}
+
+const SectionImage* AssemblyImage::section(const std::string& name) const {
+    for (const SectionImage& s : sections) {
+        if (s.name == name) return &s;
+    }
+    return nullptr;
+}
+
+std::vector<uint8_t> AssemblyImage::text() const {
+    const SectionImage* s = section(".text");
+    return s ? s->bytes : std::vector<uint8_t>{};
+}
+
+AssemblyImage assemble_image(const std::string& source, const std::vector<std::string>& options,
+                             const std::function<void()>& inspect) {
+    AssemblyImage image;
+    image.run = assemble(source, options, [&] {
+        if (g_pass == 2) {
+            for (AsmSection* s = section_list(); s; s = s->next) {
+                SectionImage out;
+                out.name = s->symbol ? s->symbol->name : "";
+                out.space = s->space;
+                out.kind = s->kind;
+                out.start = s->start;
+                out.size = s->size;
+                out.highest = s->highest;
+                if (s->data) out.bytes.assign(s->data, s->data + size_t(s->size) * s->unit_width);
+                for (AsmRelocation* r = s->relocations_head; r; r = r->next) {
+                    out.relocations.push_back({r->address, r->operation, r->width_minus_1 + 1,
+                                               r->symbol ? r->symbol->name : "", r->addend});
+                }
+                for (SectionPiece* p = s->pieces; p; p = p->next) out.pieces.emplace_back(p->start, p->length);
+                for (LineNumberEntry* l = s->lines_head; l; l = l->next) out.lines.emplace_back(l->address, l->line);
+                image.sections.push_back(out);
+            }
+        }
+        if (inspect) inspect();
+    });
+    return image;
+}
+
+std::string hex(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    char buf[4];
+    for (uint8_t b : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X", b);
+        if (!out.empty()) out += ' ';
+        out += buf;
+    }
+    return out;
+}
+
+uint32_t label_value(const char* name) {
+    AsmSymbol* s = asm_symbol_lookup(NS_ORDINARY, intern_name(name));
+    return s ? s->value.u : 0xFFFFFFFFu;
 }
 
 std::vector<std::string> diagnostics(const std::string& output) {

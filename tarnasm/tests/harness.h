@@ -39,6 +39,43 @@ RunResult run_assembler(const std::vector<std::string>& args, const std::functio
 RunResult assemble(const std::string& source, const std::vector<std::string>& options = {},
                    const std::function<void()>& inspect = {});
 
+// A section after pass 2, as the object writer would see it.
+struct RelocationImage {
+    uint32_t address;
+    uint8_t operation;
+    int width;
+    std::string symbol;  // empty for operation 5
+    int32_t addend;      // operation 5
+    bool operator==(const RelocationImage&) const = default;
+};
+struct SectionImage {
+    std::string name;
+    uint8_t space = 0;
+    uint8_t kind = 0;
+    uint32_t start = 0;
+    uint32_t size = 0;
+    uint32_t highest = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<RelocationImage> relocations;
+    std::vector<std::pair<uint32_t, uint32_t>> pieces;  // start, length (after merging)
+    std::vector<std::pair<uint32_t, int32_t>> lines;     // address, line
+};
+struct AssemblyImage {
+    RunResult run;
+    std::vector<SectionImage> sections;  // in layout order
+    const SectionImage* section(const std::string& name) const;
+    // The bytes of ".text" (empty when it was not used).
+    std::vector<uint8_t> text() const;
+};
+// Assembles `source` (as "t.asm", with -q and `options`) and captures every
+// section of the layout; `inspect` runs before the pools are released.
+AssemblyImage assemble_image(const std::string& source, const std::vector<std::string>& options = {},
+                             const std::function<void()>& inspect = {});
+// Bytes as "3A 05 00".
+std::string hex(const std::vector<uint8_t>& bytes);
+// The value of a label of name space 4 after the run (inside `inspect`).
+uint32_t label_value(const char* name);
+
 // The diagnostic lines of an output (those naming "TARNASM-").
 std::vector<std::string> diagnostics(const std::string& output);
 

@@ -1,0 +1,131 @@
+// The Z180 and eZ80 back-end: what its tables, forms and routines share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tarnasm/backend.h"
+#include "tarnasm/expr.h"
+
+namespace tarnasm {
+
+void z180_select(SelectMode mode, void* context);
+int z180_encode(const StatementLabel& label, MnemonicEntry* entry);
+int32_t z180_relax(DeferredBranch* branch, const AsmExprValue& target, int32_t* settled);
+MnemonicEntry* ez80_suffix(MnemonicEntry* entry, const char* suffix);
+
+namespace z180 {
+
+// Table sizes.
+constexpr size_t kZ180MnemonicCount = 77;
+constexpr size_t kEz80MnemonicCount = 94;
+constexpr size_t kZ180RegisterCount = 28;
+constexpr size_t kEz80RegisterCount = 35;
+constexpr size_t kConditionCount = 12;
+constexpr size_t kSuffixCount = 20;
+constexpr int kOpcodePageCount = 7;
+
+MnemonicEntry* mnemonics_z180();
+MnemonicEntry* mnemonics_ez80();
+const RegisterEntry* registers_z180();
+const RegisterEntry* registers_ez80();
+const ConditionEntry* conditions();
+const SuffixEntry* suffixes();
+const char* const* branch_table();
+
+// Register classes.
+constexpr uint16_t REG8 = 14;       // B C D E H L A
+constexpr uint16_t PAIR = 15;       // BC DE HL SP
+constexpr uint16_t SPECIAL = 16;    // AF I R F MB
+constexpr uint16_t ALTERNATE = 17;  // A' ... L'
+constexpr uint16_t ALT_DE = 18;     // DE'
+constexpr uint16_t HALF = 19;       // IXH IXL IXU IYH IYL IYU (eZ80)
+constexpr uint16_t INDEX = 20;      // IX IY
+constexpr uint16_t ALT_AF = 21;     // AF'
+constexpr uint16_t ALT_INDEX = 22;  // IX' IY'
+
+// Register codes that the forms name.
+constexpr uint16_t CODE_A = 7;
+constexpr uint16_t CODE_BC = 0, CODE_DE = 1, CODE_HL = 2, CODE_SP = 3;
+constexpr uint16_t CODE_AF = 0, CODE_I = 6, CODE_R = 7, CODE_F = 8, CODE_MB = 9;
+
+// The eZ80 mode: Z80 mode (16-bit addresses) or ADL mode (24-bit).
+constexpr int MODE_Z80 = 1;
+constexpr int MODE_ADL = 2;
+extern int g_mode;
+
+// Modifier bits of an eZ80 suffix.
+constexpr uint32_t MOD_IS = 0x01;
+constexpr uint32_t MOD_IL = 0x02;
+constexpr uint32_t MOD_S = 0x04;
+constexpr uint32_t MOD_L = 0x08;
+constexpr uint32_t GROUP_I = 0x03;
+constexpr uint32_t GROUP_DATA = 0x0C;
+
+// The bytes of one instruction.
+struct Bytes {
+    uint8_t b[8] = {};
+    int n = 0;
+    Bytes& add(uint32_t v) {
+        if (n < 8) b[n++] = uint8_t(v);
+        return *this;
+    }
+};
+
+// Emits an instruction's bytes, counting them in the opcode pages first.
+void emit_counted(const Bytes& bytes);
+// The bytes of a W operand: 3 in the long instruction size, else 2.
+int word_bytes();
+// Clears a group of modifier bits that the instruction's form has used.
+inline void consume(uint32_t group) { g_decoder_flags &= ~group; }
+
+// One operand as written.
+enum OperandKind {
+    OPERAND_NONE,    // nothing (end of statement or a comma)
+    OPERAND_REG,     // a register
+    OPERAND_COND,    // a condition code
+    OPERAND_IND,     // (register)
+    OPERAND_INDEX,   // (IX+d), (IY+d), (IX), (IY)
+    OPERAND_IMM,     // an expression
+    OPERAND_ADDR,    // an expression in parentheses
+};
+
+struct Operand {
+    OperandKind kind = OPERAND_NONE;
+    const RegisterEntry* reg = nullptr;
+    const ConditionEntry* cond = nullptr;
+    AsmExprValue value;  // OPERAND_IMM, OPERAND_ADDR; the displacement of OPERAND_INDEX
+    bool disp = false;   // OPERAND_INDEX: a displacement was written
+    bool bad = false;    // reading failed; the error is reported
+
+    bool isReg(uint16_t cls) const { return kind == OPERAND_REG && reg->cls == cls; }
+    bool isReg(uint16_t cls, uint16_t code) const { return isReg(cls) && reg->code == code; }
+    bool isInd(uint16_t cls, uint16_t code) const {
+        return kind == OPERAND_IND && reg->cls == cls && reg->code == code;
+    }
+    bool isExpr() const { return kind == OPERAND_IMM || kind == OPERAND_ADDR; }
+};
+
+// Reads the operand that starts at the current token; the token after it
+// becomes current.
+Operand read_operand();
+// The first operand: takes the next token first, trying condition codes
+// before registers when `conditions_first` is set.
+Operand read_first_operand(bool conditions_first = false);
+// A displacement expression at the current token ("+5" after IX).
+void read_displacement(Operand& op);
+
+// The field readers. Each returns 0 or -1 (error reported at once, field 0);
+// relocatable values are fields of the instruction at `offset` bytes.
+enum ByteReader { READ_BYTE, READ_DISPLACEMENT, READ_PORT };
+int byte_field(const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out);
+// A word of `bytes` bytes (2, or 3 in the eZ80's long instruction size).
+int word_field(const AsmExprValue& value, int offset, int bytes, uint32_t& out);
+// Appends a word field's bytes, low byte first.
+void add_word(Bytes& b, uint32_t value, int bytes);
+
+// Runs form `form` of `entry` (the current token is still the mnemonic).
+int run_form(MnemonicEntry* entry);
+
+}  // namespace z180
+}  // namespace tarnasm

@@ -1,0 +1,215 @@
+// Operands of the Z180 and eZ80 instructions: their shapes, and the readers
+// that turn expression values into the byte and word fields.
+#include "tarnasm/asm.h"
+#include "tarnasm/operands.h"
+#include "tarnasm/report.h"
+#include "tarnasm/targets/z180.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm::z180 {
+namespace {
+
+enum RegisterRead { NO_REGISTER, REGISTER, REGISTER_NOT_YET };
+
+// A register named by the current token: a register, or a symbol equated to
+// one (consumed either way). A register symbol that this pass has not
+// defined yet reports error 13; pass 1 read it as an expression, so the
+// caller does too, to keep the instruction's size.
+RegisterRead tokenRegister(const RegisterEntry*& out) {
+    if (g_token.code == TOK_REGISTER) {
+        out = static_cast<const RegisterEntry*>(g_token.ptr);
+        next_token();
+        return REGISTER;
+    }
+    if (g_token.code != TOK_SYMBOL) return NO_REGISTER;
+    AsmSymbol* sym = g_token.symbol();
+    if (sym->type != TYPE_REGISTER || !sym->value.reg) return NO_REGISTER;
+    if (!symbol_defined_this_pass(sym)) {
+        asm_report_error(ERR_FORWARD, sym->name);
+        next_token();
+        return REGISTER_NOT_YET;
+    }
+    out = sym->value.reg;
+    next_token();
+    return REGISTER;
+}
+
+AsmExprValue absoluteZero() {
+    AsmExprValue v;
+    v.cls = CLASS_ABSOLUTE;
+    v.type = TYPE_INT;
+    return v;
+}
+
+int fail(int error) {
+    asm_report_error(error);
+    return -1;
+}
+
+Operand readParenthesized() {
+    Operand op;
+    next_token();
+    const RegisterEntry* reg = nullptr;
+    switch (tokenRegister(reg)) {
+    case REGISTER:
+        op.reg = reg;
+        op.kind = reg->cls == INDEX ? OPERAND_INDEX : OPERAND_IND;
+        if (g_token.code == TOK_PLUS || g_token.code == TOK_MINUS) {
+            read_displacement(op);
+            if (op.kind != OPERAND_INDEX) {
+                asm_report_error(ERR_INVALID_OPERAND);
+                op.bad = true;
+            }
+        }
+        break;
+    case REGISTER_NOT_YET:
+        op.kind = OPERAND_ADDR;
+        op.value = absoluteZero();
+        op.bad = true;
+        break;
+    case NO_REGISTER:
+        // An expression in parentheses: read it whole, parentheses and all.
+        push_back_token(TOK_LPAREN);
+        op.kind = OPERAND_ADDR;
+        if (asm_expr_evaluate(op.value)) op.bad = true;
+        return op;
+    }
+    if (g_token.code == TOK_RPAREN) {
+        next_token();
+    } else if (!op.bad) {
+        asm_report_error(ERR_EXPECTED_RPAREN);
+        op.bad = true;
+    }
+    return op;
+}
+
+}  // namespace
+
+void read_displacement(Operand& op) {
+    op.disp = true;
+    if (asm_expr_evaluate(op.value)) op.bad = true;
+}
+
+Operand read_operand() {
+    Operand op;
+    switch (g_token.code) {
+    case TOK_EOL:
+    case TOK_END:
+    case TOK_COMMA: return op;
+    case TOK_CONDITION:
+        op.kind = OPERAND_COND;
+        op.cond = static_cast<const ConditionEntry*>(g_token.ptr);
+        next_token();
+        return op;
+    case TOK_LPAREN: return readParenthesized();
+    default: break;
+    }
+    const RegisterEntry* reg = nullptr;
+    switch (tokenRegister(reg)) {
+    case REGISTER:
+        op.kind = OPERAND_REG;
+        op.reg = reg;
+        return op;
+    case REGISTER_NOT_YET:
+        op.kind = OPERAND_IMM;
+        op.value = absoluteZero();
+        op.bad = true;
+        return op;
+    case NO_REGISTER: break;
+    }
+    op.kind = OPERAND_IMM;
+    if (asm_expr_evaluate(op.value)) op.bad = true;
+    return op;
+}
+
+Operand read_first_operand(bool conditionsFirst) {
+    if (conditionsFirst) g_options |= OPT_CONDITIONS_FIRST;
+    next_token();
+    g_options &= ~OPT_CONDITIONS_FIRST;
+    return read_operand();
+}
+
+int byte_field(const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out) {
+    out = 0;
+    AsmExprValue v = value;
+    switch (v.cls) {
+    case CLASS_ABSOLUTE:
+        switch (v.type) {
+        case TYPE_INT:
+            if (v.value.i < -128 || v.value.i > 255) return fail(73);
+            out = v.value.u & 0xFF;
+            return 0;
+        case TYPE_INT6:
+            if (v.value.u > 255) return fail(73);
+            out = v.value.u;
+            return 0;
+        case TYPE_INT_NOT: out = v.value.u & 0xFF; return 0;
+        case TYPE_SHORT:
+            if ((v.value.u & 0xFFFF) > 255) return fail(73);
+            out = v.value.u & 0xFF;
+            return 0;
+        case TYPE_STRING:
+            if (reader == READ_BYTE && v.value.text && v.value.text[0] && !v.value.text[1]) {
+                out = static_cast<unsigned char>(v.value.text[0]);
+                return 0;
+            }
+            return fail(ERR_INVALID_OPERAND);
+        case TYPE_REGISTER:
+            if (reader == READ_DISPLACEMENT && v.value.reg) {
+                out = v.value.reg->code & 0xFF;
+                return 0;
+            }
+            return fail(ERR_INVALID_OPERAND);
+        default: return fail(ERR_INVALID_OPERAND);
+        }
+    case CLASS_RELOCATABLE:
+    case CLASS_EXTERNAL:
+    case CLASS_DIFFERENCE:
+    case CLASS_NEGATED:
+        if (g_pass != 2) return 0;
+        if (operand_field(v, 8, offset)) return -1;
+        out = v.value.u & 0xFF;
+        return 0;
+    default: return fail(ERR_INVALID_OPERAND);
+    }
+}
+
+int word_field(const AsmExprValue& value, int offset, int bytes, uint32_t& out) {
+    out = 0;
+    AsmExprValue v = value;
+    const int bits = bytes * 8;
+    const int64_t low = -(int64_t(1) << (bits - 1));
+    const int64_t high = (int64_t(1) << bits) - 1;
+    const uint32_t mask = uint32_t(high);
+    switch (v.cls) {
+    case CLASS_ABSOLUTE:
+        switch (v.type) {
+        case TYPE_INT:
+            if (v.value.i < low || v.value.i > high) return fail(73);
+            out = v.value.u & mask;
+            return 0;
+        case TYPE_INT6:
+            if (v.value.u > uint64_t(high)) return fail(73);
+            out = v.value.u;
+            return 0;
+        case TYPE_INT_NOT: out = v.value.u & mask; return 0;
+        case TYPE_SHORT: out = v.value.u & 0xFFFF; return 0;
+        default: return fail(ERR_INVALID_OPERAND);
+        }
+    case CLASS_RELOCATABLE:
+    case CLASS_EXTERNAL:
+    case CLASS_DIFFERENCE:
+    case CLASS_NEGATED:
+        if (g_pass != 2) return 0;
+        if (operand_field(v, bits, offset)) return -1;
+        out = v.value.u & mask;
+        return 0;
+    default: return fail(ERR_INVALID_OPERAND);
+    }
+}
+
+void add_word(Bytes& b, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.add(value >> (8 * i));
+}
+
+}  // namespace tarnasm::z180
