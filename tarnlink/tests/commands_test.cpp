@@ -144,6 +144,15 @@ TEST(LinkInputs, ACommandFileNamedTwiceEndsTheLink) {
               std::vector<std::string>{"TARNLINK-F0008 Fatal: File 'sub\\..\\Y.LK' already specified"});
 }
 
+TEST(LinkInputs, LongPathsAreShownByTheirLast28Characters) {
+    TempDir dir;
+    ::mkdir("a_folder_with_a_long_name", 0755);
+    dir.write("a_folder_with_a_long_name/commands.lk", "range ROM 0,10\nnosuch.o\n");
+    RunResult r = run_linker({"-q", "a_folder_with_a_long_name/commands.lk"});
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{"TARNLINK-F0002 Fatal: file ...with_a_long_name/commands.lk: "
+                                                        "line 0002: Cannot open filename 'nosuch.o'"});
+}
+
 // ---- pass 1 -------------------------------------------------------------------------
 struct Pass1Case {
     const char* name;

@@ -273,6 +273,19 @@ TEST(LinkObjectReader, KeptSymbolsNumberTheLinkedObject) {
     EXPECT_EQ(statics, 2);
 }
 
+TEST(LinkObjectReader, EntrySectionAfterTheEntryOptionIsIgnored) {
+    TempDir dir;
+    ObjectWriter o;
+    int e = o.section("$Entry", 128, u16(0x1234));
+    o.sectionSymbol(e, 1);
+    dir.write("a.o", o.bytes());
+    LnkModule* entryModule = reinterpret_cast<LnkModule*>(1);
+    RunResult r = run_linker({"-q", "-e", "100H", "a.o"}, [&] { entryModule = g_lnk.entryModule; });
+    EXPECT_EQ(r.diagnostics(), (std::vector<std::string>{"TARNLINK-W0002 Warning: Entry point from file 'a.o' ignored",
+                                                         kStopLine}));
+    EXPECT_EQ(entryModule, nullptr);
+}
+
 TEST(LinkObjectReader, SpecialSectionOfAnotherNameIsAnInternalError) {
     TempDir dir;
     ObjectWriter o;
