@@ -172,26 +172,52 @@ bool convert(std::string_view text, int radix, uint64_t& v) {
 
 }  // namespace
 
-bool LnkLineReader::next(std::string& line) {
-    if (!hasPending_) {
-        pending_.clear();
-        int c;
-        bool any = false;
-        while ((c = std::fgetc(file_)) != EOF) {
-            any = true;
-            if (c == '\n') break;
-            pending_.push_back(char(c));
-        }
-        if (std::ferror(file_)) failed_ = true;
-        if (!any) return false;
-        if (!pending_.empty() && pending_.back() == '\r') pending_.pop_back();
-        hasPending_ = true;
+int LnkLineReader::get() {
+    if (!ahead_.empty()) {
+        int c = static_cast<unsigned char>(ahead_[0]);
+        ahead_.erase(0, 1);
+        return c;
     }
-    size_t n = std::min(pending_.size(), kLineMax);
-    line.assign(pending_, 0, n);
+    int c = std::fgetc(file_);
+    if (c == EOF && std::ferror(file_)) failed_ = true;
+    return c;
+}
+
+void LnkLineReader::unget(int c) {
+    if (c != EOF) ahead_.insert(0, 1, char(c));
+}
+
+// At most kLineMax characters at a time, so that no line, however long,
+// is held whole.
+bool LnkLineReader::next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        int c = get();
+        if (c == EOF) break;
+        any = true;
+        if (c == '\n') break;
+        if (c == '\r') {
+            int d = get();
+            if (d == '\n') break;
+            unget(d);
+        }
+        line.push_back(char(c));
+        if (line.size() == kLineMax) {
+            // A line end right after a full piece ends that piece.
+            int d = get();
+            if (d == '\n') break;
+            if (d == '\r') {
+                int e = get();
+                if (e == '\n') break;
+                unget(e);
+            }
+            unget(d);
+            break;
+        }
+    }
+    if (!any) return false;
     line.push_back('\n');
-    pending_.erase(0, n);
-    if (pending_.empty()) hasPending_ = false;
     return true;
 }
 

@@ -69,9 +69,10 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    int get();
+    void unget(int c);
     std::FILE* file_;
-    std::string pending_;
-    bool hasPending_ = false;
+    std::string ahead_;  // characters read ahead, to be read again
     bool failed_ = false;
 };
 

@@ -341,7 +341,8 @@ TEST_F(LinkScanner, LinesAreSplitAndCrLfIsRead) {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
     std::string longLine(700, 'a');
-    std::string text = "one\r\n" + longLine + "\r\ntwo\nlast";
+    std::string exact(664, 'b');
+    std::string text = "one\r\n" + longLine + "\r\n" + exact + "\r\n" + exact + "\n\rx\r\n\ntwo\nlast";
     std::fwrite(text.data(), 1, text.size(), f);
     std::rewind(f);
     LnkLineReader reader(f);
@@ -350,7 +351,7 @@ TEST_F(LinkScanner, LinesAreSplitAndCrLfIsRead) {
     while (reader.next(line)) lines.push_back(line);
     std::fclose(f);
     EXPECT_EQ(lines, (std::vector<std::string>{"one\n", std::string(664, 'a') + "\n", std::string(36, 'a') + "\n",
-                                               "two\n", "last\n"}));
+                                               exact + "\n", exact + "\n", "\rx\n", "\n", "two\n", "last\n"}));
 }
 
 }  // namespace
