@@ -4,6 +4,8 @@
 
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
+#include "qvladder/paths.h"
+#include "qvladder/tablesmodule.h"
 #include "platform/text.h"
 
 namespace qvladder {
@@ -18,6 +20,14 @@ void WriteAsmLine(Compiler& c, std::string_view text, std::string* second) {
     std::string line = text.size() > 256 ? std::string(text.substr(0, 252)) + " ..." : std::string(text);
     line = platform::text::toCrLf(line + '\n');
     std::fwrite(line.data(), 1, line.size(), f);
+    std::fflush(f);
+}
+
+void WriteAsmText(Compiler& c, std::string_view text) {
+    std::FILE* f = c.asmOut.module.get();
+    if (!f) return;
+    std::string crlf = platform::text::toCrLf(text);
+    std::fwrite(crlf.data(), 1, crlf.size(), f);
     std::fflush(f);
 }
 
@@ -43,6 +53,111 @@ int TakeModuleNumber(Compiler& c) {
     return c.asmOut.moduleCounter++;
 }
 
+namespace {
+
+// The full name of a kernel include file in the program folder, in the case
+// the file has there.
+std::string KernelFile(Compiler& c, const char* name) {
+    return "\"" + RealFileName(c.paths.programFolder + name) + "\"";
+}
+
+std::string EquateFilePath(Compiler& c, int n) {
+    return c.paths.sourceFolder + c.paths.baseName + Format(".I%d", n);
+}
+
+}  // namespace
+
+std::string SnapShotLine(int snapshot) { return Format("SNAP_SHOT\tSET\t%d", snapshot); }
+
+void OpenAsmModule(Compiler& c, int codeMode, int snapshot) {
+    int number = TakeModuleNumber(c);
+    c.asmOut.module.reset();
+    std::string name = c.paths.baseName + Format(".S%03d", number);
+    std::string path = c.paths.sourceFolder + name;
+    c.asmOut.module.reset(std::fopen(path.c_str(), "w+b"));
+    if (!c.asmOut.module) ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText + name);
+    c.asmOut.modulePath = path;
+    c.asmOut.moduleNumber = number;
+    c.asmOut.lastSourceLine = 0;
+    WriteAsmLine(c, Format("CODE_MODE\tEQU\t%d", codeMode));
+    WriteAsmLine(c, SnapShotLine(snapshot));
+}
+
+void CloseAsmModule(Compiler& c) {
+    if (!c.asmOut.module) return;
+    WriteAsmLine(c, "\n\tEND\n");
+    c.asmOut.module.reset();
+    c.asmOut.moduleNumber = -1;
+}
+
+void WriteIncludeHeader(Compiler& c, bool headerFirst) {
+    std::string machS = Format("MACH_S EQU %d\n", c.asmOut.moduleCounter - 1);
+    if (headerFirst) WriteAsmLine(c, machS);
+    WriteAsmLine(c, " include " + KernelFile(c, "QVCOMP.INC") + "\n");
+    WriteAsmLine(c, " include " + KernelFile(c, "QV_Def.inc"));
+    WriteAsmLine(c, " if CODE_MODE==CODE_MODE_QV");
+    WriteAsmLine(c, "\tinclude " + KernelFile(c, "QvCompQV.inc"));
+    WriteAsmLine(c, " else");
+    WriteAsmLine(c, "\tinclude " + KernelFile(c, "QvErrors.inc"));
+    WriteAsmLine(c, "\tinclude " + KernelFile(c, "QvCompZM.inc"));
+    WriteAsmLine(c, "\tinclude " + KernelFile(c, "QvCompZL.inc"));
+    WriteAsmLine(c, "\t  if SNAP_SHOT=TRUE");
+    WriteAsmLine(c, "\t\tinclude " + KernelFile(c, "QvCompZo.inc"));
+    WriteAsmLine(c, "\t  endif");
+    WriteAsmLine(c, " endif\n");
+    if (!headerFirst) WriteAsmLine(c, machS);
+}
+
+void WriteModulePrologue(Compiler& c, bool noEquates) {
+    WriteAsmLine(c, Format("VARIABLES_BANK EQU 0%02XH\n", 0xB8));
+    WriteIncludeHeader(c, noEquates);
+    if (!noEquates) WriteAsmLine(c, " include \"" + EquateFilePath(c, 1) + "\"\n");
+    WriteAsmLine(c, " EXTERN VARIAVEIS");
+    for (int n = 1; n <= 10; ++n) WriteAsmLine(c, Format(" EXTERN ARG%dLEN", n));
+    WriteAsmLine(c, "\tCSEG\n");
+    WriteAsmLine(c, "\n PUBLIC _BANKINI");
+    WriteAsmLine(c, "\n_BANKINI:\n");
+}
+
+void CloseMachineModule(Compiler& c) {
+    EmitExternalDeclarations(c);
+    WriteAsmLine(c, "\tPROMEND\n");
+    CloseAsmModule(c);
+}
+
+void OpenHeaderModule(Compiler& c) {
+    int saved = c.asmOut.moduleCounter;
+    c.asmOut.moduleCounter = 0;
+    OpenAsmModule(c, 0, 0);
+    WriteIncludeHeader(c, true);
+    c.asmOut.moduleCounter = saved;
+}
+
+void CloseHeaderModule(Compiler& c) { CloseAsmModule(c); }
+
+void OpenImageModule(Compiler& c, int imageIndex) {
+    OpenAsmModule(c, 0, 0);
+    WriteIncludeHeader(c, true);
+    WriteAsmLine(c, "\tCSEG\n");
+    WriteAsmLine(c, "\n PUBLIC _BANKINI\n_BANKINI:\n");
+    std::string label = Format("_IMAGES%d", imageIndex);
+    WriteAsmLine(c, "\n PUBLIC " + label + "\n" + label + ":\n");
+    WriteEquate(c, label, 0, c.asmOut.moduleCounter);
+}
+
+void CloseImageModule(Compiler& c) {
+    WriteAsmLine(c, "\tPROMEND\n");
+    CloseAsmModule(c);
+}
+
+long ModulePosition(Compiler& c) {
+    std::FILE* f = c.asmOut.module.get();
+    if (!f) return -1;
+    std::fflush(f);
+    std::fseek(f, 0, SEEK_END);
+    return std::ftell(f);
+}
+
 void OpenEquateFile(Compiler& c, int n) {
     std::string path = c.paths.sourceFolder + c.paths.baseName + Format(".I%d", n);
     c.asmOut.equateFile.reset(std::fopen(path.c_str(), "wb"));
@@ -65,8 +180,11 @@ void WriteEquate(Compiler& c, std::string_view name, int32_t value, int32_t guar
         if (guard >= 0) WriteEquateText(c, Format("  IF !(MACH_S=%d)\n", guard - 1));
         c.asmOut.equateGuard = guard;
     }
-    WriteEquateText(c, Format("%.*s EQU %05XH\n", static_cast<int>(name.size()), name.data(),
-                              static_cast<unsigned>(value)));
+    // A value whose first digit is a letter gets a leading 0, so that the
+    // assembler reads a number and not a name.
+    std::string digits = Format("%05X", static_cast<unsigned>(value));
+    if (digits[0] > '9') digits.insert(0, "0");
+    WriteEquateText(c, std::string(name) + " EQU " + digits + "H\n");
 }
 
 void CloseEquateFile(Compiler& c) {

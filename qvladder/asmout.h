@@ -26,6 +26,7 @@ constexpr int kMaxModule = 126;
 struct AsmOutput {
     FilePtr module;          // the current module file, or none
     std::string modulePath;  // its path, for messages
+    int moduleNumber = -1;   // the number of the open module
     int moduleCounter = 1;   // the number the next opened module receives
     int stringsModule = 0;   // the number of the strings-and-constants module
     FilePtr equateFile;      // the open equate file, or none
@@ -36,6 +37,8 @@ struct AsmOutput {
 // Writes one line (cut to 252 characters and " ..." beyond 256) into the
 // current module; a second sink receives the full text too.
 void WriteAsmLine(Compiler& c, std::string_view text, std::string* second = nullptr);
+// The same without the line end and without a second sink.
+void WriteAsmText(Compiler& c, std::string_view text);
 // ";" and a message line, as a comment in the current module.
 void EmitErrorComment(Compiler& c, std::string_view messageLine);
 // ";<S" and a source-line token's text, for lines after the last one written.
@@ -46,6 +49,34 @@ void EmitLineMarker(Compiler& c, int32_t line);
 // The number for the next module; the counter never wraps: a program that
 // needs more modules than the numbers hold ends the run.
 int TakeModuleNumber(Compiler& c);
+
+// Module files "<folder><base>.S%03d". Opening takes the next module number
+// and writes "CODE_MODE\tEQU\t%d" and the snapshot line; a module that
+// cannot be created ends the run.
+void OpenAsmModule(Compiler& c, int codeMode, int snapshot);
+// "\n\tEND\n" and the file is closed.
+void CloseAsmModule(Compiler& c);
+// The kernel include block, with "MACH_S EQU n" before it (headerFirst) or
+// after it.
+void WriteIncludeHeader(Compiler& c, bool headerFirst);
+// The prologue of a code module: the variables bank, the include block, the
+// first equate file (unless noEquates), the externals every module uses and
+// the start of its code section.
+void WriteModulePrologue(Compiler& c, bool noEquates);
+// The module's external declarations, "\tPROMEND" and the end of the module.
+void CloseMachineModule(Compiler& c);
+// Module 0, opened out of turn.
+void OpenHeaderModule(Compiler& c);
+void CloseHeaderModule(Compiler& c);
+// An image module: its frame and the public label "_IMAGES<index>".
+void OpenImageModule(Compiler& c, int imageIndex);
+void CloseImageModule(Compiler& c);
+// The snapshot line of a module. The snapshot flag can change inside a
+// module (LADDER ON/OFF), so it is a symbol the assembler lets redefine.
+std::string SnapShotLine(int snapshot);
+
+// The current end of the module file (the start of the code written next).
+long ModulePosition(Compiler& c);
 
 // Equate files: "%s EQU %05XH" lines, grouped under module guards.
 void OpenEquateFile(Compiler& c, int n);

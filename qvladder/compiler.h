@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "qvladder/asmout.h"
+#include "qvladder/codegen.h"
 #include "qvladder/console.h"
+#include "qvladder/declarations.h"
 #include "qvladder/diagnostics.h"
 #include "qvladder/directives.h"
 #include "qvladder/lexer.h"
@@ -64,6 +66,8 @@ struct Compiler {
     SymbolTables symbols;
     WorkVars workVars;
     AsmOutput asmOut;
+    ProgramSettings program;
+    CodeState code;
     bool bannerPrinted = false;
     // The machine being compiled (its number; 1000 outside machines) and
     // whether it is a ladder machine.

@@ -66,6 +66,7 @@ struct SymbolEntry {
     uint16_t line = 0;
     uint16_t extra = 0;  // string table index, parameter information
     int32_t index = 0;   // declaration order
+    std::string text;    // a state's name as written (its number, or its state name)
 };
 
 struct MachineEntry {
@@ -76,7 +77,12 @@ struct MachineEntry {
     uint16_t number = 0;       // machine number
     int32_t index = 0;         // declaration order
     uint8_t bank = 0;
-    bool ladder = false;
+    bool ladder = false;       // ": LADDER"
+    bool native = false;       // ": NATIVE"
+    bool function = false;     // "$" name: called like a function
+    bool interrupt = false;    // a function machine named after an interrupt kind
+    int position = 0;          // 1-based place in the machine table, set by the tables module
+    std::vector<SymbolEntry*> parameters;  // of a function machine, in order
 };
 
 struct ImageEntry {

@@ -66,7 +66,8 @@ TEST(Driver, AFirstPassWithErrorsCleansTheFolderAndEndsWith1) {
                          "[Error] DEMO.QV(1): Syntax error - unknown or invalid value of 'X' in #IF expression\n"
                          "In file included from DEMO.QV(3):\n"
                          "[Error] LIB.QV(1): Syntax error - invalid #DEFINE directive\n"
-                         "  -- 2 errors and no warning --\n");
+                         "[Error] DEMO.QV(3): Missing Display definition\n"
+                         "  -- 3 errors and no warning --\n");
     for (const char* gone : {"src/DEMO.S000", "src/DEMO.I1", "src/DEMO.O002", "src/demo.hex", "src/EPROM.BIN"})
         EXPECT_FALSE(dir.exists(gone)) << gone;
     EXPECT_TRUE(dir.exists("src/DEMO.LSYM"));

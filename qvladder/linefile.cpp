@@ -1,0 +1,89 @@
+#include "qvladder/linefile.h"
+
+#include "qvladder/compiler.h"
+#include "qvladder/diagnostics.h"
+#include "platform/text.h"
+
+namespace qvladder {
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<LineFile> LoadLineFile(std::string_view path) {
+    std::string bytes, error;
+    if (!platform::text::readFile(std::string(path), bytes, error)) return std::nullopt;
+    LineFile file;
+    file.path = std::string(path);
+    for (std::string line : platform::text::splitLines(bytes)) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        if (line.empty()) line = " ";
+        file.lines.push_back(std::move(line));
+    }
+    return file;
+}
+
+std::optional<LinePosition> FindEquateValue(const LineFile* file, std::string_view name) {
+    if (!file) return std::nullopt;
+    std::string head = std::string(name) + " EQU ";
+    for (size_t i = 0; i < file->lines.size(); ++i) {
+        const std::string& line = file->lines[i];
+        if (line.size() >= head.size() && EqualNoCase(std::string_view(line).substr(0, head.size()), head))
+            return LinePosition{i, head.size()};
+    }
+    return std::nullopt;
+}
+
+void PatchLineText(LineFile& file, LinePosition at, std::string_view text) {
+    if (at.line >= file.lines.size()) return;
+    std::string& line = file.lines[at.line];
+    for (size_t i = 0; i < text.size() && at.offset + i < line.size(); ++i) line[at.offset + i] = text[i];
+    file.changed = true;
+}
+
+void SaveLineFile(Compiler& c, const LineFile* file) {
+    if (!file || !file->changed) return;
+    std::string error;
+    if (!platform::text::writeLinesCrLf(file->path, file->lines, error))
+        ReportFatalAtNextLine(c, kMsgFileNotFound, Upper(file->path));
+}
+
+void RewindLineFile(LineFile& file) { file.cursor = 0; }
+
+std::string_view NextLine(LineFile& file) {
+    if (file.cursor >= file.lines.size()) return {};
+    return file.lines[file.cursor++];
+}
+
+void SetLineCursor(LineFile& file, size_t line) { file.cursor = line; }
+
+void PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint32_t>>& symbols) {
+    std::optional<LineFile> file = LoadLineFile(c.paths.sourceFolder + c.paths.baseName + ".I1");
+    if (!file) return;
+    for (const auto& [name, value] : symbols) {
+        std::optional<LinePosition> at = FindEquateValue(&*file, name);
+        if (!at) continue;
+        std::string_view digits = std::string_view(file->lines[at->line]).substr(at->offset);
+        if (digits.substr(0, 6) != "00000H") continue;
+        // A value whose first digit is a letter gets a leading 0, so that the
+        // assembler reads a number and not a name.
+        std::string five = Format("%08X", value).substr(3);
+        if (five[0] > '9') file->lines[at->line].insert(at->offset, "0");
+        PatchLineText(*file, *at, five);
+    }
+    SaveLineFile(c, &*file);
+}
+
+}  // namespace qvladder

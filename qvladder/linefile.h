@@ -1,0 +1,55 @@
+// The in-memory line-file editor with which the equate values of the first
+// equate file are patched after a link: the whole file is held as lines, a
+// value is found by its equate name and overwritten in place, and the file is
+// written back only when something changed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qvladder {
+
+struct Compiler;
+
+struct LineFile {
+    bool changed = false;
+    std::string path;
+    // Every line without its trailing line end and blanks; a line that
+    // becomes empty is held as one blank, so that no line is lost.
+    std::vector<std::string> lines;
+    size_t cursor = 0;  // the next line to read
+};
+
+// A position in a line file: the line and the offset in it.
+struct LinePosition {
+    size_t line = 0;
+    size_t offset = 0;
+};
+
+// None when the file does not exist or cannot be read.
+std::optional<LineFile> LoadLineFile(std::string_view path);
+// The position just after "<name> EQU " (compared without regard to case) at
+// the start of the first line that begins with it.
+std::optional<LinePosition> FindEquateValue(const LineFile* file, std::string_view name);
+// Copies the text over the line from the position (never beyond the line's
+// end) and marks the file changed.
+void PatchLineText(LineFile& file, LinePosition at, std::string_view text);
+// Writes a changed file back (each line ended by a line end); a file that
+// cannot be written ends the run. Does nothing without a file.
+void SaveLineFile(Compiler& c, const LineFile* file);
+
+void RewindLineFile(LineFile& file);
+// The next line, or "" at the end.
+std::string_view NextLine(LineFile& file);
+void SetLineCursor(LineFile& file, size_t line);
+
+// After a link: every public symbol (name, value) that the first equate file
+// holds with the placeholder 00000 gets the last five hexadecimal digits of
+// its value; values already patched stay. A missing file patches nothing.
+void PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint32_t>>& symbols);
+
+}  // namespace qvladder
