@@ -1,0 +1,106 @@
+// A diagram with contacts, coils, a branch, a code block, a label and a jump,
+// saved and turned into its machine text, compiles with qvladder. The check
+// waits until qvladder compiles statements: before that it is skipped.
+#include "laddertest.h"
+
+#include "qelmo/ladder/laddermachine.h"
+#include "platform/process.h"
+#include "platform/text.h"
+
+namespace qelmo::laddertest {
+namespace {
+
+const std::string DataDir = std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/";
+
+// Runs qvladder -c -q on a source in its folder; the exit code and output.
+int Compile(const std::string& folder, const std::string& source, std::string& output) {
+    platform::ProcessSpec spec;
+    spec.argv = {std::string(QELMO_BIN_DIR) + "/qvladder", "-c", "-q", source};
+    spec.workdir = folder;
+    platform::ChildProcess child;
+    std::string error;
+    if (!child.start(spec, error)) {
+        output = error;
+        return -1;
+    }
+    return child.readAllAndWait(output);
+}
+
+class LadderCompiles : public LadderTest {};
+
+TEST_F(LadderCompiles, ADiagramCompilesWithQvladder) {
+    std::string error, output;
+    std::string probe = TempFile("probe.qv");
+    platform::text::writeFileAtomic(probe, "MACHINE(1)\r\nSTATE 0:\r\n\tGOTO 0\r\nENDMACHINE\r\n", error);
+    if (Compile(temp.string(), probe, output) != 0)
+        GTEST_SKIP() << "qvladder does not compile statements yet:\n" << output;
+
+    CodeBlockTable table;
+    ASSERT_FALSE(ParseCodeBlocksFile(DataDir + "e2e-blocks.sml", table));
+    blocks = table;
+    Define(defkind::DigitalInput, 1, "START");
+    Define(defkind::DigitalInput, 2, "STOP");
+    Define(defkind::DigitalOutput, 1, "MOTOR");
+    Define(defkind::DigitalOutput, 2, "LAMP");
+    Define(defkind::Variable, 1, "COUNT");
+    editor.InsertLine(false, 0, false);
+    Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 1});
+    Insert(ctl::Contact, Below, 0, 0, 1, {1, 1});
+    Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 2});
+    static_cast<FContactLCtrl*>(Cell(0, 0, 2))->Negated = 1;
+    Insert(ctl::Coil, CoilColumn, 0, 0, 1, {1, 1});
+    editor.InsertLine(false, 1, false);
+    host.nextBlock = Index("NE");
+    auto* ne = static_cast<FFunctionLCtrl*>(Insert(ctl::Function, AtCursor, 1, 0, 1));
+    ne->Args[0].index = 1;
+    ne->Args[1].kind = defkind::Number;
+    ne->Args[1].index = 10;
+    host.nextBlock = Index("INC");
+    auto* inc = static_cast<FFunctionLCtrl*>(Insert(ctl::Function, CoilColumn, 1, 0, 1));
+    inc->Args[0].index = 1;
+    editor.InsertLine(false, 2, false);
+    Insert(ctl::Contact, AtCursor, 2, 0, 1, {1, 1});
+    Insert(ctl::Jump, CoilColumn, 2, 0, 1, {10, 1});
+    editor.InsertLabelLine();
+    editor.RenameLabel(1, "DONE");
+    static_cast<FLabelLCtrl*>(Cell(3, 0, 1))->Id = "DONE";
+    editor.InsertLine(false, 4, false);
+    Insert(ctl::Contact, AtCursor, 4, 0, 1, {1, 1});
+    Insert(ctl::Coil, CoilColumn, 4, 0, 1, {1, 2});
+    ExpectSound();
+
+    std::string diagram = TempFile("Ladder1.qld");
+    int entry = project.AddFile(diagram, true);
+    ASSERT_TRUE(editor.WriteLadderFile(project, diagram));
+    std::vector<std::string> build, declares, firstRuns;
+    std::string messages;
+    ASSERT_TRUE(GenerateLadderCode(project, host, build, declares, firstRuns, entry, messages));
+    ASSERT_EQ(messages, "");
+
+    // The project build file around it: the defines, the variable words, the
+    // global declarations and the machine.
+    std::string text =
+        "DEFINE DIGITAL INPUT:\n\t1\tSTART\n\t2\tSTOP\n\n"
+        "DEFINE DIGITAL OUTPUT:\n\t1\tMOTOR\n\t2\tLAMP\n\n"
+        "word\tCOUNT\n" +
+        table.GetCodeBlockSection(DefaultGlobal, codetype::Declare) + "\n";
+    for (const std::string& item : build) {
+        if (item == "[DECLARE]") {
+            for (const std::string& d : declares) text += d;
+        } else if (item == "[FIRSTRUN]") {
+            text += "\nSTATE 0:\n";
+            for (const std::string& f : firstRuns) text += f;
+        } else {
+            text += item;
+        }
+    }
+    std::string source = TempFile("Project1.qps");
+    ASSERT_TRUE(platform::text::writeFileAtomic(source, platform::text::toCrLf(text), error));
+    int code = Compile(temp.string(), source, output);
+    EXPECT_EQ(code, 0) << output << "\n" << text;
+    EXPECT_EQ(output.find("[Error]"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[Fatal"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace qelmo::laddertest

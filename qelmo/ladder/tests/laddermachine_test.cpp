@@ -1,0 +1,253 @@
+// Diagram-to-machine text: machine names, the decoding and check of stored
+// code, the machine of a main diagram and of a subroutine, and the sample
+// diagram's whole text.
+#include "laddertest.h"
+
+#include "qelmo/ladder/laddermachine.h"
+#include "qelmo/project/texthelpers.h"
+#include "platform/text.h"
+
+namespace qelmo::laddertest {
+namespace {
+
+const std::string DataDir = std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/";
+
+class Machine : public LadderTest {
+protected:
+    Machine() {
+        Define(defkind::DigitalInput, 1, "START");
+        Define(defkind::DigitalInput, 2, "STOP");
+        Define(defkind::DigitalOutput, 1, "MOTOR");
+        Define(defkind::Variable, 1, "T1");
+    }
+    // Writes `text` as a diagram file of the project; returns its entry.
+    int Entry(const std::string& name, const std::string& text, char category = ' ') {
+        std::string file = TempFile(name), error;
+        platform::text::writeFileAtomic(file, text, error);
+        int entry = project.AddFile(file, true);
+        project.SetFileCategory(entry, category);
+        return entry;
+    }
+    std::string Generate(int entry, bool expectOk = true) {
+        build.clear();
+        bool ok = GenerateLadderCode(project, host, build, declares, firstRuns, entry, messages);
+        EXPECT_EQ(ok, expectOk);
+        std::string text;
+        for (const std::string& item : build) text += item;
+        return text;
+    }
+
+    std::vector<std::string> build, declares, firstRuns;
+    std::string messages;
+};
+
+TEST_F(Machine, MachineNames) {
+    struct Case {
+        const char* file;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C:\\Projects\\Mixer 1.qld", "Mixer_1"},
+        {"/home/u/2tank.qld", "_2tank"},
+        {"Press\xE3o.qld", "Pressao"},
+        {"\xC7" "a\xE9-\xFC~x.qld", "Cae_u_x"},
+        {"b.c.qld", "b"},
+        {".qld", "unknown_subroutine"},
+        {"", "unknown_subroutine"},
+        {"Sub", "Sub"},
+        {"a\xDF" "b", "a_b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MakeLadderMachineName(c.file), c.name) << c.file;
+    for (const char* key : {"declare=", "firstrun=x", "cicleini=", "cicleend=", "code=", "precode=", "poscode="})
+        EXPECT_TRUE(IsLadderCodeKey(key)) << key;
+    for (const char* key : {"coils=1", "Code=", "code", " code=", "postcode="}) EXPECT_FALSE(IsLadderCodeKey(key)) << key;
+}
+
+TEST_F(Machine, DecodingResolvesTheCycleEndTag) {
+    project.LadderMachineName = "Mix";
+    struct Case {
+        const char* value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"%09GOTO \xAB" "LABEL_CICLEEND\xBB%0A", "\tGOTO CicleEnd_Mix\n"},
+        {"a{LABEL_CICLEEND}b{LABEL_CICLEEND}", "aCicleEnd_MixbCicleEnd_Mix"},
+        {"%25 50%", "% 50%"},
+        {"{X}", "#error Internal template for build is invalid - bad tag\n"},
+        {"x{LABEL_CICLEEND", "#error Internal template for build is invalid - badly formatted tag\n"},
+        {"\xAB" "LABEL_CICLEEND}", "#error Internal template for build is invalid - badly formatted tag\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeLadderCode(project, c.value), c.text) << c.value;
+}
+
+TEST_F(Machine, TheCheckReportsEveryErrorMark) {
+    project.LadderFileName = "C:\\A\\X.qld";
+    std::string out;
+    EXPECT_FALSE(CheckLadderCode(project, 3, " \n\t", out));
+    EXPECT_TRUE(CheckLadderCode(project, 3, "\tSET X \n", out));
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(CheckLadderCode(project, 3, "?3,2-4?Label don't defined \n", out));
+    EXPECT_EQ(out, "[LADDER] C:\\A\\X.qld(3,2-4): Label don't defined\n");
+    out.clear();
+    EXPECT_FALSE(CheckLadderCode(project, 5, "?1,1-6?one\n?1,2-6?two\n?no position \n", out));
+    EXPECT_EQ(out,
+              "[LADDER] C:\\A\\X.qld(1,1-6): one\n[LADDER] C:\\A\\X.qld(1,2-6): two\n"
+              "[LADDER] C:\\A\\X.qld(5): no position\n");
+}
+
+// A diagram file with the given items in the body of line 0.
+std::string Diagram(const std::string& fileLevel, const std::vector<std::string>& lines) {
+    std::string text = "[BEGIN]\r\nlabelseq=0\r\nlines=" + std::to_string(lines.size()) + "\r\n" + fileLevel;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += "[LINE_" + std::to_string(i) + "]\r\nrows=1\r\nrowsum=" + std::to_string(i) + "\r\n" + lines[i] +
+                "[ROW_0]\r\n[L" + std::to_string(i) + "R0C0F1_1]\r\nType=7\r\n";
+    return text + "[END]\r\n";
+}
+
+TEST_F(Machine, AMainDiagram) {
+    int entry = Entry("Main 1.qld",
+                      Diagram("declare=%09WORD A\xA8\r\nfirstrun=%09A := 0\xA8\r\ncicleini=%09A := A + 1\xA8\r\n"
+                              "cicleend=%09// end\xA8\r\n",
+                              {"coils=1\r\ncols=6\r\ncode=%09if (X) then begin%0A\xA8\r\n"
+                               "poscode=%09#INLINE%09I_RUNG ACTION%0A\xA8\r\ncicleend=%09// line 1\xA8\r\n",
+                               "coils=1\r\ncols=6\r\nprecode=%09// pre\xA8\r\ncode=\xA8\r\nposcode=\xA8\r\n",
+                               "coils=0\r\ncols=6\r\ncode=\xA8\r\nposcode=\xA8\r\n",
+                               "coils=0\r\ncols=2\r\ncode=%09#INLINE _LBL_L:%0A\xA8\r\nposcode=\xA8\r\n"}));
+    std::string file = project.GetFileName(entry);
+    EXPECT_EQ(Generate(entry),
+              "\n#RUNGFILE \"" + file + "\"\n\n"
+              "MACHINE(Main_1) : LADDER\n\n"
+              "[DECLARE]"
+              "\n"
+              "[FIRSTRUN]\tGOTO CicleIni_Main_1\n\n"
+              "STATE CicleIni_Main_1:\n#RUNGLINE 0\n\tA := A + 1 \n"
+              "\tGOTO Rung_Main_1\n\n"
+              "STATE Rung_Main_1:\n"
+              "#RUNGLINE 1\n\t#INLINE \tI_RUNG 1\n\t#INLINE \tI_RUNG TEST\n\tif (X) then begin\n \n"
+              "\t#INLINE\tI_RUNG ACTION\n \n"
+              "#RUNGLINE 2\n\t#INLINE \tI_RUNG 2\n\t// pre \n"
+              "#RUNGLINE 3\n#error [FATAL ERROR] Coil Column cannot be empty! Line: 3\n\t#INLINE \tI_RUNG 3\n"
+              "#RUNGLINE 4\n\t#INLINE \tI_RUNG 4\n\t#INLINE \tI_RUNG TEST\n\t#INLINE _LBL_L:\n \n"
+              "\tGOTO CicleEnd_Main_1\n\n"
+              "STATE CicleEnd_Main_1:\n#RUNGLINE 1\n\t// line 1 \n#RUNGLINE 0\n\t// end \n"
+              "\tGOTO CicleIni_Main_1\n\n"
+              "ENDMACHINE\n");
+    EXPECT_EQ(declares, (std::vector<std::string>{"#RUNGLINE 0\n", "\tWORD A \n"}));
+    EXPECT_EQ(firstRuns, std::vector<std::string>{"#RUNGLINE 0\n\tA := 0 \n"});
+    EXPECT_TRUE(project.LadderDeclareWritten);
+    EXPECT_EQ(messages, "");
+    EXPECT_EQ(project.LadderMachineName, "Main_1");
+    EXPECT_EQ(project.GetFileState(entry), '0');
+
+    // A second main diagram adds its declarations but no second "[DECLARE]".
+    int second = Entry("Second.qld", Diagram("declare=%09WORD B\xA8\r\n", {}));
+    std::string text = Generate(second);
+    EXPECT_EQ(text.find("[DECLARE]"), std::string::npos);
+    EXPECT_EQ(declares.size(), 4u);
+    EXPECT_EQ(declares[3], "\tWORD B \n");
+    EXPECT_EQ(firstRuns.size(), 2u);
+    EXPECT_EQ(firstRuns[1], "");
+}
+
+TEST_F(Machine, ASubroutine) {
+    int entry = Entry("Sub.qld", Diagram("declare=%09WORD S\xA8\r\ncicleend=%09// sub end\xA8\r\n",
+                                         {"coils=1\r\ncols=6\r\ncode=%09RETURN 1%0A\xA8\r\nposcode=\xA8\r\n"}),
+                      'S');
+    std::string file = project.GetFileName(entry);
+    EXPECT_EQ(Generate(entry),
+              "\n#RUNGFILE \"" + file + "\"\n\n"
+              "MACHINE $Sub() : LADDER\n\n"
+              "\n"
+              "STATE 0:\n\tGOTO CicleIni_Sub\n\n"
+              "STATE CicleIni_Sub:\n\tGOTO Rung_Sub\n\n"
+              "STATE Rung_Sub:\n"
+              "#RUNGLINE 1\n\t#INLINE \tI_RUNG 1\n\t#INLINE \tI_RUNG TEST\n\tRETURN 1\n \n"
+              "\tGOTO CicleEnd_Sub\n\n"
+              "STATE CicleEnd_Sub:\n#RUNGLINE 0\n\t// sub end \n"
+              "\tRETURN 0\n\n"
+              "ENDMACHINE\n");
+    EXPECT_FALSE(project.LadderDeclareWritten);  // a subroutine never places the declarations
+    EXPECT_EQ(declares.size(), 2u);
+    EXPECT_EQ(firstRuns, std::vector<std::string>{""});
+}
+
+TEST_F(Machine, FaultsOfTheFile) {
+    project.LadderFileName = "";
+    std::string out = Generate(99, false);
+    EXPECT_EQ(out, "");
+    // A file that cannot be opened: the "#RUNGFILE" item stays.
+    int entry = project.AddFile(TempFile("gone.qld"), true);
+    out = Generate(entry, false);
+    EXPECT_EQ(out, "\n#RUNGFILE \"" + TempFile("gone.qld") + "\"\n\n");
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Error opening file " + TempFile("gone.qld")});
+    // A code line without its end mark never fits in the read buffer.
+    host.messages.clear();
+    int bad = Entry("Bad.qld", Diagram("", {"coils=1\r\ncols=6\r\ncode=%09X\r\n"}));
+    Generate(bad, false);
+    EXPECT_EQ(host.messages, std::vector<std::string>{
+                                 "Rung is too big!|Not enough memory!\nClear some elements of the biggest rung of diagram"});
+    // Error marks and bad tags.
+    int marks = Entry("Marks.qld",
+                      Diagram("", {"coils=1\r\ncols=6\r\ncode=?1,1-6?Label don't defined\xA8\r\nposcode=\xA8\r\n",
+                                   "coils=1\r\ncols=6\r\ncode={BAD}\xA8\r\nposcode=\xA8\r\n"}));
+    messages.clear();
+    out = Generate(marks);
+    EXPECT_EQ(messages, "[LADDER] " + project.GetFileName(marks) + "(1,1-6): Label don't defined\n");
+    EXPECT_NE(out.find("#RUNGLINE 1\n\t#INLINE \tI_RUNG 1\n#RUNGLINE 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("\t#INLINE \tI_RUNG TEST\n#error Internal template for build is invalid - bad tag\n"),
+              std::string::npos);
+}
+
+TEST_F(Machine, LongCodeLinesFitInAGrowingBuffer) {
+    std::string code(30000, 'x');
+    int entry = Entry("Long.qld", Diagram("", {"coils=1\r\ncols=6\r\ncode=" + code + "\xA8\r\nposcode=\xA8\r\n"}));
+    std::string out = Generate(entry);
+    EXPECT_NE(out.find(code + " \n"), std::string::npos);
+}
+
+// The sample diagram of the Mixer project: a start/stop latch with a branch,
+// a timer block, a label and a jump, saved by the editor.
+TEST_F(Machine, TheMixerSample) {
+    Define(defkind::DigitalInput, 3, "LEVEL_HIGH");
+    Define(defkind::DigitalOutput, 2, "VALVE");
+    Define(defkind::Constant, 1, "[50]MIX_TIME");
+    editor.InsertLine(false, 0, false);
+    Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 1});                // START
+    Insert(ctl::Contact, Below, 0, 0, 1, {1, 1});                   // or MOTOR
+    Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 2});                // and not STOP
+    ASSERT_EQ(Cell(0, 0, 2)->Type, ctl::Contact);
+    static_cast<FContactLCtrl*>(Cell(0, 0, 2))->Negated = 1;
+    Insert(ctl::Coil, CoilColumn, 0, 0, 1, {1, 1});                 // MOTOR
+    editor.InsertLine(false, 1, false);
+    Insert(ctl::Contact, AtCursor, 1, 0, 1, {1, 1});                // MOTOR
+    host.nextBlock = Index("TON");
+    auto* timer = static_cast<FFunctionLCtrl*>(Insert(ctl::Function, CoilColumn, 1, 0, 1));
+    timer->Args[0].index = 1;
+    timer->Args[1].kind = defkind::Constant;
+    timer->Args[1].index = 1;
+    editor.InsertLine(false, 2, false);
+    Insert(ctl::Contact, AtCursor, 2, 0, 1, {0, 3});                // LEVEL_HIGH
+    Insert(ctl::Jump, CoilColumn, 2, 0, 1, {10, 1});
+    editor.InsertLabelLine();
+    editor.RenameLabel(1, "FILLED");
+    static_cast<FLabelLCtrl*>(Cell(3, 0, 1))->Id = "FILLED";
+    editor.InsertLine(false, 4, false);
+    Insert(ctl::Contact, AtCursor, 4, 0, 1, {1, 1});
+    Insert(ctl::Coil, CoilColumn, 4, 0, 1, {1, 2});                 // VALVE
+    static_cast<FCoilLCtrl*>(Coil(4, 0))->Assign = 3;
+    ExpectSound();
+
+    std::string file = TempFile("Mixer 1.qld");
+    int entry = project.AddFile(file, true);
+    ASSERT_TRUE(editor.WriteLadderFile(project, file));
+    std::string out = Generate(entry);
+    std::string expected = ReadAll(DataDir + "mixer-machine.txt");
+    expected = ReplaceAll(expected, "@FILE@", file);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(messages, "");
+    EXPECT_EQ(declares, std::vector<std::string>({"#RUNGLINE 0\n", "// main \n"}));
+    EXPECT_EQ(firstRuns, std::vector<std::string>{"#RUNGLINE 2\n\tT1 := 0 \n"});
+}
+
+}  // namespace
+}  // namespace qelmo::laddertest
