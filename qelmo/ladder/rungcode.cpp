@@ -12,6 +12,8 @@ namespace qelmo {
 
 namespace {
 
+constexpr long MaxRungWalkSteps = 20000000;
+
 bool IsMark(const std::string& text) { return !text.empty() && text[0] == '?'; }
 
 std::string Trim(const std::string& text) {
@@ -74,6 +76,11 @@ private:
     RungTexts& t_;
     std::vector<int> depth_;
     int block_ = 0;
+    // Walking steps left for this line: a rung of many nested branches
+    // could otherwise take time without end (each branch is walked again by
+    // the branches around it).
+    long budget_ = MaxRungWalkSteps;
+    bool exhausted_ = false;
     std::string trueActions_;
     std::string falseActions_;
 };
@@ -151,6 +158,7 @@ void RungGenerator::Run() {
     std::fill(depth_.begin(), depth_.end(), 0);
     int col = 0;
     std::string condition = GenerateRungCondition(0, col, false);
+    if (exhausted_) condition = ErrorPrefix(index_, 0, 0) + "Rung is too complex";
     if (IsMark(condition)) LadderEditor::AppendCode(t_.code, condition, nullptr);
     if (IsMark(trueActions_)) LadderEditor::AppendCode(t_.code, trueActions_, nullptr);
     if (!t_.code.empty()) return;
@@ -330,6 +338,10 @@ std::string RungGenerator::GenerateRungCondition(int row, int& col, bool inBranc
     int& c = col;
     for (;;) {
         if (c < 0 || c >= n || !r[c]) break;
+        if (--budget_ < 0) {
+            exhausted_ = true;
+            break;
+        }
         LControl* cell = r[c];
         if (cell->Down & cflag::LeftEdge) {
             if (c == start && !inBranch) {
@@ -387,6 +399,7 @@ std::string RungGenerator::GenerateRungCondition(int row, int& col, bool inBranc
 
 std::string RungGenerator::GenerateBranchCondition(int row, int& col) {
     const int s = col;
+    if (exhausted_) return {};
     std::string acc;
     int e = -1;
     int topRow = row;

@@ -258,5 +258,19 @@ TEST_F(RungCode, ErrorMarksTakeThePlaceOfCode) {
     EXPECT_EQ(Code(), "?1,1-1?Code Block template is invalid - unknown tag\n?1,1-6?Label don't defined");
 }
 
+TEST_F(RungCode, ARungOfEndlesslyNestedBranchesIsTooComplex) {
+    // Each branch is walked again by the branches around it: forty levels
+    // would take years, so the generator gives up with an error mark.
+    for (int i = 0; i < 12; ++i) Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 1});
+    Insert(ctl::Coil, CoilColumn, 0, 0, 1, {1, 1});
+    for (int d = 0; d < 40; ++d) {
+        Insert(ctl::Contact, Below, 0, d, 1 + d % 3, {0, 2});
+        host.behind = d % 2 != 0;
+        Insert(ctl::Contact, AtCursor, 0, d + 1, 1 + d % 3, {0, 3});
+    }
+    ExpectSound();
+    EXPECT_EQ(Code(), "?1,1-0?Rung is too complex");
+}
+
 }  // namespace
 }  // namespace qelmo::laddertest
