@@ -1,6 +1,7 @@
 // A diagram with contacts, coils, a branch, a code block, a label and a jump,
 // saved and turned into its machine text, compiles with qvladder. The check
-// waits until qvladder compiles statements: before that it is skipped.
+// is skipped while qvladder compiles no statements, and asks for a whole run
+// (exit code 0) once the smallest program compiles whole.
 #include "laddertest.h"
 
 #include "qelmo/ladder/laddermachine.h"
@@ -31,9 +32,15 @@ class LadderCompiles : public LadderTest {};
 TEST_F(LadderCompiles, ADiagramCompilesWithQvladder) {
     std::string error, output;
     std::string probe = TempFile("probe.qv");
-    platform::text::writeFileAtomic(probe, "MACHINE(1)\r\nSTATE 0:\r\n\tGOTO 0\r\nENDMACHINE\r\n", error);
-    if (Compile(temp.string(), probe, output) != 0)
+    platform::text::writeFileAtomic(
+        probe, "DEFINE DISPLAY LCD:\r\n\t0\tMODEL\r\n\r\nMACHINE(1)\r\nSTATE 0:\r\n\tGOTO 0\r\nENDMACHINE\r\n", error);
+    const int probeCode = Compile(temp.string(), probe, output);
+    if (output.find("-- No errors --") == std::string::npos)
         GTEST_SKIP() << "qvladder does not compile statements yet:\n" << output;
+    // Until qvladder writes its tables module, a compile stops after its
+    // first pass even for the smallest program: then the first pass is what
+    // the diagram must pass.
+    const bool whole = probeCode == 0;
 
     CodeBlockTable table;
     ASSERT_FALSE(ParseCodeBlocksFile(DataDir + "e2e-blocks.sml", table));
@@ -80,6 +87,7 @@ TEST_F(LadderCompiles, ADiagramCompilesWithQvladder) {
     // The project build file around it: the defines, the variable words, the
     // global declarations and the machine.
     std::string text =
+        "DEFINE DISPLAY LCD:\n\t0\tMODEL\n\n"
         "DEFINE DIGITAL INPUT:\n\t1\tSTART\n\t2\tSTOP\n\n"
         "DEFINE DIGITAL OUTPUT:\n\t1\tMOTOR\n\t2\tLAMP\n\n"
         "word\tCOUNT\n" +
@@ -97,9 +105,13 @@ TEST_F(LadderCompiles, ADiagramCompilesWithQvladder) {
     std::string source = TempFile("Project1.qps");
     ASSERT_TRUE(platform::text::writeFileAtomic(source, platform::text::toCrLf(text), error));
     int code = Compile(temp.string(), source, output);
-    EXPECT_EQ(code, 0) << output << "\n" << text;
+    EXPECT_NE(output.find("-- No errors --"), std::string::npos) << output << "\n" << text;
     EXPECT_EQ(output.find("[Error]"), std::string::npos) << output;
-    EXPECT_EQ(output.find("[Fatal"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[Ladder]"), std::string::npos) << output;
+    if (whole) {
+        EXPECT_EQ(code, 0) << output;
+        EXPECT_EQ(output.find("[Fatal"), std::string::npos) << output;
+    }
 }
 
 }  // namespace
