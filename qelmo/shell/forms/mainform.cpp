@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -477,6 +478,15 @@ void TMainForm::AppDeactivate() {
     if (TextEditForm) TextEditForm->Commands().AppDeactivate();
 }
 
+// The hints of menu items and buttons show in the status bar's second panel.
+bool TMainForm::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        if (StatusPanels[1]) StatusPanels[1]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
 // ---- Closing ----------------------------------------------------------------------------------
 
 void TMainForm::closeEvent(QCloseEvent* e) {
@@ -496,7 +506,7 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 void TMainForm::SaveSettings() {
     WindowStateForSettings w;
     w.MaximizedNow = isMaximized();
-    w.ToolbarOn = !ToolbarPanel->isHidden();
+    w.ToolbarOn = ToolbarShown();
     w.CompOutputOn = !OutputPanel->isHidden();
     w.TabBarOn = !MessagePanel->isHidden();
     w.StatusBarOn = !statusBar()->isHidden();
@@ -673,7 +683,7 @@ void TMainForm::BuildToolBar() {
         ToolbarPopupPopup();
         Menu("ToolbarPopup")->popup(ToolbarPanel->mapToGlobal(p));
     });
-    auto* host = new QToolBar(this);
+    auto* host = CoolBar1 = new QToolBar(this);
     host->setObjectName("CoolBar1");
     host->setMovable(false);
     host->setFloatable(false);
@@ -955,6 +965,8 @@ QToolButton* TMainForm::ToolButton(const std::string& name) const {
 }
 
 ChildWindowOps& TMainForm::CodeOps() { return *codeOps_; }
+
+bool TMainForm::ToolbarShown() const { return !CoolBar1->isHidden(); }
 
 QMdiSubWindow* TMainForm::SubWindowOf(QWidget* w) const {
     for (QMdiSubWindow* sub : MDIClient->subWindowList())

@@ -43,6 +43,7 @@ class QTabBar;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -142,6 +143,8 @@ public:
     // ---- Components (object names as the command table and the Parts give them) ----
     QMdiArea* MDIClient = nullptr;
     QWidget* ToolbarPanel = nullptr;
+    QToolBar* CoolBar1 = nullptr;  // holds ToolbarPanel; shown and hidden with it
+    bool ToolbarShown() const;
     QWidget* ToolBar1 = nullptr;
     QWidget* Panel3 = nullptr;
     QWidget* FindTextPanel = nullptr;
@@ -332,6 +335,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     friend class CodeHostAdapter;

@@ -295,10 +295,10 @@ void WorkspaceAdapter::SetAlignMenuChecks(bool left) {
 }
 
 void WorkspaceAdapter::AlignProjectManager(bool) { f_.AlignProjectManager(false); }
-bool WorkspaceAdapter::ToolbarVisible() const { return !f_.ToolbarPanel->isHidden(); }
+bool WorkspaceAdapter::ToolbarVisible() const { return f_.ToolbarShown(); }
 
 void WorkspaceAdapter::SetToolbarVisible(bool visible) {
-    if (visible != !f_.ToolbarPanel->isHidden()) f_.SBToolOnOffClick();
+    if (visible != f_.ToolbarShown()) f_.SBToolOnOffClick();
 }
 
 int WorkspaceAdapter::CodeWindowState() const {

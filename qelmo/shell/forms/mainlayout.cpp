@@ -165,16 +165,9 @@ void TMainForm::EditOptions1Click() {
 
 void TMainForm::ToolbarPopupPopup() { Action("EditOptions2")->setVisible(!FindTextPanel->isHidden()); }
 
-void TMainForm::SBToolOnOffClick() {
-    bool show = ToolbarPanel->isHidden();
-    ToolbarPanel->setVisible(show);
-    if (auto* host = findChild<QToolBar*>("CoolBar1")) host->setVisible(show);
-}
+void TMainForm::SBToolOnOffClick() { CoolBar1->setVisible(!ToolbarShown()); }
 
-void TMainForm::Toolbar5Click() {
-    ToolbarPanel->hide();
-    if (auto* host = findChild<QToolBar*>("CoolBar1")) host->hide();
-}
+void TMainForm::Toolbar5Click() { CoolBar1->hide(); }
 
 void TMainForm::HideSaveButtons(bool hide) {
     QToolButton* save = ToolButton("SaveButton");

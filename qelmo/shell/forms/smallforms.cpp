@@ -128,6 +128,8 @@ TAboutForm::TAboutForm(DialogService& dialogs, std::string programDir, std::vect
         auto* bar = new QLabel("|", this);
         bar->setGeometry(x, 190, 8, 16);
     }
+    Label1->installEventFilter(this);
+    Image1->installEventFilter(this);
     Button1 = Button(this, "Button1", "Close", {155, 215, 75, 25});
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, [this] { done(kAnswerOk); });
@@ -188,6 +190,14 @@ void TAboutForm::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+bool TAboutForm::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonRelease) {
+        if (watched == Label1) Label1Click();
+        if (watched == Image1) Memo1Click();
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TAboutForm::Label1Click() {

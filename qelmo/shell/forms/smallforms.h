@@ -69,6 +69,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     bool ReadVersion(const char* file, const char* key, bool dropLastTwo, std::string& version);

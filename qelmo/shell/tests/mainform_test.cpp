@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,11 +49,21 @@ namespace fs = std::filesystem;
 namespace {
 
 
+// The program folder of a test: the two template files beside an empty
+// config/ folder, so that nothing is written into the build's own folder.
+std::string ProgramFolder(const ConfigDir& config) {
+    const std::string dir = config.root + "program";
+    fs::create_directories(dir + "/config");
+    for (const char* f : {"CodeBlocks.sml", "IHMBlocks.sml"})
+        fs::copy_file(std::string(QELMO_BIN_DIR) + "/" + f, dir + "/" + f, fs::copy_options::overwrite_existing);
+    return dir;
+}
+
 class Shell : public testing::Test {
 protected:
     std::unique_ptr<TMainForm> Make(std::vector<std::string> args = {}, bool splash = false) {
         MainFormSetup setup;
-        setup.programDir = QELMO_BIN_DIR;
+        setup.programDir = programDir;
         setup.args = std::move(args);
         setup.dialogs = &dialogs;
         setup.showSplash = splash;
@@ -65,6 +77,7 @@ protected:
     }
 
     ConfigDir config;
+    std::string programDir = ProgramFolder(config);
     FakeShellDialogs dialogs;
     std::vector<std::pair<std::string, int>> steps;
 };
@@ -194,6 +207,8 @@ TEST_F(Shell, SettingsSurviveARestart) {
     EXPECT_EQ(form->ToolbarPanel->height(), 55);
     EXPECT_FALSE(form->Settings().ShowCodeSidebar);
     EXPECT_TRUE(fs::exists(config.root + "config/machine/Kavrith/Qelmo2/values.reg"));
+    EXPECT_EQ(Read(programDir + "/config/compilers.ini"),
+              "[Compiler Setup]\r\n# This file is created as a backup, settings are stored in the registry\r\n");
 }
 
 TEST_F(Shell, VersionSwitch) {
@@ -218,7 +233,7 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     EXPECT_EQ(form->TabSet1->count(), 3);
     EXPECT_EQ(form->TabSet1->tabText(1), " Ladder");
     EXPECT_FALSE(form->ProjInnerPanel->isHidden());
-    EXPECT_FALSE(form->ToolbarPanel->isHidden());
+    EXPECT_TRUE(form->ToolbarShown());
     EXPECT_GE(form->menuBar()->actions().size(), 8);
     EXPECT_FALSE(form->ToolButton("BuildButton")->isHidden());
     // The project's source and, as on the command line, the project file itself.
@@ -256,7 +271,7 @@ public:
 TEST_F(Shell, EditCommandsRoute) {
     std::vector<std::string> log;
     MainFormSetup setup;
-    setup.programDir = QELMO_BIN_DIR;
+    setup.programDir = programDir;
     setup.dialogs = &dialogs;
     setup.showSplash = false;
     setup.ladder = std::make_unique<RoutingLadder>(&log);
@@ -420,6 +435,91 @@ TEST_F(Shell, AboutBox) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("Qelmo Project Manager, version 2.679-ee501ec"), std::string::npos);
     EXPECT_NE(dialogs.messages[0].find("CodeBlocks.sml version 1.00"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shell, MenuShortcutsWork) {
+    auto form = Make();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->ShowProjectControls();
+    bool hidden = form->ProjInnerPanel->isHidden();
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    EXPECT_NE(form->ProjInnerPanel->isHidden(), hidden);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shell, RememberedPanelsAtStart) {
+    {
+        auto user = platform::settings::Key::create(platform::settings::Root::CurrentUser, "Software\\Kavrith\\Qelmo2");
+        for (const char* v : {"CodeWindowTitle", "ShowCompilerOutputW", "ShowCompilerOutputE"}) user->writeInt(v, 1);
+        user->writeInt("RememberStuff", 1);
+        user->writeInt("ToolbarOn", 1);
+        user->writeInt("ProjManOn", 1);
+        user->writeInt("CompOutputOn", 1);
+        user->writeInt("TabBarOn", 0);
+        user->writeInt("StatusBarOn", 1);
+    }
+    auto form = Make();
+    EXPECT_FALSE(form->OutputPanel->isHidden());
+    EXPECT_TRUE(form->MessagePanel->isHidden());
+    EXPECT_FALSE(form->Action("TabBar1")->isChecked());
+    EXPECT_TRUE(form->ToolbarShown());
+    EXPECT_FALSE(form->statusBar()->isHidden());
+    EXPECT_TRUE(form->Settings().TextEditFormMax);
+}
+
+TEST_F(Shell, ExitThroughTheMenu) {
+    auto form = Make();
+    form->show();
+    const std::string notes = config.root + "notes.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(notes, "x", error));
+    form->TextEditForm->OpenFile(notes, -1);
+    form->TextEditForm->GetActiveEditor()->SetModified(true);
+    dialogs.onExec = [](QDialog&) { return 2; };
+    form->Exit1Click();
+    EXPECT_TRUE(form->isVisible());
+    dialogs.onExec = [](QDialog&) { return 1; };  // Save
+    form->Exit1Click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Read(notes), "x");
+    EXPECT_EQ(form->TextEditForm->PageCount(), 0);
+}
+
+TEST_F(Shell, RunOptionsDialog) {
+    TGenInfoForm info;
+    info.SetRunOptionsMode();
+    EXPECT_EQ(info.windowTitle(), "Run Options");
+    EXPECT_TRUE(info.GroupBox1->isHidden());
+    EXPECT_FALSE(info.GroupBox3->isHidden());
+    EXPECT_TRUE(info.OkButton->isDefault());
+    EXPECT_EQ(info.CloseButton->text(), "Cancel");
+    info.CloseButton->click();
+    EXPECT_EQ(info.result(), 2);
+    info.OkButton->click();
+    EXPECT_EQ(info.result(), 1);
+    // The working folder: unchecking shows the default, checking brings back what was typed.
+    info.DefaultWorkDir = "/p/";
+    info.WorkDirEdit->setText("/mine/");
+    info.WorkDirCB->setChecked(false);
+    info.WorkDirCBClick();
+    EXPECT_EQ(info.WorkDirEdit->text(), "/p/");
+    EXPECT_FALSE(info.WorkDirEdit->isEnabled());
+    info.WorkDirCB->setChecked(true);
+    info.WorkDirCBClick();
+    EXPECT_EQ(info.WorkDirEdit->text(), "/mine/");
+    info.WorkDirCB->setChecked(false);
+    info.browseFolder = [] { return std::string("/picked"); };
+    info.SpeedButton1Click();
+    EXPECT_EQ(info.WorkDirEdit->text(), "/picked");
+    EXPECT_TRUE(info.WorkDirCB->isChecked());
 }
 
 }  // namespace
