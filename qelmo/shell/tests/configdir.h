@@ -7,14 +7,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace qelmo::testing_support {
+
+// A folder of this test in this process: the same tests may run at the same
+// time in other checkouts.
+inline std::string UniqueTestDir(const std::string& name) {
+    return testing::TempDir() + "shell_" + std::to_string(::getpid()) + "_" + name + "/";
+}
 
 class ConfigDir {
 public:
     ConfigDir() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        root = testing::TempDir() + "shell_" + info->test_suite_name() + "_" + info->name() + "/";
+        root = UniqueTestDir(std::string(info->test_suite_name()) + "_" + info->name());
         for (char& c : root)
             if (c == '#') c = '_';
         std::filesystem::remove_all(root);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/text.h"
+#include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakewindows.h"
 
 using namespace qelmo;
@@ -52,7 +53,8 @@ protected:
     Files()
         : host(world.host), code(world.code), ladder(world.ladder), screen(world.screen), project(world.project),
           state(world.state), wizard(world.wizard), commands(world.commands) {
-        dir = testing::TempDir() + "shell_files_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        dir = testing_support::UniqueTestDir(std::string("files_") +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -322,10 +322,10 @@ TEST_F(Settings, CompilersIniPlaces) {
     options.Compilers = {{"A", {1, "/a/", "qvladder"}}};
     WindowStateForSettings window;
     // No configuration folder: not written at all.
-    SaveSettings(options, fields, window, "", dir.tempFolder());
+    EXPECT_EQ(SaveSettings(options, fields, window, "", dir.tempFolder()), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(dir.tempFolder() + "/compilers.ini"));
     // A configuration folder that cannot be written: the temporary folder.
-    SaveSettings(options, fields, window, dir.root + "missing/folder", dir.tempFolder());
+    EXPECT_EQ(SaveSettings(options, fields, window, dir.root + "missing/folder", dir.tempFolder()), std::nullopt);
     EXPECT_EQ(ReadLines(dir.tempFolder() + "/compilers.ini").size(), 8u);
 }
 

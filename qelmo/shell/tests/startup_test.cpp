@@ -10,6 +10,7 @@
 
 #include "platform/text.h"
 #include "qelmo/shell/commandtable.h"
+#include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/version.h"
 
 using namespace qelmo;
@@ -36,7 +37,7 @@ TEST(Version, Switch) {
 }
 
 TEST(Version, TemplateVersionLines) {
-    const std::string dir = testing::TempDir() + "shell_template_version/";
+    const std::string dir = testing_support::UniqueTestDir("template_version");
     std::filesystem::create_directories(dir);
     struct Case {
         const char* content;
@@ -59,6 +60,7 @@ TEST(Version, TemplateVersionLines) {
         EXPECT_TRUE(ReadTemplateVersion(dir + "t.sml", key, c.dropLastTwo, version));
         EXPECT_EQ(version, c.expected) << c.content;
     }
+    std::filesystem::remove_all(dir);
     std::string version = "unset";
     EXPECT_FALSE(ReadTemplateVersion(dir + "missing.sml", kCodeBlocksVersionKey, false, version));
     EXPECT_EQ(version, "unset");
