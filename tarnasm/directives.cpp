@@ -83,7 +83,8 @@ bool takesLabel(int32_t id) {
     }
 }
 
-using Handler = int (*)(const StatementLabel& label, DirectiveEntry* entry);
+using Handler = DirectiveHandler;
+Handler g_overrides[117] = {};
 
 // A directive whose handler is not built yet.
 int notImplemented(const StatementLabel& label, DirectiveEntry* entry) {
@@ -118,6 +119,7 @@ int endDirective(const StatementLabel&, DirectiveEntry*) {
 }
 
 Handler handlerFor(int32_t id) {
+    if (Handler h = g_overrides[id]) return h;
     switch (id) {
     case 16: return commentDirective;
     case 27: return endDirective;
@@ -151,6 +153,10 @@ DirectiveEntry* directive_find(const char* name) {
         else lo = mid + 1;
     }
     return nullptr;
+}
+
+void directive_override(int32_t id, DirectiveHandler handler) {
+    if (id >= 1 && id <= 116) g_overrides[id] = handler;
 }
 
 void target_disable_directives(const int32_t* ids) {

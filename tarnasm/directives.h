@@ -58,6 +58,11 @@ DirectiveEntry* directive_find(const char* name);
 // Clears every disabled flag, then disables every row whose id is listed
 // (`ids` ends with 0; null disables nothing).
 void target_disable_directives(const int32_t* ids);
+// A directive's handler: 0, an error number, or -1 when reported.
+using DirectiveHandler = int (*)(const StatementLabel& label, DirectiveEntry* entry);
+// Puts `handler` in place of the directive `id` (null: the built-in one).
+// Tests use it to stand in for directives that are not built yet.
+void directive_override(int32_t id, DirectiveHandler handler);
 // Runs a directive statement.
 void directive_dispatch(const StatementLabel& label, DirectiveEntry* entry);
 // Resets the definition state of the directives at a pass start.

@@ -4,6 +4,9 @@
 // layout.cpp.
 #include "tarnasm/sections.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
 #include "tarnasm/directives.h"
@@ -429,21 +432,24 @@ AsmRelocation* relocation_add(uint8_t operation, int width, AsmSymbol* symbol, i
 
 void relocation_shift(uint32_t units) {
     AsmSection* s = g_section;
+    if (!s) return;
+    bool unordered = false;
     for (AsmRelocation* r : g_pending_relocations) {
-        if (!r || !s) continue;
-        r->address += units;
-        if (!r->next || r->next->address >= r->address) continue;
-        // Rare: an entry after it now has a lower address; move it back into
-        // address order (behind the entries of equal address).
-        AsmRelocation** link = &s->relocations_head;
-        while (*link != r) link = &(*link)->next;
-        *link = r->next;
-        AsmRelocation* prev = r->next;
-        while (prev->next && prev->next->address <= r->address) prev = prev->next;
-        r->next = prev->next;
-        prev->next = r;
-        if (!r->next) s->relocations_tail = r;
+        if (r) r->address += units;
     }
+    for (AsmRelocation* r : g_pending_relocations) {
+        if (r && r->next && r->next->address < r->address) unordered = true;
+    }
+    if (!unordered) return;
+    // Rare: a later entry now has a lower address. A stable sort keeps
+    // entries of equal address in the order they were added.
+    std::vector<AsmRelocation*> all;
+    for (AsmRelocation* r = s->relocations_head; r; r = r->next) all.push_back(r);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const AsmRelocation* a, const AsmRelocation* b) { return a->address < b->address; });
+    for (size_t i = 0; i < all.size(); ++i) all[i]->next = i + 1 < all.size() ? all[i + 1] : nullptr;
+    s->relocations_head = all.front();
+    s->relocations_tail = all.back();
 }
 
 void line_number_function(AsmSymbol* symbol) {

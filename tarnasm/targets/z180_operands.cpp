@@ -87,6 +87,8 @@ Operand readParenthesized() {
 
 void read_displacement(Operand& op) {
     op.disp = true;
+    // "+d" is read as d, so that a register value stays one.
+    if (g_token.code == TOK_PLUS) next_token();
     if (asm_expr_evaluate(op.value)) op.bad = true;
 }
 

@@ -81,6 +81,14 @@ TEST_F(Program, DevicesComeFromTheDeviceFileBesideTheProgram) {
     EXPECT_NE(r.output.find("Option 'p': invalid parameter 'Z99'.\n"), std::string::npos);
 }
 
+TEST_F(Program, ADevicesExcludedMnemonicsAreRefused) {
+    write("a.asm", " NOP\n SLP\n");
+    EXPECT_EQ(run({"-q", "-pZ180", "a.asm"}).exit, 0);
+    Outcome r = run({"-q", "-pZ80S180", "a.asm"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.output, "a.asm: line 0002: TARNASM-E0007 Error: Instruction unsupported by current processor\n");
+}
+
 TEST_F(Program, FatalErrorsExitWith15AndLeaveNoTemporaryFiles) {
     write("bad.asm", "ok:\n\x01\n");
     Outcome r = run({"-q", "bad.asm"});

@@ -142,9 +142,10 @@ std::vector<std::string> diagnostics(const std::string& output) {
     return lines;
 }
 
-ScanSession::ScanSession(uint32_t options) {
+ScanSession::ScanSession(uint32_t options, const char* target) {
     asm_init_globals();
     g_options = options;
+    if (target) g_chosen_target = builtin_target_find(target);
     tokens_ = std::tmpfile();
     token_file_attach(tokens_);
     pass_begin(1);

@@ -82,7 +82,8 @@ std::vector<std::string> diagnostics(const std::string& output);
 // Pass-1 scanner state for scanning single lines directly.
 class ScanSession {
 public:
-    explicit ScanSession(uint32_t options = 0);
+    // `target`: the processor installed (the default target when null).
+    explicit ScanSession(uint32_t options = 0, const char* target = nullptr);
     ~ScanSession();
     // Every token of the line (scanned from `mode`) up to the line end; a
     // token that ends the line is not included.

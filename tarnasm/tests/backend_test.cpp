@@ -1,0 +1,222 @@
+// The back-end protocol: the tables a back-end installs (their order under
+// each table's search rule and their sizes), the lookups with their suffix,
+// quote and conditions-first rules, exclusion and use counts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
+#include "tarnasm/driver.h"
+#include "tarnasm/report.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnasm/shared/search.h"
+#include "tarnasm/targets/z180.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm::test {
+namespace {
+
+class Protocol : public ::testing::Test {
+protected:
+    void SetUp() override {
+        asm_init_globals();
+        g_console_capture = &output_;
+    }
+    void TearDown() override {
+        g_console_capture = nullptr;
+        for (int pool : {3, 2, 1, 0}) pool_release(pool);
+        g_pass = 0;
+    }
+    void install(const char* target) {
+        g_chosen_target = builtin_target_find(target);
+        pass_begin(1);
+    }
+    std::string output_;
+};
+
+int byteOrder(const char* a, const char* b) { return compare_bytes(a, b); }
+
+template <class Row, class Compare>
+bool strictlyOrdered(const Row* rows, int count, Compare compare) {
+    for (int i = 1; i < count; ++i) {
+        if (compare(rows[i - 1].name, rows[i].name) >= 0) return false;
+    }
+    return true;
+}
+
+TEST_F(Protocol, InstalledTablesFollowTheirSearchRulesAndSizes) {
+    struct Inventory {
+        const char* target;
+        int32_t type, mnemonics, registers, conditions, vectors;
+        bool suffixes;
+    };
+    for (const Inventory& inv : {Inventory{"Z180", BACKEND_Z180, 77, 28, 12, 0, false},
+                                 Inventory{"Z188", BACKEND_Z180, 77, 28, 12, 0, false},
+                                 Inventory{"eZ80", BACKEND_EZ80, 94, 35, 12, 0, true}}) {
+        SCOPED_TRACE(inv.target);
+        asm_init_globals();
+        install(inv.target);
+        const ProcessorDesc& p = g_processor;
+        EXPECT_EQ(p.type, inv.type);
+        EXPECT_EQ(p.mnemonic_count, inv.mnemonics);
+        EXPECT_EQ(p.register_count, inv.registers);
+        EXPECT_EQ(p.condition_count, inv.conditions);
+        EXPECT_EQ(p.vector_count, inv.vectors);
+        EXPECT_EQ(p.keyword_count, 0);
+        EXPECT_EQ(p.vector_section, nullptr);
+        EXPECT_EQ(p.suffix_fn != nullptr, inv.suffixes);
+        EXPECT_NE(p.relax_fn, nullptr);
+        EXPECT_EQ(p.fill_unit, 0);
+        EXPECT_EQ(p.opcode_page_count, 7);
+        EXPECT_EQ(p.opcode_pages, nullptr) << "pages are kept in pass 2 only";
+        // Mnemonics and registers: upper-case names in byte order;
+        // conditions: without regard to case.
+        EXPECT_TRUE(strictlyOrdered(p.mnemonics, p.mnemonic_count, byteOrder));
+        EXPECT_TRUE(strictlyOrdered(p.registers, p.register_count, byteOrder));
+        EXPECT_TRUE(strictlyOrdered(p.conditions, p.condition_count, compare_nocase));
+        for (int i = 0; i < p.mnemonic_count; ++i) {
+            for (const char* c = p.mnemonics[i].name; *c; ++c) EXPECT_FALSE(*c >= 'a' && *c <= 'z') << p.mnemonics[i].name;
+            EXPECT_LE(p.mnemonics[i].form, 13) << p.mnemonics[i].name;
+        }
+        std::vector<std::string> branch(p.branch_table, p.branch_table + 7);
+        EXPECT_EQ(branch, (std::vector<std::string>{"jp", "z", "nz", "c", "", "", "nc"}));
+    }
+    // Suffixes: lower-case names in byte order.
+    const SuffixEntry* suffixes = z180::suffixes();
+    EXPECT_TRUE(strictlyOrdered(suffixes, int(z180::kSuffixCount), byteOrder));
+    EXPECT_EQ(z180::kSuffixCount, 20u);
+    for (size_t i = 0; i < z180::kSuffixCount; ++i) EXPECT_EQ(suffixes[i].name[0], '.');
+}
+
+TEST_F(Protocol, EveryEz80OnlyRowIsAbsentFromTheZ180Table) {
+    install("Z180");
+    std::vector<std::string> z180;
+    for (int i = 0; i < g_processor.mnemonic_count; ++i) z180.push_back(g_processor.mnemonics[i].name);
+    asm_init_globals();
+    install("eZ80");
+    std::vector<std::string> extra;
+    for (int i = 0; i < g_processor.mnemonic_count; ++i) {
+        const char* name = g_processor.mnemonics[i].name;
+        if (std::find(z180.begin(), z180.end(), name) == z180.end()) extra.push_back(name);
+    }
+    EXPECT_EQ(extra, (std::vector<std::string>{".ASSUME", "IND2", "IND2R", "INDM", "INDMR", "INI2", "INI2R", "INIM",
+                                               "INIMR", "LEA", "OTD2R", "OTI2R", "OUTD2", "OUTI2", "PEA", "RSMIX",
+                                               "STMIX"}));
+}
+
+TEST_F(Protocol, MnemonicLookupWithSuffixes) {
+    install("Z180");
+    MnemonicEntry* ld = mnemonic_find("LD");
+    ASSERT_NE(ld, nullptr);
+    EXPECT_EQ(mnemonic_find("ld"), ld);
+    EXPECT_EQ(mnemonic_find("Ld"), ld);
+    EXPECT_EQ(mnemonic_find("LD.SIS"), nullptr) << "no suffixes without a suffix routine";
+    EXPECT_EQ(mnemonic_find("LDX"), nullptr);
+    asm_init_globals();
+    install("eZ80");
+    struct Case {
+        const char* word;
+        const char* row;  // null: no mnemonic
+        uint32_t modifier;
+    };
+    for (const Case& c : {Case{"LD.SIS", "LD", 0x05}, Case{"ld.Lil", "LD", 0x0A}, Case{"LDIR.L", "LDIR", 0x08},
+                          Case{"CALL.IL", "CALL", 0x02}, Case{"LD.IS.L", "LD", 0x09}, Case{"LD", "LD", 0},
+                          Case{"NOP.S", nullptr, 0}, Case{"LD.X", nullptr, 0}, Case{"LD.", nullptr, 0},
+                          Case{"LDD.S", "LDD", 0x04}}) {
+        g_token.modifier = 0xFFFF;
+        MnemonicEntry* e = mnemonic_find(c.word);
+        if (!c.row) {
+            EXPECT_EQ(e, nullptr) << c.word;
+            continue;
+        }
+        ASSERT_NE(e, nullptr) << c.word;
+        EXPECT_STREQ(e->name, c.row) << c.word;
+        EXPECT_EQ(g_token.modifier, c.modifier) << c.word;
+    }
+}
+
+TEST_F(Protocol, RegisterAndConditionLookups) {
+    install("Z180");
+    const RegisterEntry* afAlt = register_find("af'");
+    ASSERT_NE(afAlt, nullptr);
+    EXPECT_STREQ(afAlt->name, "AF'");
+    EXPECT_EQ(register_find("Ix"), register_find("IX"));
+    EXPECT_EQ(register_find("IXH"), nullptr) << "an eZ80 register";
+    const ConditionEntry* nc = condition_find("NC");
+    ASSERT_NE(nc, nullptr);
+    EXPECT_STREQ(nc->inverse, "c");
+    EXPECT_EQ(condition_find("pe")->code, 5);
+    EXPECT_EQ(processor_keyword_find("X"), 256);
+}
+
+TEST_F(Protocol, TheScannerReadsQuotesAndConditionsFirst) {
+    ScanSession session;
+    select_backend(BACKEND_Z180);
+    std::vector<AsmToken> tokens = session.scan("af',c");
+    ASSERT_EQ(tokens.size(), 3u);
+    EXPECT_EQ(tokens[0].code, TOK_REGISTER);
+    EXPECT_STREQ(static_cast<const RegisterEntry*>(tokens[0].ptr)->name, "AF'");
+    EXPECT_EQ(tokens[1].code, TOK_COMMA);
+    EXPECT_EQ(tokens[2].code, TOK_REGISTER);
+    g_options |= OPT_CONDITIONS_FIRST;
+    EXPECT_EQ(session.first("c").code, TOK_CONDITION);
+    g_options &= ~OPT_CONDITIONS_FIRST;
+}
+
+TEST_F(Protocol, ExcludedMnemonicsAreRefusedAndStillCounted) {
+    install("Z180");
+    ExcludedMnemonic slp{nullptr, "slp"};
+    apply_exclude_list(&slp);
+    MnemonicEntry* e = mnemonic_find("SLP");
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e->flags & MNEMONIC_EXCLUDED, 0u);
+    g_pass = 2;
+    uint32_t before = g_section->location;
+    assemble_instruction(StatementLabel{}, e);
+    EXPECT_EQ(g_section->location, before);
+    EXPECT_EQ(e->use_count, 1u);
+    EXPECT_NE(output_.find("TARNASM-E0007 Error: Instruction unsupported by current processor"), std::string::npos);
+    // A later set-up clears the exclusions first.
+    apply_exclude_list(nullptr);
+    EXPECT_EQ(e->flags & MNEMONIC_EXCLUDED, 0u);
+}
+
+TEST_F(Protocol, UseCountsAreClearedInPassOneAndCountedInPassTwo) {
+    uint32_t ld = 0, nop = 0, jr = 0;
+    RunResult r = assemble(" LD A,B\n LD A,(HL)\n NOP\n LD B,C\n", {"-pZ180", "-r"}, [&] {
+        ld = mnemonic_find("LD")->use_count;
+        nop = mnemonic_find("NOP")->use_count;
+        jr = mnemonic_find("JR")->use_count;
+    });
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(ld, 3u);
+    EXPECT_EQ(nop, 1u);
+    EXPECT_EQ(jr, 0u);
+    // A second run starts from zero again.
+    assemble(" NOP\n", {"-pZ180"}, [&] { nop = mnemonic_find("NOP")->use_count; });
+    EXPECT_EQ(nop, 1u);
+}
+
+TEST_F(Protocol, RegisterOperandReader) {
+    ScanSession session;
+    select_backend(BACKEND_Z180);
+    const RegisterEntry* reg = nullptr;
+    session.start_statement("HL,5");
+    EXPECT_EQ(parse_register_operand(reg), 0);
+    EXPECT_STREQ(reg->name, "HL");
+    EXPECT_EQ(g_token.code, TOK_COMMA);
+    session.start_statement("5");
+    EXPECT_EQ(parse_register_operand(reg), 87);
+    EXPECT_EQ(g_token.code, TOK_INTEGER) << "nothing consumed";
+    session.start_statement("nothing");
+    EXPECT_EQ(parse_register_operand(reg), 87);
+}
+
+}  // namespace
+}  // namespace tarnasm::test

@@ -1,0 +1,376 @@
+// Sections, runs and emission in both passes, branch relaxation, layout,
+// relocations, line numbers and call pairs. The section directives are
+// stood in for by small handlers over the section interface.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
+#include "tarnasm/directives.h"
+#include "tarnasm/driver.h"
+#include "tarnasm/expr.h"
+#include "tarnasm/operands.h"
+#include "tarnasm/report.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnasm/shared/runexit.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm::test {
+namespace {
+
+int orgHandler(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    int32_t v = 0;
+    if (int e = get_absolute_int(v)) return e;
+    location_org_absolute(uint32_t(v));
+    return 0;
+}
+
+int alignHandler(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    if (g_token.code == TOK_EOL) {
+        fill_to_alignment();
+        return 0;
+    }
+    int32_t v = 0;
+    if (int e = get_absolute_int(v)) return e;
+    location_align(uint32_t(v));
+    return 0;
+}
+
+// .space bits: the label names the first reserved unit.
+int spaceHandler(const StatementLabel& label, DirectiveEntry*) {
+    next_token();
+    int32_t bits = 0;
+    if (int e = get_absolute_int(bits)) return e;
+    if (label.name) define_label(label.name_space, label.name);
+    uint32_t unitBits = 8u * (g_section ? g_section->unit_width : 1);
+    location_advance((uint32_t(bits) + unitBits - 1) / unitBits);
+    return 0;
+}
+
+int sectHandler(const StatementLabel&, DirectiveEntry*) {
+    AsmSymbol* sym = nullptr;
+    if (int e = parse_section_operand(sym)) return e;
+    next_token();
+    if (sym && sym->section) section_make_current(sym->section);
+    return 0;
+}
+
+int byteHandler(const StatementLabel& label, DirectiveEntry*) {
+    if (label.name) define_label(label.name_space, label.name);
+    do {
+        next_token();
+        AsmExprValue v;
+        if (asm_expr_evaluate(v)) return -1;
+        if (g_pass == 2 && v.cls != CLASS_UNDEFINED) operand_relocate_plain(v, 8);
+        emit_byte(v.value.u & 0xFF);
+    } while (g_token.code == TOK_COMMA);
+    return 0;
+}
+
+int fcallHandler(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    AsmExprValue v;
+    if (asm_expr_evaluate(v)) return -1;
+    xref_pair_add(g_section, v.symbol);
+    return 0;
+}
+
+class Sections : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directive_override(DIR_ALIGN, alignHandler);
+        directive_override(80, orgHandler);
+        directive_override(99, spaceHandler);
+        directive_override(91, sectHandler);
+        directive_override(DIR_BYTE, byteHandler);
+        directive_override(39, fcallHandler);
+    }
+    void TearDown() override {
+        for (int32_t id : {int32_t(DIR_ALIGN), 80, 99, 91, int32_t(DIR_BYTE), 39}) directive_override(id, nullptr);
+    }
+};
+
+std::string nops(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += " NOP\n";
+    return s;
+}
+
+TEST_F(Sections, ATargetOutOfReachOfDjnzAndJr) {
+    // "far" lies 130 bytes after the branch.
+    std::string body = nops(64) + "mid:\n" + nops(64) + "far: NOP\nlater: NOP\n";
+    AssemblyImage djnz = assemble_image(" DJNZ far\n" + body, {"-pZ180"});
+    EXPECT_EQ(diagnostics(djnz.run.output),
+              std::vector<std::string>{"t.asm: line 0001: TARNASM-E0074 Error: Effective address operand out of range"});
+    AssemblyImage jr = assemble_image(" JR far\n" + body, {"-pZ180"});
+    EXPECT_EQ(diagnostics(jr.run.output),
+              std::vector<std::string>{"t.asm: line 0001: TARNASM-E0073 Error: Operand out of range"});
+    EXPECT_EQ(jr.text().size(), 132u);
+}
+
+TEST_F(Sections, UnderRelaxationAFarJrBecomesAJumpAndLaterLabelsMove) {
+    // The loads use two equates before pass 2 defines them: they carry the
+    // values that the relaxation gave them.
+    std::string source = "start: JR far\n JR start\n LD HL,next\n LD DE,span\n" + nops(56) + "mid:\n" + nops(64) +
+                         "far: NOP\nlater: NOP\nspan .equ later-mid\nnext .equ far+1\n";
+    uint32_t mid = 0, far = 0, later = 0;
+    bool sorted = true, tailIsLast = false;
+    AssemblyImage image = assemble_image(source, {"-pZ180", "-J"}, [&] {
+        mid = label_value("mid");
+        far = label_value("far");
+        later = label_value("later");
+        AsmSection* text = asm_section_find(".text", false)->section;
+        AsmSymbol* last = nullptr;
+        for (AsmSymbol* l = text->labels; l; l = l->next_label) {
+            if (last && last->value.u > l->value.u) sorted = false;
+            last = l;
+        }
+        tailIsLast = text->labels_tail == last;
+    });
+    EXPECT_EQ(image.run.exit, 0) << image.run.output;
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    EXPECT_EQ(mid, 67u);
+    EXPECT_EQ(far, 131u);
+    EXPECT_EQ(later, 132u);
+    EXPECT_TRUE(sorted);
+    EXPECT_TRUE(tailIsLast);
+    std::vector<uint8_t> text = image.text();
+    ASSERT_EQ(text.size(), 133u);
+    EXPECT_EQ(hex({text.begin(), text.begin() + 11}), "C3 83 00 18 FB 21 84 00 11 41 00");
+    ASSERT_NE(image.section(".text"), nullptr);
+    EXPECT_EQ(image.section(".text")->relocations,
+              (std::vector<RelocationImage>{{1, 2, 16, ".text", 0}, {6, 2, 16, ".text", 0}}));
+}
+
+TEST_F(Sections, AGrowthThatPushesAnotherBranchOutOfReachGrowsItToo) {
+    // The first jump reaches "target" exactly until the second one grows.
+    std::string tail = nops(125) + "target: NOP\n";
+    AssemblyImage grown = assemble_image(" JR target\n JR ext##\n" + tail, {"-pZ180", "-J", "-P"});
+    EXPECT_EQ(diagnostics(grown.run.output), std::vector<std::string>{});
+    std::vector<uint8_t> text = grown.text();
+    ASSERT_EQ(text.size(), 132u);
+    EXPECT_EQ(hex({text.begin(), text.begin() + 6}), "C3 83 00 C3 00 00");
+    AssemblyImage near = assemble_image(" JR target\n JR target\n" + tail, {"-pZ180", "-J"});
+    std::vector<uint8_t> nearText = near.text();
+    ASSERT_GE(nearText.size(), 4u);
+    EXPECT_EQ(hex({nearText.begin(), nearText.begin() + 4}), "18 7F 18 7D");
+}
+
+TEST_F(Sections, AnAlignedRunAbsorbsGrowthInItsGap) {
+    // The jumps end at 6, "aligned" starts at 8 after a gap of 2 bytes.
+    auto alignedAt = [](int jumps, std::vector<std::string> options) {
+        std::string source;
+        for (int i = 0; i < jumps; ++i) source += " JR ext##\n";
+        source += nops(6 - 2 * jumps) + " .align 4\naligned: NOP\nafter: NOP\n";
+        uint32_t aligned = 0, after = 0;
+        options.insert(options.end(), {"-pZ180", "-J", "-P"});
+        AssemblyImage image = assemble_image(source, options, [&] {
+            aligned = label_value("aligned");
+            after = label_value("after");
+        });
+        EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{}) << jumps;
+        EXPECT_EQ(after, aligned + 1);
+        return aligned;
+    };
+    EXPECT_EQ(alignedAt(0, {}), 8u);
+    EXPECT_EQ(alignedAt(1, {}), 8u);  // grows by 1 into the gap of 2
+    EXPECT_EQ(alignedAt(2, {}), 8u);  // grows by 2: the gap is used up
+    EXPECT_EQ(alignedAt(3, {}), 12u);  // grows by 3: the run moves by 4
+}
+
+TEST_F(Sections, ARunFixedByOrgNeverMoves) {
+    std::string source = " JR ext##\nbefore: NOP\n .org 100h\nfixed: NOP\n JR fixed\n";
+    uint32_t before = 0, fixed = 0;
+    AssemblyImage image = assemble_image(source, {"-pZ180", "-J", "-P"}, [&] {
+        before = label_value("before");
+        fixed = label_value("fixed");
+    });
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    EXPECT_EQ(before, 3u);
+    EXPECT_EQ(fixed, 0x100u);
+    const SectionImage* text = image.section(".text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->kind, 5);
+    EXPECT_EQ(hex(text->bytes), "C3 00 00 00 00 18 FD");
+    EXPECT_EQ(text->pieces, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 4}, {0x100, 3}}));
+}
+
+TEST_F(Sections, ReservedSpaceTakesNoRoomInTheBuffer) {
+    std::string source = " NOP\ngap .space 16\n NOP\n .sect bss1\nonly .space 8\n";
+    uint32_t gap = 0, only = 0;
+    AssemblyImage image = assemble_image(source, {"-pZ180"}, [&] {
+        gap = label_value("gap");
+        only = label_value("only");
+    });
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    EXPECT_EQ(gap, 1u);
+    EXPECT_EQ(only, 0u);
+    const SectionImage* text = image.section(".text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(hex(text->bytes), "00 00");
+    EXPECT_EQ(text->pieces, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 1}, {3, 0}, {3, 1}}));
+    const SectionImage* bss = image.section("bss1");
+    ASSERT_NE(bss, nullptr);
+    EXPECT_EQ(bss->size, 0u);
+    EXPECT_EQ(bss->space, SPACE_ANY);
+    EXPECT_EQ(bss->pieces, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 0}}));
+    // One address/length pair (4 units) for each of the four pieces.
+    const SectionImage* pad = image.section("$Pad");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->size, 16u);
+}
+
+TEST_F(Sections, LayoutDropsUnusedPredefinedSectionsAndGroupsBySpace) {
+    // Nothing goes into EXTIO or .data; INTIO and a new section are used.
+    std::string source = " NOP\n .sect mine\n .byte 1\n .sect INTIO\n .byte 2,3\n .sect \".text\"\n NOP\n";
+    AssemblyImage image = assemble_image(source, {"-pZ180"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    std::vector<std::string> names;
+    for (const SectionImage& s : image.sections) names.push_back(s.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"INTIO", ".text", "mine"}));
+    EXPECT_EQ(hex(image.section(".text")->bytes), "00 00");
+    EXPECT_EQ(hex(image.section("INTIO")->bytes), "02 03");
+}
+
+TEST_F(Sections, ASectionSwitchStartsTheEz80InZ80Mode) {
+    AssemblyImage image = assemble_image(" .ASSUME ADL=1\n LD HL,0\n .sect \".text\"\n LD HL,0\n", {"-peZ80"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    EXPECT_EQ(hex(image.text()), "21 00 00 00 21 00 00");
+}
+
+TEST_F(Sections, RelocationsAreKeptInAddressOrder) {
+    std::string source = " .org 10h\n LD HL,x\n .org 0\n LD HL,x\nx: NOP\n";
+    AssemblyImage image = assemble_image(source, {"-pZ180"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    const SectionImage* text = image.section(".text");
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->relocations.size(), 0u) << "labels of an absolute section need none";
+    AssemblyImage relocated = assemble_image(" .sect two\n .org 10h\n LD HL,ext##\n .org 0\n LD HL,ext##\n", {"-pZ180", "-P"});
+    const SectionImage* two = relocated.section("two");
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->relocations, (std::vector<RelocationImage>{{1, 2, 16, "ext", 0}, {0x11, 2, 16, "ext", 0}}));
+}
+
+TEST_F(Sections, AlignmentFillPadsToTheNextMultipleOf128) {
+    std::string source = nops(130) + " .align\nend:\n";
+    uint32_t end = 0;
+    AssemblyImage image = assemble_image(source, {"-pZ180"}, [&] { end = label_value("end"); });
+    EXPECT_EQ(end, 256u);
+    EXPECT_EQ(image.text().size(), 256u);
+}
+
+TEST_F(Sections, LineNumbersWithG) {
+    AssemblyImage image = assemble_image(" NOP\n\n LD A,1\nlab:\n NOP\n", {"-pZ180", "-g"});
+    const SectionImage* text = image.section(".text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->lines, (std::vector<std::pair<uint32_t, int32_t>>{{0, 0}, {0, 1}, {1, 3}, {3, 5}}));
+}
+
+TEST_F(Sections, CallPairsFillTheXRefSection) {
+    // The default target has "$XRef": 8 bytes, 4 units, per pair.
+    AssemblyImage image = assemble_image(" .fcall a##\n .fcall b##\n", {"-P"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    const SectionImage* xref = image.section("$XRef");
+    ASSERT_NE(xref, nullptr);
+    EXPECT_EQ(xref->size, 8u);
+    EXPECT_EQ(xref->bytes.size(), 16u);
+    // A target without it records nothing.
+    AssemblyImage z180 = assemble_image(" .fcall a##\n", {"-pZ180", "-P"});
+    EXPECT_EQ(z180.section("$XRef"), nullptr);
+}
+
+// Direct checks of the interface, outside a whole run.
+class SectionInterface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        asm_init_globals();
+        g_console_capture = &output_;
+        g_chosen_target = builtin_target_find("Z180");
+        pass_begin(1);
+    }
+    void TearDown() override {
+        g_console_capture = nullptr;
+        for (int pool : {3, 2, 1, 0}) pool_release(pool);
+        g_pass = 0;
+    }
+    std::string output_;
+};
+
+TEST_F(SectionInterface, LineNumberRules) {
+    g_pass = 2;
+    AsmSection* s = g_section;
+    line_number_record(7, 4);
+    line_number_record(7, 6);   // the same line: nothing
+    line_number_record(9, 8);
+    line_number_record(8, 5);   // an earlier address: inserted in order
+    std::vector<std::pair<uint32_t, int32_t>> lines;
+    for (LineNumberEntry* e = s->lines_head; e; e = e->next) lines.emplace_back(e->address, e->line);
+    EXPECT_EQ(lines, (std::vector<std::pair<uint32_t, int32_t>>{{0, 0}, {4, 7}, {5, 8}, {8, 9}}));
+    EXPECT_EQ(s->line_count, 4u);
+}
+
+int32_t swingingRelax(DeferredBranch* branch, const AsmExprValue&, int32_t*) {
+    return branch->grown > 0 ? -1 : 1;
+}
+
+TEST_F(SectionInterface, RelaxationThatNeverSettlesIsAFatalError) {
+    auto* leaf = pool_new<AsmExprNode>(POOL_PASS);
+    leaf->value = pool_new<AsmExprValue>(POOL_PASS);
+    leaf->value->cls = CLASS_ABSOLUTE;
+    leaf->value->type = TYPE_INT;
+    emit_byte(0x18);
+    emit_byte(0);
+    g_section->location -= 2;
+    branch_defer(leaf);
+    g_section->location += 2;
+    g_processor.relax_fn = swingingRelax;
+    pieces_close();
+    int code = 0;
+    try {
+        relax_until_stable();
+    } catch (const RunExit& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 15);
+    EXPECT_NE(output_.find("TARNASM-F0003 Fatal: Internal assembler error detected (tarnasmomf,"), std::string::npos)
+        << output_;
+}
+
+TEST_F(SectionInterface, EmissionOutsideTheBufferIsAFatalError) {
+    emit_byte(0);
+    pieces_close();
+    relax_until_stable();
+    section_layout();
+    section_buffers_allocate();
+    g_pass = 2;
+    emit_byte(0);
+    int code = 0;
+    try {
+        emit_byte(0);  // one unit more than pass 1 emitted
+    } catch (const RunExit& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 15);
+}
+
+TEST_F(SectionInterface, ABackEndTypeOutsideTheTableIsAFatalError) {
+    for (int32_t type : {0, 14}) {
+        int code = 0;
+        try {
+            select_backend(type);
+        } catch (const RunExit& e) {
+            code = e.code;
+        }
+        EXPECT_EQ(code, 15) << type;
+    }
+}
+
+}  // namespace
+}  // namespace tarnasm::test
