@@ -61,11 +61,21 @@ private:
     const Key& key_;
 };
 
+// Writes values; a value that already holds what would be written is left
+// alone (each write replaces the key's file, so this keeps a save short).
 class Writer {
 public:
     explicit Writer(Key& key) : key_(key) {}
-    void Text(const char* name, const std::string& v) { Check(key_.writeText(name, v, &error_)); }
-    void Int(const char* name, int v) { Check(key_.writeInt(name, v, &error_)); }
+    void Text(const char* name, const std::string& v) {
+        std::string old;
+        if (key_.typeOf(name) == ValueType::Text && key_.readText(name, old) && old == v) return;
+        Check(key_.writeText(name, v, &error_));
+    }
+    void Int(const char* name, int v) {
+        int32_t old = 0;
+        if (key_.typeOf(name) == ValueType::Integer && key_.readInt(name, old) && old == v) return;
+        Check(key_.writeInt(name, v, &error_));
+    }
     void Flag(const char* name, bool v) { Int(name, v ? 1 : 0); }
     std::string error_;
 

@@ -362,6 +362,7 @@ void TMainForm::InitShortcuts() {
         QAction* a = bookmarks->addAction(platform::toQString(item.caption));
         a->setData(item.tag);
         a->setObjectName(QString(item.set ? "SetBookmark" : "GoToBookmark") + QString::number(item.tag));
+        actions_[a->objectName().toStdString()] = a;
         ConnectHandler(a, item.set ? "N12Click" : "N21Click");
     }
     for (const CaptionSuffix& c : CaseCaptionSuffixes())

@@ -523,3 +523,53 @@ TEST_F(Shell, RunOptionsDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Shell, BookmarkCommandsReachTheCodeWindow) {
+    auto form = Make();
+    TFifSynEdit* e = form->TextEditForm->OpenUntitled("marks.qv", "a\r\nb\r\nc\r\nd\r\n");
+    auto line = [&](int n) {
+        int x = 0, y = 0;
+        return e->GetBookMark(n, x, y) ? y : 0;
+    };
+    e->SetCaretXY({1, 2});
+    form->PlaceBookmark1Click();
+    EXPECT_EQ(line(1), 2) << "the first free of 1..9, 0";
+    form->PlaceBookmark1Click();
+    EXPECT_EQ(line(1), 0) << "placing again on the line clears it";
+    form->Action("SetBookmark7")->trigger();
+    EXPECT_EQ(line(7), 2);
+    e->SetCaretXY({1, 4});
+    form->Action("SetBookmark3")->trigger();
+    e->SetCaretXY({1, 1});
+    form->GoToNextBookmark1Click();
+    EXPECT_EQ(e->CaretY(), 2);
+    form->GoToNextBookmark1Click();
+    EXPECT_EQ(e->CaretY(), 4);
+    form->GoToNextBookmark1Click();
+    EXPECT_EQ(e->CaretY(), 2) << "past the last one: the topmost";
+    form->Action("GoToBookmark3")->trigger();
+    EXPECT_EQ(e->CaretY(), 4);
+    form->ClearBookmarks1Click();
+    EXPECT_EQ(line(3) + line(7), 0);
+}
+
+TEST_F(Shell, RecentItemsReopen) {
+    auto form = Make();
+    const std::string a = config.root + "a.qv", b = config.root + "b.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(a, "a", error));
+    ASSERT_TRUE(platform::text::writeFileAtomic(b, "b", error));
+    form->AddRecentFile(a);
+    form->AddRecentFile(b);
+    EXPECT_EQ(form->Action("reopenfile1")->text().toStdString(), b);
+    EXPECT_EQ(form->Action("Ereopenfile2")->text().toStdString(), a);
+    EXPECT_TRUE(form->Action("Ereopenfile2")->isVisible());
+    form->Action("reopenfile2")->trigger();
+    EXPECT_EQ(form->TextEditForm->GetFileName(form->TextEditForm->ActivePageIndex()), a);
+    EXPECT_EQ(form->Settings().ReopenFile[0], a) << "the reopened file moves to the top";
+    EXPECT_EQ(form->Action("reopenfile1")->statusTip().toStdString(), a);
+}
+
+}  // namespace

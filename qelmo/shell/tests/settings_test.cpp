@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "platform/settings.h"
 #include "platform/text.h"
@@ -327,6 +328,29 @@ TEST_F(Settings, CompilersIniPlaces) {
     // A configuration folder that cannot be written: the temporary folder.
     EXPECT_EQ(SaveSettings(options, fields, window, dir.root + "missing/folder", dir.tempFolder()), std::nullopt);
     EXPECT_EQ(ReadLines(dir.tempFolder() + "/compilers.ini").size(), 8u);
+}
+
+}  // namespace
+
+namespace {
+
+// A save that changes nothing leaves the stored files as they are.
+TEST(SettingsStore, AnUnchangedSaveRewritesNothing) {
+    testing_support::ConfigDir dir;
+    TVeskOptions options;
+    ShellSettings fields;
+    WindowStateForSettings window;
+    ASSERT_EQ(SaveSettings(options, fields, window, "", ""), std::nullopt);
+    struct stat before {}, after {};
+    const std::string values = dir.userKey() + "values.reg";
+    ASSERT_EQ(::stat(values.c_str(), &before), 0);
+    ASSERT_EQ(SaveSettings(options, fields, window, "", ""), std::nullopt);
+    ASSERT_EQ(::stat(values.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    fields.ReopenFile[0] = "/p/new.qv";
+    ASSERT_EQ(SaveSettings(options, fields, window, "", ""), std::nullopt);
+    ASSERT_EQ(::stat(values.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
 }
 
 }  // namespace
