@@ -12,7 +12,7 @@ namespace qelmo {
 
 namespace {
 
-constexpr long MaxRungWalkSteps = 20000000;
+constexpr long MaxRungWalkSteps = 5000000;
 
 bool IsMark(const std::string& text) { return !text.empty() && text[0] == '?'; }
 

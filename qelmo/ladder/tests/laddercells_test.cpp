@@ -314,6 +314,22 @@ TEST_F(Cells, PicturesAreCountedPerEditorAndPooledUpToFiveHundred) {
     EXPECT_EQ(editor.PictureCount(), 501);
 }
 
+TEST_F(Cells, ACellLeavesOnlyThroughFreeControl) {
+    LControl* cell = editor.MakeCell(ctl::Contact);
+    cell->Picture = editor.AcquireCellPicture();
+    host.messages.clear();
+    CellPicture* picture = cell->Picture;
+    editor.DestroyCell(cell);  // not the way: the picture is still set
+    EXPECT_EQ(host.messages, std::vector<std::string>{laddermsg::FreeControlMissed});
+    editor.ReleaseCellPicture(picture, true);
+    host.messages.clear();
+    cell = editor.MakeCell(ctl::Contact);
+    cell->Picture = editor.AcquireCellPicture();
+    editor.FreeControl(cell, true, true);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(editor.LiveCount(), 0);
+}
+
 TEST_F(Cells, TheHintListsEveryArgument) {
     Define(defkind::Variable, 3, "COUNT");
     editor.InsertLine(false, 0, false);

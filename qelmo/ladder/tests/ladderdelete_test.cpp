@@ -91,6 +91,7 @@ TEST_F(Deleting, AVerticalLineCannotBeRemoved) {
     EXPECT_FALSE(editor.DeleteControl(v, 1, 2, false, true));
     EXPECT_EQ(host.messages, std::vector<std::string>{laddermsg::CannotRemove});
     EXPECT_EQ(Layout(0), before);
+    ExpectSound();
 }
 
 TEST_F(Deleting, TheOnlyCellOfABranchRowTakesTheRowAlong) {

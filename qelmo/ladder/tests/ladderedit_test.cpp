@@ -247,6 +247,9 @@ TEST_F(Editing, Refusals) {
     EXPECT_EQ(host.messages, std::vector<std::string>{laddermsg::ReplaceEmpty});
     EXPECT_EQ(editor.InsertCtrl(ctl::Contact, 0, 1, 4, 0), nullptr);  // no mode: nothing, no message
     EXPECT_EQ(host.messages.size(), 1u);
+    editor.FreeControl(v, true, true);
+    editor.GetLine(0)->Rows[1][3] = nullptr;
+    ExpectSound();
 }
 
 TEST_F(Editing, PaletteInsertionNeedsASelectionAndNamesTheNewCell) {

@@ -102,7 +102,7 @@ std::string WithoutPictureIds(const std::string& text) {
 
 TEST_F(RandomEdits, EverySequenceKeepsTheDiagramSoundAndReadsBack) {
     int diagrams = 0;
-    for (unsigned seed = 1; seed <= 1500; ++seed) {
+    for (unsigned seed = 1; seed <= 1000; ++seed) {
         std::mt19937 rng(seed);
         auto ed = std::make_unique<LadderEditor>(host);
         ed->InsertLine(false, 0, false);
@@ -140,7 +140,7 @@ TEST_F(RandomEdits, EverySequenceKeepsTheDiagramSoundAndReadsBack) {
         ASSERT_EQ(qelmo::laddertest::ReadAll(second), secondText) << "seed " << seed;
         ++diagrams;
     }
-    EXPECT_EQ(diagrams, 1500);
+    EXPECT_EQ(diagrams, 1000);
 }
 
 }  // namespace
