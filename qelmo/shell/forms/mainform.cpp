@@ -751,6 +751,7 @@ void TMainForm::BuildProjectManager() {
     ProjInnerPanel = new QDockWidget("Project Manager", this);
     ProjInnerPanel->setObjectName("ProjInnerPanel");
     ProjInnerPanel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    ProjInnerPanel->setMinimumWidth(5);  // never narrower than 5 pixels
     PageControl1 = new QTabWidget(ProjInnerPanel);
     PageControl1->setObjectName("PageControl1");
 

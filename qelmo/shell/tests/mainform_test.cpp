@@ -411,8 +411,21 @@ TEST_F(Shell, NamingDialog) {
     EXPECT_EQ(names.size(), 2u);
 }
 
+// Gives a template copy the version value `value` on its version line.
+void SetTemplateVersion(const std::string& file, const std::string& key, const std::string& value) {
+    std::string bytes, error;
+    ASSERT_TRUE(platform::text::readFile(file, bytes, error));
+    size_t at = bytes.find(key);
+    ASSERT_NE(at, std::string::npos);
+    size_t from = at + key.size() + 1, to = bytes.find_first_of("\r\n", from);
+    bytes.replace(from, to - from, value);
+    ASSERT_TRUE(platform::text::writeFileAtomic(file, bytes, error));
+}
+
 TEST_F(Shell, AboutBox) {
     auto form = Make();
+    SetTemplateVersion(programDir + "/CodeBlocks.sml", "#define _CodeBlocks_Version", "105");
+    SetTemplateVersion(programDir + "/IHMBlocks.sml", "#define _IHMBlocks_Version", "10599");
     form->Settings().AboutTexts = {"", "Kavrith controls", ""};
     std::vector<std::string> memo, grid;
     dialogs.onExec = [&](QDialog& d) {
@@ -431,10 +444,10 @@ TEST_F(Shell, AboutBox) {
     ASSERT_EQ(memo.size(), 1u);
     EXPECT_EQ(memo[0], "\nKavrith controls\n");
     EXPECT_EQ(grid, (std::vector<std::string>{"Filename=Version", "Qelmo.exe=2.679-ee501ec",
-                                              "CodeBlocks.sml=1.00", "IHMBlocks.sml=1.00"}));
+                                              "CodeBlocks.sml=1.05", "IHMBlocks.sml=1.05"}));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("Qelmo Project Manager, version 2.679-ee501ec"), std::string::npos);
-    EXPECT_NE(dialogs.messages[0].find("CodeBlocks.sml version 1.00"), std::string::npos);
+    EXPECT_NE(dialogs.messages[0].find("CodeBlocks.sml version 1.05"), std::string::npos);
 }
 
 }  // namespace
