@@ -183,6 +183,29 @@ std::optional<std::string> findFileNoCase(std::string_view p) {
     return findNoCase(directory(native), fileName(native));
 }
 
+std::optional<std::string> findPathNoCase(std::string_view p) {
+    std::string native = toNative(p);
+    if (native.empty()) return std::nullopt;
+    if (exists(native)) return native;
+    std::string found = native[0] == '/' ? "/" : "";
+    size_t pos = 0;
+    while (pos < native.size()) {
+        size_t end = native.find('/', pos);
+        if (end == std::string::npos) end = native.size();
+        std::string part = native.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            found += found.empty() || found.back() == '/' ? "../" : "/../";
+            continue;
+        }
+        auto entry = findNoCase(found.empty() ? std::string_view() : std::string_view(found), part);
+        if (!entry) return std::nullopt;
+        found = *entry;
+    }
+    return found;
+}
+
 bool exists(std::string_view name) {
     struct stat st{};
     return ::stat(toNative(name).c_str(), &st) == 0;
@@ -232,6 +255,14 @@ std::optional<std::string> userTempDir(std::string& error) {
         return std::nullopt;
     }
     return dir;
+}
+
+bool isPrivateFolder(std::string_view dir) {
+    struct stat st{};
+    std::string native = toNative(dir);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    return ::lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 077) == 0;
 }
 
 bool makeDirectories(std::string_view dir, std::string& error, unsigned mode) {

@@ -53,6 +53,9 @@ bool equalNoCase(std::string_view a, std::string_view b);
 std::optional<std::string> findNoCase(std::string_view dir, std::string_view name);
 // Like findNoCase on the folder and file name of `path`; `path` itself when it exists.
 std::optional<std::string> findFileNoCase(std::string_view path);
+// Like findNoCase on every component of `path` (a program that upper-cases a
+// whole path names folders in another case too); `path` itself when it exists.
+std::optional<std::string> findPathNoCase(std::string_view path);
 
 bool exists(std::string_view name);
 bool isDirectory(std::string_view name);
@@ -65,6 +68,10 @@ std::string programDir();
 // with mode 0700 when missing. Refused (nullopt and `error`) when it is not a
 // folder, is owned by another user or is open to others.
 std::optional<std::string> userTempDir(std::string& error);
+
+// True for a folder (not a link) of the current user that no other user can
+// enter (mode 0700 or narrower), as the per-user temporary folder must be.
+bool isPrivateFolder(std::string_view dir);
 
 // Creates a folder and its parents; false with `error` on failure.
 bool makeDirectories(std::string_view dir, std::string& error, unsigned mode = 0755);

@@ -73,6 +73,25 @@ TEST_F(PathFolder, FindsNamesWithoutRegardToCase) {
     EXPECT_EQ(path::findFileNoCase(dir_ + "/Module.O"), dir_ + "/module.o");
 }
 
+TEST_F(PathFolder, PrivateFolderIsOnlyOneOthersCannotEnter) {
+    ::chmod((dir_ + "/sub").c_str(), 0700);
+    EXPECT_TRUE(path::isPrivateFolder(dir_ + "/sub"));
+    EXPECT_TRUE(path::isPrivateFolder(dir_ + "/sub/"));
+    ::chmod((dir_ + "/sub").c_str(), 0755);
+    EXPECT_FALSE(path::isPrivateFolder(dir_ + "/sub"));
+    EXPECT_FALSE(path::isPrivateFolder(dir_ + "/EPROM.LK"));
+    EXPECT_FALSE(path::isPrivateFolder(dir_ + "/missing"));
+}
+
+TEST_F(PathFolder, FindsWholePathsWithoutRegardToCase) {
+    std::ofstream(dir_ + "/sub/Main.qv") << "z";
+    EXPECT_EQ(path::findPathNoCase(dir_ + "/SUB/MAIN.QV"), dir_ + "/sub/Main.qv");
+    EXPECT_EQ(path::findPathNoCase(dir_ + "/sub/Main.qv"), dir_ + "/sub/Main.qv");
+    EXPECT_EQ(path::findPathNoCase(dir_ + "/SUB/../sub/main.qv"), dir_ + "/sub/../sub/Main.qv");
+    EXPECT_EQ(path::findPathNoCase(dir_ + "/NOSUB/MAIN.QV"), std::nullopt);
+    EXPECT_EQ(path::findPathNoCase(""), std::nullopt);
+}
+
 TEST_F(PathFolder, MakeDirectoriesRefusesAFileInTheWay) {
     std::string error;
     EXPECT_FALSE(path::makeDirectories(dir_ + "/EPROM.LK/x", error));

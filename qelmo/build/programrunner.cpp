@@ -1,0 +1,214 @@
+#include "qelmo/build/programrunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+#include "platform/path.h"
+#include "platform/tempfile.h"
+#include "platform/text.h"
+#include "qelmo/build/buildtexts.h"
+#include "qelmo/project/texthelpers.h"
+
+namespace qelmo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The program's path as it is started: native separators, no ".exe".
+std::string ProgramPath(const std::string& path) {
+    std::string native = platform::path::toNative(path);
+    if (EqualNoCase(platform::path::extension(native), ".exe")) native = platform::path::changeExtension(native, "");
+    return native;
+}
+
+// True when the child has ended (it is reaped then).
+bool ChildEnded(RunProgramParams& p) {
+    std::lock_guard<std::mutex> lock(p.ProcessLock);
+    int code = 0;
+    return p.Child.poll(code);
+}
+
+void EndChild(RunProgramParams& p, int graceMs) {
+    std::lock_guard<std::mutex> lock(p.ProcessLock);
+    p.Child.terminateGroup(graceMs);
+}
+
+// Pipe mode: reads until the pipe closes; false when the run was cancelled.
+bool ReadPipe(RunProgramParams& p) {
+    std::string block;
+    bool ended = false;
+    Clock::time_point endedAt;
+    while (true) {
+        if (p.Cancel) {
+            EndChild(p, 200);
+            return false;
+        }
+        bool eof = false;
+        block.clear();
+        p.Child.readOutput(block, 20, eof);
+        p.Output += block;
+        if (eof) break;
+        if (!ended && ChildEnded(p)) {
+            ended = true;
+            endedAt = Clock::now();
+        }
+        // Something the program left behind keeps the pipe open.
+        if (ended && block.empty() && MsSince(endedAt) > kRunnerLingerMs) {
+            EndChild(p, 0);
+            bool eofAfter = false;
+            do {
+                block.clear();
+                p.Child.readOutput(block, 0, eofAfter);
+                p.Output += block;
+            } while (!block.empty() && !eofAfter);
+            break;
+        }
+    }
+    std::lock_guard<std::mutex> lock(p.ProcessLock);
+    p.Child.wait();
+    return true;
+}
+
+// Capture mode: waits for the end, then reads the capture file; false when
+// cancelled or the file cannot be read.
+bool ReadCapture(RunProgramParams& p, bool& cancelled) {
+    while (!ChildEnded(p)) {
+        if (p.Cancel) {
+            EndChild(p, 200);
+            cancelled = true;
+            break;
+        }
+        Sleep(kRunnerPollMs);
+    }
+    std::string bytes, error;
+    bool ok = platform::text::readFile(p.CaptureFile, bytes, error);
+    if (ok) p.Output += bytes;
+    platform::tempfile::remove(p.CaptureFile);
+    return ok;
+}
+
+// Creates the capture file empty and private; false when it cannot be made.
+bool MakeCaptureFile(const std::string& name) {
+    std::remove(platform::path::toNative(name).c_str());
+    std::string error;
+    std::FILE* f = platform::tempfile::createExclusive(name, error);
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+void RunProgramThread(const std::shared_ptr<RunProgramParams>& params) {
+    RunProgramParams& p = *params;
+    p.Output.clear();
+    bool failed = false;
+    bool cancelled = false;
+    std::vector<std::string> argv = p.Argv;
+    if (!argv.empty()) argv[0] = ProgramPath(argv[0]);
+
+    platform::ProcessSpec spec;
+    spec.argv = argv;
+    spec.workdir = p.WorkFolder.empty() ? std::string() : platform::path::toNative(p.WorkFolder);
+    bool console = p.Console;
+    if (!p.CaptureFile.empty()) {
+        // The program runs in the capture file's folder with its output in the file.
+        std::string folder = platform::path::directory(platform::path::toNative(p.CaptureFile));
+        if (!folder.empty() && !platform::path::isDirectory(folder)) failed = true;
+        if (!failed && !MakeCaptureFile(p.CaptureFile)) failed = true;
+        spec.workdir = folder;
+        spec.output = platform::OutputMode::File;
+        spec.outputFile = platform::path::toNative(p.CaptureFile);
+        console = true;
+    }
+
+    if (p.Cancel) {
+        cancelled = true;
+    } else if (!failed) {
+        std::string error;
+        std::lock_guard<std::mutex> lock(p.ProcessLock);
+        if (console && p.CaptureFile.empty())
+            p.Started = platform::startDetached(spec.argv, spec.workdir, error);  // left to run
+        else
+            p.Started = p.Child.start(spec, error);
+        if (!p.Started) p.StartError = error;
+    }
+
+    if (p.Started && p.CaptureFile.empty() && !console) {
+        if (!ReadPipe(p)) cancelled = true;
+    } else if (p.Started && !p.CaptureFile.empty()) {
+        if (!ReadCapture(p, cancelled)) failed = true;
+    } else if (!p.CaptureFile.empty()) {
+        platform::tempfile::remove(p.CaptureFile);
+    }
+
+    p.Success = p.Started && !failed && !cancelled && !p.Cancel;
+    p.Done = true;
+}
+
+bool RunProgram(const std::vector<std::string>& argv, const std::string& workFolder, std::string& output,
+                bool console, const std::string& captureFile, const std::atomic<bool>& cancel, bool stayOpen,
+                RunnerHost& host) {
+    auto params = std::make_shared<RunProgramParams>();
+    params->Cancel = cancel.load();
+    params->Argv = argv;
+    params->WorkFolder = workFolder;
+    params->Console = console;
+    params->CaptureFile = captureFile;
+    params->StayOpen = stayOpen;
+
+    std::thread worker;
+    try {
+        worker = std::thread(RunProgramThread, params);
+    } catch (const std::system_error&) {
+        output = buildtext::kCreateThreadFailed;
+        return false;
+    }
+
+    bool cancelNoted = false;
+    Clock::time_point cancelledAt;
+    while (!params->Done) {
+        Sleep(kRunnerPollMs);
+        host.ProcessMessages();
+        if (cancel) {
+            params->Cancel = true;
+            if (!cancelNoted) {
+                cancelNoted = true;
+                cancelledAt = Clock::now();
+            }
+        }
+        if (cancelNoted && MsSince(cancelledAt) > kRunnerAbandonMs) {
+            bool known = false;
+            {
+                std::lock_guard<std::mutex> lock(params->ProcessLock);
+                if (params->Started && params->Child.running()) {
+                    params->Child.terminateGroup(0);
+                    known = true;
+                }
+            }
+            if (known || params->Done) {
+                // The worker ends by itself; it owns its block.
+                if (params->Done)
+                    worker.join();
+                else
+                    worker.detach();
+                return false;
+            }
+        }
+    }
+    worker.join();
+    output = params->Output;
+    if (!params->StartError.empty()) host.ErrorBox(params->StartError);
+    return params->Success;
+}
+
+}  // namespace qelmo

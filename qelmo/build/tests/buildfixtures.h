@@ -1,0 +1,51 @@
+// Shared helpers of the build tests: a scratch folder per test, small files,
+// and a runner host that records its boxes and can act on every wait step.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qelmo/build/buildsteps.h"
+
+namespace qelmo::buildtest {
+
+// A fresh folder below the test temporary folder, removed at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::string& Path() const { return dir_; }
+    std::string operator/(const std::string& name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+void WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
+bool Exists(const std::string& path);
+
+class RecordingHost : public BuildHost {
+public:
+    std::vector<std::string> boxes;        // "caption|text"
+    std::function<void()> onWait;          // called at every wait step
+    const ScreenWindow* screens = nullptr;
+    const CodeBlockTable* blocks = nullptr;
+    int waits = 0;
+
+    void ProcessMessages() override {
+        ++waits;
+        if (onWait) onWait();
+    }
+    void ErrorBox(const std::string& text) override { boxes.push_back("Error|" + text); }
+    void MessageBox(const std::string& text, const std::string& caption) override {
+        boxes.push_back(caption + "|" + text);
+    }
+    const ScreenWindow* Screens() override { return screens; }
+    const CodeBlockTable* CodeBlocks() override { return blocks; }
+};
+
+}  // namespace qelmo::buildtest
