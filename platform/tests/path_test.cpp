@@ -85,9 +85,11 @@ TEST_F(PathFolder, PrivateFolderIsOnlyOneOthersCannotEnter) {
 
 TEST_F(PathFolder, FindsWholePathsWithoutRegardToCase) {
     std::ofstream(dir_ + "/sub/Main.qv") << "z";
-    EXPECT_EQ(path::findPathNoCase(dir_ + "/SUB/MAIN.QV"), dir_ + "/sub/Main.qv");
-    EXPECT_EQ(path::findPathNoCase(dir_ + "/sub/Main.qv"), dir_ + "/sub/Main.qv");
-    EXPECT_EQ(path::findPathNoCase(dir_ + "/SUB/../sub/main.qv"), dir_ + "/sub/../sub/Main.qv");
+    std::string dir = dir_;  // the path found has no empty components
+    for (size_t p; (p = dir.find("//")) != std::string::npos;) dir.erase(p, 1);
+    EXPECT_EQ(path::findPathNoCase(dir_ + "/SUB/MAIN.QV"), dir + "/sub/Main.qv");
+    EXPECT_EQ(path::findPathNoCase(dir_ + "/sub/Main.qv"), dir_ + "/sub/Main.qv");  // exists as named
+    EXPECT_EQ(path::findPathNoCase(dir_ + "/SUB/../sub/main.qv"), dir + "/sub/../sub/Main.qv");
     EXPECT_EQ(path::findPathNoCase(dir_ + "/NOSUB/MAIN.QV"), std::nullopt);
     EXPECT_EQ(path::findPathNoCase(""), std::nullopt);
 }

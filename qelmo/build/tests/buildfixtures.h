@@ -34,6 +34,7 @@ public:
     std::function<void()> onWait;          // called at every wait step
     const ScreenWindow* screens = nullptr;
     const CodeBlockTable* blocks = nullptr;
+    std::string programFolder = "/kit";
     int waits = 0;
 
     void ProcessMessages() override {
@@ -46,6 +47,7 @@ public:
     }
     const ScreenWindow* Screens() override { return screens; }
     const CodeBlockTable* CodeBlocks() override { return blocks; }
+    std::string ProgramFolder() override { return programFolder; }
 };
 
 }  // namespace qelmo::buildtest
