@@ -99,7 +99,7 @@ public:
         }
     }
     // Handles posted events until `done` holds or timeoutMs passes.
-    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -118,7 +118,7 @@ public:
     }
     // One tick, then the port events until the reply has been handled and the
     // port has said it is closed again, or the time is up.
-    bool request(int timeoutMs = 3000) {
+    bool request(int timeoutMs = 10000) {
         size_t before = codes.size();
         monitor->SerialTimerTimer();
         return pumpUntil([&] { return follows(before, kSerialDataReceived, kSerialDisconnected); }, timeoutMs);

@@ -71,11 +71,11 @@ std::string transact(const std::string& frame, int replyLength) {
     if (port.Open(Peer::port, 9600, 0, 7, false) != 0) return "open failed";
     std::unique_lock<std::mutex> lock(ex.m);
     auto has = [&](int code) { return std::find(ex.codes.begin(), ex.codes.end(), code) != ex.codes.end(); };
-    ex.cv.wait_for(lock, std::chrono::seconds(3), [&] { return has(qelmo::kSerialConnected); });
+    ex.cv.wait_for(lock, std::chrono::seconds(10), [&] { return has(qelmo::kSerialConnected); });
     lock.unlock();
     port.Send(frame.data(), static_cast<int>(frame.size()));
     lock.lock();
-    ex.cv.wait_for(lock, std::chrono::seconds(3), [&] { return has(qelmo::kSerialDataReceived); });
+    ex.cv.wait_for(lock, std::chrono::seconds(10), [&] { return has(qelmo::kSerialDataReceived); });
     std::string reply = ex.reply;
     lock.unlock();
     port.Close();

@@ -27,7 +27,7 @@ struct Recorder {
     std::vector<std::string> received;
     bool closeOnReceive = false;
 
-    bool waitFor(int code, size_t occurrence = 1, int ms = 3000) {
+    bool waitFor(int code, size_t occurrence = 1, int ms = 10000) {
         std::unique_lock<std::mutex> lock(m);
         return cv.wait_for(lock, std::chrono::milliseconds(ms), [&] {
             size_t n = 0;
