@@ -62,6 +62,7 @@ void buildDependents() {
 
 // The equates that depend on a moved label follow it.
 void moveDependents(const AsmSymbol* label, int32_t delta) {
+    if (g_dependents.empty()) return;
     auto it = g_dependents.find(label);
     if (it == g_dependents.end()) return;
     for (AsmSymbol* equate : it->second) {
@@ -219,7 +220,9 @@ void branch_grow(DeferredBranch* branch, int32_t change) {
         l->value.u += uint32_t(delta);
         moveDependents(l, delta);
     }
-    keepLabelsSorted(s);
+    // Without runs every later label moved alike; runs that absorb or stop
+    // the change can reorder labels.
+    if (s->pieces) keepLabelsSorted(s);
     // 4. So do the later branches of the section.
     for (DeferredBranch* b = g_all; b; b = b->all_next) {
         if (b == branch || b->section != s || b->location <= branch->location) continue;

@@ -163,6 +163,57 @@ TEST_F(Sections, AGrowthThatPushesAnotherBranchOutOfReachGrowsItToo) {
     EXPECT_EQ(hex({nearText.begin(), nearText.begin() + 4}), "18 7F 18 7D");
 }
 
+TEST_F(Sections, EveryRelaxedJumpReachesItsLabel) {
+    // Many jumps to labels before and after them, in Z80 and ADL mode: each
+    // comes out short when it reaches and long otherwise, and both passes
+    // agree on every location.
+    for (bool adl : {false, true}) {
+        uint32_t seed = 12345;
+        auto next = [&seed](uint32_t range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % range;
+        };
+        const int count = 120;
+        std::string source = adl ? " .ASSUME ADL=1\n" : "";
+        std::vector<int> targets;
+        for (int i = 0; i < count; ++i) {
+            int target = int(next(count));
+            targets.push_back(target);
+            static const char* const kConditions[] = {"", "NZ,", "Z,", "NC,", "C,"};
+            source += "l" + std::to_string(i) + ": NOP\nj" + std::to_string(i) + ": JR " + kConditions[next(5)] + "l" +
+                      std::to_string(target) + "\n" + nops(int(next(9)));
+        }
+        std::vector<uint32_t> labels, jumps;
+        AssemblyImage image = assemble_image(source, {"-peZ80", "-J"}, [&] {
+            for (int i = 0; i < count; ++i) {
+                labels.push_back(label_value(("l" + std::to_string(i)).c_str()));
+                jumps.push_back(label_value(("j" + std::to_string(i)).c_str()));
+            }
+        });
+        ASSERT_EQ(image.run.exit, 0) << image.run.output;
+        std::vector<uint8_t> text = image.text();
+        int longForms = 0;
+        for (int i = 0; i < count; ++i) {
+            uint32_t at = jumps[i];
+            ASSERT_LT(at + 4, text.size() + 1);
+            uint8_t op = text[at];
+            uint32_t reached;
+            if (op == 0x18 || (op & 0xE7) == 0x20) {
+                reached = at + 2 + uint32_t(int32_t(int8_t(text[at + 1])));
+            } else {
+                ASSERT_TRUE(op == 0xC3 || (op & 0xE7) == 0xC2) << i;
+                reached = text[at + 1] | (text[at + 2] << 8) | (adl ? text[at + 3] << 16 : 0);
+                int32_t distance = int32_t(labels[targets[i]] - (at + 2));
+                EXPECT_TRUE(distance < -128 || distance > 127) << "needlessly long: " << i;
+                ++longForms;
+            }
+            EXPECT_EQ(reached, labels[targets[i]]) << "jump " << i << (adl ? " (ADL)" : "");
+        }
+        EXPECT_GT(longForms, 10);
+        EXPECT_LT(longForms, count);
+    }
+}
+
 TEST_F(Sections, AnAlignedRunAbsorbsGrowthInItsGap) {
     // The jumps end at 6, "aligned" starts at 8 after a gap of 2 bytes.
     auto alignedAt = [](int jumps, std::vector<std::string> options) {
