@@ -80,7 +80,7 @@ void PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint3
         // A value whose first digit is a letter gets a leading 0, so that the
         // assembler reads a number and not a name.
         std::string five = Format("%08X", value).substr(3);
-        if (five[0] > '9') file->lines[at->line].insert(at->offset, "0");
+        if (five[0] > '9') file->lines[at->line].insert(at->offset++, "0");
         PatchLineText(*file, *at, five);
     }
     SaveLineFile(c, &*file);

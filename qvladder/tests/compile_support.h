@@ -1,0 +1,95 @@
+// Compiling a QV source in-process with -C -L, and reading back the messages
+// and the modules it wrote.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "qvladder/driver.h"
+#include "support.h"
+
+namespace qvtest {
+
+// A display section, so that sources compile without the "Missing Display
+// definition" error.
+inline const std::string kDisplay = "DEFINE DISPLAY LCD:\n 0 MODEL\n";
+
+struct Compiled {
+    int code = -1;
+    std::string messages;                  // the message lines (banner and progress left out)
+    std::map<int, std::string> modules;    // by number, CR LF turned into LF
+    std::string equates;                   // the first equate file
+
+    // The code of a machine module: the lines after its "MAC_" label up to
+    // PROMEND, without the source-line markers (and without the line and
+    // column markers unless `markers`).
+    std::string Code(int module, bool markers = false) const {
+        auto it = modules.find(module);
+        if (it == modules.end()) return "<no module>";
+        std::string out;
+        bool in = false;
+        for (const std::string& line : platform::text::splitLines(it->second)) {
+            if (line.rfind("MAC_", 0) == 0) {
+                in = true;
+                continue;
+            }
+            if (!in) continue;
+            if (line == "\tPROMEND") break;
+            if (line.rfind(";<S", 0) == 0) continue;
+            if (!markers && (line.rfind(";<L", 0) == 0 || line.rfind(";<C", 0) == 0)) continue;
+            if (!markers && line.empty()) continue;
+            out += line + "\n";
+        }
+        return out;
+    }
+};
+
+inline std::string ReadText(const std::string& path) {
+    std::string text, error;
+    if (!platform::text::readFile(path, text, error)) return {};
+    std::string lf;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    return lf;
+}
+
+// Compiles `source` as DEMO.QV; `options` come before the source name.
+inline Compiled CompileSource(const std::string& source, bool optimize = true,
+                              std::vector<std::string> options = {"-c", "-l", "-q"}) {
+    ScratchFolder dir;
+    dir.write("DEMO.QV", source);
+    Compiled r;
+    {
+        KeepCurrentFolder keep;
+        Captured cap;
+        cap.c.code.optimize = optimize;
+        std::vector<std::string> args{"qvladder"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(dir.file("DEMO.QV"));
+        r.code = qvladder::RunCompiler(cap.c, args);
+        for (const std::string& line : platform::text::splitLines(cap.out)) {
+            if (line.rfind("[", 0) == 0 || line.rfind("In file", 0) == 0 || line.rfind("  --", 0) == 0 ||
+                line.rfind("Message:", 0) == 0 || line.rfind("   ", 0) == 0)
+                r.messages += line + "\n";
+        }
+    }
+    for (int n = 0; n < 127; ++n) {
+        std::string path = dir.file(qvladder::Format("DEMO.S%03d", n));
+        if (dir.exists(qvladder::Format("DEMO.S%03d", n))) r.modules[n] = ReadText(path);
+    }
+    r.equates = ReadText(dir.file("DEMO.I1"));
+    return r;
+}
+
+// The messages of a source that compiles with errors, without the summary.
+inline std::string Messages(const std::string& source) {
+    std::string all = CompileSource(source).messages;
+    std::string out;
+    for (const std::string& line : platform::text::splitLines(all))
+        if (line.rfind("  --", 0) != 0) out += line + "\n";
+    return out;
+}
+
+}  // namespace qvtest
