@@ -108,6 +108,7 @@ int CompileAndBuild(Compiler& c) {
     c.tokens.buffer = std::string();
     c.symbols.states = {};
     SetSourceFile(c, c.paths.sourceFileText);
+    LeaveLadderMode(c);
 
     c.console.print(SummaryLine(c.diag.errors, c.diag.warnings));
     if (c.diag.errors != 0) {

@@ -331,8 +331,9 @@ TokList CopyExpression(Compiler& c, EndTest isEnd, bool spanLines) {
     int depth = 0;
     while (true) {
         unsigned char code = CurrentToken(c);
-        if (code == tok::EndOfInput) break;
-        if (depth == 0 && isEnd(c, code)) break;
+        // An end token also ends an expression whose parentheses are still
+        // open: none of them can stand inside parentheses.
+        if (code == tok::EndOfInput || isEnd(c, code)) break;
         if (code == tok::EndOfLine || code == tok::SourceLine || code == tok::FileStart || code == tok::FileEnd ||
             code == tok::RungFile || code == tok::RungLine) {
             if (!spanLines) break;

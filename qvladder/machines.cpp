@@ -164,11 +164,17 @@ private:
             m.name = DeclareMachineName(std::string(CurrentTokenText(c_)));
             m.number = next_++;
             m.function = true;
+            // A fault in the parameter list leaves the machine itself known.
+            m.valid = true;
             MachineEntry scratch;
             scratch.number = static_cast<uint16_t>(m.number);
             scope_ = m.number;
+            struct Keep {
+                FoundMachine& m;
+                MachineEntry& scratch;
+                ~Keep() { m.parameters = scratch.parameters; }
+            } keep{m, scratch};
             CompileParameters(c_, scratch);
-            m.parameters = scratch.parameters;
         } else {
             ExpectToken(c_, '(');
         }
@@ -309,13 +315,14 @@ Header ReadHeader(Compiler& c, bool check, int machineIndex) {
         if (check && h.interrupt && machineIndex == 0) ReportError(c, kMsgMisplaced, h.name);
         // The parameters were declared by the pre-pass.
         if (CurrentToken(c) == '(') {
-            size_t depth = 0;
+            int depth = 0;
             do {
+                ConsumeLineTokens(c, Walk::Statements);
                 unsigned char code = NextToken(c);
                 if (code == '(') ++depth;
                 if (code == ')') --depth;
                 if (code != '(' && code != ')') h.hasParameters = true;
-                if (code == tok::EndOfLine || code == tok::EndOfInput) break;
+                if (code == tok::EndOfInput) break;
             } while (depth > 0);
         }
         if (check && h.interrupt && h.hasParameters) ReportError(c, kMsgSyntax, "Interruption machine hasn't parameter");

@@ -526,8 +526,12 @@ private:
             while (pos < b.size() && static_cast<unsigned char>(b[pos]) == tok::SourceLine)
                 pos = SkipEmpty(b, TokenEnd(b, pos));
             bool emptyLine = pos < b.size() && static_cast<unsigned char>(b[pos]) == tok::EndOfLine;
+            while (pos < b.size() && (static_cast<unsigned char>(b[pos]) == tok::EndOfLine ||
+                                      static_cast<unsigned char>(b[pos]) == tok::SourceLine))
+                pos = SkipEmpty(b, TokenEnd(b, pos));
+            bool begin = pos < b.size() && static_cast<unsigned char>(b[pos]) == tok::Begin;
+            if (emptyLine && !begin) Syntax(c_, "COMMAND EXPECTED");
             ConsumeLineTokens(c_, Walk::Statements);
-            if (emptyLine && CurrentToken(c_) != tok::Begin) Syntax(c_, "COMMAND EXPECTED");
         }
         Ends last = Ends::Other;
         if (AcceptToken(c_, tok::Begin)) {

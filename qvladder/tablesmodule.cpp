@@ -21,6 +21,9 @@ void CompileMachines(Compiler& c) {
             continue;
         }
         if (i > 254) ReportFatal(c, kMsgTableFull, "TOO MANY MACHINES");
+        // Ladder text never warns about undeclared names, also when its
+        // rung-file marker stood before the first machine.
+        if (c.diag.ladderMode) c.warnUndeclared = false;
         bool ok = CompileMachineHeader(c, i);
         const MachineState& m = c.code.m;
         if (m.ladder) WriteAsmLine(c, "\tLADDER_BEGIN");

@@ -2,6 +2,7 @@
 // and the modules it wrote.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,8 +57,10 @@ inline std::string ReadText(const std::string& path) {
 }
 
 // Compiles `source` as DEMO.QV; `options` come before the source name.
+// `inspect` looks at the compiler's tables after the run.
 inline Compiled CompileSource(const std::string& source, bool optimize = true,
-                              std::vector<std::string> options = {"-c", "-l", "-q"}) {
+                              std::vector<std::string> options = {"-c", "-l", "-q"},
+                              const std::function<void(qvladder::Compiler&)>& inspect = {}) {
     ScratchFolder dir;
     dir.write("DEMO.QV", source);
     Compiled r;
@@ -69,7 +72,11 @@ inline Compiled CompileSource(const std::string& source, bool optimize = true,
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(dir.file("DEMO.QV"));
         r.code = qvladder::RunCompiler(cap.c, args);
+        if (inspect) inspect(cap.c);
         for (const std::string& line : platform::text::splitLines(cap.out)) {
+            // Module 0 belongs to the tables module, which is not written yet.
+            if (line.find("cannot be opened - ") != std::string::npos && line.find("DEMO.S000") != std::string::npos)
+                continue;
             if (line.rfind("[", 0) == 0 || line.rfind("In file", 0) == 0 || line.rfind("  --", 0) == 0 ||
                 line.rfind("Message:", 0) == 0 || line.rfind("   ", 0) == 0)
                 r.messages += line + "\n";
