@@ -289,7 +289,7 @@ struct CallSite {
 
 // The arguments of a function whose rule is written as letters (see Fits):
 // "[W=2]" an optional argument with its default constant, "[W]" one without,
-// "*4R" up to four; "0" passes the constant 0 alone.
+// "*4R" up to four; a digit passes that constant without an argument.
 void LoadByRule(Compiler& c, const CallSite& call, std::string_view rule, Loader& loader) {
     std::vector<Arg> args;
     for (const TokList& t : call.args) args.push_back(Classify(c, t));
@@ -305,8 +305,8 @@ void LoadByRule(Compiler& c, const CallSite& call, std::string_view rule, Loader
         char ch = rule[i];
         if (ch == ' ') {
             ++i;
-        } else if (ch == '0') {
-            loader.Constant(0);
+        } else if (ch >= '0' && ch <= '9') {
+            loader.Constant(ch - '0');
             ++i;
         } else if (ch == '[') {
             size_t close = rule.find(']', i);
@@ -381,7 +381,7 @@ bool LoadSpecial(Compiler& c, const CallSite& call, Loader& loader) {
     } else if (n == "ADDRESS") {
         if (call.args.empty()) ReportError(c, kMsgInvalidArgument, n);
         Arg first = Classify(c, call.args[0]);
-        LoadByRule(c, call, Fits('A', first) ? "A 0" : "S [W=1]", loader);
+        LoadByRule(c, call, Fits('A', first) ? "A 1" : "S [W=1]", loader);
     } else if (n == "SFA") {
         if (call.args.size() != 2) ReportError(c, call.args.size() > 2 ? kMsgTooManyArguments : kMsgInvalidArgument, n);
         LoadByRule(c, CallSite{n, call.fn, {call.args[0]}, call.slot}, "W", loader);
@@ -566,7 +566,7 @@ void CallPid(Compiler& c, const CallSite& call, int number) {
         LoadByRule(c, rest, "", loader);
     } else if (command == 2 || command == 3) {
         Arg first = rest.args.empty() ? Arg{} : Classify(c, rest.args[0]);
-        LoadByRule(c, rest, Fits('A', first) ? "A 0" : "M W", loader);
+        LoadByRule(c, rest, Fits('A', first) ? "A 1" : "M W", loader);
     } else if (command > 10) {
         LoadByRule(c, rest, "*9Q", loader);
     } else {

@@ -197,6 +197,22 @@ TEST(Expressions, GoldenCode) {
          "\tI_STORE\t\tT_VSIMPLES,42,0b8H\n"
          "\tI_GOEST\t\t_s0000_l\n",
          ""},
+        {"external, PID and address arguments", " $EXTRA(A, M1)\n $PID3(2, @A)\n $ADDRESS(@A)\n",
+         "_s0000_l:\n"
+         "\tI_LD1ARG\tT_VSIMPLES,42,0b8H,F_USER_EXTRN\n"
+         "\tI_LD2ARG\tT_VARADDR,52,0b8H\n"
+         "\tI_LD1ARGLEN\tT_CONSTANTE,1,0\n"
+         "\tI_LD2ARGLEN\tT_CONSTANTE,4,0\n"
+         "\tI_FUNX1\t\t_EXTFUNC+000C3H\n"
+         "\tI_LD1ARG\tT_CONSTANTE,2,0,F_USER_EXTRN\n"
+         "\tI_LD2ARG\tT_VARADDR,42,0b8H\n"
+         "\tI_LD3ARG\tT_CONSTANTE,1,0\n"
+         "\tI_FUNX1\t\t_EXTFUNC+00006H\n"
+         "\tI_LD1ARG\tT_VARADDR,42,0b8H,F_ADDRESS\n"
+         "\tI_LD2ARG\tT_CONSTANTE,1,0\n"
+         "\tI_FUN1\t\tF_ADDRESS\n"
+         "\tI_GOEST\t\t_s0000_l\n",
+         ""},
         {"SET and RESET of outputs and flags", " SET O1, O2, O9\n RESET O9, $DIGOUT(10)\n SET $DIGOUT(A)\n",
          "_s0000_l:\n"
          "\tI_SET\t\t0, 03H\n"

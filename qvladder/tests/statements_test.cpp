@@ -182,6 +182,17 @@ TEST(Machines, LadderMachinesWithTheirMarkers) {
     EXPECT_NE(r.Code(3).find("\tI_RETINT\t\tT_CONSTANTE,1,000H\n"), std::string::npos);
 }
 
+TEST(Machines, TheMachineTableAndTheModuleNumbersHaveLimits) {
+    std::string machines;
+    for (int n = 1; n <= 256; ++n) machines += qvladder::Format("MACHINE(%d)\nSTATE 0:\nENDMACHINE\n", n);
+    EXPECT_EQ(qvtest::Messages(kDisplay + machines), "[Fatal Error] DEMO.QV(768): Symbol Table Full TOO MANY MACHINES\n");
+    machines.clear();
+    for (int n = 1; n <= 127; ++n) machines += qvladder::Format("MACHINE(%d)\nSTATE 0:\nENDMACHINE\n", n);
+    EXPECT_EQ(qvtest::Messages(kDisplay + machines),
+              "[Fatal Error] DEMO.QV(381): Too many assembly modules: a program holds at most 127 (header, machines, "
+              "images, strings and externals)\n");
+}
+
 struct MessageCase {
     const char* name;
     std::string source;
