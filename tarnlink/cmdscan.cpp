@@ -243,7 +243,8 @@ bool lnk_read_statement(const char* text, FirstToken mode) {
     }
     if (g_source.lineCounter) ++*g_source.lineCounter;
     g_pos = 0;
-    scan(&mode);
+    if (mode == FirstToken::Expression) scan(nullptr);
+    else scan(&mode);
     return true;
 }
 

@@ -55,8 +55,9 @@ extern LnkToken g_token;
 
 // First-token rules: a name may also hold "\\", "~" and ":" (so a plain path
 // is one name) and is looked up among the keywords. Other tokens are scanned
-// by the ordinary rules.
-enum class FirstToken { Command, FileName };
+// by the ordinary rules; an expression text (-e, define) is scanned by them
+// from its first token on.
+enum class FirstToken { Command, FileName, Expression };
 
 // Reads the lines of a command source: physical lines with a CR before the
 // LF dropped, split into pieces of at most kLineMax characters.

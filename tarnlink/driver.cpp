@@ -179,6 +179,8 @@ void lnk_init_globals() {
     lnk_symtab_init();
     lnk_sections_clear();
     lnk_commands_reset();
+    lnk_map_abort();
+    lnk_outputs_abandon();
 }
 
 void lnk_print_banner() {

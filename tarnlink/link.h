@@ -214,6 +214,7 @@ struct LnkFragment {
     uint32_t dataSize;          // bytes
     uint8_t* data;
     uint32_t symbolIndex;       // the section symbol's index in the module
+    LnkFragment* nextOverlap;   // its space's overlap list (by address)
 };
 inline bool fragment_absolute(const LnkFragment* f) { return (f->flags & tarnasm::TCOFF_S_ABSOLUTE) != 0; }
 
@@ -227,6 +228,7 @@ enum LnkSectionFlag : uint32_t {
     SECT_ALIGNED = 0x40,   // has aligned fragments
     SECT_BOUNDS = 0x80,    // lower and upper bound given (range, bank, locate)
     SECT_NOLOAD = 0x100,
+    SECT_PACKED = 0x200,   // the fragments are in placement order
 };
 
 // One section per name per space. It stands in its space's name-sorted list
@@ -239,8 +241,7 @@ struct LnkSection {
     LnkSection* copy;              // a copied section: its first copy; a copy: its source
     LnkSection* overlayTarget;
     LnkFragment* fragments;
-    LnkFragment* lastFragment;
-    LnkFragment** placementOrder;  // allocation
+    LnkFragment* lastFragment;     // the fragment list is in placement order after packing
     LnkBlock* ranges;
     uint32_t lower;
     uint32_t upper;
@@ -253,6 +254,9 @@ struct LnkSection {
     uint32_t linenoCount;
     uint32_t alignment;            // largest fragment alignment
     uint32_t flags;                // LnkSectionFlag
+    uint32_t padFirst;             // its first pair in the "$Pad" table, and their count
+    uint32_t padCount;
+    uint16_t number;               // linked object: section number, 0 for none
 };
 
 // A copy or bank command: a copy of `section` in the space that holds this
@@ -270,8 +274,7 @@ struct LnkSpace {
     LnkSpace* next;
     LnkSection* sections;        // sorted by name (byte order)
     LnkSection* placed;          // placement list
-    LnkFragment** overlaps;      // absolute fragments that collided, by address
-    uint32_t overlapCount;
+    LnkFragment* overlaps;       // absolute fragments that collided, by address
     LnkBlock* freeBlocks;
     LnkCopyRequest* copies;      // in command order
     uint32_t low;                // bounds of its memory
@@ -331,7 +334,8 @@ struct LnkState {
     LnkModule* modules = nullptr;    // input order
     LnkModule* lastModule = nullptr;
     LnkModule* entryModule = nullptr;
-    uint32_t symbolTotal = 0;        // running symbol index of the linked object
+    uint32_t symbolTotal = 0;        // symbols of the modules in the linked object
+    uint32_t entryPoint = 0;         // after relocation
     bool commandLineInputs = false;
 };
 extern LnkState g_lnk;

@@ -189,7 +189,6 @@ const char* lnk_coff_name(const LnkModule* m, const uint8_t* field) {
 void lnk_read_module(LnkModule* m) {
     LnkFileBytes file = lnk_read_file(m->path, POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
     const TcoffFileHeader& h = m->header;
-    m->symbolBase = g_lnk.symbolTotal;
 
     // String table, kept for the names the later phases read again.
     LnkStringTable strings;
@@ -236,12 +235,8 @@ void lnk_read_module(LnkModule* m) {
         if (uint32_t(section) > h.sectionCount) lnk_module_corrupt(m);
         return bySection[section - 1];
     };
-    uint32_t local = 0;  // linked-object symbols of this module so far
-    auto keep = [&](LnkDebugSymbol* d, uint32_t entries) {
-        d->linkedIndex = m->symbolBase + 2 + local;
-        m->linkedIndex[d->entryIndex] = d->linkedIndex;
-        local += entries;
-    };
+    // The linked object's numbering of the kept records is made when every
+    // module is known (before relocation, which needs it for line numbers).
     LnkDebugSymbol* function = nullptr;
     bool inFunction = false;
     bool named = false;
@@ -260,7 +255,6 @@ void lnk_read_module(LnkModule* m) {
             LnkSymbol* sym = lnk_symbol_define(m, name, f, s.value);
             LnkDebugSymbol* d = keptNew(&m->kept, &m->keptLast, name, s, aux, i);
             d->symbol = sym;
-            keep(d, 1u + s.auxCount);
             if (tcoff_derived_type(s.type) == TCOFF_DT_FCN) function = d;
             break;
         }
@@ -272,7 +266,6 @@ void lnk_read_module(LnkModule* m) {
                 sym->coffSection = s.section;
                 LnkDebugSymbol* d = keptNew(&m->kept, &m->keptLast, name, s, aux, i);
                 d->symbol = sym;
-                keep(d, 1u + s.auxCount);
             } else if (aux) {
                 if (s.section <= 0) lnk_module_corrupt(m);
                 if (LnkFragment* f = sectionFragment(s.section)) {
@@ -284,7 +277,6 @@ void lnk_read_module(LnkModule* m) {
         case TCOFF_C_FCN: {
             LnkDebugSymbol* d = keptNew(&m->kept, &m->keptLast, name, s, aux, i);
             d->function = function;
-            keep(d, 2);
             uint16_t line = aux ? tcoff_get_u16(aux + 4) : 0;
             if (std::strcmp(name, ".bf") == 0) {
                 inFunction = true;
@@ -346,8 +338,6 @@ void lnk_read_module(LnkModule* m) {
         }
     }
     pool_release(POOL_FILE);
-    m->symbolCount = local;
-    g_lnk.symbolTotal += local + 2;
 }
 
 }  // namespace tarnlink

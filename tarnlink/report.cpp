@@ -169,6 +169,8 @@ void lnk_report_fatal(int number, ...) {
     consoleWrite(line);
     lnk_close_temp_files();
     lnk_remove_temp_files();
+    lnk_map_abort();
+    lnk_outputs_abandon();
     ++g_lnk.errors;
     throw tarnasm::RunExit{15};
 }

@@ -65,7 +65,7 @@ TEST(LinkLibraryInterop, ArchivesMadeByArLinkOnceTheIndexLeads) {
     dir.write("lib.a", made.insert(8, archiveIndexMember()));
     std::vector<std::string> names;
     RunResult r = run_linker({"-q", "main.o", "lib.a"}, [&] { names = inputNames(); });
-    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{kStopLine});
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(names, (std::vector<std::string>{"main.o", "lib.a", "ma.o", "mb.o"}));
 }
 }  // namespace

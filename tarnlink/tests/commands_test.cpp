@@ -44,15 +44,11 @@ std::string z180Module() {
 }
 
 // Links m.o (the module above) with the command file `commands`.
-RunResult linkWith(TempDir& dir, const std::string& commands, const std::function<void()>& inspect = {}) {
+RunResult linkWith(TempDir& dir, const std::string& commands, const std::function<void()>& inspect = {},
+                   Inspect when = Inspect::AtEnd) {
     dir.write("m.o", z180Module());
     dir.write("x.lk", "m.o\n" + commands);
-    return run_linker({"-q", "x.lk"}, inspect);
-}
-
-std::vector<std::string> without(std::vector<std::string> lines, const std::string& last = kStopLine) {
-    if (!lines.empty() && lines.back() == last) lines.pop_back();
-    return lines;
+    return run_linker({"-q", "x.lk"}, inspect, when);
 }
 
 // ---- classification ----------------------------------------------------------------
@@ -219,8 +215,10 @@ TEST(LinkPass1, OptionLinesQuotedPathsAndCrLf) {
         entry = g_lnk.entryText;
         flags = g_lnk.options;
         range = blocks(lnk_section_find("cseg")->ranges);
-    });
-    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{kStopLine});
+    }, Inspect::AfterCommands);
+    EXPECT_EQ(r.diagnostics(), (std::vector<std::string>{"TARNLINK-E0004 Error: Symbol 'start' is undefined",
+                                                         "TARNLINK-E0011 Error: Cannot evaluate entry point expression"}))
+        << "the entry expression is evaluated after relocation";
     EXPECT_EQ(output, "out file.hex");
     EXPECT_EQ(map, "link.map");
     EXPECT_EQ(entry, "start + 2 ; entry");
@@ -250,7 +248,7 @@ TEST(LinkPass1, DefineNamesAndGroups) {
 struct CommandCase {
     const char* name;
     std::string commands;
-    std::vector<std::string> diagnostics;  // besides the stop at placement
+    std::vector<std::string> diagnostics;
 };
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
@@ -259,10 +257,10 @@ class LinkCommandMessages : public testing::TestWithParam<CommandCase> {};
 TEST_P(LinkCommandMessages, AreReportedAndTheLinkGoesOn) {
     TempDir dir;
     RunResult r = linkWith(dir, GetParam().commands);
-    EXPECT_EQ(r.exit, 15);
-    EXPECT_EQ(without(r.diagnostics()), GetParam().diagnostics);
-    ASSERT_FALSE(r.diagnostics().empty());
-    EXPECT_EQ(r.diagnostics().back(), kStopLine) << "errors of these passes do not end the link";
+    EXPECT_EQ(r.diagnostics(), GetParam().diagnostics);
+    bool errors = false;
+    for (const std::string& d : GetParam().diagnostics) errors = errors || d.rfind("TARNLINK-E", 0) == 0;
+    EXPECT_EQ(r.exit, errors ? 1 : 0) << "errors of these passes do not end the link";
 }
 
 std::string e(const std::string& text) { return "TARNLINK-E" + text; }
@@ -297,7 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"OrderUnknown", "order cseg, nosuch", {e("0028 Error: 'nosuch' is not a control section name")}},
         CommandCase{"OrderAcrossSpaces", "order cseg, ports", {e("0033 Error: Ordered sections must be in the same address space")}},
         CommandCase{"OrderTwice", "order cseg\norder data, CSEG, data", {w("0008 Warning: Duplicate specification of 'cseg' ignored"), w("0008 Warning: Duplicate specification of 'data' ignored")}},
-        CommandCase{"RangeAfterOrder", "order cseg\nrange cseg 0:100H", {w("0006 Warning: Range specification for 'cseg' overrides ordering")}},
+        CommandCase{"RangeAfterOrder", "order cseg\nrange cseg 0:100H",
+                    {w("0006 Warning: Range specification for 'cseg' overrides ordering"),
+                     w("0003 Warning: Absolute section 'abs' overlaps allocation in 'ROM'")}},
         CommandCase{"LocateAbsolute", "locate abs 100H", {e("0039 Error: Locate illegal with absolute section 'abs'")}},
         CommandCase{"LocateNothing", "locate 100H", {e("0023 Error: Expected a control section name")}},
         CommandCase{"LocateUnknown", "locate nosuch 100H", {e("0028 Error: 'nosuch' is not a control section name")}},
@@ -311,7 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"BankAreaNotFree", "range ROM 0:7FFFH\nbankarea b1 ROM 7000H:8FFFH", {w("0005 Warning: Allocation for 'b1' is outside range of 'ROM'")}},
         CommandCase{"BankUnknownArea", "bank cseg b9", {e("0035 Error: 'b9' is not a bank area name")}},
         CommandCase{"BankMisaligned", "bankarea b1 ROM 1000H:1FFFH\nbank cseg, b1, 2001H", {e("0042 Error: Invalid bank address alignment")}},
-        CommandCase{"GroupAcrossSpaces", "group g = cseg, ports\ngroup h = data", {e("0043 Error: Invalid section grouping for 'g'"), e("0043 Error: Invalid section grouping for 'g'")}},
+        // A group without locate or range keeps the rest of its space for itself.
+        CommandCase{"GroupAcrossSpaces", "group g = cseg, ports\ngroup h = data",
+                    {e("0043 Error: Invalid section grouping for 'g'"), e("0043 Error: Invalid section grouping for 'g'"),
+                     w("0005 Warning: Allocation for 'h' is outside range of 'ROM'"),
+                     w("0005 Warning: Allocation for 'cseg' is outside range of 'ROM'"),
+                     w("0005 Warning: Allocation for 'data' is outside range of 'ROM'"),
+                     w("0003 Warning: Absolute section 'abs' overlaps allocation in 'ROM'")}},
         CommandCase{"FunctionOfCopy", "range ROM 0, copy base cseg", {e("0030 Error: 'cseg' is not a copied control section")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -333,8 +339,14 @@ TEST(LinkCommands, RangesOfSpacesAndSections) {
                                data = blocks(d->ranges);
                                lower = d->lower;
                                upper = d->upper;
-                           });
-    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{kStopLine});
+                           },
+                           Inspect::AfterCommands);
+    // The command effects as placement finds them; the ranges given to data
+    // and abs take the same memory.
+    EXPECT_EQ(r.diagnostics(), (std::vector<std::string>{
+                                   "TARNLINK-W0005 Warning: Allocation for 'abs' is outside range of 'ROM'",
+                                   "TARNLINK-W0005 Warning: Allocation for 'abs' is outside range of 'ROM'",
+                                   "TARNLINK-W0003 Warning: Absolute section 'abs' overlaps allocation in 'ROM'"}));
     EXPECT_EQ(rom, "0-FFFF");
     EXPECT_EQ(romLow, 0u);
     EXPECT_EQ(romHigh, 0xFFFFu);
@@ -414,8 +426,9 @@ TEST(LinkCommands, LocateNoloadCopyDefineAndBanks) {
                                    areas += std::string(a->name) + ":" + a->spaceName;
                                }
                                group = blocks(lnk_space_find("g")->freeBlocks);
-                           });
-    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{kStopLine});
+                           },
+                           Inspect::AfterCommands);
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(dataRange, "100-107");
     EXPECT_EQ(dataBase, 0x100u);
     EXPECT_TRUE(dataFlags & SECT_LOCATED);
@@ -438,7 +451,7 @@ TEST(LinkCommands, BankVectorOfOtherProcessorsTakesAnyValue) {
     dir.write("x.lk", "z8.o\nbankvector 12\n");
     uint32_t vector = 0;
     RunResult r = run_linker({"-q", "x.lk"}, [&] { vector = g_lnk.bankVector; });
-    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{kStopLine});
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(vector, 12u);
 }
 

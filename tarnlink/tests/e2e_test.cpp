@@ -75,15 +75,29 @@ TEST_F(LinkProgram, UsageErrorExitsWith2) {
 
 TEST_F(LinkProgram, FatalErrorsExitWith15AndLeaveNoTemporaryFiles) {
     using tarnlink::test::ObjectWriter;
+    // A relocation beyond its section's data: found only at relocation, after
+    // the map was opened.
     ObjectWriter o;
-    o.section("cseg", 8, "\x01\x02");
+    int c = o.section("cseg", 8, "\x01\x02");
+    uint32_t self = o.sectionSymbol(c, 2);
+    o.reloc(c, {5, self, 2, 16});
     write("a.o", o.bytes());
     write("lib.a", tarnlink::test::archive({{"m.o", tarnlink::test::simpleModule({"x"}, {})}}));
     write("EPROM.LK", "range ROM %0,%10000\r\n\"a.o\"\r\n");
     Outcome r = run({"-a", "-q", "-g", "-m", "EPROM.MAP", "-o", "EPROM.HEX", "EPROM.LK", "lib.a"});
     EXPECT_EQ(r.exit, 15);
-    EXPECT_EQ(r.output, "TARNLINK-F0002 Fatal: Section placement is not available in this version\n");
-    EXPECT_EQ(files(), (std::vector<std::string>{"EPROM.LK", "a.o", "lib.a"}));
+    EXPECT_EQ(r.output.rfind("TARNLINK-F0003 Fatal: Internal linker error detected (tarnlink2,", 0), 0u) << r.output;
+    EXPECT_EQ(files(), (std::vector<std::string>{"EPROM.LK", "EPROM.MAP", "a.o", "lib.a"}))
+        << "the map keeps what was written; no output, no temporary file";
+    std::string map;
+    if (std::FILE* f = std::fopen((dir_ + "/EPROM.MAP").c_str(), "rb")) {
+        char buffer[4096];
+        size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        map.assign(buffer, n);
+        std::fclose(f);
+    }
+    EXPECT_NE(map.find("COMMAND LIST:"), std::string::npos);
+    EXPECT_EQ(map.find("End of link map:"), std::string::npos) << "no body after a fatal error";
 
     write("bad.o", o.bytes().substr(0, 30));
     r = run({"-q", "bad.o"});

@@ -10,12 +10,11 @@
 #include "tarnasm/shared/runexit.h"
 #include "tarnlink/cmdscan.h"
 #include "tarnlink/driver.h"
+#include "tarnlink/phases.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 
 namespace tarnlink::test {
-
-const char* const kStopLine = "TARNLINK-F0002 Fatal: Section placement is not available in this version";
 
 TempDir::TempDir() {
     char cwd[4096];
@@ -76,6 +75,8 @@ bool RunResult::hasLine(const std::string& line) const {
 namespace {
 
 void release() {
+    lnk_map_abort();
+    lnk_outputs_abandon();
     lnk_close_temp_files();
     lnk_remove_temp_files();
     for (int pool : {POOL_ALLOC, POOL_FILE, POOL_MODULE}) tarnasm::pool_release(pool);
@@ -84,7 +85,7 @@ void release() {
 
 }  // namespace
 
-RunResult run_linker(const std::vector<std::string>& args, const std::function<void()>& inspect) {
+RunResult run_linker(const std::vector<std::string>& args, const std::function<void()>& inspect, Inspect when) {
     std::vector<std::string> storage{"tarnlink"};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -92,12 +93,14 @@ RunResult run_linker(const std::vector<std::string>& args, const std::function<v
     argv.push_back(nullptr);
     RunResult r;
     g_lnk_console_capture = &r.output;
+    if (when == Inspect::AfterCommands) g_lnk_commands_done = inspect;
     try {
         r.exit = lnk_run(int(storage.size()), argv.data());
     } catch (const tarnasm::RunExit& e) {
         r.exit = e.code;
     }
-    if (inspect) inspect();
+    g_lnk_commands_done = nullptr;
+    if (inspect && when == Inspect::AtEnd) inspect();
     release();
     return r;
 }

@@ -37,12 +37,13 @@ struct RunResult {
     bool hasLine(const std::string& line) const;
 };
 
-// The line the link ends with while placement is not built.
-extern const char* const kStopLine;
+// When `inspect` runs: after the run (before the pools are released), or
+// right after the placement commands, before any section is placed.
+enum class Inspect { AtEnd, AfterCommands };
 
-// Runs the linker with argv {"tarnlink", args...} in the current folder;
-// `inspect` runs after the run, before the pools are released.
-RunResult run_linker(const std::vector<std::string>& args, const std::function<void()>& inspect = {});
+// Runs the linker with argv {"tarnlink", args...} in the current folder.
+RunResult run_linker(const std::vector<std::string>& args, const std::function<void()>& inspect = {},
+                     Inspect when = Inspect::AtEnd);
 
 // Evaluates one expression with fresh linker state (no spaces or symbols
 // unless `setup` makes them); the messages are in `output`.

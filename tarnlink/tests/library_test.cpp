@@ -47,7 +47,7 @@ TEST(LinkLibrary, DirectoryNamesSizesAndDefinedNames) {
             rows.push_back(row);
         }
     });
-    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{kStopLine});
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].name, "odd.o");
     EXPECT_EQ(rows[0].size, odd.size());
@@ -71,11 +71,11 @@ TEST(LinkLibrary, ChainsOfMembersArePulledInOnceEach) {
         l = inputs();
         bModule = lnk_symbol_lookup(tarnasm::intern_name("b"), g_globals)->module->name;
     });
-    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{kStopLine});
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(l.modules, (std::vector<std::string>{"main.o", "lib.a", "ma.o", "mb.o"}));
     EXPECT_EQ(l.states, (std::vector<std::string>{"3", "2", "4", "4"}));
     EXPECT_EQ(bModule, "mb.o") << "a member without .file is named after the member";
-    EXPECT_EQ(dir.files(), (std::vector<std::string>{"lib.a", "main.o"})) << "no member file is left";
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"a.ld", "lib.a", "main.o"})) << "no member file is left";
 }
 
 TEST(LinkLibrary, MembersOfAnotherMagicAndLaterLibrariesAreSearched) {
@@ -119,7 +119,7 @@ TEST(LinkLibrary, ExtractedMemberIsReadLikeAnObject) {
     });
     EXPECT_EQ(name, "f.asm");
     EXPECT_EQ(data, "\x11\x22\x33");
-    EXPECT_EQ(value, 1u);
+    EXPECT_EQ(value, 5u) << "offset 1 in fseg, placed after main's 4-byte cseg";
 }
 
 struct BadLibrary {

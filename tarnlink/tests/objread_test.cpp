@@ -45,10 +45,10 @@ TEST(LinkObjectReader, ModuleWithoutSymbolsOrStringTable) {
         EXPECT_EQ(std::string(s->space->name), "ROM");
         errors = g_lnk.errors;
     });
-    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{kStopLine});
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(name, "m1.obj");
     EXPECT_EQ(size, 3u);
-    EXPECT_EQ(errors, 1u) << "only the stop at placement";
+    EXPECT_EQ(errors, 0u);
 }
 
 TEST(LinkObjectReader, LongNamesWithoutStringTableReadBlanksym) {
@@ -107,7 +107,7 @@ TEST(LinkObjectReader, DuplicateGlobalKeepsTheFirstAndIsReportedOnce) {
         for (LnkXref* x = s->xref; x; x = x->next) definitions += !x->reference;
     });
     EXPECT_EQ(r.diagnostics(),
-              (std::vector<std::string>{"TARNLINK-E0003 Error: Symbol 'start' is already defined", kStopLine}));
+              (std::vector<std::string>{"TARNLINK-E0003 Error: Symbol 'start' is already defined"}));
     EXPECT_EQ(value, 4u);
     EXPECT_EQ(module, "a.o");
     EXPECT_EQ(definitions, 1);
@@ -153,7 +153,7 @@ TEST(LinkObjectReader, PadPairsBecomePiecesAndGiveTheSize) {
             for (uint32_t k = 0; k < f->pieceCount; ++k) seen->pieces.emplace_back(f->pieces[k].start, f->pieces[k].length);
             seen->flags = f->pieceCount ? f->pieces[0].flags : -1;
         }
-    });
+    }, Inspect::AfterCommands);
     EXPECT_EQ(code_.size, 13u);
     EXPECT_EQ(code_.pieces, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 2}, {10, 3}}));
     EXPECT_EQ(code_.flags, 0);
@@ -261,11 +261,13 @@ TEST(LinkObjectReader, KeptSymbolsNumberTheLinkedObject) {
         for (LnkDebugSymbol* d = a->debug; d; d = d->next) ++debugOutside;
         for (LnkSymbol* s = g_statics; s; s = s->nextStatic) ++statics;
     });
-    // func and its aux entry, .bf and .ef (two each), the static symbol.
-    EXPECT_EQ(count, 7u);
-    EXPECT_EQ(secondBase, 9u) << "a module's symbols plus its .file entry and aux entry";
-    EXPECT_EQ(total, 18u);
-    EXPECT_EQ(funcIndex, 2u);
+    // As the linked object lists them: ".file" and its aux entry, the tag
+    // made outside functions (with its aux entry), then func (and aux), .bf
+    // (and aux), the automatic n, .ef (and aux) and the static symbol.
+    EXPECT_EQ(count, 10u);
+    EXPECT_EQ(secondBase, 12u) << "a module's symbols plus its .file entry and aux entry";
+    EXPECT_EQ(total, 24u);
+    EXPECT_EQ(funcIndex, 4u);
     EXPECT_EQ(begin, 10);
     EXPECT_EQ(end, 14);
     EXPECT_FALSE(localDefined);
@@ -281,8 +283,8 @@ TEST(LinkObjectReader, EntrySectionAfterTheEntryOptionIsIgnored) {
     dir.write("a.o", o.bytes());
     LnkModule* entryModule = reinterpret_cast<LnkModule*>(1);
     RunResult r = run_linker({"-q", "-e", "100H", "a.o"}, [&] { entryModule = g_lnk.entryModule; });
-    EXPECT_EQ(r.diagnostics(), (std::vector<std::string>{"TARNLINK-W0002 Warning: Entry point from file 'a.o' ignored",
-                                                         kStopLine}));
+    EXPECT_EQ(r.diagnostics(),
+              (std::vector<std::string>{"TARNLINK-W0002 Warning: Entry point from file 'a.o' ignored"}));
     EXPECT_EQ(entryModule, nullptr);
 }
 
@@ -298,22 +300,24 @@ TEST(LinkObjectReader, SpecialSectionOfAnotherNameIsAnInternalError) {
 }
 
 // ---- corrupt modules ---------------------------------------------------------------
-// A module with a bit of everything the reader follows.
+// A module with a bit of everything the reader follows; it links cleanly.
 ObjectWriter richModule() {
     ObjectWriter o;
     o.file("a_rather_long_file_name.asm");
     int code = o.section("code_section", 8, "\x01\x02\x03\x04\x05\x06");
     int frame = o.section(".0_main", 2, std::string(2, '\0'), 0x04);
-    int pad = o.section("$Pad", 128, pairs({{0, 2}, {4, 4}, {0, 2}}));
+    int sub = o.section(".0sub", 2, std::string(1, '\0'), 0x04);
+    int pad = o.section("$Pad", 128, pairs({{0, 2}, {4, 4}, {0, 2}, {0, 1}}));
     uint32_t codeSym = o.sectionSymbol(code, 8, 2, 0);
     uint32_t frameSym = o.sectionSymbol(frame, 2, 1, 2);
-    o.sectionSymbol(pad, 12);
+    uint32_t subSym = o.sectionSymbol(sub, 1, 1, 3);
+    o.sectionSymbol(pad, 16);
     o.global("entry_point_name", code, 2);
-    uint32_t ext = o.external("external_routine");
-    int xref = o.section("$XRef", 128, pairs({{frameSym, ext}}));
+    uint32_t routine = o.global("external_routine", code, 5);
+    int xref = o.section("$XRef", 128, pairs({{frameSym, subSym}}));
     o.sectionSymbol(xref, 4);
-    o.reloc(code, {0, ext, 2, 16});
-    o.reloc(code, {2, codeSym, 3, 8});
+    o.reloc(code, {0, routine, 2, 16});
+    o.reloc(code, {4, codeSym, 3, 8});
     o.lineno(code, 0, 12);
     return o;
 }
@@ -322,7 +326,7 @@ TEST(LinkObjectReader, RichModuleReadsCleanly) {
     TempDir dir;
     dir.write("m.o", richModule().bytes());
     RunResult r = run_linker({"-q", "m.o"});
-    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{kStopLine});
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
 }
 
 struct CorruptCase {
@@ -456,12 +460,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LinkObjectReader, NoTruncationOrDamageCrashesTheReader) {
     TempDir dir;
     const std::string good = richModule().bytes();
+    // A damaged module may be refused or may still link, with or without
+    // errors; every run ends with its exit code and its messages.
     auto check = [&](const std::string& bytes) {
         dir.write("m.o", bytes);
-        RunResult r = run_linker({"-q", "m.o"});
-        ASSERT_EQ(r.exit, 15) << r.output;
-        ASSERT_FALSE(r.diagnostics().empty());
-        ASSERT_EQ(r.diagnostics().back().rfind("TARNLINK-F", 0), 0u) << r.output;
+        RunResult r = run_linker({"-q", "-a", "-g", "-m", "m.map", "m.o"});
+        ASSERT_TRUE(r.exit == 0 || r.exit == 1 || r.exit == 15) << r.output;
+        bool fatal = false, error = false;
+        for (const std::string& d : r.diagnostics()) {
+            fatal = fatal || d.rfind("TARNLINK-F", 0) == 0;
+            error = error || d.rfind("TARNLINK-E", 0) == 0;
+        }
+        ASSERT_EQ(r.exit, fatal ? 15 : error ? 1 : 0) << r.output;
     };
     for (size_t n = 20; n < good.size(); ++n) check(good.substr(0, n));
     std::mt19937 random(1234);

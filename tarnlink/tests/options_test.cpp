@@ -78,8 +78,7 @@ TEST_P(LinkOutputChoice, TheLastOfAAndSmallADecides) {
         absolute = lnk_opt(LNK_OPT_ABSOLUTE);
         linked = lnk_opt(LNK_OPT_LINKED);
     });
-    EXPECT_EQ(r.exit, 15);
-    EXPECT_TRUE(r.hasLine(kStopLine)) << r.output;
+    EXPECT_EQ(r.exit, 0) << r.output;
     EXPECT_EQ(absolute, GetParam().absolute);
     EXPECT_EQ(linked, GetParam().linked);
 }
@@ -131,10 +130,11 @@ TEST(LinkOptions, DefaultsAndTheWayQvladderCallsTheLinker) {
     uint32_t flags = 0;
     RunResult r = run_linker({"-a", "-q", "-g", "-m", "EPROM.MAP", "-o", "MOD1.HEX", "EPROM.LK"},
                              [&] { flags = g_lnk.options; });
-    EXPECT_EQ(r.output, std::string(kStopLine) + "\n") << "no banner with -q";
+    EXPECT_EQ(r.output, "") << "no banner with -q";
     EXPECT_EQ(flags & (LNK_OPT_ABSOLUTE | LNK_OPT_LINKED | LNK_OPT_SYMBOLS | LNK_OPT_MAP | LNK_OPT_QUIET),
               uint32_t(LNK_OPT_ABSOLUTE | LNK_OPT_SYMBOLS | LNK_OPT_MAP | LNK_OPT_QUIET));
-    EXPECT_EQ(dir.files(), std::vector<std::string>{"EPROM.LK"}) << "temporary files are removed";
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"EPROM.LK", "EPROM.MAP", "MOD1.HEX", "MOD1.sym", "a.ld"}))
+        << "the HEX image, symbol file and map, no linked object; temporary files are removed";
 }
 
 TEST(LinkOptions, WarningSwitches) {
@@ -158,10 +158,10 @@ TEST(LinkOptions, WarningSwitches) {
         uint32_t errors;
     };
     for (const Case& c :
-         {Case{{}, {warning, "TARNLINK-W0002 Warning: Entry point from file 'c.o' ignored", kStopLine}, 2, 1},
-          Case{{"-W"}, {warning, error1, "TARNLINK-W0002 Warning: Entry point from file 'c.o' ignored", kStopLine}, 2, 2},
-          Case{{"-w"}, {kStopLine}, 0, 1},
-          Case{{"-w", "-W"}, {kStopLine}, 0, 1}}) {
+         {Case{{}, {warning, "TARNLINK-W0002 Warning: Entry point from file 'c.o' ignored"}, 2, 0},
+          Case{{"-W"}, {warning, error1, "TARNLINK-W0002 Warning: Entry point from file 'c.o' ignored"}, 2, 1},
+          Case{{"-w"}, {}, 0, 0},
+          Case{{"-w", "-W"}, {}, 0, 0}}) {
         std::vector<std::string> args = c.options;
         for (const char* f : {"-q", "a.o", "b.o", "c.o"}) args.push_back(f);
         uint32_t warnings = 0, errors = 0;
@@ -171,7 +171,7 @@ TEST(LinkOptions, WarningSwitches) {
         });
         EXPECT_EQ(r.diagnostics(), c.diagnostics);
         EXPECT_EQ(warnings, c.warnings);
-        EXPECT_EQ(errors, c.errors) << "the stop at placement counts as one";
+        EXPECT_EQ(errors, c.errors);
     }
 }
 

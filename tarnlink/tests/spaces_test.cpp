@@ -174,12 +174,12 @@ TEST(LinkSections, AssignedSectionsAndTheEmptyPadSection) {
         otherExists = lnk_section_find("other") != nullptr;
         LnkSection* p = lnk_section_find("$Pad");
         pad = p && p->space->code == 128 && p->fragments->size == 0 && !p->fragments->module;
-    });
+    }, Inspect::AfterCommands);
     EXPECT_EQ(space, "INTIO");
     EXPECT_FALSE(otherExists);
     EXPECT_TRUE(pad);
     EXPECT_EQ(r.diagnostics(), (std::vector<std::string>{
-                                   "TARNLINK-E0031 Error: 'other' has not been assigned to an address space", kStopLine}));
+                                   "TARNLINK-E0031 Error: 'other' has not been assigned to an address space"}));
 }
 
 TEST(LinkSections, GroupContainersAndCopies) {

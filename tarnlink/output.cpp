@@ -1,0 +1,245 @@
+// The HEX image files and the symbol file, and the output files they and the
+// linked object are written through.
+#include "tarnlink/output.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/path.h"
+#include "platform/text.h"
+#include "tarnasm/shared/hexrec.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnlink/phases.h"
+#include "tarnlink/report.h"
+#include "tarnlink/spaces.h"
+#include "tarnlink/symtab.h"
+
+namespace tarnlink {
+
+using namespace tarnasm;
+
+namespace {
+
+struct OutputFile {
+    std::string name;
+    std::string bytes;
+    bool open = false;
+    // Each HEX file remembers its own upper address bits.
+    std::unique_ptr<HexRecordWriter> hex;
+};
+
+OutputFile g_outputs[2];
+OutputFile* g_current = nullptr;
+
+std::string withDefaultExtension(const std::string& name, const char* ext) {
+    return platform::path::extension(name).empty() ? name + ext : name;
+}
+
+std::string baseOf(const std::string& name) { return platform::path::changeExtension(name, ""); }
+
+HexRecordWriter& hexWriter(OutputFile& f) {
+    if (!f.hex) {
+        f.hex = std::make_unique<HexRecordWriter>([&f](std::string_view line) { f.bytes.append(line); },
+                                                  HexWriterOptions{true});
+    }
+    return *f.hex;
+}
+
+// One run of units at `address` into the current file, by unit width.
+void hexRun(uint32_t address, const uint8_t* data, size_t units, uint8_t width) {
+    if (!g_current || units == 0) return;
+    HexRecordWriter& w = hexWriter(*g_current);
+    if (width == 1) w.bytes(address, data, units);
+    else if (width == 2) w.words(address, data, units);
+    else w.longs(address, data, units);
+}
+
+// A fragment's data: without pieces from its address for its size; with
+// pieces each piece at its address, the data of one following the other's.
+void hexFragment(const LnkFragment* f, const LnkSection* s) {
+    const uint8_t width = f->unitWidth ? f->unitWidth : 1;
+    const uint64_t available = f->data ? f->dataSize / width : 0;
+    if (f->pieceCount == 0) {
+        hexRun(f->address, f->data, size_t(std::min<uint64_t>(f->size, available)), width);
+        return;
+    }
+    uint64_t used = 0;
+    for (uint32_t k = 0; k < f->pieceCount && used < available; ++k) {
+        const LnkPiece& p = f->pieces[k];
+        uint32_t start = fragment_absolute(f) ? p.start : s->base + p.start;
+        uint64_t n = std::min<uint64_t>(p.length, available - used);
+        hexRun(start, f->data + used * width, size_t(n), width);
+        used += p.length;
+    }
+}
+
+// A copy's data are its source section's, fragment after fragment.
+void gatherCopy(LnkSection* copy) {
+    LnkFragment* c = copy->fragments;
+    if (!c || !copy->copy) return;
+    std::vector<uint8_t> bytes;
+    for (const LnkFragment* f = copy->copy->fragments; f; f = f->nextInSection) {
+        if (f->data) bytes.insert(bytes.end(), f->data, f->data + f->dataSize);
+    }
+    c->data = static_cast<uint8_t*>(pool_alloc(bytes.size() + 1, POOL_MODULE));
+    if (!bytes.empty()) std::memcpy(c->data, bytes.data(), bytes.size());
+    c->dataSize = uint32_t(bytes.size());
+}
+
+bool realSpace(const LnkSpace* s) { return !s->isGroup && tcoff_is_real_space(s->code); }
+
+}  // namespace
+
+LnkImageNames lnk_image_names(uint16_t magic, const std::string& o) {
+    std::string base = baseOf(o);
+    switch (magic) {
+    case TCOFF_MAGIC_Z8: return {base + ".hex", base + ".dat"};
+    case TCOFF_MAGIC_Z8_Z89C00: return {base + ".hex", base + ".ihx"};
+    case TCOFF_MAGIC_Z89462:
+    case TCOFF_MAGIC_Z89C25:
+    case TCOFF_MAGIC_Z89C50: return {base + ".pgm", base + ".dat"};
+    case TCOFF_MAGIC_Z89C00: return {"", withDefaultExtension(o, ".ihx")};
+    case TCOFF_MAGIC_ZCEP: return {base + ".dat", base + ".pgm"};
+    default: return {withDefaultExtension(o, ".hex"), ""};
+    }
+}
+
+int lnk_image_file_of(uint16_t magic, uint8_t code) {
+    switch (magic) {
+    case TCOFF_MAGIC_Z8: return code == 8 ? 0 : 1;
+    case TCOFF_MAGIC_Z89462:
+    case TCOFF_MAGIC_Z89C25:
+    case TCOFF_MAGIC_Z89C50: return code == 1 ? 0 : 1;
+    case TCOFF_MAGIC_ZCEP: return code == 2 ? 0 : 1;
+    case TCOFF_MAGIC_Z8_Z89C00:
+    case TCOFF_MAGIC_Z89C00: return 1;
+    default: return 0;
+    }
+}
+
+std::string lnk_linked_object_name(const std::string& o) {
+    std::string name = withDefaultExtension(o, ".ld");
+    // With -A the HEX image is written too; it must not be overwritten.
+    if (lnk_opt(LNK_OPT_ABSOLUTE)) {
+        LnkImageNames images = lnk_image_names(g_lnk.magic, o);
+        if (name == images.first || name == images.second) name = baseOf(o) + ".ld";
+    }
+    return name;
+}
+
+std::string lnk_symbol_file_name(const std::string& o) { return baseOf(o) + ".sym"; }
+
+void lnk_open_output(int slot, const std::string& name) {
+    OutputFile& f = g_outputs[slot];
+    f.name = name;
+    f.bytes.clear();
+    f.hex.reset();
+    f.open = true;
+    g_current = &f;
+}
+
+void lnk_hex_select_file(uint8_t code) {
+    OutputFile& f = g_outputs[lnk_image_file_of(g_lnk.magic, code)];
+    g_current = f.open ? &f : nullptr;
+}
+
+void lnk_out_write(const void* bytes, size_t count) {
+    if (!g_current) lnk_internal_error("tarnlinkomf", __LINE__);
+    g_current->bytes.append(static_cast<const char*>(bytes), count);
+}
+
+void lnk_out_printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = format_string_v(format, args);
+    va_end(args);
+    lnk_out_write(text.data(), text.size());
+}
+
+void lnk_close_outputs() {
+    for (OutputFile& f : g_outputs) {
+        if (!f.open) continue;
+        f.open = false;
+        f.hex.reset();
+        std::string error;
+        bool ok = platform::text::writeFileAtomic(platform::path::toNative(f.name), f.bytes, error);
+        f.bytes.clear();
+        if (!ok) lnk_report_fatal(LFATAL_OUTPUT_OPEN, f.name.c_str());
+    }
+    g_current = nullptr;
+}
+
+void lnk_outputs_abandon() {
+    for (OutputFile& f : g_outputs) {
+        f.open = false;
+        f.hex.reset();
+        f.bytes.clear();
+    }
+    g_current = nullptr;
+}
+
+void lnk_open_image_files() {
+    LnkImageNames names = lnk_image_names(g_lnk.magic, g_lnk.outputName);
+    if (!names.first.empty()) lnk_open_output(0, names.first);
+    if (!names.second.empty()) lnk_open_output(1, names.second);
+}
+
+void lnk_write_hex() {
+    for (LnkSpace* sp = g_spaces; sp; sp = sp->next) {
+        if (!realSpace(sp)) continue;
+        for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
+            if (s->flags & SECT_COPY) {
+                gatherCopy(s);
+                lnk_hex_select_file(sp->code);
+                for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) hexFragment(f, s);
+                continue;
+            }
+            // A copied section's bytes stand only at its copies.
+            if (s->flags & (SECT_COPIED | SECT_NOLOAD)) continue;
+            for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) {
+                lnk_hex_select_file(f->spaceCode);
+                hexFragment(f, s);
+            }
+        }
+    }
+    for (OutputFile& f : g_outputs) {
+        if (!f.open) continue;
+        g_current = &f;
+        HexRecordWriter& w = hexWriter(f);
+        w.start(g_lnk.entryPoint);
+        w.end(0);
+    }
+}
+
+void lnk_open_sym_file() { lnk_open_output(0, lnk_symbol_file_name(g_lnk.outputName)); }
+
+void lnk_write_sym_file() {
+    for (const LnkSymbol* s = g_globals.all; s; s = s->nextAll) {
+        if (s->kind != SYMKIND_GLOBAL || !(s->flags & SYM_DEFINED)) continue;
+        std::string line = sym_file_line(s->name, s->value);
+        lnk_out_write(line.data(), line.size());
+    }
+}
+
+void lnk_write_output() {
+    if (lnk_opt(LNK_OPT_ABSOLUTE)) {
+        lnk_open_image_files();
+        lnk_write_hex();
+        lnk_close_outputs();
+        if (lnk_opt(LNK_OPT_SYMBOLS)) {
+            lnk_open_sym_file();
+            lnk_write_sym_file();
+            lnk_close_outputs();
+        }
+    }
+    if (lnk_opt(LNK_OPT_LINKED)) {
+        lnk_open_output(0, lnk_linked_object_name(g_lnk.outputName));
+        lnk_prepare_coff();
+        lnk_write_coff();
+        lnk_close_outputs();
+    }
+}
+
+}  // namespace tarnlink
