@@ -196,10 +196,14 @@ int parse_register_operand(const RegisterEntry*& out) {
         return 0;
     }
     AsmSymbol* sym = nullptr;
-    if (g_token.code == TOK_SYMBOL) sym = g_token.symbol();
-    else if (g_token.code == TOK_IDENT || g_token.code == TOK_LOCAL_IDENT || g_token.code == TOK_IDENT_PUBLIC ||
-             g_token.code == TOK_TEMP_REF)
-        sym = asm_symbol_reference(g_token.code == TOK_LOCAL_IDENT ? NS_LOCAL : NS_ORDINARY, g_token.text());
+    switch (g_token.code) {
+    case TOK_SYMBOL: sym = g_token.symbol(); break;
+    case TOK_IDENT: sym = asm_symbol_reference(NS_ORDINARY, g_token.text()); break;
+    case TOK_LOCAL_IDENT: sym = asm_symbol_reference(NS_LOCAL, g_token.text()); break;
+    case TOK_IDENT_PUBLIC: sym = asm_symbol_reference(NS_PUBLIC, g_token.text()); break;
+    case TOK_TEMP_REF: sym = asm_symbol_reference(NS_TEMPORARY, g_token.text()); break;
+    default: break;
+    }
     if (!sym || sym->type != TYPE_REGISTER) return 87;
     if (!symbol_defined_this_pass(sym)) {
         asm_report_error(ERR_FORWARD, sym->name);

@@ -515,7 +515,10 @@ int form11(MnemonicEntry*) {
             // target not known yet waits for the relaxation.)
             DeferredBranch* branch = branch_defer(tree);
             branch->size_change = g_mode == MODE_ADL ? 2 : 1;
-            return done(Bytes{}.add(opcode).add(0), 0);
+            int r = done(Bytes{}.add(opcode).add(0), 0);
+            // Emitting after reserved space opens a new run: the branch's.
+            if (s) branch->piece = s->piece;
+            return r;
         }
     } else if (asm_expr_evaluate(target.value)) {
         return done(Bytes{}.add(opcode).add(0), -1);

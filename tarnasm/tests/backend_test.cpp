@@ -14,6 +14,7 @@
 #include "tarnasm/driver.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
+#include "tarnasm/shared/intern.h"
 #include "tarnasm/shared/pool.h"
 #include "tarnasm/shared/search.h"
 #include "tarnasm/targets/z180.h"
@@ -216,6 +217,23 @@ TEST_F(Protocol, RegisterOperandReader) {
     EXPECT_EQ(g_token.code, TOK_INTEGER) << "nothing consumed";
     session.start_statement("nothing");
     EXPECT_EQ(parse_register_operand(reg), 87);
+    // Symbols equated to registers: defined, and not yet defined in the pass.
+    const RegisterEntry* b = register_find("B");
+    for (const char* name : {"ready", "later"}) {
+        AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name(name));
+        sym->cls = CLASS_ABSOLUTE;
+        sym->type = TYPE_REGISTER;
+        sym->value.reg = b;
+        if (std::strcmp(name, "ready") == 0) sym->flags |= SYM_DEFINED1;
+    }
+    session.start_statement("ready,1");
+    reg = nullptr;
+    EXPECT_EQ(parse_register_operand(reg), 0);
+    EXPECT_EQ(reg, b);
+    EXPECT_EQ(g_token.code, TOK_COMMA);
+    session.start_statement("later,1");
+    EXPECT_EQ(parse_register_operand(reg), -1);
+    EXPECT_EQ(g_token.code, TOK_COMMA) << "the symbol is consumed";
 }
 
 }  // namespace
