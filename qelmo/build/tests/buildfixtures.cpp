@@ -18,7 +18,11 @@ ScratchFolder::ScratchFolder() {
     EXPECT_TRUE(platform::path::makeDirectories(dir_, error)) << error;
 }
 
-ScratchFolder::~ScratchFolder() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+ScratchFolder::~ScratchFolder() {
+    // The build steps make the folders they work in current.
+    if (::chdir(testing::TempDir().c_str()) != 0) return;
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+}
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);

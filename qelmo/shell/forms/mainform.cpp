@@ -40,6 +40,7 @@
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/editorcommands.h"
+#include "qelmo/shell/forms/mainbuild.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/codeblocks.h"
 #include "qelmo/project/ihmblocks.h"
@@ -152,7 +153,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     }
     ladder_ = setup.ladder ? std::move(setup.ladder) : std::make_unique<TStubLadderWindow>();
     screen_ = setup.screen ? std::move(setup.screen) : std::make_unique<TStubScreenWindow>();
-    build_ = setup.build ? std::move(setup.build) : std::make_unique<TStubBuild>();
+    build_ = setup.build ? std::move(setup.build) : MakeMainBuild(*this);
     monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
     codeHost_ = std::make_unique<CodeHostAdapter>(*this);
@@ -341,6 +342,7 @@ void TMainForm::InitGuiSettings() {
     QWidget* spacer = spacers_["ToolSpacer04"];
     compile->move(spacer->x() + spacer->width(), compile->y());
     Project = std::make_unique<VeskProject>(Options.get());
+    build_->ProjectCreated(*Project);
     ResetProjectDefaults();
     SearchEditor = nullptr;
     SearchFlags = {false, false};

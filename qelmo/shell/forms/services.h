@@ -47,6 +47,8 @@ public:
 class BuildService {
 public:
     virtual ~BuildService() = default;
+    // The main window made its project: the build gives it its compiler object.
+    virtual void ProjectCreated(VeskProject& /*project*/) {}
     // The per-user temporary folder, ending in a separator.
     virtual std::string ChooseTempFolder() = 0;
     // First start: compilers.ini into the options; true when compilers were added.

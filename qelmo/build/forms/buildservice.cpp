@@ -1,0 +1,87 @@
+#include "qelmo/build/forms/buildservice.h"
+
+#include <QCoreApplication>
+
+#include "platform/qt/qtext.h"
+#include "qelmo/build/buildtexts.h"
+#include "qelmo/build/forms/buildform.h"
+#include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/project/veskproject.h"
+
+namespace qelmo {
+
+namespace {
+constexpr int kSetupAdd = 4;   // the set-up dialog's Add
+constexpr int kSetupNone = 2;
+}  // namespace
+
+TBuildService::TBuildService(BuildWindowHost& host) : host_(host), steps_(*this) {}
+
+TBuildService::TBuildService(std::unique_ptr<BuildWindowHost> host)
+    : ownedHost_(std::move(host)), host_(*ownedHost_), steps_(*this) {}
+
+TBuildService::~TBuildService() = default;
+
+void TBuildService::ProjectCreated(VeskProject& project) {
+    messageList_ = std::make_unique<QtMessageList>(host_.MessageList());
+    rawOutput_ = std::make_unique<QtRawOutput>(host_.RawOutput());
+    project.SetCompilerObject(std::make_unique<VeskCompiler>(this));
+    steps_.SetOutputViews(project, messageList_.get(), rawOutput_.get());
+}
+
+std::string TBuildService::ChooseTempFolder() { return qelmo::ChooseTempFolder(host_.ProgramDir()); }
+
+bool TBuildService::LoadCompilers() {
+    bool read = qelmo::LoadCompilers(host_.Options().Compilers, host_.CompilerType(), host_.ConfigFolder(),
+                                     host_.TempFolder(), host_.ProgramDir());
+    if (read) host_.CompilersChanged();
+    return read;
+}
+
+void TBuildService::DetectCompilers() {
+    std::vector<DetectedCompiler> lines = DetectCompilerFiles(host_.ProgramDir());
+    int answer = kSetupNone;
+    if (!lines.empty()) {
+        answer = host_.ShowCompilerSetup(lines);
+    } else if (host_.Dialogs().MessageBox(buildtext::kNoCompilers, buildtext::kCompilersCaption,
+                                          MessageButtons::YesNo, MessageIcon::Question) == kAnswerYes) {
+        answer = kSetupAdd;
+    }
+    const size_t before = host_.Options().Compilers.size();
+    AddDetectedCompilers(lines, answer, host_.Options().Compilers, host_.CompilerType());
+    if (host_.Options().Compilers.size() != before) host_.CompilersChanged();
+}
+
+TBuildForm& TBuildService::BuildForm() {
+    if (!form_) form_ = std::make_unique<TBuildForm>(steps_, host_.Window());
+    return *form_;
+}
+
+void TBuildService::ApplyBuildWindowLayout(bool buildLogo) { BuildForm().ApplyLayout(buildLogo); }
+
+void TBuildService::Make() {
+    int warnings = 0, errors = 0;
+    BuildForm().MakeProject(host_.Project(), warnings, errors);
+    host_.AfterBuild();
+}
+
+void TBuildService::Rebuild() {
+    host_.SaveAllFiles();
+    int warnings = 0, errors = 0;
+    BuildForm().BuildProject(host_.Project(), warnings, errors);
+    host_.AfterBuild();
+}
+
+void TBuildService::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TBuildService::ErrorBox(const std::string& text) {
+    host_.Dialogs().MessageBox(platform::toQString(text), buildtext::kErrorCaption, MessageButtons::Ok,
+                               MessageIcon::Error);
+}
+
+void TBuildService::MessageBox(const std::string& text, const std::string& caption) {
+    host_.Dialogs().MessageBox(platform::toQString(text), platform::toQString(caption), MessageButtons::Ok,
+                               MessageIcon::None);
+}
+
+}  // namespace qelmo

@@ -1,0 +1,70 @@
+#include "qelmo/build/forms/outputviews.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "platform/qt/qtext.h"
+
+namespace qelmo {
+
+namespace {
+
+constexpr int kImageColumn = 0;
+constexpr int kLineColumn = 1;
+constexpr int kMessageColumn = 2;
+
+// The small images of the list: warning, error, information.
+QIcon ImageOf(MessageImage image) {
+    QStyle* style = QApplication::style();
+    switch (image) {
+    case MessageImage::Warning:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case MessageImage::Error:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case MessageImage::Information:
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case MessageImage::None:
+        break;
+    }
+    return {};
+}
+
+}  // namespace
+
+void QtMessageList::Clear() {
+    if (tree_) tree_->clear();
+}
+
+void QtMessageList::AddRow(const MessageRow& row) {
+    if (!tree_) return;
+    auto* item = new QTreeWidgetItem(tree_);
+    item->setIcon(kImageColumn, ImageOf(row.Image));
+    item->setData(kImageColumn, Qt::UserRole, static_cast<int>(row.Image));
+    item->setText(kLineColumn, platform::toQString(row.Line));
+    item->setText(kMessageColumn, platform::toQString(row.Message));
+    tree_->setColumnWidth(kImageColumn, 20);
+}
+
+int QtMessageList::RowCount() const { return tree_ ? tree_->topLevelItemCount() : 0; }
+
+void QtMessageList::FitMessageColumn() {
+    if (!tree_) return;
+    const QFontMetrics metrics(tree_->font());
+    int widest = 100;
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(tree_->topLevelItem(i)->text(kMessageColumn)));
+    tree_->setColumnWidth(kMessageColumn, widest + 30);
+}
+
+void QtRawOutput::Clear() {
+    if (memo_) memo_->clear();
+}
+
+void QtRawOutput::AppendLine(const std::string& line) {
+    if (memo_) memo_->appendPlainText(platform::toQString(line));
+}
+
+}  // namespace qelmo

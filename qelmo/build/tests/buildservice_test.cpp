@@ -1,0 +1,122 @@
+// The build service of the main window: the project's compiler writes into
+// the main window's message list and memo; the compiler set-up of a first
+// start.
+#include "qelmo/build/forms/buildservice.h"
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+#include "platform/path.h"
+#include "qelmo/build/tests/buildfixtures.h"
+#include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/project/veskproject.h"
+
+namespace qelmo {
+namespace {
+
+using V = std::vector<std::string>;
+
+class ScriptedDialogs : public DialogService {
+public:
+    std::vector<std::string> messages;
+    int answer = 7;
+    int MessageBox(const QString& text, const QString& caption, MessageButtons, MessageIcon) override {
+        messages.push_back((caption + "|" + text).toStdString());
+        return answer;
+    }
+    bool SaveFileDialog(std::string&) override { return false; }
+    int ExecDialog(QDialog&) override { return 2; }
+    bool PrintDialog(TSourcePrint&, int, int) override { return false; }
+    void PrintPreview(TSourcePrint&) override {}
+    bool PageSetup(TSourcePrint&) override { return false; }
+    void PrinterSetup() override {}
+};
+
+class ServiceHost : public BuildWindowHost {
+public:
+    explicit ServiceHost(VeskProject& p, std::string programDir) : project(p), programDir(std::move(programDir)) {}
+    QWidget* Window() override { return nullptr; }
+    VeskProject& Project() override { return project; }
+    TVeskOptions& Options() override { return options; }
+    int& CompilerType() override { return selected; }
+    std::string ProgramDir() const override { return programDir; }
+    std::string ConfigFolder() const override { return programDir + "/config/"; }
+    std::string TempFolder() const override { return programDir + "/temp/"; }
+    DialogService& Dialogs() override { return dialogs; }
+    QTreeWidget* MessageList() override { return &list; }
+    QPlainTextEdit* RawOutput() override { return &memo; }
+    int ShowCompilerSetup(std::vector<DetectedCompiler>& lines) override {
+        shown = lines;
+        lines[0].Checked = false;
+        return 4;
+    }
+    void CompilersChanged() override { ++changes; }
+
+    VeskProject& project;
+    std::string programDir;
+    TVeskOptions options;
+    int selected = 3;
+    ScriptedDialogs dialogs;
+    QTreeWidget list;
+    QPlainTextEdit memo;
+    std::vector<DetectedCompiler> shown;
+    int changes = 0;
+};
+
+TEST(BuildService, ProjectsCompilerWritesIntoTheMainWindowsViews) {
+    buildtest::ScratchFolder dir;
+    VeskProject project;
+    ServiceHost host(project, dir.Path());
+    host.list.setColumnCount(3);
+    TBuildService service(host);
+    service.ProjectCreated(project);
+    project.SetCompiler(1, platform::path::fileName(FAKE_COMPILER),
+                              platform::path::directoryWithSeparator(FAKE_COMPILER));
+    std::string file = dir / "demo.qv";
+    buildtest::WriteText(file, "!print [Error] demo.qv(4): Missing - x\n!make EPROM.HEX\n");
+    // Without a file line before it, a bare name stays as printed.
+    int warnings = 0, errors = 0;
+    EXPECT_FALSE(service.Steps().CompileFile(project, file, "", warnings, errors));
+    ASSERT_EQ(host.list.topLevelItemCount(), 2);
+    EXPECT_EQ(host.list.topLevelItem(0)->text(1), "4");
+    EXPECT_EQ(host.list.topLevelItem(0)->text(2), "Missing - x");
+    EXPECT_EQ(host.list.topLevelItem(1)->text(2), "1 error.");
+    EXPECT_GE(host.list.columnWidth(2), 130);
+    EXPECT_EQ(project.GetMessageFile(0), "demo.qv");
+    EXPECT_TRUE(host.memo.toPlainText().startsWith("[CMD] "));
+}
+
+TEST(BuildService, FirstStartSetUpOfCompilers) {
+    buildtest::ScratchFolder dir;
+    VeskProject project;
+    ServiceHost host(project, dir.Path());
+    TBuildService service(host);
+
+    // Nothing found: the question, and Yes adds nothing.
+    host.dialogs.answer = 6;
+    service.DetectCompilers();
+    EXPECT_EQ(host.dialogs.messages, (V{"Compilers|No compilers are currently setup.\nDo you want to add one now?"}));
+    EXPECT_TRUE(host.options.Compilers.empty());
+    EXPECT_EQ(host.changes, 0);
+
+    // Two found: the unticked one is left out.
+    std::string error;
+    ASSERT_TRUE(platform::path::makeDirectories(dir / "qv410", error));
+    buildtest::WriteText(dir / "qv410/qv", "");
+    buildtest::WriteText(dir / "qvladder", "");
+    service.DetectCompilers();
+    ASSERT_EQ(host.shown.size(), 2u);
+    ASSERT_EQ(host.options.Compilers.size(), 1u);
+    EXPECT_EQ(host.options.Compilers[0].Name, "Zentrel QV-Ladder");
+    EXPECT_EQ(host.options.Compilers[0].Info.Path, dir.Path() + "/");
+    EXPECT_EQ(host.selected, 0);
+    EXPECT_EQ(host.changes, 1);
+
+    // compilers.ini is read only while the list is empty.
+    EXPECT_FALSE(service.LoadCompilers());
+}
+
+}  // namespace
+}  // namespace qelmo

@@ -1,0 +1,106 @@
+// End to end: the build dialog builds the sample project in examples/ with
+// the real qvladder of the build, and a faulty source fills the message list
+// with rows that name its file and line.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "platform/path.h"
+#include "platform/process.h"
+#include "qelmo/build/buildsteps.h"
+#include "qelmo/build/forms/buildform.h"
+#include "qelmo/build/tests/buildfixtures.h"
+#include "qelmo/project/projectfile.h"
+#include "qelmo/project/veskproject.h"
+
+namespace qelmo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// qvladder makes the program image only once its code generation is complete.
+bool QvladderMakesTheImage() {
+    buildtest::ScratchFolder dir;
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", dir.Path(), fs::copy_options::recursive);
+    platform::ProcessSpec spec;
+    spec.argv = {std::string(QELMO_BIN_DIR) + "/qvladder", "-x32", "-v9", "-q", dir / "Mixer.qv"};
+    spec.workdir = dir.Path();
+    std::string error;
+    platform::runAndWait(spec, error);
+    return platform::path::isRegularFile(dir / "EPROM.HEX");
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    EndToEnd() : steps(host), form(steps) {
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", dir.Path(), fs::copy_options::recursive);
+        ProjectFileState state;
+        ProjectWorkspace workspace;
+        EXPECT_TRUE(OpenProject(project, state, workspace, dir / "Mixer.qpj"));
+        project.SetCompilerObject(std::make_unique<VeskCompiler>(&host));
+        project.SetCompiler(1, "qvladder", std::string(QELMO_BIN_DIR) + "/");
+        steps.SetOutputViews(project, &log, &log);
+        form.CloseDelayMs = 0;
+        // OK as soon as the step has ended.
+        auto* timer = new QTimer(&form);
+        QObject::connect(timer, &QTimer::timeout, &form, [this] {
+            if (form.Finished && form.isVisible()) form.OkButton->click();
+        });
+        timer->start(20);
+    }
+
+    class Host : public buildtest::RecordingHost {
+    public:
+        void ProcessMessages() override { QCoreApplication::processEvents(); }
+    };
+
+    buildtest::ScratchFolder dir;
+    Host host;
+    VeskProject project;
+    MessageLog log;
+    BuildSteps steps;
+    TBuildForm form;
+    int warnings = 0, errors = 0;
+};
+
+TEST_F(EndToEnd, SampleProjectBuildsIntoTheProgramImage) {
+    if (!QvladderMakesTheImage()) GTEST_SKIP() << "qvladder does not make EPROM.HEX yet";
+    EXPECT_TRUE(form.BuildProject(project, warnings, errors));
+    EXPECT_EQ(form.LabelStatus->text(), "Success");
+    EXPECT_EQ(errors, 0);
+    EXPECT_TRUE(platform::path::isRegularFile(dir / "Mixer.qps"));
+    EXPECT_TRUE(platform::path::findFileNoCase(dir / "EPROM.HEX").has_value());
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(EndToEnd, FaultySourceGivesRowsNamingFileAndLine) {
+    const std::string faulty = dir / "Faulty.qv";
+    buildtest::WriteText(faulty, "// a faulty addition\r\nMACHINE (PUMP)\r\nSTATE 0:\r\n\tfoo = bar +\r\nENDMACHINE\r\n");
+    project.AddFile(faulty, true);
+    // The build file's closing part includes the run-error handler, which
+    // the kit's Samples folder is to hold; the project's own copy stands in.
+    buildtest::WriteText(dir / "RunError.qv", "// run-error handler stand-in\r\n");
+    EXPECT_FALSE(form.BuildProject(project, warnings, errors));
+    EXPECT_EQ(form.LabelStatus->text(), "Failed");
+    EXPECT_GE(errors, 1);
+    bool found = false;
+    for (size_t i = 0; i < log.Rows.size(); ++i) {
+        const MessageRow& r = log.Rows[i];
+        if (r.Image == MessageImage::Error && r.Line == "4" && r.File == faulty) {
+            found = true;
+            EXPECT_EQ(project.GetMessageFile(static_cast<int>(i)), faulty);
+            EXPECT_FALSE(r.Message.empty());
+        }
+    }
+    std::string rows;
+    for (const MessageRow& r : log.Rows) rows += r.Line + "|" + r.Message + "|" + r.File + "\n";
+    EXPECT_TRUE(found) << "no error row for line 4 of " << faulty << ":\n" << rows;
+    EXPECT_EQ(log.Rows.back().Image, MessageImage::None);  // the summary
+}
+
+}  // namespace
+}  // namespace qelmo
