@@ -1,0 +1,57 @@
+#include "roadfixture.h"
+
+#include <cstdio>
+
+#include "fixture.h"
+
+namespace tarnlink::test {
+
+std::string roadModuleA() {
+    ObjectWriter o;
+    o.file("a.asm");
+    int code = o.section("cseg", 8, std::string("\x21\x00\x00\xCD\x00\x00\xC9", 7));
+    int data = o.section("dseg", 8, std::string(2, '\0'));
+    o.sectionSymbol(code, 7);
+    uint32_t dseg = o.sectionSymbol(data, 2);
+    o.global("main", code, 0);
+    uint32_t sub = o.external("sub_b");
+    o.reloc(code, {1, dseg, 2, 16});
+    o.reloc(code, {4, sub, 2, 16});
+    return o.bytes();
+}
+
+std::string roadModuleB() {
+    ObjectWriter o;
+    o.file("b.asm");
+    int code = o.section("cseg", 8, std::string("\x3A\x00\x00\xCD\x00\x00\xC9", 7));
+    int data = o.section("dseg", 8, std::string(1, '\0'));
+    o.sectionSymbol(code, 7);
+    uint32_t dseg = o.sectionSymbol(data, 1);
+    o.global("sub_b", code, 0);
+    uint32_t main = o.external("main");
+    o.reloc(code, {1, dseg, 2, 16});
+    o.reloc(code, {4, main, 2, 16});
+    return o.bytes();
+}
+
+std::string roadCommands(const std::string& objects) {
+    return "Range EXTIO %0,%10000\r\n"
+           "Range INTIO %0,%100\r\n"
+           "Range ROM %0,%10000\r\n"
+           "RANGE cseg %8000 : %ffff\r\n"
+           "RANGE dseg %4800 : %7fff\r\n" +
+           objects;
+}
+
+std::string readFile(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+}  // namespace tarnlink::test

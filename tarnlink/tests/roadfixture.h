@@ -1,0 +1,20 @@
+// The two Z180 modules of the link road that qvladder drives: a.asm calls
+// sub_b in b.asm, which calls main back; each has a code section cseg and a
+// data section dseg, and loads a variable of its own dseg.
+#pragma once
+
+#include <string>
+
+namespace tarnlink::test {
+
+// a.asm: cseg = LD HL,va / CALL sub_b / RET; dseg = va (2 bytes); main global.
+std::string roadModuleA();
+// b.asm: cseg = LD A,(vb) / CALL main / RET; dseg = vb (1 byte); sub_b global.
+std::string roadModuleB();
+// EPROM.LK as qvladder writes it (CR LF), naming `objects` quoted.
+std::string roadCommands(const std::string& objects = "\"a.o\"\r\n\"b.o\"\r\n");
+
+// A whole file, or "" when it cannot be read.
+std::string readFile(const std::string& path);
+
+}  // namespace tarnlink::test
