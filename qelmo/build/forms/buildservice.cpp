@@ -20,9 +20,18 @@ TBuildService::TBuildService(BuildWindowHost& host) : host_(host), steps_(*this)
 TBuildService::TBuildService(std::unique_ptr<BuildWindowHost> host)
     : ownedHost_(std::move(host)), host_(*ownedHost_), steps_(*this) {}
 
-TBuildService::~TBuildService() = default;
+TBuildService::~TBuildService() {
+    form_.reset();
+    // The project may outlive the service: its compiler forgets the views and the host.
+    if (VeskCompiler* c = project_ ? BuildSteps::CompilerOf(*project_) : nullptr) {
+        c->SetOutputViews(nullptr, nullptr);
+        c->SetHost(nullptr);
+        c->StatusLabel = nullptr;
+    }
+}
 
 void TBuildService::ProjectCreated(VeskProject& project) {
+    project_ = &project;
     messageList_ = std::make_unique<QtMessageList>(host_.MessageList());
     rawOutput_ = std::make_unique<QtRawOutput>(host_.RawOutput());
     project.SetCompilerObject(std::make_unique<VeskCompiler>(this));

@@ -93,6 +93,7 @@ private:
     BuildSteps steps_;
     std::unique_ptr<QtMessageList> messageList_;
     std::unique_ptr<QtRawOutput> rawOutput_;
+    VeskProject* project_ = nullptr;
     std::unique_ptr<TBuildForm> form_;
 };
 
