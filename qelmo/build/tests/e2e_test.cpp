@@ -53,6 +53,12 @@ protected:
         timer->start(20);
     }
 
+    std::string Rows() const {
+        std::string rows;
+        for (const MessageRow& r : log.Rows) rows += r.Line + "|" + r.Message + "|" + r.File + "\n";
+        return rows;
+    }
+
     class Host : public buildtest::RecordingHost {
     public:
         void ProcessMessages() override { QCoreApplication::processEvents(); }
@@ -69,7 +75,7 @@ protected:
 
 TEST_F(EndToEnd, SampleProjectBuildsIntoTheProgramImage) {
     if (!QvladderMakesTheImage()) GTEST_SKIP() << "qvladder does not make EPROM.HEX yet";
-    EXPECT_TRUE(form.BuildProject(project, warnings, errors));
+    EXPECT_TRUE(form.BuildProject(project, warnings, errors)) << Rows();
     EXPECT_EQ(form.LabelStatus->text(), "Success");
     EXPECT_EQ(errors, 0);
     EXPECT_TRUE(platform::path::isRegularFile(dir / "Mixer.qps"));
@@ -96,9 +102,7 @@ TEST_F(EndToEnd, FaultySourceGivesRowsNamingFileAndLine) {
             EXPECT_FALSE(r.Message.empty());
         }
     }
-    std::string rows;
-    for (const MessageRow& r : log.Rows) rows += r.Line + "|" + r.Message + "|" + r.File + "\n";
-    EXPECT_TRUE(found) << "no error row for line 4 of " << faulty << ":\n" << rows;
+    EXPECT_TRUE(found) << "no error row for line 4 of " << faulty << ":\n" << Rows();
     EXPECT_EQ(log.Rows.back().Image, MessageImage::None);  // the summary
 }
 
