@@ -117,7 +117,8 @@ const std::string kLadder = kDisplay +
                             "#ASM\n\tld a,1\n#ENDASM\n"
                             "\tRETURN N\n"
                             "ENDMACHINE\n"
-                            "MACHINE $INTERRUPTTIMER()\nSTATE 0:\n\tRETURN 1\nENDMACHINE\n";
+                            "MACHINE $INTERRUPTTIMER()\nSTATE 0:\n\tRETURN 1\nENDMACHINE\n"
+                            "MACHINE(4) : NATIVE\nSTATE 0:\nENDMACHINE\n";
 
 TEST(Machines, LadderMachinesWithTheirMarkers) {
     qvtest::Compiled r = qvtest::CompileSource(kLadder);
@@ -162,7 +163,7 @@ TEST(Machines, LadderMachinesWithTheirMarkers) {
               "\tI_LD1ARGLEN\tT_CONSTANTE,8,0\n"
               "\tI_LD2ARGLEN\tT_CONSTANTE,1,0\n"
               "\tI_MOVE\t\tINTERNALVAR,ARG1LEN, 0b8H, T_VSIMPLES, 54, 0b8H\n"
-              "\tI_FUNQV1\t1,2\n"
+              "\tI_FUNQV1\t2,2\n"
               "\tGERA_OP\t\tT_POINTER,52,0b8H\n"
               "\tGERA_OP\t\tT_VSIMPLES,56,0b8H\n"
               "\tI_MOVE\t\tT_FUN2,16387,000H,T_VSIMPLES,42,0b8H\n"
@@ -179,6 +180,7 @@ TEST(Machines, LadderMachinesWithTheirMarkers) {
                          "\tI_RET\t\tT_VSIMPLES,56,0b8H\n;=================================================\n"
                          "\tLADDER_END\n");
     EXPECT_EQ(r.modules[3].substr(0, 32), "CODE_MODE\tEQU\t0\nSNAP_SHOT\tSET\t0\n");
+    EXPECT_EQ(r.modules[4].substr(0, 32), "CODE_MODE\tEQU\t1\nSNAP_SHOT\tSET\t0\n");
     EXPECT_NE(r.Code(3).find("\tI_RETINT\t\tT_CONSTANTE,1,000H\n"), std::string::npos);
 }
 
@@ -265,6 +267,11 @@ TEST(Statements, MessagesOfFaultyStatements) {
         {"a machine without states and one without ENDMACHINE", kDisplay + "MACHINE(1)\nENDMACHINE\nMACHINE(2)\nSTATE 0:\nMACHINE(3)\nSTATE 0:\nENDMACHINE\n",
          "[Error] DEMO.QV(3): Missing STATE 0 for machine 1\n[Error] DEMO.QV(4): Missing STATE\n"
          "[Error] DEMO.QV(7): Missing ENDMACHINE\n"},
+        {"machine extensions", kDisplay + "MACHINE(1) : FAST\nSTATE 0:\nENDMACHINE\nMACHINE $INTERRUPT0() : LADDER\nSTATE 0:\n RETURN 0\nENDMACHINE\n",
+         "[Error] DEMO.QV(3): Syntax error - invalid machine extension: NATIVE or LADDER expected\n"
+         "[Error] DEMO.QV(6): Syntax error - invalid machine extension for Interruption machine\n"},
+        {"a declaration between machines", kDisplay + "MACHINE(1)\nSTATE 0:\nENDMACHINE\nWORD B\nMACHINE(2)\nSTATE 0:\nENDMACHINE\n",
+         "[Fatal Error] DEMO.QV(7): Missing MACHINE\n"},
         {"an error in ladder text names the diagram and rung",
          kDisplay + "#RUNGFILE \"C:\\\\JOBS\\\\MIXER.QLD\"\nMACHINE(MIXER) : LADDER\nSTATE 0:\n#RUNGLINE 4\n SET VALVE2\nENDMACHINE\n",
          "[Ladder] C:\\JOBS\\MIXER.QLD(4): Invalid type - VALVE2 (7)\n"},
