@@ -1,0 +1,213 @@
+// The link road of qvladder, run as qvladder runs the linker: two Z180
+// modules that call each other, the command file EPROM.LK written with CR
+// LF, and "-a -q -g -m<map> -o <hex> EPROM.LK". The HEX image is read back
+// with srec_cat and disassembled with binutils-z80; the start record, which
+// neither tool takes without an address, is checked as exact text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "platform/process.h"
+#include "roadfixture.h"
+
+namespace tarnlink::test {
+namespace {
+
+struct Outcome {
+    int exit = -1;
+    std::string output;
+};
+
+class LinkRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tarnlink-road-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        // The map's dates come from the one clock, in a fixed zone.
+        ::setenv("QELMO_FIXED_TIME", "1700000000", 1);
+        ::setenv("TZ", "UTC", 1);
+    }
+    void TearDown() override {
+        ::unsetenv("QELMO_FIXED_TIME");
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        std::FILE* f = std::fopen(path(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string read(const std::string& name) const { return readFile(path(name)); }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(dir_.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                std::string n = e->d_name;
+                if (n != "." && n != "..") names.push_back(n);
+            }
+            ::closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    Outcome run(const std::string& program, std::vector<std::string> args) {
+        platform::ProcessSpec spec;
+        spec.argv = {program};
+        spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+        spec.workdir = dir_;
+        platform::ChildProcess child;
+        std::string error;
+        Outcome r;
+        if (!child.start(spec, error)) {
+            ADD_FAILURE() << error;
+            return r;
+        }
+        r.exit = child.readAllAndWait(r.output);
+        return r;
+    }
+    Outcome link() {
+        return run(std::string(QELMO_BIN_DIR) + "/tarnlink", {"-a", "-q", "-g", "-mx.map", "-o", "x.hex", "EPROM.LK"});
+    }
+    // The HEX image without its start record, which is checked apart.
+    std::string withoutStartRecord(const std::string& hex) {
+        std::string out;
+        size_t pos = 0;
+        while (pos < hex.size()) {
+            size_t end = hex.find('\n', pos);
+            std::string line = hex.substr(pos, end == std::string::npos ? std::string::npos : end - pos + 1);
+            if (line.substr(7, 2) != "03") out += line;
+            pos = end == std::string::npos ? hex.size() : end + 1;
+        }
+        return out;
+    }
+    std::string dir_;
+};
+
+TEST_F(LinkRoad, TwoModulesCallingEachOther) {
+    write("a.o", roadModuleA());
+    write("b.o", roadModuleB());
+    write("EPROM.LK", roadCommands());
+    Outcome r = link();
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(files(), (std::vector<std::string>{"EPROM.LK", "a.o", "b.o", "x.hex", "x.map", "x.sym"}));
+
+    std::string hex = read("x.hex");
+    ASSERT_GE(hex.size(), 26u);
+    EXPECT_EQ(hex.substr(hex.size() - 26), ":00000003FD\r\n:00000001FF\r\n")
+        << "the start record without an entry point, then the end record";
+    write("y.hex", withoutStartRecord(hex));
+    Outcome cat = run("srec_cat", {"y.hex", "-intel", "-fill", "0xFF", "0x4800", "0x800D", "-crop", "0x4800", "0x800D",
+                                   "-offset", "-0x4800", "-o", "y.bin", "-binary"});
+    ASSERT_EQ(cat.exit, 0) << cat.output;
+    std::string image = read("y.bin");
+    ASSERT_EQ(image.size(), 0x800Du - 0x4800u);
+    EXPECT_EQ(image[0], '\0') << "b's variable at 4800";
+    EXPECT_EQ(image.substr(1, 0x37FF), std::string(0x37FF, '\xFF'));
+    EXPECT_EQ(image.substr(0x3800), std::string("\xCD\x06\x80\xC3\x06\x80"    // a: CALL sub_b, JP sub_b
+                                                "\x3A\x00\x48\xCD\x00\x80\xC9",  // b: LD A,(vb), CALL main, RET
+                                                13));
+
+    EXPECT_EQ(read("x.sym"), "sub_b    X 00008006\r\nmain     X 00008000\r\n") << "newest symbol first";
+    EXPECT_EQ(read("x.map"), readFile(std::string(QELMO_SOURCE_DIR) + "/tarnlink/tests/fixtures/road.map"));
+}
+
+struct Variant {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> modules;
+    std::string commands;
+    std::string output;
+    int exit;
+};
+void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
+
+class LinkRoadErrors : public LinkRoad, public testing::WithParamInterface<Variant> {};
+
+TEST_P(LinkRoadErrors, GiveTheirMessagesAndNoImage) {
+    const Variant& v = GetParam();
+    std::vector<std::string> expected{"EPROM.LK"};
+    for (const auto& [name, bytes] : v.modules) {
+        write(name, bytes);
+        expected.push_back(name);
+    }
+    write("EPROM.LK", v.commands);
+    Outcome r = link();
+    EXPECT_EQ(r.output, v.output);
+    EXPECT_EQ(r.exit, v.exit);
+    if (v.exit == 1) expected.push_back("x.map");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkRoadErrors,
+    testing::Values(
+        Variant{"RangeTooSmall",
+                {{"a.o", roadModuleA()}, {"b.o", roadModuleB()}},
+                "Range ROM %0,%10000\r\nRANGE cseg %8000 : %8009\r\n\"a.o\"\r\n\"b.o\"\r\n",
+                // b's code goes behind the space, where a's calls cannot reach it.
+                "TARNLINK-E0006 Error: Not enough space for 'cseg' from module 'b.asm'\n"
+                "TARNLINK-E0007 Error: Address range error in 'a.asm' at 00000001 using 'sub_b'\n"
+                "TARNLINK-E0007 Error: Address range error in 'a.asm' at 00000004 using 'sub_b'\n",
+                1},
+        Variant{"MissingModule",
+                {{"a.o", roadModuleA()}},
+                roadCommands("\"a.o\"\r\n"),
+                "TARNLINK-E0029 Error: 'dseg' is neither an address space nor a control section name\n"
+                "TARNLINK-E0004 Error: Symbol 'sub_b' is undefined\n",
+                1},
+        Variant{"RelativeBranchOutOfRange",
+                {{"a.o", roadModuleFarA()}, {"b.o", roadModuleB()}},
+                roadCommands(),
+                "TARNLINK-E0007 Error: Address range error in 'a.asm' at 00000001 using 'sub_b'\n",
+                1},
+        Variant{"BankVector12",
+                {{"a.o", roadModuleA()}, {"b.o", roadModuleB()}},
+                roadCommands() + "bankvector 12\r\n",
+                "TARNLINK-E0041 Error: Invalid bank vector address\n",
+                1},
+        Variant{"BackQuote",
+                {{"a.o", roadModuleA()}, {"b.o", roadModuleB()}},
+                roadCommands() + "Range INTIO %0,%100 `\r\n",
+                "TARNLINK-F0007 Fatal: File 'EPROM.LK' contains non-ASCII characters\n",
+                15}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// From Z180 assembly through tarnasm and tarnlink to a HEX image whose
+// disassembly shows the calls and jumps at their linked addresses.
+TEST_F(LinkRoad, FromAssemblySourcesToTheImage) {
+    write("a.asm",
+          "\tdefine cseg\n\tsegment cseg\n\tPUBLIC main\n\tEXTERN sub_b\n"
+          "main:\n\tCALL sub_b\n\tJP sub_b\n\tEND\n");
+    write("b.asm",
+          "\tdefine cseg\n\tdefine dseg\n\tsegment dseg\nvb:\tDS 1\n\tsegment cseg\n\tPUBLIC sub_b\n\tEXTERN main\n"
+          "sub_b:\n\tLD A,(vb)\n\tCALL main\n\tRET\n\tEND\n");
+    const std::string tarnasm = std::string(QELMO_BIN_DIR) + "/tarnasm";
+    for (const char* m : {"a", "b"}) {
+        Outcome as = run(tarnasm, {"-q", "-pZ180", "-o", std::string(m) + ".o", std::string(m) + ".asm"});
+        std::string object = read(std::string(m) + ".o");
+        if (as.exit != 0 || object.size() < 20) {
+            GTEST_SKIP() << "tarnasm does not write object modules yet: " << as.output;
+        }
+    }
+    write("EPROM.LK", roadCommands());
+    Outcome r = link();
+    ASSERT_EQ(r.exit, 0) << r.output;
+    write("y.hex", withoutStartRecord(read("x.hex")));
+    Outcome dump = run("z80-unknown-coff-objdump", {"-b", "ihex", "-m", "z180", "-D", "y.hex"});
+    ASSERT_EQ(dump.exit, 0) << dump.output;
+    for (const char* line : {"8000:\tcd 06 80    \tcall 0x8006", "8003:\tc3 06 80    \tjp 0x8006",
+                             "8006:\t3a 00 48    \tld a,(0x4800)", "8009:\tcd 00 80    \tcall 0x8000"}) {
+        EXPECT_NE(dump.output.find(line), std::string::npos) << line << "\n" << dump.output;
+    }
+}
+
+}  // namespace
+}  // namespace tarnlink::test
