@@ -15,15 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "qelmo/project/answers.h"
+
 namespace qelmo {
 
-enum class MessageIcon { None, Information, Warning, Error, Question };
-
-// Answer codes of message boxes and of the saving and closing operations.
-inline constexpr int kAnswerOk = 1;
-inline constexpr int kAnswerCancel = 2;
-inline constexpr int kAnswerYes = 6;
-inline constexpr int kAnswerNo = 7;
 // Results of `ScreenWindow::ApplyModel`.
 inline constexpr int kModelApplied = 1;
 inline constexpr int kModelRefused = 7;

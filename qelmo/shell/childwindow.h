@@ -7,10 +7,9 @@
 
 #include <string>
 
-namespace qelmo {
+#include "qelmo/project/answers.h"
 
-// Answers of message boxes, modal dialogs and the save and close operations.
-enum Answer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+namespace qelmo {
 
 class ChildWindowOps {
 public:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qelmo/editor/highlighters.h"
+#include "qelmo/project/answers.h"
 #include "qelmo/project/projectfile.h"
 
 class QDialog;
@@ -25,7 +26,6 @@ class TSourcePrint;
 // The answers of message boxes and save operations.
 enum MessageAnswer : int { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
-enum class MessageIcon { None, Error, Warning, Information, Question };
 
 class DialogService {
 public:

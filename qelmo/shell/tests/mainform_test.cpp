@@ -4,6 +4,12 @@
 // window, and a screenshot of the window on the sample project.
 #include "qelmo/shell/forms/mainform.h"
 
+// The subsystems' headers all meet in the main window: they must compile together.
+#include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/hmi/screenwindow.h"
+#include "qelmo/ladder/ladderhost.h"
+#include "qelmo/shell/childwindow.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
