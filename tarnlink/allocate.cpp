@@ -439,6 +439,7 @@ void lnk_pad_table(LnkSection* pad) {
     first->data = static_cast<uint8_t*>(pool_alloc(table.size() + 1, POOL_MODULE));
     if (!table.empty()) std::memcpy(first->data, table.data(), table.size());
     first->size = first->dataSize / first->unitWidth;
+    pad->length = first->size;
     first->pieces = nullptr;
     first->pieceCount = 0;
 }

@@ -268,6 +268,7 @@ TEST(LinkedObject, IsWrittenWhenNoImageIsAskedFor) {
         << "length in units, pad pair count and first pair";
     EXPECT_EQ(f.symbols[4].aux.substr(8, 6), u16(1) + u32(1));
     EXPECT_EQ(f.symbols[5].name, "$Pad");
+    EXPECT_EQ(u32At(f.symbols[5].aux, 0), 8u) << "two pairs of four 16-bit units each";
     EXPECT_EQ(f.symbolCount, 11u);
 }
 
