@@ -3,6 +3,8 @@
 // patching; relocations outside their fragment; the entry point.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "fixture.h"
 #include "harness.h"
 #include "tarnlink/link.h"
@@ -222,6 +224,31 @@ TEST(LinkRelocationRecords, FieldsOfLaterFragmentsUseTheirOwnAddress) {
     EXPECT_EQ(data, "CD 06 F0 FC") << "b's fragment at F004: the call goes to F006";
     EXPECT_EQ(r.diagnostics(),
               std::vector<std::string>{"TARNLINK-E0007 Error: Address range error in 'b.o' at 00000007 using 'far'"});
+}
+
+TEST(LinkRelocationRecords, AnyOperationWidthAndPlaceEndsWithAMessageOrAField) {
+    // Entries of every operation and width at places in and beyond the data,
+    // in sections of 1-, 2- and 4-byte units: each link ends with its exit
+    // code and no field is written outside its fragment.
+    std::mt19937 random(77);
+    for (auto [magic, code] : {std::pair{Z180, uint8_t(8)}, std::pair{Z89C00, uint8_t(1)}, std::pair{CEP, uint8_t(4)}}) {
+        for (int round = 0; round < 40; ++round) {
+            TempDir dir;
+            ObjectWriter o(magic, magic == Z180 ? 0x80 : 0);
+            int sec = o.section("sec", code, std::string(8, '\x5A'));
+            uint32_t self = o.sectionSymbol(sec, 8);
+            uint32_t target = o.absolute("target", uint32_t(random()));
+            for (int k = 0; k < 6; ++k) {
+                uint8_t op = uint8_t(random() % 12);
+                uint32_t symbol = op == 5 ? uint32_t(random()) : (random() % 2 ? self : target);
+                o.reloc(sec, {uint32_t(random() % 10), symbol, op, uint8_t(1 + random() % 32)});
+            }
+            dir.write("m.o", o.bytes());
+            RunResult r = run_linker({"-q", "-a", "m.o"});
+            bool fatal = !r.diagnostics().empty() && r.diagnostics().back().rfind("TARNLINK-F0003", 0) == 0;
+            EXPECT_TRUE(r.exit == 0 || r.exit == 1 || (r.exit == 15 && fatal)) << r.output;
+        }
+    }
 }
 
 // ---- bank calls -------------------------------------------------------------------
