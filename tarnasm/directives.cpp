@@ -1,6 +1,5 @@
-// The directive table and the dispatcher. Directives whose handlers are not
-// built yet read their operands to the end of the statement and report
-// warning 3, so that both passes read the same tokens.
+// The directive table and the dispatcher that routes each directive id to
+// its handler.
 #include "tarnasm/directives.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <iterator>
 
 #include "tarnasm/asm.h"
+#include "tarnasm/directives_internal.h"
 #include "tarnasm/equates.h"
 #include "tarnasm/expr.h"
 #include "tarnasm/report.h"
@@ -19,6 +19,7 @@
 namespace tarnasm {
 
 DirectiveEntry g_directives[kDirectiveCount];
+DirectiveState g_directive_state;
 
 namespace {
 
@@ -72,59 +73,96 @@ void buildTable() {
     g_tableReady = true;
 }
 
-bool takesLabel(int32_t id) {
-    switch (id) {
-    case 2: case 3: case 4: case 5: case 7: case 8: case 9: case 11: case 12: case 13: case 14: case 19:
-    case 21: case 22: case 23: case 24: case 32: case 43: case 44: case 45: case 64: case 72: case 97:
-    case 99: case 102: case 103: case 104: case 113:
-        return true;
-    case 10: return opt(OPT_COMPAT);
-    default: return false;
-    }
-}
-
 using Handler = DirectiveHandler;
 Handler g_overrides[117] = {};
 
-// A directive whose handler is not built yet.
+// The structure and debugging directives are not built: they read their
+// operands to the end of the statement and report warning 3, so that both
+// passes read the same tokens.
 int notImplemented(const StatementLabel& label, DirectiveEntry* entry) {
-    if (label.name && takesLabel(entry->id)) define_label(label.name_space, label.name);
-    while (g_token.code != TOK_EOL && g_token.code != TOK_END) next_token();
+    if (label.name && directive_takes_label(entry->id)) define_label(label.name_space, label.name);
+    skip_to_statement_end();
     asm_report_warning(WARN_NOT_IMPLEMENTED, entry->name);
     return 0;
 }
 
-// .comment: the text up to the next occurrence of the first character after
-// the directive is a comment, over as many lines as it takes.
-int commentDirective(const StatementLabel&, DirectiveEntry*) {
-    next_token_in_mode(SCAN_COMMENT);
-    if (g_token.code == TOK_COMMENT_OPEN) {
-        // The comment continues on the following lines: pass 1's scanner
-        // skips them, pass 2 replays what pass 1 recorded.
-        if (g_pass != 2) scanner_open_block_comment(scanner_comment_delimiter());
-        g_token.code = TOK_EOL;
-    }
-    return 0;
-}
-
-// .end [entry]: the rest of the source is skipped.
-int endDirective(const StatementLabel&, DirectiveEntry*) {
-    next_token();
-    if (g_token.code != TOK_EOL) {
-        AsmExprValue entry;
-        if (asm_expr_evaluate(entry)) return -1;
-    }
-    if (g_pass != 2) scanner_open_block_comment(-1);
-    return 0;
+int blockDirective(const StatementLabel& label, DirectiveEntry* entry) {
+    if (opt(OPT_COMPAT)) return dir_block_data(label, entry);
+    return notImplemented(label, entry);
 }
 
 Handler handlerFor(int32_t id) {
     if (Handler h = g_overrides[id]) return h;
     switch (id) {
-    case 16: return commentDirective;
-    case 27: return endDirective;
-    case DIR_EQU: return equ_directive;
-    case DIR_SET: return set_directive;
+    case 1: return dir_align;
+    case 2: case 3: case 4: case 5: return dir_string;
+    case 6: return dir_asg;
+    case 7: return dir_blong;
+    case 8: case 99: return dir_space;
+    case 9: return dir_bfixed;
+    case 10: return blockDirective;
+    case 11: case 12: case 13: return dir_blk;
+    case 14: return dir_bss;
+    case 15: return dir_cpu;
+    case 16: return dir_comment;
+    case 17: case 40: case 41: case 66: case 70: case 75: case 77: case 79: return dir_listing_switch;
+    case 18: case 111: return dir_text_data;
+    case 19: return dir_byte;
+    case 20: return dir_define;
+    case 21: return dir_long;
+    case 22: return dir_ds;
+    case 23: return dir_trio;
+    case 24: return dir_word;
+    case 25: return dir_else;
+    case 26: return dir_elseif;
+    case 27: return dir_end;
+    case 30: return dir_endif;
+    case 32: return equ_directive;
+    case 33: return dir_emsg;
+    case 35: return dir_eval;
+    case 36: return dir_even;
+    case 37: return dir_exit;
+    case 38: return dir_extern;
+    case 39: return dir_fcall;
+    case 44: return dir_float;
+    case 45: return dir_fixed;
+    case 46: return dir_frame;
+    case 48: return dir_global;
+    case 49: return dir_globals;
+    case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57: case 58: case 59: return dir_if;
+    case 60: return dir_include;
+    case 61: return dir_rept;
+    case 62: return dir_irp;
+    case 63: return dir_irpc;
+    case 64: return dir_lfixed;
+    case 67: return dir_maccntr;
+    case 68: return dir_endm;
+    case 69: return dir_mexit;
+    case 71: return dir_mmsg;
+    case 72: return dir_macro;
+    case 73: return dir_var;
+    case 76: return dir_mmregs;
+    case 78: return dir_page;
+    case 80: return dir_org;
+    case 81: return dir_length;
+    case 82: return dir_print;
+    case 83: return dir_tab;
+    case 84: return dir_def;
+    case 85: return dir_width;
+    case 86: return dir_romsize;
+    case 87: case 89: case 94: case 95: case 96: case 98: case 100: case 105: case 106: case 107:
+        return dir_structured;
+    case 88: return dir_newblock;
+    case 90: return dir_asect;
+    case 91: return dir_sect;
+    case 92: return dir_sblock;
+    case 93: return dir_section;
+    case 97: return set_directive;
+    case 108: case 112: return dir_title;
+    case 110: return dir_target;
+    case 113: return dir_usect;
+    case 115: return dir_vector;
+    case 116: return dir_wmsg;
     default: return notImplemented;
     }
 }
@@ -180,11 +218,34 @@ void directive_dispatch(const StatementLabel& label, DirectiveEntry* entry) {
     } else {
         result = handlerFor(entry->id)(label, entry);
     }
-    if (label.name && !takesLabel(entry->id)) asm_report_warning(WARN_EXTRA_LABEL);
+    if (label.name && !directive_takes_label(entry->id)) asm_report_warning(WARN_EXTRA_LABEL);
     if (result) asm_report_error(result);
     else if (g_token.code != TOK_EOL) asm_report_warning(WARN_EXTRA_CHARACTERS);
 }
 
-void reset_definition_state() {}
+void reset_definition_state() {
+    // The .romsize and .vector markers belong to the whole run's pass 1.
+    if (g_pass != 2) {
+        g_directive_state.romsize_pass = 0;
+        g_directive_state.vector_pass = 0;
+    }
+    g_directive_state.mmregs_done = false;
+    g_directive_state.entry_given = false;
+}
+
+bool directive_takes_label(int32_t id) {
+    switch (id) {
+    case 2: case 3: case 4: case 5: case 7: case 8: case 9: case 11: case 12: case 13: case 14: case 19:
+    case 21: case 22: case 23: case 24: case 32: case 43: case 44: case 45: case 64: case 72: case 97:
+    case 99: case 102: case 103: case 104: case 113:
+        return true;
+    case 10: return opt(OPT_COMPAT);
+    default: return false;
+    }
+}
+
+void skip_to_statement_end() {
+    while (g_token.code != TOK_EOL && g_token.code != TOK_END) next_token();
+}
 
 }  // namespace tarnasm

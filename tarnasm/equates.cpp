@@ -46,8 +46,16 @@ int equate(const StatementLabel& label, bool redefinable) {
     bool collecting = g_pass != 2 && !(s->flags & SYM_DEFINED1);
     g_equate_being_defined = collecting ? s : nullptr;
     if (collecting) s->depends = nullptr;
+    long generatedBefore = generated_label_counter();
     AsmExprNode* tree = expr_build_tree(POOL_PASS);
     g_equate_being_defined = nullptr;
+    // A '$' of pass 1 became a generated label; pass 2 takes the same
+    // numbers, so that later generated names agree between the passes.
+    if (collecting) {
+        s->directive_words[0] = uint32_t(generated_label_counter() - generatedBefore);
+    } else if (g_pass == 2 && !(s->flags & SYM_DEFINED2)) {
+        for (uint32_t i = 0; i < s->directive_words[0]; ++i) next_generated_label_number();
+    }
     if (!tree) return -1;
     AsmExprValue v;
     if (expr_evaluate_tree(v, tree)) return -1;

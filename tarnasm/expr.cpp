@@ -75,7 +75,7 @@ uint32_t identifier_name_space(int code) {
 bool expr_formal_value(const char* name, AsmExprValue& v) {
     if (!g_state.macro_expanding) return false;
     const MacroFormal* f = macro_find_formal(name);
-    if (!f) return false;
+    if (!f || (f->flags & MACRO_FORMAL_LOCAL)) return false;
     v = AsmExprValue{};
     v.cls = CLASS_ABSOLUTE;
     if (f->kind == MACRO_VALUE_NUMBER) {
@@ -195,7 +195,8 @@ int nameArgument(NameArgument& out, bool plainIdentifierIsName) {
         const char* name = g_token.text();
         out.name_space = code == TOK_LOCAL_IDENT ? NS_LOCAL : NS_ORDINARY;
         if (g_state.macro_expanding) {
-            if (const MacroFormal* f = macro_find_formal(name)) {
+            const MacroFormal* f = macro_find_formal(name);
+            if (f && !(f->flags & MACRO_FORMAL_LOCAL)) {
                 out.text = f->kind == MACRO_VALUE_TEXT ? f->text : "";
                 return 0;
             }

@@ -23,5 +23,10 @@ void listing_add_units(uint32_t location, const uint8_t* data, uint32_t count, u
 // on one line (kept by the section model).
 void listing_capture_begin();
 void listing_capture_end();
+// Page layout set by the directives.
+void listing_new_page();
+void listing_set_page_length(int32_t lines);
+void listing_set_width(int32_t columns);
+void listing_set_tab(int32_t columns);
 
 }  // namespace tarnasm

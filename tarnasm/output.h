@@ -1,13 +1,60 @@
 // The outputs written after an error-free pass 2: the object module, or with
-// -a the HEX image and the symbol file.
+// -a the HEX image and the symbol file. An output file is built in memory
+// and written whole when it is closed, so a failed run never leaves a
+// half-written file behind.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarnasm {
 
+struct AsmSymbol;
+struct AsmSection;
+
 void asm_write_output(const std::string& source_path, const std::string& object_name);
-// Closes whatever output file is open (after a fatal error).
+// Drops every output that is being built (after a fatal error).
 void output_close_all();
+
+// The file of an output: an empty `name` means the source's folder and base
+// name with `extension`; a given name is used unchanged. Fatal 9 when the
+// file cannot be created there.
+std::string asm_output_name(const std::string& source_path, const std::string& name, const char* extension);
+void asm_open_output(const std::string& path);
+void asm_out_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void asm_out_write(const void* bytes, size_t count);
+// Writes the current output file; fatal 10 when that fails.
+void asm_close_output();
+
+// The object module (objwriter.cpp).
+// Pass 1: a new file header with the time stamp of the start of the run.
+// Pass 2 (after the layout): the symbols in the order of the object, each
+// with its symbol-table index, for line numbers and call pairs.
+void object_pass_begin(int pass);
+// The symbol-table entries in object order: the symbol (null for ".file"),
+// the section of a section symbol, and the entry's index.
+struct ObjectSymbol {
+    AsmSymbol* symbol;
+    AsmSection* section;  // for a section symbol
+    int32_t index;
+    uint8_t storage;
+    int16_t section_number;
+    uint32_t value;
+    uint8_t aux_count;
+};
+const std::vector<ObjectSymbol>& object_symbols();
+void asm_prepare_coff();
+void asm_write_coff();
+// The ".file" name of the object (the last .file directive, else the
+// source's name and extension).
+extern std::string g_object_file_name;
+// Set by .file: -g then writes no symbol file.
+extern bool g_file_directive_given;
+
+// The HEX image and the symbol file (hexout.cpp).
+void resolve_relocations();
+void asm_write_hex(const std::string& source_path, const std::string& object_name);
+void asm_write_sym_file(const std::string& source_path);
 
 }  // namespace tarnasm

@@ -412,6 +412,12 @@ bool identifierLookup(int code, const char* name) {
     if (g_state.macro_expanding && !g_scan.no_substitution) {
         if (const MacroFormal* f = macro_find_formal(name)) {
             if (f->kind == MACRO_VALUE_TEXT) return substitute(f->text);
+            // A parameter with a number or no value is read as a value by the
+            // expression; a local name goes on to its macro-local copy.
+            if (!(f->flags & MACRO_FORMAL_LOCAL)) {
+                setPointer(code, name);
+                return false;
+            }
         } else if (code == TOK_LOCAL_IDENT) {
             setPointer(code, name);
             return false;

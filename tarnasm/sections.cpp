@@ -11,6 +11,7 @@
 #include "tarnasm/backend.h"
 #include "tarnasm/directives.h"
 #include "tarnasm/listing.h"
+#include "tarnasm/output.h"
 #include "tarnasm/report.h"
 #include "tarnasm/shared/intern.h"
 #include "tarnasm/shared/pool.h"
@@ -231,6 +232,7 @@ void pass_begin(int pass) {
     g_capture = Capture{};
     if (pass == 1) {
         g_pass = 1;
+        object_pass_begin(1);
         if (!g_chosen_target) g_chosen_target = builtin_target_find("Z89C00");
         if (int e = target_setup(g_chosen_target)) asm_report_error(e);
         create_predefined_sections();
@@ -245,6 +247,7 @@ void pass_begin(int pass) {
     pool_release(POOL_PASS);
     section_layout();
     section_buffers_allocate();
+    object_pass_begin(2);
     g_pass = 2;
     select_backend(g_chosen_target->backend);
     target_pass_notice(g_chosen_target);

@@ -292,6 +292,7 @@ const char* generated_label_name(long number) {
 AsmSymbol* new_generated_label() { return define_label(NS_TEMPORARY, generated_label_name(++g_generatedCounter)); }
 
 long generated_label_counter() { return g_generatedCounter; }
+long next_generated_label_number() { return ++g_generatedCounter; }
 void generated_label_reset() { g_generatedCounter = 0; }
 
 void list_add_unique(AsmSymbol* equate, AsmSymbol* label) {

@@ -170,6 +170,9 @@ AsmSymbol* new_generated_label();
 // The name "$L%06ld" of generated label `number`, interned.
 const char* generated_label_name(long number);
 long generated_label_counter();
+// Raises the generated-label counter and returns its new value (labels of
+// structured assembly, names of repeat blocks).
+long next_generated_label_number();
 void generated_label_reset();
 
 void list_add_unique(AsmSymbol* equate, AsmSymbol* label);

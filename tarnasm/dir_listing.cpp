@@ -1,0 +1,296 @@
+// The listing switches, page layout and message directives, and the two
+// source directives: .include and .end.
+#include <string>
+
+#include "platform/path.h"
+#include "tarnasm/asm.h"
+#include "tarnasm/directives_internal.h"
+#include "tarnasm/driver.h"
+#include "tarnasm/listing.h"
+#include "tarnasm/operands.h"
+#include "tarnasm/report.h"
+#include "tarnasm/scanner.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/search.h"
+#include "tarnasm/state.h"
+#include "tarnasm/streams.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm {
+namespace {
+
+constexpr int ERR_OUT_OF_RANGE = 73;
+constexpr int ERR_INCLUDE_DEPTH = 60;
+constexpr int ERR_RECURSIVE_INCLUDE = 61;
+constexpr int ERR_CANNOT_OPEN = 63;
+
+void setSwitch(uint32_t bit, bool on) {
+    if (on) g_options |= bit;
+    else g_options &= ~bit;
+}
+
+// A positive page-layout operand.
+int positiveOperand(int32_t& n, int32_t low, int32_t high) {
+    next_token();
+    if (int e = get_absolute_int(n)) return e;
+    return (n < low || n > high) ? ERR_OUT_OF_RANGE : 0;
+}
+
+// The text operand of a message directive.
+int messageText(const char*& text) {
+    next_token();
+    return get_string(text);
+}
+
+// The full path of a file for comparing include chains.
+std::string fullPath(const std::string& name) {
+    return platform::path::normalize(platform::path::absolute(platform::path::toNative(name)));
+}
+
+// An existing file of the name, found without regard to case when needed.
+bool findFile(const std::string& name, std::string& found) {
+    std::string native = platform::path::toNative(name);
+    if (platform::path::isRegularFile(native)) {
+        found = native;
+        return true;
+    }
+    if (auto other = platform::path::findFileNoCase(native); other && platform::path::isRegularFile(*other)) {
+        found = *other;
+        return true;
+    }
+    return false;
+}
+
+// Looks an include file up: the name as given; for a name without drive and
+// folder the folder of the including source; then each include path.
+bool searchInclude(const std::string& name, std::string& found) {
+    if (findFile(name, found)) return true;
+    bool bare = platform::path::lastSeparator(name) == std::string::npos;
+    if (bare) {
+        std::string dir = platform::path::directoryWithSeparator(g_streams[g_include_depth].path);
+        if (!dir.empty() && findFile(dir + name, found)) return true;
+    }
+    for (IncludePath* p = g_include_paths; p; p = p->next) {
+        if (findFile(std::string(p->path) + name, found)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int dir_comment(const StatementLabel&, DirectiveEntry*) {
+    next_token_in_mode(SCAN_COMMENT);
+    if (g_token.code == TOK_COMMENT_OPEN) {
+        // The comment continues on the following lines: pass 1's scanner
+        // skips them, pass 2 replays what pass 1 recorded.
+        if (g_pass != 2) scanner_open_block_comment(scanner_comment_delimiter());
+        g_token.code = TOK_EOL;
+    }
+    return 0;
+}
+
+// .list/.nolist, .clist/.fclist/.fcnolist, .mlist/.mnolist/maclist.
+int dir_listing_switch(const StatementLabel&, DirectiveEntry* entry) {
+    int32_t on = 1;
+    switch (entry->id) {
+    case 79: case 41: case 77:
+        on = 0;
+        next_token();
+        break;
+    case 40: case 75:
+        next_token();
+        break;
+    default:
+        if (int e = parse_on_off(on)) return e;
+        break;
+    }
+    uint32_t bit = OPT_LIST_ON;
+    if (entry->id == 17 || entry->id == 40 || entry->id == 41) bit = OPT_LIST_LOGIC;
+    if (entry->id == 70 || entry->id == 75 || entry->id == 77) bit = OPT_LIST_MACRO;
+    setSwitch(bit, on != 0);
+    return 0;
+}
+
+int dir_print(const StatementLabel&, DirectiveEntry*) {
+    // Each keyword sets (value > 0) or clears (value < 0) one switch.
+    static constexpr KeywordRow kKeywords[] = {
+        {"data", 20},     {"logic", 23},     {"macro", 22},    {"mdata", 21},    {"mlogic", 24},
+        {"mstruct", 26},  {"nodata", -20},   {"nologic", -23}, {"nomacro", -22}, {"nomdata", -21},
+        {"nomlogic", -24}, {"nomstruct", -26}, {"nostruct", -25}, {"off", -19},   {"on", 19},
+        {"struct", 25},
+    };
+    for (;;) {
+        bool saved = g_scan.no_lookup;
+        g_scan.no_lookup = true;
+        next_token();
+        g_scan.no_lookup = saved;
+        if (g_token.code != TOK_IDENT) return ERR_INVALID_OPERAND;
+        const KeywordRow* row = keyword_search(g_token.text(), kKeywords, std::size(kKeywords));
+        if (!row) return ERR_INVALID_OPERAND;
+        next_token();
+        int bit = row->value < 0 ? -row->value : row->value;
+        setSwitch(1u << bit, row->value > 0);
+        if (g_token.code != TOK_COMMA) return 0;
+    }
+}
+
+int dir_page(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    if (g_token.code == TOK_EOL) {
+        listing_new_page();
+        return 0;
+    }
+    int32_t n = 0;
+    if (int e = get_absolute_int(n)) return e;
+    if (n < 1) return ERR_OUT_OF_RANGE;
+    listing_set_page_length(n);
+    return 0;
+}
+
+int dir_length(const StatementLabel&, DirectiveEntry*) {
+    int32_t n = 0;
+    if (int e = positiveOperand(n, 1, INT32_MAX)) return e;
+    listing_set_page_length(n);
+    return 0;
+}
+
+int dir_width(const StatementLabel&, DirectiveEntry*) {
+    int32_t n = 0;
+    if (int e = positiveOperand(n, 1, INT32_MAX)) return e;
+    listing_set_width(n);
+    return 0;
+}
+
+int dir_tab(const StatementLabel&, DirectiveEntry*) {
+    int32_t n = 0;
+    if (int e = positiveOperand(n, 1, 32)) return e;
+    listing_set_tab(n);
+    return 0;
+}
+
+// .title "text" and .subttl "text".
+int dir_title(const StatementLabel&, DirectiveEntry* entry) {
+    next_token();
+    if (g_token.code != TOK_STRING) return ERR_INVALID_OPERAND;
+    std::string text = std::string(g_token.text()).substr(0, 100);
+    next_token();
+    if (entry->id == 112) g_names.title = text;
+    else g_names.subtitle = text;
+    return 0;
+}
+
+int dir_emsg(const StatementLabel&, DirectiveEntry*) {
+    const char* text = nullptr;
+    if (int e = messageText(text)) return e;
+    asm_report_error(ERR_TEXT, text);
+    return -1;
+}
+
+int dir_wmsg(const StatementLabel&, DirectiveEntry*) {
+    const char* text = nullptr;
+    if (int e = messageText(text)) return e;
+    asm_report_warning(WARN_TEXT, text);
+    return 0;
+}
+
+int dir_exit(const StatementLabel&, DirectiveEntry*) {
+    const char* text = nullptr;
+    if (int e = messageText(text)) return e;
+    if (g_pass == 2) asm_report_fatal(FATAL_TEXT, text);
+    return 0;
+}
+
+// .mmsg string: a note on the listing line; .mmsg value, string (the value
+// may be left out): error 1 with the text.
+int dir_mmsg(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    const char* text = nullptr;
+    if (g_token.code != TOK_COMMA) {
+        AsmExprValue v;
+        if (asm_expr_evaluate(v)) return -1;
+        if (g_token.code != TOK_COMMA) {
+            if (v.cls != CLASS_ABSOLUTE || v.type != TYPE_STRING) return 111;
+            if (g_pass == 2) listing_add_text(v.value.text ? v.value.text : "");
+            return 0;
+        }
+    }
+    if (int e = messageText(text)) return e;
+    asm_report_error(ERR_TEXT, text);
+    return -1;
+}
+
+int dir_include(const StatementLabel&, DirectiveEntry*) {
+    // File names keep their backslashes: a path is no place for escapes.
+    g_scan.no_escapes = true;
+    const char* name = nullptr;
+    if (opt(OPT_COMPAT)) {
+        if (int e = get_string_or_symbol(name)) return e;
+    } else {
+        next_token();
+        if (g_token.code != TOK_STRING) return ERR_INVALID_OPERAND;
+        name = g_token.text();
+        next_token();
+    }
+    g_scan.no_escapes = false;
+    if (g_include_depth + 1 >= kMaxStreams) return ERR_INCLUDE_DEPTH;
+    std::string found;
+    if (!searchInclude(name, found)) {
+        asm_report_error(ERR_CANNOT_OPEN, name);
+        return -1;
+    }
+    std::string full = fullPath(found);
+    for (int i = 0; i <= g_include_depth; ++i) {
+        if (platform::path::equalNoCase(fullPath(g_streams[i].path), full)) {
+            asm_report_error(ERR_RECURSIVE_INCLUDE, name);
+            return -1;
+        }
+    }
+    std::FILE* f = std::fopen(found.c_str(), "r");
+    if (!f) {
+        asm_report_error(ERR_CANNOT_OPEN, name);
+        return -1;
+    }
+    stream_push_include(f, found);
+    return 0;
+}
+
+// .end [entry]: the entry address goes into "$Entry"; the rest of the
+// source is skipped.
+int dir_end(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    int result = 0;
+    AsmExprValue v;
+    bool operand = g_token.code != TOK_EOL;
+    if (operand && asm_expr_evaluate(v)) {
+        result = -1;
+    } else if (operand) {
+        AsmSymbol* entrySymbol = asm_section_find("$Entry", true);
+        AsmSection* entry = entrySymbol ? entrySymbol->section : nullptr;
+        uint32_t address = 0;
+        if (v.cls == CLASS_ABSOLUTE) {
+            if (!is_integer_type(v.type)) result = 110;
+            else if (v.value.u > 0xFFFF) result = ERR_OUT_OF_RANGE;
+            else address = v.value.u;
+        } else if (v.cls == CLASS_ILLEGAL) {
+            result = 110;
+        }
+        if (entry) {
+            AsmSection* saved = g_section;
+            g_section = entry;
+            if (entry->location == entry->start) {
+                if (g_pass == 2 && v.cls >= CLASS_RELOCATABLE && v.cls <= CLASS_NEGATED) {
+                    AsmExprValue field = v;
+                    operand_relocate_plain(field, 16);
+                    address = field.value.u & 0xFFFF;
+                }
+                emit_word(address);
+            }
+            g_section = saved;
+            g_directive_state.entry_given = true;
+        }
+    }
+    if (g_pass != 2) scanner_open_block_comment(-1);
+    return result;
+}
+
+}  // namespace tarnasm

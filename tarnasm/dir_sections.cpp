@@ -1,0 +1,526 @@
+// The directives that choose the processor, define and switch sections and
+// move the location counter.
+#include <string>
+
+#include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
+#include "tarnasm/directives_internal.h"
+#include "tarnasm/listing.h"
+#include "tarnasm/operands.h"
+#include "tarnasm/report.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/shared/search.h"
+#include "tarnasm/shared/tcoff.h"
+#include "tarnasm/state.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm {
+namespace {
+
+constexpr int ERR_OUT_OF_RANGE = 73;
+constexpr int ERR_NOT_SECTION = 117;
+constexpr int ERR_POWER_OF_TWO = 131;
+constexpr int ERR_LOCAL_PUBLIC = 22;
+
+bool isPlainName(int code) { return code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_IDENT_PUBLIC; }
+
+// Takes the next token with symbol lookup off.
+void nextRaw() {
+    bool saved = g_scan.no_lookup;
+    g_scan.no_lookup = true;
+    next_token();
+    g_scan.no_lookup = saved;
+}
+
+// The name after the directive, with an optional "=" before it (.cpu,
+// .target): the next token must be a name.
+const char* nameAfterOptionalEquals() {
+    nextRaw();
+    if (g_token.code == TOK_EQ) nextRaw();
+    return isPlainName(g_token.code) ? g_token.text() : nullptr;
+}
+
+bool isPowerOfTwo(int32_t n) { return n >= 1 && (uint32_t(n) & uint32_t(n - 1)) == 0; }
+
+uint32_t log2Exact(uint32_t n) {
+    uint32_t e = 0;
+    while ((uint32_t(1) << (e + 1)) <= n && e < 31) ++e;
+    return e;
+}
+
+AsmSection* sectionOf(const AsmSymbol* s) { return (s && s->kind == SYMKIND_SECTION) ? s->section : nullptr; }
+
+// Makes `section` current for a moment and goes back when the object ends.
+class SectionVisit {
+public:
+    explicit SectionVisit(AsmSection* s) : saved_(g_section) { section_make_current(s); }
+    ~SectionVisit() { section_make_current(saved_); }
+    SectionVisit(const SectionVisit&) = delete;
+    SectionVisit& operator=(const SectionVisit&) = delete;
+
+private:
+    AsmSection* saved_;
+};
+
+// Reserves `size` units at the current location of the current section for
+// a block of uninitialised data: a blocked block never crosses a page of
+// 128 units. The names are defined at the block.
+void reserveBlock(int32_t size, int32_t blocking, AsmSymbol* symbol, const StatementLabel& label) {
+    AsmSection* s = g_section;
+    if (!s) return;
+    if (blocking && size > 0) {
+        s->flags |= SECFLAG_ALIGNED;
+        if (s->location / 128 != (s->location + uint32_t(size) - 1) / 128) location_align(128);
+    }
+    if (symbol) {
+        define_label(NS_ORDINARY, symbol->name);
+    }
+    if (label.name) define_label(label.name_space, label.name);
+    listing_set_location(s->location);
+    if (size > 0) location_advance(uint32_t(size));
+}
+
+// ", size [, blocking]" after a section or symbol operand.
+int sizeAndBlocking(int32_t& size, int32_t& blocking) {
+    if (int e = expect_comma()) return e;
+    if (int e = get_absolute_int(size)) return e;
+    blocking = 0;
+    if (g_token.code == TOK_COMMA) {
+        next_token();
+        if (int e = get_absolute_int(blocking)) return e;
+    }
+    if (size < 0) {
+        asm_report_error(ERR_OUT_OF_RANGE);
+        size = 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool data_low_byte_first() {
+    if (!g_installed_target) return false;
+    return target_kind_info(g_installed_target->kind).low_byte_first;
+}
+
+uint16_t current_unit_width() { return g_section && g_section->unit_width ? g_section->unit_width : 1; }
+
+int dir_cpu(const StatementLabel&, DirectiveEntry*) {
+    const char* name = nameAfterOptionalEquals();
+    if (!name) return ERR_INVALID_OPERAND;
+    next_token();
+    TargetEntry* row = target_find(name);
+    if (!row) {
+        asm_report_error(64, name);
+        return -1;
+    }
+    return target_setup(row);
+}
+
+int dir_target(const StatementLabel&, DirectiveEntry*) {
+    const char* name = nameAfterOptionalEquals();
+    if (!name) return ERR_INVALID_OPERAND;
+    next_token();
+    int type = target_mode_find(name);
+    if (!type) {
+        asm_report_error(65, name);
+        return -1;
+    }
+    select_backend(type);
+    return 0;
+}
+
+int dir_text_data(const StatementLabel&, DirectiveEntry* entry) {
+    next_token();
+    const char* name = entry->id == DIR_TEXT ? g_text_section_name : ".data";
+    AsmSection* s = sectionOf(asm_section_find(name, true));
+    if (!s) asm_internal_error("tarnasminst", __LINE__);
+    section_make_current(s);
+    return 0;
+}
+
+int dir_sect(const StatementLabel&, DirectiveEntry*) {
+    AsmSymbol* sym = nullptr;
+    if (int e = parse_section_operand(sym)) return e;
+    next_token();
+    AsmSection* s = sectionOf(sym);
+    if (!s) {
+        asm_report_error(ERR_NOT_SECTION, sym->name);
+        return -1;
+    }
+    s->flags |= SECFLAG_USED;
+    section_make_current(s);
+    return 0;
+}
+
+int dir_section(const StatementLabel&, DirectiveEntry*) {
+    nextRaw();
+    const char* name = nullptr;
+    if (isPlainName(g_token.code) || g_token.code == TOK_STRING) name = g_token.text();
+    if (!name || !*name) return ERR_INVALID_OPERAND;
+    next_token();
+    AsmSymbol* sym = asm_section_find(name, false);
+    if (!sym) sym = asm_symbol_reference(NS_ORDINARY, intern_name(name));
+    AsmSection* s = sectionOf(sym);
+    if (!s) {
+        asm_report_error(ERR_NOT_SECTION, sym->name);
+        return -1;
+    }
+    if (!symbol_defined_this_pass(sym)) {
+        asm_report_error(ERR_FORWARD, sym->name);
+        return -1;
+    }
+    s->flags |= SECFLAG_USED;
+    section_make_current(s);
+    return 0;
+}
+
+int dir_asect(const StatementLabel&, DirectiveEntry*) {
+    AsmSymbol* sym = nullptr;
+    if (int e = parse_section_operand(sym)) return e;
+    next_token();
+    AsmSection* s = sectionOf(sym);
+    if (!s) {
+        asm_report_error(ERR_NOT_SECTION, sym->name);
+        return -1;
+    }
+    if (int e = expect_comma()) return e;
+    int32_t address = 0;
+    if (int e = get_absolute_int(address)) return e;
+    section_make_current(s);
+    s->kind = SECTION_ABSOLUTE;
+    s->start = uint32_t(address);
+    location_org_absolute(uint32_t(address));
+    return 0;
+}
+
+int dir_define(const StatementLabel&, DirectiveEntry*) {
+    nextRaw();
+    if (g_token.code == TOK_LOCAL_IDENT) {
+        asm_report_error(ERR_LOCAL_PUBLIC, g_token.text());
+        skip_to_statement_end();
+        return -1;
+    }
+    if (g_token.code != TOK_IDENT && g_token.code != TOK_STRING) return ERR_INVALID_OPERAND;
+    const char* name = g_token.text();
+    next_token();
+    // Defaults by the back-end in force.
+    int32_t type = g_processor.type;
+    uint8_t space = 8;
+    uint16_t width = 1;
+    int32_t backend = type;
+    switch (type) {
+    case BACKEND_Z8PLUS: case BACKEND_Z180: case BACKEND_Z380: case BACKEND_Z382: break;
+    case BACKEND_Z89C00: case BACKEND_Z89C25: case BACKEND_Z89C50: space = 1, width = 2; break;
+    case BACKEND_ZCEP: space = 1, width = 4; break;
+    default: backend = BACKEND_Z8; break;
+    }
+    bool aligned = false, absolute = false;
+    uint32_t exponent = 0, origin = 0;
+    static constexpr KeywordRow kKeywords[] = {{"align", 0}, {"org", 1}, {"space", 2}};
+    while (g_token.code == TOK_COMMA) {
+        nextRaw();
+        const KeywordRow* key = isPlainName(g_token.code) ? keyword_search(g_token.text(), kKeywords, 3) : nullptr;
+        if (!key) return ERR_INVALID_OPERAND;
+        next_token();
+        if (g_token.code != TOK_EQ) return 100;
+        if (key->value == 2) {
+            nextRaw();
+            const SpaceEntry* row = isPlainName(g_token.code) ? processor_space_find(g_token.text()) : nullptr;
+            if (!row) return ERR_INVALID_OPERAND;
+            next_token();
+            space = uint8_t(row->code);
+            width = row->unit_width;
+            backend = row->backend;
+            continue;
+        }
+        next_token();
+        int32_t n = 0;
+        if (int e = get_absolute_int(n)) return e;
+        if (key->value == 0) {
+            if (!isPowerOfTwo(n)) return ERR_POWER_OF_TWO;
+            aligned = true;
+            exponent = log2Exact(uint32_t(n));
+        } else {
+            absolute = true;
+            origin = uint32_t(n);
+        }
+    }
+    AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name(name));
+    if (g_pass == 2) {
+        if (sym->flags & SYM_DEFINED2) {
+            asm_report_error(ERR_LABEL_DEFINED, sym->name);
+            return -1;
+        }
+        sym->flags |= SYM_DEFINED2;
+        return 0;
+    }
+    if (sym->flags & SYM_DEFINED1) return 0;
+    sym->flags |= SYM_DEFINED1;
+    sym->cls = CLASS_EXTERNAL;
+    sym->type = TYPE_INT;
+    sym->value.raw = 0;
+    AsmSection* s = section_create(space, absolute ? SECTION_ABSOLUTE : SECTION_RELOCATABLE, sym, origin, exponent);
+    s->unit_width = width;
+    s->backend = backend;
+    if (aligned) s->flags |= SECFLAG_ALIGNED;
+    return 0;
+}
+
+int dir_usect(const StatementLabel& label, DirectiveEntry*) {
+    if (!label.name) {
+        skip_to_statement_end();
+        return ERR_LABEL_REQUIRED;
+    }
+    AsmSymbol* sym = nullptr;
+    if (int e = parse_section_operand(sym)) return e;
+    next_token();
+    AsmSection* s = sectionOf(sym);
+    if (!s) {
+        asm_report_error(ERR_NOT_SECTION, sym->name);
+        return -1;
+    }
+    int32_t size = 0, blocking = 0;
+    if (int e = sizeAndBlocking(size, blocking)) return e;
+    SectionVisit visit(s);
+    reserveBlock(size, blocking, nullptr, label);
+    return 0;
+}
+
+int dir_bss(const StatementLabel& label, DirectiveEntry*) {
+    nextRaw();
+    if (g_token.code == TOK_LOCAL_IDENT) {
+        asm_report_error(ERR_LOCAL_PUBLIC, g_token.text());
+        skip_to_statement_end();
+        return -1;
+    }
+    if (g_token.code != TOK_IDENT) return ERR_INVALID_OPERAND;
+    AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, g_token.text());
+    next_token();
+    int32_t size = 0, blocking = 0;
+    if (int e = sizeAndBlocking(size, blocking)) return e;
+    AsmSection* s = sectionOf(asm_section_find(".bss", true));
+    if (!s) asm_internal_error("tarnasminst", __LINE__);
+    SectionVisit visit(s);
+    reserveBlock(size, blocking, sym, label);
+    return 0;
+}
+
+int dir_sblock(const StatementLabel&, DirectiveEntry*) {
+    for (;;) {
+        nextRaw();
+        if (!isPlainName(g_token.code) && g_token.code != TOK_STRING) return ERR_INVALID_OPERAND;
+        const char* name = g_token.text();
+        AsmSection* s = sectionOf(asm_section_find(name, false));
+        next_token();
+        if (!s) {
+            asm_report_error(ERR_NOT_SECTION, name);
+            return -1;
+        }
+        s->flags |= SECFLAG_ALIGNED;
+        if (g_token.code != TOK_COMMA) return 0;
+    }
+}
+
+int dir_mmregs(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    if (g_directive_state.mmregs_done) return 0;
+    g_directive_state.mmregs_done = true;
+    AsmSection* s = sectionOf(asm_section_find(".mmregs", true));
+    if (!s) asm_internal_error("tarnasminst", __LINE__);
+    return 0;
+}
+
+namespace {
+
+// A name operand after a comma (a missing comma is accepted under -P).
+const char* commaName(int& error) {
+    error = 0;
+    if (g_token.code == TOK_COMMA) nextRaw();
+    else if (!opt(OPT_COMPAT)) error = ERR_EXPECTED_COMMA;
+    if (error) return nullptr;
+    if (!isPlainName(g_token.code)) error = ERR_INVALID_OPERAND;
+    return error ? nullptr : g_token.text();
+}
+
+}  // namespace
+
+int dir_frame(const StatementLabel&, DirectiveEntry*) {
+    nextRaw();
+    if (!isPlainName(g_token.code)) return ERR_INVALID_OPERAND;
+    nextRaw();
+    int error = 0;
+    const char* name = commaName(error);
+    if (!name) return error;
+    nextRaw();
+    const char* spaceName = commaName(error);
+    if (!spaceName) return error;
+    const SpaceEntry* space = processor_space_find(spaceName);
+    next_token();
+    if (!space) return ERR_INVALID_OPERAND;
+    AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, name);
+    if (g_pass == 2) {
+        if (sym->flags & SYM_DEFINED2) {
+            asm_report_error(ERR_LABEL_DEFINED, sym->name);
+            return -1;
+        }
+        sym->flags |= SYM_DEFINED2;
+    } else if (!(sym->flags & SYM_DEFINED1)) {
+        sym->flags |= SYM_DEFINED1;
+        sym->cls = CLASS_EXTERNAL;
+        sym->type = TYPE_INT;
+        sym->value.raw = 0;
+        AsmSection* s = section_create(uint8_t(space->code), SECTION_RELOCATABLE, sym, 0, 0);
+        s->flags |= SECFLAG_FRAME;
+        s->unit_width = space->unit_width;
+        s->backend = space->backend;
+    }
+    if (AsmSection* s = sectionOf(sym)) {
+        s->flags |= SECFLAG_USED;
+        section_make_current(s);
+    }
+    return 0;
+}
+
+int dir_fcall(const StatementLabel&, DirectiveEntry*) {
+    nextRaw();
+    if (!isPlainName(g_token.code) && g_token.code != TOK_SYMBOL) return ERR_INVALID_OPERAND;
+    const char* name = g_token.code == TOK_SYMBOL ? g_token.symbol()->name : g_token.text();
+    next_token();
+    if (g_pass != 2) {
+        xref_pair_add(g_section, nullptr);
+        return 0;
+    }
+    AsmSymbol* called = asm_symbol_lookup(NS_ORDINARY, name);
+    for (char inserted : {'0', '1'}) {
+        if (called || !name[0]) break;
+        std::string other = std::string(1, name[0]) + inserted + (name + 1);
+        called = asm_symbol_lookup(NS_ORDINARY, intern_name(other));
+    }
+    if (!called || called->kind == SYMKIND_NEW) {
+        asm_report_error(ERR_UNDEFINED, name);
+        return -1;
+    }
+    xref_pair_add(g_section, called);
+    return 0;
+}
+
+int dir_org(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    int32_t location = 0;
+    if (int e = get_absolute_int(location)) return e;
+    location_org_absolute(uint32_t(location));
+    return 0;
+}
+
+int dir_align(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    if (g_token.code == TOK_EOL) {
+        fill_to_alignment();
+        // The fill only means something when the section starts on a page
+        // too, so the section carries the page alignment.
+        if (g_section) {
+            g_section->flags |= SECFLAG_ALIGNED;
+            if (g_section->align_exponent < 7) g_section->align_exponent = 7;
+        }
+        return 0;
+    }
+    int32_t n = 0;
+    if (int e = get_absolute_int(n)) return e;
+    if (!isPowerOfTwo(n)) return ERR_POWER_OF_TWO;
+    if (n > 1) location_align(uint32_t(n));
+    return 0;
+}
+
+int dir_even(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    if (current_unit_width() == 1) location_align(2);
+    return 0;
+}
+
+int dir_romsize(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    if (g_token.code == TOK_EQ) next_token();
+    int32_t k = 0;
+    if (int e = get_absolute_int(k)) return e;
+    if (k != 4 && k != 8 && k != 16 && k != 32 && k != 64) return ERR_OUT_OF_RANGE;
+    DirectiveState& st = g_directive_state;
+    if (st.vector_pass == g_pass) return 77;
+    if (st.romsize_pass == g_pass && st.romsize_value != k) return 76;
+    st.romsize_pass = g_pass;
+    st.romsize_value = k;
+    const char* name = g_processor.vector_section;
+    if (AsmSection* s = name ? sectionOf(asm_section_find(name, false)) : nullptr) {
+        uint32_t start = uint32_t(k) * 1024 - 4;
+        if (s->location == s->start) s->location = start;
+        if (s->highest == s->start) s->highest = start;
+        s->start = start;
+    }
+    return 0;
+}
+
+int dir_vector(const StatementLabel&, DirectiveEntry*) {
+    nextRaw();
+    if (!isPlainName(g_token.code)) return ERR_INVALID_OPERAND;
+    const VectorEntry* vector = vector_find(g_token.text());
+    next_token();
+    if (int e = expect_equals()) return e;
+    AsmExprValue v;
+    if (asm_expr_evaluate(v)) return -1;
+    int result = vector ? 0 : ERR_INVALID_OPERAND;
+    const char* sectionName = vector && vector->section ? vector->section : g_processor.vector_section;
+    AsmSection* s = sectionName ? sectionOf(asm_section_find(sectionName, true)) : nullptr;
+    if (!s) return ERR_INVALID_OPERAND;
+    g_directive_state.vector_pass = g_pass;
+    if (v.cls == CLASS_ABSOLUTE && is_integer_type(v.type) && v.value.u > 0xFFFF) {
+        asm_report_error(ERR_OUT_OF_RANGE);
+    } else if (v.cls == CLASS_ABSOLUTE && !is_integer_type(v.type)) {
+        result = ERR_INVALID_OPERAND;
+    }
+    SectionVisit visit(s);
+    location_org_absolute(s->start + (vector ? vector->slot : 0));
+    uint16_t magic = target_kind_info(g_installed_target ? g_installed_target->kind : KIND_Z8).magic;
+    enum { Plain, Jump, Relative } form = Plain;
+    if (magic == TCOFF_MAGIC_Z89C50) form = Jump;
+    if ((magic == TCOFF_MAGIC_Z8 || magic == TCOFF_MAGIC_Z8DSP || magic == TCOFF_MAGIC_Z8_Z89C00) && s->start == 12) form = Jump;
+    if (magic == TCOFF_MAGIC_Z8PLUS && s->start == 32) form = Jump;
+    if (magic == TCOFF_MAGIC_Z8PLUS && s->start == 0) form = Relative;
+    bool bytes = s->unit_width == 1;
+    if (form == Relative) {
+        int32_t distance = v.value.i - int32_t(s->location + 2);
+        if (v.cls != CLASS_ABSOLUTE || distance < -128 || distance > 127) {
+            result = ERR_INVALID_OPERAND;
+            distance = 0;
+        }
+        emit_byte(0x8B);
+        emit_byte(uint32_t(distance) & 0xFF);
+        return result;
+    }
+    if (form == Jump) {
+        if (bytes) emit_byte(0x8D);
+        else emit_word(0xB180);
+    }
+    uint32_t address = v.value.u;
+    if (g_pass == 2 && v.cls != CLASS_ABSOLUTE && v.cls != CLASS_UNDEFINED) {
+        if (bytes) {
+            // The address is written high byte first whatever the data order:
+            // the relocation covers both bytes as one field.
+            AsmExprValue copy = v;
+            operand_relocate_plain(copy, 16);
+            address = copy.value.u;
+        } else {
+            operand_relocate_plain(v, 16);
+            address = v.value.u;
+        }
+    }
+    if (bytes) {
+        emit_byte((address >> 8) & 0xFF);
+        emit_byte(address & 0xFF);
+    } else {
+        emit_word(address & 0xFFFF);
+    }
+    return result;
+}
+
+}  // namespace tarnasm

@@ -1,0 +1,222 @@
+// The symbol directives: substitution symbols, public and external names,
+// the all-labels-public switch and local-label blocks. The equates live in
+// equates.cpp.
+#include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
+#include "tarnasm/directives_internal.h"
+#include "tarnasm/macro.h"
+#include "tarnasm/operands.h"
+#include "tarnasm/report.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/state.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm {
+namespace {
+
+constexpr int ERR_ALREADY_EXTERNAL = 21;
+constexpr int ERR_LOCAL_PUBLIC = 22;
+
+// Takes the next token with symbol lookup and parameter substitution off.
+void nextName() {
+    ScanFlags saved = g_scan;
+    g_scan.no_lookup = true;
+    g_scan.no_substitution = true;
+    next_token();
+    g_scan.no_lookup = saved.no_lookup;
+    g_scan.no_substitution = saved.no_substitution;
+}
+
+// The symbol that a substitution directive defines: a name after a comma.
+// Returns the name, or null with `error` set.
+const char* substitutionName(int& error) {
+    error = 0;
+    if (g_token.code != TOK_COMMA && !opt(OPT_COMPAT)) {
+        error = ERR_EXPECTED_COMMA;
+        return nullptr;
+    }
+    if (g_token.code == TOK_COMMA) nextName();
+    if (g_token.code != TOK_IDENT && g_token.code != TOK_LOCAL_IDENT) {
+        error = ERR_INVALID_OPERAND;
+        return nullptr;
+    }
+    const char* name = g_token.text();
+    next_token();
+    return name;
+}
+
+void defineSubstitution(const char* name, const char* text, bool isText, int32_t number) {
+    if (macro_set_formal(name, text, isText, number)) return;
+    AsmSymbol* s = asm_symbol_lookup_or_create(NS_ORDINARY, name);
+    s->flags |= (g_pass == 2 ? SYM_DEFINED2 : SYM_DEFINED1) | SYM_SUBSTITUTION;
+    s->cls = CLASS_ABSOLUTE;
+    s->value.raw = 0;
+    if (isText) {
+        s->type = TYPE_STRING;
+        s->value.text = text;
+    } else {
+        s->type = TYPE_INT;
+        s->value.i = number;
+    }
+    if (opt(OPT_XREF)) xref_add(s, XREF_DEFINITION);
+}
+
+// A list of names after the directive, each handed to `each` with its
+// token; stops at the end of the statement.
+template <class Each>
+int forEachName(Each each) {
+    for (;;) {
+        next_token();
+        if (int e = each()) return e;
+        if (g_token.code == TOK_COMMA) continue;
+        if (opt(OPT_COMPAT) && g_token.code != TOK_EOL && g_token.code != TOK_END) {
+            push_back_token(TOK_COMMA);
+            continue;
+        }
+        return 0;
+    }
+}
+
+// The symbol named by the current token of a public-name list, or null.
+AsmSymbol* listedSymbol(bool& isRegister, const char*& registerName) {
+    isRegister = false;
+    if (g_token.code == TOK_SYMBOL) return g_token.symbol();
+    if (g_token.code == TOK_IDENT || g_token.code == TOK_IDENT_PUBLIC || g_token.code == TOK_LOCAL_IDENT) {
+        return asm_symbol_reference(g_token.code == TOK_LOCAL_IDENT ? NS_LOCAL : NS_ORDINARY, g_token.text());
+    }
+    if (g_token.code == TOK_REGISTER || g_token.code == TOK_CONDITION) {
+        isRegister = true;
+        registerName = g_token.code == TOK_REGISTER ? static_cast<const RegisterEntry*>(g_token.ptr)->name
+                                                    : static_cast<const ConditionEntry*>(g_token.ptr)->name;
+    }
+    return nullptr;
+}
+
+void makePublic(AsmSymbol* s) {
+    if (g_pass == 2) return;
+    if (s->kind == SYMKIND_EXTERNAL && s->cls == CLASS_EXTERNAL) return;
+    if (s->kind == SYMKIND_SECTION) return;
+    s->kind = SYMKIND_PUBLIC;
+    s->storage = STORAGE_EXTERNAL;
+}
+
+}  // namespace
+
+int dir_asg(const StatementLabel&, DirectiveEntry*) {
+    const char* text = nullptr;
+    if (int e = get_string_or_symbol(text)) return e;
+    int error = 0;
+    const char* name = substitutionName(error);
+    if (!name) return error;
+    defineSubstitution(name, text, true, 0);
+    return 0;
+}
+
+int dir_eval(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    int32_t value = 0;
+    if (int e = get_absolute_int(value)) return e;
+    int error = 0;
+    const char* name = substitutionName(error);
+    if (!name) return error;
+    defineSubstitution(name, nullptr, false, value);
+    return 0;
+}
+
+int dir_global(const StatementLabel&, DirectiveEntry*) {
+    return forEachName([] {
+        bool isRegister = false;
+        const char* registerName = nullptr;
+        AsmSymbol* s = listedSymbol(isRegister, registerName);
+        if (isRegister) {
+            asm_report_error(ERR_ILLEGAL_SYMBOL, registerName);
+            next_token();
+            return 0;
+        }
+        if (!s) return int(ERR_INVALID_OPERAND);
+        next_token();
+        if (g_pass == 2 && s->type == TYPE_REGISTER) asm_report_error(ERR_ILLEGAL_SYMBOL, s->name);
+        makePublic(s);
+        return 0;
+    });
+}
+
+int dir_def(const StatementLabel&, DirectiveEntry*) {
+    return forEachName([] {
+        bool isRegister = false;
+        const char* registerName = nullptr;
+        AsmSymbol* s = listedSymbol(isRegister, registerName);
+        if (isRegister) {
+            asm_report_error(ERR_ILLEGAL_SYMBOL, registerName);
+            next_token();
+            return 0;
+        }
+        if (!s) return int(ERR_INVALID_OPERAND);
+        next_token();
+        if (g_pass == 2) {
+            if (s->kind == SYMKIND_EXTERNAL && s->cls == CLASS_EXTERNAL) {
+                asm_report_error(ERR_ALREADY_EXTERNAL, s->name);
+            } else if (!(s->flags & SYM_DEFINED1) || s->cls == CLASS_UNDEFINED) {
+                asm_report_error(ERR_UNDEFINED, s->name);
+            } else if (s->kind != SYMKIND_PUBLIC || s->type == TYPE_REGISTER || (s->flags & SYM_SUBSTITUTION)) {
+                asm_report_error(ERR_ILLEGAL_SYMBOL, s->name);
+            }
+        }
+        makePublic(s);
+        return 0;
+    });
+}
+
+int dir_extern(const StatementLabel&, DirectiveEntry*) {
+    nextName();
+    for (;;) {
+        if (g_token.code == TOK_LOCAL_IDENT) {
+            asm_report_error(ERR_LOCAL_PUBLIC, g_token.text());
+            skip_to_statement_end();
+            return -1;
+        }
+        if (g_token.code != TOK_IDENT) return ERR_INVALID_OPERAND;
+        AsmSymbol* s = asm_symbol_reference(NS_ORDINARY, g_token.text());
+        nextName();
+        if (g_token.code == TOK_COLON) {
+            nextName();
+            const SpaceEntry* space = g_token.code == TOK_IDENT ? processor_space_find(g_token.text()) : nullptr;
+            if (!space) return ERR_INVALID_OPERAND;
+            nextName();
+        }
+        bool definedHere = s->cls != CLASS_UNDEFINED && s->cls != CLASS_EXTERNAL;
+        if (g_pass == 2) {
+            if (definedHere || s->kind == SYMKIND_SECTION) asm_report_error(ERR_LABEL_DEFINED, s->name);
+            s->flags |= SYM_DEFINED2;
+        } else if (!definedHere && !(s->flags & SYM_DEFINED1)) {
+            s->flags |= SYM_DEFINED1;
+            s->cls = CLASS_EXTERNAL;
+            s->type = TYPE_INT;
+            s->kind = SYMKIND_EXTERNAL;
+            s->storage = STORAGE_EXTERNAL;
+            s->value.raw = 0;
+        }
+        if (g_token.code == TOK_COMMA) {
+            nextName();
+            continue;
+        }
+        if (opt(OPT_COMPAT) && (g_token.code == TOK_IDENT || g_token.code == TOK_LOCAL_IDENT)) continue;
+        return 0;
+    }
+}
+
+int dir_globals(const StatementLabel&, DirectiveEntry*) {
+    int32_t on = 1;
+    if (int e = parse_on_off(on)) return e;
+    g_all_labels_public = on != 0;
+    return 0;
+}
+
+int dir_newblock(const StatementLabel&, DirectiveEntry*) {
+    next_token();
+    scope_leave();
+    scope_enter();
+    return 0;
+}
+
+}  // namespace tarnasm

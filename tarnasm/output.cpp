@@ -1,0 +1,85 @@
+// The output driver and the one way of writing an output file: built in
+// memory, written whole (into a new file renamed over the old one) when it
+// is closed.
+#include "tarnasm/output.h"
+
+#include <cstdarg>
+#include <unistd.h>
+
+#include "platform/path.h"
+#include "platform/text.h"
+#include "tarnasm/asm.h"
+#include "tarnasm/report.h"
+
+namespace tarnasm {
+namespace {
+
+constexpr int FATAL_OPEN_OBJECT = 9;
+constexpr int FATAL_WRITE_OBJECT = 10;
+
+struct OutputFile {
+    bool open = false;
+    std::string path;
+    std::string bytes;
+};
+OutputFile g_out;
+
+}  // namespace
+
+std::string asm_output_name(const std::string& source, const std::string& name, const char* extension) {
+    if (!name.empty()) return name;
+    return platform::path::changeExtension(source, extension);
+}
+
+void asm_open_output(const std::string& path) {
+    std::string native = platform::path::toNative(path);
+    std::string folder = platform::path::directory(native);
+    const std::string dir = folder.empty() ? std::string(".") : folder;
+    // The file is made in its folder when it is closed; a folder that takes
+    // no new file, or a folder in its place, fails here already.
+    if (native.empty() || platform::path::isDirectory(native) || !platform::path::isDirectory(dir) ||
+        ::access(dir.c_str(), W_OK | X_OK) != 0) {
+        asm_report_fatal(FATAL_OPEN_OBJECT, path.c_str());
+    }
+    g_out = OutputFile{};
+    g_out.open = true;
+    g_out.path = native;
+}
+
+void asm_out_printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = format_string_v(format, args);
+    va_end(args);
+    asm_out_write(text.data(), text.size());
+}
+
+void asm_out_write(const void* bytes, size_t count) {
+    if (!g_out.open) asm_report_fatal(FATAL_WRITE_OBJECT);
+    g_out.bytes.append(static_cast<const char*>(bytes), count);
+}
+
+void asm_close_output() {
+    if (!g_out.open) return;
+    OutputFile out = std::move(g_out);
+    g_out = OutputFile{};
+    std::string error;
+    if (!platform::text::writeFileAtomic(out.path, out.bytes, error)) asm_report_fatal(FATAL_WRITE_OBJECT);
+}
+
+void output_close_all() { g_out = OutputFile{}; }
+
+void asm_write_output(const std::string& source, const std::string& objectName) {
+    asm_prepare_coff();
+    if (opt(OPT_ABSOLUTE)) {
+        resolve_relocations();
+        asm_write_hex(source, objectName);
+        if (opt(OPT_DEBUG) && !g_file_directive_given) asm_write_sym_file(source);
+        return;
+    }
+    asm_open_output(asm_output_name(source, objectName, ".o"));
+    asm_write_coff();
+    asm_close_output();
+}
+
+}  // namespace tarnasm

@@ -1,0 +1,461 @@
+// Structured assembly: .$if, .$while, .$repeat and their companions turn
+// conditions into compare, branch and label lines in the processor's own
+// syntax (its branch table), which the statement reader then reads as if
+// they were source lines, marked '*' in the listing.
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
+#include "tarnasm/directives_internal.h"
+#include "tarnasm/macro.h"
+#include "tarnasm/operands.h"
+#include "tarnasm/report.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/shared/pool.h"
+#include "tarnasm/shared/search.h"
+#include "tarnasm/state.h"
+#include "tarnasm/tokens.h"
+
+namespace tarnasm {
+namespace {
+
+constexpr int ERR_ELSEIF_UNBALANCED = 39;
+constexpr int ERR_ELSE_UNBALANCED = 40;
+constexpr int ERR_LOOP_CONTROL = 41;
+constexpr int ERR_ENDIF_UNBALANCED = 42;
+constexpr int ERR_WEND_UNBALANCED = 43;
+constexpr int ERR_UNTIL_UNBALANCED = 44;
+constexpr int ERR_ELSEIF_AFTER_ELSE = 50;
+constexpr int ERR_SECOND_ELSE = 52;
+
+enum ConstructKind : uint8_t { CONSTRUCT_IF = 0, CONSTRUCT_REPEAT = 1, CONSTRUCT_WHILE = 2 };
+
+struct StructuredConstruct {
+    StructuredConstruct* outer;
+    uint8_t kind;
+    bool else_seen;
+    long top;       // loop top
+    long next_alt;  // next alternative (false) label
+    long cont;      // continue label
+    long end;       // end (exit) label
+};
+
+enum LineKind : uint8_t { LINE_COMPARE = 0, LINE_BRANCH = 1, LINE_CODE_BRANCH = 2, LINE_LABEL = 3 };
+
+struct GeneratedLine {
+    LineKind kind;
+    const AsmExprNode* relation = nullptr;  // compare
+    int slot = 0;                           // branch: 0 unconditional, 1 to 6 a relation
+    const ConditionEntry* code = nullptr;   // branch on a condition code
+    long label = 0;
+};
+
+StructuredConstruct* g_constructs = nullptr;
+std::deque<std::string> g_pending;
+
+void publish() { g_state.structured_open = g_constructs != nullptr; }
+
+long newLabel() { return next_generated_label_number(); }
+
+const char* branchName(int slot) {
+    const char* const* table = g_processor.branch_table;
+    return table && table[slot] ? table[slot] : "";
+}
+
+// The relation slot of the opposite operator.
+int inverseSlot(int slot) {
+    switch (slot) {
+    case 1: return 2;
+    case 2: return 1;
+    case 3: return 6;
+    case 6: return 3;
+    case 4: return 5;
+    case 5: return 4;
+    default: return 0;
+    }
+}
+
+class Generator {
+public:
+    std::vector<GeneratedLine> lines;
+    int error = 0;
+
+    void label(long l) { lines.push_back({LINE_LABEL, nullptr, 0, nullptr, l}); }
+    void branch(int slot, long l) { lines.push_back({LINE_BRANCH, nullptr, slot, nullptr, l}); }
+
+    // A condition with its true and false labels.
+    void condition(const AsmExprNode* n, long t, long f) {
+        if (!n || error) {
+            error = ERR_SYNTAX;
+            return;
+        }
+        switch (n->op) {
+        case OP_PARENS: condition(n->left, t, f); return;
+        case OP_NOT: condition(n->left, f, t); return;
+        case OP_LAND: {
+            long middle = newLabel();
+            condition(n->left, middle, f);
+            label(middle);
+            condition(n->right, t, f);
+            return;
+        }
+        case OP_LOR: {
+            long middle = newLabel();
+            condition(n->left, t, middle);
+            label(middle);
+            condition(n->right, t, f);
+            return;
+        }
+        case OP_EQ: case OP_NE: case OP_LT: case OP_GT: case OP_LE: case OP_GE: relation(n, t, f); return;
+        case OP_CONSTANT:
+            if (n->value && n->value->type == TYPE_CONDITION) {
+                lines.push_back({LINE_CODE_BRANCH, nullptr, 0, n->value->value.cond, t});
+                branch(0, f);
+                return;
+            }
+            break;
+        default: break;
+        }
+        error = ERR_SYNTAX;
+    }
+
+    // Drops what the branches make superfluous, down the list.
+    void cleanUp() {
+        size_t i = 0;
+        while (i < lines.size()) {
+            GeneratedLine& a = lines[i];
+            bool conditional = (a.kind == LINE_BRANCH && a.slot != 0) || a.kind == LINE_CODE_BRANCH;
+            if (conditional && i + 2 < lines.size()) {
+                const GeneratedLine& b = lines[i + 1];
+                const GeneratedLine& c = lines[i + 2];
+                if (b.kind == LINE_BRANCH && b.slot == 0 && c.kind == LINE_LABEL && c.label == a.label) {
+                    bool folded = false;
+                    if (a.kind == LINE_BRANCH) {
+                        int inverse = inverseSlot(a.slot);
+                        if (inverse && *branchName(inverse)) {
+                            a.slot = inverse;
+                            folded = true;
+                        }
+                    } else if (const ConditionEntry* inverse = a.code->inverse ? condition_find(a.code->inverse) : nullptr) {
+                        a.code = inverse;
+                        folded = true;
+                    }
+                    if (folded) {
+                        a.label = b.label;
+                        lines.erase(lines.begin() + long(i) + 1);
+                        continue;
+                    }
+                }
+            }
+            if (a.kind == LINE_BRANCH && i + 1 < lines.size() && lines[i + 1].kind == LINE_LABEL &&
+                lines[i + 1].label == a.label) {
+                lines.erase(lines.begin() + long(i));
+                if (i > 0) --i;
+                continue;
+            }
+            ++i;
+        }
+    }
+
+private:
+    void relation(const AsmExprNode* n, long t, long f) {
+        int slot = int(n->op);
+        lines.push_back({LINE_COMPARE, n, 0, nullptr, 0});
+        if (*branchName(slot)) {
+            branch(slot, t);
+            branch(0, f);
+        } else if (slot == 4) {
+            branch(1, f);
+            branch(3, f);
+            branch(0, t);
+        } else if (slot == 5) {
+            branch(3, t);
+            branch(1, t);
+            branch(0, f);
+        } else {
+            error = ERR_SYNTAX;
+        }
+    }
+};
+
+// An operand printed back from its tree.
+void printOperand(const AsmExprNode* n, std::string& out) {
+    if (!n) return;
+    char buf[64];
+    switch (n->op) {
+    case OP_CONSTANT: {
+        const AsmExprValue& v = *n->value;
+        switch (v.type) {
+        case TYPE_INT: std::snprintf(buf, sizeof buf, "%d", v.value.i); break;
+        case TYPE_INT6: case TYPE_INT_NOT:
+            if (v.value.u > 10) std::snprintf(buf, sizeof buf, "0%Xh", v.value.u);
+            else std::snprintf(buf, sizeof buf, "%u", v.value.u);
+            break;
+        case TYPE_REGISTER: out += v.value.reg->name; return;
+        case TYPE_CONDITION: out += v.value.cond->name; return;
+        case TYPE_STRING: out += std::string("\"") + (v.value.text ? v.value.text : "") + "\""; return;
+        case TYPE_FLOAT: std::snprintf(buf, sizeof buf, "%g", v.value.d); break;
+        default: std::snprintf(buf, sizeof buf, "%d", v.value.i); break;
+        }
+        out += buf;
+        return;
+    }
+    case OP_SYMBOL: out += n->value && n->value->symbol ? n->value->symbol->name : ""; return;
+    case OP_LOCATION: out += "$"; return;
+    case OP_PARENS:
+        out += "(";
+        printOperand(n->left, out);
+        out += ")";
+        return;
+    case OP_NEGATE: out += "-"; printOperand(n->left, out); return;
+    case OP_PLUS: out += "+"; printOperand(n->left, out); return;
+    case OP_NOT: out += "!"; printOperand(n->left, out); return;
+    case OP_OPERAND_FORM:
+        switch (n->token) {
+        case TOK_COLON:
+            printOperand(n->left, out);
+            out += ":";
+            printOperand(n->right, out);
+            return;
+        case TOK_HASH: out += "#"; break;
+        case TOK_AT: out += "@"; break;
+        case TOK_ATAT: out += "@@"; break;
+        case TOK_PLUS: out += "+"; break;
+        case TOK_MINUS: out += "-"; break;
+        default: break;
+        }
+        printOperand(n->left, out);
+        return;
+    default: break;
+    }
+    const char* symbol = "";
+    switch (n->op) {
+    case OP_EQ: symbol = "="; break;
+    case OP_LT: symbol = "<"; break;
+    case OP_GT: symbol = ">"; break;
+    case OP_ADD: symbol = "+"; break;
+    case OP_SUB: symbol = "-"; break;
+    case OP_MUL: symbol = "*"; break;
+    case OP_DIV: symbol = "/"; break;
+    case OP_LAND: symbol = "&&"; break;
+    default: break;
+    }
+    printOperand(n->left, out);
+    out += symbol;
+    printOperand(n->right, out);
+}
+
+std::string labelText(long l) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "$L%06ld", l);
+    return buf;
+}
+
+// Renders the lines and hands them to the statement reader.
+void emitLines(Generator& g) {
+    g.cleanUp();
+    const char* mnemonic = branchName(0);
+    bool labelFirst = g_installed_target && g_installed_target->kind == KIND_Z89C25;
+    for (const GeneratedLine& l : g.lines) {
+        std::string text;
+        switch (l.kind) {
+        case LINE_COMPARE:
+            text = "\tcp\t";
+            printOperand(l.relation->left, text);
+            text += ",";
+            printOperand(l.relation->right, text);
+            break;
+        case LINE_BRANCH:
+            text = std::string("\t") + mnemonic + "\t";
+            if (l.slot) text += std::string(branchName(l.slot)) + ",";
+            text += labelText(l.label);
+            break;
+        case LINE_CODE_BRANCH:
+            text = std::string("\t") + mnemonic + "\t";
+            if (labelFirst) text += labelText(l.label) + "," + l.code->name;
+            else text += std::string(l.code->name) + "," + labelText(l.label);
+            break;
+        case LINE_LABEL: text = labelText(l.label) + ":"; break;
+        }
+        g_pending.push_back(text);
+    }
+    g_state.structured_generating = !g_pending.empty();
+}
+
+StructuredConstruct* pushConstruct(uint8_t kind) {
+    auto* c = pool_new<StructuredConstruct>(POOL_CONSTRUCT);
+    c->outer = g_constructs;
+    c->kind = kind;
+    g_constructs = c;
+    publish();
+    return c;
+}
+
+void popConstruct() {
+    if (g_constructs) g_constructs = g_constructs->outer;
+    publish();
+}
+
+int readCondition(const AsmExprNode*& tree) {
+    AsmCondition c;
+    if (expr_parse_condition(c)) return -1;
+    tree = c.tree;
+    return 0;
+}
+
+// .$break and .$continue with an optional ".$if condition".
+int loopControl(bool isBreak) {
+    StructuredConstruct* c = g_constructs;
+    if (!c || c->kind == CONSTRUCT_IF) {
+        skip_to_statement_end();
+        return ERR_LOOP_CONTROL;
+    }
+    long target = isBreak ? c->end : c->cont;
+    bool saved = g_scan.no_lookup;
+    g_scan.no_lookup = true;
+    next_token();
+    g_scan.no_lookup = saved;
+    Generator g;
+    if (g_token.code == TOK_EOL) {
+        g.branch(0, target);
+    } else {
+        if (g_token.code != TOK_IDENT || !equal_nocase(g_token.text(), ".$if")) return ERR_SYNTAX;
+        const AsmExprNode* tree = nullptr;
+        if (readCondition(tree)) return -1;
+        long f = newLabel();
+        g.condition(tree, target, f);
+        g.label(f);
+    }
+    if (g.error) return g.error;
+    emitLines(g);
+    return 0;
+}
+
+}  // namespace
+
+void structured_pass_reset() {
+    g_constructs = nullptr;
+    g_pending.clear();
+    g_state.structured_generating = false;
+    publish();
+}
+
+int structured_next_line(char* buf) {
+    if (g_pending.empty()) return -1;
+    std::string text = g_pending.front();
+    g_pending.pop_front();
+    if (text.size() > size_t(kLineMax)) text.resize(kLineMax);
+    text.push_back('\n');
+    std::memcpy(buf, text.c_str(), text.size() + 1);
+    return int(text.size());
+}
+
+int dir_structured(const StatementLabel&, DirectiveEntry* entry) {
+    StructuredConstruct* c = g_constructs;
+    Generator g;
+    const AsmExprNode* tree = nullptr;
+    switch (entry->id) {
+    case 98: {  // .$if
+        // The construct opens even when its condition fails, so that its
+        // .$endif still matches.
+        bool failed = readCondition(tree) != 0;
+        c = pushConstruct(CONSTRUCT_IF);
+        if (failed) return -1;
+        long t = newLabel(), f = newLabel();
+        c->next_alt = c->end = f;
+        g.condition(tree, t, f);
+        g.label(t);
+        break;
+    }
+    case 95: {  // .$elseif
+        if (!c || c->kind != CONSTRUCT_IF) {
+            skip_to_statement_end();
+            return ERR_ELSEIF_UNBALANCED;
+        }
+        if (c->else_seen) {
+            skip_to_statement_end();
+            return ERR_ELSEIF_AFTER_ELSE;
+        }
+        if (readCondition(tree)) return -1;
+        if (c->end == c->next_alt) c->end = newLabel();
+        g.branch(0, c->end);
+        g.label(c->next_alt);
+        long t = newLabel(), f = newLabel();
+        g.condition(tree, t, f);
+        g.label(t);
+        c->next_alt = f;
+        break;
+    }
+    case 94:  // .$else
+        next_token();
+        if (!c) return ERR_ELSE_UNBALANCED;
+        if (c->else_seen) return ERR_SECOND_ELSE;
+        if (c->kind != CONSTRUCT_IF) return ERR_ELSE_UNBALANCED;
+        c->else_seen = true;
+        if (c->end == c->next_alt) c->end = newLabel();
+        g.branch(0, c->end);
+        g.label(c->next_alt);
+        c->next_alt = c->end;
+        break;
+    case 96:  // .$endif
+        next_token();
+        if (!c || c->kind != CONSTRUCT_IF) return ERR_ENDIF_UNBALANCED;
+        g.label(c->end);
+        if (c->next_alt != c->end) g.label(c->next_alt);
+        popConstruct();
+        break;
+    case 107: {  // .$while
+        bool failed = readCondition(tree) != 0;
+        c = pushConstruct(CONSTRUCT_WHILE);
+        if (failed) return -1;
+        c->top = c->cont = newLabel();
+        c->end = newLabel();
+        g.label(c->top);
+        long t = newLabel();
+        g.condition(tree, t, c->end);
+        g.label(t);
+        break;
+    }
+    case 106:  // .$wend
+        next_token();
+        if (!c || c->kind != CONSTRUCT_WHILE) return ERR_WEND_UNBALANCED;
+        g.branch(0, c->top);
+        g.label(c->end);
+        popConstruct();
+        break;
+    case 100:  // .$repeat
+        next_token();
+        c = pushConstruct(CONSTRUCT_REPEAT);
+        c->top = newLabel();
+        c->cont = newLabel();
+        c->end = newLabel();
+        g.label(c->top);
+        break;
+    case 105:  // .$until
+        if (!c || c->kind != CONSTRUCT_REPEAT) {
+            skip_to_statement_end();
+            return ERR_UNTIL_UNBALANCED;
+        }
+        if (readCondition(tree)) {
+            popConstruct();
+            return -1;
+        }
+        g.label(c->cont);
+        g.condition(tree, c->end, c->top);
+        g.label(c->end);
+        popConstruct();
+        break;
+    case 87: return loopControl(true);
+    case 89: return loopControl(false);
+    default: asm_internal_error("tarnasminst", __LINE__);
+    }
+    if (g.error) return g.error;
+    emitLines(g);
+    return 0;
+}
+
+}  // namespace tarnasm
