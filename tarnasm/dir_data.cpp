@@ -114,15 +114,18 @@ int integerItem(IntKind kind, const AsmExprValue& v, int32_t count) {
     }
     bool relocatable = v.cls >= CLASS_RELOCATABLE && v.cls <= CLASS_NEGATED;
     int error = 0;
+    bool zero = false;
     if (v.cls == CLASS_ABSOLUTE && !isIntegerItem(v.type)) {
         error = ERR_INVALID_OPERAND;
     } else if (v.cls == CLASS_ABSOLUTE && !inRange(kind, v.type, v.value.u)) {
+        // Like an instruction's field, the item goes on with a zero value.
         asm_report_error(ERR_OUT_OF_RANGE);
+        zero = true;
     } else if (v.cls == CLASS_ILLEGAL) {
         error = ERR_INVALID_OPERAND;
     }
     for (int32_t r = 0; r < count; ++r) {
-        uint32_t bits = v.cls == CLASS_ABSOLUTE && !error ? v.value.u : 0;
+        uint32_t bits = v.cls == CLASS_ABSOLUTE && !error && !zero ? v.value.u : 0;
         if (relocatable && g_pass == 2) {
             AsmExprValue field = v;
             operand_relocate_plain(field, kFieldBits[kind]);

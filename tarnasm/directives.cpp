@@ -73,8 +73,6 @@ void buildTable() {
     g_tableReady = true;
 }
 
-using Handler = DirectiveHandler;
-Handler g_overrides[117] = {};
 
 // The structure and debugging directives are not built: they read their
 // operands to the end of the statement and report warning 3, so that both
@@ -92,7 +90,6 @@ int blockDirective(const StatementLabel& label, DirectiveEntry* entry) {
 }
 
 Handler handlerFor(int32_t id) {
-    if (Handler h = g_overrides[id]) return h;
     switch (id) {
     case 1: return dir_align;
     case 2: case 3: case 4: case 5: return dir_string;
@@ -191,10 +188,6 @@ DirectiveEntry* directive_find(const char* name) {
         else lo = mid + 1;
     }
     return nullptr;
-}
-
-void directive_override(int32_t id, DirectiveHandler handler) {
-    if (id >= 1 && id <= 116) g_overrides[id] = handler;
 }
 
 void target_disable_directives(const int32_t* ids) {

@@ -60,9 +60,6 @@ DirectiveEntry* directive_find(const char* name);
 void target_disable_directives(const int32_t* ids);
 // A directive's handler: 0, an error number, or -1 when reported.
 using DirectiveHandler = int (*)(const StatementLabel& label, DirectiveEntry* entry);
-// Puts `handler` in place of the directive `id` (null: the built-in one).
-// Tests use it to stand in for directives that are not built yet.
-void directive_override(int32_t id, DirectiveHandler handler);
 // Runs a directive statement.
 void directive_dispatch(const StatementLabel& label, DirectiveEntry* entry);
 // Resets the definition state of the directives at a pass start.

@@ -338,7 +338,12 @@ bool isPlainName(int code) { return code == TOK_IDENT || code == TOK_LOCAL_IDENT
 
 }  // namespace
 
-const MacroFormal* macro_find_formal(const char* name) { return findFormal(g_top, name); }
+const MacroFormal* macro_find_formal(const char* name) {
+    for (MacroExpansion* e = g_top; e; e = e->outer) {
+        if (const MacroFormal* f = findFormal(e, name)) return f;
+    }
+    return nullptr;
+}
 
 bool macro_set_formal(const char* name, const char* text, bool isText, int32_t number) {
     MacroFormal* f = findFormal(g_top, name);

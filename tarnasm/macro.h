@@ -29,8 +29,8 @@ struct MacroFormal {
     int32_t number;    // for MACRO_VALUE_NUMBER
 };
 
-// The formal entry `name` of the innermost open expansion (parameters and
-// local names), or null.
+// The formal entry `name` among the open expansions, the innermost first
+// (parameters and local names), or null.
 const MacroFormal* macro_find_formal(const char* name);
 // Gives the parameter `name` of the innermost expansion a text or a number
 // (.asg, .eval); false when it is no parameter there.

@@ -82,7 +82,10 @@ void assemble_pass() {
         if (g_state.macro_capture) macro_capture_line();
         else if (cond_branch_false()) skip_false_statement();
         else if (g_state.struct_definition) structure_body_statement();
-        else assemble_statement();
+        else {
+            assemble_statement();
+            skip_statement_tokens();
+        }
         if (g_pass == 2 && opt(OPT_LISTING)) {
             if (g_stream && g_stream->type[2] == '*') g_options |= OPT_STATE_GENERATED;
             else g_options &= ~OPT_STATE_GENERATED;

@@ -229,6 +229,7 @@ int target_setup(TargetEntry* row) {
 void pass_begin(int pass) {
     listing_reset();
     generated_label_reset();
+    scope_rewind();
     g_capture = Capture{};
     if (pass == 1) {
         g_pass = 1;

@@ -152,7 +152,6 @@ void asm_symtab_init() {
 void symtab_pass_begin() {
     g_temporaryCounter = 0;
     g_dependentEquates = nullptr;
-    g_blockIndex = 0;
     for (PredefinedSymbol* p = g_predefined; p; p = p->next) {
         AsmSymbol* s = asm_symbol_lookup_or_create(NS_ORDINARY, p->name);
         if (g_pass == 2) {
@@ -178,6 +177,8 @@ void scope_leave() {
 }
 
 int scope_level() { return g_level; }
+
+void scope_rewind() { g_blockIndex = 0; }
 
 AsmSymbol* asm_symbol_lookup(uint32_t nameSpace, const char* name) {
     if (nameSpace == NS_LOCAL) return scopedLookup(name);

@@ -160,6 +160,8 @@ void symtab_pass_begin();
 void scope_enter();
 void scope_leave();
 int scope_level();
+// Pass 2 takes the block tables of pass 1 back from the first one again.
+void scope_rewind();
 
 AsmSymbol* asm_symbol_lookup(uint32_t name_space, const char* name);
 AsmSymbol* asm_symbol_lookup_or_create(uint32_t name_space, const char* name);

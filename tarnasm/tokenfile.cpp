@@ -129,6 +129,22 @@ void next_token() {
     reportErrorToken(g_token);
 }
 
+void skip_statement_tokens() {
+    bool lookup = g_scan.no_lookup, substitution = g_scan.no_substitution;
+    g_scan.no_lookup = true;
+    g_scan.no_substitution = true;
+    while (g_token.code != TOK_EOL && g_token.code != TOK_END) {
+        if (g_scan.pushed) {
+            g_token = g_pushed;
+            g_scan.pushed = false;
+        } else {
+            produce();
+        }
+    }
+    g_scan.no_lookup = lookup;
+    g_scan.no_substitution = substitution;
+}
+
 void push_back_token(int code) {
     g_pushed = g_token;
     g_scan.pushed = true;

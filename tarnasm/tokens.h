@@ -146,6 +146,10 @@ enum ScanMode : int {
 };
 
 void next_token();
+// Reads what is left of the statement without a word about it, so that the
+// next statement starts at the same token in both passes even when an error
+// of one pass left a statement early.
+void skip_statement_tokens();
 void push_back_token(int code);
 void next_token_in_mode(int mode);
 // Pass 1: the class code of the character at the cursor; pass 2: 256.

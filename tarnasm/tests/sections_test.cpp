@@ -1,6 +1,5 @@
 // Sections, runs and emission in both passes, branch relaxation, layout,
-// relocations, line numbers and call pairs. The section directives are
-// stood in for by small handlers over the section interface.
+// relocations, line numbers and call pairs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,79 +22,7 @@
 namespace tarnasm::test {
 namespace {
 
-int orgHandler(const StatementLabel&, DirectiveEntry*) {
-    next_token();
-    int32_t v = 0;
-    if (int e = get_absolute_int(v)) return e;
-    location_org_absolute(uint32_t(v));
-    return 0;
-}
-
-int alignHandler(const StatementLabel&, DirectiveEntry*) {
-    next_token();
-    if (g_token.code == TOK_EOL) {
-        fill_to_alignment();
-        return 0;
-    }
-    int32_t v = 0;
-    if (int e = get_absolute_int(v)) return e;
-    location_align(uint32_t(v));
-    return 0;
-}
-
-// .space bits: the label names the first reserved unit.
-int spaceHandler(const StatementLabel& label, DirectiveEntry*) {
-    next_token();
-    int32_t bits = 0;
-    if (int e = get_absolute_int(bits)) return e;
-    if (label.name) define_label(label.name_space, label.name);
-    uint32_t unitBits = 8u * (g_section ? g_section->unit_width : 1);
-    location_advance((uint32_t(bits) + unitBits - 1) / unitBits);
-    return 0;
-}
-
-int sectHandler(const StatementLabel&, DirectiveEntry*) {
-    AsmSymbol* sym = nullptr;
-    if (int e = parse_section_operand(sym)) return e;
-    next_token();
-    if (sym && sym->section) section_make_current(sym->section);
-    return 0;
-}
-
-int byteHandler(const StatementLabel& label, DirectiveEntry*) {
-    if (label.name) define_label(label.name_space, label.name);
-    do {
-        next_token();
-        AsmExprValue v;
-        if (asm_expr_evaluate(v)) return -1;
-        if (g_pass == 2 && v.cls != CLASS_UNDEFINED) operand_relocate_plain(v, 8);
-        emit_byte(v.value.u & 0xFF);
-    } while (g_token.code == TOK_COMMA);
-    return 0;
-}
-
-int fcallHandler(const StatementLabel&, DirectiveEntry*) {
-    next_token();
-    AsmExprValue v;
-    if (asm_expr_evaluate(v)) return -1;
-    xref_pair_add(g_section, v.symbol);
-    return 0;
-}
-
-class Sections : public ::testing::Test {
-protected:
-    void SetUp() override {
-        directive_override(DIR_ALIGN, alignHandler);
-        directive_override(80, orgHandler);
-        directive_override(99, spaceHandler);
-        directive_override(91, sectHandler);
-        directive_override(DIR_BYTE, byteHandler);
-        directive_override(39, fcallHandler);
-    }
-    void TearDown() override {
-        for (int32_t id : {int32_t(DIR_ALIGN), 80, 99, 91, int32_t(DIR_BYTE), 39}) directive_override(id, nullptr);
-    }
-};
+class Sections : public ::testing::Test {};
 
 std::string nops(int count) {
     std::string s;
@@ -326,14 +253,14 @@ TEST_F(Sections, LineNumbersWithG) {
 
 TEST_F(Sections, CallPairsFillTheXRefSection) {
     // The default target has "$XRef": 8 bytes, 4 units, per pair.
-    AssemblyImage image = assemble_image(" .fcall a##\n .fcall b##\n", {"-P"});
+    AssemblyImage image = assemble_image(" .extern fa, fb\n .fcall fa\n .fcall fb\n", {});
     EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
     const SectionImage* xref = image.section("$XRef");
     ASSERT_NE(xref, nullptr);
     EXPECT_EQ(xref->size, 8u);
     EXPECT_EQ(xref->bytes.size(), 16u);
     // A target without it records nothing.
-    AssemblyImage z180 = assemble_image(" .fcall a##\n", {"-pZ180", "-P"});
+    AssemblyImage z180 = assemble_image(" .extern fa\n .fcall fa\n", {"-pZ180"});
     EXPECT_EQ(z180.section("$XRef"), nullptr);
 }
 

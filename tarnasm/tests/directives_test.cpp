@@ -1,0 +1,245 @@
+// The directives: the units they emit into their sections and the messages
+// they give, case by case.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "tarnasm/shared/intern.h"
+#include "tarnasm/symbols.h"
+
+namespace tarnasm::test {
+namespace {
+
+std::string at(int line, const std::string& text) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "t.asm: line %04d: ", line);
+    return prefix + text;
+}
+
+struct DataCase {
+    const char* name;
+    std::string source;
+    std::vector<std::string> options;
+    std::string section;  // whose bytes are compared
+    std::string bytes;    // its buffer, units low byte first
+    std::vector<std::string> messages;
+};
+
+void check(const DataCase& c) {
+    AssemblyImage image = assemble_image(c.source, c.options);
+    EXPECT_EQ(diagnostics(image.run.output), c.messages) << c.name;
+    const SectionImage* s = image.section(c.section);
+    ASSERT_NE(s, nullptr) << c.name << "\n" << image.run.output;
+    EXPECT_EQ(hex(s->bytes), c.bytes) << c.name;
+}
+
+const std::string E73 = "TARNASM-E0073 Error: Operand out of range";
+
+TEST(DataDirectives, UnitsByDirectiveAndSectionWidth) {
+    const std::vector<std::string> z180{"-pZ180"};
+    const DataCase cases[] = {
+        {"byte range edges", " .byte 255,-128,0\n", z180, ".text", "FF 80 00", {}},
+        {"byte above the range", " .byte 256\n", z180, ".text", "00", {at(1, E73)}},
+        {"byte below the range", " db -129, 1\n", z180, ".text", "7F 01", {at(1, E73)}},
+        {"strings and repeat counts", " .byte \"AB\",[3]7\n", z180, ".text", "41 42 07 07 07", {}},
+        {"word of a string, low byte first", " .word \"AB\"\n", z180, ".text", "41 00 42 00", {}},
+        {"word range", " dw 65535,-32768\n .word 65536\n", z180, ".text", "FF FF 00 80 00 00", {at(2, E73)}},
+        {"trio and long", " .trio 123456h\n .long 12345678h\n", z180, ".text", "56 34 12 78 56 34 12", {}},
+        {"float", " .float 1.5, 2\n", z180, ".text", "00 00 C0 3F 00 00 00 40", {}},
+        {"fixed point", " .fixed 0.5, -1.0\n .lfixed 0.5\n .bfixed 0.5\n", z180, ".text",
+         "00 40 00 80 00 00 00 40 40", {}},
+        {"fixed point out of range", " .fixed 1.0\n", z180, ".text", "00 00",
+         {at(1, "TARNASM-E0083 Error: Fixed-point number '1.000000' is out of range [-1.0,1.0)")}},
+        {"string directives", " .ascii \"AB\"\n .ascic \"AB\"\n .ascil \"AB\"\n .asciz \"AB\",65\n", z180, ".text",
+         "41 42 41 C2 02 41 42 41 42 00 41 00", {}},
+        {"empty string and a byte out of range", " .ascii \"\", 300\n", z180, ".text", "2C",
+         {at(1, "TARNASM-W0007 Warning: Zero-length string in data declaration"),
+          at(1, "TARNASM-W0008 Warning: Operand out of range")}},
+        {"block fill", " .blkb 3,0FFh\n .blkw 1,1234h\n .blkl 1,1\n", z180, ".text", "FF FF FF 34 12 01 00 00 00", {}},
+        {"16-bit section: characters packed high byte first", " .asciz \"AB\"\n .ascii \"ABC\"\n", {}, "code",
+         "42 41 00 00 42 41 00 43", {}},
+        {"16-bit section: one unit per byte and word, two per long", " .byte 1\n .word 2\n .long 10002h\n", {},
+         "code", "01 00 02 00 01 00 02 00", {}},
+        {"a value of another type", " .byte 1.5\n", z180, ".text", "00",
+         {at(1, "TARNASM-E0058 Error: Invalid operand")}},
+    };
+    for (const DataCase& c : cases) check(c);
+}
+
+TEST(DataDirectives, ReservedSpaceAndTheLabelsItNames) {
+    // .space counts bits: 12 bits are one 16-bit unit, 17 bits two.
+    uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
+    auto values = [&] {
+        a = label_value("a");
+        b = label_value("b");
+        c = label_value("c");
+        d = label_value("d");
+        e = label_value("e");
+    };
+    AssemblyImage wide = assemble_image("a .space 12\nb .space 17\nc .bes 32\nd ds 2\ne:\n", {}, values);
+    EXPECT_EQ(diagnostics(wide.run.output), std::vector<std::string>{});
+    EXPECT_EQ(std::vector<uint32_t>({a, b, c, d, e}), std::vector<uint32_t>({0, 1, 4, 5, 7}));
+    AssemblyImage bytes = assemble_image("a .blkw 2\nb .blkl 1\nc ds 3\nd .bes 8\ne:\n", {"-pZ180"}, values);
+    EXPECT_EQ(diagnostics(bytes.run.output), std::vector<std::string>{});
+    EXPECT_EQ(std::vector<uint32_t>({a, b, c, d, e}), std::vector<uint32_t>({0, 4, 8, 11, 12}));
+    AssemblyImage negative = assemble_image(" ds -1\n .blkb -2\n .space -8\n", {"-pZ180"});
+    EXPECT_EQ(diagnostics(negative.run.output), std::vector<std::string>({at(1, E73), at(2, E73), at(3, E73)}));
+}
+
+struct MessageCase {
+    const char* name;
+    std::string source;
+    std::vector<std::string> options;
+    std::vector<std::string> messages;
+};
+
+void checkMessages(const MessageCase& c) {
+    RunResult r = assemble(c.source, c.options);
+    EXPECT_EQ(diagnostics(r.output), c.messages) << c.name << "\n" << r.output;
+}
+
+TEST(Directives, MessagesOfTheirRules) {
+    const std::vector<std::string> z180{"-pZ180"};
+    const MessageCase cases[] = {
+        {"label on .text", "lab .text\n nop\n .byte lab\n", z180,
+         {at(1, "TARNASM-W0005 Warning: Extraneous label discarded"),
+          at(3, "TARNASM-E0012 Error: Symbol 'lab' is not defined")}},
+        {"align by a power of two", " .align 4\n .align 3\n .align 0\n", z180,
+         {at(2, "TARNASM-E0131 Error: Alignment operand must be a power of two"),
+          at(3, "TARNASM-E0131 Error: Alignment operand must be a power of two")}},
+        {"romsize once per pass", " .romsize 16\n .romsize 16\n .romsize=32\n .romsize 5\n", {},
+         {at(3, "TARNASM-E0076 Error: This instruction may be used once only"), at(4, E73)}},
+        {"processor names", " .cpu Z80180\n .cpu Z188\n cpu = nothing\n", z180,
+         {at(2, "TARNASM-E0008 Error: Processor type conflicts with current processor"),
+          at(3, "TARNASM-E0064 Error: 'nothing' is not a known processor name")}},
+        {"disabled directive", " .vector x=1\n .target DSP\n .mmregs\n", z180,
+         {at(1, "TARNASM-E0007 Error: Instruction unsupported by current processor"),
+          at(2, "TARNASM-E0007 Error: Instruction unsupported by current processor"),
+          at(3, "TARNASM-E0007 Error: Instruction unsupported by current processor")}},
+        {"section names", "lab: nop\n .sect lab\n .section nowhere\n .section later\n .define later\n", z180,
+         {at(2, "TARNASM-E0011 Error: Label 'lab' is already defined"),
+          at(3, "TARNASM-E0117 Error: Symbol 'nowhere' is not a control section name"),
+          at(4, "TARNASM-E0013 Error: Symbol 'later' is not defined or is forward referenced")}},
+        {"section definitions",
+         " .define one, align=4, space=rom\n .define two, align=3\n .define three, size=1\n .define $four\n"
+         " .define one\n .define five, space=nowhere\n",
+         z180,
+         {at(2, "TARNASM-E0131 Error: Alignment operand must be a power of two"),
+          at(3, "TARNASM-E0058 Error: Invalid operand"),
+          at(4, "TARNASM-E0022 Error: Local symbol '$four' can't be made public"),
+          at(5, "TARNASM-E0011 Error: Label 'one' is already defined"), at(6, "TARNASM-E0058 Error: Invalid operand")}},
+        {"uninitialised blocks", " .usect \"data\", 4\nv .usect \"data\", 4, 1\n .bss $bb, 2\n .bss 5, 2\n", z180,
+         {at(1, "TARNASM-E0009 Error: This instruction requires a label"),
+          at(3, "TARNASM-E0022 Error: Local symbol '$bb' can't be made public"),
+          at(4, "TARNASM-E0058 Error: Invalid operand")}},
+        {"public and external names: an external defined here is defined twice",
+         " .def lab, nothing, ext\n .extern ext, lab\n .global A\nlab: nop\n .extern $loc\n", z180,
+         {at(1, "TARNASM-E0021 Error: Symbol 'lab' already declared external"),
+          at(1, "TARNASM-E0012 Error: Symbol 'nothing' is not defined"),
+          at(1, "TARNASM-E0021 Error: Symbol 'ext' already declared external"),
+          at(3, "TARNASM-E0017 Error: Illegal use of symbol 'A'"),
+          at(4, "TARNASM-E0011 Error: Label 'lab' is already defined"),
+          at(5, "TARNASM-E0022 Error: Local symbol '$loc' can't be made public")}},
+        {"a label defined before it is declared external", "lab: nop\n .extern lab\n", z180,
+         {at(2, "TARNASM-E0011 Error: Label 'lab' is already defined")}},
+        {"equates", " .equ 5\nX .equ ext\nY .set 1\nY .set 2\n .extern ext\n", z180,
+         {at(1, "TARNASM-E0009 Error: This instruction requires a label"),
+          at(2, "TARNASM-E0015 Error: Illegal use of external symbol")}},
+        {"user messages", " .emsg \"stop\"\n .wmsg \"look\"\n .mmsg 1, \"from mmsg\"\n .mmsg \"note only\"\n", z180,
+         {at(1, "TARNASM-E0001 Error: stop"), at(2, "TARNASM-W0001 Warning: look"),
+          at(3, "TARNASM-E0001 Error: from mmsg")}},
+        {"listing operands", " .print on, nodata, struct\n .print sideways\n .page 0\n .tab 33\n .width 0\n"
+                             " .title 5\n .list maybe\n .page\n .length 60\n",
+         z180,
+         {at(2, "TARNASM-E0058 Error: Invalid operand"), at(3, E73), at(4, E73), at(5, E73),
+          at(6, "TARNASM-E0058 Error: Invalid operand"), at(7, "TARNASM-E0058 Error: Invalid operand")}},
+        {"call pairs need a known symbol", " .fcall nowhere\n", {}, {at(1, "TARNASM-E0012 Error: Symbol 'nowhere' is not defined")}},
+        {"end with an entry out of range", " .end 10000h\n nothing here\n", z180, {at(1, E73)}},
+    };
+    for (const MessageCase& c : cases) checkMessages(c);
+}
+
+TEST(Directives, ExitEndsTheRunInPassTwo) {
+    RunResult r = assemble(" nop\n .exit \"enough\"\n .byte 1\n", {"-pZ180"});
+    EXPECT_EQ(r.exit, 15);
+    EXPECT_EQ(diagnostics(r.output), std::vector<std::string>{at(2, "TARNASM-F0002 Fatal: enough")});
+}
+
+TEST(Directives, SubstitutionSymbolsAndBlocks) {
+    // .asg gives a text that stands for the name; .eval an integer.
+    std::string source =
+        " .asg \"3+4\", seven\n .eval 2*3, six\n .byte seven, six\n"
+        "x? .equ 1\n .byte x?\n .newblock\nx? .equ 2\n .byte x?\n";
+    AssemblyImage image = assemble_image(source, {"-pZ180"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    EXPECT_EQ(hex(image.text()), "07 06 01 02");
+}
+
+TEST(Directives, GlobalsMakesNewLabelsAndEquatesPublic) {
+    uint8_t before = 0, after = 0, equate = 0, local = 0;
+    AssemblyImage image = assemble_image("first: nop\n .globals\nsecond: nop\nthird .equ 3\nloc?: nop\n .globals off\nlast: nop\n",
+                                         {"-pZ180"}, [&] {
+                                             before = asm_symbol_lookup(NS_ORDINARY, intern_name("first"))->kind;
+                                             after = asm_symbol_lookup(NS_ORDINARY, intern_name("second"))->kind;
+                                             equate = asm_symbol_lookup(NS_ORDINARY, intern_name("third"))->kind;
+                                             local = asm_symbol_lookup(NS_ORDINARY, intern_name("last"))->kind;
+                                         });
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    EXPECT_EQ(std::vector<int>({before, after, equate, local}),
+              std::vector<int>({SYMKIND_NEW, SYMKIND_PUBLIC, SYMKIND_PUBLIC, SYMKIND_NEW}));
+}
+
+TEST(Directives, UninitialisedBlocksStayInsideAPage) {
+    uint32_t v = 0, w = 0, b = 0, after = 0;
+    AssemblyImage image = assemble_image(
+        "v .usect \"data\", 120\nw .usect \"data\", 16, 1\n .bss b, 2\nafter: nop\n", {"-pZ180"}, [&] {
+            v = label_value("v");
+            w = label_value("w");
+            b = label_value("b");
+            after = label_value("after");
+        });
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    EXPECT_EQ(std::vector<uint32_t>({v, w, b, after}), std::vector<uint32_t>({0, 128, 0, 0}));
+    const SectionImage* data = image.section("data");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->size, 0u);
+    ASSERT_NE(image.section(".bss"), nullptr);
+}
+
+TEST(Directives, IncludeFilesAndTheirErrors) {
+    TempDir dir;
+    dir.write("one.inc", " .byte 1\n .include \"two.inc\"\n .byte 3\n");
+    dir.write("two.inc", " .byte 2\n");
+    dir.write("self.inc", " .include \"self.inc\"\n");
+    // A chain of 16 nested files is one too many.
+    for (int i = 1; i <= 16; ++i) {
+        dir.write("n" + std::to_string(i) + ".inc", i < 16 ? " .include \"n" + std::to_string(i + 1) + ".inc\"\n" : " nop\n");
+    }
+    dir.write("t.asm",
+              " .include \"one.inc\"\n .include \"missing.inc\"\n .include \"self.inc\"\n .include one.inc\n"
+              " .include \"n1.inc\"\n .byte 4\n");
+    RunResult r = run_assembler({"-q", "-pZ180", "t.asm"});
+    EXPECT_EQ(diagnostics(r.output),
+              std::vector<std::string>({at(2, "TARNASM-E0063 Error: Cannot open file 'missing.inc'"),
+                                        "self.inc: line 0001: TARNASM-E0061 Error: Recursive inclusion of file 'self.inc'",
+                                        at(4, "TARNASM-E0058 Error: Invalid operand"),
+                                        "n15.inc: line 0001: TARNASM-E0060 Error: Include nesting limit exceeded"}));
+}
+
+TEST(Directives, IncludeSearchesTheSourceFolderAndTheIncludePaths) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/src");
+    std::filesystem::create_directories(dir.path() + "/lib");
+    dir.write("src/t.asm", " .include \"near.inc\"\n .include \"far.inc\"\n .include \"NEAR.INC\"\n");
+    dir.write("src/near.inc", " .byte 1\n");
+    dir.write("lib/far.inc", " .byte 2\n");
+    RunResult r = run_assembler({"-q", "-pZ180", "-I", "nothing;" + dir.path() + "/lib", "src/t.asm"});
+    EXPECT_EQ(r.exit, 0) << r.output;
+    EXPECT_EQ(diagnostics(r.output), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tarnasm::test
