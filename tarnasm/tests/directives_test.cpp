@@ -43,7 +43,7 @@ TEST(DataDirectives, UnitsByDirectiveAndSectionWidth) {
     const DataCase cases[] = {
         {"byte range edges", " .byte 255,-128,0\n", z180, ".text", "FF 80 00", {}},
         {"byte above the range", " .byte 256\n", z180, ".text", "00", {at(1, E73)}},
-        {"byte below the range", " db -129, 1\n", z180, ".text", "7F 01", {at(1, E73)}},
+        {"byte below the range: the item goes on as zero", " db -129, 1\n", z180, ".text", "00 01", {at(1, E73)}},
         {"strings and repeat counts", " .byte \"AB\",[3]7\n", z180, ".text", "41 42 07 07 07", {}},
         {"word of a string, low byte first", " .word \"AB\"\n", z180, ".text", "41 00 42 00", {}},
         {"word range", " dw 65535,-32768\n .word 65536\n", z180, ".text", "FF FF 00 80 00 00", {at(2, E73)}},
