@@ -293,6 +293,12 @@ void ChildProcess::terminateGroup(int graceMs) {
     wait();
 }
 
+std::optional<std::string> findProgram(const std::string& name) {
+    std::string resolved, error;
+    if (!resolveProgram(name, "", resolved, error)) return std::nullopt;
+    return resolved;
+}
+
 bool startDetached(const std::vector<std::string>& argv, const std::string& workdir, std::string& error) {
     if (argv.empty()) {
         error = "no program named";

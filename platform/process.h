@@ -1,6 +1,7 @@
 // Child processes started from argument vectors, never through a shell.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -76,6 +77,10 @@ private:
 // Starts a program that outlives the caller (its own session, no pipe, output
 // to /dev/null); nobody waits for it.
 bool startDetached(const std::vector<std::string>& argv, const std::string& workdir, std::string& error);
+
+// The file a start would run for `name` (argv[0]): a name with '/' when it is
+// an executable file, a bare name searched in PATH; nullopt when there is none.
+std::optional<std::string> findProgram(const std::string& name);
 
 // Runs a program to its end with its output inherited; returns its exit code,
 // or -1 with `error` set when it could not be started.

@@ -56,4 +56,24 @@ inline constexpr const char* kNameQvLadder = "Zentrel QV-Ladder";
 inline constexpr const char* kNameQv410 = "Zentrel QV410";
 inline constexpr const char* kNameQv520 = "Zentrel QV520";
 
+// Build commands and the message jump.
+inline constexpr const char* kErrorSaving = "Error saving ";
+inline constexpr const char* kErrorSavingEnd = ".";
+inline constexpr const char* kErrorInForm = "Error in form?";
+inline constexpr const char* kInternalCaption = "INTERNAL";
+inline constexpr const char* kDefaultExtension = ".qv";
+
+// User tools, help links and the download tool.
+inline constexpr const char* kUnableToOpen = "Unable to open ";
+inline constexpr const char* kToolsFile = "tools.ini";
+inline constexpr const char* kHelpLinksFile = "helplinks.ini";
+inline constexpr const char* kWorkingDirFile = "workingdir.ini";
+inline constexpr const char* kToolInternalError = "Unable to execute tool -- internal error";
+inline constexpr const char* kUnableToExecute = "Unable to execute command (";
+inline constexpr const char* kUnableToExecuteEnd = ")";
+inline constexpr const char* kToolErrorCaption = "Tool Error";
+inline constexpr const char* kLinkInternalError = "Error initializing link - internal error [2]";
+inline constexpr const char* kCannotExecuteQelmom = "Cannot execute Qelmom!";
+inline constexpr const char* kQelmomCaption = "ERROR";
+
 }  // namespace qelmo::buildtext

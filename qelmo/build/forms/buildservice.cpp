@@ -15,10 +15,14 @@ constexpr int kSetupAdd = 4;   // the set-up dialog's Add
 constexpr int kSetupNone = 2;
 }  // namespace
 
-TBuildService::TBuildService(BuildWindowHost& host) : host_(host), steps_(*this) {}
+void BuildWindowHost::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
+    Dialogs().MessageBox(platform::toQString(text), platform::toQString(caption), MessageButtons::Ok, icon);
+}
+
+TBuildService::TBuildService(BuildWindowHost& host) : host_(host), steps_(*this), commands_(host_, *this) {}
 
 TBuildService::TBuildService(std::unique_ptr<BuildWindowHost> host)
-    : ownedHost_(std::move(host)), host_(*ownedHost_), steps_(*this) {}
+    : ownedHost_(std::move(host)), host_(*ownedHost_), steps_(*this), commands_(host_, *this) {}
 
 TBuildService::~TBuildService() {
     form_.reset();
@@ -68,17 +72,17 @@ TBuildForm& TBuildService::BuildForm() {
 
 void TBuildService::ApplyBuildWindowLayout(bool buildLogo) { BuildForm().ApplyLayout(buildLogo); }
 
-void TBuildService::Make() {
-    int warnings = 0, errors = 0;
-    BuildForm().MakeProject(host_.Project(), warnings, errors);
-    host_.AfterBuild();
+bool TBuildService::CompileFile(VeskProject& project, const std::string& fileName, int clock,
+                                const std::string& targetName, int& warnings, int& errors) {
+    return BuildForm().CompileFile(project, fileName, clock, targetName, warnings, errors);
 }
 
-void TBuildService::Rebuild() {
-    host_.SaveAllFiles();
-    int warnings = 0, errors = 0;
-    BuildForm().BuildProject(host_.Project(), warnings, errors);
-    host_.AfterBuild();
+bool TBuildService::MakeProject(VeskProject& project, int& warnings, int& errors) {
+    return BuildForm().MakeProject(project, warnings, errors);
+}
+
+bool TBuildService::BuildProject(VeskProject& project, int& warnings, int& errors) {
+    return BuildForm().BuildProject(project, warnings, errors);
 }
 
 void TBuildService::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

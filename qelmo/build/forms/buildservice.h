@@ -4,22 +4,28 @@
 // folder. The main window reaches it through `BuildService`; the service
 // reaches the main window through `BuildWindowHost`.
 //
-// Make and Rebuild run the build dialog on the project; the Compile command,
-// the preparation of the build flags, the status-bar counts, the output
-// panel's display and the message jump are the main window's commands
-// around these entry points (`BuildForm()`, `Steps()`).
+// The commands (Compile, Make, Rebuild, Run, the message jump) follow the
+// rules of `BuildCommands` with the build dialog as their runner; the Tools
+// menu, the help links and the download tool are set up and started here
+// from the configuration folder's files.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "qelmo/build/buildcommands.h"
 #include "qelmo/build/buildsteps.h"
+#include "qelmo/build/helplinks.h"
+#include "qelmo/build/usertools.h"
 #include "qelmo/build/compilersetup.h"
 #include "qelmo/build/forms/outputviews.h"
 #include "qelmo/shell/forms/services.h"
 #include "qelmo/shell/options.h"
 
+class QAction;
+class QMenu;
 class QPlainTextEdit;
 class QTreeWidget;
 class QWidget;
@@ -32,17 +38,14 @@ class TBuildForm;
 class VeskProject;
 
 // What the build needs of the main window.
-class BuildWindowHost {
+class BuildWindowHost : public BuildCommandsWindow {
 public:
-    virtual ~BuildWindowHost() = default;
     virtual QWidget* Window() = 0;
-    virtual VeskProject& Project() = 0;
-    virtual TVeskOptions& Options() = 0;
     // The selected compiler (the setting "Compiler Type").
     virtual int& CompilerType() = 0;
     virtual std::string ProgramDir() const = 0;
+    // The configuration folder, ending in a separator.
     virtual std::string ConfigFolder() const = 0;
-    virtual std::string TempFolder() const = 0;
     virtual DialogService& Dialogs() = 0;
     virtual QTreeWidget* MessageList() = 0;
     virtual QPlainTextEdit* RawOutput() = 0;
@@ -54,13 +57,16 @@ public:
     virtual void CompilersChanged() {}
     // The screens loaded in the Screen window; null when there are none.
     virtual const ScreenWindow* Screens() { return nullptr; }
-    // Before a build: every modified file and the project saved.
-    virtual void SaveAllFiles() {}
-    // After a build: the project tree rebuilt and the project file written.
-    virtual void AfterBuild() {}
+    // The main window's menu items and menus by object name; null when unknown.
+    virtual QAction* Action(const std::string& /*name*/) { return nullptr; }
+    virtual QMenu* Menu(const std::string& /*name*/) { return nullptr; }
+    // The editor macros' values from the active Code page.
+    virtual ToolMacroValues EditorMacroValues() { return {}; }
+
+    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
 };
 
-class TBuildService : public BuildService, public BuildHost {
+class TBuildService : public BuildService, public BuildHost, public BuildDialogRunner {
 public:
     explicit TBuildService(BuildWindowHost& host);
     // The service owning its host.
@@ -73,8 +79,22 @@ public:
     bool LoadCompilers() override;
     void DetectCompilers() override;
     void ApplyBuildWindowLayout(bool buildLogo) override;
-    void Make() override;
-    void Rebuild() override;
+    void Compile() override { commands_.Compile(); }
+    bool Make() override { return commands_.Make(); }
+    void Rebuild() override { commands_.Rebuild(); }
+    void Run() override { commands_.Run(); }
+    void OpenMessage() override { commands_.OpenMessage(); }
+    void LoadTools() override;
+    void RunTool(std::optional<int> tag) override;
+    void LoadHelpLinks() override;
+    bool LoadWorkingDirOption() override;
+    void Download() override;
+
+    // BuildDialogRunner: the build dialog's entry calls.
+    bool CompileFile(VeskProject& project, const std::string& fileName, int clock, const std::string& targetName,
+                     int& warnings, int& errors) override;
+    bool MakeProject(VeskProject& project, int& warnings, int& errors) override;
+    bool BuildProject(VeskProject& project, int& warnings, int& errors) override;
 
     // BuildHost.
     void ProcessMessages() override;
@@ -86,8 +106,18 @@ public:
     // The build dialog (made on first use) and the steps it runs.
     TBuildForm& BuildForm();
     BuildSteps& Steps() { return steps_; }
+    BuildCommands& Commands() { return commands_; }
+
+    // The tool table of the Tools menu and the address list of the links.
+    const std::array<ToolEntry, kToolCount>& Tools() const { return tools_; }
+    const std::vector<std::string>& HelpLinks() const { return linkAddresses_; }
+    // The link handler: opens address `tag`; no tag when the item's tag could not be read.
+    void OpenHelpLink(std::optional<int> tag);
 
 private:
+    PathMacroValues MacroFolders() const;
+    void AddLinkItem(QMenu* menu, const LinkItem& item);
+
     std::unique_ptr<BuildWindowHost> ownedHost_;
     BuildWindowHost& host_;
     BuildSteps steps_;
@@ -95,6 +125,9 @@ private:
     std::unique_ptr<QtRawOutput> rawOutput_;
     VeskProject* project_ = nullptr;
     std::unique_ptr<TBuildForm> form_;
+    BuildCommands commands_;
+    std::array<ToolEntry, kToolCount> tools_;
+    std::vector<std::string> linkAddresses_;
 };
 
 }  // namespace qelmo

@@ -1,6 +1,8 @@
 #include "qelmo/build/forms/outputviews.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTreeWidget>
@@ -65,6 +67,33 @@ void QtRawOutput::Clear() {
 
 void QtRawOutput::AppendLine(const std::string& line) {
     if (memo_) memo_->appendPlainText(platform::toQString(line));
+}
+
+TOutputCloseBox::TOutputCloseBox(QWidget* parent) : QWidget(parent) {
+    setObjectName("OutputPaintBox");
+    setFixedWidth(14);
+}
+
+void TOutputCloseBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    // A raised button face with a cross, line by line as the system draws its small buttons.
+    p.setPen(pal.color(QPalette::Light));
+    p.drawLine(2, 2, 11, 2);
+    p.drawLine(2, 2, 2, 10);
+    p.setPen(pal.color(QPalette::Mid));
+    p.drawLine(11, 2, 11, 10);
+    p.drawLine(2, 10, 12, 10);
+    p.setPen(pal.color(QPalette::Shadow));
+    p.drawLine(2, 11, 12, 11);
+    p.setPen(pal.color(QPalette::ButtonText));
+    p.drawLine(4, 4, 9, 9);
+    p.drawLine(4, 8, 9, 3);
+}
+
+void TOutputCloseBox::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    if (OnBox(at.x(), at.y()) && OnClose) OnClose();
 }
 
 }  // namespace qelmo

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTreeWidget>
+#include <functional>
 
 #include "qelmo/build/veskcompiler.h"
 
@@ -31,6 +32,21 @@ public:
 
 private:
     QPointer<QPlainTextEdit> memo_;
+};
+
+// `OutputPaintBox`: the output panel's left strip (14 pixels wide) with the
+// small close box drawn at its top; a click released on the box (x 2 to 12,
+// y 2 to 11) runs `OnClose`. Other controls may sit below the box.
+class TOutputCloseBox : public QWidget {
+public:
+    explicit TOutputCloseBox(QWidget* parent = nullptr);
+    std::function<void()> OnClose;
+    // True for a point on the box.
+    static bool OnBox(int x, int y) { return x >= 2 && x <= 12 && y >= 2 && y <= 11; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
 }  // namespace qelmo

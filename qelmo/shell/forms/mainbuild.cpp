@@ -1,11 +1,19 @@
 #include "qelmo/shell/forms/mainbuild.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
 
+#include "platform/path.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/build/forms/buildservice.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
@@ -19,12 +27,9 @@ public:
     explicit MainBuildHost(TMainForm& form) : f_(form) {}
 
     QWidget* Window() override { return &f_; }
-    VeskProject& Project() override { return *f_.Project; }
-    TVeskOptions& Options() override { return *f_.Options; }
     int& CompilerType() override { return f_.Settings().CompilerType; }
     std::string ProgramDir() const override { return f_.ProgramDir(); }
     std::string ConfigFolder() const override { return f_.ConfigFolder; }
-    std::string TempFolder() const override { return f_.TempFolder; }
     DialogService& Dialogs() override { return f_.Dialogs(); }
     QTreeWidget* MessageList() override { return f_.OutputListView; }
     QPlainTextEdit* RawOutput() override { return f_.OutputMemo; }
@@ -54,14 +59,99 @@ public:
     }
 
     void CompilersChanged() override { f_.ResetProjectDefaults(); }
+    QAction* Action(const std::string& name) override { return f_.Action(name); }
+    QMenu* Menu(const std::string& name) override { return f_.Menu(name); }
+
+    ToolMacroValues EditorMacroValues() override {
+        ToolMacroValues v;
+        const int tab = ActiveCodeTab();
+        if (tab < 0) return v;
+        v.File = Code().GetFileName(tab);
+        v.ShortFile = platform::path::fileName(v.File);
+        if (TFifSynEdit* e = Code().GetEditor(tab)) {
+            v.Selection = e->SelText();
+            v.SelectWord = WordAtColumn(e->LineText(e->CaretY()), e->CaretX());
+        }
+        return v;
+    }
+
+    // ---- BuildCommandsWindow ----
+    VeskProject& Project() override { return *f_.Project; }
+    TVeskOptions& Options() override { return *f_.Options; }
+    std::string TempFolder() const override { return f_.TempFolder; }
+
+    int CodeTabCount() const override { return Code().PageCount(); }
+    int ActiveCodeTab() const override { return Code().ActivePageIndex(); }
+    std::string CodeTabFile(int tab) const override { return Code().GetFileName(tab); }
+    std::string CodeTabTitle(int tab) const override { return Code().GetTabTitle(tab); }
+    bool CodeTabModified(int tab) const override {
+        TFifSynEdit* e = Code().GetEditor(tab);
+        return e && e->Modified();
+    }
+    void SetCodeTabModified(int tab, bool modified) override {
+        if (TFifSynEdit* e = Code().GetEditor(tab)) e->SetModified(modified);
+    }
+    bool CodeTabWasModified(int tab) const override {
+        TFifSynEdit* e = Code().GetEditor(tab);
+        return e && e->WasModified;
+    }
+    int SaveCodeTab(int tab) override { return Code().SaveTab(tab); }
+    bool WriteCodeTab(int tab, const std::string& file) override {
+        TFifSynEdit* e = Code().GetEditor(tab);
+        std::string error;
+        return e && e->SaveToFile(platform::path::toNative(file), error);
+    }
+    void SaveModifiedProjectFiles() override { Code().SaveModifiedProjectFiles(); }
+    void OpenCodeFile(const std::string& file, int line) override { Code().OpenFile(file, line); }
+    void MarkErrorLine(int line, int column) override {
+        if (TFifSynEdit* e = Code().GetActiveEditor()) e->SetCaretX(column);
+        Code().SetErrorLine(line);
+        if (TFifSynEdit* e = Code().GetActiveEditor()) e->update();
+    }
+
+    void OpenLadder(const std::string& file) override { f_.Ladder().OpenLadder(*f_.Project, file); }
+    bool HasActiveLadderEditor() const override { return f_.Ladder().HasActiveEditor(); }
+    bool SelectLadderPosition(int line, int row, int column) override {
+        return f_.Ladder().SelectPosition(line, row, column);
+    }
+    void ScrollLadderToSelection() override { f_.Ladder().ScrollToSelection(); }
+
+    void SaveActiveFile() override {
+        QAction* save = f_.Action("Save1");
+        if (save && save->isEnabled()) f_.Save1Click();
+    }
+    void ResetProjectDefaults() override { f_.ResetProjectDefaults(); }
+    bool ProjectTreeSelection(int& node) const override {
+        QTreeWidget* tree = f_.ProjectTreeView;
+        QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
+        if (!tree || !tree->hasFocus() || !item || !item->isSelected()) return false;
+        node = item->data(0, Qt::UserRole).toInt();
+        return true;
+    }
+    void RefreshProjectTree() override { f_.RefreshProjectTree(); }
+    void SaveProjectIfNamed() override { f_.SaveProjectIfNamed(); }
+    void SyncEditorEntryFlags() override { f_.SyncEditorEntryFlags(); }
     void SaveAllFiles() override { f_.Files().SaveAllFiles(-1); }
-    void AfterBuild() override {
-        f_.RefreshProjectTree();
-        f_.SyncEditorEntryFlags();
-        f_.SaveProjectIfNamed();
+    void SetBuildSummary(const std::string& text) override { f_.SetStatus(2, platform::toQString(text)); }
+    bool OutputPanelVisible() const override { return !f_.OutputPanel->isHidden(); }
+    void ToggleOutputPanel() override { f_.Output1Click(); }
+    int MessageRowCount() const override { return f_.OutputListView->topLevelItemCount(); }
+    bool SelectedMessageRow(int& row, std::string& lineText) const override {
+        QTreeWidgetItem* item = f_.OutputListView->currentItem();
+        if (!item || !item->isSelected()) return false;
+        row = f_.OutputListView->indexOfTopLevelItem(item);
+        lineText = platform::fromQString(item->text(1));
+        return row >= 0;
+    }
+    bool BuildButtonVisible() const override { return !f_.ToolButton("BuildButton")->isHidden(); }
+    bool CompileButtonVisible() const override { return !f_.ToolButton("CompileButton")->isHidden(); }
+    void SelectView(int index) override {
+        if (f_.TabSet1->currentIndex() == index) f_.TabSet1Change(index);
+        else f_.TabSet1->setCurrentIndex(index);
     }
 
 private:
+    TTextEditForm& Code() const { return *f_.TextEditForm; }
     TMainForm& f_;
 };
 

@@ -39,6 +39,7 @@
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
+#include "qelmo/build/forms/outputviews.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/shell/forms/mainbuild.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -879,10 +880,11 @@ void TMainForm::BuildBottomPanels() {
     OutputPanel->setObjectName("OutputPanel");
     auto* outputLayout = new QHBoxLayout(OutputPanel);
     outputLayout->setContentsMargins(0, 0, 0, 0);
-    auto* strip = new QWidget(OutputPanel);
-    strip->setObjectName("OutputPaintBox");
+    // The close box on top of the strip, the view switch below it.
+    auto* strip = new TOutputCloseBox(OutputPanel);
+    strip->OnClose = [this] { SBOutputOnOffClick(); };
     auto* stripLayout = new QVBoxLayout(strip);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->setContentsMargins(0, 14, 0, 0);
     stripLayout->addWidget(MakeButton(strip, "SpeedButton19"));
     stripLayout->addStretch();
     outputLayout->addWidget(strip);
@@ -892,6 +894,9 @@ void TMainForm::BuildBottomPanels() {
     OutputListView->setHeaderLabels({"", "Line", "Message"});
     OutputListView->setHeaderHidden(true);
     OutputListView->setRootIsDecorated(false);
+    OutputListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    OutputListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(OutputListView, &QTreeWidget::itemDoubleClicked, this, [this] { OutputListViewDblClick(); });
     outputLayout->addWidget(OutputListView, 1);
     OutputMemo = new QPlainTextEdit(OutputPanel);
     OutputMemo->setObjectName("OutputMemo");
@@ -899,6 +904,9 @@ void TMainForm::BuildBottomPanels() {
     OutputMemo->hide();
     outputLayout->addWidget(OutputMemo, 1);
     splitter2->addWidget(OutputPanel);
+    // The panel keeps more than 40 pixels when the splitter is dragged.
+    OutputPanel->setMinimumHeight(41);
+    splitter2->setCollapsible(1, false);
     splitter2->setStretchFactor(0, 1);
     splitter2->setSizes({400, 88});
     OutputPanel->hide();

@@ -260,7 +260,7 @@ public slots:
     void PrintButtonClick() { Print1Click(); }
     void SpeedButton3Click();
     void Help2Click();
-    void ReLink1Click() { Make1Click(); }
+    void ReLink1Click() { Make(); }
     void FindDialogClose() { SearchFlags[0] = false; }
     void CheckForUpdates1Click() {}
     void SyncEditorEntryFlags();
@@ -304,7 +304,9 @@ public slots:
     void FindTextButtonClick() { Find1Click(); }
     // Commands of the build and tools.
     void Compile1Click();
-    void Make1Click();
+    void Make1Click() { Make(); }
+    // The make command; true when no error was counted.
+    bool Make();
     void Rebuild1Click();
     void BuildClick() { Rebuild1Click(); }
     void RefreshSML();
@@ -315,6 +317,7 @@ public slots:
     void SBOutputOnOffClick();
     void Output1Click();
     void SpeedButton19Click();
+    void OutputListViewDblClick();
     // Commands of subsystems still to come (project membership, options,
     // wizard, ladder palette, monitor).
     void NewButtonClick() {}

@@ -551,15 +551,9 @@ void TMainForm::LanguageMenuClick() {
             TextEditForm->Commands().LanguageMenuClick(static_cast<LanguageMenuItem>(i));
 }
 
-void TMainForm::Compile1Click() {
-    if (Project->EntryCount() == 0 && TextEditForm->PageCount() == 0) return;
-    ResetProjectDefaults();
-    build_->Compile();
-}
+void TMainForm::Compile1Click() { build_->Compile(); }
 
-void TMainForm::Make1Click() {
-    if (Project->EntryCount() > 0) build_->Make();
-}
+bool TMainForm::Make() { return build_->Make(); }
 
 void TMainForm::Rebuild1Click() { build_->Rebuild(); }
 
@@ -572,8 +566,13 @@ void TMainForm::RunButtonClick() { build_->Run(); }
 void TMainForm::QelmomClick() { build_->Download(); }
 
 void TMainForm::Tool11Click() {
-    if (auto* item = qobject_cast<QAction*>(currentSender_)) build_->RunTool(item->data().toInt());
+    auto* item = qobject_cast<QAction*>(currentSender_);
+    bool read = false;
+    const int tag = item ? item->data().toInt(&read) : 0;
+    build_->RunTool(read ? std::optional<int>(tag) : std::nullopt);
 }
+
+void TMainForm::OutputListViewDblClick() { build_->OpenMessage(); }
 
 void TMainForm::SBOutputOnOffClick() { Output1Click(); }
 

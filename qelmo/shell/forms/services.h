@@ -4,6 +4,7 @@
 // keeps the shell complete until the subsystem brings its own.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "qelmo/shell/childwindow.h"
@@ -29,6 +30,13 @@ public:
     virtual void Repaint() {}
     // A button of the ladder palette was pressed (`SBcontactClick` and the rest).
     virtual void PaletteButtonClick(const std::string& /*button*/) {}
+    // The message jump: opens a diagram (`TLadderForm::OpenLadder` without a
+    // position), selects a cell of the active diagram (`TLadderEditForm::
+    // SelectPosition` with the keep flag; line and row from 0), false when
+    // there is no such cell, and scrolls to it (`ScrollToControl`).
+    virtual void OpenLadder(VeskProject& /*project*/, const std::string& fileName) { OpenFile(fileName); }
+    virtual bool SelectPosition(int /*line*/, int /*row*/, int /*column*/) { return false; }
+    virtual void ScrollToSelection() {}
 };
 
 // The Screen window (`TScreenForm`) as the main window uses it.
@@ -62,11 +70,15 @@ public:
     virtual void ApplyBuildWindowLayout(bool /*buildLogo*/) {}
     // Commands.
     virtual void Compile() {}
-    virtual void Make() {}
+    // Make: true when no error was counted.
+    virtual bool Make() { return false; }
     virtual void Rebuild() {}
     virtual void Run() {}
     virtual void Download() {}
-    virtual void RunTool(int /*tag*/) {}
+    // A tool item was chosen; no tag when the item's tag could not be read.
+    virtual void RunTool(std::optional<int> /*tag*/) {}
+    // A row of the message list was double-clicked.
+    virtual void OpenMessage() {}
     virtual void ToggleOutputPanel() {}
     virtual void SwitchOutputView() {}
 };

@@ -1,0 +1,265 @@
+#include "qelmo/build/buildcommands.h"
+
+#include <charconv>
+
+#include "platform/path.h"
+#include "qelmo/build/buildtexts.h"
+#include "qelmo/project/texthelpers.h"
+#include "qelmo/project/veskproject.h"
+#include "qelmo/shell/options.h"
+
+namespace qelmo {
+
+namespace {
+
+// A whole number with blanks around it allowed; false for anything else,
+// also for one that does not fit.
+bool ParseNumber(std::string_view text, int& number) {
+    std::string trimmed = Trimmed(text);
+    std::string_view digits = trimmed;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    if (digits.empty()) return false;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return ec == std::errc() && end == digits.data() + digits.size();
+}
+
+bool IsCopyState(char state) { return state == '2' || state == '3'; }
+
+std::string Plural(int count, const char* one, const char* many) {
+    return std::to_string(count) + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string BuildSummaryText(int warnings, int errors) {
+    if (warnings > 0 && errors == 0) return " " + Plural(warnings, " warning", " warnings");
+    if (warnings == 0 && errors > 0) return " " + Plural(errors, " error", " errors");
+    if (warnings > 0 && errors > 0)
+        return " " + Plural(warnings, " warning", " warnings") + ", " + Plural(errors, " error", " errors");
+    return "";
+}
+
+MessagePosition ParseMessagePosition(std::string_view lineText) {
+    std::string_view line = lineText, row, column;
+    if (size_t dash = line.find('-'); dash != std::string_view::npos) {
+        column = line.substr(dash + 1);
+        line = line.substr(0, dash);
+    }
+    if (size_t comma = line.find(','); comma != std::string_view::npos) {
+        row = line.substr(comma + 1);
+        line = line.substr(0, comma);
+    }
+    MessagePosition p;
+    if (!ParseNumber(line, p.Line)) p.Line = -1;
+    if (!ParseNumber(row, p.Row)) p.Row = 1;
+    if (!ParseNumber(column, p.Column)) p.Column = 1;
+    return p;
+}
+
+std::string ResolveMessageFile(const std::string& file, const VeskProject& project,
+                               const std::vector<std::string>& codeFiles) {
+    namespace path = platform::path;
+    std::string f = file;
+    if (f.empty()) return f;
+    // The project's own spelling of a name printed in another case.
+    for (int i = 0; i < project.EntryCount(); ++i) {
+        const std::string name = project.GetFileName(i);
+        if (!name.empty() && name != f && path::equalNoCase(path::toNative(name), path::toNative(f))) {
+            f = name;
+            break;
+        }
+    }
+    if (path::directory(f).empty()) {
+        // A bare name: an open page's file, else a project entry's.
+        bool found = false;
+        for (const std::string& tab : codeFiles) {
+            if (!tab.empty() && path::equalNoCase(path::fileName(tab), f)) {
+                f = tab;
+                found = true;
+                break;
+            }
+        }
+        for (int i = 0; i < project.EntryCount() && !found; ++i) {
+            const std::string name = project.GetFileName(i);
+            if (!name.empty() && path::equalNoCase(path::fileName(name), f)) {
+                f = name;
+                found = true;
+            }
+        }
+        if (found) return f;
+    }
+    for (const std::string& tab : codeFiles)
+        if (!tab.empty() && path::equalNoCase(path::toNative(tab), path::toNative(f))) return tab;
+    if (!path::exists(f))
+        if (auto onDisk = path::findPathNoCase(f)) return *onDisk;
+    return f;
+}
+
+void BuildCommands::ShowSummary(int warnings, int errors) {
+    w_.SetBuildSummary(BuildSummaryText(warnings, errors));
+    const TVeskOptions& o = w_.Options();
+    if (w_.MessageRowCount() >= 1 && !w_.OutputPanelVisible() &&
+        (o.ShowCompilerOutputW || (o.ShowCompilerOutputE && errors > 0)))
+        w_.ToggleOutputPanel();
+}
+
+void BuildCommands::Compile() {
+    VeskProject& project = w_.Project();
+    if (project.EntryCount() == 0 && w_.CodeTabCount() == 0) return;
+    w_.SaveActiveFile();
+    w_.ResetProjectDefaults();
+    int warnings = 0, errors = 0;
+    int node = -1;
+    if (w_.ProjectTreeSelection(node)) {
+        if (project.InRange(node) && project.GetFileKindAt(node) == 'T') Rebuild(&warnings, &errors);
+    } else if (!CompileActiveTab(warnings, errors)) {
+        return;
+    }
+    w_.RefreshProjectTree();
+    w_.SaveProjectIfNamed();
+    ShowSummary(warnings, errors);
+}
+
+// Steps 5 to 8 of the compile command; false when there is no active page.
+bool BuildCommands::CompileActiveTab(int& warnings, int& errors) {
+    VeskProject& project = w_.Project();
+    const int tab = w_.ActiveCodeTab();
+    if (tab < 0) return false;
+    std::string name = w_.CodeTabFile(tab);
+    std::string target;
+    if (name.empty() || w_.CodeTabModified(tab)) {
+        const int entry = name.empty() ? -1 : project.FindFile(name);
+        if (entry >= 0 && !IsCopyState(project.GetFileState(entry))) {
+            w_.SaveCodeTab(tab);
+        } else if (entry >= 0) {
+            // Still outside the project folder: the file gets the text, the
+            // page stays modified so that the copy is still offered later.
+            if (!w_.WriteCodeTab(tab, name))
+                w_.ShowMessage(buildtext::kErrorSaving + platform::path::fileName(name) + buildtext::kErrorSavingEnd,
+                               buildtext::kErrorCaption, MessageIcon::Error);
+            w_.SetCodeTabModified(tab, true);
+        }
+        if (entry >= 0) {
+            name = project.GetFileName(entry);
+        } else {
+            // A file outside the project or an untitled page: a copy of the
+            // text in the temporary folder, compiled into the page's own
+            // folder under its own name.
+            std::string title = w_.CodeTabTitle(tab);
+            std::erase(title, '*');
+            if (platform::path::extension(title).empty()) title += buildtext::kDefaultExtension;
+            target = name;
+            name = w_.TempFolder() + title;
+            if (!w_.WriteCodeTab(tab, name)) {
+                // Compiling would take an old copy for this text.
+                w_.ShowMessage(buildtext::kErrorSaving + title + buildtext::kErrorSavingEnd, buildtext::kErrorCaption,
+                               MessageIcon::Error);
+                return true;
+            }
+        }
+    }
+    dialog_.CompileFile(project, name, w_.Options().ClpMHz, target, warnings, errors);
+    return true;
+}
+
+bool BuildCommands::Make() {
+    VeskProject& project = w_.Project();
+    if (project.EntryCount() == 0) return false;
+    PrepareBuild();
+    int warnings = 0, errors = 0;
+    dialog_.MakeProject(project, warnings, errors);
+    w_.SyncEditorEntryFlags();
+    w_.RefreshProjectTree();
+    w_.SaveProjectIfNamed();
+    ShowSummary(warnings, errors);
+    return errors == 0;
+}
+
+void BuildCommands::Rebuild(int* warningsOut, int* errorsOut) {
+    VeskProject& project = w_.Project();
+    if (project.EntryCount() == 0) return;
+    w_.SaveAllFiles();
+    PrepareBuild();
+    int warnings = 0, errors = 0;
+    dialog_.BuildProject(project, warnings, errors);
+    w_.RefreshProjectTree();
+    w_.SyncEditorEntryFlags();
+    w_.SaveProjectIfNamed();
+    ShowSummary(warnings, errors);
+    if (warningsOut) *warningsOut = warnings;
+    if (errorsOut) *errorsOut = errors;
+}
+
+void BuildCommands::Run() {
+    if (w_.BuildButtonVisible()) Rebuild();
+    else if (w_.CompileButtonVisible()) Compile();
+}
+
+void BuildCommands::PrepareBuild() {
+    VeskProject& project = w_.Project();
+    w_.SaveModifiedProjectFiles();
+    const int entries = project.EntryCount();
+    if (project.EntryFlags.size() < size_t(entries)) project.EntryFlags.resize(size_t(entries), 0);
+    for (int i = 0; i < entries; ++i) project.EntryFlags[size_t(i)] = 0;
+    for (int tab = 0; tab < w_.CodeTabCount(); ++tab) {
+        const std::string name = w_.CodeTabFile(tab);
+        if (name.empty()) continue;
+        for (int i = 0; i < entries; ++i) {
+            if (project.GetFileName(i) != name) continue;
+            if (IsCopyState(project.GetFileState(i))) {
+                project.EntryFlags[size_t(i)] = w_.CodeTabWasModified(tab) ? 1 : 0;
+                break;
+            }
+            if (w_.CodeTabModified(tab)) {
+                project.EntryFlags[size_t(i)] = 1;
+                break;
+            }
+        }
+    }
+}
+
+std::vector<std::string> BuildCommands::CodeFiles() const {
+    std::vector<std::string> files;
+    for (int tab = 0; tab < w_.CodeTabCount(); ++tab) files.push_back(w_.CodeTabFile(tab));
+    return files;
+}
+
+// A file the Code window can show: one of its pages, or a file on disk.
+bool BuildCommands::CodeFileAvailable(const std::string& file) const {
+    for (const std::string& tab : CodeFiles())
+        if (!tab.empty() && platform::path::equalNoCase(tab, file)) return true;
+    return platform::path::isRegularFile(file);
+}
+
+void BuildCommands::OpenMessage() {
+    VeskProject& project = w_.Project();
+    int row = -1;
+    std::string lineText;
+    if (!w_.SelectedMessageRow(row, lineText)) return;
+    std::string file = project.GetMessageFile(row);
+    if (file.empty()) return;
+    file = ResolveMessageFile(file, project, CodeFiles());
+    const MessagePosition at = ParseMessagePosition(lineText);
+    switch (VeskProject::GetFileKindOfName(file)) {
+        case 'L': {
+            w_.OpenLadder(file);
+            if (!w_.HasActiveLadderEditor()) break;
+            bool found = w_.SelectLadderPosition(at.Line - 1, at.Row - 1, at.Column);
+            if (!found) found = w_.SelectLadderPosition(at.Line - 1, 0, 1);
+            w_.SelectView(1);
+            if (found) w_.ScrollLadderToSelection();
+            break;
+        }
+        case 'F':
+            w_.ShowMessage(buildtext::kErrorInForm, buildtext::kInternalCaption, MessageIcon::None);
+            break;
+        default:
+            // A file that is gone opens nothing, and no other page gets its line.
+            w_.OpenCodeFile(file, at.Line);
+            if (at.Line >= 0 && CodeFileAvailable(file)) w_.MarkErrorLine(at.Line, at.Column);
+            w_.SelectView(0);
+            break;
+    }
+}
+
+}  // namespace qelmo
