@@ -35,7 +35,7 @@ std::vector<LinkItem> BuiltInHelpLinks() {
         {false, "Kavrith Duvazuzuru Website", "$VESKPATH/manual/index.htm", 0},
         {false, "Produtos Kavrith", "$VESKPATH/manual/QV-Man.htm", 1},
         {false, "Ferramentas Kavrith", "$VESKPATH/manual/tools.htm", 2},
-        {false, "Download Qelmo", "$VESKPATH/manual/index.htm#install", 3},
+        {false, "Download Qelmo", "$VESKPATH/manual/install.htm", 3},
     };
 }
 
