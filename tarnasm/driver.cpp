@@ -160,6 +160,7 @@ void asm_init_globals() {
     g_macroName.clear();
     g_include_paths = nullptr;
     g_state = AsmPassState{};
+    listing_init();
     token_file_reset();
     scanner_reset();
     pool_set_out_of_memory_handler(outOfMemory);

@@ -8,6 +8,9 @@ namespace tarnasm {
 
 struct AsmSymbol;
 
+// Start of a run: the tab width, which the passes do not reset.
+void listing_init();
+// Start of a pass: every listing switch on, page length 57, no width limit.
 void listing_reset();
 void listing_open(const std::string& source_path, const std::string& listing_name);
 void listing_close(bool aborted);
