@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -44,7 +45,6 @@ struct FormalNode {
     FormalNode* next;
     const char* name;
     bool local;
-    AsmSymbol* copies;
 };
 
 struct AsmMacro {
@@ -83,6 +83,19 @@ struct Capture {
 
 Capture g_capture;
 MacroExpansion* g_top = nullptr;
+// The macro-local copies by local name and expansion number; pass 2 finds
+// the copies of pass 1 here without walking long lists.
+struct CopyKey {
+    const FormalNode* node;
+    int32_t number;
+    bool operator==(const CopyKey& o) const { return node == o.node && number == o.number; }
+};
+struct CopyKeyHash {
+    size_t operator()(const CopyKey& k) const {
+        return std::hash<const void*>()(k.node) ^ (std::hash<int32_t>()(k.number) * 0x9E3779B97F4A7C15ull);
+    }
+};
+std::unordered_map<CopyKey, AsmSymbol*, CopyKeyHash> g_copies;
 AsmStream g_macroStream;
 long g_bodyEnd = 0;
 
@@ -358,7 +371,13 @@ bool macro_set_formal(const char* name, const char* text, bool isText, int32_t n
 AsmSymbol* macro_local_symbol(const char* name, bool) {
     for (MacroExpansion* e = g_top; e; e = e->outer) {
         FormalNode* node = findNode(e->macro, name);
-        if (node && node->local) return macro_local_copy(&node->copies, name, e->number, true);
+        if (!node || !node->local) continue;
+        AsmSymbol*& copy = g_copies[CopyKey{node, e->number}];
+        if (!copy) {
+            AsmSymbol* fresh = nullptr;
+            copy = macro_local_copy(&fresh, name, e->number, true);
+        }
+        return copy;
     }
     return nullptr;
 }
@@ -488,7 +507,10 @@ void macro_pass_begin() {
     g_state = AsmPassState{};
     g_capture = Capture{};
     g_top = nullptr;
-    if (g_pass != 2) g_bodyEnd = 0;
+    if (g_pass != 2) {
+        g_bodyEnd = 0;
+        g_copies.clear();
+    }
     conditional_pass_reset();
     structured_pass_reset();
 }
