@@ -104,8 +104,13 @@ std::FILE* bodyFile() {
     return g_macro_file;
 }
 
+// Where the body file stands after the last read (-1: unknown), so that
+// lines read one after the other need no seek.
+long g_readPosition = -1;
+
 void writeBody(const char* bytes, size_t count) {
     std::FILE* f = bodyFile();
+    g_readPosition = -1;
     if (std::fseek(f, g_bodyEnd, SEEK_SET) != 0 || std::fwrite(bytes, 1, count, f) != count) {
         asm_report_fatal(FATAL_WRITE_INTERMEDIATE);
     }
@@ -116,16 +121,18 @@ void writeBody(const char* bytes, size_t count) {
 // line feed) into `buf`; moves `position` behind it.
 int readBody(long& position, char* buf) {
     std::FILE* f = bodyFile();
-    if (position >= g_bodyEnd || std::fseek(f, position, SEEK_SET) != 0) asm_report_fatal(FATAL_READ_INTERMEDIATE);
+    if (position >= g_bodyEnd) asm_report_fatal(FATAL_READ_INTERMEDIATE);
+    if (position != g_readPosition && std::fseek(f, position, SEEK_SET) != 0) asm_report_fatal(FATAL_READ_INTERMEDIATE);
     int n = 0;
     for (;;) {
-        int c = std::getc(f);
+        int c = getc_unlocked(f);
         if (c == EOF) asm_report_fatal(FATAL_READ_INTERMEDIATE);
         ++position;
         if (c == '\n') break;
         if (n < kLineMax) buf[n++] = char(c);
     }
     buf[n] = '\0';
+    g_readPosition = position;
     return n;
 }
 
@@ -507,6 +514,7 @@ void macro_pass_begin() {
     g_state = AsmPassState{};
     g_capture = Capture{};
     g_top = nullptr;
+    g_readPosition = -1;
     if (g_pass != 2) {
         g_bodyEnd = 0;
         g_copies.clear();
