@@ -429,6 +429,8 @@ int parseBinary(int level, AsmExprValue& v) {
 
 }  // namespace
 
+int expr_parse_builtin(AsmExprValue& v) { return parseBuiltin(v); }
+
 int asm_expr_evaluate(AsmExprValue& out) {
     g_expr_parentheses = 0;
     out = AsmExprValue{};

@@ -25,5 +25,8 @@ int expr_member_chain(AsmSymbol* s, int32_t& offset);
 // `length` characters from character `start` (counted from 1); a start
 // outside the text starts at its end, a length below 1 is 0.
 std::string expr_substring(const char* text, int32_t start, int32_t length);
+// A built-in function call at the current token ($ISDEFED and its kin):
+// its absolute value. 0, an error number, or -1 when reported.
+int expr_parse_builtin(AsmExprValue& v);
 
 }  // namespace tarnasm

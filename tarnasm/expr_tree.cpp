@@ -217,6 +217,23 @@ uint32_t unaryOperator(int code) {
 
 int buildUnary(AsmExprNode*& out) {
     int code = g_token.code;
+    // Equates and conditions take what operands of instructions take: a
+    // built-in function is a constant, and '<' and '>' before an operand
+    // (where no relation can stand) take its low and high byte.
+    if (code >= TOK_ISDEFED && code <= TOK_SYMSUB) {
+        AsmExprValue v;
+        if (int e = expr_parse_builtin(v)) return e;
+        out = leaf(OP_CONSTANT, v);
+        return 0;
+    }
+    if (code == TOK_LT || code == TOK_GT) {
+        next_token();
+        AsmExprNode* operand = nullptr;
+        if (int e = buildUnary(operand)) return e;
+        out = node(code == TOK_LT ? OP_LOW : OP_HIGH, uint16_t(code));
+        attach(out, operand, nullptr);
+        return 0;
+    }
     if (uint32_t op = unaryOperator(code)) {
         next_token();
         AsmExprNode* operand = nullptr;

@@ -178,6 +178,18 @@ TEST(Directives, SubstitutionSymbolsAndBlocks) {
     EXPECT_EQ(hex(image.text()), "07 06 01 02");
 }
 
+TEST(Directives, EquatesTakeBuiltInFunctionsAndByteSelectors) {
+    // The kept expression takes what instruction operands take.
+    std::string source = "len .equ $SYMLEN(\"abcd\")+1\nlo .equ <1234h\nhi .equ >(1234h+100h)\nfar .equ >there\n"
+                         " .byte len, lo, hi\n ld a,far\nthere: nop\n";
+    AssemblyImage image = assemble_image(source, {"-pZ180"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    EXPECT_EQ(hex(image.text()), "05 34 13 3E 00 00");
+    ASSERT_NE(image.section(".text"), nullptr);
+    EXPECT_EQ(image.section(".text")->relocations,
+              (std::vector<RelocationImage>{{4, 5, 16, "", 5}, {4, 6, 8, ".text", 0}}));
+}
+
 TEST(Directives, GlobalsMakesNewLabelsAndEquatesPublic) {
     uint8_t before = 0, after = 0, equate = 0, local = 0;
     AssemblyImage image = assemble_image("first: nop\n .globals\nsecond: nop\nthird .equ 3\nloc?: nop\n .globals off\nlast: nop\n",
