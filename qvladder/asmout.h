@@ -29,6 +29,7 @@ struct AsmOutput {
     int moduleNumber = -1;   // the number of the open module
     int moduleCounter = 1;   // the number the next opened module receives
     int stringsModule = 0;   // the number of the strings-and-constants module
+    int firstImageModule = 0;  // the number of the first image module (0: no images)
     FilePtr equateFile;      // the open equate file, or none
     int32_t equateGuard = -1;
     int32_t lastSourceLine = 0;  // the last source line written as a marker

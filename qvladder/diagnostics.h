@@ -36,6 +36,7 @@ enum Msg : int {
     kMsgOutOfRange = 22,
     kMsgStringTableFull = 27,
     kMsgStringAreaOverflow = 28,
+    kMsgInvalidPicture = 30,
     kMsgInternal = 31,
     kMsgRedeclaredState = 35,
     kMsgDirective = 36,

@@ -98,6 +98,7 @@ int CompileAndBuild(Compiler& c) {
     CompileMachines(c);
     EmitWorkVarEquates(c);
     int firstImageModule = WriteImageModules(c);
+    c.asmOut.firstImageModule = firstImageModule;
     c.asmOut.stringsModule = c.asmOut.moduleCounter;
     WriteTablesAndListing(c, firstImageModule);
     WriteExternalsModule(c);
@@ -147,7 +148,8 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
 
         if (c.paths.sourceFolder != WithSeparator(CurrentFolder()) && ::chdir(c.paths.sourceFolder.c_str()) != 0)
             ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText);
-        c.paths.programFolder = WithSeparator(pp::programDir());
+        // Tests may name a program folder of their own.
+        if (c.paths.programFolder.empty()) c.paths.programFolder = WithSeparator(pp::programDir());
 
         c.console.print("Pass 1. Compiling...\n");
         AddDirective(c, "#QV520=\xC7" "1\xC7");

@@ -2,6 +2,7 @@
 
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
+#include "qvladder/paths.h"
 #include "platform/text.h"
 
 namespace qvladder {
@@ -69,9 +70,10 @@ std::string_view NextLine(LineFile& file) {
 
 void SetLineCursor(LineFile& file, size_t line) { file.cursor = line; }
 
-void PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint32_t>>& symbols) {
-    std::optional<LineFile> file = LoadLineFile(c.paths.sourceFolder + c.paths.baseName + ".I1");
-    if (!file) return;
+int PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint32_t>>& symbols) {
+    std::optional<LineFile> file = LoadLineFile(RealFileName(c.paths.sourceFolder + c.paths.baseName + ".I1"));
+    if (!file) return 0;
+    int patched = 0;
     for (const auto& [name, value] : symbols) {
         std::optional<LinePosition> at = FindEquateValue(&*file, name);
         if (!at) continue;
@@ -82,8 +84,10 @@ void PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint3
         std::string five = Format("%08X", value).substr(3);
         if (five[0] > '9') file->lines[at->line].insert(at->offset++, "0");
         PatchLineText(*file, *at, five);
+        ++patched;
     }
     SaveLineFile(c, &*file);
+    return patched;
 }
 
 }  // namespace qvladder

@@ -50,6 +50,7 @@ void SetLineCursor(LineFile& file, size_t line);
 // After a link: every public symbol (name, value) that the first equate file
 // holds with the placeholder 00000 gets the last five hexadecimal digits of
 // its value; values already patched stay. A missing file patches nothing.
-void PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint32_t>>& symbols);
+// Returns the number of values patched.
+int PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint32_t>>& symbols);
 
 }  // namespace qvladder

@@ -1,8 +1,303 @@
+// The second pass: four link passes over the modules, each module assembled
+// by tarnasm and linked by tarnlink, then the program image files.
+//
+// Link pass 0 links the runtime alone and then every module against
+// placeholder addresses, to learn sizes and RAM use. Link pass 1 lays the
+// modules out and assembles each at its final address, highest number first,
+// writing the real addresses into the first equate file after each link, so
+// that module 0, assembled last, sees every other module. Link passes 2 and 3
+// reassemble module 0 with the final banks of the flash and the EPROM map.
+// From the end of link pass 1 no address changes.
 #include "qvladder/linkpasses.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "qvladder/compiler.h"
+#include "qvladder/diagnostics.h"
+#include "qvladder/linefile.h"
+#include "qvladder/outputs.h"
+#include "qvladder/paths.h"
+#include "qvladder/programimage.h"
+#include "qvladder/runprocess.h"
+#include "qvladder/tableparts.h"
+#include "platform/path.h"
+#include "platform/text.h"
 
 namespace qvladder {
 
-// The link passes come with the assembler and the linker.
-void RunLinkPasses(Compiler&) {}
+namespace {
+
+constexpr int kMaxBankSize = 0x7FFF;
+
+class LinkPasses {
+public:
+    explicit LinkPasses(Compiler& c)
+        : c_(c), last_(c.asmOut.moduleCounter - 1), modules_(static_cast<size_t>(last_) + 2) {}
+
+    void Run() {
+        for (int pass = 0; pass <= 3; ++pass) {
+            if (pass <= 1)
+                for (int k = pass == 0 ? last_ + 1 : last_; k >= 0; --k) Module(pass, k);
+            else
+                Module(pass, 0);
+        }
+        std::vector<std::string> hex;
+        for (int k = 0; k <= last_; ++k) hex.push_back(ReadModuleHex(ModuleFile(Format(".H%03d", k))));
+        WriteHexImage(hex);
+        hex[0] = ReadModuleHex(ModuleFile(".H000R"));
+        int64_t binarySize = WriteBinaryImage(hex);
+        Summary(binarySize);
+    }
+
+private:
+    // The real name of a file of the source folder named after the base.
+    std::string ModuleFile(const std::string& extension) const {
+        return RealFileName(c_.paths.sourceFolder + c_.paths.baseName + extension);
+    }
+    std::string ModuleFileText(const std::string& extension) const {
+        return c_.paths.sourceFolderText + c_.paths.baseName + extension;
+    }
+    std::string ProgramFile(const char* name) const { return RealFileName(c_.paths.programFolder + name); }
+
+    void Module(int pass, int k) {
+        const bool runtimeOnly = k == last_ + 1;
+        if (pass == 1 && k == last_) LayOut();
+        if (pass != 1 && k == 0) WriteBankEquates(pass);
+        WriteLinkCommands(pass, k);
+        if (!runtimeOnly) CopyFile(ModuleFile(Format(".S%03d", k)), ModuleFile(".S"), ModuleFileText(Format(".S%03d", k)));
+        DeleteToolOutputs(c_.paths.sourceFolder, c_.paths.baseName);
+        if (!runtimeOnly) Assemble(pass, k);
+        Link();
+        if (pass == 0) {
+            LinkSymbols s = ReadLinkSymbols(false);
+            if (runtimeOnly) {
+                s.ramUse += VariablesSize(c_) + AnaInTableSize(c_) + AnaOutTableSize(c_);
+            } else {
+                if (s.size > kMaxBankSize) ReportFatal(c_, kMsgNoMemory, Format("BANK %d", k));
+                modules_[static_cast<size_t>(k)].size = static_cast<int32_t>(s.size);
+            }
+            if (s.ramUse > c_.settings.variablesLimit) ReportFatal(c_, kMsgNoMemory, "VARIABLES (try XMATRIX)");
+            largestRam_ = std::max(largestRam_, s.ramUse);
+        } else if (pass == 1) {
+            ReadLinkSymbols(true);
+        }
+        const bool keep = !runtimeOnly && pass >= 1 && !(pass == 1 && k == 0);
+        if (keep) {
+            std::string name = Format(".H%03d", k) + (pass == 3 ? "R" : "");
+            MoveOutput(".HEX", name);
+        }
+        if (keep && c_.settings.keepIntermediates) {
+            if (pass <= 2) MoveOutput(".LST", Format(".L%03d", k));
+            MoveOutput(".MAP", Format(".M%03d", k));
+        }
+        for (const char* ext : {".S", ".O", ".MAP", ".LST", ".SYM"})
+            DeleteOutput(c_.paths.sourceFolder, c_.paths.baseName, ext);
+        DeleteOutput(c_.paths.sourceFolder, "EPROM", ".LK");
+    }
+
+    void LayOut() {
+        std::vector<ModuleSlot> slots(modules_.begin(), modules_.begin() + last_ + 1);
+        flashUsed_ = LayOutPages(slots);
+        if (flashUsed_ >= kFlashLimit)
+            ReportFatal(c_, kMsgNoMemory,
+                        Format("FLASH (the modules need %lld bytes; pages reach no further than 1 MB)",
+                               static_cast<long long>(flashUsed_)));
+        std::copy(slots.begin(), slots.end(), modules_.begin());
+    }
+
+    void WriteBankEquates(int pass) {
+        const int file = pass == 3 ? 3 : 2;
+        const bool listSizes = pass == 3 && c_.settings.listModuleSizes;
+        OpenEquateFile(c_, file);
+        if (listSizes) c_.console.print("Size of modules:\n");
+        for (int j = 0; j <= last_; ++j) {
+            const ModuleSlot& m = modules_[static_cast<size_t>(j)];
+            WriteEquate(c_, Format("BANKS%d", j), file == 2 ? FlashBankEquate(m.page) : EpromBankEquate(m.page), -1);
+            if (!listSizes) continue;
+            std::string line = Format("S%03d = %-3d", j, m.size);
+            if (m.gap > 0) line += Format("+%d", m.gap);
+            c_.console.print(line + "  (" + ModuleDescription(c_, j) + ")\n");
+        }
+        CloseEquateFile(c_);
+    }
+
+    // The objects of one link: the runtime's variables, the module, the
+    // objects of the externals module, the runtime.
+    void WriteLinkCommands(int pass, int k) {
+        std::vector<std::string> objects{ProgramFile("QvCompV.O")};
+        if (k != last_ + 1) {
+            objects.push_back(c_.paths.sourceFolder + c_.paths.baseName + ".O");
+            if (k == last_ && UsesExternalsModule(c_)) AddExternalObjects(objects);
+        }
+        objects.push_back(ProgramFile(c_.settings.runtimeObject.c_str()));
+        const int32_t offset = pass == 0 || k == last_ + 1 ? 0 : modules_[static_cast<size_t>(k)].offset;
+        const std::string path = c_.paths.sourceFolder + "EPROM.LK";
+        std::string error;
+        if (!platform::text::writeFileAtomic(path, LinkCommandText(kCodeBase + offset, c_.settings.dataStart, objects),
+                                             error))
+            ReportFatalAtNextLine(c_, kMsgFileNotFound, c_.paths.sourceFolderText + "EPROM.LK");
+        linkCommands_ = path;
+    }
+
+    void AddExternalObjects(std::vector<std::string>& objects) {
+        const size_t before = objects.size();
+        if (std::any_of(c_.code.pidUsed.begin(), c_.code.pidUsed.end(), [](bool used) { return used; }))
+            objects.push_back(ProgramFile("CLPMATH.O"));
+        if (c_.symbols.externalFunctionsUsed) {
+            for (const ExternalObject& object : c_.symbols.externalObjects) {
+                std::string path = RealFileName(object.path);
+                if (!platform::path::isRegularFile(path)) {
+                    // Named at its declaration.
+                    SetSourceFile(c_, object.file);
+                    c_.diag.currentLine = object.line;
+                    c_.diag.statementLine = 0;
+                    ReportFatal(c_, kMsgFileNotFound, Upper(object.path));
+                }
+                objects.push_back(path);
+            }
+        }
+        if (objects.size() == before) ReportFatalAtNextLine(c_, kMsgFileNotFound, "extrn function");
+    }
+
+    void Assemble(int pass, int k) {
+        std::vector<std::string> argv{c_.paths.programFolder + "tarnasm", "-q"};
+        for (size_t pos = 0; (pos = c_.settings.assemblerOptions.find_first_not_of(' ', pos)) != std::string::npos;) {
+            size_t end = c_.settings.assemblerOptions.find(' ', pos);
+            argv.push_back(c_.settings.assemblerOptions.substr(pos, end - pos));
+            pos = end;
+        }
+        if (c_.settings.ramDebug) argv.insert(argv.end(), {"-d", "RAMDEBUG"});
+        argv.insert(argv.end(), {"-d", Format("INCL_FILE=%d", pass == 3 ? 3 : 2), "-g"});
+        if (c_.settings.keepIntermediates && pass >= 1) argv.push_back("-l");
+        argv.insert(argv.end(), {"-t", "-o", "-pZ180", ModuleFile(".S")});
+        if (RunProcess(c_, argv) != 0) {
+            std::string what = Format("assembling S%d (%s)", k, ModuleDescription(c_, k).c_str());
+            ReportFatalAtNextLine(c_, kMsgBuild, what.substr(0, 128));
+        }
+        std::string object = ModuleFile(".O");
+        if (!platform::path::isRegularFile(object)) ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(".O"));
+        CopyFile(object, c_.paths.sourceFolder + c_.paths.baseName + Format(".O%03d", k), ModuleFileText(".O"));
+    }
+
+    void Link() {
+        const std::string base = c_.paths.sourceFolder + c_.paths.baseName;
+        std::vector<std::string> argv{c_.paths.programFolder + "tarnlink", "-a", "-q", "-g"};
+        if (c_.settings.keepIntermediates) argv.push_back("-m" + base + ".map");
+        argv.insert(argv.end(), {"-o", base + ".hex", linkCommands_});
+        if (RunProcess(c_, argv) != 0) ReportFatalAtNextLine(c_, kMsgBuild, "tarnlink call");
+    }
+
+    LinkSymbols ReadLinkSymbols(bool patch) {
+        std::string text, error;
+        if (!platform::text::readFile(ModuleFile(".SYM"), text, error))
+            ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(".SYM"));
+        LinkSymbols s = ParseSymbolFile(text);
+        bool wellFormed = s.marked;
+        if (patch && PatchEquateFile(c_, s.others) > 0) wellFormed = true;
+        if (!wellFormed || s.ramUse < 0 || s.size < 0) ReportFatalAtNextLine(c_, kMsgInternal, "inv .I1 format");
+        return s;
+    }
+
+    void MoveOutput(const std::string& from, const std::string& to) {
+        std::string source = ModuleFile(from);
+        if (!platform::path::isRegularFile(source)) ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(from));
+        DeleteOutput(c_.paths.sourceFolder, c_.paths.baseName, to);
+        if (std::rename(source.c_str(), (c_.paths.sourceFolder + c_.paths.baseName + to).c_str()) != 0)
+            ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(to));
+    }
+
+    // Copies a file in-process; `text` names the source in a message.
+    void CopyFile(const std::string& from, const std::string& to, const std::string& text) {
+        std::string bytes, error;
+        if (!platform::text::readFile(from, bytes, error)) ReportFatalAtNextLine(c_, kMsgFileNotFound, text);
+        if (!platform::text::writeFileAtomic(to, bytes, error))
+            ReportFatalAtNextLine(c_, kMsgFileNotFound, Upper(to));
+    }
+
+    std::string ReadModuleHex(const std::string& path) {
+        std::string text, error;
+        if (!platform::text::readFile(path, text, error)) ReportFatalAtNextLine(c_, kMsgFileNotFound, Upper(path));
+        return text;
+    }
+
+    std::string ImageName(const char* extension) const {
+        return (c_.settings.nameAfterSource ? c_.paths.baseName : std::string("EPROM")) + extension;
+    }
+
+    void WriteHexImage(const std::vector<std::string>& hex) {
+        std::string name = ImageName(".HEX");
+        std::vector<ModuleSlot> slots(modules_.begin(), modules_.begin() + last_ + 1);
+        std::string error;
+        if (!platform::text::writeFileAtomic(c_.paths.sourceFolder + name, MergeHexFiles(hex, slots), error))
+            ReportFatalAtNextLine(c_, kMsgFileNotFound, c_.paths.sourceFolderText + name);
+    }
+
+    int64_t WriteBinaryImage(const std::vector<std::string>& hex) {
+        const std::string kernelName = Format("QVK%02dHZ.BIN", c_.settings.clockMHz);
+        const std::string kernelPath = ProgramFile(kernelName.c_str());
+        const std::string kernelText = Upper(c_.paths.programFolder) + kernelName;
+        std::string kernel, error;
+        if (!platform::text::readFile(kernelPath, kernel, error))
+            ReportFatalAtNextLine(c_, kMsgFileNotFound, kernelText);
+        if (static_cast<int64_t>(kernel.size()) > kKernelImageSize) ReportFatal(c_, kMsgNoMemory, kernelText);
+        std::vector<ModuleSlot> slots(modules_.begin(), modules_.begin() + last_ + 1);
+        std::string image;
+        if (!AssembleBinary(kernel, hex, slots, image, error))
+            ReportFatalAtNextLine(c_, kMsgInternal, "inv .HEX record " + error.substr(0, 60));
+        std::string name = ImageName(".BIN");
+        if (!platform::text::writeFileAtomic(c_.paths.sourceFolder + name, image, error))
+            ReportFatalAtNextLine(c_, kMsgFileNotFound, c_.paths.sourceFolderText + name);
+        return static_cast<int64_t>(image.size());
+    }
+
+    void Summary(int64_t binarySize) {
+        const auto extended = static_cast<long>(ExtendedSize(c_));
+        if (largestRam_ > c_.settings.variablesLimit) {
+            c_.console.print(
+                Format("RAM OVERFLOW!  = %d bytes + %ld extended bytes\n", static_cast<int>(largestRam_), extended));
+            ReportFatal(c_, kMsgNoMemory, "VARIABLES (try XMATRIX)");
+        }
+        if (extended > c_.settings.extendedLimit) {
+            c_.console.print(
+                Format("RAM OVERFLOW!  = %d bytes + %ld extended bytes\n", static_cast<int>(largestRam_), extended));
+            ReportFatal(c_, kMsgNoMemory, "EXTENDED MEMORY FULL");
+        }
+        c_.console.print(Format("EPROM used = %ld bytes\n", static_cast<long>(binarySize)));
+        c_.console.print(Format("FLASH used = %ld bytes\n", static_cast<long>(flashUsed_)));
+        c_.console.print(Format("RAM used   = %d bytes + %ld extended bytes\n",
+                                static_cast<int>(largestRam_ + c_.settings.reserve + 16), extended));
+    }
+
+    Compiler& c_;
+    const int last_;                  // N, the last module
+    std::vector<ModuleSlot> modules_;  // 0 to N, and N+1 for the runtime-only link
+    int64_t largestRam_ = 0;
+    int64_t flashUsed_ = 0;
+    std::string linkCommands_;
+};
+
+}  // namespace
+
+std::string ModuleDescription(Compiler& c, int k) {
+    const int last = c.asmOut.moduleCounter - 1;
+    const int strings = c.asmOut.stringsModule;
+    std::string text;
+    if (k == 0) {
+        text = "program header";
+    } else if (k == last && UsesExternalsModule(c)) {
+        text = "assembler module";
+    } else if (!c.symbols.images.empty() && k >= c.asmOut.firstImageModule && k < strings) {
+        text = "image module";
+    } else if (k == strings) {
+        text = "strings and constants module";
+    } else {
+        for (const MachineEntry& m : c.symbols.machines)
+            if (m.index == k - 1) text = Format("machine %s [%d]", m.name.c_str(), m.position);
+    }
+    return text.substr(0, 80);
+}
+
+void RunLinkPasses(Compiler& c) { LinkPasses(c).Run(); }
 
 }  // namespace qvladder

@@ -237,7 +237,7 @@ TEST(Expressions, GoldenCode) {
     for (const CodeCase& k : cases) {
         std::string source = Machine(k.statements);
         qvtest::Compiled plain = qvtest::CompileSource(source, false);
-        EXPECT_EQ(plain.messages, "  -- No errors --\n") << k.name;
+        EXPECT_EQ(qvtest::Errors(plain), "") << k.name;
         EXPECT_EQ(StateZero(plain), k.plain) << k.name << " (without the optimiser)";
         qvtest::Compiled optimised = qvtest::CompileSource(source);
         EXPECT_EQ(StateZero(optimised), *k.optimised ? k.optimised : k.plain) << k.name;

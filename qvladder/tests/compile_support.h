@@ -74,9 +74,6 @@ inline Compiled CompileSource(const std::string& source, bool optimize = true,
         r.code = qvladder::RunCompiler(cap.c, args);
         if (inspect) inspect(cap.c);
         for (const std::string& line : platform::text::splitLines(cap.out)) {
-            // Module 0 belongs to the tables module, which is not written yet.
-            if (line.find("cannot be opened - ") != std::string::npos && line.find("DEMO.S000") != std::string::npos)
-                continue;
             if (line.rfind("[", 0) == 0 || line.rfind("In file", 0) == 0 || line.rfind("  --", 0) == 0 ||
                 line.rfind("Message:", 0) == 0 || line.rfind("   ", 0) == 0)
                 r.messages += line + "\n";
@@ -90,12 +87,24 @@ inline Compiled CompileSource(const std::string& source, bool optimize = true,
     return r;
 }
 
-// The messages of a source that compiles with errors, without the summary.
+// The messages of a source that compiles with errors, without the summary
+// and without the symbol listing's warnings about variables never used
+// (their own tests look at those).
 inline std::string Messages(const std::string& source) {
     std::string all = CompileSource(source).messages;
     std::string out;
     for (const std::string& line : platform::text::splitLines(all))
-        if (line.rfind("  --", 0) != 0) out += line + "\n";
+        if (line.rfind("  --", 0) != 0 && line.find("Identifier defined but not used - ") == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+// The error lines of a compile, warnings and summary left out.
+inline std::string Errors(const Compiled& r) {
+    std::string out;
+    for (const std::string& line : platform::text::splitLines(r.messages))
+        if (line.rfind("[Error]", 0) == 0 || line.rfind("[Fatal", 0) == 0 || line.rfind("[Ladder]", 0) == 0)
+            out += line + "\n";
     return out;
 }
 

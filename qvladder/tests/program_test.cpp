@@ -54,7 +54,9 @@ TEST(Program, ARealisticProgramCompilesIntoItsModules) {
         EXPECT_NE(module.find(qvladder::Format("\nMACH_S EQU %d\n", n)), std::string::npos) << n;
         EXPECT_EQ(module.substr(module.size() - 17), "\tPROMEND\n\n\n\tEND\n\n") << n;
     }
-    EXPECT_FALSE(dir.exists("PLANT.S006"));
+    // Then the strings and constants, and no externals module.
+    EXPECT_NE(qvtest::ReadText(dir.file("PLANT.S006")).find("\n_STRINGS:\n"), std::string::npos);
+    EXPECT_FALSE(dir.exists("PLANT.S007"));
     std::string equates = qvtest::ReadText(dir.file("PLANT.I1"));
     EXPECT_EQ(equates.substr(0, 60), "  IF !(MACH_S=1)\n_s0000 EQU 00000H\n_s0001 EQU 00000H\n ENDIF\n");
     EXPECT_NE(equates.find("\n_WORKVAR1_1002 EQU "), std::string::npos) << equates;

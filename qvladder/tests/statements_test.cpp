@@ -74,7 +74,9 @@ TEST(Statements, StatesIfsAndJumps) {
               "_i0006t:\n\tI_GONEST\t_s0001, 1\n_i0006f:\n"
               ";=================================================\n");
     EXPECT_EQ(r.equates,
-              "  IF !(MACH_S=1)\n_s0000 EQU 00000H\n_s0001 EQU 00000H\n_s0002 EQU 00000H\n_s0003 EQU 00000H\n ENDIF\n");
+              "  IF !(MACH_S=1)\n_s0000 EQU 00000H\n_s0001 EQU 00000H\n_s0002 EQU 00000H\n_s0003 EQU 00000H\n ENDIF\n"
+              "  IF !(MACH_S=2)\n_PRGDATE EQU 00000H\n_PRGTIME EQU 00000H\n_STRINGS EQU 00000H\n_PRGNAME EQU 00000H\n"
+              "_VERSION EQU 00000H\n ENDIF\n");
 }
 
 TEST(Statements, NamedStatesTakeTheFreeNumbersInNameOrder) {
@@ -274,7 +276,8 @@ TEST(Statements, MessagesOfFaultyStatements) {
          "[Fatal Error] DEMO.QV(7): Missing MACHINE\n"},
         {"an error in ladder text names the diagram and rung",
          kDisplay + "#RUNGFILE \"C:\\\\JOBS\\\\MIXER.QLD\"\nMACHINE(MIXER) : LADDER\nSTATE 0:\n#RUNGLINE 4\n SET VALVE2\nENDMACHINE\n",
-         "[Ladder] C:\\JOBS\\MIXER.QLD(4): Invalid type - VALVE2 (7)\n"},
+         "[Ladder] C:\\JOBS\\MIXER.QLD(4): Invalid type - VALVE2 (7)\n"
+         "[Error] DEMO.QV(7): Identifier used but not defined - VALVE2\n"},
     };
     for (const MessageCase& k : cases) EXPECT_EQ(qvtest::Messages(k.source), k.messages) << k.name;
 }

@@ -35,17 +35,22 @@ struct Tables {
     }
 };
 
-// A bitmap header of the given size (no pixels: the size is all that is read).
+// A white bitmap of one bit per pixel of the given size.
 std::string BmpHeader(int width, int height) {
-    std::string h(54, '\0');
+    const int row = (width + 31) / 32 * 4;
+    std::string h(62 + static_cast<size_t>(row) * static_cast<size_t>(height), '\0');
     h[0] = 'B';
     h[1] = 'M';
     auto put = [&](size_t at, int v) {
         for (int i = 0; i < 4; ++i) h[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     };
+    put(10, 62);
     put(14, 40);
     put(18, width);
     put(22, height);
+    h[28] = 1;
+    put(54, 0xFFFFFF);
+    put(58, 0xFFFFFF);
     return h;
 }
 
