@@ -64,10 +64,15 @@ private:
         const bool runtimeOnly = k == last_ + 1;
         if (pass == 1 && k == last_) LayOut();
         if (pass != 1 && k == 0) WriteBankEquates(pass);
-        WriteLinkCommands(pass, k);
-        if (!runtimeOnly) CopyFile(ModuleFile(Format(".S%03d", k)), ModuleFile(".S"), ModuleFileText(Format(".S%03d", k)));
+        if (!runtimeOnly) {
+            std::string module = Format(".S%03d", k);
+            CopyFile(ModuleFile(module), ModuleFile(".S"), ModuleFileText(module));
+        }
         DeleteToolOutputs(c_.paths.sourceFolder, c_.paths.baseName);
         if (!runtimeOnly) Assemble(pass, k);
+        // Written once the object exists, so that it names the object by
+        // the name the assembler gave it.
+        WriteLinkCommands(pass, k);
         Link();
         if (pass == 0) {
             LinkSymbols s = ReadLinkSymbols(false);
@@ -127,7 +132,7 @@ private:
     void WriteLinkCommands(int pass, int k) {
         std::vector<std::string> objects{ProgramFile("QvCompV.O")};
         if (k != last_ + 1) {
-            objects.push_back(c_.paths.sourceFolder + c_.paths.baseName + ".O");
+            objects.push_back(ModuleFile(".O"));
             if (k == last_ && UsesExternalsModule(c_)) AddExternalObjects(objects);
         }
         objects.push_back(ProgramFile(c_.settings.runtimeObject.c_str()));

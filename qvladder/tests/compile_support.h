@@ -22,6 +22,8 @@ struct Compiled {
     std::string messages;                  // the message lines (banner and progress left out)
     std::map<int, std::string> modules;    // by number, CR LF turned into LF
     std::string equates;                   // the first equate file
+    std::string listing;                   // the symbol listing
+    std::string folder;                    // the folder compiled in (removed since)
 
     // The code of a machine module: the lines after its "MAC_" label up to
     // PROMEND, without the source-line markers (and without the line and
@@ -57,12 +59,15 @@ inline std::string ReadText(const std::string& path) {
 }
 
 // Compiles `source` as DEMO.QV; `options` come before the source name.
-// `inspect` looks at the compiler's tables after the run.
+// `inspect` looks at the compiler's tables after the run; `files` are written
+// beside the source first.
 inline Compiled CompileSource(const std::string& source, bool optimize = true,
                               std::vector<std::string> options = {"-c", "-l", "-q"},
-                              const std::function<void(qvladder::Compiler&)>& inspect = {}) {
+                              const std::function<void(qvladder::Compiler&)>& inspect = {},
+                              const std::map<std::string, std::string>& files = {}) {
     ScratchFolder dir;
     dir.write("DEMO.QV", source);
+    for (const auto& [name, bytes] : files) dir.write(name, bytes);
     Compiled r;
     {
         KeepCurrentFolder keep;
@@ -84,6 +89,8 @@ inline Compiled CompileSource(const std::string& source, bool optimize = true,
         if (dir.exists(qvladder::Format("DEMO.S%03d", n))) r.modules[n] = ReadText(path);
     }
     r.equates = ReadText(dir.file("DEMO.I1"));
+    r.listing = ReadText(dir.file("DEMO.LSYM"));
+    r.folder = dir.path() + "/";
     return r;
 }
 
