@@ -1,0 +1,271 @@
+// The build commands in the main window under the offscreen platform: the
+// Tools menu and the help links made from the configuration folder (and
+// what a first start without those files shows), a tool and the download
+// tool started with their arguments, the output panel's close box and view
+// switch, and, end to end with the real qvladder, a compile whose message
+// leads back to its line.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "platform/path.h"
+#include "platform/qt/qtext.h"
+#include "platform/text.h"
+#include "qelmo/build/forms/buildform.h"
+#include "qelmo/build/forms/buildservice.h"
+#include "qelmo/build/forms/outputviews.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+
+namespace qelmo {
+namespace {
+
+namespace fs = std::filesystem;
+using V = std::vector<std::string>;
+using testing_support::ConfigDir;
+using testing_support::FakeShellDialogs;
+
+void Write(const std::string& path, const std::string& text, bool executable = false) {
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(path, text, error)) << error;
+    if (executable) ::chmod(path.c_str(), 0755);
+}
+
+// The lines a started program wrote, once it has written them.
+V WaitForLines(const std::string& path) {
+    V lines;
+    std::string error;
+    if (!QTest::qWaitFor([&] { return platform::path::isRegularFile(path); }, 10000)) return lines;
+    QTest::qWait(50);
+    platform::text::readLines(path, lines, error);
+    return lines;
+}
+
+// A double click as the window system delivers it: press, release, double
+// click, release (sent directly, so that no timing of earlier clicks counts).
+void DoubleClick(QWidget* w, QPoint at) {
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent e(type, QPointF(at), global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+class MainBuild : public ::testing::Test {
+protected:
+    // A program folder with the template files and the given configuration files.
+    std::string ProgramFolder(const std::vector<std::pair<std::string, std::string>>& configFiles) {
+        const std::string dir = config.root + "program";
+        fs::create_directories(dir + "/config");
+        for (const char* f : {"CodeBlocks.sml", "IHMBlocks.sml"})
+            fs::copy_file(std::string(QELMO_BIN_DIR) + "/" + f, dir + "/" + f, fs::copy_options::overwrite_existing);
+        for (const auto& [name, text] : configFiles) Write(dir + "/config/" + name, text);
+        return dir;
+    }
+    std::unique_ptr<TMainForm> Make(const std::string& programDir) {
+        MainFormSetup setup;
+        setup.programDir = programDir;
+        setup.dialogs = &dialogs;
+        setup.showSplash = false;
+        auto form = std::make_unique<TMainForm>(std::move(setup));
+        EXPECT_FALSE(form->StartFailed());
+        return form;
+    }
+    QAction* LinkItem(TMainForm& form, int i) { return form.Menu("Links1")->actions().value(i); }
+
+    ConfigDir config;
+    FakeShellDialogs dialogs;
+};
+
+TEST_F(MainBuild, FirstStartWithoutTheConfigurationFiles) {
+    const std::string program = ProgramFolder({});
+    auto form = Make(program);
+    const std::string folder = program + "/config/";
+    EXPECT_EQ(dialogs.messages,
+              (V{"Error|Unable to open " + folder + "helplinks.ini", "Error|Unable to open " + folder + "tools.ini"}));
+
+    // The four built-in links, Tool 1 as designed and F1 on Help.
+    QStringList links;
+    for (QAction* a : form->Menu("Links1")->actions()) links << a->text();
+    EXPECT_EQ(links, QStringList({"Kavrith Duvazuzuru Website", "Produtos Kavrith", "Ferramentas Kavrith",
+                                  "Download Qelmo"}));
+    EXPECT_TRUE(form->Action("Tool11")->isVisible());
+    EXPECT_EQ(form->Action("Tool11")->text(), "Tool 1");
+    EXPECT_FALSE(form->Action("Tool21")->isVisible());
+    EXPECT_FALSE(form->Action("N_ToolsSeparator")->isVisible());
+    EXPECT_EQ(form->Action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
+
+    // Tool 1 has no command.
+    dialogs.messages.clear();
+    form->Action("Tool11")->trigger();
+    EXPECT_EQ(dialogs.messages, V{"Tool Error|Unable to execute command ()"});
+    // A link whose tag cannot be read.
+    dialogs.messages.clear();
+    dynamic_cast<TBuildService&>(form->Build()).OpenHelpLink(std::nullopt);
+    EXPECT_EQ(dialogs.messages, V{"Error|Error initializing link - internal error [2]"});
+}
+
+TEST_F(MainBuild, TheShippedConfigurationLoadsSilently) {
+    // What a first start of an installed tool set reads.
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& f : fs::directory_iterator(std::string(QELMO_BIN_DIR) + "/config")) {
+        std::string text, error;
+        platform::text::readFile(f.path().string(), text, error);
+        files.emplace_back(f.path().filename().string(), text);
+    }
+    auto form = Make(ProgramFolder(files));
+    form->show();
+    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_TRUE(form->Action("N_ToolsSeparator")->isVisible());
+    EXPECT_GE(form->Menu("Links1")->actions().size(), 3);
+}
+
+TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
+    const std::string program = ProgramFolder({
+        {"tools.ini",
+         "[Tools]\nDefaultTool=3\n"
+         "[Tool 3]\nName=Editor\nCmd=$VESKPATH/tool.sh\nParams=--sel \"$SELECTION\" $SHORTFILE\nKeywordSub=none\n"
+         "[Tool 5]\nCmd=no name\n"},
+        {"helplinks.ini", "Link=Manual\nURL=$VESKPATH/manual/index.htm\nLink=$separator\nLink=Site\nURL=https://x.org\n"},
+        {"compilers.ini", "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=\n"},
+    });
+    Write(program + "/tool.sh", "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > \"$0.out\"\n", true);
+    Write(program + "/qelmom", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.out\"\n", true);
+    auto form = Make(program);
+    form->show();
+    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+
+    EXPECT_TRUE(form->Action("Tool31")->isVisible());
+    EXPECT_EQ(form->Action("Tool31")->text(), "&3 Editor");
+    EXPECT_EQ(form->Action("Tool31")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(form->Action("Help2")->shortcut().isEmpty());
+    EXPECT_FALSE(form->Action("Tool51")->isVisible());
+    EXPECT_TRUE(form->Action("N_ToolsSeparator")->isVisible());
+    ASSERT_EQ(form->Menu("Links1")->actions().size(), 3);
+    EXPECT_EQ(LinkItem(*form, 0)->text(), "Manual");
+    EXPECT_TRUE(LinkItem(*form, 1)->isSeparator());
+    EXPECT_EQ(LinkItem(*form, 2)->data().toInt(), 1);
+    EXPECT_EQ(dynamic_cast<TBuildService&>(form->Build()).HelpLinks(),
+              (V{"$VESKPATH/manual/index.htm", "https://x.org"}));
+
+    // The tool gets the selection and the file name as one argument each, in the file's folder.
+    const std::string work = config.root + "work dir";
+    fs::create_directories(work);
+    Write(work + "/My File.qv", "alpha beta gamma\r\n");
+    Write(work + "/My File.hex", ":00000001FF\r\n");
+    form->TextEditForm->OpenFile(work + "/My File.qv", -1);
+    form->TextEditForm->GetActiveEditor()->SetBlock({7, 1}, {17, 1});
+    form->Action("Tool31")->trigger();
+    EXPECT_EQ(WaitForLines(program + "/tool.sh.out"), (V{work, "--sel", "beta gamma", "My File.qv"}));
+
+    // The download tool with the source's HEX file.
+    form->Action("Qelmom")->trigger();
+    EXPECT_EQ(WaitForLines(program + "/qelmom.out"), (V{"-hex", work + "/My File.hex"}));
+    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+}
+
+TEST_F(MainBuild, OutputPanelCloseBoxAndViews) {
+    auto form = Make(ProgramFolder({}));
+    form->show();
+    form->Output1Click();
+    ASSERT_TRUE(form->OutputPanel->isVisible());
+    auto* box = form->OutputPanel->findChild<TOutputCloseBox*>("OutputPaintBox");
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(form->OutputPanel->isVisible()) << "beside the box";
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(12, 11));
+    EXPECT_FALSE(form->OutputPanel->isVisible());
+
+    form->Output1Click();
+    EXPECT_GT(form->OutputPanel->minimumHeight(), 40);
+    form->SpeedButton19Click();
+    EXPECT_TRUE(form->OutputMemo->isVisible());
+    EXPECT_FALSE(form->OutputListView->isVisible());
+    EXPECT_TRUE(form->Action("RawOutputView1")->isChecked());
+    form->SpeedButton19Click();
+    EXPECT_TRUE(form->OutputListView->isVisible());
+    EXPECT_FALSE(form->Action("RawOutputView1")->isChecked());
+}
+
+// The sample project with an error put into its source: Compile lists the
+// messages, and a double click on the error's row puts the caret on its line.
+TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
+    const std::string dir = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", dir, fs::copy_options::recursive);
+    // qvladder of the build, named by the compiler list of a first start.
+    auto form = Make(ProgramFolder({{"compilers.ini", "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
+                                                          std::string(QELMO_BIN_DIR) + "/\n"}}));
+    form->show();
+    auto& service = dynamic_cast<TBuildService&>(form->Build());
+    service.BuildForm().CloseDelayMs = 0;
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+        TBuildForm& dialog = service.BuildForm();
+        if (dialog.isVisible() && dialog.Finished) dialog.OkButton->click();
+    });
+    ok.start(20);
+
+    dialogs.messages.clear();  // no tools or links in this program folder
+    ASSERT_TRUE(form->OpenProject(dir + "/Mixer.qpj"));
+    form->TextEditForm->OpenFile(dir + "/Mixer.qv", -1);
+    TFifSynEdit* editor = form->TextEditForm->GetActiveEditor();
+    ASSERT_TRUE(editor);
+    int line = 0;
+    for (int i = 1; i <= editor->LineCount() && !line; ++i)
+        if (editor->LineText(i).find("$wstr") != std::string::npos) line = i + 1;
+    ASSERT_GT(line, 0);
+    editor->SetCaretXY({1, line});
+    editor->SetSelTextExternal("\tpump := := 1\r\n");
+    editor->SetCaretXY({1, 1});
+
+    form->Compile1Click();
+    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    QTreeWidget* list = form->OutputListView;
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
+        if (list->topLevelItem(i)->text(2).contains("invalid expression")) row = list->topLevelItem(i);
+    ASSERT_TRUE(row) << platform::fromQString(form->OutputMemo->toPlainText());
+    EXPECT_EQ(row->text(1), QString::number(line));
+    EXPECT_THAT(platform::fromQString(form->StatusText(2)), ::testing::HasSubstr(" error"));
+    EXPECT_TRUE(form->OutputPanel->isVisible()) << "shown by the options after a build with messages";
+
+    // Another page in front, then the double click.
+    Write(dir + "/Other.qv", "x\r\n");
+    form->TextEditForm->OpenFile(dir + "/Other.qv", -1);
+    list->scrollToItem(row);
+    const QRect at = list->visualItemRect(row);
+    ASSERT_TRUE(list->viewport()->rect().contains(at.center()));
+    DoubleClick(list->viewport(), at.center());
+    EXPECT_TRUE(platform::path::equalNoCase(
+        form->TextEditForm->GetFileName(form->TextEditForm->ActivePageIndex()), dir + "/Mixer.qv"));
+    editor = form->TextEditForm->GetActiveEditor();
+    EXPECT_EQ(editor->CaretY(), line);
+    EXPECT_EQ(editor->CaretX(), 1);
+    EXPECT_EQ(form->TextEditForm->ErrorLine(), line);
+    EXPECT_EQ(editor->SpecialLine(), line);
+    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    // For a person to look at: the message list under the Code window.
+    form->resize(900, 600);
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/build_messages.png")));
+}
+
+}  // namespace
+}  // namespace qelmo
