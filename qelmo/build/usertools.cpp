@@ -207,23 +207,23 @@ ToolLaunch PlanTool(const ToolEntry& tool, const PathMacroValues& paths, const T
         return launch;
     }
     const std::string native = platform::path::toNative(command);
-    // A name with a folder part or a file of the working folder is taken as
-    // it stands (relative to the working folder); a bare name is looked up
-    // in PATH otherwise.
-    std::string file = platform::path::join(launch.WorkFolder, native);
-    if (!platform::path::exists(file) && native.find('/') == std::string::npos) {
+    // A bare name is a program of PATH, never a file of the working folder
+    // (the folder of the source, which may come from anywhere); a name with
+    // a folder part is taken as it stands, relative to the working folder.
+    if (native.find('/') == std::string::npos) {
         if (auto program = platform::findProgram(native)) {
             launch.Argv = {*program};
             launch.Argv.insert(launch.Argv.end(), args.begin(), args.end());
         }
         return launch;
     }
+    const std::string file = platform::path::absolute(platform::path::join(launch.WorkFolder, native));
     if (!platform::path::exists(file)) return launch;
-    if (platform::path::isRegularFile(file) && IsExecutable(platform::path::absolute(file))) {
-        launch.Argv = {platform::path::absolute(file)};
+    if (platform::path::isRegularFile(file) && IsExecutable(file)) {
+        launch.Argv = {file};
         launch.Argv.insert(launch.Argv.end(), args.begin(), args.end());
     } else {
-        launch.Argv = {"xdg-open", platform::path::absolute(file)};
+        launch.Argv = {"xdg-open", file};
     }
     return launch;
 }

@@ -94,10 +94,12 @@ struct ToolLaunch {
 
 // The start of a tool: the command and the working folder with their path
 // macros expanded (an empty folder is the folder of `editor.File`), the
-// parameters split into arguments and each expanded. A program file (a path,
-// a file in the working folder or a name found in PATH) is started with the
-// arguments; an existing document or folder, or an address with a scheme
-// ("http:", "mailto:"), is opened with xdg-open.
+// parameters split into arguments and each expanded. A program (a name
+// found in PATH, or an executable file named with a folder part, relative to
+// the working folder) is started with the arguments; another existing file
+// or folder named with a folder part, or an address with a scheme ("http:",
+// "mailto:"), is opened with xdg-open. A bare name is never looked for in
+// the working folder, which is the folder of whatever source is open.
 ToolLaunch PlanTool(const ToolEntry& tool, const PathMacroValues& paths, const ToolMacroValues& editor);
 
 // "UseProjectWorkingDirectory=yes" of the working-folder file.

@@ -156,6 +156,8 @@ TEST_F(ToolStart, ParametersAreSplitBeforeTheMacrosAreExpanded) {
 
 TEST_F(ToolStart, ProgramsDocumentsAndAddresses) {
     buildtest::WriteText(dir / "notes.txt", "notes");
+    buildtest::WriteText(dir / "tool.sh", "#!/bin/sh\n");
+    ::chmod((dir / "tool.sh").c_str(), 0755);
     struct Case {
         ToolEntry tool;
         V argv;
@@ -163,7 +165,10 @@ TEST_F(ToolStart, ProgramsDocumentsAndAddresses) {
         // A program found in PATH, started with its arguments.
         {{"T", "true", dir.Path(), "--version", ""}, {platform::findProgram("true").value_or("?"), "--version"}},
         // A document of the working folder, by a relative name: xdg-open.
-        {{"T", "notes.txt", dir.Path(), "-ignored", ""}, {"xdg-open", dir / "notes.txt"}},
+        {{"T", "./notes.txt", dir.Path(), "-ignored", ""}, {"xdg-open", dir / "notes.txt"}},
+        // A bare name is a program of PATH only: a file of the source's folder never runs.
+        {{"T", "notes.txt", dir.Path(), "", ""}, {}},
+        {{"T", "tool.sh", dir.Path(), "", ""}, {}},
         // A folder named by a path macro.
         {{"T", "$VESKPATH", "", "", ""}, {"xdg-open", dir.Path()}},
         // A web address as it stands.
