@@ -67,7 +67,8 @@ std::string EquateFilePath(Compiler& c, int n) {
 
 }  // namespace
 
-std::string SnapShotLine(int snapshot) { return Format("SNAP_SHOT\tSET\t%d", snapshot); }
+// ".SET" with its point: a bare SET is the processor's bit instruction.
+std::string SnapShotLine(int snapshot) { return Format("SNAP_SHOT\t.SET\t%d", snapshot); }
 
 void OpenAsmModule(Compiler& c, int codeMode, int snapshot) {
     int number = TakeModuleNumber(c);

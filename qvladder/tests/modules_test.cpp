@@ -34,7 +34,7 @@ TEST(Modules, MachineModulePrologueAndEnd) {
     EXPECT_EQ(f.c.asmOut.moduleCounter, 4);
     EXPECT_EQ(f.Read("DEMO.S003"),
               "CODE_MODE\tEQU\t1\n"
-              "SNAP_SHOT\tSET\t1\n"
+              "SNAP_SHOT\t.SET\t1\n"
               "VARIABLES_BANK EQU 0B8H\n\n"
               " include \"/opt/kit/QVCOMP.INC\"\n\n"
               " include \"/opt/kit/QV_Def.inc\"\n"
@@ -72,10 +72,10 @@ TEST(Modules, HeaderAndImageModules) {
     CloseImageModule(f.c);
     CloseEquateFile(f.c);
     std::string header = f.Read("DEMO.S000");
-    EXPECT_EQ(header.substr(0, header.find(" include")), "CODE_MODE\tEQU\t0\nSNAP_SHOT\tSET\t0\nMACH_S EQU 0\n\n");
+    EXPECT_EQ(header.substr(0, header.find(" include")), "CODE_MODE\tEQU\t0\nSNAP_SHOT\t.SET\t0\nMACH_S EQU 0\n\n");
     EXPECT_EQ(header.substr(header.find(" endif\n\n")), " endif\n\n\n\tEND\n\n");
     std::string image = f.Read("DEMO.S005");
-    EXPECT_EQ(image.substr(0, image.find(" include")), "CODE_MODE\tEQU\t0\nSNAP_SHOT\tSET\t0\nMACH_S EQU 5\n\n");
+    EXPECT_EQ(image.substr(0, image.find(" include")), "CODE_MODE\tEQU\t0\nSNAP_SHOT\t.SET\t0\nMACH_S EQU 5\n\n");
     EXPECT_EQ(image.substr(image.find(" endif\n\n")),
               " endif\n\n\tCSEG\n\n\n PUBLIC _BANKINI\n_BANKINI:\n\n\n PUBLIC _IMAGES2\n_IMAGES2:\n\n\tPROMEND\n\n\n\tEND\n\n");
     EXPECT_EQ(f.Read("DEMO.I1"), "  IF !(MACH_S=5)\n_IMAGES2 EQU 00000H\n ENDIF\n");

@@ -126,7 +126,7 @@ TEST(Machines, LadderMachinesWithTheirMarkers) {
     qvtest::Compiled r = qvtest::CompileSource(kLadder);
     EXPECT_EQ(r.messages, "  -- No errors --\n");
     const std::string& module = r.modules[1];
-    EXPECT_EQ(module.substr(0, 35), "CODE_MODE\tEQU\t1\nSNAP_SHOT\tSET\t1\nVAR");
+    EXPECT_EQ(module.substr(0, 36), "CODE_MODE\tEQU\t1\nSNAP_SHOT\t.SET\t1\nVAR");
     EXPECT_EQ(module.substr(module.find("MAC_MIXER:")),
               "MAC_MIXER:\n"
               ";<L10>\n"
@@ -158,7 +158,7 @@ TEST(Machines, LadderMachinesWithTheirMarkers) {
               "_i0001e:\n"
               ";<S23 #RUNGLINE 2\n"
               ";<S24 \tLADDER ON\n"
-              "SNAP_SHOT\tSET\t1\n"
+              "SNAP_SHOT\t.SET\t1\n"
               ";<S25 \tCOUNT := $FILL(BUF, 3)\n"
               "\tI_LD1ARG\tT_VARADDR,44,0b8H,F_USER_QV\n"
               "\tI_LD2ARG\tT_CONSTANTE,3,0\n"
@@ -171,7 +171,7 @@ TEST(Machines, LadderMachinesWithTheirMarkers) {
               "\tI_MOVE\t\tT_FUN2,16387,000H,T_VSIMPLES,42,0b8H\n"
               ";<L25>\n"
               ";<S26 \tLADDER OFF\n"
-              "SNAP_SHOT\tSET\t0\n"
+              "SNAP_SHOT\t.SET\t0\n"
               ";<S27 \tGOTO 0\n"
               "\tI_GONEST\t_s0000, 0\n;<L27>\n"
               ";<S28 ENDMACHINE\n"
@@ -181,8 +181,8 @@ TEST(Machines, LadderMachinesWithTheirMarkers) {
     EXPECT_EQ(r.Code(2), "\tLADDER_BEGIN\n;--- STATE 0:\n PUBLIC _s0002\n_s0002:\n\tld a,1\n_s0002_l:\n"
                          "\tI_RET\t\tT_VSIMPLES,56,0b8H\n;=================================================\n"
                          "\tLADDER_END\n");
-    EXPECT_EQ(r.modules[3].substr(0, 32), "CODE_MODE\tEQU\t0\nSNAP_SHOT\tSET\t0\n");
-    EXPECT_EQ(r.modules[4].substr(0, 32), "CODE_MODE\tEQU\t1\nSNAP_SHOT\tSET\t0\n");
+    EXPECT_EQ(r.modules[3].substr(0, 33), "CODE_MODE\tEQU\t0\nSNAP_SHOT\t.SET\t0\n");
+    EXPECT_EQ(r.modules[4].substr(0, 33), "CODE_MODE\tEQU\t1\nSNAP_SHOT\t.SET\t0\n");
     EXPECT_NE(r.Code(3).find("\tI_RETINT\t\tT_CONSTANTE,1,000H\n"), std::string::npos);
 }
 

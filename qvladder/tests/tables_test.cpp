@@ -64,7 +64,7 @@ TEST(Tables, HeaderModuleGoldenText) {
     EXPECT_EQ(r.messages,
               "[Warning] DEMO.QV(18): Identifier defined but not used - SPARE \n"
               "  -- No error and 1 warning --\n");
-    EXPECT_EQ(r.modules[0].substr(0, 45), "CODE_MODE\tEQU\t0\nSNAP_SHOT\tSET\t0\nMACH_S EQU 0\n");
+    EXPECT_EQ(r.modules[0].substr(0, 46), "CODE_MODE\tEQU\t0\nSNAP_SHOT\t.SET\t0\nMACH_S EQU 0\n");
     EXPECT_EQ(AfterIncludes(r, 0),
               " EXTERN VARIAVEIS\n\n"
               " include \"<dir>/DEMO.I1\"\n\n"
@@ -167,8 +167,8 @@ TEST(Tables, HeaderModuleGoldenText) {
 TEST(Tables, StringsModuleAndListingGoldenTexts) {
     FixedClock clock;
     qvtest::Compiled r = qvtest::CompileSource(kProgram);
-    EXPECT_EQ(r.modules[4].substr(0, 79),
-              "CODE_MODE\tEQU\t0\nSNAP_SHOT\tSET\t0\nVARIABLES_BANK EQU 0B8H\n\nMACH_S EQU 4\n\n include");
+    EXPECT_EQ(r.modules[4].substr(0, 80),
+              "CODE_MODE\tEQU\t0\nSNAP_SHOT\t.SET\t0\nVARIABLES_BANK EQU 0B8H\n\nMACH_S EQU 4\n\n include");
     EXPECT_EQ(AfterIncludes(r, 4),
               " EXTERN VARIAVEIS\n EXTERN ARG1LEN\n EXTERN ARG2LEN\n EXTERN ARG3LEN\n EXTERN ARG4LEN\n EXTERN ARG5LEN\n"
               " EXTERN ARG6LEN\n EXTERN ARG7LEN\n EXTERN ARG8LEN\n EXTERN ARG9LEN\n EXTERN ARG10LEN\n"
@@ -314,7 +314,7 @@ TEST(Tables, ExternalsModuleWithItsJumpTable) {
     std::string jumps;
     for (int n = 1; n <= 64; ++n)
         jumps += n == 3 ? "\tJP\tPID3\n" : "\tJP\tNO_PID\t;" + std::to_string(n) + "\n";
-    std::string expected = "CODE_MODE\tEQU\t0\nSNAP_SHOT\tSET\t0\n"
+    std::string expected = "CODE_MODE\tEQU\t0\nSNAP_SHOT\t.SET\t0\n"
                            "MACH_S EQU 3\n\n"
                            "\tdefine dseg\n\tsegment dseg\n"
                            "\tDS\t44+0+0\t; Skip VARIAVEIS+ANAIN+ANAOUT\n\n"
