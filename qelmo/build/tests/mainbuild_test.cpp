@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cctype>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -29,6 +30,7 @@
 #include "qelmo/build/forms/outputviews.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/veskproject.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
@@ -180,6 +182,113 @@ TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
     form->Action("Qelmom")->trigger();
     EXPECT_EQ(WaitForLines(program + "/qelmom.out"), (V{"-hex", work + "/My File.hex"}));
     EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+}
+
+TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
+    const std::string program = ProgramFolder({
+        {"tools.ini",
+         "Name=before any section\n[Tool\n[\n[Tool 2\nName=No bracket\n\xff\xfe\x01 garbage\n"
+         "[Tool 1]\nName=Missing File\nCmd=$VESKPATH/no-such-tool\n"
+         "[Tool 4]\nName=Not in PATH\nCmd=no-such-program-q\n"
+         "[Tool 6]\nName=In the Source's Folder\nCmd=tool.sh\n"
+         "[Tool 99]\nName=Out of range\n[Tools]\nDefaultTool=99\n"},
+        {"helplinks.ini", "Link=Lost\n\xff=\x01\n"},
+    });
+    auto form = Make(program);
+    form->show();
+    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_EQ(form->Action("Tool21")->text(), "&2 No bracket");
+    EXPECT_TRUE(form->Menu("Links1")->actions().isEmpty());
+    EXPECT_EQ(form->Action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
+
+    // A program of the source's folder named without a folder is not run.
+    const std::string work = config.root + "work";
+    fs::create_directories(work);
+    Write(work + "/Main.qv", "x\r\n");
+    Write(work + "/tool.sh", "#!/bin/sh\ntouch \"$0.ran\"\n", true);
+    form->TextEditForm->OpenFile(work + "/Main.qv", -1);
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"Tool11", "Tool Error|Unable to execute command (" + program + "/no-such-tool)"},
+        {"Tool41", "Tool Error|Unable to execute command (no-such-program-q)"},
+        {"Tool61", "Tool Error|Unable to execute command (tool.sh)"},
+    };
+    for (const auto& [item, message] : cases) {
+        dialogs.messages.clear();
+        form->Action(item)->trigger();
+        EXPECT_EQ(dialogs.messages, V{message}) << item;
+    }
+    QTest::qWait(200);
+    EXPECT_FALSE(platform::path::exists(work + "/tool.sh.ran"));
+
+    dialogs.messages.clear();
+    dynamic_cast<TBuildService&>(form->Build()).RunTool(std::nullopt);
+    EXPECT_EQ(dialogs.messages, V{"Error|Unable to execute tool -- internal error"});
+}
+
+// Message rows whose place is not all there: a name printed in capitals, a
+// row without a line number, a file that is gone, a screen file.
+TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
+    auto form = Make(ProgramFolder({}));
+    form->show();
+    const std::string work = config.root + "work";
+    fs::create_directories(work);
+    Write(work + "/Pump.qv", "a\r\nb\r\nc\r\nd\r\n");
+    Write(work + "/Other.qv", "x\r\ny\r\n");
+    auto upper = [](std::string s) {
+        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    QtMessageList list(form->OutputListView);
+    list.Clear();
+    const std::vector<MessageRow> rows = {
+        {MessageImage::Error, "3", "in capitals", upper(work + "/Pump.qv")},
+        {MessageImage::Warning, "", "no line", work + "/Pump.qv"},
+        {MessageImage::Error, "2", "gone", work + "/Gone.qv"},
+        {MessageImage::Error, "1", "screen", work + "/Panel.qfm"},
+    };
+    form->Project->MessageFiles.clear();
+    for (const MessageRow& r : rows) {
+        list.AddRow(r);
+        form->Project->MessageFiles.push_back(r.File);
+    }
+    auto jump = [&](int row) {
+        dialogs.messages.clear();
+        form->OutputListView->setCurrentItem(form->OutputListView->topLevelItem(row));
+        form->OutputListViewDblClick();
+    };
+    auto activeFile = [&] {
+        const int page = form->TextEditForm->ActivePageIndex();
+        return page < 0 ? std::string() : form->TextEditForm->GetFileName(page);
+    };
+
+    // The file of a name in capitals is found in its folder.
+    jump(0);
+    EXPECT_EQ(activeFile(), work + "/Pump.qv");
+    EXPECT_EQ(form->TextEditForm->GetActiveEditor()->CaretY(), 3);
+    EXPECT_EQ(form->TextEditForm->ErrorLine(), 3);
+
+    // Without a line number: the file opens, the caret stays, nothing is marked anew.
+    form->TextEditForm->OpenFile(work + "/Other.qv", -1);
+    form->TextEditForm->SetErrorLine(-1);
+    jump(1);
+    EXPECT_EQ(activeFile(), work + "/Pump.qv");
+    EXPECT_EQ(form->TextEditForm->GetActiveEditor()->CaretY(), 3);
+    EXPECT_EQ(form->TextEditForm->ErrorLine(), -1);
+
+    // A file that is gone: nothing opens, no page gets its line.
+    form->TextEditForm->OpenFile(work + "/Other.qv", -1);
+    const int pages = form->TextEditForm->PageCount();
+    jump(2);
+    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_EQ(form->TextEditForm->PageCount(), pages);
+    EXPECT_EQ(activeFile(), work + "/Other.qv");
+    EXPECT_EQ(form->TextEditForm->ErrorLine(), -1);
+    EXPECT_EQ(form->TextEditForm->GetActiveEditor()->CaretY(), 1);
+
+    jump(3);
+    EXPECT_EQ(dialogs.messages, V{"INTERNAL|Error in form?"});
+    EXPECT_EQ(form->TextEditForm->PageCount(), pages);
 }
 
 TEST_F(MainBuild, OutputPanelCloseBoxAndViews) {

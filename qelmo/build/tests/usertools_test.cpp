@@ -8,7 +8,11 @@
 
 #include <sys/stat.h>
 
+#include <random>
+
 #include "platform/path.h"
+#include "qelmo/build/buildcommands.h"
+#include "qelmo/build/helplinks.h"
 #include "qelmo/build/tests/buildfixtures.h"
 #include "qelmo/project/veskproject.h"
 
@@ -226,6 +230,54 @@ TEST(TemplateSettings, AppliedToTheNewProject) {
     ReadTemplateSettings("Missing.ini", untouched, dir / "config/", hints);
     EXPECT_EQ(untouched.CodeHintOn[0], 1);
     EXPECT_TRUE(untouched.TurnOffWarnings);
+}
+
+// Lines and texts pieced together from the fragments that matter to the
+// readers and the macro expansion, with odd bytes among them: nothing reads
+// outside its text, every expansion ends, and what is made is well formed.
+TEST(BadInput, ArbitraryLinesAndTexts) {
+    const std::vector<std::string> pieces = {
+        "[", "]", "[Tool", "[Tools]", " ", "1", "10", "x", "=", "Name=", "Cmd=", "Path=", "DefaultTool=", "Link=",
+        "URL=", "$separator", "#", "$", "$$", "$VESKPATH", "$VESKINCPATH", "$VESKTEMPPATH", "$SELECTION", "$FILE",
+        "$SHORTFILE", "$SELECTWORD", ",", "-", "99999999999", std::string("\0\xff\r", 3), "\"", "a_b",
+    };
+    std::mt19937 random(18);
+    auto text = [&] {
+        std::string t;
+        for (int n = int(random() % 9); n > 0; --n) t += pieces[random() % pieces.size()];
+        return t;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        V lines;
+        for (int n = int(random() % 12); n > 0; --n) lines.push_back(text());
+
+        const ToolsConfig tools = ParseToolsFile(lines);
+        for (int i = 0; i < kToolCount; ++i)
+            if (tools.Loaded[size_t(i)]) {
+                EXPECT_FALSE(tools.Tools[size_t(i)].ToolName.empty());
+            }
+
+        int tag = 0;
+        for (const LinkItem& link : ParseHelpLinks(lines)) {
+            if (link.Separator) continue;
+            EXPECT_EQ(link.Tag, tag++);
+            EXPECT_FALSE(link.Caption.empty());
+        }
+
+        const std::string t = text();
+        // A value holding macros of its own kind, and the substitute too.
+        const std::string expanded = ExpandToolMacros(
+            ExpandPathMacros(t, {"/p$VESKPATH", "$$VESKTEMPPATH", "$VESKCONFIGPATH"}), {t, "$FILE", t, ""}, t);
+        if (t.find('$') == std::string::npos) {
+            EXPECT_EQ(expanded, t);
+        }
+        const std::string word = WordAtColumn(t, int(random() % 40) - 5);
+        EXPECT_NE(t.find(word), std::string::npos);
+        const MessagePosition at = ParseMessagePosition(t);
+        if (t.find_first_of("0123456789") == std::string::npos) {
+            EXPECT_EQ(at, (MessagePosition{-1, 1, 1}));
+        }
+    }
 }
 
 }  // namespace
