@@ -191,11 +191,8 @@ TEST_F(LinkRoad, FromAssemblySourcesToTheImage) {
           "sub_b:\n\tLD A,(vb)\n\tCALL main\n\tRET\n\tEND\n");
     const std::string tarnasm = std::string(QELMO_BIN_DIR) + "/tarnasm";
     for (const char* m : {"a", "b"}) {
-        Outcome as = run(tarnasm, {"-q", "-pZ180", "-o", std::string(m) + ".o", std::string(m) + ".asm"});
-        std::string object = read(std::string(m) + ".o");
-        if (as.exit != 0 || object.size() < 20) {
-            GTEST_SKIP() << "tarnasm does not write object modules yet: " << as.output;
-        }
+        Outcome as = run(tarnasm, {"-q", "-pZ180", "-o" + std::string(m) + ".o", std::string(m) + ".asm"});
+        ASSERT_EQ(as.exit, 0) << as.output;
     }
     write("EPROM.LK", roadCommands());
     Outcome r = link();

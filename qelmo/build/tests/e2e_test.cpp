@@ -10,7 +10,6 @@
 #include <filesystem>
 
 #include "platform/path.h"
-#include "platform/process.h"
 #include "qelmo/build/buildsteps.h"
 #include "qelmo/build/forms/buildform.h"
 #include "qelmo/build/tests/buildfixtures.h"
@@ -21,18 +20,6 @@ namespace qelmo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// qvladder makes the program image only once its code generation is complete.
-bool QvladderMakesTheImage() {
-    buildtest::ScratchFolder dir;
-    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", dir.Path(), fs::copy_options::recursive);
-    platform::ProcessSpec spec;
-    spec.argv = {std::string(QELMO_BIN_DIR) + "/qvladder", "-x32", "-v9", "-q", dir / "Mixer.qv"};
-    spec.workdir = dir.Path();
-    std::string error;
-    platform::runAndWait(spec, error);
-    return platform::path::isRegularFile(dir / "EPROM.HEX");
-}
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -74,12 +61,12 @@ protected:
 };
 
 TEST_F(EndToEnd, SampleProjectBuildsIntoTheProgramImage) {
-    if (!QvladderMakesTheImage()) GTEST_SKIP() << "qvladder does not make EPROM.HEX yet";
     EXPECT_TRUE(form.BuildProject(project, warnings, errors)) << Rows();
     EXPECT_EQ(form.LabelStatus->text(), "Success");
     EXPECT_EQ(errors, 0);
     EXPECT_TRUE(platform::path::isRegularFile(dir / "Mixer.qps"));
     EXPECT_TRUE(platform::path::findFileNoCase(dir / "EPROM.HEX").has_value());
+    EXPECT_TRUE(platform::path::findFileNoCase(dir / "EPROM.BIN").has_value());
     EXPECT_TRUE(host.boxes.empty());
 }
 
@@ -87,9 +74,6 @@ TEST_F(EndToEnd, FaultySourceGivesRowsNamingFileAndLine) {
     const std::string faulty = dir / "Faulty.qv";
     buildtest::WriteText(faulty, "// a faulty addition\r\nMACHINE (PUMP)\r\nSTATE 0:\r\n\tfoo = bar +\r\nENDMACHINE\r\n");
     project.AddFile(faulty, true);
-    // The build file's closing part includes the run-error handler, which
-    // the kit's Samples folder is to hold; the project's own copy stands in.
-    buildtest::WriteText(dir / "RunError.qv", "// run-error handler stand-in\r\n");
     EXPECT_FALSE(form.BuildProject(project, warnings, errors));
     EXPECT_EQ(form.LabelStatus->text(), "Failed");
     EXPECT_GE(errors, 1);

@@ -1,10 +1,10 @@
 // A diagram with contacts, coils, a branch, a code block, a label and a jump,
-// saved and turned into its machine text, compiles with qvladder. The check
-// is skipped while qvladder compiles no statements, and asks for a whole run
-// (exit code 0) once the smallest program compiles whole.
+// saved and turned into its machine text, builds with qvladder into the
+// program image.
 #include "laddertest.h"
 
 #include "qelmo/ladder/laddermachine.h"
+#include "platform/path.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -13,10 +13,10 @@ namespace {
 
 const std::string DataDir = std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/";
 
-// Runs qvladder -c -q on a source in its folder; the exit code and output.
+// Runs qvladder -q on a source in its folder; the exit code and output.
 int Compile(const std::string& folder, const std::string& source, std::string& output) {
     platform::ProcessSpec spec;
-    spec.argv = {std::string(QELMO_BIN_DIR) + "/qvladder", "-c", "-q", source};
+    spec.argv = {std::string(QELMO_BIN_DIR) + "/qvladder", "-q", source};
     spec.workdir = folder;
     platform::ChildProcess child;
     std::string error;
@@ -31,17 +31,6 @@ class LadderCompiles : public LadderTest {};
 
 TEST_F(LadderCompiles, ADiagramCompilesWithQvladder) {
     std::string error, output;
-    std::string probe = TempFile("probe.qv");
-    platform::text::writeFileAtomic(
-        probe, "DEFINE DISPLAY LCD:\r\n\t0\tMODEL\r\n\r\nMACHINE(1)\r\nSTATE 0:\r\n\tGOTO 0\r\nENDMACHINE\r\n", error);
-    const int probeCode = Compile(temp.string(), probe, output);
-    if (output.find("-- No errors --") == std::string::npos)
-        GTEST_SKIP() << "qvladder does not compile statements yet:\n" << output;
-    // Until qvladder writes its tables module, a compile stops after its
-    // first pass even for the smallest program: then the first pass is what
-    // the diagram must pass.
-    const bool whole = probeCode == 0;
-
     CodeBlockTable table;
     ASSERT_FALSE(ParseCodeBlocksFile(DataDir + "e2e-blocks.sml", table));
     blocks = table;
@@ -108,10 +97,9 @@ TEST_F(LadderCompiles, ADiagramCompilesWithQvladder) {
     EXPECT_NE(output.find("-- No errors --"), std::string::npos) << output << "\n" << text;
     EXPECT_EQ(output.find("[Error]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[Ladder]"), std::string::npos) << output;
-    if (whole) {
-        EXPECT_EQ(code, 0) << output;
-        EXPECT_EQ(output.find("[Fatal"), std::string::npos) << output;
-    }
+    EXPECT_EQ(output.find("[Fatal"), std::string::npos) << output;
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_TRUE(platform::path::isRegularFile((temp / "EPROM.HEX").string())) << output;
 }
 
 }  // namespace
