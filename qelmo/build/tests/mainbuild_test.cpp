@@ -338,8 +338,11 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     TFifSynEdit* editor = form->TextEditForm->GetActiveEditor();
     ASSERT_TRUE(editor);
     int line = 0;
-    for (int i = 1; i <= editor->LineCount() && !line; ++i)
-        if (editor->LineText(i).find("$wstr") != std::string::npos) line = i + 1;
+    for (int i = 1; i <= editor->LineCount() && !line; ++i) {
+        std::string text = editor->LineText(i);
+        for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (text.find("$WSTR") != std::string::npos) line = i + 1;
+    }
     ASSERT_GT(line, 0);
     editor->SetCaretXY({1, line});
     editor->SetSelTextExternal("\tpump := := 1\r\n");
