@@ -1,8 +1,6 @@
 #include "harness.h"
 
 #include <cstring>
-#include <stdexcept>
-#include <unistd.h>
 
 #include "tarnasm/asm.h"
 #include "tarnasm/driver.h"
@@ -16,32 +14,6 @@
 #include "tarnasm/symbols.h"
 
 namespace tarnasm::test {
-
-TempDir::TempDir() {
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd)) previous_ = cwd;
-    char tmpl[] = "/tmp/tarnasm-test-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    path_ = tmpl;
-    if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
-}
-
-TempDir::~TempDir() {
-    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
-    }
-    std::string cmd = "rm -rf '" + path_ + "'";
-    if (std::system(cmd.c_str()) != 0) {
-    }
-}
-
-std::string TempDir::write(const std::string& name, const std::string& bytes) const {
-    std::string full = path_ + "/" + name;
-    std::FILE* f = std::fopen(full.c_str(), "wb");
-    if (!f) throw std::runtime_error("write " + full);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return name;
-}
 
 RunResult run_assembler(const std::vector<std::string>& args, const std::function<void()>& inspect) {
     std::vector<std::string> storage{"tarnasm"};
@@ -131,13 +103,8 @@ uint32_t label_value(const char* name) {
 
 std::vector<std::string> diagnostics(const std::string& output) {
     std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < output.size()) {
-        size_t end = output.find('\n', pos);
-        if (end == std::string::npos) end = output.size();
-        std::string line = output.substr(pos, end - pos);
-        if (line.find("TARNASM-") != std::string::npos) lines.push_back(line);
-        pos = end + 1;
+    for (std::string& line : testsupport::output_lines(output)) {
+        if (line.find("TARNASM-") != std::string::npos) lines.push_back(std::move(line));
     }
     return lines;
 }

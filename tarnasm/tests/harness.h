@@ -7,23 +7,14 @@
 #include <vector>
 
 #include "tarnasm/tokens.h"
+#include "tests/support/testsupport.h"
 
 namespace tarnasm::test {
 
 // A fresh folder, current for the life of the object.
-class TempDir {
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    // Writes a file into the folder (bytes as given) and returns its name.
-    std::string write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::string path_;
-    std::string previous_;
+    TempDir() : testsupport::TempDir("tarnasm-test", true) {}
 };
 
 struct RunResult {

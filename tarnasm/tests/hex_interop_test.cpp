@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/process.h"
 #include "platform/text.h"
 
 namespace tarnasm::test {
@@ -17,30 +16,11 @@ namespace {
 
 using ByteMap = std::map<uint32_t, uint8_t>;
 
-struct Tool {
-    int exit = -1;
-    std::string output;
-};
+using Tool = testsupport::ProgramRun;
 
-Tool runTool(std::vector<std::string> argv) {
-    platform::ProcessSpec spec;
-    spec.argv = std::move(argv);
-    platform::ChildProcess child;
-    std::string error;
-    Tool t;
-    if (!child.start(spec, error)) {
-        t.output = error;
-        return t;
-    }
-    t.exit = child.readAllAndWait(t.output);
-    return t;
-}
+Tool runTool(const std::vector<std::string>& argv) { return testsupport::run_program(argv); }
 
-std::string readText(const std::string& path) {
-    std::string bytes, error;
-    platform::text::readFile(path, bytes, error);
-    return bytes;
-}
+std::string readText(const std::string& path) { return testsupport::read_file(path); }
 
 void writeText(const std::string& path, const std::string& text) {
     std::string error;

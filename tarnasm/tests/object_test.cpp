@@ -10,7 +10,6 @@
 #include "harness.h"
 #include "platform/clock.h"
 #include "platform/path.h"
-#include "platform/process.h"
 #include "platform/text.h"
 
 namespace tarnasm::test {
@@ -18,14 +17,11 @@ namespace {
 
 // The reader's dump of an object file, or its complaint.
 std::string readObject(const std::string& path) {
-    platform::ProcessSpec spec;
-    spec.argv = {"/usr/bin/python3", std::string(QELMO_SOURCE_DIR) + "/tarnasm/tests/tcoff_reader.py", path};
-    platform::ChildProcess child;
-    std::string error, out;
-    if (!child.start(spec, error)) return "cannot run the reader: " + error;
-    int code = child.readAllAndWait(out);
-    if (code != 0) out += "(reader exit " + std::to_string(code) + ")";
-    return out;
+    testsupport::ProgramRun run = testsupport::run_program(
+        {"/usr/bin/python3", std::string(QELMO_SOURCE_DIR) + "/tarnasm/tests/tcoff_reader.py", path});
+    if (run.exit < 0) return "cannot run the reader: " + run.output;
+    if (run.exit != 0) run.output += "(reader exit " + std::to_string(run.exit) + ")";
+    return run.output;
 }
 
 struct ObjectCase {

@@ -20,15 +20,11 @@ std::vector<std::string> inputNames() {
 
 bool haveAr() { return std::system("ar --version > /dev/null 2>&1") == 0; }
 
-std::string shell(const std::string& command) {
-    std::string out;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[256];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+// What GNU ar prints for the arguments, run in the current folder.
+std::string ar(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"ar"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::run_program(argv).output;
 }
 
 TEST(LinkLibraryInterop, ArReadsTheFixtureArchives) {
@@ -36,8 +32,8 @@ TEST(LinkLibraryInterop, ArReadsTheFixtureArchives) {
     TempDir dir;
     std::string odd = simpleModule({"a"}, {}) + "x";
     dir.write("lib.a", archive({{"ma.o", odd}, {"mb.o", simpleModule({"b"}, {})}}));
-    EXPECT_EQ(shell("ar t lib.a"), "ma.o\nmb.o\n");
-    EXPECT_EQ(shell("ar p lib.a ma.o"), odd);
+    EXPECT_EQ(ar({"t", "lib.a"}), "ma.o\nmb.o\n");
+    EXPECT_EQ(ar({"p", "lib.a", "ma.o"}), odd);
 }
 
 TEST(LinkLibraryInterop, ArchivesMadeByArLinkOnceTheIndexLeads) {

@@ -2,67 +2,25 @@
 // it leaves behind (none).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
-#include "platform/process.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
-struct Outcome {
-    int exit = -1;
-    std::string output;
-};
+using Outcome = testsupport::ProgramRun;
 
 class LinkProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tarnlink-e2e-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    void write(const std::string& name, const std::string& bytes) {
-        std::FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    std::vector<std::string> files() {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(dir_.c_str())) {
-            while (dirent* e = ::readdir(d)) {
-                std::string n = e->d_name;
-                if (n != "." && n != "..") names.push_back(n);
-            }
-            ::closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    void write(const std::string& name, const std::string& bytes) { dir_.write(name, bytes); }
+    std::vector<std::string> files() { return dir_.files(); }
     Outcome run(std::vector<std::string> args) {
-        platform::ProcessSpec spec;
-        spec.argv = {std::string(QELMO_BIN_DIR) + "/tarnlink"};
-        spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-        spec.workdir = dir_;
-        platform::ChildProcess child;
-        std::string error;
-        Outcome r;
-        if (!child.start(spec, error)) {
-            ADD_FAILURE() << error;
-            return r;
-        }
-        r.exit = child.readAllAndWait(r.output);
-        return r;
+        args.insert(args.begin(), std::string(QELMO_BIN_DIR) + "/tarnlink");
+        return testsupport::run_program(args, dir_.path());
     }
-    std::string dir_;
+    testsupport::TempDir dir_{"tarnlink-e2e"};
 };
 
 TEST_F(LinkProgram, UsageErrorExitsWith2) {
@@ -89,13 +47,7 @@ TEST_F(LinkProgram, FatalErrorsExitWith15AndLeaveNoTemporaryFiles) {
     EXPECT_EQ(r.output.rfind("TARNLINK-F0003 Fatal: Internal linker error detected (tarnlink2,", 0), 0u) << r.output;
     EXPECT_EQ(files(), (std::vector<std::string>{"EPROM.LK", "EPROM.MAP", "a.o", "lib.a"}))
         << "the map keeps what was written; no output, no temporary file";
-    std::string map;
-    if (std::FILE* f = std::fopen((dir_ + "/EPROM.MAP").c_str(), "rb")) {
-        char buffer[4096];
-        size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        map.assign(buffer, n);
-        std::fclose(f);
-    }
+    std::string map = dir_.read("EPROM.MAP");
     EXPECT_NE(map.find("COMMAND LIST:"), std::string::npos);
     EXPECT_EQ(map.find("End of link map:"), std::string::npos) << "no body after a fatal error";
 

@@ -1,10 +1,6 @@
 #include "harness.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <dirent.h>
-#include <stdexcept>
-#include <unistd.h>
 
 #include "tarnasm/shared/pool.h"
 #include "tarnasm/shared/runexit.h"
@@ -16,54 +12,10 @@
 
 namespace tarnlink::test {
 
-TempDir::TempDir() {
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd)) previous_ = cwd;
-    char tmpl[] = "/tmp/tarnlink-test-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    path_ = tmpl;
-    if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
-}
-
-TempDir::~TempDir() {
-    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
-    }
-    std::string cmd = "rm -rf '" + path_ + "'";
-    if (std::system(cmd.c_str()) != 0) {
-    }
-}
-
-std::string TempDir::write(const std::string& name, const std::string& bytes) const {
-    std::string full = path_ + "/" + name;
-    std::FILE* f = std::fopen(full.c_str(), "wb");
-    if (!f) throw std::runtime_error("write " + full);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return name;
-}
-
-std::vector<std::string> TempDir::files() const {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(path_.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::string> RunResult::diagnostics() const {
     std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < output.size()) {
-        size_t end = output.find('\n', pos);
-        if (end == std::string::npos) end = output.size();
-        std::string line = output.substr(pos, end - pos);
-        if (line.rfind("TARNLINK-", 0) == 0) lines.push_back(line);
-        pos = end + 1;
+    for (std::string& line : testsupport::output_lines(output)) {
+        if (line.rfind("TARNLINK-", 0) == 0) lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -7,25 +7,14 @@
 #include <vector>
 
 #include "tarnlink/cmdexpr.h"
+#include "tests/support/testsupport.h"
 
 namespace tarnlink::test {
 
 // A fresh folder, current for the life of the object.
-class TempDir {
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    // Writes a file into the folder (bytes as given) and returns its name.
-    std::string write(const std::string& name, const std::string& bytes) const;
-    // The names of the files in the folder, sorted.
-    std::vector<std::string> files() const;
-
-private:
-    std::string path_;
-    std::string previous_;
+    TempDir() : testsupport::TempDir("tarnlink-test", true) {}
 };
 
 struct RunResult {

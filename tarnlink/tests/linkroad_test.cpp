@@ -6,71 +6,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
-#include "platform/process.h"
+#include "tests/support/testsupport.h"
 #include "roadfixture.h"
 
 namespace tarnlink::test {
 namespace {
 
-struct Outcome {
-    int exit = -1;
-    std::string output;
-};
+using Outcome = testsupport::ProgramRun;
 
 class LinkRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tarnlink-road-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         // The map's dates come from the one clock, in a fixed zone.
         ::setenv("QELMO_FIXED_TIME", "1700000000", 1);
         ::setenv("TZ", "UTC", 1);
     }
-    void TearDown() override {
-        ::unsetenv("QELMO_FIXED_TIME");
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    void write(const std::string& name, const std::string& bytes) {
-        std::FILE* f = std::fopen(path(name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string read(const std::string& name) const { return readFile(path(name)); }
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(dir_.c_str())) {
-            while (dirent* e = ::readdir(d)) {
-                std::string n = e->d_name;
-                if (n != "." && n != "..") names.push_back(n);
-            }
-            ::closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    void TearDown() override { ::unsetenv("QELMO_FIXED_TIME"); }
+    void write(const std::string& name, const std::string& bytes) { dir_.write(name, bytes); }
+    std::string read(const std::string& name) const { return dir_.read(name); }
+    std::vector<std::string> files() const { return dir_.files(); }
     Outcome run(const std::string& program, std::vector<std::string> args) {
-        platform::ProcessSpec spec;
-        spec.argv = {program};
-        spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-        spec.workdir = dir_;
-        platform::ChildProcess child;
-        std::string error;
-        Outcome r;
-        if (!child.start(spec, error)) {
-            ADD_FAILURE() << error;
-            return r;
-        }
-        r.exit = child.readAllAndWait(r.output);
-        return r;
+        args.insert(args.begin(), program);
+        return testsupport::run_program(args, dir_.path());
     }
     Outcome link() {
         return run(std::string(QELMO_BIN_DIR) + "/tarnlink", {"-a", "-q", "-g", "-mx.map", "-o", "x.hex", "EPROM.LK"});
@@ -87,7 +48,7 @@ protected:
         }
         return out;
     }
-    std::string dir_;
+    testsupport::TempDir dir_{"tarnlink-road"};
 };
 
 TEST_F(LinkRoad, TwoModulesCallingEachOther) {

@@ -1,8 +1,8 @@
 #include "roadfixture.h"
 
-#include <cstdio>
 
 #include "fixture.h"
+#include "tests/support/testsupport.h"
 
 namespace tarnlink::test {
 
@@ -53,15 +53,6 @@ std::string roadCommands(const std::string& objects) {
            objects;
 }
 
-std::string readFile(const std::string& path) {
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
+std::string readFile(const std::string& path) { return testsupport::read_file(path); }
 
 }  // namespace tarnlink::test

@@ -1,0 +1,83 @@
+#include "tests/support/testsupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "platform/process.h"
+#include "platform/text.h"
+
+namespace testsupport {
+
+TempDir::TempDir(const std::string& prefix, bool enter) {
+    std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back(0);
+    if (!::mkdtemp(name.data())) throw std::runtime_error("cannot make a folder from " + tmpl);
+    path_ = name.data();
+    if (!enter) return;
+    std::error_code ec;
+    previous_ = std::filesystem::current_path(ec).string();
+    std::filesystem::current_path(path_, ec);
+    if (ec) throw std::runtime_error("cannot enter " + path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!previous_.empty()) std::filesystem::current_path(previous_, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::write(const std::string& name, const std::string& bytes) const {
+    std::string error;
+    if (!platform::text::writeFileAtomic(file(name), bytes, error)) throw std::runtime_error(error);
+    return name;
+}
+
+std::string TempDir::read(const std::string& name) const { return read_file(file(name)); }
+
+std::string read_file(const std::string& path) {
+    std::string bytes, error;
+    if (!platform::text::readFile(path, bytes, error)) bytes.clear();
+    return bytes;
+}
+
+std::vector<std::string> TempDir::files() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path_, ec)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ProgramRun run_program(const std::vector<std::string>& argv, const std::string& workdir) {
+    platform::ProcessSpec spec;
+    spec.argv = argv;
+    spec.workdir = workdir;
+    platform::ChildProcess child;
+    ProgramRun run;
+    std::string error;
+    if (!child.start(spec, error)) {
+        run.output = error;
+        return run;
+    }
+    run.exit = child.readAllAndWait(run.output);
+    return run;
+}
+
+std::vector<std::string> output_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace testsupport

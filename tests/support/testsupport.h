@@ -1,0 +1,52 @@
+// Test helpers shared by the console programs' tests: a fresh folder that
+// goes away with its files, and a program run from an argument vector with
+// its exit code and everything it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under /tmp, removed with everything in it when the object
+// goes. With `enter` it is also the current folder for the object's life
+// (the previous one comes back at the end).
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "qelmo-test", bool enter = false);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The full name of a file in the folder.
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // Writes a file into the folder (bytes as given) and returns its name.
+    std::string write(const std::string& name, const std::string& bytes) const;
+    // The bytes of a file in the folder (empty when it cannot be read).
+    std::string read(const std::string& name) const;
+    // The names of the files and folders in the folder, sorted.
+    std::vector<std::string> files() const;
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+// The bytes of a file (empty when it cannot be read).
+std::string read_file(const std::string& path);
+
+struct ProgramRun {
+    int exit = -1;       // -1 when the program could not be started
+    std::string output;  // standard output and error together, or why it did not start
+};
+
+// Runs argv[0] (searched in PATH when it has no '/') with its arguments in
+// `workdir` (empty: the current folder) and waits for it.
+ProgramRun run_program(const std::vector<std::string>& argv, const std::string& workdir = "");
+
+// The lines of a text without their line ends (a last line without one
+// included).
+std::vector<std::string> output_lines(const std::string& text);
+
+}  // namespace testsupport
