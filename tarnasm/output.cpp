@@ -1,10 +1,12 @@
 // The output driver and the one way of writing an output file: built in
-// memory, written whole (into a new file renamed over the old one) when it
-// is closed.
+// memory, and written whole (into a new file renamed over the old one) once
+// every output of the run is complete, so a run that fails on its second
+// file (or on the symbol file) leaves no part of the set behind.
 #include "tarnasm/output.h"
 
 #include <cstdarg>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/path.h"
 #include "platform/text.h"
@@ -23,6 +25,21 @@ struct OutputFile {
     std::string bytes;
 };
 OutputFile g_out;
+// Closed outputs waiting to be written together.
+std::vector<OutputFile> g_pending;
+
+// Writes every closed output; when one cannot be written, the ones already
+// written by this call are removed again and the run ends with fatal 10.
+void commitOutputs() {
+    std::vector<OutputFile> pending = std::move(g_pending);
+    g_pending.clear();
+    for (size_t i = 0; i < pending.size(); ++i) {
+        std::string error;
+        if (platform::text::writeFileAtomic(pending[i].path, pending[i].bytes, error)) continue;
+        for (size_t k = 0; k < i; ++k) ::unlink(pending[k].path.c_str());
+        asm_report_fatal(FATAL_WRITE_OBJECT);
+    }
+}
 
 }  // namespace
 
@@ -61,13 +78,14 @@ void asm_out_write(const void* bytes, size_t count) {
 
 void asm_close_output() {
     if (!g_out.open) return;
-    OutputFile out = std::move(g_out);
+    g_pending.push_back(std::move(g_out));
     g_out = OutputFile{};
-    std::string error;
-    if (!platform::text::writeFileAtomic(out.path, out.bytes, error)) asm_report_fatal(FATAL_WRITE_OBJECT);
 }
 
-void output_close_all() { g_out = OutputFile{}; }
+void output_close_all() {
+    g_out = OutputFile{};
+    g_pending.clear();
+}
 
 void asm_write_output(const std::string& source, const std::string& objectName) {
     asm_prepare_coff();
@@ -75,11 +93,12 @@ void asm_write_output(const std::string& source, const std::string& objectName) 
         resolve_relocations();
         asm_write_hex(source, objectName);
         if (opt(OPT_DEBUG) && !g_file_directive_given) asm_write_sym_file(source);
-        return;
+    } else {
+        asm_open_output(asm_output_name(source, objectName, ".o"));
+        asm_write_coff();
+        asm_close_output();
     }
-    asm_open_output(asm_output_name(source, objectName, ".o"));
-    asm_write_coff();
-    asm_close_output();
+    commitOutputs();
 }
 
 }  // namespace tarnasm

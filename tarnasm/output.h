@@ -1,7 +1,7 @@
 // The outputs written after an error-free pass 2: the object module, or with
-// -a the HEX image and the symbol file. An output file is built in memory
-// and written whole when it is closed, so a failed run never leaves a
-// half-written file behind.
+// -a the HEX image and the symbol file. Every output file is built in memory
+// and all are written together at the end, so a failed run never leaves a
+// half-written file, nor a part of its set of files, behind.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,8 @@ std::string asm_output_name(const std::string& source_path, const std::string& n
 void asm_open_output(const std::string& path);
 void asm_out_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void asm_out_write(const void* bytes, size_t count);
-// Writes the current output file; fatal 10 when that fails.
+// Ends the current output file; it is written with the others of the run at
+// the end of asm_write_output (fatal 10 when that fails).
 void asm_close_output();
 
 // The object module (objwriter.cpp).

@@ -1,52 +1,25 @@
 // The tarnasm program itself: exit codes, output, the device file beside it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
-struct Outcome {
-    int exit = -1;
-    std::string output;
-};
+using Outcome = testsupport::ProgramRun;
 
 class Program : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tarnasm-e2e-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    void write(const std::string& name, const std::string& text) {
-        std::FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    void write(const std::string& name, const std::string& text) { dir_.write(name, text); }
     Outcome run(std::vector<std::string> args) {
-        platform::ProcessSpec spec;
-        spec.argv = {std::string(QELMO_BIN_DIR) + "/tarnasm"};
-        spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-        spec.workdir = dir_;
-        platform::ChildProcess child;
-        std::string error;
-        Outcome r;
-        if (!child.start(spec, error)) {
-            ADD_FAILURE() << error;
-            return r;
-        }
-        r.exit = child.readAllAndWait(r.output);
-        return r;
+        args.insert(args.begin(), std::string(QELMO_BIN_DIR) + "/tarnasm");
+        return testsupport::run_program(args, dir_.path());
     }
-    std::string dir_;
+    testsupport::TempDir dir_{"tarnasm-e2e"};
 };
 
 TEST_F(Program, UsageErrorExitsWith2) {
@@ -95,12 +68,51 @@ TEST_F(Program, FatalErrorsExitWith15AndLeaveNoTemporaryFiles) {
     EXPECT_EQ(r.exit, 15);
     EXPECT_EQ(r.output, "bad.asm: line 0002: TARNASM-F0014 Fatal: Source file contains non-ASCII characters\n");
     run({"-q", "bad.asm"});
-    std::string listing;
-    std::FILE* p = ::popen(("ls '" + dir_ + "'").c_str(), "r");
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) listing += buf;
-    ::pclose(p);
-    EXPECT_EQ(listing, "bad.asm\n");
+    EXPECT_EQ(dir_.files(), std::vector<std::string>{"bad.asm"});
+}
+
+// The outputs of a run are written together at its end: when one of them
+// cannot be made or written, none of the set is left (and no temporary file).
+TEST_F(Program, AnOutputThatCannotBeMadeLeavesNoneOfTheSet) {
+    struct Case {
+        const char* name;
+        std::string source;
+        std::vector<std::string> options;
+        const char* inTheWay;  // a folder of that name, or null
+        bool smallFileLimit;   // run with a file size limit of a few KB
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the second HEX file", " .byte 1\n .data\n .byte 2\n", {"-a", "-o", "-pZ8"}, "t.dat", false,
+         "t.asm: line 0003: TARNASM-F0009 Fatal: Error opening object file 't.dat'\n"},
+        {"the symbol file after the image", " .def x\nx: nop\n", {"-a", "-o", "-g", "-pZ180"}, "t.sym", false,
+         "t.asm: line 0002: TARNASM-F0009 Fatal: Error opening object file 't.sym'\n"},
+        {"an object in a missing folder", " nop\n", {"-onowhere/t.o", "-pZ180"}, nullptr, false,
+         "t.asm: line 0001: TARNASM-F0009 Fatal: Error opening object file 'nowhere/t.o'\n"},
+        {"the second HEX file is too large to write", " .byte 1\n .data\n .blkb 2000, 0AAh\n", {"-a", "-o", "-pZ8"},
+         nullptr, true, "t.asm: line 0003: TARNASM-F0010 Fatal: Error writing object file\n"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir("tarnasm-e2e");
+        dir.write("t.asm", c.source);
+        std::vector<std::string> expected{"t.asm"};
+        if (c.inTheWay) {
+            std::filesystem::create_directory(dir.file(c.inTheWay));
+            expected.push_back(c.inTheWay);
+        }
+        std::vector<std::string> argv{std::string(QELMO_BIN_DIR) + "/tarnasm", "-q"};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back("t.asm");
+        if (c.smallFileLimit) {
+            // Ignored, the signal of an oversized write leaves a failing write.
+            argv.insert(argv.begin(), {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\""});
+        }
+        Outcome r = testsupport::run_program(argv, dir.path());
+        EXPECT_EQ(r.exit, 15) << c.name;
+        EXPECT_EQ(r.output, c.message) << c.name;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.files(), expected) << c.name;
+    }
 }
 
 }  // namespace
