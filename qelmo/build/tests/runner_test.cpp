@@ -122,13 +122,20 @@ class RunnerCancel : public testing::TestWithParam<CancelCase> {};
 TEST_P(RunnerCancel, EndsTheChildAndWhatItStartedWithinThreeSeconds) {
     RecordingHost host;
     std::atomic<bool> cancel{false};
+    // The cancel comes once the child has surely printed its group, also on
+    // a loaded machine or under a sanitizer; the three seconds count from it.
     const auto start = Clock::now();
+    Clock::time_point cancelledAt{};
     host.onWait = [&] {
-        if (SecondsSince(start) > 0.3) cancel = true;
+        if (!cancel && SecondsSince(start) > 1.0) {
+            cancelledAt = Clock::now();
+            cancel = true;
+        }
     };
     std::string output;
     EXPECT_FALSE(RunChild(GetParam().args, output, host, cancel));
-    EXPECT_LT(SecondsSince(start), 3.3);
+    ASSERT_TRUE(cancel);
+    EXPECT_LT(SecondsSince(cancelledAt), 3.0);
     // The first line is the child's process group.
     ASSERT_NE(output.find('\n'), std::string::npos) << output;
     pid_t group = std::stoi(output.substr(0, output.find('\n')));
