@@ -131,12 +131,17 @@ TEST_F(BuildDialog, FrameCloseDuringTheRunLetsTheCompilerFinish) {
 
 TEST_F(BuildDialog, TurningCharacterContinuesFromTheLastRun) {
     TBuildForm::SpinIndex = 2;
-    std::string first;
-    When(&form, [this] { return !form.Label4->text().isEmpty(); }, [&] { first = Text(form.Label4); });
+    std::string first, next;
+    When(&form, [this] { return !form.Label4->text().isEmpty(); }, [&] {
+        first = Text(form.Label4);
+        // Any later character: how many turns a loaded machine shows is open.
+        When(&form, [&] { return !form.Label4->text().isEmpty() && Text(form.Label4) != first; },
+             [&] { next = Text(form.Label4); });
+    });
     When(&form, [this] { return form.Finished; }, [this] { form.OkButton->click(); });
     EXPECT_TRUE(Compile("!sleep 700\n!make EPROM.HEX\n", warnings, errors));
     EXPECT_EQ(first, "/");
-    EXPECT_NE(TBuildForm::SpinIndex, 2);  // it turned on from there
+    EXPECT_FALSE(next.empty()) << "it turned on from there";
     EXPECT_TRUE(form.Label4->text().isEmpty());
 }
 
