@@ -53,11 +53,15 @@ std::string tempName(const char* prefix) {
     return std::string(prefix) + digits;
 }
 
-std::FILE* createTemp(const std::string& name) {
+// Makes a temporary file only where no file of its name exists. The name is
+// kept for the removal only once the file is ours: a file left in the way by
+// someone else is never removed.
+void createTemp(const char* prefix, std::FILE*& f, std::string& kept) {
+    std::string name = tempName(prefix);
     std::string error;
-    std::FILE* f = platform::tempfile::createExclusive(name, error);
+    f = platform::tempfile::createExclusive(name, error);
     if (!f) asm_report_fatal(FATAL_OPEN_INTERMEDIATE, name.c_str());
-    return f;
+    kept = name;
 }
 
 void closeTemp(std::FILE*& f, std::string& name) {
@@ -319,10 +323,8 @@ int asm_run(int argc, char** argv) {
     print_banner();
     platform::tempfile::installSignalCleanup(15);
 
-    g_tokenName = tempName("tarnasmI");
-    g_tokenFile = createTemp(g_tokenName);
-    g_macroName = tempName("tarnasmM");
-    g_macro_file = createTemp(g_macroName);
+    createTemp("tarnasmI", g_tokenFile, g_tokenName);
+    createTemp("tarnasmM", g_macro_file, g_macroName);
     token_file_attach(g_tokenFile);
 
     pass_begin(1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,31 @@ TEST(Options, QuietSuppressesTheBanner) {
     dir.write("t.asm", "");
     EXPECT_EQ(run_assembler({"t.asm"}).output, kBanner);
     EXPECT_EQ(run_assembler({"-q", "t.asm"}).output, "");
+}
+
+// The token file and the macro body file are made in the current folder
+// under their names ("tarnasmI" and "tarnasmM" with four digits of the
+// process number) only when no such file exists; one left by another run is
+// neither opened nor removed.
+TEST(Options, TemporaryFilesAreMadeOnlyWhereNoFileIsInTheWay) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04ld", long(::getpid()) % 10000);
+    for (const char* prefix : {"tarnasmI", "tarnasmM"}) {
+        TempDir dir;
+        dir.write("t.asm", "m .macro\n nop\n .endm\n m\n");
+        std::string name = std::string(prefix) + digits;
+        dir.write(name, "someone else's");
+        RunResult r = run_assembler({"-q", "-o", "-pZ180", "t.asm"});
+        EXPECT_EQ(r.exit, 15) << name;
+        EXPECT_NE(r.output.find("TARNASM-F0006 Fatal: Error opening intermediate file '" + name + "'"), std::string::npos)
+            << r.output;
+        EXPECT_EQ(dir.read(name), "someone else's");
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"t.asm", name})) << "the other temporary file is removed";
+    }
+    TempDir dir;
+    dir.write("t.asm", "m .macro\n nop\n .endm\n m\n");
+    EXPECT_EQ(run_assembler({"-q", "-o", "-pZ180", "t.asm"}).exit, 0);
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"t.asm", "t.o"}));
 }
 
 }  // namespace
