@@ -2,7 +2,6 @@
 // the messages of pass 2, and bad input.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -93,16 +92,6 @@ TEST(Statements, LabelsOfBothPassesAgree) {
     EXPECT_EQ(flags & (SYM_DEFINED1 | SYM_DEFINED2 | SYM_LABEL), SYM_DEFINED1 | SYM_DEFINED2 | SYM_LABEL);
 }
 
-bool noTemporaryFiles(const std::string& dir) {
-    DIR* d = opendir(dir.c_str());
-    bool clean = true;
-    while (dirent* e = readdir(d)) {
-        if (std::string(e->d_name).rfind("tarnasm", 0) == 0) clean = false;
-    }
-    closedir(d);
-    return clean;
-}
-
 TEST(Statements, RefusedBytesEndTheRunWithFatal14AndNoTemporaryFiles) {
     const char* sources[] = {"\x0c\n", "X .equ 1 ; fine \xE9\nY .equ \xE9\n", nullptr, "\x7f"};
     const int lines[] = {1, 2, 1, 1};
@@ -113,7 +102,7 @@ TEST(Statements, RefusedBytesEndTheRunWithFatal14AndNoTemporaryFiles) {
         RunResult r = run_assembler({"-q", "t.asm"});
         EXPECT_EQ(r.exit, 15) << i;
         EXPECT_EQ(r.output, at(lines[i], "TARNASM-F0014 Fatal: Source file contains non-ASCII characters\n")) << i;
-        EXPECT_TRUE(noTemporaryFiles(dir.path())) << i;
+        EXPECT_EQ(dir.files(), std::vector<std::string>{"t.asm"}) << i;
     }
 }
 
@@ -122,7 +111,7 @@ TEST(Statements, TemporaryFilesAreRemovedAfterARun) {
     dir.write("t.asm", "x:\n");
     RunResult r = run_assembler({"-q", "t.asm"});
     EXPECT_EQ(r.exit, 0);
-    EXPECT_TRUE(noTemporaryFiles(dir.path()));
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"t.asm"});
 }
 
 TEST(Statements, LargeSourcesOfManyLabelsAssemble) {
