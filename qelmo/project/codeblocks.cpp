@@ -64,19 +64,9 @@ public:
 private:
     enum class TypeMode { Command, ArgumentOrDefault };
 
-    TagLine Tag() const { return {r_.lineNo, r_.raw}; }
-    [[noreturn]] void FailAt(std::string message, const TagLine& tag) const { r_.Fail(std::move(message), tag.line, tag.raw); }
-
-    // Moves to the next non-blank rest of a line inside an element; false at
-    // the end of the file.
-    bool NextContent() {
-        TrimBoth(r_.work);
-        while (r_.work.empty()) {
-            if (!r_.ReadLine()) return false;
-            TrimBoth(r_.work);
-        }
-        return true;
-    }
+    TagLine Tag() const { return r_.Tag(); }
+    [[noreturn]] void FailAt(std::string message, const TagLine& tag) const { r_.FailAt(std::move(message), tag); }
+    bool NextContent() { return r_.NextContent(); }
 
     // `ParseTypeList`: the `type` attribute into `bytes`; returns the count.
     int ParseTypeList(std::uint8_t* bytes, int limit, TypeMode mode) {
@@ -148,7 +138,7 @@ private:
                 r_.work.clear();  // the rest of the line is ignored
                 return;
             } else if (r_.CutTag("<Description>")) {
-                ParseDescription(cmd.description, tag);
+                ParseDescription(cmd.description);
             } else if (r_.CutTag("<Argument ")) {
                 ParseArgument(cmd);
             } else if (r_.CutTag("<Code ")) {
@@ -183,7 +173,7 @@ private:
                 r_.work.clear();
                 return;
             } else if (r_.CutTag("<Description>")) {
-                ParseDescription(def.description, tag);
+                ParseDescription(def.description);
             } else if (r_.CutTag("<Code ")) {
                 ParseCode(def, true);
             } else if (StartsWithNoCase(r_.work, "<Argument ")) {
@@ -216,44 +206,20 @@ private:
                 return;
             } else if (r_.CutTag("<Range ")) {
                 if (arg.types[0] != 14 || !arg.items.empty()) r_.FailHere("Invalid use of <Range>!");
-                BlockItem item;
-                item.first = r_.Attribute("low", false);
-                item.second = r_.Attribute("high", false);
-                if (!r_.TakeGt()) r_.FailHere("Missing '>' in <Range> tag!");
-                arg.items.push_back(std::move(item));
+                arg.items.push_back(r_.ReadItem("low", "high", false, "Range"));
             } else if (r_.CutTag("<Option ")) {
                 if (arg.types[0] != 12) r_.FailHere("Invalid use of <Option>!");
-                BlockItem item;
-                item.first = r_.Attribute("value", false);
-                item.second = r_.Attribute("show", true);
-                if (!r_.TakeGt()) r_.FailHere("Missing '>' in <Option> tag!");
-                arg.items.push_back(std::move(item));
+                arg.items.push_back(r_.ReadItem("value", "show", true, "Option"));
             } else {
                 r_.FailHere("Command unrecognized!");
             }
         }
     }
 
-    void ParseDescription(std::optional<std::vector<std::string>>& description, const TagLine&) {
-        TagLine tag = Tag();
+    // A second <Description> replaces the first.
+    void ParseDescription(std::optional<std::vector<std::string>>& description) {
         description.emplace();
-        for (;;) {
-            if (!NextContent()) FailAt("Missing </Description>!", tag);
-            if (r_.AtComment()) {
-                r_.SkipComment();
-                continue;
-            }
-            int end = StrIPos(r_.work, "</Description>");
-            if (end >= 0) {
-                std::string before = r_.work.substr(0, static_cast<size_t>(end));
-                if (!before.empty()) description->push_back(before);
-                r_.work.erase(0, static_cast<size_t>(end) + 14);
-                return;
-            }
-            if (StrIPos(r_.work, "</Command>") >= 0) FailAt("Missing </Description>!", tag);
-            description->push_back(r_.work);
-            r_.work.clear();
-        }
+        r_.ReadDescription(*description, {"</Command>"});
     }
 
     void ParseCode(BLOCK_CMD& rec, bool defaultMode) {
@@ -269,31 +235,7 @@ private:
         if (defaultMode && index > codetype::CicleEnd) FailAt("'" + type + "' isn't a valid type for Default", tag);
         if (!r_.TakeGt()) FailAt("Missing '>' in <Code> tag!", tag);
 
-        std::vector<BlockCodeLine> lines;
-        for (;;) {
-            if (IsBlankLine(r_.work)) {
-                if (!r_.ReadLine()) FailAt("Missing </Code>!", tag);
-                continue;
-            }
-            if (r_.AtComment()) {
-                r_.SkipComment();
-                continue;
-            }
-            lines.push_back({r_.work, r_.lineNo});
-            int end = StrIPos(r_.work, "</Code>");
-            if (end >= 0) {
-                std::string before = r_.work.substr(0, static_cast<size_t>(end));
-                if (IsBlankLine(before))
-                    lines.pop_back();
-                else
-                    lines.back().text = before;
-                r_.work.erase(0, static_cast<size_t>(end) + 7);
-                break;
-            }
-            if (StrIPos(r_.work, "</Command>") >= 0 || StrIPos(r_.work, "<Code ") >= 0)
-                FailAt("Missing </Code>!", tag);
-            r_.work.clear();
-        }
+        std::vector<BlockCodeLine> lines = r_.ReadCodeBody(tag, "</Command>", "Missing </Code>!");
         if (lines.empty()) FailAt("Haven't code for '" + type + "' type?", tag);
         CheckCodeSubstitutions(rec, type, lines);
 
@@ -357,10 +299,7 @@ private:
 
 // `CompareCodeBlocks`: by name, then the larger key first.
 int CompareCodeBlocks(const BLOCK_CMD& a, const BLOCK_CMD& b) {
-    int byName = CompareBytes(a.name, b.name);
-    if (byName != 0) return byName;
-    long long diff = static_cast<long long>(b.key) - a.key;
-    return diff < 0 ? -1 : diff > 0 ? 1 : 0;
+    return detail::CompareNameThenLargerKey(a.name, a.key, b.name, b.key);
 }
 
 }  // namespace

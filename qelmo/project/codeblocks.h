@@ -81,13 +81,6 @@ struct BLOCK_ARG {
     int ItemCount() const { return static_cast<int>(items.size()); }
 };
 
-// One code line with the number of the file line it stood on (for messages).
-struct BlockCodeLine {
-    std::string text;
-    int line = 0;
-    bool operator==(const BlockCodeLine&) const = default;
-};
-
 // `BLOCK_CMD`: one command or default of the file.
 struct BLOCK_CMD {
     std::string name;                      // upper case; empty for a default

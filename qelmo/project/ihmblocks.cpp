@@ -92,17 +92,9 @@ public:
 private:
     enum class CodeMode { Declaring, Using };
 
-    TagLine Tag() const { return {r_.lineNo, r_.raw}; }
-    [[noreturn]] void FailAt(std::string message, const TagLine& tag) const { r_.Fail(std::move(message), tag.line, tag.raw); }
-
-    bool NextContent() {
-        TrimBoth(r_.work);
-        while (r_.work.empty()) {
-            if (!r_.ReadLine()) return false;
-            TrimBoth(r_.work);
-        }
-        return true;
-    }
+    TagLine Tag() const { return r_.Tag(); }
+    [[noreturn]] void FailAt(std::string message, const TagLine& tag) const { r_.FailAt(std::move(message), tag); }
+    bool NextContent() { return r_.NextContent(); }
 
     void ParseDefault() {
         TagLine tag = Tag();
@@ -297,51 +289,21 @@ private:
                 return;
             } else if (r_.CutTag("<Range ")) {
                 if (a.types[0] != TypeRange || !a.items.empty()) r_.FailHere("Invalid use of <Range>!");
-                BlockItem item;
-                item.first = r_.Attribute("low", false);
-                item.second = r_.Attribute("high", false);
-                if (!r_.TakeGt()) r_.FailHere("Missing '>' in <Range> tag!");
-                a.items.push_back(std::move(item));
+                a.items.push_back(r_.ReadItem("low", "high", false, "Range"));
             } else if (r_.CutTag("<Option ")) {
-                BlockItem item;
-                if (a.types[0] == TypeSelect) {
-                    item.first = r_.Attribute("value", false);
-                    item.second = r_.Attribute("show", true);
-                } else if (a.types[0] == TypeSwitch) {
-                    item.first = r_.Attribute("value", false);
-                    item.second = r_.Attribute("case", false);
-                } else {
+                if (a.types[0] == TypeSelect)
+                    a.items.push_back(r_.ReadItem("value", "show", true, "Option"));
+                else if (a.types[0] == TypeSwitch)
+                    a.items.push_back(r_.ReadItem("value", "case", false, "Option"));
+                else
                     r_.FailHere("Invalid use of <Option>!");
-                }
-                if (!r_.TakeGt()) r_.FailHere("Missing '>' in <Option> tag!");
-                a.items.push_back(std::move(item));
             } else {
                 r_.FailHere("Form unrecognized!");
             }
         }
     }
 
-    void ParseDescription(std::vector<std::string>& list) {
-        TagLine tag = Tag();
-        for (;;) {
-            if (!NextContent()) FailAt("Missing </Description>!", tag);
-            if (r_.AtComment()) {
-                r_.SkipComment();
-                continue;
-            }
-            int end = StrIPos(r_.work, "</Description>");
-            if (end >= 0) {
-                std::string before = r_.work.substr(0, static_cast<size_t>(end));
-                if (!before.empty()) list.push_back(before);
-                r_.work.erase(0, static_cast<size_t>(end) + 14);
-                return;
-            }
-            if (StrIPos(r_.work, "</Default>") >= 0 || StrIPos(r_.work, "</Form>") >= 0)
-                FailAt("Missing </Description>!", tag);
-            list.push_back(r_.work);
-            r_.work.clear();
-        }
-    }
+    void ParseDescription(std::vector<std::string>& list) { r_.ReadDescription(list, {"</Default>", "</Form>"}); }
 
     void ParseCode(FORM_IHM& form, const LIST_ATTRIB_IHM& attributes, CodeMode mode) {
         TagLine tag = Tag();
@@ -361,29 +323,8 @@ private:
         if (!r_.TakeGt()) FailAt("Missing '>' in <Code> tag!", tag);
 
         std::vector<IHMCodeLine> body;
-        for (;;) {
-            if (IsBlankLine(r_.work)) {
-                if (!r_.ReadLine()) FailAt("Missing </Form>!", tag);
-                continue;
-            }
-            if (r_.AtComment()) {
-                r_.SkipComment();
-                continue;
-            }
-            body.push_back({r_.work, std::to_string(r_.lineNo)});
-            int end = StrIPos(r_.work, "</Code>");
-            if (end >= 0) {
-                std::string before = r_.work.substr(0, static_cast<size_t>(end));
-                if (IsBlankLine(before))
-                    body.pop_back();
-                else
-                    body.back().text = before;
-                r_.work.erase(0, static_cast<size_t>(end) + 7);
-                break;
-            }
-            if (StrIPos(r_.work, "</Form>") >= 0 || StrIPos(r_.work, "<Code ") >= 0) FailAt("Missing </Code>!", tag);
-            r_.work.clear();
-        }
+        for (BlockCodeLine& line : r_.ReadCodeBody(tag, "</Form>", "Missing </Form>!"))
+            body.push_back({std::move(line.text), std::to_string(line.line)});
         if (body.empty()) FailAt("Haven't code for '" + type + "' type?", tag);
 
         std::vector<IHMCodeLine> expanded;
@@ -508,10 +449,7 @@ private:
 
 // `CompareIHMForms`: by name, then the larger key first.
 int CompareIHMForms(const FORM_IHM& a, const FORM_IHM& b) {
-    int byName = CompareBytes(a.name, b.name);
-    if (byName != 0) return byName;
-    long long diff = static_cast<long long>(b.key) - a.key;
-    return diff < 0 ? -1 : diff > 0 ? 1 : 0;
+    return detail::CompareNameThenLargerKey(a.name, a.key, b.name, b.key);
 }
 
 }  // namespace

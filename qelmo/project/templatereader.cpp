@@ -111,6 +111,75 @@ bool TemplateReader::TakeGt() {
     return true;
 }
 
+bool TemplateReader::NextContent() {
+    TrimBoth(work);
+    while (work.empty()) {
+        if (!ReadLine()) return false;
+        TrimBoth(work);
+    }
+    return true;
+}
+
+void TemplateReader::ReadDescription(std::vector<std::string>& lines,
+                                     std::initializer_list<std::string_view> enclosingEnds) {
+    TagLine tag = Tag();
+    for (;;) {
+        if (!NextContent()) FailAt("Missing </Description>!", tag);
+        if (AtComment()) {
+            SkipComment();
+            continue;
+        }
+        int end = StrIPos(work, "</Description>");
+        if (end >= 0) {
+            std::string before = work.substr(0, static_cast<size_t>(end));
+            if (!before.empty()) lines.push_back(before);
+            work.erase(0, static_cast<size_t>(end) + 14);
+            return;
+        }
+        for (std::string_view enclosingEnd : enclosingEnds)
+            if (StrIPos(work, enclosingEnd) >= 0) FailAt("Missing </Description>!", tag);
+        lines.push_back(work);
+        work.clear();
+    }
+}
+
+std::vector<BlockCodeLine> TemplateReader::ReadCodeBody(const TagLine& tag, std::string_view enclosingEnd,
+                                                        const std::string& endOfFileMessage) {
+    std::vector<BlockCodeLine> lines;
+    for (;;) {
+        if (IsBlankLine(work)) {
+            if (!ReadLine()) FailAt(endOfFileMessage, tag);
+            continue;
+        }
+        if (AtComment()) {
+            SkipComment();
+            continue;
+        }
+        lines.push_back({work, lineNo});
+        int end = StrIPos(work, "</Code>");
+        if (end >= 0) {
+            std::string before = work.substr(0, static_cast<size_t>(end));
+            if (IsBlankLine(before))
+                lines.pop_back();
+            else
+                lines.back().text = before;
+            work.erase(0, static_cast<size_t>(end) + 7);
+            return lines;
+        }
+        if (StrIPos(work, enclosingEnd) >= 0 || StrIPos(work, "<Code ") >= 0) FailAt("Missing </Code>!", tag);
+        work.clear();
+    }
+}
+
+BlockItem TemplateReader::ReadItem(std::string_view firstName, std::string_view secondName, bool secondOptional,
+                                   std::string_view element) {
+    BlockItem item;
+    item.first = Attribute(firstName, false);
+    item.second = Attribute(secondName, secondOptional);
+    if (!TakeGt()) FailHere("Missing '>' in <" + std::string(element) + "> tag!");
+    return item;
+}
+
 void TemplateReader::Fail(std::string message, const std::string& line, std::optional<std::string> text) const {
     if (text && tabsToBlanks_) {
         for (char& c : *text)
@@ -124,6 +193,17 @@ void TemplateReader::Fail(std::string message, int line, std::optional<std::stri
 }
 
 void TemplateReader::FailHere(std::string message) const { Fail(std::move(message), lineNo, raw); }
+
+void TemplateReader::FailAt(std::string message, const TagLine& tag) const {
+    Fail(std::move(message), tag.line, tag.raw);
+}
+
+int CompareNameThenLargerKey(std::string_view nameA, std::int32_t keyA, std::string_view nameB, std::int32_t keyB) {
+    int byName = CompareBytes(nameA, nameB);
+    if (byName != 0) return byName;
+    long long diff = static_cast<long long>(keyB) - keyA;
+    return diff < 0 ? -1 : diff > 0 ? 1 : 0;
+}
 
 int ParseFlagValue(std::string_view value, int empty) {
     if (value.empty()) return empty;

@@ -6,6 +6,8 @@
 // "INTERNAL TEMPLATE ERROR" and ends the start.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +36,20 @@ struct BlockItem {
     bool operator==(const BlockItem&) const = default;
 };
 
+// One code line with the number of the file line it stood on (for messages).
+struct BlockCodeLine {
+    std::string text;
+    int line = 0;
+    bool operator==(const BlockCodeLine&) const = default;
+};
+
 namespace detail {
+
+// The line and raw text of the line on which an element began.
+struct TagLine {
+    int line;
+    std::string raw;
+};
 
 // Thrown inside a reader and turned into its result at the top.
 struct TemplateFailure {
@@ -67,11 +82,35 @@ public:
     std::string Attribute(std::string_view name, bool optional);
     // Trims `work`, requires a leading '>' and removes it.
     bool TakeGt();
+    // Moves to the next non-blank rest of a line inside an element; false at
+    // the end of the file.
+    bool NextContent();
+    // The line of the element that begins on the working line.
+    TagLine Tag() const { return {lineNo, raw}; }
+
+    // The lines of a <Description> (its tag cut off already) up to
+    // "</Description>", appended to `lines`; what follows it stays in `work`.
+    // "Missing </Description>!" at the end of the file, or when a line holds
+    // one of `enclosingEnds` (the end tags of the element around) first.
+    void ReadDescription(std::vector<std::string>& lines, std::initializer_list<std::string_view> enclosingEnds);
+    // The lines of a <Code> (its tag read already) up to "</Code>", blank
+    // lines left out, the text before "</Code>" kept when it is not blank;
+    // what follows it stays in `work`. `endOfFileMessage` when the file ends
+    // first; "Missing </Code>!" when a line holds `enclosingEnd` or "<Code ".
+    // May be empty.
+    std::vector<BlockCodeLine> ReadCodeBody(const TagLine& tag, std::string_view enclosingEnd,
+                                            const std::string& endOfFileMessage);
+    // One (first, second) pair read from the working line's attributes, then
+    // its '>' ("Missing '>' in <`element`> tag!" without one).
+    BlockItem ReadItem(std::string_view firstName, std::string_view secondName, bool secondOptional,
+                       std::string_view element);
 
     [[noreturn]] void Fail(std::string message, const std::string& line, std::optional<std::string> text) const;
     [[noreturn]] void Fail(std::string message, int line, std::optional<std::string> text) const;
     // At the current line, with its raw text.
     [[noreturn]] void FailHere(std::string message) const;
+    // At the line where an element began, with its raw text.
+    [[noreturn]] void FailAt(std::string message, const TagLine& tag) const;
 
     const std::string& Path() const { return path_; }
 
@@ -87,14 +126,11 @@ private:
     size_t pos_ = 0;
 };
 
-// The line and raw text of the line on which an element began.
-struct TagLine {
-    int line;
-    std::string raw;
-};
-
 // "1", "true", "yes" -> 1; "0", "false", "no" -> 0; "" -> `empty`; else -1.
 int ParseFlagValue(std::string_view value, int empty);
+// The order of the sorted tables: by name (byte order), then the larger key
+// first. <0, 0, >0.
+int CompareNameThenLargerKey(std::string_view nameA, std::int32_t keyA, std::string_view nameB, std::int32_t keyB);
 // A whole decimal integer (optional blanks and sign); -1 when the text is none.
 int ParseKeyValue(std::string_view text);
 // True when the first character is an ASCII letter.
