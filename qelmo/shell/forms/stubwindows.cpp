@@ -66,17 +66,6 @@ void TStubChildForm::UpdateCaption(int tab) {
     pages_->setTabText(tab, platform::toQString(platform::path::fileName(files_[size_t(tab)])));
 }
 
-TStubLadderWindow::TStubLadderWindow() : form_(new TStubChildForm("Ladder", "LadderPageControl")) {}
-// Once the window sits in the MDI area the area owns it.
-TStubLadderWindow::~TStubLadderWindow() {
-    if (form_ && !form_->parentWidget()) delete form_;
-}
-
-TStubScreenWindow::TStubScreenWindow() : form_(new TStubChildForm("Screen", "FormPageControl")) {}
-TStubScreenWindow::~TStubScreenWindow() {
-    if (form_ && !form_->parentWidget()) delete form_;
-}
-
 std::string TStubBuild::ChooseTempFolder() {
     std::string error;
     auto dir = platform::path::userTempDir(error);

@@ -34,10 +34,16 @@ private:
     std::vector<std::string> files_;
 };
 
-class TStubLadderWindow : public LadderWindowService {
+// A Ladder or Screen window service over one `TStubChildForm`: the tab
+// operations go to the form; there is nothing to edit or save.
+template <class Service>
+class TStubChildWindow : public Service {
 public:
-    TStubLadderWindow();
-    ~TStubLadderWindow() override;
+    TStubChildWindow(const QString& caption, const QString& pagesName) : form_(new TStubChildForm(caption, pagesName)) {}
+    // Once the window sits in the MDI area the area owns it.
+    ~TStubChildWindow() override {
+        if (form_ && !form_->parentWidget()) delete form_;
+    }
     QWidget* Widget() override { return form_; }
     int TabCount() const override { return form_->TabCount(); }
     std::string GetFileName(int tab) const override { return form_->GetFileName(tab); }
@@ -57,27 +63,14 @@ private:
     QPointer<TStubChildForm> form_;
 };
 
-class TStubScreenWindow : public ScreenWindowService {
+class TStubLadderWindow : public TStubChildWindow<LadderWindowService> {
 public:
-    TStubScreenWindow();
-    ~TStubScreenWindow() override;
-    QWidget* Widget() override { return form_; }
-    int TabCount() const override { return form_->TabCount(); }
-    std::string GetFileName(int tab) const override { return form_->GetFileName(tab); }
-    void SetFileName(int tab, const std::string& f) override { form_->SetFileName(tab, f); }
-    int ActiveTab() const override { return form_->ActiveTab(); }
-    void ActivateTab(int tab) override { form_->ActivateTab(tab); }
-    bool HasEditor(int) const override { return true; }
-    bool IsModified(int) const override { return false; }
-    void SetModified(int, bool) override {}
-    int SaveTab(int, bool) override { return kAnswerNo; }
-    int CloseTab(bool keep) override { return form_->CloseTab(keep); }
-    void OpenFile(const std::string& f) override { form_->OpenFile(f); }
-    void UpdateCaption(int tab) override { form_->UpdateCaption(tab); }
-    void UpdateStatus(int) override {}
+    TStubLadderWindow() : TStubChildWindow("Ladder", "LadderPageControl") {}
+};
 
-private:
-    QPointer<TStubChildForm> form_;
+class TStubScreenWindow : public TStubChildWindow<ScreenWindowService> {
+public:
+    TStubScreenWindow() : TStubChildWindow("Screen", "FormPageControl") {}
 };
 
 class TStubBuild : public BuildService {
