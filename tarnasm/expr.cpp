@@ -94,6 +94,33 @@ void expr_space_check(const AsmSection* section, const char* name) {
     asm_report_warning(WARN_ADDRESS_SPACE, name);
 }
 
+AsmExprValue expr_location_value() {
+    AsmExprValue v;
+    v.type = TYPE_INT;
+    v.value.u = statement_location();
+    if (!g_section || g_section->kind == SECTION_ABSOLUTE) {
+        v.cls = CLASS_ABSOLUTE;
+    } else {
+        v.cls = CLASS_RELOCATABLE;
+        v.section = g_section;
+        v.symbol = g_section->symbol;
+    }
+    expr_space_check(g_section, "$");
+    return v;
+}
+
+int expr_radix_number(uint32_t& value) {
+    AsmToken number = peek_char();
+    if (number.code == TOK_ERROR) {
+        next_token();
+        return -1;
+    }
+    if (number.code != TOK_INTEGER) return ERR_SYNTAX;
+    value = number.value;
+    next_token();
+    return 0;
+}
+
 void expr_note_dependency(AsmSymbol* s) {
     AsmSymbol* equate = g_equate_being_defined;
     if (equate && g_pass != 2 && !(equate->flags & SYM_DEFINED1) && (s->flags & SYM_LABEL)) list_add_unique(equate, s);
@@ -339,30 +366,13 @@ int parsePrimary(AsmExprValue& v) {
         }
         return 0;
     }
-    case TOK_PERCENT: {
-        AsmToken number = peek_char();
-        if (number.code == TOK_ERROR) {
-            next_token();
-            return -1;
-        }
-        if (number.code != TOK_INTEGER) return ERR_SYNTAX;
+    case TOK_PERCENT:
+        if (int e = expr_radix_number(v.value.u)) return e;
         v.cls = CLASS_ABSOLUTE;
         v.type = TYPE_INT;
-        v.value.u = number.value;
-        next_token();
         return 0;
-    }
     case TOK_DOLLAR:
-        v.type = TYPE_INT;
-        v.value.u = statement_location();
-        if (!g_section || g_section->kind == SECTION_ABSOLUTE) {
-            v.cls = CLASS_ABSOLUTE;
-        } else {
-            v.cls = CLASS_RELOCATABLE;
-            v.section = g_section;
-            v.symbol = g_section->symbol;
-        }
-        expr_space_check(g_section, "$");
+        v = expr_location_value();
         next_token();
         return 0;
     case TOK_LPAREN: {

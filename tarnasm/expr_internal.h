@@ -17,6 +17,12 @@ uint32_t identifier_name_space(int code);
 bool expr_formal_value(const char* name, AsmExprValue& v);
 // Warning 15 when `section` lies outside the operand's address spaces.
 void expr_space_check(const AsmSection* section, const char* name);
+// The value of '$': the location of the statement, relocatable in a
+// relocatable section; checked against the operand's address spaces.
+AsmExprValue expr_location_value();
+// The radix number after a '%' token, read and passed over. 0, an error
+// number, or -1 when reported.
+int expr_radix_number(uint32_t& value);
 // Collects a label into the dependency list of the equate being defined.
 void expr_note_dependency(AsmSymbol* s);
 // Reads ". member" pairs after a structure or a symbol declared with one;

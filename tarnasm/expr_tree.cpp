@@ -148,14 +148,9 @@ int buildPrimary(AsmExprNode*& out) {
         next_token();
         return 0;
     case TOK_PERCENT: {
-        AsmToken number = peek_char();
-        if (number.code == TOK_ERROR) {
-            next_token();
-            return -1;
-        }
-        if (number.code != TOK_INTEGER) return ERR_SYNTAX;
-        out = leaf(OP_CONSTANT, absoluteInt(number.value));
-        next_token();
+        uint32_t number = 0;
+        if (int e = expr_radix_number(number)) return e;
+        out = leaf(OP_CONSTANT, absoluteInt(number));
         return 0;
     }
     case TOK_DOLLAR: {
@@ -168,18 +163,8 @@ int buildPrimary(AsmExprNode*& out) {
             next_token();
             return 0;
         }
-        v.type = TYPE_INT;
-        v.value.u = statement_location();
-        if (!g_section || g_section->kind == SECTION_ABSOLUTE) {
-            v.cls = CLASS_ABSOLUTE;
-            out = leaf(OP_CONSTANT, v);
-        } else {
-            v.cls = CLASS_RELOCATABLE;
-            v.section = g_section;
-            v.symbol = g_section->symbol;
-            out = leaf(OP_LOCATION, v);
-        }
-        expr_space_check(g_section, "$");
+        v = expr_location_value();
+        out = leaf(v.cls == CLASS_ABSOLUTE ? OP_CONSTANT : OP_LOCATION, v);
         next_token();
         return 0;
     }
