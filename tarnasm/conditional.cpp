@@ -53,19 +53,9 @@ void pushFrame(uint8_t test, bool result) {
     publish();
 }
 
-// Takes the next token as a plain name.
-void nextPlainName() {
-    ScanFlags saved = g_scan;
-    g_scan.no_lookup = true;
-    g_scan.no_substitution = true;
-    next_token();
-    g_scan.no_lookup = saved.no_lookup;
-    g_scan.no_substitution = saved.no_substitution;
-}
-
 // .ifdef/.ifndef: whether the named symbol is defined in this pass.
 int definedTest(bool& result) {
-    nextPlainName();
+    next_token_plain_name();
     int code = g_token.code;
     AsmSymbol* s = nullptr;
     if (code == TOK_IDENT || code == TOK_IDENT_PUBLIC) {
@@ -86,7 +76,7 @@ int definedTest(bool& result) {
 // ifb/.ifnb: whether a parameter of the innermost expansion is blank.
 int blankTest(bool& result) {
     if (!g_state.macro_expanding) return ERR_OPEN_CODE;
-    nextPlainName();
+    next_token_plain_name();
     if (g_token.code != TOK_IDENT && g_token.code != TOK_LOCAL_IDENT) return ERR_EXPECTED_LABEL;
     const char* name = g_token.text();
     next_token();

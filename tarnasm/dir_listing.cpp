@@ -120,10 +120,7 @@ int dir_print(const StatementLabel&, DirectiveEntry*) {
         {"struct", 25},
     };
     for (;;) {
-        bool saved = g_scan.no_lookup;
-        g_scan.no_lookup = true;
-        next_token();
-        g_scan.no_lookup = saved;
+        next_token_no_lookup();
         if (g_token.code != TOK_IDENT) return ERR_INVALID_OPERAND;
         const KeywordRow* row = keyword_search(g_token.text(), kKeywords, std::size(kKeywords));
         if (!row) return ERR_INVALID_OPERAND;

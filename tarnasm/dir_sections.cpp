@@ -25,19 +25,11 @@ constexpr int ERR_LOCAL_PUBLIC = 22;
 
 bool isPlainName(int code) { return code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_IDENT_PUBLIC; }
 
-// Takes the next token with symbol lookup off.
-void nextRaw() {
-    bool saved = g_scan.no_lookup;
-    g_scan.no_lookup = true;
-    next_token();
-    g_scan.no_lookup = saved;
-}
-
 // The name after the directive, with an optional "=" before it (.cpu,
 // .target): the next token must be a name.
 const char* nameAfterOptionalEquals() {
-    nextRaw();
-    if (g_token.code == TOK_EQ) nextRaw();
+    next_token_no_lookup();
+    if (g_token.code == TOK_EQ) next_token_no_lookup();
     return isPlainName(g_token.code) ? g_token.text() : nullptr;
 }
 
@@ -50,6 +42,20 @@ uint32_t log2Exact(uint32_t n) {
 }
 
 AsmSection* sectionOf(const AsmSymbol* s) { return (s && s->kind == SYMKIND_SECTION) ? s->section : nullptr; }
+
+// The section that the operand of .sect, .asect and .usect names (error 117
+// when the name is no section's); the token after it is current.
+int sectionOperand(AsmSection*& s) {
+    AsmSymbol* sym = nullptr;
+    if (int e = parse_section_operand(sym)) return e;
+    next_token();
+    s = sectionOf(sym);
+    if (!s) {
+        asm_report_error(ERR_NOT_SECTION, sym->name);
+        return -1;
+    }
+    return 0;
+}
 
 // Makes `section` current for a moment and goes back when the object ends.
 class SectionVisit {
@@ -141,21 +147,15 @@ int dir_text_data(const StatementLabel&, DirectiveEntry* entry) {
 }
 
 int dir_sect(const StatementLabel&, DirectiveEntry*) {
-    AsmSymbol* sym = nullptr;
-    if (int e = parse_section_operand(sym)) return e;
-    next_token();
-    AsmSection* s = sectionOf(sym);
-    if (!s) {
-        asm_report_error(ERR_NOT_SECTION, sym->name);
-        return -1;
-    }
+    AsmSection* s = nullptr;
+    if (int e = sectionOperand(s)) return e;
     s->flags |= SECFLAG_USED;
     section_make_current(s);
     return 0;
 }
 
 int dir_section(const StatementLabel&, DirectiveEntry*) {
-    nextRaw();
+    next_token_no_lookup();
     const char* name = nullptr;
     if (isPlainName(g_token.code) || g_token.code == TOK_STRING) name = g_token.text();
     if (!name || !*name) return ERR_INVALID_OPERAND;
@@ -177,14 +177,8 @@ int dir_section(const StatementLabel&, DirectiveEntry*) {
 }
 
 int dir_asect(const StatementLabel&, DirectiveEntry*) {
-    AsmSymbol* sym = nullptr;
-    if (int e = parse_section_operand(sym)) return e;
-    next_token();
-    AsmSection* s = sectionOf(sym);
-    if (!s) {
-        asm_report_error(ERR_NOT_SECTION, sym->name);
-        return -1;
-    }
+    AsmSection* s = nullptr;
+    if (int e = sectionOperand(s)) return e;
     if (int e = expect_comma()) return e;
     int32_t address = 0;
     if (int e = get_absolute_int(address)) return e;
@@ -196,7 +190,7 @@ int dir_asect(const StatementLabel&, DirectiveEntry*) {
 }
 
 int dir_define(const StatementLabel&, DirectiveEntry*) {
-    nextRaw();
+    next_token_no_lookup();
     if (g_token.code == TOK_LOCAL_IDENT) {
         asm_report_error(ERR_LOCAL_PUBLIC, g_token.text());
         skip_to_statement_end();
@@ -220,13 +214,13 @@ int dir_define(const StatementLabel&, DirectiveEntry*) {
     uint32_t exponent = 0, origin = 0;
     static constexpr KeywordRow kKeywords[] = {{"align", 0}, {"org", 1}, {"space", 2}};
     while (g_token.code == TOK_COMMA) {
-        nextRaw();
+        next_token_no_lookup();
         const KeywordRow* key = isPlainName(g_token.code) ? keyword_search(g_token.text(), kKeywords, 3) : nullptr;
         if (!key) return ERR_INVALID_OPERAND;
         next_token();
         if (g_token.code != TOK_EQ) return 100;
         if (key->value == 2) {
-            nextRaw();
+            next_token_no_lookup();
             const SpaceEntry* row = isPlainName(g_token.code) ? processor_space_find(g_token.text()) : nullptr;
             if (!row) return ERR_INVALID_OPERAND;
             next_token();
@@ -248,19 +242,8 @@ int dir_define(const StatementLabel&, DirectiveEntry*) {
         }
     }
     AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name(name));
-    if (g_pass == 2) {
-        if (sym->flags & SYM_DEFINED2) {
-            asm_report_error(ERR_LABEL_DEFINED, sym->name);
-            return -1;
-        }
-        sym->flags |= SYM_DEFINED2;
-        return 0;
-    }
-    if (sym->flags & SYM_DEFINED1) return 0;
-    sym->flags |= SYM_DEFINED1;
-    sym->cls = CLASS_EXTERNAL;
-    sym->type = TYPE_INT;
-    sym->value.raw = 0;
+    int result = 0;
+    if (!section_name_first_definition(sym, result)) return result;
     AsmSection* s = section_create(space, absolute ? SECTION_ABSOLUTE : SECTION_RELOCATABLE, sym, origin, exponent);
     s->unit_width = width;
     s->backend = backend;
@@ -273,14 +256,8 @@ int dir_usect(const StatementLabel& label, DirectiveEntry*) {
         skip_to_statement_end();
         return ERR_LABEL_REQUIRED;
     }
-    AsmSymbol* sym = nullptr;
-    if (int e = parse_section_operand(sym)) return e;
-    next_token();
-    AsmSection* s = sectionOf(sym);
-    if (!s) {
-        asm_report_error(ERR_NOT_SECTION, sym->name);
-        return -1;
-    }
+    AsmSection* s = nullptr;
+    if (int e = sectionOperand(s)) return e;
     int32_t size = 0, blocking = 0;
     if (int e = sizeAndBlocking(size, blocking)) return e;
     SectionVisit visit(s);
@@ -289,7 +266,7 @@ int dir_usect(const StatementLabel& label, DirectiveEntry*) {
 }
 
 int dir_bss(const StatementLabel& label, DirectiveEntry*) {
-    nextRaw();
+    next_token_no_lookup();
     if (g_token.code == TOK_LOCAL_IDENT) {
         asm_report_error(ERR_LOCAL_PUBLIC, g_token.text());
         skip_to_statement_end();
@@ -309,7 +286,7 @@ int dir_bss(const StatementLabel& label, DirectiveEntry*) {
 
 int dir_sblock(const StatementLabel&, DirectiveEntry*) {
     for (;;) {
-        nextRaw();
+        next_token_no_lookup();
         if (!isPlainName(g_token.code) && g_token.code != TOK_STRING) return ERR_INVALID_OPERAND;
         const char* name = g_token.text();
         AsmSection* s = sectionOf(asm_section_find(name, false));
@@ -337,7 +314,7 @@ namespace {
 // A name operand after a comma (a missing comma is accepted under -P).
 const char* commaName(int& error) {
     error = 0;
-    if (g_token.code == TOK_COMMA) nextRaw();
+    if (g_token.code == TOK_COMMA) next_token_no_lookup();
     else if (!opt(OPT_COMPAT)) error = ERR_EXPECTED_COMMA;
     if (error) return nullptr;
     if (!isPlainName(g_token.code)) error = ERR_INVALID_OPERAND;
@@ -347,34 +324,27 @@ const char* commaName(int& error) {
 }  // namespace
 
 int dir_frame(const StatementLabel&, DirectiveEntry*) {
-    nextRaw();
+    next_token_no_lookup();
     if (!isPlainName(g_token.code)) return ERR_INVALID_OPERAND;
-    nextRaw();
+    next_token_no_lookup();
     int error = 0;
     const char* name = commaName(error);
     if (!name) return error;
-    nextRaw();
+    next_token_no_lookup();
     const char* spaceName = commaName(error);
     if (!spaceName) return error;
     const SpaceEntry* space = processor_space_find(spaceName);
     next_token();
     if (!space) return ERR_INVALID_OPERAND;
     AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, name);
-    if (g_pass == 2) {
-        if (sym->flags & SYM_DEFINED2) {
-            asm_report_error(ERR_LABEL_DEFINED, sym->name);
-            return -1;
-        }
-        sym->flags |= SYM_DEFINED2;
-    } else if (!(sym->flags & SYM_DEFINED1)) {
-        sym->flags |= SYM_DEFINED1;
-        sym->cls = CLASS_EXTERNAL;
-        sym->type = TYPE_INT;
-        sym->value.raw = 0;
+    int result = 0;
+    if (section_name_first_definition(sym, result)) {
         AsmSection* s = section_create(uint8_t(space->code), SECTION_RELOCATABLE, sym, 0, 0);
         s->flags |= SECFLAG_FRAME;
         s->unit_width = space->unit_width;
         s->backend = space->backend;
+    } else if (result) {
+        return result;
     }
     if (AsmSection* s = sectionOf(sym)) {
         s->flags |= SECFLAG_USED;
@@ -384,7 +354,7 @@ int dir_frame(const StatementLabel&, DirectiveEntry*) {
 }
 
 int dir_fcall(const StatementLabel&, DirectiveEntry*) {
-    nextRaw();
+    next_token_no_lookup();
     if (!isPlainName(g_token.code) && g_token.code != TOK_SYMBOL) return ERR_INVALID_OPERAND;
     const char* name = g_token.code == TOK_SYMBOL ? g_token.symbol()->name : g_token.text();
     next_token();
@@ -461,7 +431,7 @@ int dir_romsize(const StatementLabel&, DirectiveEntry*) {
 }
 
 int dir_vector(const StatementLabel&, DirectiveEntry*) {
-    nextRaw();
+    next_token_no_lookup();
     if (!isPlainName(g_token.code)) return ERR_INVALID_OPERAND;
     const VectorEntry* vector = vector_find(g_token.text());
     next_token();

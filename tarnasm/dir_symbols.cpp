@@ -17,16 +17,6 @@ namespace {
 constexpr int ERR_ALREADY_EXTERNAL = 21;
 constexpr int ERR_LOCAL_PUBLIC = 22;
 
-// Takes the next token with symbol lookup and parameter substitution off.
-void nextName() {
-    ScanFlags saved = g_scan;
-    g_scan.no_lookup = true;
-    g_scan.no_substitution = true;
-    next_token();
-    g_scan.no_lookup = saved.no_lookup;
-    g_scan.no_substitution = saved.no_substitution;
-}
-
 // The symbol that a substitution directive defines: a name after a comma.
 // Returns the name, or null with `error` set.
 const char* substitutionName(int& error) {
@@ -35,7 +25,7 @@ const char* substitutionName(int& error) {
         error = ERR_EXPECTED_COMMA;
         return nullptr;
     }
-    if (g_token.code == TOK_COMMA) nextName();
+    if (g_token.code == TOK_COMMA) next_token_plain_name();
     if (g_token.code != TOK_IDENT && g_token.code != TOK_LOCAL_IDENT) {
         error = ERR_INVALID_OPERAND;
         return nullptr;
@@ -77,19 +67,26 @@ int forEachName(Each each) {
     }
 }
 
-// The symbol named by the current token of a public-name list, or null.
-AsmSymbol* listedSymbol(bool& isRegister, const char*& registerName) {
-    isRegister = false;
-    if (g_token.code == TOK_SYMBOL) return g_token.symbol();
-    if (g_token.code == TOK_IDENT || g_token.code == TOK_IDENT_PUBLIC || g_token.code == TOK_LOCAL_IDENT) {
-        return asm_symbol_reference(g_token.code == TOK_LOCAL_IDENT ? NS_LOCAL : NS_ORDINARY, g_token.text());
+// The symbol named by the current token of a public-name list; the token
+// after it becomes current. A register or condition name is reported and
+// skipped (null); anything else is an invalid operand.
+int listedSymbol(AsmSymbol*& s) {
+    s = nullptr;
+    if (g_token.code == TOK_SYMBOL) {
+        s = g_token.symbol();
+    } else if (g_token.code == TOK_IDENT || g_token.code == TOK_IDENT_PUBLIC || g_token.code == TOK_LOCAL_IDENT) {
+        s = asm_symbol_reference(g_token.code == TOK_LOCAL_IDENT ? NS_LOCAL : NS_ORDINARY, g_token.text());
+    } else if (g_token.code == TOK_REGISTER || g_token.code == TOK_CONDITION) {
+        asm_report_error(ERR_ILLEGAL_SYMBOL, g_token.code == TOK_REGISTER
+                                                 ? static_cast<const RegisterEntry*>(g_token.ptr)->name
+                                                 : static_cast<const ConditionEntry*>(g_token.ptr)->name);
+        next_token();
+        return 0;
+    } else {
+        return ERR_INVALID_OPERAND;
     }
-    if (g_token.code == TOK_REGISTER || g_token.code == TOK_CONDITION) {
-        isRegister = true;
-        registerName = g_token.code == TOK_REGISTER ? static_cast<const RegisterEntry*>(g_token.ptr)->name
-                                                    : static_cast<const ConditionEntry*>(g_token.ptr)->name;
-    }
-    return nullptr;
+    next_token();
+    return 0;
 }
 
 void makePublic(AsmSymbol* s) {
@@ -125,16 +122,9 @@ int dir_eval(const StatementLabel&, DirectiveEntry*) {
 
 int dir_global(const StatementLabel&, DirectiveEntry*) {
     return forEachName([] {
-        bool isRegister = false;
-        const char* registerName = nullptr;
-        AsmSymbol* s = listedSymbol(isRegister, registerName);
-        if (isRegister) {
-            asm_report_error(ERR_ILLEGAL_SYMBOL, registerName);
-            next_token();
-            return 0;
-        }
-        if (!s) return int(ERR_INVALID_OPERAND);
-        next_token();
+        AsmSymbol* s = nullptr;
+        if (int e = listedSymbol(s)) return e;
+        if (!s) return 0;
         if (g_pass == 2 && s->type == TYPE_REGISTER) asm_report_error(ERR_ILLEGAL_SYMBOL, s->name);
         makePublic(s);
         return 0;
@@ -143,16 +133,9 @@ int dir_global(const StatementLabel&, DirectiveEntry*) {
 
 int dir_def(const StatementLabel&, DirectiveEntry*) {
     return forEachName([] {
-        bool isRegister = false;
-        const char* registerName = nullptr;
-        AsmSymbol* s = listedSymbol(isRegister, registerName);
-        if (isRegister) {
-            asm_report_error(ERR_ILLEGAL_SYMBOL, registerName);
-            next_token();
-            return 0;
-        }
-        if (!s) return int(ERR_INVALID_OPERAND);
-        next_token();
+        AsmSymbol* s = nullptr;
+        if (int e = listedSymbol(s)) return e;
+        if (!s) return 0;
         if (g_pass == 2) {
             if (s->kind == SYMKIND_EXTERNAL && s->cls == CLASS_EXTERNAL) {
                 asm_report_error(ERR_ALREADY_EXTERNAL, s->name);
@@ -168,7 +151,7 @@ int dir_def(const StatementLabel&, DirectiveEntry*) {
 }
 
 int dir_extern(const StatementLabel&, DirectiveEntry*) {
-    nextName();
+    next_token_plain_name();
     for (;;) {
         if (g_token.code == TOK_LOCAL_IDENT) {
             asm_report_error(ERR_LOCAL_PUBLIC, g_token.text());
@@ -177,12 +160,12 @@ int dir_extern(const StatementLabel&, DirectiveEntry*) {
         }
         if (g_token.code != TOK_IDENT) return ERR_INVALID_OPERAND;
         AsmSymbol* s = asm_symbol_reference(NS_ORDINARY, g_token.text());
-        nextName();
+        next_token_plain_name();
         if (g_token.code == TOK_COLON) {
-            nextName();
+            next_token_plain_name();
             const SpaceEntry* space = g_token.code == TOK_IDENT ? processor_space_find(g_token.text()) : nullptr;
             if (!space) return ERR_INVALID_OPERAND;
-            nextName();
+            next_token_plain_name();
         }
         bool definedHere = s->cls != CLASS_UNDEFINED && s->cls != CLASS_EXTERNAL;
         if (g_pass == 2) {
@@ -197,7 +180,7 @@ int dir_extern(const StatementLabel&, DirectiveEntry*) {
             s->value.raw = 0;
         }
         if (g_token.code == TOK_COMMA) {
-            nextName();
+            next_token_plain_name();
             continue;
         }
         if (opt(OPT_COMPAT) && (g_token.code == TOK_IDENT || g_token.code == TOK_LOCAL_IDENT)) continue;

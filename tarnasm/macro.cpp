@@ -344,16 +344,6 @@ AsmMacro* repeatBlock(uint8_t kind) {
     return m;
 }
 
-// Takes the next token as a plain name: no symbol lookup, no substitution.
-void nextPlainName() {
-    ScanFlags saved = g_scan;
-    g_scan.no_lookup = true;
-    g_scan.no_substitution = true;
-    next_token();
-    g_scan.no_lookup = saved.no_lookup;
-    g_scan.no_substitution = saved.no_substitution;
-}
-
 bool isPlainName(int code) { return code == TOK_IDENT || code == TOK_LOCAL_IDENT; }
 
 }  // namespace
@@ -552,7 +542,7 @@ int dir_macro(const StatementLabel& label, DirectiveEntry*) {
     // The formal names.
     int result = label.name ? 0 : ERR_LABEL_REQUIRED;
     std::vector<const char*> seen;
-    nextPlainName();
+    next_token_plain_name();
     while (g_token.code != TOK_EOL && g_token.code != TOK_END) {
         if (!isPlainName(g_token.code)) {
             if (!result) result = ERR_INVALID_OPERAND;
@@ -566,8 +556,8 @@ int dir_macro(const StatementLabel& label, DirectiveEntry*) {
         } else {
             seen.push_back(name);
         }
-        nextPlainName();
-        if (g_token.code == TOK_COMMA) nextPlainName();
+        next_token_plain_name();
+        if (g_token.code == TOK_COMMA) next_token_plain_name();
         else if (!opt(OPT_COMPAT)) break;
     }
     openCapture(g_pass == 2 ? macroOf(symbol) : keep, true);
@@ -580,7 +570,7 @@ int dir_endm(const StatementLabel&, DirectiveEntry*) {
         skip_to_statement_end();
         return ERR_UNBALANCED_TRAILER;
     }
-    nextPlainName();
+    next_token_plain_name();
     int result = 0;
     AsmMacro* m = g_capture.macro;
     const char* header = m ? m->name : nullptr;
@@ -610,10 +600,10 @@ int dir_var(const StatementLabel&, DirectiveEntry*) {
         return ERR_OPEN_CODE;
     }
     for (;;) {
-        nextPlainName();
+        next_token_plain_name();
         if (!isPlainName(g_token.code)) return ERR_INVALID_OPERAND;
         if (g_state.macro_capture) addLocal(g_token.text());
-        nextPlainName();
+        next_token_plain_name();
         if (g_token.code != TOK_COMMA) return 0;
     }
 }
@@ -661,7 +651,7 @@ int dir_rept(const StatementLabel&, DirectiveEntry*) {
 
 // .irp name, list and .irpc name, text
 int repeatOverItems(uint8_t kind) {
-    nextPlainName();
+    next_token_plain_name();
     AsmMacro* m = repeatBlock(kind);
     int result = 0;
     const char* name = nullptr;

@@ -31,6 +31,22 @@ uint32_t cut(uint32_t value, int width) { return width >= 32 ? value : value & (
 // Below 2 to the power of the width, compared as signed numbers.
 bool fitsSigned(uint32_t value, int width) { return width >= 32 || int64_t(int32_t(value)) < (int64_t(1) << width); }
 
+// Error 69: the value does not fit its field, which is then 0.
+void outOfRange(uint32_t& bits, int& result) {
+    asm_report_error(69);
+    bits = 0;
+    result = -1;
+}
+
+// Stores a field's bits in `v`: the byte that a HIGH or LOW operand selects,
+// cut to the width.
+void storeField(AsmExprValue& v, uint32_t bits, int width) {
+    if (v.type == TYPE_HIGH) bits = (bits >> 8) & 0xFF;
+    else if (v.type == TYPE_LOW) bits &= 0xFF;
+    v.value.raw = 0;
+    v.value.u = cut(bits, width);
+}
+
 // Moves the current location to the field for the relocations it records,
 // and back afterwards.
 struct FieldLocation {
@@ -202,10 +218,7 @@ int expect_rparen() { return expectToken(TOK_RPAREN, ERR_EXPECTED_RPAREN); }
 int expect_lparen() { return expectToken(TOK_LPAREN, ERR_EXPECTED_LPAREN); }
 
 int parse_on_off(int32_t& out) {
-    bool saved = g_scan.no_lookup;
-    g_scan.no_lookup = true;
-    next_token();
-    g_scan.no_lookup = saved;
+    next_token_no_lookup();
     if (!isName(g_token.code)) return 0;
     const char* name = g_token.text();
     if (equal_nocase(name, "on")) out = 1;
@@ -246,10 +259,7 @@ int parse_repeat_count(int32_t& out) {
 
 int parse_section_operand(AsmSymbol*& out) {
     out = nullptr;
-    bool saved = g_scan.no_lookup;
-    g_scan.no_lookup = true;
-    next_token();
-    g_scan.no_lookup = saved;
+    next_token_no_lookup();
     const char* name = nullptr;
     if (isName(g_token.code)) name = g_token.text();
     else if (g_token.code == TOK_STRING && sectionNameStart(g_token.text()[0])) name = g_token.text();
@@ -260,21 +270,10 @@ int parse_section_operand(AsmSymbol*& out) {
     }
     AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name(name));
     out = sym;
-    if (g_pass == 2) {
-        if (sym->flags & SYM_DEFINED2) {
-            asm_report_error(ERR_LABEL_DEFINED, sym->name);
-            return -1;
-        }
-        sym->flags |= SYM_DEFINED2;
-        return 0;
-    }
-    if (sym->flags & SYM_DEFINED1) return 0;
+    int result = 0;
+    if (!section_name_first_definition(sym, result)) return result;
     AsmSymbol* text = asm_section_find(g_text_section_name, false);
     if (!text || !text->section) asm_internal_error("tarnasmmatch", __LINE__);
-    sym->flags |= SYM_DEFINED1;
-    sym->type = TYPE_INT;
-    sym->cls = CLASS_EXTERNAL;
-    sym->value.raw = 0;
     AsmSection* s = section_create(SPACE_ANY, SECTION_RELOCATABLE, sym, 0, 0);
     s->unit_width = text->section->unit_width;
     s->backend = text->section->backend;
@@ -308,11 +307,7 @@ int operand_field(AsmExprValue& v, int width, int offset) {
     case TYPE_INT:
     case TYPE_INT6:
     case TYPE_INT_NOT:
-        if (!fitsSigned(bits, width)) {
-            asm_report_error(69);
-            bits = 0;
-            result = -1;
-        }
+        if (!fitsSigned(bits, width)) outOfRange(bits, result);
         break;
     default: break;
     }
@@ -328,22 +323,11 @@ int operand_field_in_page(AsmExprValue& v, int width, int offset, uint8_t operat
         result = fieldRelocations(v, width, false, operation, operation);
     }
     uint32_t bits = v.value.u;
-    if (is_integer_type(v.type)) {
-        if (width > 4 && g_section) {
-            uint32_t here = g_section->kind == SECTION_ABSOLUTE ? g_section->location : g_section->start + g_section->location;
-            if ((bits >> 8) != (here >> 8)) {
-                asm_report_error(69);
-                bits = 0;
-                result = -1;
-            }
-        }
-    } else if (v.type == TYPE_HIGH) {
-        bits = (bits >> 8) & 0xFF;
-    } else if (v.type == TYPE_LOW) {
-        bits &= 0xFF;
+    if (is_integer_type(v.type) && width > 4 && g_section) {
+        uint32_t here = g_section->kind == SECTION_ABSOLUTE ? g_section->location : g_section->start + g_section->location;
+        if ((bits >> 8) != (here >> 8)) outOfRange(bits, result);
     }
-    v.value.raw = 0;
-    v.value.u = cut(bits, width);
+    storeField(v, bits, width);
     return result;
 }
 
@@ -413,19 +397,8 @@ int operand_relative(AsmExprValue& v, int width, int offset, int length) {
         }
     }
     uint32_t bits = v.value.u;
-    if (is_integer_type(v.type)) {
-        if (!fitsSigned(bits, width)) {
-            asm_report_error(69);
-            bits = 0;
-            result = -1;
-        }
-    } else if (v.type == TYPE_HIGH) {
-        bits = (bits >> 8) & 0xFF;
-    } else if (v.type == TYPE_LOW) {
-        bits &= 0xFF;
-    }
-    v.value.raw = 0;
-    v.value.u = cut(bits, width);
+    if (is_integer_type(v.type) && !fitsSigned(bits, width)) outOfRange(bits, result);
+    storeField(v, bits, width);
     return result;
 }
 
@@ -456,19 +429,11 @@ int operand_relocate_plain(AsmExprValue& v, int width) {
     }
     if (width >= 32) return 0;
     int result = 0;
-    uint32_t bits = v.value.u;
-    if (is_integer_type(v.type)) {
-        if (!fitsSigned(before, width)) {
-            asm_report_error(69);
-            result = -1;
-        }
-    } else if (v.type == TYPE_HIGH) {
-        bits = (bits >> 8) & 0xFF;
-    } else if (v.type == TYPE_LOW) {
-        bits &= 0xFF;
+    if (is_integer_type(v.type) && !fitsSigned(before, width)) {
+        asm_report_error(69);
+        result = -1;
     }
-    v.value.raw = 0;
-    v.value.u = cut(bits, width);
+    storeField(v, v.value.u, width);
     return result;
 }
 

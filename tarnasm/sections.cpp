@@ -276,6 +276,25 @@ AsmSection* section_create(uint8_t space, uint8_t kind, AsmSymbol* symbol, uint3
     return s;
 }
 
+bool section_name_first_definition(AsmSymbol* symbol, int& result) {
+    result = 0;
+    if (g_pass == 2) {
+        if (symbol->flags & SYM_DEFINED2) {
+            asm_report_error(ERR_LABEL_DEFINED, symbol->name);
+            result = -1;
+            return false;
+        }
+        symbol->flags |= SYM_DEFINED2;
+        return false;
+    }
+    if (symbol->flags & SYM_DEFINED1) return false;
+    symbol->flags |= SYM_DEFINED1;
+    symbol->cls = CLASS_EXTERNAL;
+    symbol->type = TYPE_INT;
+    symbol->value.raw = 0;
+    return true;
+}
+
 AsmSymbol* asm_section_find(const char* name, bool markUsed) {
     for (AsmSection* s = g_sections; s; s = s->next) {
         if (s->symbol && equal_nocase(s->symbol->name, name)) {

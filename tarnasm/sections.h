@@ -204,6 +204,12 @@ void target_pass_notice(TargetEntry* row);
 // The back-end type of a .target operand ("DSP" 3, "Z8" 1), or 0.
 int target_mode_find(const char* name);
 AsmSection* section_create(uint8_t space, uint8_t kind, AsmSymbol* symbol, uint32_t start, uint32_t align_exponent);
+// A section name that a directive defines (.define, .frame, a section operand
+// seen for the first time), once in each pass. Pass 2 marks the name (error
+// 11 and `result` -1 when it is marked already). Pass 1 answers true the first
+// time, with the name made an external integer of value 0, for the caller to
+// create its section. Otherwise false with `result` 0.
+bool section_name_first_definition(AsmSymbol* symbol, int& result);
 // The section-name symbol of the section called `name` (without regard to
 // case), or null; marks the section used when asked.
 AsmSymbol* asm_section_find(const char* name, bool mark_used);

@@ -315,10 +315,7 @@ int loopControl(bool isBreak) {
         return ERR_LOOP_CONTROL;
     }
     long target = isBreak ? c->end : c->cont;
-    bool saved = g_scan.no_lookup;
-    g_scan.no_lookup = true;
-    next_token();
-    g_scan.no_lookup = saved;
+    next_token_no_lookup();
     Generator g;
     if (g_token.code == TOK_EOL) {
         g.branch(0, target);

@@ -129,6 +129,22 @@ void next_token() {
     reportErrorToken(g_token);
 }
 
+void next_token_no_lookup() {
+    bool saved = g_scan.no_lookup;
+    g_scan.no_lookup = true;
+    next_token();
+    g_scan.no_lookup = saved;
+}
+
+void next_token_plain_name() {
+    bool lookup = g_scan.no_lookup, substitution = g_scan.no_substitution;
+    g_scan.no_lookup = true;
+    g_scan.no_substitution = true;
+    next_token();
+    g_scan.no_lookup = lookup;
+    g_scan.no_substitution = substitution;
+}
+
 void skip_statement_tokens() {
     bool lookup = g_scan.no_lookup, substitution = g_scan.no_substitution;
     g_scan.no_lookup = true;

@@ -146,6 +146,10 @@ enum ScanMode : int {
 };
 
 void next_token();
+// The next token with symbol lookup off: identifiers come back as names.
+void next_token_no_lookup();
+// The next token as a plain name: no symbol lookup, no parameter substitution.
+void next_token_plain_name();
 // Reads what is left of the statement without a word about it, so that the
 // next statement starts at the same token in both passes even when an error
 // of one pass left a statement early.
