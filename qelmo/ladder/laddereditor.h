@@ -188,6 +188,7 @@ private:
     friend class RungGenerator;
 
     LControl* InsertCtrlImpl(int kind, int line, int row, int col, int flags, bool after);
+    LControl* InsertAtCursorForSetUp(int kind, int flags);
     LControl* PlaceCtrlImpl(LControl* cell, int line, int row, int col, int flags, bool after);
     LControl* PlaceInCoilColumn(LControl* cell, int lineNo, int flags);
     LControl* PlaceBelow(LControl* cell, int lineNo, int row, int col, int flags);

@@ -539,19 +539,27 @@ LadderLine* LadderEditor::InsertLine(bool /*noHistory*/, int line, bool label) {
     return added;
 }
 
-void LadderEditor::InsertFromMain(int kind, int flags) {
+// Places a cell of `kind` at the cursor, before or behind it as the palette
+// says; the cell when it still waits for its first set-up (the property grid
+// then shows), else null.
+LControl* LadderEditor::InsertAtCursorForSetUp(int kind, int flags) {
     if (!selectedPicture_ || CursorLine < 0) {
         host_.ShowMessage(laddermsg::SelectPosition);
-        return;
+        return nullptr;
     }
     host_.HideGridEditors();
     flags |= host_.InsertBehind() ? place::After : place::Before;
     LControl* cell = InsertCtrl(kind, CursorLine, CursorRow, CursorCol, flags);
     host_.Repaint(nullptr);
-    if (!cell || cell->Configured || !IsLive(cell)) return;
+    if (!cell || cell->Configured || !IsLive(cell)) return nullptr;
     host_.ClearGridTouched();
     host_.ShowProperties(&Props);
-    if (host_.PickDefineForLadder(Props, 0)) {
+    return cell;
+}
+
+void LadderEditor::InsertFromMain(int kind, int flags) {
+    LControl* cell = InsertAtCursorForSetUp(kind, flags);
+    if (cell && host_.PickDefineForLadder(Props, 0)) {
         host_.ShowLadderPage();
         cell->Configured = 1;
         ShowCellProperties(cell, false);
@@ -559,17 +567,8 @@ void LadderEditor::InsertFromMain(int kind, int flags) {
 }
 
 void LadderEditor::InsertTransition(int kind, int flags) {
-    if (!selectedPicture_ || CursorLine < 0) {
-        host_.ShowMessage(laddermsg::SelectPosition);
-        return;
-    }
-    host_.HideGridEditors();
-    flags |= host_.InsertBehind() ? place::After : place::Before;
-    LControl* cell = InsertCtrl(kind, CursorLine, CursorRow, CursorCol, flags);
-    host_.Repaint(nullptr);
-    if (!cell || cell->Configured || !IsLive(cell)) return;
-    host_.ClearGridTouched();
-    host_.ShowProperties(&Props);
+    LControl* cell = InsertAtCursorForSetUp(kind, flags);
+    if (!cell) return;
     host_.ShowLadderPage();
     cell->Configured = 1;
     ShowTransitionCellProperties(cell, true);
