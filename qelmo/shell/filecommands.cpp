@@ -202,17 +202,8 @@ void FileCommands::CloseAll() {
 void FileCommands::QuerySaveModified() {
     std::vector<std::string> files = ModifiedProjectFiles();
     if (project_.ProjectOpen && !files.empty()) {
-        bool neverSaved = NeverSaved();
-        switch (host_.ShowSaveWindow(ProjectSaveWindow(files))) {
-            case kAnswerOk:
-                SaveAllButtonClick();
-                CloseProject();
-                break;
-            case kAnswerNo:
-                if (neverSaved) CloseNeverSavedProject();
-                break;
-            default: break;
-        }
+        bool closed = false;
+        AskModifiedProjectFiles(files, closed);
         return;
     }
     CloseProject();
@@ -352,6 +343,19 @@ void FileCommands::CloseNeverSavedProject() {
     if (!wizard_.ProjectFolder.empty()) RemoveWizardFolder(wizard_.ProjectFolder);
 }
 
+int FileCommands::AskModifiedProjectFiles(const std::vector<std::string>& files, bool& closed) {
+    closed = false;
+    bool neverSaved = NeverSaved();
+    int answer = host_.ShowSaveWindow(ProjectSaveWindow(files));
+    if (answer == kAnswerOk) {
+        SaveAllButtonClick();
+        closed = CloseProject();
+    } else if (answer == kAnswerNo && neverSaved) {
+        CloseNeverSavedProject();
+    }
+    return answer;
+}
+
 int FileCommands::AskModifiedCodeTabs(bool& closed) {
     closed = true;
     SaveWindowContent c;
@@ -377,17 +381,10 @@ bool FileCommands::FormCloseQuery() {
     bool canClose = true;
     std::vector<std::string> files = ModifiedProjectFiles();
     if (project_.ProjectOpen && !files.empty()) {
-        bool neverSaved = NeverSaved();
-        switch (host_.ShowSaveWindow(ProjectSaveWindow(files))) {
-            case kAnswerOk:
-                SaveAllButtonClick();
-                canClose = CloseProject();
-                break;
-            case kAnswerNo:
-                if (neverSaved) CloseNeverSavedProject();
-                break;
-            default: return false;
-        }
+        bool closed = false;
+        int answer = AskModifiedProjectFiles(files, closed);
+        if (answer != kAnswerOk && answer != kAnswerNo) return false;
+        if (answer == kAnswerOk) canClose = closed;
     } else {
         bool closed = true;
         int answer = AskModifiedCodeTabs(closed);
@@ -401,18 +398,10 @@ bool FileCommands::FormCloseQuery() {
 void FileCommands::Exit() {
     std::vector<std::string> files = ModifiedProjectFiles();
     if (project_.ProjectOpen && !files.empty()) {
-        bool neverSaved = NeverSaved();
-        switch (host_.ShowSaveWindow(ProjectSaveWindow(files))) {
-            case kAnswerOk:
-                SaveAllButtonClick();
-                if (CloseProject()) host_.Terminate();
-                return;
-            case kAnswerNo:
-                if (neverSaved) CloseNeverSavedProject();
-                host_.Terminate();
-                return;
-            default: return;
-        }
+        bool closed = false;
+        int answer = AskModifiedProjectFiles(files, closed);
+        if ((answer == kAnswerOk && closed) || answer == kAnswerNo) host_.Terminate();
+        return;
     }
     // Modified files outside a project are asked about as the close query does.
     bool closed = true;

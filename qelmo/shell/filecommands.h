@@ -121,6 +121,11 @@ private:
     bool NeverSaved() const { return project_.FileName.empty(); }
     SaveWindowContent ProjectSaveWindow(std::vector<std::string> files) const;
     void CloseNeverSavedProject();
+    // The step of the close queries for the modified files of an open
+    // project: the answer of the project's save window. Ok saves them all and
+    // closes the project (`closed`: whether it closed); No drops a project
+    // that was never saved.
+    int AskModifiedProjectFiles(const std::vector<std::string>& files, bool& closed);
     // The step of the close query and of Exit for modified Code tabs outside
     // a project: the answer of the dialog, or 7 when nothing is modified.
     int AskModifiedCodeTabs(bool& closed);
