@@ -109,6 +109,12 @@ std::vector<std::string> diagnostics(const std::string& output) {
     return lines;
 }
 
+std::string at(int line, const std::string& text) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "t.asm: line %04d: ", line);
+    return prefix + text;
+}
+
 ScanSession::ScanSession(uint32_t options, const char* target) {
     asm_init_globals();
     g_options = options;

@@ -10,12 +10,6 @@
 namespace tarnasm::test {
 namespace {
 
-std::string at(int line, const std::string& text) {
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "t.asm: line %04d: ", line);
-    return prefix + text;
-}
-
 struct ExpansionCase {
     const char* name;
     std::string source;

@@ -20,12 +20,6 @@ struct SourceCase {
     std::vector<std::string> messages;
 };
 
-std::string at(int line, const std::string& rest) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "t.asm: line %04d: ", line);
-    return buf + rest;
-}
-
 TEST(Statements, SourcesGiveTheirMessagesInPassTwo) {
     const std::string e86 = "TARNASM-E0086 Error: Expected a machine, assembler, or macro call instruction";
     const std::string e57 = "TARNASM-E0057 Error: Unrecognized instruction mnemonic";
