@@ -49,15 +49,6 @@ struct Compiled {
     }
 };
 
-inline std::string ReadText(const std::string& path) {
-    std::string text, error;
-    if (!platform::text::readFile(path, text, error)) return {};
-    std::string lf;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
-    return lf;
-}
-
 // Compiles `source` as DEMO.QV; `options` come before the source name.
 // `inspect` looks at the compiler's tables after the run; `files` are written
 // beside the source first.

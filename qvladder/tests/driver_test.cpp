@@ -2,30 +2,15 @@
 // cleaning of the source folder.
 #include <gtest/gtest.h>
 
-#include "platform/process.h"
 #include "support.h"
 
 namespace {
 
-struct RunResult {
-    int code = -1;
-    std::string out;
-};
+using RunResult = testsupport::ProgramRun;
 
 RunResult Qvladder(const std::string& folder, std::vector<std::string> args) {
     args.insert(args.begin(), std::string(QELMO_BIN_DIR) + "/qvladder");
-    platform::ProcessSpec spec;
-    spec.argv = args;
-    spec.workdir = folder;
-    platform::ChildProcess child;
-    std::string error;
-    RunResult r;
-    if (!child.start(spec, error)) {
-        ADD_FAILURE() << error;
-        return r;
-    }
-    r.code = child.readAllAndWait(r.out);
-    return r;
+    return qvtest::RunProgram(folder, args);
 }
 
 const std::string kBanner =
@@ -36,19 +21,19 @@ TEST(Driver, UsageAndBadCommandLines) {
     qvtest::ScratchFolder dir;
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{}, {"?"}, {"?x", "demo"}, {"-w"}}) {
         RunResult r = Qvladder(dir.path(), args);
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out.substr(0, kBanner.size() + 36), kBanner + "Usage: QV-Ladder [<options>] <file>\n");
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.output.substr(0, kBanner.size() + 36), kBanner + "Usage: QV-Ladder [<options>] <file>\n");
     }
     RunResult r = Qvladder(dir.path(), {"-q", "-k", "demo"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, "*** Invalid parameter: -K\n\n" + kBanner);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.output, "*** Invalid parameter: -K\n\n" + kBanner);
 }
 
 TEST(Driver, MissingSource) {
     qvtest::ScratchFolder dir;
     RunResult r = Qvladder(dir.path(), {"-q", "nothing"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, kBanner + "  File " + qvladder::Upper(dir.file("NOTHING.QV")) +
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.output, kBanner + "  File " + qvladder::Upper(dir.file("NOTHING.QV")) +
                          ":\n\n[Fatal Error] (1): File not found or cannot be opened - nothing\n");
 }
 
@@ -60,8 +45,8 @@ TEST(Driver, AFirstPassWithErrorsCleansTheFolderAndEndsWith1) {
     for (const char* name : {"DEMO.S000", "DEMO.I1", "DEMO.O002", "demo.hex", "EPROM.BIN", "DEMO.LSYM", "DEMO.SX"})
         dir.write(std::string("src/") + name, "stale");
     RunResult r = Qvladder(dir.path(), {"-q", "src/demo"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, kBanner + "  File " + qvladder::Upper(dir.file("src/DEMO.QV")) +
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.output, kBanner + "  File " + qvladder::Upper(dir.file("src/DEMO.QV")) +
                          ":\nPass 1. Compiling...\n"
                          "[Error] DEMO.QV(1): Syntax error - unknown or invalid value of 'X' in #IF expression\n"
                          "In file included from DEMO.QV(3):\n"
@@ -78,14 +63,14 @@ TEST(Driver, FatalErrorsOfTheSourceEndWith1) {
     qvtest::ScratchFolder dir;
     dir.write("demo.qv", "#include \"demo.qv\"\n");
     RunResult r = Qvladder(dir.path(), {"-q", "-dX", "demo.qv"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("\n[Fatal Error] DEMO.QV(1): Internal error -> loop in include \"DEMO.QV\"\n"),
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.output.find("\n[Fatal Error] DEMO.QV(1): Internal error -> loop in include \"DEMO.QV\"\n"),
               std::string::npos)
-        << r.out;
+        << r.output;
     dir.write("big.qv", "A\n" + std::string(100000, ' ') + "99999999\n");
     r = Qvladder(dir.path(), {"big"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("[Fatal Error] BIG.QV(2): Not recognized 99999999\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.output.find("[Fatal Error] BIG.QV(2): Not recognized 99999999\n"), std::string::npos) << r.output;
 }
 
 TEST(Driver, PredefinedAndCommandLineDirectives) {
@@ -94,7 +79,7 @@ TEST(Driver, PredefinedAndCommandLineDirectives) {
               "#ifndef QV520\n#error no QV520\n#endif\n#if QVLADDER = 1 AND LEVEL = 2 AND MODE = \"FAST\"\n"
               "#msg ok\n#endif\n");
     RunResult r = Qvladder(dir.path(), {"-q", "-dLevel=2", "-dMode=\"fast\"", "demo.qv"});
-    EXPECT_NE(r.out.find("Message: ok\r\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.output.find("Message: ok\r\n"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // the patched equates, the size list and every failure on the road.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -62,21 +61,8 @@ public:
         return r;
     }
 
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(source_.path().c_str())) {
-            while (dirent* e = ::readdir(d))
-                if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-            ::closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::string Read(const std::string& name) const {
-        std::string bytes, error;
-        platform::text::readFile(source_.file(name), bytes, error);
-        return bytes;
-    }
+    std::vector<std::string> Files() const { return source_.files(); }
+    std::string Read(const std::string& name) const { return source_.read(name); }
     std::string Log() const { return qvtest::ReadText(program_.file("log")); }
     // The folders as the messages and the logs show them.
     std::string SourceText() const { return qvladder::Upper(source_.path()) + "/"; }

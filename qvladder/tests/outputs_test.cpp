@@ -1,9 +1,6 @@
 // Deletion of stale outputs, the process runner and the module counter.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <dirent.h>
-
 #include "qvladder/asmout.h"
 #include "qvladder/outputs.h"
 #include "qvladder/paths.h"
@@ -14,16 +11,6 @@ namespace {
 
 using namespace qvladder;
 
-std::vector<std::string> Listing(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* d = ::opendir(folder.c_str());
-    while (struct dirent* e = ::readdir(d))
-        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(Outputs, FamiliesAreDeletedWithoutRegardToCase) {
     qvtest::ScratchFolder dir;
     for (const char* name : {"DEMO.S000", "demo.s012", "DEMO.S", "DEMO.SX", "DEMO.S1A", "OTHER.S000", "DEMO.H003",
@@ -32,12 +19,12 @@ TEST(Outputs, FamiliesAreDeletedWithoutRegardToCase) {
     DeleteOutputFiles(dir.path(), "DEMO", 'S', "");
     DeleteOutputFiles(dir.path(), "demo", 'h', ".HEX");
     DeleteOutputFiles(dir.path(), "DEMO", 'L', ".L001");
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"DEMO.HEX", "DEMO.I1", "DEMO.L001", "DEMO.LSYM", "DEMO.O",
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"DEMO.HEX", "DEMO.I1", "DEMO.L001", "DEMO.LSYM", "DEMO.O",
                                                              "DEMO.S1A", "DEMO.SX", "OTHER.S000", "demo.lst"}));
     DeleteToolOutputs(dir.path(), "DEMO");
     DeleteOutput(dir.path(), "demo", ".i1");
     DeleteOutput(dir.path(), "NONE", ".X");  // absent: no error
-    EXPECT_EQ(Listing(dir.path()),
+    EXPECT_EQ(dir.files(),
               (std::vector<std::string>{"DEMO.L001", "DEMO.LSYM", "DEMO.S1A", "DEMO.SX", "OTHER.S000"}));
 }
 
@@ -109,8 +96,7 @@ TEST(Equates, GuardsGroupTheEquatesOfAModule) {
     WriteEquate(cap.c, "X", 0, 7);
     WriteEquate(cap.c, "FREE", 0, -1);
     CloseEquateFile(cap.c);
-    std::string text, error;
-    platform::text::readFile(dir.file("DEMO.I1"), text, error);
+    std::string text = dir.read("DEMO.I1");
     EXPECT_EQ(text,
               "  IF !(MACH_S=5)\r\nA EQU 00001H\r\nB EQU 1A2B4H\r\nC EQU 00003H\r\n ENDIF\r\n"
               "  IF !(MACH_S=6)\r\nX EQU 00000H\r\n ENDIF\r\nFREE EQU 00000H\r\n");

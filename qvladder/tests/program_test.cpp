@@ -11,29 +11,11 @@
 #include <set>
 
 #include "compile_support.h"
-#include "platform/process.h"
 
 namespace {
 
-struct RunResult {
-    int code = -1;
-    std::string out;
-};
-
-RunResult RunProgram(const std::string& folder, std::vector<std::string> argv) {
-    platform::ProcessSpec spec;
-    spec.argv = std::move(argv);
-    spec.workdir = folder;
-    platform::ChildProcess child;
-    std::string error;
-    RunResult r;
-    if (!child.start(spec, error)) {
-        ADD_FAILURE() << error;
-        return r;
-    }
-    r.code = child.readAllAndWait(r.out);
-    return r;
-}
+using qvtest::RunProgram;
+using RunResult = testsupport::ProgramRun;
 
 std::string Fixture(const std::string& name) {
     return qvtest::ReadText(std::string(QELMO_SOURCE_DIR) + "/qvladder/tests/data/" + name);
@@ -49,7 +31,7 @@ RunResult CompilePlant(const qvtest::ScratchFolder& dir) {
 TEST(Program, ARealisticProgramCompilesIntoItsModules) {
     qvtest::ScratchFolder dir;
     RunResult r = CompilePlant(dir);
-    EXPECT_NE(r.out.find("Pass 1. Compiling...\n  -- No errors --\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.output.find("Pass 1. Compiling...\n  -- No errors --\n"), std::string::npos) << r.output;
     // One module per machine, in the order of the text (the display machine
     // comes first, from its include file).
     const char* labels[] = {"MAC_2:", "MAC_1:", "MAC_ALARMS:", "MAC_3:", "MAC_AVERAGE:"};
@@ -71,14 +53,14 @@ TEST(Program, ARealisticProgramCompilesIntoItsModules) {
 TEST(Program, EveryModuleAssemblesWithTheKit) {
     const std::string kit = std::string(QELMO_BIN_DIR) + "/";
     qvtest::ScratchFolder dir;
-    ASSERT_EQ(CompilePlant(dir).out.find("[Error]"), std::string::npos);
+    ASSERT_EQ(CompilePlant(dir).output.find("[Error]"), std::string::npos);
     for (int n = 1; n <= 5; ++n) {
         // As the link passes do: the module is assembled from <base>.S.
         std::string bytes, error;
         ASSERT_TRUE(platform::text::readFile(dir.file(qvladder::Format("PLANT.S%03d", n)), bytes, error)) << error;
         dir.write("PLANT.S", bytes);
         RunResult r = RunProgram(dir.path(), {kit + "tarnasm", "-q", "-d", "INCL_FILE=2", "-g", "-t", "-o", "-pZ180", "PLANT.S"});
-        EXPECT_EQ(r.code, 0) << "module " << n << ":\n" << r.out;
+        EXPECT_EQ(r.exit, 0) << "module " << n << ":\n" << r.output;
     }
 }
 
@@ -136,12 +118,12 @@ TEST(Program, TheSampleBuildsIntoTheProgramImage) {
     }
     // As Qelmo runs it: RAM size, clock, module sizes.
     RunResult r = RunProgram(dir.path(), {std::string(QELMO_BIN_DIR) + "/qvladder", "-m", "-x32", "-v9", "-q", "Mixer.qv"});
-    ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("Pass 1. Compiling...\n  -- No errors --\nPass 2. Code generation...\nSize of modules:\n"),
+    ASSERT_EQ(r.exit, 0) << r.output;
+    EXPECT_NE(r.output.find("Pass 1. Compiling...\n  -- No errors --\nPass 2. Code generation...\nSize of modules:\n"),
               std::string::npos)
-        << r.out;
+        << r.output;
     for (const char* module : {"(program header)", "(image module)", "(strings and constants module)", "(machine AVERAGE [4])"})
-        EXPECT_NE(r.out.find(module), std::string::npos) << module << "\n" << r.out;
+        EXPECT_NE(r.output.find(module), std::string::npos) << module << "\n" << r.output;
 
     // Only the image files and the symbol listing remain beside the sources.
     std::set<std::string> left;
@@ -184,14 +166,14 @@ TEST(Program, TheSampleBuildsIntoTheProgramImage) {
     ASSERT_TRUE(platform::text::readFile(dir.file("EPROM.BIN"), bin, error)) << error;
     ASSERT_TRUE(platform::text::readFile(std::string(QELMO_BIN_DIR) + "/QVK09HZ.BIN", kernel, error)) << error;
     ASSERT_LE(kernel.size(), 0x10000u);
-    EXPECT_EQ(static_cast<long>(bin.size()), NumberAfter(r.out, "EPROM used = "));
-    EXPECT_EQ(static_cast<long>(bin.size()) - 0x10000, NumberAfter(r.out, "FLASH used = "));
+    EXPECT_EQ(static_cast<long>(bin.size()), NumberAfter(r.output, "EPROM used = "));
+    EXPECT_EQ(static_cast<long>(bin.size()) - 0x10000, NumberAfter(r.output, "FLASH used = "));
     ASSERT_GT(bin.size(), 0x10000u);
     EXPECT_EQ(bin.substr(0, kernel.size()), kernel);
     EXPECT_EQ(bin.substr(kernel.size(), 0x10000 - kernel.size()), std::string(0x10000 - kernel.size(), '\xFF'));
     // Module 0 is linked once for each memory map: its bank numbers are B8H +
     // page in the HEX file and 8 + page in the binary image.
-    const long header = NumberAfter(r.out, "S000 = ");
+    const long header = NumberAfter(r.output, "S000 = ");
     ASSERT_GT(header, 0x80);
     int bankBytes = 0;
     for (long pos = 0; pos + 0x10000 < static_cast<long>(bin.size()); ++pos) {
@@ -246,8 +228,8 @@ TEST(Program, EveryCallAndStatementBuildsWithTheKit) {
     dir.write("calls.qv", Fixture("calls.qv"));
     dir.write("pic.bmp", SmallBitmap());
     RunResult r = RunProgram(dir.path(), {std::string(QELMO_BIN_DIR) + "/qvladder", "-r0", "-x64", "-v33", "-q", "calls.qv"});
-    EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("  -- No errors --\nPass 2. Code generation...\nEPROM used = "), std::string::npos) << r.out;
+    EXPECT_EQ(r.exit, 0) << r.output;
+    EXPECT_NE(r.output.find("  -- No errors --\nPass 2. Code generation...\nEPROM used = "), std::string::npos) << r.output;
     std::string bin, kernel, error;
     ASSERT_TRUE(platform::text::readFile(dir.file("EPROM.BIN"), bin, error)) << error;
     ASSERT_TRUE(platform::text::readFile(std::string(QELMO_BIN_DIR) + "/QVK33HZ.BIN", kernel, error)) << error;

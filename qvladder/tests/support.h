@@ -6,11 +6,15 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/text.h"
 #include "qvladder/compiler.h"
 #include "qvladder/errors.h"
 #include "qvladder/tokens.h"
+#include "tests/support/testsupport.h"
 
 namespace qvtest {
 
@@ -26,27 +30,26 @@ struct Captured {
 };
 
 // A fresh folder, removed with its files at the end of the test.
-class ScratchFolder {
+class ScratchFolder : public testsupport::TempDir {
 public:
-    ScratchFolder() {
-        char tmpl[] = "/tmp/qvladder-test-XXXXXX";
-        path_ = ::mkdtemp(tmpl);
-    }
-    ~ScratchFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& text) const {
-        std::string error;
-        platform::text::writeFileAtomic(file(name), text, error);
-    }
-    bool exists(const std::string& name) const { return ::access(file(name).c_str(), F_OK) == 0; }
-
-private:
-    std::string path_;
+    ScratchFolder() : testsupport::TempDir("qvladder-test") {}
 };
+
+// The bytes of a text file with CR LF turned into LF ("" when it cannot be read).
+inline std::string ReadText(const std::string& path) {
+    std::string text = testsupport::read_file(path);
+    std::string lf;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    return lf;
+}
+
+// Runs a program in `folder`; one that cannot be started fails the test.
+inline testsupport::ProgramRun RunProgram(const std::string& folder, const std::vector<std::string>& argv) {
+    testsupport::ProgramRun run = testsupport::run_program(argv, folder);
+    if (run.exit < 0) ADD_FAILURE() << run.output;
+    return run;
+}
 
 // Restores the current folder at the end of a test that runs the driver.
 class KeepCurrentFolder {

@@ -399,8 +399,7 @@ TEST(WorkVariables, ReusedWithinAMachineAndRenumberedInTheNext) {
     OpenEquateFile(c, 1);
     EmitWorkVarEquates(c);
     CloseEquateFile(c);
-    std::string text, error;
-    platform::text::readFile(dir.file("DEMO.I1"), text, error);
+    std::string text = dir.read("DEMO.I1");
     // The ladder work variable met again in a second machine took its place
     // then (0, before W at 2); the others take theirs at the end.
     EXPECT_EQ(text,

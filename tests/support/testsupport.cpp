@@ -30,12 +30,19 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::write(const std::string& name, const std::string& bytes) const {
-    std::string error;
-    if (!platform::text::writeFileAtomic(file(name), bytes, error)) throw std::runtime_error(error);
-    return name;
+    std::string full = file(name), error;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ec);
+    if (!platform::text::writeFileAtomic(full, bytes, error)) throw std::runtime_error(error);
+    return full;
 }
 
 std::string TempDir::read(const std::string& name) const { return read_file(file(name)); }
+
+bool TempDir::exists(const std::string& name) const {
+    std::error_code ec;
+    return std::filesystem::exists(file(name), ec);
+}
 
 std::string read_file(const std::string& path) {
     std::string bytes, error;

@@ -21,10 +21,13 @@ public:
     const std::string& path() const { return path_; }
     // The full name of a file in the folder.
     std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // Writes a file into the folder (bytes as given) and returns its name.
+    // Writes a file into the folder (bytes as given; the folders on its way
+    // are made) and returns its full name.
     std::string write(const std::string& name, const std::string& bytes) const;
     // The bytes of a file in the folder (empty when it cannot be read).
     std::string read(const std::string& name) const;
+    // Whether a file or folder of that name is in the folder.
+    bool exists(const std::string& name) const;
     // The names of the files and folders in the folder, sorted.
     std::vector<std::string> files() const;
 
