@@ -1,11 +1,17 @@
 # qelmo_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
-# Builds one GoogleTest program and registers its cases with CTest.
+# Builds one GoogleTest program and registers it with CTest.
 # Programs labelled "gui" get a main that makes one QApplication on the
 # offscreen platform (qelmo_gui_test_main); the others use gtest_main.
 # Tests run with the build's bin/ folder and the source fixtures known to them:
 #   QELMO_BIN_DIR  - the folder of the four programs and the kit
 #   QELMO_TEST_DATA_DIR - the shared fixtures in tests/
 #   QELMO_SOURCE_DIR - the source tree
+#
+# QELMO_TEST_WHOLE_PROGRAMS registers each program as one CTest test instead
+# of one test per case: a sanitizer build pays its start-up once per program.
+
+option(QELMO_TEST_WHOLE_PROGRAMS "Register each test program as one CTest test" ${QELMO_SANITIZE})
+
 function(qelmo_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(NOT T_LABELS)
@@ -22,6 +28,12 @@ function(qelmo_add_gtest name)
     QELMO_BIN_DIR="${QELMO_BIN_DIR}"
     QELMO_TEST_DATA_DIR="${QELMO_TEST_DATA_DIR}"
     QELMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(QELMO_TEST_WHOLE_PROGRAMS)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES
+      LABELS "${T_LABELS}" ENVIRONMENT "QELMO_BIN_DIR=${QELMO_BIN_DIR};${T_ENV}" TIMEOUT 900)
+    return()
+  endif()
   # One variable per ENV entry; a list would be split by the discovery step.
   set(env QELMO_BIN_DIR=${QELMO_BIN_DIR})
   if(T_ENV)
