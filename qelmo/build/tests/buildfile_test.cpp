@@ -139,11 +139,11 @@ protected:
     }
 
     void ExpectGolden(const std::string& golden) {
-        std::string actual = buildtest::ReadText(world.dir.file("Job.qps"));
+        std::string actual = testsupport::read_file(world.dir.file("Job.qps"));
         std::string expected = ReplaceAll(actual, world.dir.path(), "@DIR@");
         const std::string path = std::string(BUILD_TEST_DATA) + "/" + golden;
         if (std::getenv("QELMO_UPDATE_GOLDEN")) buildtest::WriteText(path, expected);
-        EXPECT_EQ(expected, buildtest::ReadText(path)) << golden;
+        EXPECT_EQ(expected, testsupport::read_file(path)) << golden;
     }
 
     testing::ScreenWorld world;

@@ -9,23 +9,20 @@
 #include <vector>
 
 #include "qelmo/build/buildsteps.h"
+#include "tests/support/testsupport.h"
 
 namespace qelmo::buildtest {
 
-// A fresh folder below the test temporary folder, removed at the end.
-class ScratchFolder {
+// A fresh folder, removed at the end.
+class ScratchFolder : public testsupport::TempDir {
 public:
-    ScratchFolder();
+    ScratchFolder() : testsupport::TempDir("qelmo-build") {}
     ~ScratchFolder();
-    const std::string& Path() const { return dir_; }
-    std::string operator/(const std::string& name) const { return dir_ + "/" + name; }
-
-private:
-    std::string dir_;
+    const std::string& Path() const { return path(); }
+    std::string operator/(const std::string& name) const { return file(name); }
 };
 
 void WriteText(const std::string& path, const std::string& text);
-std::string ReadText(const std::string& path);
 bool Exists(const std::string& path);
 
 class RecordingHost : public BuildHost {

@@ -17,7 +17,6 @@ namespace qelmo {
 namespace {
 
 using buildtest::Exists;
-using buildtest::ReadText;
 using buildtest::WriteText;
 using V = std::vector<std::string>;
 
@@ -141,7 +140,7 @@ TEST_F(Steps, BuildWritesTheFileAndCompilesIt) {
     EXPECT_EQ(Messages(), (V{"3|unused - x ", "|1 warning."}));
     EXPECT_EQ(status, (V{"Including QV files...", "Mounting Screens...", "Compiling Job.qps..",
                          "EPROM.HEX generated. (18 MHz)", ""}));
-    EXPECT_NE(ReadText(world.dir.file("Job.qps")).find("#include \"" + world.dir.file("a.qv") + "\"\r\n"),
+    EXPECT_NE(testsupport::read_file(world.dir.file("Job.qps")).find("#include \"" + world.dir.file("a.qv") + "\"\r\n"),
               std::string::npos);
     EXPECT_TRUE(host.boxes.empty());
 }
@@ -188,7 +187,7 @@ TEST_F(Steps, DiagramThatCannotBeReadLeavesTheRestOut) {
     world.AddScreen("Main.qfm");
     EXPECT_TRUE(steps.Build(world.project, warnings, errors));
     EXPECT_EQ(host.boxes, (V{"|Error opening file " + world.dir.file("gone.qld")}));
-    std::string text = ReadText(world.dir.file("Job.qps"));
+    std::string text = testsupport::read_file(world.dir.file("Job.qps"));
     EXPECT_EQ(text.find("after.qv"), std::string::npos);
     EXPECT_EQ(text.find("HMI"), std::string::npos);
     EXPECT_NE(text.find("#RUNGFILE"), std::string::npos);

@@ -83,9 +83,9 @@ TEST(KitScreens, EveryFieldTypeSavesReadsBackAndGivesCompleteCode) {
     EXPECT_TRUE(r.view.messages.empty());
     ASSERT_EQ(r.window.ScreenCount(), 2);
     ASSERT_EQ(r.window.GetScreenEditor(0)->FieldCount(), 7);
-    const std::string saved = testing::readAll(file);
+    const std::string saved = testsupport::read_file(file);
     ASSERT_TRUE(SaveScreenSet(r.window, w.project, file));
-    EXPECT_EQ(testing::readAll(file), saved);
+    EXPECT_EQ(testsupport::read_file(file), saved);
 
     for (ScreenWindow* window : {&w.window, &r.window}) {
         std::string item, error;

@@ -13,7 +13,6 @@
 namespace qelmo {
 namespace {
 
-using testing::readAll;
 using testing::ScreenWorld;
 using Lines = std::vector<std::string>;
 
@@ -113,7 +112,7 @@ TEST(ScreenSetFile, TwoScreensWriteReadBackAndWriteAgainByteForByte) {
     MakeTwoScreens(w);
     const std::string file = w.dir.file("MAIN.qfm");
     ASSERT_TRUE(SaveScreenSet(w.window, w.project, file));
-    const std::string first = readAll(file);
+    const std::string first = testsupport::read_file(file);
     EXPECT_EQ(first, CrLf(TwoScreensFile(w.dir.path())));
 
     ScreenWorld r;
@@ -166,7 +165,7 @@ TEST(ScreenSetFile, TwoScreensWriteReadBackAndWriteAgainByteForByte) {
 
     // Saved again in the same project.
     ASSERT_TRUE(SaveScreenSet(r.window, w.project, file));
-    EXPECT_EQ(readAll(file), first);
+    EXPECT_EQ(testsupport::read_file(file), first);
 }
 
 TEST(ScreenSetFile, ValuesHoldingQuotesAndMarksReadBackUnchanged) {

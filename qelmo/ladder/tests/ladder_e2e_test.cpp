@@ -5,7 +5,6 @@
 
 #include "qelmo/ladder/laddermachine.h"
 #include "platform/path.h"
-#include "platform/process.h"
 #include "platform/text.h"
 
 namespace qelmo::laddertest {
@@ -15,16 +14,9 @@ const std::string DataDir = std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests
 
 // Runs qvladder -q on a source in its folder; the exit code and output.
 int Compile(const std::string& folder, const std::string& source, std::string& output) {
-    platform::ProcessSpec spec;
-    spec.argv = {std::string(QELMO_BIN_DIR) + "/qvladder", "-q", source};
-    spec.workdir = folder;
-    platform::ChildProcess child;
-    std::string error;
-    if (!child.start(spec, error)) {
-        output = error;
-        return -1;
-    }
-    return child.readAllAndWait(output);
+    testsupport::ProgramRun run = testsupport::run_program({std::string(QELMO_BIN_DIR) + "/qvladder", "-q", source}, folder);
+    output = run.output;
+    return run.exit;
 }
 
 class LadderCompiles : public LadderTest {};
@@ -93,13 +85,13 @@ TEST_F(LadderCompiles, ADiagramCompilesWithQvladder) {
     }
     std::string source = TempFile("Project1.qps");
     ASSERT_TRUE(platform::text::writeFileAtomic(source, platform::text::toCrLf(text), error));
-    int code = Compile(temp.string(), source, output);
+    int code = Compile(temp.path(), source, output);
     EXPECT_NE(output.find("-- No errors --"), std::string::npos) << output << "\n" << text;
     EXPECT_EQ(output.find("[Error]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[Ladder]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[Fatal"), std::string::npos) << output;
     EXPECT_EQ(code, 0) << output;
-    EXPECT_TRUE(platform::path::isRegularFile((temp / "EPROM.HEX").string())) << output;
+    EXPECT_TRUE(platform::path::isRegularFile(temp.file("EPROM.HEX"))) << output;
 }
 
 }  // namespace

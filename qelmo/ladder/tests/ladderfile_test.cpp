@@ -57,7 +57,7 @@ TEST_F(LadderFile, TheWrittenLayout) {
         "[L0R0C5F1_6]\r\nType=1\r\nDown=0\r\nUp=0\r\n"
         "[L0R0C6F1_2]\r\nType=4\r\nDown=32\r\nUp=32\r\nId=MOTOR\r\nDef:Name=1,1\r\nAssign=0\r\nCoil=true\r\n"
         "[END]\r\n";
-    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(testsupport::read_file(file), expected);
     EXPECT_FALSE(platform::path::exists(file + ".tmp"));
     EXPECT_FALSE(editor.Modified);
 }
@@ -73,7 +73,7 @@ TEST_F(LadderFile, CodeIsEscapedAndEndsWithItsMark) {
     Insert(ctl::Coil, CoilColumn, 0, 0, 1, {1, 1});
     std::string file = TempFile("mod.qld");
     ASSERT_TRUE(editor.WriteLadderFile(project, file));
-    std::string text = ReadAll(file);
+    std::string text = testsupport::read_file(file);
     EXPECT_NE(text.find("code=%09if ( (N %25 2 = 0)) then begin%0A"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nprecode=%09a%0A%09b\xA8\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nP01:X=5,1\r\n"), std::string::npos);
@@ -83,22 +83,22 @@ TEST_F(LadderFile, SavingKeepsThePreviousVersionAndAFailureKeepsTheFile) {
     editor.InsertLine(false, 0, false);
     std::string file = TempFile("twice.qld");
     ASSERT_TRUE(editor.WriteLadderFile(project, file));
-    std::string first = ReadAll(file);
+    std::string first = testsupport::read_file(file);
     ::chmod(file.c_str(), 0640);
     Insert(ctl::Coil, CoilColumn, 0, 0, 1);
     ASSERT_TRUE(editor.WriteLadderFile(project, file));
-    EXPECT_EQ(ReadAll(file + ".bak"), first);
-    EXPECT_NE(ReadAll(file), first);
+    EXPECT_EQ(testsupport::read_file(file + ".bak"), first);
+    EXPECT_NE(testsupport::read_file(file), first);
     struct stat st {};
     ::stat(file.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);  // the saved file keeps its permissions
 
-    std::string second = ReadAll(file);
+    std::string second = testsupport::read_file(file);
     std::string nowhere = TempFile("missing-folder/x.qld");
     host.messages.clear();
     EXPECT_FALSE(editor.WriteLadderFile(project, nowhere));
     EXPECT_EQ(host.messages, std::vector<std::string>{"Error saving to file " + nowhere});
-    EXPECT_EQ(ReadAll(file), second);
+    EXPECT_EQ(testsupport::read_file(file), second);
 }
 
 TEST_F(LadderFile, TheCategoryComesFromTheDiagramWritten) {
@@ -110,7 +110,7 @@ TEST_F(LadderFile, TheCategoryComesFromTheDiagramWritten) {
     editor.InsertLine(false, 0, false);
     ASSERT_TRUE(editor.WriteLadderFile(project, sub));
     ASSERT_TRUE(editor.WriteLadderFile(project, main));
-    std::string subText = ReadAll(sub), mainText = ReadAll(main);
+    std::string subText = testsupport::read_file(sub), mainText = testsupport::read_file(main);
     EXPECT_NE(subText.find("lines=1\r\ncicleend=// sub end\xA8\r\n[LINE_0]"), std::string::npos) << subText;
     EXPECT_NE(mainText.find("lines=1\r\ndeclare=// main\xA8"), std::string::npos) << mainText;
 }
@@ -155,11 +155,11 @@ TEST_F(LadderFile, WriteReadWriteGivesTheSameBytes) {
     ASSERT_TRUE(b.WriteLadderFile(project, second));
     // Cell headings carry picture numbers that the reader hands out anew.
     static const std::regex id("_[0-9A-F]+\\]");
-    EXPECT_EQ(std::regex_replace(ReadAll(second), id, "]"), std::regex_replace(ReadAll(first), id, "]"));
+    EXPECT_EQ(std::regex_replace(testsupport::read_file(second), id, "]"), std::regex_replace(testsupport::read_file(first), id, "]"));
     LadderEditor c(host);
     Read(c, second, changed);
     ASSERT_TRUE(c.WriteLadderFile(project, third));
-    EXPECT_EQ(ReadAll(third), ReadAll(second));
+    EXPECT_EQ(testsupport::read_file(third), testsupport::read_file(second));
     EXPECT_EQ(b.GetLabelName(1), "LOOP");
     EXPECT_EQ(b.LabelSeq, 1);
 }
@@ -171,7 +171,7 @@ TEST_F(LadderFile, AFileWrittenWithLineFeedsReadsTheSame) {
     EXPECT_FALSE(changed);
     std::string crlf = TempFile("crlf.qld");
     std::string error;
-    ASSERT_TRUE(platform::text::writeFileAtomic(crlf, platform::text::toCrLf(ReadAll(DataDir + "good.qld")), error));
+    ASSERT_TRUE(platform::text::writeFileAtomic(crlf, platform::text::toCrLf(testsupport::read_file(DataDir + "good.qld")), error));
     Read(b, crlf, changed);
     EXPECT_FALSE(changed);
     ASSERT_EQ(a.LineCount(), 2);
@@ -285,7 +285,7 @@ TEST_F(LadderFile, FilesThatAreNoDiagram) {
 }
 
 TEST_F(LadderFile, LongCodeLinesAndBadBytesReadWithoutHarm) {
-    std::string text = ReadAll(DataDir + "good.qld");
+    std::string text = testsupport::read_file(DataDir + "good.qld");
     std::string longCode = "code=" + std::string(200000, 'x') + "\xA8";
     text.insert(text.find("[ROW_0]"), longCode + "\n");
     // Noise no reader expects: stray bytes, huge numbers, control characters.

@@ -241,7 +241,7 @@ TEST_F(Machine, TheMixerSample) {
     int entry = project.AddFile(file, true);
     ASSERT_TRUE(editor.WriteLadderFile(project, file));
     std::string out = Generate(entry);
-    std::string expected = ReadAll(DataDir + "mixer-machine.txt");
+    std::string expected = testsupport::read_file(DataDir + "mixer-machine.txt");
     expected = ReplaceAll(expected, "@FILE@", file);
     EXPECT_EQ(out, expected);
     EXPECT_EQ(messages, "");

@@ -124,7 +124,7 @@ TEST_F(RandomEdits, EverySequenceKeepsTheDiagramSoundAndReadsBack) {
         // afresh); and from then on byte for byte.
         std::string file = TempFile("random.qld");
         ASSERT_TRUE(ed->WriteLadderFile(project, file));
-        std::string first = WithoutPictureIds(qelmo::laddertest::ReadAll(file));
+        std::string first = WithoutPictureIds(testsupport::read_file(file));
         LadderEditor back(host);
         host.report.clear();
         back.ReadLadderFile(project, file);
@@ -132,12 +132,12 @@ TEST_F(RandomEdits, EverySequenceKeepsTheDiagramSoundAndReadsBack) {
         ASSERT_EQ(CheckLadderDiagram(back), "") << "seed " << seed;
         std::string second = TempFile("again.qld");
         ASSERT_TRUE(back.WriteLadderFile(project, second));
-        std::string secondText = qelmo::laddertest::ReadAll(second);
+        std::string secondText = testsupport::read_file(second);
         ASSERT_EQ(WithoutPictureIds(secondText), first) << "seed " << seed << "\n" << DiagramLayout(*ed) << trail;
         LadderEditor third(host);
         third.ReadLadderFile(project, second);
         ASSERT_TRUE(third.WriteLadderFile(project, second));
-        ASSERT_EQ(qelmo::laddertest::ReadAll(second), secondText) << "seed " << seed;
+        ASSERT_EQ(testsupport::read_file(second), secondText) << "seed " << seed;
         ++diagrams;
     }
     EXPECT_EQ(diagrams, 1000);

@@ -70,22 +70,7 @@ CodeBlockTable SampleBlocks() {
 
 LadderTest::LadderTest() : blocks(SampleBlocks()), lookups(project, &blocks), host(lookups, &blocks), editor(host) {
     project.ClearDefines();
-    char pattern[] = "/tmp/qelmo-ladder-test-XXXXXX";
-    if (char* dir = ::mkdtemp(pattern)) temp = dir;
 }
-
-LadderTest::~LadderTest() {
-    std::error_code ec;
-    if (!temp.empty()) std::filesystem::remove_all(temp, ec);
-}
-
-std::string ReadAll(const std::string& file) {
-    std::string bytes, error;
-    platform::text::readFile(file, bytes, error);
-    return bytes;
-}
-
-std::string LadderTest::TempFile(const std::string& name) { return (temp / name).string(); }
 
 void LadderTest::Define(int kind, int index, const std::string& text) {
     project.Defines[kind].entries[index - 1] = text;

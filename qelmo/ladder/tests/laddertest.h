@@ -7,6 +7,7 @@
 #include "qelmo/ladder/laddereditor.h"
 #include "qelmo/project/operandnames.h"
 #include "qelmo/project/veskproject.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -88,15 +89,12 @@ CodeBlockTable SampleBlocks();
 // margin, L label, K call, R return, "." empty) with their Down/Up flags in
 // hexadecimal, the row's coil after "|".
 std::string LineLayout(const LadderEditor& editor, int line);
-// A whole file as bytes ("" when it cannot be read).
-std::string ReadAll(const std::string& file);
 // Every line's layout, for failure messages.
 std::string DiagramLayout(const LadderEditor& editor);
 
 class LadderTest : public ::testing::Test {
 protected:
     LadderTest();
-    ~LadderTest() override;
 
     // Names define `index` of table `kind`.
     void Define(int kind, int index, const std::string& text);
@@ -107,14 +105,14 @@ protected:
     int Index(const std::string& name) const { return blocks.FindByName(name); }
     std::string Layout(int line) const;
     void ExpectSound() const { EXPECT_EQ(CheckLadderDiagram(editor), ""); }
-    std::string TempFile(const std::string& name);
+    std::string TempFile(const std::string& name) const { return temp.file(name); }
 
     VeskProject project;
     CodeBlockTable blocks;
     DefineLookups lookups;
     ScriptHost host;
     LadderEditor editor;
-    std::filesystem::path temp;
+    testsupport::TempDir temp{"qelmo-ladder-test"};
 };
 
 }  // namespace qelmo::laddertest

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/text.h"
@@ -19,6 +18,7 @@
 #include "qelmo/monitor/forms/monitorview.h"
 #include "qelmo/monitor/tests/simcontroller.h"
 #include "qelmo/monitor/watchlist.h"
+#include "tests/support/testsupport.h"
 
 using qelmo::TMonitorForm;
 using qelmo::WatchList;
@@ -41,15 +41,6 @@ std::vector<std::string> listTexts(QListWidget* list, bool tickedOnly = false) {
     }
     return v;
 }
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/qelmo-monform-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
 
 TEST(MonitorForm, ShowsTheListsAndForwardsClicks) {
     std::vector<std::string> regions = {"2- 100- 102- TEMP"};
@@ -81,14 +72,14 @@ TEST(MonitorForm, ShowsTheListsAndForwardsClicks) {
 }
 
 TEST(MonitorForm, EditsTheMemoryListAndItsFiles) {
-    TempDir dir;
+    testsupport::TempDir dir("qelmo-monform");
     std::vector<std::string> regions;
     WatchList model(regions, sources());
     std::vector<std::pair<QString, QString>> messages;
     qelmo::MonitorDialogs dialogs;
     dialogs.message = [&](const QString& t, const QString& c) { messages.emplace_back(t, c); };
-    dialogs.saveFile = [&](const std::string&, const std::string&) { return dir.path + "/list"; };
-    dialogs.openFile = [&](const std::string&) { return dir.path + "/list.mem"; };
+    dialogs.saveFile = [&](const std::string&, const std::string&) { return dir.path() + "/list"; };
+    dialogs.openFile = [&](const std::string&) { return dir.path() + "/list.mem"; };
     TMonitorForm form(model, dialogs);
 
     form.nameEdit->setText("TEMP");
@@ -106,7 +97,7 @@ TEST(MonitorForm, EditsTheMemoryListAndItsFiles) {
 
     form.saveButton->click();
     std::string bytes, error;
-    ASSERT_TRUE(platform::text::readFile(dir.path + "/list.mem", bytes, error)) << error;
+    ASSERT_TRUE(platform::text::readFile(dir.path() + "/list.mem", bytes, error)) << error;
     EXPECT_EQ(bytes, "2- 100- 102- TEMP\r\n");
 
     form.CheckMEMORY->item(0)->setCheckState(Qt::Checked);

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/support/testsupport.h"
 
 using qelmo::WatchItem;
 using qelmo::WatchList;
@@ -34,17 +34,6 @@ std::vector<std::string> named(size_t n, const std::string& prefix) {
     for (size_t i = 1; i <= n; ++i) v.push_back(prefix + std::to_string(i));
     return v;
 }
-
-// A temporary folder removed at the end of the test.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/qelmo-watch-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
 
 WatchListSources smallProject() {
     WatchListSources s;
@@ -77,7 +66,7 @@ TEST(WatchList, OffersNamedEntriesWithTheirNumbers) {
 }
 
 TEST(WatchList, RegistersInUseComeFromContactsAndCoilsOfOpenDiagrams) {
-    TempDir dir;
+    testsupport::TempDir dir("qelmo-watch");
     // A second diagram with LF line ends, named relative to the current folder.
     ASSERT_TRUE(std::filesystem::copy_file(kData + "/mixer.qld", dir.file("mixer.qld")));
     std::string error;
@@ -90,7 +79,7 @@ TEST(WatchList, RegistersInUseComeFromContactsAndCoilsOfOpenDiagrams) {
     registers[4] = "UNUSED";
     registers[11] = "ALARM";    // coil-column coil in mixer.qld
     auto items = qelmo::ProtocolRegistersInUse(registers, {dir.file("mixer.qld"), "aux.qld", "gone.qld"},
-                                               dir.path);
+                                               dir.path());
     EXPECT_EQ(items, (std::vector<std::string>{"002- SPEED", "003- LEVEL", "012- ALARM"}));
 }
 
@@ -173,7 +162,7 @@ TEST(WatchList, AddChecksTheFieldsAndTheRegion) {
 }
 
 TEST(WatchList, MemoryListFilesRoundTrip) {
-    TempDir dir;
+    testsupport::TempDir dir("qelmo-watch");
     std::vector<std::string> regions;
     WatchList w(regions, smallProject());
     std::string message;
@@ -195,7 +184,7 @@ TEST(WatchList, MemoryListFilesRoundTrip) {
 }
 
 TEST(WatchList, LoadTakesTheLastLineWithoutLineEndAndLeavesOutBadRows) {
-    TempDir dir;
+    testsupport::TempDir dir("qelmo-watch");
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(
         dir.file("hand.mem"), "1- 10- 12- A\n\nx- 1- 2- BAD\n300- 1- 2- SEL\n1- 20- 10- BACK\n3- 0- 4- LAST", error));

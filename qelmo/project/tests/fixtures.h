@@ -5,28 +5,17 @@
 #include <ctime>
 #include <string>
 
+#include "tests/support/testsupport.h"
+
 namespace qelmo::testing {
 
-class TempDir {
+// `write` makes the folders on the way and returns the full name.
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // The folder, without a trailing '/'.
-    const std::string& path() const { return path_; }
-    // The full name of `name` inside the folder.
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // Writes `bytes` to `name` (folders are created); returns the full name.
-    std::string write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::string path_;
+    TempDir() : testsupport::TempDir("qelmo-project-test") {}
 };
 
 // Sets a file's modification time.
 void setModified(const std::string& file, std::time_t when);
-std::string readAll(const std::string& file);
 
 }  // namespace qelmo::testing

@@ -4,12 +4,11 @@
 #include "qelmo/project/defines.h"
 #include "qelmo/project/ihmblocks.h"
 
+#include "fixtures.h"
 #include "platform/text.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace qelmo {
 namespace {
@@ -117,9 +116,7 @@ TEST(KitTemplates, DamagedCopiesGiveMessagesNotCrashes) {
     std::string code, ihm, error;
     ASSERT_TRUE(platform::text::readFile(kBin + "/CodeBlocks.sml", code, error));
     ASSERT_TRUE(platform::text::readFile(kBin + "/IHMBlocks.sml", ihm, error));
-    char dirTemplate[] = "/tmp/qelmo-kit-damage-XXXXXX";
-    ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
-    const std::string dir = dirTemplate;
+    testing::TempDir dir;
     unsigned seed = 12345;
     auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
     int errors = 0;
@@ -131,8 +128,7 @@ TEST(KitTemplates, DamagedCopiesGiveMessagesNotCrashes) {
             } else {
                 for (int k = 0; k < 4; ++k) bytes[next() % bytes.size()] = static_cast<char>(next() >> 16);
             }
-            std::string file = dir + "/damaged.sml";
-            ASSERT_TRUE(platform::text::writeFileAtomic(file, bytes, error));
+            std::string file = dir.write("damaged.sml", bytes);
             if (source == &code) {
                 CodeBlockTable table;
                 std::optional<TemplateError> e = ParseCodeBlocksFile(file, table);
@@ -151,8 +147,6 @@ TEST(KitTemplates, DamagedCopiesGiveMessagesNotCrashes) {
         }
     }
     EXPECT_GT(errors, 100);
-    std::remove((dir + "/damaged.sml").c_str());
-    ::rmdir(dir.c_str());
 }
 
 }  // namespace

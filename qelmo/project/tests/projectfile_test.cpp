@@ -207,7 +207,7 @@ TEST(ProjectFile, RoundTripsByteForByte) {
     std::string file = f.P("plant.qpj");
     ASSERT_TRUE(SaveProject(p, s, ws, file));  // first save of a new project: absolute names
     ASSERT_TRUE(SaveProject(p, s, ws, file));  // now relative to its folder
-    std::string first = testing::readAll(file);
+    std::string first = testsupport::read_file(file);
     EXPECT_EQ(ws.caption, "Qelmo - plant");
 
     Loaded l;
@@ -215,7 +215,7 @@ TEST(ProjectFile, RoundTripsByteForByte) {
     l.state.DefaultOutput = "/tmp/Project1.hex";
     ASSERT_TRUE(OpenProject(l.project, l.state, l.ws, file));
     ASSERT_TRUE(SaveProject(l.project, l.state, l.ws, file));
-    EXPECT_EQ(testing::readAll(file), first);
+    EXPECT_EQ(testsupport::read_file(file), first);
 
     // What the file holds.
     Lines lines = platform::text::splitLines(first);
@@ -300,7 +300,7 @@ TEST(ProjectFile, SaveFailureKeepsNameAndCaption) {
     EXPECT_EQ(ws.caption, "Qelmo - plant");
     ws.reopen = std::nullopt;  // reading the reopen value failed: the line is left out
     ASSERT_TRUE(SaveProject(p, s, ws, f.P("plant.qpj")));
-    EXPECT_EQ(testing::readAll(f.P("plant.qpj")).find("SaveCurrentOpenFiles"), std::string::npos);
+    EXPECT_EQ(testsupport::read_file(f.P("plant.qpj")).find("SaveCurrentOpenFiles"), std::string::npos);
 }
 
 TEST(ProjectFile, EmptyOrHeaderlessFilesLoad) {
