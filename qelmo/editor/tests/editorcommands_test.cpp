@@ -24,6 +24,7 @@
 #include "qelmo/editor/forms/synhighlighter.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/editor/tests/fakehost.h"
+#include "tests/support/testsupport.h"
 
 using namespace qelmo;
 using qelmo::testing_support::FakeHost;
@@ -33,23 +34,11 @@ namespace {
 class EditorCommands : public testing::Test {
 protected:
     void SetUp() override {
-        // Other builds may run the same tests at the same time: one folder per process.
-        dir = testing::TempDir() + "editor_commands_" + std::to_string(getpid()) + "_" +
-              testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         form = std::make_unique<TTextEditForm>(host);
         form->resize(800, 500);
     }
-    void TearDown() override {
-        form.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::string error;
-        EXPECT_TRUE(platform::text::writeFileAtomic(dir + name, bytes, error)) << error;
-        return dir + name;
-    }
+    void TearDown() override { form.reset(); }
+    std::string Write(const std::string& name, const std::string& bytes) { return folder.write(name, bytes); }
     TFifSynEdit* Open(const std::string& name, const std::string& bytes) {
         form->OpenFile(Write(name, bytes));
         return form->GetActiveEditor();
@@ -57,7 +46,8 @@ protected:
     TEditorCommands& Cmd() { return form->Commands(); }
 
     FakeHost host;
-    std::string dir;
+    testsupport::TempDir folder{"qelmo-editor-commands"};
+    std::string dir = folder.path() + "/";
     std::unique_ptr<TTextEditForm> form;
 };
 

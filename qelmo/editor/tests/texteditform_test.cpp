@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/tests/fakehost.h"
+#include "tests/support/testsupport.h"
 
 using namespace qelmo;
 using qelmo::testing_support::FakeHost;
@@ -25,33 +26,19 @@ namespace {
 class CodeWindow : public testing::Test {
 protected:
     void SetUp() override {
-        // Other builds may run the same tests at the same time: one folder per process.
-        dir = testing::TempDir() + "code_window_" + std::to_string(getpid()) + "_" +
-              testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         form = std::make_unique<TTextEditForm>(host);
         form->resize(700, 400);
     }
     void TearDown() override {
         form.reset();
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-        std::filesystem::remove_all(dir);
     }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::string error;
-        EXPECT_TRUE(platform::text::writeFileAtomic(dir + name, bytes, error)) << error;
-        return dir + name;
-    }
-    std::string Read(const std::string& path) {
-        std::string bytes, error;
-        platform::text::readFile(path, bytes, error);
-        return bytes;
-    }
+    std::string Write(const std::string& name, const std::string& bytes) { return folder.write(name, bytes); }
     QString Tab(int i) { return form->EditorPageControl()->tabText(i); }
 
     FakeHost host;
-    std::string dir;
+    testsupport::TempDir folder{"qelmo-code-window"};
+    std::string dir = folder.path() + "/";
     std::unique_ptr<TTextEditForm> form;
 };
 
@@ -88,7 +75,7 @@ TEST_F(CodeWindow, OpenTypeUndoSave) {
 
     QTest::keyClicks(e, "y");
     EXPECT_EQ(form->SaveTab(0), mrYes);
-    EXPECT_EQ(Read(file), "ySTATE 0:\r\n\t$beep()\r\n");
+    EXPECT_EQ(testsupport::read_file(file), "ySTATE 0:\r\n\t$beep()\r\n");
     EXPECT_EQ(host.status[2], " Saved.");
     EXPECT_EQ(Tab(0), "main.qv");
     EXPECT_EQ(form->SaveTab(0), mrNo);  // nothing to save
@@ -119,7 +106,7 @@ TEST_F(CodeWindow, BytesSurviveAsTheyAre) {
     QTest::keyClick(e, Qt::Key_Return);  // a new line takes the file's own line break
     e->SetModified(true);
     EXPECT_EQ(form->SaveTab(0), mrYes);
-    EXPECT_EQ(Read(file), std::string("caf\xe9 \x80\x9f\n\n\tx\0y\nlast", 18));
+    EXPECT_EQ(testsupport::read_file(file), std::string("caf\xe9 \x80\x9f\n\n\tx\0y\nlast", 18));
 }
 
 TEST_F(CodeWindow, CodePageCharactersFromKeysAndClipboard) {
@@ -217,13 +204,13 @@ TEST_F(CodeWindow, CloseAnswers) {
     host.dialogs.answers = {mrYes};
     EXPECT_EQ(form->CloseTab(true), mrYes);  // saved, but kept: close only on No
     EXPECT_EQ(form->PageCount(), 1);
-    EXPECT_EQ(Read(file), "1abc\r\n");
+    EXPECT_EQ(testsupport::read_file(file), "1abc\r\n");
 
     QTest::keyClicks(e, "2");
     host.dialogs.answers = {mrNo};
     EXPECT_EQ(form->CloseTab(true), mrNo);
     EXPECT_EQ(form->PageCount(), 0);
-    EXPECT_EQ(Read(file), "1abc\r\n");
+    EXPECT_EQ(testsupport::read_file(file), "1abc\r\n");
     EXPECT_EQ(form->CloseActiveTab(), mrNo);  // no page
 
     // While closing for exit, a modified named page closes without a question and without writing.
@@ -232,7 +219,7 @@ TEST_F(CodeWindow, CloseAnswers) {
     form->SuppressSavePrompt = true;
     EXPECT_EQ(form->CloseActiveTab(), mrNo);
     EXPECT_EQ(form->PageCount(), 0);
-    EXPECT_EQ(Read(file), "1abc\r\n");
+    EXPECT_EQ(testsupport::read_file(file), "1abc\r\n");
     EXPECT_TRUE(host.dialogs.answers.empty());
 }
 
@@ -289,13 +276,13 @@ TEST_F(CodeWindow, SavingErrors) {
     EXPECT_EQ(host.dialogs.messages.back(), "Save Error|ro.qv file is locked for writing!\n\tUse SAVE-AS");
     EXPECT_TRUE(form->GetActiveEditor()->Modified());
     EXPECT_EQ(Tab(0), "ro.qv*");
-    EXPECT_EQ(Read(file), "a\r\n");
+    EXPECT_EQ(testsupport::read_file(file), "a\r\n");
 
     // A file that vanished is written again; one whose folder vanished is reported, nothing lost.
     chmod(file.c_str(), 0644);
     std::filesystem::remove(file);
     EXPECT_EQ(form->SaveTab(0), mrYes);
-    EXPECT_EQ(Read(file), "za\r\n");
+    EXPECT_EQ(testsupport::read_file(file), "za\r\n");
     std::filesystem::create_directories(dir + "sub");
     const std::string inner = Write("sub/in.qv", "q\r\n");
     form->OpenFile(inner);
@@ -322,7 +309,7 @@ TEST_F(CodeWindow, UntitledPagesAskForAName) {
     EXPECT_EQ(form->SaveTab(0), mrYes);
     EXPECT_EQ(form->GetFileName(0), dir + "named.txt");
     EXPECT_EQ(Tab(0), "named.txt");
-    EXPECT_EQ(Read(dir + "named.txt"), "aSTATE 0:\r\n");
+    EXPECT_EQ(testsupport::read_file(dir + "named.txt"), "aSTATE 0:\r\n");
     EXPECT_EQ(e->Highlighter(), nullptr);  // chosen again by the new extension
     EXPECT_NE(host.State(dir + "named.txt"), nullptr);
 }
@@ -337,7 +324,7 @@ TEST_F(CodeWindow, CopyIntoProjectFolder) {
     host.copyAnswer = mrNo;
     EXPECT_EQ(form->SaveTab(0), mrNo);
     EXPECT_TRUE(e->Modified());
-    EXPECT_EQ(Read(file), "x\r\n");
+    EXPECT_EQ(testsupport::read_file(file), "x\r\n");
     // The copy succeeds: the main window renamed the page, the text goes into the copy.
     std::filesystem::create_directories(dir + "project");
     const std::string copy = dir + "project/tmp.qv";
@@ -348,7 +335,7 @@ TEST_F(CodeWindow, CopyIntoProjectFolder) {
     form->SetFileName(0, copy);
     host.toCopy.insert(copy);
     EXPECT_EQ(form->SaveTab(0), mrYes);
-    EXPECT_EQ(Read(copy), "1x\r\n");
+    EXPECT_EQ(testsupport::read_file(copy), "1x\r\n");
     EXPECT_FALSE(e->Modified());
     // A project file still to be copied is copied even when not modified.
     EXPECT_EQ(form->SaveTab(0), mrYes);
@@ -365,8 +352,8 @@ TEST_F(CodeWindow, SaveModifiedProjectFiles) {
     chmod(c.c_str(), 0444);
     host.dialogs.answers = {mrOk};
     form->SaveModifiedProjectFiles();
-    EXPECT_EQ(Read(a), "+a\r\n");
-    EXPECT_EQ(Read(b), "b\r\n");  // not a project source
+    EXPECT_EQ(testsupport::read_file(a), "+a\r\n");
+    EXPECT_EQ(testsupport::read_file(b), "b\r\n");  // not a project source
     EXPECT_EQ(host.dialogs.messages, std::vector<std::string>{"Save Error|Error saving c.qv."});
     EXPECT_EQ(Tab(0), "a.qv");
     EXPECT_EQ(Tab(1), "b.qv*");

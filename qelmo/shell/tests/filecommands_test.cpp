@@ -52,20 +52,10 @@ class Files : public testing::Test {
 protected:
     Files()
         : host(world.host), code(world.code), ladder(world.ladder), screen(world.screen), project(world.project),
-          state(world.state), wizard(world.wizard), commands(world.commands) {
-        dir = testing_support::UniqueTestDir(std::string("files_") +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Files() override { fs::remove_all(dir); }
+          state(world.state), wizard(world.wizard), commands(world.commands) {}
 
     void OpenSavedProject() { world.OpenSavedProject(); }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::string error;
-        EXPECT_TRUE(platform::text::writeFileAtomic(dir + name, text, error)) << error;
-        return dir + name;
-    }
+    std::string Write(const std::string& name, const std::string& text) { return folder.write(name, text); }
 
     World world;
     FakeFilesHost& host;
@@ -74,7 +64,8 @@ protected:
     ProjectFileState& state;
     NewProjectInfo& wizard;
     std::unique_ptr<FileCommands>& commands;
-    std::string dir;
+    testsupport::TempDir folder{"qelmo-shell-files"};
+    std::string dir = folder.path() + "/";
 };
 
 // For a modified project file in each window, each answer of TSaveWindow.

@@ -80,12 +80,6 @@ protected:
         setup.splashObserver = [this](const std::string& text, int position) { steps.emplace_back(text, position); };
         return std::make_unique<TMainForm>(std::move(setup));
     }
-    std::string Read(const std::string& path) {
-        std::string bytes, error;
-        platform::text::readFile(path, bytes, error);
-        return bytes;
-    }
-
     ConfigDir config;
     std::string programDir = ProgramFolder(config);
     FakeShellDialogs dialogs;
@@ -184,7 +178,7 @@ TEST_F(Shell, BrokenTemplateEndsTheStartAndKeepsTheSettings) {
         user->writeText("CodeBlocks File", broken);
         user->writeInt("TabSize", 5);
     }
-    const std::string before = Read(config.userKey() + "values.reg");
+    const std::string before = testsupport::read_file(config.userKey() + "values.reg");
     {
         auto form = Make({}, true);
         EXPECT_TRUE(form->StartFailed());
@@ -194,7 +188,7 @@ TEST_F(Shell, BrokenTemplateEndsTheStartAndKeepsTheSettings) {
         EXPECT_NE(dialogs.messages[0].find("Line: "), std::string::npos);
         EXPECT_EQ(ApplicationTitle(), "");
     }
-    EXPECT_EQ(Read(config.userKey() + "values.reg"), before);
+    EXPECT_EQ(testsupport::read_file(config.userKey() + "values.reg"), before);
     EXPECT_FALSE(fs::exists(config.userKey() + "Colours/values.reg"));
     EXPECT_FALSE(fs::exists(config.root + "config/machine/Kavrith/Qelmo2/values.reg"));
 }
@@ -217,7 +211,7 @@ TEST_F(Shell, SettingsSurviveARestart) {
     EXPECT_EQ(form->ToolbarPanel->height(), 55);
     EXPECT_FALSE(form->Settings().ShowCodeSidebar);
     EXPECT_TRUE(fs::exists(config.root + "config/machine/Kavrith/Qelmo2/values.reg"));
-    EXPECT_EQ(Read(programDir + "/config/compilers.ini"),
+    EXPECT_EQ(testsupport::read_file(programDir + "/config/compilers.ini"),
               "[Compiler Setup]\r\n# This file is created as a backup, settings are stored in the registry\r\n");
 }
 
@@ -512,7 +506,7 @@ TEST_F(Shell, ExitThroughTheMenu) {
     dialogs.onExec = [](QDialog&) { return 1; };  // Save
     form->Exit1Click();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(Read(notes), "x");
+    EXPECT_EQ(testsupport::read_file(notes), "x");
     EXPECT_EQ(form->TextEditForm->PageCount(), 0);
 }
 

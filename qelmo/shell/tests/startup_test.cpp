@@ -37,8 +37,8 @@ TEST(Version, Switch) {
 }
 
 TEST(Version, TemplateVersionLines) {
-    const std::string dir = testing_support::UniqueTestDir("template_version");
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir folder("qelmo-shell-version");
+    const std::string dir = folder.path() + "/";
     struct Case {
         const char* content;
         bool dropLastTwo;
