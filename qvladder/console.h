@@ -22,5 +22,7 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 
 // ASCII upper case, as the compiler's names and printed file names use it.
 std::string Upper(std::string_view text);
+// Equal but for the case of ASCII letters.
+bool EqualNoCase(std::string_view a, std::string_view b);
 
 }  // namespace qvladder

@@ -7,21 +7,6 @@
 
 namespace qvladder {
 
-namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::optional<LineFile> LoadLineFile(std::string_view path) {
     std::string bytes, error;
     if (!platform::text::readFile(std::string(path), bytes, error)) return std::nullopt;

@@ -50,15 +50,6 @@ bool Swappable(std::string_view mnemonic) {
     return false;
 }
 
-char Up(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Up(a[i]) != Up(b[i])) return false;
-    return true;
-}
-
 bool StartsNoCase(std::string_view text, std::string_view head) {
     return text.size() >= head.size() && EqualNoCase(text.substr(0, head.size()), head);
 }

@@ -56,13 +56,7 @@ size_t DirectFormLength(std::string_view name, size_t pos) {
     for (const DirectPrefix& p : kDirectPrefixes) {
         std::string_view prefix = p.text;
         if (name.size() - pos - 1 < prefix.size()) continue;
-        bool match = true;
-        for (size_t i = 0; i < prefix.size(); ++i) {
-            char ch = name[pos + 1 + i];
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-            if (ch != prefix[i]) match = false;
-        }
-        if (!match) continue;
+        if (!EqualNoCase(name.substr(pos + 1, prefix.size()), prefix)) continue;
         size_t digits = pos + 1 + prefix.size();
         size_t end = digits;
         long value = 0;
