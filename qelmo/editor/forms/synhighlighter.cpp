@@ -44,6 +44,20 @@ LineSpan GetLine(QsciScintilla* ed, long line) {
     return s;
 }
 
+// Hands each line to style to `styleLine(line, span)`: from the line that
+// holds `start` up to the first one that begins at or after `end` (and after
+// `start`).
+template <class StyleLine>
+void ForEachLineToStyle(QsciScintilla* ed, int start, int end, StyleLine styleLine) {
+    long line = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
+    const long lines = ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    for (; line < lines; ++line) {
+        LineSpan s = GetLine(ed, line);
+        if (s.start >= end && s.start > start) break;
+        styleLine(line, s);
+    }
+}
+
 // The QV scanner in a lexer. Style 0 is "no attribute" (the editor's own
 // colours), styles 1..8 are the scanner's attributes in their order. Each
 // line's end range is kept as the widget's line state.
@@ -59,11 +73,7 @@ public:
     void styleText(int start, int end) override {
         QsciScintilla* ed = editor();
         if (!ed) return;
-        long line = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
-        const long lines = ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
-        for (; line < lines; ++line) {
-            LineSpan s = GetLine(ed, line);
-            if (s.start >= end && s.start > start) break;
+        ForEachLineToStyle(ed, start, end, [&](long line, const LineSpan& s) {
             syn_.SetRange(line > 0 ? int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1)) : 0);
             syn_.SetLine(s.text, int(s.end - s.start), int(line));
             startStyling(int(s.start));
@@ -77,7 +87,7 @@ public:
             if (done < s.end - s.start) setStyling(int(s.end - s.start) - done, 0);  // after a zero byte
             if (s.next > s.end) setStyling(int(s.next - s.end), 6);
             ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, long(syn_.GetRange()));
-        }
+        });
     }
 
 private:
@@ -111,16 +121,12 @@ public:
     void styleText(int start, int end) override {
         QsciScintilla* ed = editor();
         if (!ed) return;
-        long line = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
-        const long lines = ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
-        for (; line < lines; ++line) {
-            LineSpan s = GetLine(ed, line);
-            if (s.start >= end && s.start > start) break;
+        ForEachLineToStyle(ed, start, end, [&](long, const LineSpan& s) {
             startStyling(int(s.start));
             scanner_.ScanLine(std::string_view(s.text, size_t(s.end - s.start)),
                               [&](int, int length, SimpleToken t) { setStyling(length, t); });
             if (s.next > s.end) setStyling(int(s.next - s.end), stSpace);
-        }
+        });
     }
 
 private:
