@@ -94,6 +94,35 @@ void expr_space_check(const AsmSection* section, const char* name) {
     asm_report_warning(WARN_ADDRESS_SPACE, name);
 }
 
+AsmExprValue expr_constant_value(const AsmToken& token) {
+    AsmExprValue v;
+    v.cls = CLASS_ABSOLUTE;
+    switch (token.code) {
+    case TOK_REGISTER:
+        v.type = TYPE_REGISTER;
+        v.value.ptr = token.ptr;
+        break;
+    case TOK_CONDITION:
+        v.type = TYPE_CONDITION;
+        v.value.ptr = token.ptr;
+        break;
+    case TOK_INTEGER:
+        v.type = TYPE_INT;
+        v.value.u = token.value;
+        break;
+    case TOK_FLOAT:
+        v.type = TYPE_FLOAT;
+        v.value.d = token.real();
+        break;
+    case TOK_STRING:
+        v.type = TYPE_STRING;
+        v.value.text = token.text();
+        break;
+    default: return AsmExprValue{};
+    }
+    return v;
+}
+
 AsmExprValue expr_location_value() {
     AsmExprValue v;
     v.type = TYPE_INT;
@@ -337,28 +366,14 @@ int parsePrimary(AsmExprValue& v) {
     switch (g_token.code) {
     case TOK_REGISTER:
     case TOK_CONDITION:
-        v.cls = CLASS_ABSOLUTE;
-        v.type = g_token.code == TOK_REGISTER ? TYPE_REGISTER : TYPE_CONDITION;
-        v.value.ptr = g_token.ptr;
-        next_token();
-        return 0;
     case TOK_INTEGER:
-        v.cls = CLASS_ABSOLUTE;
-        v.type = TYPE_INT;
-        v.value.u = g_token.value;
-        next_token();
-        return 0;
     case TOK_FLOAT:
-        v.cls = CLASS_ABSOLUTE;
-        v.type = TYPE_FLOAT;
-        v.value.d = g_token.real();
+        v = expr_constant_value(g_token);
         next_token();
         return 0;
     case TOK_STRING: {
         const char* text = g_token.text();
-        v.cls = CLASS_ABSOLUTE;
-        v.type = TYPE_STRING;
-        v.value.text = text;
+        v = expr_constant_value(g_token);
         next_token();
         if (g_token.code == TOK_LPAREN) {
             if (int e = substringArguments(text, v)) return e;

@@ -8,6 +8,8 @@
 
 namespace tarnasm {
 
+struct AsmToken;
+
 // The operator of a binary level (0 logical ... 5 power) for a token, or 0.
 // The tree form has no '^^' at the logical level.
 uint32_t expr_binary_operator(int level, int code, bool tree);
@@ -17,6 +19,9 @@ uint32_t identifier_name_space(int code);
 bool expr_formal_value(const char* name, AsmExprValue& v);
 // Warning 15 when `section` lies outside the operand's address spaces.
 void expr_space_check(const AsmSection* section, const char* name);
+// The absolute value of a register, condition, integer, float or string
+// token (any other token gives an undefined value).
+AsmExprValue expr_constant_value(const AsmToken& token);
 // The value of '$': the location of the statement, relocatable in a
 // relocatable section; checked against the operand's address spaces.
 AsmExprValue expr_location_value();

@@ -96,10 +96,7 @@ int buildPrimary(AsmExprNode*& out) {
         return 0;
     }
     case TOK_REGISTER: {
-        v.cls = CLASS_ABSOLUTE;
-        v.type = TYPE_REGISTER;
-        v.value.ptr = g_token.ptr;
-        AsmExprNode* reg = leaf(OP_CONSTANT, v);
+        AsmExprNode* reg = leaf(OP_CONSTANT, expr_constant_value(g_token));
         next_token();
         if (g_token.code != TOK_COLON) {
             out = reg;
@@ -123,28 +120,10 @@ int buildPrimary(AsmExprNode*& out) {
         return 0;
     }
     case TOK_CONDITION:
-        v.cls = CLASS_ABSOLUTE;
-        v.type = TYPE_CONDITION;
-        v.value.ptr = g_token.ptr;
-        out = leaf(OP_CONSTANT, v);
-        next_token();
-        return 0;
     case TOK_INTEGER:
-        out = leaf(OP_CONSTANT, absoluteInt(g_token.value));
-        next_token();
-        return 0;
     case TOK_FLOAT:
-        v.cls = CLASS_ABSOLUTE;
-        v.type = TYPE_FLOAT;
-        v.value.d = g_token.real();
-        out = leaf(OP_CONSTANT, v);
-        next_token();
-        return 0;
     case TOK_STRING:
-        v.cls = CLASS_ABSOLUTE;
-        v.type = TYPE_STRING;
-        v.value.text = g_token.text();
-        out = leaf(OP_CONSTANT, v);
+        out = leaf(OP_CONSTANT, expr_constant_value(g_token));
         next_token();
         return 0;
     case TOK_PERCENT: {
