@@ -138,6 +138,19 @@ private:
 
     std::string DefineName(const ATT_TYPE& v) const { return lookups_.GetOperandName(v.Kind, v.Index, false); }
 
+    // {Name} and {Name.Type} of a property: its text when it names no define,
+    // else the define's name and the type of its table.
+    void OperandValues(const CMD_ATTRIB& p) {
+        const ATT_TYPE& v = p.Value;
+        if (v.Index == -1) {
+            text_.Replace(Braced(p.Name), v.Text);
+            text_.Replace(BracedType(p.Name), v.Text);
+        } else {
+            text_.Replace(Braced(p.Name), DefineName(v));
+            text_.Replace(BracedType(p.Name), IHMTypeName(v.SlotType()));
+        }
+    }
+
     void ScreenFieldValues(const ScreenPage& page, const FCommand& field) {
         text_.Replace("{LIN}", std::to_string(page.Lines));
         text_.Replace("{COL}", std::to_string(page.Columns));
@@ -150,12 +163,8 @@ private:
                 text_.Replace(BracedType(p.Name), IHMTypeName(v.SlotType()));
             } else if (v.FirstType() == defkind::Range) {
                 text_.Replace(Braced(p.Name), EqualNoCase(v.Text, "NONE") ? std::string("0") : v.Text);
-            } else if (v.Index == -1) {
-                text_.Replace(Braced(p.Name), v.Text);
-                text_.Replace(BracedType(p.Name), v.Text);
             } else {
-                text_.Replace(Braced(p.Name), DefineName(v));
-                text_.Replace(BracedType(p.Name), IHMTypeName(v.SlotType()));
+                OperandValues(p);
             }
         }
     }
@@ -169,8 +178,7 @@ private:
             const ATT_TYPE& v = p.Value;
             const bool source = EqualNoCase(p.Name, "SOURCE");
             if (source && v.FirstType() != defkind::String && v.Index != -1) {
-                text_.Replace(Braced(p.Name), DefineName(v));
-                text_.Replace(BracedType(p.Name), IHMTypeName(v.SlotType()));
+                OperandValues(p);
             } else if (EqualNoCase(p.Name, "PIC")) {
                 std::string x = field.Caption;
                 size_t dash = x.find('-');
@@ -182,12 +190,8 @@ private:
                 text_.Replace(Braced(p.Name), field.Caption);
             } else if (v.FirstType() == defkind::Select) {
                 text_.Replace(Braced(p.Name), v.SelectedValue());
-            } else if (v.Index == -1) {
-                text_.Replace(Braced(p.Name), v.Text);
-                text_.Replace(BracedType(p.Name), v.Text);
             } else {
-                text_.Replace(Braced(p.Name), DefineName(v));
-                text_.Replace(BracedType(p.Name), IHMTypeName(v.SlotType()));
+                OperandValues(p);
             }
         }
     }
