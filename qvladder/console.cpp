@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/path.h"
+
 namespace qvladder {
 
 void Console::print(std::string_view text) const {
@@ -50,15 +52,7 @@ std::string Upper(std::string_view text) {
     return out;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
+// The rule of file names: ASCII letters only.
+bool EqualNoCase(std::string_view a, std::string_view b) { return platform::path::equalNoCase(a, b); }
 
 }  // namespace qvladder
