@@ -132,13 +132,22 @@ ScanSession::~ScanSession() {
     g_pass = 0;
 }
 
-std::vector<AsmToken> ScanSession::scan(const std::string& line, int mode) {
+namespace {
+
+// Makes `line` the scanner's line, to be scanned from `mode`.
+void startLine(const std::string& line, int mode) {
     std::string text = line.substr(0, kLineMax) + "\n";
     std::memcpy(g_line, text.c_str(), text.size() + 1);
     g_line_length = int(text.size());
     scanner_start_line(g_line);
     scanner_set_mode(mode);
     g_scan = ScanFlags{};
+}
+
+}  // namespace
+
+std::vector<AsmToken> ScanSession::scan(const std::string& line, int mode) {
+    startLine(line, mode);
     std::vector<AsmToken> out;
     for (int guard = 0; guard < 1000; ++guard) {
         if (opt(OPT_BLOCK_COMMENT) || mode == SCAN_COMMENT) scan_comment_token();
@@ -151,12 +160,7 @@ std::vector<AsmToken> ScanSession::scan(const std::string& line, int mode) {
 }
 
 void ScanSession::start_statement(const std::string& line, int mode) {
-    std::string text = line.substr(0, kLineMax) + "\n";
-    std::memcpy(g_line, text.c_str(), text.size() + 1);
-    g_line_length = int(text.size());
-    scanner_start_line(g_line);
-    scanner_set_mode(mode);
-    g_scan = ScanFlags{};
+    startLine(line, mode);
     next_token();
 }
 

@@ -12,12 +12,6 @@
 namespace tarnlink::test {
 namespace {
 
-std::vector<std::string> inputNames() {
-    std::vector<std::string> names;
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) names.push_back(m->displayName);
-    return names;
-}
-
 bool haveAr() { return std::system("ar --version > /dev/null 2>&1") == 0; }
 
 // What GNU ar prints for the arguments, run in the current folder.

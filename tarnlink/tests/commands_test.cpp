@@ -15,12 +15,6 @@
 namespace tarnlink::test {
 namespace {
 
-std::vector<std::string> inputNames() {
-    std::vector<std::string> names;
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) names.push_back(m->displayName);
-    return names;
-}
-
 std::string blocks(const LnkBlock* b) {
     std::string s;
     for (; b; b = b->next) {

@@ -57,6 +57,12 @@ RunResult run_linker(const std::vector<std::string>& args, const std::function<v
     return r;
 }
 
+std::vector<std::string> inputNames() {
+    std::vector<std::string> names;
+    for (LnkModule* m = g_lnk.modules; m; m = m->next) names.push_back(m->displayName);
+    return names;
+}
+
 EvalResult evaluate(const std::string& expression, const std::function<void()>& setup) {
     EvalResult r;
     g_lnk_console_capture = &r.output;

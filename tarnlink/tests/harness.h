@@ -34,6 +34,9 @@ enum class Inspect { AtEnd, AfterCommands };
 RunResult run_linker(const std::vector<std::string>& args, const std::function<void()>& inspect = {},
                      Inspect when = Inspect::AtEnd);
 
+// The display names of the input modules in link order (inside `inspect`).
+std::vector<std::string> inputNames();
+
 // Evaluates one expression with fresh linker state (no spaces or symbols
 // unless `setup` makes them); the messages are in `output`.
 struct EvalResult {
