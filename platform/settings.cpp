@@ -54,19 +54,12 @@ std::string encode(std::string_view s) {
     return out;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 bool decode(std::string_view s, std::string& out) {
     out.clear();
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '%') {
             if (i + 2 >= s.size()) return false;
-            int h = hexDigit(s[i + 1]), l = hexDigit(s[i + 2]);
+            int h = text::hexDigitValue(s[i + 1]), l = text::hexDigitValue(s[i + 2]);
             if (h < 0 || l < 0) return false;
             out.push_back(static_cast<char>(h * 16 + l));
             i += 2;

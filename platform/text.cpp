@@ -176,6 +176,13 @@ std::string toCrLf(std::string_view text) {
     return out;
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 bool readFile(const std::string& p, std::string& bytes, std::string& error) {
     std::string native = path::toNative(p);
     int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);

@@ -33,6 +33,9 @@ std::string joinLinesCrLf(const std::vector<std::string>& lines);
 // Turns every LF not preceded by CR into CR LF.
 std::string toCrLf(std::string_view text);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int hexDigitValue(char c);
+
 // Reads a whole file as bytes; false with `error` when it cannot be read.
 bool readFile(const std::string& path, std::string& bytes, std::string& error);
 // Writes a whole file safely: a new file beside it, then renamed over the old

@@ -12,19 +12,12 @@ namespace {
 
 constexpr int64_t kBoundary = 0x40000;
 
-int HexDigit(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    return -1;
-}
-
 // The value of `count` hexadecimal digits at `pos`, -1 when they are not.
 int64_t HexField(std::string_view line, size_t pos, size_t count) {
     if (pos + count > line.size()) return -1;
     int64_t value = 0;
     for (size_t i = 0; i < count; ++i) {
-        int d = HexDigit(line[pos + i]);
+        int d = platform::text::hexDigitValue(line[pos + i]);
         if (d < 0) return -1;
         value = value * 16 + d;
     }

@@ -37,6 +37,14 @@ TEST(Lines, AcceptCrLfAndLf) {
     EXPECT_EQ(text::chompLine("x\r\n"), "x");
 }
 
+TEST(HexDigits, BothCasesAndNothingElse) {
+    EXPECT_EQ(text::hexDigitValue('0'), 0);
+    EXPECT_EQ(text::hexDigitValue('9'), 9);
+    EXPECT_EQ(text::hexDigitValue('a'), 10);
+    EXPECT_EQ(text::hexDigitValue('F'), 15);
+    for (char c : {'g', 'G', '/', ':', '@', '`', ' ', '\0', '\xC1'}) EXPECT_EQ(text::hexDigitValue(c), -1) << int(c);
+}
+
 TEST(Files, AtomicWriteReplacesAndKeepsPermissions) {
     std::string file = testing::TempDir() + "/atomic-" + std::to_string(getpid()) + ".txt";
     std::string error, bytes;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/text.h"
 #include "qelmo/monitor/monitortexts.h"
 
 namespace qelmo {
@@ -22,18 +23,11 @@ constexpr KindFunction kFunctions[] = {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // The byte written by two hexadecimal digits at `at`; -1 when they are not.
 int hexByte(const std::string& text, size_t at) {
     if (at + 1 >= text.size()) return -1;
-    int hi = hexValue(text[at]);
-    int lo = hexValue(text[at + 1]);
+    int hi = platform::text::hexDigitValue(text[at]);
+    int lo = platform::text::hexDigitValue(text[at + 1]);
     return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
@@ -84,7 +78,7 @@ int HexToInt(std::string_view text) {
     if (text.size() < 4) return -1;
     int value = 0;
     for (size_t i = 0; i < 4; ++i) {
-        int d = hexValue(text[i]);
+        int d = platform::text::hexDigitValue(text[i]);
         if (d < 0) return -1;
         value = value * 16 + d;
     }
@@ -127,7 +121,7 @@ std::string ExceptionTextFor(char codeDigit) {
 int MonitorExceptionText(const std::string& text, std::string& shown) {
     // The function's high bit marks an exception: 0x81 to 0x84 for the
     // standard reads, 0xC1 and 0xC2 for the memory reads.
-    int high = text.size() > 2 ? hexValue(text[2]) : -1;
+    int high = text.size() > 2 ? platform::text::hexDigitValue(text[2]) : -1;
     if (high >= 8) {
         shown = text.size() > 5 ? ExceptionTextFor(text[5]) : std::string();
         return 0;

@@ -1,19 +1,13 @@
 #include "qelmo/project/texthelpers.h"
 
 #include "platform/path.h"
+#include "platform/text.h"
 
 #include <cstdio>
 
 namespace qelmo {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
@@ -62,8 +56,8 @@ std::string UnescapeCode(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            int hi = HexDigit(text[i + 1]);
-            int lo = HexDigit(text[i + 2]);
+            int hi = platform::text::hexDigitValue(text[i + 1]);
+            int lo = platform::text::hexDigitValue(text[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 2;

@@ -10,21 +10,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/text.h"
+
 namespace qelmo::monitortest {
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 bool decodeHex(const std::string& body, std::vector<uint8_t>& out) {
     if (body.size() % 2) return false;
     for (size_t i = 0; i < body.size(); i += 2) {
-        int hi = hexDigit(body[i]), lo = hexDigit(body[i + 1]);
+        int hi = platform::text::hexDigitValue(body[i]), lo = platform::text::hexDigitValue(body[i + 1]);
         if (hi < 0 || lo < 0) return false;
         out.push_back(static_cast<uint8_t>(hi * 16 + lo));
     }
