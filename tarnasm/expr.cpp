@@ -63,15 +63,6 @@ bool is_unresolved_identifier(int code) {
     return code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_TEMP_REF || code == TOK_IDENT_PUBLIC;
 }
 
-uint32_t identifier_name_space(int code) {
-    switch (code) {
-    case TOK_IDENT_PUBLIC: return NS_PUBLIC;
-    case TOK_LOCAL_IDENT: return NS_LOCAL;
-    case TOK_TEMP_REF: return NS_TEMPORARY;
-    default: return NS_ORDINARY;
-    }
-}
-
 bool expr_formal_value(const char* name, AsmExprValue& v) {
     if (!g_state.macro_expanding) return false;
     const MacroFormal* f = macro_find_formal(name);

@@ -14,7 +14,6 @@ struct AsmToken;
 // The tree form has no '^^' at the logical level.
 uint32_t expr_binary_operator(int level, int code, bool tree);
 bool is_unresolved_identifier(int code);
-uint32_t identifier_name_space(int code);
 // A macro parameter or local name of the innermost expansion as a value.
 bool expr_formal_value(const char* name, AsmExprValue& v);
 // Warning 15 when `section` lies outside the operand's address spaces.

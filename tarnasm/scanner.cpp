@@ -380,16 +380,6 @@ void collectName(std::string& name, bool withDot = false) {
     }
 }
 
-// Name-space of an identifier code (264, 266, 268, 270).
-uint32_t identifierSpace(int code) {
-    switch (code) {
-    case TOK_IDENT_PUBLIC: return NS_PUBLIC;
-    case TOK_LOCAL_IDENT: return NS_LOCAL;
-    case TOK_TEMP_REF: return NS_TEMPORARY;
-    default: return NS_ORDINARY;
-    }
-}
-
 // Enters a substitution text; false (with the error token set) when the
 // stack is full.
 bool substitute(const char* text) {
@@ -427,7 +417,7 @@ bool identifierLookup(int code, const char* name) {
         setPointer(code, name);
         return false;
     }
-    AsmSymbol* s = asm_symbol_reference(identifierSpace(code), name);
+    AsmSymbol* s = asm_symbol_reference(identifier_name_space(code), name);
     if ((s->flags & SYM_SUBSTITUTION) && s->type == TYPE_STRING && s->value.text) return substitute(s->value.text);
     setPointer(TOK_SYMBOL, s);
     return false;
@@ -655,6 +645,15 @@ void scanOperator(unsigned char c) {
 }
 
 }  // namespace
+
+uint32_t identifier_name_space(int code) {
+    switch (code) {
+    case TOK_IDENT_PUBLIC: return NS_PUBLIC;
+    case TOK_LOCAL_IDENT: return NS_LOCAL;
+    case TOK_TEMP_REF: return NS_TEMPORARY;
+    default: return NS_ORDINARY;
+    }
+}
 
 int char_class(unsigned char c) {
     if (c == ' ' || c == '\t' || c == '\r') return TOK_BLANK;

@@ -120,6 +120,8 @@ struct AsmToken {
 
 // True for the codes whose token carries a pointer.
 inline bool token_has_pointer(int code) { return code >= TOK_MNEMONIC && code <= TOK_STRING; }
+// The name space of an identifier code (264, 266, 268, 270).
+uint32_t identifier_name_space(int code);
 
 extern AsmToken g_token;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/text.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/report.h"
@@ -107,6 +108,12 @@ std::vector<std::string> diagnostics(const std::string& output) {
         if (line.find("TARNASM-") != std::string::npos) lines.push_back(std::move(line));
     }
     return lines;
+}
+
+std::string readText(const std::string& path) {
+    std::string bytes, error;
+    if (!platform::text::readFile(path, bytes, error)) return "(missing " + path + ")";
+    return bytes;
 }
 
 std::string at(int line, const std::string& text) {

@@ -69,6 +69,8 @@ uint32_t label_value(const char* name);
 
 // The diagnostic lines of an output (those naming "TARNASM-").
 std::vector<std::string> diagnostics(const std::string& output);
+// The bytes of a file, or "(missing <path>)" when it cannot be read.
+std::string readText(const std::string& path);
 // A message line about line `line` of "t.asm": "t.asm: line 0007: " and `text`.
 std::string at(int line, const std::string& text);
 

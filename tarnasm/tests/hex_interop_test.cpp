@@ -20,8 +20,6 @@ using Tool = testsupport::ProgramRun;
 
 Tool runTool(const std::vector<std::string>& argv) { return testsupport::run_program(argv); }
 
-std::string readText(const std::string& path) { return testsupport::read_file(path); }
-
 void writeText(const std::string& path, const std::string& text) {
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(path, text, error)) << error;

@@ -14,12 +14,6 @@
 namespace tarnasm::test {
 namespace {
 
-std::string readText(const std::string& path) {
-    std::string bytes, error;
-    if (!platform::text::readFile(path, bytes, error)) return "(missing " + path + ")";
-    return bytes;
-}
-
 struct HexCase {
     const char* name;
     std::string source;

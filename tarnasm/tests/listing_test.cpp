@@ -17,12 +17,6 @@ namespace {
 
 const std::string kFixtures = std::string(QELMO_SOURCE_DIR) + "/tarnasm/tests/fixtures/listing/";
 
-std::string readText(const std::string& path) {
-    std::string bytes, error;
-    if (!platform::text::readFile(path, bytes, error)) return "(missing " + path + ")";
-    return bytes;
-}
-
 // CR LF line ends become line feeds and the date and time of the page
 // headers a fixed text.
 std::string masked(const std::string& listing) {
