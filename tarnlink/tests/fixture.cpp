@@ -7,6 +7,12 @@ namespace tarnlink::test {
 std::string u16(uint32_t v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
 std::string u32(uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); }
 
+std::string bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s.push_back(char(b));
+    return s;
+}
+
 namespace {
 
 std::string pad(std::string s, size_t n, char fill = '\0') {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@ namespace tarnlink::test {
 // Little-endian pieces.
 std::string u16(uint32_t v);
 std::string u32(uint32_t v);
+// The bytes of a list of values.
+std::string bytes(std::initializer_list<int> list);
 
 struct FxReloc {
     uint32_t address;

@@ -18,12 +18,6 @@ std::string lines(std::initializer_list<std::string> list) {
 }
 const std::string kTail = lines({":00000003FD", ":00000001FF"});
 
-std::string bytes(std::initializer_list<int> list) {
-    std::string s;
-    for (int b : list) s.push_back(char(b));
-    return s;
-}
-
 struct Sect {
     std::string name;
     uint8_t code;

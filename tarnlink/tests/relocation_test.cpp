@@ -24,12 +24,6 @@ std::string hex(const uint8_t* p, size_t n) {
     return s;
 }
 
-std::string bytes(std::initializer_list<int> list) {
-    std::string s;
-    for (int b : list) s.push_back(char(b));
-    return s;
-}
-
 // The data of the first fragment of a section after the link.
 std::string sectionData(const char* name) {
     LnkSection* s = lnk_section_find(name);
