@@ -44,6 +44,11 @@ std::string directoryWithSeparator(std::string_view name) {
     return p == std::string_view::npos ? std::string() : std::string(name.substr(0, p + 1));
 }
 
+std::string withSeparator(std::string folder) {
+    if (folder.empty() || !isSeparator(folder.back())) folder += '/';
+    return folder;
+}
+
 std::string extension(std::string_view name) {
     std::string file = fileName(name);
     size_t dot = file.rfind('.');

@@ -24,6 +24,9 @@ std::string fileName(std::string_view name);
 std::string directory(std::string_view name);
 // The part up to and including the last separator ("" when none).
 std::string directoryWithSeparator(std::string_view name);
+// A folder name ending in a separator: '/' added unless it ends in one of
+// either kind ("" becomes "/").
+std::string withSeparator(std::string folder);
 // The extension with its dot (".qv"), "" when the file name has none.
 std::string extension(std::string_view name);
 // The file name without its extension.

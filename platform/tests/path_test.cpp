@@ -28,6 +28,10 @@ TEST(Path, PartsOfNamesWithEitherSeparator) {
     EXPECT_EQ(path::directory("/main.qv"), "/");
     EXPECT_EQ(path::directory("main.qv"), "");
     EXPECT_EQ(path::directoryWithSeparator("C:\\proj\\main.qv"), "C:\\proj\\");
+    EXPECT_EQ(path::withSeparator("/tmp/q"), "/tmp/q/");
+    EXPECT_EQ(path::withSeparator("/tmp/q/"), "/tmp/q/");
+    EXPECT_EQ(path::withSeparator("C:\\q\\"), "C:\\q\\");
+    EXPECT_EQ(path::withSeparator(""), "/");
     EXPECT_EQ(path::extension("dir.v2/main"), "");
     EXPECT_EQ(path::extension("main.tar.qv"), ".qv");
     EXPECT_EQ(path::baseName("a\\b\\Mixer.qpj"), "Mixer");

@@ -15,15 +15,11 @@ namespace {
 
 constexpr int kAnswerAdd = 4;
 
-std::string WithSeparator(std::string folder) {
-    if (folder.empty() || !platform::path::isSeparator(folder.back())) folder += '/';
-    return folder;
-}
-
 void Complete(CompilerLine& entry, const std::string& programDir, std::vector<CompilerLine>& out) {
     if (entry.Name.empty()) entry.Name = entry.Info.Kind == 1 ? buildtext::kNameQvLadder : buildtext::kNameQv410;
     if (!platform::path::isAbsolute(entry.Info.Path))
-        entry.Info.Path = WithSeparator(platform::path::normalize(platform::path::join(programDir, entry.Info.Path)));
+        entry.Info.Path =
+            platform::path::withSeparator(platform::path::normalize(platform::path::join(programDir, entry.Info.Path)));
     out.push_back(entry);
 }
 
@@ -122,10 +118,10 @@ void AddDetectedCompilers(const std::vector<DetectedCompiler>& lines, int answer
 }
 
 std::string ChooseTempFolder(const std::string& programDir) {
-    std::string own = WithSeparator(platform::path::join(programDir, "temp"));
+    std::string own = platform::path::withSeparator(platform::path::join(programDir, "temp"));
     if (platform::path::isPrivateFolder(own) && Probe(own + "vesktest")) return own;
     std::string error;
-    if (auto dir = platform::path::userTempDir(error)) return WithSeparator(*dir);
+    if (auto dir = platform::path::userTempDir(error)) return platform::path::withSeparator(*dir);
     return {};
 }
 

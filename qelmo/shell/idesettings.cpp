@@ -255,15 +255,10 @@ void ReadMachineKey(TVeskOptions& o, ShellSettings& f, const std::string& progra
     });
 }
 
-std::string WithSeparator(std::string folder) {
-    if (folder.empty() || !platform::path::isSeparator(folder.back())) folder += '/';
-    return folder;
-}
-
 }  // namespace
 
 std::string CompilerFolderFor(const std::string& programDir, const std::string& cmd) {
-    std::string dir = WithSeparator(programDir);
+    std::string dir = platform::path::withSeparator(programDir);
     if (EqualNoCase(cmd, "qv520.exe")) return dir + "qv520/";
     std::string base = cmd;
     if (base.size() >= 4 && EqualNoCase(base.substr(base.size() - 4), ".exe")) base.resize(base.size() - 4);

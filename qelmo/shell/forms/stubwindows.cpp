@@ -69,10 +69,7 @@ void TStubChildForm::UpdateCaption(int tab) {
 std::string TStubBuild::ChooseTempFolder() {
     std::string error;
     auto dir = platform::path::userTempDir(error);
-    if (!dir) return {};
-    std::string folder = *dir;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
+    return dir ? platform::path::withSeparator(*dir) : std::string();
 }
 
 }  // namespace qelmo
