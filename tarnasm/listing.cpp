@@ -5,7 +5,6 @@
 // layout. The listing is built in memory and written whole when it closes.
 #include "tarnasm/listing.h"
 
-#include <cstdarg>
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -67,15 +66,6 @@ ListingState g_listing;
 
 void put(const std::string& s) { g_listing.text += s; }
 
-std::string format(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* f, ...) {
-    va_list args;
-    va_start(args, f);
-    std::string s = format_string_v(f, args);
-    va_end(args);
-    return s;
-}
-
 void pageBreak() {
     ListingState& l = g_listing;
     l.lines = 0;
@@ -110,13 +100,13 @@ std::string unitFields(const ObjectCapture& o, int32_t first, int32_t limit) {
         const uint8_t* p = have ? o.units + size_t(k) * o.unit_width : nullptr;
         switch (o.unit_width) {
         case 1:
-            if (have) s += format("%02X ", p[0]);
+            if (have) s += format_string("%02X ", p[0]);
             break;
         case 2:
-            s += have ? format("%04X ", unsigned(p[0] | (p[1] << 8))) : "     ";
+            s += have ? format_string("%04X ", unsigned(p[0] | (p[1] << 8))) : "     ";
             break;
         default:
-            s += have ? format("%08lX ", (unsigned long)(uint32_t(p[0]) | (uint32_t(p[1]) << 8) |
+            s += have ? format_string("%08lX ", (unsigned long)(uint32_t(p[0]) | (uint32_t(p[1]) << 8) |
                                                       (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)))
                       : "         ";
             break;
@@ -153,20 +143,20 @@ void printStatement(bool continuation) {
     int32_t shown = 0;
     int32_t byteCount = int32_t(g_options & OPT_BYTE_COUNT);
     if (o.count < 0) {
-        object = std::string(19, ' ') + format("%8.8s", o.value.c_str()) + "  ";
+        object = std::string(19, ' ') + format_string("%8.8s", o.value.c_str()) + "  ";
     } else if (o.count > 0) {
         int32_t limit = unitsPerLine(o.unit_width);
         if (byteCount && o.unit_width == 1) limit = std::min(limit, byteCount);
         shown = std::min(o.count, limit);
-        object = format("%08lX ", (unsigned long)o.location) + unitFields(o, 0, shown);
+        object = format_string("%08lX ", (unsigned long)o.location) + unitFields(o, 0, shown);
     } else if (o.location_shown) {
-        object = format("%08lX ", (unsigned long)o.location) + std::string(20, ' ');
+        object = format_string("%08lX ", (unsigned long)o.location) + std::string(20, ' ');
     } else {
         object = std::string(29, ' ');
     }
     std::string source;
     bool cut = cutSource(g_line, source);
-    bodyLine(object + t0 + t1 + mark + ' ' + (cut ? 't' : ' ') + format("%5d ", line) + source + "\n");
+    bodyLine(object + t0 + t1 + mark + ' ' + (cut ? 't' : ' ') + format_string("%5d ", line) + source + "\n");
     // The units beyond the first line.
     bool forced = byteCount && o.unit_width == 1;
     if (o.count <= shown || (!continuation && !forced)) return;
@@ -174,8 +164,8 @@ void printStatement(bool continuation) {
     for (int32_t k = shown; k < o.count; k += per) {
         int32_t n = std::min(per, o.count - k);
         uint32_t at = o.location + uint32_t(k);
-        bodyLine(format("%08lX ", (unsigned long)at) + unitFields(o, k, n) + t0 + t1 + mark + (forced ? ' ' : 'd') +
-                 ' ' + format("%5d", line) + "\n");
+        bodyLine(format_string("%08lX ", (unsigned long)at) + unitFields(o, k, n) + t0 + t1 + mark +
+                 (forced ? ' ' : 'd') + ' ' + format_string("%5d", line) + "\n");
     }
 }
 
@@ -184,7 +174,7 @@ void flushMessages() {
     for (const QueuedMessage& m : g_listing.messages) {
         if (m.user) {
             std::string type = std::string(1, s ? s->type[0] : 'A') + (s ? s->type[1] : ' ') + "n ";
-            bodyLine(std::string(29, ' ') + format("%s %5d ", type.c_str(), s ? s->line : 0) + m.text);
+            bodyLine(std::string(29, ' ') + format_string("%s %5d ", type.c_str(), s ? s->line : 0) + m.text);
         } else {
             bodyLine(m.text);
         }
@@ -228,20 +218,20 @@ void symbolTable() {
         } else if (s->cls == CLASS_UNDEFINED && s->debug && s->debug->symbol && s->debug->symbol != s) {
             value = s->debug->symbol->name;
         } else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_FLOAT) {
-            value = format("%lg", s->value.d);
+            value = format_string("%lg", s->value.d);
         } else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_STRING) {
             value = s->value.text ? s->value.text : "";
         } else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_REGISTER && s->value.reg) {
             value = s->value.reg->name;
         } else {
-            value = format("%08lX", (unsigned long)s->value.u);
+            value = format_string("%08lX", (unsigned long)s->value.u);
         }
         const char* section = s->section && s->section->symbol ? s->section->symbol->name : "";
-        bodyLine(format("%-32.32s %s %s\n", s->name, value.c_str(), section));
+        bodyLine(format_string("%-32.32s %s %s\n", s->name, value.c_str(), section));
         ++printed;
     }
     bodyLine("\n");
-    bodyLine(format("%5lu Symbols.\n", printed));
+    bodyLine(format_string("%5lu Symbols.\n", printed));
 }
 
 void crossReference() {
@@ -253,12 +243,12 @@ void crossReference() {
         std::string text;
         bool first = true;
         auto print = [&] {
-            bodyLine(format("%-32.32s %s\n", first ? s->name : "", text.c_str()));
+            bodyLine(format_string("%-32.32s %s\n", first ? s->name : "", text.c_str()));
             first = false;
             text.clear();
         };
         for (const XrefRecord* r = s->xref; r; r = r->next) {
-            text += r->key == XREF_DEFINITION ? format("%5ld*", long(r->line)) : format("%5ld ", long(r->line));
+            text += format_string(r->key == XREF_DEFINITION ? "%5ld*" : "%5ld ", long(r->line));
             if (text.size() > 40) print();
         }
         if (!text.empty()) print();
@@ -269,24 +259,25 @@ void referenceCounts() {
     tablePage("Machine Instruction Reference Count");
     for (int32_t i = 0; i < g_processor.mnemonic_count; ++i) {
         const MnemonicEntry& m = g_processor.mnemonics[i];
-        bodyLine(format("%19.19s %ld\n", m.name, long(m.use_count)));
+        bodyLine(format_string("%19.19s %ld\n", m.name, long(m.use_count)));
     }
     for (int32_t p = 0; p < g_processor.opcode_page_count && g_processor.opcode_pages; ++p) {
         const OpcodePage& page = g_processor.opcode_pages[p];
-        std::string heading = format("Machine Instruction Page %d Reference Counts. ", p);
-        for (int32_t k = 0; k < page.prefix_count && k < 4; ++k) heading += format("%02X ", page.prefix[k]);
+        std::string heading = format_string("Machine Instruction Page %d Reference Counts. ", p);
+        for (int32_t k = 0; k < page.prefix_count && k < 4; ++k) heading += format_string("%02X ", page.prefix[k]);
         tablePage(heading);
         uint32_t largest = 0;
         for (uint32_t c : page.counts) largest = std::max(largest, c);
         int width = 2;
         for (uint32_t m = largest; m > 10; m /= 10) ++width;
         std::string digits;
-        for (int d = 0; d < 16; ++d) digits += format("%*X", width, d);
+        for (int d = 0; d < 16; ++d) digits += format_string("%*X", width, d);
         bodyLine(" " + digits + "\n");
         for (int row = 0; row < 16; ++row) {
             std::string counts;
-            for (int col = 0; col < 16; ++col) counts += format("%*ld", width, long(page.counts[row * 16 + col]));
-            bodyLine(format("%X%s\n", row, counts.c_str()));
+            for (int col = 0; col < 16; ++col)
+                counts += format_string("%*ld", width, long(page.counts[row * 16 + col]));
+            bodyLine(format_string("%X%s\n", row, counts.c_str()));
         }
     }
 }
@@ -297,8 +288,8 @@ void writeEnd() {
     if (opt(OPT_XREF)) crossReference();
     if (opt(OPT_REF_COUNTS)) referenceCounts();
     tablePage("");
-    bodyLine(format("%5u Warnings\n", unsigned(g_diag.warnings)));
-    bodyLine(format("%5u Errors\n", unsigned(g_diag.errors)));
+    bodyLine(format_string("%5u Warnings\n", unsigned(g_diag.warnings)));
+    bodyLine(format_string("%5u Errors\n", unsigned(g_diag.errors)));
 }
 
 }  // namespace
@@ -332,7 +323,7 @@ void listing_open(const std::string& source, const std::string& name) {
     l.page = 0;
     l.lines = 1 << 30;  // the first line starts a page
     l.heading = kStatementHeading;
-    l.header = format("%s.  Version %s    ", kProductName, kProductVersion);
+    l.header = format_string("%s.  Version %s    ", kProductName, kProductVersion);
     std::tm now = platform::clock::localNow();
     char date[64];
     if (std::strftime(date, sizeof date, "%d-%b-%y    %H:%M:%S", &now) > 0) l.header += date;
@@ -384,10 +375,11 @@ void listing_set_value(const AsmSymbol* s) {
     if (g_pass != 2 || !opt(OPT_LISTING) || !s) return;
     ObjectCapture& o = g_listing.object;
     o.count = -1;
-    if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_FLOAT) o.value = format("%lg", s->value.d);
+    if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_FLOAT) o.value = format_string("%lg", s->value.d);
     else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_STRING) o.value = std::string(s->value.text ? s->value.text : "").substr(0, 31);
-    else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_REGISTER && s->value.reg) o.value = format("%-8.8s", s->value.reg->name);
-    else o.value = format("%08lX", (unsigned long)s->value.u);
+    else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_REGISTER && s->value.reg)
+        o.value = format_string("%-8.8s", s->value.reg->name);
+    else o.value = format_string("%08lX", (unsigned long)s->value.u);
 }
 
 void listing_add_units(uint32_t location, const uint8_t* data, uint32_t count, uint16_t width) {
