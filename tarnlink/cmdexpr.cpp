@@ -105,12 +105,6 @@ int apply(Op op, LnkValue& l, const LnkValue& r) {
     return LERR_TYPE_MISMATCH;
 }
 
-int fail(int number, const char* text = nullptr) {
-    if (text) lnk_report_error(number, text);
-    else lnk_report_error(number);
-    return -1;
-}
-
 int expression(LnkValue& out);
 
 // base, top, lowaddr, highaddr, length, freemem; "copy base", "copy top".
@@ -135,12 +129,12 @@ int function(Fn fn, LnkValue& out) {
     Fn copyOf = FN_NONE;
     if (fn == FN_COPY) {
         Fn next = g_token.kind == TOK_NAME ? functionOf(g_token.name) : FN_NONE;
-        if (next != FN_BASE && next != FN_TOP) return fail(LERR_SYNTAX);
+        if (next != FN_BASE && next != FN_TOP) return lnk_fail(LERR_SYNTAX);
         copyOf = next;
         lnk_scan_token();
     }
     if (g_token.kind == TOK_NAME && tarnasm::equal_nocase(g_token.name, "of")) lnk_scan_token();
-    if (g_token.kind != TOK_NAME) return fail(LERR_EXPECTED_NAME);
+    if (g_token.kind != TOK_NAME) return lnk_fail(LERR_EXPECTED_NAME);
     const char* name = g_token.name;
     lnk_scan_token();
     out = LnkValue{};
@@ -152,12 +146,12 @@ int function(Fn fn, LnkValue& out) {
         case FN_HIGHADDR: out.i = sp->high; break;
         case FN_LENGTH: out.i = sp->span ? sp->usedHigh - sp->usedLow + 1 : 0; break;
         case FN_FREEMEM: out.i = sp->freeBlocks ? sp->freeBlocks->start : 0; break;
-        default: return fail(LERR_NOT_SECTION, name);
+        default: return lnk_fail(LERR_NOT_SECTION, name);
         }
         return 0;
     }
     LnkSection* s = lnk_section_find(name);
-    if (!s) return fail(LERR_NOT_SPACE_OR_SECTION, name);
+    if (!s) return lnk_fail(LERR_NOT_SPACE_OR_SECTION, name);
     bool bounds = (s->flags & SECT_BOUNDS) != 0;
     switch (fn) {
     case FN_BASE: out.i = s->base; break;
@@ -167,7 +161,7 @@ int function(Fn fn, LnkValue& out) {
     case FN_LENGTH: out.i = s->length; break;
     case FN_FREEMEM: out.i = s->ranges ? s->ranges->start : 0; break;
     default:
-        if (!(s->flags & SECT_COPIED) || !s->copy) return fail(LERR_NOT_COPIED, name);
+        if (!(s->flags & SECT_COPIED) || !s->copy) return lnk_fail(LERR_NOT_COPIED, name);
         out.i = copyOf == FN_BASE ? s->copy->base : sectionTop(s->copy);
         break;
     }
@@ -202,10 +196,10 @@ int operand(LnkValue& out) {
     }
     case TOK_CHAR:
         if (g_token.ch == '(') {
-            if (++g_parentheses > kMaxParentheses) return fail(LERR_EXPR_OVERFLOW);
+            if (++g_parentheses > kMaxParentheses) return lnk_fail(LERR_EXPR_OVERFLOW);
             lnk_scan_token();
             if (expression(out) != 0) return -1;
-            if (!isChar(')')) return fail(LERR_EXPECTED_RPAREN);
+            if (!isChar(')')) return lnk_fail(LERR_EXPECTED_RPAREN);
             lnk_scan_token();
             return 0;
         }
@@ -216,7 +210,7 @@ int operand(LnkValue& out) {
         break;
     default: break;
     }
-    return fail(LERR_SYNTAX);
+    return lnk_fail(LERR_SYNTAX);
 }
 
 int unary(LnkValue& out) {
@@ -224,12 +218,12 @@ int unary(LnkValue& out) {
         char op = g_token.ch;
         lnk_scan_token();
         if (unary(out) != 0) return -1;
-        if (out.cls != SYMCLASS_ABSOLUTE) return fail(LERR_TYPE_MISMATCH);
+        if (out.cls != SYMCLASS_ABSOLUTE) return lnk_fail(LERR_TYPE_MISMATCH);
         if (op == '-') {
             if (out.type == TYPE_INT) out.i = 0u - out.i;
             else if (out.type == TYPE_FLOAT) out.d = -out.d;
         } else if (op == '~') {
-            if (out.type == TYPE_FLOAT) return fail(LERR_TYPE_MISMATCH);
+            if (out.type == TYPE_FLOAT) return lnk_fail(LERR_TYPE_MISMATCH);
             if (out.type == TYPE_INT) out.i = ~out.i;
         } else if (op == '!') {
             if (out.type == TYPE_TRUTH) out.i = out.i ? 0 : 1;
@@ -246,7 +240,7 @@ int level(LnkValue& out, Next next, Ops ops) {
         lnk_scan_token();
         LnkValue right;
         if (next(right) != 0) return -1;
-        if (int e = apply(op, out, right); e != 0) return fail(e);
+        if (int e = apply(op, out, right); e != 0) return lnk_fail(e);
     }
     return 0;
 }
@@ -266,14 +260,14 @@ int lnk_expr_evaluate(LnkValue& out) {
 int lnk_get_address(LnkValue& out) {
     if (lnk_expr_evaluate(out) != 0) return -1;
     if ((out.cls != SYMCLASS_ABSOLUTE && out.cls != SYMCLASS_RELOCATABLE) || out.type != TYPE_INT) {
-        return fail(LERR_EXPECTED_ADDRESS);
+        return lnk_fail(LERR_EXPECTED_ADDRESS);
     }
     return 0;
 }
 
 int lnk_get_absolute(LnkValue& out) {
     if (lnk_expr_evaluate(out) != 0) return -1;
-    if (out.cls != SYMCLASS_ABSOLUTE || out.type != TYPE_INT) return fail(LERR_EXPECTED_ABSOLUTE);
+    if (out.cls != SYMCLASS_ABSOLUTE || out.type != TYPE_INT) return lnk_fail(LERR_EXPECTED_ABSOLUTE);
     return 0;
 }
 
@@ -289,15 +283,15 @@ int lnk_get_range(uint32_t& start, uint32_t& end) {
         if (lnk_get_absolute(v) != 0) return -1;
         uint64_t last = uint64_t(start) + v.i;
         // A length of 0, or one that runs past the last address, ends below the start.
-        if (v.i == 0 || last - 1 > 0xFFFFFFFFu) return fail(LERR_END_BELOW_START);
+        if (v.i == 0 || last - 1 > 0xFFFFFFFFu) return lnk_fail(LERR_END_BELOW_START);
         end = uint32_t(last - 1);
         return 0;
     }
-    if (!isChar(':')) return fail(LERR_SYNTAX);
+    if (!isChar(':')) return lnk_fail(LERR_SYNTAX);
     lnk_scan_token();
     if (lnk_get_absolute(v) != 0) return -1;
     end = v.i;
-    if (end < start) return fail(LERR_END_BELOW_START);
+    if (end < start) return lnk_fail(LERR_END_BELOW_START);
     return 0;
 }
 

@@ -37,12 +37,6 @@ void expectEnd() {
     if (g_token.kind != TOK_EOL) lnk_command_file_error("Extra characters on line");
 }
 
-int fail(int number, const char* text = nullptr) {
-    if (text) lnk_report_error(number, text);
-    else lnk_report_error(number);
-    return -1;
-}
-
 // The current name, stepping over it; null after error `number`.
 const char* takeName(int number) {
     if (g_token.kind != TOK_NAME) {
@@ -102,9 +96,9 @@ int cmdAssign() {
     const char* spaceName = takeName(LERR_EXPECTED_NAME);
     if (!spaceName) return -1;
     const LnkSpaceName* row = lnk_space_name_find(spaceName);
-    if (!row) return fail(LERR_NOT_SPACE, spaceName);
+    if (!row) return lnk_fail(LERR_NOT_SPACE, spaceName);
     if (LnkAssign* old = lnk_assign_find(section)) {
-        if (old->code != row->code) return fail(LERR_MULTIPLE_SPACES, section);
+        if (old->code != row->code) return lnk_fail(LERR_MULTIPLE_SPACES, section);
         return 0;
     }
     auto* a = pool_new<LnkAssign>(POOL_MODULE);
@@ -123,24 +117,24 @@ int cmdBank() {
     const char* name = takeName(LERR_EXPECTED_NAME);
     if (!name) return -1;
     LnkSection* section = lnk_section_find(name);
-    if (!section) return fail(LERR_NOT_SECTION, name);
+    if (!section) return lnk_fail(LERR_NOT_SECTION, name);
     skipComma();
     const char* areaName = takeName(LERR_EXPECTED_NAME);
     if (!areaName) return -1;
     LnkBankArea* area = lnk_bank_area_find(areaName);
-    if (!area) return fail(LERR_NOT_BANK_AREA, areaName);
+    if (!area) return lnk_fail(LERR_NOT_BANK_AREA, areaName);
     skipComma();
     uint32_t address = 0;
     bool located = false;
     if (g_token.kind != TOK_EOL) {
         LnkValue v;
         if (lnk_get_absolute(v) != 0) return -1;
-        if (g_lnk.bankSize && v.i % g_lnk.bankSize != 0) return fail(LERR_BANK_ALIGNMENT);
+        if (g_lnk.bankSize && v.i % g_lnk.bankSize != 0) return lnk_fail(LERR_BANK_ALIGNMENT);
         address = v.i;
         located = true;
     }
     LnkSpace* space = lnk_space_find(area->spaceName);
-    if (!space || space->isGroup) return fail(LERR_NOT_SPACE, area->spaceName);
+    if (!space || space->isGroup) return lnk_fail(LERR_NOT_SPACE, area->spaceName);
     auto* range = pool_new<LnkBlock>(POOL_MODULE);
     range->start = area->start;
     range->length = uint64_t(area->end) - area->start + 1;
@@ -160,13 +154,13 @@ int cmdBankArea() {
     const char* spaceName = takeName(LERR_EXPECTED_NAME);
     if (!spaceName) return -1;
     const LnkSpaceName* row = lnk_space_name_find(spaceName);
-    if (!row) return fail(LERR_NOT_SPACE, spaceName);
+    if (!row) return lnk_fail(LERR_NOT_SPACE, spaceName);
     skipComma();
     uint32_t start, end;
     if (lnk_get_range(start, end) != 0) return -1;
-    if (g_lnk.bankSize && start % g_lnk.bankSize != 0) return fail(LERR_BANK_ALIGNMENT);
+    if (g_lnk.bankSize && start % g_lnk.bankSize != 0) return lnk_fail(LERR_BANK_ALIGNMENT);
     LnkSpace* space = lnk_space_find(row->name);
-    if (!space || space->isGroup) return fail(LERR_NOT_SPACE, spaceName);
+    if (!space || space->isGroup) return lnk_fail(LERR_NOT_SPACE, spaceName);
     auto* area = pool_new<LnkBankArea>(POOL_MODULE);
     area->name = name;
     area->spaceName = tarnasm::intern_name(row->name);
@@ -188,7 +182,7 @@ int cmdBankVector() {
     LnkValue v;
     if (lnk_get_absolute(v) != 0) return -1;
     bool z180 = g_lnk.magic == tarnasm::TCOFF_MAGIC_Z180 || g_lnk.magic == tarnasm::TCOFF_MAGIC_Z188;
-    if (z180 && (v.i > 56 || v.i % 8 != 0)) return fail(LERR_BANK_VECTOR);
+    if (z180 && (v.i > 56 || v.i % 8 != 0)) return lnk_fail(LERR_BANK_VECTOR);
     g_lnk.bankVector = v.i;
     return 0;
 }
@@ -198,11 +192,11 @@ int cmdCopy() {
     const char* name = takeName(LERR_EXPECTED_NAME);
     if (!name) return -1;
     LnkSection* section = lnk_section_find(name);
-    if (!section) return fail(LERR_NOT_SECTION, name);
+    if (!section) return lnk_fail(LERR_NOT_SECTION, name);
     const char* spaceName = takeName(LERR_EXPECTED_NAME);
     if (!spaceName) return -1;
     LnkSpace* space = lnk_space_find(spaceName);
-    if (!space || space->isGroup) return fail(LERR_NOT_SPACE, spaceName);
+    if (!space || space->isGroup) return lnk_fail(LERR_NOT_SPACE, spaceName);
     uint32_t address = 0;
     bool located = false;
     if (g_token.kind == TOK_NAME && equal_nocase(g_token.name, "at")) {
@@ -220,7 +214,7 @@ int cmdDefine() {
     lnk_scan_token();
     const char* name = takeName(LERR_EXPECTED_NAME);
     if (!name) return -1;
-    if (!isChar('=')) return fail(LERR_EXPECTED_ASSIGN);
+    if (!isChar('=')) return lnk_fail(LERR_EXPECTED_ASSIGN);
     std::string text = lnk_scan_rest_of_line();
     bool defined = false;
     LnkSymbol* s = lnk_symbol_define(nullptr, name, nullptr, 0, &defined);
@@ -262,13 +256,13 @@ int cmdLocate() {
     if (!name) return -1;
     LnkGroup* group = lnk_group_find(name);
     LnkSection* section = group ? nullptr : lnk_section_find(name);
-    if (!group && !section) return fail(LERR_NOT_SECTION, name);
+    if (!group && !section) return lnk_fail(LERR_NOT_SECTION, name);
     LnkValue v;
     if (lnk_get_absolute(v) != 0) return -1;
     uint64_t size = 0;
     auto addSizes = [&](LnkSection* s) {
         for (LnkFragment* f = s->fragments; f; f = f->nextInSection) {
-            if (fragment_absolute(f)) return fail(LERR_LOCATE_ABSOLUTE, s->name);
+            if (fragment_absolute(f)) return lnk_fail(LERR_LOCATE_ABSOLUTE, s->name);
             size += f->size;
         }
         return 0;
@@ -281,7 +275,7 @@ int cmdLocate() {
         }
     }
     uint64_t length = size ? size : 1;
-    if (uint64_t(v.i) + length - 1 > 0xFFFFFFFFu) return fail(LERR_END_BELOW_START);
+    if (uint64_t(v.i) + length - 1 > 0xFFFFFFFFu) return lnk_fail(LERR_END_BELOW_START);
     auto* range = pool_new<LnkBlock>(POOL_MODULE);
     range->start = v.i;
     range->length = length;
@@ -299,7 +293,7 @@ int cmdLocate() {
 
 int cmdNoload() {
     lnk_scan_token();
-    if (g_token.kind != TOK_NAME) return fail(LERR_EXPECTED_SECTION);
+    if (g_token.kind != TOK_NAME) return lnk_fail(LERR_EXPECTED_SECTION);
     for (;;) {
         const char* name = takeName(LERR_EXPECTED_SECTION);
         if (!name) return -1;
@@ -310,7 +304,7 @@ int cmdNoload() {
                 if (LnkSection* m = lnk_section_find(g->members[i])) m->flags |= SECT_NOLOAD;
             }
         } else {
-            return fail(LERR_NOT_SECTION, name);
+            return lnk_fail(LERR_NOT_SECTION, name);
         }
         if (!isChar(',')) return 0;
         lnk_scan_token();
@@ -319,16 +313,16 @@ int cmdNoload() {
 
 int cmdOrder() {
     lnk_scan_token();
-    if (g_token.kind != TOK_NAME) return fail(LERR_EXPECTED_SECTION);
+    if (g_token.kind != TOK_NAME) return lnk_fail(LERR_EXPECTED_SECTION);
     std::vector<LnkSection*> listed;
     LnkSpace* space = nullptr;
     for (;;) {
         const char* name = takeName(LERR_EXPECTED_SECTION);
         if (!name) return -1;
         LnkSection* s = lnk_section_find(name);
-        if (!s) return fail(LERR_NOT_SECTION, name);
+        if (!s) return lnk_fail(LERR_NOT_SECTION, name);
         if (!space) space = s->space;
-        if (s->space != space) return fail(LERR_ORDER_SPACES);
+        if (s->space != space) return lnk_fail(LERR_ORDER_SPACES);
         bool again = (s->flags & SECT_ORDERED) != 0;
         for (LnkSection* l : listed) again = again || l == s;
         if (again) lnk_report_warning(LWARN_DUPLICATE, s->name);
@@ -360,14 +354,14 @@ int cmdOrder() {
 
 int cmdRange() {
     lnk_scan_token();
-    if (g_token.kind != TOK_NAME) return fail(LERR_EXPECTED_SPACE_OR_SECTION);
+    if (g_token.kind != TOK_NAME) return lnk_fail(LERR_EXPECTED_SPACE_OR_SECTION);
     const char* name = g_token.name;
     lnk_scan_token();
     LnkSpace* space = lnk_space_find(name);
     LnkSection* section = space ? nullptr : lnk_section_find(name);
     bool ignore = false;
     if (!space && !section) {
-        if (!lnk_space_name_find(name)) return fail(LERR_NOT_SPACE_OR_SECTION, name);
+        if (!lnk_space_name_find(name)) return lnk_fail(LERR_NOT_SPACE_OR_SECTION, name);
         ignore = true;
     }
     const char* shown = space ? space->name : section ? section->name : name;
@@ -376,7 +370,7 @@ int cmdRange() {
     for (;;) {
         uint32_t start, end;
         if (lnk_get_range(start, end) != 0) return -1;
-        if (lnk_range_insert(&list, start, end, POOL_MODULE) != 0) return fail(LERR_RANGES_OVERLAP, shown);
+        if (lnk_range_insert(&list, start, end, POOL_MODULE) != 0) return lnk_fail(LERR_RANGES_OVERLAP, shown);
         if (start < lowest) lowest = start;
         if (end > highest) highest = end;
         if (!isChar(',')) break;

@@ -146,6 +146,12 @@ void lnk_report_error(int number, ...) {
     ++g_lnk.errors;
 }
 
+int lnk_fail(int number, const char* text) {
+    if (text) lnk_report_error(number, text);
+    else lnk_report_error(number);
+    return -1;
+}
+
 void lnk_report_warning(int number, ...) {
     if (lnk_opt(LNK_OPT_NO_WARNINGS)) return;
     va_list args;

@@ -22,6 +22,8 @@ void lnk_console_printf(const char* format, ...) __attribute__((format(printf, 1
 extern std::string* g_lnk_console_capture;
 
 void lnk_report_error(int number, ...);
+// Reports error `number` (with its one text, when it takes one) and answers -1.
+int lnk_fail(int number, const char* text = nullptr);
 void lnk_report_warning(int number, ...);
 [[noreturn]] void lnk_report_fatal(int number, ...);
 // Fatal 3 "Internal linker error detected (%s,%d)" naming one of the source
