@@ -29,11 +29,7 @@ protected:
         asm_init_globals();
         g_console_capture = &output_;
     }
-    void TearDown() override {
-        g_console_capture = nullptr;
-        for (int pool : {3, 2, 1, 0}) pool_release(pool);
-        g_pass = 0;
-    }
+    void TearDown() override { release_assembler_state(); }
     void install(const char* target) {
         g_chosen_target = builtin_target_find(target);
         pass_begin(1);

@@ -122,6 +122,12 @@ std::string at(int line, const std::string& text) {
     return prefix + text;
 }
 
+void release_assembler_state() {
+    g_console_capture = nullptr;
+    for (int pool : {3, 2, 1, 0}) pool_release(pool);
+    g_pass = 0;
+}
+
 ScanSession::ScanSession(uint32_t options, const char* target) {
     asm_init_globals();
     g_options = options;

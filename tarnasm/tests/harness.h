@@ -74,6 +74,10 @@ std::string readText(const std::string& path);
 // A message line about line `line` of "t.asm": "t.asm: line 0007: " and `text`.
 std::string at(int line, const std::string& text);
 
+// Ends a direct use of the assembler's parts: console output goes to the
+// console again, the pools are released and no pass is running.
+void release_assembler_state();
+
 // Pass-1 scanner state for scanning single lines directly.
 class ScanSession {
 public:

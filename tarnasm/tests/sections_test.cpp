@@ -273,11 +273,7 @@ protected:
         g_chosen_target = builtin_target_find("Z180");
         pass_begin(1);
     }
-    void TearDown() override {
-        g_console_capture = nullptr;
-        for (int pool : {3, 2, 1, 0}) pool_release(pool);
-        g_pass = 0;
-    }
+    void TearDown() override { release_assembler_state(); }
     std::string output_;
 };
 
