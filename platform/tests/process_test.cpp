@@ -160,7 +160,7 @@ TEST(ChildProcess, RunsInAGroupOfItsOwnUnlessToldToShareTheCallers) {
 }
 
 TEST(ChildProcess, OutputCanGoToAFile) {
-    std::string file = testing::TempDir() + "/child-output.txt";
+    std::string file = testing::TempDir() + "/child-output-" + std::to_string(getpid()) + ".txt";
     auto spec = childSpec({"out", "captured", "err", "!"});
     spec.output = OutputMode::File;
     spec.outputFile = file;
@@ -172,10 +172,11 @@ TEST(ChildProcess, OutputCanGoToAFile) {
     size_t n = fread(buf, 1, sizeof buf - 1, f);
     fclose(f);
     EXPECT_EQ(std::string(buf, n), "captured!");
+    std::remove(file.c_str());
 }
 
 TEST(StartDetached, StartsAndReportsAMissingProgram) {
-    std::string file = testing::TempDir() + "/detached-marker";
+    std::string file = testing::TempDir() + "/detached-marker-" + std::to_string(getpid());
     std::remove(file.c_str());
     std::string error;
     EXPECT_TRUE(platform::startDetached({"/bin/sh", "-c", "echo x > \"$0\"", file}, "", error)) << error;
@@ -183,6 +184,7 @@ TEST(StartDetached, StartsAndReportsAMissingProgram) {
     EXPECT_TRUE(platform::path::exists(file));
     EXPECT_FALSE(platform::startDetached({"/nonexistent/download"}, "", error));
     EXPECT_NE(error.find("download"), std::string::npos);
+    std::remove(file.c_str());
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(BuildDialog, SuccessStaysOpenUntilOkWhichClosesAfterAPause) {
         EXPECT_TRUE(form.btnCancel->isHidden());
         EXPECT_FALSE(form.Timer1->isActive());
         // For a person to look at.
-        form.grab().save(QString::fromStdString(::testing::TempDir() + "buildform.png"));
+        form.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/buildform.png"));
         checked = true;
         // Still open a while later: only OK closes it.
         QTimer::singleShot(200, &form, [&] {
