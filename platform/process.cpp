@@ -118,28 +118,28 @@ void ChildProcess::closePipe() {
     pipeFd_ = -1;
 }
 
-bool ChildProcess::start(const ProcessSpec& spec, std::string& error) {
+bool ChildProcess::start(const ProcessSetup& setup, std::string& error) {
     if (pid_ > 0) {
         error = "a process is already running";
         return false;
     }
-    if (spec.argv.empty()) {
+    if (setup.argv.empty()) {
         error = "no program named";
         return false;
     }
     std::string program;
-    if (!resolveProgram(spec.argv[0], spec.workdir, program, error)) return false;
-    if (!spec.workdir.empty()) {
+    if (!resolveProgram(setup.argv[0], setup.workdir, program, error)) return false;
+    if (!setup.workdir.empty()) {
         struct stat st{};
-        if (::stat(spec.workdir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            error = "cannot run '" + spec.argv[0] + "': folder '" + spec.workdir + "' does not exist";
+        if (::stat(setup.workdir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            error = "cannot run '" + setup.argv[0] + "': folder '" + setup.workdir + "' does not exist";
             return false;
         }
     }
 
     std::vector<char*> argv;
-    argv.reserve(spec.argv.size() + 1);
-    for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.reserve(setup.argv.size() + 1);
+    for (const auto& a : setup.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -148,16 +148,16 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string& error) {
         return false;
     }
     int outFds[2] = {-1, -1};
-    if (spec.output == OutputMode::Pipe) {
+    if (setup.output == OutputMode::Pipe) {
         if (::pipe2(outFds, O_CLOEXEC) != 0) {
             error = std::string("cannot create a pipe: ") + std::strerror(errno);
             ::close(devnull);
             return false;
         }
-    } else if (spec.output == OutputMode::File) {
-        outFds[1] = ::open(spec.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    } else if (setup.output == OutputMode::File) {
+        outFds[1] = ::open(setup.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (outFds[1] < 0) {
-            error = "cannot create '" + spec.outputFile + "': " + std::strerror(errno);
+            error = "cannot create '" + setup.outputFile + "': " + std::strerror(errno);
             ::close(devnull);
             return false;
         }
@@ -182,7 +182,7 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string& error) {
         return false;
     }
     if (pid == 0) {
-        if (spec.ownProcessGroup) ::setpgid(0, 0);
+        if (setup.ownProcessGroup) ::setpgid(0, 0);
         struct sigaction dfl{};
         dfl.sa_handler = SIG_DFL;
         for (int sig : {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT}) ::sigaction(sig, &dfl, nullptr);
@@ -193,16 +193,16 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string& error) {
         if (outFds[1] >= 0) {
             if (::dup2(outFds[1], 1) < 0 || ::dup2(outFds[1], 2) < 0) childFail(status[1]);
         }
-        if (!spec.workdir.empty() && ::chdir(spec.workdir.c_str()) != 0) childFail(status[1]);
+        if (!setup.workdir.empty() && ::chdir(setup.workdir.c_str()) != 0) childFail(status[1]);
         ::execve(program.c_str(), argv.data(), environ);
         childFail(status[1]);
     }
     // Also in the parent, so the group exists before anyone signals it.
-    if (spec.ownProcessGroup) ::setpgid(pid, pid);
+    if (setup.ownProcessGroup) ::setpgid(pid, pid);
     ::close(devnull);
     ::close(status[1]);
     if (outFds[1] >= 0) ::close(outFds[1]);
-    if (!awaitExec(status[0], error, spec.argv[0])) {
+    if (!awaitExec(status[0], error, setup.argv[0])) {
         if (outFds[0] >= 0) ::close(outFds[0]);
         int st;
         while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
@@ -211,7 +211,7 @@ bool ChildProcess::start(const ProcessSpec& spec, std::string& error) {
     }
     pid_ = pid;
     pipeFd_ = outFds[0];
-    ownGroup_ = spec.ownProcessGroup;
+    ownGroup_ = setup.ownProcessGroup;
     exited_ = false;
     exitCode_ = -1;
     return true;
@@ -352,10 +352,10 @@ bool startDetached(const std::vector<std::string>& argv, const std::string& work
     return awaitExec(status[0], error, argv[0]);
 }
 
-int runAndWait(const ProcessSpec& spec, std::string& error) {
+int runAndWait(const ProcessSetup& setup, std::string& error) {
     ChildProcess child;
-    if (!child.start(spec, error)) return -1;
-    if (spec.output == OutputMode::Pipe) {
+    if (!child.start(setup, error)) return -1;
+    if (setup.output == OutputMode::Pipe) {
         std::string ignored;
         return child.readAllAndWait(ignored);
     }

@@ -16,7 +16,7 @@ enum class OutputMode {
     File,     // both into a file (created or truncated)
 };
 
-struct ProcessSpec {
+struct ProcessSetup {
     std::vector<std::string> argv;  // argv[0] is the program; a name without '/' is searched in PATH
     std::string workdir;            // empty: the parent's current folder
     OutputMode output = OutputMode::Pipe;
@@ -27,7 +27,7 @@ struct ProcessSpec {
     bool ownProcessGroup = true;
 };
 
-// One started child. The child runs in its own process group (unless the spec
+// One started child. The child runs in its own process group (unless the setup
 // says otherwise) with standard input closed (it reads /dev/null). Not copyable; destroying a running child
 // terminates its whole group and reaps it.
 class ChildProcess {
@@ -42,7 +42,7 @@ public:
     // Starts the child. On failure (program missing or not executable, folder
     // missing, pipe or fork failure) returns false and sets `error` to a text
     // such as "cannot run 'x': No such file or directory".
-    bool start(const ProcessSpec& spec, std::string& error);
+    bool start(const ProcessSetup& setup, std::string& error);
 
     bool running() const { return pid_ > 0 && !exited_; }
     pid_t pid() const { return pid_; }
@@ -84,7 +84,7 @@ std::optional<std::string> findProgram(const std::string& name);
 
 // Runs a program to its end with its output inherited; returns its exit code,
 // or -1 with `error` set when it could not be started.
-int runAndWait(const ProcessSpec& spec, std::string& error);
+int runAndWait(const ProcessSetup& setup, std::string& error);
 
 // Splits a command line written the Windows way into arguments by the rules of
 // the Windows C runtime: blanks and tabs separate arguments; "..." groups;

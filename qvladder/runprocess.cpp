@@ -13,15 +13,15 @@ int RunProcess(Compiler& c, const std::vector<std::string>& argv) {
     // The child writes into the same standard output: what qvladder printed
     // so far must come first.
     c.console.flush();
-    platform::ProcessSpec spec;
-    spec.argv = argv;
-    spec.output = platform::OutputMode::Inherit;
+    platform::ProcessSetup setup;
+    setup.argv = argv;
+    setup.output = platform::OutputMode::Inherit;
     // The assembler and linker stay in qvladder's process group, so that a
     // cancelled build (which ends that group) ends them too.
-    spec.ownProcessGroup = false;
+    setup.ownProcessGroup = false;
     std::string error;
     platform::ChildProcess child;
-    if (!child.start(spec, error)) {
+    if (!child.start(setup, error)) {
         std::string line;
         for (const std::string& a : argv) line += (line.empty() ? "" : " ") + platform::quoteWindowsArgument(a);
         // The system's reason: a missing or unusable program, else one that

@@ -10,7 +10,7 @@
 
 using platform::ChildProcess;
 using platform::OutputMode;
-using platform::ProcessSpec;
+using platform::ProcessSetup;
 
 namespace {
 
@@ -54,17 +54,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-w", "-x64", "-v18", "-q", "C:\\My Project\\main.qps"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-ProcessSpec childSpec(std::vector<std::string> args) {
-    ProcessSpec spec;
-    spec.argv = {TEST_CHILD};
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-    return spec;
+ProcessSetup childSetup(std::vector<std::string> args) {
+    ProcessSetup setup;
+    setup.argv = {TEST_CHILD};
+    setup.argv.insert(setup.argv.end(), args.begin(), args.end());
+    return setup;
 }
 
 TEST(ChildProcess, CollectsOutputOfBothStreamsAndTheExitCode) {
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start(childSpec({"out", "hello ", "err", "world", "exit", "3"}), error)) << error;
+    ASSERT_TRUE(child.start(childSetup({"out", "hello ", "err", "world", "exit", "3"}), error)) << error;
     std::string out;
     EXPECT_EQ(child.readAllAndWait(out), 3);
     EXPECT_EQ(out, "hello world");
@@ -73,7 +73,7 @@ TEST(ChildProcess, CollectsOutputOfBothStreamsAndTheExitCode) {
 TEST(ChildProcess, PassesArgumentsUntouchedAndWithoutAShell) {
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start(childSpec({"args", "a b", "$HOME", "; rm -rf x", ""}), error));
+    ASSERT_TRUE(child.start(childSetup({"args", "a b", "$HOME", "; rm -rf x", ""}), error));
     std::string out;
     EXPECT_EQ(child.readAllAndWait(out), 0);
     EXPECT_EQ(out, "[a b]\n[$HOME]\n[; rm -rf x]\n[]\n");
@@ -82,9 +82,9 @@ TEST(ChildProcess, PassesArgumentsUntouchedAndWithoutAShell) {
 TEST(ChildProcess, RunsInTheGivenFolderWithStandardInputClosed) {
     ChildProcess child;
     std::string error;
-    auto spec = childSpec({"pwd", "stdin"});
-    spec.workdir = "/";
-    ASSERT_TRUE(child.start(spec, error));
+    auto setup = childSetup({"pwd", "stdin"});
+    setup.workdir = "/";
+    ASSERT_TRUE(child.start(setup, error));
     std::string out;
     child.readAllAndWait(out);
     EXPECT_EQ(out, "/\n0\n");
@@ -93,23 +93,23 @@ TEST(ChildProcess, RunsInTheGivenFolderWithStandardInputClosed) {
 TEST(ChildProcess, MissingProgramOrFolderIsAnErrorValue) {
     ChildProcess child;
     std::string error;
-    ProcessSpec spec;
-    spec.argv = {"/nonexistent/qvladder"};
-    EXPECT_FALSE(child.start(spec, error));
+    ProcessSetup setup;
+    setup.argv = {"/nonexistent/qvladder"};
+    EXPECT_FALSE(child.start(setup, error));
     EXPECT_NE(error.find("/nonexistent/qvladder"), std::string::npos);
-    spec.argv = {"no-such-program-anywhere"};
-    EXPECT_FALSE(child.start(spec, error));
+    setup.argv = {"no-such-program-anywhere"};
+    EXPECT_FALSE(child.start(setup, error));
     EXPECT_NE(error.find("not found"), std::string::npos);
-    spec = childSpec({"exit", "0"});
-    spec.workdir = "/nonexistent-folder";
-    EXPECT_FALSE(child.start(spec, error));
+    setup = childSetup({"exit", "0"});
+    setup.workdir = "/nonexistent-folder";
+    EXPECT_FALSE(child.start(setup, error));
     EXPECT_FALSE(child.running());
 }
 
 TEST(ChildProcess, PollReportsRunningThenTheCode) {
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start(childSpec({"sleep", "200", "exit", "7"}), error));
+    ASSERT_TRUE(child.start(childSetup({"sleep", "200", "exit", "7"}), error));
     int code = -1;
     EXPECT_FALSE(child.poll(code));
     EXPECT_EQ(child.wait(), 7);
@@ -120,7 +120,7 @@ TEST(ChildProcess, PollReportsRunningThenTheCode) {
 TEST(ChildProcess, TerminatingEndsTheGrandchildThatHoldsThePipe) {
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start(childSpec({"grandchild", "60000"}), error));
+    ASSERT_TRUE(child.start(childSetup({"grandchild", "60000"}), error));
     std::string out;
     bool eof = false;
     while (out.find("started") == std::string::npos && !eof) child.readOutput(out, 5000, eof);
@@ -135,7 +135,7 @@ TEST(ChildProcess, TerminatingEndsTheGrandchildThatHoldsThePipe) {
 TEST(ChildProcess, TerminatingKillsAChildThatIgnoresTerm) {
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start(childSpec({"ignore-term", "60000"}), error));
+    ASSERT_TRUE(child.start(childSetup({"ignore-term", "60000"}), error));
     std::string out;
     bool eof = false;
     while (out.find("ready") == std::string::npos && !eof) child.readOutput(out, 5000, eof);
@@ -146,14 +146,14 @@ TEST(ChildProcess, TerminatingKillsAChildThatIgnoresTerm) {
 TEST(ChildProcess, RunsInAGroupOfItsOwnUnlessToldToShareTheCallers) {
     std::string error, out;
     ChildProcess own;
-    ASSERT_TRUE(own.start(childSpec({"pgid"}), error));
+    ASSERT_TRUE(own.start(childSetup({"pgid"}), error));
     own.readAllAndWait(out);
     EXPECT_EQ(out, std::to_string(own.pid()) + "\n");
 
-    auto spec = childSpec({"pgid"});
-    spec.ownProcessGroup = false;
+    auto setup = childSetup({"pgid"});
+    setup.ownProcessGroup = false;
     ChildProcess shared;
-    ASSERT_TRUE(shared.start(spec, error));
+    ASSERT_TRUE(shared.start(setup, error));
     out.clear();
     shared.readAllAndWait(out);
     EXPECT_EQ(out, std::to_string(getpgrp()) + "\n");
@@ -161,11 +161,11 @@ TEST(ChildProcess, RunsInAGroupOfItsOwnUnlessToldToShareTheCallers) {
 
 TEST(ChildProcess, OutputCanGoToAFile) {
     std::string file = testing::TempDir() + "/child-output-" + std::to_string(getpid()) + ".txt";
-    auto spec = childSpec({"out", "captured", "err", "!"});
-    spec.output = OutputMode::File;
-    spec.outputFile = file;
+    auto setup = childSetup({"out", "captured", "err", "!"});
+    setup.output = OutputMode::File;
+    setup.outputFile = file;
     std::string error;
-    EXPECT_EQ(platform::runAndWait(spec, error), 0);
+    EXPECT_EQ(platform::runAndWait(setup, error), 0);
     FILE* f = fopen(file.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char buf[64] = {};

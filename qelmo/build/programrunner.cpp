@@ -116,18 +116,18 @@ void RunProgramThread(const std::shared_ptr<RunProgramParams>& params) {
     std::vector<std::string> argv = p.Argv;
     if (!argv.empty()) argv[0] = ProgramPath(argv[0]);
 
-    platform::ProcessSpec spec;
-    spec.argv = argv;
-    spec.workdir = p.WorkFolder.empty() ? std::string() : platform::path::toNative(p.WorkFolder);
+    platform::ProcessSetup setup;
+    setup.argv = argv;
+    setup.workdir = p.WorkFolder.empty() ? std::string() : platform::path::toNative(p.WorkFolder);
     bool console = p.Console;
     if (!p.CaptureFile.empty()) {
         // The program runs in the capture file's folder with its output in the file.
         std::string folder = platform::path::directory(platform::path::toNative(p.CaptureFile));
         if (!folder.empty() && !platform::path::isDirectory(folder)) failed = true;
         if (!failed && !MakeCaptureFile(p.CaptureFile)) failed = true;
-        spec.workdir = folder;
-        spec.output = platform::OutputMode::File;
-        spec.outputFile = platform::path::toNative(p.CaptureFile);
+        setup.workdir = folder;
+        setup.output = platform::OutputMode::File;
+        setup.outputFile = platform::path::toNative(p.CaptureFile);
         console = true;
     }
 
@@ -137,9 +137,9 @@ void RunProgramThread(const std::shared_ptr<RunProgramParams>& params) {
         std::string error;
         std::lock_guard<std::mutex> lock(p.ProcessLock);
         if (console && p.CaptureFile.empty())
-            p.Started = platform::startDetached(spec.argv, spec.workdir, error);  // left to run
+            p.Started = platform::startDetached(setup.argv, setup.workdir, error);  // left to run
         else
-            p.Started = p.Child.start(spec, error);
+            p.Started = p.Child.start(setup, error);
         if (!p.Started) p.StartError = error;
     }
 

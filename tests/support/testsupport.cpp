@@ -61,13 +61,13 @@ std::vector<std::string> TempDir::files() const {
 }
 
 ProgramRun run_program(const std::vector<std::string>& argv, const std::string& workdir) {
-    platform::ProcessSpec spec;
-    spec.argv = argv;
-    spec.workdir = workdir;
+    platform::ProcessSetup setup;
+    setup.argv = argv;
+    setup.workdir = workdir;
     platform::ChildProcess child;
     ProgramRun run;
     std::string error;
-    if (!child.start(spec, error)) {
+    if (!child.start(setup, error)) {
         run.output = error;
         return run;
     }

@@ -25,10 +25,10 @@ class Peer : public testing::Environment {
 public:
     static std::string port;
     void SetUp() override {
-        platform::ProcessSpec spec;
-        spec.argv = {"/usr/bin/python3", kPeer};
+        platform::ProcessSetup setup;
+        setup.argv = {"/usr/bin/python3", kPeer};
         std::string error;
-        ASSERT_TRUE(child_.start(spec, error)) << error;
+        ASSERT_TRUE(child_.start(setup, error)) << error;
         std::string out;
         bool eof = false;
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
