@@ -31,6 +31,18 @@ void ListPoints(Compiler& c, uint16_t k, const char* type, std::string& listing)
         if (e->kind == k) WriteListingLine(listing, Format("%s %d (%d) %s", e->name.c_str(), e->size, e->address, type));
 }
 
+// A digital table: the last point used, the I/O ports it takes, then its points.
+void WriteDigitalTable(Compiler& c, uint16_t k, const char* heading, const char* name, const char* point,
+                       std::string& listing) {
+    WriteAsmLine(c, Format("\n;----- %s ------", heading), &listing);
+    int32_t last = HighestAddressOfKind(c, k);
+    Line(c, Format("S%s:", name));
+    Line(c, Format("\tdw\t%d\t;Nro da ultima %s usada", last, point));
+    Line(c, Format("S%sP:", name));
+    Line(c, Format("\tdw\t%d\t;Nro de portas de I/O usadas", Ports(last)));
+    ListPoints(c, k, name, listing);
+}
+
 void WriteIoTables(Compiler& c, std::string& listing) {
     const int32_t variables = VariablesSize(c);
     Line(c, "\n;----- TABELAS DAS VARIAVEIS ANALOGICAS ------");
@@ -50,21 +62,8 @@ void WriteIoTables(Compiler& c, std::string& listing) {
     Line(c, Format("\tdw\t%d\t;Nro da ultima saida usada em memoria", HighestAddressOfKind(c, kind::AnalogOutput)));
     ListPoints(c, kind::AnalogOutput, "ANAOUT", listing);
 
-    WriteAsmLine(c, "\n;----- ENTRADAS DIGITAIS ------", &listing);
-    int32_t lastIn = HighestAddressOfKind(c, kind::DigitalInput);
-    Line(c, "SDIGIN:");
-    Line(c, Format("\tdw\t%d\t;Nro da ultima entrada usada", lastIn));
-    Line(c, "SDIGINP:");
-    Line(c, Format("\tdw\t%d\t;Nro de portas de I/O usadas", Ports(lastIn)));
-    ListPoints(c, kind::DigitalInput, "DIGIN", listing);
-
-    WriteAsmLine(c, "\n;----- SAIDAS DIGITAIS ------", &listing);
-    int32_t lastOut = HighestAddressOfKind(c, kind::DigitalOutput);
-    Line(c, "SDIGOUT:");
-    Line(c, Format("\tdw\t%d\t;Nro da ultima saida usada", lastOut));
-    Line(c, "SDIGOUTP:");
-    Line(c, Format("\tdw\t%d\t;Nro de portas de I/O usadas", Ports(lastOut)));
-    ListPoints(c, kind::DigitalOutput, "DIGOUT", listing);
+    WriteDigitalTable(c, kind::DigitalInput, "ENTRADAS DIGITAIS", "DIGIN", "entrada", listing);
+    WriteDigitalTable(c, kind::DigitalOutput, "SAIDAS DIGITAIS", "DIGOUT", "saida", listing);
 }
 
 void WriteDisplayAndKeyboard(Compiler& c) {
