@@ -71,6 +71,9 @@ void DoubleClick(QWidget* w, QPoint at) {
     }
 }
 
+// A compiler list, so that a first start does not ask to set one up.
+constexpr const char* kOneCompiler = "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=\n";
+
 class MainBuild : public ::testing::Test {
 protected:
     // A program folder with the template files and the given configuration files.
@@ -147,7 +150,7 @@ TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
          "[Tool 3]\nName=Editor\nCmd=$VESKPATH/tool.sh\nParams=--sel \"$SELECTION\" $SHORTFILE\nKeywordSub=none\n"
          "[Tool 5]\nCmd=no name\n"},
         {"helplinks.ini", "Link=Manual\nURL=$VESKPATH/manual/index.htm\nLink=$separator\nLink=Site\nURL=https://x.org\n"},
-        {"compilers.ini", "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=\n"},
+        {"compilers.ini", kOneCompiler},
     });
     Write(program + "/tool.sh", "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > \"$0.out\"\n", true);
     Write(program + "/qelmom", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.out\"\n", true);
@@ -193,6 +196,7 @@ TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
          "[Tool 6]\nName=In the Source's Folder\nCmd=tool.sh\n"
          "[Tool 99]\nName=Out of range\n[Tools]\nDefaultTool=99\n"},
         {"helplinks.ini", "Link=Lost\n\xff=\x01\n"},
+        {"compilers.ini", kOneCompiler},
     });
     auto form = Make(program);
     form->show();

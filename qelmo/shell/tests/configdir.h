@@ -1,11 +1,14 @@
 // A private settings store for one test: QELMO_CONFIG_DIR points at a fresh
-// folder with the user and machine roots, removed at the end.
+// folder with the user and machine roots, and TMPDIR at a fresh folder, so that
+// the IDE's temporary folder (where a backup compilers.ini may lie) is the
+// test's own; both are removed at the end.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/support/testsupport.h"
@@ -14,6 +17,7 @@ namespace qelmo::testing_support {
 
 class ConfigDir {
     testsupport::TempDir folder_{"qelmo-shell-config"};
+    std::optional<std::string> savedTmp_;
 
 public:
     ConfigDir() {
@@ -21,9 +25,13 @@ public:
         std::filesystem::create_directories(root + "config/machine");
         std::filesystem::create_directories(root + "temp");
         setenv("QELMO_CONFIG_DIR", (root + "config").c_str(), 1);
+        if (const char* tmp = std::getenv("TMPDIR")) savedTmp_ = tmp;
+        setenv("TMPDIR", tempFolder().c_str(), 1);
     }
     ~ConfigDir() {
         unsetenv("QELMO_CONFIG_DIR");
+        if (savedTmp_) setenv("TMPDIR", savedTmp_->c_str(), 1);
+        else unsetenv("TMPDIR");
         std::error_code ec;
         std::filesystem::permissions(root, std::filesystem::perms::owner_all, ec);
     }
