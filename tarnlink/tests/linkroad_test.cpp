@@ -5,6 +5,7 @@
 // neither tool takes without an address, is checked as exact text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,6 +79,90 @@ TEST_F(LinkRoad, TwoModulesCallingEachOther) {
 
     EXPECT_EQ(read("x.sym"), "sub_b    X 00008006\r\nmain     X 00008000\r\n") << "newest symbol first";
     EXPECT_EQ(read("x.map"), readFile(std::string(QELMO_SOURCE_DIR) + "/tarnlink/tests/fixtures/road.map"));
+}
+
+// The map of the link road against figures worked out by hand from the
+// placement rules, the objects as the tests' own object reader decodes them,
+// and the image as binutils disassembles it (nothing here comes from the
+// linker's own view of its work):
+// - cseg has the range 8000-FFFF: range placement puts a's 6 bytes at
+//   8000-8005 and b's 7 bytes after them at 8006-800C; a ranged section spans
+//   its whole range: base 8000, last FFFF, length 10000 - 8000 = 8000h.
+// - dseg has the range 4800-7FFF: b's byte at 4800; base 4800, last 7FFF,
+//   length 8000 - 4800 = 3800h.
+// - ROM is used from the lowest base, 4800, to the highest end, FFFF: span
+//   FFFF - 4800 + 1 = B800h. INTIO and EXTIO hold no section and are no
+//   real space, so they have no line.
+// - main is a's cseg + 0 = 8000, sub_b is b's cseg + 0 = 8006; by address
+//   and by name both lists read main, sub_b.
+// - The fixed clock, 1700000000 seconds, is Tue 14 Nov 2023 22:13:20 in UTC.
+TEST_F(LinkRoad, TheMapAgreesWithTheObjectsTheImageAndTheFiguresWorkedByHand) {
+    write("a.o", roadModuleA());
+    write("b.o", roadModuleB());
+    write("EPROM.LK", roadCommands());
+    ASSERT_EQ(link().exit, 0);
+    std::vector<std::string> map = testsupport::output_lines(read("x.map"));
+    for (std::string& line : map) {
+        ASSERT_TRUE(!line.empty() && line.back() == '\r') << "CR LF ends every line: " << line;
+        line.pop_back();
+    }
+    auto has = [&](const std::string& line) { return std::find(map.begin(), map.end(), line) != map.end(); };
+
+    // The objects: magic, module name, time stamp and section sizes.
+    const std::string reader = std::string(QELMO_SOURCE_DIR) + "/tarnasm/tests/tcoff_reader.py";
+    Outcome a = run("/usr/bin/python3", {reader, "a.o"});
+    Outcome b = run("/usr/bin/python3", {reader, "b.o"});
+    ASSERT_EQ(a.exit, 0) << a.output;
+    ASSERT_EQ(b.exit, 0) << b.output;
+    for (const std::string& dump : {a.output, b.output}) {
+        // 1593835520 seconds is Sat Jul 4 04:05:20 2020 in UTC.
+        EXPECT_NE(dump.find("header magic=8180(Z180) sections="), std::string::npos) << dump;
+        EXPECT_NE(dump.find(" time=1593835520 "), std::string::npos) << dump;
+    }
+    EXPECT_NE(a.output.find("aux file a.asm"), std::string::npos) << a.output;
+    EXPECT_NE(a.output.find("section 1 cseg dataoffset=0 address=0000 size=6 space=8\n"), std::string::npos) << a.output;
+    EXPECT_NE(b.output.find("aux file b.asm"), std::string::npos) << b.output;
+    EXPECT_NE(b.output.find("section 1 cseg dataoffset=0 address=0000 size=7 space=8\n"), std::string::npos) << b.output;
+    EXPECT_NE(b.output.find("section 2 dseg dataoffset=0 address=0000 size=1 space=8\n"), std::string::npos) << b.output;
+
+    // The image: the calls reach the addresses the map gives the symbols, and
+    // b's load reads dseg's base.
+    write("y.hex", withoutStartRecord(read("x.hex")));
+    Outcome dump = run("z80-unknown-coff-objdump", {"-b", "ihex", "-m", "z180", "-D", "y.hex"});
+    ASSERT_EQ(dump.exit, 0) << dump.output;
+    for (const char* line : {"8000:\tcd 06 80    \tcall 0x8006", "8006:\t3a 00 48    \tld a,(0x4800)",
+                             "8009:\tcd 00 80    \tcall 0x8000"}) {
+        EXPECT_NE(dump.output.find(line), std::string::npos) << line << "\n" << dump.output;
+    }
+
+    for (const char* line : {
+             "Tarn Linkage Editor.  Version C2.12    14-Nov-23    22:13:20   Page:    1",
+             "Date:      Tue Nov 14 22:13:20 2023",
+             "Processor: Z180",
+             "ROM                              00004800 0000FFFF     B800h",
+             "cseg                             relocatable 00008000 0000FFFF     8000h",
+             "dseg                             relocatable 00004800 00007FFF     3800h",
+             "Module: a.asm (File: a.o) Sat Jul  4 04:05:20 2020",
+             "Segment: cseg                             00008000 00008005        6",
+             "Module: b.asm (File: b.o) Sat Jul  4 04:05:20 2020",
+             "Segment: cseg                             00008006 0000800C        7",
+             "Segment: dseg                             00004800 00004800        1",
+             "main                             00008000 a.asm        cseg",
+             "sub_b                            00008006 b.asm        cseg",
+             "    2 External symbols.",
+             // Each symbol: its definition, then the module that refers to it.
+             "main                             a.asm        Definition",
+             "                                 b.asm        Reference",
+             "sub_b                            b.asm        Definition",
+             "                                 a.asm        Reference",
+         }) {
+        EXPECT_TRUE(has(line)) << line;
+    }
+    // ROM is the only space with a line: an empty line follows it.
+    auto rom = std::find(map.begin(), map.end(), "ROM                              00004800 0000FFFF     B800h");
+    ASSERT_NE(rom, map.end());
+    EXPECT_EQ(*(rom - 1), "-------------------------------- -------- -------- --------");
+    EXPECT_EQ(*(rom + 1), "");
 }
 
 struct Variant {
