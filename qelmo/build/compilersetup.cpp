@@ -62,16 +62,19 @@ std::vector<CompilerLine> ReadCompilersIni(const std::vector<std::string>& lines
     return out;
 }
 
-bool LoadCompilers(std::vector<CompilerLine>& compilers, int& selected, const std::string& configFolder,
-                   const std::string& tempFolder, const std::string& programDir) {
+bool LoadCompilers(std::vector<CompilerLine>& compilers, int& selected, const std::vector<std::string>& folders,
+                   const std::string& programDir) {
     if (!compilers.empty()) return false;
-    std::string file = configFolder.empty() ? std::string() : platform::path::join(configFolder, "compilers.ini");
-    if (file.empty() || !platform::path::isRegularFile(file))
-        file = tempFolder.empty() ? std::string() : platform::path::join(tempFolder, "compilers.ini");
+    std::string file;
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        file = platform::path::join(folder, "compilers.ini");
+        if (platform::path::isRegularFile(file)) break;
+        file.clear();
+    }
     std::vector<std::string> lines;
     std::string error;
-    if (file.empty() || !platform::path::isRegularFile(file) || !platform::text::readLines(file, lines, error))
-        return false;
+    if (file.empty() || !platform::text::readLines(file, lines, error)) return false;
     for (CompilerLine& c : ReadCompilersIni(lines, programDir)) compilers.push_back(std::move(c));
     if (selected < 0 || selected >= static_cast<int>(compilers.size())) selected = 0;
     return true;

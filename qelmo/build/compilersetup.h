@@ -20,11 +20,13 @@ namespace qelmo {
 std::vector<CompilerLine> ReadCompilersIni(const std::vector<std::string>& lines, const std::string& programDir);
 
 // `TMainForm::LoadCompilers`: false when the list already holds compilers
-// or neither the configuration folder nor the temporary folder holds a
-// compilers.ini; else the entries are added, an out-of-range selected index
+// or none of `folders` (in order: the user's settings folder with the backup
+// of the last session, the configuration folder with the shipped list, the
+// temporary folder; empty ones are skipped) holds a compilers.ini; else the
+// entries of the first one found are added, an out-of-range selected index
 // becomes 0, and the answer is true.
-bool LoadCompilers(std::vector<CompilerLine>& compilers, int& selected, const std::string& configFolder,
-                   const std::string& tempFolder, const std::string& programDir);
+bool LoadCompilers(std::vector<CompilerLine>& compilers, int& selected, const std::vector<std::string>& folders,
+                   const std::string& programDir);
 
 // One place where a compiler may be installed. Places in the program folder
 // are relative to it; the others are the Windows install folders, which

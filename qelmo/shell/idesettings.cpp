@@ -17,16 +17,35 @@ using platform::settings::ValueType;
 // A value that cannot be read ends the group (or the key) it belongs to.
 struct ReadFailure {};
 
-// Opens a key of the path one level at a time: "Software" must exist (it is
-// the store's root folder); the levels below it are created when missing. A
-// key whose folder cannot be written counts as not opened, as a key opened
-// for reading and writing without the right to write would.
-std::optional<Key> OpenSettingsKey(Root root) {
-    if (!platform::path::isDirectory(platform::settings::rootDirectory(root))) return std::nullopt;
-    auto key = Key::create(root, kSettingsKeyPath);
+// Opens a key of the path one level at a time: "Software" (the store's root
+// folder) must exist for reading; the levels below it are created when
+// missing. A key whose folder cannot be written counts as not opened, as a
+// key opened for reading and writing without the right to write would.
+std::optional<Key> OpenSettingsKey(Root root, std::string* error = nullptr) {
+    if (!platform::path::isDirectory(platform::settings::rootDirectory(root))) {
+        if (error) *error = "the folder " + platform::settings::rootDirectory(root) + " does not exist";
+        return std::nullopt;
+    }
+    auto key = Key::create(root, kSettingsKeyPath, error);
     if (!key) return std::nullopt;
-    if (::access(key->directory().c_str(), R_OK | W_OK | X_OK) != 0) return std::nullopt;
+    if (::access(key->directory().c_str(), R_OK | W_OK | X_OK) != 0) {
+        if (error) *error = "the folder " + key->directory() + " cannot be written";
+        return std::nullopt;
+    }
     return key;
+}
+
+// The user key for a save. The user's settings folder does not exist before
+// the first save on a fresh machine ("Software" always exists in the
+// registry): it is created, private to the user.
+std::optional<Key> OpenUserKeyForSaving(std::string& error) {
+    const std::string root = platform::settings::rootDirectory(Root::CurrentUser);
+    std::string made;
+    if (!platform::path::isDirectory(root) && !platform::path::makeDirectories(root, made, 0700)) {
+        error = made;
+        return std::nullopt;
+    }
+    return OpenSettingsKey(Root::CurrentUser, &error);
 }
 
 // Reads as the registry does: a missing text reads as ""; a missing flag or
@@ -281,6 +300,11 @@ std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSetting
     return panels;
 }
 
+std::string UserSettingsFolder() {
+    auto key = Key::open(Root::CurrentUser, kSettingsKeyPath);
+    return key ? platform::path::withSeparator(key->directory()) : std::string();
+}
+
 std::vector<std::string> CompilersIniLines(const std::vector<CompilerLine>& compilers) {
     std::vector<std::string> lines = {"[Compiler Setup]",
                                       "# This file is created as a backup, settings are stored in the registry"};
@@ -296,9 +320,11 @@ std::vector<std::string> CompilersIniLines(const std::vector<CompilerLine>& comp
 }
 
 std::optional<std::string> SaveSettings(const TVeskOptions& o, ShellSettings& f, const WindowStateForSettings& w,
-                                        const std::string& configFolder, const std::string& tempFolder) {
+                                        const std::string& tempFolder) {
     f.Maximized = w.MaximizedNow;
-    if (auto user = OpenSettingsKey(Root::CurrentUser)) {
+    std::string openError;
+    auto user = OpenUserKeyForSaving(openError);
+    if (user) {
         Writer wr(*user);
         try {
             wr.Flag("Maximized", f.Maximized);
@@ -365,7 +391,7 @@ std::optional<std::string> SaveSettings(const TVeskOptions& o, ShellSettings& f,
             wr.Flag("MSDOS Stay Open", o.MSDOSStayOpen);
             wr.Flag("TextEditFormMax", f.TextEditFormMax);
         } catch (const ReadFailure&) {
-            return wr.error_;
+            return kSettingsNotSaved + wr.error_;
         }
         if (auto colours = user->createSubKey(kColoursSubKey)) {
             Writer cw(*colours);
@@ -379,7 +405,7 @@ std::optional<std::string> SaveSettings(const TVeskOptions& o, ShellSettings& f,
                     cw.Flag(Numbered("Underline", n).c_str(), o.Colours.Underline[n - 1]);
                 }
             } catch (const ReadFailure&) {
-                return cw.error_;
+                return kSettingsNotSaved + cw.error_;
             }
         }
     }
@@ -395,16 +421,18 @@ std::optional<std::string> SaveSettings(const TVeskOptions& o, ShellSettings& f,
                 mw.Text(Numbered("Path", k).c_str(), o.Compilers[i].Info.Path);
             }
         } catch (const ReadFailure&) {
-            return mw.error_;
+            return kSettingsNotSaved + mw.error_;
         }
     }
-    if (!configFolder.empty()) {
-        std::vector<std::string> lines = CompilersIniLines(o.Compilers);
-        std::string error;
-        if (!platform::text::writeLinesCrLf(platform::path::join(configFolder, "compilers.ini"), lines, error) &&
-            !tempFolder.empty())
-            platform::text::writeLinesCrLf(platform::path::join(tempFolder, "compilers.ini"), lines, error);
-    }
+    // The backup of the compiler list is the user's: it goes to the user's
+    // settings folder, never over the file shipped in the program folder.
+    std::vector<std::string> lines = CompilersIniLines(o.Compilers);
+    std::string error;
+    if ((!user || !platform::text::writeLinesCrLf(platform::path::join(user->directory(), kCompilersIni), lines,
+                                                  error)) &&
+        !tempFolder.empty())
+        platform::text::writeLinesCrLf(platform::path::join(tempFolder, kCompilersIni), lines, error);
+    if (!user) return kSettingsNotSaved + openError;
     return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 // The IDE settings in the settings store (in place of the registry): the
 // user key "Software\Kavrith\Qelmo2" with its sub-key "Colours" (preferences,
 // recent lists, colour scheme) and the machine key of the same name
-// (configured compilers, about texts), plus the backup file compilers.ini.
+// (configured compilers, about texts), plus the backup file compilers.ini in
+// the user's settings folder.
 //
 // Reading never reports anything: a value that is missing or has another
 // type is absorbed by the group rules below and the fields keep what they
@@ -20,6 +21,8 @@ namespace qelmo {
 inline constexpr const char* kSettingsKeyPath = "Software\\Kavrith\\Qelmo2";
 inline constexpr const char* kColoursSubKey = "Colours";
 inline constexpr int kRecentCount = 8;
+inline constexpr const char* kCompilersIni = "compilers.ini";
+inline constexpr const char* kSettingsNotSaved = "The settings could not be saved: ";
 
 // The main window's fields that the settings carry, with the start values
 // the main window gives them before the settings are read.
@@ -69,14 +72,22 @@ struct WindowStateForSettings {
 // "RememberStuff" read true and all five panel values could be read.
 std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSettings& fields, const std::string& programDir);
 
-// `TMainForm::SaveSettings`: writes both keys, then compilers.ini into
-// `configFolder` (or, when that fails, into `tempFolder`). A write that the
-// store refuses ends the call with its error text (values written before it
-// stay written; compilers.ini is not written). Failures to write
+// `TMainForm::SaveSettings`: writes both keys, then compilers.ini into the
+// user's settings folder (or, when that fails, into `tempFolder`); the
+// program folder, which may be read-only, is not written but for the machine
+// key. The user's settings folder is created when it does not exist yet. A
+// user key that cannot be opened or created, and a write that the store
+// refuses, end with an error text starting with `kSettingsNotSaved` (values
+// written before a refused write stay written; compilers.ini is then not
+// written). A machine key that cannot be opened is skipped, as the registry's
+// machine key is for a user without the right to write it. Failures to write
 // compilers.ini are silent.
 std::optional<std::string> SaveSettings(const TVeskOptions& options, ShellSettings& fields,
-                                        const WindowStateForSettings& window, const std::string& configFolder,
-                                        const std::string& tempFolder);
+                                        const WindowStateForSettings& window, const std::string& tempFolder);
+
+// The user's settings folder (the user key's folder, ending in a separator),
+// where the backup compilers.ini is kept; "" when it does not exist yet.
+std::string UserSettingsFolder();
 
 // The folder of a configured compiler as the settings derive it from its
 // program name: "qv520\" for "qv520.exe", the program folder itself for

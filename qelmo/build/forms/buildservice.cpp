@@ -45,8 +45,9 @@ void TBuildService::ProjectCreated(VeskProject& project) {
 std::string TBuildService::ChooseTempFolder() { return qelmo::ChooseTempFolder(host_.ProgramDir()); }
 
 bool TBuildService::LoadCompilers() {
-    bool read = qelmo::LoadCompilers(host_.Options().Compilers, host_.CompilerType(), host_.ConfigFolder(),
-                                     host_.TempFolder(), host_.ProgramDir());
+    bool read = qelmo::LoadCompilers(host_.Options().Compilers, host_.CompilerType(),
+                                     {host_.UserConfigFolder(), host_.ConfigFolder(), host_.TempFolder()},
+                                     host_.ProgramDir());
     if (read) host_.CompilersChanged();
     return read;
 }

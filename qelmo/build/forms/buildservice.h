@@ -46,6 +46,9 @@ public:
     virtual std::string ProgramDir() const = 0;
     // The configuration folder, ending in a separator.
     virtual std::string ConfigFolder() const = 0;
+    // The user's settings folder, where the backup of the compiler list is
+    // kept; "" when there is none yet.
+    virtual std::string UserConfigFolder() const { return {}; }
     virtual DialogService& Dialogs() = 0;
     virtual QTreeWidget* MessageList() = 0;
     virtual QPlainTextEdit* RawOutput() = 0;

@@ -58,7 +58,7 @@ TEST(CompilersIni, SectionsKeysAndDefaultNames) {
     EXPECT_TRUE(ReadCompilersIni({"Name=x", "# nothing else"}, "/prog").empty());
 }
 
-TEST(CompilersIni, LoadedFromTheConfigurationFolderElseTheTemporaryFolder) {
+TEST(CompilersIni, LoadedFromTheUsersFolderElseTheConfigurationFolderElseTheTemporaryFolder) {
     ScratchFolder dir;
     std::string error;
     ASSERT_TRUE(platform::path::makeDirectories(dir / "config", error));
@@ -67,24 +67,31 @@ TEST(CompilersIni, LoadedFromTheConfigurationFolderElseTheTemporaryFolder) {
                                           "[Compiler]\r\nCmd=qv\r\nPath=/t/\r\n");
     std::vector<CompilerLine> list;
     int selected = 5;
-    EXPECT_TRUE(LoadCompilers(list, selected, dir / "config", dir / "temp", dir.Path()));
+    EXPECT_TRUE(LoadCompilers(list, selected, {dir / "user", dir / "config", dir / "temp"}, dir.Path()));
     EXPECT_EQ(list, (std::vector<CompilerLine>{Line("From temp", 1, "/t/", "qvladder"), Line("Zentrel QV410", 0, "/t/", "qv")}));
     EXPECT_EQ(selected, 0);
 
     // A list that holds compilers is left alone.
-    EXPECT_FALSE(LoadCompilers(list, selected, dir / "config", dir / "temp", dir.Path()));
+    EXPECT_FALSE(LoadCompilers(list, selected, {dir / "user", dir / "config", dir / "temp"}, dir.Path()));
     EXPECT_EQ(list.size(), 2u);
 
     // The configuration folder's file wins; one without sections still counts as read.
     WriteText(dir / "config/compilers.ini", "# no compilers\n");
     std::vector<CompilerLine> none;
     selected = 1;
-    EXPECT_TRUE(LoadCompilers(none, selected, dir / "config", dir / "temp", dir.Path()));
+    EXPECT_TRUE(LoadCompilers(none, selected, {dir / "user", dir / "config", dir / "temp"}, dir.Path()));
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(selected, 0);
 
+    // The backup of the user's last session comes before the shipped list.
+    ASSERT_TRUE(platform::path::makeDirectories(dir / "user", error));
+    WriteText(dir / "user/compilers.ini", "[Compiler]\r\nName=Mine\r\nType=Qv-Ladder\r\nCmd=qvladder\r\nPath=/m/\r\n");
+    std::vector<CompilerLine> mine;
+    EXPECT_TRUE(LoadCompilers(mine, selected, {dir / "user", dir / "config", dir / "temp"}, dir.Path()));
+    EXPECT_EQ(mine, (std::vector<CompilerLine>{Line("Mine", 1, "/m/", "qvladder")}));
+
     std::vector<CompilerLine> missing;
-    EXPECT_FALSE(LoadCompilers(missing, selected, dir / "nothing", dir / "nothing", dir.Path()));
+    EXPECT_FALSE(LoadCompilers(missing, selected, {"", dir / "nothing", dir / "nothing"}, dir.Path()));
 }
 
 TEST(Detection, FindsTheProgramsInTheProgramFolderInTableOrder) {

@@ -143,6 +143,31 @@ TEST_F(MainBuild, TheShippedConfigurationLoadsSilently) {
     EXPECT_GE(form->Menu("Links1")->actions().size(), 3);
 }
 
+// What the user changes stays in the user's folder: a session leaves the
+// compiler list shipped in the program folder as it was, and the next first
+// start (here with no machine key, as where the program folder cannot be
+// written) reads the user's backup of it.
+TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
+    const std::string program = ProgramFolder({});
+    const std::string shipped = program + "/config/compilers.ini";
+    fs::copy_file(std::string(QELMO_SOURCE_DIR) + "/kit/config/compilers.ini", shipped);
+    const std::string before = testsupport::read_file(shipped);
+    {
+        auto form = Make(program);
+        form->show();
+        ASSERT_EQ(form->Options->Compilers.size(), 1u) << ::testing::PrintToString(dialogs.messages);
+        form->Options->Compilers[0].Name = "Renamed by the user";
+    }
+    EXPECT_EQ(testsupport::read_file(shipped), before);
+    fs::remove_all(config.root + "config/machine");
+    dialogs.messages.clear();
+    auto form = Make(program);
+    form->show();
+    EXPECT_THAT(dialogs.messages, testing::Not(testing::Contains(testing::HasSubstr("Compilers|"))));
+    ASSERT_EQ(form->Options->Compilers.size(), 1u);
+    EXPECT_EQ(form->Options->Compilers[0].Name, "Renamed by the user");
+}
+
 TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
     const std::string program = ProgramFolder({
         {"tools.ini",

@@ -17,6 +17,7 @@
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/idesettings.h"
 
 namespace qelmo {
 
@@ -30,6 +31,7 @@ public:
     int& CompilerType() override { return f_.Settings().CompilerType; }
     std::string ProgramDir() const override { return f_.ProgramDir(); }
     std::string ConfigFolder() const override { return f_.ConfigFolder; }
+    std::string UserConfigFolder() const override { return UserSettingsFolder(); }
     DialogService& Dialogs() override { return f_.Dialogs(); }
     QTreeWidget* MessageList() override { return f_.OutputListView; }
     QPlainTextEdit* RawOutput() override { return f_.OutputMemo; }

@@ -518,7 +518,7 @@ void TMainForm::SaveSettings() {
     if (QToolButton* cut = ToolButton("CutButton")) w.EditOptionsVisible = !cut->isHidden();
     settings_.AlignProjManLeft = state_.AlignProjManLeft;
     settings_.FirstStart = FirstStart;
-    if (auto error = qelmo::SaveSettings(*Options, settings_, w, ConfigFolder, TempFolder))
+    if (auto error = qelmo::SaveSettings(*Options, settings_, w, TempFolder))
         dialogs_->MessageBox(platform::toQString(*error), "Error", MessageButtons::Ok, MessageIcon::Error);
 }
 

@@ -44,6 +44,7 @@
 #include "qelmo/shell/forms/qelmoapp.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/forms/stubwindows.h"
+#include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 
@@ -211,8 +212,30 @@ TEST_F(Shell, SettingsSurviveARestart) {
     EXPECT_EQ(form->ToolbarPanel->height(), 55);
     EXPECT_FALSE(form->Settings().ShowCodeSidebar);
     EXPECT_TRUE(fs::exists(config.root + "config/machine/Kavrith/Qelmo2/values.reg"));
-    EXPECT_EQ(testsupport::read_file(programDir + "/config/compilers.ini"),
+    EXPECT_EQ(testsupport::read_file(config.userKey() + "compilers.ini"),
               "[Compiler Setup]\r\n# This file is created as a backup, settings are stored in the registry\r\n");
+    EXPECT_FALSE(fs::exists(programDir + "/config/compilers.ini"));
+}
+
+// A first start on a fresh machine: the user's settings folder does not
+// exist; the exit makes it and saves. Where it cannot be made, the exit
+// says so.
+TEST_F(Shell, TheFirstExitMakesTheSettingsFolderOrSaysWhyNot) {
+    fs::remove_all(config.root + "config/user");
+    {
+        auto form = Make();
+        form->Options->TabSize = 7;
+    }
+    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_EQ(Make()->Options->TabSize, 7);
+
+    fs::remove_all(config.root + "config/user");
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "config/user", "a file where the folder goes", error));
+    dialogs.messages.clear();
+    Make().reset();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].rfind(std::string("Error|") + kSettingsNotSaved, 0), 0u) << dialogs.messages[0];
 }
 
 TEST_F(Shell, VersionSwitch) {

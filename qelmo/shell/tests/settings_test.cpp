@@ -95,7 +95,7 @@ TEST_F(Settings, SurviveARestart) {
     window.MaximizedNow = true;
     window.BigIcons = true;
     window.EditOptionsVisible = false;
-    ASSERT_EQ(SaveSettings(options, fields, window, dir.root + "config", dir.tempFolder()), std::nullopt);
+    ASSERT_EQ(SaveSettings(options, fields, window, dir.tempFolder()), std::nullopt);
 
     TVeskOptions o2;
     ShellSettings f2;
@@ -138,14 +138,14 @@ TEST_F(Settings, SurviveARestart) {
     std::string path;
     EXPECT_TRUE(m.readText("Path1", path));
     EXPECT_EQ(path, "/x/");
-    EXPECT_EQ(ReadLines(dir.root + "config/compilers.ini"),
+    EXPECT_EQ(ReadLines(dir.userKey() + "compilers.ini"),
               (std::vector<std::string>{"[Compiler Setup]",
                                         "# This file is created as a backup, settings are stored in the registry",
                                         "", "[Compiler]", "Name=Zentrel QV-Ladder", "Type=Qv-Ladder",
                                         "Cmd=qvladder", "Path=/x/", "", "[Compiler]", "Name=Old", "Type=Qv410",
                                         "Cmd=qv410.exe", "Path=/y/"}));
     std::string bytes, error;
-    platform::text::readFile(dir.root + "config/compilers.ini", bytes, error);
+    platform::text::readFile(dir.userKey() + "compilers.ini", bytes, error);
     EXPECT_NE(bytes.find("registry\r\n"), std::string::npos);
 }
 
@@ -319,14 +319,51 @@ TEST_F(Settings, CorruptStoreKeepsTheDefaults) {
     EXPECT_TRUE(fields.FirstStart);
 }
 
+// The backup goes to the user's settings folder, else to the temporary
+// folder; the machine root (the program folder's config/) gets nothing but
+// the machine key, and one that cannot be written is passed over silently.
 TEST_F(Settings, CompilersIniPlaces) {
     options.Compilers = {{"A", {1, "/a/", "qvladder"}}};
     WindowStateForSettings window;
-    // No configuration folder: not written at all.
-    EXPECT_EQ(SaveSettings(options, fields, window, "", dir.tempFolder()), std::nullopt);
+    EXPECT_EQ(SaveSettings(options, fields, window, dir.tempFolder()), std::nullopt);
+    EXPECT_EQ(ReadLines(dir.userKey() + "compilers.ini").size(), 8u);
+    EXPECT_EQ(UserSettingsFolder(), dir.userKey());
     EXPECT_FALSE(std::filesystem::exists(dir.tempFolder() + "/compilers.ini"));
-    // A configuration folder that cannot be written: the temporary folder.
-    EXPECT_EQ(SaveSettings(options, fields, window, dir.root + "missing/folder", dir.tempFolder()), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(dir.root + "config/machine/compilers.ini"));
+
+    // A machine root that is a file: no machine key, no message, the backup still written.
+    std::filesystem::remove_all(dir.root + "config/machine");
+    std::filesystem::remove(dir.userKey() + "compilers.ini");
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(dir.root + "config/machine", "not a folder", error));
+    EXPECT_EQ(SaveSettings(options, fields, window, dir.tempFolder()), std::nullopt);
+    EXPECT_EQ(ReadLines(dir.userKey() + "compilers.ini").size(), 8u);
+}
+
+// A fresh machine has no settings folder before the first save: the save
+// makes it, private to the user. One that cannot be made is reported, and
+// the backup of the compiler list goes to the temporary folder.
+TEST_F(Settings, AFirstSaveMakesTheUsersFolderOrSaysWhyNot) {
+    std::filesystem::remove_all(dir.root + "config/user");
+    EXPECT_EQ(UserSettingsFolder(), "");
+    options.TabSize = 5;
+    options.Compilers = {{"A", {1, "/a/", "qvladder"}}};
+    WindowStateForSettings window;
+    ASSERT_EQ(SaveSettings(options, fields, window, dir.tempFolder()), std::nullopt);
+    EXPECT_EQ(std::filesystem::status(dir.root + "config/user").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    TVeskOptions again;
+    ShellSettings f2;
+    LoadSettings(again, f2, "/opt/qelmo");
+    EXPECT_EQ(again.TabSize, 5);
+
+    std::filesystem::remove_all(dir.root + "config/user");
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(dir.root + "config/user", "a file where the folder goes", error));
+    auto failed = SaveSettings(options, fields, window, dir.tempFolder());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->rfind(kSettingsNotSaved, 0), 0u) << *failed;
+    EXPECT_NE(failed->find(dir.root + "config/user"), std::string::npos) << *failed;
     EXPECT_EQ(ReadLines(dir.tempFolder() + "/compilers.ini").size(), 8u);
 }
 
@@ -340,15 +377,15 @@ TEST(SettingsStore, AnUnchangedSaveRewritesNothing) {
     TVeskOptions options;
     ShellSettings fields;
     WindowStateForSettings window;
-    ASSERT_EQ(SaveSettings(options, fields, window, "", ""), std::nullopt);
+    ASSERT_EQ(SaveSettings(options, fields, window, ""), std::nullopt);
     struct stat before {}, after {};
     const std::string values = dir.userKey() + "values.reg";
     ASSERT_EQ(::stat(values.c_str(), &before), 0);
-    ASSERT_EQ(SaveSettings(options, fields, window, "", ""), std::nullopt);
+    ASSERT_EQ(SaveSettings(options, fields, window, ""), std::nullopt);
     ASSERT_EQ(::stat(values.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
     fields.ReopenFile[0] = "/p/new.qv";
-    ASSERT_EQ(SaveSettings(options, fields, window, "", ""), std::nullopt);
+    ASSERT_EQ(SaveSettings(options, fields, window, ""), std::nullopt);
     ASSERT_EQ(::stat(values.c_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
 }
