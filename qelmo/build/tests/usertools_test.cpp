@@ -11,6 +11,8 @@
 #include <random>
 
 #include "platform/path.h"
+#include "platform/process.h"
+#include "platform/text.h"
 #include "qelmo/build/buildcommands.h"
 #include "qelmo/build/helplinks.h"
 #include "qelmo/build/tests/buildfixtures.h"
@@ -185,6 +187,26 @@ TEST_F(ToolStart, ProgramsDocumentsAndAddresses) {
     for (const Case& c : cases) {
         const ToolLaunch launch = PlanTool(c.tool, folders, {});
         EXPECT_EQ(launch.Argv, c.argv) << c.tool.ToolCmd;
+    }
+}
+
+// Each tool the kit ships starts a program that scripts/install-deps puts on
+// the machine (xdg-open for documents, folders and addresses among them).
+TEST_F(ToolStart, EveryShippedToolStartsAnInstalledProgram) {
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(platform::text::readLines(std::string(QELMO_SOURCE_DIR) + "/kit/config/tools.ini", lines, error))
+        << error;
+    const ToolsConfig shipped = ParseToolsFile(lines);
+    ASSERT_TRUE(shipped.AnyLoaded());
+    buildtest::WriteText(dir / "Main.qv", "x\r\n");
+    const PathMacroValues paths{QELMO_BIN_DIR, std::string(QELMO_BIN_DIR) + "/config", dir.Path()};
+    const ToolMacroValues editor{"x", "x", dir / "Main.qv", "Main.qv"};
+    for (int i = 0; i < kToolCount; ++i) {
+        if (!shipped.Loaded[size_t(i)]) continue;
+        const ToolLaunch launch = PlanTool(shipped.Tools[size_t(i)], paths, editor);
+        ASSERT_FALSE(launch.Argv.empty()) << "Unable to execute command (" << launch.Command << ")";
+        EXPECT_TRUE(platform::findProgram(launch.Argv[0])) << launch.Argv[0];
     }
 }
 
