@@ -7,7 +7,6 @@
 #include "qvladder/declarations.h"
 #include "qvladder/diagnostics.h"
 #include "qvladder/errors.h"
-#include "qvladder/expressions.h"
 #include "qvladder/symbols.h"
 #include "qvladder/tokens.h"
 #include "qvladder/workvars.h"
@@ -16,12 +15,6 @@ namespace qvladder {
 
 namespace {
 
-constexpr int kMsgInvalidType = 13;
-constexpr int kMsgInvalidFunctionName = 21;
-constexpr int kMsgTooManyArguments = 23;
-constexpr int kMsgInvalidArgument = 24;
-constexpr int kMsgInvalidPicture = 30;
-constexpr int kMsgRecursiveCall = 34;
 constexpr int32_t kMachineFunctionBase = 16385;
 constexpr int32_t kSerialFunctionValue = 0x2000;
 

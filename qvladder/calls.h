@@ -1,6 +1,12 @@
 // Function calls: the reserved functions of the kernel with their argument
 // rules, the serial and network functions, PID functions, external functions
 // and function machines.
+//
+// Calls sit below the expression compiler: an expression or a statement hands
+// a call its arguments already reduced (each complex argument computed into a
+// work variable), so compiling a call never compiles an expression. This file
+// therefore uses only what codegen.h shares; expressions.h and statements.h
+// call into it, never the reverse.
 #pragma once
 
 #include <string_view>

@@ -9,6 +9,91 @@
 
 namespace qvladder {
 
+size_t MatchingParen(const TokList& t, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < t.size(); ++i) {
+        if (t[i].code == '(') ++depth;
+        if (t[i].code == ')' && --depth == 0) return i;
+    }
+    return std::string::npos;
+}
+
+std::vector<TokList> SplitArguments(const TokList& t) {
+    std::vector<TokList> parts;
+    if (t.empty()) return parts;
+    parts.emplace_back();
+    int depth = 0;
+    for (const Tok& k : t) {
+        if (k.code == '(') ++depth;
+        if (k.code == ')') --depth;
+        if (k.code == ',' && depth == 0) {
+            parts.emplace_back();
+            continue;
+        }
+        parts.back().push_back(k);
+    }
+    return parts;
+}
+
+std::string TokText(const TokList& t) {
+    std::string text;
+    for (const Tok& k : t) {
+        if (!text.empty()) text += ' ';
+        if (k.code == tok::String)
+            text += "\"" + k.text + "\"";
+        else if (tok::HasText(k.code))
+            text += k.text;
+        else
+            text += TokenKindName(k.code);
+    }
+    return text;
+}
+
+
+bool IsIndexedKind(uint16_t k) {
+    if (k & kind::FunctionFlag) return false;
+    if (k & kind::PointerFlag) return true;
+    switch (k) {
+        case kind::WordMatrix: case kind::ByteMatrix: case kind::String: case kind::ExtWordMatrix:
+        case kind::ExtByteMatrix: case kind::CheckedWordMatrix: case kind::CheckedByteMatrix:
+        case kind::ConstByteMatrix: case kind::ConstWordMatrix:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsSimpleVariableKind(uint16_t k) {
+    return k == kind::WorkVar ||
+           ((k & kind::VariableFlag) && !(k & kind::FunctionFlag) && !(k & kind::PointerFlag));
+}
+
+bool IsNonValueKind(uint16_t k) {
+    if (k & kind::FunctionFlag) return true;
+    if (IsSimpleVariableKind(k) || IsIndexedKind(k)) return false;
+    switch (k) {
+        case kind::DigitalInput: case kind::DigitalOutput: case kind::AnalogInput: case kind::AnalogOutput:
+        case kind::State: case kind::Delay: case kind::Display: case kind::ConstantText:
+            return false;
+        default:
+            return true;
+    }
+}
+
+Operand SymbolOperand(Compiler&, const SymbolEntry& e) {
+    Operand op;
+    op.kind = e.kind;
+    op.address = e.address < 0 ? -e.address : e.address;
+    op.bank = e.bank;
+    op.name = e.name;
+    if (e.kind == kind::DigitalInput || e.kind == kind::DigitalOutput) {
+        int32_t n = op.address - 1;
+        op.address = (1 << (n % 8)) + 256 * (n / 8);
+    }
+    return op;
+}
+
+
 void EmitCode(Compiler& c, std::string_view line) {
     WriteAsmLine(c, line);
     ++c.code.codeLines;

@@ -1,6 +1,7 @@
-// What the statement and expression compilers share while they write the
-// code of a machine: the machine and state being compiled, the accumulator
-// cache, the counters of labels, and the instruction-line writer.
+// What the statement, expression and call compilers share while they write
+// the code of a machine: expression texts and operands, the machine and state
+// being compiled, the accumulator cache, the counters of labels, and the
+// instruction-line writer.
 #pragma once
 
 #include <array>
@@ -24,6 +25,13 @@ struct Tok {
 };
 using TokList = std::vector<Tok>;
 
+// Splits a token text at the commas of depth 0.
+std::vector<TokList> SplitArguments(const TokList& t);
+// The position of the parenthesis that closes the one at `open`.
+size_t MatchingParen(const TokList& t, size_t open);
+// A token text for messages.
+std::string TokText(const TokList& t);
+
 // An operand: a copy of a symbol's kind, address and bank, adjusted for the
 // generated code (bit masks of digital points, constants by value...).
 struct Operand {
@@ -33,6 +41,16 @@ struct Operand {
     std::string name;
     bool indexed = false;  // an element of a matrix, string or pointer parameter
 };
+
+// The operand of a symbol, adjusted for the generated code.
+Operand SymbolOperand(Compiler& c, const SymbolEntry& e);
+
+// Whether a kind has elements that need an index.
+bool IsIndexedKind(uint16_t k);
+// A word variable: what a unary operation or a variable index takes.
+bool IsSimpleVariableKind(uint16_t k);
+// A kind that stands for no value (a function, a section name...).
+bool IsNonValueKind(uint16_t k);
 
 // The machine being compiled.
 struct MachineState {

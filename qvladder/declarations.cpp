@@ -129,7 +129,7 @@ bool RegisterSection(Compiler& c, const Section& s) {
     if (s.kind == kind::ConstantText || s.kind == kVersionSection) return true;
     for (const SectionRecord& r : c.program.sections) {
         if (r.kind == s.kind) {
-            ReportErrorNoUnwind(c, 25, Format("%s - earlier declaration at %s(%d)", s.name.c_str(), r.file.c_str(), r.line),
+            ReportErrorNoUnwind(c, kMsgRedeclaredDefinition, Format("%s - earlier declaration at %s(%d)", s.name.c_str(), r.file.c_str(), r.line),
                                 false);
             return false;
         }
@@ -370,7 +370,7 @@ void ConstantMatrixItem(Compiler& c, const DeclarationKind& d, const std::string
         }
     }
     if (count != n)
-        ReportError(c, 33, Format("defined %s(%d) but init list has %d elements", name.c_str(), n, count));
+        ReportError(c, kMsgInvalidInitialization, Format("defined %s(%d) but init list has %d elements", name.c_str(), n, count));
     AddStringConstant(c, d.kind, name, "", static_cast<uint16_t>(n), static_cast<int16_t>(-scope), values);
 }
 

@@ -8,55 +8,9 @@
 
 namespace qvladder {
 
-const std::array<const char*, kMessageCount> MessageTable = {
-    "",
-    "End of file not expected",
-    "Not recognized",
-    "Redeclared identifier -",
-    "Symbol Table Full",
-    "Heap overflow for",
-    "Identifier not declared -",
-    "Syntax error -",
-    "Invalid display number =",
-    "Invalid index =",
-    "Missing",
-    "State not found or not addressing current machine",
-    "Initial assignment (`=`) after a command",
-    "Invalid type -",
-    "Command not recognized or out of context -",
-    "Token buffer full",
-    "Label already defined - STATE",
-    "File not found or cannot be opened -",
-    "Label not found - STATE",
-    "Too many states in current machine",
-    "No more space on CLP memory - ",
-    "Invalid function name -",
-    "Number out of range =",
-    "Too many arguments in function",
-    "Invalid function argument -",
-    "Redeclared definition",
-    "Invalid display mask -",
-    "Internal string table full -",
-    "String area overflow",
-    "Internal define table full",
-    "Invalid picture ->",
-    "Internal error ->",
-    "Reserved function misplaced -",
-    "Invalid initialization",
-    "Invalid recursive call -",
-    "Redeclared state -",
-    "Directive error -",
-    "Build error -",
-    "Invalid symbol name - ",
-};
-
 namespace {
 
 constexpr size_t kLineLimit = 1023;
-
-const char* MessageText(int message) {
-    return message >= 0 && message < kMessageCount ? MessageTable[static_cast<size_t>(message)] : "";
-}
 
 // The argument as shown: an argument taken straight from the token buffer
 // shows the token's text (its code byte skipped), and the text ends at the end
@@ -105,13 +59,13 @@ LineParts CurrentParts(Compiler& c, bool printChain, bool plusOne) {
     return p;
 }
 
-std::string Body(int message, const std::string& argument) {
+std::string Body(Msg message, const std::string& argument) {
     std::string text = MessageText(message);
     if (message != kMsgNone) text += ' ';
     return text + argument;
 }
 
-[[noreturn]] void Fatal(Compiler& c, int message, const std::string& argument, bool atNextLine) {
+[[noreturn]] void Fatal(Compiler& c, Msg message, const std::string& argument, bool atNextLine) {
     LineParts p = CurrentParts(c, !atNextLine, atNextLine);
     if (p.line == 0) p.line = 1;
     std::string line = Limit(Format("[Fatal %s] %s(%d): ", p.label.c_str(), p.file.c_str(), p.line) +
@@ -124,7 +78,7 @@ std::string Body(int message, const std::string& argument) {
 
 }  // namespace
 
-void ReportError(Compiler& c, int message, std::string_view argument) {
+void ReportError(Compiler& c, Msg message, std::string_view argument) {
     LineParts p = CurrentParts(c, true, false);
     std::string line = Limit(Format("[%s] %s(%d): ", p.label.c_str(), p.file.c_str(), p.line) +
                              Body(message, PrepareArgument(argument, true, true)) + p.suffix);
@@ -135,15 +89,15 @@ void ReportError(Compiler& c, int message, std::string_view argument) {
     throw RecoverableError{};
 }
 
-void ReportFatal(Compiler& c, int message, std::string_view argument) {
+void ReportFatal(Compiler& c, Msg message, std::string_view argument) {
     Fatal(c, message, PrepareArgument(argument, true, true), false);
 }
 
-void ReportFatalAtNextLine(Compiler& c, int message, std::string_view argument) {
+void ReportFatalAtNextLine(Compiler& c, Msg message, std::string_view argument) {
     Fatal(c, message, PrepareArgument(argument, false, true), true);
 }
 
-void ReportErrorNoUnwind(Compiler& c, int message, std::string_view argument, bool nextLine) {
+void ReportErrorNoUnwind(Compiler& c, Msg message, std::string_view argument, bool nextLine) {
     LineParts p = c.diag.ladderMode ? CurrentParts(c, false, false) : CurrentParts(c, true, nextLine);
     std::string line = Format("[%s] %s(%d): ", p.label.c_str(), p.file.c_str(), p.line) +
                        Body(message, PrepareArgument(argument, false, false)) + p.suffix;
@@ -151,12 +105,17 @@ void ReportErrorNoUnwind(Compiler& c, int message, std::string_view argument, bo
     ++c.diag.errors;
 }
 
-void ReportWarning(Compiler& c, std::string_view file, int line, int message, std::string_view argument) {
+void ReportWarning(Compiler& c, std::string_view file, int line, Msg message, std::string_view argument) {
     std::string text = MessageText(message);
     std::string sep = message == kMsgNone ? "" : " ";
     c.console.print(Format("[Warning] %.*s(%d): ", static_cast<int>(file.size()), file.data(), line) + text +
                     sep + PrepareArgument(argument, true, true) + " \n");
     ++c.diag.warnings;
+}
+
+void ReportErrorLine(Compiler& c, Msg message, const std::string& file, int line, const std::string& name) {
+    c.console.print(Format(MessageText(message), file.c_str(), line, name.c_str()));
+    ++c.diag.errors;
 }
 
 void PushSourceFile(Compiler& c, std::string_view name) {
@@ -208,11 +167,10 @@ void EnterLadderMode(Compiler& c, std::string_view rungFile) {
 void LeaveLadderMode(Compiler& c) { c.diag.ladderMode = false; }
 
 std::string SummaryLine(int32_t errors, int32_t warnings) {
-    if (errors == 0 && warnings == 0) return "  -- No errors --\n";
+    if (errors == 0 && warnings == 0) return MessageText(kMsgNoErrors);
     std::string e = errors == 0 ? "No" : std::to_string(errors);
     std::string w = warnings == 0 ? "no" : std::to_string(warnings);
-    return "  -- " + e + " error" + (errors >= 2 ? "s" : "") + " and " + w + " warning" + (warnings >= 2 ? "s" : "") +
-           " --\n";
+    return Format(MessageText(kMsgErrorCounts), e.c_str(), errors >= 2 ? "s" : "", w.c_str(), warnings >= 2 ? "s" : "");
 }
 
 }  // namespace qvladder

@@ -1,48 +1,19 @@
-// Every diagnostic of qvladder: a number into one message table with an
-// argument text, printed as one compiler message line. The line forms are the
+// Every diagnostic of qvladder: a message of the one message table
+// (messages.h) with an argument text, printed as one compiler message line. The line forms are the
 // contract with the IDE's output classifier, which counts the lines and jumps
 // to the named file and line (or ladder diagram and rung).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "qvladder/messages.h"
+
 namespace qvladder {
 
 struct Compiler;
-
-constexpr int kMessageCount = 39;
-extern const std::array<const char*, kMessageCount> MessageTable;
-
-// Message numbers used by name in the code.
-enum Msg : int {
-    kMsgNone = 0,
-    kMsgEndOfFile = 1,
-    kMsgNotRecognized = 2,
-    kMsgRedeclared = 3,
-    kMsgTableFull = 4,
-    kMsgHeapOverflow = 5,
-    kMsgNotDeclared = 6,
-    kMsgSyntax = 7,
-    kMsgInvalidIndex = 9,
-    kMsgMissing = 10,
-    kMsgCommandNotRecognized = 14,
-    kMsgTokenBufferFull = 15,
-    kMsgFileNotFound = 17,
-    kMsgNoMemory = 20,
-    kMsgOutOfRange = 22,
-    kMsgStringTableFull = 27,
-    kMsgStringAreaOverflow = 28,
-    kMsgInvalidPicture = 30,
-    kMsgInternal = 31,
-    kMsgRedeclaredState = 35,
-    kMsgDirective = 36,
-    kMsgBuild = 37,
-    kMsgInvalidName = 38,
-};
 
 // Token codes that the argument preparation knows about.
 constexpr unsigned char kCodeEndOfLine = 0xAB;
@@ -65,17 +36,20 @@ struct Diagnostics {
 // A recoverable error: prints and counts the line, copies it into the current
 // module, skips the token cursor to the next line and unwinds to the
 // innermost recovery point.
-[[noreturn]] void ReportError(Compiler& c, int message, std::string_view argument);
+[[noreturn]] void ReportError(Compiler& c, Msg message, std::string_view argument);
 // A fatal error at the current position, with the include chain.
-[[noreturn]] void ReportFatal(Compiler& c, int message, std::string_view argument);
+[[noreturn]] void ReportFatal(Compiler& c, Msg message, std::string_view argument);
 // A fatal error while tokenising, opening files or building: the line shown is
 // the current line plus one; no include chain.
-[[noreturn]] void ReportFatalAtNextLine(Compiler& c, int message, std::string_view argument);
+[[noreturn]] void ReportFatalAtNextLine(Compiler& c, Msg message, std::string_view argument);
 // Prints and counts an error line and returns; with nextLine the line shown is
 // the current line plus one.
-void ReportErrorNoUnwind(Compiler& c, int message, std::string_view argument, bool nextLine);
+void ReportErrorNoUnwind(Compiler& c, Msg message, std::string_view argument, bool nextLine);
 // Prints and counts a warning naming the given file and line.
-void ReportWarning(Compiler& c, std::string_view file, int line, int message, std::string_view argument);
+void ReportWarning(Compiler& c, std::string_view file, int line, Msg message, std::string_view argument);
+// Prints and counts one of the error lines that name a symbol's file and line
+// themselves (MessageKind::ErrorLine); `name` fills the text's last placeholder.
+void ReportErrorLine(Compiler& c, Msg message, const std::string& file, int line, const std::string& name);
 
 // The source-position chain, kept by the token consumers at the file-start and
 // file-end tokens.

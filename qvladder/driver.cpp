@@ -40,7 +40,7 @@ void ResolveSource(Compiler& c, const std::string& argument) {
     if (pp::extension(name).empty()) name += ".QV";
     std::string resolved = ResolvePath(WithSeparator(CurrentFolder()), name);
     p.sourcePathText = Upper(resolved);
-    c.console.print("  File " + p.sourcePathText + ":\n");
+    PrintMessage(c.console, kMsgSourceFile, p.sourcePathText.c_str());
     p.sourcePath = RealFileName(resolved);
     p.baseName = Upper(pp::baseName(resolved));
     p.sourceFileText = Upper(pp::fileName(resolved));
@@ -127,7 +127,7 @@ int CompileAndBuild(Compiler& c) {
     }
 
     if (!c.settings.compileOnly) {
-        c.console.print("Pass 2. Code generation...\n");
+        PrintMessage(c.console, kMsgPass2);
         RunLinkPasses(c);
     }
     DeleteFinalOutputs(c);
@@ -151,7 +151,7 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         // Tests may name a program folder of their own.
         if (c.paths.programFolder.empty()) c.paths.programFolder = WithSeparator(pp::programDir());
 
-        c.console.print("Pass 1. Compiling...\n");
+        PrintMessage(c.console, kMsgPass1);
         AddDirective(c, "#QV520=\xC7" "1\xC7");
         AddDirective(c, "#QVLADDER=\xC7" "1\xC7");
         AllocateTables(c);
@@ -161,7 +161,7 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         try {
             code = CompileAndBuild(c);
         } catch (const RecoverableError&) {
-            c.console.print("  -- Aborted: internal error --\n");
+            PrintMessage(c.console, kMsgAborted);
             code = 1;
         }
         c.console.flush();
@@ -170,7 +170,7 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         c.console.flush();
         return e.code;
     } catch (const std::exception&) {
-        c.console.print("  -- Aborted: internal error --\n");
+        PrintMessage(c.console, kMsgAborted);
         c.console.flush();
         return 1;
     }

@@ -191,7 +191,7 @@ private:
         size_t close = MatchingParen(in, open);
         if (close == std::string::npos) Syntax(c_, call ? "invalid function call" : "invalid array reference");
         TokList inner = Slice(in, open + 1, close);
-        if (reserved && HasUnary(inner)) ReportError(c_, 24, "forbidden unary operator (++ or --)");
+        if (reserved && HasUnary(inner)) ReportError(c_, kMsgInvalidArgument, "forbidden unary operator (++ or --)");
         out_.push_back(in[open]);
         std::vector<TokList> parts = SplitArguments(inner);
         for (size_t k = 0; k < parts.size(); ++k) {
@@ -282,46 +282,6 @@ bool IsComparisonToken(unsigned char code) {
 
 bool IsUnaryToken(unsigned char code) { return code == tok::Increment || code == tok::Decrement; }
 
-size_t MatchingParen(const TokList& t, size_t open) {
-    int depth = 0;
-    for (size_t i = open; i < t.size(); ++i) {
-        if (t[i].code == '(') ++depth;
-        if (t[i].code == ')' && --depth == 0) return i;
-    }
-    return std::string::npos;
-}
-
-std::vector<TokList> SplitArguments(const TokList& t) {
-    std::vector<TokList> parts;
-    if (t.empty()) return parts;
-    parts.emplace_back();
-    int depth = 0;
-    for (const Tok& k : t) {
-        if (k.code == '(') ++depth;
-        if (k.code == ')') --depth;
-        if (k.code == ',' && depth == 0) {
-            parts.emplace_back();
-            continue;
-        }
-        parts.back().push_back(k);
-    }
-    return parts;
-}
-
-std::string TokText(const TokList& t) {
-    std::string text;
-    for (const Tok& k : t) {
-        if (!text.empty()) text += ' ';
-        if (k.code == tok::String)
-            text += "\"" + k.text + "\"";
-        else if (tok::HasText(k.code))
-            text += k.text;
-        else
-            text += TokenKindName(k.code);
-    }
-    return text;
-}
-
 bool IsStatementEndToken(Compiler& c, unsigned char code) {
     return code == tok::Machine || CheckStatementEnd(c, true);
 }
@@ -362,49 +322,6 @@ TokList ReduceToOperand(Compiler& c, const TokList& part) {
     Operand target = SymbolOperand(c, *FindOrDeclareVariable(c, name));
     CompileFlatChain(c, r, &target);
     return {Identifier(name)};
-}
-
-bool IsIndexedKind(uint16_t k) {
-    if (k & kind::FunctionFlag) return false;
-    if (k & kind::PointerFlag) return true;
-    switch (k) {
-        case kind::WordMatrix: case kind::ByteMatrix: case kind::String: case kind::ExtWordMatrix:
-        case kind::ExtByteMatrix: case kind::CheckedWordMatrix: case kind::CheckedByteMatrix:
-        case kind::ConstByteMatrix: case kind::ConstWordMatrix:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool IsSimpleVariableKind(uint16_t k) {
-    return k == kind::WorkVar ||
-           ((k & kind::VariableFlag) && !(k & kind::FunctionFlag) && !(k & kind::PointerFlag));
-}
-
-bool IsNonValueKind(uint16_t k) {
-    if (k & kind::FunctionFlag) return true;
-    if (IsSimpleVariableKind(k) || IsIndexedKind(k)) return false;
-    switch (k) {
-        case kind::DigitalInput: case kind::DigitalOutput: case kind::AnalogInput: case kind::AnalogOutput:
-        case kind::State: case kind::Delay: case kind::Display: case kind::ConstantText:
-            return false;
-        default:
-            return true;
-    }
-}
-
-Operand SymbolOperand(Compiler&, const SymbolEntry& e) {
-    Operand op;
-    op.kind = e.kind;
-    op.address = e.address < 0 ? -e.address : e.address;
-    op.bank = e.bank;
-    op.name = e.name;
-    if (e.kind == kind::DigitalInput || e.kind == kind::DigitalOutput) {
-        int32_t n = op.address - 1;
-        op.address = (1 << (n % 8)) + 256 * (n / 8);
-    }
-    return op;
 }
 
 size_t OperandEnd(const TokList& t, size_t pos) {
@@ -464,7 +381,7 @@ std::vector<std::string> CompileArrayIndex(Compiler& c, const SymbolEntry& matri
         return lines;
     }
     SymbolEntry* var = FindOrDeclareVariable(c, k.text);
-    if (!IsSimpleVariableKind(var->kind)) ReportError(c, 13, k.text);
+    if (!IsSimpleVariableKind(var->kind)) ReportError(c, kMsgInvalidType, k.text);
     Operand op = SymbolOperand(c, *var);
     const char* unary = nullptr;
     if (prefix && suffix) Syntax(c, "twice unary operation in the same variable");
@@ -510,7 +427,7 @@ Operand CompileOperand(Compiler& c, const TokList& t, size_t& pos, int slot) {
     }
     ++pos;
     SymbolEntry* e = FindOrDeclareVariable(c, k.text);
-    if (IsNonValueKind(e->kind)) ReportError(c, 13, k.text);
+    if (IsNonValueKind(e->kind)) ReportError(c, kMsgInvalidType, k.text);
     Operand op = SymbolOperand(c, *e);
     bool hasIndex = pos < t.size() && t[pos].code == '(';
     if (IsIndexedKind(e->kind)) {

@@ -51,16 +51,8 @@ void CompileFlatChain(Compiler& c, const TokList& flat, const Operand* target,
 // The operand at `pos` of a flat text (advanced past it), with the index
 // load or the call it needs emitted for its slot (1 or 2).
 Operand CompileOperand(Compiler& c, const TokList& t, size_t& pos, int slot);
-// The operand of a symbol, adjusted for the generated code.
-Operand SymbolOperand(Compiler& c, const SymbolEntry& e);
 // The end of the operand text that starts at `pos`.
 size_t OperandEnd(const TokList& t, size_t pos);
-
-// Whether a kind has elements that need an index.
-bool IsIndexedKind(uint16_t k);
-// A word variable: what a unary operation or a variable index takes.
-bool IsSimpleVariableKind(uint16_t k);
-bool IsNonValueKind(uint16_t k);
 
 // The index load lines of an element of `matrix` for the slot; the index
 // text is a constant, a constant's name, a variable (with ++ or --) or an
@@ -82,12 +74,5 @@ struct Condition {
     unsigned char connective = 0;
 };
 Condition CompileCondition(Compiler& c, const TokList& expr);
-
-// Splits a token text at the commas of depth 0.
-std::vector<TokList> SplitArguments(const TokList& t);
-// The position of the parenthesis that closes the one at `open`.
-size_t MatchingParen(const TokList& t, size_t open);
-// A token text for messages.
-std::string TokText(const TokList& t);
 
 }  // namespace qvladder

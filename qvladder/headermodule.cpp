@@ -238,9 +238,7 @@ void WriteProtocolRegisters(Compiler& c, const std::vector<const SymbolEntry*>& 
                 Line(c, Format("\tdw\t%d\t\t\t\t\t;Tag %d = %s", v->address, tag, name));
                 WriteListingLine(listing, Format("%d %s (%d) ANAOUT", tag, name, v->address));
             } else {
-                c.console.print(Format("[Error] %s(%d): Protocol identifier with invalid type: %s\n", r->file.c_str(),
-                                       r->line, name));
-                ++c.diag.errors;
+                ReportErrorLine(c, kMsgInvalidProtocolType, r->file, r->line, name);
             }
         });
     }

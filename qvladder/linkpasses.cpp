@@ -115,14 +115,14 @@ private:
         const int file = pass == 3 ? 3 : 2;
         const bool listSizes = pass == 3 && c_.settings.listModuleSizes;
         OpenEquateFile(c_, file);
-        if (listSizes) c_.console.print("Size of modules:\n");
+        if (listSizes) PrintMessage(c_.console, kMsgSizesHeading);
         for (int j = 0; j <= last_; ++j) {
             const ModuleSlot& m = modules_[static_cast<size_t>(j)];
             WriteEquate(c_, Format("BANKS%d", j), file == 2 ? FlashBankEquate(m.page) : EpromBankEquate(m.page), -1);
             if (!listSizes) continue;
-            std::string line = Format("S%03d = %-3d", j, m.size);
-            if (m.gap > 0) line += Format("+%d", m.gap);
-            c_.console.print(line + "  (" + ModuleDescription(c_, j) + ")\n");
+            PrintMessage(c_.console, kMsgModuleSize, j, m.size);
+            if (m.gap > 0) PrintMessage(c_.console, kMsgModuleGap, m.gap);
+            PrintMessage(c_.console, kMsgModuleName, ModuleDescription(c_, j).c_str());
         }
         CloseEquateFile(c_);
     }
@@ -258,20 +258,14 @@ private:
 
     void Summary(int64_t binarySize) {
         const auto extended = static_cast<long>(ExtendedSize(c_));
-        if (largestRam_ > c_.settings.variablesLimit) {
-            c_.console.print(
-                Format("RAM OVERFLOW!  = %d bytes + %ld extended bytes\n", static_cast<int>(largestRam_), extended));
-            ReportFatal(c_, kMsgNoMemory, "VARIABLES (try XMATRIX)");
+        const bool ramOver = largestRam_ > c_.settings.variablesLimit;
+        if (ramOver || extended > c_.settings.extendedLimit) {
+            PrintMessage(c_.console, kMsgRamOverflow, static_cast<int>(largestRam_), extended);
+            ReportFatal(c_, kMsgNoMemory, ramOver ? "VARIABLES (try XMATRIX)" : "EXTENDED MEMORY FULL");
         }
-        if (extended > c_.settings.extendedLimit) {
-            c_.console.print(
-                Format("RAM OVERFLOW!  = %d bytes + %ld extended bytes\n", static_cast<int>(largestRam_), extended));
-            ReportFatal(c_, kMsgNoMemory, "EXTENDED MEMORY FULL");
-        }
-        c_.console.print(Format("EPROM used = %ld bytes\n", static_cast<long>(binarySize)));
-        c_.console.print(Format("FLASH used = %ld bytes\n", static_cast<long>(flashUsed_)));
-        c_.console.print(Format("RAM used   = %d bytes + %ld extended bytes\n",
-                                static_cast<int>(largestRam_ + c_.settings.reserve + 16), extended));
+        PrintMessage(c_.console, kMsgEpromUsed, static_cast<long>(binarySize));
+        PrintMessage(c_.console, kMsgFlashUsed, static_cast<long>(flashUsed_));
+        PrintMessage(c_.console, kMsgRamUsed, static_cast<int>(largestRam_ + c_.settings.reserve + 16), extended);
     }
 
     Compiler& c_;

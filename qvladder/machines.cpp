@@ -30,8 +30,6 @@ namespace {
 
 constexpr int32_t kFirstAutomaticMachine = 1001;
 constexpr int32_t kMachineFunctionBase = 16385;
-constexpr int kMsgLabelDefined = 16;
-constexpr int kMsgMisplaced = 32;
 
 bool IsDigitText(std::string_view text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
 

@@ -11,18 +11,6 @@ namespace qvladder {
 
 namespace {
 
-constexpr const char* kUsage[] = {
-    "Usage: QV-Ladder [<options>] <file>\n",
-    "    <options>: -c -> compile only\n",
-    "               -d<directive name>[=<value>] -> define directive\n",
-    "               -h -> generate <file>.Hex instead EPROM.HEX\n",
-    "               -m -> list size of modules\n",
-    "               -o<level> -> optmize level\n",
-    "               -q -> quiet mode: suppress display of copyright notice.\n",
-    "               -w -> warning undeclared variables\n",
-    "               -x<size> -> total RAM memomy size\n",
-};
-
 // A decimal integer prefix (0 without digits), held within 32 bits.
 int64_t DecimalPrefix(std::string_view text) {
     size_t i = 0;
@@ -38,7 +26,7 @@ int64_t DecimalPrefix(std::string_view text) {
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 [[noreturn]] void InvalidParameter(Compiler& c, const std::string& arg) {
-    c.console.print("*** Invalid parameter: " + arg + "\n\n");
+    PrintMessage(c.console, kMsgInvalidParameter, arg.c_str());
     PrintBanner(c);
     if (!c.settings.quiet) PrintUsage(c);
     throw ExitRequest{1};
@@ -49,13 +37,12 @@ int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
 void PrintBanner(Compiler& c) {
     if (c.bannerPrinted) return;
     c.bannerPrinted = true;
-    c.console.print("Zentrel Compiler, version 5.0.0 (for QvKernel 5.0 or above)\n");
-    c.console.print("Copyright (c) Zentrel controllers. All rights reserved.\n");
-    c.console.print("\n");
+    PrintMessage(c.console, kMsgBanner);
+    PrintMessage(c.console, kMsgCopyright);
 }
 
 void PrintUsage(Compiler& c) {
-    for (const char* line : kUsage) c.console.print(line);
+    PrintMessage(c.console, kMsgUsage);
 }
 
 void UsageExit(Compiler& c) {

@@ -591,7 +591,7 @@ private:
             std::string text = Printable(ReadRestOfLine(), 1023);
             if (c_.settings.echoSource && !c_.pp.messagePrinted) c_.console.printErr("\n");
             c_.pp.messagePrinted = true;
-            c_.console.print("Message:" + text + "\r\n");
+            PrintMessage(c_.console, kMsgDirectiveText, text.c_str());
             return FinishDirectiveLine();
         }
         if (name == "ERROR") ReportFatalAtNextLine(c_, kMsgDirective, Printable(ReadRestOfLine(), 254));

@@ -31,8 +31,8 @@ int RunProcess(Compiler& c, const std::vector<std::string>& argv) {
             number = ENOENT;
         else if (::access(argv[0].c_str(), X_OK) != 0)
             number = errno;
-        c.console.print("Can't execute: " + line + " \n");
-        c.console.print(Format("Error %d - %s \n", number, std::strerror(number)));
+        PrintMessage(c.console, kMsgCannotExecute, line.c_str());
+        PrintMessage(c.console, kMsgSystemError, number, std::strerror(number));
         c.console.flush();
         return 127;
     }

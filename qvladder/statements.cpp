@@ -18,13 +18,6 @@ namespace qvladder {
 
 namespace {
 
-constexpr int kMsgInitialAssignment = 12;
-constexpr int kMsgInvalidType = 13;
-constexpr int kMsgStateNotCurrent = 11;
-constexpr int kMsgLabelDefined = 16;
-constexpr int kMsgLabelNotFound = 18;
-constexpr int kMsgTooManyStates = 19;
-constexpr int kMsgInvalidDisplay = 8;
 constexpr int kMaxStatesPerMachine = 8192;
 
 // How a statement ended its state's code: after a GOTO or RETURN the state

@@ -75,8 +75,7 @@ std::vector<int32_t> MatrixValues(Compiler& c, size_t pos, int32_t scope) {
 }
 
 void ReportCorruptTable(Compiler& c, const SymbolEntry& e) {
-    c.console.print(Format("[Error] %s(%d): internal string/const table corrupted\n", e.file.c_str(), e.line));
-    ++c.diag.errors;
+    ReportErrorLine(c, kMsgCorruptTable, e.file, e.line, e.name);
 }
 
 void WriteString(Compiler& c, const SymbolEntry& e, int32_t& count, std::string& listing) {
@@ -175,9 +174,7 @@ void WriteListingSections(Compiler& c, std::string& listing) {
         } else if (e->kind == kind::Word) {
             type = "WORD";
             if (e->address < 0) {
-                c.console.print(Format("[Error] %s(%d): Identifier used but not defined - %s\n", e->file.c_str(),
-                                       e->line, e->name.c_str()));
-                ++c.diag.errors;
+                ReportErrorLine(c, kMsgUsedNotDefined, e->file, e->line, e->name);
             } else if (e->scope < 0) {
                 ReportWarning(c, e->file, e->line, kMsgNone, "Identifier defined but not used - " + e->name);
             }
