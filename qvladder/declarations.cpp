@@ -447,7 +447,11 @@ bool CompileDefineSections(Compiler& c, int32_t scope) {
         AddStringConstant(c, kind::NamedString, "VERSION", "", 1, kGlobalScope);
         c.program.versionDefined = true;
     }
-    if (c.program.displayModel < 0) ReportErrorNoUnwind(c, kMsgMissing, "Display definition", false);
+    // Only a program without any DISPLAY LCD section misses its display; a
+    // section whose geometry matches no display has had its own message.
+    const auto& sections = c.program.sections;
+    if (std::none_of(sections.begin(), sections.end(), [](const SectionRecord& r) { return r.kind == kind::Display; }))
+        ReportErrorNoUnwind(c, kMsgMissing, "Display definition", false);
     return constants;
 }
 

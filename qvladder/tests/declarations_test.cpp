@@ -44,9 +44,9 @@ TEST(Declarations, MessagesOfBadDefinitions) {
          "[Error] DEMO.QV(1): Missing LCD\n[Error] DEMO.QV(2): Command not recognized or out of context - constant\n"
          "[Error] DEMO.QV(3): Missing Display definition\n"},
         {"DIGITAL without a direction", kDisplay + "DEFINE DIGITAL:\n", "[Error] DEMO.QV(3): Missing INPUT or OUTPUT\n"},
+        // The section is there, so its display is not missing as well.
         {"a display model without its geometry", "DEFINE DISPLAY LCD:\n 2160 MODEL, 4 ROWS, 20 COLS\n",
-         "[Error] DEMO.QV(2): Syntax error - INVALID DISPLAY DEFINITION\n"
-         "[Error] DEMO.QV(3): Missing Display definition\n"},
+         "[Error] DEMO.QV(2): Syntax error - INVALID DISPLAY DEFINITION\n"},
         {"a display word twice", "DEFINE DISPLAY LCD:\n 0 MODEL, 4 MODEL\n",
          "[Error] DEMO.QV(2): Syntax error - INVALID DISPLAY DEFINITION - MODEL\n"},
         {"no display at all", "WORD X\n", "[Error] DEMO.QV(2): Missing Display definition\n"},
