@@ -4,10 +4,12 @@
 
 #include "tarnasm/asm.h"
 #include "tarnasm/report.h"
-#include "tarnasm/shared/search.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 ProcessorDesc g_processor;
 uint32_t g_decoder_flags = 0;
@@ -41,23 +43,24 @@ const Row* binarySearch(const Row* rows, int count, const char* name, Compare co
 int selectSlot(int32_t type) {
     switch (type) {
     case BACKEND_Z180:
-    case BACKEND_EZ80: return 0;
+    case BACKEND_EZ80: return SLOT_Z180;
     case BACKEND_Z380:
-    case BACKEND_Z382: return 1;
+    case BACKEND_Z382: return SLOT_Z380;
     case BACKEND_Z8:
     case BACKEND_Z8PLUS:
-    case BACKEND_Z8DSP: return 2;
-    case BACKEND_Z89462: return 3;
-    case BACKEND_Z89C00: return 4;
-    case BACKEND_MOSQUITO: return 5;
-    case BACKEND_Z89C25: return 6;
-    case BACKEND_Z89C50: return 7;
-    case BACKEND_ZCEP: return 8;
+    case BACKEND_Z8DSP: return SLOT_Z8;
+    case BACKEND_Z89462: return SLOT_Z89462;
+    case BACKEND_Z89C00: return SLOT_Z89C00;
+    case BACKEND_MOSQUITO: return SLOT_MOSQUITO;
+    case BACKEND_Z89C25: return SLOT_Z89C25;
+    case BACKEND_Z89C50: return SLOT_Z89C50;
+    case BACKEND_ZCEP: return SLOT_ZCEP;
     default: return -1;
     }
 }
 
 int g_selectContext = 0;
+const BackendTable* g_backends = nullptr;
 
 }  // namespace
 
@@ -66,11 +69,15 @@ void backend_reset() {
     g_decoder_flags = 0;
 }
 
+void backend_table_install(const BackendTable& table) { g_backends = &table; }
+
+SelectRoutine backend_select_routine(BackendSlot slot) { return g_backends ? g_backends->select[slot] : nullptr; }
+
 void select_backend(int32_t type) {
     int slot = selectSlot(type);
-    if (slot < 0) asm_internal_error("tarnasmomf", __LINE__);
+    if (slot < 0 || !g_backends) asm_internal_error("tarnasmomf", __LINE__);
     g_processor.type = type;
-    if (SelectRoutine routine = g_select_routines[slot]) routine(SELECT_INSTALL, &g_selectContext);
+    if (SelectRoutine routine = g_backends->select[slot]) routine(SELECT_INSTALL, &g_selectContext);
     if (g_pass != 2 && g_processor.mnemonics) {
         for (int i = 0; i < g_processor.mnemonic_count; ++i) g_processor.mnemonics[i].use_count = 0;
     }

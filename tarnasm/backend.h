@@ -99,10 +99,29 @@ struct ProcessorDesc {
 extern ProcessorDesc g_processor;
 extern uint32_t g_decoder_flags;
 
-// The select routines of the nine back-end modules, in the order Z180,
-// Z380, Z8, Z89462, Z89C00, MOSquito, Z89C25, Z89C50, ZCEP; a slot is null
-// while its back-end is not built. Defined with the back-ends.
-extern const SelectRoutine g_select_routines[9];
+// The back-end table: the select routines of the nine back-end modules, in
+// the slot order Z180, Z380, Z8, Z89462, Z89C00, MOSquito, Z89C25, Z89C50,
+// ZCEP; a slot is null while its back-end is not built. The program hands
+// the table to the driver; the core knows the back-ends only through it.
+enum BackendSlot : int {
+    SLOT_Z180 = 0,
+    SLOT_Z380 = 1,
+    SLOT_Z8 = 2,
+    SLOT_Z89462 = 3,
+    SLOT_Z89C00 = 4,
+    SLOT_MOSQUITO = 5,
+    SLOT_Z89C25 = 6,
+    SLOT_Z89C50 = 7,
+    SLOT_ZCEP = 8,
+};
+constexpr int kBackendSlots = 9;
+struct BackendTable {
+    SelectRoutine select[kBackendSlots];
+};
+// The table of the run (set by the driver).
+void backend_table_install(const BackendTable& table);
+// The select routine of a slot, or null when that back-end is not built.
+SelectRoutine backend_select_routine(BackendSlot slot);
 
 void select_backend(int32_t type);
 void backend_reset();
@@ -116,12 +135,6 @@ const SpaceEntry* processor_space_find(const char* name);
 int processor_keyword_find(const char* name);
 const SuffixEntry* table_search(const char* name, const SuffixEntry* table, int count);
 void apply_exclude_list(const ExcludedMnemonic* list);
-
-// The hardware-register operand at the current token (a register, or a
-// symbol equated to one): 0 with `out` set and the token consumed, 87 when
-// the token names no register, -1 after error 13 for a register symbol not
-// yet defined in this pass. Kept by the Z180 back-end and used by others.
-int parse_register_operand(const RegisterEntry*& out);
 
 // Runs a machine-instruction statement through the current back-end.
 void assemble_instruction(const StatementLabel& label, MnemonicEntry* entry);

@@ -7,12 +7,14 @@
 #include "tarnasm/macro.h"
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/search.h"
 #include "tarnasm/state.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 struct ConditionalFrame {
     ConditionalFrame* outer;

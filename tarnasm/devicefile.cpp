@@ -9,11 +9,13 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/search.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 enum LineKind { LINE_END, LINE_BLANK, LINE_COMMENT, LINE_SECTION, LINE_CATEGORY, LINE_EMULATOR, LINE_EXCLUDE, LINE_RANGE, LINE_ERROR };

@@ -16,6 +16,8 @@
 #include "tarnasm/tokens.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 constexpr int ERR_OUT_OF_RANGE = 73;

@@ -11,12 +11,14 @@
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/search.h"
 #include "tarnasm/state.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 constexpr int ERR_OUT_OF_RANGE = 73;

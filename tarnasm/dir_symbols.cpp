@@ -12,6 +12,8 @@
 #include "tarnasm/tokens.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 constexpr int ERR_ALREADY_EXTERNAL = 21;

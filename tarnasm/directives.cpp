@@ -12,11 +12,13 @@
 #include "tarnasm/expr.h"
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
-#include "tarnasm/shared/search.h"
 #include "tarnasm/state.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 DirectiveEntry g_directives[kDirectiveCount];
 DirectiveState g_directive_state;

@@ -18,14 +18,16 @@
 #include "tarnasm/output.h"
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/runexit.h"
 #include "tarnasm/state.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 uint32_t g_options = 0;
 int g_pass = 0;
@@ -131,13 +133,13 @@ void selectProcessor(const char* name) {
 
 }  // namespace
 
-int asm_main(int argc, char** argv) { return asm_run_guarded(argc, argv); }
+int asm_main(int argc, char** argv, const BackendTable& backends) { return asm_run_guarded(argc, argv, backends); }
 
-int asm_run_guarded(int argc, char** argv) {
+int asm_run_guarded(int argc, char** argv, const BackendTable& backends) {
     int result;
     try {
         try {
-            result = asm_run(argc, argv);
+            result = asm_run(argc, argv, backends);
         } catch (const std::bad_alloc&) {
             outOfMemory();
         }
@@ -150,7 +152,8 @@ int asm_run_guarded(int argc, char** argv) {
     return result;
 }
 
-void asm_init_globals() {
+void asm_init_globals(const BackendTable& backends) {
+    backend_table_install(backends);
     g_names = AsmNames{};
     streams_reset();
     g_pass = 0;
@@ -317,8 +320,8 @@ void asm_remove_temp_files() {
     token_file_attach(nullptr);
 }
 
-int asm_run(int argc, char** argv) {
-    asm_init_globals();
+int asm_run(int argc, char** argv, const BackendTable& backends) {
+    asm_init_globals(backends);
     asm_parse_options(argc, argv);
     print_banner();
     platform::tempfile::installSignalCleanup(15);

@@ -8,10 +8,14 @@
 
 namespace tarnasm {
 
-int asm_main(int argc, char** argv);
-int asm_run_guarded(int argc, char** argv);
-int asm_run(int argc, char** argv);
-void asm_init_globals();
+struct BackendTable;
+
+// The program's entry: `backends` is the table of the back-ends it was built
+// with.
+int asm_main(int argc, char** argv, const BackendTable& backends);
+int asm_run_guarded(int argc, char** argv, const BackendTable& backends);
+int asm_run(int argc, char** argv, const BackendTable& backends);
+void asm_init_globals(const BackendTable& backends);
 void print_banner();
 void asm_parse_options(int argc, char** argv);
 void option_define_symbols(char letter, const char* parameter);

@@ -11,6 +11,8 @@
 #include "tarnasm/tokens.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 AsmSymbol* equateSymbol(const StatementLabel& label) {

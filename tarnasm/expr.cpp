@@ -9,11 +9,13 @@
 #include "tarnasm/macro.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/intern.h"
 #include "tarnasm/state.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/intern.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 uint32_t g_expr_space_mask = SPACE_ANY;
 int g_expr_parentheses = 0;

@@ -7,9 +7,11 @@
 #include "tarnasm/expr.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/intern.h"
+#include "tarnrt/intern.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 bool isRelational(uint32_t op) { return op >= OP_EQ && op <= OP_GE; }

@@ -6,10 +6,12 @@
 #include "tarnasm/expr_internal.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/pool.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 int g_pool = POOL_STATEMENT;

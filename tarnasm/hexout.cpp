@@ -9,11 +9,13 @@
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/output.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/hexrec.h"
-#include "tarnasm/shared/tcoff.h"
 #include "tarnasm/symbols.h"
+#include "tarnrt/hexrec.h"
+#include "tarnrt/tcoff.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 // The buffer index of a location: the buffer holds only the data runs of

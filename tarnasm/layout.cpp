@@ -12,10 +12,12 @@
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/search.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 namespace detail {
 extern AsmSection* g_sections;

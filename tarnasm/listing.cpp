@@ -24,6 +24,8 @@
 #include "tarnasm/symbols.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 constexpr int FATAL_OPEN_LISTING = 11;

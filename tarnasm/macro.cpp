@@ -17,12 +17,14 @@
 #include "tarnasm/macro.h"
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
 #include "tarnasm/state.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 AsmPassState g_state;
 

@@ -2,6 +2,8 @@
 #include "tarnasm/report.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 constexpr const char* kErrors[] = {

@@ -11,11 +11,13 @@
 #include "tarnasm/output.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/tcoff.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
+#include "tarnrt/tcoff.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 std::string g_object_file_name;
 bool g_file_directive_given = false;

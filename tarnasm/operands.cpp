@@ -6,11 +6,13 @@
 #include "tarnasm/backend.h"
 #include "tarnasm/listing.h"
 #include "tarnasm/report.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/search.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 // The symbol a relocation of `v` refers to.
@@ -476,6 +478,32 @@ void fill_to_alignment() {
         emit_word(unit);
     }
     listing_capture_end();
+}
+
+int parse_register_operand(const RegisterEntry*& out) {
+    if (g_token.code == TOK_REGISTER) {
+        out = static_cast<const RegisterEntry*>(g_token.ptr);
+        next_token();
+        return 0;
+    }
+    AsmSymbol* sym = nullptr;
+    switch (g_token.code) {
+    case TOK_SYMBOL: sym = g_token.symbol(); break;
+    case TOK_IDENT: sym = asm_symbol_reference(NS_ORDINARY, g_token.text()); break;
+    case TOK_LOCAL_IDENT: sym = asm_symbol_reference(NS_LOCAL, g_token.text()); break;
+    case TOK_IDENT_PUBLIC: sym = asm_symbol_reference(NS_PUBLIC, g_token.text()); break;
+    case TOK_TEMP_REF: sym = asm_symbol_reference(NS_TEMPORARY, g_token.text()); break;
+    default: break;
+    }
+    if (!sym || sym->type != TYPE_REGISTER) return 87;
+    if (!symbol_defined_this_pass(sym)) {
+        asm_report_error(ERR_FORWARD, sym->name);
+        next_token();
+        return -1;
+    }
+    out = sym->value.reg;
+    next_token();
+    return 0;
 }
 
 }  // namespace tarnasm

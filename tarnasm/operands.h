@@ -44,6 +44,12 @@ int parse_on_off(int32_t& out);
 int parse_keyword(const char* const* names, int count, int32_t& index);
 // An optional "[count]": 1 without it.
 int parse_repeat_count(int32_t& out);
+// The hardware-register operand at the current token (a register, or a
+// symbol equated to one): 0 with `out` set and the token consumed, 87 when
+// the token names no register, -1 after error 13 for a register symbol not
+// yet defined in this pass.
+struct RegisterEntry;
+int parse_register_operand(const RegisterEntry*& out);
 // The next token names a section; the section-name symbol, created with a
 // new section in pass 1 when the name is new.
 int parse_section_operand(AsmSymbol*& out);

@@ -14,6 +14,8 @@
 #include "tarnasm/report.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 constexpr int FATAL_OPEN_OBJECT = 9;

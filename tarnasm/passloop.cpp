@@ -13,6 +13,8 @@
 #include "tarnasm/tokens.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 // The name space of a label token, or -1 for other tokens.

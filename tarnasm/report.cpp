@@ -6,10 +6,12 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/listing.h"
-#include "tarnasm/shared/runexit.h"
 #include "tarnasm/streams.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 DiagCounts g_diag;
 std::string* g_console_capture = nullptr;

@@ -8,15 +8,15 @@
 #include <cstdarg>
 #include <string>
 
-#include "tarnasm/shared/diag.h"
+#include "tarnrt/diag.h"
 
 namespace tarnasm {
 
-extern const MessageTable kAsmErrors;    // 135 entries
-extern const MessageTable kAsmWarnings;  // 19 entries
-extern const MessageTable kAsmFatals;    // 16 entries
+extern const tarnrt::MessageTable kAsmErrors;    // 135 entries
+extern const tarnrt::MessageTable kAsmWarnings;  // 19 entries
+extern const tarnrt::MessageTable kAsmFatals;    // 16 entries
 
-extern DiagCounts g_diag;
+extern tarnrt::DiagCounts g_diag;
 
 // Formatted output on standard output (banner, usage and every diagnostic).
 void asm_console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -13,13 +13,15 @@
 #include "tarnasm/directives.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/report.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/search.h"
 #include "tarnasm/state.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 namespace {
 
 constexpr int kSubstitutionDepth = 16;

@@ -13,12 +13,14 @@
 #include "tarnasm/listing.h"
 #include "tarnasm/output.h"
 #include "tarnasm/report.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/search.h"
 #include "tarnasm/streams.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 AsmSection* g_section = nullptr;
 TargetEntry* g_installed_target = nullptr;
@@ -50,8 +52,8 @@ struct Capture {
 Capture g_capture;
 
 SelectRoutine passNoticeRoutine(TargetKind kind) {
-    if (kind == KIND_Z89C50) return g_select_routines[7];
-    if (kind == KIND_ZCEP) return g_select_routines[8];
+    if (kind == KIND_Z89C50) return backend_select_routine(SLOT_Z89C50);
+    if (kind == KIND_ZCEP) return backend_select_routine(SLOT_ZCEP);
     return nullptr;
 }
 
@@ -205,7 +207,7 @@ int target_setup(TargetEntry* row) {
     if (g_installed_target && g_installed_target->kind != row->kind) return ERR_PROCESSOR_CONFLICT;
     g_processor.kind = row->kind;
     if (row->kind <= KIND_Z8_Z89C00) {
-        if (SelectRoutine r = g_select_routines[2]) r(SELECT_TARGET, nullptr);
+        if (SelectRoutine r = backend_select_routine(SLOT_Z8)) r(SELECT_TARGET, nullptr);
     } else if (SelectRoutine r = passNoticeRoutine(row->kind)) {
         r(SELECT_TARGET, nullptr);
     }

@@ -1,17 +1,19 @@
 // Input streams and the statement reader.
 #include "tarnasm/streams.h"
 
+#include "platform/path.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/pool.h"
 #include "tarnasm/state.h"
 #include "tarnasm/tokens.h"
-#include "platform/path.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 AsmStream g_streams[kMaxStreams];
 int g_include_depth = 0;

@@ -6,9 +6,11 @@
 #include "tarnasm/directives.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/search.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 TargetEntry g_targets[kTargetCount];
 char g_device_target_name[33] = "";

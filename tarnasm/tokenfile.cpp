@@ -6,12 +6,14 @@
 #include "tarnasm/backend.h"
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
-#include "tarnasm/shared/search.h"
 #include "tarnasm/state.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 AsmToken g_token;
 ScanFlags g_scan;

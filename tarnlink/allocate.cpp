@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/search.h"
 #include "tarnlink/cmdexpr.h"
 #include "tarnlink/cmdscan.h"
 #include "tarnlink/commands.h"
@@ -15,10 +13,12 @@
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/search.h"
 
 namespace tarnlink {
 
-using namespace tarnasm;
+using namespace tarnrt;
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Link expressions and address ranges.
 #include "tarnlink/cmdexpr.h"
 
-#include "tarnasm/shared/search.h"
 #include "tarnlink/cmdscan.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/search.h"
 
 namespace tarnlink {
 
@@ -111,7 +111,7 @@ int expression(LnkValue& out);
 enum Fn { FN_NONE, FN_BASE, FN_TOP, FN_LOWADDR, FN_HIGHADDR, FN_LENGTH, FN_FREEMEM, FN_COPY };
 
 Fn functionOf(const char* name) {
-    using tarnasm::equal_nocase;
+    using tarnrt::equal_nocase;
     if (equal_nocase(name, "base")) return FN_BASE;
     if (equal_nocase(name, "top")) return FN_TOP;
     if (equal_nocase(name, "lowaddr")) return FN_LOWADDR;
@@ -133,7 +133,7 @@ int function(Fn fn, LnkValue& out) {
         copyOf = next;
         lnk_scan_token();
     }
-    if (g_token.kind == TOK_NAME && tarnasm::equal_nocase(g_token.name, "of")) lnk_scan_token();
+    if (g_token.kind == TOK_NAME && tarnrt::equal_nocase(g_token.name, "of")) lnk_scan_token();
     if (g_token.kind != TOK_NAME) return lnk_fail(LERR_EXPECTED_NAME);
     const char* name = g_token.name;
     lnk_scan_token();

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/search.h"
 #include "tarnlink/report.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/search.h"
 
 namespace tarnlink {
 
@@ -39,7 +39,7 @@ CharClass classOf(char ch) {
     return c < 128 ? kClasses.c[c] : CC_BAD;
 }
 
-constexpr tarnasm::KeywordRow kKeywords[] = {
+constexpr tarnrt::KeywordRow kKeywords[] = {
     {"assign", KW_ASSIGN}, {"bank", KW_BANK},     {"bankarea", KW_BANKAREA}, {"bankvector", KW_BANKVECTOR},
     {"copy", KW_COPY},     {"define", KW_DEFINE}, {"group", KW_GROUP},       {"locate", KW_LOCATE},
     {"noload", KW_NOLOAD}, {"order", KW_ORDER},   {"range", KW_RANGE},
@@ -79,15 +79,15 @@ void scanName(bool first, bool keywords) {
     g_token = LnkToken{};
     if (keywords) {
         std::string word(text);
-        if (const tarnasm::KeywordRow* row = tarnasm::keyword_search(word.c_str(), kKeywords, std::size(kKeywords))) {
+        if (const tarnrt::KeywordRow* row = tarnrt::keyword_search(word.c_str(), kKeywords, std::size(kKeywords))) {
             g_token.kind = TOK_KEYWORD;
             g_token.keyword = row->value;
-            g_token.name = tarnasm::intern_name(text);
+            g_token.name = tarnrt::intern_name(text);
             return;
         }
     }
     g_token.kind = TOK_NAME;
-    g_token.name = tarnasm::intern_name(text);
+    g_token.name = tarnrt::intern_name(text);
 }
 
 // A double quote starts a string running to the next one; a non-empty
@@ -105,7 +105,7 @@ void scanString() {
         return;
     }
     g_token.kind = TOK_NAME;
-    g_token.name = tarnasm::intern_name(std::string_view(g_line.data() + start, std::min(end - start, kLineMax)));
+    g_token.name = tarnrt::intern_name(std::string_view(g_line.data() + start, std::min(end - start, kLineMax)));
 }
 
 void scan(FirstToken* first) {

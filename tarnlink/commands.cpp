@@ -4,9 +4,6 @@
 #include <cstdarg>
 #include <vector>
 
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/search.h"
 #include "tarnlink/cmdexpr.h"
 #include "tarnlink/cmdscan.h"
 #include "tarnlink/driver.h"
@@ -14,11 +11,14 @@
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/search.h"
 
 namespace tarnlink {
 
-using tarnasm::equal_nocase;
-using tarnasm::pool_new;
+using tarnrt::equal_nocase;
+using tarnrt::pool_new;
 
 LnkDefine* g_defines = nullptr;
 
@@ -83,7 +83,7 @@ void groupDefinition() {
     }
     expectEnd();
     LnkGroup* g = lnk_group_new(name);
-    g->members = tarnasm::pool_new_array<const char*>(members.size(), POOL_MODULE);
+    g->members = tarnrt::pool_new_array<const char*>(members.size(), POOL_MODULE);
     for (size_t i = 0; i < members.size(); ++i) g->members[i] = members[i];
     g->memberCount = uint32_t(members.size());
 }
@@ -103,7 +103,7 @@ int cmdAssign() {
     }
     auto* a = pool_new<LnkAssign>(POOL_MODULE);
     a->section = section;
-    a->space = tarnasm::intern_name(row->name);
+    a->space = tarnrt::intern_name(row->name);
     a->code = row->code;
     LnkAssign** tail = &g_assigns;
     while (*tail) tail = &(*tail)->next;
@@ -163,7 +163,7 @@ int cmdBankArea() {
     if (!space || space->isGroup) return lnk_fail(LERR_NOT_SPACE, spaceName);
     auto* area = pool_new<LnkBankArea>(POOL_MODULE);
     area->name = name;
-    area->spaceName = tarnasm::intern_name(row->name);
+    area->spaceName = tarnrt::intern_name(row->name);
     area->start = start;
     area->end = end;
     LnkBankArea** tail = &g_bank_areas;
@@ -181,7 +181,7 @@ int cmdBankVector() {
     lnk_scan_token();
     LnkValue v;
     if (lnk_get_absolute(v) != 0) return -1;
-    bool z180 = g_lnk.magic == tarnasm::TCOFF_MAGIC_Z180 || g_lnk.magic == tarnasm::TCOFF_MAGIC_Z188;
+    bool z180 = g_lnk.magic == tarnrt::TCOFF_MAGIC_Z180 || g_lnk.magic == tarnrt::TCOFF_MAGIC_Z188;
     if (z180 && (v.i > 56 || v.i % 8 != 0)) return lnk_fail(LERR_BANK_VECTOR);
     g_lnk.bankVector = v.i;
     return 0;
@@ -220,7 +220,7 @@ int cmdDefine() {
     LnkSymbol* s = lnk_symbol_define(nullptr, name, nullptr, 0, &defined);
     if (!defined) return -1;
     s->flags |= SYM_DEFINE_PENDING;
-    s->expression = tarnasm::intern_name(text);
+    s->expression = tarnrt::intern_name(text);
     auto* d = pool_new<LnkDefine>(POOL_MODULE);
     d->symbol = s;
     LnkDefine** tail = &g_defines;
@@ -437,11 +437,11 @@ void lnk_commands_reset() {
 void lnk_command_file_error(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string message = tarnasm::format_string_v(format, args);
+    std::string message = tarnrt::format_string_v(format, args);
     va_end(args);
     const LnkScanSource& source = lnk_scan_source();
     int line = source.lineCounter ? int(*source.lineCounter) : 0;
-    std::string text = tarnasm::format_string("file %s: line %04d: ", source.name, line) + message;
+    std::string text = tarnrt::format_string("file %s: line %04d: ", source.name, line) + message;
     lnk_report_fatal(LFATAL_TEXT, text.c_str());
 }
 
@@ -496,7 +496,7 @@ void lnk_command_option() {
     case 'e': {
         std::string rest = lnk_scan_rest_of_line();
         if (rest.empty()) lnk_command_file_error("Option '%c' requires a parameter.", letter);
-        parameter = tarnasm::intern_name(rest);
+        parameter = tarnrt::intern_name(rest);
         break;
     }
     case 'm':

@@ -9,9 +9,6 @@
 
 #include "platform/path.h"
 #include "platform/tempfile.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/runexit.h"
 #include "tarnlink/commands.h"
 #include "tarnlink/library.h"
 #include "tarnlink/objread.h"
@@ -19,6 +16,9 @@
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnlink {
 
@@ -76,33 +76,33 @@ void setDisplayName(LnkModule* m, const char* path) {
     }
 }
 
-bool isMagic(uint16_t magic) { return tarnasm::tcoff_magic_info(magic) != nullptr; }
+bool isMagic(uint16_t magic) { return tarnrt::tcoff_magic_info(magic) != nullptr; }
 
 // Opens and classifies one input. `fromCommandFile` decides how a file that
 // cannot be opened is reported and how the bank defaults are set.
 LnkModule* classify(const char* path, bool fromCommandFile) {
-    auto* m = tarnasm::pool_new<LnkModule>(POOL_MODULE);
-    m->path = tarnasm::intern_name(path);
+    auto* m = tarnrt::pool_new<LnkModule>(POOL_MODULE);
+    m->path = tarnrt::intern_name(path);
     setDisplayName(m, path);
     std::FILE* f = lnk_fopen(path, "rb");
     if (!f) {
         if (fromCommandFile) lnk_command_file_error("Cannot open filename '%s'", path);
         lnk_usage_error("Cannot open filename '%s'", path);
     }
-    uint8_t head[tarnasm::kTcoffFileHeaderSize];
+    uint8_t head[tarnrt::kTcoffFileHeaderSize];
     size_t got = std::fread(head, 1, sizeof head, f);
     if (std::ferror(f)) {
         std::fclose(f);
         lnk_report_fatal(LFATAL_READ, path);
     }
-    uint16_t magic = got >= 2 ? tarnasm::tcoff_get_u16(head) : 0;
+    uint16_t magic = got >= 2 ? tarnrt::tcoff_get_u16(head) : 0;
     if (got == sizeof head && isMagic(magic)) {
         if (g_lnk.magic != 0 && g_lnk.magic != magic) {
             std::fclose(f);
             lnk_report_fatal(LFATAL_INCOMPATIBLE, path);
         }
         m->state = MODULE_OBJECT;
-        m->header = tarnasm::tcoff_read_file_header(head);
+        m->header = tarnrt::tcoff_read_file_header(head);
         lnk_set_magic(magic, fromCommandFile || g_lnk.magic == 0);
     } else {
         if (std::fseek(f, 0, SEEK_SET) != 0) {
@@ -156,12 +156,12 @@ int lnk_run_guarded(int argc, char** argv) {
         } catch (const std::bad_alloc&) {
             outOfMemory();
         }
-    } catch (const tarnasm::RunExit& e) {
+    } catch (const tarnrt::RunExit& e) {
         lnk_close_temp_files();
         lnk_remove_temp_files();
         result = e.code;
     }
-    for (int pool : {POOL_ALLOC, POOL_FILE, POOL_MODULE}) tarnasm::pool_release(pool);
+    for (int pool : {POOL_ALLOC, POOL_FILE, POOL_MODULE}) tarnrt::pool_release(pool);
     std::fflush(stdout);
     return result;
 }
@@ -174,8 +174,8 @@ void lnk_init_globals() {
     g_memberName.clear();
     g_memberCreated = false;
     g_commandLineBytes = 0;
-    tarnasm::pool_set_out_of_memory_handler(outOfMemory);
-    tarnasm::intern_init();
+    tarnrt::pool_set_out_of_memory_handler(outOfMemory);
+    tarnrt::intern_init();
     lnk_symtab_init();
     lnk_sections_clear();
     lnk_commands_reset();
@@ -196,12 +196,12 @@ void lnk_usage_error(const char* format, ...) {
     if (format) {
         va_list args;
         va_start(args, format);
-        std::string text = tarnasm::format_string_v(format, args);
+        std::string text = tarnrt::format_string_v(format, args);
         va_end(args);
         lnk_console_printf("%s\n", text.c_str());
     }
     lnk_console_printf(kUsage, kProgramName);
-    throw tarnasm::RunExit{2};
+    throw tarnrt::RunExit{2};
 }
 
 char lnk_option_letter_shown(char letter) {
@@ -233,9 +233,9 @@ OptionResult lnk_option_apply(char letter, const char* parameter) {
     }
     if (lnk_opt(bit)) return OptionResult::Repeated;
     g_lnk.options |= bit;
-    if (letter == 'e') g_lnk.entryText = tarnasm::intern_name(parameter);
-    if (letter == 'm') g_lnk.mapName = tarnasm::intern_name(parameter);
-    if (letter == 'o') g_lnk.outputName = tarnasm::intern_name(parameter);
+    if (letter == 'e') g_lnk.entryText = tarnrt::intern_name(parameter);
+    if (letter == 'm') g_lnk.mapName = tarnrt::intern_name(parameter);
+    if (letter == 'o') g_lnk.outputName = tarnrt::intern_name(parameter);
     return OptionResult::Ok;
 }
 
@@ -264,13 +264,13 @@ void lnk_parse_options(int argc, char** argv) {
 }
 
 void lnk_set_magic(uint16_t magic, bool bankDefaults) {
-    const tarnasm::TcoffMagicInfo* info = tarnasm::tcoff_magic_info(magic);
+    const tarnrt::TcoffMagicInfo* info = tarnrt::tcoff_magic_info(magic);
     if (info && info->lowByteFirst) g_lnk.lowByteFirst = true;
     if (bankDefaults) {
         switch (magic) {
-        case tarnasm::TCOFF_MAGIC_Z180: g_lnk.bankVector = 56; g_lnk.bankSize = 4096; break;
-        case tarnasm::TCOFF_MAGIC_Z188: g_lnk.bankVector = 56; g_lnk.bankSize = 1024; break;
-        case tarnasm::TCOFF_MAGIC_Z89C00: g_lnk.bankSize = 0x4000; break;
+        case tarnrt::TCOFF_MAGIC_Z180: g_lnk.bankVector = 56; g_lnk.bankSize = 4096; break;
+        case tarnrt::TCOFF_MAGIC_Z188: g_lnk.bankVector = 56; g_lnk.bankSize = 1024; break;
+        case tarnrt::TCOFF_MAGIC_Z89C00: g_lnk.bankSize = 0x4000; break;
         default: break;
         }
     }
@@ -316,7 +316,7 @@ void lnk_load_modules() {
 }
 
 const char* lnk_processor_name(uint16_t magic) {
-    const tarnasm::TcoffMagicInfo* info = tarnasm::tcoff_magic_info(magic);
+    const tarnrt::TcoffMagicInfo* info = tarnrt::tcoff_magic_info(magic);
     return info ? info->name : nullptr;
 }
 

@@ -14,7 +14,7 @@ int lnk_main(int argc, char** argv);
 // 2 usage error, 15 fatal error.
 int lnk_run_guarded(int argc, char** argv);
 // The whole link; returns 1 when errors were counted, else 0. Usage and
-// fatal errors leave it by throwing tarnasm::RunExit.
+// fatal errors leave it by throwing tarnrt::RunExit.
 int lnk_run(int argc, char** argv);
 void lnk_init_globals();
 void lnk_print_banner();

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
 #include "tarnlink/driver.h"
 #include "tarnlink/report.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
 
 namespace tarnlink {
 
-using namespace tarnasm;
+using namespace tarnrt;
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "tarnasm/shared/tcoff.h"
+#include "tarnrt/tcoff.h"
 
 namespace tarnlink {
 
-using tarnasm::TcoffFileHeader;
+using tarnrt::TcoffFileHeader;
 
 // Pools: module data for the whole run, scratch of one file being read, and
 // the allocation phase.
@@ -216,7 +216,7 @@ struct LnkFragment {
     uint32_t symbolIndex;       // the section symbol's index in the module
     LnkFragment* nextOverlap;   // its space's overlap list (by address)
 };
-inline bool fragment_absolute(const LnkFragment* f) { return (f->flags & tarnasm::TCOFF_S_ABSOLUTE) != 0; }
+inline bool fragment_absolute(const LnkFragment* f) { return (f->flags & tarnrt::TCOFF_S_ABSOLUTE) != 0; }
 
 enum LnkSectionFlag : uint32_t {
     SECT_LOCATED = 0x01,   // located or absolute

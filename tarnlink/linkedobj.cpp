@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "tarnasm/shared/intern.h"
 #include "tarnlink/driver.h"
 #include "tarnlink/output.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
+#include "tarnrt/intern.h"
 
 namespace tarnlink {
 
-using namespace tarnasm;
+using namespace tarnrt;
 
 namespace {
 

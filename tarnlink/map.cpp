@@ -12,17 +12,17 @@
 
 #include "platform/clock.h"
 #include "platform/path.h"
-#include "tarnasm/shared/diag.h"
-#include "tarnasm/shared/search.h"
 #include "tarnlink/driver.h"
 #include "tarnlink/phases.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/diag.h"
+#include "tarnrt/search.h"
 
 namespace tarnlink {
 
-using namespace tarnasm;
+using namespace tarnrt;
 
 namespace {
 

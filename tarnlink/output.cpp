@@ -9,16 +9,16 @@
 
 #include "platform/path.h"
 #include "platform/text.h"
-#include "tarnasm/shared/hexrec.h"
-#include "tarnasm/shared/pool.h"
 #include "tarnlink/phases.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/hexrec.h"
+#include "tarnrt/pool.h"
 
 namespace tarnlink {
 
-using namespace tarnasm;
+using namespace tarnrt;
 
 namespace {
 

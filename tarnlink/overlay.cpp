@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tarnasm/shared/intern.h"
 #include "tarnlink/allocate.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
+#include "tarnrt/intern.h"
 
 namespace tarnlink {
 
-using namespace tarnasm;
+using namespace tarnrt;
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "tarnasm/shared/pool.h"
 #include "tarnlink/cmdexpr.h"
 #include "tarnlink/cmdscan.h"
 #include "tarnlink/driver.h"
@@ -17,10 +16,11 @@
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/pool.h"
 
 namespace tarnlink {
 
-using namespace tarnasm;
+using namespace tarnrt;
 
 namespace {
 

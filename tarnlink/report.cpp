@@ -5,18 +5,18 @@
 #include <cstdio>
 #include <iterator>
 
-#include "tarnasm/shared/runexit.h"
 #include "tarnlink/driver.h"
 #include "tarnlink/link.h"
 #include "tarnlink/phases.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnlink {
 
-using tarnasm::DiagKind;
-using tarnasm::diag_prefix;
-using tarnasm::format_string_v;
-using tarnasm::MessageTable;
-using tarnasm::message_number;
+using tarnrt::DiagKind;
+using tarnrt::diag_prefix;
+using tarnrt::format_string_v;
+using tarnrt::MessageTable;
+using tarnrt::message_number;
 
 namespace {
 
@@ -178,7 +178,7 @@ void lnk_report_fatal(int number, ...) {
     lnk_map_abort();
     lnk_outputs_abandon();
     ++g_lnk.errors;
-    throw tarnasm::RunExit{15};
+    throw tarnrt::RunExit{15};
 }
 
 void lnk_internal_error(const char* module, int line) { lnk_report_fatal(LFATAL_INTERNAL_AT, module, line); }

@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "tarnasm/shared/diag.h"
+#include "tarnrt/diag.h"
 
 namespace tarnlink {
 
-extern const tarnasm::MessageTable kLnkErrors;    // 44 entries
-extern const tarnasm::MessageTable kLnkWarnings;  // 10 entries
-extern const tarnasm::MessageTable kLnkFatals;    // 23 entries
+extern const tarnrt::MessageTable kLnkErrors;    // 44 entries
+extern const tarnrt::MessageTable kLnkWarnings;  // 10 entries
+extern const tarnrt::MessageTable kLnkFatals;    // 23 entries
 
 // Formatted output on standard output (banner, usage and diagnostics).
 void lnk_console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

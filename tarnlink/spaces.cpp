@@ -7,15 +7,15 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/search.h"
 #include "tarnlink/report.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/search.h"
 
 namespace tarnlink {
 
-using namespace tarnasm;
+using namespace tarnrt;
 
 LnkSpace* g_spaces = nullptr;
 LnkBankArea* g_bank_areas = nullptr;

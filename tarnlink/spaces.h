@@ -50,12 +50,12 @@ LnkBankArea* lnk_bank_area_find(const char* name);
 LnkAssign* lnk_assign_find(const char* section);
 
 // A fragment record from a section header (no space or section yet).
-LnkFragment* lnk_fragment_new(const tarnasm::TcoffSectionHeader& header, uint8_t unitWidth, uint8_t spaceCode,
+LnkFragment* lnk_fragment_new(const tarnrt::TcoffSectionHeader& header, uint8_t unitWidth, uint8_t spaceCode,
                               uint8_t kind, LnkModule* module);
 // A section header of `module` named `name` becomes a fragment in its
 // section and space; null when it takes no part in the link (error 31).
 // The fragment's data are not read here.
-LnkFragment* lnk_fragment_from_header(LnkModule* module, const tarnasm::TcoffSectionHeader& header,
+LnkFragment* lnk_fragment_from_header(LnkModule* module, const tarnrt::TcoffSectionHeader& header,
                                       const char* name, uint32_t index);
 // Puts a fragment into the section of its name in `space`.
 void lnk_fragment_attach(LnkFragment* fragment, LnkSpace* space);

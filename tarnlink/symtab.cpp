@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
 #include "tarnlink/report.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
 
 namespace tarnlink {
 
@@ -17,7 +17,7 @@ namespace {
 unsigned bucketOf(const char* name) { return unsigned(reinterpret_cast<uintptr_t>(name) & 0xFF); }
 
 LnkSymbol* createIn(LnkSymbolTable& table, const char* name) {
-    auto* s = tarnasm::pool_new<LnkSymbol>(POOL_MODULE);
+    auto* s = tarnrt::pool_new<LnkSymbol>(POOL_MODULE);
     s->name = name;
     s->kind = SYMKIND_NEW;
     unsigned b = bucketOf(name);
@@ -34,14 +34,14 @@ void addXref(LnkSymbol* s, LnkModule* module, bool reference) {
         for (; *tail; tail = &(*tail)->next) {
             if ((*tail)->reference && (*tail)->module == module) return;
         }
-        auto* x = tarnasm::pool_new<LnkXref>(POOL_MODULE);
+        auto* x = tarnrt::pool_new<LnkXref>(POOL_MODULE);
         x->module = module;
         x->reference = true;
         *tail = x;
         return;
     }
     if (s->xref && !s->xref->reference && s->xref->module == module) return;
-    auto* x = tarnasm::pool_new<LnkXref>(POOL_MODULE);
+    auto* x = tarnrt::pool_new<LnkXref>(POOL_MODULE);
     x->module = module;
     x->next = s->xref;
     s->xref = x;
@@ -109,7 +109,7 @@ LnkSymbol* lnk_note_reference(const char* name) {
 }
 
 LnkSymbol* lnk_local_symbol_new(LnkModule* module, const char* name, LnkFragment* fragment) {
-    auto* s = tarnasm::pool_new<LnkSymbol>(POOL_MODULE);
+    auto* s = tarnrt::pool_new<LnkSymbol>(POOL_MODULE);
     s->name = name;
     s->module = module;
     s->fragment = fragment;
@@ -138,10 +138,10 @@ LnkFragment* lnk_symbol_find_any_module(const char* name) {
 
 const char* lnk_intern_concat(const char* a, const char* b) {
     size_t la = std::strlen(a), lb = std::strlen(b);
-    char* text = static_cast<char*>(tarnasm::pool_alloc(la + lb + 1, POOL_ALLOC));
+    char* text = static_cast<char*>(tarnrt::pool_alloc(la + lb + 1, POOL_ALLOC));
     std::memcpy(text, a, la);
     std::memcpy(text + la, b, lb + 1);
-    return tarnasm::intern_name_len(text, la + lb);
+    return tarnrt::intern_name_len(text, la + lb);
 }
 
 }  // namespace tarnlink

@@ -8,10 +8,12 @@
 #include "tarnasm/listing.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/pool.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm {
+
+using namespace tarnrt;
 
 namespace z180 {
 
@@ -187,32 +189,6 @@ MnemonicEntry* ez80_suffix(MnemonicEntry* entry, const char* suffix) {
     if (!row) return nullptr;
     g_token.modifier = row->value;
     return entry;
-}
-
-int parse_register_operand(const RegisterEntry*& out) {
-    if (g_token.code == TOK_REGISTER) {
-        out = static_cast<const RegisterEntry*>(g_token.ptr);
-        next_token();
-        return 0;
-    }
-    AsmSymbol* sym = nullptr;
-    switch (g_token.code) {
-    case TOK_SYMBOL: sym = g_token.symbol(); break;
-    case TOK_IDENT: sym = asm_symbol_reference(NS_ORDINARY, g_token.text()); break;
-    case TOK_LOCAL_IDENT: sym = asm_symbol_reference(NS_LOCAL, g_token.text()); break;
-    case TOK_IDENT_PUBLIC: sym = asm_symbol_reference(NS_PUBLIC, g_token.text()); break;
-    case TOK_TEMP_REF: sym = asm_symbol_reference(NS_TEMPORARY, g_token.text()); break;
-    default: break;
-    }
-    if (!sym || sym->type != TYPE_REGISTER) return 87;
-    if (!symbol_defined_this_pass(sym)) {
-        asm_report_error(ERR_FORWARD, sym->name);
-        next_token();
-        return -1;
-    }
-    out = sym->value.reg;
-    next_token();
-    return 0;
 }
 
 }  // namespace tarnasm

@@ -6,11 +6,13 @@
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/search.h"
 #include "tarnasm/targets/z180.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm::z180 {
+
+using namespace tarnrt;
 namespace {
 
 constexpr int ERR_OUT_OF_RANGE = 73;

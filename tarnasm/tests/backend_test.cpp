@@ -12,21 +12,24 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
 #include "tarnasm/driver.h"
+#include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/search.h"
 #include "tarnasm/targets/z180.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 class Protocol : public ::testing::Test {
 protected:
     void SetUp() override {
-        asm_init_globals();
+        asm_init_globals(kBackends);
         g_console_capture = &output_;
     }
     void TearDown() override { release_assembler_state(); }
@@ -57,7 +60,7 @@ TEST_F(Protocol, InstalledTablesFollowTheirSearchRulesAndSizes) {
                                  Inventory{"Z188", BACKEND_Z180, 77, 28, 12, 0, false},
                                  Inventory{"eZ80", BACKEND_EZ80, 94, 35, 12, 0, true}}) {
         SCOPED_TRACE(inv.target);
-        asm_init_globals();
+        asm_init_globals(kBackends);
         install(inv.target);
         const ProcessorDesc& p = g_processor;
         EXPECT_EQ(p.type, inv.type);
@@ -95,7 +98,7 @@ TEST_F(Protocol, EveryEz80OnlyRowIsAbsentFromTheZ180Table) {
     install("Z180");
     std::vector<std::string> z180;
     for (int i = 0; i < g_processor.mnemonic_count; ++i) z180.push_back(g_processor.mnemonics[i].name);
-    asm_init_globals();
+    asm_init_globals(kBackends);
     install("eZ80");
     std::vector<std::string> extra;
     for (int i = 0; i < g_processor.mnemonic_count; ++i) {
@@ -115,7 +118,7 @@ TEST_F(Protocol, MnemonicLookupWithSuffixes) {
     EXPECT_EQ(mnemonic_find("Ld"), ld);
     EXPECT_EQ(mnemonic_find("LD.SIS"), nullptr) << "no suffixes without a suffix routine";
     EXPECT_EQ(mnemonic_find("LDX"), nullptr);
-    asm_init_globals();
+    asm_init_globals(kBackends);
     install("eZ80");
     struct Case {
         const char* word;

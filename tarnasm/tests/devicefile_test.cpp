@@ -8,14 +8,16 @@
 #include "harness.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/pool.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 class DeviceFile : public ::testing::Test {
 protected:
-    void SetUp() override { asm_init_globals(); }
+    void SetUp() override { asm_init_globals(kBackends); }
     void TearDown() override {
         for (int pool : {3, 2, 1, 0}) pool_release(pool);
     }
@@ -75,7 +77,7 @@ TEST_F(DeviceFile, CategoriesGiveKindBackendAndDisabledList) {
         {"ZCEP", KIND_ZCEP, BACKEND_ZCEP, "ZCEP"},
     };
     for (const auto& c : cases) {
-        asm_init_globals();
+        asm_init_globals(kBackends);
         TargetEntry* row = load(std::string("[DEV]\nCATEGORY=") + c.category + "\n", "DEV");
         ASSERT_NE(row, nullptr) << c.category;
         EXPECT_EQ(row->kind, c.kind) << c.category;
@@ -105,7 +107,7 @@ TEST_F(DeviceFile, RangeSetsTheRomLimitOfTheCodeSpaceOnly) {
         {"bogus 0,16K", 0},
     };
     for (const auto& c : cases) {
-        asm_init_globals();
+        asm_init_globals(kBackends);
         TargetEntry* row = load(std::string("[DSP1]\nCATEGORY=Z89C00\nRANGE=") + c.range + "\n", "DSP1");
         ASSERT_NE(row, nullptr) << c.range;
         EXPECT_EQ(row->rom_limit, c.limit) << c.range;
@@ -130,7 +132,7 @@ TEST_F(DeviceFile, LinesOutsideSectionsEndTheSearch) {
         "[Other]\nCATEGORY=Z180\n[Third]\n[]\n[DEV]\n",
     };
     for (const char* f : files) {
-        asm_init_globals();
+        asm_init_globals(kBackends);
         EXPECT_EQ(load(f, "DEV"), nullptr) << f;
     }
 }
@@ -139,7 +141,7 @@ TEST_F(DeviceFile, ABlankOrUnknownLineEndsASectionAndTheSearchGoesOn) {
     TargetEntry* row = load("[A]\nFOO=1\n[B]\nCATEGORY=Z180\n\nCATEGORY=Z380\n", "B");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->kind, KIND_Z180);
-    asm_init_globals();
+    asm_init_globals(kBackends);
     row = load("[A]\nCATEGORY=Z380\n\n[B]\n", "B");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->kind, KIND_EZ80);  // a section without CATEGORY keeps the default row
@@ -174,7 +176,7 @@ TEST_F(DeviceFile, TheShippedFileDescribesItsDevices) {
     } cases[] = {{"Z8S180", KIND_Z180, 0}, {"Z80S188", KIND_Z188, 0}, {"Z8F180", KIND_EZ80, 0},
                  {"Z89320", KIND_Z89C00, 16380}, {"Z89321", KIND_Z89C00, 508}, {"Z86E04", KIND_Z8PLUS, 0}};
     for (const auto& c : cases) {
-        asm_init_globals();
+        asm_init_globals(kBackends);
         read_device_file(kit, c.name);
         TargetEntry* row = target_find(c.name);
         ASSERT_NE(row, nullptr) << c.name;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "harness.h"
-#include "tarnasm/shared/intern.h"
 #include "tarnasm/symbols.h"
+#include "tarnrt/intern.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 struct DataCase {

@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "harness.h"
-#include "tarnasm/scanner.h"
-#include "tarnasm/streams.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/expr.h"
 #include "tarnasm/report.h"
+#include "tarnasm/scanner.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/intern.h"
+#include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
+#include "tarnrt/intern.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 // The symbol X after assembling `source`, with the diagnostics.

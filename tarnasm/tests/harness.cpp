@@ -8,13 +8,16 @@
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/runexit.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
+#include "tarnasm/targets/backends.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 
 RunResult run_assembler(const std::vector<std::string>& args, const std::function<void()>& inspect) {
     std::vector<std::string> storage{"tarnasm"};
@@ -25,7 +28,7 @@ RunResult run_assembler(const std::vector<std::string>& args, const std::functio
     RunResult r;
     g_console_capture = &r.output;
     try {
-        r.exit = asm_run(int(storage.size()), argv.data());
+        r.exit = asm_run(int(storage.size()), argv.data(), kBackends);
     } catch (const RunExit& e) {
         r.exit = e.code;
     }
@@ -129,7 +132,7 @@ void release_assembler_state() {
 }
 
 ScanSession::ScanSession(uint32_t options, const char* target) {
-    asm_init_globals();
+    asm_init_globals(kBackends);
     g_options = options;
     if (target) g_chosen_target = builtin_target_find(target);
     tokens_ = std::tmpfile();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tarnasm/targets/backends.h"
 #include "tarnasm/tokens.h"
 #include "tests/support/testsupport.h"
 

@@ -11,9 +11,11 @@
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/intern.h"
+#include "tarnrt/intern.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 class Operands : public ::testing::Test {

@@ -11,10 +11,12 @@
 #include "harness.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/intern.h"
 #include "tarnasm/symbols.h"
+#include "tarnrt/intern.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 const std::string kBanner =

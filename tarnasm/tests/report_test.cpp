@@ -8,10 +8,12 @@
 #include "harness.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/report.h"
-#include "tarnasm/shared/runexit.h"
 #include "tarnasm/streams.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 class Reporter : public ::testing::Test {

@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "harness.h"
-#include "tarnasm/scanner.h"
-#include "tarnasm/streams.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
 #include "tarnasm/report.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/runexit.h"
+#include "tarnasm/scanner.h"
+#include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 MnemonicEntry g_testMnemonics[] = {{"JP", 0, 0, 0, 0, 0, 0}, {"LD", 0, 0, 0, 0, 0, 0}, {"NOP", 0, 0, 0, 0, 0, 0}};

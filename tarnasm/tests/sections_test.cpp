@@ -14,12 +14,14 @@
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/runexit.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 class Sections : public ::testing::Test {};
@@ -268,7 +270,7 @@ TEST_F(Sections, CallPairsFillTheXRefSection) {
 class SectionInterface : public ::testing::Test {
 protected:
     void SetUp() override {
-        asm_init_globals();
+        asm_init_globals(kBackends);
         g_console_capture = &output_;
         g_chosen_target = builtin_target_find("Z180");
         pass_begin(1);

@@ -10,12 +10,14 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 class Symbols : public ::testing::Test {

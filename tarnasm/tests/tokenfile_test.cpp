@@ -8,13 +8,15 @@
 #include "harness.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/report.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/runexit.h"
 #include "tarnasm/symbols.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnasm::test {
+
+using namespace tarnrt;
 namespace {
 
 TEST(TokenFile, RecordsRoundTripWithTheirSizes) {

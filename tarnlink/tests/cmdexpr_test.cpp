@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "harness.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/runexit.h"
 #include "tarnlink/cmdscan.h"
 #include "tarnlink/driver.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnlink::test {
 namespace {
@@ -141,9 +141,9 @@ TEST(LinkExpr, SixtyFourParenthesesAreAccepted) {
 
 TEST(LinkExpr, SymbolsAreReportedOncePerName) {
     auto setup = [] {
-        LnkSymbol* pending = lnk_symbol_define(nullptr, tarnasm::intern_name("later"), nullptr, 0);
+        LnkSymbol* pending = lnk_symbol_define(nullptr, tarnrt::intern_name("later"), nullptr, 0);
         pending->flags |= SYM_DEFINE_PENDING;
-        lnk_symbol_define(nullptr, tarnasm::intern_name("ten"), nullptr, 10);
+        lnk_symbol_define(nullptr, tarnrt::intern_name("ten"), nullptr, 10);
     };
     EvalResult r = evaluate("ten+1", setup);
     EXPECT_EQ(r.status, 0);
@@ -166,11 +166,11 @@ TEST(LinkExpr, SymbolsAreReportedOncePerName) {
 void functionSetup() {
     g_lnk.magic = 0x8180;
     LnkSpace* rom = lnk_space_for_code(8);
-    tarnasm::TcoffSectionHeader h;
+    tarnrt::TcoffSectionHeader h;
     h.size = 16;
     h.flags = 8u << 8;
     LnkFragment* f = lnk_fragment_new(h, 1, 8, FRAG_ORDINARY, nullptr);
-    f->symbol = lnk_symbol_lookup_or_create(tarnasm::intern_name("cseg"));
+    f->symbol = lnk_symbol_lookup_or_create(tarnrt::intern_name("cseg"));
     lnk_fragment_attach(f, rom);
     LnkSection* cseg = f->section;
     cseg->base = 0x100;
@@ -187,9 +187,9 @@ void functionSetup() {
     io->low = 0x10;
     io->high = 0x1F;
     io->freeBlocks->start = 0x14;
-    lnk_symbol_define(nullptr, tarnasm::intern_name("start"), f, 4);
+    lnk_symbol_define(nullptr, tarnrt::intern_name("start"), f, 4);
     LnkFragment* d = lnk_fragment_new(h, 1, 8, FRAG_ORDINARY, nullptr);
-    d->symbol = lnk_symbol_lookup_or_create(tarnasm::intern_name("dseg"));
+    d->symbol = lnk_symbol_lookup_or_create(tarnrt::intern_name("dseg"));
     lnk_fragment_attach(d, rom);
 }
 
@@ -241,7 +241,7 @@ TEST(LinkExpr, AddressRanges) {
         lnk_scan_token();
         status = lnk_get_range(start, end);
         g_lnk_console_capture = nullptr;
-        tarnasm::pool_release(POOL_MODULE);
+        tarnrt::pool_release(POOL_MODULE);
         EXPECT_EQ(status, c.status) << c.text << output;
         if (status == 0) {
             EXPECT_EQ(start, c.start) << c.text;
@@ -259,7 +259,7 @@ protected:
     }
     void TearDown() override {
         g_lnk_console_capture = nullptr;
-        tarnasm::pool_release(POOL_MODULE);
+        tarnrt::pool_release(POOL_MODULE);
     }
     // The tokens of a line as text: keywords as "K:name", names as "N:name",
     // numbers as "I:value", characters as the character.
@@ -327,7 +327,7 @@ TEST_F(LinkScanner, RefusedCharactersEndTheRun) {
         int code = 0;
         try {
             tokens(line);
-        } catch (const tarnasm::RunExit& e) {
+        } catch (const tarnrt::RunExit& e) {
             code = e.code;
         }
         EXPECT_EQ(code, 15) << line;

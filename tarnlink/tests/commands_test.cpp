@@ -6,11 +6,11 @@
 
 #include "fixture.h"
 #include "harness.h"
-#include "tarnasm/shared/intern.h"
 #include "tarnlink/commands.h"
 #include "tarnlink/link.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/intern.h"
 
 namespace tarnlink::test {
 namespace {
@@ -231,7 +231,7 @@ TEST(LinkPass1, DefineNamesAndGroups) {
             for (uint32_t i = 0; i < g->memberCount; ++i) text += std::string(i ? "," : "=") + g->members[i];
             groups.push_back(text);
         }
-        LnkSymbol* s = lnk_symbol_lookup(tarnasm::intern_name("limit"), g_referenced);
+        LnkSymbol* s = lnk_symbol_lookup(tarnrt::intern_name("limit"), g_referenced);
         commandDefined = s && (s->flags & SYM_COMMAND_DEFINED);
     });
     EXPECT_EQ(groups, (std::vector<std::string>{"g1=cseg,data", "g2=ports"}));
@@ -413,7 +413,7 @@ TEST(LinkCommands, LocateNoloadCopyDefineAndBanks) {
                                bankRange = blocks(cseg->ranges);
                                csegFlags = cseg->flags;
                                portsFlags = lnk_section_find("ports")->flags;
-                               LnkSymbol* s = lnk_symbol_lookup(tarnasm::intern_name("limit"), g_globals);
+                               LnkSymbol* s = lnk_symbol_lookup(tarnrt::intern_name("limit"), g_globals);
                                define = std::string(s->expression) + "|" + std::to_string(s->flags);
                                vector = g_lnk.bankVector;
                                for (LnkBankArea* a = g_bank_areas; a; a = a->next) {

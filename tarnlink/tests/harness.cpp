@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/runexit.h"
 #include "tarnlink/cmdscan.h"
 #include "tarnlink/driver.h"
 #include "tarnlink/phases.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/runexit.h"
 
 namespace tarnlink::test {
 
@@ -31,7 +31,7 @@ void release() {
     lnk_outputs_abandon();
     lnk_close_temp_files();
     lnk_remove_temp_files();
-    for (int pool : {POOL_ALLOC, POOL_FILE, POOL_MODULE}) tarnasm::pool_release(pool);
+    for (int pool : {POOL_ALLOC, POOL_FILE, POOL_MODULE}) tarnrt::pool_release(pool);
     g_lnk_console_capture = nullptr;
 }
 
@@ -48,7 +48,7 @@ RunResult run_linker(const std::vector<std::string>& args, const std::function<v
     if (when == Inspect::AfterCommands) g_lnk_commands_done = inspect;
     try {
         r.exit = lnk_run(int(storage.size()), argv.data());
-    } catch (const tarnasm::RunExit& e) {
+    } catch (const tarnrt::RunExit& e) {
         r.exit = e.code;
     }
     g_lnk_commands_done = nullptr;
@@ -75,7 +75,7 @@ EvalResult evaluate(const std::string& expression, const std::function<void()>& 
         lnk_scan_token();
         r.status = lnk_expr_evaluate(r.value);
         if (r.status == 0 && g_token.kind != TOK_EOL) r.status = 1;  // left over
-    } catch (const tarnasm::RunExit& e) {
+    } catch (const tarnrt::RunExit& e) {
         r.status = -e.code;
     }
     release();

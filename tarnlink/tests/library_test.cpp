@@ -7,9 +7,9 @@
 
 #include "fixture.h"
 #include "harness.h"
-#include "tarnasm/shared/intern.h"
 #include "tarnlink/link.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/intern.h"
 
 namespace tarnlink::test {
 namespace {
@@ -69,7 +69,7 @@ TEST(LinkLibrary, ChainsOfMembersArePulledInOnceEach) {
     std::string bModule;
     RunResult r = run_linker({"-q", "main.o", "lib.a"}, [&] {
         l = inputs();
-        bModule = lnk_symbol_lookup(tarnasm::intern_name("b"), g_globals)->module->name;
+        bModule = lnk_symbol_lookup(tarnrt::intern_name("b"), g_globals)->module->name;
     });
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(l.modules, (std::vector<std::string>{"main.o", "lib.a", "ma.o", "mb.o"}));
@@ -115,7 +115,7 @@ TEST(LinkLibrary, ExtractedMemberIsReadLikeAnObject) {
         name = member->name;
         LnkFragment* f = member->fragments;
         data.assign(reinterpret_cast<const char*>(f->data), f->dataSize);
-        value = lnk_symbol_lookup(tarnasm::intern_name("f"), g_globals)->value;
+        value = lnk_symbol_lookup(tarnrt::intern_name("f"), g_globals)->value;
     });
     EXPECT_EQ(name, "f.asm");
     EXPECT_EQ(data, "\x11\x22\x33");

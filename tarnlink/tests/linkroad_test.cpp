@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fixture.h"
-#include "tests/support/testsupport.h"
 #include "roadfixture.h"
+#include "tests/support/testsupport.h"
 
 namespace tarnlink::test {
 namespace {

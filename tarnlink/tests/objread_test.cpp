@@ -8,10 +8,10 @@
 
 #include "fixture.h"
 #include "harness.h"
-#include "tarnasm/shared/intern.h"
 #include "tarnlink/link.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/intern.h"
 
 namespace tarnlink::test {
 namespace {
@@ -23,7 +23,7 @@ LnkModule* moduleNamed(const char* displayName) {
     return nullptr;
 }
 
-LnkSymbol* global(const char* name) { return lnk_symbol_lookup(tarnasm::intern_name(name), g_globals); }
+LnkSymbol* global(const char* name) { return lnk_symbol_lookup(tarnrt::intern_name(name), g_globals); }
 
 TEST(LinkObjectReader, ModuleWithoutSymbolsOrStringTable) {
     TempDir dir;

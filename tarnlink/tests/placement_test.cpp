@@ -7,10 +7,10 @@
 
 #include "fixture.h"
 #include "harness.h"
-#include "tarnasm/shared/intern.h"
 #include "tarnlink/link.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/intern.h"
 
 namespace tarnlink::test {
 namespace {
@@ -26,7 +26,7 @@ LnkFragment* fragmentOf(const char* module, const char* section) {
 }
 
 uint32_t valueOf(const char* name) {
-    LnkSymbol* s = lnk_symbol_lookup(tarnasm::intern_name(name), g_globals);
+    LnkSymbol* s = lnk_symbol_lookup(tarnrt::intern_name(name), g_globals);
     return s ? s->value : 0xDEADBEEF;
 }
 

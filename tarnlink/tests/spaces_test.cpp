@@ -6,11 +6,11 @@
 
 #include "fixture.h"
 #include "harness.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
 #include "tarnlink/driver.h"
 #include "tarnlink/link.h"
 #include "tarnlink/spaces.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
 
 namespace tarnlink::test {
 namespace {
@@ -33,7 +33,7 @@ protected:
         g_lnk.magic = GetParam().magic;
         lnk_sections_reset();
     }
-    void TearDown() override { tarnasm::pool_release(POOL_MODULE); }
+    void TearDown() override { tarnrt::pool_release(POOL_MODULE); }
 };
 
 TEST_P(LinkSpaceTable, SpaceMadeForACode) {
@@ -82,7 +82,7 @@ TEST(LinkSpaceNames, ProcessorNamesAreFoundWithoutRegardToCase) {
         g_lnk.magic = c.magic;
         const LnkSpaceName* row = lnk_space_name_find(c.name);
         EXPECT_EQ(row ? row->code : -1, c.code) << c.name << " for " << std::hex << c.magic;
-        tarnasm::pool_release(POOL_MODULE);
+        tarnrt::pool_release(POOL_MODULE);
     }
 }
 
@@ -220,7 +220,7 @@ TEST(LinkSections, GroupContainersAndCopies) {
 class LinkBlocks : public testing::Test {
 protected:
     void SetUp() override { lnk_init_globals(); }
-    void TearDown() override { tarnasm::pool_release(POOL_MODULE); }
+    void TearDown() override { tarnrt::pool_release(POOL_MODULE); }
     // "start+length" for each block.
     static std::string show(const LnkBlock* b) {
         std::string s;
@@ -231,7 +231,7 @@ protected:
         LnkBlock* first = nullptr;
         LnkBlock** tail = &first;
         for (auto [start, length] : list) {
-            auto* b = tarnasm::pool_new<LnkBlock>(POOL_MODULE);
+            auto* b = tarnrt::pool_new<LnkBlock>(POOL_MODULE);
             b->start = start;
             b->length = length;
             *tail = b;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "fixture.h"
-#include "tarnasm/shared/tcoff.h"
+#include "tarnrt/tcoff.h"
 
 namespace tarnlink::test {
 namespace {
 
-using namespace tarnasm;
+using namespace tarnrt;
 
 std::string raw(const uint8_t* p, size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
 const uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }

@@ -1,6 +1,6 @@
-#include "tarnasm/shared/search.h"
+#include "tarnrt/search.h"
 
-namespace tarnasm {
+namespace tarnrt {
 
 int compare_nocase(const char* a, const char* b) {
     for (;; ++a, ++b) {
@@ -57,4 +57,4 @@ int table_search_code(const char* name, const CodeRow* table, size_t count) {
     return 256;
 }
 
-}  // namespace tarnasm
+}  // namespace tarnrt

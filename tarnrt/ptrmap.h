@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "tarnasm/shared/pool.h"
+#include "tarnrt/pool.h"
 
-namespace tarnasm {
+namespace tarnrt {
 
 template <class V>
 struct PoolPtrMap {
@@ -79,4 +79,4 @@ private:
     }
 };
 
-}  // namespace tarnasm
+}  // namespace tarnrt

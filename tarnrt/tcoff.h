@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tarnasm {
+namespace tarnrt {
 
 // ---- record sizes -------------------------------------------------------
 constexpr size_t kTcoffFileHeaderSize = 20;
@@ -264,4 +264,4 @@ inline uint32_t tcoff_file_aux_offset(const uint8_t* aux) { return tcoff_get_u32
 // One "$Pad" pair and one "$XRef" pair, 8 bytes each.
 constexpr size_t kTcoffPairSize = 8;
 
-}  // namespace tarnasm
+}  // namespace tarnrt

@@ -1,10 +1,10 @@
-#include "tarnasm/shared/pool.h"
+#include "tarnrt/pool.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-namespace tarnasm {
+namespace tarnrt {
 namespace {
 
 // A block begins with this header; its usable memory follows it.
@@ -101,4 +101,4 @@ void pool_release(int pool) {
 
 size_t pool_system_bytes() { return g_systemBytes; }
 
-}  // namespace tarnasm
+}  // namespace tarnrt

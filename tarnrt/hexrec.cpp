@@ -1,10 +1,10 @@
-#include "tarnasm/shared/hexrec.h"
+#include "tarnrt/hexrec.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
-namespace tarnasm {
+namespace tarnrt {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string sym_file_line(std::string_view name, uint32_t value) {
     return out;
 }
 
-}  // namespace tarnasm
+}  // namespace tarnrt

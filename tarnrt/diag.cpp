@@ -1,9 +1,9 @@
-#include "tarnasm/shared/diag.h"
+#include "tarnrt/diag.h"
 
 #include <cstdio>
 #include <vector>
 
-namespace tarnasm {
+namespace tarnrt {
 
 const char* message_text(const MessageTable& table, int number) {
     return table.texts[message_number(table, number)];
@@ -43,4 +43,4 @@ std::string format_string(const char* format, ...) {
     return s;
 }
 
-}  // namespace tarnasm
+}  // namespace tarnrt

@@ -1,10 +1,10 @@
-#include "tarnasm/shared/intern.h"
+#include "tarnrt/intern.h"
 
 #include <cstring>
 
-#include "tarnasm/shared/pool.h"
+#include "tarnrt/pool.h"
 
-namespace tarnasm {
+namespace tarnrt {
 namespace {
 
 // The hash is the one the object tools have always used: h = c[b] + 2h over
@@ -101,4 +101,4 @@ uint32_t interned_length(const char* interned) {
 
 size_t intern_count() { return g_count; }
 
-}  // namespace tarnasm
+}  // namespace tarnrt

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tarnasm/shared/diag.h"
-#include "tarnasm/shared/intern.h"
-#include "tarnasm/shared/pool.h"
-#include "tarnasm/shared/search.h"
+#include "tarnrt/diag.h"
+#include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
+#include "tarnrt/search.h"
 
-namespace tarnasm {
+namespace tarnrt {
 namespace {
 
 TEST(Pool, SmallRequestsAreRoundedToEightBytesWithinOneBlock) {
@@ -127,4 +127,4 @@ TEST(Diag, PrefixesAndTableLookup) {
 }
 
 }  // namespace
-}  // namespace tarnasm
+}  // namespace tarnrt

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarnasm {
+namespace tarnrt {
 
 // ":LLAAAA00<data>CC": a data record of `count` bytes (at most 255) with
 // the low 16 bits of `address` in its address field.
@@ -72,4 +72,4 @@ private:
 // ("%-8.30s"), " X ", the value as "%08lX", and CR LF.
 std::string sym_file_line(std::string_view name, uint32_t value);
 
-}  // namespace tarnasm
+}  // namespace tarnrt

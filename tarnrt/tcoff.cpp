@@ -1,8 +1,8 @@
-#include "tarnasm/shared/tcoff.h"
+#include "tarnrt/tcoff.h"
 
 #include <cstring>
 
-namespace tarnasm {
+namespace tarnrt {
 
 const TcoffMagicInfo* tcoff_magic_info(uint16_t magic) {
     for (const TcoffMagicInfo& row : kTcoffMagics) {
@@ -155,4 +155,4 @@ void tcoff_write_section_aux(const TcoffSectionAux& a, uint8_t* p) {
     tcoff_put_u32(p + 10, a.firstPad);
 }
 
-}  // namespace tarnasm
+}  // namespace tarnrt

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "tarnasm/shared/hexrec.h"
+#include "tarnrt/hexrec.h"
 
 namespace {
 
-using tarnasm::HexRecordWriter;
-using tarnasm::HexWriterOptions;
+using tarnrt::HexRecordWriter;
+using tarnrt::HexWriterOptions;
 
 struct Capture {
     std::vector<std::string> lines;
@@ -33,11 +33,11 @@ std::vector<uint8_t> counting(size_t n, uint8_t first = 0) {
 
 TEST(HexRecords, SingleRecords) {
     const uint8_t data[] = {0x01, 0x02, 0x03};
-    EXPECT_EQ(tarnasm::hex_data_record(0x12340100, data, 3), ":03010000010203F6\r\n") << "low 16 address bits only";
-    EXPECT_EQ(tarnasm::hex_extended_address(0x0001), ":020000040001F9\r\n");
-    EXPECT_EQ(tarnasm::hex_start_record(0), ":00000003FD\r\n");
-    EXPECT_EQ(tarnasm::hex_end_record(0), ":00000001FF\r\n");
-    EXPECT_EQ(tarnasm::hex_start_record(0x51234), ":00123403B7\r\n");
+    EXPECT_EQ(tarnrt::hex_data_record(0x12340100, data, 3), ":03010000010203F6\r\n") << "low 16 address bits only";
+    EXPECT_EQ(tarnrt::hex_extended_address(0x0001), ":020000040001F9\r\n");
+    EXPECT_EQ(tarnrt::hex_start_record(0), ":00000003FD\r\n");
+    EXPECT_EQ(tarnrt::hex_end_record(0), ":00000001FF\r\n");
+    EXPECT_EQ(tarnrt::hex_start_record(0x51234), ":00123403B7\r\n");
 }
 
 TEST(HexRecords, ByteRunCrossingA64KBoundary) {
@@ -117,9 +117,9 @@ TEST(HexRecords, EachWriterKeepsItsOwnUpperBits) {
 }
 
 TEST(SymbolFile, LineFormat) {
-    EXPECT_EQ(tarnasm::sym_file_line("main", 0x210), "main     X 00000210\r\n");
-    EXPECT_EQ(tarnasm::sym_file_line("exactly8", 1), "exactly8 X 00000001\r\n");
-    EXPECT_EQ(tarnasm::sym_file_line("a_rather_long_name_of_more_than_thirty", 0xFFFFFFFF),
+    EXPECT_EQ(tarnrt::sym_file_line("main", 0x210), "main     X 00000210\r\n");
+    EXPECT_EQ(tarnrt::sym_file_line("exactly8", 1), "exactly8 X 00000001\r\n");
+    EXPECT_EQ(tarnrt::sym_file_line("a_rather_long_name_of_more_than_thirty", 0xFFFFFFFF),
               "a_rather_long_name_of_more_tha X FFFFFFFF\r\n");
 }
 

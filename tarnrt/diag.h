@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tarnasm {
+namespace tarnrt {
 
 struct MessageTable {
     const char* const* texts;
@@ -37,4 +37,4 @@ struct DiagCounts {
     int32_t warningLimit = 500;
 };
 
-}  // namespace tarnasm
+}  // namespace tarnrt

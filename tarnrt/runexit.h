@@ -2,10 +2,10 @@
 // RunExit carrying the exit code, and the program's guard catches it.
 #pragma once
 
-namespace tarnasm {
+namespace tarnrt {
 
 struct RunExit {
     int code;
 };
 
-}  // namespace tarnasm
+}  // namespace tarnrt

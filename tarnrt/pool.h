@@ -9,7 +9,7 @@
 #include <new>
 #include <type_traits>
 
-namespace tarnasm {
+namespace tarnrt {
 
 constexpr int kPoolCount = 4;
 
@@ -47,4 +47,4 @@ T* pool_new_array(size_t count, int pool) {
 // tests and benchmarks.
 size_t pool_system_bytes();
 
-}  // namespace tarnasm
+}  // namespace tarnrt

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace tarnasm {
+namespace tarnrt {
 
 // One row of a keyword table: sorted by name without regard to case.
 struct KeywordRow {
@@ -56,4 +56,4 @@ void shell_sort(T* items, size_t count, Compare compare) {
     }
 }
 
-}  // namespace tarnasm
+}  // namespace tarnrt

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tarnasm {
+namespace tarnrt {
 
 struct InternedName {
     const char* text;
@@ -29,4 +29,4 @@ uint32_t interned_length(const char* interned);
 // Number of distinct names stored.
 size_t intern_count();
 
-}  // namespace tarnasm
+}  // namespace tarnrt

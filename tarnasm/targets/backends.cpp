@@ -1,0 +1,22 @@
+// The select routines of the processor back-ends, in the core's slot order:
+// Z180, Z380, Z8, Z89462, Z89C00, MOSquito, Z89C25, Z89C50, ZCEP. A null slot
+// is a back-end that is not built yet.
+#include "tarnasm/targets/backends.h"
+
+#include "tarnasm/targets/z180.h"
+
+namespace tarnasm {
+
+const BackendTable kBackends = {{
+    z180_select,  // Z180, eZ80
+    nullptr,      // Z380, Z382
+    nullptr,      // Z8, Z8+, Z8 with DSP
+    nullptr,      // Z89462
+    nullptr,      // Z89C00
+    nullptr,      // MOSquito
+    nullptr,      // Z89C25
+    nullptr,      // Z89C50
+    nullptr,      // ZCEP
+}};
+
+}  // namespace tarnasm
