@@ -250,7 +250,9 @@ SymbolEntry* AddSymbol(Compiler& c, std::string_view name, uint16_t k, int32_t s
                 if (r.entry->address == -1) AllocateVariable(c, *r.entry, 2 * std::max<int32_t>(r.entry->size, 1));
                 return r.entry;
             }
-            if (!(k & kind::FunctionFlag) && sizeOrValue <= 16384) ReportError(c, kMsgRedeclared, name);
+            // Whatever its size: a second entry would never be found, and its
+            // users would share the first one's storage.
+            if (!(k & kind::FunctionFlag)) ReportError(c, kMsgRedeclared, name);
         }
         auto last = std::upper_bound(table.byName.begin(), table.byName.end(), upper,
                                      [](std::string_view n, const SymbolEntry* e) { return n < e->name; });

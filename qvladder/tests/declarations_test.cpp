@@ -82,6 +82,24 @@ TEST(Declarations, MessagesOfBadDefinitions) {
     for (const MessageCase& k : cases) EXPECT_EQ(qvtest::Messages(k.source + kMachine), k.messages) << k.name;
 }
 
+// A name declared again is refused however large the object. Extended
+// matrices are seen from every machine, so a second entry would never be
+// found: the second machine's "local" matrix would be the first one's.
+TEST(Declarations, ARedeclarationIsRefusedWhateverTheSize) {
+    auto twoMachines = [](const std::string& declaration) {
+        return kDisplay + "MACHINE(1)\n LOCAL " + declaration + "\nSTATE 0:\nENDMACHINE\n" +
+               "MACHINE(2)\n LOCAL " + declaration + "\nSTATE 0:\nENDMACHINE\n";
+    };
+    const MessageCase cases[] = {
+        {"small extended byte matrices", twoMachines("XBMATRIX BUF(100)"),
+         "[Error] DEMO.QV(8): Redeclared identifier - BUF\n"},
+        {"extended byte matrices above 16384 bytes", twoMachines("XBMATRIX BUF(20000)"),
+         "[Error] DEMO.QV(8): Redeclared identifier - BUF\n"},
+        {"extended word matrices", twoMachines("XMATRIX BUF(16000)"), "[Error] DEMO.QV(8): Redeclared identifier - BUF\n"},
+    };
+    for (const MessageCase& k : cases) EXPECT_EQ(qvtest::Messages(k.source), k.messages) << k.name;
+}
+
 TEST(Declarations, SectionsFillTheTables) {
     const std::string source = "DEFINE DIGITAL INPUT:\n 1 START, 9 STOP\n"
                                "DEFINE ANALOGIC INPUT:\n 2 TEMP\n"
