@@ -205,46 +205,146 @@ TEST_F(Machine, LongCodeLinesFitInAGrowingBuffer) {
     EXPECT_NE(out.find(code + " \n"), std::string::npos);
 }
 
-// The sample diagram of the Mixer project: a start/stop latch with a branch,
-// a timer block, a label and a jump, saved by the editor.
-TEST_F(Machine, TheMixerSample) {
-    Define(defkind::DigitalInput, 3, "LEVEL_HIGH");
-    Define(defkind::DigitalOutput, 2, "VALVE");
-    Define(defkind::Constant, 1, "[50]MIX_TIME");
-    editor.InsertLine(false, 0, false);
-    Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 1});                // START
-    Insert(ctl::Contact, Below, 0, 0, 1, {1, 1});                   // or MOTOR
-    Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 2});                // and not STOP
-    ASSERT_EQ(Cell(0, 0, 2)->Type, ctl::Contact);
-    static_cast<FContactLCtrl*>(Cell(0, 0, 2))->Negated = 1;
-    Insert(ctl::Coil, CoilColumn, 0, 0, 1, {1, 1});                 // MOTOR
-    editor.InsertLine(false, 1, false);
-    Insert(ctl::Contact, AtCursor, 1, 0, 1, {1, 1});                // MOTOR
-    host.nextBlock = Index("TON");
-    auto* timer = static_cast<FFunctionLCtrl*>(Insert(ctl::Function, CoilColumn, 1, 0, 1));
-    timer->Args[0].index = 1;
-    timer->Args[1].kind = defkind::Constant;
-    timer->Args[1].index = 1;
-    editor.InsertLine(false, 2, false);
-    Insert(ctl::Contact, AtCursor, 2, 0, 1, {0, 3});                // LEVEL_HIGH
-    Insert(ctl::Jump, CoilColumn, 2, 0, 1, {10, 1});
-    editor.InsertLabelLine();
-    editor.RenameLabel(1, "FILLED");
-    static_cast<FLabelLCtrl*>(Cell(3, 0, 1))->Id = "FILLED";
-    editor.InsertLine(false, 4, false);
-    Insert(ctl::Contact, AtCursor, 4, 0, 1, {1, 1});
-    Insert(ctl::Coil, CoilColumn, 4, 0, 1, {1, 2});                 // VALVE
-    static_cast<FCoilLCtrl*>(Coil(4, 0))->Assign = 3;
-    ExpectSound();
+// The sample diagram of the Mixer project as the editor builds it: START in
+// series with not STOP, that pair in parallel with MOTOR (inserted behind
+// START, STOP takes over the branch's right edge), a timer block, a label
+// and a jump. Saves it and returns its generated machine text.
+class Mixer : public Machine {
+protected:
+    std::string BuildAndGenerate() {
+        Define(defkind::DigitalInput, 3, "LEVEL_HIGH");
+        Define(defkind::DigitalOutput, 2, "VALVE");
+        Define(defkind::Constant, 1, "[50]MIX_TIME");
+        editor.InsertLine(false, 0, false);
+        Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 1});                // START
+        Insert(ctl::Contact, Below, 0, 0, 1, {1, 1});                   // or MOTOR
+        Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 2});                // START and not STOP
+        EXPECT_EQ(Cell(0, 0, 2)->Type, ctl::Contact);
+        static_cast<FContactLCtrl*>(Cell(0, 0, 2))->Negated = 1;
+        Insert(ctl::Coil, CoilColumn, 0, 0, 1, {1, 1});                 // MOTOR
+        editor.InsertLine(false, 1, false);
+        Insert(ctl::Contact, AtCursor, 1, 0, 1, {1, 1});                // MOTOR
+        host.nextBlock = Index("TON");
+        auto* timer = static_cast<FFunctionLCtrl*>(Insert(ctl::Function, CoilColumn, 1, 0, 1));
+        timer->Args[0].index = 1;
+        timer->Args[1].kind = defkind::Constant;
+        timer->Args[1].index = 1;
+        editor.InsertLine(false, 2, false);
+        Insert(ctl::Contact, AtCursor, 2, 0, 1, {0, 3});                // LEVEL_HIGH
+        Insert(ctl::Jump, CoilColumn, 2, 0, 1, {10, 1});
+        editor.InsertLabelLine();
+        editor.RenameLabel(1, "FILLED");
+        static_cast<FLabelLCtrl*>(Cell(3, 0, 1))->Id = "FILLED";
+        editor.InsertLine(false, 4, false);
+        Insert(ctl::Contact, AtCursor, 4, 0, 1, {1, 1});
+        Insert(ctl::Coil, CoilColumn, 4, 0, 1, {1, 2});                 // VALVE
+        static_cast<FCoilLCtrl*>(Coil(4, 0))->Assign = 3;
+        ExpectSound();
 
-    std::string file = TempFile("Mixer 1.qld");
-    int entry = project.AddFile(file, true);
-    ASSERT_TRUE(editor.WriteLadderFile(project, file));
-    std::string out = Generate(entry);
+        file = TempFile("Mixer 1.qld");
+        int entry = project.AddFile(file, true);
+        EXPECT_TRUE(editor.WriteLadderFile(project, file));
+        return Generate(entry);
+    }
+    std::string file;
+};
+
+TEST_F(Mixer, TheSampleGivesTheGoldenText) {
+    std::string out = BuildAndGenerate();
     std::string expected = testsupport::read_file(DataDir + "mixer-machine.txt");
     expected = ReplaceAll(expected, "@FILE@", file);
     EXPECT_EQ(out, expected);
     EXPECT_EQ(messages, "");
+    EXPECT_EQ(declares, std::vector<std::string>({"#RUNGLINE 0\n", "// main \n"}));
+    EXPECT_EQ(firstRuns, std::vector<std::string>{"#RUNGLINE 2\n\tT1 := 0 \n"});
+}
+
+// The same text worked out by hand from the cells below (the premise) and the
+// code blocks of SampleBlocks, so that the golden file is checked by
+// something other than the generator that wrote it.
+TEST_F(Mixer, TheSampleWorkedOutByHand) {
+    std::string out = BuildAndGenerate();
+    // Line 0, row 0: margin, START (opens a branch: Down 0x40, and 0x08 down),
+    // not STOP (closes it: Down 0x80), wires; row 1: MOTOR (Up 0x40 | 0x10)
+    // and a wire that closes the branch (Up 0x80 | 0x10).
+    ASSERT_EQ(Layout(0), " M C48/0 C88/0 - - - |Y\n M C0/50 -0/90 . . .");
+    ASSERT_EQ(Layout(1), " M C - - - - |F");
+    ASSERT_EQ(Layout(2), " M C - - - - |J");
+    ASSERT_EQ(Layout(3), " M L");
+    ASSERT_EQ(Layout(4), " M C - - - - |Y");
+
+    // Rung 1. The series walk of row 0 meets START's left edge at column 1
+    // and walks the branch: row 0 gives "START and STOP=0" up to STOP's right
+    // edge (column 2), bracketed since it holds " and "; row 1 gives MOTOR,
+    // ending at the same column; joined with " or ". The branch is bracketed
+    // once more in the series, whose wires add nothing; the "if" frame adds a
+    // third pair. The coil on output MOTOR with Assign 0 sets it, else resets.
+    const std::string rung1 =
+        "#RUNGLINE 1\n"
+        "\t#INLINE \tI_RUNG 1\n"
+        "\t#INLINE \tI_RUNG TEST\n"
+        "\tif (((START and STOP=0) or MOTOR)) then begin\n"
+        "\t#INLINE\tI_RUNG ACTION\n\tSET MOTOR\n\tend\n"
+        "\telse begin\n\t#INLINE\tI_RUNG ACTION\n\tRESET MOTOR\n\tend\n"
+        " \n"                                      // the end mark of the stored value
+        "\t#INLINE\tI_RUNG ACTION\n \n";            // the initial post-rung text
+    // Rung 2: TON with Timer T1 and Preset MIX_TIME. Its PreRung text makes
+    // the rung's start marker come first and no second marker before the
+    // code; Rung and RungFalse are the two actions; FirstRun and CicleEnd go
+    // to the collected texts under the marker of rung 2.
+    const std::string rung2 =
+        "#RUNGLINE 2\n"
+        "\t#INLINE \tI_RUNG 2\n"
+        "\t// timer T1 of rung 2 \n"
+        "\t#INLINE \tI_RUNG TEST\n"
+        "\tif (MOTOR) then begin\n"
+        "\t#INLINE\tI_RUNG ACTION\n\tTIMER(T1, MIX_TIME)\n\tend\n"
+        "\telse begin\n\t#INLINE\tI_RUNG ACTION\n\tT1 := 0\n\tend\n"
+        " \n"
+        "\t#INLINE\tI_RUNG ACTION\n \n";
+    // Rung 3: a jump has no false action, so no "else" part.
+    const std::string rung3 =
+        "#RUNGLINE 3\n"
+        "\t#INLINE \tI_RUNG 3\n"
+        "\t#INLINE \tI_RUNG TEST\n"
+        "\tif (LEVEL_HIGH) then begin\n"
+        "\t#INLINE\tI_RUNG ACTION\nbegin\n\t\t#INLINE \tI_JUMP _LBL_FILLED\n\tend\n\tend\n"
+        " \n"
+        "\t#INLINE\tI_RUNG ACTION\n \n";
+    // Rung 4: a label line's code is its label (its empty coil column is
+    // not reported: label lines are exempt from that check).
+    const std::string rung4 =
+        "#RUNGLINE 4\n"
+        "\t#INLINE \tI_RUNG 4\n"
+        "\t#INLINE \tI_RUNG TEST\n"
+        "\t#INLINE _LBL_FILLED:\n"
+        " \n"
+        "\t#INLINE\tI_RUNG ACTION\n \n";
+    // Rung 5: Assign 3 resets VALVE and has no false action.
+    const std::string rung5 =
+        "#RUNGLINE 5\n"
+        "\t#INLINE \tI_RUNG 5\n"
+        "\t#INLINE \tI_RUNG TEST\n"
+        "\tif (MOTOR) then begin\n"
+        "\t#INLINE\tI_RUNG ACTION\n\tRESET VALVE\n\tend\n"
+        " \n"
+        "\t#INLINE\tI_RUNG ACTION\n \n";
+    // The frame of a main diagram named Mixer_1: the file-level texts of the
+    // main default block (declare, scan start, scan end) carry rung 0; the
+    // declarations and first-run texts wait in "[DECLARE]" and "[FIRSTRUN]",
+    // and a line feed follows "[DECLARE]" because the file has such keys.
+    // The cycle end holds the line-level text (rung 2) before the file-level.
+    EXPECT_EQ(out, "\n#RUNGFILE \"" + file + "\"\n\n"
+                   "MACHINE(Mixer_1) : LADDER\n\n"
+                   "[DECLARE]\n"
+                   "[FIRSTRUN]\tGOTO CicleIni_Mixer_1\n\n"
+                   "STATE CicleIni_Mixer_1:\n#RUNGLINE 0\n// scan start \n\tGOTO Rung_Mixer_1\n\n"
+                   "STATE Rung_Mixer_1:\n" +
+                       rung1 + rung2 + rung3 + rung4 + rung5 +
+                       "\tGOTO CicleEnd_Mixer_1\n\n"
+                       "STATE CicleEnd_Mixer_1:\n#RUNGLINE 2\n\t// VAR CONST \n#RUNGLINE 0\n// scan end \n"
+                       "\tGOTO CicleIni_Mixer_1\n\n"
+                       "ENDMACHINE\n");
     EXPECT_EQ(declares, std::vector<std::string>({"#RUNGLINE 0\n", "// main \n"}));
     EXPECT_EQ(firstRuns, std::vector<std::string>{"#RUNGLINE 2\n\tT1 := 0 \n"});
 }
