@@ -2,6 +2,7 @@
 
 #include "platform/path.h"
 #include "platform/text.h"
+#include "qelmo/project/answers.h"
 #include "qelmo/project/texthelpers.h"
 
 #include <climits>
@@ -132,10 +133,9 @@ public:
         if (!current.empty() && platform::path::isSeparator(current.back()) && current.size() > 1) current.pop_back();
         ws_.SetCurrentFolder(current);
 
-        std::vector<std::string> lines;
-        std::string error;
+        std::string bytes, error;
         ws_.SetBusyCursor(true);
-        bool read = platform::text::readLines(file_, lines, error);
+        bool read = platform::text::readFile(file_, bytes, error);
         if (read) ws_.SetStatusText(" Project Loaded.");
         ws_.SetBusyCursor(false);
         if (!read) {
@@ -143,6 +143,9 @@ public:
             return false;
         }
 
+        const std::vector<std::string> lines = platform::text::splitLines(bytes);
+        s_.KnownFile = file_;
+        s_.KnownBytes = std::move(bytes);
         p_.Clear();
         p_.OutputName = s_.DefaultOutput;
         p_.CodeHintOn.fill(0);
@@ -414,6 +417,29 @@ private:
     int tabToSelect_ = 0;
 };
 
+// The workspace of a reload: the project's model, tree, caption and status
+// go through; the windows (tabs, carets, ladder positions, the screen set,
+// the project manager's placement) and the recent list stay as they are.
+class ReloadWorkspace : public ProjectWorkspace {
+public:
+    explicit ReloadWorkspace(ProjectWorkspace& ws) : ws_(ws) {}
+    std::optional<int> ReopenFilesValue() const override { return ws_.ReopenFilesValue(); }
+    void SetReopenFiles(int v) override { ws_.SetReopenFiles(v); }
+    void UndockedSize(int& w, int& h) const override { ws_.UndockedSize(w, h); }
+    std::vector<std::string> CodeHintFiles() const override { return ws_.CodeHintFiles(); }
+    void SetCurrentFolder(const std::string& f) override { ws_.SetCurrentFolder(f); }
+    void ApplyEditorOptions() override { ws_.ApplyEditorOptions(); }
+    void RefreshProjectTree() override { ws_.RefreshProjectTree(); }
+    void ShowProjectControls() override { ws_.ShowProjectControls(); }
+    void SetCaption(const std::string& c) override { ws_.SetCaption(c); }
+    void SetStatusText(const std::string& t) override { ws_.SetStatusText(t); }
+    void SetBusyCursor(bool b) override { ws_.SetBusyCursor(b); }
+    void ShowError(const std::string& c, const std::string& t) override { ws_.ShowError(c, t); }
+
+private:
+    ProjectWorkspace& ws_;
+};
+
 }  // namespace
 
 std::optional<std::string> ParseNumberList(const std::string& value, std::int32_t* numbers, int n) {
@@ -574,6 +600,16 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
 bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace,
                  const std::string& target) {
     std::string t = platform::path::absolute(target);
+    if (!state.KnownFile.empty() && EqualNoCase(state.KnownFile, t) && platform::path::isRegularFile(t)) {
+        std::string now, error;
+        if (platform::text::readFile(t, now, error) && now != state.KnownBytes) {
+            switch (workspace.AskChangedProjectFile(t)) {
+                case kAnswerYes: return ReloadProject(project, state, workspace);
+                case kAnswerNo: break;
+                default: return false;
+            }
+        }
+    }
     if (project.FileName.empty()) project.SetTargetFileName(t);
     std::vector<std::string> lines = ProjectFileLines(project, state, workspace);
     std::string error;
@@ -586,8 +622,16 @@ bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace
         return false;
     }
     project.FileName = t;
+    state.KnownFile = t;
+    state.KnownBytes = platform::text::joinLinesCrLf(lines);
     workspace.SetCaption("Qelmo - " + platform::path::baseName(t));
     return true;
+}
+
+bool ReloadProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace) {
+    if (project.FileName.empty()) return false;
+    ReloadWorkspace quiet(workspace);
+    return ProjectLoader(project, state, quiet, project.FileName).Run();
 }
 
 bool SaveProjectIfNamed(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace) {

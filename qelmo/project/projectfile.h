@@ -25,6 +25,10 @@
 namespace qelmo {
 
 inline constexpr const char* ProjectFileHeader = "[Qelmo Project 2.0]";
+// The question of a save onto a project file changed since (after the file's name).
+inline constexpr const char* kProjectFileChanged =
+    " was changed after the project was loaded or saved.\n"
+    "Reload the project from it?\n\nNo writes the project over it; Cancel leaves both as they are.";
 
 // `ClosedFileInfo`: the remembered editor state of one file (also the state of
 // an open Code tab as the project file stores it).
@@ -51,6 +55,11 @@ struct ProjectFileState {
     ClosedFileList ClosedFileInfos;
     std::string DefaultOutput;     // the output name of an empty project
     bool AlignProjManLeft = true;
+    // The project file's bytes as the project last read or wrote them, so
+    // that a save can tell that the file was changed since (in its Code tab
+    // or by another program) and not overwrite that silently.
+    std::string KnownFile;
+    std::string KnownBytes;
 };
 
 // The placement of the project manager panel.
@@ -150,6 +159,10 @@ public:
     virtual void SetBusyCursor(bool) {}
     // A message box with an error icon and an OK button.
     virtual void ShowError(const std::string& /*caption*/, const std::string& /*text*/) {}
+    // The project file was changed since the project read or wrote it: 6
+    // reloads the project from it, 7 overwrites it, 2 leaves it and the
+    // project as they are.
+    virtual int AskChangedProjectFile(const std::string& /*fileName*/) { return 2; }
 };
 
 // `TMainForm::SaveProject`: writes the project file `target`; on success the
@@ -157,6 +170,11 @@ public:
 // constants' maxUsed) on the way.
 bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace,
                  const std::string& target);
+// A project file that was changed since the project read or wrote it (its
+// `KnownBytes`) is not overwritten without the workspace's answer
+// (`AskChangedProjectFile`): reloaded (true, nothing written), overwritten,
+// or left (false).
+//
 // `TMainForm::SaveProjectIfNamed`.
 bool SaveProjectIfNamed(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace);
 // `TMainForm::OpenProject`: reads a project file into the project and the
@@ -164,6 +182,12 @@ bool SaveProjectIfNamed(VeskProject& project, ProjectFileState& state, ProjectWo
 // caption and gives false.
 bool OpenProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace,
                  const std::string& fileName);
+
+// Reads the project's own file again into the project (entries, settings,
+// define tables, remembered editor states) without touching the windows: no
+// tab is opened, moved or closed and the screen set stays as loaded. Used
+// when the project file's Code tab was saved.
+bool ReloadProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace);
 
 // The lines the writer produces (the file is these lines ended with CR LF).
 std::vector<std::string> ProjectFileLines(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace);

@@ -143,6 +143,8 @@ public:
 
     // The remembered editor states (the main window's ClosedFileInfos); null when it keeps none.
     virtual ClosedFileList* ClosedFileInfos() = 0;
+    // A tab's text was written to `fileName` (the project file's own tab among them).
+    virtual void FileSaved(const std::string& fileName) { (void)fileName; }
 };
 
 }  // namespace qelmo

@@ -399,6 +399,7 @@ int TTextEditForm::SaveTabEx(int index, bool prompting) {
                 if (renamed) pages_->setTabText(index, namePart);
             }
         }
+        if (ok) host_.FileSaved(name);
         if (!ok) {
             QString text = writable ? "Error saving " + namePart + "."
                                     : namePart + " file is locked for writing!" + "\n\tUse SAVE-AS";
@@ -426,6 +427,8 @@ void TTextEditForm::SaveModifiedProjectFiles() {
         if (!ok)
             host_.Dialogs().MessageBox("Error saving " + NamePart(name) + ".", "Save Error", MessageButtons::Ok,
                                        MessageIcon::Error);
+        else
+            host_.FileSaved(name);
         UpdateTabCaption(i);
     }
 }

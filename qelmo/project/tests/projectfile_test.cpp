@@ -129,6 +129,13 @@ public:
     void SetCaption(const std::string& c) override { caption = c; }
     void ShowError(const std::string& c, const std::string& t) override { log.push_back("error " + c + ": " + t); }
     void ApplyEditorOptions() override { log.push_back("editor options"); }
+    std::vector<int> changedAnswers;  // AskChangedProjectFile, in order
+    int AskChangedProjectFile(const std::string& f) override {
+        log.push_back("changed " + f);
+        int a = changedAnswers.empty() ? 2 : changedAnswers.front();
+        if (!changedAnswers.empty()) changedAnswers.erase(changedAnswers.begin());
+        return a;
+    }
 };
 
 std::string FileText(const Lines& lines) { return platform::text::joinLinesCrLf(lines); }
@@ -301,6 +308,52 @@ TEST(ProjectFile, SaveFailureKeepsNameAndCaption) {
     ws.reopen = std::nullopt;  // reading the reopen value failed: the line is left out
     ASSERT_TRUE(SaveProject(p, s, ws, f.P("plant.qpj")));
     EXPECT_EQ(testsupport::read_file(f.P("plant.qpj")).find("SaveCurrentOpenFiles"), std::string::npos);
+}
+
+// The project file also opens as text: what was written there after the
+// project read it (its Code tab saved, another program) is not overwritten
+// by a project save without the user's answer.
+TEST(ProjectFile, AFileChangedSinceTheLoadIsNotOverwrittenSilently) {
+    Fixture f;
+    Loaded l;
+    Load(l, f, {ProjectFileHeader, "1", "T00000000000000 3Main.qv", "-1", "ExtraCompileSwitches=-a"});
+    ASSERT_TRUE(l.ok);
+    l.ws.log.clear();
+    const std::string file = f.P("plant.qpj");
+    // Nothing changed: saved without a question.
+    ASSERT_TRUE(SaveProject(l.project, l.state, l.ws, file));
+    EXPECT_TRUE(l.ws.log.empty()) << l.ws.log.front();
+
+    const std::string edited = FileText({ProjectFileHeader, "2", "T00000000000000 3Main.qv",
+                                         "T00000000000000 3notes.txt", "-1", "-1", "ExtraCompileSwitches=-b",
+                                         "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,notes.txt"});
+    f.dir.write("Plant/plant.qpj", edited);
+    // Cancel: neither the file nor the project changes.
+    l.ws.changedAnswers = {2};
+    EXPECT_FALSE(SaveProjectIfNamed(l.project, l.state, l.ws));
+    EXPECT_EQ(l.ws.log, Lines{"changed " + file});
+    EXPECT_EQ(testsupport::read_file(file), edited);
+    EXPECT_EQ(l.project.ExtraCompileSwitches, "-a");
+    // Yes: the project is read from the file, which stays as the user wrote
+    // it; the windows are left alone (no tab opened for the file's OpenFile=).
+    l.ws.log.clear();
+    l.ws.changedAnswers = {6};
+    EXPECT_TRUE(SaveProjectIfNamed(l.project, l.state, l.ws));
+    EXPECT_EQ(l.ws.log, Lines{"changed " + file});
+    EXPECT_EQ(testsupport::read_file(file), edited);
+    EXPECT_EQ(l.project.ExtraCompileSwitches, "-b");
+    EXPECT_EQ(l.project.EntryCount(), 2);
+    EXPECT_TRUE(l.ws.code.empty());
+    // The reloaded file is the known one: the next save asks nothing.
+    l.ws.log.clear();
+    EXPECT_TRUE(SaveProjectIfNamed(l.project, l.state, l.ws));
+    EXPECT_TRUE(l.ws.log.empty());
+    // No: the project is written over the changed file.
+    f.dir.write("Plant/plant.qpj", "changed again\r\n");
+    l.ws.changedAnswers = {7};
+    EXPECT_TRUE(SaveProjectIfNamed(l.project, l.state, l.ws));
+    EXPECT_EQ(l.ws.log, Lines{"changed " + file});
+    EXPECT_NE(testsupport::read_file(file).find("ExtraCompileSwitches=-b"), std::string::npos);
 }
 
 TEST(ProjectFile, EmptyOrHeaderlessFilesLoad) {

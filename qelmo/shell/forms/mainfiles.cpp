@@ -82,6 +82,14 @@ bool TMainForm::SaveProject(const std::string& fileName) {
 
 bool TMainForm::SaveProjectIfNamed() { return qelmo::SaveProjectIfNamed(*Project, state_, *workspace_); }
 
+// The project file opens as text too: what is saved there becomes the project,
+// so that the next project save (a build's among them) does not write the
+// project as it was over it.
+void TMainForm::CodeFileSaved(const std::string& fileName) {
+    if (Project->ProjectOpen && !Project->FileName.empty() && EqualNoCase(fileName, Project->FileName))
+        ReloadProject(*Project, state_, *workspace_);
+}
+
 bool TMainForm::FindProjectFile(const std::string& name) const {
     for (int i = 0; i < Project->EntryCount(); ++i)
         if (EqualNoCase(Project->GetFileName(i), name)) return true;

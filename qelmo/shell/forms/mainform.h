@@ -203,6 +203,8 @@ public:
     void RefreshRecentHints(bool store);
     bool OpenProject(const std::string& fileName);
     bool SaveProject(const std::string& fileName);
+    // A Code tab was saved to `fileName`.
+    void CodeFileSaved(const std::string& fileName);
     bool SaveProjectIfNamed();
     void SaveSettings();
     void SetStatus(int panel, const QString& text);

@@ -94,6 +94,7 @@ int CodeHostAdapter::CopyFileIntoProjectFolder(const std::string& f) {
 }
 bool CodeHostAdapter::IsProjectSourceFile(const std::string& f) { return f_.FindProjectSourceFile(f); }
 ClosedFileList* CodeHostAdapter::ClosedFileInfos() { return &f_.FileState().ClosedFileInfos; }
+void CodeHostAdapter::FileSaved(const std::string& fileName) { f_.CodeFileSaved(fileName); }
 
 // ---- The Code window for the file commands ----------------------------------------------------
 
@@ -345,6 +346,11 @@ void WorkspaceAdapter::SetBusyCursor(bool busy) {
 void WorkspaceAdapter::ShowError(const std::string& caption, const std::string& text) {
     f_.Dialogs().MessageBox(platform::toQString(text), platform::toQString(caption), MessageButtons::Ok,
                             MessageIcon::Error);
+}
+
+int WorkspaceAdapter::AskChangedProjectFile(const std::string& fileName) {
+    return f_.Dialogs().MessageBox(platform::toQString(platform::path::fileName(fileName) + kProjectFileChanged),
+                                   "Save Project", MessageButtons::YesNoCancel, MessageIcon::Warning);
 }
 
 // ---- Tool buttons for the large/small record ------------------------------------------------------

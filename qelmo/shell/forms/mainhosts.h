@@ -42,6 +42,7 @@ public:
     int CopyFileIntoProjectFolder(const std::string& fileName) override;
     bool IsProjectSourceFile(const std::string& fileName) override;
     ClosedFileList* ClosedFileInfos() override;
+    void FileSaved(const std::string& fileName) override;
 
 private:
     TMainForm& f_;
@@ -143,6 +144,7 @@ public:
     void SetStatusText(const std::string& text) override;
     void SetBusyCursor(bool busy) override;
     void ShowError(const std::string& caption, const std::string& text) override;
+    int AskChangedProjectFile(const std::string& fileName) override;
 
 private:
     TMainForm& f_;

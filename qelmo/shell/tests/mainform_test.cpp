@@ -274,6 +274,44 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     form->close();
 }
 
+// The project file named on the command line opens as text too. An edit
+// saved in its tab becomes the project, and the next project save (Save All,
+// or the one after a build) keeps it.
+TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
+    const std::string folder = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    const std::string project = folder + "/Mixer.qpj";
+    auto form = Make({project});
+    form->show();
+    dialogs.messages.clear();  // the first start's compiler question
+    int tab = -1;
+    for (int i = 0; i < form->TextEditForm->PageCount(); ++i)
+        if (form->TextEditForm->GetFileName(i) == project) tab = i;
+    ASSERT_GE(tab, 0);
+    form->TextEditForm->SetActivePage(tab);
+    TFifSynEdit* editor = form->TextEditForm->GetEditor(tab);
+    std::string text = editor->Text();
+    const size_t at = text.find("ExtraCompileSwitches=");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + std::string("ExtraCompileSwitches=").size(), "-w");
+    editor->SetText(text);
+    form->Action("Save1")->trigger();
+    EXPECT_EQ(form->Project->ExtraCompileSwitches, "-w");
+    form->SaveAllButtonClick();
+    form->SaveProjectIfNamed();
+    EXPECT_NE(testsupport::read_file(project).find("ExtraCompileSwitches=-w\r\n"), std::string::npos);
+    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+
+    // Changed by another program: the save asks; Cancel writes nothing.
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(project, text + "ExtraCompileSwitches=-q\r\n", error));
+    dialogs.answers = {2};
+    EXPECT_FALSE(form->SaveProjectIfNamed());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], std::string("Save Project|Mixer.qpj") + kProjectFileChanged);
+    EXPECT_NE(testsupport::read_file(project).find("ExtraCompileSwitches=-q"), std::string::npos);
+}
+
 // With a Code tab open and the Ladder tab selected, Undo goes to the ladder
 // editor and Cut to the Code window; the Screen window answers with its copy
 // explanation.
