@@ -611,7 +611,13 @@ bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace
         }
     }
     if (project.FileName.empty()) project.SetTargetFileName(t);
+    // Names are written relative to the folder of the file being written, the
+    // first save of a new project included (its name is taken only once the
+    // file is written).
+    const std::string previousName = project.FileName;
+    project.FileName = t;
     std::vector<std::string> lines = ProjectFileLines(project, state, workspace);
+    project.FileName = previousName;
     std::string error;
     workspace.SetBusyCursor(true);
     bool written = platform::text::writeLinesCrLf(t, lines, error);

@@ -212,9 +212,12 @@ TEST(ProjectFile, RoundTripsByteForByte) {
     ws.toolbar = false;
 
     std::string file = f.P("plant.qpj");
-    ASSERT_TRUE(SaveProject(p, s, ws, file));  // first save of a new project: absolute names
-    ASSERT_TRUE(SaveProject(p, s, ws, file));  // now relative to its folder
+    // The first save of a new project already writes names relative to the
+    // file's folder: a second save writes the same bytes.
+    ASSERT_TRUE(SaveProject(p, s, ws, file));
     std::string first = testsupport::read_file(file);
+    ASSERT_TRUE(SaveProject(p, s, ws, file));
+    EXPECT_EQ(testsupport::read_file(file), first);
     EXPECT_EQ(ws.caption, "Qelmo - plant");
 
     Loaded l;
