@@ -1,7 +1,8 @@
 // The project build file: the items of the define tables and the variable
 // words, and whole files made by the build step compared with golden files
-// (in tests/data, CR LF, "@DIR@" standing for the project folder). Set
-// QELMO_UPDATE_GOLDEN=1 to write the golden files from what the build makes.
+// (in tests/data, CR LF, "@DIR@" standing for the project folder) and with a
+// file worked out by hand. Set QELMO_UPDATE_GOLDEN=1 to write the golden
+// files from what the build makes.
 #include "qelmo/build/buildfile.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,83 @@ TEST_F(BuildFileGolden, BuildAfterAFailedWriteHasItAllAgain) {
     world.project.OutputName = world.dir.file("Job.hex");
     EXPECT_FALSE(Build());
     ExpectGolden("again.qps");
+}
+
+// A small project whose build file is worked out by hand from the layout of
+// the build file, the machine text of a diagram and the screen code of the
+// test template, so that the golden files above are checked by something
+// other than the program that wrote them. Written with CR LF for every line
+// feed of the items (shown here as "\n").
+TEST_F(BuildFileGolden, ASmallProjectWorkedOutByHand) {
+    world.Define(defkind::DigitalInput, 1, "START");
+    world.project.Defines[defkind::DigitalInput].maxUsed = 2;
+    world.project.Defines[defkind::Constant].entries[0] = "[5]LIMIT";
+    world.project.Defines[defkind::Constant].maxUsed = 1;
+    world.Define(defkind::Variable, 1, "COUNT");
+    world.project.Defines[defkind::Variable].lastNamed = 1;
+    CodeBlockTable blocks;
+    BLOCK_CMD global;
+    global.type = BlockTypeDefault;
+    global.key = DefaultGlobal;
+    global.code[codetype::Declare] = std::vector<BlockCodeLine>{{"int _g"}};
+    blocks.entries.push_back(global);
+    host.blocks = &blocks;
+    world.AddScreenEntry("Panel.qfm");
+    world.AddScreen("Panel.qfm");
+    Add(world.dir.write("a.qv", "STATE 0:\n"));
+    Add(world.dir.write("notes.htm", "<p>"), 'D');
+    Add(world.dir.write("Tank.qld", "[LINE_0]\ndeclare=int t%0A\xA8\nfirstrun=%09t := 0%0A\xA8\ncode=%09t := t + 1;%0A\xA8\n"));
+    Add("C:\\x\\b.qv");
+    EXPECT_FALSE(Build());
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+
+    const std::string dir = world.dir.path();
+    const std::string expected =
+        // The define tables: inputs up to the highest used index (2, the
+        // second by its default name), constants with a value.
+        "DEFINE DIGITAL INPUT:\n\t1\tSTART\n\t2\t$I:2\n\n"
+        "DEFINE CONSTANTS:\n\t5\tLIMIT\n\n"
+        // The variable words, then the global declarations (no line feed
+        // after their last line) and the defines include.
+        "word\tCOUNT\n"
+        "int _g"
+        "\n#include \"defines.qv\"\n"
+        // The entries in project order: the screen entry waits for the
+        // screens, the documentation entry is left out.
+        "\n#include \"" + dir + "/a.qv\"\n"
+        // The diagram: "[DECLARE]" becomes its declaration (a stored value
+        // keeps its end mark as a blank and its line end), then a line feed
+        // for the file's code keys, then "[FIRSTRUN]" becomes "\nSTATE 0:\n"
+        // and the first-run text.
+        "\n#RUNGFILE \"" + dir + "/Tank.qld\"\n\n"
+        "MACHINE(Tank) : LADDER\n\n"
+        "#RUNGLINE 1\nint t\n \n"
+        "\n"
+        "\nSTATE 0:\n#RUNGLINE 1\n\tt := 0\n \n"
+        "\tGOTO CicleIni_Tank\n\n"
+        "STATE CicleIni_Tank:\n\tGOTO Rung_Tank\n\n"
+        "STATE Rung_Tank:\n#RUNGLINE 1\n\t#INLINE \tI_RUNG 1\n\t#INLINE \tI_RUNG TEST\n\tt := t + 1;\n \n"
+        "\tGOTO CicleEnd_Tank\n\n"
+        "STATE CicleEnd_Tank:\n\tGOTO CicleIni_Tank\n\n"
+        "ENDMACHINE\n"
+        // Backslashes doubled.
+        "\n#include \"C:\\\\x\\\\b.qv\"\n"
+        // The screen code once, after every entry: a leading blank, then for
+        // each of the code types 0 to 16 the option block's code (its first
+        // line after a blank), the screen field's code and the last-field
+        // code, each followed by a line feed; HMI LCD 4x40 and beep 1 from
+        // the configuration, screen 1, LIN 4, COL 40, F1_GO not set (0),
+        // LIGHT's first option; types 9 to 16 have no code. The item ends
+        // with one more line end.
+        "  // HMI LCD 4x40\n // end 1\n"
+        " // draw\n STATE 1: // 4x40 F1 0 ON\n GOTO 51\n"
+        " // refresh beep 1\n // c3\n // c4\n // c5\n // c6\n // c7\n // keys\n"
+        "\n\n\n\n\n\n\n\n"
+        "\n"
+        // The closing part.
+        "\n\t#ifdef _Pids_State\n\t\t#include \"PIDS.QV\"\n\t#endif\n"
+        "\n\t#ifndef _RunError_included\n\t\t#include \"RunError.qv\"\n\t#endif\n";
+    EXPECT_EQ(testsupport::read_file(world.dir.file("Job.qps")), ReplaceAll(expected, "\n", "\r\n"));
 }
 
 }  // namespace
