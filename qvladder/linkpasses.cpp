@@ -16,6 +16,7 @@
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
 #include "qvladder/linefile.h"
+#include "qvladder/objectsize.h"
 #include "qvladder/outputs.h"
 #include "qvladder/paths.h"
 #include "qvladder/programimage.h"
@@ -73,6 +74,7 @@ private:
         // Written once the object exists, so that it names the object by
         // the name the assembler gave it.
         WriteLinkCommands(pass, k);
+        if (pass == 0 && !runtimeOnly) CheckBankRoom(k);
         Link();
         if (pass == 0) {
             LinkSymbols s = ReadLinkSymbols(false);
@@ -143,6 +145,23 @@ private:
                                              error))
             ReportFatalAtNextLine(c_, kMsgFileNotFound, c_.paths.sourceFolderText + "EPROM.LK");
         linkCommands_ = path;
+        linkObjects_ = std::move(objects);
+    }
+
+    // A module too large for its bank would make the link fail with the
+    // linker's own message; the objects' code sizes tell it before. The code
+    // from _BANKINI on (the module's size) is that of the module and of the
+    // objects linked after it; the link also places the first object's code
+    // in the same range. An object the check cannot read leaves it to the link.
+    void CheckBankRoom(int k) {
+        int64_t first = 0, size = 0;
+        for (size_t i = 0; i < linkObjects_.size(); ++i) {
+            int64_t bytes = ObjectSectionBytes(linkObjects_[i], kCodeSection);
+            if (bytes < 0) return;
+            (i == 0 ? first : size) += bytes;
+        }
+        if (size > kMaxBankSize || first + size > kCodeEnd - kCodeBase)
+            ReportFatal(c_, kMsgNoMemory, Format("BANK %d", k));
     }
 
     void AddExternalObjects(std::vector<std::string>& objects) {
@@ -274,6 +293,7 @@ private:
     int64_t largestRam_ = 0;
     int64_t flashUsed_ = 0;
     std::string linkCommands_;
+    std::vector<std::string> linkObjects_;  // the objects of the link command file, in order
 };
 
 }  // namespace

@@ -70,7 +70,8 @@ int HexBankByte(int page) { return page < 64 ? page + 0xB1 : page - 0x0F; }
 
 std::string LinkCommandText(int32_t codeStart, int32_t dataStart, const std::vector<std::string>& objects) {
     std::string text = "Range EXTIO %0,%10000\r\nRange INTIO %0,%100\r\nRange ROM %0,%10000\r\n";
-    text += Format("RANGE cseg %%%04X : %%ffff\r\n", static_cast<unsigned>(codeStart));
+    text += Format("RANGE %s %%%04X : %%%04x\r\n", kCodeSection, static_cast<unsigned>(codeStart),
+                   static_cast<unsigned>(kCodeEnd - 1));
     text += Format("RANGE dseg %%%04X : %%7fff\r\n", static_cast<unsigned>(dataStart));
     for (const std::string& object : objects) text += "\"" + object + "\"\r\n";
     return text;

@@ -15,6 +15,9 @@ namespace qvladder {
 // Every module's code starts at this address in the controller, plus its
 // offset in its page.
 constexpr int32_t kCodeBase = 0x8000;
+// The section that holds the modules' code, and where its range ends.
+constexpr const char* kCodeSection = "cseg";
+constexpr int32_t kCodeEnd = 0x10000;
 constexpr int32_t kPageSize = 0x1000;
 constexpr int32_t kCodeWindow = 0x7FFF;
 // Page numbers are 8 bits: the flash the layout can address.

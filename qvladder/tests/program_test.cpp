@@ -237,4 +237,35 @@ TEST(Program, EveryCallAndStatementBuildsWithTheKit) {
     EXPECT_TRUE(dir.exists("EPROM.HEX"));
 }
 
+// A machine of n statements of about 28 bytes each, with the real assembler
+// and linker: one beyond its 32 KB bank is refused with the compiler's own
+// message, before the linker fails on the code range of the link; one within
+// it builds.
+TEST(Program, AModuleBeyondItsBankIsRefusedBeforeTheLink) {
+    const struct {
+        const char* name;
+        int statements;
+        bool fits;
+    } cases[] = {
+        {"about 28 KB", 1000, true},
+        {"about 39 KB", 1400, false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        std::string source = "DEFINE DISPLAY LCD:\n 0 MODEL\nWORD X, Y\nMACHINE(1)\nSTATE 0:\n";
+        for (int i = 0; i < t.statements; ++i) source += " X = Y + " + std::to_string(i) + "\n";
+        source += "ENDMACHINE\n";
+        qvtest::ScratchFolder dir;
+        dir.write("big.qv", source);
+        RunResult r = RunProgram(dir.path(), {std::string(QELMO_BIN_DIR) + "/qvladder", "-q", "big.qv"});
+        EXPECT_EQ(r.exit, t.fits ? 0 : 1) << r.output;
+        EXPECT_EQ(dir.exists("EPROM.HEX"), t.fits);
+        EXPECT_EQ(r.output.find("TARNLINK"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Build error"), std::string::npos) << r.output;
+        bool refused = r.output.find("\n[Fatal Error] BIG.QV(") != std::string::npos &&
+                       r.output.find("): No more space on CLP memory -  BANK 1\n") != std::string::npos;
+        EXPECT_EQ(refused, !t.fits) << r.output;
+    }
+}
+
 }  // namespace
