@@ -56,9 +56,8 @@ std::string BigFile() {
 
 class NullDialogs : public DialogService {
 public:
-    int MessageBox(const QString&, const QString&, MessageButtons, MessageIcon) override { return mrNo; }
     bool SaveFileDialog(std::string&) override { return false; }
-    int ExecDialog(QDialog&) override { return mrCancel; }
+    int ExecDialog(QDialog&) override { return kAnswerCancel; }
     bool PrintDialog(TSourcePrint&, int, int) override { return false; }
     void PrintPreview(TSourcePrint&) override {}
     bool PageSetup(TSourcePrint&) override { return false; }
@@ -70,6 +69,7 @@ public:
     NullDialogs dialogs;
     EditorOptions options;
     QString status[6], tab;
+    MessageBoxService& Messages() override { return SilentMessageBoxes(); }
     DialogService& Dialogs() override { return dialogs; }
     QString StatusText(int panel) const override { return status[panel]; }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
@@ -85,7 +85,7 @@ public:
     std::string TempFolder() const override { return {}; }
     QString ShortenPath(const std::string& path, int) const override { return QString::fromStdString(path); }
     bool IsFileToCopyIntoProject(const std::string&) override { return false; }
-    int CopyFileIntoProjectFolder(const std::string&) override { return mrNo; }
+    int CopyFileIntoProjectFolder(const std::string&) override { return kAnswerNo; }
     bool IsProjectSourceFile(const std::string&) override { return false; }
     ClosedFileList* ClosedFileInfos() override { return nullptr; }
 };

@@ -135,8 +135,9 @@ bool BuildCommands::CompileActiveTab(int& warnings, int& errors) {
             // Still outside the project folder: the file gets the text, the
             // page stays modified so that the copy is still offered later.
             if (!w_.WriteCodeTab(tab, name))
-                w_.ShowMessage(buildtext::kErrorSaving + platform::path::fileName(name) + buildtext::kErrorSavingEnd,
-                               buildtext::kErrorCaption, MessageIcon::Error);
+                w_.Messages().Show(
+                    buildtext::kErrorSaving + platform::path::fileName(name) + buildtext::kErrorSavingEnd,
+                    buildtext::kErrorCaption, DialogIcon::Error);
             w_.SetCodeTabModified(tab, true);
         }
         if (entry >= 0) {
@@ -152,8 +153,8 @@ bool BuildCommands::CompileActiveTab(int& warnings, int& errors) {
             name = w_.TempFolder() + title;
             if (!w_.WriteCodeTab(tab, name)) {
                 // Compiling would take an old copy for this text.
-                w_.ShowMessage(buildtext::kErrorSaving + title + buildtext::kErrorSavingEnd, buildtext::kErrorCaption,
-                               MessageIcon::Error);
+                w_.Messages().Show(buildtext::kErrorSaving + title + buildtext::kErrorSavingEnd,
+                                   buildtext::kErrorCaption, DialogIcon::Error);
                 return true;
             }
         }
@@ -251,7 +252,7 @@ void BuildCommands::OpenMessage() {
             break;
         }
         case 'F':
-            w_.ShowMessage(buildtext::kErrorInForm, buildtext::kInternalCaption, MessageIcon::None);
+            w_.Messages().Show(buildtext::kErrorInForm, buildtext::kInternalCaption);
             break;
         default:
             // A file that is gone opens nothing, and no other page gets its line.

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qelmo/project/answers.h"
+#include "qelmo/project/messagebox.h"
 
 namespace qelmo {
 
@@ -28,7 +28,7 @@ public:
     virtual TVeskOptions& Options() = 0;
     // The per-user temporary folder, ending in a separator.
     virtual std::string TempFolder() const = 0;
-    virtual void ShowMessage(const std::string& /*text*/, const std::string& /*caption*/, MessageIcon /*icon*/) {}
+    virtual MessageBoxService& Messages() = 0;
 
     // The Code window's pages (indexes from 0).
     virtual int CodeTabCount() const { return 0; }

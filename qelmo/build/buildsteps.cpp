@@ -44,9 +44,7 @@ std::string BuildHost::ProgramFolder() { return platform::path::programDir(); }
 class BuildSteps::BoxLadderHost : public LadderHost {
 public:
     explicit BoxLadderHost(BuildHost& host) : host_(host) {}
-    void MessageBox(const std::string& text, const std::string& caption, BoxIcon) override {
-        host_.MessageBox(text, caption);
-    }
+    MessageBoxService& Messages() override { return host_.Messages(); }
     const CodeBlockTable* CodeBlocks() override { return host_.CodeBlocks(); }
 
 private:
@@ -151,7 +149,7 @@ bool BuildSteps::AddScreens(VeskProject& project) {
                 "0" + kTextCodeScreensMismatchEnd;
     }
     if (!made) {
-        host_.MessageBox(error, "");
+        host_.Messages().Show(error);
         return false;
     }
     project.BuildLines.push_back(item);
@@ -203,7 +201,7 @@ bool BuildSteps::Build(VeskProject& project, int& warnings, int& errors) {
     ScreensPending = true;
     const std::string native = platform::path::toNative(buildFile);
     if (platform::path::exists(native) && std::remove(native.c_str()) != 0) {
-        host_.MessageBox(buildtext::kNotDeleted + buildFile + buildtext::kNotDeletedEnd, "");
+        host_.Messages().Show(buildtext::kNotDeleted + buildFile + buildtext::kNotDeletedEnd);
         return false;
     }
 
@@ -218,10 +216,10 @@ bool BuildSteps::Build(VeskProject& project, int& warnings, int& errors) {
 
     switch (WriteBuildFile(buildFile, BuildFileText(project))) {
     case BuildFileWrite::NotOpened:
-        host_.MessageBox(buildtext::kNotOpened + buildFile + buildtext::kNotOpenedEnd, "");
+        host_.Messages().Show(buildtext::kNotOpened + buildFile + buildtext::kNotOpenedEnd);
         return false;
     case BuildFileWrite::NotWritten:
-        host_.MessageBox(buildtext::kNotWritten + buildFile + buildtext::kNotWrittenEnd, "");
+        host_.Messages().Show(buildtext::kNotWritten + buildFile + buildtext::kNotWrittenEnd);
         return false;
     case BuildFileWrite::Written:
         break;

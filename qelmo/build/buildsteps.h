@@ -21,12 +21,11 @@ class ScreenWindow;
 class VeskProject;
 struct CodeBlockTable;
 
-// What the steps need of the windows around them.
+// What the steps need of the windows around them. Their message boxes (the
+// build file's failures, the ladder generator's and the screen code's
+// refusals) go through `Messages()`.
 class BuildHost : public RunnerHost {
 public:
-    // A message box: the build file's failures, the ladder generator's and
-    // the screen code's refusals.
-    virtual void MessageBox(const std::string& /*text*/, const std::string& /*caption*/) {}
     // The screens loaded in the Screen window; null when it has none.
     virtual const ScreenWindow* Screens() { return nullptr; }
     // The code-block templates (the global block's declarations); null for none.
@@ -34,7 +33,7 @@ public:
     // The program folder (the screen code's library folder is below it).
     virtual std::string ProgramFolder();
     // The host of the ladder generator; null: one that shows its boxes
-    // through `MessageBox`.
+    // through `Messages()`.
     virtual LadderHost* LadderForBuild() { return nullptr; }
 };
 

@@ -207,7 +207,8 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& workFol
     }
     worker.join();
     output = params->Output;
-    if (!params->StartError.empty()) host.ErrorBox(params->StartError);
+    if (!params->StartError.empty())
+        host.Messages().Show(params->StartError, buildtext::kErrorCaption, DialogIcon::Error);
     return params->Success;
 }
 

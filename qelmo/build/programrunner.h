@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "qelmo/project/messagebox.h"
 
 namespace qelmo {
 
@@ -29,8 +30,8 @@ public:
     virtual ~RunnerHost() = default;
     // Handles pending window events (timers, clicks) while a run waits.
     virtual void ProcessMessages() {}
-    // The box shown when the program cannot be started (caption "Error").
-    virtual void ErrorBox(const std::string& /*text*/) {}
+    // The boxes of the run: an error box when the program cannot be started.
+    virtual MessageBoxService& Messages() { return SilentMessageBoxes(); }
 };
 
 // The block shared by the waiting side and the worker of one run. Every run

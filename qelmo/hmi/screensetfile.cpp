@@ -429,12 +429,12 @@ bool SaveScreenSet(ScreenWindow& window, const VeskProject& project, const std::
     std::vector<std::string> lines;
     std::string error;
     if (!WriteScreenSet(window, project, lines, error)) {
-        view.MessageBox(error, kCaptionError, MessageIcon::Error);
+        view.Messages().Show(error, kCaptionError, DialogIcon::Error);
         return false;
     }
     if (!platform::text::writeFileAtomic(platform::path::toNative(fileName), platform::text::joinLinesCrLf(lines),
                                          error)) {
-        view.MessageBox(kTextErrorSavingToFile + fileName, kCaptionError, MessageIcon::Error);
+        view.Messages().Show(kTextErrorSavingToFile + fileName, kCaptionError, DialogIcon::Error);
         return false;
     }
     for (int n = 1; n < window.ScreenCount(); ++n) {
@@ -458,7 +458,7 @@ bool LoadScreenSet(ScreenWindow& window, const std::string& fileName) {
     if (!reader.Problems().empty()) {
         std::string text = kTextErrorLoading + platform::path::fileName(fileName) + ".";
         for (const std::string& p : reader.Problems()) text += "\n" + p;
-        view.MessageBox(text, kCaptionLoadError, MessageIcon::Error);
+        view.Messages().Show(text, kCaptionLoadError, DialogIcon::Error);
     }
     view.ProcessMessages();
     return true;
@@ -478,8 +478,8 @@ void CheckScreens(ScreenWindow& window, const VeskProject& project) {
             continue;
         }
         window.RemoveScreen(t);
-        window.View().MessageBox(kTextInconsistentScreen + caption + kTextRemovedSuffix, kCaptionScreenRemoved,
-                                 MessageIcon::Information);
+        window.View().Messages().Show(kTextInconsistentScreen + caption + kTextRemovedSuffix, kCaptionScreenRemoved,
+                                      DialogIcon::Information);
         t = 0;
     }
 }

@@ -28,8 +28,6 @@ bool ParseDisplaySize(const std::string& text, int& value) {
 
 }  // namespace
 
-int ScreenWindowView::MessageBox(const std::string&, const std::string&, MessageIcon) { return kAnswerOk; }
-
 ScreenWindow::ScreenWindow(IHMTemplates& templates, DefineLookups& lookups, ScreenWindowView* view)
     : templates_(&templates), lookups_(&lookups), view_(view ? view : &SilentView()) {}
 

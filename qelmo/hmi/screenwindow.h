@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "qelmo/project/answers.h"
+#include "qelmo/project/messagebox.h"
 
 namespace qelmo {
 
@@ -26,8 +26,8 @@ inline constexpr int kModelRefused = 7;
 class ScreenWindowView {
 public:
     virtual ~ScreenWindowView() = default;
-    // Shows a message box and returns the button chosen.
-    virtual int MessageBox(const std::string& text, const std::string& caption, MessageIcon icon);
+    // The message boxes of the window (none shown by default).
+    virtual MessageBoxService& Messages() { return SilentMessageBoxes(); }
     // Lets pending window messages be handled during a long step.
     virtual void ProcessMessages() {}
     // The width of a tab sheet, into which a new page's display is centred.

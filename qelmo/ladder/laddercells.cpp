@@ -74,7 +74,7 @@ LControl::LControl(LadderEditor* owner, std::uint8_t type) : Owner(owner), Type(
 LControl::~LControl() {
     // A cell leaves the diagram through the editor's FreeControl, which
     // releases its picture first.
-    if (Picture && Owner) Owner->Host().ShowMessage(laddermsg::FreeControlMissed);
+    if (Picture && Owner) Owner->Host().Messages().Show(laddermsg::FreeControlMissed);
 }
 
 FHLineLCtrl::FHLineLCtrl(LadderEditor* owner) : LControl(owner, ctl::HLine) { Configured = 1; }

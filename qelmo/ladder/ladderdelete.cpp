@@ -33,7 +33,7 @@ void LadderEditor::FreeLineCells(LadderLine& line) {
 void LadderEditor::DeleteLine(int line, bool force) {
     if (line >= LineCount()) return;
     if (LineCount() < 2 && !force) {
-        host_.ShowMessage(laddermsg::DiagramEmpty);
+        host_.Messages().Show(laddermsg::DiagramEmpty);
         return;
     }
     if (line < 0) {
@@ -41,7 +41,8 @@ void LadderEditor::DeleteLine(int line, bool force) {
         if (line < 0 || line >= LineCount()) return;
         char question[64];
         std::snprintf(question, sizeof question, laddermsg::DeleteLine, line + 1);
-        if (!host_.ConfirmOk(question)) return;
+        if (host_.Messages().MessageBox(question, "", DialogButtons::OkCancel, DialogIcon::None) != kAnswerOk)
+            return;
     }
     LadderLine& l = *Lines[line];
     ShiftRowBases(line + 1, -l.DisplayRows());
@@ -143,7 +144,7 @@ bool LadderEditor::DeleteControl(LControl* cell, int row, int col, bool quiet, b
     do {
         if (!cell || !IsLive(cell)) break;
         if (cell->Type == ctl::VLine) {
-            host_.ShowMessage(laddermsg::CannotRemove);
+            host_.Messages().Show(laddermsg::CannotRemove);
             deleteReported_ = true;
             break;
         }
@@ -184,7 +185,7 @@ bool LadderEditor::DeleteControl(LControl* cell, int row, int col, bool quiet, b
         }
         ok = DeleteWire(cell, lineNo, row, col, closeGap, outermost);
     } while (false);
-    if (!ok && outermost && !quiet && !deleteReported_) host_.ShowMessage(laddermsg::CannotRemove);
+    if (!ok && outermost && !quiet && !deleteReported_) host_.Messages().Show(laddermsg::CannotRemove);
     if (outermost && !Loading && cell && IsLive(cell) == false) {
         // Nothing to tidy when the caller's cell is gone with its line.
     }
@@ -283,14 +284,14 @@ bool LadderEditor::DeleteWire(LControl* wire, int lineNo, int row, int col, bool
     LControl* end = ShiftCellsLeft(r, wire, row, at, stopped, start);
     if (at == static_cast<int>(r.size()) - 1) {
         if (row != 0) {
-            host_.ShowMessage(laddermsg::EofInOtherLine);
+            host_.Messages().Show(laddermsg::EofInOtherLine);
             deleteReported_ = true;
         }
         SelectAfterDeletion(r[col], lineNo, row, col);
         return false;
     }
     if (!stopped && !HasBits(end, cflag::RightEdge)) {
-        host_.ShowMessage(laddermsg::NotLastInSegment);
+        host_.Messages().Show(laddermsg::NotLastInSegment);
         deleteReported_ = true;
         return false;
     }

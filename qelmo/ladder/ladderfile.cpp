@@ -140,7 +140,7 @@ bool LadderEditor::WriteLadderFile(VeskProject& project, const std::string& file
     ::unlink(temp.c_str());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        host_.ShowMessage("Error saving to file " + fileName);
+        host_.Messages().Show("Error saving to file " + fileName);
         return false;
     }
     std::string text = LadderFileText(project, fileName);
@@ -162,7 +162,7 @@ bool LadderEditor::WriteLadderFile(VeskProject& project, const std::string& file
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        host_.ShowMessage("Error saving to file " + fileName);
+        host_.Messages().Show("Error saving to file " + fileName);
         return false;
     }
     Modified = false;
@@ -227,8 +227,8 @@ bool LadderEditor::ReadLadderFile(VeskProject& /*project*/, const std::string& f
 }
 
 void LadderFileReader::Report(const std::string& message) {
-    ed_.Host().ShowMessage("Invalid rung " + std::to_string(curLine_ + 1) + " in file " + file_ + "(" +
-                           std::to_string(fileLine_) + "): " + message);
+    ed_.Host().Messages().Show("Invalid rung " + std::to_string(curLine_ + 1) + " in file " + file_ + "(" +
+                               std::to_string(fileLine_) + "): " + message);
     report_ += "[LADDER] " + file_ + "(" + std::to_string(curLine_ + 1) + "," + std::to_string(row_ + 1) + "-" +
                std::to_string(col_) + "): " + message + "\n";
     changed_ = true;
@@ -527,7 +527,7 @@ bool LadderFileReader::Run() {
     ed_.Loading = true;
     std::string bytes, error;
     if (!platform::text::readFile(platform::path::toNative(file_), bytes, error)) {
-        ed_.Host().ShowMessage("Error opening file " + file_);
+        ed_.Host().Messages().Show("Error opening file " + file_);
         EmptyDiagram();
         ed_.Loading = false;
         return true;
@@ -541,7 +541,7 @@ bool LadderFileReader::Run() {
     }
     ++fileLine_;
     if (!StartsWith(lines[next++], "[BEGIN]")) {
-        ed_.Host().ShowMessage("Invalid format in file " + file_);
+        ed_.Host().Messages().Show("Invalid format in file " + file_);
         EmptyDiagram();
         ed_.Loading = false;
         return true;

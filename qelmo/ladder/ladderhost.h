@@ -7,6 +7,7 @@
 
 #include "qelmo/ladder/laddercells.h"
 #include "qelmo/project/codeblocks.h"
+#include "qelmo/project/messagebox.h"
 #include "qelmo/project/operandnames.h"
 
 #include <string>
@@ -27,19 +28,12 @@ enum class TransitionButton {
     ContPTDown,  // R_TRIG below
 };
 
-// Icons of message boxes.
-enum class BoxIcon { None, Information, Warning, Error, Question };
-
 class LadderHost {
 public:
     virtual ~LadderHost() = default;
 
     // ---- Message boxes ----
-    // A box with the text alone (no caption of its own).
-    virtual void ShowMessage(const std::string& text) { MessageBox(text, "", BoxIcon::None); }
-    virtual void MessageBox(const std::string& /*text*/, const std::string& /*caption*/, BoxIcon /*icon*/) {}
-    // A box with OK and Cancel; true for OK.
-    virtual bool ConfirmOk(const std::string& /*text*/) { return true; }
+    virtual MessageBoxService& Messages() { return SilentMessageBoxes(); }
 
     // ---- Project lookups ----
     // The display name of a define, code block or label (`TLadderForm::GetDefineName`);

@@ -138,7 +138,7 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
 
     std::string bytes, error;
     if (!platform::text::readFile(platform::path::toNative(fileName), bytes, error)) {
-        host.ShowMessage("Error opening file " + fileName);
+        host.Messages().Show("Error opening file " + fileName);
         return false;
     }
     const std::string machine = MakeLadderMachineName(fileName);
@@ -155,8 +155,8 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
         if (!IsLadderCodeKey(line)) continue;
         size_t mark = line.find('\xA8');
         if (mark == std::string::npos) {
-            host.MessageBox("Not enough memory!\nClear some elements of the biggest rung of diagram",
-                            "Rung is too big!", BoxIcon::Question);
+            host.Messages().Show("Not enough memory!\nClear some elements of the biggest rung of diagram",
+                                 "Rung is too big!", DialogIcon::Question);
             return false;
         }
         while (mark + 2 > buffer) buffer += LadderReadBufferStep;

@@ -52,7 +52,7 @@ LControl* LadderEditor::InsertCtrlImpl(int kind, int line, int row, int col, int
         default: refusal = ctl::IsValid(kind) ? nullptr : laddermsg::InvalidType; break;
     }
     if (refusal) {
-        host_.ShowMessage(refusal);
+        host_.Messages().Show(refusal);
         host_.PressPointerButton();
         return nullptr;
     }
@@ -74,7 +74,7 @@ LControl* LadderEditor::PlaceCtrlAfter(LControl* cell, int line, int row, int co
 }
 
 void LadderEditor::Refuse(LControl* cell, const char* message) {
-    if (message) host_.ShowMessage(message);
+    if (message) host_.Messages().Show(message);
     host_.PressPointerButton();
     FreeControl(cell, true, true);
 }
@@ -443,7 +443,7 @@ void LadderEditor::NormalizeLineEnd(int lineNo, int row, LControl* placed) {
             if (static_cast<int>(l->Rows[o].size()) == n && l->Rows[o][n - 1]) lowerTaken = true;
         if (lowerTaken) {
             // Trimming would leave the rows of unequal width: keep the column.
-            host_.ShowMessage(laddermsg::ShrinkInvalid);
+            host_.Messages().Show(laddermsg::ShrinkInvalid);
         } else {
             LControl* wire = top[n - 1];
             for (auto& r : l->Rows)
@@ -544,7 +544,7 @@ LadderLine* LadderEditor::InsertLine(bool /*noHistory*/, int line, bool label) {
 // then shows), else null.
 LControl* LadderEditor::InsertAtCursorForSetUp(int kind, int flags) {
     if (!selectedPicture_ || CursorLine < 0) {
-        host_.ShowMessage(laddermsg::SelectPosition);
+        host_.Messages().Show(laddermsg::SelectPosition);
         return nullptr;
     }
     host_.HideGridEditors();

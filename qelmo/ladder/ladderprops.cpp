@@ -51,7 +51,7 @@ void FLadderProperties::Clear() {
 FLadderProperties::Slot* FLadderProperties::Append(const std::string& name, std::uint8_t valueKind,
                                                    std::uint32_t colour, std::uint8_t edit) {
     if (Count >= MaxEntries) {
-        if (host_) host_->ShowMessage(laddermsg::TooManyProperties);
+        if (host_) host_->Messages().Show(laddermsg::TooManyProperties);
         return nullptr;
     }
     Names.push_back(name);
@@ -188,13 +188,13 @@ void FLadderProperties::ApplyToCell(int n, const std::string& text) {
             if (block->Pcount < 0) block->Pcount = 0;
             if (block->Pcount > MaxBlockArguments) block->Pcount = MaxBlockArguments;
             if (slot.ValueKind != propkind::Reference) {
-                if (host_) host_->ShowMessage(laddermsg::BadBlockArgument);
+                if (host_) host_->Messages().Show(laddermsg::BadBlockArgument);
                 return;
             }
             // Which part of the cell the entry edits is told by the field it
             // points at, so a full bag and the grid's compact one agree.
             if (slot.RefField == &block->Ref) {
-                if (host_) host_->ShowMessage(laddermsg::BlockSelectorFixed);
+                if (host_) host_->Messages().Show(laddermsg::BlockSelectorFixed);
                 return;
             }
             for (int j = 0; j < MaxBlockArguments; ++j) {

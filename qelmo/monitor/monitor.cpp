@@ -157,7 +157,7 @@ void Monitor::PrepareMonitor() {
     bool ladder = !ctx.ladderFiles.empty();
     if (ladder) host_.clearLadderCellLists();
     if (!ladder && ctx.codeFiles.empty()) {
-        host_.showMessage(kTextNoFileOpen, kCaptionError);
+        host_.messages().Show(kTextNoFileOpen, kCaptionError, DialogIcon::Information);
         return;
     }
     if (!ladder) host_.showMonitorPageOnly();
@@ -268,8 +268,8 @@ void Monitor::BuildMonitorQueue() {
     if (!parseNumber(host_.options().plcId, slave) || slave > 255) {
         host_.setTimerEnabled(false);
         stopped_ = true;
-        host_.showMessage(std::string(kTextControllerNumberNotConfigured) + kTextGoToOptions,
-                          kCaptionControllerNumber);
+        host_.messages().Show(std::string(kTextControllerNumberNotConfigured) + kTextGoToOptions,
+                              kCaptionControllerNumber, DialogIcon::Information);
         return;
     }
     slave_ = static_cast<int>(slave);
@@ -401,14 +401,15 @@ void Monitor::SerialTimerTimer() {
     case kBadBaudRate:
         host_.setTimerEnabled(false);
         stopped_ = true;
-        host_.showMessage(std::string(kTextBaudRateNotConfigured) + kTextGoToOptions, kCaptionBaudRate);
+        host_.messages().Show(std::string(kTextBaudRateNotConfigured) + kTextGoToOptions, kCaptionBaudRate,
+                              DialogIcon::Information);
         break;
     case kOpenFailed: {
         host_.setTimerEnabled(false);
         stopped_ = true;
         std::string port = host_.options().commPort;
-        host_.showMessage(kTextConnectErrorStart + port + kTextConnectErrorMiddle + port + kTextConnectErrorEnd,
-                          kCaptionCommPort);
+        host_.messages().Show(kTextConnectErrorStart + port + kTextConnectErrorMiddle + port + kTextConnectErrorEnd,
+                              kCaptionCommPort, DialogIcon::Information);
         break;
     }
     default: break;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "qelmo/monitor/serialevent.h"
+#include "qelmo/project/messagebox.h"
 
 namespace qelmo {
 
@@ -94,8 +95,8 @@ public:
     // The tool-bar indicator: lit (lime) while connected, dark green otherwise.
     virtual void setLed(bool connected) = 0;
     virtual void setTimerEnabled(bool on) = 0;
-    // An information box.
-    virtual void showMessage(const std::string& text, const std::string& caption) = 0;
+    // The message boxes (information boxes with an OK button).
+    virtual MessageBoxService& messages() = 0;
     // Handles pending user-interface events (the connection wait).
     virtual void processEvents() = 0;
     // Called on the event thread: deliver `ev` to Monitor::HandleSerialEvent

@@ -139,7 +139,8 @@ public:
         if (read) ws_.SetStatusText(" Project Loaded.");
         ws_.SetBusyCursor(false);
         if (!read) {
-            ws_.ShowError("Open Project Error", "Error opening " + platform::path::fileName(file_) + ".");
+            ws_.Messages().Show("Error opening " + platform::path::fileName(file_) + ".", "Open Project Error",
+                                DialogIcon::Error);
             return false;
         }
 
@@ -434,7 +435,7 @@ public:
     void SetCaption(const std::string& c) override { ws_.SetCaption(c); }
     void SetStatusText(const std::string& t) override { ws_.SetStatusText(t); }
     void SetBusyCursor(bool b) override { ws_.SetBusyCursor(b); }
-    void ShowError(const std::string& c, const std::string& t) override { ws_.ShowError(c, t); }
+    MessageBoxService& Messages() override { return ws_.Messages(); }
 
 private:
     ProjectWorkspace& ws_;
@@ -603,7 +604,8 @@ bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace
     if (!state.KnownFile.empty() && EqualNoCase(state.KnownFile, t) && platform::path::isRegularFile(t)) {
         std::string now, error;
         if (platform::text::readFile(t, now, error) && now != state.KnownBytes) {
-            switch (workspace.AskChangedProjectFile(t)) {
+            switch (workspace.Messages().MessageBox(platform::path::fileName(t) + kProjectFileChanged, "Save Project",
+                                                    DialogButtons::YesNoCancel, DialogIcon::Warning)) {
                 case kAnswerYes: return ReloadProject(project, state, workspace);
                 case kAnswerNo: break;
                 default: return false;
@@ -624,7 +626,8 @@ bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace
     if (written) workspace.SetStatusText(" Project Saved.");
     workspace.SetBusyCursor(false);
     if (!written) {
-        workspace.ShowError("Save Project Error", "Error saving " + platform::path::fileName(t) + ".");
+        workspace.Messages().Show("Error saving " + platform::path::fileName(t) + ".", "Save Project Error",
+                                  DialogIcon::Error);
         return false;
     }
     project.FileName = t;

@@ -14,6 +14,7 @@
 // main window implements, so that the format is tested without widgets.
 #pragma once
 
+#include "qelmo/project/messagebox.h"
 #include "qelmo/project/veskproject.h"
 
 #include <array>
@@ -157,12 +158,9 @@ public:
     virtual void SetCaption(const std::string&) {}
     virtual void SetStatusText(const std::string&) {}
     virtual void SetBusyCursor(bool) {}
-    // A message box with an error icon and an OK button.
-    virtual void ShowError(const std::string& /*caption*/, const std::string& /*text*/) {}
-    // The project file was changed since the project read or wrote it: 6
-    // reloads the project from it, 7 overwrites it, 2 leaves it and the
-    // project as they are.
-    virtual int AskChangedProjectFile(const std::string& /*fileName*/) { return 2; }
+    // The message boxes: the read and write errors, and the question when
+    // the project file changed since the project read or wrote it.
+    virtual MessageBoxService& Messages() { return SilentMessageBoxes(); }
 };
 
 // `TMainForm::SaveProject`: writes the project file `target`; on success the
@@ -171,9 +169,9 @@ public:
 bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace,
                  const std::string& target);
 // A project file that was changed since the project read or wrote it (its
-// `KnownBytes`) is not overwritten without the workspace's answer
-// (`AskChangedProjectFile`): reloaded (true, nothing written), overwritten,
-// or left (false).
+// `KnownBytes`) is not overwritten without asking (`kProjectFileChanged`):
+// Yes reloads it (true, nothing written), No overwrites it, Cancel leaves it
+// (false).
 //
 // `TMainForm::SaveProjectIfNamed`.
 bool SaveProjectIfNamed(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace);

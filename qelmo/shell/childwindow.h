@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "qelmo/project/answers.h"
+#include "qelmo/project/messagebox.h"
 
 namespace qelmo {
 

@@ -226,7 +226,7 @@ int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) {
     char state = project_.GetFileState(index);
     std::string target = platform::path::join(host_.GetCurrentFolder(), NamePart(fileName));
     if (!CopyFileReplacing(fileName, target)) {
-        host_.MessageBox("Could not save file.", "Error", MessageChoice::Ok, MessageKind::Error);
+        host_.Messages().Show("Could not save file.", "Error", DialogIcon::Error);
         host_.RefreshProjectTree();
         return kAnswerNo;
     }
@@ -447,8 +447,8 @@ void FileCommands::RemoveWizardFolder(const std::string& folder) {
     }
     for (const std::string& name : names) {
         if (::unlinkat(dirFd, name.c_str(), 0) != 0)
-            host_.MessageBox("It was not possible to remove " + platform::path::join(folder, name) + "!",
-                             host_.ApplicationTitle(), MessageChoice::Ok, MessageKind::Plain);
+            host_.Messages().Show("It was not possible to remove " + platform::path::join(folder, name) + "!",
+                                  host_.ApplicationTitle());
     }
     ::closedir(dir);
     ::rmdir(native.c_str());

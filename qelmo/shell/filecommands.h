@@ -14,9 +14,6 @@
 
 namespace qelmo {
 
-enum class MessageKind { Plain, Error, Warning, Information, Question };
-enum class MessageChoice { Ok, YesNo, YesNoCancel };
-
 // What `TSaveWindow` shows.
 struct SaveWindowContent {
     std::string caption;
@@ -35,8 +32,7 @@ public:
     virtual ~FileCommandsHost() = default;
 
     // Dialogs. Answers: 1 OK, 6 Yes, 7 No, 2 Cancel.
-    virtual int MessageBox(const std::string& text, const std::string& caption, MessageChoice choice,
-                           MessageKind kind) = 0;
+    virtual MessageBoxService& Messages() = 0;
     // `TSaveWindow` modally: 1 Save, 7 No, 2 Cancel.
     virtual int ShowSaveWindow(const SaveWindowContent& content) = 0;
     // `ODAll`: several existing files; `filterIndex` 1 Qelmo files, 2 projects.

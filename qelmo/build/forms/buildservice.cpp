@@ -2,10 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "platform/qt/qtext.h"
 #include "qelmo/build/buildtexts.h"
 #include "qelmo/build/forms/buildform.h"
-#include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/project/veskproject.h"
 
 namespace qelmo {
@@ -14,10 +12,6 @@ namespace {
 constexpr int kSetupAdd = 4;   // the set-up dialog's Add
 constexpr int kSetupNone = 2;
 }  // namespace
-
-void BuildWindowHost::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
-    Dialogs().MessageBox(platform::toQString(text), platform::toQString(caption), MessageButtons::Ok, icon);
-}
 
 TBuildService::TBuildService(BuildWindowHost& host) : host_(host), steps_(*this), commands_(host_, *this) {}
 
@@ -57,8 +51,8 @@ void TBuildService::DetectCompilers() {
     int answer = kSetupNone;
     if (!lines.empty()) {
         answer = host_.ShowCompilerSetup(lines);
-    } else if (host_.Dialogs().MessageBox(buildtext::kNoCompilers, buildtext::kCompilersCaption,
-                                          MessageButtons::YesNo, MessageIcon::Question) == kAnswerYes) {
+    } else if (host_.Messages().MessageBox(buildtext::kNoCompilers, buildtext::kCompilersCaption,
+                                           DialogButtons::YesNo, DialogIcon::Question) == kAnswerYes) {
         answer = kSetupAdd;
     }
     const size_t before = host_.Options().Compilers.size();
@@ -87,15 +81,5 @@ bool TBuildService::BuildProject(VeskProject& project, int& warnings, int& error
 }
 
 void TBuildService::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-void TBuildService::ErrorBox(const std::string& text) {
-    host_.Dialogs().MessageBox(platform::toQString(text), buildtext::kErrorCaption, MessageButtons::Ok,
-                               MessageIcon::Error);
-}
-
-void TBuildService::MessageBox(const std::string& text, const std::string& caption) {
-    host_.Dialogs().MessageBox(platform::toQString(text), platform::toQString(caption), MessageButtons::Ok,
-                               MessageIcon::None);
-}
 
 }  // namespace qelmo

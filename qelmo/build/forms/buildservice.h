@@ -32,7 +32,6 @@ class QWidget;
 
 namespace qelmo {
 
-class DialogService;
 class ScreenWindow;
 class TBuildForm;
 class VeskProject;
@@ -49,7 +48,6 @@ public:
     // The user's settings folder, where the backup of the compiler list is
     // kept; "" when there is none yet.
     virtual std::string UserConfigFolder() const { return {}; }
-    virtual DialogService& Dialogs() = 0;
     virtual QTreeWidget* MessageList() = 0;
     virtual QPlainTextEdit* RawOutput() = 0;
     // The detected compilers in the general information dialog's compiler
@@ -65,8 +63,6 @@ public:
     virtual QMenu* Menu(const std::string& /*name*/) { return nullptr; }
     // The editor macros' values from the active Code page.
     virtual ToolMacroValues EditorMacroValues() { return {}; }
-
-    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
 };
 
 class TBuildService : public BuildService, public BuildHost, public BuildDialogRunner {
@@ -101,8 +97,7 @@ public:
 
     // BuildHost.
     void ProcessMessages() override;
-    void ErrorBox(const std::string& text) override;
-    void MessageBox(const std::string& text, const std::string& caption) override;
+    MessageBoxService& Messages() override { return host_.Messages(); }
     const ScreenWindow* Screens() override { return host_.Screens(); }
     std::string ProgramFolder() override { return host_.ProgramDir(); }
 

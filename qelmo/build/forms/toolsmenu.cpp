@@ -32,8 +32,8 @@ PathMacroValues TBuildService::MacroFolders() const {
 void TBuildService::LoadTools() {
     std::vector<std::string> lines;
     if (!ReadConfigFile(host_.ConfigFolder(), buildtext::kToolsFile, lines))
-        host_.ShowMessage(buildtext::kUnableToOpen + host_.ConfigFolder() + buildtext::kToolsFile,
-                          buildtext::kErrorCaption, MessageIcon::Error);
+        host_.Messages().Show(buildtext::kUnableToOpen + host_.ConfigFolder() + buildtext::kToolsFile,
+                              buildtext::kErrorCaption, DialogIcon::Error);
     const ToolsConfig config = ParseToolsFile(lines);
     for (int n = 1; n <= kToolCount; ++n) {
         if (!config.Loaded[size_t(n - 1)]) continue;
@@ -55,15 +55,15 @@ void TBuildService::LoadTools() {
 
 void TBuildService::RunTool(std::optional<int> tag) {
     if (!tag) {
-        host_.ShowMessage(buildtext::kToolInternalError, buildtext::kErrorCaption, MessageIcon::Error);
+        host_.Messages().Show(buildtext::kToolInternalError, buildtext::kErrorCaption, DialogIcon::Error);
         return;
     }
     if (*tag < 0 || *tag >= kToolCount) return;
     const ToolLaunch launch = PlanTool(tools_[size_t(*tag)], MacroFolders(), host_.EditorMacroValues());
     std::string error;
     if (launch.Argv.empty() || !platform::startDetached(launch.Argv, launch.WorkFolder, error))
-        host_.ShowMessage(buildtext::kUnableToExecute + launch.Command + buildtext::kUnableToExecuteEnd,
-                          buildtext::kToolErrorCaption, MessageIcon::Error);
+        host_.Messages().Show(buildtext::kUnableToExecute + launch.Command + buildtext::kUnableToExecuteEnd,
+                              buildtext::kToolErrorCaption, DialogIcon::Error);
 }
 
 void TBuildService::AddLinkItem(QMenu* menu, const LinkItem& link) {
@@ -91,8 +91,8 @@ void TBuildService::LoadHelpLinks() {
     if (ReadConfigFile(host_.ConfigFolder(), buildtext::kHelpLinksFile, lines)) {
         links = ParseHelpLinks(lines);
     } else {
-        host_.ShowMessage(buildtext::kUnableToOpen + host_.ConfigFolder() + buildtext::kHelpLinksFile,
-                          buildtext::kErrorCaption, MessageIcon::Error);
+        host_.Messages().Show(buildtext::kUnableToOpen + host_.ConfigFolder() + buildtext::kHelpLinksFile,
+                              buildtext::kErrorCaption, DialogIcon::Error);
         links = BuiltInHelpLinks();
     }
     for (const LinkItem& link : links) {
@@ -103,7 +103,7 @@ void TBuildService::LoadHelpLinks() {
 
 void TBuildService::OpenHelpLink(std::optional<int> tag) {
     if (!tag) {
-        host_.ShowMessage(buildtext::kLinkInternalError, buildtext::kErrorCaption, MessageIcon::Error);
+        host_.Messages().Show(buildtext::kLinkInternalError, buildtext::kErrorCaption, DialogIcon::Error);
         return;
     }
     if (*tag < 0 || *tag >= static_cast<int>(linkAddresses_.size())) return;
@@ -131,7 +131,7 @@ void TBuildService::Download() {
         const std::atomic<bool> noCancel{false};
         started = RunProgram(plan.Argv, "", output, true, "", noCancel, false, *this);
     }
-    if (!started) host_.ShowMessage(buildtext::kCannotExecuteQelmom, buildtext::kQelmomCaption, MessageIcon::None);
+    if (!started) host_.Messages().Show(buildtext::kCannotExecuteQelmom, buildtext::kQelmomCaption);
 }
 
 }  // namespace qelmo

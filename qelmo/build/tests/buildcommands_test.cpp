@@ -35,6 +35,7 @@ public:
     std::vector<Tab> tabs;
     int active = -1;
     V log;
+    testing_support::ScriptedMessageBoxes boxes;
     bool treeFocus = false;
     int treeNode = -1;
     bool panelVisible = false;
@@ -50,9 +51,11 @@ public:
     VeskProject& Project() override { return project; }
     TVeskOptions& Options() override { return options; }
     std::string TempFolder() const override { return temp; }
-    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon) override {
-        log.push_back("box " + caption + "|" + text);
+    FakeWindow() {
+        boxes.onShow = [this](const testing_support::ShownBox& b) { log.push_back("box " + b.caption + "|" + b.text); };
     }
+
+    MessageBoxService& Messages() override { return boxes; }
     int CodeTabCount() const override { return int(tabs.size()); }
     int ActiveCodeTab() const override { return active; }
     std::string CodeTabFile(int t) const override { return tabs[size_t(t)].file; }

@@ -154,7 +154,7 @@ protected:
 TEST_F(BuildFileGolden, EmptyProject) {
     EXPECT_FALSE(Build());  // the project's compiler compiles nothing
     ExpectGolden("empty.qps");
-    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(host.boxes.shown.empty());
 }
 
 TEST_F(BuildFileGolden, DefineTablesAndGlobalDeclarations) {
@@ -191,7 +191,7 @@ TEST_F(BuildFileGolden, EntriesInProjectOrderScreensOnceAfterThem) {
     world.AddScreenEntry("Second.qfm");
     world.AddScreen("Second.qfm");
     EXPECT_FALSE(Build());
-    EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+    EXPECT_TRUE(host.boxes.shown.empty()) << host.boxes.Lines()[0];
     ExpectGolden("entries.qps");
 }
 
@@ -201,7 +201,8 @@ TEST_F(BuildFileGolden, BuildAfterAFailedWriteHasItAllAgain) {
     Add(Diagram("pump.qld", "\tPUMP = 1;"));
     world.project.OutputName = world.dir.file("missing/Job.hex");
     EXPECT_FALSE(Build());
-    EXPECT_EQ(host.boxes, (V{"|It was not possible to open " + world.dir.file("missing/Job.qps") + " for writing!"}));
+    EXPECT_EQ(host.boxes.Lines(),
+              (V{"It was not possible to open " + world.dir.file("missing/Job.qps") + " for writing!"}));
     world.project.OutputName = world.dir.file("Job.hex");
     EXPECT_FALSE(Build());
     ExpectGolden("again.qps");

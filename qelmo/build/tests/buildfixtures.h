@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qelmo/build/buildsteps.h"
+#include "qelmo/testing/scriptedmessages.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo::buildtest {
@@ -27,7 +28,7 @@ bool Exists(const std::string& path);
 
 class RecordingHost : public BuildHost {
 public:
-    std::vector<std::string> boxes;        // "caption|text"
+    testing_support::ScriptedMessageBoxes boxes;
     std::function<void()> onWait;          // called at every wait step
     const ScreenWindow* screens = nullptr;
     const CodeBlockTable* blocks = nullptr;
@@ -38,10 +39,7 @@ public:
         ++waits;
         if (onWait) onWait();
     }
-    void ErrorBox(const std::string& text) override { boxes.push_back("Error|" + text); }
-    void MessageBox(const std::string& text, const std::string& caption) override {
-        boxes.push_back(caption + "|" + text);
-    }
+    MessageBoxService& Messages() override { return boxes; }
     const ScreenWindow* Screens() override { return screens; }
     const CodeBlockTable* CodeBlocks() override { return blocks; }
     std::string ProgramFolder() override { return programFolder; }

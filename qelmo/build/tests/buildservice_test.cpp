@@ -10,29 +10,12 @@
 
 #include "platform/path.h"
 #include "qelmo/build/tests/buildfixtures.h"
-#include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/project/veskproject.h"
 
 namespace qelmo {
 namespace {
 
 using V = std::vector<std::string>;
-
-class ScriptedDialogs : public DialogService {
-public:
-    std::vector<std::string> messages;
-    int answer = 7;
-    int MessageBox(const QString& text, const QString& caption, MessageButtons, MessageIcon) override {
-        messages.push_back((caption + "|" + text).toStdString());
-        return answer;
-    }
-    bool SaveFileDialog(std::string&) override { return false; }
-    int ExecDialog(QDialog&) override { return 2; }
-    bool PrintDialog(TSourcePrint&, int, int) override { return false; }
-    void PrintPreview(TSourcePrint&) override {}
-    bool PageSetup(TSourcePrint&) override { return false; }
-    void PrinterSetup() override {}
-};
 
 class ServiceHost : public BuildWindowHost {
 public:
@@ -44,7 +27,7 @@ public:
     std::string ProgramDir() const override { return programDir; }
     std::string ConfigFolder() const override { return programDir + "/config/"; }
     std::string TempFolder() const override { return programDir + "/temp/"; }
-    DialogService& Dialogs() override { return dialogs; }
+    MessageBoxService& Messages() override { return boxes; }
     QTreeWidget* MessageList() override { return &list; }
     QPlainTextEdit* RawOutput() override { return &memo; }
     int ShowCompilerSetup(std::vector<DetectedCompiler>& lines) override {
@@ -58,7 +41,7 @@ public:
     std::string programDir;
     TVeskOptions options;
     int selected = 3;
-    ScriptedDialogs dialogs;
+    testing_support::ScriptedMessageBoxes boxes;
     QTreeWidget list;
     QPlainTextEdit memo;
     std::vector<DetectedCompiler> shown;
@@ -95,9 +78,9 @@ TEST(BuildService, FirstStartSetUpOfCompilers) {
     TBuildService service(host);
 
     // Nothing found: the question, and Yes adds nothing.
-    host.dialogs.answer = 6;
+    host.boxes.answers = {kAnswerYes};
     service.DetectCompilers();
-    EXPECT_EQ(host.dialogs.messages, (V{"Compilers|No compilers are currently setup.\nDo you want to add one now?"}));
+    EXPECT_EQ(host.boxes.Lines(), (V{"Compilers|No compilers are currently setup.\nDo you want to add one now?"}));
     EXPECT_TRUE(host.options.Compilers.empty());
     EXPECT_EQ(host.changes, 0);
 

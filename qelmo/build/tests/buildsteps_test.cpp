@@ -142,7 +142,7 @@ TEST_F(Steps, BuildWritesTheFileAndCompilesIt) {
                          "EPROM.HEX generated. (18 MHz)", ""}));
     EXPECT_NE(testsupport::read_file(world.dir.file("Job.qps")).find("#include \"" + world.dir.file("a.qv") + "\"\r\n"),
               std::string::npos);
-    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(host.boxes.shown.empty());
 }
 
 TEST_F(Steps, BuildWithLadderMessagesListsThemWithoutCompiling) {
@@ -164,7 +164,7 @@ TEST_F(Steps, BuildFailuresEndTheStepAfterTheirBox) {
     ASSERT_TRUE(platform::path::makeDirectories(world.dir.file("Job.qps/inside"), error));
     log.Rows.push_back({MessageImage::Error, "1", "from before", ""});
     EXPECT_FALSE(steps.Build(world.project, warnings, errors));
-    EXPECT_EQ(host.boxes, (V{"|It was not possible to delete " + world.dir.file("Job.qps") +
+    EXPECT_EQ(host.boxes.Lines(), (V{"It was not possible to delete " + world.dir.file("Job.qps") +
                              "!\nPlease, delete it manually!"}));
     EXPECT_EQ(Messages(), (V{"1|from before"}));
 }
@@ -173,9 +173,10 @@ TEST_F(Steps, BuildWithoutTheProjectsScreensShowsWhy) {
     host.screens = nullptr;
     world.AddScreenEntry("Main.qfm");
     EXPECT_FALSE(steps.Build(world.project, warnings, errors));
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0], "|Screen code: the project has 1 screen files, the Screen window holds 0 screens. Open "
-                             "the project's screens before building.");
+    ASSERT_EQ(host.boxes.shown.size(), 1u);
+    EXPECT_EQ(host.boxes.Lines()[0],
+              "Screen code: the project has 1 screen files, the Screen window holds 0 screens. Open "
+              "the project's screens before building.");
     EXPECT_FALSE(Exists(world.dir.file("Job.qps")));
 }
 
@@ -186,7 +187,7 @@ TEST_F(Steps, DiagramThatCannotBeReadLeavesTheRestOut) {
     world.AddScreenEntry("Main.qfm");
     world.AddScreen("Main.qfm");
     EXPECT_TRUE(steps.Build(world.project, warnings, errors));
-    EXPECT_EQ(host.boxes, (V{"|Error opening file " + world.dir.file("gone.qld")}));
+    EXPECT_EQ(host.boxes.Lines(), (V{"Error opening file " + world.dir.file("gone.qld")}));
     std::string text = testsupport::read_file(world.dir.file("Job.qps"));
     EXPECT_EQ(text.find("after.qv"), std::string::npos);
     EXPECT_EQ(text.find("HMI"), std::string::npos);

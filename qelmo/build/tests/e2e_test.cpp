@@ -67,7 +67,7 @@ TEST_F(EndToEnd, SampleProjectBuildsIntoTheProgramImage) {
     EXPECT_TRUE(platform::path::isRegularFile(dir / "Mixer.qps"));
     EXPECT_TRUE(platform::path::findFileNoCase(dir / "EPROM.HEX").has_value());
     EXPECT_TRUE(platform::path::findFileNoCase(dir / "EPROM.BIN").has_value());
-    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(host.boxes.shown.empty());
 }
 
 TEST_F(EndToEnd, FaultySourceGivesRowsNamingFileAndLine) {

@@ -42,6 +42,7 @@ namespace fs = std::filesystem;
 using V = std::vector<std::string>;
 using testing_support::ConfigDir;
 using testing_support::FakeShellDialogs;
+using testing_support::ScriptedMessageBoxes;
 
 void Write(const std::string& path, const std::string& text, bool executable = false) {
     std::string error;
@@ -89,6 +90,7 @@ protected:
         MainFormSetup setup;
         setup.programDir = programDir;
         setup.dialogs = &dialogs;
+        setup.messages = &boxes;
         setup.showSplash = false;
         auto form = std::make_unique<TMainForm>(std::move(setup));
         EXPECT_FALSE(form->StartFailed());
@@ -98,13 +100,14 @@ protected:
 
     ConfigDir config;
     FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
 };
 
 TEST_F(MainBuild, FirstStartWithoutTheConfigurationFiles) {
     const std::string program = ProgramFolder({});
     auto form = Make(program);
     const std::string folder = program + "/config/";
-    EXPECT_EQ(dialogs.messages,
+    EXPECT_EQ(boxes.Lines(),
               (V{"Error|Unable to open " + folder + "helplinks.ini", "Error|Unable to open " + folder + "tools.ini"}));
 
     // The four built-in links, Tool 1 as designed and F1 on Help.
@@ -119,13 +122,13 @@ TEST_F(MainBuild, FirstStartWithoutTheConfigurationFiles) {
     EXPECT_EQ(form->Action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
 
     // Tool 1 has no command.
-    dialogs.messages.clear();
+    boxes.Clear();
     form->Action("Tool11")->trigger();
-    EXPECT_EQ(dialogs.messages, V{"Tool Error|Unable to execute command ()"});
+    EXPECT_EQ(boxes.Lines(), V{"Tool Error|Unable to execute command ()"});
     // A link whose tag cannot be read.
-    dialogs.messages.clear();
+    boxes.Clear();
     dynamic_cast<TBuildService&>(form->Build()).OpenHelpLink(std::nullopt);
-    EXPECT_EQ(dialogs.messages, V{"Error|Error initializing link - internal error [2]"});
+    EXPECT_EQ(boxes.Lines(), V{"Error|Error initializing link - internal error [2]"});
 }
 
 TEST_F(MainBuild, TheShippedConfigurationLoadsSilently) {
@@ -138,7 +141,7 @@ TEST_F(MainBuild, TheShippedConfigurationLoadsSilently) {
     }
     auto form = Make(ProgramFolder(files));
     form->show();
-    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_TRUE(form->Action("N_ToolsSeparator")->isVisible());
     EXPECT_GE(form->Menu("Links1")->actions().size(), 3);
 }
@@ -181,7 +184,7 @@ TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
     Write(program + "/qelmom", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.out\"\n", true);
     auto form = Make(program);
     form->show();
-    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 
     EXPECT_TRUE(form->Action("Tool31")->isVisible());
     EXPECT_EQ(form->Action("Tool31")->text(), "&3 Editor");
@@ -209,7 +212,7 @@ TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
     // The download tool with the source's HEX file.
     form->Action("Qelmom")->trigger();
     EXPECT_EQ(WaitForLines(program + "/qelmom.out"), (V{"-hex", work + "/My File.hex"}));
-    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
 
 TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
@@ -225,7 +228,7 @@ TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
     });
     auto form = Make(program);
     form->show();
-    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(form->Action("Tool21")->text(), "&2 No bracket");
     EXPECT_TRUE(form->Menu("Links1")->actions().isEmpty());
     EXPECT_EQ(form->Action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
@@ -243,16 +246,16 @@ TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
         {"Tool61", "Tool Error|Unable to execute command (tool.sh)"},
     };
     for (const auto& [item, message] : cases) {
-        dialogs.messages.clear();
+        boxes.Clear();
         form->Action(item)->trigger();
-        EXPECT_EQ(dialogs.messages, V{message}) << item;
+        EXPECT_EQ(boxes.Lines(), V{message}) << item;
     }
     QTest::qWait(200);
     EXPECT_FALSE(platform::path::exists(work + "/tool.sh.ran"));
 
-    dialogs.messages.clear();
+    boxes.Clear();
     dynamic_cast<TBuildService&>(form->Build()).RunTool(std::nullopt);
-    EXPECT_EQ(dialogs.messages, V{"Error|Unable to execute tool -- internal error"});
+    EXPECT_EQ(boxes.Lines(), V{"Error|Unable to execute tool -- internal error"});
 }
 
 // Message rows whose place is not all there: a name printed in capitals, a
@@ -282,7 +285,7 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
         form->Project->MessageFiles.push_back(r.File);
     }
     auto jump = [&](int row) {
-        dialogs.messages.clear();
+        boxes.Clear();
         form->OutputListView->setCurrentItem(form->OutputListView->topLevelItem(row));
         form->OutputListViewDblClick();
     };
@@ -309,14 +312,14 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
     form->TextEditForm->OpenFile(work + "/Other.qv", -1);
     const int pages = form->TextEditForm->PageCount();
     jump(2);
-    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(form->TextEditForm->PageCount(), pages);
     EXPECT_EQ(activeFile(), work + "/Other.qv");
     EXPECT_EQ(form->TextEditForm->ErrorLine(), -1);
     EXPECT_EQ(form->TextEditForm->GetActiveEditor()->CaretY(), 1);
 
     jump(3);
-    EXPECT_EQ(dialogs.messages, V{"INTERNAL|Error in form?"});
+    EXPECT_EQ(boxes.Lines(), V{"INTERNAL|Error in form?"});
     EXPECT_EQ(form->TextEditForm->PageCount(), pages);
 }
 
@@ -361,7 +364,7 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     });
     ok.start(20);
 
-    dialogs.messages.clear();  // no tools or links in this program folder
+    boxes.Clear();  // no tools or links in this program folder
     ASSERT_TRUE(form->OpenProject(dir + "/Mixer.qpj"));
     form->TextEditForm->OpenFile(dir + "/Mixer.qv", -1);
     TFifSynEdit* editor = form->TextEditForm->GetActiveEditor();
@@ -378,7 +381,7 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     editor->SetCaretXY({1, 1});
 
     form->Compile1Click();
-    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     QTreeWidget* list = form->OutputListView;
     QTreeWidgetItem* row = nullptr;
     for (int i = 0; i < list->topLevelItemCount() && !row; ++i)

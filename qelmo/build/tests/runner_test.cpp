@@ -43,7 +43,7 @@ TEST_P(RunnerOutput, IsCapturedWholeAndTheExitCodeIsNotRead) {
     std::string output = "left from before";
     EXPECT_TRUE(RunChild(GetParam().args, output, host, cancel));
     EXPECT_EQ(output, GetParam().output);
-    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(host.boxes.shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,9 +87,10 @@ TEST(Runner, MissingProgramShowsTheSystemTextAndFails) {
     std::string output = "x";
     EXPECT_FALSE(RunProgram({"/nonexistent/qvladder.exe"}, "", output, false, "", cancel, false, host));
     EXPECT_EQ(output, "");
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_NE(host.boxes[0].find("Error|"), std::string::npos);
-    EXPECT_NE(host.boxes[0].find("No such file or directory"), std::string::npos) << host.boxes[0];
+    ASSERT_EQ(host.boxes.shown.size(), 1u);
+    EXPECT_NE(host.boxes.Lines()[0].find("Error|"), std::string::npos);
+    EXPECT_NE(host.boxes.Lines()[0].find("No such file or directory"), std::string::npos)
+        << host.boxes.Lines()[0];
 }
 
 TEST(Runner, CancelSetBeforeTheRunStartsNothing) {
@@ -100,7 +101,7 @@ TEST(Runner, CancelSetBeforeTheRunStartsNothing) {
     std::string output;
     EXPECT_FALSE(RunProgram({FAKE_COMPILER, dir / "src.qv"}, dir.Path(), output, false, "", cancel, false, host));
     EXPECT_FALSE(Exists(dir / "started.txt"));
-    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(host.boxes.shown.empty());
 }
 
 // The group of a cancelled run is gone once nothing of it is left to reap.

@@ -220,7 +220,7 @@ TEST_P(Failure, GivesOneErrorRow) {
     EXPECT_FALSE(Run("!print never\n!make EPROM.HEX\n"));
     EXPECT_EQ(Messages(), (V{"|" + GetParam().row}));
     EXPECT_EQ(errors, 1);
-    EXPECT_EQ(host.boxes.size(), GetParam().box ? 1u : 0u);
+    EXPECT_EQ(host.boxes.shown.size(), GetParam().box ? 1u : 0u);
     EXPECT_FALSE(Exists(dir / "EPROM.HEX"));
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/path.h"
+#include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/gotolineform.h"
@@ -217,11 +218,11 @@ void TEditorCommands::ShiftBlock(bool left) {
 void TEditorCommands::GotoLine1Click() {
     TFifSynEdit* e = Active();
     if (!e) {
-        host_.Dialogs().MessageBox("OOps!! Cannot \"Goto Line\" when editing Ladder or Screen", "Forbidden Command",
-                                   MessageButtons::Ok, MessageIcon::Information);
+        host_.Messages().Show("OOps!! Cannot \"Goto Line\" when editing Ladder or Screen", "Forbidden Command",
+                              DialogIcon::Information);
         return;
     }
-    TGotoLineForm dialog(form_.window(), e, host_.Dialogs());
+    TGotoLineForm dialog(form_.window(), e, host_.Messages());
     host_.Dialogs().ExecDialog(dialog);
 }
 
@@ -231,15 +232,15 @@ void TEditorCommands::Reload1Click() {
     const std::string name = form_.GetFileName(i);
     if (!e || name.empty() || host_.IsFileToCopyIntoProject(name)) return;
     const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
-    if (host_.Dialogs().MessageBox("Are you sure you want to reload " + shown + "?", "Reload", MessageButtons::YesNo,
-                                   MessageIcon::Question) != mrYes)
+    if (host_.Messages().MessageBox(platform::fromQString("Are you sure you want to reload " + shown + "?"), "Reload",
+                                    DialogButtons::YesNo, DialogIcon::Question) != kAnswerYes)
         return;
     host_.SetStatusText(2, "");
     host_.ProcessMessages();
     std::string error;
     if (!e->LoadFromFile(name, error)) {
-        host_.Dialogs().MessageBox("Error loading " + FileNameText(name) + ".", "Load Error", MessageButtons::Ok,
-                                   MessageIcon::Error);
+        host_.Messages().Show(platform::fromQString("Error loading " + FileNameText(name) + "."), "Load Error",
+                              DialogIcon::Error);
         return;
     }
     host_.SetStatusText(2, "File Reloaded.");
@@ -303,18 +304,19 @@ void TEditorCommands::AppActivate() {
         const std::string name = form_.GetFileName(i);
         if (FileAge(name) == codeFileAges_[size_t(i)]) continue;
         const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
-        if (host_.Dialogs().MessageBox("'" + shown + "'\nThis file has been modified outside of this application.\n"
-                                                     "Do you want to reload it?",
-                                       host_.ApplicationTitle(), MessageButtons::YesNo,
-                                       MessageIcon::Question) != mrYes)
+        if (host_.Messages().MessageBox(
+                platform::fromQString("'" + shown + "'\nThis file has been modified outside of this application.\n"
+                                                    "Do you want to reload it?"),
+                platform::fromQString(host_.ApplicationTitle()), DialogButtons::YesNo,
+                DialogIcon::Question) != kAnswerYes)
             continue;
         TFifSynEdit* e = form_.GetEditor(i);
         const TextPos caret = e->CaretXY();
         std::string error;
         if (!e->LoadFromFile(name, error)) {
             // The editor keeps its text.
-            host_.Dialogs().MessageBox("Error loading " + FileNameText(name) + ".", "Load Error",
-                                       MessageButtons::Ok, MessageIcon::Error);
+            host_.Messages().Show(platform::fromQString("Error loading " + FileNameText(name) + "."), "Load Error",
+                                  DialogIcon::Error);
             continue;
         }
         form_.RestoreCaret(e, caret.y, caret.x);

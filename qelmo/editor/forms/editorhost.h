@@ -1,5 +1,5 @@
 // What the Code window needs of the main window, as one small interface: the
-// dialog service (message boxes and modal dialogs, scriptable by tests), the
+// message boxes and the other modal dialogs (both scriptable by tests), the
 // status bar, the Code entry of the tab set, the editor settings, the project
 // queries and the per-file editor states. The main window implements it; tests
 // implement it with a fake, so the Code window runs without the main window.
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "qelmo/editor/highlighters.h"
-#include "qelmo/project/answers.h"
+#include "qelmo/project/messagebox.h"
 #include "qelmo/project/projectfile.h"
 
 class QDialog;
@@ -23,16 +23,10 @@ namespace qelmo {
 class TFifSynEdit;
 class TSourcePrint;
 
-// The answers of message boxes and save operations.
-enum MessageAnswer : int { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
-
+// The modal dialogs other than message boxes.
 class DialogService {
 public:
     virtual ~DialogService() = default;
-    // A modal message box; the answer is 1 (Ok), 6 (Yes), 7 (No) or 2 (Cancel).
-    virtual int MessageBox(const QString& text, const QString& caption, MessageButtons buttons,
-                           MessageIcon icon) = 0;
     // The shared save dialog, prepared for `fileName` (its filter and default
     // extension follow the name); true with the chosen name when confirmed.
     virtual bool SaveFileDialog(std::string& fileName) = 0;
@@ -99,6 +93,7 @@ class TextEditHost {
 public:
     virtual ~TextEditHost() = default;
 
+    virtual MessageBoxService& Messages() = 0;
     virtual DialogService& Dialogs() = 0;
 
     // Status bar panels (1 general, 2 messages, 3 caret, 4 modified mark, 5 insert mode).

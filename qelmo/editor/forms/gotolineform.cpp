@@ -6,13 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/project/messagebox.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 
 namespace qelmo {
 
-TGotoLineForm::TGotoLineForm(QWidget* owner, TFifSynEdit* editor, DialogService& dialogs)
-    : QDialog(owner), editor_(editor), dialogs_(dialogs) {
+TGotoLineForm::TGotoLineForm(QWidget* owner, TFifSynEdit* editor, MessageBoxService& messages)
+    : QDialog(owner), editor_(editor), messages_(messages) {
     setWindowTitle("Go To Line");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Label1 = new QLabel("Enter Line Number", this);
@@ -45,7 +45,7 @@ void TGotoLineForm::Button1Click() {
         done(1);
         return;
     }
-    dialogs_.MessageBox("Invalid Line Number!", QString(), MessageButtons::Ok, MessageIcon::None);
+    messages_.Show("Invalid Line Number!");
 }
 
 bool TGotoLineForm::eventFilter(QObject* watched, QEvent* event) {

@@ -10,12 +10,12 @@ class QPushButton;
 namespace qelmo {
 
 class TFifSynEdit;
-class DialogService;
+class MessageBoxService;
 
 class TGotoLineForm : public QDialog {
     Q_OBJECT
 public:
-    TGotoLineForm(QWidget* owner, TFifSynEdit* editor, DialogService& dialogs);
+    TGotoLineForm(QWidget* owner, TFifSynEdit* editor, MessageBoxService& messages);
 
     QLabel* Label1;
     QLineEdit* edLineNo;
@@ -31,7 +31,7 @@ protected:
 
 private:
     TFifSynEdit* editor_;
-    DialogService& dialogs_;
+    MessageBoxService& messages_;
 };
 
 }  // namespace qelmo

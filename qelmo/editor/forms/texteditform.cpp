@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/path.h"
+#include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/synhighlighter.h"
@@ -192,13 +193,13 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
                 if (!host_.IsFileToCopyIntoProject(name)) commands_->RestoreEditorState(name, *editor);
                 host_.SetStatusText(2, " Loaded.");
                 if (LooksBinary(editor->Text()))
-                    host_.Dialogs().MessageBox(namePart + " holds binary data (zero bytes).\n"
-                                                          "It is shown as it is and saved byte for byte.",
-                                               "Warning", MessageButtons::Ok, MessageIcon::Warning);
+                    host_.Messages().Show(platform::fromQString(namePart + " holds binary data (zero bytes).\n"
+                                                                           "It is shown as it is and saved byte for byte."),
+                                          "Warning", DialogIcon::Warning);
             } else {
                 QApplication::restoreOverrideCursor();
-                host_.Dialogs().MessageBox("Error loading " + namePart + ".", "Load Error", MessageButtons::Ok,
-                                           MessageIcon::Error);
+                host_.Messages().Show(platform::fromQString("Error loading " + namePart + "."), "Load Error",
+                                      DialogIcon::Error);
                 QApplication::setOverrideCursor(Qt::WaitCursor);
             }
         }
@@ -322,13 +323,13 @@ void TTextEditForm::SynEdit1StatusChange(TFifSynEdit* editor, unsigned changes) 
 // ---- closing and saving ----
 
 int TTextEditForm::CloseTab(bool closeOnlyOnNo) {
-    int answer = mrNo;
+    int answer = kAnswerNo;
     const int i = pages_->currentIndex();
     if (i >= 0 && i < int(TabFiles.size())) {
         const std::string name = TabFiles[size_t(i)].name;
         if (!host_.IsFileToCopyIntoProject(name)) commands_->SaveEditorState(name, *TabFiles[size_t(i)].editor);
         answer = QuerySaveTab(i);
-        if (answer != mrCancel && !(closeOnlyOnNo && answer != mrNo)) RemovePage(pages_->currentIndex());
+        if (answer != kAnswerCancel && !(closeOnlyOnNo && answer != kAnswerNo)) RemovePage(pages_->currentIndex());
     }
     EditorPageControlChange();
     CheckLanguageMenu();
@@ -336,25 +337,25 @@ int TTextEditForm::CloseTab(bool closeOnlyOnNo) {
 }
 
 int TTextEditForm::SaveTabEx(int index, bool prompting) {
-    if (index < 0 || index >= int(TabFiles.size())) return mrNo;
+    if (index < 0 || index >= int(TabFiles.size())) return kAnswerNo;
     TFifSynEdit* editor = TabFiles[size_t(index)].editor;
     const std::string oldName = TabFiles[size_t(index)].name;
     const bool toCopy = !oldName.empty() && host_.IsFileToCopyIntoProject(oldName);
     if (!editor->Modified() && !oldName.empty() && !toCopy) {
         EditorPageControlChange();
-        return mrNo;
+        return kAnswerNo;
     }
-    int answer = mrNo;
+    int answer = kAnswerNo;
     bool renamed = false;
     bool ask = true;
     if (oldName.empty()) {
         const QString caption = WithoutStar(pages_->tabText(index));
         if (prompting)
-            answer = host_.Dialogs().MessageBox("Save changes to " + caption + "?", "Save",
-                                                MessageButtons::YesNoCancel, MessageIcon::Question);
+            answer = host_.Messages().MessageBox(platform::fromQString("Save changes to " + caption + "?"), "Save",
+                                                 DialogButtons::YesNoCancel, DialogIcon::Question);
         else
-            answer = mrYes;
-        if (answer == mrYes) {
+            answer = kAnswerYes;
+        if (answer == kAnswerYes) {
             std::string chosen = caption.toStdString();
             if (host_.Dialogs().SaveFileDialog(chosen)) {
                 TabFiles[size_t(index)].name = chosen;
@@ -362,24 +363,24 @@ int TTextEditForm::SaveTabEx(int index, bool prompting) {
                 SetHighlighterByExtension(index);
                 renamed = true;
             } else {
-                answer = mrNo;
+                answer = kAnswerNo;
             }
         }
         ask = false;
     } else if (toCopy) {
         answer = host_.CopyFileIntoProjectFolder(oldName);
         // When the copy failed the edits are still only in the editor: it stays modified.
-        if (answer == mrYes) editor->SetModified(false);
+        if (answer == kAnswerYes) editor->SetModified(false);
         ask = false;
     }
     if (ask) {
-        if (!prompting) answer = mrYes;
-        else if (SuppressSavePrompt) answer = mrNo;
+        if (!prompting) answer = kAnswerYes;
+        else if (SuppressSavePrompt) answer = kAnswerNo;
         else
-            answer = host_.Dialogs().MessageBox("Save changes to " + NamePart(oldName) + "?", "Save",
-                                                MessageButtons::YesNoCancel, MessageIcon::Question);
+            answer = host_.Messages().MessageBox(platform::fromQString("Save changes to " + NamePart(oldName) + "?"),
+                                                 "Save", DialogButtons::YesNoCancel, DialogIcon::Question);
     }
-    if (answer == mrYes) {
+    if (answer == kAnswerYes) {
         const std::string name = TabFiles[size_t(index)].name;
         const QString namePart = NamePart(name);
         bool writable = false;
@@ -403,8 +404,8 @@ int TTextEditForm::SaveTabEx(int index, bool prompting) {
         if (!ok) {
             QString text = writable ? "Error saving " + namePart + "."
                                     : namePart + " file is locked for writing!" + "\n\tUse SAVE-AS";
-            host_.Dialogs().MessageBox(text, "Save Error", MessageButtons::Ok, MessageIcon::Error);
-            answer = mrNo;
+            host_.Messages().Show(platform::fromQString(text), "Save Error", DialogIcon::Error);
+            answer = kAnswerNo;
         }
     }
     EditorPageControlChange();
@@ -425,8 +426,8 @@ void TTextEditForm::SaveModifiedProjectFiles() {
             if (ok && !host_.IsFileToCopyIntoProject(name)) editor->SetModified(false);
         }
         if (!ok)
-            host_.Dialogs().MessageBox("Error saving " + NamePart(name) + ".", "Save Error", MessageButtons::Ok,
-                                       MessageIcon::Error);
+            host_.Messages().Show(platform::fromQString("Error saving " + NamePart(name) + "."), "Save Error",
+                                  DialogIcon::Error);
         else
             host_.FileSaved(name);
         UpdateTabCaption(i);

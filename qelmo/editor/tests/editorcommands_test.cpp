@@ -19,7 +19,6 @@
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/gotolineform.h"
-#include "qelmo/editor/forms/qtdialogs.h"
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/editor/forms/synhighlighter.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -89,11 +88,11 @@ TEST_F(EditorCommands, SaveAsKeepsOrDropsTheHighlighter) {
     TFifSynEdit* e = form->OpenUntitled("Noname1.qv", "STATE 0:\r\n");
     EXPECT_EQ(e->Highlighter(), form->synQv());
     host.dialogs.saveNames = {dir + "copy.cpp"};
-    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(form->SaveTab(0), kAnswerYes);
     EXPECT_EQ(e->Highlighter(), form->synQv());  // a C/C++ name only fills an empty slot
     form->SetFileName(0, dir + "copy.txt");
     e->SetModified(true);
-    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(form->SaveTab(0), kAnswerYes);
     EXPECT_EQ(e->Highlighter(), nullptr);
     EXPECT_EQ(host.checked, None1);
 }
@@ -252,9 +251,9 @@ TEST_F(EditorCommands, ShiftBlock) {
 }
 
 TEST_F(EditorCommands, GotoLine) {
-    host.dialogs.answers = {mrOk};
+    host.boxes.answers = {kAnswerOk};
     Cmd().GotoLine1Click();  // no editor
-    EXPECT_EQ(host.dialogs.messages.back(),
+    EXPECT_EQ(host.boxes.Lines().back(),
               "Forbidden Command|OOps!! Cannot \"Goto Line\" when editing Ladder or Screen");
 
     TFifSynEdit* e = Open("g.txt", "1\r\n2\r\n3\r\n4\r\n5");
@@ -265,7 +264,7 @@ TEST_F(EditorCommands, GotoLine) {
         interval = g.lbLineInterval->text();
         for (const char* text : {"0", "-3", "", "x7", "6", "4"}) {
             g.edLineNo->setText(text);
-            host.dialogs.answers.push_back(mrOk);
+            host.boxes.answers.push_back(kAnswerOk);
             g.Button1Click();
             if (g.result() == 1) break;
             tried.push_back(text);
@@ -275,7 +274,7 @@ TEST_F(EditorCommands, GotoLine) {
     Cmd().GotoLine1Click();
     EXPECT_EQ(interval, "(1 - 5):");
     EXPECT_EQ(tried, (std::vector<std::string>{"0", "-3", "", "x7", "6"}));
-    EXPECT_EQ(host.dialogs.messages.back(), "|Invalid Line Number!");
+    EXPECT_EQ(host.boxes.Lines().back(), "Invalid Line Number!");
     EXPECT_EQ(e->CaretY(), 4);
 
     // An empty file accepts no line.
@@ -284,7 +283,7 @@ TEST_F(EditorCommands, GotoLine) {
         auto& g = static_cast<TGotoLineForm&>(d);
         interval = g.lbLineInterval->text();
         g.edLineNo->setText("1");
-        host.dialogs.answers.push_back(mrOk);
+        host.boxes.answers.push_back(kAnswerOk);
         g.Button1Click();
         QTest::keyClick(g.edLineNo, Qt::Key_Escape);
         return g.result();
@@ -303,14 +302,14 @@ TEST_F(EditorCommands, ReloadAndFilesChangedOutside) {
 
     // Reload asks first.
     Write("a.qv", "uno\r\n");
-    host.dialogs.answers = {mrNo};
+    host.boxes.answers = {kAnswerNo};
     Cmd().Reload1Click();
     EXPECT_EQ(ea->Text(), "one\r\ntwo\r\n");
-    host.dialogs.answers = {mrYes};
+    host.boxes.answers = {kAnswerYes};
     QTest::keyClicks(ea, "!");
     ea->WasModified = false;
     Cmd().Reload1Click();
-    EXPECT_EQ(host.dialogs.messages.back(), "Reload|Are you sure you want to reload " + a + "?");
+    EXPECT_EQ(host.boxes.Lines().back(), "Reload|Are you sure you want to reload " + a + "?");
     EXPECT_EQ(ea->Text(), "uno\r\n");
     EXPECT_EQ(host.status[2], "File Reloaded.");
     EXPECT_FALSE(ea->Modified());
@@ -321,10 +320,10 @@ TEST_F(EditorCommands, ReloadAndFilesChangedOutside) {
     Write("a.qv", "first\r\nsecond\r\n");
     std::filesystem::remove(b);  // a vanished file counts as changed; its text stays
     ea->SetCaretXY({3, 1});
-    host.dialogs.answers = {mrYes, mrYes, mrOk};
+    host.boxes.answers = {kAnswerYes, kAnswerYes, kAnswerOk};
     Cmd().AppActivate();
-    ASSERT_GE(host.dialogs.messages.size(), 3u);
-    const auto& m = host.dialogs.messages;
+    ASSERT_GE(host.boxes.shown.size(), 3u);
+    const auto& m = host.boxes.Lines();
     EXPECT_EQ(m[m.size() - 3], "Qelmo - Zentrel for Windows|'" + a +
                                    "'\nThis file has been modified outside of this application.\nDo you want to reload it?");
     EXPECT_EQ(m[m.size() - 1], "Load Error|Error loading b.qv.");
@@ -335,7 +334,7 @@ TEST_F(EditorCommands, ReloadAndFilesChangedOutside) {
     // A file still to be copied into the project is not reloaded, nothing asked.
     host.toCopy.insert(a);
     Cmd().Reload1Click();
-    EXPECT_TRUE(host.dialogs.answers.empty());
+    EXPECT_TRUE(host.boxes.answers.empty());
 }
 
 TEST_F(EditorCommands, SearchAndReplace) {
@@ -381,14 +380,6 @@ TEST_F(EditorCommands, PrintAndPreview) {
     form->CloseActiveTab();
     Cmd().PrintPreview1Click();  // no editor: nothing
     EXPECT_EQ(host.dialogs.previews, 1);
-}
-
-TEST(QtDialogs, ButtonsGiveTheAnswerCodes) {
-    EXPECT_EQ(AnswerOfButton(QMessageBox::Yes), 6);
-    EXPECT_EQ(AnswerOfButton(QMessageBox::No), 7);
-    EXPECT_EQ(AnswerOfButton(QMessageBox::Cancel), 2);
-    EXPECT_EQ(AnswerOfButton(QMessageBox::Ok), 1);
-    EXPECT_EQ(AnswerOfButton(QMessageBox::NoButton), 2);  // closed with Escape
 }
 
 TEST_F(EditorCommands, ScreenshotOfHighlightedQv) {

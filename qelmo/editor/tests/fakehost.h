@@ -1,4 +1,4 @@
-// A stand-in for the main window: scripted dialog answers, a status bar and
+// A stand-in for the main window: scripted message boxes and dialog answers, a status bar and
 // tab-set text to look at, settings and project answers the test chooses.
 #pragma once
 
@@ -13,28 +13,17 @@
 
 #include "platform/path.h"
 #include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/testing/scriptedmessages.h"
 
 namespace qelmo::testing_support {
 
 class FakeDialogs : public DialogService {
 public:
-    std::deque<int> answers;             // for message boxes, in order
-    std::vector<std::string> messages;   // "caption|text" of every box shown
     std::deque<std::string> saveNames;   // answers of the save dialog; "" cancels
     std::function<int(QDialog&)> onExec;  // runs a modal dialog
     std::function<bool(TSourcePrint&, int, int)> onPrint;
     int previews = 0;
 
-    int MessageBox(const QString& text, const QString& caption, MessageButtons, MessageIcon) override {
-        messages.push_back((caption + "|" + text).toStdString());
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected message box: " << messages.back();
-            return mrCancel;
-        }
-        int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
     bool SaveFileDialog(std::string& fileName) override {
         if (saveNames.empty()) {
             ADD_FAILURE() << "unexpected save dialog for " << fileName;
@@ -44,7 +33,7 @@ public:
         saveNames.pop_front();
         return !fileName.empty();
     }
-    int ExecDialog(QDialog& dialog) override { return onExec ? onExec(dialog) : mrCancel; }
+    int ExecDialog(QDialog& dialog) override { return onExec ? onExec(dialog) : kAnswerCancel; }
     bool PrintDialog(TSourcePrint& print, int from, int to) override {
         return onPrint ? onPrint(print, from, to) : false;
     }
@@ -55,6 +44,13 @@ public:
 
 class FakeHost : public TextEditHost {
 public:
+    FakeHost() {
+        // Every box a test does not expect fails it.
+        boxes.strict = true;
+        boxes.otherwise = kAnswerCancel;
+    }
+
+    ScriptedMessageBoxes boxes;
     FakeDialogs dialogs;
     QString status[6];
     QString codeTab = " Code ";
@@ -65,12 +61,13 @@ public:
     std::string tempFolder;
     std::set<std::string> toCopy;          // files still to be copied into the project
     std::set<std::string> projectSources;
-    int copyAnswer = mrYes;
+    int copyAnswer = kAnswerYes;
     std::vector<std::string> copied;
     ClosedFileList states;
     bool hasStates = true;
     QString title = "Qelmo - Zentrel for Windows";
 
+    MessageBoxService& Messages() override { return boxes; }
     DialogService& Dialogs() override { return dialogs; }
     QString StatusText(int panel) const override { return status[panel]; }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }

@@ -74,13 +74,13 @@ TEST_F(CodeWindow, OpenTypeUndoSave) {
     EXPECT_EQ(host.status[5], "Ins");
 
     QTest::keyClicks(e, "y");
-    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(form->SaveTab(0), kAnswerYes);
     EXPECT_EQ(testsupport::read_file(file), "ySTATE 0:\r\n\t$beep()\r\n");
     EXPECT_EQ(host.status[2], " Saved.");
     EXPECT_EQ(Tab(0), "main.qv");
-    EXPECT_EQ(form->SaveTab(0), mrNo);  // nothing to save
-    EXPECT_EQ(form->SaveTab(5), mrNo);
-    EXPECT_TRUE(host.dialogs.messages.empty());
+    EXPECT_EQ(form->SaveTab(0), kAnswerNo);  // nothing to save
+    EXPECT_EQ(form->SaveTab(5), kAnswerNo);
+    EXPECT_TRUE(host.boxes.shown.empty());
 
     // With full paths in the caption.
     host.options.CodeWindowTitle = true;
@@ -92,10 +92,10 @@ TEST_F(CodeWindow, BytesSurviveAsTheyAre) {
     // Code-page bytes, a zero byte, LF-only lines and no final line break come back unchanged.
     const std::string bytes = std::string("caf\xe9 \x80\x9f\n\tx\0y\nlast", 17);
     const std::string file = Write("raw.txt", bytes);
-    host.dialogs.answers = {mrOk};  // the binary-data notice
+    host.boxes.answers = {kAnswerOk};  // the binary-data notice
     form->OpenFile(file);
-    ASSERT_EQ(host.dialogs.messages.size(), 1u);
-    EXPECT_EQ(host.dialogs.messages[0].substr(0, 8), "Warning|");
+    ASSERT_EQ(host.boxes.shown.size(), 1u);
+    EXPECT_EQ(host.boxes.Lines()[0].substr(0, 8), "Warning|");
     TFifSynEdit* e = form->GetActiveEditor();
     EXPECT_EQ(e->Text(), bytes);
     EXPECT_EQ(e->LineCount(), 3);
@@ -105,7 +105,7 @@ TEST_F(CodeWindow, BytesSurviveAsTheyAre) {
     QTest::keyClick(e, Qt::Key_End);
     QTest::keyClick(e, Qt::Key_Return);  // a new line takes the file's own line break
     e->SetModified(true);
-    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(form->SaveTab(0), kAnswerYes);
     EXPECT_EQ(testsupport::read_file(file), std::string("caf\xe9 \x80\x9f\n\n\tx\0y\nlast", 18));
 }
 
@@ -167,7 +167,7 @@ TEST_F(CodeWindow, NothingOpensForObjectsMissingFilesAndFolders) {
     for (const std::string& name : {dir + "tool.OBJ", dir + "lib.a", dir + "missing.qv", dir})
         form->OpenFile(name, 3);
     EXPECT_EQ(form->PageCount(), 0);
-    EXPECT_TRUE(host.dialogs.messages.empty());
+    EXPECT_TRUE(host.boxes.shown.empty());
     EXPECT_EQ(host.codeTab, " Code ");
     EXPECT_EQ(form->windowTitle(), "Code");
 }
@@ -183,10 +183,10 @@ TEST_F(CodeWindow, UnreadableFileKeepsItsPage) {
         file = "/proc/self/mem";
         expected = "Load Error|Error loading mem.";
     }
-    host.dialogs.answers = {mrOk};
+    host.boxes.answers = {kAnswerOk};
     form->OpenFile(file);
     EXPECT_EQ(form->PageCount(), 1);
-    EXPECT_EQ(host.dialogs.messages, std::vector<std::string>{expected});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{expected});
     EXPECT_EQ(form->GetActiveEditor()->Text(), "");
 }
 
@@ -196,31 +196,31 @@ TEST_F(CodeWindow, CloseAnswers) {
     TFifSynEdit* e = form->GetActiveEditor();
     QTest::keyClicks(e, "1");
 
-    host.dialogs.answers = {mrCancel};
-    EXPECT_EQ(form->CloseActiveTab(), mrCancel);
+    host.boxes.answers = {kAnswerCancel};
+    EXPECT_EQ(form->CloseActiveTab(), kAnswerCancel);
     EXPECT_EQ(form->PageCount(), 1);
-    EXPECT_EQ(host.dialogs.messages.back(), "Save|Save changes to a.qv?");
+    EXPECT_EQ(host.boxes.Lines().back(), "Save|Save changes to a.qv?");
 
-    host.dialogs.answers = {mrYes};
-    EXPECT_EQ(form->CloseTab(true), mrYes);  // saved, but kept: close only on No
+    host.boxes.answers = {kAnswerYes};
+    EXPECT_EQ(form->CloseTab(true), kAnswerYes);  // saved, but kept: close only on No
     EXPECT_EQ(form->PageCount(), 1);
     EXPECT_EQ(testsupport::read_file(file), "1abc\r\n");
 
     QTest::keyClicks(e, "2");
-    host.dialogs.answers = {mrNo};
-    EXPECT_EQ(form->CloseTab(true), mrNo);
+    host.boxes.answers = {kAnswerNo};
+    EXPECT_EQ(form->CloseTab(true), kAnswerNo);
     EXPECT_EQ(form->PageCount(), 0);
     EXPECT_EQ(testsupport::read_file(file), "1abc\r\n");
-    EXPECT_EQ(form->CloseActiveTab(), mrNo);  // no page
+    EXPECT_EQ(form->CloseActiveTab(), kAnswerNo);  // no page
 
     // While closing for exit, a modified named page closes without a question and without writing.
     form->OpenFile(file);
     QTest::keyClicks(form->GetActiveEditor(), "3");
     form->SuppressSavePrompt = true;
-    EXPECT_EQ(form->CloseActiveTab(), mrNo);
+    EXPECT_EQ(form->CloseActiveTab(), kAnswerNo);
     EXPECT_EQ(form->PageCount(), 0);
     EXPECT_EQ(testsupport::read_file(file), "1abc\r\n");
-    EXPECT_TRUE(host.dialogs.answers.empty());
+    EXPECT_TRUE(host.boxes.answers.empty());
 }
 
 TEST_F(CodeWindow, CaretAndBookmarksAcrossCloseAndReopen) {
@@ -235,7 +235,7 @@ TEST_F(CodeWindow, CaretAndBookmarksAcrossCloseAndReopen) {
     e->SetCaretXY({7, 120});
     e->SetLeftChar(3);
     const int top = e->TopLine(), left = e->LeftChar();
-    EXPECT_EQ(form->CloseActiveTab(), mrNo);
+    EXPECT_EQ(form->CloseActiveTab(), kAnswerNo);
     const ClosedFileInfo* s = host.State(dir + "KEEP.QV");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->CaretX, 7);
@@ -261,7 +261,7 @@ TEST_F(CodeWindow, CaretAndBookmarksAcrossCloseAndReopen) {
     host.states.clear();
     host.toCopy.insert(file);
     form->OpenFile(file);
-    host.copyAnswer = mrNo;
+    host.copyAnswer = kAnswerNo;
     form->CloseActiveTab();
     EXPECT_EQ(host.State(file), nullptr);
 }
@@ -271,9 +271,9 @@ TEST_F(CodeWindow, SavingErrors) {
     form->OpenFile(file);
     QTest::keyClicks(form->GetActiveEditor(), "z");
     chmod(file.c_str(), 0444);
-    host.dialogs.answers = {mrOk};
-    EXPECT_EQ(form->SaveTab(0), mrNo);
-    EXPECT_EQ(host.dialogs.messages.back(), "Save Error|ro.qv file is locked for writing!\n\tUse SAVE-AS");
+    host.boxes.answers = {kAnswerOk};
+    EXPECT_EQ(form->SaveTab(0), kAnswerNo);
+    EXPECT_EQ(host.boxes.Lines().back(), "Save Error|ro.qv file is locked for writing!\n\tUse SAVE-AS");
     EXPECT_TRUE(form->GetActiveEditor()->Modified());
     EXPECT_EQ(Tab(0), "ro.qv*");
     EXPECT_EQ(testsupport::read_file(file), "a\r\n");
@@ -281,16 +281,16 @@ TEST_F(CodeWindow, SavingErrors) {
     // A file that vanished is written again; one whose folder vanished is reported, nothing lost.
     chmod(file.c_str(), 0644);
     std::filesystem::remove(file);
-    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(form->SaveTab(0), kAnswerYes);
     EXPECT_EQ(testsupport::read_file(file), "za\r\n");
     std::filesystem::create_directories(dir + "sub");
     const std::string inner = Write("sub/in.qv", "q\r\n");
     form->OpenFile(inner);
     QTest::keyClicks(form->GetActiveEditor(), "w");
     std::filesystem::remove_all(dir + "sub");
-    host.dialogs.answers = {mrOk};
-    EXPECT_EQ(form->SaveTab(1), mrNo);
-    EXPECT_EQ(host.dialogs.messages.back(), "Save Error|in.qv file is locked for writing!\n\tUse SAVE-AS");
+    host.boxes.answers = {kAnswerOk};
+    EXPECT_EQ(form->SaveTab(1), kAnswerNo);
+    EXPECT_EQ(host.boxes.Lines().back(), "Save Error|in.qv file is locked for writing!\n\tUse SAVE-AS");
     EXPECT_EQ(form->GetEditor(1)->Text(), "wq\r\n");
     EXPECT_TRUE(form->GetEditor(1)->Modified());
 }
@@ -300,13 +300,13 @@ TEST_F(CodeWindow, UntitledPagesAskForAName) {
     EXPECT_EQ(form->GetFileName(0), "");
     EXPECT_EQ(e->Highlighter(), reinterpret_cast<THighlighter*>(form->synQv()));
     QTest::keyClicks(e, "a");
-    host.dialogs.answers = {mrYes};
+    host.boxes.answers = {kAnswerYes};
     host.dialogs.saveNames = {""};  // the save dialog is cancelled
-    EXPECT_EQ(form->QuerySaveTab(0), mrNo);
+    EXPECT_EQ(form->QuerySaveTab(0), kAnswerNo);
     EXPECT_EQ(form->GetFileName(0), "");
 
     host.dialogs.saveNames = {dir + "named.txt"};
-    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(form->SaveTab(0), kAnswerYes);
     EXPECT_EQ(form->GetFileName(0), dir + "named.txt");
     EXPECT_EQ(Tab(0), "named.txt");
     EXPECT_EQ(testsupport::read_file(dir + "named.txt"), "aSTATE 0:\r\n");
@@ -321,24 +321,24 @@ TEST_F(CodeWindow, CopyIntoProjectFolder) {
     TFifSynEdit* e = form->GetActiveEditor();
     QTest::keyClicks(e, "1");
     // The copy fails: nothing is written and the edits stay marked.
-    host.copyAnswer = mrNo;
-    EXPECT_EQ(form->SaveTab(0), mrNo);
+    host.copyAnswer = kAnswerNo;
+    EXPECT_EQ(form->SaveTab(0), kAnswerNo);
     EXPECT_TRUE(e->Modified());
     EXPECT_EQ(testsupport::read_file(file), "x\r\n");
     // The copy succeeds: the main window renamed the page, the text goes into the copy.
     std::filesystem::create_directories(dir + "project");
     const std::string copy = dir + "project/tmp.qv";
-    host.copyAnswer = mrYes;
+    host.copyAnswer = kAnswerYes;
     EXPECT_EQ(host.copied.size(), 1u);
     host.toCopy.clear();
     // Emulate the main window: the copy renames the tab's file.
     form->SetFileName(0, copy);
     host.toCopy.insert(copy);
-    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(form->SaveTab(0), kAnswerYes);
     EXPECT_EQ(testsupport::read_file(copy), "1x\r\n");
     EXPECT_FALSE(e->Modified());
     // A project file still to be copied is copied even when not modified.
-    EXPECT_EQ(form->SaveTab(0), mrYes);
+    EXPECT_EQ(form->SaveTab(0), kAnswerYes);
     EXPECT_EQ(host.copied.size(), 3u);
 }
 
@@ -350,11 +350,11 @@ TEST_F(CodeWindow, SaveModifiedProjectFiles) {
         QTest::keyClicks(form->GetActiveEditor(), "+");
     }
     chmod(c.c_str(), 0444);
-    host.dialogs.answers = {mrOk};
+    host.boxes.answers = {kAnswerOk};
     form->SaveModifiedProjectFiles();
     EXPECT_EQ(testsupport::read_file(a), "+a\r\n");
     EXPECT_EQ(testsupport::read_file(b), "b\r\n");  // not a project source
-    EXPECT_EQ(host.dialogs.messages, std::vector<std::string>{"Save Error|Error saving c.qv."});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Save Error|Error saving c.qv."});
     EXPECT_EQ(Tab(0), "a.qv");
     EXPECT_EQ(Tab(1), "b.qv*");
     EXPECT_EQ(Tab(2), "c.qv*");

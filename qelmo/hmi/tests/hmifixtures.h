@@ -8,6 +8,7 @@
 #include "qelmo/project/operandnames.h"
 #include "qelmo/project/tests/fixtures.h"
 #include "qelmo/project/veskproject.h"
+#include "qelmo/testing/scriptedmessages.h"
 
 #include <memory>
 #include <string>
@@ -27,20 +28,11 @@ IHMTemplates ReadTemplates(const std::string& text);
 std::vector<std::string> LcdConfNames();
 std::vector<std::string> LcdConfValues();
 
-struct Message {
-    std::string text;
-    std::string caption;
-    MessageIcon icon;
-};
-
 class RecordingView : public ScreenWindowView {
 public:
-    int MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override {
-        messages.push_back({text, caption, icon});
-        return kAnswerOk;
-    }
+    MessageBoxService& Messages() override { return boxes; }
     void Refresh() override { ++refreshes; }
-    std::vector<Message> messages;
+    testing_support::ScriptedMessageBoxes boxes;
     int refreshes = 0;
 };
 

@@ -80,7 +80,7 @@ TEST(KitScreens, EveryFieldTypeSavesReadsBackAndGivesCompleteCode) {
     r.Define(defkind::Variable, 1, "SETPOINT");
     r.Define(defkind::Variable, 2, "CODE");
     ASSERT_TRUE(LoadScreenSet(r.window, file));
-    EXPECT_TRUE(r.view.messages.empty());
+    EXPECT_TRUE(r.view.boxes.shown.empty());
     ASSERT_EQ(r.window.ScreenCount(), 2);
     ASSERT_EQ(r.window.GetScreenEditor(0)->FieldCount(), 7);
     const std::string saved = testsupport::read_file(file);

@@ -121,7 +121,7 @@ TEST(ScreenSetFile, TwoScreensWriteReadBackAndWriteAgainByteForByte) {
     r.window.ConfNames.clear();
     r.window.ConfValues.clear();
     ASSERT_TRUE(LoadScreenSet(r.window, file));
-    EXPECT_TRUE(r.view.messages.empty());
+    EXPECT_TRUE(r.view.boxes.shown.empty());
     EXPECT_EQ(r.view.refreshes, 1);
     EXPECT_EQ(r.window.ConfNames, testing::LcdConfNames());
     EXPECT_EQ(r.window.ConfValues, testing::LcdConfValues());
@@ -243,7 +243,7 @@ struct Loaded {
     const FCommand& Field(int screen, int k) { return *w.window.GetScreenEditor(screen)->Fields().at(static_cast<size_t>(k)); }
     std::string Messages() const {
         std::string all;
-        for (const auto& m : w.view.messages) all += m.caption + ": " + m.text + "\n";
+        for (const auto& m : w.view.boxes.shown) all += m.caption + ": " + m.text + "\n";
         return all;
     }
     ScreenWorld w;
@@ -296,9 +296,9 @@ TEST(ScreenSetReader, UnsupportedFieldBlocksAreLeftOutWithAMessage) {
     EXPECT_EQ(text.Col, 2);
     EXPECT_EQ(text.Lin, 1);
     EXPECT_EQ(l.Field(0, 2).Caption, "******");
-    ASSERT_EQ(l.w.view.messages.size(), 1u);
-    EXPECT_EQ(l.w.view.messages[0].caption, "Load Error");
-    EXPECT_EQ(l.w.view.messages[0].text,
+    ASSERT_EQ(l.w.view.boxes.shown.size(), 1u);
+    EXPECT_EQ(l.w.view.boxes.shown[0].caption, "Load Error");
+    EXPECT_EQ(l.w.view.boxes.shown[0].text,
               "Error loading SET.qfm.\n"
               "Field type not supported, the field is left out: IMAGE (line 23)\n"
               "Field without a type, the field is left out (line 38)");
@@ -317,8 +317,8 @@ TEST(ScreenSetReader, AFieldTypeTheTemplateLacksIsKeptWithAMessage) {
     const FCommand& f = *w.window.GetScreenEditor(0)->Fields()[1];
     EXPECT_EQ(f.Col, 4);
     EXPECT_EQ(f.Lin, 2);
-    ASSERT_EQ(w.view.messages.size(), 1u);
-    EXPECT_EQ(w.view.messages[0].text,
+    ASSERT_EQ(w.view.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.view.boxes.shown[0].text,
               "Error loading SET.qfm.\nField type without a form in the HMI template file: PASSWORD (line 16)");
 }
 
@@ -409,8 +409,8 @@ TEST(ScreenSetReader, DamagedSetsLoadWhatTheyCanAndSayWhatTheyCouldNot) {
     EXPECT_EQ(kept.Caption, "KEPT");
     EXPECT_EQ(kept.Col, 0);
     EXPECT_EQ(l.Field(0, 2).Col, 0);
-    EXPECT_EQ(l.w.view.messages.size(), 1u);
-    EXPECT_EQ(l.w.view.messages.at(0).text,
+    EXPECT_EQ(l.w.view.boxes.shown.size(), 1u);
+    EXPECT_EQ(l.w.view.boxes.shown.at(0).text,
               "Error loading SET.qfm.\n"
               "Field outside a screen block, ignored (line 11)\n"
               "Column is not a number: x5 (line 20)\n"
@@ -421,8 +421,8 @@ TEST(ScreenSetReader, DamagedSetsLoadWhatTheyCanAndSayWhatTheyCouldNot) {
 TEST(ScreenSetReader, AnUnsupportedModelIsSaidOnce) {
     Loaded l(Concat(Screen(0, "A.qfm", {}), Screen(1, "B.qfm", {})), false);
     ASSERT_EQ(l.w.window.ScreenCount(), 2);
-    ASSERT_EQ(l.w.view.messages.size(), 1u);
-    EXPECT_EQ(l.w.view.messages[0].text, "Error loading SET.qfm.\nIHM Model not yet suported! (line 1)");
+    ASSERT_EQ(l.w.view.boxes.shown.size(), 1u);
+    EXPECT_EQ(l.w.view.boxes.shown[0].text, "Error loading SET.qfm.\nIHM Model not yet suported! (line 1)");
 }
 
 TEST(ScreenSetReader, FilesThatCannotBeReadChangeNothing) {
@@ -432,7 +432,7 @@ TEST(ScreenSetReader, FilesThatCannotBeReadChangeNothing) {
     EXPECT_TRUE(LoadScreenSet(w.window, w.dir.write("empty.qfm", "")));
     EXPECT_EQ(w.window.ScreenCount(), 1);
     EXPECT_EQ(w.window.ConfValues, testing::LcdConfValues());
-    EXPECT_TRUE(w.view.messages.empty());
+    EXPECT_TRUE(w.view.boxes.shown.empty());
 
     // A set read into a window that holds screens adds its own after them and
     // replaces the configuration.
@@ -466,18 +466,18 @@ TEST(ScreenSetCheck, ScreensThatNoEntryNamesAreRemoved) {
     EXPECT_EQ(w.window.Tab(0)->Caption, "A.qfm");
     EXPECT_EQ(w.window.Tab(1)->Caption, "b.QFM");
     EXPECT_EQ(w.window.GetScreenEditor(1)->FieldSet.ScreenNumber, 1);
-    ASSERT_EQ(w.view.messages.size(), 2u);
-    EXPECT_EQ(w.view.messages[0].text, "Tela inconsistente!\nSTRAY.qfm (Removida)");
-    EXPECT_EQ(w.view.messages[0].caption, "SCREEN REMOVED");
-    EXPECT_EQ(w.view.messages[0].icon, MessageIcon::Information);
-    EXPECT_EQ(w.view.messages[1].text, "Tela inconsistente!\nOTHER.qfm (Removida)");
+    ASSERT_EQ(w.view.boxes.shown.size(), 2u);
+    EXPECT_EQ(w.view.boxes.shown[0].text, "Tela inconsistente!\nSTRAY.qfm (Removida)");
+    EXPECT_EQ(w.view.boxes.shown[0].caption, "SCREEN REMOVED");
+    EXPECT_EQ(w.view.boxes.shown[0].icon, DialogIcon::Information);
+    EXPECT_EQ(w.view.boxes.shown[1].text, "Tela inconsistente!\nOTHER.qfm (Removida)");
 
     // A project without screen entries keeps every tab.
     ScreenWorld none;
     none.AddScreen("A.qfm");
     CheckScreens(none.window, none.project);
     EXPECT_EQ(none.window.ScreenCount(), 1);
-    EXPECT_TRUE(none.view.messages.empty());
+    EXPECT_TRUE(none.view.boxes.shown.empty());
 }
 
 TEST(ScreenSetSave, OnlyTheOtherScreensFilesOfTheProjectFolderAreDeleted) {
@@ -519,8 +519,8 @@ TEST(ScreenSetSave, ASetThatDoesNotMatchTheProjectIsRefused) {
     EXPECT_FALSE(SaveScreenSet(w.window, w.project, w.dir.file("A.qfm")));
     EXPECT_FALSE(fs::exists(w.dir.file("A.qfm")));
     EXPECT_TRUE(fs::exists(b));
-    ASSERT_EQ(w.view.messages.size(), 1u);
-    EXPECT_EQ(w.view.messages[0].text,
+    ASSERT_EQ(w.view.boxes.shown.size(), 1u);
+    EXPECT_EQ(w.view.boxes.shown[0].text,
               "The screen set was not saved: the project has 3 screen files, the Screen window holds 2 screens.");
     std::vector<std::string> lines;
     std::string error;
@@ -537,8 +537,8 @@ TEST(ScreenSetSave, ASetThatDoesNotMatchTheProjectIsRefused) {
     const std::string target = v.dir.file("no/such/folder/A.qfm");
     EXPECT_FALSE(SaveScreenSet(v.window, v.project, target));
     EXPECT_TRUE(fs::exists(vb));
-    ASSERT_EQ(v.view.messages.size(), 1u);
-    EXPECT_EQ(v.view.messages[0].text, "Error saving to file " + target);
+    ASSERT_EQ(v.view.boxes.shown.size(), 1u);
+    EXPECT_EQ(v.view.boxes.shown[0].text, "Error saving to file " + target);
 }
 
 }  // namespace

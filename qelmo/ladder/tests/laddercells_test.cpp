@@ -150,12 +150,12 @@ TEST_F(Cells, ABagHoldsAtMostTwentySixEntries) {
     auto* block = static_cast<FFunctionLCtrl*>(Insert(ctl::Function, AtCursor, 0, 0, 1));
     ASSERT_NE(block, nullptr);
     ASSERT_EQ(block->Pcount, 20);
-    host.messages.clear();
+    host.boxes.Clear();
     FLadderProperties bag(&host);
     bag.LoadFrom(block);
     EXPECT_EQ(bag.Count, 26);
     EXPECT_EQ(bag.Names.back(), "P18:A17");
-    EXPECT_EQ(host.messages, std::vector<std::string>(2, laddermsg::TooManyProperties));
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>(2, laddermsg::TooManyProperties));
 }
 
 TEST_F(Cells, CodeBlockArgumentsAreEditedThroughTheBag) {
@@ -172,14 +172,15 @@ TEST_F(Cells, CodeBlockArgumentsAreEditedThroughTheBag) {
     bag.LoadFrom(block);
     EXPECT_EQ(bag.IndexOf("P01:Sel"), 8);
     EXPECT_EQ(bag.IndexOf("P02:Rng"), 9);
-    host.messages.clear();
+    host.boxes.Clear();
     // A choice is written as its number; the argument keeps its kind.
     EXPECT_TRUE(bag.SetValue("P01:Sel", "1"));
     EXPECT_EQ(block->Args[0].kind, defkind::Select);
     EXPECT_EQ(block->Args[0].index, 1);
     EXPECT_TRUE(bag.SetValue("Def:Code Block", "8,100"));
     EXPECT_TRUE(bag.SetValue("Pcount", "99"));
-    EXPECT_EQ(host.messages, (std::vector<std::string>{laddermsg::BlockSelectorFixed, laddermsg::BadBlockArgument}));
+    EXPECT_EQ(host.boxes.Lines(),
+              (std::vector<std::string>{laddermsg::BlockSelectorFixed, laddermsg::BadBlockArgument}));
     EXPECT_EQ(block->Pcount, MaxBlockArguments);  // never beyond the argument array
     EXPECT_EQ(block->BlockNo, Index("MODE"));
 
@@ -317,16 +318,16 @@ TEST_F(Cells, PicturesAreCountedPerEditorAndPooledUpToFiveHundred) {
 TEST_F(Cells, ACellLeavesOnlyThroughFreeControl) {
     LControl* cell = editor.MakeCell(ctl::Contact);
     cell->Picture = editor.AcquireCellPicture();
-    host.messages.clear();
+    host.boxes.Clear();
     CellPicture* picture = cell->Picture;
     editor.DestroyCell(cell);  // not the way: the picture is still set
-    EXPECT_EQ(host.messages, std::vector<std::string>{laddermsg::FreeControlMissed});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{laddermsg::FreeControlMissed});
     editor.ReleaseCellPicture(picture, true);
-    host.messages.clear();
+    host.boxes.Clear();
     cell = editor.MakeCell(ctl::Contact);
     cell->Picture = editor.AcquireCellPicture();
     editor.FreeControl(cell, true, true);
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.boxes.Lines().empty());
     EXPECT_EQ(editor.LiveCount(), 0);
 }
 

@@ -23,12 +23,12 @@ TEST_F(Deleting, AContactInASeriesRowClosesTheGap) {
     Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 2});
     Insert(ctl::Contact, AtCursor, 0, 0, 2, {0, 3});
     ASSERT_EQ(Layout(0), " M C C C - -");
-    host.messages.clear();
+    host.boxes.Clear();
     Delete(0, 0, 1);
     EXPECT_EQ(Layout(0), " M C C - - -");
     EXPECT_EQ(*CellRef(Cell(0, 0, 1)), (OperandRef{0, 2}));
     EXPECT_EQ(*CellRef(Cell(0, 0, 2)), (OperandRef{0, 3}));
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.boxes.Lines().empty());
     EXPECT_TRUE(editor.Modified);
     ExpectSound();
 }
@@ -38,11 +38,13 @@ TEST_F(Deleting, AWireOrALabelDeletesItsLineAfterTheQuestion) {
     editor.InsertLine(false, 2, false);
     Insert(ctl::Jump, CoilColumn, 2, 0, 1, {10, 1});
     ASSERT_EQ(editor.LineCount(), 3);
-    host.answers = {false};
+    host.boxes.Clear();
+    host.boxes.answers = {kAnswerCancel};
     Delete(1, 0, 1);
-    EXPECT_EQ(host.questions, std::vector<std::string>{"Delete line 2?"});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Delete line 2?"});
+    EXPECT_EQ(host.boxes.shown[0].buttons, DialogButtons::OkCancel);
     EXPECT_EQ(editor.LineCount(), 3);  // Cancel keeps it
-    host.answers = {true};
+    host.boxes.answers = {kAnswerOk};
     Delete(1, 0, 1);
     EXPECT_EQ(editor.LineCount(), 2);
     EXPECT_TRUE(editor.Labels.empty());
@@ -51,9 +53,9 @@ TEST_F(Deleting, AWireOrALabelDeletesItsLineAfterTheQuestion) {
     EXPECT_EQ(editor.GetLine(1)->RowBase, 1);
     Delete(0, 0, 3);
     EXPECT_EQ(editor.LineCount(), 1);
-    host.messages.clear();
+    host.boxes.Clear();
     Delete(0, 0, 1);
-    EXPECT_EQ(host.messages, std::vector<std::string>{laddermsg::DiagramEmpty});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{laddermsg::DiagramEmpty});
     EXPECT_EQ(editor.LineCount(), 1);
     ExpectSound();
 }
@@ -87,9 +89,9 @@ TEST_F(Deleting, AVerticalLineCannotBeRemoved) {
     LControl* v = Cell(0, 1, 2);
     ASSERT_EQ(v->Type, ctl::VLine);
     std::string before = Layout(0);
-    host.messages.clear();
+    host.boxes.Clear();
     EXPECT_FALSE(editor.DeleteControl(v, 1, 2, false, true));
-    EXPECT_EQ(host.messages, std::vector<std::string>{laddermsg::CannotRemove});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{laddermsg::CannotRemove});
     EXPECT_EQ(Layout(0), before);
     ExpectSound();
 }

@@ -189,9 +189,9 @@ TEST_F(Editing, TheCoilColumn) {
     };
     for (Case c : {Case{ctl::Jump, laddermsg::JumpAlone}, {ctl::Call, laddermsg::CallAlone},
                    {ctl::Return, laddermsg::ReturnAlone}}) {
-        host.messages.clear();
+        host.boxes.Clear();
         EXPECT_EQ(Insert(c.kind, CoilColumn, 0, 0, 1), nullptr);
-        EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{c.message});
     }
     editor.InsertLine(false, 1, false);
     ASSERT_NE(Insert(ctl::Jump, CoilColumn, 1, 0, 1, {10, 1}), nullptr);
@@ -226,27 +226,27 @@ TEST_F(Editing, Refusals) {
     };
     for (const Case& c : cases) {
         std::string before = Layout(c.line);
-        host.messages.clear();
+        host.boxes.Clear();
         int live = editor.LiveCount();
         EXPECT_EQ(Insert(c.kind, c.flags, c.line, c.row, c.col), nullptr) << c.what;
-        EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << c.what;
+        EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{c.message}) << c.what;
         EXPECT_EQ(Layout(c.line), before) << c.what;
         EXPECT_EQ(editor.LiveCount(), live) << c.what;  // the refused cell is freed
     }
     // A cell of an unknown kind, and a vertical line as the target.
-    host.messages.clear();
+    host.boxes.Clear();
     EXPECT_EQ(editor.InsertCtrl(11, 0, 0, 1, place::After), nullptr);
-    EXPECT_EQ(host.messages, std::vector<std::string>{laddermsg::InvalidType});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{laddermsg::InvalidType});
     LControl* v = editor.InsertCtrl(ctl::VLine, 0, 1, 3, place::Replace);
     ASSERT_NE(v, nullptr);
-    host.messages.clear();
+    host.boxes.Clear();
     EXPECT_EQ(editor.InsertCtrl(ctl::Contact, 0, 1, 3, place::Replace), nullptr);
-    EXPECT_EQ(host.messages, std::vector<std::string>{laddermsg::InvalidPosition});
-    host.messages.clear();
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{laddermsg::InvalidPosition});
+    host.boxes.Clear();
     EXPECT_EQ(editor.InsertCtrl(ctl::Contact, 0, 1, 4, place::Replace), nullptr);
-    EXPECT_EQ(host.messages, std::vector<std::string>{laddermsg::ReplaceEmpty});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{laddermsg::ReplaceEmpty});
     EXPECT_EQ(editor.InsertCtrl(ctl::Contact, 0, 1, 4, 0), nullptr);  // no mode: nothing, no message
-    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.boxes.Lines().size(), 1u);
     editor.FreeControl(v, true, true);
     editor.GetLine(0)->Rows[1][3] = nullptr;
     ExpectSound();
@@ -255,7 +255,7 @@ TEST_F(Editing, Refusals) {
 TEST_F(Editing, PaletteInsertionNeedsASelectionAndNamesTheNewCell) {
     LadderEditor fresh(host);
     fresh.InsertFromMain(ctl::Contact, AtCursor);
-    EXPECT_EQ(host.messages, std::vector<std::string>{laddermsg::SelectPosition});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{laddermsg::SelectPosition});
     EXPECT_EQ(fresh.LineCount(), 0);
 
     host.picks = 0;

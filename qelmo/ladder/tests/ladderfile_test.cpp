@@ -95,9 +95,9 @@ TEST_F(LadderFile, SavingKeepsThePreviousVersionAndAFailureKeepsTheFile) {
 
     std::string second = testsupport::read_file(file);
     std::string nowhere = TempFile("missing-folder/x.qld");
-    host.messages.clear();
+    host.boxes.Clear();
     EXPECT_FALSE(editor.WriteLadderFile(project, nowhere));
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Error saving to file " + nowhere});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Error saving to file " + nowhere});
     EXPECT_EQ(testsupport::read_file(file), second);
 }
 
@@ -221,7 +221,7 @@ TEST_F(LadderFile, RepairsOfTheReader) {
     };
     for (const Case& c : cases) {
         LadderEditor ed(host);
-        host.messages.clear();
+        host.boxes.Clear();
         bool changed = false;
         std::vector<std::string> report = Read(ed, DataDir + c.file, changed);
         EXPECT_EQ(report, std::vector<std::string>(c.report.begin(), c.report.end())) << c.file;
@@ -233,7 +233,7 @@ TEST_F(LadderFile, RepairsOfTheReader) {
         EXPECT_FALSE(ed.Loading);
         // Each reported repair shows its box, naming the rung and the file line.
         size_t boxes = 0;
-        for (const std::string& m : host.messages) boxes += m.rfind("Invalid rung ", 0) == 0;
+        for (const std::string& m : host.boxes.Lines()) boxes += m.rfind("Invalid rung ", 0) == 0;
         EXPECT_EQ(boxes, c.report.size()) << c.file;
     }
 }
@@ -242,8 +242,9 @@ TEST_F(LadderFile, RepairsNameTheirPlace) {
     LadderEditor ed(host);
     bool changed = false;
     Read(ed, DataDir + "coil-count.qld", changed);
-    ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages[0], "Invalid rung 1 in file " + DataDir + "coil-count.qld(34): invalid coil count (line removed)");
+    ASSERT_FALSE(host.boxes.Lines().empty());
+    EXPECT_EQ(host.boxes.Lines()[0],
+              "Invalid rung 1 in file " + DataDir + "coil-count.qld(34): invalid coil count (line removed)");
 
     LadderEditor blocks(host);
     Read(blocks, DataDir + "coil-block.qld", changed);
@@ -271,16 +272,16 @@ TEST_F(LadderFile, FilesThatAreNoDiagram) {
     };
     for (const Case& c : cases) {
         LadderEditor ed(host);
-        host.messages.clear();
+        host.boxes.Clear();
         bool changed = false;
         EXPECT_TRUE(Read(ed, c.file, changed).empty());
         EXPECT_TRUE(changed) << c.file;
         EXPECT_EQ(ed.LineCount(), 1);
         EXPECT_EQ(LineLayout(ed, 0), " M - - - - -");
         if (c.message)
-            EXPECT_EQ(host.messages, std::vector<std::string>{c.message + c.file});
+            EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{c.message + c.file});
         else
-            EXPECT_TRUE(host.messages.empty());
+            EXPECT_TRUE(host.boxes.Lines().empty());
     }
 }
 

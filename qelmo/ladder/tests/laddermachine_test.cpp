@@ -179,13 +179,13 @@ TEST_F(Machine, FaultsOfTheFile) {
     int entry = project.AddFile(TempFile("gone.qld"), true);
     out = Generate(entry, false);
     EXPECT_EQ(out, "\n#RUNGFILE \"" + TempFile("gone.qld") + "\"\n\n");
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Error opening file " + TempFile("gone.qld")});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Error opening file " + TempFile("gone.qld")});
     // A code line without its end mark never fits in the read buffer.
-    host.messages.clear();
+    host.boxes.Clear();
     int bad = Entry("Bad.qld", Diagram("", {"coils=1\r\ncols=6\r\ncode=%09X\r\n"}));
     Generate(bad, false);
-    EXPECT_EQ(host.messages, std::vector<std::string>{
-                                 "Rung is too big!|Not enough memory!\nClear some elements of the biggest rung of diagram"});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{
+                                      "Rung is too big!|Not enough memory!\nClear some elements of the biggest rung of diagram"});
     // Error marks and bad tags.
     int marks = Entry("Marks.qld",
                       Diagram("", {"coils=1\r\ncols=6\r\ncode=?1,1-6?Label don't defined\xA8\r\nposcode=\xA8\r\n",

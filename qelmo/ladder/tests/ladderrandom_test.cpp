@@ -40,7 +40,7 @@ protected:
             ed.SelectPosition(line, row, col, rng() % 2 == 0);
         }
         host.behind = rng() % 3 != 0;
-        host.answers.assign(1, rng() % 4 != 0);
+        host.boxes.answers.assign(1, rng() % 4 != 0 ? kAnswerOk : kAnswerCancel);
         host.name = rng() % 5 != 0;
         host.nextRef = {static_cast<DefKind>(rng() % 2 ? defkind::DigitalInput : defkind::Variable),
                         static_cast<std::int32_t>(1 + rng() % 3)};

@@ -1,5 +1,5 @@
-// Test support of the ladder core: a scripted host that records what the
-// editor shows and answers its questions, a small code-block table, a
+// Test support of the ladder core: a scripted host whose message boxes record
+// what the editor shows and answer its questions, a small code-block table, a
 // project with named defines, and helpers that edit like the palette does.
 #pragma once
 
@@ -7,11 +7,11 @@
 #include "qelmo/ladder/laddereditor.h"
 #include "qelmo/project/operandnames.h"
 #include "qelmo/project/veskproject.h"
+#include "qelmo/testing/scriptedmessages.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,17 +27,7 @@ class ScriptHost : public ProjectLadderHost {
 public:
     using ProjectLadderHost::ProjectLadderHost;
 
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void MessageBox(const std::string& text, const std::string& caption, BoxIcon) override {
-        messages.push_back(caption + "|" + text);
-    }
-    bool ConfirmOk(const std::string& text) override {
-        questions.push_back(text);
-        if (answers.empty()) return true;
-        bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
+    MessageBoxService& Messages() override { return boxes; }
     bool InsertBehind() override { return behind; }
     TransitionButton PressedTransition() override { return transition; }
     void ReportReadErrors(const std::string& text) override { report += text; }
@@ -61,9 +51,7 @@ public:
         return true;
     }
 
-    std::vector<std::string> messages;
-    std::vector<std::string> questions;
-    std::deque<bool> answers;
+    testing_support::ScriptedMessageBoxes boxes;
     std::string report;
     std::string position;
     bool behind = true;

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QFileDialog>
-#include <QMessageBox>
 
 #include "platform/qt/qtext.h"
 #include "qelmo/monitor/monitortexts.h"
@@ -19,12 +18,8 @@ QString memoryFilter() {
 
 }  // namespace
 
-void MonitorDialogs::showMessage(QWidget* parent, const QString& text, const QString& caption) const {
-    if (message) {
-        message(text, caption);
-        return;
-    }
-    QMessageBox::information(parent, caption, text);
+void MonitorDialogs::showMessage(const std::string& text, const std::string& caption) const {
+    if (messages) messages->Show(text, caption, DialogIcon::Information);
 }
 
 bool MonitorDialogs::run(QDialog& dialog) const {

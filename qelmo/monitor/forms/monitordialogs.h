@@ -1,11 +1,13 @@
 // The dialogs the monitor's forms open: information boxes, the modal watch
 // list and the memory list file dialogs. The main window wires them to its
-// dialog service; tests script them. Unset members fall back to Qt's own.
+// services; tests script them. Unset dialogs fall back to Qt's own; without
+// a message-box service no box is shown.
 #pragma once
 
-#include <QString>
 #include <functional>
 #include <string>
+
+#include "qelmo/project/messagebox.h"
 
 class QDialog;
 class QWidget;
@@ -13,15 +15,15 @@ class QWidget;
 namespace qelmo {
 
 struct MonitorDialogs {
-    // An information box with an OK button.
-    std::function<void(const QString& text, const QString& caption)> message;
+    // The information boxes (with an OK button).
+    MessageBoxService* messages = nullptr;
     // Shows a dialog modally; true when it was accepted.
     std::function<bool(QDialog& dialog)> exec;
     // The memory list file dialogs: the chosen file, or empty when cancelled.
     std::function<std::string(const std::string& folder)> openFile;
     std::function<std::string(const std::string& folder, const std::string& name)> saveFile;
 
-    void showMessage(QWidget* parent, const QString& text, const QString& caption) const;
+    void showMessage(const std::string& text, const std::string& caption) const;
     bool run(QDialog& dialog) const;
     std::string askOpenFile(QWidget* parent, const std::string& folder) const;
     std::string askSaveFile(QWidget* parent, const std::string& folder, const std::string& name) const;

@@ -202,7 +202,7 @@ void TMonitorForm::addButtonClick() {
     if (!model_.addRegion(platform::fromQString(nameEdit->text()), platform::fromQString(addrFirstMaskEdit->text()),
                           platform::fromQString(addrLastMask->text()), platform::fromQString(xAddrMask->text()),
                           message)) {
-        dialogs_.showMessage(this, platform::toQString(message), platform::toQString(kCaptionError));
+        dialogs_.showMessage(message, kCaptionError);
         return;
     }
     for (auto* e : {nameEdit, addrFirstMaskEdit, addrLastMask, xAddrMask}) e->clear();
@@ -222,7 +222,7 @@ void TMonitorForm::loadButtonClick() {
     bool read = model_.loadMemoryList(path, message);
     refresh();
     if (!message.empty())
-        dialogs_.showMessage(this, platform::toQString(message), platform::toQString(read ? kCaptionWatchList : kCaptionError));
+        dialogs_.showMessage(message, read ? kCaptionWatchList : kCaptionError);
 }
 
 void TMonitorForm::saveButtonClick() {
@@ -231,7 +231,7 @@ void TMonitorForm::saveButtonClick() {
     if (platform::path::extension(path).empty()) path += std::string(".") + kMemoryFileExtension;
     std::string error;
     if (!model_.saveMemoryList(path, error))
-        dialogs_.showMessage(this, platform::toQString(error), platform::toQString(kCaptionError));
+        dialogs_.showMessage(error, kCaptionError);
 }
 
 void TMonitorForm::cancelButtonClick() { reject(); }

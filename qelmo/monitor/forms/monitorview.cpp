@@ -45,8 +45,8 @@ void MonitorView::setTimerEnabled(bool on) {
     }
 }
 
-void MonitorView::showMessage(const std::string& text, const std::string& caption) {
-    dialogs_.showMessage(page_ ? page_->window() : nullptr, platform::toQString(text), platform::toQString(caption));
+MessageBoxService& MonitorView::messages() {
+    return dialogs_.messages ? *dialogs_.messages : SilentMessageBoxes();
 }
 
 void MonitorView::processEvents() {

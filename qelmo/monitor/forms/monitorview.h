@@ -69,7 +69,7 @@ public:
     void setProgramLabel(const std::string& text) override;
     void setLed(bool connected) override { window_.setMonitorLed(connected); }
     void setTimerEnabled(bool on) override;
-    void showMessage(const std::string& text, const std::string& caption) override;
+    MessageBoxService& messages() override;
     void processEvents() override;
     void postSerialEvent(PostedSerialEvent ev) override;
     bool runWatchList(WatchList& list) override;

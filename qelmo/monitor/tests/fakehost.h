@@ -17,6 +17,7 @@
 
 #include "qelmo/monitor/monitor.h"
 #include "qelmo/monitor/watchlist.h"
+#include "qelmo/testing/scriptedmessages.h"
 
 namespace qelmo::monitortest {
 
@@ -32,7 +33,7 @@ public:
     std::string label;
     bool led = false;
     bool timer = false;
-    std::vector<std::pair<std::string, std::string>> messages;  // text, caption
+    testing_support::ScriptedMessageBoxes boxes;
     std::vector<std::string> calls;                             // layout and ladder calls
     std::function<bool(WatchList&)> watchList = [](WatchList&) { return true; };
     // Run while the connection wait handles events (a tick, a Stop click).
@@ -51,9 +52,7 @@ public:
     void setProgramLabel(const std::string& text) override { label = text; }
     void setLed(bool connected) override { led = connected; }
     void setTimerEnabled(bool on) override { timer = on; }
-    void showMessage(const std::string& text, const std::string& caption) override {
-        messages.emplace_back(text, caption);
-    }
+    MessageBoxService& messages() override { return boxes; }
     void processEvents() override {
         if (duringWait) {
             auto f = std::move(duringWait);

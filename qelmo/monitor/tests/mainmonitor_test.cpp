@@ -26,6 +26,7 @@ namespace {
 TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     qelmo::testing_support::ConfigDir config;
     qelmo::testing_support::FakeShellDialogs dialogs;
+    qelmo::testing_support::ScriptedMessageBoxes boxes;
     qelmo::monitortest::SimController sim;
     sim.setProgramNames({"PUMP.QV"});
     sim.setMemory(3, 100, "\x34\x12");
@@ -37,6 +38,7 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     qelmo::MainFormSetup setup;
     setup.programDir = QELMO_BIN_DIR;
     setup.dialogs = &dialogs;
+    setup.messages = &boxes;
     setup.showSplash = false;
     qelmo::TMainForm form(std::move(setup));
     ASSERT_FALSE(form.StartFailed());

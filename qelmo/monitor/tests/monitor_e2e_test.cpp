@@ -199,11 +199,11 @@ TEST(MonitorLine, PortThatGoesAwayEndsWithTheCommPortMessage) {
     l.host.pumpOnce(20);
     EXPECT_EQ(l.host.status[6], "Serial Disconnected!");
     l.monitor.SerialTimerTimer();
-    ASSERT_EQ(l.host.messages.size(), 1u);
+    ASSERT_EQ(l.host.boxes.shown.size(), 1u);
     const std::string& port = l.sim.portName();
-    EXPECT_EQ(l.host.messages[0].first, "*** Error Connect serial port " + port + " ***\n\n" + port +
+    EXPECT_EQ(l.host.boxes.shown[0].text, "*** Error Connect serial port " + port + " ***\n\n" + port +
                                             " may be being used by another application or does not exist!");
-    EXPECT_EQ(l.host.messages[0].second, "Comm Port");
+    EXPECT_EQ(l.host.boxes.shown[0].caption, "Comm Port");
     EXPECT_FALSE(l.host.timer);
 }
 
@@ -225,8 +225,8 @@ TEST(MonitorLine, SettingsThatCannotWorkStopThePolling) {
         if (c.port) l.host.opts.commPort = c.port;
         l.monitor.startButtonClick();
         l.monitor.SerialTimerTimer();
-        ASSERT_EQ(l.host.messages.size(), 1u) << c.baud;
-        EXPECT_EQ(l.host.messages[0].second, c.caption) << c.baud;
+        ASSERT_EQ(l.host.boxes.shown.size(), 1u) << c.baud;
+        EXPECT_EQ(l.host.boxes.shown[0].caption, c.caption) << c.baud;
         EXPECT_FALSE(l.host.timer);
         EXPECT_TRUE(l.sim.frames().empty());
     }
@@ -234,7 +234,7 @@ TEST(MonitorLine, SettingsThatCannotWorkStopThePolling) {
     l.host.opts.commBaud = "fast";
     l.monitor.startButtonClick();
     l.monitor.SerialTimerTimer();
-    EXPECT_EQ(l.host.messages.at(0).first, "Baud Rate Not Configured Yet!\n\n Go to Tools->Options->Monitor");
+    EXPECT_EQ(l.host.boxes.shown.at(0).text, "Baud Rate Not Configured Yet!\n\n Go to Tools->Options->Monitor");
 }
 
 TEST(MonitorLine, TickDuringTheConnectionWaitLeavesThePortAlone) {
@@ -277,8 +277,8 @@ TEST(MonitorLine, ConnectionThatNeverReportsCountsAsAnOpenFailure) {
     l.port.SetEventHandler(nullptr);
     l.monitor.startButtonClick();
     l.monitor.SerialTimerTimer();
-    ASSERT_EQ(l.host.messages.size(), 1u);
-    EXPECT_EQ(l.host.messages[0].second, "Comm Port");
+    ASSERT_EQ(l.host.boxes.shown.size(), 1u);
+    EXPECT_EQ(l.host.boxes.shown[0].caption, "Comm Port");
     EXPECT_FALSE(l.host.timer);
     EXPECT_TRUE(l.sim.frames().empty());
 }

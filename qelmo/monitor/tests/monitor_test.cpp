@@ -258,9 +258,9 @@ TEST(WatchListCommand, NeedsAnOpenFile) {
     f.host.watchList = [&](qelmo::WatchList&) { return shown = true; };
     f.monitor.PrepareMonitor();
     EXPECT_FALSE(shown);
-    ASSERT_EQ(f.host.messages.size(), 1u);
-    EXPECT_EQ(f.host.messages[0], (std::pair<std::string, std::string>{
-                                      "There MUST be a file or a project open to use the monitor!", "Error"}));
+    ASSERT_EQ(f.host.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.host.boxes.Lines(),
+              std::vector<std::string>{"Error|There MUST be a file or a project open to use the monitor!"});
 }
 
 TEST(WatchListCommand, OkFillsTheGridsFromTheTickedItems) {
@@ -327,8 +327,8 @@ TEST(Polling, ControllerNumberMustBeAByte) {
         f.monitor.startButtonClick();
         EXPECT_TRUE(f.monitor.requests().empty()) << id;
         EXPECT_FALSE(f.host.timer) << id;
-        ASSERT_EQ(f.host.messages.size(), 1u) << id;
-        EXPECT_EQ(f.host.messages[0].second, "Configure Controller Number");
+        ASSERT_EQ(f.host.boxes.shown.size(), 1u) << id;
+        EXPECT_EQ(f.host.boxes.shown[0].caption, "Configure Controller Number");
     }
 }
 

@@ -18,6 +18,7 @@
 #include "qelmo/monitor/forms/monitorview.h"
 #include "qelmo/monitor/tests/simcontroller.h"
 #include "qelmo/monitor/watchlist.h"
+#include "qelmo/testing/scriptedmessages.h"
 #include "tests/support/testsupport.h"
 
 using qelmo::TMonitorForm;
@@ -75,9 +76,9 @@ TEST(MonitorForm, EditsTheMemoryListAndItsFiles) {
     testsupport::TempDir dir("qelmo-monform");
     std::vector<std::string> regions;
     WatchList model(regions, sources());
-    std::vector<std::pair<QString, QString>> messages;
+    qelmo::testing_support::ScriptedMessageBoxes boxes;
     qelmo::MonitorDialogs dialogs;
-    dialogs.message = [&](const QString& t, const QString& c) { messages.emplace_back(t, c); };
+    dialogs.messages = &boxes;
     dialogs.saveFile = [&](const std::string&, const std::string&) { return dir.path() + "/list"; };
     dialogs.openFile = [&](const std::string&) { return dir.path() + "/list.mem"; };
     TMonitorForm form(model, dialogs);
@@ -86,9 +87,8 @@ TEST(MonitorForm, EditsTheMemoryListAndItsFiles) {
     form.addrFirstMaskEdit->setText("100");
     form.addrLastMask->setText("102");
     form.addButton->click();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].first, "What's the xAddr code to the memory region you want to monitor?");
-    EXPECT_EQ(messages[0].second, "Error");
+    EXPECT_EQ(boxes.Lines(),
+              std::vector<std::string>{"Error|What's the xAddr code to the memory region you want to monitor?"});
     form.xAddrMask->setText("2");
     form.addButton->click();
     EXPECT_EQ(listTexts(form.CheckMEMORY), (std::vector<std::string>{"2- 100- 102- TEMP"}));

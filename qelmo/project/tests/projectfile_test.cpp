@@ -2,6 +2,7 @@
 
 #include "fixtures.h"
 #include "platform/text.h"
+#include "qelmo/testing/scriptedmessages.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -37,6 +38,7 @@ public:
     int bounds[4] = {0, 0, 0, 0};
     std::vector<std::string> hints = {"qv.hnt", "kernel.hnt", "ladder.hnt", "extra.hnt"};
     std::vector<std::string> log;
+    testing_support::ScriptedMessageBoxes boxes;
     std::string caption;
     int screenLoads = 0;
 
@@ -127,15 +129,12 @@ public:
     }
     std::vector<std::string> CodeHintFiles() const override { return hints; }
     void SetCaption(const std::string& c) override { caption = c; }
-    void ShowError(const std::string& c, const std::string& t) override { log.push_back("error " + c + ": " + t); }
-    void ApplyEditorOptions() override { log.push_back("editor options"); }
-    std::vector<int> changedAnswers;  // AskChangedProjectFile, in order
-    int AskChangedProjectFile(const std::string& f) override {
-        log.push_back("changed " + f);
-        int a = changedAnswers.empty() ? 2 : changedAnswers.front();
-        if (!changedAnswers.empty()) changedAnswers.erase(changedAnswers.begin());
-        return a;
+    FakeWorkspace() {
+        boxes.otherwise = kAnswerCancel;
+        boxes.onShow = [this](const testing_support::ShownBox& b) { log.push_back("box " + b.caption + "|" + b.text); };
     }
+    MessageBoxService& Messages() override { return boxes; }
+    void ApplyEditorOptions() override { log.push_back("editor options"); }
 };
 
 std::string FileText(const Lines& lines) { return platform::text::joinLinesCrLf(lines); }
@@ -305,7 +304,7 @@ TEST(ProjectFile, SaveFailureKeepsNameAndCaption) {
     p.FileName = f.P("plant.qpj");
     ws.caption = "Qelmo - plant";
     EXPECT_FALSE(SaveProject(p, s, ws, f.dir.path() + "/missing/folder/new.qpj"));
-    EXPECT_EQ(ws.log.back(), "error Save Project Error: Error saving new.qpj.");
+    EXPECT_EQ(ws.boxes.Lines(), Lines{"Save Project Error|Error saving new.qpj."});
     EXPECT_EQ(p.FileName, f.P("plant.qpj"));
     EXPECT_EQ(ws.caption, "Qelmo - plant");
     ws.reopen = std::nullopt;  // reading the reopen value failed: the line is left out
@@ -332,17 +331,17 @@ TEST(ProjectFile, AFileChangedSinceTheLoadIsNotOverwrittenSilently) {
                                          "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,notes.txt"});
     f.dir.write("Plant/plant.qpj", edited);
     // Cancel: neither the file nor the project changes.
-    l.ws.changedAnswers = {2};
+    l.ws.boxes.answers = {kAnswerCancel};
     EXPECT_FALSE(SaveProjectIfNamed(l.project, l.state, l.ws));
-    EXPECT_EQ(l.ws.log, Lines{"changed " + file});
+    EXPECT_EQ(l.ws.log, Lines{"box Save Project|plant.qpj" + std::string(kProjectFileChanged)});
     EXPECT_EQ(testsupport::read_file(file), edited);
     EXPECT_EQ(l.project.ExtraCompileSwitches, "-a");
     // Yes: the project is read from the file, which stays as the user wrote
     // it; the windows are left alone (no tab opened for the file's OpenFile=).
     l.ws.log.clear();
-    l.ws.changedAnswers = {6};
+    l.ws.boxes.answers = {kAnswerYes};
     EXPECT_TRUE(SaveProjectIfNamed(l.project, l.state, l.ws));
-    EXPECT_EQ(l.ws.log, Lines{"changed " + file});
+    EXPECT_EQ(l.ws.log, Lines{"box Save Project|plant.qpj" + std::string(kProjectFileChanged)});
     EXPECT_EQ(testsupport::read_file(file), edited);
     EXPECT_EQ(l.project.ExtraCompileSwitches, "-b");
     EXPECT_EQ(l.project.EntryCount(), 2);
@@ -353,9 +352,9 @@ TEST(ProjectFile, AFileChangedSinceTheLoadIsNotOverwrittenSilently) {
     EXPECT_TRUE(l.ws.log.empty());
     // No: the project is written over the changed file.
     f.dir.write("Plant/plant.qpj", "changed again\r\n");
-    l.ws.changedAnswers = {7};
+    l.ws.boxes.answers = {kAnswerNo};
     EXPECT_TRUE(SaveProjectIfNamed(l.project, l.state, l.ws));
-    EXPECT_EQ(l.ws.log, Lines{"changed " + file});
+    EXPECT_EQ(l.ws.log, Lines{"box Save Project|plant.qpj" + std::string(kProjectFileChanged)});
     EXPECT_NE(testsupport::read_file(file).find("ExtraCompileSwitches=-b"), std::string::npos);
 }
 
@@ -583,7 +582,7 @@ TEST(ProjectFile, AnUnreadableFileLoadsNothing) {
     l.project.FileName = "/keep/old.qpj";
     l.ws.caption = "Qelmo - old";
     EXPECT_FALSE(OpenProject(l.project, l.state, l.ws, f.P("missing.qpj")));
-    EXPECT_EQ(l.ws.log.back(), "error Open Project Error: Error opening missing.qpj.");
+    EXPECT_EQ(l.ws.boxes.Lines(), Lines{"Open Project Error|Error opening missing.qpj."});
     EXPECT_EQ(l.project.EntryCount(), 1);
     EXPECT_EQ(l.project.FileName, "/keep/old.qpj");
     EXPECT_EQ(l.ws.caption, "Qelmo - old");

@@ -32,7 +32,7 @@ public:
     std::string ProgramDir() const override { return f_.ProgramDir(); }
     std::string ConfigFolder() const override { return f_.ConfigFolder; }
     std::string UserConfigFolder() const override { return UserSettingsFolder(); }
-    DialogService& Dialogs() override { return f_.Dialogs(); }
+    MessageBoxService& Messages() override { return f_.Messages(); }
     QTreeWidget* MessageList() override { return f_.OutputListView; }
     QPlainTextEdit* RawOutput() override { return f_.OutputMemo; }
 

@@ -264,7 +264,7 @@ void TMainForm::ProjectTreeViewDblClick() {
 // ---- About box and developer form ---------------------------------------------------------------------
 
 void TMainForm::About1Click() {
-    TAboutForm about(*dialogs_, programDir_, {settings_.AboutTexts.begin(), settings_.AboutTexts.end()}, this);
+    TAboutForm about(*messages_, programDir_, {settings_.AboutTexts.begin(), settings_.AboutTexts.end()}, this);
     QStringList lines = about.Memo1->toPlainText().split('\n');
     if (lines.size() > 1) lines[1] += kVersionRelease;
     about.Memo1->setPlainText(lines.join('\n'));

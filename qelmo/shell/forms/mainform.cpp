@@ -152,6 +152,12 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
         ownDialogs_ = std::make_unique<TQtShellDialogs>(this);
         dialogs_ = ownDialogs_.get();
     }
+    if (setup.messages) {
+        messages_ = setup.messages;
+    } else {
+        ownMessages_ = std::make_unique<TQtMessageBoxes>(this);
+        messages_ = ownMessages_.get();
+    }
     ladder_ = setup.ladder ? std::move(setup.ladder) : std::make_unique<TStubLadderWindow>();
     screen_ = setup.screen ? std::move(setup.screen) : std::make_unique<TStubScreenWindow>();
     build_ = setup.build ? std::move(setup.build) : MakeMainBuild(*this);
@@ -276,7 +282,7 @@ bool TMainForm::RunStartSteps() {
 
 void TMainForm::FailStart(const std::string& text) {
     ApplicationTitle().clear();
-    dialogs_->MessageBox(platform::toQString(text), TemplateErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+    messages_->Show(text, TemplateErrorCaption, DialogIcon::Error);
 }
 
 bool TMainForm::LoadCodeBlocks() {
@@ -519,7 +525,7 @@ void TMainForm::SaveSettings() {
     settings_.AlignProjManLeft = state_.AlignProjManLeft;
     settings_.FirstStart = FirstStart;
     if (auto error = qelmo::SaveSettings(*Options, settings_, w, TempFolder))
-        dialogs_->MessageBox(platform::toQString(*error), "Error", MessageButtons::Ok, MessageIcon::Error);
+        messages_->Show(*error, "Error", DialogIcon::Error);
 }
 
 void TMainForm::UpdateEditorOptions() {

@@ -74,6 +74,7 @@ struct MainFormSetup {
     std::string programDir;                 // the program folder (config/, templates, manual/)
     std::vector<std::string> args;          // files named on the command line
     ShellDialogService* dialogs = nullptr;  // null: Qt's own dialogs
+    MessageBoxService* messages = nullptr;  // null: Qt's own message boxes
     bool showSplash = true;
     // Called after each move of the splash's progress bar with its label and position.
     std::function<void(const std::string&, int)> splashObserver;
@@ -138,6 +139,7 @@ public:
     ProjectFileState& FileState() { return state_; }
     FileCommands& Files() { return *files_; }
     ShellDialogService& Dialogs() { return *dialogs_; }
+    MessageBoxService& Messages() { return *messages_; }
     const std::string& ProgramDir() const { return programDir_; }
 
     // ---- Components (object names as the command table and the Parts give them) ----
@@ -382,6 +384,8 @@ private:
     std::vector<std::string> args_;
     std::unique_ptr<ShellDialogService> ownDialogs_;
     ShellDialogService* dialogs_ = nullptr;
+    std::unique_ptr<MessageBoxService> ownMessages_;
+    MessageBoxService* messages_ = nullptr;
     bool showSplash_ = true;
     std::function<void(const std::string&, int)> splashObserver_;
     bool startFailed_ = false;

@@ -30,30 +30,11 @@ constexpr const char* kLanguageItems[kLanguageMenuItemCount] = {
     "Pascal1", "Fortran1", "Java1", "VB1",    "Css1",   "HTML1", "JavaScript1", "PHP1", "VBScript1", "XML1", "AWK1",
     "Perl1",   "Python1",  "TclTk1", "FoxPro1", "SQL1", "Asm1",  "Ini1",        "QV1",  "C1",        "None1"};
 
-MessageButtons ButtonsOf(MessageChoice c) {
-    switch (c) {
-        case MessageChoice::Ok: return MessageButtons::Ok;
-        case MessageChoice::YesNo: return MessageButtons::YesNo;
-        case MessageChoice::YesNoCancel: break;
-    }
-    return MessageButtons::YesNoCancel;
-}
-
-MessageIcon IconOf(MessageKind k) {
-    switch (k) {
-        case MessageKind::Plain: return MessageIcon::None;
-        case MessageKind::Error: return MessageIcon::Error;
-        case MessageKind::Warning: return MessageIcon::Warning;
-        case MessageKind::Information: return MessageIcon::Information;
-        case MessageKind::Question: break;
-    }
-    return MessageIcon::Question;
-}
-
 }  // namespace
 
 // ---- The Code window's host --------------------------------------------------------------
 
+MessageBoxService& CodeHostAdapter::Messages() { return f_.Messages(); }
 DialogService& CodeHostAdapter::Dialogs() { return f_.Dialogs(); }
 QString CodeHostAdapter::StatusText(int panel) const { return f_.StatusText(panel); }
 void CodeHostAdapter::SetStatusText(int panel, const QString& text) { f_.SetStatus(panel, text); }
@@ -133,11 +114,7 @@ void CodeWindowOps::SetClosingForExit(bool on) { c_.SuppressSavePrompt = on; }
 
 // ---- The file commands' host ----------------------------------------------------------------
 
-int FilesHostAdapter::MessageBox(const std::string& text, const std::string& caption, MessageChoice choice,
-                                 MessageKind kind) {
-    return f_.Dialogs().MessageBox(platform::toQString(text), platform::toQString(caption), ButtonsOf(choice),
-                                   IconOf(kind));
-}
+MessageBoxService& FilesHostAdapter::Messages() { return f_.Messages(); }
 
 int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) {
     f_.SaveWindow->Fill(content);
@@ -343,15 +320,7 @@ void WorkspaceAdapter::SetBusyCursor(bool busy) {
     else QApplication::restoreOverrideCursor();
 }
 
-void WorkspaceAdapter::ShowError(const std::string& caption, const std::string& text) {
-    f_.Dialogs().MessageBox(platform::toQString(text), platform::toQString(caption), MessageButtons::Ok,
-                            MessageIcon::Error);
-}
-
-int WorkspaceAdapter::AskChangedProjectFile(const std::string& fileName) {
-    return f_.Dialogs().MessageBox(platform::toQString(platform::path::fileName(fileName) + kProjectFileChanged),
-                                   "Save Project", MessageButtons::YesNoCancel, MessageIcon::Warning);
-}
+MessageBoxService& WorkspaceAdapter::Messages() { return f_.Messages(); }
 
 // ---- Tool buttons for the large/small record ------------------------------------------------------
 

@@ -23,6 +23,7 @@ class TTextEditForm;
 class CodeHostAdapter : public TextEditHost {
 public:
     explicit CodeHostAdapter(TMainForm& form) : f_(form) {}
+    MessageBoxService& Messages() override;
     DialogService& Dialogs() override;
     QString StatusText(int panel) const override;
     void SetStatusText(int panel, const QString& text) override;
@@ -73,8 +74,7 @@ private:
 class FilesHostAdapter : public FileCommandsHost {
 public:
     explicit FilesHostAdapter(TMainForm& form) : f_(form) {}
-    int MessageBox(const std::string& text, const std::string& caption, MessageChoice choice,
-                   MessageKind kind) override;
+    MessageBoxService& Messages() override;
     int ShowSaveWindow(const SaveWindowContent& content) override;
     bool OpenFilesDialog(int filterIndex, std::vector<std::string>& files) override;
     bool SaveProjectDialog(std::string& name) override;
@@ -143,8 +143,7 @@ public:
     void SetCaption(const std::string& caption) override;
     void SetStatusText(const std::string& text) override;
     void SetBusyCursor(bool busy) override;
-    void ShowError(const std::string& caption, const std::string& text) override;
-    int AskChangedProjectFile(const std::string& fileName) override;
+    MessageBoxService& Messages() override;
 
 private:
     TMainForm& f_;

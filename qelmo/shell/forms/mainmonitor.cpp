@@ -73,9 +73,7 @@ private:
 
 std::unique_ptr<MonitorService> MakeMainMonitor(TMainForm& form) {
     MonitorDialogs dialogs;
-    dialogs.message = [&form](const QString& text, const QString& caption) {
-        form.Dialogs().MessageBox(text, caption, MessageButtons::Ok, MessageIcon::Information);
-    };
+    dialogs.messages = &form.Messages();
     dialogs.exec = [&form](QDialog& dialog) { return form.Dialogs().ExecDialog(dialog) == kAnswerOk; };
     return std::make_unique<TMonitorService>(form.TabSheet4, form.SerialTimer,
                                              std::make_unique<MainMonitorWindow>(form), std::move(dialogs));

@@ -1,7 +1,6 @@
 #include "qelmo/shell/forms/qelmoapp.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <exception>
 
 #include "platform/path.h"
@@ -12,9 +11,9 @@
 
 namespace qelmo {
 
-bool ShowVersionWhenAsked(const std::vector<std::string>& args, DialogService& dialogs) {
+bool ShowVersionWhenAsked(const std::vector<std::string>& args, MessageBoxService& messages) {
     if (!IsVersionSwitch(args)) return false;
-    dialogs.MessageBox(platform::toQString(VersionNotice()), "Notice", MessageButtons::Ok, MessageIcon::None);
+    messages.Show(VersionNotice(), "Notice");
     return true;
 }
 
@@ -22,10 +21,8 @@ int RunQelmo(int argc, char** argv) {
     QApplication app(argc, argv);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    {
-        TQtShellDialogs dialogs(nullptr);
-        if (ShowVersionWhenAsked(args, dialogs)) return 0;
-    }
+    TQtMessageBoxes messages(nullptr);
+    if (ShowVersionWhenAsked(args, messages)) return 0;
     ApplicationTitle() = kApplicationTitle;
     QApplication::setApplicationDisplayName(kApplicationTitle);
     try {
@@ -37,7 +34,7 @@ int RunQelmo(int argc, char** argv) {
         form->show();
         app.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, kApplicationTitle, QString::fromLocal8Bit(e.what()));
+        messages.Show(platform::fromQString(QString::fromLocal8Bit(e.what())), kApplicationTitle, DialogIcon::Error);
     }
     return 0;
 }

@@ -7,11 +7,11 @@
 
 namespace qelmo {
 
-class DialogService;
+class MessageBoxService;
 
 // When the command line is the version switch, shows the version box through
-// `dialogs` and returns true: the program then ends with exit code 0.
-bool ShowVersionWhenAsked(const std::vector<std::string>& args, DialogService& dialogs);
+// `messages` and returns true: the program then ends with exit code 0.
+bool ShowVersionWhenAsked(const std::vector<std::string>& args, MessageBoxService& messages);
 
 // Runs Qelmo; the process exit code.
 int RunQelmo(int argc, char** argv);

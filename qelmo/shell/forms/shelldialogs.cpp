@@ -1,15 +1,44 @@
 #include "qelmo/shell/forms/shelldialogs.h"
 
+#include <Qsci/qsciprinter.h>
+
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QStringList>
 
-#include "platform/path.h"
 #include "platform/qt/qtext.h"
-#include "qelmo/editor/forms/qtdialogs.h"
+#include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/shell/filenames.h"
 
 namespace qelmo {
+namespace {
+
+struct IconRow {
+    DialogIcon icon;
+    QMessageBox::Icon qt;
+};
+constexpr IconRow kIcons[] = {
+    {DialogIcon::None, QMessageBox::NoIcon},           {DialogIcon::Error, QMessageBox::Critical},
+    {DialogIcon::Warning, QMessageBox::Warning},       {DialogIcon::Information, QMessageBox::Information},
+    {DialogIcon::Question, QMessageBox::Question},
+};
+
+struct ButtonsRow {
+    DialogButtons buttons;
+    QMessageBox::StandardButtons qt;
+};
+const ButtonsRow kButtons[] = {
+    {DialogButtons::Ok, QMessageBox::Ok},
+    {DialogButtons::OkCancel, QMessageBox::Ok | QMessageBox::Cancel},
+    {DialogButtons::YesNo, QMessageBox::Yes | QMessageBox::No},
+    {DialogButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
+};
+
+}  // namespace
 
 QString QtFileFilter(const std::string& pipeFilter, int index, QString* selected) {
     QStringList parts = platform::toQString(pipeFilter).split('|');
@@ -23,12 +52,26 @@ QString QtFileFilter(const std::string& pipeFilter, int index, QString* selected
     return filters.join(";;");
 }
 
-TQtShellDialogs::TQtShellDialogs(QWidget* parent) : parent_(parent), qt_(std::make_unique<TQtDialogs>(parent)) {}
-TQtShellDialogs::~TQtShellDialogs() = default;
+int AnswerOfButton(QMessageBox::StandardButton button) {
+    switch (button) {
+        case QMessageBox::Yes: return kAnswerYes;
+        case QMessageBox::No: return kAnswerNo;
+        case QMessageBox::Ok: return kAnswerOk;
+        default: return kAnswerCancel;
+    }
+}
 
-int TQtShellDialogs::MessageBox(const QString& text, const QString& caption, MessageButtons buttons,
-                                MessageIcon icon) {
-    return qt_->MessageBox(text, caption, buttons, icon);
+int TQtMessageBoxes::MessageBox(const std::string& text, const std::string& caption, DialogButtons buttons,
+                                DialogIcon icon) {
+    QMessageBox box(parent_);
+    box.setText(platform::toQString(text));
+    box.setWindowTitle(caption.empty() ? QApplication::applicationName() : platform::toQString(caption));
+    for (const IconRow& r : kIcons)
+        if (r.icon == icon) box.setIcon(r.qt);
+    for (const ButtonsRow& r : kButtons)
+        if (r.buttons == buttons) box.setStandardButtons(r.qt);
+    box.exec();
+    return AnswerOfButton(box.standardButton(box.clickedButton()));
 }
 
 bool TQtShellDialogs::SaveFileDialog(std::string& fileName) {
@@ -42,11 +85,31 @@ bool TQtShellDialogs::SaveFileDialog(std::string& fileName) {
     return true;
 }
 
-int TQtShellDialogs::ExecDialog(QDialog& dialog) { return qt_->ExecDialog(dialog); }
-bool TQtShellDialogs::PrintDialog(TSourcePrint& print, int from, int to) { return qt_->PrintDialog(print, from, to); }
-void TQtShellDialogs::PrintPreview(TSourcePrint& print) { qt_->PrintPreview(print); }
-bool TQtShellDialogs::PageSetup(TSourcePrint& print) { return qt_->PageSetup(print); }
-void TQtShellDialogs::PrinterSetup() { qt_->PrinterSetup(); }
+int TQtShellDialogs::ExecDialog(QDialog& dialog) { return dialog.exec(); }
+
+bool TQtShellDialogs::PrintDialog(TSourcePrint& print, int fromPage, int toPage) {
+    QPrintDialog dialog(&print.Printer(), parent_);
+    dialog.setMinMax(fromPage, toPage);
+    print.Printer().setFromTo(fromPage, toPage);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TQtShellDialogs::PrintPreview(TSourcePrint& print) {
+    QPrintPreviewDialog dialog(&print.Printer(), parent_);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&print](QPrinter*) { print.Print(); });
+    dialog.exec();
+}
+
+bool TQtShellDialogs::PageSetup(TSourcePrint& print) {
+    QPageSetupDialog dialog(&print.Printer(), parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TQtShellDialogs::PrinterSetup() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, parent_);
+    dialog.exec();
+}
 
 bool TQtShellDialogs::OpenFilesDialog(const std::string& title, const std::string& filter, int filterIndex,
                                       bool several, std::vector<std::string>& files) {

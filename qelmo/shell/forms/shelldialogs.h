@@ -1,14 +1,16 @@
-// The one dialog service of the IDE: the Code window's message boxes and
-// modal dialogs, and what the shell adds (the open dialog with several
-// files, the project save dialog). Answers: 1 OK, 2 Cancel, 6 Yes, 7 No.
-// Tests put a scripted service in its place.
+// The IDE's dialogs on Qt: the one message-box service (answers 1 OK,
+// 2 Cancel, 6 Yes, 7 No), and the dialog service of the Code window's modal
+// dialogs with what the shell adds (the open dialog with several files, the
+// project save dialog). Tests put scripted services in their place.
 #pragma once
 
+#include <QMessageBox>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/project/messagebox.h"
 
 class QWidget;
 
@@ -27,14 +29,27 @@ public:
 // A filter in the pipe form as Qt's file dialogs take it.
 QString QtFileFilter(const std::string& pipeFilter, int index, QString* selected);
 
-// The service on Qt's own dialogs. `SaveFileDialog` takes its filter from
-// the name's extension, as `TMainForm::SetSaveDialogForFile` chooses it.
+// The answer code of a message-box button (Yes 6, No 7, Cancel 2, Ok 1);
+// a box closed without a button answers Cancel.
+int AnswerOfButton(QMessageBox::StandardButton button);
+
+// The message boxes on Qt's own box. Texts are Windows-1252 bytes.
+class TQtMessageBoxes : public MessageBoxService {
+public:
+    explicit TQtMessageBoxes(QWidget* parent) : parent_(parent) {}
+    int MessageBox(const std::string& text, const std::string& caption, DialogButtons buttons,
+                   DialogIcon icon) override;
+
+private:
+    QWidget* parent_;
+};
+
+// The dialog service on Qt's own dialogs. `SaveFileDialog` takes its filter
+// from the name's extension, as `TMainForm::SetSaveDialogForFile` chooses it.
 class TQtShellDialogs : public ShellDialogService {
 public:
-    explicit TQtShellDialogs(QWidget* parent);
-    ~TQtShellDialogs() override;
+    explicit TQtShellDialogs(QWidget* parent) : parent_(parent) {}
 
-    int MessageBox(const QString& text, const QString& caption, MessageButtons buttons, MessageIcon icon) override;
     bool SaveFileDialog(std::string& fileName) override;
     int ExecDialog(QDialog& dialog) override;
     bool PrintDialog(TSourcePrint& print, int fromPage, int toPage) override;
@@ -47,7 +62,6 @@ public:
 
 private:
     QWidget* parent_;
-    std::unique_ptr<DialogService> qt_;
 };
 
 }  // namespace qelmo

@@ -84,9 +84,9 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
 
 // ---- About box ----------------------------------------------------------------------
 
-TAboutForm::TAboutForm(DialogService& dialogs, std::string programDir, std::vector<std::string> aboutTexts,
+TAboutForm::TAboutForm(MessageBoxService& messages, std::string programDir, std::vector<std::string> aboutTexts,
                        QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), programDir_(std::move(programDir)), aboutTexts_(std::move(aboutTexts)) {
+    : QDialog(parent), messages_(messages), programDir_(std::move(programDir)), aboutTexts_(std::move(aboutTexts)) {
     setObjectName("AboutForm");
     setWindowTitle("About");
     setFixedSize(386, 250);
@@ -143,8 +143,7 @@ void TAboutForm::showEvent(QShowEvent* e) {
 bool TAboutForm::ReadVersion(const char* file, const char* key, bool dropLastTwo, std::string& version) {
     const std::string path = platform::path::join(programDir_, file);
     if (ReadTemplateVersion(path, key, dropLastTwo, version)) return true;
-    dialogs_.MessageBox(platform::toQString("Cannot open file \"" + path + "\"."), "Error", MessageButtons::Ok,
-                        MessageIcon::Error);
+    messages_.Show("Cannot open file \"" + path + "\".", "Error", DialogIcon::Error);
     return false;
 }
 
@@ -185,8 +184,7 @@ void TAboutForm::keyPressEvent(QKeyEvent* e) {
     ReadIHMBlocksVersion();
     ReadCodeBlocksVersion();
     if (e->key() == Qt::Key_V) {
-        dialogs_.MessageBox(platform::toQString(VersionMessage()), kApplicationTitle, MessageButtons::Ok,
-                            MessageIcon::None);
+        messages_.Show(VersionMessage(), kApplicationTitle);
         return;
     }
     QDialog::keyPressEvent(e);

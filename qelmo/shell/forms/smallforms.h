@@ -26,6 +26,7 @@ class QToolButton;
 namespace qelmo {
 
 class DialogService;
+class MessageBoxService;
 class TFifSynEdit;
 
 class TSplashForm : public QDialog {
@@ -45,7 +46,7 @@ class TAboutForm : public QDialog {
     Q_OBJECT
 public:
     // `programDir` holds the two template files; `aboutTexts` replace the memo's lines.
-    TAboutForm(DialogService& dialogs, std::string programDir, std::vector<std::string> aboutTexts,
+    TAboutForm(MessageBoxService& messages, std::string programDir, std::vector<std::string> aboutTexts,
                QWidget* parent = nullptr);
 
     void ReadCodeBlocksVersion();
@@ -74,7 +75,7 @@ protected:
 private:
     bool ReadVersion(const char* file, const char* key, bool dropLastTwo, std::string& version);
 
-    DialogService& dialogs_;
+    MessageBoxService& messages_;
     std::string programDir_;
     std::vector<std::string> aboutTexts_;
     std::string CodeBlocksVersion;

@@ -1,4 +1,5 @@
-// The dialog service with scripted answers, for the main window's tests.
+// The dialog service with scripted answers, for the main window's tests
+// (its message boxes go to the scripted message-box service).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,25 +12,17 @@
 
 #include "platform/qt/qtext.h"
 #include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/testing/scriptedmessages.h"
 
 namespace qelmo::testing_support {
 
 class FakeShellDialogs : public ShellDialogService {
 public:
-    std::deque<int> answers;                 // message boxes, in order
-    std::vector<std::string> messages;       // "caption|text"
     std::deque<std::string> saveNames;       // "" cancels
     std::deque<std::vector<std::string>> openChoices;
     std::function<int(QDialog&)> onExec;     // modal dialogs; none answers Cancel
     std::vector<std::string> execs;          // object names of the dialogs shown
 
-    int MessageBox(const QString& text, const QString& caption, MessageButtons, MessageIcon) override {
-        messages.push_back(platform::fromQString(caption + "|" + text));
-        if (answers.empty()) return kOk;
-        int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
     bool SaveFileDialog(std::string& fileName) override { return Next(fileName); }
     bool SaveProjectDialog(std::string& name) override { return Next(name); }
     int ExecDialog(QDialog& dialog) override {
@@ -48,7 +41,6 @@ public:
     }
 
 private:
-    static constexpr int kOk = 1;
     bool Next(std::string& name) {
         if (saveNames.empty()) return false;
         name = saveNames.front();

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "qelmo/shell/filecommands.h"
+#include "qelmo/testing/scriptedmessages.h"
 
 namespace qelmo::testing_support {
 
 class FakeFilesHost : public FileCommandsHost {
 public:
-    std::deque<int> answers;                 // message boxes, in order
-    std::vector<std::string> messages;       // "caption|text"
+    ScriptedMessageBoxes boxes;              // every box unexpected unless scripted
     std::deque<int> saveWindowAnswers;
     std::vector<SaveWindowContent> saveWindows;
     std::deque<std::vector<std::string>> openChoices;  // an empty choice cancels
@@ -37,16 +37,12 @@ public:
     std::vector<std::string> recentProjects, recentFiles, openedProjects, savedProjects;
     std::function<bool(const std::string&)> onOpenProject;
 
-    int MessageBox(const std::string& text, const std::string& cap, MessageChoice, MessageKind) override {
-        messages.push_back(cap + "|" + text);
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected message box: " << messages.back();
-            return kAnswerCancel;
-        }
-        int a = answers.front();
-        answers.pop_front();
-        return a;
+    FakeFilesHost() {
+        boxes.strict = true;
+        boxes.otherwise = kAnswerCancel;
     }
+
+    MessageBoxService& Messages() override { return boxes; }
     int ShowSaveWindow(const SaveWindowContent& c) override {
         saveWindows.push_back(c);
         if (saveWindowAnswers.empty()) {
@@ -165,8 +161,9 @@ public:
             if (!host_.SaveFileDialog(chosen)) return kAnswerNo;
             t.name = chosen;
         } else if (ask) {
-            answer = closingForExit ? kAnswerNo : host_.MessageBox("Save changes to " + t.name, "Save",
-                                                                    MessageChoice::YesNoCancel, MessageKind::Question);
+            answer = closingForExit ? kAnswerNo
+                                    : host_.Messages().MessageBox("Save changes to " + t.name, "Save",
+                                                                  DialogButtons::YesNoCancel, DialogIcon::Question);
         }
         if (answer == kAnswerYes) Write(t);
         return answer;

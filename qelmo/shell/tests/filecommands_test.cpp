@@ -71,20 +71,20 @@ protected:
 // For a modified project file in each window, each answer of TSaveWindow.
 TEST_F(Files, CloseQueryAndExitTrees) {
     const char* files[] = {"/p/pump.qv", "/p/Main.qld", "/p/Panel.qfm"};
-    struct Answer {
+    struct Case {
         int answer;
         bool canClose;
         bool saved;
         bool projectClosed;
     };
-    const Answer answers[] = {
+    const Case answers[] = {
         {kAnswerOk, true, true, true},
         {kAnswerNo, true, false, false},
         {kAnswerCancel, false, false, false},
     };
     for (bool viaExit : {false, true}) {
         for (int w = 0; w < 3; ++w) {
-            for (const Answer& a : answers) {
+            for (const Case& a : answers) {
                 SCOPED_TRACE(std::string(viaExit ? "Exit, " : "close query, ") + files[w] + ", answer " +
                              std::to_string(a.answer));
                 World x;
@@ -202,7 +202,7 @@ TEST_F(Files, NeverSavedWizardProjectAnsweredNo) {
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(fs::exists(folder + "/sub"));
     EXPECT_TRUE(fs::exists(folder + "/.hidden"));
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.boxes.shown.empty());
 
     // A folder of plain files goes entirely.
     fs::remove_all(folder);
@@ -227,7 +227,7 @@ TEST_F(Files, ClosingCopiesFilesStillOutsideTheProjectFolder) {
     project.SetFileState(project.AddFileWithState(temp, true), '3');
     code.Add(temp, true);
     code.Add("/p/pump.qv", false);
-    host.answers = {};  // no question for the copied file
+    host.boxes.answers = {};  // no question for the copied file
 
     EXPECT_TRUE(commands->CloseProject());
     EXPECT_TRUE(fs::exists(projectDir + "/NewSource.qv"));
@@ -247,9 +247,9 @@ TEST_F(Files, AFailedCopyIsReportedAndTheTabClosed) {
     const std::string temp = Write("NewSource.qv", "x");
     project.SetFileState(project.AddFileWithState(temp, true), '3');
     code.Add(temp, true);
-    host.answers = {kAnswerOk};
+    host.boxes.answers = {kAnswerOk};
     EXPECT_TRUE(commands->CloseProject());
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Error|Could not save file."});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Error|Could not save file."});
     EXPECT_EQ(code.events.front(), "closed " + temp);
     EXPECT_TRUE(code.saved.empty());
 }
@@ -258,7 +258,7 @@ TEST_F(Files, CancelKeepsTheProject) {
     OpenSavedProject();
     code.Add("/p/a.qv", true);
     code.Add("/p/b.qv", true);
-    host.answers = {kAnswerYes, kAnswerCancel};
+    host.boxes.answers = {kAnswerYes, kAnswerCancel};
     EXPECT_FALSE(commands->CloseProject());
     EXPECT_EQ(code.TabCount(), 1);
     EXPECT_TRUE(project.ProjectOpen);
@@ -270,9 +270,9 @@ TEST_F(Files, ClosingForExitAsksOnlyForLadderAndScreen) {
     OpenSavedProject();
     code.Add("/p/pump.qv", true);
     ladder.Add("/p/Main.qld", true);
-    host.answers = {kAnswerNo};
+    host.boxes.answers = {kAnswerNo};
     EXPECT_TRUE(commands->CloseProjectForExit());
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Save|Save changes to /p/Main.qld"});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Save|Save changes to /p/Main.qld"});
     EXPECT_FALSE(code.closingForExit);
     EXPECT_EQ(code.TabCount() + ladder.TabCount(), 0);
 }
@@ -420,7 +420,7 @@ TEST_F(Files, CopyIntoTheProjectFolder) {
         EXPECT_EQ(x.code.GetFileName(0), target);
         EXPECT_EQ(x.ladder.GetFileName(0), "/p/Main.qld");
         EXPECT_FALSE(x.commands->IsFileToCopyIntoProject(target));
-        EXPECT_TRUE(x.host.messages.empty());
+        EXPECT_TRUE(x.host.boxes.shown.empty());
     }
     EXPECT_EQ(commands->CopyFileIntoProjectFolder("/not/an/entry.qv"), kAnswerNo);
 }

@@ -42,6 +42,7 @@
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/filenames.h"
 #include "qelmo/shell/forms/qelmoapp.h"
+#include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/forms/stubwindows.h"
 #include "qelmo/shell/idesettings.h"
@@ -51,6 +52,7 @@
 using namespace qelmo;
 using qelmo::testing_support::ConfigDir;
 using qelmo::testing_support::FakeShellDialogs;
+using qelmo::testing_support::ScriptedMessageBoxes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,6 +79,7 @@ protected:
         setup.programDir = programDir;
         setup.args = std::move(args);
         setup.dialogs = &dialogs;
+        setup.messages = &boxes;
         setup.showSplash = splash;
         setup.splashObserver = [this](const std::string& text, int position) { steps.emplace_back(text, position); };
         return std::make_unique<TMainForm>(std::move(setup));
@@ -84,6 +87,7 @@ protected:
     ConfigDir config;
     std::string programDir = ProgramFolder(config);
     FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
     std::vector<std::pair<std::string, int>> steps;
 };
 
@@ -104,7 +108,7 @@ TEST_F(Shell, StartStepsAndTheirTexts) {
                          {"Initializing MDI Childs...", 100},
                      }));
     EXPECT_EQ(form->findChild<QDialog*>("SplashForm"), nullptr) << "the splash is gone after construction";
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(form->windowTitle(), "Qelmo - Zentrel for Windows");
     EXPECT_EQ(form->geometry(), QRect(22, 8, 755, 534));
     EXPECT_EQ(form->MonitorAddressMap.size(), 65536u);
@@ -183,10 +187,10 @@ TEST_F(Shell, BrokenTemplateEndsTheStartAndKeepsTheSettings) {
     {
         auto form = Make({}, true);
         EXPECT_TRUE(form->StartFailed());
-        ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].rfind("INTERNAL TEMPLATE ERROR|", 0), 0u) << dialogs.messages[0];
-        EXPECT_NE(dialogs.messages[0].find("File: " + broken), std::string::npos) << dialogs.messages[0];
-        EXPECT_NE(dialogs.messages[0].find("Line: "), std::string::npos);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.Lines()[0].rfind("INTERNAL TEMPLATE ERROR|", 0), 0u) << boxes.Lines()[0];
+        EXPECT_NE(boxes.Lines()[0].find("File: " + broken), std::string::npos) << boxes.Lines()[0];
+        EXPECT_NE(boxes.Lines()[0].find("Line: "), std::string::npos);
         EXPECT_EQ(ApplicationTitle(), "");
     }
     EXPECT_EQ(testsupport::read_file(config.userKey() + "values.reg"), before);
@@ -226,7 +230,7 @@ TEST_F(Shell, TheFirstExitMakesTheSettingsFolderOrSaysWhyNot) {
         auto form = Make();
         form->Options->TabSize = 7;
     }
-    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(Make()->Options->TabSize, 7);
 
     fs::remove_all(config.root + "config/user");
@@ -234,16 +238,24 @@ TEST_F(Shell, TheFirstExitMakesTheSettingsFolderOrSaysWhyNot) {
     ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "config/user", "a file where the folder goes", error));
     dialogs.messages.clear();
     Make().reset();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].rfind(std::string("Error|") + kSettingsNotSaved, 0), 0u) << dialogs.messages[0];
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.Lines()[0].rfind(std::string("Error|") + kSettingsNotSaved, 0), 0u) << boxes.Lines()[0];
 }
 
 TEST_F(Shell, VersionSwitch) {
-    EXPECT_TRUE(ShowVersionWhenAsked({"-version"}, dialogs));
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Notice|Qelmo Project Manager, version 2.6"});
-    EXPECT_FALSE(ShowVersionWhenAsked({"-V", "Mixer.qpj"}, dialogs));
-    EXPECT_FALSE(ShowVersionWhenAsked({}, dialogs));
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(ShowVersionWhenAsked({"-version"}, boxes));
+    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Notice|Qelmo Project Manager, version 2.6"});
+    EXPECT_FALSE(ShowVersionWhenAsked({"-V", "Mixer.qpj"}, boxes));
+    EXPECT_FALSE(ShowVersionWhenAsked({}, boxes));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST(QtMessageBoxes, ButtonsGiveTheAnswerCodes) {
+    EXPECT_EQ(AnswerOfButton(QMessageBox::Yes), 6);
+    EXPECT_EQ(AnswerOfButton(QMessageBox::No), 7);
+    EXPECT_EQ(AnswerOfButton(QMessageBox::Cancel), 2);
+    EXPECT_EQ(AnswerOfButton(QMessageBox::Ok), 1);
+    EXPECT_EQ(AnswerOfButton(QMessageBox::NoButton), 2);  // closed with Escape
 }
 
 TEST_F(Shell, SampleProjectAndScreenshot) {
@@ -300,15 +312,15 @@ TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     form->SaveAllButtonClick();
     form->SaveProjectIfNamed();
     EXPECT_NE(testsupport::read_file(project).find("ExtraCompileSwitches=-w\r\n"), std::string::npos);
-    EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.messages);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 
     // Changed by another program: the save asks; Cancel writes nothing.
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(project, text + "ExtraCompileSwitches=-q\r\n", error));
-    dialogs.answers = {2};
+    boxes.answers = {kAnswerCancel};
     EXPECT_FALSE(form->SaveProjectIfNamed());
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], std::string("Save Project|Mixer.qpj") + kProjectFileChanged);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.Lines()[0], std::string("Save Project|Mixer.qpj") + kProjectFileChanged);
     EXPECT_NE(testsupport::read_file(project).find("ExtraCompileSwitches=-q"), std::string::npos);
 }
 
@@ -338,6 +350,7 @@ TEST_F(Shell, EditCommandsRoute) {
     MainFormSetup setup;
     setup.programDir = programDir;
     setup.dialogs = &dialogs;
+    setup.messages = &boxes;
     setup.showSplash = false;
     setup.ladder = std::make_unique<RoutingLadder>(&log);
     setup.screen = std::make_unique<RoutingScreen>(&log);
@@ -510,9 +523,9 @@ TEST_F(Shell, AboutBox) {
     EXPECT_EQ(memo[0], "\nKavrith controls\n");
     EXPECT_EQ(grid, (std::vector<std::string>{"Filename=Version", "Qelmo.exe=2.679-ee501ec",
                                               "CodeBlocks.sml=1.05", "IHMBlocks.sml=1.05"}));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_NE(dialogs.messages[0].find("Qelmo Project Manager, version 2.679-ee501ec"), std::string::npos);
-    EXPECT_NE(dialogs.messages[0].find("CodeBlocks.sml version 1.05"), std::string::npos);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.Lines()[0].find("Qelmo Project Manager, version 2.679-ee501ec"), std::string::npos);
+    EXPECT_NE(boxes.Lines()[0].find("CodeBlocks.sml version 1.05"), std::string::npos);
 }
 
 }  // namespace
