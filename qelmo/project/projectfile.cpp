@@ -2,7 +2,6 @@
 
 #include "platform/path.h"
 #include "platform/text.h"
-#include "qelmo/project/answers.h"
 #include "qelmo/project/texthelpers.h"
 
 #include <climits>

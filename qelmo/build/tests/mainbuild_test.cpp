@@ -158,15 +158,15 @@ TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
     {
         auto form = Make(program);
         form->show();
-        ASSERT_EQ(form->Options->Compilers.size(), 1u) << ::testing::PrintToString(dialogs.messages);
+        ASSERT_EQ(form->Options->Compilers.size(), 1u) << ::testing::PrintToString(boxes.Lines());
         form->Options->Compilers[0].Name = "Renamed by the user";
     }
     EXPECT_EQ(testsupport::read_file(shipped), before);
     fs::remove_all(config.root + "config/machine");
-    dialogs.messages.clear();
+    boxes.Clear();
     auto form = Make(program);
     form->show();
-    EXPECT_THAT(dialogs.messages, testing::Not(testing::Contains(testing::HasSubstr("Compilers|"))));
+    EXPECT_THAT(boxes.Lines(), testing::Not(testing::Contains(testing::HasSubstr("Compilers|"))));
     ASSERT_EQ(form->Options->Compilers.size(), 1u);
     EXPECT_EQ(form->Options->Compilers[0].Name, "Renamed by the user");
 }

@@ -236,7 +236,7 @@ TEST_F(Shell, TheFirstExitMakesTheSettingsFolderOrSaysWhyNot) {
     fs::remove_all(config.root + "config/user");
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "config/user", "a file where the folder goes", error));
-    dialogs.messages.clear();
+    boxes.Clear();
     Make().reset();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.Lines()[0].rfind(std::string("Error|") + kSettingsNotSaved, 0), 0u) << boxes.Lines()[0];
@@ -295,7 +295,7 @@ TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     const std::string project = folder + "/Mixer.qpj";
     auto form = Make({project});
     form->show();
-    dialogs.messages.clear();  // the first start's compiler question
+    boxes.Clear();  // the first start's compiler question
     int tab = -1;
     for (int i = 0; i < form->TextEditForm->PageCount(); ++i)
         if (form->TextEditForm->GetFileName(i) == project) tab = i;
