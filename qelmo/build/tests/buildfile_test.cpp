@@ -234,7 +234,7 @@ TEST_F(BuildFileGolden, ASmallProjectWorkedOutByHand) {
     Add(world.dir.write("Tank.qld", "[LINE_0]\ndeclare=int t%0A\xA8\nfirstrun=%09t := 0%0A\xA8\ncode=%09t := t + 1;%0A\xA8\n"));
     Add("C:\\x\\b.qv");
     EXPECT_FALSE(Build());
-    EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+    EXPECT_TRUE(host.boxes.shown.empty()) << host.boxes.Lines()[0];
 
     const std::string dir = world.dir.path();
     const std::string expected =
