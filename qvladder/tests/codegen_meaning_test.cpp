@@ -17,17 +17,7 @@
 
 namespace {
 
-using qvtest::kDisplay;
-
-// The words are allocated after the 21 system words: A, B, C, D and E at 42,
-// 44, 46, 48 and 50; the byte matrices M1(4) at 52 and M2(5) at 56; the word
-// matrix W(3) at 61. Output n is the mask 1 << ((n - 1) mod 8) in its byte
-// (n - 1) / 8, written as 256 × byte + mask: O1 1, O2 2, O9 256 + 1, LAMP
-// (output 10) 256 + 2; inputs alike.
-const std::string kPrelude = kDisplay +
-                             "DEFINE DIGITAL INPUT:\n 1 I1, 2 I2, 3 I3\n"
-                             "DEFINE DIGITAL OUTPUT:\n 1 O1, 2 O2, 9 O9, 10 LAMP\n"
-                             "WORD A, B, C, D, E\nBMATRIX M1(4), M2(5)\nMATRIX W(3)\n";
+const std::string& kPrelude = qvtest::kCodePrelude;
 
 // The model of the controller: one accumulator, 16-bit words by address (or
 // by work-variable name), the elements of W, and the input and output bytes.

@@ -7,15 +7,7 @@
 
 namespace {
 
-using qvtest::kDisplay;
-
-// A, B, C, D and E are the words at 42, 44, 46, 48 and 50 (after the 21
-// system variables); M1 and M2 byte matrices at 52 and 56, W a word matrix
-// at 61.
-const std::string kPrelude = kDisplay +
-                             "DEFINE DIGITAL INPUT:\n 1 I1, 2 I2, 3 I3\n"
-                             "DEFINE DIGITAL OUTPUT:\n 1 O1, 2 O2, 9 O9, 10 LAMP\n"
-                             "WORD A, B, C, D, E\nBMATRIX M1(4), M2(5)\nMATRIX W(3)\n";
+const std::string& kPrelude = qvtest::kCodePrelude;
 
 // The code of state 0 of machine 1, from after its label to its separator;
 // a comment line left by the optimiser is shown as one ';'.

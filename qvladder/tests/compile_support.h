@@ -17,6 +17,16 @@ namespace qvtest {
 // definition" error.
 inline const std::string kDisplay = "DEFINE DISPLAY LCD:\n 0 MODEL\n";
 
+// The declarations of the code-generation tests: A, B, C, D and E are the
+// words at 42, 44, 46, 48 and 50 (after the 21 system words); M1(4) and M2(5)
+// byte matrices at 52 and 56, W(3) a word matrix at 61. Output n is the mask
+// 1 << ((n - 1) mod 8) in its byte (n - 1) / 8, written as 256 × byte + mask:
+// O1 1, O2 2, O9 256 + 1, LAMP (output 10) 256 + 2; inputs alike.
+inline const std::string kCodePrelude = kDisplay +
+                                        "DEFINE DIGITAL INPUT:\n 1 I1, 2 I2, 3 I3\n"
+                                        "DEFINE DIGITAL OUTPUT:\n 1 O1, 2 O2, 9 O9, 10 LAMP\n"
+                                        "WORD A, B, C, D, E\nBMATRIX M1(4), M2(5)\nMATRIX W(3)\n";
+
 struct Compiled {
     int code = -1;
     std::string messages;                  // the message lines (banner and progress left out)

@@ -121,6 +121,16 @@ protected:
         world.project.OutputName = world.dir.file("Job.hex");
     }
 
+    // A code-block table whose global default block declares `lines`.
+    void GlobalDeclarations(std::vector<BlockCodeLine> lines) {
+        BLOCK_CMD global;
+        global.type = BlockTypeDefault;
+        global.key = DefaultGlobal;
+        global.code[codetype::Declare] = std::move(lines);
+        blocks.entries.push_back(global);
+        host.blocks = &blocks;
+    }
+
     int Add(const std::string& name, char category = ' ') {
         int i = world.project.AddFile(name, false);
         if (category != ' ') world.project.SetFileCategory(i, category);
@@ -149,6 +159,7 @@ protected:
 
     testing::ScreenWorld world;
     buildtest::RecordingHost host;
+    CodeBlockTable blocks;
 };
 
 TEST_F(BuildFileGolden, EmptyProject) {
@@ -168,13 +179,7 @@ TEST_F(BuildFileGolden, DefineTablesAndGlobalDeclarations) {
     world.project.Defines[defkind::Constant].maxUsed = 2;
     world.Define(defkind::Variable, 2, "SPEED");
     world.project.Defines[defkind::Variable].lastNamed = 2;
-    CodeBlockTable blocks;
-    BLOCK_CMD global;
-    global.type = BlockTypeDefault;
-    global.key = DefaultGlobal;
-    global.code[codetype::Declare] = std::vector<BlockCodeLine>{{"int _tick"}, {"int _scan"}};
-    blocks.entries.push_back(global);
-    host.blocks = &blocks;
+    GlobalDeclarations({{"int _tick"}, {"int _scan"}});
     EXPECT_FALSE(Build());
     ExpectGolden("defines.qps");
 }
@@ -220,13 +225,7 @@ TEST_F(BuildFileGolden, ASmallProjectWorkedOutByHand) {
     world.project.Defines[defkind::Constant].maxUsed = 1;
     world.Define(defkind::Variable, 1, "COUNT");
     world.project.Defines[defkind::Variable].lastNamed = 1;
-    CodeBlockTable blocks;
-    BLOCK_CMD global;
-    global.type = BlockTypeDefault;
-    global.key = DefaultGlobal;
-    global.code[codetype::Declare] = std::vector<BlockCodeLine>{{"int _g"}};
-    blocks.entries.push_back(global);
-    host.blocks = &blocks;
+    GlobalDeclarations({{"int _g"}});
     world.AddScreenEntry("Panel.qfm");
     world.AddScreen("Panel.qfm");
     Add(world.dir.write("a.qv", "STATE 0:\n"));
