@@ -73,6 +73,15 @@ void backend_table_install(const BackendTable& table) { g_backends = &table; }
 
 SelectRoutine backend_select_routine(BackendSlot slot) { return g_backends ? g_backends->select[slot] : nullptr; }
 
+bool backend_built(int32_t type) {
+    int slot = selectSlot(type);
+    return slot >= 0 && backend_select_routine(BackendSlot(slot));
+}
+
+void backend_not_built(const char* processor) {
+    asm_report_error_and_stop(ERR_TEXT, format_string(asm_message(MessageKind::Text, TEXT_PROCESSOR_NOT_BUILT), processor).c_str());
+}
+
 void select_backend(int32_t type) {
     int slot = selectSlot(type);
     if (slot < 0 || !g_backends) asm_internal_error("tarnasmomf", __LINE__);
@@ -175,7 +184,7 @@ void assemble_instruction(const StatementLabel& label, MnemonicEntry* entry) {
 void decoder_reset() { g_decoder_flags = 0; }
 
 void decoder_check() {
-    if (g_decoder_flags) asm_report_warning(13);
+    if (g_decoder_flags) asm_report_warning(WARN_DECODER_PLACE);
 }
 
 }  // namespace tarnasm

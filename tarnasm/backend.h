@@ -122,6 +122,11 @@ struct BackendTable {
 void backend_table_install(const BackendTable& table);
 // The select routine of a slot, or null when that back-end is not built.
 SelectRoutine backend_select_routine(BackendSlot slot);
+// Whether the back-end of a back-end type is built. Selecting one that is
+// not ends the run with an error naming the processor, for there is no
+// instruction set to assemble with.
+bool backend_built(int32_t type);
+[[noreturn]] void backend_not_built(const char* processor);
 
 void select_backend(int32_t type);
 void backend_reset();

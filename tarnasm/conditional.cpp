@@ -28,14 +28,6 @@ constexpr uint8_t FRAME_ASSEMBLING = 1;
 constexpr uint8_t FRAME_TAKEN = 2;
 constexpr uint8_t FRAME_ELSE = 4;
 
-constexpr int ERR_NOT_FORMAL = 23;
-constexpr int ERR_ELSEIF_UNBALANCED = 46;
-constexpr int ERR_ELSE_UNBALANCED = 47;
-constexpr int ERR_ENDIF_UNBALANCED = 48;
-constexpr int ERR_ELSEIF_AFTER_ELSE = 49;
-constexpr int ERR_SECOND_ELSE = 51;
-constexpr int ERR_OPEN_CODE = 55;
-constexpr int ERR_EXPECTED_LABEL = 114;
 
 ConditionalFrame* g_frames = nullptr;
 
@@ -179,11 +171,11 @@ int dir_if(const StatementLabel&, DirectiveEntry* entry) {
 int dir_elseif(const StatementLabel&, DirectiveEntry*) {
     if (!g_frames || g_frames->test != 0) {
         skip_to_statement_end();
-        return ERR_ELSEIF_UNBALANCED;
+        return ERR_COND_ALTERNATE;
     }
     if (g_frames->flags & FRAME_ELSE) {
         skip_to_statement_end();
-        return ERR_ELSEIF_AFTER_ELSE;
+        return ERR_COND_ALTERNATE_LATE;
     }
     if (g_frames->flags & FRAME_TAKEN) {
         g_frames->flags &= uint8_t(~FRAME_ASSEMBLING);
@@ -205,8 +197,8 @@ int dir_elseif(const StatementLabel&, DirectiveEntry*) {
 
 int dir_else(const StatementLabel&, DirectiveEntry*) {
     next_token();
-    if (!g_frames) return ERR_ELSE_UNBALANCED;
-    if (g_frames->flags & FRAME_ELSE) return ERR_SECOND_ELSE;
+    if (!g_frames) return ERR_COND_DEFAULT;
+    if (g_frames->flags & FRAME_ELSE) return ERR_COND_SECOND_DEFAULT;
     g_frames->flags |= FRAME_ELSE;
     if (g_frames->flags & FRAME_TAKEN) g_frames->flags &= uint8_t(~FRAME_ASSEMBLING);
     else g_frames->flags |= FRAME_ASSEMBLING | FRAME_TAKEN;
@@ -216,7 +208,7 @@ int dir_else(const StatementLabel&, DirectiveEntry*) {
 
 int dir_endif(const StatementLabel&, DirectiveEntry*) {
     next_token();
-    if (!g_frames) return ERR_ENDIF_UNBALANCED;
+    if (!g_frames) return ERR_COND_END;
     g_frames = g_frames->outer;
     --g_state.cond_depth;
     --g_state.cond_lexical_depth;

@@ -20,11 +20,6 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-constexpr int ERR_OUT_OF_RANGE = 73;
-constexpr int ERR_FIXED_RANGE = 83;
-constexpr int ERR_POWER_OF_TWO = 131;
-constexpr int WARN_EMPTY_STRING = 7;
-constexpr int WARN_OUT_OF_RANGE = 8;
 
 enum IntKind { BYTE, WORD, TRIO, LONG };
 
@@ -162,7 +157,7 @@ bool numberOf(const AsmExprValue& v, double& out) {
 int fixedValue(const AsmExprValue& v, double scale, uint32_t& bits) {
     double d = 0;
     bits = 0;
-    if (!numberOf(v, d)) return v.cls == CLASS_UNDEFINED ? 0 : 108;
+    if (!numberOf(v, d)) return v.cls == CLASS_UNDEFINED ? 0 : int(ERR_EXPECTED_FIXED);
     if (!(d >= -1.0 && d < 1.0)) {
         asm_report_error(ERR_FIXED_RANGE, d);
         return 0;
@@ -243,7 +238,7 @@ int dir_float(const StatementLabel& label, DirectiveEntry*) {
     defineLabel(label);
     return readItems([](const AsmExprValue& v, int32_t count) {
         double d = 0;
-        int error = (numberOf(v, d) || v.cls == CLASS_UNDEFINED) ? 0 : 109;
+        int error = (numberOf(v, d) || v.cls == CLASS_UNDEFINED) ? 0 : int(ERR_EXPECTED_FLOAT);
         float f = float(d);
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);

@@ -21,10 +21,6 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-constexpr int ERR_OUT_OF_RANGE = 73;
-constexpr int ERR_INCLUDE_DEPTH = 60;
-constexpr int ERR_RECURSIVE_INCLUDE = 61;
-constexpr int ERR_CANNOT_OPEN = 63;
 
 void setSwitch(uint32_t bit, bool on) {
     if (on) g_options |= bit;
@@ -208,7 +204,7 @@ int dir_mmsg(const StatementLabel&, DirectiveEntry*) {
         AsmExprValue v;
         if (asm_expr_evaluate(v)) return -1;
         if (g_token.code != TOK_COMMA) {
-            if (v.cls != CLASS_ABSOLUTE || v.type != TYPE_STRING) return 111;
+            if (v.cls != CLASS_ABSOLUTE || v.type != TYPE_STRING) return ERR_EXPECTED_STRING;
             if (g_pass == 2) listing_add_text(v.value.text ? v.value.text : "");
             return 0;
         }
@@ -267,11 +263,11 @@ int dir_end(const StatementLabel&, DirectiveEntry*) {
         AsmSection* entry = entrySymbol ? entrySymbol->section : nullptr;
         uint32_t address = 0;
         if (v.cls == CLASS_ABSOLUTE) {
-            if (!is_integer_type(v.type)) result = 110;
+            if (!is_integer_type(v.type)) result = ERR_EXPECTED_ABSOLUTE;
             else if (v.value.u > 0xFFFF) result = ERR_OUT_OF_RANGE;
             else address = v.value.u;
         } else if (v.cls == CLASS_ILLEGAL) {
-            result = 110;
+            result = ERR_EXPECTED_ABSOLUTE;
         }
         if (entry) {
             AsmSection* saved = g_section;

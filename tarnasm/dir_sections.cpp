@@ -20,10 +20,6 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-constexpr int ERR_OUT_OF_RANGE = 73;
-constexpr int ERR_NOT_SECTION = 117;
-constexpr int ERR_POWER_OF_TWO = 131;
-constexpr int ERR_LOCAL_PUBLIC = 22;
 
 bool isPlainName(int code) { return code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_IDENT_PUBLIC; }
 
@@ -120,9 +116,10 @@ int dir_cpu(const StatementLabel&, DirectiveEntry*) {
     next_token();
     TargetEntry* row = target_find(name);
     if (!row) {
-        asm_report_error(64, name);
+        asm_report_error(ERR_UNKNOWN_PROCESSOR, name);
         return -1;
     }
+    if (!backend_built(row->backend)) backend_not_built(row->name);
     return target_setup(row);
 }
 
@@ -132,9 +129,10 @@ int dir_target(const StatementLabel&, DirectiveEntry*) {
     next_token();
     int type = target_mode_find(name);
     if (!type) {
-        asm_report_error(65, name);
+        asm_report_error(ERR_UNKNOWN_TARGET, name);
         return -1;
     }
+    if (!backend_built(type)) backend_not_built(name);
     select_backend(type);
     return 0;
 }
@@ -220,7 +218,7 @@ int dir_define(const StatementLabel&, DirectiveEntry*) {
         const KeywordRow* key = isPlainName(g_token.code) ? keyword_search(g_token.text(), kKeywords, 3) : nullptr;
         if (!key) return ERR_INVALID_OPERAND;
         next_token();
-        if (g_token.code != TOK_EQ) return 100;
+        if (g_token.code != TOK_EQ) return ERR_EXPECTED_ASSIGNMENT;
         if (key->value == 2) {
             next_token_no_lookup();
             const SpaceEntry* row = isPlainName(g_token.code) ? processor_space_find(g_token.text()) : nullptr;
@@ -418,8 +416,8 @@ int dir_romsize(const StatementLabel&, DirectiveEntry*) {
     if (int e = get_absolute_int(k)) return e;
     if (k != 4 && k != 8 && k != 16 && k != 32 && k != 64) return ERR_OUT_OF_RANGE;
     DirectiveState& st = g_directive_state;
-    if (st.vector_pass == g_pass) return 77;
-    if (st.romsize_pass == g_pass && st.romsize_value != k) return 76;
+    if (st.vector_pass == g_pass) return ERR_AFTER_VECTOR;
+    if (st.romsize_pass == g_pass && st.romsize_value != k) return ERR_ONCE_ONLY;
     st.romsize_pass = g_pass;
     st.romsize_value = k;
     const char* name = g_processor.vector_section;

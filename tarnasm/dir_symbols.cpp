@@ -16,8 +16,6 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-constexpr int ERR_ALREADY_EXTERNAL = 21;
-constexpr int ERR_LOCAL_PUBLIC = 22;
 
 // The symbol that a substitution directive defines: a name after a comma.
 // Returns the name, or null with `error` set.

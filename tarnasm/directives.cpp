@@ -76,19 +76,20 @@ void buildTable() {
 }
 
 
-// The structure and debugging directives are not built: they read their
-// operands to the end of the statement and report warning 3, so that both
-// passes read the same tokens.
-int notImplemented(const StatementLabel& label, DirectiveEntry* entry) {
+// The structure and debugging directives are not built: each is an error
+// (assembling the members of a structure as code would give wrong bytes),
+// after reading its operands to the end of the statement so that both passes
+// read the same tokens.
+int notBuilt(const StatementLabel& label, DirectiveEntry* entry) {
     if (label.name && directive_takes_label(entry->id)) define_label(label.name_space, label.name);
     skip_to_statement_end();
-    asm_report_warning(WARN_NOT_IMPLEMENTED, entry->name);
-    return 0;
+    asm_report_error(ERR_TEXT, format_string(asm_message(MessageKind::Text, TEXT_DIRECTIVE_NOT_BUILT), entry->name).c_str());
+    return -1;
 }
 
 int blockDirective(const StatementLabel& label, DirectiveEntry* entry) {
     if (opt(OPT_COMPAT)) return dir_block_data(label, entry);
-    return notImplemented(label, entry);
+    return notBuilt(label, entry);
 }
 
 Handler handlerFor(int32_t id) {
@@ -162,7 +163,7 @@ Handler handlerFor(int32_t id) {
     case 113: return dir_usect;
     case 115: return dir_vector;
     case 116: return dir_wmsg;
-    default: return notImplemented;
+    default: return notBuilt;
     }
 }
 
@@ -209,7 +210,7 @@ void directive_dispatch(const StatementLabel& label, DirectiveEntry* entry) {
     } else if (entry->id < 1 || entry->id > 116) {
         asm_internal_error("tarnasminst", __LINE__);
     } else if (entry->id == DIR_FIELD && !g_state.struct_definition) {
-        result = 55;  // a member directive in open code
+        result = ERR_OPEN_CODE;  // a member directive in open code
     } else {
         result = handlerFor(entry->id)(label, entry);
     }

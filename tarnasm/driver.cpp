@@ -41,10 +41,6 @@ std::FILE* g_tokenFile = nullptr;
 std::string g_tokenName;
 std::string g_macroName;
 
-constexpr const char* kUsage =
-    "Usage: %s [-?] [-a] [-d<symbol>[=<value>]] [-g] [-I <path>] [-J] [-l[<listfile>]] [-o[<objectfile>]] "
-    "[-p[<processor>]] [-P] [-q] [-r] [-t] [-w] [-W] [-x] <source>\n";
-
 [[noreturn]] void outOfMemory() { asm_report_fatal(FATAL_OUT_OF_MEMORY, "allocate"); }
 
 // The template with its four X's replaced by the low four decimal digits of
@@ -118,7 +114,7 @@ const char* optionParameter(int argc, char** argv, int& i, char letter) {
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
     if (*p) return p;
     if (i + 1 < argc) return argv[++i];
-    asm_usage_error("Option '%c' required a parameter.", letter);
+    asm_usage_error(USAGE_NEEDS_PARAMETER, letter);
 }
 
 void selectProcessor(const char* name) {
@@ -127,7 +123,7 @@ void selectProcessor(const char* name) {
         read_device_file(device_file_path(), name);
         row = target_find(name);
     }
-    if (!row) asm_usage_error("Option '%c': invalid parameter '%s'.", 'p', name);
+    if (!row) asm_usage_error(USAGE_INVALID_PARAMETER, 'p', name);
     g_chosen_target = row;
 }
 
@@ -176,34 +172,33 @@ void asm_init_globals(const BackendTable& backends) {
 
 void print_banner() {
     if (opt(OPT_QUIET)) return;
-    asm_console_printf("%s Version %s.\n", kProductName, kProductVersion);
-    asm_console_printf("Part of the Qelmo tool set for Zentrel QV controllers.\n");
-    asm_console_printf("Provided as is, without warranty of any kind.\n");
+    asm_console_message(MessageKind::Banner, BANNER_VERSION, kProductName, kProductVersion);
+    asm_console_message(MessageKind::Banner, BANNER_TOOL_SET);
+    asm_console_message(MessageKind::Banner, BANNER_WARRANTY);
 }
 
-void asm_usage_error(const char* format, ...) {
+void asm_usage_error(int message, ...) {
     g_options &= ~OPT_QUIET;
     print_banner();
-    if (format) {
+    if (message != USAGE_LINE) {
         va_list args;
-        va_start(args, format);
-        std::string text = format_string_v(format, args);
+        va_start(args, message);
+        asm_console_message_v(MessageKind::Usage, message, args);
         va_end(args);
-        asm_console_printf("%s\n", text.c_str());
     }
-    asm_console_printf(kUsage, kProgramName);
+    asm_console_message(MessageKind::Usage, USAGE_LINE, kProgramName);
     throw RunExit{2};
 }
 
 void asm_parse_options(int argc, char** argv) {
-    if (argc <= 1) asm_usage_error("No source file specified.");
+    if (argc <= 1) asm_usage_error(USAGE_NO_SOURCE);
     bool haveSource = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (arg[0] != '-') {
-            if (haveSource) asm_usage_error("Extra source file '%s'", arg);
+            if (haveSource) asm_usage_error(USAGE_EXTRA_SOURCE, arg);
             std::FILE* f = std::fopen(platform::path::toNative(arg).c_str(), "r");
-            if (!f) asm_usage_error("Cannot open '%s'", arg);
+            if (!f) asm_usage_error(USAGE_CANNOT_OPEN, arg);
             stream_set_main(f, arg);
             haveSource = true;
             continue;
@@ -227,16 +222,16 @@ void asm_parse_options(int argc, char** argv) {
         case 'x': bit = OPT_XREF; break;
         case 'd': option_define_symbols(letter, optionParameter(argc, argv, i, letter)); continue;
         case 'I': option_include_paths(optionParameter(argc, argv, i, letter)); continue;
-        default: asm_usage_error("Invalid option '%c'", std::isprint(static_cast<unsigned char>(letter)) ? letter : ' ');
+        default: asm_usage_error(USAGE_INVALID_OPTION, std::isprint(static_cast<unsigned char>(letter)) ? letter : ' ');
         }
-        if (g_options & bit) asm_usage_error("Option '%c' repeated.", letter);
+        if (g_options & bit) asm_usage_error(USAGE_REPEATED, letter);
         g_options |= bit;
         if (letter == 'g') g_options |= OPT_LINE_NUMBERS;
         if (letter == 'l') g_names.listing = arg + 2;
         if (letter == 'o') g_names.object = arg + 2;
         if (letter == 'p') selectProcessor(optionParameter(argc, argv, i, letter));
     }
-    if (!haveSource) asm_usage_error("No source file specified.");
+    if (!haveSource) asm_usage_error(USAGE_NO_SOURCE);
 }
 
 void option_define_symbols(char letter, const char* parameter) {
@@ -247,11 +242,11 @@ void option_define_symbols(char letter, const char* parameter) {
         size_t start = pos;
         while (pos < text.size() && text[pos] != '=' && text[pos] != ',' && !isBlankOrTab(text[pos])) ++pos;
         std::string name = text.substr(start, pos - start);
-        if (name.empty()) asm_usage_error("Option '%c' syntax error.", letter);
+        if (name.empty()) asm_usage_error(USAGE_SYNTAX, letter);
         for (size_t k = 0; k < name.size(); ++k) {
             unsigned char c = static_cast<unsigned char>(name[k]);
             bool ok = c < 128 && (k == 0 ? isSymbolStart(c) : isSymbolChar(c));
-            if (!ok) asm_usage_error("Option '%c': '%s' is not a valid symbol.", letter, name.c_str());
+            if (!ok) asm_usage_error(USAGE_INVALID_SYMBOL, letter, name.c_str());
         }
         while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
         auto* node = pool_new<PredefinedSymbol>(POOL_RUN);
@@ -261,7 +256,7 @@ void option_define_symbols(char letter, const char* parameter) {
             while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
             if (pos < text.size() && text[pos] == '"') {
                 size_t close = text.find('"', pos + 1);
-                if (close == std::string::npos) asm_usage_error("Option '%c' missing closing quote.", letter);
+                if (close == std::string::npos) asm_usage_error(USAGE_MISSING_QUOTE, letter);
                 node->type = TYPE_STRING;
                 node->value.text = intern_name(std::string_view(text).substr(pos + 1, close - pos - 1));
                 pos = close + 1;
@@ -269,17 +264,17 @@ void option_define_symbols(char letter, const char* parameter) {
                 size_t vstart = pos;
                 while (pos < text.size() && text[pos] != ',' && !isBlankOrTab(text[pos])) ++pos;
                 std::string value = text.substr(vstart, pos - vstart);
-                if (value.empty()) asm_usage_error("Option '%c' syntax error.", letter);
+                if (value.empty()) asm_usage_error(USAGE_SYNTAX, letter);
                 if (!convertValue(value, *node)) {
-                    asm_usage_error("Option '%c': '%s' is not a valid symbol value.", letter, value.c_str());
+                    asm_usage_error(USAGE_INVALID_VALUE, letter, value.c_str());
                 }
             }
             while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
         }
-        if (pos < text.size() && text[pos] != ',') asm_usage_error("Option '%c' syntax error.", letter);
+        if (pos < text.size() && text[pos] != ',') asm_usage_error(USAGE_SYNTAX, letter);
         node->name = intern_name(name);
         for (PredefinedSymbol* p = g_predefined; p; p = p->next) {
-            if (p->name == node->name) asm_usage_error("Option '%c': '%s' is already defined.", letter, name.c_str());
+            if (p->name == node->name) asm_usage_error(USAGE_ALREADY_DEFINED, letter, name.c_str());
         }
         node->next = g_predefined;
         g_predefined = node;
@@ -324,6 +319,9 @@ int asm_run(int argc, char** argv, const BackendTable& backends) {
     asm_init_globals(backends);
     asm_parse_options(argc, argv);
     print_banner();
+    // A processor chosen with -p must have its back-end; the default target
+    // of a run without -p assembles what needs no instruction set.
+    if (g_chosen_target && !backend_built(g_chosen_target->backend)) backend_not_built(g_chosen_target->name);
     platform::tempfile::installSignalCleanup(15);
 
     createTemp("tarnasmI", g_tokenFile, g_tokenName);

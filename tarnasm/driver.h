@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tarnasm/messages.h"
 #include "tarnasm/sections.h"
 
 namespace tarnasm {
@@ -20,7 +21,9 @@ void print_banner();
 void asm_parse_options(int argc, char** argv);
 void option_define_symbols(char letter, const char* parameter);
 void option_include_paths(const char* parameter);
-[[noreturn]] void asm_usage_error(const char* format = nullptr, ...);
+// Banner, the usage message `message` (none for USAGE_LINE) and the usage
+// line; exit code 2.
+[[noreturn]] void asm_usage_error(int message = USAGE_LINE, ...);
 void asm_remove_temp_files();
 
 // The include-path list, newest first (each path ends in '\\' or '/').

@@ -166,7 +166,7 @@ int expr_member_chain(AsmSymbol* s, int32_t& offset) {
         while (m && m->name != name) m = m->next;
         if (!m) {
             g_scan.member_access = false;
-            asm_report_error(26, name);
+            asm_report_error(ERR_NOT_MEMBER, name);
             return -1;
         }
         offset += isTag ? m->offset : m->offset - structure->structure->start;
@@ -206,7 +206,7 @@ int numberArgument(int32_t& out) {
         out = 0;
         return 0;
     }
-    if (v.cls != CLASS_ABSOLUTE || !is_integer_type(v.type)) return 110;
+    if (v.cls != CLASS_ABSOLUTE || !is_integer_type(v.type)) return ERR_EXPECTED_ABSOLUTE;
     out = v.value.i;
     return 0;
 }

@@ -28,8 +28,6 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-constexpr int FATAL_OPEN_LISTING = 11;
-constexpr int FATAL_WRITE_LISTING = 12;
 constexpr int kMessageEntries = 20;
 constexpr size_t kMessageArea = 666;
 constexpr const char* kStatementHeading = "Location Object              Type  Line Source";

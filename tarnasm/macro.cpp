@@ -30,12 +30,6 @@ AsmPassState g_state;
 
 namespace {
 
-constexpr int ERR_TOO_MANY_ARGUMENTS = 53;
-constexpr int ERR_RECURSION = 54;
-constexpr int ERR_OPEN_CODE = 55;
-constexpr int ERR_UNBALANCED_TRAILER = 36;
-constexpr int ERR_TRAILER_NAME = 37;
-constexpr int ERR_PARAMETER_TWICE = 24;
 constexpr int32_t kDefaultLimit = 2;
 constexpr int32_t kUncountedRepeats = 1024;
 
@@ -570,7 +564,7 @@ int dir_macro(const StatementLabel& label, DirectiveEntry*) {
 int dir_endm(const StatementLabel&, DirectiveEntry*) {
     if (!g_capture.open) {
         skip_to_statement_end();
-        return ERR_UNBALANCED_TRAILER;
+        return ERR_MACRO_TRAILER;
     }
     next_token_plain_name();
     int result = 0;

@@ -1,197 +1,214 @@
-// tarnasm's three message tables, keyed by number.
-#include "tarnasm/report.h"
+// tarnasm's one message table.
+#include "tarnasm/messages.h"
+
+#include <iterator>
 
 namespace tarnasm {
 
-using namespace tarnrt;
+using tarnrt::MessageKind;
+using tarnrt::MessageRow;
+
 namespace {
 
-constexpr const char* kErrors[] = {
-    "Internal assembler error detected",                              // 0
-    "%s",                                                             // 1
-    "Too many assembly errors",                                       // 2
-    "Warning treated as an error: no object file generated",          // 3
-    "Phase error between passes (%08lX!=%08lX)",                      // 4
-    "Syntax error",                                                   // 5
-    "Token contains too many characters",                             // 6
-    "Instruction unsupported by current processor",                   // 7
-    "Processor type conflicts with current processor",                // 8
-    "This instruction requires a label",                              // 9
-    "Multiple labels are not permitted",                              // 10
-    "Label '%s' is already defined",                                  // 11
-    "Symbol '%s' is not defined",                                     // 12
-    "Symbol '%s' is not defined or is forward referenced",            // 13
-    "Forward referenced equate must be an absolute expression",       // 14
-    "Illegal use of external symbol",                                 // 15
-    "Illegal use of external symbol",                                 // 16
-    "Illegal use of symbol '%s'",                                     // 17
-    "Instruction requires preceding function definition",             // 18
-    "Function definitions cannot be nested",                          // 19
-    "Tag definitions cannot be nested",                               // 20
-    "Symbol '%s' already declared external",                          // 21
-    "Local symbol '%s' can't be made public",                         // 22
-    "Label '%s' is not a formal macro parameter name",                // 23
-    "Parameter '%s' is multiply defined",                             // 24
-    "Member '%s' is multiply defined",                                // 25
-    "'%s' is not a recognized structure member",                      // 26
-    "Unbalanced function definition header",                          // 27
-    "Unbalanced function definition trailer",                         // 28
-    "Unbalanced block definition header",                             // 29
-    "Unbalanced block definition trailer",                            // 30
-    "Unbalanced tag definition header",                               // 31
-    "Unbalanced tag definition trailer",                              // 32
-    "Unbalanced structure definition header",                         // 33
-    "Unbalanced structure definition trailer",                        // 34
-    "Unbalanced macro definition header",                             // 35
-    "Unbalanced macro definition trailer",                            // 36
-    "Macro trailer name '%s' does not match macro header name '%s'",  // 37
-    "Unbalanced structured assembly test primary",                    // 38
-    "Unbalanced structured assembly test alternate",                  // 39
-    "Unbalanced structured assembly test default",                    // 40
-    "Unbalanced structured assembly loop control",                    // 41
-    "Unbalanced structured assembly end",                             // 42
-    "Unbalanced structured assembly end",                             // 43
-    "Unbalanced structured assembly end",                             // 44
-    "Unbalanced conditional assembly test primary",                   // 45
-    "Unbalanced conditional assembly test alternate",                 // 46
-    "Unbalanced conditional assembly test default",                   // 47
-    "Unbalanced conditional assembly end",                            // 48
-    "Alternate test must appear before default test",                 // 49
-    "Alternate test must appear before default test",                 // 50
-    "Multiple test defaults are not allowed",                         // 51
-    "Multiple test defaults are not allowed",                         // 52
-    "Too many actual macro parameters",                               // 53
-    "Macro recursion limit exceeded",                                 // 54
-    "Instruction illegal in open code",                               // 55
-    "Instruction illegal in structure definition",                    // 56
-    "Unrecognized instruction mnemonic",                              // 57
-    "Invalid operand",                                                // 58
-    "Invalid character escape sequence",                              // 59
-    "Include nesting limit exceeded",                                 // 60
-    "Recursive inclusion of file '%s'",                               // 61
-    "File name contains too many characters",                         // 62
-    "Cannot open file '%s'",                                          // 63
-    "'%s' is not a known processor name",                             // 64
-    "'%s' is not a known target name",                                // 65
-    "Invalid bank specification",                                     // 66
-    "Invalid addressing mode",                                        // 67
-    "Illegal expression type for address operand",                    // 68
-    "Relocatable address expression out of range",                    // 69
-    "Illegal relocatable expression operation",                       // 70
-    "'%s' address space illegal for this instruction",                // 71
-    "Radix suffix conflicts with preceding digits",                   // 72
-    "Operand out of range",                                           // 73
-    "Effective address operand out of range",                         // 74
-    "Register pair must be at even address",                          // 75
-    "This instruction may be used once only",                         // 76
-    "This instruction may not appear after a VECTOR instruction",     // 77
-    "Division by zero",                                               // 78
-    "Shift count is out of range",                                    // 79
-    "Exponentiation requires a positive power",                       // 80
-    "Modulus requires integral operands",                             // 81
-    "Null in string",                                                 // 82
-    "Fixed-point number '%lf' is out of range [-1.0,1.0)",            // 83
-    "Floating-point constant overflow",                               // 84
-    "Integral constant overflow",                                     // 85
-    "Expected a machine, assembler, or macro call instruction",       // 86
-    "Expected a hardware register operand",                           // 87
-    "Expected a hardware register or condition code",                 // 88
-    "Expected a register pair specification",                         // 89
-    "Expected a working register pair specification",                 // 90
-    "Expected an indirect working register pair specification",       // 91
-    "Expected a register specification",                              // 92
-    "Expected a working register specification",                      // 93
-    "Expected an indirect working register specification",            // 94
-    "Expected hardware register A operand",                           // 95
-    "Expected a pointer register operand",                            // 96
-    "Expected immediate address mode",                                // 97
-    "Expected a colon (:)",                                           // 98
-    "Expected a comma (,)",                                           // 99
-    "Expected an assignment (=)",                                     // 100
-    "Expected a single quote (')",                                    // 101
-    "Expected a double quote (\")",                                   // 102
-    "Expected a left parenthesis",                                    // 103
-    "Expected a right parenthesis",                                   // 104
-    "Expected a right bracket",                                       // 105
-    "Expected a LOOP modifier",                                       // 106
-    "Expected a bank switch modifier (ON or OFF)",                    // 107
-    "Expected a fixed-point expression",                              // 108
-    "Expected a floating-point expression",                           // 109
-    "Expected an absolute integer expression",                        // 110
-    "Expected a string expression",                                   // 111
-    "Expected a logical expression",                                  // 112
-    "Expected a relational operator",                                 // 113
-    "Expected a label",                                               // 114
-    "Expected a string or substitution symbol",                       // 115
-    "Expected a structure name",                                      // 116
-    "Symbol '%s' is not a control section name",                      // 117
-    "Destination register cannot be A",                               // 118
-    "Destination register cannot be P",                               // 119
-    "First operand cannot be register A",                             // 120
-    "First operand cannot be register X",                             // 121
-    "First operand cannot be register Y",                             // 122
-    "First operand must be a bank 1 register",                        // 123
-    "Second operand must be a bank 0 register",                       // 124
-    "Source and destination cannot both be EXTn",                     // 125
-    "Source and destination cannot both be SR",                       // 126
-    "Source and destination cannot both be X",                        // 127
-    "Expression type mismatch",                                       // 128
-    "Expression stack overflow",                                      // 129
-    "Scanner stack overflow",                                         // 130
-    "Alignment operand must be a power of two",                       // 131
-    "Condition code '%s' not legal in this context",                  // 132
-    "Register '%s' not legal in this context",                        // 133
-    "Source and destination cannot be the same bank",                 // 134
-};
-static_assert(sizeof kErrors / sizeof kErrors[0] == 135);
+constexpr MessageKind E = MessageKind::Error, W = MessageKind::Warning, F = MessageKind::Fatal,
+                      U = MessageKind::Usage, B = MessageKind::Banner, T = MessageKind::Text;
 
-constexpr const char* kWarnings[] = {
-    "Internal assembler error detected",                        // 0
-    "%s",                                                       // 1
-    "Too many warnings: further warnings shall be suppressed",  // 2
-    "The %s instruction is not implemented",                    // 3
-    "Extra characters on source statement",                     // 4
-    "Extraneous label discarded",                               // 5
-    "End encountered in macro expansion",                       // 6
-    "Zero-length string in data declaration",                   // 7
-    "Operand out of range",                                     // 8
-    "Decoder I directive has no effect on this instruction",    // 9
-    "Decoder L directive has no effect on this instruction",    // 10
-    "Distance modifier has no effect on this instruction",      // 11
-    "Decoder %c modifier has no effect on this instruction",    // 12
-    "Decoder directive should precede an instruction",          // 13
-    "Multiple decoder directives",                              // 14
-    "'%s' address space illegal for this instruction",          // 15
-    "Instruction unsupported by current processor",             // 16
-    "iret can not follow ldx IR,IRR immediately",               // 17
-    "iret can not follow ldx IRR,IR immediately",               // 18
+constexpr MessageRow kRows[] = {
+    {E, ERR_INTERNAL, "Internal assembler error detected"},
+    {E, ERR_TEXT, "%s"},
+    {E, ERR_TOO_MANY, "Too many assembly errors"},
+    {E, ERR_WARNING_AS_ERROR, "Warning treated as an error: no object file generated"},
+    {E, ERR_PHASE, "Phase error between passes (%08lX!=%08lX)"},
+    {E, ERR_SYNTAX, "Syntax error"},
+    {E, ERR_TOKEN_TOO_LONG, "Token contains too many characters"},
+    {E, ERR_UNSUPPORTED, "Instruction unsupported by current processor"},
+    {E, ERR_PROCESSOR_CONFLICT, "Processor type conflicts with current processor"},
+    {E, ERR_LABEL_REQUIRED, "This instruction requires a label"},
+    {E, ERR_MULTIPLE_LABELS, "Multiple labels are not permitted"},
+    {E, ERR_LABEL_DEFINED, "Label '%s' is already defined"},
+    {E, ERR_UNDEFINED, "Symbol '%s' is not defined"},
+    {E, ERR_FORWARD, "Symbol '%s' is not defined or is forward referenced"},
+    {E, ERR_FORWARD_EQUATE, "Forward referenced equate must be an absolute expression"},
+    {E, ERR_EXTERNAL_USE, "Illegal use of external symbol"},
+    {E, ERR_EXTERNAL_USE_16, "Illegal use of external symbol"},
+    {E, ERR_ILLEGAL_SYMBOL, "Illegal use of symbol '%s'"},
+    {E, ERR_NO_FUNCTION, "Instruction requires preceding function definition"},
+    {E, ERR_NESTED_FUNCTION, "Function definitions cannot be nested"},
+    {E, ERR_NESTED_TAG, "Tag definitions cannot be nested"},
+    {E, ERR_ALREADY_EXTERNAL, "Symbol '%s' already declared external"},
+    {E, ERR_LOCAL_PUBLIC, "Local symbol '%s' can't be made public"},
+    {E, ERR_NOT_FORMAL, "Label '%s' is not a formal macro parameter name"},
+    {E, ERR_PARAMETER_TWICE, "Parameter '%s' is multiply defined"},
+    {E, ERR_MEMBER_TWICE, "Member '%s' is multiply defined"},
+    {E, ERR_NOT_MEMBER, "'%s' is not a recognized structure member"},
+    {E, ERR_UNBALANCED_FUNC, "Unbalanced function definition header"},
+    {E, ERR_FUNC_TRAILER, "Unbalanced function definition trailer"},
+    {E, ERR_BLOCK_HEADER, "Unbalanced block definition header"},
+    {E, ERR_BLOCK_TRAILER, "Unbalanced block definition trailer"},
+    {E, ERR_UNBALANCED_TAG, "Unbalanced tag definition header"},
+    {E, ERR_TAG_TRAILER, "Unbalanced tag definition trailer"},
+    {E, ERR_UNBALANCED_STRUCT, "Unbalanced structure definition header"},
+    {E, ERR_STRUCT_TRAILER, "Unbalanced structure definition trailer"},
+    {E, ERR_UNBALANCED_MACRO, "Unbalanced macro definition header"},
+    {E, ERR_MACRO_TRAILER, "Unbalanced macro definition trailer"},
+    {E, ERR_TRAILER_NAME, "Macro trailer name '%s' does not match macro header name '%s'"},
+    {E, ERR_UNBALANCED_STRUCTURED, "Unbalanced structured assembly test primary"},
+    {E, ERR_STRUCTURED_ALTERNATE, "Unbalanced structured assembly test alternate"},
+    {E, ERR_STRUCTURED_DEFAULT, "Unbalanced structured assembly test default"},
+    {E, ERR_STRUCTURED_LOOP_CONTROL, "Unbalanced structured assembly loop control"},
+    {E, ERR_STRUCTURED_ENDIF, "Unbalanced structured assembly end"},
+    {E, ERR_STRUCTURED_WEND, "Unbalanced structured assembly end"},
+    {E, ERR_STRUCTURED_UNTIL, "Unbalanced structured assembly end"},
+    {E, ERR_UNBALANCED_COND, "Unbalanced conditional assembly test primary"},
+    {E, ERR_COND_ALTERNATE, "Unbalanced conditional assembly test alternate"},
+    {E, ERR_COND_DEFAULT, "Unbalanced conditional assembly test default"},
+    {E, ERR_COND_END, "Unbalanced conditional assembly end"},
+    {E, ERR_COND_ALTERNATE_LATE, "Alternate test must appear before default test"},
+    {E, ERR_STRUCTURED_ALTERNATE_LATE, "Alternate test must appear before default test"},
+    {E, ERR_COND_SECOND_DEFAULT, "Multiple test defaults are not allowed"},
+    {E, ERR_STRUCTURED_SECOND_DEFAULT, "Multiple test defaults are not allowed"},
+    {E, ERR_TOO_MANY_ARGUMENTS, "Too many actual macro parameters"},
+    {E, ERR_RECURSION, "Macro recursion limit exceeded"},
+    {E, ERR_OPEN_CODE, "Instruction illegal in open code"},
+    {E, ERR_ILLEGAL_STRUCT_DEF, "Instruction illegal in structure definition"},
+    {E, ERR_UNKNOWN_MNEMONIC, "Unrecognized instruction mnemonic"},
+    {E, ERR_INVALID_OPERAND, "Invalid operand"},
+    {E, ERR_BAD_ESCAPE, "Invalid character escape sequence"},
+    {E, ERR_INCLUDE_DEPTH, "Include nesting limit exceeded"},
+    {E, ERR_RECURSIVE_INCLUDE, "Recursive inclusion of file '%s'"},
+    {E, ERR_FILE_NAME_TOO_LONG, "File name contains too many characters"},
+    {E, ERR_CANNOT_OPEN, "Cannot open file '%s'"},
+    {E, ERR_UNKNOWN_PROCESSOR, "'%s' is not a known processor name"},
+    {E, ERR_UNKNOWN_TARGET, "'%s' is not a known target name"},
+    {E, ERR_BANK, "Invalid bank specification"},
+    {E, ERR_ADDRESSING_MODE, "Invalid addressing mode"},
+    {E, ERR_ADDRESS_TYPE, "Illegal expression type for address operand"},
+    {E, ERR_ADDRESS_RANGE, "Relocatable address expression out of range"},
+    {E, ERR_RELOC_OPERATION, "Illegal relocatable expression operation"},
+    {E, ERR_ADDRESS_SPACE, "'%s' address space illegal for this instruction"},
+    {E, ERR_BAD_RADIX, "Radix suffix conflicts with preceding digits"},
+    {E, ERR_OUT_OF_RANGE, "Operand out of range"},
+    {E, ERR_EA_OUT_OF_RANGE, "Effective address operand out of range"},
+    {E, ERR_ODD_PAIR, "Register pair must be at even address"},
+    {E, ERR_ONCE_ONLY, "This instruction may be used once only"},
+    {E, ERR_AFTER_VECTOR, "This instruction may not appear after a VECTOR instruction"},
+    {E, ERR_DIV_ZERO, "Division by zero"},
+    {E, ERR_SHIFT_RANGE, "Shift count is out of range"},
+    {E, ERR_NEG_POWER, "Exponentiation requires a positive power"},
+    {E, ERR_MODULUS, "Modulus requires integral operands"},
+    {E, ERR_NULL_IN_STRING, "Null in string"},
+    {E, ERR_FIXED_RANGE, "Fixed-point number '%lf' is out of range [-1.0,1.0)"},
+    {E, ERR_FLOAT_OVERFLOW, "Floating-point constant overflow"},
+    {E, ERR_INT_OVERFLOW, "Integral constant overflow"},
+    {E, ERR_EXPECTED_STATEMENT, "Expected a machine, assembler, or macro call instruction"},
+    {E, ERR_EXPECTED_REGISTER, "Expected a hardware register operand"},
+    {E, ERR_EXPECTED_REGISTER_OR_CONDITION, "Expected a hardware register or condition code"},
+    {E, ERR_EXPECTED_PAIR, "Expected a register pair specification"},
+    {E, ERR_EXPECTED_WORKING_PAIR, "Expected a working register pair specification"},
+    {E, ERR_EXPECTED_INDIRECT_WORKING_PAIR, "Expected an indirect working register pair specification"},
+    {E, ERR_EXPECTED_REGISTER_SPEC, "Expected a register specification"},
+    {E, ERR_EXPECTED_WORKING_REGISTER, "Expected a working register specification"},
+    {E, ERR_EXPECTED_INDIRECT_WORKING_REGISTER, "Expected an indirect working register specification"},
+    {E, ERR_EXPECTED_A, "Expected hardware register A operand"},
+    {E, ERR_EXPECTED_POINTER, "Expected a pointer register operand"},
+    {E, ERR_EXPECTED_IMMEDIATE, "Expected immediate address mode"},
+    {E, ERR_EXPECTED_COLON, "Expected a colon (:)"},
+    {E, ERR_EXPECTED_COMMA, "Expected a comma (,)"},
+    {E, ERR_EXPECTED_ASSIGNMENT, "Expected an assignment (=)"},
+    {E, ERR_EXPECTED_SQUOTE, "Expected a single quote (')"},
+    {E, ERR_EXPECTED_DQUOTE, "Expected a double quote (\")"},
+    {E, ERR_EXPECTED_LPAREN, "Expected a left parenthesis"},
+    {E, ERR_EXPECTED_RPAREN, "Expected a right parenthesis"},
+    {E, ERR_EXPECTED_RBRACKET, "Expected a right bracket"},
+    {E, ERR_EXPECTED_LOOP, "Expected a LOOP modifier"},
+    {E, ERR_EXPECTED_ON_OFF, "Expected a bank switch modifier (ON or OFF)"},
+    {E, ERR_EXPECTED_FIXED, "Expected a fixed-point expression"},
+    {E, ERR_EXPECTED_FLOAT, "Expected a floating-point expression"},
+    {E, ERR_EXPECTED_ABSOLUTE, "Expected an absolute integer expression"},
+    {E, ERR_EXPECTED_STRING, "Expected a string expression"},
+    {E, ERR_EXPECTED_LOGICAL, "Expected a logical expression"},
+    {E, ERR_EXPECTED_RELATION, "Expected a relational operator"},
+    {E, ERR_EXPECTED_LABEL, "Expected a label"},
+    {E, ERR_EXPECTED_STRING_OR_SYMBOL, "Expected a string or substitution symbol"},
+    {E, ERR_EXPECTED_STRUCTURE, "Expected a structure name"},
+    {E, ERR_NOT_SECTION, "Symbol '%s' is not a control section name"},
+    {E, ERR_DEST_A, "Destination register cannot be A"},
+    {E, ERR_DEST_P, "Destination register cannot be P"},
+    {E, ERR_FIRST_A, "First operand cannot be register A"},
+    {E, ERR_FIRST_X, "First operand cannot be register X"},
+    {E, ERR_FIRST_Y, "First operand cannot be register Y"},
+    {E, ERR_FIRST_BANK1, "First operand must be a bank 1 register"},
+    {E, ERR_SECOND_BANK0, "Second operand must be a bank 0 register"},
+    {E, ERR_BOTH_EXT, "Source and destination cannot both be EXTn"},
+    {E, ERR_BOTH_SR, "Source and destination cannot both be SR"},
+    {E, ERR_BOTH_X, "Source and destination cannot both be X"},
+    {E, ERR_TYPE_MISMATCH, "Expression type mismatch"},
+    {E, ERR_EXPR_OVERFLOW, "Expression stack overflow"},
+    {E, ERR_SCANNER_OVERFLOW, "Scanner stack overflow"},
+    {E, ERR_POWER_OF_TWO, "Alignment operand must be a power of two"},
+    {E, ERR_CONDITION_CONTEXT, "Condition code '%s' not legal in this context"},
+    {E, ERR_REGISTER_CONTEXT, "Register '%s' not legal in this context"},
+    {E, ERR_SAME_BANK, "Source and destination cannot be the same bank"},
+    {W, WARN_INTERNAL, "Internal assembler error detected"},
+    {W, WARN_TEXT, "%s"},
+    {W, WARN_TOO_MANY, "Too many warnings: further warnings shall be suppressed"},
+    {W, WARN_NOT_IMPLEMENTED, "The %s instruction is not implemented"},
+    {W, WARN_EXTRA_CHARACTERS, "Extra characters on source statement"},
+    {W, WARN_EXTRA_LABEL, "Extraneous label discarded"},
+    {W, WARN_END_IN_MACRO, "End encountered in macro expansion"},
+    {W, WARN_EMPTY_STRING, "Zero-length string in data declaration"},
+    {W, WARN_OUT_OF_RANGE, "Operand out of range"},
+    {W, WARN_DECODER_I, "Decoder I directive has no effect on this instruction"},
+    {W, WARN_DECODER_L, "Decoder L directive has no effect on this instruction"},
+    {W, WARN_DISTANCE, "Distance modifier has no effect on this instruction"},
+    {W, WARN_DECODER_MODIFIER, "Decoder %c modifier has no effect on this instruction"},
+    {W, WARN_DECODER_PLACE, "Decoder directive should precede an instruction"},
+    {W, WARN_DECODER_MULTIPLE, "Multiple decoder directives"},
+    {W, WARN_ADDRESS_SPACE, "'%s' address space illegal for this instruction"},
+    {W, WARN_UNSUPPORTED, "Instruction unsupported by current processor"},
+    {W, WARN_IRET_AFTER_LDX_IR_IRR, "iret can not follow ldx IR,IRR immediately"},
+    {W, WARN_IRET_AFTER_LDX_IRR_IR, "iret can not follow ldx IRR,IR immediately"},
+    {F, FATAL_INTERNAL, "Internal assembler error detected"},
+    {F, FATAL_CANCELLED, "Assembly cancelled by user"},
+    {F, FATAL_TEXT, "%s"},
+    {F, FATAL_INTERNAL_AT, "Internal assembler error detected (%s,%d)"},
+    {F, FATAL_OUT_OF_MEMORY, "Out of memory (%s)"},
+    {F, FATAL_TOO_MANY, "Too many assembly errors"},
+    {F, FATAL_OPEN_INTERMEDIATE, "Error opening intermediate file '%s'"},
+    {F, FATAL_READ_INTERMEDIATE, "Error reading intermediate file"},
+    {F, FATAL_WRITE_INTERMEDIATE, "Error writing intermediate file"},
+    {F, FATAL_OPEN_OBJECT, "Error opening object file '%s'"},
+    {F, FATAL_WRITE_OBJECT, "Error writing object file"},
+    {F, FATAL_OPEN_LISTING, "Error opening listing file '%s'"},
+    {F, FATAL_WRITE_LISTING, "Error writing listing file"},
+    {F, FATAL_READ_SOURCE, "Error reading source file"},
+    {F, FATAL_NON_ASCII, "Source file contains non-ASCII characters"},
+    {F, FATAL_LIBRARY, "Cannot access library '%s'"},
+    {U, USAGE_LINE, "Usage: %s [-?] [-a] [-d<symbol>[=<value>]] [-g] [-I <path>] [-J] [-l[<listfile>]] [-o[<objectfile>]] [-p[<processor>]] [-P] [-q] [-r] [-t] [-w] [-W] [-x] <source>"},
+    {U, USAGE_NO_SOURCE, "No source file specified."},
+    {U, USAGE_REPEATED, "Option '%c' repeated."},
+    {U, USAGE_NEEDS_PARAMETER, "Option '%c' required a parameter."},
+    {U, USAGE_INVALID_OPTION, "Invalid option '%c'"},
+    {U, USAGE_CANNOT_OPEN, "Cannot open '%s'"},
+    {U, USAGE_EXTRA_SOURCE, "Extra source file '%s'"},
+    {U, USAGE_INVALID_PARAMETER, "Option '%c': invalid parameter '%s'."},
+    {U, USAGE_SYNTAX, "Option '%c' syntax error."},
+    {U, USAGE_INVALID_SYMBOL, "Option '%c': '%s' is not a valid symbol."},
+    {U, USAGE_MISSING_QUOTE, "Option '%c' missing closing quote."},
+    {U, USAGE_INVALID_VALUE, "Option '%c': '%s' is not a valid symbol value."},
+    {U, USAGE_ALREADY_DEFINED, "Option '%c': '%s' is already defined."},
+    {B, BANNER_VERSION, "%s Version %s."},
+    {B, BANNER_TOOL_SET, "Part of the Qelmo tool set for Zentrel QV controllers."},
+    {B, BANNER_WARRANTY, "Provided as is, without warranty of any kind."},
+    {T, TEXT_PROCESSOR_NOT_BUILT, "Processor '%s' is not supported: its instruction set is not built into this assembler"},
+    {T, TEXT_DIRECTIVE_NOT_BUILT, "The %s directive is not supported: structures and debugging information are not built into this assembler"},
 };
-static_assert(sizeof kWarnings / sizeof kWarnings[0] == 19);
-
-constexpr const char* kFatals[] = {
-    "Internal assembler error detected",          // 0
-    "Assembly cancelled by user",                 // 1
-    "%s",                                         // 2
-    "Internal assembler error detected (%s,%d)",  // 3
-    "Out of memory (%s)",                         // 4
-    "Too many assembly errors",                   // 5
-    "Error opening intermediate file '%s'",       // 6
-    "Error reading intermediate file",            // 7
-    "Error writing intermediate file",            // 8
-    "Error opening object file '%s'",             // 9
-    "Error writing object file",                  // 10
-    "Error opening listing file '%s'",            // 11
-    "Error writing listing file",                 // 12
-    "Error reading source file",                  // 13
-    "Source file contains non-ASCII characters",  // 14
-    "Cannot access library '%s'",                 // 15
-};
-static_assert(sizeof kFatals / sizeof kFatals[0] == 16);
+static_assert(tarnrt::message_table_valid(kRows, std::size(kRows)));
 
 }  // namespace
 
-const MessageTable kAsmErrors{kErrors, 135};
-const MessageTable kAsmWarnings{kWarnings, 19};
-const MessageTable kAsmFatals{kFatals, 16};
+const tarnrt::MessageTable kAsmMessages{kRows, std::size(kRows)};
+
+const char* asm_message(MessageKind kind, int number) { return tarnrt::message_text(kAsmMessages, kind, number); }
 
 }  // namespace tarnasm

@@ -35,7 +35,7 @@ bool fitsSigned(uint32_t value, int width) { return width >= 32 || int64_t(int32
 
 // Error 69: the value does not fit its field, which is then 0.
 void outOfRange(uint32_t& bits, int& result) {
-    asm_report_error(69);
+    asm_report_error(ERR_ADDRESS_RANGE);
     bits = 0;
     result = -1;
 }
@@ -98,7 +98,7 @@ int fieldRelocations(AsmExprValue& v, int width, bool pairForHigh16, uint8_t low
         pending(1, relocation_add(0, width, relocationSymbol(v)));
         return 0;
     case CLASS_NEGATED: pending(0, relocation_add(1, width, relocationSymbol(v))); return 0;
-    default: asm_report_error(68); return -1;
+    default: asm_report_error(ERR_ADDRESS_TYPE); return -1;
     }
 }
 
@@ -136,16 +136,16 @@ int get_absolute_int(int32_t& out) {
     }
     if (v.cls == CLASS_UNDEFINED) {
         out = 0;
-        asm_report_error(110);
+        asm_report_error(ERR_EXPECTED_ABSOLUTE);
         return 0;
     }
-    return 110;
+    return ERR_EXPECTED_ABSOLUTE;
 }
 
 int get_fixed(double& out) {
     AsmExprValue v;
     if (asm_expr_evaluate(v)) return -1;
-    if (v.cls != CLASS_ABSOLUTE || v.type != TYPE_FLOAT) return 108;
+    if (v.cls != CLASS_ABSOLUTE || v.type != TYPE_FLOAT) return ERR_EXPECTED_FIXED;
     out = v.value.d;
     return 0;
 }
@@ -161,13 +161,13 @@ int get_float(double& out) {
         out = v.value.d;
         return 0;
     }
-    return 109;
+    return ERR_EXPECTED_FLOAT;
 }
 
 int get_string(const char*& out) {
     AsmExprValue v;
     if (asm_expr_evaluate(v)) return -1;
-    if (v.cls != CLASS_ABSOLUTE || v.type != TYPE_STRING) return 111;
+    if (v.cls != CLASS_ABSOLUTE || v.type != TYPE_STRING) return ERR_EXPECTED_STRING;
     out = v.value.text ? v.value.text : "";
     return 0;
 }
@@ -179,7 +179,7 @@ int get_logical(int32_t& out) {
     int e = asm_expr_evaluate(v);
     g_scan.no_forward = saved;
     if (e) return -1;
-    if (v.cls != CLASS_ABSOLUTE || (v.type != TYPE_INT && v.type != TYPE_LOGICAL)) return 112;
+    if (v.cls != CLASS_ABSOLUTE || (v.type != TYPE_INT && v.type != TYPE_LOGICAL)) return ERR_EXPECTED_LOGICAL;
     out = v.value.i != 0 ? 1 : 0;
     return 0;
 }
@@ -187,7 +187,7 @@ int get_logical(int32_t& out) {
 int get_string_or_symbol(const char*& out) {
     if (g_pass != 2 && peek_char_class() != TOK_DQUOTE) {
         next_token_in_mode(SCAN_RAW_STRING);
-        if (g_token.code != TOK_STRING) return 111;
+        if (g_token.code != TOK_STRING) return ERR_EXPECTED_STRING;
         out = g_token.text();
         next_token();
         return 0;
@@ -287,9 +287,9 @@ int parse_symbol_operand(AsmSymbol*& out) {
     AsmSymbol* sym = nullptr;
     if (g_token.code == TOK_SYMBOL) sym = g_token.symbol();
     else if (isName(g_token.code)) sym = asm_symbol_reference(NS_ORDINARY, g_token.text());
-    if (!sym) return 116;
+    if (!sym) return ERR_EXPECTED_STRUCTURE;
     next_token();
-    if (sym->storage != STORAGE_STRUCT_TAG) return 116;
+    if (sym->storage != STORAGE_STRUCT_TAG) return ERR_EXPECTED_STRUCTURE;
     out = sym;
     return 0;
 }
@@ -345,7 +345,7 @@ int operand_field_high_bits(AsmExprValue& v, int width, int offset, uint8_t oper
             break;
         case CLASS_EXTERNAL: pending(0, relocation_add(operation, width, relocationSymbol(v))); break;
         default:
-            asm_report_error(68);
+            asm_report_error(ERR_ADDRESS_TYPE);
             result = -1;
             break;
         }
@@ -393,7 +393,7 @@ int operand_relative(AsmExprValue& v, int width, int offset, int length) {
             break;
         case CLASS_NEGATED: pending(0, relocation_add(1, width, sym)); break;
         default:
-            asm_report_error(68);
+            asm_report_error(ERR_ADDRESS_TYPE);
             result = -1;
             break;
         }
@@ -432,7 +432,7 @@ int operand_relocate_plain(AsmExprValue& v, int width) {
     if (width >= 32) return 0;
     int result = 0;
     if (is_integer_type(v.type) && !fitsSigned(before, width)) {
-        asm_report_error(69);
+        asm_report_error(ERR_ADDRESS_RANGE);
         result = -1;
     }
     storeField(v, v.value.u, width);
@@ -495,7 +495,7 @@ int parse_register_operand(const RegisterEntry*& out) {
     case TOK_TEMP_REF: sym = asm_symbol_reference(NS_TEMPORARY, g_token.text()); break;
     default: break;
     }
-    if (!sym || sym->type != TYPE_REGISTER) return 87;
+    if (!sym || sym->type != TYPE_REGISTER) return ERR_EXPECTED_REGISTER;
     if (!symbol_defined_this_pass(sym)) {
         asm_report_error(ERR_FORWARD, sym->name);
         next_token();

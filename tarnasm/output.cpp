@@ -18,8 +18,6 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-constexpr int FATAL_OPEN_OBJECT = 9;
-constexpr int FATAL_WRITE_OBJECT = 10;
 
 struct OutputFile {
     bool open = false;

@@ -25,14 +25,6 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-constexpr int ERR_ELSEIF_UNBALANCED = 39;
-constexpr int ERR_ELSE_UNBALANCED = 40;
-constexpr int ERR_LOOP_CONTROL = 41;
-constexpr int ERR_ENDIF_UNBALANCED = 42;
-constexpr int ERR_WEND_UNBALANCED = 43;
-constexpr int ERR_UNTIL_UNBALANCED = 44;
-constexpr int ERR_ELSEIF_AFTER_ELSE = 50;
-constexpr int ERR_SECOND_ELSE = 52;
 
 enum ConstructKind : uint8_t { CONSTRUCT_IF = 0, CONSTRUCT_REPEAT = 1, CONSTRUCT_WHILE = 2 };
 
@@ -314,7 +306,7 @@ int loopControl(bool isBreak) {
     StructuredConstruct* c = g_constructs;
     if (!c || c->kind == CONSTRUCT_IF) {
         skip_to_statement_end();
-        return ERR_LOOP_CONTROL;
+        return ERR_STRUCTURED_LOOP_CONTROL;
     }
     long target = isBreak ? c->end : c->cont;
     next_token_no_lookup();
@@ -373,11 +365,11 @@ int dir_structured(const StatementLabel&, DirectiveEntry* entry) {
     case 95: {  // .$elseif
         if (!c || c->kind != CONSTRUCT_IF) {
             skip_to_statement_end();
-            return ERR_ELSEIF_UNBALANCED;
+            return ERR_STRUCTURED_ALTERNATE;
         }
         if (c->else_seen) {
             skip_to_statement_end();
-            return ERR_ELSEIF_AFTER_ELSE;
+            return ERR_STRUCTURED_ALTERNATE_LATE;
         }
         if (readCondition(tree)) return -1;
         if (c->end == c->next_alt) c->end = newLabel();
@@ -391,9 +383,9 @@ int dir_structured(const StatementLabel&, DirectiveEntry* entry) {
     }
     case 94:  // .$else
         next_token();
-        if (!c) return ERR_ELSE_UNBALANCED;
-        if (c->else_seen) return ERR_SECOND_ELSE;
-        if (c->kind != CONSTRUCT_IF) return ERR_ELSE_UNBALANCED;
+        if (!c) return ERR_STRUCTURED_DEFAULT;
+        if (c->else_seen) return ERR_STRUCTURED_SECOND_DEFAULT;
+        if (c->kind != CONSTRUCT_IF) return ERR_STRUCTURED_DEFAULT;
         c->else_seen = true;
         if (c->end == c->next_alt) c->end = newLabel();
         g.branch(0, c->end);
@@ -402,7 +394,7 @@ int dir_structured(const StatementLabel&, DirectiveEntry* entry) {
         break;
     case 96:  // .$endif
         next_token();
-        if (!c || c->kind != CONSTRUCT_IF) return ERR_ENDIF_UNBALANCED;
+        if (!c || c->kind != CONSTRUCT_IF) return ERR_STRUCTURED_ENDIF;
         g.label(c->end);
         if (c->next_alt != c->end) g.label(c->next_alt);
         popConstruct();
@@ -421,7 +413,7 @@ int dir_structured(const StatementLabel&, DirectiveEntry* entry) {
     }
     case 106:  // .$wend
         next_token();
-        if (!c || c->kind != CONSTRUCT_WHILE) return ERR_WEND_UNBALANCED;
+        if (!c || c->kind != CONSTRUCT_WHILE) return ERR_STRUCTURED_WEND;
         g.branch(0, c->top);
         g.label(c->end);
         popConstruct();
@@ -437,7 +429,7 @@ int dir_structured(const StatementLabel&, DirectiveEntry* entry) {
     case 105:  // .$until
         if (!c || c->kind != CONSTRUCT_REPEAT) {
             skip_to_statement_end();
-            return ERR_UNTIL_UNBALANCED;
+            return ERR_STRUCTURED_UNTIL;
         }
         if (readCondition(tree)) {
             popConstruct();

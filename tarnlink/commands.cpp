@@ -34,7 +34,7 @@ struct FileCloser {
 bool isChar(char c) { return g_token.kind == TOK_CHAR && g_token.ch == c; }
 
 void expectEnd() {
-    if (g_token.kind != TOK_EOL) lnk_command_file_error("Extra characters on line");
+    if (g_token.kind != TOK_EOL) lnk_command_file_error(tarnrt::MessageKind::CommandFile, LCMD_EXTRA_CHARACTERS);
 }
 
 // The current name, stepping over it; null after error `number`.
@@ -68,14 +68,14 @@ LnkBlock* copyBlocks(const LnkBlock* from) {
 // ---- pass 1 -------------------------------------------------------------------
 void groupDefinition() {
     lnk_scan_token();
-    if (g_token.kind != TOK_NAME) lnk_command_file_error("Syntax error.");
+    if (g_token.kind != TOK_NAME) lnk_command_file_error(tarnrt::MessageKind::CommandFile, LCMD_SYNTAX);
     const char* name = g_token.name;
     lnk_scan_token();
-    if (!isChar('=')) lnk_command_file_error("Syntax error.");
+    if (!isChar('=')) lnk_command_file_error(tarnrt::MessageKind::CommandFile, LCMD_SYNTAX);
     lnk_scan_token();
     std::vector<const char*> members;
     for (;;) {
-        if (g_token.kind != TOK_NAME) lnk_command_file_error("Syntax error.");
+        if (g_token.kind != TOK_NAME) lnk_command_file_error(tarnrt::MessageKind::CommandFile, LCMD_SYNTAX);
         members.push_back(g_token.name);
         lnk_scan_token();
         if (!isChar(',')) break;
@@ -434,14 +434,14 @@ void lnk_commands_reset() {
     lnk_scan_reset();
 }
 
-void lnk_command_file_error(const char* format, ...) {
+void lnk_command_file_error(tarnrt::MessageKind kind, int number, ...) {
     va_list args;
-    va_start(args, format);
-    std::string message = tarnrt::format_string_v(format, args);
+    va_start(args, number);
+    std::string message = tarnrt::format_string_v(lnk_message(kind, number), args);
     va_end(args);
     const LnkScanSource& source = lnk_scan_source();
     int line = source.lineCounter ? int(*source.lineCounter) : 0;
-    std::string text = tarnrt::format_string("file %s: line %04d: ", source.name, line) + message;
+    std::string text = tarnrt::format_string(lnk_message(tarnrt::MessageKind::CommandFile, LCMD_PLACE), source.name, line) + message;
     lnk_report_fatal(LFATAL_TEXT, text.c_str());
 }
 
@@ -495,16 +495,16 @@ void lnk_command_option() {
     switch (letter) {
     case 'e': {
         std::string rest = lnk_scan_rest_of_line();
-        if (rest.empty()) lnk_command_file_error("Option '%c' requires a parameter.", letter);
+        if (rest.empty()) lnk_command_file_error(tarnrt::MessageKind::Usage, LUSAGE_NEEDS_PARAMETER, letter);
         parameter = tarnrt::intern_name(rest);
         break;
     }
     case 'm':
     case 'o': {
-        const char* what = letter == 'm' ? "map" : "object";
+        bool map = letter == 'm';
         lnk_scan_file_name();
-        if (g_token.kind == TOK_EOL) lnk_command_file_error("Missing %s file name.", what);
-        if (g_token.kind != TOK_NAME) lnk_command_file_error("Invalid %s file name.", what);
+        if (g_token.kind == TOK_EOL) lnk_command_file_error(tarnrt::MessageKind::CommandFile, map ? LCMD_MISSING_MAP_NAME : LCMD_MISSING_OBJECT_NAME);
+        if (g_token.kind != TOK_NAME) lnk_command_file_error(tarnrt::MessageKind::CommandFile, map ? LCMD_INVALID_MAP_NAME : LCMD_INVALID_OBJECT_NAME);
         parameter = g_token.name;
         lnk_scan_token();
         break;
@@ -517,12 +517,12 @@ void lnk_command_option() {
     case 'r':
     case 'v':
     case 'w': lnk_scan_token(); break;
-    default: lnk_command_file_error("Invalid option '%c'", lnk_option_letter_shown(letter));
+    default: lnk_command_file_error(tarnrt::MessageKind::Usage, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
     }
     switch (lnk_option_apply(letter, parameter)) {
     case OptionResult::Ok: break;
-    case OptionResult::Repeated: lnk_command_file_error("Option '%c' repeated.", letter);
-    case OptionResult::Invalid: lnk_command_file_error("Invalid option '%c'", lnk_option_letter_shown(letter));
+    case OptionResult::Repeated: lnk_command_file_error(tarnrt::MessageKind::Usage, LUSAGE_REPEATED, letter);
+    case OptionResult::Invalid: lnk_command_file_error(tarnrt::MessageKind::Usage, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tarnlink/link.h"
+#include "tarnlink/messages.h"
 
 namespace tarnlink {
 
@@ -23,6 +24,8 @@ void lnk_placement_commands();
 void lnk_command_option();
 // A syntax error of pass 1: fatal 2 "file %s: line %04d: " and the message,
 // with the current command file's display name and line.
-[[noreturn]] void lnk_command_file_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A command-file syntax error: fatal 2 with "file %s: line %04d: " and the
+// message `number` of `kind` (a command-file or usage text).
+[[noreturn]] void lnk_command_file_error(tarnrt::MessageKind kind, int number, ...);
 
 }  // namespace tarnlink

@@ -26,10 +26,6 @@ LnkState g_lnk;
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: %s [-?] [-A] [-a] [-e <entrypoint>] [-g] [-m <mapfile>] [-o <objectfile>] [-q] [-r] [-v] [-w] [-W] "
-    "<filename1> ... <filenamen>\n";
-
 struct TempFile {
     std::string name;
     std::FILE* file = nullptr;
@@ -86,8 +82,8 @@ LnkModule* classify(const char* path, bool fromCommandFile) {
     setDisplayName(m, path);
     std::FILE* f = lnk_fopen(path, "rb");
     if (!f) {
-        if (fromCommandFile) lnk_command_file_error("Cannot open filename '%s'", path);
-        lnk_usage_error("Cannot open filename '%s'", path);
+        if (fromCommandFile) lnk_command_file_error(tarnrt::MessageKind::Usage, LUSAGE_CANNOT_OPEN, path);
+        lnk_usage_error(LUSAGE_CANNOT_OPEN, path);
     }
     uint8_t head[tarnrt::kTcoffFileHeaderSize];
     size_t got = std::fread(head, 1, sizeof head, f);
@@ -140,7 +136,7 @@ const char* optionParameter(int argc, char** argv, int& i, char letter) {
         p = argv[++i];
         lnk_command_text_write(std::string(p) + " ");
     }
-    if (*p == '\0') lnk_usage_error("Option '%c' requires a parameter.", letter);
+    if (*p == '\0') lnk_usage_error(LUSAGE_NEEDS_PARAMETER, letter);
     return p;
 }
 
@@ -185,22 +181,21 @@ void lnk_init_globals() {
 
 void lnk_print_banner() {
     if (lnk_opt(LNK_OPT_QUIET)) return;
-    lnk_console_printf("%s Version %s.\n", kProductName, kProductVersion);
-    lnk_console_printf("Part of the Qelmo tool set for Zentrel QV controllers.\n");
-    lnk_console_printf("Provided as is, without warranty of any kind.\n");
+    lnk_console_message(tarnrt::MessageKind::Banner, LBANNER_VERSION, kProductName, kProductVersion);
+    lnk_console_message(tarnrt::MessageKind::Banner, LBANNER_TOOL_SET);
+    lnk_console_message(tarnrt::MessageKind::Banner, LBANNER_WARRANTY);
 }
 
-void lnk_usage_error(const char* format, ...) {
+void lnk_usage_error(int message, ...) {
     g_lnk.options &= ~uint32_t(LNK_OPT_QUIET);
     lnk_print_banner();
-    if (format) {
+    if (message != LUSAGE_LINE) {
         va_list args;
-        va_start(args, format);
-        std::string text = tarnrt::format_string_v(format, args);
+        va_start(args, message);
+        lnk_console_message_v(tarnrt::MessageKind::Usage, message, args);
         va_end(args);
-        lnk_console_printf("%s\n", text.c_str());
     }
-    lnk_console_printf(kUsage, kProgramName);
+    lnk_console_message(tarnrt::MessageKind::Usage, LUSAGE_LINE, kProgramName);
     throw tarnrt::RunExit{2};
 }
 
@@ -254,13 +249,13 @@ void lnk_parse_options(int argc, char** argv) {
         if (letter == 'e' || letter == 'm' || letter == 'o') parameter = optionParameter(argc, argv, i, letter);
         switch (lnk_option_apply(letter, parameter)) {
         case OptionResult::Ok: break;
-        case OptionResult::Repeated: lnk_usage_error("Option '%c' repeated.", letter);
-        case OptionResult::Invalid: lnk_usage_error("Invalid option '%c'", lnk_option_letter_shown(letter));
+        case OptionResult::Repeated: lnk_usage_error(LUSAGE_REPEATED, letter);
+        case OptionResult::Invalid: lnk_usage_error(LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
         }
     }
     lnk_command_text_write("\n");
     g_commandLineBytes = std::ftell(g_commandText.file);
-    if (!g_lnk.commandLineInputs) lnk_usage_error("No input filenames specified.");
+    if (!g_lnk.commandLineInputs) lnk_usage_error(LUSAGE_NO_INPUT);
 }
 
 void lnk_set_magic(uint16_t magic, bool bankDefaults) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tarnlink/link.h"
+#include "tarnlink/messages.h"
 
 namespace tarnlink {
 
@@ -19,7 +20,9 @@ int lnk_run(int argc, char** argv);
 void lnk_init_globals();
 void lnk_print_banner();
 void lnk_parse_options(int argc, char** argv);
-[[noreturn]] void lnk_usage_error(const char* format = nullptr, ...);
+// Banner, the usage message `message` (none for LUSAGE_LINE) and the usage
+// line; exit code 2.
+[[noreturn]] void lnk_usage_error(int message = LUSAGE_LINE, ...);
 
 // Applies one option letter with its parameter (for e, m and o); the result
 // tells the caller which message to give.

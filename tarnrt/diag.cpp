@@ -5,19 +5,30 @@
 
 namespace tarnrt {
 
-const char* message_text(const MessageTable& table, int number) {
-    return table.texts[message_number(table, number)];
+MessageRange message_range(const MessageTable& table, MessageKind kind) {
+    size_t i = 0;
+    while (i < table.count && table.rows[i].kind != kind) ++i;
+    size_t end = i;
+    while (end < table.count && table.rows[end].kind == kind) ++end;
+    return MessageRange{table.rows + i, int(end - i)};
 }
 
-int message_number(const MessageTable& table, int number) {
-    return (number < 0 || number >= table.count) ? 0 : number;
+int message_number(const MessageTable& table, MessageKind kind, int number) {
+    MessageRange r = message_range(table, kind);
+    return (number < 0 || number >= r.count) ? 0 : number;
 }
 
-std::string diag_prefix(DiagKind kind, const char* program, int number) {
+const char* message_text(const MessageTable& table, MessageKind kind, int number) {
+    MessageRange r = message_range(table, kind);
+    if (r.count == 0) return "";
+    return r.first[message_number(table, kind, number)].text;
+}
+
+std::string diag_prefix(MessageKind kind, const char* program, int number) {
     switch (kind) {
-    case DiagKind::Error: return format_string("%s-E%04d Error: ", program, number);
-    case DiagKind::Warning: return format_string("%s-W%04d Warning: ", program, number);
-    case DiagKind::Fatal: break;
+    case MessageKind::Error: return format_string("%s-E%04d Error: ", program, number);
+    case MessageKind::Warning: return format_string("%s-W%04d Warning: ", program, number);
+    default: break;
     }
     return format_string("%s-F%04d Fatal: ", program, number);
 }

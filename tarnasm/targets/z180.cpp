@@ -80,11 +80,11 @@ void prefixStep(const MnemonicEntry* entry) {
     if (!(g_decoder_flags & 0x0F)) return;
     emit_counted(Bytes{}.add(prefixByte(g_decoder_flags)));
     if (!(entry->flags & 0x01) && (g_decoder_flags & GROUP_I)) {
-        asm_report_warning(9);
+        asm_report_warning(WARN_DECODER_I);
         consume(GROUP_I);
     }
     if (!(entry->flags & 0x02) && (g_decoder_flags & GROUP_DATA)) {
-        asm_report_warning(10);
+        asm_report_warning(WARN_DECODER_L);
         consume(GROUP_DATA);
     }
 }
@@ -92,8 +92,8 @@ void prefixStep(const MnemonicEntry* entry) {
 // After the form: suffix groups the chosen operand form did not use.
 void closingCheck(const MnemonicEntry* entry) {
     if (!(g_decoder_flags & 0x0F)) return;
-    if ((entry->flags & 0x01) && (g_decoder_flags & GROUP_I)) asm_report_warning(9);
-    if ((entry->flags & 0x02) && (g_decoder_flags & GROUP_DATA)) asm_report_warning(10);
+    if ((entry->flags & 0x01) && (g_decoder_flags & GROUP_I)) asm_report_warning(WARN_DECODER_I);
+    if ((entry->flags & 0x02) && (g_decoder_flags & GROUP_DATA)) asm_report_warning(WARN_DECODER_L);
 }
 
 }  // namespace

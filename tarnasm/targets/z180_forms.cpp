@@ -15,9 +15,6 @@ namespace tarnasm::z180 {
 using namespace tarnrt;
 namespace {
 
-constexpr int ERR_OUT_OF_RANGE = 73;
-constexpr int ERR_EA_OUT_OF_RANGE = 74;
-constexpr int ERR_EXPECTED_REGISTER = 87;
 
 uint8_t low(uint16_t opcode) { return uint8_t(opcode); }
 uint8_t prefixOf(uint16_t opcode) { return uint8_t(opcode >> 8); }

@@ -13,7 +13,6 @@ constexpr uint16_t OPS_8BIT = 0x40;
 constexpr uint16_t OPS_STORE_EZ80 = 0x80;
 constexpr uint16_t OPS_LOAD_EZ80 = 0x18;
 
-constexpr int ERR_EXPECTED_REGISTER = 87;
 
 uint8_t prefixOf(const RegisterEntry* r) { return uint8_t(r->code >> 8); }
 uint8_t lowCode(const RegisterEntry* r) { return uint8_t(r->code & 0xFF); }
@@ -77,7 +76,7 @@ bool encode(Load& ld, const Operand& d, const Operand& s, uint16_t ops) {
         if (s.isReg(REG8)) {
             if (g_processor.type == BACKEND_EZ80 && s.reg->code == r) {
                 // The eZ80 reads these bytes as suffix prefixes.
-                asm_report_warning(16);
+                asm_report_warning(WARN_UNSUPPORTED);
                 ld.add(0x00);
             } else {
                 ld.add(0x40 + 8 * r + s.reg->code);

@@ -138,16 +138,16 @@ int byte_field(const AsmExprValue& value, int offset, ByteReader reader, uint32_
     case CLASS_ABSOLUTE:
         switch (v.type) {
         case TYPE_INT:
-            if (v.value.i < -128 || v.value.i > 255) return fail(73);
+            if (v.value.i < -128 || v.value.i > 255) return fail(ERR_OUT_OF_RANGE);
             out = v.value.u & 0xFF;
             return 0;
         case TYPE_INT6:
-            if (v.value.u > 255) return fail(73);
+            if (v.value.u > 255) return fail(ERR_OUT_OF_RANGE);
             out = v.value.u;
             return 0;
         case TYPE_INT_NOT: out = v.value.u & 0xFF; return 0;
         case TYPE_SHORT:
-            if ((v.value.u & 0xFFFF) > 255) return fail(73);
+            if ((v.value.u & 0xFFFF) > 255) return fail(ERR_OUT_OF_RANGE);
             out = v.value.u & 0xFF;
             return 0;
         case TYPE_STRING:
@@ -187,11 +187,11 @@ int word_field(const AsmExprValue& value, int offset, int bytes, uint32_t& out) 
     case CLASS_ABSOLUTE:
         switch (v.type) {
         case TYPE_INT:
-            if (v.value.i < low || v.value.i > high) return fail(73);
+            if (v.value.i < low || v.value.i > high) return fail(ERR_OUT_OF_RANGE);
             out = v.value.u & mask;
             return 0;
         case TYPE_INT6:
-            if (v.value.u > uint64_t(high)) return fail(73);
+            if (v.value.u > uint64_t(high)) return fail(ERR_OUT_OF_RANGE);
             out = v.value.u;
             return 0;
         case TYPE_INT_NOT: out = v.value.u & mask; return 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,7 +49,12 @@ TEST_F(Program, TheQvladderCommandLineIsAccepted) {
 TEST_F(Program, DevicesComeFromTheDeviceFileBesideTheProgram) {
     write("a.asm", "x:\n");
     EXPECT_EQ(run({"-q", "-pz8s180", "a.asm"}).exit, 0);
-    EXPECT_EQ(run({"-q", "-p", "Z89321", "a.asm"}).exit, 0);
+    // Z89321 is a device of the file, of a processor whose back-end is not
+    // built yet: found, and refused by name.
+    Outcome dsp = run({"-q", "-p", "Z89321", "a.asm"});
+    EXPECT_EQ(dsp.exit, 1);
+    EXPECT_EQ(dsp.output, "TARNASM-E0001 Error: Processor 'Z89321' is not supported: its instruction set is not built "
+                          "into this assembler\n");
     Outcome r = run({"-q", "-pZ99", "a.asm"});
     EXPECT_EQ(r.exit, 2);
     EXPECT_NE(r.output.find("Option 'p': invalid parameter 'Z99'.\n"), std::string::npos);
@@ -82,15 +88,25 @@ TEST_F(Program, AnOutputThatCannotBeMadeLeavesNoneOfTheSet) {
         bool smallFileLimit;   // run with a file size limit of a few KB
         std::string message;
     };
+    // A symbol file of 5 KB beside an image of one byte: 120 external names
+    // of 30 characters, ten to a line.
+    std::string manySymbols = " .byte 1\n";
+    for (int line = 0; line < 12; ++line) {
+        manySymbols += " .extern ";
+        for (int i = 0; i < 10; ++i) {
+            char name[40];
+            std::snprintf(name, sizeof name, "%sexternal_routine_number_%03d_x", i ? "," : "", line * 10 + i);
+            manySymbols += name;
+        }
+        manySymbols += "\n";
+    }
     const Case cases[] = {
-        {"the second HEX file", " .byte 1\n .data\n .byte 2\n", {"-a", "-o", "-pZ8"}, "t.dat", false,
-         "t.asm: line 0003: TARNASM-F0009 Fatal: Error opening object file 't.dat'\n"},
         {"the symbol file after the image", " .def x\nx: nop\n", {"-a", "-o", "-g", "-pZ180"}, "t.sym", false,
          "t.asm: line 0002: TARNASM-F0009 Fatal: Error opening object file 't.sym'\n"},
         {"an object in a missing folder", " nop\n", {"-onowhere/t.o", "-pZ180"}, nullptr, false,
          "t.asm: line 0001: TARNASM-F0009 Fatal: Error opening object file 'nowhere/t.o'\n"},
-        {"the second HEX file is too large to write", " .byte 1\n .data\n .blkb 2000, 0AAh\n", {"-a", "-o", "-pZ8"},
-         nullptr, true, "t.asm: line 0003: TARNASM-F0010 Fatal: Error writing object file\n"},
+        {"the symbol file is too large to write", manySymbols, {"-a", "-o", "-g", "-pZ180"}, nullptr, true,
+         "t.asm: line 0013: TARNASM-F0010 Fatal: Error writing object file\n"},
     };
     for (const Case& c : cases) {
         testsupport::TempDir dir("tarnasm-e2e");

@@ -19,7 +19,22 @@ namespace tarnasm::test {
 
 using namespace tarnrt;
 
-RunResult run_assembler(const std::vector<std::string>& args, const std::function<void()>& inspect) {
+namespace {
+
+// Installs no instruction set: every instruction line is error 57, while
+// data, sections and outputs work as for any processor.
+void bareSelect(SelectMode, void*) {}
+
+}  // namespace
+
+const BackendTable kBackendsWithBareZ8 = [] {
+    BackendTable t = kBackends;
+    t.select[SLOT_Z8] = bareSelect;
+    return t;
+}();
+
+RunResult run_assembler(const std::vector<std::string>& args, const std::function<void()>& inspect,
+                        const BackendTable& backends) {
     std::vector<std::string> storage{"tarnasm"};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -28,7 +43,7 @@ RunResult run_assembler(const std::vector<std::string>& args, const std::functio
     RunResult r;
     g_console_capture = &r.output;
     try {
-        r.exit = asm_run(int(storage.size()), argv.data(), kBackends);
+        r.exit = asm_run(int(storage.size()), argv.data(), backends);
     } catch (const RunExit& e) {
         r.exit = e.code;
     }
@@ -40,13 +55,13 @@ RunResult run_assembler(const std::vector<std::string>& args, const std::functio
 }
 
 RunResult assemble(const std::string& source, const std::vector<std::string>& options,
-                   const std::function<void()>& inspect) {
+                   const std::function<void()>& inspect, const BackendTable& backends) {
     TempDir dir;
     dir.write("t.asm", source);
     std::vector<std::string> args{"-q"};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("t.asm");
-    return run_assembler(args, inspect);
+    return run_assembler(args, inspect, backends);
 }
 
 const SectionImage* AssemblyImage::section(const std::string& name) const {

@@ -23,13 +23,19 @@ struct RunResult {
     std::string output;
 };
 
+// The built back-ends and, in the Z8 slot, a back-end without instructions:
+// it lets the tests reach what the core does alike for every processor (the
+// Z8 family's two HEX files) before the Z8 back-end is built.
+extern const BackendTable kBackendsWithBareZ8;
+
 // Runs the assembler with argv {"tarnasm", args...}; `inspect` runs after the
 // run and before the pools are released, so it may look at symbols.
-RunResult run_assembler(const std::vector<std::string>& args, const std::function<void()>& inspect = {});
+RunResult run_assembler(const std::vector<std::string>& args, const std::function<void()>& inspect = {},
+                        const BackendTable& backends = kBackends);
 // Writes `source` as "t.asm" in a fresh folder and assembles it with -q and
 // `options` before the source name.
 RunResult assemble(const std::string& source, const std::vector<std::string>& options = {},
-                   const std::function<void()>& inspect = {});
+                   const std::function<void()>& inspect = {}, const BackendTable& backends = kBackends);
 
 // A section after pass 2, as the object writer would see it.
 struct RelocationImage {

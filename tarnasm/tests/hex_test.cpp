@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct HexCase {
     std::string source;
     std::vector<std::string> options;
     std::vector<std::pair<std::string, std::string>> files;  // name, exact text
+    const BackendTable* backends = &kBackends;
 };
 
 void check(const HexCase& c) {
@@ -26,12 +28,15 @@ void check(const HexCase& c) {
     options.insert(options.begin(), {"-a", "-o"});
     std::vector<std::string> texts;
     std::vector<std::string> present;
-    RunResult r = assemble(c.source, options, [&] {
-        for (const auto& f : c.files) texts.push_back(readText(f.first));
-        for (const char* ext : {".hex", ".dat", ".ihx", ".pgm", ".sym", ".o"}) {
-            if (platform::path::exists(std::string("t") + ext)) present.push_back(std::string("t") + ext);
-        }
-    });
+    RunResult r = assemble(
+        c.source, options,
+        [&] {
+            for (const auto& f : c.files) texts.push_back(readText(f.first));
+            for (const char* ext : {".hex", ".dat", ".ihx", ".pgm", ".sym", ".o"}) {
+                if (platform::path::exists(std::string("t") + ext)) present.push_back(std::string("t") + ext);
+            }
+        },
+        *c.backends);
     EXPECT_EQ(r.exit, 0) << c.name << "\n" << r.output;
     std::vector<std::string> expectedNames;
     for (size_t i = 0; i < c.files.size(); ++i) {
@@ -83,9 +88,22 @@ TEST(HexImage, RecordsFilesAndSymbols) {
            ":00000001FF\r\n"}}},
         {"two files: rom code and the other byte spaces", " .byte 1\n .data\n .byte 2\n", {"-pZ8"},
          {{"t.hex", ":0100000001FE\r\n:00000003FD\r\n:00000001FF\r\n"},
-          {"t.dat", ":0100000002FD\r\n:00000003FD\r\n:00000001FF\r\n"}}},
+          {"t.dat", ":0100000002FD\r\n:00000003FD\r\n:00000001FF\r\n"}},
+         &kBackendsWithBareZ8},
     };
     for (const HexCase& c : cases) check(c);
+}
+
+// The files of an image are written together at the end: when the second
+// cannot be made, the first is not left behind either.
+TEST(HexImage, ASecondFileThatCannotBeMadeLeavesNoneOfTheSet) {
+    TempDir dir;
+    dir.write("t.asm", " .byte 1\n .data\n .byte 2\n");
+    std::filesystem::create_directory("t.dat");
+    RunResult r = run_assembler({"-q", "-a", "-o", "-pZ8", "t.asm"}, {}, kBackendsWithBareZ8);
+    EXPECT_EQ(r.exit, 15);
+    EXPECT_EQ(r.output, "t.asm: line 0003: TARNASM-F0009 Fatal: Error opening object file 't.dat'\n");
+    EXPECT_FALSE(platform::path::exists("t.hex"));
 }
 
 TEST(HexImage, TheOutputNameOfMinusO) {

@@ -165,6 +165,41 @@ TEST(Options, WithoutProcessorTheDefaultTargetIsZ89C00) {
     EXPECT_EQ(kind, KIND_Z89C00);
 }
 
+// A processor whose back-end is not built yet is refused by name, whether -p
+// or .cpu chose it: one error, exit code 1, and nothing written.
+TEST(Options, AProcessorWithoutItsBackEndEndsTheRunWithOneError) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string source;
+        std::string output;
+    };
+    auto refused = [](const char* processor) {
+        return std::string("TARNASM-E0001 Error: Processor '") + processor +
+               "' is not supported: its instruction set is not built into this assembler\n";
+    };
+    const Case cases[] = {
+        {"Z8", {"-pZ8"}, " nop\n", refused("Z8")},
+        {"the row's name, whatever the case written", {"-pz380"}, " nop\n", refused("Z380")},
+        {"a signal processor", {"-pZ89C25"}, " .word 1\n", refused("Z89C25")},
+        {"the banner comes first", {"-pZCEP"}, "",
+         "Tarn Macro Assembler Version K2.14.\nPart of the Qelmo tool set for Zentrel QV controllers.\n"
+         "Provided as is, without warranty of any kind.\n" + refused("ZCEP")},
+        {".cpu in the source, at its line", {"-pZ180"}, " nop\n .cpu Z380\n nop\n", "t.asm: line 0002: " + refused("Z380")},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("t.asm", c.source);
+        std::vector<std::string> args = c.options;
+        if (c.output.rfind("Tarn", 0) != 0) args.insert(args.begin(), "-q");
+        args.insert(args.end(), {"-o", "t.asm"});
+        RunResult r = run_assembler(args);
+        EXPECT_EQ(r.exit, 1) << c.name;
+        EXPECT_EQ(r.output, c.output) << c.name;
+        EXPECT_EQ(dir.files(), std::vector<std::string>{"t.asm"}) << c.name;
+    }
+}
+
 TEST(Options, FlagsAndAttachedNamesAreAccepted) {
     TempDir dir;
     dir.write("t.asm", " .nolist\n");

@@ -114,16 +114,39 @@ TEST(ShellSort, OrdersByTheComparisonAndKeepsItsExactSwapOrderForEqualKeys) {
 }
 
 TEST(Diag, PrefixesAndTableLookup) {
-    static const char* const texts[] = {"zero", "one %s", "two"};
-    MessageTable t{texts, 3};
-    EXPECT_EQ(diag_prefix(DiagKind::Error, "TARNASM", 12), "TARNASM-E0012 Error: ");
-    EXPECT_EQ(diag_prefix(DiagKind::Warning, "TARNLINK", 4), "TARNLINK-W0004 Warning: ");
-    EXPECT_EQ(diag_prefix(DiagKind::Fatal, "TARNASM", 15), "TARNASM-F0015 Fatal: ");
-    EXPECT_STREQ(message_text(t, 1), "one %s");
-    EXPECT_STREQ(message_text(t, 3), "zero");
-    EXPECT_STREQ(message_text(t, -5), "zero");
+    using K = MessageKind;
+    static constexpr MessageRow rows[] = {
+        {K::Error, 0, "zero"}, {K::Error, 1, "one %s"}, {K::Error, 2, "two"}, {K::Warning, 0, "w0"}, {K::Usage, 0, "u0"},
+    };
+    static_assert(message_table_valid(rows, 5));
+    MessageTable t{rows, 5};
+    EXPECT_EQ(diag_prefix(K::Error, "TARNASM", 12), "TARNASM-E0012 Error: ");
+    EXPECT_EQ(diag_prefix(K::Warning, "TARNLINK", 4), "TARNLINK-W0004 Warning: ");
+    EXPECT_EQ(diag_prefix(K::Fatal, "TARNASM", 15), "TARNASM-F0015 Fatal: ");
+    EXPECT_STREQ(message_text(t, K::Error, 1), "one %s");
+    EXPECT_STREQ(message_text(t, K::Error, 3), "zero");
+    EXPECT_STREQ(message_text(t, K::Error, -5), "zero");
+    EXPECT_STREQ(message_text(t, K::Warning, 1), "w0");
+    EXPECT_STREQ(message_text(t, K::Fatal, 0), "");
+    EXPECT_EQ(message_number(t, K::Error, 2), 2);
+    EXPECT_EQ(message_number(t, K::Usage, 1), 0);
     EXPECT_EQ(format_string("%s-%04d", "X", 7), "X-0007");
     EXPECT_EQ(format_string("%s", std::string(2000, 'y').c_str()).size(), 2000u);
+}
+
+TEST(Diag, ATableIsValidOnlyWithEachKindTogetherAndNumberedWithoutGaps) {
+    using K = MessageKind;
+    static constexpr MessageRow gap[] = {{K::Error, 0, ""}, {K::Error, 2, ""}};
+    static constexpr MessageRow twice[] = {{K::Error, 0, ""}, {K::Error, 0, ""}};
+    static constexpr MessageRow split[] = {{K::Error, 0, ""}, {K::Warning, 0, ""}, {K::Error, 1, ""}};
+    static constexpr MessageRow late[] = {{K::Fatal, 1, ""}};
+    static_assert(!message_table_valid(gap, 2));
+    static_assert(!message_table_valid(twice, 2));
+    static_assert(!message_table_valid(split, 3));
+    static_assert(!message_table_valid(late, 1));
+    static constexpr MessageRow good[] = {{K::Fatal, 0, ""}, {K::Fatal, 1, ""}, {K::Error, 0, ""}};
+    static_assert(message_table_valid(good, 3));
+    SUCCEED();
 }
 
 }  // namespace
