@@ -13,9 +13,7 @@ RunResult Qvladder(const std::string& folder, std::vector<std::string> args) {
     return qvtest::RunProgram(folder, args);
 }
 
-const std::string kBanner =
-    "Zentrel Compiler, version 5.0.0 (for QvKernel 5.0 or above)\n"
-    "Copyright (c) Zentrel controllers. All rights reserved.\n\n";
+using qvtest::kBanner;
 
 TEST(Driver, UsageAndBadCommandLines) {
     qvtest::ScratchFolder dir;

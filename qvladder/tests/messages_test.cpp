@@ -7,6 +7,7 @@
 #include <set>
 
 #include "qvladder/messages.h"
+#include "support.h"
 
 namespace {
 
@@ -69,16 +70,7 @@ const Expected kExpected[] = {
     // The copyright wording is ours; the IDE skips the line by its first word,
     // and an empty line follows it.
     {qvladder::kMsgCopyright, K::Usage, "Copyright (c) Zentrel controllers. All rights reserved.\n\n"},
-    {qvladder::kMsgUsage, K::Usage,
-     "Usage: QV-Ladder [<options>] <file>\n"
-     "    <options>: -c -> compile only\n"
-     "               -d<directive name>[=<value>] -> define directive\n"
-     "               -h -> generate <file>.Hex instead EPROM.HEX\n"
-     "               -m -> list size of modules\n"
-     "               -o<level> -> optmize level\n"
-     "               -q -> quiet mode: suppress display of copyright notice.\n"
-     "               -w -> warning undeclared variables\n"
-     "               -x<size> -> total RAM memomy size\n"},
+    {qvladder::kMsgUsage, K::Usage, qvtest::kUsage.c_str()},
     {qvladder::kMsgInvalidParameter, K::Usage, "*** Invalid parameter: %s\n\n"},
 
     {qvladder::kMsgSourceFile, K::Progress, "  File %s:\n"},

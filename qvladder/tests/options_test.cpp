@@ -10,21 +10,8 @@ namespace {
 using qvladder::ExitRequest;
 using qvladder::RunSettings;
 
-const char* const kBanner =
-    "Zentrel Compiler, version 5.0.0 (for QvKernel 5.0 or above)\n"
-    "Copyright (c) Zentrel controllers. All rights reserved.\n"
-    "\n";
-
-const char* const kUsage =
-    "Usage: QV-Ladder [<options>] <file>\n"
-    "    <options>: -c -> compile only\n"
-    "               -d<directive name>[=<value>] -> define directive\n"
-    "               -h -> generate <file>.Hex instead EPROM.HEX\n"
-    "               -m -> list size of modules\n"
-    "               -o<level> -> optmize level\n"
-    "               -q -> quiet mode: suppress display of copyright notice.\n"
-    "               -w -> warning undeclared variables\n"
-    "               -x<size> -> total RAM memomy size\n";
+using qvtest::kBanner;
+using qvtest::kUsage;
 
 struct ScanResult {
     int exitCode = -1;  // -1: the scan went through

@@ -18,6 +18,22 @@
 
 namespace qvtest {
 
+// What every run prints first, and the usage text (the copyright wording is
+// ours; the IDE skips that line by its first word).
+inline const std::string kBanner =
+    "Zentrel Compiler, version 5.0.0 (for QvKernel 5.0 or above)\n"
+    "Copyright (c) Zentrel controllers. All rights reserved.\n\n";
+inline const std::string kUsage =
+    "Usage: QV-Ladder [<options>] <file>\n"
+    "    <options>: -c -> compile only\n"
+    "               -d<directive name>[=<value>] -> define directive\n"
+    "               -h -> generate <file>.Hex instead EPROM.HEX\n"
+    "               -m -> list size of modules\n"
+    "               -o<level> -> optmize level\n"
+    "               -q -> quiet mode: suppress display of copyright notice.\n"
+    "               -w -> warning undeclared variables\n"
+    "               -x<size> -> total RAM memomy size\n";
+
 // A compiler with its standard output and error captured.
 struct Captured {
     std::string out;
