@@ -6,7 +6,7 @@
 #include "qelmo/build/buildtexts.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/project/veskproject.h"
-#include "qelmo/shell/options.h"
+#include "qelmo/build/buildoptions.h"
 
 namespace qelmo {
 
@@ -97,7 +97,7 @@ std::string ResolveMessageFile(const std::string& file, const VeskProject& proje
 
 void BuildCommands::ShowSummary(int warnings, int errors) {
     w_.SetBuildSummary(BuildSummaryText(warnings, errors));
-    const TVeskOptions& o = w_.Options();
+    const BuildOptions& o = w_.Options();
     if (w_.MessageRowCount() >= 1 && !w_.OutputPanelVisible() &&
         (o.ShowCompilerOutputW || (o.ShowCompilerOutputE && errors > 0)))
         w_.ToggleOutputPanel();

@@ -17,7 +17,7 @@
 namespace qelmo {
 
 class VeskProject;
-struct TVeskOptions;
+struct BuildOptions;
 
 // What the commands need of the main window and its Code and Ladder windows.
 class BuildCommandsWindow {
@@ -25,7 +25,7 @@ public:
     virtual ~BuildCommandsWindow() = default;
 
     virtual VeskProject& Project() = 0;
-    virtual TVeskOptions& Options() = 0;
+    virtual BuildOptions& Options() = 0;
     // The per-user temporary folder, ending in a separator.
     virtual std::string TempFolder() const = 0;
     virtual MessageBoxService& Messages() = 0;

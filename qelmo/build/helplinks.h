@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qelmo/shell/options.h"
+#include "qelmo/build/buildoptions.h"
 
 namespace qelmo {
 

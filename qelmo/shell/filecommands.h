@@ -10,7 +10,7 @@
 
 #include "qelmo/project/projectfile.h"
 #include "qelmo/project/veskproject.h"
-#include "qelmo/shell/childwindow.h"
+#include "qelmo/project/childwindow.h"
 
 namespace qelmo {
 

@@ -1,6 +1,7 @@
-// The IDE options (`TVeskOptions`), their colour scheme (`ColourScheme`, the
-// 80-byte record of the .fdc files) and the configured compilers
-// (`TCSetupInfo`). Plain data; the settings module loads and saves them.
+// The IDE options (`TVeskOptions`) and their colour scheme (`ColourScheme`,
+// the 80-byte record of the .fdc files); what the build reads of them, the
+// configured compilers with it, is the build's `BuildOptions`. Plain data;
+// the settings module loads and saves them.
 #pragma once
 
 #include <array>
@@ -9,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qelmo/project/projectcompiler.h"
+#include "qelmo/build/buildoptions.h"
 
 namespace qelmo {
 
@@ -48,24 +49,9 @@ struct ColourScheme {
     bool operator==(const ColourScheme&) const = default;
 };
 
-// `TCSetupInfo`: one configured compiler.
-struct TCSetupInfo {
-    int Kind = 0;      // 0 the QV410 compiler, 1 the QV-Ladder compiler
-    std::string Path;  // the program's folder, ending in a separator
-    std::string Cmd;   // the program's file name
-    bool operator==(const TCSetupInfo&) const = default;
-};
-
-// One line of the options' compiler list: its display name and its set-up.
-struct CompilerLine {
-    std::string Name;
-    TCSetupInfo Info;
-    bool operator==(const CompilerLine&) const = default;
-};
-
-// `TVeskOptions`: the IDE options. The compile switches come from
-// `CompilerOptions`, which the project reads.
-struct TVeskOptions : CompilerOptions {
+// `TVeskOptions`: the IDE options. The compile switches, the output panel's
+// rule and the compilers come from `BuildOptions`.
+struct TVeskOptions : BuildOptions {
     std::string ExtraLib;
     bool SplashScreen = true;
     bool SmartTabs = false;
@@ -74,7 +60,6 @@ struct TVeskOptions : CompilerOptions {
     int TabSize = 3;
     bool CtrlTabSwitch = true;
     ColourScheme Colours;
-    std::vector<CompilerLine> Compilers;
     bool BuildLogo = true;
     bool MagicHomeKey = true;
     bool GroupUndo = true;
@@ -93,8 +78,6 @@ struct TVeskOptions : CompilerOptions {
     bool MarginBevel = true;
     bool RememberStuff = false;
     bool CodeWindowTitle = true;
-    bool ShowCompilerOutputW = true;
-    bool ShowCompilerOutputE = true;
     std::string OtherRam;
     bool HideFindBox = true;
     bool CategorizeHeaders = false;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,6 @@
 #include "qelmo/build/usertools.h"
 #include "qelmo/build/compilersetup.h"
 #include "qelmo/build/forms/outputviews.h"
-#include "qelmo/shell/forms/services.h"
-#include "qelmo/shell/options.h"
 
 class QAction;
 class QMenu;
@@ -35,6 +34,38 @@ namespace qelmo {
 class ScreenWindow;
 class TBuildForm;
 class VeskProject;
+
+// The build and external tools as the main window uses them.
+class BuildService {
+public:
+    virtual ~BuildService() = default;
+    // The main window made its project: the build gives it its compiler object.
+    virtual void ProjectCreated(VeskProject& /*project*/) {}
+    // The per-user temporary folder, ending in a separator.
+    virtual std::string ChooseTempFolder() = 0;
+    // First start: compilers.ini into the options; true when compilers were added.
+    virtual bool LoadCompilers() { return false; }
+    virtual void DetectCompilers() {}
+    virtual void LoadHelpLinks() {}
+    virtual void LoadTools() {}
+    // "UseProjectWorkingDirectory=" of workingdir.ini.
+    virtual bool LoadWorkingDirOption() { return false; }
+    // The build dialog's layout by the options' BuildLogo.
+    virtual void ApplyBuildWindowLayout(bool /*buildLogo*/) {}
+    // Commands.
+    virtual void Compile() {}
+    // Make: true when no error was counted.
+    virtual bool Make() { return false; }
+    virtual void Rebuild() {}
+    virtual void Run() {}
+    virtual void Download() {}
+    // A tool item was chosen; no tag when the item's tag could not be read.
+    virtual void RunTool(std::optional<int> /*tag*/) {}
+    // A row of the message list was double-clicked.
+    virtual void OpenMessage() {}
+    virtual void ToggleOutputPanel() {}
+    virtual void SwitchOutputView() {}
+};
 
 // What the build needs of the main window.
 class BuildWindowHost : public BuildCommandsWindow {

@@ -12,7 +12,7 @@
 #include "platform/path.h"
 #include "qelmo/build/tests/buildfixtures.h"
 #include "qelmo/project/veskproject.h"
-#include "qelmo/shell/options.h"
+#include "qelmo/build/buildoptions.h"
 
 namespace qelmo {
 namespace {
@@ -30,7 +30,7 @@ struct Tab {
 class FakeWindow : public BuildCommandsWindow, public BuildDialogRunner {
 public:
     VeskProject project;
-    TVeskOptions options;
+    BuildOptions options;
     std::string temp = "/tmp/q/";
     std::vector<Tab> tabs;
     int active = -1;
@@ -49,7 +49,7 @@ public:
     int dialogWarnings = 0, dialogErrors = 0;
 
     VeskProject& Project() override { return project; }
-    TVeskOptions& Options() override { return options; }
+    BuildOptions& Options() override { return options; }
     std::string TempFolder() const override { return temp; }
     FakeWindow() {
         boxes.onShow = [this](const testing_support::ShownBox& b) { log.push_back("box " + b.caption + "|" + b.text); };

@@ -22,7 +22,7 @@ public:
     explicit ServiceHost(VeskProject& p, std::string programDir) : project(p), programDir(std::move(programDir)) {}
     QWidget* Window() override { return nullptr; }
     VeskProject& Project() override { return project; }
-    TVeskOptions& Options() override { return options; }
+    BuildOptions& Options() override { return options; }
     int& CompilerType() override { return selected; }
     std::string ProgramDir() const override { return programDir; }
     std::string ConfigFolder() const override { return programDir + "/config/"; }
@@ -39,7 +39,7 @@ public:
 
     VeskProject& project;
     std::string programDir;
-    TVeskOptions options;
+    BuildOptions options;
     int selected = 3;
     testing_support::ScriptedMessageBoxes boxes;
     QTreeWidget list;

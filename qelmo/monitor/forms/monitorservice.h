@@ -9,13 +9,20 @@
 #include "qelmo/monitor/forms/monitordialogs.h"
 #include "qelmo/monitor/forms/monitorpage.h"
 #include "qelmo/monitor/forms/monitorview.h"
-#include "qelmo/shell/forms/services.h"
 
 class QTimer;
 class QWidget;
 
 namespace qelmo {
 
+// The controller monitor as the main window uses it.
+class MonitorService {
+public:
+    virtual ~MonitorService() = default;
+    virtual void MonitorStartClick() {}
+    // Closing the project: grids reset and hidden, the watch list emptied.
+    virtual void CloseProject() {}
+};
 
 class TMonitorService : public MonitorService {
 public:

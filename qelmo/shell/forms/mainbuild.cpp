@@ -79,7 +79,7 @@ public:
 
     // ---- BuildCommandsWindow ----
     VeskProject& Project() override { return *f_.Project; }
-    TVeskOptions& Options() override { return *f_.Options; }
+    BuildOptions& Options() override { return *f_.Options; }
     std::string TempFolder() const override { return f_.TempFolder; }
 
     int CodeTabCount() const override { return Code().PageCount(); }

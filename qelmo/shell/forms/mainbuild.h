@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "qelmo/shell/forms/services.h"
+#include "qelmo/build/forms/buildservice.h"
 
 namespace qelmo {
 

@@ -7,7 +7,8 @@
 //
 // The rules live in the plain shell core (settings, file commands, recent
 // lists, file names, command table); this class turns widgets into calls of
-// them. The neighbouring subsystems are reached through services.h.
+// them. The neighbouring subsystems are reached through the services they
+// define (the Ladder and Screen windows, the build, the monitor).
 #pragma once
 
 #include <QMainWindow>
@@ -27,7 +28,10 @@
 #include "qelmo/shell/recentfiles.h"
 #include "qelmo/shell/toolbarinfo.h"
 #include "qelmo/editor/forms/editorhost.h"
-#include "qelmo/shell/forms/services.h"
+#include "qelmo/build/forms/buildservice.h"
+#include "qelmo/hmi/forms/screenservice.h"
+#include "qelmo/ladder/forms/ladderservice.h"
+#include "qelmo/monitor/forms/monitorservice.h"
 
 class QAction;
 class QFrame;

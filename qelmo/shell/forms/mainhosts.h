@@ -8,7 +8,7 @@
 
 #include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/project/projectfile.h"
-#include "qelmo/shell/childwindow.h"
+#include "qelmo/project/childwindow.h"
 #include "qelmo/shell/filecommands.h"
 #include "qelmo/shell/toolbarinfo.h"
 

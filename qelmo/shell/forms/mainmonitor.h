@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "qelmo/shell/forms/services.h"
+#include "qelmo/monitor/forms/monitorservice.h"
 
 namespace qelmo {
 

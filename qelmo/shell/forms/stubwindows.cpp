@@ -66,10 +66,4 @@ void TStubChildForm::UpdateCaption(int tab) {
     pages_->setTabText(tab, platform::toQString(platform::path::fileName(files_[size_t(tab)])));
 }
 
-std::string TStubBuild::ChooseTempFolder() {
-    std::string error;
-    auto dir = platform::path::userTempDir(error);
-    return dir ? platform::path::withSeparator(*dir) : std::string();
-}
-
 }  // namespace qelmo

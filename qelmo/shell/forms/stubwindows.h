@@ -1,13 +1,14 @@
-// Stand-ins for the Ladder and Screen windows, the build and the monitor,
-// until their subsystems bring the real ones: MDI children with a page per
-// open file, and tools that do nothing.
+// Stand-ins for the Ladder and Screen windows until their subsystems bring
+// the real ones: MDI children with a page per open file that show nothing
+// and save nothing.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <vector>
 
-#include "qelmo/shell/forms/services.h"
+#include "qelmo/hmi/forms/screenservice.h"
+#include "qelmo/ladder/forms/ladderservice.h"
 
 class QTabWidget;
 
@@ -71,11 +72,6 @@ public:
 class TStubScreenWindow : public TStubChildWindow<ScreenWindowService> {
 public:
     TStubScreenWindow() : TStubChildWindow("Screen", "FormPageControl") {}
-};
-
-class TStubBuild : public BuildService {
-public:
-    std::string ChooseTempFolder() override;
 };
 
 }  // namespace qelmo

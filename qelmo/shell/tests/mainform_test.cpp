@@ -8,7 +8,7 @@
 #include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/hmi/screenwindow.h"
 #include "qelmo/ladder/ladderhost.h"
-#include "qelmo/shell/childwindow.h"
+#include "qelmo/project/childwindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""The IDE's libraries and the one direction of their dependencies, checked
+from the sources and the build files.
+
+The layers, bottom up (each may use only what is below it):
+
+    platform, platform_qt   the Linux stand-ins and the Qt edge of the text
+    qelmo_project           the project model, the message-box service, the
+                            child windows as the file commands see them
+    qelmo_editor, qelmo_ladder, qelmo_hmi, qelmo_monitor
+                            the subsystems beside each other, on the project
+    qelmo_build             the build, on the ladder and screen generators
+    qelmo_shell_core        the shell's rules, on the build's options
+    *_forms                 each subsystem's widgets, on its own plain code;
+                            each defines what it needs of the main window
+    qelmo_shell             the main window on top: implements and wires it
+
+No subsystem includes qelmo/shell; the shell includes the subsystems. Test
+folders may use their own subsystem, what is below it, the test support of
+lower subsystems and the shared test helpers.
+
+Checked:
+1. every #include "..." of a library's sources names a file of the same
+   library or of one it may use;
+2. the headers of each library include each other without a cycle;
+3. target_link_libraries in the CMake files link the libraries in the same
+   direction, without a cycle.
+
+Usage: ide_layers.py <source-root>; prints each fault and exits 1 on any.
+"""
+import os
+import re
+import sys
+
+SUBSYSTEMS = ["project", "editor", "ladder", "hmi", "monitor", "build", "shell"]
+BELOW = {
+    "project": [],
+    "editor": ["project"],
+    "ladder": ["project"],
+    "hmi": ["project"],
+    "monitor": ["project"],
+    "build": ["ladder", "hmi", "project"],
+    "shell": ["build", "ladder", "hmi", "monitor", "editor", "project"],
+}
+PLAIN = {s: "qelmo_shell_core" if s == "shell" else "qelmo_" + s for s in SUBSYSTEMS}
+FORMS = {s: "qelmo_shell" if s == "shell" else "qelmo_%s_forms" % s for s in SUBSYSTEMS}
+SHARED_TESTS = ["qelmo_testing", "test_support", "platform_tests"]
+
+
+def plain_of(subs):
+    return [PLAIN[s] for s in subs]
+
+
+def forms_of(subs):
+    return [FORMS[s] for s in subs if s != "project"]
+
+
+# library: (source folder, folders of it that belong elsewhere, may use)
+LIBRARIES = {
+    "platform": ("platform", ["platform/tests", "platform/qt"], []),
+    "platform_qt": ("platform/qt", [], ["platform"]),
+    "test_support": ("tests/support", [], ["platform"]),
+    "platform_tests": ("platform/tests", [], ["platform"]),
+    "qelmo_testing": ("qelmo/testing", [], ["qelmo_project", "platform"]),
+}
+for s in SUBSYSTEMS:
+    folder = "qelmo/" + s
+    below = BELOW[s]
+    LIBRARIES[PLAIN[s]] = (folder, [folder + "/forms", folder + "/tests", folder + "/main.cpp"],
+                           plain_of(below) + ["platform"])
+    # A subsystem's forms use its plain code and the forms of what it stands on.
+    LIBRARIES[FORMS[s]] = (folder + "/forms", [], [PLAIN[s]] + plain_of(below) + forms_of(below) +
+                           ["platform_qt", "platform"])
+    LIBRARIES[s + "_tests"] = (folder + "/tests", [],
+                               [PLAIN[s], FORMS[s]] + plain_of(below) + forms_of(below) +
+                               [b + "_tests" for b in below] + SHARED_TESTS + ["platform_qt", "platform"])
+# The program: the main window and its start.
+LIBRARIES["qelmo"] = ("qelmo/shell/main.cpp", [], [FORMS["shell"]])
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+LINK = re.compile(r"target_link_libraries\(\s*(\w+)([^)]*)\)", re.S)
+
+
+def library_of(path):
+    """The library a source path (relative to the root) belongs to, or None."""
+    best = None
+    for name, (folder, excluded, _) in LIBRARIES.items():
+        if path != folder and not path.startswith(folder + "/"):
+            continue
+        if any(path == e or path.startswith(e + "/") for e in excluded):
+            continue
+        if best is None or len(folder) > len(LIBRARIES[best][0]):
+            best = name
+    return best
+
+
+def sources(root):
+    for dirpath, _, files in os.walk(os.path.join(root, "qelmo")):
+        for f in files:
+            if f.endswith((".h", ".cpp")):
+                rel = os.path.relpath(os.path.join(dirpath, f), root)
+                name = library_of(rel)
+                if name:
+                    yield name, rel
+
+
+def find_cycle(graph):
+    """A cycle of the graph {node: [nodes]} as a list, or None."""
+    state = {}
+    stack = []
+
+    def visit(node):
+        state[node] = 1
+        stack.append(node)
+        for nxt in graph.get(node, ()):
+            if state.get(nxt) == 1:
+                return stack[stack.index(nxt):] + [nxt]
+            if nxt not in state:
+                found = visit(nxt)
+                if found:
+                    return found
+        state[node] = 2
+        stack.pop()
+        return None
+
+    for node in sorted(graph):
+        if node not in state:
+            found = visit(node)
+            if found:
+                return found
+    return None
+
+
+def check_includes(root):
+    faults = []
+    headers = {}
+    for lib, rel in sources(root):
+        text = open(os.path.join(root, rel), encoding="latin-1").read()
+        includes = INCLUDE.findall(text)
+        if rel.endswith(".h"):
+            headers[rel] = [i for i in includes if i.endswith(".h")]
+        allowed = {lib, *LIBRARIES[lib][2]}
+        for inc in includes:
+            target = library_of(inc)
+            if target is None:
+                if os.path.exists(os.path.join(root, inc)):
+                    faults.append(f"{rel}: includes {inc}, which belongs to no library it may use")
+                continue
+            if target not in allowed:
+                faults.append(f"{rel}: {lib} includes {inc} of {target}")
+    cycle = find_cycle(headers)
+    if cycle:
+        faults.append("include cycle: " + " -> ".join(cycle))
+    return faults
+
+
+def check_links(root):
+    graph = {}
+    for dirpath, _, files in os.walk(os.path.join(root, "qelmo")):
+        if "CMakeLists.txt" not in files:
+            continue
+        text = open(os.path.join(dirpath, "CMakeLists.txt")).read()
+        for target, rest in LINK.findall(text):
+            words = [w for w in rest.split() if w not in ("PUBLIC", "PRIVATE", "INTERFACE")]
+            graph.setdefault(target, []).extend(words)
+    faults = []
+    for lib, (_, _, allowed) in LIBRARIES.items():
+        for dep in graph.get(lib, []):
+            if dep in LIBRARIES and dep not in allowed:
+                faults.append(f"CMake: {lib} links {dep}")
+    cycle = find_cycle(graph)
+    if cycle:
+        faults.append("link cycle: " + " -> ".join(cycle))
+    return faults
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
+    faults = check_includes(root) + check_links(root)
+    for f in faults:
+        print(f)
+    print("IDE layers: %d fault(s)" % len(faults))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
