@@ -189,7 +189,6 @@ void Monitor::PrepareMonitor() {
     }
     for (int g = 0; g < kGridCount; ++g) host_.setGridShown(g, false);
     const std::vector<WatchItem>* lists[kGridCount] = {&list.sdi, &list.sdc, &list.tp, &list.protreg, &list.memory};
-    bool anyShown = false;
     for (int g = 0; g < kGridCount; ++g) {
         std::vector<std::string> items;
         for (const auto& i : *lists[g]) {
@@ -200,11 +199,11 @@ void Monitor::PrepareMonitor() {
             for (const auto& row : grids_[g]) host_.collectLadderCells(g, rowName(row.item));
         }
         host_.setGridShown(g, !items.empty());
-        anyShown = anyShown || !items.empty();
     }
     host_.setBottomSplitterShown(true);
-    if (!anyShown) host_.setMonitorPageShown(false);
-    if (!ladder && grids_[kGridMemory].empty()) host_.setProjectPanelShown(false);
+    // The Monitor page stays, with its Start button, whatever was ticked
+    // (with nothing ticked Start still checks the controller's program name),
+    // and the panel stays shown: the grids just chosen do not vanish.
 }
 
 void Monitor::setGridItems(int g, const std::vector<std::string>& items) {

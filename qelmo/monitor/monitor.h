@@ -114,7 +114,6 @@ public:
     // A file but no project open: the project manager panel at 168 pixels
     // with the Monitor page as its only page and the page's splitters hidden.
     virtual void showMonitorPageOnly() {}
-    virtual void setProjectPanelShown(bool /*shown*/) {}
 
     // The active ladder diagram's monitor cell lists (grids SDI, SDC, PR).
     virtual void clearLadderCellLists() {}

@@ -35,7 +35,6 @@ public:
     virtual void setMonitorLed(bool connected) = 0;
     virtual void setMonitorPageShown(bool /*shown*/) {}
     virtual void showMonitorPageOnly() {}
-    virtual void setProjectPanelShown(bool /*shown*/) {}
     virtual void clearLadderCellLists() {}
     virtual void collectLadderCells(int /*grid*/, const std::string& /*name*/) {}
     virtual void repaintLadderCells(int /*grid*/, const std::string& /*name*/) {}
@@ -79,7 +78,6 @@ public:
     void setBottomSplitterShown(bool shown) override;
     void setMonitorPageShown(bool shown) override { window_.setMonitorPageShown(shown); }
     void showMonitorPageOnly() override;
-    void setProjectPanelShown(bool shown) override { window_.setProjectPanelShown(shown); }
     void clearLadderCellLists() override { window_.clearLadderCellLists(); }
     void collectLadderCells(int grid, const std::string& name) override { window_.collectLadderCells(grid, name); }
     void repaintLadderCells(int grid, const std::string& name) override { window_.repaintLadderCells(grid, name); }

@@ -74,7 +74,6 @@ public:
     }
     void setMonitorPageShown(bool shown) override { calls.push_back(shown ? "page shown" : "page hidden"); }
     void showMonitorPageOnly() override { calls.push_back("page only"); }
-    void setProjectPanelShown(bool shown) override { calls.push_back(shown ? "panel shown" : "panel hidden"); }
     void clearLadderCellLists() override { calls.push_back("clear cells"); }
     void collectLadderCells(int grid, const std::string& name) override {
         calls.push_back("collect " + std::to_string(grid) + " " + name);

@@ -306,18 +306,22 @@ TEST(WatchListCommand, OkFillsTheGridsFromTheTickedItems) {
     EXPECT_EQ(rows(qelmo::kGridTP), (std::vector<std::string>{"2- T2"}));
 }
 
+// A file without a ladder diagram: the Monitor page alone. Whatever is
+// ticked, nothing is hidden after OK: the page keeps its Start button (with
+// nothing ticked, Start still checks the program name) and the panel stays.
 TEST(WatchListCommand, FileWithoutProjectShowsOnlyTheMonitorPage) {
-    Fixture f;
-    f.host.defines[0] = {"START"};
-    f.host.watchList = [](qelmo::WatchList& w) {
-        w.clickDigAll();  // nothing ticked
-        return true;
-    };
-    f.monitor.PrepareMonitor();
-    EXPECT_EQ(f.host.calls.front(), "page only");
-    // No grid has rows: the page goes; no memory rows and no project: the panel too.
-    EXPECT_EQ(f.host.calls[f.host.calls.size() - 2], "page hidden");
-    EXPECT_EQ(f.host.calls.back(), "panel hidden");
+    for (bool tick : {false, true}) {
+        Fixture f;
+        f.host.defines[0] = {"START"};
+        f.host.watchList = [tick](qelmo::WatchList& w) {
+            w.sdi[0].checked = tick;
+            return true;
+        };
+        f.monitor.PrepareMonitor();
+        EXPECT_EQ(f.host.calls.front(), "page only");
+        EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "page hidden"), 0) << tick;
+        EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "grid 0 shown"), tick ? 1 : 0);
+    }
 }
 
 TEST(Polling, ControllerNumberMustBeAByte) {

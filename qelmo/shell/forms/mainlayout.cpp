@@ -224,10 +224,21 @@ void TMainForm::ProjManDockWidthTo(int width) {
 }
 
 void TMainForm::SBPropOnOffClick() {
+    // The monitor may have left the panel with its Monitor page alone: the
+    // command brings the project tree back before it hides anything.
+    if (!ProjInnerPanel->isHidden() && !PageTabVisible(TabSheet3)) {
+        SetPageTabVisible(TabSheet3, true);
+        PageControl1->setCurrentWidget(TabSheet3);
+        return;
+    }
     if (!ProjInnerPanel->isHidden()) rememberedProjManWidth_ = std::max(rememberedProjManWidth_, ProjInnerPanel->width());
     bool show = ProjInnerPanel->isHidden() || ProjInnerPanel->width() < 6;
     ProjInnerPanel->setVisible(show);
     if (show) {
+        if (!PageTabVisible(TabSheet3)) {
+            SetPageTabVisible(TabSheet3, true);
+            PageControl1->setCurrentWidget(TabSheet3);
+        }
         ForcedProjManWidth = rememberedProjManWidth_;
         ProjManDockWidthTo(rememberedProjManWidth_);
         AlignProjectManager(true);

@@ -53,6 +53,15 @@ public:
         if (i < 0) return;
         f_.PageControl1->setTabVisible(i, shown);
         if (shown) f_.PageControl1->setCurrentIndex(i);
+        // A cancelled watch list after the Monitor page was shown alone: the
+        // panel gets its project tree back rather than no page at all.
+        bool any = false;
+        for (int t = 0; t < f_.PageControl1->count(); ++t) any = any || f_.PageControl1->isTabVisible(t);
+        if (!any) {
+            int tree = f_.PageControl1->indexOf(f_.TabSheet3);
+            f_.PageControl1->setTabVisible(tree, true);
+            f_.PageControl1->setCurrentIndex(tree);
+        }
     }
     void showMonitorPageOnly() override {
         f_.ProjInnerPanel->show();
@@ -63,7 +72,6 @@ public:
         }
         setMonitorPageShown(true);
     }
-    void setProjectPanelShown(bool shown) override { f_.ProjInnerPanel->setVisible(shown); }
 
 private:
     TMainForm& f_;

@@ -1,6 +1,8 @@
 // The monitor in the main window: the Watch List command, the Monitor page
 // on the project manager, SerialTimer, the status bar and ledShape, polling
 // the simulated controller.
+#include <QAction>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
@@ -93,6 +95,71 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     // Closing the project empties the watch list and the grids.
     form.Files().CloseProject();
     EXPECT_TRUE(page->memoryGrid->item(0, 0) == nullptr || page->memoryGrid->item(0, 0)->text().isEmpty());
+}
+
+// A project with a Code tab and no ladder diagram: the watch list shows the
+// Monitor page alone. The chosen grids and Start stay reachable, and View >
+// Project Manager always brings the project tree back.
+TEST(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
+    qelmo::testing_support::ConfigDir config;
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    std::string error;
+    const std::string project = config.root + "Plant.qpj";
+    ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "Main.qv", "STATE 0:\r\n", error));
+    ASSERT_TRUE(platform::text::writeFileAtomic(
+        project,
+        "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\nSaveCurrentOpenFiles=0\r\n"
+        "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv\r\nDefDigIn=1:START\r\n",
+        error));
+    qelmo::MainFormSetup setup;
+    setup.programDir = QELMO_BIN_DIR;
+    setup.dialogs = &dialogs;
+    setup.showSplash = false;
+    setup.args = {project};
+    qelmo::TMainForm form(std::move(setup));
+    form.show();
+    ASSERT_TRUE(form.Project->ProjectOpen);
+    auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    auto tabShown = [&](QWidget* sheet) { return form.PageControl1->isTabVisible(form.PageControl1->indexOf(sheet)); };
+    QAction* projectManager = form.Action("ProjectManager2");
+    ASSERT_TRUE(projectManager->isVisible());
+
+    for (bool tick : {true, false}) {
+        dialogs.onExec = [tick](QDialog& d) {
+            auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
+            if (!w) return 2;
+            w->CheckSDI->item(0)->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
+            return 1;
+        };
+        form.MonitorStartClick();
+        EXPECT_FALSE(form.ProjInnerPanel->isHidden()) << tick;
+        EXPECT_TRUE(tabShown(form.TabSheet4)) << tick;
+        EXPECT_FALSE(tabShown(form.TabSheet3)) << tick;
+        EXPECT_TRUE(page->startButton->isVisibleTo(form.TabSheet4)) << tick;
+        EXPECT_EQ(page->GridSDI->isVisibleTo(form.TabSheet4), tick);
+
+        // View > Project Manager: the tree comes back on the visible panel.
+        projectManager->trigger();
+        EXPECT_FALSE(form.ProjInnerPanel->isHidden());
+        EXPECT_TRUE(tabShown(form.TabSheet3));
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet3);
+        EXPECT_TRUE(tabShown(form.TabSheet4));
+        // Then it hides and shows the panel, the tree with it.
+        projectManager->trigger();
+        EXPECT_TRUE(form.ProjInnerPanel->isHidden());
+        projectManager->trigger();
+        EXPECT_FALSE(form.ProjInnerPanel->isHidden());
+        EXPECT_TRUE(tabShown(form.TabSheet3));
+    }
+
+    // A cancelled watch list leaves the panel with its tree, not empty.
+    dialogs.onExec = [](QDialog&) { return 2; };
+    form.PageControl1->setTabVisible(form.PageControl1->indexOf(form.TabSheet4), false);
+    form.MonitorStartClick();
+    EXPECT_FALSE(tabShown(form.TabSheet4));
+    EXPECT_TRUE(tabShown(form.TabSheet3));
+    form.close();
 }
 
 }  // namespace
