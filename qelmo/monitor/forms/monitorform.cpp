@@ -1,7 +1,10 @@
 #include "qelmo/monitor/forms/monitorform.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/path.h"
@@ -24,6 +28,9 @@ QListWidget* addList(QHBoxLayout* row, const char* caption, QGroupBox** box = nu
     auto* group = new QGroupBox(QString::fromLatin1(caption));
     auto* layout = new QVBoxLayout(group);
     auto* list = new QListWidget(group);
+    // Long names scroll inside the list rather than widen the dialog.
+    list->setMinimumWidth(90);
+    list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     layout->addWidget(list);
     row->addWidget(group, 1);
     if (box) *box = group;
@@ -69,21 +76,27 @@ TMonitorForm::TMonitorForm(WatchList& model, MonitorDialogs dialogs, QWidget* ow
     fields->addRow(tr("Final Address"), addrLastMask);
     fields->addRow(tr("xAddress"), xAddrMask);
     memoryLayout->addLayout(fields);
-    auto* memoryButtons = new QHBoxLayout;
+    auto* memoryButtons = new QGridLayout;
     addButton = new QPushButton(tr("&Add"), memoryBox);
     removeButton = new QPushButton(tr("&Remove"), memoryBox);
     loadButton = new QPushButton(tr("&Load"), memoryBox);
     saveButton = new QPushButton(tr("&Save"), memoryBox);
-    for (auto* b : {addButton, removeButton, loadButton, saveButton}) memoryButtons->addWidget(b);
+    memoryButtons->addWidget(addButton, 0, 0);
+    memoryButtons->addWidget(removeButton, 0, 1);
+    memoryButtons->addWidget(loadButton, 1, 0);
+    memoryButtons->addWidget(saveButton, 1, 1);
     memoryLayout->addLayout(memoryButtons);
 
-    auto* boxes = new QHBoxLayout;
+    auto* boxes = new QGridLayout;
     CheckAll = new QCheckBox(tr("&Check All"), this);
     digCheckBox = new QCheckBox(tr("&Watch all digital inputs and outputs"), this);
     prAllCheckBox = new QCheckBox(tr("Watch all &protocol registers"), this);
     showAllPrCheckBox = new QCheckBox(tr("&Show all protocol registers"), this);
-    for (auto* c : {CheckAll, digCheckBox, prAllCheckBox, showAllPrCheckBox}) boxes->addWidget(c);
-    boxes->addStretch(1);
+    boxes->addWidget(CheckAll, 0, 0);
+    boxes->addWidget(digCheckBox, 0, 1);
+    boxes->addWidget(prAllCheckBox, 1, 0);
+    boxes->addWidget(showAllPrCheckBox, 1, 1);
+    boxes->setColumnStretch(2, 1);
     top->addLayout(boxes);
 
     auto* bottom = new QHBoxLayout;
@@ -120,7 +133,30 @@ TMonitorForm::TMonitorForm(WatchList& model, MonitorDialogs dialogs, QWidget* ow
 
     BtOK->setEnabled(true);
     refresh();
-    if (owner) move(owner->geometry().center() - rect().center());
+    owner_ = owner;
+    PlaceOnScreen();
+}
+
+void TMonitorForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    PlaceOnScreen();  // again at the size the window really takes
+}
+
+// Centred on the owner at the size its lists ask for, but never larger than
+// the screen and never partly off it.
+void TMonitorForm::PlaceOnScreen() {
+    QWidget* owner = owner_;
+    QScreen* where = owner ? owner->screen() : screen();
+    if (!where) return;
+    const QRect area = where->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();  // known once shown
+    const QSize wanted = isVisible() ? size() : sizeHint();
+    resize(wanted.boundedTo(area.size() - frame).expandedTo(minimumSizeHint()));
+    QRect r(QPoint(), size() + frame);
+    r.moveCenter(owner ? owner->frameGeometry().center() : area.center());
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
+    move(r.topLeft());
 }
 
 void TMonitorForm::refresh() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include "qelmo/monitor/forms/monitordialogs.h"
 
@@ -65,6 +66,9 @@ private:
     // Shows the model again: lists, ticks, check boxes, legend, OK.
     void refresh();
     void itemChanged(QListWidget* list, std::vector<WatchItem>& items, QListWidgetItem* item);
+    void PlaceOnScreen();
+    void showEvent(QShowEvent* e) override;
+    QPointer<QWidget> owner_;
 
     WatchList& model_;
     MonitorDialogs dialogs_;

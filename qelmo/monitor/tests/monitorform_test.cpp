@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <filesystem>
@@ -41,6 +42,26 @@ std::vector<std::string> listTexts(QListWidget* list, bool tickedOnly = false) {
         if (!tickedOnly || list->item(i)->checkState() == Qt::Checked) v.push_back(list->item(i)->text().toStdString());
     }
     return v;
+}
+
+// The dialog opens wholly on the screen, wherever its owner stands: centred
+// on it when that fits, pushed inside the screen's free area otherwise.
+TEST(MonitorForm, OpensWhollyOnTheScreen) {
+    std::vector<std::string> regions;
+    qelmo::WatchListSources many = sources();
+    for (int i = 1; i <= 256; ++i) many.digitalInputs.push_back("A_RATHER_LONG_INPUT_NAME_" + std::to_string(i));
+    QWidget owner;
+    owner.show();
+    const QRect area = owner.screen()->availableGeometry();
+    for (QPoint at : {area.center(), area.topLeft(), area.bottomRight() - QPoint(50, 50)}) {
+        owner.setGeometry(QRect(at - QPoint(100, 75), QSize(200, 150)));
+        WatchList model(regions, many);
+        TMonitorForm form(model, {}, &owner);
+        form.show();
+        EXPECT_TRUE(area.contains(form.frameGeometry())) << at.x() << "," << at.y();
+        if (at == area.center())
+            form.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/watch_list.png"));
+    }
 }
 
 TEST(MonitorForm, ShowsTheListsAndForwardsClicks) {
