@@ -529,6 +529,24 @@ void TFifSynEdit::TrimTrailingBlanks(int line) {
     if (keep < text.size()) ReplaceLine(line, text.substr(0, keep));
 }
 
+// The editor claims a key before the window's shortcuts only when it types
+// or moves: a key with Ctrl, Alt or Meta and a function key go to the menus'
+// shortcuts first (Ctrl+/, Ctrl+U, Ctrl+Shift+Right and others are commands
+// of the window here, not the editor's defaults) and reach the editor only
+// when no shortcut takes them.
+bool TFifSynEdit::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool commandKey = (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+                                (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35);
+        if (commandKey) {
+            e->ignore();
+            return true;
+        }
+    }
+    return QsciScintilla::event(e);
+}
+
 void TFifSynEdit::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int key = e->key();

@@ -150,6 +150,7 @@ signals:
     void StatusChange(TFifSynEdit* editor, unsigned changes);
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

@@ -1,5 +1,6 @@
 #include "qelmo/editor/forms/texteditform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -63,6 +64,38 @@ TTextEditForm::TTextEditForm(TextEditHost& host, QWidget* parent) : QWidget(pare
     synCpp_ = MakeCppHighlighter(this).release();
     synQv_ = new TQvHighlighter(this);
     commands_ = std::make_unique<TEditorCommands>(*this);
+
+    // The page keys: Alt+1 to Alt+9 and Alt+0 activate pages 1 to 10, and
+    // Ctrl+Tab the next page while the option says so; both act wherever the
+    // focus is inside the window (the editor's own keys never see them).
+    for (int n = 0; n < 10; ++n) {
+        auto* page = new QAction(this);
+        page->setObjectName(QString("SpeedButton%1").arg((n + 1) % 10));
+        page->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + (n + 1) % 10)));
+        page->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(page, &QAction::triggered, this, [this, n] { PageButtonClick(n); });
+        addAction(page);
+    }
+    auto* next = new QAction(this);
+    next->setObjectName("CtrlTabSwitch");
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    next->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(next, &QAction::triggered, this, [this] { CtrlTabClick(); });
+    addAction(next);
+}
+
+void TTextEditForm::PageButtonClick(int index) {
+    if (index >= pages_->count() || index == pages_->currentIndex()) return;
+    pages_->setCurrentIndex(index);
+    EditorPageControlChange();
+    if (TFifSynEdit* editor = GetActiveEditor()) editor->setFocus();
+}
+
+// Taken here also while the option is off, so that the key does not go on to
+// the window area and bring another child window up.
+void TTextEditForm::CtrlTabClick() {
+    if (!host_.Options().CtrlTabSwitch || pages_->count() < 2) return;
+    PageButtonClick((pages_->currentIndex() + 1) % pages_->count());
 }
 
 TTextEditForm::~TTextEditForm() {
@@ -270,11 +303,16 @@ void TTextEditForm::EditorPageControlChange() {
 void TTextEditForm::UpdateTabCaption(int index) {
     if (index < 0 || index >= int(TabFiles.size()) || TabFiles[size_t(index)].name.empty()) return;
     TFifSynEdit* editor = TabFiles[size_t(index)].editor;
-    pages_->setTabText(index, NamePart(TabFiles[size_t(index)].name) + (editor && editor->Modified() ? "*" : ""));
+    const bool modified = editor && editor->Modified();
+    pages_->setTabText(index, NamePart(TabFiles[size_t(index)].name) + (modified ? "*" : ""));
+    UpdateWindowCaption(modified, index);  // a renamed active page renames the bottom bar's tab
 }
 
+// The bottom bar's Code tab names the active page only: a save of another
+// page (Save All) leaves it alone.
 void TTextEditForm::UpdateWindowCaption(bool modified, int index) {
     if (index < 0) index = pages_->currentIndex();
+    if (index != pages_->currentIndex()) return;
     std::string name = GetFileName(index);
     if (index < 0 || name.empty()) {
         host_.SetCodeTabText(" Code ");

@@ -57,6 +57,9 @@ public:
     void RestoreCaret(TFifSynEdit* editor, int line, int column = 0);
     void EditorPageControlChange();
     void FormActivate();
+    // The page buttons (Alt+1 ... Alt+0, index 0 to 9) and Ctrl+Tab.
+    void PageButtonClick(int index);
+    void CtrlTabClick();
 
     // The 1-based line of the active editor painted as a compiler message's line; -1 for none.
     int ErrorLine() const { return errorLine_; }

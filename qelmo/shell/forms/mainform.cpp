@@ -383,6 +383,18 @@ void TMainForm::InitShortcuts() {
     QAction* comment = Action("CommentCode1");
     comment->setProperty("vk", vk);
     comment->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash));
+    // A key a caption shows after its tab is that item's key too, so that
+    // every key the menus show does what the menu says.
+    for (auto& [name, action] : actions_) {
+        const QString text = action->text();
+        const qsizetype tab = text.lastIndexOf('\t');
+        if (tab < 0) continue;
+        const QKeySequence shown = QKeySequence::fromString(text.mid(tab + 1), QKeySequence::PortableText);
+        QList<QKeySequence> keys = action->shortcuts();
+        if (shown.isEmpty() || keys.contains(shown)) continue;
+        keys.append(shown);
+        action->setShortcuts(keys);
+    }
 }
 
 void TMainForm::InitToolbar() {
@@ -413,6 +425,11 @@ void TMainForm::InitMdiChilds() {
     for (QWidget* w : {static_cast<QWidget*>(TextEditForm), ladder_->Widget(), screen_->Widget()}) {
         QMdiSubWindow* sub = MDIClient->addSubWindow(w);
         sub->setObjectName(w->objectName() + "Window");
+        // A child window closes with Ctrl+F4; the toolkit's own Close key
+        // (Ctrl+W here) belongs to Monitor > Watch List.
+        if (QMenu* system = sub->systemMenu())
+            for (QAction* a : system->actions())
+                if (a->shortcuts().contains(QKeySequence(QKeySequence::Close))) a->setShortcut(Qt::CTRL | Qt::Key_F4);
         sub->setWindowTitle(w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle());
         sub->show();
     }

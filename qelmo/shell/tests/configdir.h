@@ -39,6 +39,23 @@ public:
     std::string machineKey() const { return root + "config/machine/Kavrith/Qelmo2/"; }
     std::string tempFolder() const { return root + "temp"; }
 
+    // A program folder for a main window: the two template files beside the
+    // shipped config/ folder without its compiler list (a first start then
+    // finds no compiler), so that nothing is written into the build's own
+    // folder.
+    std::string ProgramFolder() const {
+        namespace fs = std::filesystem;
+        const std::string dir = root + "program";
+        fs::create_directories(dir + "/config");
+        for (const char* f : {"CodeBlocks.sml", "IHMBlocks.sml"})
+            fs::copy_file(std::string(QELMO_BIN_DIR) + "/" + f, dir + "/" + f, fs::copy_options::overwrite_existing);
+        for (const auto& f : fs::directory_iterator(std::string(QELMO_BIN_DIR) + "/config"))
+            if (f.path().filename() != "compilers.ini")
+                fs::copy_file(f.path(), fs::path(dir) / "config" / f.path().filename(),
+                              fs::copy_options::overwrite_existing);
+        return dir;
+    }
+
     std::string root = folder_.path() + "/";
 };
 

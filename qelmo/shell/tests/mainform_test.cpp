@@ -58,20 +58,6 @@ namespace fs = std::filesystem;
 namespace {
 
 
-// The program folder of a test: the two template files beside the shipped
-// config/ folder without its compiler list (a first start then finds no
-// compiler), so that nothing is written into the build's own folder.
-std::string ProgramFolder(const ConfigDir& config) {
-    const std::string dir = config.root + "program";
-    fs::create_directories(dir + "/config");
-    for (const char* f : {"CodeBlocks.sml", "IHMBlocks.sml"})
-        fs::copy_file(std::string(QELMO_BIN_DIR) + "/" + f, dir + "/" + f, fs::copy_options::overwrite_existing);
-    for (const auto& f : fs::directory_iterator(std::string(QELMO_BIN_DIR) + "/config"))
-        if (f.path().filename() != "compilers.ini")
-            fs::copy_file(f.path(), fs::path(dir) / "config" / f.path().filename(), fs::copy_options::overwrite_existing);
-    return dir;
-}
-
 class Shell : public testing::Test {
 protected:
     std::unique_ptr<TMainForm> Make(std::vector<std::string> args = {}, bool splash = false) {
@@ -85,7 +71,7 @@ protected:
         return std::make_unique<TMainForm>(std::move(setup));
     }
     ConfigDir config;
-    std::string programDir = ProgramFolder(config);
+    std::string programDir = config.ProgramFolder();
     FakeShellDialogs dialogs;
     ScriptedMessageBoxes boxes;
     std::vector<std::pair<std::string, int>> steps;
