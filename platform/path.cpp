@@ -70,6 +70,10 @@ std::string changeExtension(std::string_view name, std::string_view ext) {
     return out;
 }
 
+std::string withoutExe(std::string_view name) {
+    return equalNoCase(extension(name), ".exe") ? changeExtension(name, "") : std::string(name);
+}
+
 std::string toNative(std::string_view name) {
     std::string out(name);
     for (char& c : out)

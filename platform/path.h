@@ -33,6 +33,8 @@ std::string extension(std::string_view name);
 std::string baseName(std::string_view name);
 // `name` with its extension replaced by `ext` (which includes the dot, or is "").
 std::string changeExtension(std::string_view name, std::string_view ext);
+// A program's name without a ".exe" of any case: programs have none here.
+std::string withoutExe(std::string_view name);
 
 // Turns '\' into '/' so that the name can be opened here. A drive letter is
 // kept as it is (such a name cannot be opened on this system).

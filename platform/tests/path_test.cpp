@@ -38,6 +38,11 @@ TEST(Path, PartsOfNamesWithEitherSeparator) {
     EXPECT_EQ(path::changeExtension("dir.v2/main", ".hex"), "dir.v2/main.hex");
     EXPECT_EQ(path::changeExtension("dir/main.qv", ".hex"), "dir/main.hex");
     EXPECT_EQ(path::changeExtension("dir/main.qv", ""), "dir/main");
+    EXPECT_EQ(path::withoutExe("C:\\qv410\\QV.EXE"), "C:\\qv410\\QV");
+    EXPECT_EQ(path::withoutExe("qvladder.exe"), "qvladder");
+    EXPECT_EQ(path::withoutExe("qvladder"), "qvladder");
+    EXPECT_EQ(path::withoutExe("tools.exe/run"), "tools.exe/run");
+    EXPECT_EQ(path::withoutExe(".exe"), "");
 }
 
 TEST(Path, ResolvesRelativeNamesAgainstABaseFile) {

@@ -80,6 +80,13 @@ bool LoadCompilers(std::vector<CompilerLine>& compilers, int& selected, const st
     return true;
 }
 
+std::optional<TCSetupInfo> SelectedCompiler(const std::vector<CompilerLine>& compilers, int type) {
+    if (type < 0 || type >= static_cast<int>(compilers.size())) return std::nullopt;
+    TCSetupInfo c = compilers[size_t(type)].Info;
+    c.Cmd = platform::path::withoutExe(c.Cmd);
+    return c;
+}
+
 std::vector<DetectedCompiler> DetectCompilerFiles(const std::string& programDir) {
     std::vector<DetectedCompiler> found;
     for (const CompilerPlace& place : kCompilerPlaces) {

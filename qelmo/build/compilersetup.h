@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ std::vector<CompilerLine> ReadCompilersIni(const std::vector<std::string>& lines
 // becomes 0, and the answer is true.
 bool LoadCompilers(std::vector<CompilerLine>& compilers, int& selected, const std::vector<std::string>& folders,
                    const std::string& programDir);
+
+// The compiler that `CompilerType` selects of the list, its command without
+// ".exe"; none when the index is outside the list (the project keeps the
+// compiler it has).
+std::optional<TCSetupInfo> SelectedCompiler(const std::vector<CompilerLine>& compilers, int type);
 
 // One place where a compiler may be installed. Places in the program folder
 // are relative to it; the others are the Windows install folders, which

@@ -9,7 +9,6 @@
 #include "platform/tempfile.h"
 #include "platform/text.h"
 #include "qelmo/build/buildtexts.h"
-#include "qelmo/project/texthelpers.h"
 
 namespace qelmo {
 
@@ -25,9 +24,7 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 // The program's path as it is started: native separators, no ".exe".
 std::string ProgramPath(const std::string& path) {
-    std::string native = platform::path::toNative(path);
-    if (EqualNoCase(platform::path::extension(native), ".exe")) native = platform::path::changeExtension(native, "");
-    return native;
+    return platform::path::withoutExe(platform::path::toNative(path));
 }
 
 // True when the child has ended (it is reaped then).

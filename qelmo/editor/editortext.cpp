@@ -52,6 +52,55 @@ int FindLineComment(std::string_view line, int limit) {
     return 0;
 }
 
+CommentToggle ToggleLineComments(const std::vector<std::string>& lines, int first, int last, int column) {
+    if (last < first) std::swap(first, last);
+    first = std::max(first, 1);
+    last = std::min(last, int(lines.size()));
+    CommentToggle t;
+    t.first = first;
+    t.testedTo = first;
+    auto commentAt = [&](int y) { return FindLineComment(lines[size_t(y - 1)], NextWordPos(lines, {column, y}).x); };
+    bool all = first <= last;
+    for (int y = first; y <= last; ++y) {
+        t.testedTo = y;
+        if (commentAt(y) == 0) {
+            all = false;
+            break;
+        }
+    }
+    t.uncommented = all;
+    for (int y = first; y <= last; ++y) {
+        std::string text = lines[size_t(y - 1)];
+        if (all) text.erase(size_t(commentAt(y) - 1), 2);
+        else text.insert(0, "//");
+        t.lines.push_back(std::move(text));
+    }
+    return t;
+}
+
+int SelectionEndAfterToggle(int selStart, int selEnd, const CommentToggle& toggle) {
+    const int moved = 2 * int(toggle.lines.size());
+    return std::max(selStart, toggle.uncommented ? selEnd - moved : selEnd + moved);
+}
+
+std::optional<BookmarkChange> PlaceBookmark(const BookmarkLines& marks, int caretLine) {
+    for (int n = 0; n < int(marks.size()); ++n)
+        if (marks[size_t(n)] != 0 && marks[size_t(n)] == caretLine) return BookmarkChange{n, 0};
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
+        if (marks[size_t(n)] == 0) return BookmarkChange{n, caretLine};
+    return std::nullopt;
+}
+
+int NextBookmarkLine(const BookmarkLines& marks, int caretLine) {
+    int below = 0, top = 0;
+    for (int y : marks) {
+        if (y == 0) continue;
+        if (y > caretLine && (below == 0 || y < below)) below = y;
+        if (top == 0 || y < top) top = y;
+    }
+    return below ? below : top;
+}
+
 std::string ShiftLineLeft(std::string_view line) {
     if (!line.empty() && line[0] == '\t') return std::string(line.substr(1));
     if (line.substr(0, 4) == "    ") return std::string(line.substr(4));

@@ -1,10 +1,12 @@
 // Text rules of the editor commands, on lines of Windows-1252 bytes: case
-// conversion, word steps, line comments, block shifts, and what the Code
-// window needs to know of a file on disk (its age, whether it may be written,
-// whether it holds binary data). No Qt.
+// conversion, word steps, line comments, block shifts, bookmarks, and what
+// the Code window needs to know of a file on disk (its age, whether it may be
+// written, whether it holds binary data). No Qt.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +33,39 @@ TextPos NextWordPos(const std::vector<std::string>& lines, TextPos from);
 // The 1-based column of the first "//" starting at a column from 1 to limit; 0 when none.
 int FindLineComment(std::string_view line, int limit);
 
+// (Un)Comment Code on lines first..last (1-based, either order) with the
+// caret at `column`: a line counts as commented when "//" starts before the
+// next word position from the caret column on it (`FindLineComment`); the
+// test stops at the first line that is not. When all are commented, each
+// loses that "//"; otherwise each gets "//" in front.
+struct CommentToggle {
+    int first = 1;                   // the first line changed
+    std::vector<std::string> lines;  // the new text of lines first..
+    bool uncommented = false;
+    int testedTo = 1;                // the line the test stopped on (the caret's line)
+};
+CommentToggle ToggleLineComments(const std::vector<std::string>& lines, int first, int last, int column);
+// The selection end after the toggle: moved by 2 characters per line,
+// forward after commenting, backward after uncommenting, never before the start.
+int SelectionEndAfterToggle(int selStart, int selEnd, const CommentToggle& toggle);
+
 // Shift Left: a leading tab goes, else four leading blanks, else nothing.
 std::string ShiftLineLeft(std::string_view line);
+
+// The ten bookmarks (0 to 9) of an editor: the line of each, 0 when unset.
+using BookmarkLines = std::array<int, 10>;
+struct BookmarkChange {
+    int number = 0;
+    int line = 0;  // 0 clears the bookmark
+    bool operator==(const BookmarkChange&) const = default;
+};
+// Place Bookmark on the caret line: a bookmark already there is cleared;
+// otherwise the first free of 1 to 9, then 0, is set there; nothing when all
+// ten are used.
+std::optional<BookmarkChange> PlaceBookmark(const BookmarkLines& marks, int caretLine);
+// Go To Next Bookmark: the nearest bookmarked line below the caret line,
+// else the topmost one; 0 when no bookmark is set.
+int NextBookmarkLine(const BookmarkLines& marks, int caretLine);
 
 // A stamp of the file's last write (time, inode and size), so that any
 // rewrite shows; -1 when the file is missing or is a folder.

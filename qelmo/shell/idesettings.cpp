@@ -279,9 +279,7 @@ void ReadMachineKey(TVeskOptions& o, ShellSettings& f, const std::string& progra
 std::string CompilerFolderFor(const std::string& programDir, const std::string& cmd) {
     std::string dir = platform::path::withSeparator(programDir);
     if (EqualNoCase(cmd, "qv520.exe")) return dir + "qv520/";
-    std::string base = cmd;
-    if (base.size() >= 4 && EqualNoCase(base.substr(base.size() - 4), ".exe")) base.resize(base.size() - 4);
-    if (EqualNoCase(base, "qvladder")) return dir;
+    if (EqualNoCase(platform::path::withoutExe(cmd), "qvladder")) return dir;
     return dir + "qv410/";
 }
 

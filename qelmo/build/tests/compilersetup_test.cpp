@@ -147,5 +147,23 @@ TEST(TempFolder, OwnPrivateTempFolderElseThePerUserOne) {
         ::setenv("TMPDIR", oldTmp.c_str(), 1);
 }
 
+TEST(CompilerSetup, TheSelectedCompilerGoesToTheProjectWithoutExe) {
+    const std::vector<CompilerLine> list = {Line("QV410", 0, "C:\\qv410\\", "QV.EXE"),
+                                            Line("Ladder", 1, "/opt/q/", "qvladder"),
+                                            Line("Backup", 1, "/b/", "qvladder.exe.bak")};
+    const struct {
+        int type;
+        std::optional<TCSetupInfo> selected;
+    } rows[] = {
+        {0, TCSetupInfo{0, "C:\\qv410\\", "QV"}},
+        {1, TCSetupInfo{1, "/opt/q/", "qvladder"}},
+        {2, TCSetupInfo{1, "/b/", "qvladder.exe.bak"}},
+        {3, std::nullopt},
+        {-1, std::nullopt},
+    };
+    for (const auto& r : rows) EXPECT_EQ(SelectedCompiler(list, r.type), r.selected) << r.type;
+    EXPECT_EQ(SelectedCompiler({}, 0), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qelmo

@@ -166,40 +166,24 @@ int TEditorCommands::FindLineComment(int limit) {
     return e ? qelmo::FindLineComment(e->LineText(e->CaretY()), limit) : 0;
 }
 
+void ToggleCommentsOfSelection(TFifSynEdit& e) {
+    const bool hadSelection = e.SelAvail();
+    const int selStart = std::min(e.SelStart(), e.SelEnd()), selEnd = std::max(e.SelStart(), e.SelEnd());
+    const int column = e.CaretX();
+    const CommentToggle toggle = ToggleLineComments(e.AllLines(), e.BlockBegin().y, e.BlockEnd().y, column);
+    e.SetCaretXY({column, toggle.testedTo});
+    e.BeginUndoBlock();
+    for (size_t i = 0; i < toggle.lines.size(); ++i) e.ReplaceLine(toggle.first + int(i), toggle.lines[i]);
+    e.EndUndoBlock();
+    if (hadSelection)
+        e.SendScintilla(QsciScintillaBase::SCI_SETSEL, long(selStart),
+                        long(SelectionEndAfterToggle(selStart, selEnd, toggle)));
+}
+
 void TEditorCommands::CommentCode1Click() {
     TFifSynEdit* e = Active();
     if (!e) return;
-    const int first = e->BlockBegin().y, last = e->BlockEnd().y;
-    const bool hadSelection = e->SelAvail();
-    const int selStart = e->SelStart(), selEnd = e->SelEnd();
-    const int column = e->CaretX();
-    const std::vector<std::string> lines = e->AllLines();
-    // The limit of each line's "//" is the next word start from the caret column.
-    auto commentAt = [&](int y) {
-        const std::string& text = lines[size_t(y - 1)];
-        return qelmo::FindLineComment(text, NextWordPos(lines, {column, y}).x);
-    };
-    bool allCommented = true;
-    for (int y = first; y <= last && y <= int(lines.size()); ++y) {
-        e->SetCaretXY({column, y});
-        if (commentAt(y) == 0) {
-            allCommented = false;
-            break;
-        }
-    }
-    e->BeginUndoBlock();
-    for (int y = first; y <= last && y <= int(lines.size()); ++y) {
-        std::string text = lines[size_t(y - 1)];
-        if (allCommented) text.erase(size_t(commentAt(y) - 1), 2);
-        else text.insert(0, "//");
-        e->ReplaceLine(y, text);
-    }
-    e->EndUndoBlock();
-    if (hadSelection) {
-        const int moved = 2 * (last - first + 1);
-        e->SendScintilla(QsciScintillaBase::SCI_SETSEL, long(selStart),
-                         long(allCommented ? selEnd - moved : selEnd + moved));
-    }
+    ToggleCommentsOfSelection(*e);
     e->SetModified(true);
 }
 

@@ -21,6 +21,11 @@ class TFifSynEdit;
 class TextEditHost;
 class TSourcePrint;
 
+// (Un)Comment Code on the selected lines of an editor, in one undo block
+// (`ToggleLineComments`); the caret stays on the line the test stopped on,
+// and a selection keeps its start while its end moves with the text.
+void ToggleCommentsOfSelection(TFifSynEdit& editor);
+
 class TEditorCommands {
 public:
     explicit TEditorCommands(TTextEditForm& form);

@@ -13,6 +13,7 @@
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
+#include "qelmo/editor/codesave.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/synhighlighter.h"
@@ -379,23 +380,22 @@ int TTextEditForm::SaveTabEx(int index, bool prompting) {
     TFifSynEdit* editor = TabFiles[size_t(index)].editor;
     const std::string oldName = TabFiles[size_t(index)].name;
     const bool toCopy = !oldName.empty() && host_.IsFileToCopyIntoProject(oldName);
-    if (!editor->Modified() && !oldName.empty() && !toCopy) {
-        EditorPageControlChange();
-        return kAnswerNo;
-    }
+    const SaveFirst first = PlanCodeSave({editor->Modified(), !oldName.empty(), toCopy}, prompting, SuppressSavePrompt);
+    const QString caption = oldName.empty() ? WithoutStar(pages_->tabText(index)) : NamePart(oldName);
+    auto ask = [&] {
+        return host_.Messages().MessageBox(platform::fromQString("Save changes to " + caption + "?"), "Save",
+                                           DialogButtons::YesNoCancel, DialogIcon::Question);
+    };
     int answer = kAnswerNo;
     bool renamed = false;
-    bool ask = true;
-    if (oldName.empty()) {
-        const QString caption = WithoutStar(pages_->tabText(index));
-        if (prompting)
-            answer = host_.Messages().MessageBox(platform::fromQString("Save changes to " + caption + "?"), "Save",
-                                                 DialogButtons::YesNoCancel, DialogIcon::Question);
-        else
-            answer = kAnswerYes;
-        if (answer == kAnswerYes) {
-            std::string chosen = caption.toStdString();
-            if (host_.Dialogs().SaveFileDialog(chosen)) {
+    switch (first) {
+        case SaveFirst::Nothing:
+        case SaveFirst::Keep: break;
+        case SaveFirst::AskThenName:
+        case SaveFirst::Name:
+            answer = first == SaveFirst::AskThenName ? ask() : kAnswerYes;
+            if (answer != kAnswerYes) break;
+            if (std::string chosen = caption.toStdString(); host_.Dialogs().SaveFileDialog(chosen)) {
                 TabFiles[size_t(index)].name = chosen;
                 commands_->SaveEditorState(chosen, *editor);
                 SetHighlighterByExtension(index);
@@ -403,20 +403,14 @@ int TTextEditForm::SaveTabEx(int index, bool prompting) {
             } else {
                 answer = kAnswerNo;
             }
-        }
-        ask = false;
-    } else if (toCopy) {
-        answer = host_.CopyFileIntoProjectFolder(oldName);
-        // When the copy failed the edits are still only in the editor: it stays modified.
-        if (answer == kAnswerYes) editor->SetModified(false);
-        ask = false;
-    }
-    if (ask) {
-        if (!prompting) answer = kAnswerYes;
-        else if (SuppressSavePrompt) answer = kAnswerNo;
-        else
-            answer = host_.Messages().MessageBox(platform::fromQString("Save changes to " + NamePart(oldName) + "?"),
-                                                 "Save", DialogButtons::YesNoCancel, DialogIcon::Question);
+            break;
+        case SaveFirst::Copy:
+            answer = host_.CopyFileIntoProjectFolder(oldName);
+            // When the copy failed the edits are still only in the editor: it stays modified.
+            if (answer == kAnswerYes) editor->SetModified(false);
+            break;
+        case SaveFirst::AskThenWrite: answer = ask(); break;
+        case SaveFirst::Write: answer = kAnswerYes; break;
     }
     if (answer == kAnswerYes) {
         const std::string name = TabFiles[size_t(index)].name;
@@ -440,9 +434,8 @@ int TTextEditForm::SaveTabEx(int index, bool prompting) {
         }
         if (ok) host_.FileSaved(name);
         if (!ok) {
-            QString text = writable ? "Error saving " + namePart + "."
-                                    : namePart + " file is locked for writing!" + "\n\tUse SAVE-AS";
-            host_.Messages().Show(platform::fromQString(text), "Save Error", DialogIcon::Error);
+            host_.Messages().Show(CodeSaveErrorText(platform::fromQString(namePart), writable), "Save Error",
+                                  DialogIcon::Error);
             answer = kAnswerNo;
         }
     }
@@ -454,7 +447,8 @@ void TTextEditForm::SaveModifiedProjectFiles() {
     for (int i = 0; i < int(TabFiles.size()); ++i) {
         TFifSynEdit* editor = TabFiles[size_t(i)].editor;
         const std::string name = TabFiles[size_t(i)].name;
-        if (!editor->Modified() || GetTabTitle(i) != NamePart(name).toStdString() || !host_.IsProjectSourceFile(name))
+        if (!SavedWithProject(editor->Modified(), GetTabTitle(i), NamePart(name).toStdString(),
+                              host_.IsProjectSourceFile(name)))
             continue;
         bool ok;
         {
@@ -464,7 +458,7 @@ void TTextEditForm::SaveModifiedProjectFiles() {
             if (ok && !host_.IsFileToCopyIntoProject(name)) editor->SetModified(false);
         }
         if (!ok)
-            host_.Messages().Show(platform::fromQString("Error saving " + NamePart(name) + "."), "Save Error",
+            host_.Messages().Show(CodeSaveErrorText(platform::fromQString(NamePart(name)), true), "Save Error",
                                   DialogIcon::Error);
         else
             host_.FileSaved(name);

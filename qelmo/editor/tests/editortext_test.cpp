@@ -47,6 +47,63 @@ TEST(EditorText, LineCommentsAndShifts) {
     EXPECT_EQ(ShiftLineLeft(""), "");
 }
 
+TEST(EditorText, CommentToggle) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* what;
+        Lines lines;
+        int first, last, column;
+        Lines changed;
+        bool uncommented;
+        int testedTo;
+    } rows[] = {
+        {"one line uncommented", {"a", "b"}, 2, 2, 1, {"//b"}, false, 2},
+        {"the first not commented ends the test", {"//a", "b", "//c"}, 1, 3, 1, {"////a", "//b", "////c"}, false, 2},
+        {"all commented, before the first word", {"  //x", "//y", "// z"}, 1, 3, 1, {"  x", "y", " z"}, true, 3},
+        {"a comment before the next word counts", {"x // y"}, 1, 1, 1, {"x  y"}, true, 1},
+        {"a comment after the next word does not", {"x y // z"}, 1, 1, 1, {"//x y // z"}, false, 1},
+        {"from a later caret column the limit moves on", {"x y // z"}, 1, 1, 3, {"x y  z"}, true, 1},
+        {"lines given in reverse", {"//a", "//b"}, 2, 1, 1, {"a", "b"}, true, 2},
+        {"an empty line is not commented", {"//a", ""}, 1, 2, 1, {"////a", "//"}, false, 2},
+        {"past the last line", {"a"}, 1, 5, 1, {"//a"}, false, 1},
+    };
+    for (const auto& r : rows) {
+        const CommentToggle t = ToggleLineComments(r.lines, r.first, r.last, r.column);
+        EXPECT_EQ(t.lines, r.changed) << r.what;
+        EXPECT_EQ(t.uncommented, r.uncommented) << r.what;
+        EXPECT_EQ(t.testedTo, r.testedTo) << r.what;
+    }
+    // The selection end moves two characters per line, never before its start.
+    const CommentToggle added = ToggleLineComments({"a", "b", "c"}, 1, 3, 1);
+    EXPECT_EQ(SelectionEndAfterToggle(0, 4, added), 10);
+    const CommentToggle removed = ToggleLineComments({"//a", "//b"}, 1, 2, 1);
+    EXPECT_EQ(SelectionEndAfterToggle(0, 7, removed), 3);
+    EXPECT_EQ(SelectionEndAfterToggle(2, 4, removed), 2);
+}
+
+TEST(EditorText, Bookmarks) {
+    const struct {
+        const char* what;
+        BookmarkLines marks;
+        int caret;
+        std::optional<BookmarkChange> change;
+    } places[] = {
+        {"the first free is 1", {}, 4, BookmarkChange{1, 4}},
+        {"then 2", {0, 7}, 4, BookmarkChange{2, 4}},
+        {"0 comes last", {0, 1, 2, 3, 5, 6, 7, 8, 9, 10}, 4, BookmarkChange{0, 4}},
+        {"a bookmark on the line is cleared", {0, 1, 4}, 4, BookmarkChange{2, 0}},
+        {"bookmark 0 on the line is cleared too", {4}, 4, BookmarkChange{0, 0}},
+        {"all ten used", {11, 1, 2, 3, 5, 6, 7, 8, 9, 10}, 4, std::nullopt},
+    };
+    for (const auto& r : places) EXPECT_EQ(PlaceBookmark(r.marks, r.caret), r.change) << r.what;
+    const BookmarkLines marks = {0, 0, 0, 9, 0, 0, 0, 2, 0, 5};
+    const struct {
+        int caret, next;
+    } nexts[] = {{1, 2}, {2, 5}, {5, 9}, {9, 2}, {20, 2}};
+    for (const auto& r : nexts) EXPECT_EQ(NextBookmarkLine(marks, r.caret), r.next) << r.caret;
+    EXPECT_EQ(NextBookmarkLine({}, 3), 0);
+}
+
 TEST(EditorText, FilesOnDisk) {
     std::string dir = testing::TempDir();
     std::string path = dir + "/editortext_age_" + std::to_string(getpid()) + ".txt";

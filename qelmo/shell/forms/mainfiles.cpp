@@ -8,8 +8,10 @@
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
+#include "qelmo/build/compilersetup.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/defines.h"
+#include "qelmo/project/projecttree.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/mainhosts.h"
@@ -18,15 +20,6 @@
 #include "qelmo/shell/version.h"
 
 namespace qelmo {
-namespace {
-
-// The node texts of the define tables and the HMI definition.
-constexpr const char* kDefineNodes[8] = {"Digital Input", "Digital Output",     "Analogic Input", "Analogic Output",
-                                         "Protocol Registers", "Variables", "Constants",      "IHM"};
-constexpr int kCodeNone = -2000;
-
-}  // namespace
-
 // ---- File commands ------------------------------------------------------------------------
 
 void TMainForm::SpeedButton2Click() { files_->Open(); }
@@ -109,13 +102,8 @@ void TMainForm::ResetProjectDefaults() {
     if (TempFolder.empty()) TempFolder = platform::path::join(programDir_, "temp") + "/";
     ConfigFolder = platform::path::join(programDir_, "config") + "/";
     state_.DefaultOutput = Project->ResetProjectDefaults(TempFolder);
-    const int type = settings_.CompilerType;
-    if (type >= 0 && type < int(Options->Compilers.size())) {
-        const TCSetupInfo& c = Options->Compilers[size_t(type)].Info;
-        std::string cmd = c.Cmd;
-        if (cmd.size() >= 4 && EqualNoCase(cmd.substr(cmd.size() - 4), ".exe")) cmd.resize(cmd.size() - 4);
-        Project->SetCompiler(c.Kind, cmd, c.Path);
-    }
+    if (auto c = SelectedCompiler(Options->Compilers, settings_.CompilerType))
+        Project->SetCompiler(c->Kind, c->Cmd, c->Path);
     RefreshProjectTree();
 }
 
@@ -173,61 +161,32 @@ void TMainForm::AddRecentFile(const std::string& path) {
 
 void TMainForm::RefreshProjectTree() {
     if (!ProjectTreeView || !Project) return;
-    struct Group {
-        const char* text;
-        int code;
-    };
-    const Group groups[] = {{"Defines", kCodeNone}, {"Files", -1999}, {"Screens", -1997}, {"Ladder", -1998},
-                            {"Documentation", kCodeNone}};
     std::map<std::string, bool> expanded;
     for (int i = 0; i < ProjectTreeView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* g = ProjectTreeView->topLevelItem(i);
         expanded[platform::fromQString(g->text(0))] = g->isExpanded();
     }
+    const ProjectTree tree = MakeProjectTree(*Project);
+    Project->LadderNames = tree.LadderNames;
+    const std::vector<int> codes = tree.NodeCodes();
+    NodeMap.fill(kNodeNone);
+    std::copy_n(codes.begin(), std::min(codes.size(), NodeMap.size()), NodeMap.begin());
+
     ProjectTreeView->setUpdatesEnabled(false);
     ProjectTreeView->clear();
-    NodeMap.fill(kCodeNone);
-    int position = 0;
-    auto add = [&](QTreeWidgetItem* parent, const std::string& text, int code, QStyle::StandardPixmap icon) {
+    auto add = [this](QTreeWidgetItem* parent, const ProjectTreeNode& node) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ProjectTreeView);
-        item->setText(0, platform::toQString(text));
-        item->setIcon(0, style()->standardIcon(icon));
-        item->setData(0, Qt::UserRole, code);
-        if (position < int(NodeMap.size())) NodeMap[size_t(position)] = code;
-        ++position;
+        item->setText(0, platform::toQString(node.Text));
+        item->setIcon(0, style()->standardIcon(node.Kind == TreeNodeKind::Group         ? QStyle::SP_DirIcon
+                                               : node.Kind == TreeNodeKind::DefineTable ? QStyle::SP_FileDialogDetailedView
+                                                                                        : QStyle::SP_FileIcon));
+        item->setData(0, Qt::UserRole, node.Code);
         return item;
     };
-    Project->LadderNames.clear();
-    for (const Group& g : groups) {
-        QTreeWidgetItem* node = add(nullptr, g.text, g.code, QStyle::SP_DirIcon);
-        const std::string text = g.text;
-        auto file = [&](int i, bool withExtension) {
-            std::string name = platform::path::fileName(Project->GetFileName(i));
-            if (!withExtension) name = platform::path::baseName(name);
-            add(node, name, i, QStyle::SP_FileIcon);
-            return name;
-        };
-        if (text == "Defines") {
-            for (int k = 0; k < 8; ++k) add(node, kDefineNodes[k], -(k + 1), QStyle::SP_FileDialogDetailedView);
-        } else if (text == "Files") {
-            for (int i = 0; i < Project->EntryCount(); ++i) {
-                char kind = Project->GetFileKindAt(i), cat = Project->GetFileCategory(i);
-                if (kind != 'H' && kind != 'L' && kind != 'F' && cat != 'X' && cat != 'D') file(i, true);
-            }
-        } else if (text == "Screens") {
-            for (int i = 0; i < Project->EntryCount(); ++i)
-                if (Project->GetFileKindAt(i) == 'F') file(i, true);
-        } else if (text == "Ladder") {
-            for (bool sub : {false, true})
-                for (int i = 0; i < Project->EntryCount(); ++i)
-                    if (Project->GetFileKindAt(i) == 'L' && (Project->GetFileCategory(i) == 'S') == sub)
-                        Project->LadderNames.push_back(file(i, false));
-        } else {
-            for (int i = 0; i < Project->EntryCount(); ++i)
-                if (Project->GetFileCategory(i) == 'D') file(i, true);
-        }
-        bool expand = expanded[text] || (text == "Documentation" && ProjectTreeFlags[0]);
-        node->setExpanded(expand);
+    for (const ProjectTreeNode& group : tree.Groups) {
+        QTreeWidgetItem* node = add(nullptr, group);
+        for (const ProjectTreeNode& child : group.Children) add(node, child);
+        node->setExpanded(ExpandProjectGroup(group.Text, expanded[group.Text], ProjectTreeFlags[0]));
     }
     ProjectTreeFlags[0] = false;
     ProjectTreeView->setUpdatesEnabled(true);
@@ -238,27 +197,16 @@ void TMainForm::ProjectTreeViewDblClick() {
     if (!item) return;
     SetStatus(2, "");
     const int code = item->data(0, Qt::UserRole).toInt();
-    if (code < 0) {
-        if (code != kCodeNone) ShowNodeTarget(true, code);
-        return;
+    const NodeAction action = ProjectNodeAction(*Project, code);
+    const std::string name = code >= 0 ? Project->GetFileName(code) : std::string();
+    switch (action.Open) {
+        case NodeOpen::Code: TextEditForm->OpenFile(name, -1); break;
+        case NodeOpen::Ladder: ladder_->OpenFile(name); break;
+        case NodeOpen::Screen: screen_->OpenFile(name); break;
+        case NodeOpen::Target:
+        case NodeOpen::Nothing: break;
     }
-    const std::string name = Project->GetFileName(code);
-    switch (Project->GetFileKindAt(code)) {
-        case 'L':
-            ladder_->OpenFile(name);
-            ShowNodeTarget(true, -1999);
-            ShowNodeTarget(true, -1998);
-            break;
-        case 'F':
-            screen_->OpenFile(name);
-            ShowNodeTarget(true, -1997);
-            break;
-        case 'Q':
-        case 'O': break;
-        default:
-            TextEditForm->OpenFile(name, -1);
-            ShowNodeTarget(true, -1999);
-    }
+    for (int target : action.Targets) ShowNodeTarget(true, target);
 }
 
 // ---- About box and developer form ---------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/projecttree.h"
 #include "qelmo/shell/forms/mainform.h"
 
 namespace qelmo {
@@ -340,16 +341,16 @@ void TMainForm::TabSet1Change(int index) {
             if (auto* w = TabSheet1->findChild<QWidget*>(n)) w->setEnabled(false);
     }
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
-    ShowNodeTarget(false, kind == 0 ? -1999 : kind == 1 ? -1998 : -1997);
+    ShowNodeTarget(false, kind == 0 ? kNodeFiles : kind == 1 ? kNodeLadder : kNodeScreens);
 }
 
 void TMainForm::ShowNodeTarget(bool switchTab, int code) {
-    if (code == -1999) {
+    if (code == kNodeFiles) {
         if (switchTab && TabSet1->currentIndex() != 0) TabSet1->setCurrentIndex(0);
         return;
     }
-    if (code == -1998 || code == -1997) {
-        const bool ladder = code == -1998;
+    if (code == kNodeLadder || code == kNodeScreens) {
+        const bool ladder = code == kNodeLadder;
         QWidget* show = ladder ? ControlLadderScroller : ControlScroller;
         QWidget* other = ladder ? ControlScroller : ControlLadderScroller;
         if (show->isHidden() || !other->isHidden() || !FindTextPanel->isHidden()) {
@@ -465,39 +466,29 @@ void TMainForm::Paste1Click() {
 
 // ---- Bookmarks of the Code window ------------------------------------------------------------------
 
+// The bookmark lines of an editor (0 for a bookmark that is not set).
+static BookmarkLines BookmarksOf(TFifSynEdit& e) {
+    BookmarkLines marks{};
+    for (int n = 0; n < int(marks.size()); ++n) {
+        int x = 0, y = 0;
+        if (e.GetBookMark(n, x, y)) marks[size_t(n)] = y;
+    }
+    return marks;
+}
+
 void TMainForm::PlaceBookmark1Click() {
     TFifSynEdit* e = ActiveCodeEditor();
     if (!e) return;
-    const int line = e->CaretY();
-    for (int n = 0; n < 10; ++n) {
-        int x = 0, y = 0;
-        if (e->GetBookMark(n, x, y) && y == line) {
-            e->ClearBookMark(n);
-            return;
-        }
-    }
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
-        int x = 0, y = 0;
-        if (!e->GetBookMark(n, x, y)) {
-            e->SetBookMark(n, e->CaretX(), line);
-            return;
-        }
-    }
+    const auto change = PlaceBookmark(BookmarksOf(*e), e->CaretY());
+    if (!change) return;
+    if (change->line == 0) e->ClearBookMark(change->number);
+    else e->SetBookMark(change->number, e->CaretX(), change->line);
 }
 
 void TMainForm::GoToNextBookmark1Click() {
     TFifSynEdit* e = ActiveCodeEditor();
     if (!e) return;
-    const int line = e->CaretY();
-    int below = 0, top = 0;
-    for (int n = 0; n < 10; ++n) {
-        int x = 0, y = 0;
-        if (!e->GetBookMark(n, x, y)) continue;
-        if (y > line && (below == 0 || y < below)) below = y;
-        if (top == 0 || y < top) top = y;
-    }
-    int target = below ? below : top;
-    if (target) e->SetCaretXY({1, target});
+    if (const int target = NextBookmarkLine(BookmarksOf(*e), e->CaretY())) e->SetCaretXY({1, target});
 }
 
 void TMainForm::ClearBookmarks1Click() {

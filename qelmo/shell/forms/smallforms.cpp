@@ -19,6 +19,7 @@
 #include "platform/path.h"
 #include "platform/process.h"
 #include "platform/qt/qtext.h"
+#include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/shell/filenames.h"
@@ -463,38 +464,7 @@ void TdebugForm::FormActivate() {
 }
 
 void TdebugForm::Button5Click() {
-    TFifSynEdit* e = activeEditor_ ? activeEditor_() : nullptr;
-    if (!e) return;
-    TextPos begin = e->BlockBegin(), end = e->BlockEnd();
-    if (end.y < begin.y) std::swap(begin, end);
-    const bool hadSelection = e->SelAvail();
-    const TextPos caret = e->CaretXY();
-    const int selStart = std::min(e->SelStart(), e->SelEnd());
-    const int selEnd = std::max(e->SelStart(), e->SelEnd());
-    // A line counts as commented when "//" stands before its first word.
-    auto commented = [&](int line) {
-        std::string text = e->LineText(line);
-        size_t first = text.find_first_not_of(" \t");
-        return first != std::string::npos && text.compare(first, 2, "//") == 0;
-    };
-    bool all = true;
-    for (int line = begin.y; line <= end.y; ++line) all = all && commented(line);
-    e->BeginUndoBlock();
-    for (int line = begin.y; line <= end.y; ++line) {
-        std::string text = e->LineText(line);
-        if (all) text.erase(text.find("//"), 2);
-        else text = "//" + text;
-        e->ReplaceLine(line, text);
-    }
-    e->EndUndoBlock();
-    if (hadSelection) {
-        // The start stays; the end moves by 2 characters per line.
-        const int shift = 2 * (end.y - begin.y + 1) * (all ? -1 : 1);
-        e->SetSelStart(selStart);
-        e->SetSelEnd(std::max(selStart, selEnd + shift));
-    } else {
-        e->SetCaretXY(caret);
-    }
+    if (TFifSynEdit* e = activeEditor_ ? activeEditor_() : nullptr) ToggleCommentsOfSelection(*e);
 }
 
 void TdebugForm::Button6Click() {
