@@ -32,6 +32,9 @@ public:
     virtual int CloseTab(bool keep) = 0;
     // Opens a file in a new tab (or activates the tab that shows it).
     virtual void OpenFile(const std::string& fileName) = 0;
+    // Reads a tab's file again into it, dropping what it held (the tab then
+    // shows what another tab just wrote there); false when it cannot.
+    virtual bool ReloadTab(int /*tab*/) { return false; }
     // The tab's caption (its modified mark refreshed).
     virtual void UpdateCaption(int tab) = 0;
     // The window's other marks after a save: the Code window's entry in the

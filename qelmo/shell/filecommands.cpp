@@ -103,15 +103,22 @@ void FileCommands::SaveAs() {
     std::string chosen = NamePart(old);
     if (!host_.SaveFileDialog(chosen)) return;
 
-    // Another tab of the window that already shows the chosen file.
-    bool shownElsewhere = false;
+    // Another tab of the window that already shows the chosen file. Its
+    // unsaved changes would be written over the file at its next save (Save
+    // All, a build): the user chooses here, before anything is written.
+    int other = -1;
     for (int j = 0; j < w.TabCount(); ++j)
-        if (j != i && EqualNoCase(w.GetFileName(j), chosen)) shownElsewhere = true;
+        if (j != i && EqualNoCase(w.GetFileName(j), chosen)) other = j;
+    const bool shownElsewhere = other >= 0 && which != Window::Screen;
+    if (shownElsewhere && w.IsModified(other) &&
+        host_.Messages().MessageBox(NamePart(chosen) + kOpenWithChanges, "Save As", DialogButtons::YesNo,
+                                    DialogIcon::Warning) != kAnswerYes)
+        return;
 
     if (which == Window::Ladder) oldLadderName_ = old;
     w.SetFileName(i, chosen);
     w.SetModified(i, true);
-    w.SaveTab(i, false);
+    const bool written = w.SaveTab(i, false) == kAnswerYes;
     switch (which) {
         case Window::Code: w.UpdateCaption(i); break;
         case Window::Ladder: w.UpdateStatus(i); break;
@@ -126,7 +133,10 @@ void FileCommands::SaveAs() {
         host_.RefreshProjectTree();
     }
     host_.AddRecentFile(chosen);
-    if (shownElsewhere && which != Window::Screen) {
+    if (shownElsewhere && written) {
+        // The other tab shows what was just written, then takes the place of
+        // the renamed one.
+        if (!w.ReloadTab(other)) w.SetModified(other, false);
         w.CloseTab(false);
         w.OpenFile(chosen);
     }

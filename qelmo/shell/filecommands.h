@@ -14,6 +14,11 @@
 
 namespace qelmo {
 
+// Save As onto a file that another tab shows with unsaved changes (after the file's name).
+inline constexpr const char* kOpenWithChanges =
+    " is open in another tab with changes that are not saved.\n"
+    "Saving over it drops those changes. Save anyway?";
+
 // What `TSaveWindow` shows.
 struct SaveWindowContent {
     std::string caption;

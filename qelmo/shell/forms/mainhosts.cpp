@@ -105,6 +105,14 @@ int CodeWindowOps::CloseTab(bool keep) { return c_.CloseTab(keep); }
 void CodeWindowOps::OpenFile(const std::string& f) { c_.OpenFile(f, -1); }
 void CodeWindowOps::UpdateCaption(int tab) { c_.UpdateTabCaption(tab); }
 
+bool CodeWindowOps::ReloadTab(int tab) {
+    TFifSynEdit* e = c_.GetEditor(tab);
+    std::string error;
+    if (!e || !e->LoadFromFile(c_.GetFileName(tab), error)) return false;
+    c_.UpdateTabCaption(tab);
+    return true;
+}
+
 void CodeWindowOps::UpdateStatus(int tab) {
     TFifSynEdit* e = c_.GetEditor(tab);
     c_.UpdateWindowCaption(e && e->Modified(), tab);

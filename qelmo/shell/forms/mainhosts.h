@@ -63,6 +63,7 @@ public:
     int SaveTab(int tab, bool ask) override;
     int CloseTab(bool keep) override;
     void OpenFile(const std::string& fileName) override;
+    bool ReloadTab(int tab) override;
     void UpdateCaption(int tab) override;
     void UpdateStatus(int tab) override;
     void SetClosingForExit(bool on) override;

@@ -187,6 +187,11 @@ public:
         }
         Add(f, false);
     }
+    bool ReloadTab(int i) override {
+        events.push_back("reloaded " + tabs.at(size_t(i)).name);
+        tabs.at(size_t(i)).modified = false;
+        return true;
+    }
     void UpdateCaption(int i) override { events.push_back("caption " + std::to_string(i)); }
     void UpdateStatus(int i) override { events.push_back("status " + std::to_string(i)); }
     std::string TabCaption(int i) const override { return "Screen" + std::to_string(i + 1); }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "platform/text.h"
@@ -344,6 +346,38 @@ TEST_F(Files, SaveAsOntoAFileOpenInAnotherTab) {
     ASSERT_EQ(code.TabCount(), 1);  // the renamed tab closed, the other one shown
     EXPECT_EQ(code.active, 0);
     EXPECT_EQ(code.opened, std::vector<std::string>{"/p/valve.qv"});
+    // ... showing what was just written.
+    EXPECT_NE(std::find(code.events.begin(), code.events.end(), "reloaded /p/valve.qv"), code.events.end());
+}
+
+// The other tab has changes not saved: the user is asked before anything is
+// written. No leaves everything as it was; Yes writes, and that tab drops
+// its changes and shows the new text, so no later save writes over it.
+TEST_F(Files, SaveAsOntoATabWithUnsavedChangesAsksFirst) {
+    OpenSavedProject();
+    for (int answer : {kAnswerNo, kAnswerYes}) {
+        code.tabs.clear();
+        code.saved.clear();
+        code.Add("/p/pump.qv", true);
+        code.Add("/p/valve.qv", true);
+        code.active = 0;
+        host.saveNames = {"/p/valve.qv"};
+        host.boxes.answers = {answer};
+        host.boxes.Clear();
+        commands->SaveAs();
+        ASSERT_EQ(host.boxes.Lines(), std::vector<std::string>{std::string("Save As|valve.qv") + kOpenWithChanges});
+        if (answer == kAnswerNo) {
+            EXPECT_TRUE(code.saved.empty());
+            EXPECT_EQ(code.GetFileName(0), "/p/pump.qv");
+            EXPECT_TRUE(code.IsModified(1));
+            continue;
+        }
+        EXPECT_EQ(code.saved, std::vector<std::string>{"/p/valve.qv"});
+        ASSERT_EQ(code.TabCount(), 1);
+        EXPECT_FALSE(code.IsModified(0));
+        commands->SaveAllFiles(-1);
+        EXPECT_EQ(code.saved, std::vector<std::string>{"/p/valve.qv"}) << "Save All writes nothing over it";
+    }
 }
 
 TEST_F(Files, SaveAsOfEachWindow) {

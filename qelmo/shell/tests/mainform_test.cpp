@@ -40,6 +40,7 @@
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/commandtable.h"
+#include "qelmo/shell/filecommands.h"
 #include "qelmo/shell/filenames.h"
 #include "qelmo/shell/forms/qelmoapp.h"
 #include "qelmo/shell/forms/shelldialogs.h"
@@ -308,6 +309,29 @@ TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.Lines()[0], std::string("Save Project|Mixer.qpj") + kProjectFileChanged);
     EXPECT_NE(testsupport::read_file(project).find("ExtraCompileSwitches=-q"), std::string::npos);
+}
+
+// Save As onto a file another tab shows with unsaved changes: after Yes,
+// that tab shows what Save As wrote, and Save All keeps it.
+TEST_F(Shell, SaveAsOverATabWithChangesKeepsWhatItWrote) {
+    auto form = Make();
+    const std::string a = config.root + "A.qv", b = config.root + "B.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(a, "text of A\r\n", error));
+    ASSERT_TRUE(platform::text::writeFileAtomic(b, "text of B\r\n", error));
+    form->TextEditForm->OpenFile(b, -1);
+    form->TextEditForm->GetActiveEditor()->SetText("unsaved B\r\n");
+    form->TextEditForm->OpenFile(a, -1);
+    boxes.Clear();
+    dialogs.saveNames = {b};
+    boxes.answers = {kAnswerYes};
+    form->SaveAs1Click();
+    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{std::string("Save As|B.qv") + kOpenWithChanges});
+    ASSERT_EQ(form->TextEditForm->PageCount(), 1);
+    EXPECT_EQ(form->TextEditForm->GetFileName(0), b);
+    EXPECT_EQ(form->TextEditForm->GetEditor(0)->Text(), "text of A\r\n");
+    form->SaveAllButtonClick();
+    EXPECT_EQ(testsupport::read_file(b), "text of A\r\n");
 }
 
 // With a Code tab open and the Ladder tab selected, Undo goes to the ladder
