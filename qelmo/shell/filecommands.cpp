@@ -305,7 +305,9 @@ int FileCommands::CloseProjectSteps(bool forExit) {
         project_.SetTargetFileName("");
     }
     host_.RefreshProjectTree();
-    host_.ShowNoProjectControls();
+    // A Cancel keeps the project open: the window goes on showing it.
+    if (last == kAnswerCancel && project_.ProjectOpen) host_.ShowProjectControls();
+    else host_.ShowNoProjectControls();
     return last;
 }
 

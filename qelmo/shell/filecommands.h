@@ -68,6 +68,8 @@ public:
     // Closing a project, last steps: the Code window's page change, the
     // no-project controls, the active child maximised.
     virtual void ShowNoProjectControls() = 0;
+    // A close cancelled with the project still open: its controls stay shown.
+    virtual void ShowProjectControls() = 0;
     // Ends the program (File > Exit).
     virtual void Terminate() = 0;
 

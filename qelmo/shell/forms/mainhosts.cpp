@@ -177,6 +177,11 @@ void FilesHostAdapter::ShowNoProjectControls() {
     if (QMdiSubWindow* sub = f_.MDIClient->activeSubWindow()) sub->showMaximized();
 }
 
+void FilesHostAdapter::ShowProjectControls() {
+    f_.TextEditForm->EditorPageControlChange();
+    f_.ShowProjectControls();
+}
+
 void FilesHostAdapter::Terminate() {
     f_.terminated_ = true;
     QCoreApplication::quit();

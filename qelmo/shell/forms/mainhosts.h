@@ -93,6 +93,7 @@ public:
     void StoreProjManOn() override;
     void ResetMonitorView() override;
     void ShowNoProjectControls() override;
+    void ShowProjectControls() override;
     void Terminate() override;
     bool OpenProject(const std::string& fileName) override;
     bool SaveProject(const std::string& fileName) override;

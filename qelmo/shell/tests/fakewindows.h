@@ -82,6 +82,7 @@ public:
     void StoreProjManOn() override { projManStored = true; }
     void ResetMonitorView() override { log.push_back("monitor reset"); }
     void ShowNoProjectControls() override { log.push_back("no-project controls"); }
+    void ShowProjectControls() override { log.push_back("project controls"); }
     void Terminate() override { terminated = true; }
     bool OpenProject(const std::string& f) override {
         openedProjects.push_back(f);

@@ -265,7 +265,16 @@ TEST_F(Files, CancelKeepsTheProject) {
     EXPECT_EQ(code.TabCount(), 1);
     EXPECT_TRUE(project.ProjectOpen);
     EXPECT_EQ(project.EntryCount(), 3);
-    EXPECT_EQ(host.log.back(), "no-project controls");  // the window still shows the no-project state
+    // The project is still open: its menu, tree and tab set stay.
+    EXPECT_EQ(host.log.back(), "project controls");
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "no-project controls"), 0);
+
+    // Without a project, a Cancel leaves the no-project state as it was.
+    project.ProjectOpen = false;
+    host.log.clear();
+    host.boxes.answers = {kAnswerCancel};
+    EXPECT_FALSE(commands->CloseProject());
+    EXPECT_EQ(host.log.back(), "no-project controls");
 }
 
 TEST_F(Files, ClosingForExitAsksOnlyForLadderAndScreen) {

@@ -334,6 +334,31 @@ TEST_F(Shell, SaveAsOverATabWithChangesKeepsWhatItWrote) {
     EXPECT_EQ(testsupport::read_file(b), "text of A\r\n");
 }
 
+// Close All, then Cancel at a file's question: the project stays open and
+// so do its menu, its tree and the bottom bar's tab set.
+TEST_F(Shell, CloseAllCancelledKeepsTheProjectOnShow) {
+    const std::string folder = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    auto form = Make({folder + "/Mixer.qpj"});
+    form->show();
+    ASSERT_TRUE(form->Project->ProjectOpen);
+    const std::string notes = config.root + "notes.txt";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(notes, "x\r\n", error));
+    form->TextEditForm->OpenFile(notes, -1);
+    form->TextEditForm->GetActiveEditor()->SetText("changed\r\n");
+    boxes.Clear();
+    boxes.answers = {kAnswerCancel};
+    form->Action("CloseAll1")->trigger();
+    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Save|Save changes to notes.txt?"});
+    EXPECT_TRUE(form->Project->ProjectOpen);
+    EXPECT_TRUE(form->Menu("Project1")->menuAction()->isVisible());
+    EXPECT_FALSE(form->TabSet1->isHidden());
+    EXPECT_FALSE(form->ProjInnerPanel->isHidden());
+    EXPECT_TRUE(form->ToolButton("BuildButton")->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->ProjectTreeView->findItems("Mixer.qv", Qt::MatchRecursive).isEmpty());
+}
+
 // With a Code tab open and the Ladder tab selected, Undo goes to the ladder
 // editor and Cut to the Code window; the Screen window answers with its copy
 // explanation.
