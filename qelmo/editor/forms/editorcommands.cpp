@@ -191,10 +191,13 @@ void TEditorCommands::ShiftBlock(bool left) {
     TFifSynEdit* e = Active();
     if (!e) return;
     const TextPos begin = e->BlockBegin(), end = e->BlockEnd();
+    // One undo step for the whole block.
+    e->BeginUndoBlock();
     for (int y = begin.y; y <= end.y && y <= e->LineCount(); ++y) {
         std::string text = e->LineText(y);
         e->ReplaceLine(y, left ? ShiftLineLeft(text) : "\t" + text);
     }
+    e->EndUndoBlock();
     e->SetBlock(begin, end);
     e->SetModified(true);
 }

@@ -248,6 +248,11 @@ TEST_F(EditorCommands, ShiftBlock) {
     Cmd().ShiftRight1Click();
     EXPECT_EQ(e->Text(), "\ta\r\n\t   b\r\n\t    c\r\n\t  d\r\n");
     EXPECT_TRUE(e->Modified());
+    // Each shift is one undo step for all its lines.
+    e->undo();
+    EXPECT_EQ(e->Text(), "a\r\n   b\r\n    c\r\n  d\r\n");
+    e->undo();
+    EXPECT_EQ(e->Text(), "a\r\n   b\r\n\t    c\r\n      d\r\n");
 }
 
 TEST_F(EditorCommands, GotoLine) {
