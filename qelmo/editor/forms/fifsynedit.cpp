@@ -415,6 +415,11 @@ void TFifSynEdit::ApplyLook() {
         setFont(font_);
         setColor(fontColour_);
         setPaper(background_);
+        // Every style takes the editor's font and colours, and text that a
+        // highlighter styled before goes back to plain: otherwise it keeps
+        // style numbers whose font is the toolkit's proportional default.
+        SendScintilla(SCI_STYLECLEARALL);
+        SendScintilla(SCI_CLEARDOCUMENTSTYLE);
     }
     setCaretForegroundColor(fontColour_);
     LayoutGutter();

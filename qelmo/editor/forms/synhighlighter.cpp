@@ -377,6 +377,14 @@ std::unique_ptr<TStockHighlighter> MakeCppHighlighter(QObject* parent) {
         slot("CharAttri", fuchsia, {C::SingleQuotedString}),
         slot("SymbolAttri", purple, {C::Operator}),
     };
+    // Text that the preprocessor leaves out ("#if 0", "#ifdef" of a name not
+    // defined) keeps the same colours: the lexer gives it its own styles, 64
+    // above the others, which would otherwise take the toolkit's pale ones.
+    constexpr int kInactive = 64;
+    for (Slot& s : table) {
+        const size_t active = s.styles.size();
+        for (size_t k = 0; k < active; ++k) s.styles.push_back(s.styles[k] + kInactive);
+    }
     // The C/C++ colours are the form's own, not the lexer's.
     auto h = std::make_unique<TStockHighlighter>(
         [](QObject* p) -> QsciLexer* { return new QsciLexerCPP(p); }, std::move(table), parent, false);

@@ -115,6 +115,46 @@ TEST_F(EditorCommands, LanguageMenu) {
     EXPECT_EQ(form->HighlighterSlot(hlPerl), nullptr);
 }
 
+// The text stays in a fixed-pitch font whatever the highlighting, None
+// included: narrow and wide letters take the same width in every style.
+TEST_F(EditorCommands, FixedPitchWithEveryHighlighter) {
+    TFifSynEdit* e = Open("a.cpp", "x\r\n");
+    Cmd().ApplyEditorOptions(e);
+    auto width = [&](int style, const char* text) {
+        return e->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, long(style), text);
+    };
+    for (LanguageMenuItem item : {C1, QV1, None1}) {
+        Cmd().LanguageMenuClick(item);
+        for (int style : {0, 1, 2, 32})
+            EXPECT_EQ(width(style, "iiiiiiii"), width(style, "MMMMMMMM")) << item << " style " << style;
+    }
+}
+
+// C and C++ comments take the comment colour: block and line comments, on
+// lines of their own, after code and after a preprocessor directive.
+TEST_F(EditorCommands, CppCommentsAreStyled) {
+    TFifSynEdit* e = Open("c.cpp",
+                          "/* block\r\n   comment */ int x; // line\r\n"
+                          "#include <a.h> /* after a directive */\r\n#define N 1 // too\r\n"
+                          "#if 0\r\n/* in code left out */\r\n#endif\r\n");
+    host.options.Scheme[1] = {QColor(1, 2, 3)};  // Comment
+    host.options.Scheme[2] = {QColor(4, 5, 6)};  // Directive
+    Cmd().ApplyColourScheme();
+    e->recolor();
+    auto colourAt = [&](int line, int col) {
+        long pos = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line - 1)) + col - 1;
+        int style = int(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+        long bgr = e->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, long(style));
+        return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    };
+    const QColor comment(1, 2, 3), directive(4, 5, 6);
+    for (auto [line, col] : {std::pair{1, 1}, {1, 5}, {2, 4}, {2, 23}, {3, 17}, {3, 30}, {4, 14}, {6, 1}, {6, 10}})
+        EXPECT_EQ(colourAt(line, col), comment) << line << ":" << col;
+    EXPECT_EQ(colourAt(3, 1), directive);
+    EXPECT_EQ(colourAt(4, 2), directive);
+    EXPECT_NE(colourAt(2, 17), comment);  // int
+}
+
 TEST_F(EditorCommands, ColourSchemeReachesEveryHighlighter) {
     Open("old.sql", "x\r\n");
     host.options.Scheme[1] = {QColor(1, 2, 3), true, false, true};  // Comment
