@@ -433,7 +433,10 @@ void FileCommands::ReopenProject(const std::string& path) {
 void FileCommands::ReopenFile(const std::string& path) {
     if (host_.CompileButtonVisible()) host_.HideSaveButtons(false);
     if (path.empty()) return;
-    if (VeskProject::GetFileKind(platform::path::extension(path)) == 'L') ladder_.OpenFile(path);
+    // The windows open a missing file silently; chosen from the list, it says so.
+    if (!platform::path::isRegularFile(path))
+        host_.Messages().Show("Error loading " + NamePart(path) + ".", "Load Error", DialogIcon::Error);
+    else if (VeskProject::GetFileKind(platform::path::extension(path)) == 'L') ladder_.OpenFile(path);
     else code_.OpenFile(path);
     host_.AddRecentFile(path);
 }

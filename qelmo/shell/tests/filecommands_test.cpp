@@ -489,11 +489,19 @@ TEST_F(Files, ReopenEntries) {
     commands->ReopenProject("/q/Other.qpj");
     EXPECT_EQ(host.openedProjects, std::vector<std::string>{"/q/Other.qpj"});
     EXPECT_EQ(host.log.front(), "hide save");
-    commands->ReopenFile("/q/Main.QLD");
-    EXPECT_EQ(ladder.opened, std::vector<std::string>{"/q/Main.QLD"});
-    EXPECT_EQ(host.recentFiles, std::vector<std::string>{"/q/Main.QLD"});
+    const std::string diagram = Write("Main.QLD", "");
+    commands->ReopenFile(diagram);
+    EXPECT_EQ(ladder.opened, std::vector<std::string>{diagram});
+    EXPECT_EQ(host.recentFiles, std::vector<std::string>{diagram});
     commands->ReopenProject("");  // a free entry opens nothing
     EXPECT_EQ(host.openedProjects.size(), 1u);
+
+    // A file deleted since: the load message; the entry moves to the top all the same.
+    host.boxes.answers = {kAnswerOk};
+    commands->ReopenFile(dir + "gone.qv");
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Load Error|Error loading gone.qv."});
+    EXPECT_TRUE(code.opened.empty());
+    EXPECT_EQ(host.recentFiles.back(), dir + "gone.qv");
 }
 
 }  // namespace

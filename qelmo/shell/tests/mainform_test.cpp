@@ -696,6 +696,12 @@ TEST_F(Shell, RecentItemsReopen) {
     EXPECT_EQ(form->TextEditForm->GetFileName(form->TextEditForm->ActivePageIndex()), a);
     EXPECT_EQ(form->Settings().ReopenFile[0], a) << "the reopened file moves to the top";
     EXPECT_EQ(form->Action("reopenfile1")->statusTip().toStdString(), a);
+
+    // A file deleted since says so.
+    fs::remove(b);
+    boxes.Clear();
+    form->Action("reopenfile2")->trigger();
+    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Load Error|Error loading b.qv."});
 }
 
 }  // namespace
