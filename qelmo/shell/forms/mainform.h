@@ -375,6 +375,7 @@ private:
     void OpenCommandLineFiles();
     void ConnectHandler(QAction* action, const std::string& handler);
     QToolButton* MakeButton(QWidget* parent, const char* name);
+    static QFrame* Separator(QWidget* parent, const char* name, bool bevel);
     QMdiSubWindow* SubWindowOf(QWidget* w) const;
     void ShowChild(QWidget* w);
     void SetPageTabVisible(QWidget* page, bool visible);

@@ -1,0 +1,259 @@
+// TMainForm: the menus, the tool bar and the palettes, built from the
+// command table; a command whose work is not built yet stays disabled.
+#include <QAction>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <set>
+
+#include "qelmo/shell/commandtable.h"
+#include "qelmo/shell/forms/mainform.h"
+
+namespace qelmo {
+namespace {
+
+// Places of the large tool buttons and the separators between them.
+struct ToolPlace {
+    const char* name;
+    int x;
+    int width;
+};
+constexpr ToolPlace kToolPlaces[] = {
+    {"NewButton", 0, 50},       {"OpenButton", 50, 50},     {"SpeedButton3", 100, 13},
+    {"ToolSpacer01", 113, 4},   {"SaveButton", 117, 50},    {"SaveAllButton", 167, 50},
+    {"ToolBevel01", 217, 2},    {"ToolSpacer02", 219, 4},   {"PrintButton", 223, 50},
+    {"ToolSpacer03", 273, 4},   {"ToolBevel02", 277, 2},    {"QelmomButton", 279, 50},
+    {"ToolSpacer04", 329, 4},   {"CompileButton", 333, 50}, {"MakeButton", 333, 50},
+    {"BuildButton", 333, 50},   {"RunButton", 333, 50},     {"ToolSpacer05", 383, 4},
+    {"ToolBevel03", 387, 2},    {"ToolSpacer06", 389, 4},
+};
+
+// A small picture with a glyph, for buttons without a stock icon.
+QIcon GlyphIcon(const QString& glyph, QColor colour = QColor(0x20, 0x30, 0x60)) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f = p.font();
+    f.setPixelSize(glyph.size() > 2 ? 9 : 14);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pm);
+}
+
+QIcon IconFor(QStyle* s, const std::string& name) {
+    static const std::map<std::string, QStyle::StandardPixmap> stock = {
+        {"NewButton", QStyle::SP_FileIcon},          {"OpenButton", QStyle::SP_DialogOpenButton},
+        {"SpeedButton3", QStyle::SP_ArrowDown},      {"SaveButton", QStyle::SP_DialogSaveButton},
+        {"SaveAllButton", QStyle::SP_DriveFDIcon},   {"PrintButton", QStyle::SP_FileDialogContentsView},
+        {"QelmomButton", QStyle::SP_ArrowUp},        {"CompileButton", QStyle::SP_MediaPlay},
+        {"MakeButton", QStyle::SP_BrowserReload},    {"BuildButton", QStyle::SP_MediaPlay},
+        {"RunButton", QStyle::SP_MediaSeekForward},  {"tbProjectNew", QStyle::SP_FileIcon},
+        {"tbProjectAdd", QStyle::SP_FileDialogNewFolder}, {"tbProjectDel", QStyle::SP_TrashIcon},
+        {"tbProjectAlign", QStyle::SP_ArrowRight},   {"tbProjectRefresh", QStyle::SP_BrowserReload},
+        {"SBPropOnOff", QStyle::SP_FileDialogListView}, {"SBToolOnOff", QStyle::SP_TitleBarShadeButton},
+        {"SBOutputOnOff", QStyle::SP_FileDialogDetailedView}, {"SpeedButton12", QStyle::SP_FileDialogInfoView},
+        {"SpeedButton19", QStyle::SP_BrowserReload},
+    };
+    static const std::map<std::string, const char*> glyphs = {
+        {"CutButton", "Cut"},     {"CopyButton", "Cpy"},   {"PasteButton", "Pst"},  {"NewFindTextButton", "Fnd"},
+        {"ReplaceTextButton", "Rpl"}, {"SpeedButton4", "\xE2\x86\x96"}, {"SBcontact", "\xE2\x80\x94| |"},
+        {"SBcontact_down", "|/|"}, {"SBfunction", "[F]"}, {"SBfunction_down", "[F]"}, {"SBcoil", "( )"},
+        {"SBfunction_coil", "(F)"}, {"SBjump", ">>"}, {"SBlabel", "L:"}, {"SBcall", "CALL"}, {"SBreturn", "RET"},
+        {"SBFunc_ContNT", "|N|"}, {"SBFunc_ContPT", "|P|"}, {"SBFunc_ContNT_Down", "|N|"},
+        {"SBFunc_ContPT_Down", "|P|"}, {"SBFunc_CoilNT", "(N)"}, {"SBFunc_CoilPT", "(P)"},
+        {"SBPointer", "\xE2\x86\x96"}, {"SBText", "Abc"}, {"SBFieldEdit", "[_]"}, {"SBFieldShow", "#"},
+        {"SBNotice", "\xE2\x89\xA1"}, {"SBProgressBar", "\xE2\x96\xAE\xE2\x96\xAF"}, {"SBPass", "***"},
+    };
+    if (auto it = stock.find(name); it != stock.end()) return s->standardIcon(it->second);
+    if (auto it = glyphs.find(name); it != glyphs.end()) return GlyphIcon(QString::fromUtf8(it->second));
+    return GlyphIcon("?");
+}
+
+}  // namespace
+
+QFrame* TMainForm::Separator(QWidget* parent, const char* name, bool bevel) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    if (bevel) f->setFrameShape(QFrame::VLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+void TMainForm::ConnectHandler(QAction* action, const std::string& handler) {
+    if (handler.empty()) return;
+    QByteArray name = QByteArray::fromStdString(handler);
+    connect(action, &QAction::triggered, this, [this, action, name] {
+        currentSender_ = action;
+        QMetaObject::invokeMethod(this, name.constData());
+        currentSender_ = nullptr;
+    });
+}
+
+void TMainForm::BuildMenus() {
+    for (const MenuCommand& c : MenuCommands()) {
+        const std::string name = c.name;
+        if (c.flags & kCmdTopMenu) {
+            QMenu* m = menuBar()->addMenu(c.caption);
+            m->setObjectName(c.name);
+            m->menuAction()->setObjectName(QString(c.name) + "Item");
+            if (c.flags & kCmdHidden) m->menuAction()->setVisible(false);
+            menus_[name] = m;
+            continue;
+        }
+        if (c.flags & kCmdPopup) {
+            auto* m = new QMenu(this);
+            m->setObjectName(c.name);
+            menus_[name] = m;
+            continue;
+        }
+        QMenu* parentMenu = menus_.at(c.parent);
+        if (c.flags & kCmdSeparator) {
+            QAction* s = parentMenu->addSeparator();
+            if (name != "-") {
+                s->setObjectName(c.name);
+                actions_[name] = s;
+            }
+            if (c.flags & kCmdHidden) s->setVisible(false);
+            continue;
+        }
+        if (c.flags & kCmdSubmenu) {
+            QMenu* m = parentMenu->addMenu(c.caption);
+            m->setObjectName(c.name);
+            m->menuAction()->setObjectName(QString(c.name) + "Item");
+            if (c.flags & kCmdHidden) m->menuAction()->setVisible(false);
+            menus_[name] = m;
+            continue;
+        }
+        QAction* a = parentMenu->addAction(c.caption);
+        a->setObjectName(c.name);
+        a->setData(c.tag);
+        if (*c.shortcut) a->setShortcut(QKeySequence(c.shortcut));
+        if (*c.hint) a->setStatusTip(c.hint);
+        static const std::set<std::string> toggles = {"CodeWindowSidebar1", "Right1",       "RawOutputView1",
+                                                      "EditOptions1",       "EditOptions2", "SmallIcons2"};
+        if ((c.flags & (kCmdChecked | kCmdRadio1)) || toggles.count(name) || std::string(c.parent) == "SyntaxHighlighting1")
+            a->setCheckable(true);
+        a->setChecked(c.flags & kCmdChecked);
+        if (c.flags & kCmdHidden) a->setVisible(false);
+        if (c.flags & kCmdDisabled) a->setEnabled(false);
+        actions_[name] = a;
+        // The Syntax Highlighting items share one handler that looks at the item.
+        std::string handler = c.handler;
+        if (std::string(c.parent) == "SyntaxHighlighting1") handler = "LanguageMenuClick";
+        ConnectHandler(a, handler);
+    }
+}
+
+QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
+    const ToolButtonCommand* c = FindToolButtonCommand(name);
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setIcon(IconFor(style(), name));
+    b->setIconSize(QSize(20, 20));
+    if (c) {
+        b->setText(c->caption);
+        if (*c->hint) b->setToolTip(c->hint);
+        if (*c->hint) b->setStatusTip(c->hint);
+        if (c->flags & kCmdHidden) b->hide();
+        if (c->flags & kCmdDisabled) b->setEnabled(false);
+        if (c->flags & kCmdRadio1) b->setCheckable(true);
+        if (c->flags & kCmdChecked) b->setChecked(true);
+        if (c->place == ButtonPlace::LadderPalette && *c->handler) {
+            // The ladder palette's handlers belong to the ladder editor.
+            std::string button = name;
+            connect(b, &QToolButton::clicked, this, [this, button] { ladder_->PaletteButtonClick(button); });
+        } else if (*c->handler) {
+            QByteArray slot(c->handler);
+            connect(b, &QToolButton::clicked, this, [this, b, slot] {
+                currentSender_ = b;
+                QMetaObject::invokeMethod(this, slot.constData());
+                currentSender_ = nullptr;
+            });
+        }
+    }
+    buttons_[name] = b;
+    return b;
+}
+
+void TMainForm::BuildToolBar() {
+    ToolbarPanel = new QWidget(this);
+    ToolbarPanel->setObjectName("ToolbarPanel");
+    ToolbarPanel->setFixedHeight(57);
+    ToolbarPanel->setMinimumWidth(600);
+    ToolbarPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ToolbarPanel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ToolbarPanel, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        ToolbarPopupPopup();
+        Menu("ToolbarPopup")->popup(ToolbarPanel->mapToGlobal(p));
+    });
+    auto* host = CoolBar1 = new QToolBar(this);
+    host->setObjectName("CoolBar1");
+    host->setMovable(false);
+    host->setFloatable(false);
+    host->toggleViewAction()->setVisible(false);
+    host->setContextMenuPolicy(Qt::PreventContextMenu);
+    host->addWidget(ToolbarPanel);
+    addToolBar(Qt::TopToolBarArea, host);
+
+    ToolBar1 = new QWidget(ToolbarPanel);
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setGeometry(0, 2, 1000, 50);
+    for (const ToolPlace& p : kToolPlaces) {
+        std::string name = p.name;
+        QWidget* w;
+        if (name.rfind("ToolSpacer", 0) == 0 || name.rfind("ToolBevel", 0) == 0) {
+            w = Separator(ToolBar1, p.name, name.rfind("ToolBevel", 0) == 0);
+            spacers_[name] = w;
+        } else {
+            w = MakeButton(ToolBar1, p.name);
+        }
+        w->setGeometry(p.x, 0, p.width, 46);
+    }
+    Panel3 = new QWidget(ToolBar1);
+    Panel3->setObjectName("Panel3");
+    Panel3->setGeometry(393, 0, 400, 46);
+
+    FindTextPanel = new QWidget(Panel3);
+    FindTextPanel->setObjectName("FindTextPanel");
+    FindTextPanel->setGeometry(0, 0, 400, 46);
+    for (const char* n : {"CutButton", "CopyButton", "PasteButton", "NewFindTextButton", "ReplaceTextButton"})
+        MakeButton(FindTextPanel, n);
+    spacers_["ToolBevel04"] = Separator(FindTextPanel, "ToolBevel04", true);
+    FindTextPanel->hide();
+
+    ControlScroller = new QWidget(Panel3);
+    ControlScroller->setObjectName("ControlScroller");
+    ControlScroller->setGeometry(0, 0, 400, 46);
+    ControlLadderScroller = new QWidget(Panel3);
+    ControlLadderScroller->setObjectName("ControlLadderScroller");
+    ControlLadderScroller->setGeometry(0, 0, 400, 46);
+    std::map<std::string, int> xOf;
+    int screenX = 0, ladderX = 0;
+    for (const ToolButtonCommand& c : ToolButtonCommands()) {
+        if (c.place != ButtonPlace::ScreenPalette && c.place != ButtonPlace::LadderPalette) continue;
+        bool screen = c.place == ButtonPlace::ScreenPalette;
+        QToolButton* b = MakeButton(screen ? ControlScroller : ControlLadderScroller, c.name);
+        b->setAutoExclusive(c.flags & kCmdRadio1);
+        int& x = screen ? screenX : ladderX;
+        int at = x;
+        if (*c.sharesPlaceOf && xOf.count(c.sharesPlaceOf)) at = xOf[c.sharesPlaceOf];
+        else if (!(c.flags & kCmdHidden)) x += 26;
+        xOf[c.name] = at;
+        b->setGeometry(at, 10, 26, 26);
+    }
+    ledShape = new QFrame(ControlLadderScroller);
+    ledShape->setObjectName("ledShape");
+    ledShape->setGeometry(ladderX + 8, 15, 16, 16);
+    ledShape->setStyleSheet("background-color: green; border-radius: 8px; border: 1px solid black;");
+    ControlScroller->hide();
+    ControlLadderScroller->hide();
+}
+
+}  // namespace qelmo
