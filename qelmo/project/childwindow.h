@@ -47,6 +47,10 @@ public:
     // The Code window's closing-for-exit flag: while set, its save question
     // answers No without asking.
     virtual void SetClosingForExit(bool) {}
+    // False for a window that cannot write its files (a stand-in until its
+    // subsystem brings the real one): Save, Save As and Save All leave it
+    // alone, so that nothing claims to have saved or renamed its files.
+    virtual bool WritesFiles() const { return true; }
 };
 
 }  // namespace qelmo

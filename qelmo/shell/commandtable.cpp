@@ -275,6 +275,83 @@ constexpr ToolButtonCommand kToolButtons[] = {
     {ButtonPlace::ScreenPalette, "SBRectangle", "", "Draw Rectangle", "", kCmdRadio1 | kCmdHidden, ""},
 };
 
+// The later work, by the windows and commands it builds.
+constexpr const char* kLadderWindow = "the Ladder window";
+constexpr const char* kScreenWindow = "the Screen window";
+constexpr const char* kProjectCommands = "the project tree's commands";
+constexpr const char* kWizard = "the define editor and the new-project wizard";
+constexpr const char* kOptions = "the Options dialog";
+constexpr const char* kSearch = "code hints and search";
+
+constexpr PendingCommand kPendingCommands[] = {
+    {"New1", kWizard},
+    {"NewButton", kWizard},
+    {"FileInformation1", kSearch},
+    {"Find1", kSearch},
+    {"FindAgain1", kSearch},
+    {"Replace1", kSearch},
+    {"NewFindTextButton", kSearch},
+    {"ReplaceTextButton", kSearch},
+    {"QuickFunctionSearch1", kSearch},
+    {"Delete1", kScreenWindow},
+    {"LockControl1", kScreenWindow},
+    {"BringToFront1", kScreenWindow},
+    {"SendToBack1", kScreenWindow},
+    {"Parameters1", kProjectCommands},
+    {"Information1", kProjectCommands},
+    {"NewSourceFile1", kProjectCommands},
+    {"AddSourceFile1", kProjectCommands},
+    {"RemoveFile2", kProjectCommands},
+    {"NewDocumentation2", kProjectCommands},
+    {"AddDocumentation2", kProjectCommands},
+    {"AddNonCompileFile1", kProjectCommands},
+    {"ProjectOptions", kProjectCommands},
+    {"DefaultCConsoleProgram1", kProjectCommands},
+    {"BasicHTMLPage1", kProjectCommands},
+    {"tbProjectNew", kProjectCommands},
+    {"tbProjectAdd", kProjectCommands},
+    {"tbProjectDel", kProjectCommands},
+    {"SpeedButton12", kProjectCommands},
+    {"Options1", kOptions},
+    {"PresetProjectOptions1", kOptions},
+    {"CheckForUpdates1", "nothing: the program has no update service"},
+    {"SpeedButton4", kLadderWindow},
+    {"SBcontact", kLadderWindow},
+    {"SBcontact_down", kLadderWindow},
+    {"SBfunction", kLadderWindow},
+    {"SBfunction_down", kLadderWindow},
+    {"SBcoil", kLadderWindow},
+    {"SBfunction_coil", kLadderWindow},
+    {"SBjump", kLadderWindow},
+    {"SBlabel", kLadderWindow},
+    {"SBcall", kLadderWindow},
+    {"SBreturn", kLadderWindow},
+    {"SBFunc_ContNT", kLadderWindow},
+    {"SBFunc_ContPT", kLadderWindow},
+    {"SBFunc_ContNT_Down", kLadderWindow},
+    {"SBFunc_ContPT_Down", kLadderWindow},
+    {"SBFunc_CoilNT", kLadderWindow},
+    {"SBFunc_CoilPT", kLadderWindow},
+    {"SBPointer", kScreenWindow},
+    {"SBText", kScreenWindow},
+    {"SBSlider", kScreenWindow},
+    {"SBFieldEdit", kScreenWindow},
+    {"SBCheck", kScreenWindow},
+    {"SBPass", kScreenWindow},
+    {"SBTabControl", kScreenWindow},
+    {"SBFieldShow", kScreenWindow},
+    {"SBAnimate", kScreenWindow},
+    {"SBNotice", kScreenWindow},
+    {"SBRadio", kScreenWindow},
+    {"SBProgressBar", kScreenWindow},
+    {"SBImageButton", kScreenWindow},
+    {"SBImage", kScreenWindow},
+    {"SBHotKey", kScreenWindow},
+    {"SBSelect", kScreenWindow},
+    {"SBAnimated", kScreenWindow},
+    {"SBRectangle", kScreenWindow},
+};
+
 }  // namespace
 
 std::span<const MenuCommand> MenuCommands() { return kMenuCommands; }
@@ -289,6 +366,14 @@ const MenuCommand* FindMenuCommand(std::string_view name) {
 const ToolButtonCommand* FindToolButtonCommand(std::string_view name) {
     for (const ToolButtonCommand& c : kToolButtons)
         if (name == c.name) return &c;
+    return nullptr;
+}
+
+std::span<const PendingCommand> PendingCommands() { return kPendingCommands; }
+
+const char* PendingWork(std::string_view name) {
+    for (const PendingCommand& c : kPendingCommands)
+        if (name == c.name) return c.work;
     return nullptr;
 }
 

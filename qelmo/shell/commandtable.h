@@ -57,6 +57,16 @@ struct ToolButtonCommand {
 std::span<const MenuCommand> MenuCommands();
 std::span<const ToolButtonCommand> ToolButtonCommands();
 
+// A command whose work is not built yet: its menu item or button stays
+// disabled until the work that builds it lands and takes its row out.
+struct PendingCommand {
+    const char* name;  // a menu item or a tool button of the tables above
+    const char* work;  // what builds it
+};
+std::span<const PendingCommand> PendingCommands();
+// The work that builds a pending command; null for a command that works.
+const char* PendingWork(std::string_view name);
+
 // The row of that name; null when there is none.
 const MenuCommand* FindMenuCommand(std::string_view name);
 const ToolButtonCommand* FindToolButtonCommand(std::string_view name);

@@ -72,9 +72,9 @@ void FileCommands::Save() {
     if (Contains(tab, "Code")) {
         if (code_.ActiveTab() >= 0) code_.SaveTab(code_.ActiveTab(), false);
     } else if (Contains(tab, "Ladder")) {
-        if (ladder_.ActiveTab() >= 0) ladder_.SaveTab(ladder_.ActiveTab(), false);
+        if (ladder_.ActiveTab() >= 0 && ladder_.WritesFiles()) ladder_.SaveTab(ladder_.ActiveTab(), false);
     } else if (Contains(tab, "Screen")) {
-        if (screen_.ActiveTab() >= 0) screen_.SaveTab(screen_.ActiveTab(), false);
+        if (screen_.ActiveTab() >= 0 && screen_.WritesFiles()) screen_.SaveTab(screen_.ActiveTab(), false);
     } else if (project_.FileName.empty()) {
         std::string name = platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj";
         if (!host_.SaveProjectDialog(name)) return;
@@ -98,7 +98,7 @@ void FileCommands::SaveAs() {
     Window which = static_cast<Window>(sel);
     ChildWindowOps& w = W(which);
     int i = w.ActiveTab();
-    if (i < 0 || i >= w.TabCount()) return;
+    if (i < 0 || i >= w.TabCount() || !w.WritesFiles()) return;
     const std::string old = w.GetFileName(i);
     std::string chosen = NamePart(old);
     if (!host_.SaveFileDialog(chosen)) return;
@@ -153,6 +153,7 @@ void FileCommands::SaveAllFiles(int mode) {
         // with nothing to save answers 7, which counts as saved.
         for (Window which : {Window::Ladder, Window::Code}) {
             ChildWindowOps& w = W(which);
+            if (!w.WritesFiles()) continue;
             for (int i = 0; i < w.TabCount() && last != kAnswerCancel && last != kAnswerNo; ++i) {
                 bool modified = w.IsModified(i);
                 last = w.SaveTab(i, false);
@@ -167,7 +168,7 @@ void FileCommands::SaveAllFiles(int mode) {
                 }
             }
         }
-        if (screen_.TabCount() > 0) {
+        if (screen_.TabCount() > 0 && screen_.WritesFiles()) {
             for (int i = 0; i < screen_.TabCount(); ++i) {
                 screen_.UpdateCaption(i);
                 screen_.SaveTab(i, false);

@@ -427,8 +427,10 @@ TEST_F(EditorCommands, PrintAndPreview) {
     EXPECT_EQ(host.dialogs.previews, 1);
 }
 
-TEST_F(EditorCommands, ScreenshotOfHighlightedQv) {
-    // For a person to look at: the Code window with a QV file, an error line and bookmarks.
+// A QV file as the Code window shows it: each element in the scheme's colour,
+// the error line marked, a bookmark in the margin, Windows-1252 bytes as
+// their characters. The picture is saved for a person to look at.
+TEST_F(EditorCommands, HighlightedQvWithErrorLineAndBookmark) {
     const char* source =
         "/*------------------------*/\r\n"
         "DEFINE CONSTANTS:\r\n"
@@ -453,12 +455,41 @@ TEST_F(EditorCommands, ScreenshotOfHighlightedQv) {
     e->SetBookMark(1, 1, 11);
     form->SetErrorLine(14);
     form->show();
+    e->recolor();
     QApplication::processEvents();
-    QImage shot = form->grab().toImage();
-    // Beside the test program, in the build's tests folder.
+
+    // The colour of the text at a line and column (both from 1).
+    auto colourAt = [&](int line, int column) {
+        const long pos = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line - 1)) + column - 1;
+        const long style = e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos);
+        const long bgr = e->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style);
+        return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    };
+    const auto& scheme = host.options.Scheme;
+    const struct {
+        const char* what;
+        int line, column;
+        int element;  // the scheme's element
+    } rows[] = {
+        {"block comment", 1, 3, 1},   {"line comment", 8, 5, 1}, {"reserved word STATE", 11, 1, 5},
+        {"reserved word IF", 14, 2, 5}, {"number 0x1F", 14, 14, 6}, {"string", 6, 17, 7},
+        {"identifier hello", 6, 8, 3}, {"function beep", 12, 3, 9},
+    };
+    for (const auto& r : rows) EXPECT_EQ(colourAt(r.line, r.column), scheme[size_t(r.element)].Colour) << r.what;
+
+    // Markers: line 14 carries the error line's, line 11 bookmark 1 (the lines from 0 here).
+    EXPECT_TRUE(e->markersAtLine(13) & (1 << 10));
+    EXPECT_EQ(e->markersAtLine(13) & 0x3FF, 0u);
+    EXPECT_TRUE(e->markersAtLine(10) & (1 << 1));
+    int x = 0, y = 0;
+    EXPECT_TRUE(e->GetBookMark(1, x, y));
+    EXPECT_EQ(y, 11);
+    // Bytes above 127 stay the bytes they were, one column each.
+    EXPECT_EQ(e->LineText(16), "\t$wstr(\"caf\xe9 \x80 5\")");
+    EXPECT_TRUE(e->text(15).contains(QString::fromUtf8("caf\xc3\xa9")));
+
     const std::string out = QCoreApplication::applicationDirPath().toStdString() + "/code_window.png";
-    ASSERT_TRUE(shot.save(QString::fromStdString(out)));
-    EXPECT_TRUE(std::filesystem::exists(out));
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(out)));
 }
 
 }  // namespace

@@ -355,6 +355,7 @@ void TMainForm::InitMdiChilds() {
     TextEditForm->setObjectName("TextEditForm");
     codeOps_ = std::make_unique<CodeWindowOps>(*TextEditForm);
     files_ = std::make_unique<FileCommands>(*Project, state_, NewForm, *codeOps_, *ladder_, *screen_, *filesHost_);
+    UpdateSaveCommands();
     for (QWidget* w : {static_cast<QWidget*>(TextEditForm), ladder_->Widget(), screen_->Widget()}) {
         QMdiSubWindow* sub = MDIClient->addSubWindow(w);
         sub->setObjectName(w->objectName() + "Window");
@@ -628,6 +629,9 @@ void TMainForm::BuildProjectManager() {
     cancel->setObjectName("btnCancel");
     buttonsRow->addWidget(ok);
     buttonsRow->addWidget(cancel);
+    // The grid's edits are the Ladder window's; until it comes they are off.
+    ok->setEnabled(false);
+    cancel->setEnabled(false);
     ladderLayout->addLayout(buttonsRow);
     auto* debugBox = new QGroupBox(TabSheet2);
     debugBox->setObjectName("GroupBox1");

@@ -263,14 +263,11 @@ public slots:
     void ClearBookmarks1Click();
     void N12Click();
     void N21Click();
-    void QuickFunctionSearch1Click() {}
-    void ReplaceTextButtonClick() { Replace1Click(); }
     void PrintButtonClick() { Print1Click(); }
     void SpeedButton3Click();
     void Help2Click();
     void ReLink1Click() { Make(); }
     void FindDialogClose() { SearchFlags[0] = false; }
-    void CheckForUpdates1Click() {}
     void SyncEditorEntryFlags();
     // File commands.
     void SpeedButton2Click();
@@ -301,15 +298,10 @@ public slots:
     void Upper1Click();
     void Lower1Click();
     void Invert1Click();
-    void FileInformation1Click();
     void CommentCode1Click();
     void ShiftRight1Click();
     void ShiftLeft1Click();
     void LanguageMenuClick();
-    void Find1Click() {}
-    void FindAgain1Click() {}
-    void Replace1Click() {}
-    void FindTextButtonClick() { Find1Click(); }
     // Commands of the build and tools.
     void Compile1Click();
     void Make1Click() { Make(); }
@@ -326,21 +318,10 @@ public slots:
     void Output1Click();
     void SpeedButton19Click();
     void OutputListViewDblClick();
-    // Commands of subsystems still to come (project membership, options,
-    // wizard, ladder palette, monitor).
-    void NewButtonClick() {}
-    void Options1Click() {}
-    void ProjectInfo1Click() {}
-    void Parameters1Click() {}
-    void ProjectOptionsClick() {}
-    void tbProjectNewClick() {}
-    void tbProjectAddClick() {}
-    void tbProjectDelClick() {}
-    void NewDocumentation1Click() {}
-    void AddDocumentation1Click() {}
-    void BasicHTMLPage1Click() {}
-    void LockControl1Click() {}
+    // The monitor.
     void MonitorStartClick();
+    // The commands whose work is not built yet have no handler here: their
+    // items and buttons stay disabled (`PendingCommands`).
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -383,6 +364,9 @@ private:
     void ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem);
     TFifSynEdit* ActiveCodeEditor() const;
     int SelectedTabKind() const;  // 0 Code, 1 Ladder, 2 Screen by the tab's text
+    // Save, Save As and the Save button follow whether the selected tab's
+    // window writes its files.
+    void UpdateSaveCommands();
     void ProjManDockWidthTo(int width);
 
     std::string programDir_;

@@ -319,8 +319,18 @@ void TMainForm::ShowChild(QWidget* w) {
     MDIClient->setActiveSubWindow(sub);
 }
 
+void TMainForm::UpdateSaveCommands() {
+    const int kind = SelectedTabKind();
+    const ChildWindowOps& w = kind == 1 ? static_cast<ChildWindowOps&>(*ladder_)
+                              : kind == 2 ? static_cast<ChildWindowOps&>(*screen_)
+                                          : CodeOps();
+    for (const char* item : {"Save1", "SaveAs1"}) Action(item)->setEnabled(w.WritesFiles());
+    ToolButton("SaveButton")->setEnabled(w.WritesFiles());
+}
+
 void TMainForm::TabSet1Change(int index) {
     if (!TextEditForm || index < 0) return;
+    UpdateSaveCommands();
     QString text = TabSet1->tabText(index);
     int kind = text.contains("Code") ? 0 : text.contains("Ladder") ? 1 : text.contains("Screen") ? 2 : 0;
     QWidget* child = kind == 0 ? static_cast<QWidget*>(TextEditForm) : kind == 1 ? ladder_->Widget() : screen_->Widget();
@@ -543,7 +553,6 @@ void TMainForm::Invert1Click() { TextEditForm->Commands().Invert1Click(); }
 void TMainForm::CommentCode1Click() { TextEditForm->Commands().CommentCode1Click(); }
 void TMainForm::ShiftRight1Click() { TextEditForm->Commands().ShiftRight1Click(); }
 void TMainForm::ShiftLeft1Click() { TextEditForm->Commands().ShiftLeft1Click(); }
-void TMainForm::FileInformation1Click() {}
 
 void TMainForm::LanguageMenuClick() {
     auto* item = qobject_cast<QAction*>(currentSender_);

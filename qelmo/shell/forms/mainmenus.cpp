@@ -143,6 +143,10 @@ void TMainForm::BuildMenus() {
         if (c.flags & kCmdHidden) a->setVisible(false);
         if (c.flags & kCmdDisabled) a->setEnabled(false);
         actions_[name] = a;
+        if (PendingWork(name)) {
+            a->setEnabled(false);
+            continue;
+        }
         // The Syntax Highlighting items share one handler that looks at the item.
         std::string handler = c.handler;
         if (std::string(c.parent) == "SyntaxHighlighting1") handler = "LanguageMenuClick";
@@ -165,7 +169,9 @@ QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
         if (c->flags & kCmdDisabled) b->setEnabled(false);
         if (c->flags & kCmdRadio1) b->setCheckable(true);
         if (c->flags & kCmdChecked) b->setChecked(true);
-        if (c->place == ButtonPlace::LadderPalette && *c->handler) {
+        if (PendingWork(name)) {
+            b->setEnabled(false);
+        } else if (c->place == ButtonPlace::LadderPalette && *c->handler) {
             // The ladder palette's handlers belong to the ladder editor.
             std::string button = name;
             connect(b, &QToolButton::clicked, this, [this, button] { ladder_->PaletteButtonClick(button); });

@@ -59,6 +59,7 @@ public:
     void OpenFile(const std::string& f) override { form_->OpenFile(f); }
     void UpdateCaption(int tab) override { form_->UpdateCaption(tab); }
     void UpdateStatus(int) override {}
+    bool WritesFiles() const override { return false; }
 
 private:
     QPointer<TStubChildForm> form_;

@@ -29,10 +29,19 @@ public:
         execs.push_back(dialog.objectName().toStdString());
         return onExec ? onExec(dialog) : 2;
     }
-    bool PrintDialog(TSourcePrint&, int, int) override { return false; }
-    void PrintPreview(TSourcePrint&) override {}
-    bool PageSetup(TSourcePrint&) override { return false; }
-    void PrinterSetup() override {}
+    // The print dialog: confirms when set (and may point the printer at a file).
+    std::function<bool(TSourcePrint&)> onPrint;
+    std::vector<std::string> prints;  // the print dialogs shown, in order
+    bool PrintDialog(TSourcePrint& print, int from, int to) override {
+        prints.push_back("print " + std::to_string(from) + "-" + std::to_string(to));
+        return onPrint && onPrint(print);
+    }
+    void PrintPreview(TSourcePrint&) override { prints.push_back("preview"); }
+    bool PageSetup(TSourcePrint&) override {
+        prints.push_back("page setup");
+        return false;
+    }
+    void PrinterSetup() override { prints.push_back("printer setup"); }
     bool OpenFilesDialog(const std::string&, const std::string&, int, bool, std::vector<std::string>& files) override {
         if (openChoices.empty()) return false;
         files = openChoices.front();

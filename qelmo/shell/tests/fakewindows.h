@@ -128,6 +128,7 @@ public:
     std::vector<Tab> tabs;
     int active = -1;
     bool closingForExit = false;
+    bool writes = true;                 // false: a stand-in that writes no files
     FileCommands* commands = nullptr;   // for the copy into the project folder
     std::vector<std::string> saved;     // names written, in order
     std::vector<std::string> opened;
@@ -198,6 +199,7 @@ public:
     std::string TabCaption(int i) const override { return "Screen" + std::to_string(i + 1); }
     void SaveScreenSet(int, const std::string& f) override { screenSets.push_back(f); }
     void SetClosingForExit(bool on) override { closingForExit = on; }
+    bool WritesFiles() const override { return writes; }
 
 private:
     void Write(Tab& t) {

@@ -411,6 +411,32 @@ TEST_F(Files, SaveAsOfEachWindow) {
     EXPECT_TRUE(host.saveNames.empty());
 }
 
+// A window that writes no files (the stand-ins of the Ladder and Screen
+// windows) is left out of Save, Save As and Save All: no tab or project entry
+// is renamed, nothing is reported saved.
+TEST_F(Files, AWindowThatWritesNoFilesIsNotSaved) {
+    OpenSavedProject();
+    ladder.writes = screen.writes = false;
+    ladder.Add("/p/Main.qld", true);
+    screen.Add("/p/Panel.qfm", true);
+    for (int tab : {1, 2}) {
+        host.selectedTab = tab;
+        commands->Save();
+        commands->SaveAs();  // no dialog is offered
+    }
+    EXPECT_TRUE(host.offeredNames.empty());
+    EXPECT_EQ(ladder.GetFileName(0), "/p/Main.qld");
+    EXPECT_NE(project.FindFile("/p/Main.qld"), -1);
+    EXPECT_NE(project.FindFile("/p/Panel.qfm"), -1);
+    code.Add("/p/pump.qv", true);
+    commands->SaveAllFiles(-1);
+    EXPECT_EQ(code.saved, std::vector<std::string>{"/p/pump.qv"});
+    EXPECT_TRUE(ladder.saved.empty() && screen.saved.empty() && screen.screenSets.empty());
+    EXPECT_EQ(host.status2, "") << "no diagram is reported saved";
+    EXPECT_EQ(host.savedProjects, (std::vector<std::string>{"(named)", "(named)"}))  // the first Save All runs twice
+        << "the project itself is saved";
+}
+
 TEST_F(Files, OpenFiles) {
     // Without a project file name the dialog starts with Qelmo files.
     host.openChoices = {{"/p/Main.qld", "/p/pump.qv"}};

@@ -139,27 +139,6 @@ TEST_F(Shell, StateAfterConstruction) {
               true);
 }
 
-TEST_F(Shell, EveryCommandReachesAHandler) {
-    auto form = Make();
-    const QMetaObject* meta = form->metaObject();
-    auto hasSlot = [meta](const char* h) { return meta->indexOfSlot((std::string(h) + "()").c_str()) >= 0; };
-    for (const MenuCommand& c : MenuCommands()) {
-        if (*c.handler && std::string(c.parent) != "SyntaxHighlighting1") {
-            EXPECT_TRUE(hasSlot(c.handler)) << c.name << " -> " << c.handler;
-        }
-        if (!(c.flags & (kCmdSeparator | kCmdSubmenu | kCmdTopMenu | kCmdPopup))) {
-            EXPECT_NE(form->Action(c.name), nullptr) << c.name;
-        }
-    }
-    EXPECT_TRUE(hasSlot("LanguageMenuClick"));
-    for (const ToolButtonCommand& b : ToolButtonCommands()) {
-        EXPECT_NE(form->ToolButton(b.name), nullptr) << b.name;
-        if (*b.handler && b.place != ButtonPlace::LadderPalette) {
-            EXPECT_TRUE(hasSlot(b.handler)) << b.name;
-        }
-    }
-}
-
 TEST_F(Shell, BrokenTemplateEndsTheStartAndKeepsTheSettings) {
     const std::string broken = config.root + "Broken.sml";
     std::string error;

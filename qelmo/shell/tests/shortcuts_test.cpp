@@ -104,7 +104,7 @@ TEST_F(Keyboard, EveryMenuShortcutReachesItsItemFromTheEditor) {
         {"SetBookmark3", "Ctrl+Shift+3"}, {"GoToBookmark3", "Ctrl+3"}, {"CommentCode1", "Ctrl+/"},
         {"Upper1", "Ctrl+U"},            {"Lower1", "Ctrl+L"},         {"ShiftRight1", "Ctrl+Shift+Right"},
         {"ShiftLeft1", "Ctrl+Shift+Left"}, {"Redo1", "Shift+Ctrl+Z"},  {"SelectAll1", "Ctrl+A"},
-        {"Build", "F9"},                 {"ProjectManager2", "F11"},   {"Find1", "Ctrl+F"},
+        {"Build", "F9"},                 {"ProjectManager2", "F11"},   {"GotoLine1", "Ctrl+G"},
     };
     for (const auto& [name, key] : expected)
         EXPECT_EQ(keys[name], QKeySequence::fromString(key)) << name;

@@ -1,0 +1,676 @@
+// Every command of the main window's menus, tool bar and palettes, driven
+// through its item or button: each enabled one does its work, checked on the
+// files, the editors, the windows or the services it reaches; each whose
+// work is not built yet is disabled. The build and the monitor are recording
+// stand-ins here (their own tests drive them for real); the Ladder and Screen
+// windows are the shipped stand-ins, which write no files.
+#include <gtest/gtest.h>
+
+#include <Qsci/qsciprinter.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sys/stat.h>
+
+#include "platform/path.h"
+#include "platform/text.h"
+#include "qelmo/editor/forms/editorcommands.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/gotolineform.h"
+#include "qelmo/editor/forms/sourceprint.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/shell/commandtable.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+
+namespace qelmo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ConfigDir;
+using testing_support::FakeShellDialogs;
+using testing_support::ScriptedMessageBoxes;
+using Log = std::vector<std::string>;
+
+class RecordingBuild : public BuildService {
+public:
+    RecordingBuild(Log& log, std::string temp) : log_(log), temp_(std::move(temp)) {}
+    std::string ChooseTempFolder() override { return temp_; }
+    void Compile() override { log_.push_back("compile"); }
+    bool Make() override {
+        log_.push_back("make");
+        return true;
+    }
+    void Rebuild() override { log_.push_back("rebuild"); }
+    void Run() override { log_.push_back("run"); }
+    void Download() override { log_.push_back("download"); }
+    void RunTool(std::optional<int> tag) override { log_.push_back("tool " + (tag ? std::to_string(*tag) : "?")); }
+    void ToggleOutputPanel() override { log_.push_back("output panel"); }
+    void SwitchOutputView() override { log_.push_back("output view"); }
+
+private:
+    Log& log_;
+    std::string temp_;
+};
+
+class RecordingMonitor : public MonitorService {
+public:
+    explicit RecordingMonitor(Log& log) : log_(log) {}
+    void MonitorStartClick() override { log_.push_back("watch list"); }
+
+private:
+    Log& log_;
+};
+
+class Commands : public testing::Test {
+public:
+    void SetUp() override {
+        MainFormSetup setup;
+        setup.programDir = config.ProgramFolder();
+        setup.dialogs = &dialogs;
+        setup.messages = &boxes;
+        setup.showSplash = false;
+        setup.build = std::make_unique<RecordingBuild>(log, config.tempFolder() + "/");
+        setup.monitor = std::make_unique<RecordingMonitor>(log);
+        form = std::make_unique<TMainForm>(std::move(setup));
+        ASSERT_FALSE(form->StartFailed());
+        form->resize(1000, 700);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        boxes.Clear();
+    }
+    std::string File(const std::string& name, const std::string& text) {
+        std::string error;
+        EXPECT_TRUE(platform::text::writeFileAtomic(config.root + name, text, error)) << error;
+        return config.root + name;
+    }
+    std::string Read(const std::string& name) { return testsupport::read_file(config.root + name); }
+    TTextEditForm& Code() { return *form->TextEditForm; }
+    TFifSynEdit& Editor() { return *Code().GetActiveEditor(); }
+    // Opens a file of the test's folder in the Code window.
+    TFifSynEdit& Open(const std::string& name, const std::string& text) {
+        Code().OpenFile(File(name, text), -1);
+        return Editor();
+    }
+    std::string ActiveFile() { return Code().GetFileName(Code().ActivePageIndex()); }
+    // The command's item, or its button when it has no item. An item that is
+    // hidden until the window shows it (a tool, a recent file) is shown for it.
+    void Trigger(const std::string& name) {
+        if (QAction* a = form->Action(name)) {
+            const bool hidden = !a->isVisible();
+            a->setVisible(true);
+            ASSERT_TRUE(a->isEnabled()) << name;
+            a->trigger();
+            if (hidden) a->setVisible(false);
+        } else {
+            QToolButton* b = form->ToolButton(name);
+            ASSERT_NE(b, nullptr) << name;
+            ASSERT_TRUE(b->isEnabled()) << name;
+            b->click();
+        }
+        QApplication::processEvents();
+    }
+    QWidget* ActiveChild() {
+        QMdiSubWindow* sub = form->MDIClient->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+
+    ConfigDir config;
+    FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    Log log;
+    std::unique_ptr<TMainForm> form;
+};
+
+// One row: the commands that share a check, and the check, which drives each
+// of them through `Trigger` and looks at what it did.
+struct Row {
+    std::vector<std::string> names;
+    std::function<void(Commands&, const std::string&)> check;
+};
+
+std::vector<std::string> Numbered(const std::string& stem, int from, int to, const std::string& tail = "") {
+    std::vector<std::string> names;
+    for (int n = from; n <= to; ++n) names.push_back(stem + std::to_string(n) + tail);
+    return names;
+}
+
+// The commands in the order they are driven on one main window.
+const std::vector<Row>& DrivenRows() {
+    static const std::vector<Row> rows = {
+        // ---- File ----
+        {{"Open1", "OpenButton"},
+         [](Commands& t, const std::string& name) {
+             const std::string file = t.File("opened.qv", "x\r\n");
+             t.dialogs.openChoices = {{file}};
+             t.Trigger(name);
+             EXPECT_EQ(t.ActiveFile(), file);
+         }},
+        {{"SpeedButton3"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             QMenu* recents = t.form->Menu("RecentsPopup");
+             EXPECT_TRUE(recents->isVisible());
+             recents->hide();
+         }},
+        {{"Reload1"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open("reload.qv", "old\r\n");
+             t.File("reload.qv", "new\r\n");
+             t.boxes.answers = {kAnswerYes};
+             t.Trigger(name);
+             EXPECT_EQ(e.Text(), "new\r\n");
+         }},
+        {{"Save1", "SaveButton"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open(name + ".qv", "a\r\n");
+             e.SetText("saved\r\n");
+             t.Trigger(name);
+             EXPECT_EQ(t.Read(name + ".qv"), "saved\r\n");
+             EXPECT_FALSE(e.Modified());
+         }},
+        {{"SaveAll1", "SaveAllButton"},
+         [](Commands& t, const std::string& name) {
+             t.Open(name + "1.qv", "").SetText("one\r\n");
+             t.Open(name + "2.qv", "").SetText("two\r\n");
+             t.Trigger(name);
+             EXPECT_EQ(t.Read(name + "1.qv"), "one\r\n");
+             EXPECT_EQ(t.Read(name + "2.qv"), "two\r\n");
+         }},
+        {{"SaveAs1"},
+         [](Commands& t, const std::string& name) {
+             t.Open("first.qv", "body\r\n");
+             t.dialogs.saveNames = {t.config.root + "second.qv"};
+             t.Trigger(name);
+             EXPECT_EQ(t.Read("second.qv"), "body\r\n");
+             EXPECT_EQ(t.ActiveFile(), t.config.root + "second.qv");
+         }},
+        {{"SaveProject1"},
+         [](Commands& t, const std::string& name) {
+             t.dialogs.saveNames = {t.config.root + "Plant.qpj"};
+             t.Trigger(name);
+             EXPECT_TRUE(fs::exists(t.config.root + "Plant.qpj"));
+         }},
+        {{"SaveProjectAs1"},
+         [](Commands& t, const std::string& name) {
+             t.dialogs.saveNames = {t.config.root + "Other.qpj"};
+             t.Trigger(name);
+             EXPECT_TRUE(fs::exists(t.config.root + "Other.qpj"));
+             EXPECT_EQ(t.form->Project->FileName, t.config.root + "Other.qpj");
+         }},
+        {{"Print1", "PrintButton"},
+         [](Commands& t, const std::string& name) {
+             t.Open("print.qv", "STATE 0:\r\n");
+             const std::string pdf = t.config.root + name + ".pdf";
+             t.dialogs.onPrint = [pdf](TSourcePrint& print) {
+                 print.Printer().setOutputFormat(QPrinter::PdfFormat);
+                 print.Printer().setOutputFileName(QString::fromStdString(pdf));
+                 return true;
+             };
+             t.Trigger(name);
+             EXPECT_GT(fs::exists(pdf) ? fs::file_size(pdf) : 0, 0u);
+         }},
+        {{"PrintPreview1"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             EXPECT_EQ(t.dialogs.prints.back(), "preview");
+         }},
+        {{"PrintSetup1"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             EXPECT_EQ(t.dialogs.prints.back(), "printer setup");
+         }},
+        {{"PageSetup1"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             EXPECT_EQ(t.dialogs.prints.back(), "page setup");
+         }},
+        {{"Close1"},
+         [](Commands& t, const std::string& name) {
+             t.Open("close.qv", "c\r\n");
+             const int pages = t.Code().PageCount();
+             t.Trigger(name);
+             EXPECT_EQ(t.Code().PageCount(), pages - 1);
+         }},
+        {{"CloseAll1"},
+         [](Commands& t, const std::string& name) {
+             t.Open("closeall.qv", "c\r\n");
+             t.Trigger(name);
+             EXPECT_EQ(t.Code().PageCount(), 0);
+         }},
+        // The recent items reopen what their caption names (the reopened file moves to the top).
+        {[] {
+             std::vector<std::string> names = Numbered("reopenfile", 1, 8);
+             for (const std::string& n : Numbered("Ereopenfile", 1, 8)) names.push_back(n);
+             return names;
+         }(),
+         [](Commands& t, const std::string& name) {
+             if (name == "reopenfile1")
+                 for (int n = 1; n <= 8; ++n) t.form->AddRecentFile(t.File("recent" + std::to_string(n) + ".qv", ""));
+             const std::string file = t.form->Action(name)->text().toStdString();
+             t.Trigger(name);
+             EXPECT_EQ(t.ActiveFile(), file);
+         }},
+        {[] {
+             std::vector<std::string> names = Numbered("reopenproj", 1, 8);
+             for (const std::string& n : Numbered("Ereopenproj", 1, 8)) names.push_back(n);
+             return names;
+         }(),
+         [](Commands& t, const std::string& name) {
+             if (name == "reopenproj1")
+                 for (int n = 1; n <= 8; ++n) t.form->AddRecentProject(t.config.root + "gone" + std::to_string(n) + ".qpj");
+             const std::string project = t.form->Action(name)->text().toStdString();
+             t.boxes.Clear();
+             t.Trigger(name);
+             EXPECT_EQ(t.boxes.Lines(), std::vector<std::string>{"Open Project Error|Error opening " +
+                                                                 platform::path::fileName(project) + "."});
+         }},
+        {{"OpenProject1"},
+         [](Commands& t, const std::string& name) {
+             t.File("Main.qv", "STATE 0:\r\n");
+             const std::string project = t.File("Open.qpj", "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\n");
+             t.dialogs.openChoices = {{project}};
+             t.Trigger(name);
+             EXPECT_TRUE(t.form->Project->ProjectOpen);
+             EXPECT_EQ(t.form->Project->FileName, project);
+         }},
+        // ---- Edit ----
+        {{"Undo1"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open("undo.qv", "before\r\n");
+             e.SelectAllText();
+             e.replaceSelectedText("after");
+             t.Trigger(name);
+             EXPECT_EQ(e.Text(), "before\r\n");
+         }},
+        {{"Redo1"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             EXPECT_EQ(t.Editor().Text(), "after");
+         }},
+        {{"Copy1", "CopyButton"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open(name + ".qv", "copied\r\n");
+             e.SetBlock({1, 1}, {7, 1});
+             QApplication::clipboard()->clear();
+             t.Trigger(name);
+             EXPECT_EQ(QApplication::clipboard()->text(), "copied");
+         }},
+        {{"Cut1", "CutButton"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open(name + ".qv", "abcdef");
+             e.SetBlock({1, 1}, {4, 1});
+             t.Trigger(name);
+             EXPECT_EQ(e.Text(), "def");
+             EXPECT_EQ(QApplication::clipboard()->text(), "abc");
+         }},
+        {{"Paste1", "PasteButton"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open(name + ".qv", "");
+             QApplication::clipboard()->setText("pasted");
+             t.Trigger(name);
+             EXPECT_EQ(e.Text(), "pasted");
+         }},
+        {{"SelectAll1"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open("all.qv", "one\r\ntwo");
+             t.Trigger(name);
+             EXPECT_EQ(e.SelText(), "one\r\ntwo");
+         }},
+        {{"GotoLine1"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open("goto.qv", "1\r\n2\r\n3\r\n");
+             t.dialogs.onExec = [](QDialog& d) {
+                 auto& g = dynamic_cast<TGotoLineForm&>(d);
+                 g.edLineNo->setText("3");
+                 g.Button1->click();
+                 return d.result();
+             };
+             t.Trigger(name);
+             EXPECT_EQ(e.CaretY(), 3);
+             t.dialogs.onExec = nullptr;
+         }},
+        {{"PlaceBookmark1"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open("marks.qv", "a\r\nb\r\nc\r\n");
+             e.SetCaretXY({1, 2});
+             t.Trigger(name);
+             int x = 0, y = 0;
+             EXPECT_TRUE(e.GetBookMark(1, x, y));
+             EXPECT_EQ(y, 2);
+         }},
+        {{"GoToNextBookmark1"},
+         [](Commands& t, const std::string& name) {
+             t.Editor().SetCaretXY({1, 3});
+             t.Trigger(name);
+             EXPECT_EQ(t.Editor().CaretY(), 2);
+         }},
+        {Numbered("SetBookmark", 0, 9),
+         [](Commands& t, const std::string& name) {
+             const int n = name.back() - '0';
+             t.Editor().SetCaretXY({1, 3});
+             t.Trigger(name);
+             int x = 0, y = 0;
+             EXPECT_TRUE(t.Editor().GetBookMark(n, x, y));
+             EXPECT_EQ(y, 3);
+         }},
+        {Numbered("GoToBookmark", 0, 9),
+         [](Commands& t, const std::string& name) {
+             t.Editor().SetCaretXY({1, 1});
+             t.Trigger(name);
+             EXPECT_EQ(t.Editor().CaretY(), 3);
+         }},
+        {{"ClearBookmarks1"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             for (int n = 0; n < 10; ++n) {
+                 int x = 0, y = 0;
+                 EXPECT_FALSE(t.Editor().GetBookMark(n, x, y)) << n;
+             }
+         }},
+        {{"Upper1", "Lower1", "Invert1"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open(name + ".qv", "aB");
+             e.SelectAllText();
+             t.Trigger(name);
+             EXPECT_EQ(e.Text(), name == "Upper1" ? "AB" : name == "Lower1" ? "ab" : "Ab");
+         }},
+        {{"CommentCode1"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open("comment.qv", "x = 1\r\n");
+             t.Trigger(name);
+             EXPECT_EQ(e.Text(), "//x = 1\r\n");
+         }},
+        {{"ShiftRight1", "ShiftLeft1"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open(name + ".qv", "\tx\r\n");
+             t.Trigger(name);
+             EXPECT_EQ(e.Text(), name == "ShiftRight1" ? "\t\tx\r\n" : "x\r\n");
+         }},
+        // ---- View and the panels' buttons ----
+        {{"ProjectManager2", "SBPropOnOff"},
+         [](Commands& t, const std::string& name) {
+             const bool hidden = t.form->ProjInnerPanel->isHidden();
+             t.Trigger(name);
+             EXPECT_NE(t.form->ProjInnerPanel->isHidden(), hidden);
+         }},
+        {{"Toolbar4", "SBToolOnOff"},
+         [](Commands& t, const std::string& name) {
+             const bool shown = t.form->ToolbarShown();
+             t.Trigger(name);
+             EXPECT_NE(t.form->ToolbarShown(), shown);
+             t.Trigger(name);
+         }},
+        {{"CompilerOutput1", "SBOutputOnOff", "Output1"},
+         [](Commands& t, const std::string& name) {
+             const bool hidden = t.form->OutputPanel->isHidden();
+             t.log.clear();
+             t.Trigger(name);
+             EXPECT_NE(t.form->OutputPanel->isHidden(), hidden);
+             EXPECT_EQ(t.log, Log{"output panel"});
+         }},
+        {{"ErrorWarningView1", "RawOutputView1"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             EXPECT_EQ(t.form->OutputMemo->isHidden(), name == "ErrorWarningView1");
+             EXPECT_EQ(t.form->OutputListView->isHidden(), name == "RawOutputView1");
+         }},
+        {{"SpeedButton19"},
+         [](Commands& t, const std::string& name) {
+             const bool memo = t.form->OutputMemo->isHidden();
+             t.log.clear();
+             t.Trigger(name);
+             EXPECT_NE(t.form->OutputMemo->isHidden(), memo);
+             EXPECT_EQ(t.log, Log{"output view"});
+         }},
+        {{"TabBar1", "TabBar2"},
+         [](Commands& t, const std::string& name) {
+             const bool hidden = t.form->MessagePanel->isHidden();
+             t.Trigger(name);
+             EXPECT_NE(t.form->MessagePanel->isHidden(), hidden);
+         }},
+        {{"StatusBar1", "StatusBar2"},
+         [](Commands& t, const std::string& name) {
+             const bool hidden = t.form->statusBar()->isHidden();
+             t.Trigger(name);
+             EXPECT_NE(t.form->statusBar()->isHidden(), hidden);
+         }},
+        {{"CodeWindowSidebar1"},
+         [](Commands& t, const std::string& name) {
+             const bool hidden = t.Code().SideBarPanel()->isHidden();
+             t.Trigger(name);
+             EXPECT_NE(t.Code().SideBarPanel()->isHidden(), hidden);
+         }},
+        {{"LargeIcons1", "LargeIcons2", "SmallIcons1", "SmallIcons2"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             EXPECT_EQ(t.form->ToolbarPanel->height(), name.rfind("Large", 0) == 0 ? 55 : 50);
+         }},
+        {{"EditOptions1", "EditOptions2"},
+         [](Commands& t, const std::string& name) {
+             const bool hidden = t.form->ToolButton("CutButton")->isHidden();
+             t.Trigger(name);
+             EXPECT_NE(t.form->ToolButton("CutButton")->isHidden(), hidden);
+         }},
+        {{"Toolbar5"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             EXPECT_FALSE(t.form->ToolbarShown());
+             t.Trigger("Toolbar4");
+         }},
+        // ---- Project, Tools: the build and the tools ----
+        {{"Compile1", "CompileButton"},
+         [](Commands& t, const std::string& name) {
+             t.log.clear();
+             t.Trigger(name);
+             EXPECT_EQ(t.log, Log{"compile"});
+         }},
+        {{"Make1", "ReLink1"},
+         [](Commands& t, const std::string& name) {
+             t.log.clear();
+             t.Trigger(name);
+             EXPECT_EQ(t.log, Log{"make"});
+         }},
+        {{"Build", "BuildButton", "Rebuild1"},
+         [](Commands& t, const std::string& name) {
+             t.log.clear();
+             t.Trigger(name);
+             EXPECT_EQ(t.log, Log{"rebuild"});
+         }},
+        {{"Run1"},
+         [](Commands& t, const std::string& name) {
+             t.log.clear();
+             t.Trigger(name);
+             EXPECT_EQ(t.log, Log{"run"});
+         }},
+        {{"Qelmom", "QelmomButton"},
+         [](Commands& t, const std::string& name) {
+             t.log.clear();
+             t.Trigger(name);
+             EXPECT_EQ(t.log, Log{"download"});
+         }},
+        {[] {
+             std::vector<std::string> names = Numbered("Tool", 1, 10, "1");
+             return names;
+         }(),
+         [](Commands& t, const std::string& name) {
+             const int tag = std::stoi(name.substr(4, name.size() - 5)) - 1;
+             t.log.clear();
+             t.Trigger(name);
+             EXPECT_EQ(t.log, Log{"tool " + std::to_string(tag)});
+         }},
+        {{"C1", "Pascal1", "Fortran1", "Java1", "VB1", "Css1", "HTML1", "JavaScript1", "PHP1", "VBScript1", "XML1",
+          "AWK1", "Perl1", "Python1", "TclTk1", "FoxPro1", "SQL1", "Asm1", "Ini1", "QV1", "None1"},
+         [](Commands& t, const std::string& name) {
+             if (t.Code().PageCount() == 0) t.Open("lang.qv", "x\r\n");
+             t.Trigger(name);
+             for (const char* other : {"C1", "QV1", "None1", "Pascal1"})
+                 EXPECT_EQ(t.form->Action(other)->isChecked(), name == other) << other;
+         }},
+        {{"MonitorStart"},
+         [](Commands& t, const std::string& name) {
+             t.log.clear();
+             t.Trigger(name);
+             EXPECT_EQ(t.log, Log{"watch list"});
+         }},
+        // ---- Window ----
+        {{"Form1", "Ladder1", "Editor1"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             const int tab = name == "Editor1" ? 0 : name == "Ladder1" ? 1 : 2;
+             EXPECT_EQ(t.form->TabSet1->currentIndex(), tab);
+             QWidget* child = tab == 0 ? &t.Code() : tab == 1 ? t.form->Ladder().Widget() : t.form->Screen().Widget();
+             EXPECT_EQ(t.ActiveChild(), child);
+         }},
+        {{"Switch1"},
+         [](Commands& t, const std::string& name) {
+             QWidget* before = t.ActiveChild();
+             t.Trigger(name);
+             EXPECT_NE(t.ActiveChild(), before);
+         }},
+        {{"Tile1", "Cascade1"},
+         [](Commands& t, const std::string& name) {
+             t.Trigger(name);
+             std::set<std::pair<int, int>> corners;
+             for (QMdiSubWindow* sub : t.form->MDIClient->subWindowList()) {
+                 EXPECT_FALSE(sub->isMaximized()) << sub->objectName().toStdString();
+                 corners.insert({sub->x(), sub->y()});
+             }
+             EXPECT_EQ(corners.size(), 3u) << "each window at a place of its own";
+         }},
+        {{"Left1", "Right1", "tbProjectAlign"},
+         [](Commands& t, const std::string& name) {
+             const Qt::DockWidgetArea before = t.form->dockWidgetArea(t.form->ProjInnerPanel);
+             t.Trigger(name);
+             const Qt::DockWidgetArea after = t.form->dockWidgetArea(t.form->ProjInnerPanel);
+             if (name == "tbProjectAlign") {
+                 EXPECT_NE(after, before);
+             } else {
+                 EXPECT_EQ(after, name == "Left1" ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea);
+             }
+         }},
+        {{"tbProjectRefresh"},
+         [](Commands& t, const std::string& name) {
+             t.form->Project->AddFile(t.config.root + "refreshed.qv", false);
+             t.Trigger(name);
+             EXPECT_EQ(t.form->ProjectTreeView->findItems("refreshed.qv", Qt::MatchRecursive).size(), 1);
+         }},
+        // ---- Help and the developer form ----
+        {{"Help2"},
+         [](Commands& t, const std::string& name) {
+             // A stand-in opener on the PATH writes what it was asked to open.
+             const std::string bin = t.config.root + "bin";
+             fs::create_directories(bin);
+             const std::string opened = t.config.root + "opened.txt";
+             t.File("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened + "'\n");
+             ::chmod((bin + "/xdg-open").c_str(), 0755);
+             const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+             setenv("PATH", (bin + ":" + path).c_str(), 1);
+             t.Trigger(name);
+             setenv("PATH", path.c_str(), 1);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(opened) && fs::file_size(opened) > 0; }, 10000));
+             EXPECT_EQ(testsupport::read_file(opened), t.form->ProgramDir() + "/manual/QV-Man.htm\n");
+         }},
+        {{"About1", "but_debug"},
+         [](Commands& t, const std::string& name) {
+             t.dialogs.execs.clear();
+             t.Trigger(name);
+             EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{name == "About1" ? "AboutForm" : "debugForm"});
+         }},
+        // Last: the window closes.
+        {{"Exit1"},
+         [](Commands& t, const std::string& name) {
+             t.dialogs.onExec = [](QDialog&) { return int(kAnswerNo); };  // the modified pages are not saved
+             t.Trigger(name);
+             EXPECT_FALSE(t.form->isVisible());
+         }},
+    };
+    return rows;
+}
+
+TEST_F(Commands, EachEnabledCommandDoesItsWork) {
+    for (const Row& row : DrivenRows()) {
+        for (const std::string& name : row.names) {
+            SCOPED_TRACE(name);
+            row.check(*this, name);
+        }
+    }
+}
+
+// Every item and button of the command table is driven above or is off
+// until the work that builds it lands.
+TEST_F(Commands, EveryCommandIsDrivenOrOff) {
+    std::set<std::string> driven;
+    for (const Row& row : DrivenRows()) driven.insert(row.names.begin(), row.names.end());
+    for (const MenuCommand& c : MenuCommands()) {
+        if (c.flags & (kCmdSeparator | kCmdSubmenu | kCmdTopMenu | kCmdPopup)) continue;
+        QAction* a = form->Action(c.name);
+        ASSERT_NE(a, nullptr) << c.name;
+        a->setVisible(true);  // a hidden item counts as disabled
+        if (PendingWork(c.name)) {
+            EXPECT_FALSE(a->isEnabled()) << c.name << " waits for " << PendingWork(c.name);
+        } else {
+            EXPECT_TRUE(driven.count(c.name)) << c.name << " is enabled but driven by no row";
+        }
+    }
+    for (const ToolButtonCommand& b : ToolButtonCommands()) {
+        QToolButton* button = form->ToolButton(b.name);
+        ASSERT_NE(button, nullptr) << b.name;
+        if (PendingWork(b.name)) {
+            EXPECT_FALSE(button->isEnabled()) << b.name << " waits for " << PendingWork(b.name);
+        } else if (button->isEnabled()) {
+            EXPECT_TRUE(driven.count(b.name)) << b.name << " is enabled but driven by no row";
+        }
+    }
+    for (const PendingCommand& p : PendingCommands())
+        EXPECT_TRUE(FindMenuCommand(p.name) || FindToolButtonCommand(p.name)) << p.name << " is in no table";
+}
+
+// The Ladder and Screen windows are stand-ins that write no files: while
+// their tab is selected Save and Save As are off, so that no tab or project
+// entry is renamed to a file that was never written.
+TEST_F(Commands, TheStandInWindowsClaimNoSave) {
+    form->Ladder().OpenFile(config.root + "Line.qld");
+    form->Screen().OpenFile(config.root + "Panel.qfm");
+    for (int tab : {1, 2, 0}) {
+        form->TabSet1->setCurrentIndex(tab);
+        QApplication::processEvents();
+        for (const char* item : {"Save1", "SaveAs1"}) EXPECT_EQ(form->Action(item)->isEnabled(), tab == 0) << item << tab;
+        EXPECT_EQ(form->ToolButton("SaveButton")->isEnabled(), tab == 0) << tab;
+    }
+    form->TabSet1->setCurrentIndex(1);
+    form->Action("SaveAs1")->trigger();  // off: no dialog, no rename
+    EXPECT_TRUE(dialogs.saveNames.empty());
+    EXPECT_EQ(form->Ladder().GetFileName(0), config.root + "Line.qld");
+    // Save All saves the rest and reports no diagram saved.
+    form->TabSet1->setCurrentIndex(0);
+    Open("kept.qv", "").SetText("kept\r\n");
+    form->TabSet1->setCurrentIndex(1);
+    form->SaveAllButtonClick();
+    EXPECT_EQ(Read("kept.qv"), "kept\r\n");
+    EXPECT_EQ(form->Ladder().GetFileName(0), config.root + "Line.qld");
+    EXPECT_FALSE(fs::exists(config.root + "Line.qld"));
+    EXPECT_FALSE(fs::exists(config.root + "Panel.qfm"));
+}
+
+}  // namespace
+}  // namespace qelmo
