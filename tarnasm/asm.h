@@ -1,5 +1,5 @@
-// tarnasm's global state: the option and listing flag word, the pass number,
-// the names given on the command line, and the pools' roles.
+// tarnasm's option and listing flag bits, the names given on the command
+// line, and the pools' roles.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 namespace tarnasm {
 
-// Bits of g_options. The low three bits hold the statement's byte count for
+// Bits of a.options. The low three bits hold the statement's byte count for
 // the listing; bits 19 to 26 are the listing switches and 28 to 30 the
 // statement's listing state; bits 27 and 31 steer the scanner.
 constexpr uint32_t OPT_BYTE_COUNT = 0x7;
@@ -42,12 +42,6 @@ constexpr uint32_t OPT_STATE_FALSE = 1u << 29;
 constexpr uint32_t OPT_STATE_GENERATED = 1u << 30;
 constexpr uint32_t OPT_BLOCK_COMMENT = 1u << 31;
 
-extern uint32_t g_options;
-// 1 during pass 1, 2 during pass 2, 0 before the first pass.
-extern int g_pass;
-
-inline bool opt(uint32_t bits) { return (g_options & bits) != 0; }
-
 // Pools: 0 for the whole run, 1 per pass, 2 across the statements of an open
 // macro expansion, conditional or structured construct, 3 per statement.
 constexpr int POOL_RUN = 0;
@@ -62,7 +56,6 @@ struct AsmNames {
     std::string title;     // at most 100 characters
     std::string subtitle;  // at most 100 characters
 };
-extern AsmNames g_names;
 
 constexpr const char* kProgramName = "TARNASM";
 constexpr const char* kProductName = "Tarn Macro Assembler";

@@ -3,6 +3,7 @@
 #include "tarnasm/backend.h"
 
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/report.h"
 #include "tarnasm/tokens.h"
 #include "tarnrt/search.h"
@@ -10,9 +11,6 @@
 namespace tarnasm {
 
 using namespace tarnrt;
-
-ProcessorDesc g_processor;
-uint32_t g_decoder_flags = 0;
 
 namespace {
 
@@ -59,44 +57,37 @@ int selectSlot(int32_t type) {
     }
 }
 
-int g_selectContext = 0;
-const BackendTable* g_backends = nullptr;
-
 }  // namespace
 
-void backend_reset() {
-    g_processor = ProcessorDesc{};
-    g_decoder_flags = 0;
+SelectRoutine backend_select_routine(Assembler& a, BackendSlot slot) {
+    return a.backends ? a.backends->select[slot] : nullptr;
 }
 
-void backend_table_install(const BackendTable& table) { g_backends = &table; }
-
-SelectRoutine backend_select_routine(BackendSlot slot) { return g_backends ? g_backends->select[slot] : nullptr; }
-
-bool backend_built(int32_t type) {
+bool backend_built(Assembler& a, int32_t type) {
     int slot = selectSlot(type);
-    return slot >= 0 && backend_select_routine(BackendSlot(slot));
+    return slot >= 0 && backend_select_routine(a, BackendSlot(slot));
 }
 
-void backend_not_built(const char* processor) {
-    asm_report_error_and_stop(ERR_TEXT, format_string(asm_message(MessageKind::Text, TEXT_PROCESSOR_NOT_BUILT), processor).c_str());
+void backend_not_built(Assembler& a, const char* processor) {
+    asm_report_error_and_stop(
+        a, ERR_TEXT, format_string(asm_message(MessageKind::Text, TEXT_PROCESSOR_NOT_BUILT), processor).c_str());
 }
 
-void select_backend(int32_t type) {
+void select_backend(Assembler& a, int32_t type) {
     int slot = selectSlot(type);
-    if (slot < 0 || !g_backends) asm_internal_error("tarnasmomf", __LINE__);
-    g_processor.type = type;
-    if (SelectRoutine routine = g_backends->select[slot]) routine(SELECT_INSTALL, &g_selectContext);
-    if (g_pass != 2 && g_processor.mnemonics) {
-        for (int i = 0; i < g_processor.mnemonic_count; ++i) g_processor.mnemonics[i].use_count = 0;
+    if (slot < 0 || !a.backends) asm_internal_error(a, "tarnasmomf", __LINE__);
+    a.processor.type = type;
+    if (SelectRoutine routine = a.backends->select[slot]) routine(a.backend, SELECT_INSTALL);
+    if (a.pass != 2 && a.processor.mnemonics) {
+        for (int i = 0; i < a.processor.mnemonic_count; ++i) a.processor.mnemonics[i].use_count = 0;
     }
 }
 
-MnemonicEntry* mnemonic_find(const char* name) {
-    g_token.modifier = 0;
-    MnemonicEntry* rows = g_processor.mnemonics;
+MnemonicEntry* mnemonic_find(Assembler& a, const char* name) {
+    a.token.modifier = 0;
+    MnemonicEntry* rows = a.processor.mnemonics;
     if (!rows) return nullptr;
-    int lo = 0, hi = g_processor.mnemonic_count;
+    int lo = 0, hi = a.processor.mnemonic_count;
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
         const char* w = name;
@@ -105,7 +96,7 @@ MnemonicEntry* mnemonic_find(const char* name) {
         for (;; ++w, ++r) {
             if (*r == 0) {
                 if (*w == 0) return &rows[mid];
-                if (*w == '.' && g_processor.suffix_fn) return g_processor.suffix_fn(&rows[mid], w);
+                if (*w == '.' && a.processor.suffix_fn) return a.processor.suffix_fn(a.backend, &rows[mid], w);
                 c = 1;
                 break;
             }
@@ -125,24 +116,24 @@ MnemonicEntry* mnemonic_find(const char* name) {
     return nullptr;
 }
 
-const RegisterEntry* register_find(const char* name) {
-    return binarySearch(g_processor.registers, g_processor.register_count, name, compareUpper);
+const RegisterEntry* register_find(Assembler& a, const char* name) {
+    return binarySearch(a.processor.registers, a.processor.register_count, name, compareUpper);
 }
 
-const ConditionEntry* condition_find(const char* name) {
-    return binarySearch(g_processor.conditions, g_processor.condition_count, name, compare_nocase);
+const ConditionEntry* condition_find(Assembler& a, const char* name) {
+    return binarySearch(a.processor.conditions, a.processor.condition_count, name, compare_nocase);
 }
 
-const VectorEntry* vector_find(const char* name) {
-    return binarySearch(g_processor.vectors, g_processor.vector_count, name, compare_nocase);
+const VectorEntry* vector_find(Assembler& a, const char* name) {
+    return binarySearch(a.processor.vectors, a.processor.vector_count, name, compare_nocase);
 }
 
-const SpaceEntry* processor_space_find(const char* name) {
-    return binarySearch(g_processor.spaces, g_processor.space_count, name, compare_nocase);
+const SpaceEntry* processor_space_find(Assembler& a, const char* name) {
+    return binarySearch(a.processor.spaces, a.processor.space_count, name, compare_nocase);
 }
 
-int processor_keyword_find(const char* name) {
-    const KeywordEntry* k = binarySearch(g_processor.keywords, g_processor.keyword_count, name, compareUpper);
+int processor_keyword_find(Assembler& a, const char* name) {
+    const KeywordEntry* k = binarySearch(a.processor.keywords, a.processor.keyword_count, name, compareUpper);
     return k ? k->token : 256;
 }
 
@@ -157,9 +148,9 @@ const SuffixEntry* table_search(const char* name, const SuffixEntry* table, int 
     });
 }
 
-void apply_exclude_list(const ExcludedMnemonic* list) {
-    for (int i = 0; i < g_processor.mnemonic_count; ++i) {
-        MnemonicEntry& row = g_processor.mnemonics[i];
+void apply_exclude_list(Assembler& a, const ExcludedMnemonic* list) {
+    for (int i = 0; i < a.processor.mnemonic_count; ++i) {
+        MnemonicEntry& row = a.processor.mnemonics[i];
         row.flags &= ~MNEMONIC_EXCLUDED;
         for (const ExcludedMnemonic* e = list; e; e = e->next) {
             if (equal_nocase(row.name, e->name)) row.flags |= MNEMONIC_EXCLUDED;
@@ -167,24 +158,25 @@ void apply_exclude_list(const ExcludedMnemonic* list) {
     }
 }
 
-void assemble_instruction(const StatementLabel& label, MnemonicEntry* entry) {
-    uint32_t location = g_section ? g_section->location : 0;
-    if ((entry->flags & MNEMONIC_EXCLUDED) || !g_processor.encode_fn) {
-        asm_report_error(ERR_UNSUPPORTED);
+void assemble_instruction(Assembler& a, const StatementLabel& label, MnemonicEntry* entry) {
+    uint32_t location = a.sections.current ? a.sections.current->location : 0;
+    if ((entry->flags & MNEMONIC_EXCLUDED) || !a.processor.encode_fn) {
+        asm_report_error(a, ERR_UNSUPPORTED);
     } else {
-        relocations_clear_pending();
-        g_processor.encode_fn(label, entry);
+        relocations_clear_pending(a);
+        a.processor.encode_fn(a.backend, label, entry);
     }
-    if (g_pass == 2) {
+    if (a.pass == 2) {
         ++entry->use_count;
-        if (opt(OPT_LINE_NUMBERS) && g_section && g_section->location != location) line_number_add(location);
+        if (opt(a, OPT_LINE_NUMBERS) && a.sections.current && a.sections.current->location != location)
+            line_number_add(a, location);
     }
 }
 
-void decoder_reset() { g_decoder_flags = 0; }
+void decoder_reset(Assembler& a) { a.decoder_flags = 0; }
 
-void decoder_check() {
-    if (g_decoder_flags) asm_report_warning(WARN_DECODER_PLACE);
+void decoder_check(Assembler& a) {
+    if (a.decoder_flags) asm_report_warning(a, WARN_DECODER_PLACE);
 }
 
 }  // namespace tarnasm

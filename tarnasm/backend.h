@@ -1,15 +1,47 @@
-// The processor back-end protocol: the one descriptor g_processor that the
-// current back-end fills with its tables and routines, the row layouts of
-// those tables, and the core-side lookups and statement entry.
+// The processor back-end contract: what the assembler core and a back-end
+// may know of each other.
+//
+// A back-end is one folder of tables and encoders (targets/), built on the
+// core's interfaces; the core never names a processor and knows a back-end
+// only through its select routine in the BackendTable that the program hands
+// to the driver. In a run:
+// - every routine receives the run's BackendContext `ctx`: the current token,
+//   the pass, the option flags, the descriptor, the decoder (suffix) bits of
+//   the instruction, the current section, and `ctx.data`, the back-end's own
+//   state for the run (null at the start of a run: allocate it from pool 0,
+//   so that a second run in the same process starts clean). That is all of
+//   the run a back-end may touch directly; everything else goes through the
+//   core's helpers, called with `ctx.core`: tokens (tokens.h), expressions
+//   and operand fields with their relocations (expr.h, operands.h),
+//   emission, relocation and relaxation records (sections.h), labels
+//   (symbols.h), the listing capture (listing.h) and diagnostics (report.h,
+//   messages.h). A back-end never includes the core's context.h.
+// - the select routine fills the ProcessorDesc (`ctx.processor`) with its
+//   tables and routines: at target set-up, at the start of pass 2 and at
+//   section switches (SELECT_INSTALL), and takes the SELECT_TARGET and
+//   SELECT_PASS_START notices of the processors that ask for them. A field
+//   it does not store keeps what the back-end before it stored.
+// - encode_fn encodes one machine instruction: it defines the statement's
+//   label, reads the operands, emits the same number of units in both passes
+//   (size and bytes come from the same code, errors or not) and reports its
+//   own errors (messages.h); its helpers follow the core's convention of 0,
+//   an error number to report, or -1 when reported.
+// - relax_fn answers, between the passes, the size change of a branch that
+//   the encoder deferred with branch_defer; suffix_fn takes a mnemonic
+//   written with a "." suffix.
+// The tables are rows searched by binary search: mnemonics and registers by
+// upper-case name, conditions, vectors and spaces without regard to case.
 #pragma once
 
 #include <cstdint>
 
 #include "tarnasm/sections.h"
 #include "tarnasm/symbols.h"
+#include "tarnasm/tokens.h"
 
 namespace tarnasm {
 
+struct Assembler;
 struct AsmExprValue;
 struct DeferredBranch;
 
@@ -65,10 +97,12 @@ enum SelectMode : int32_t {
     SELECT_PASS_START = 2,
 };
 
-using SelectRoutine = void (*)(SelectMode mode, void* context);
-using EncodeRoutine = int (*)(const StatementLabel& label, MnemonicEntry* entry);
-using SuffixRoutine = MnemonicEntry* (*)(MnemonicEntry* entry, const char* suffix);
-using RelaxRoutine = int32_t (*)(DeferredBranch* branch, const AsmExprValue& target, int32_t* settled);
+struct BackendContext;
+using SelectRoutine = void (*)(BackendContext& b, SelectMode mode);
+using EncodeRoutine = int (*)(BackendContext& b, const StatementLabel& label, MnemonicEntry* entry);
+using SuffixRoutine = MnemonicEntry* (*)(BackendContext& b, MnemonicEntry* entry, const char* suffix);
+using RelaxRoutine = int32_t (*)(BackendContext& b, DeferredBranch* branch, const AsmExprValue& target,
+                                 int32_t* settled);
 
 struct ProcessorDesc {
     int32_t kind = 0;
@@ -96,8 +130,20 @@ struct ProcessorDesc {
     uint16_t fill_unit = 0;
 };
 
-extern ProcessorDesc g_processor;
-extern uint32_t g_decoder_flags;
+// What a back-end may use of a run (see the head of this file); the core
+// makes one per run, its references bound to the run's own state.
+struct BackendContext {
+    Assembler& core;             // to call the core's helpers with
+    AsmToken& token;             // the current token
+    const int& pass;             // 1 or 2
+    const uint32_t& options;     // the option flags (asm.h), -J among them
+    ProcessorDesc& processor;    // filled by the select routine
+    uint32_t& decoder_flags;     // suffix bits of the instruction being encoded
+    AsmSection* const& section;  // the current section (null before the first)
+    void*& data;                 // the back-end's own state for the run
+};
+
+inline bool opt(const BackendContext& ctx, uint32_t bits) { return (ctx.options & bits) != 0; }
 
 // The back-end table: the select routines of the nine back-end modules, in
 // the slot order Z180, Z380, Z8, Z89462, Z89C00, MOSquito, Z89C25, Z89C50,
@@ -118,32 +164,29 @@ constexpr int kBackendSlots = 9;
 struct BackendTable {
     SelectRoutine select[kBackendSlots];
 };
-// The table of the run (set by the driver).
-void backend_table_install(const BackendTable& table);
 // The select routine of a slot, or null when that back-end is not built.
-SelectRoutine backend_select_routine(BackendSlot slot);
+SelectRoutine backend_select_routine(Assembler& a, BackendSlot slot);
 // Whether the back-end of a back-end type is built. Selecting one that is
 // not ends the run with an error naming the processor, for there is no
 // instruction set to assemble with.
-bool backend_built(int32_t type);
-[[noreturn]] void backend_not_built(const char* processor);
+bool backend_built(Assembler& a, int32_t type);
+[[noreturn]] void backend_not_built(Assembler& a, const char* processor);
 
-void select_backend(int32_t type);
-void backend_reset();
+void select_backend(Assembler& a, int32_t type);
 
 // Table searches over the installed tables.
-MnemonicEntry* mnemonic_find(const char* name);
-const RegisterEntry* register_find(const char* name);
-const ConditionEntry* condition_find(const char* name);
-const VectorEntry* vector_find(const char* name);
-const SpaceEntry* processor_space_find(const char* name);
-int processor_keyword_find(const char* name);
+MnemonicEntry* mnemonic_find(Assembler& a, const char* name);
+const RegisterEntry* register_find(Assembler& a, const char* name);
+const ConditionEntry* condition_find(Assembler& a, const char* name);
+const VectorEntry* vector_find(Assembler& a, const char* name);
+const SpaceEntry* processor_space_find(Assembler& a, const char* name);
+int processor_keyword_find(Assembler& a, const char* name);
 const SuffixEntry* table_search(const char* name, const SuffixEntry* table, int count);
-void apply_exclude_list(const ExcludedMnemonic* list);
+void apply_exclude_list(Assembler& a, const ExcludedMnemonic* list);
 
 // Runs a machine-instruction statement through the current back-end.
-void assemble_instruction(const StatementLabel& label, MnemonicEntry* entry);
-void decoder_reset();
-void decoder_check();
+void assemble_instruction(Assembler& a, const StatementLabel& label, MnemonicEntry* entry);
+void decoder_reset(Assembler& a);
+void decoder_check(Assembler& a);
 
 }  // namespace tarnasm

@@ -3,6 +3,7 @@
 // the statement loop, which counts the tests nested in skipped text in the
 // lexical depth so that their ends are told apart from the frame's own.
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/operands.h"
@@ -16,67 +17,58 @@ namespace tarnasm {
 
 using namespace tarnrt;
 
-struct ConditionalFrame {
-    ConditionalFrame* outer;
-    uint8_t test;   // 0 .if, 1 .ifdef/.ifndef, 2 ifb/.ifnb/.ifma, 3 string comparisons
-    uint8_t flags;
-};
-
 namespace {
 
 constexpr uint8_t FRAME_ASSEMBLING = 1;
 constexpr uint8_t FRAME_TAKEN = 2;
 constexpr uint8_t FRAME_ELSE = 4;
 
-
-ConditionalFrame* g_frames = nullptr;
-
-void publish() {
-    g_state.cond_open = g_frames != nullptr;
-    g_state.cond_assembling = !g_frames || (g_frames->flags & FRAME_ASSEMBLING);
+void publish(Assembler& a) {
+    a.state.cond_open = a.conditionals != nullptr;
+    a.state.cond_assembling = !a.conditionals || (a.conditionals->flags & FRAME_ASSEMBLING);
 }
 
-void pushFrame(uint8_t test, bool result) {
+void pushFrame(Assembler& a, uint8_t test, bool result) {
     auto* f = pool_new<ConditionalFrame>(POOL_CONSTRUCT);
-    f->outer = g_frames;
+    f->outer = a.conditionals;
     f->test = test;
     f->flags = result ? (FRAME_ASSEMBLING | FRAME_TAKEN) : 0;
-    g_frames = f;
-    ++g_state.cond_depth;
-    ++g_state.cond_lexical_depth;
-    publish();
+    a.conditionals = f;
+    ++a.state.cond_depth;
+    ++a.state.cond_lexical_depth;
+    publish(a);
 }
 
 // .ifdef/.ifndef: whether the named symbol is defined in this pass.
-int definedTest(bool& result) {
-    next_token_plain_name();
-    int code = g_token.code;
+int definedTest(Assembler& a, bool& result) {
+    next_token_plain_name(a);
+    int code = a.token.code;
     AsmSymbol* s = nullptr;
     if (code == TOK_IDENT || code == TOK_IDENT_PUBLIC) {
-        s = asm_symbol_lookup(NS_ORDINARY, g_token.text());
+        s = asm_symbol_lookup(a, NS_ORDINARY, a.token.text());
     } else if (code == TOK_LOCAL_IDENT) {
-        if (g_state.macro_expanding) s = macro_local_symbol(g_token.text(), false);
-        if (!s) s = asm_symbol_lookup(NS_LOCAL, g_token.text());
+        if (a.state.macro_expanding) s = macro_local_symbol(a, a.token.text(), false);
+        if (!s) s = asm_symbol_lookup(a, NS_LOCAL, a.token.text());
     } else if (code == TOK_SYMBOL) {
-        s = g_token.symbol();
+        s = a.token.symbol();
     } else {
         return ERR_EXPECTED_LABEL;
     }
-    next_token();
-    result = s && symbol_defined_this_pass(s);
+    next_token(a);
+    result = s && symbol_defined_this_pass(a, s);
     return 0;
 }
 
 // ifb/.ifnb: whether a parameter of the innermost expansion is blank.
-int blankTest(bool& result) {
-    if (!g_state.macro_expanding) return ERR_OPEN_CODE;
-    next_token_plain_name();
-    if (g_token.code != TOK_IDENT && g_token.code != TOK_LOCAL_IDENT) return ERR_EXPECTED_LABEL;
-    const char* name = g_token.text();
-    next_token();
-    const MacroFormal* f = macro_find_formal(name);
+int blankTest(Assembler& a, bool& result) {
+    if (!a.state.macro_expanding) return ERR_OPEN_CODE;
+    next_token_plain_name(a);
+    if (a.token.code != TOK_IDENT && a.token.code != TOK_LOCAL_IDENT) return ERR_EXPECTED_LABEL;
+    const char* name = a.token.text();
+    next_token(a);
+    const MacroFormal* f = macro_find_formal(a, name);
     if (!f || (f->flags & MACRO_FORMAL_LOCAL)) {
-        asm_report_error(ERR_NOT_FORMAL, name);
+        asm_report_error(a, ERR_NOT_FORMAL, name);
         return -1;
     }
     result = (f->flags & MACRO_FORMAL_BLANK) != 0;
@@ -84,135 +76,136 @@ int blankTest(bool& result) {
 }
 
 // .ifma N: no argument at all (0), or the N-th argument given.
-int argumentTest(bool& result) {
-    if (!g_state.macro_expanding) return ERR_OPEN_CODE;
-    next_token();
+int argumentTest(Assembler& a, bool& result) {
+    if (!a.state.macro_expanding) return ERR_OPEN_CODE;
+    next_token(a);
     int32_t n = 0;
-    if (int e = get_absolute_int(n)) return e;
-    result = n == 0 ? !macro_any_argument() : macro_argument_given(n);
+    if (int e = get_absolute_int(a, n)) return e;
+    result = n == 0 ? !macro_any_argument(a) : macro_argument_given(a, n);
     return 0;
 }
 
 // .ifeq/.ifneq/.ifeqi/.ifneqi: two string operands.
-int compareTest(bool& equal, bool ignoreCase) {
-    const char* a = nullptr;
-    const char* b = nullptr;
-    if (int e = get_string_or_symbol(a)) return e;
-    if (g_token.code != TOK_COMMA) return ERR_EXPECTED_COMMA;
-    if (int e = get_string_or_symbol(b)) return e;
-    equal = ignoreCase ? equal_nocase(a, b) : (a == b || compare_bytes(a, b) == 0);
+int compareTest(Assembler& a, bool& equal, bool ignoreCase) {
+    const char* first = nullptr;
+    const char* second = nullptr;
+    if (int e = get_string_or_symbol(a, first)) return e;
+    if (a.token.code != TOK_COMMA) return ERR_EXPECTED_COMMA;
+    if (int e = get_string_or_symbol(a, second)) return e;
+    equal = ignoreCase ? equal_nocase(first, second) : (first == second || compare_bytes(first, second) == 0);
     return 0;
 }
 
 }  // namespace
 
-ConditionalSnapshot conditional_save() {
-    return ConditionalSnapshot{g_frames, g_state.cond_depth, g_state.cond_lexical_depth};
+ConditionalSnapshot conditional_save(Assembler& a) {
+    return ConditionalSnapshot{a.conditionals, a.state.cond_depth, a.state.cond_lexical_depth};
 }
 
-void conditional_restore(const ConditionalSnapshot& snapshot) {
-    g_frames = snapshot.frames;
-    g_state.cond_depth = snapshot.depth;
-    g_state.cond_lexical_depth = snapshot.lexical_depth;
-    publish();
+void conditional_restore(Assembler& a, const ConditionalSnapshot& snapshot) {
+    a.conditionals = snapshot.frames;
+    a.state.cond_depth = snapshot.depth;
+    a.state.cond_lexical_depth = snapshot.lexical_depth;
+    publish(a);
 }
 
-void conditional_pass_reset() {
-    g_frames = nullptr;
-    g_state.cond_depth = 0;
-    g_state.cond_lexical_depth = 0;
-    publish();
+void conditional_pass_reset(Assembler& a) {
+    a.conditionals = nullptr;
+    a.state.cond_depth = 0;
+    a.state.cond_lexical_depth = 0;
+    publish(a);
 }
 
 // Every opening test: the frame is opened whatever happens, so that its
 // .endif still matches; a failed test counts as false.
-int dir_if(const StatementLabel&, DirectiveEntry* entry) {
+int dir_if(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
     bool result = false;
     int error = 0;
     uint8_t test = 0;
     switch (entry->id) {
     case 50: {
-        next_token();
+        next_token(a);
         int32_t value = 0;
-        error = get_logical(value);
+        error = get_logical(a, value);
         result = value != 0;
         break;
     }
     case 52: case 57:
         test = 1;
-        error = definedTest(result);
+        error = definedTest(a, result);
         if (entry->id == 57) result = !result;
         break;
     case 51: case 56:
         test = 2;
-        error = blankTest(result);
+        error = blankTest(a, result);
         if (entry->id == 56) result = !result;
         break;
     case 55:
         test = 2;
-        error = argumentTest(result);
+        error = argumentTest(a, result);
         break;
     default: {
         test = 3;
         bool equal = false;
-        error = compareTest(equal, entry->id == 54 || entry->id == 59);
+        error = compareTest(a, equal, entry->id == 54 || entry->id == 59);
         result = (entry->id == 53 || entry->id == 54) ? equal : !equal;
         break;
     }
     }
     if (error) {
         result = false;
-        skip_to_statement_end();
+        skip_to_statement_end(a);
     }
-    pushFrame(test, result);
+    pushFrame(a, test, result);
     return error;
 }
 
-int dir_elseif(const StatementLabel&, DirectiveEntry*) {
-    if (!g_frames || g_frames->test != 0) {
-        skip_to_statement_end();
+int dir_elseif(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    if (!a.conditionals || a.conditionals->test != 0) {
+        skip_to_statement_end(a);
         return ERR_COND_ALTERNATE;
     }
-    if (g_frames->flags & FRAME_ELSE) {
-        skip_to_statement_end();
+    if (a.conditionals->flags & FRAME_ELSE) {
+        skip_to_statement_end(a);
         return ERR_COND_ALTERNATE_LATE;
     }
-    if (g_frames->flags & FRAME_TAKEN) {
-        g_frames->flags &= uint8_t(~FRAME_ASSEMBLING);
-        skip_to_statement_end();
-        publish();
+    if (a.conditionals->flags & FRAME_TAKEN) {
+        a.conditionals->flags &= uint8_t(~FRAME_ASSEMBLING);
+        skip_to_statement_end(a);
+        publish(a);
         return 0;
     }
-    next_token();
+    next_token(a);
     int32_t value = 0;
-    int error = get_logical(value);
+    int error = get_logical(a, value);
     if (error) {
         value = 0;
-        skip_to_statement_end();
+        skip_to_statement_end(a);
     }
-    g_frames->flags = uint8_t(value ? (g_frames->flags | FRAME_ASSEMBLING | FRAME_TAKEN) : (g_frames->flags & ~FRAME_ASSEMBLING));
-    publish();
+    a.conditionals->flags = uint8_t(value ? (a.conditionals->flags | FRAME_ASSEMBLING | FRAME_TAKEN)
+                                          : (a.conditionals->flags & ~FRAME_ASSEMBLING));
+    publish(a);
     return error;
 }
 
-int dir_else(const StatementLabel&, DirectiveEntry*) {
-    next_token();
-    if (!g_frames) return ERR_COND_DEFAULT;
-    if (g_frames->flags & FRAME_ELSE) return ERR_COND_SECOND_DEFAULT;
-    g_frames->flags |= FRAME_ELSE;
-    if (g_frames->flags & FRAME_TAKEN) g_frames->flags &= uint8_t(~FRAME_ASSEMBLING);
-    else g_frames->flags |= FRAME_ASSEMBLING | FRAME_TAKEN;
-    publish();
+int dir_else(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    next_token(a);
+    if (!a.conditionals) return ERR_COND_DEFAULT;
+    if (a.conditionals->flags & FRAME_ELSE) return ERR_COND_SECOND_DEFAULT;
+    a.conditionals->flags |= FRAME_ELSE;
+    if (a.conditionals->flags & FRAME_TAKEN) a.conditionals->flags &= uint8_t(~FRAME_ASSEMBLING);
+    else a.conditionals->flags |= FRAME_ASSEMBLING | FRAME_TAKEN;
+    publish(a);
     return 0;
 }
 
-int dir_endif(const StatementLabel&, DirectiveEntry*) {
-    next_token();
-    if (!g_frames) return ERR_COND_END;
-    g_frames = g_frames->outer;
-    --g_state.cond_depth;
-    --g_state.cond_lexical_depth;
-    publish();
+int dir_endif(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    next_token(a);
+    if (!a.conditionals) return ERR_COND_END;
+    a.conditionals = a.conditionals->outer;
+    --a.state.cond_depth;
+    --a.state.cond_lexical_depth;
+    publish(a);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/path.h"
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/sections.h"
 #include "tarnrt/intern.h"
@@ -134,10 +135,10 @@ bool parseWholeNumber(const std::string& w, uint32_t& out) {
     return parseNumber(w, pos, out) && pos == w.size();
 }
 
-void applyRange(TargetEntry& row, const std::string& operands) {
+void applyRange(Assembler& a, TargetEntry& row, const std::string& operands) {
     std::vector<std::string> w = words(operands, false);
     if (w.size() < 2) return;
-    const SpaceEntry* space = space_table_find(device_range_space_table(row.kind), w[0].c_str());
+    const SpaceEntry* space = space_table_find(device_range_space_table(a, row.kind), w[0].c_str());
     if (!space || space->code != 1) return;
     uint32_t start = 0, second = 0;
     size_t pos = 0;
@@ -160,12 +161,12 @@ void applyRange(TargetEntry& row, const std::string& operands) {
     else if (separator == ':') row.rom_limit = second == start ? start - 4 : second - 3;
 }
 
-void applyCategory(TargetEntry& row, const std::string& operands) {
+void applyCategory(Assembler& a, TargetEntry& row, const std::string& operands) {
     std::vector<std::string> w = words(operands, false);
     const DeviceCategory* c = device_category_find(w.empty() ? "" : w[0].c_str());
     row.kind = c->kind;
     row.backend = c->backend;
-    if (TargetEntry* from = builtin_target_find(c->list_from)) row.disabled = from->disabled;
+    if (TargetEntry* from = builtin_target_find(a, c->list_from)) row.disabled = from->disabled;
 }
 
 void applyExclude(TargetEntry& row, const std::string& operands) {
@@ -177,12 +178,12 @@ void applyExclude(TargetEntry& row, const std::string& operands) {
     }
 }
 
-void parseDeviceSection(DeviceReader& reader, const std::string& name, bool matching) {
+void parseDeviceSection(Assembler& a, DeviceReader& reader, const std::string& name, bool matching) {
     TargetEntry scratch;
-    TargetEntry& row = matching ? g_targets[0] : scratch;
+    TargetEntry& row = matching ? a.targets.rows[0] : scratch;
     if (matching) {
-        name.copy(g_device_target_name, sizeof g_device_target_name - 1);
-        g_device_target_name[std::min(name.size(), sizeof g_device_target_name - 1)] = '\0';
+        name.copy(a.targets.device_name, sizeof a.targets.device_name - 1);
+        a.targets.device_name[std::min(name.size(), sizeof a.targets.device_name - 1)] = '\0';
     }
     for (;;) {
         DeviceLine line = reader.read();
@@ -191,12 +192,12 @@ void parseDeviceSection(DeviceReader& reader, const std::string& name, bool matc
             return;
         }
         switch (line.kind) {
-        case LINE_CATEGORY: applyCategory(row, line.text); break;
+        case LINE_CATEGORY: applyCategory(a, row, line.text); break;
         case LINE_EXCLUDE:
             if (matching) applyExclude(row, line.text);
             break;
         case LINE_RANGE:
-            if (matching) applyRange(row, line.text);
+            if (matching) applyRange(a, row, line.text);
             break;
         case LINE_COMMENT:
         case LINE_EMULATOR: break;
@@ -205,7 +206,7 @@ void parseDeviceSection(DeviceReader& reader, const std::string& name, bool matc
     }
 }
 
-void findDeviceSection(DeviceReader& reader, const char* processor) {
+void findDeviceSection(Assembler& a, DeviceReader& reader, const char* processor) {
     for (;;) {
         DeviceLine line = reader.read();
         switch (line.kind) {
@@ -214,7 +215,7 @@ void findDeviceSection(DeviceReader& reader, const char* processor) {
         case LINE_EMULATOR: continue;
         case LINE_SECTION: {
             bool matching = equal_nocase(line.text.c_str(), processor);
-            parseDeviceSection(reader, line.text, matching);
+            parseDeviceSection(a, reader, line.text, matching);
             if (matching) return;
             continue;
         }
@@ -225,11 +226,11 @@ void findDeviceSection(DeviceReader& reader, const char* processor) {
 
 }  // namespace
 
-void read_device_file(const std::string& file, const char* processor) {
+void read_device_file(Assembler& a, const std::string& file, const char* processor) {
     std::FILE* f = std::fopen(platform::path::toNative(file).c_str(), "r");
     if (!f) return;
     DeviceReader reader(f);
-    findDeviceSection(reader, processor);
+    findDeviceSection(a, reader, processor);
     std::fclose(f);
 }
 

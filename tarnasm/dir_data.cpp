@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/debuginfo.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/listing.h"
@@ -26,34 +27,34 @@ enum IntKind { BYTE, WORD, TRIO, LONG };
 constexpr int kFieldBits[] = {8, 16, 24, 32};
 
 // Emits `n` bytes of `v` in the data byte order (byte sections).
-void emitOrdered(uint32_t v, int n) {
-    bool low = data_low_byte_first();
+void emitOrdered(Assembler& a, uint32_t v, int n) {
+    bool low = data_low_byte_first(a);
     for (int i = 0; i < n; ++i) {
         int shift = 8 * (low ? i : n - 1 - i);
-        emit_byte((v >> shift) & 0xFF);
+        emit_byte(a, (v >> shift) & 0xFF);
     }
 }
 
 // Two 16-bit units of a 32-bit value, low half first or high half first.
-void emitHalves(uint32_t v, bool lowFirst) {
+void emitHalves(Assembler& a, uint32_t v, bool lowFirst) {
     if (lowFirst) {
-        emit_word(v & 0xFFFF);
-        emit_word(v >> 16);
+        emit_word(a, v & 0xFFFF);
+        emit_word(a, v >> 16);
     } else {
-        emit_word(v >> 16);
-        emit_word(v & 0xFFFF);
+        emit_word(a, v >> 16);
+        emit_word(a, v & 0xFFFF);
     }
 }
 
 // One integer item of a directive kind, by the unit width of the section.
-void emitInteger(IntKind kind, uint32_t v) {
-    switch (current_unit_width()) {
-    case 1: emitOrdered(v, kind == BYTE ? 1 : kind == WORD ? 2 : kind == TRIO ? 3 : 4); return;
+void emitInteger(Assembler& a, IntKind kind, uint32_t v) {
+    switch (current_unit_width(a)) {
+    case 1: emitOrdered(a, v, kind == BYTE ? 1 : kind == WORD ? 2 : kind == TRIO ? 3 : 4); return;
     case 2:
-        if (kind == BYTE || kind == WORD) emit_word(v & 0xFFFF);
-        else emitHalves(v, data_low_byte_first());
+        if (kind == BYTE || kind == WORD) emit_word(a, v & 0xFFFF);
+        else emitHalves(a, v, data_low_byte_first(a));
         return;
-    default: emit_long(v); return;
+    default: emit_long(a, v); return;
     }
 }
 
@@ -78,34 +79,34 @@ bool isIntegerItem(uint8_t type) { return is_integer_type(type) || type == TYPE_
 // commas (optional under -P); `item` emits one evaluated item `count` times.
 // The current token is the directive.
 template <class Item>
-int readItems(Item item) {
-    next_token();
+int readItems(Assembler& a, Item item) {
+    next_token(a);
     for (;;) {
         int32_t count = 1;
-        if (int e = parse_repeat_count(count)) return e;
+        if (int e = parse_repeat_count(a, count)) return e;
         AsmExprValue v;
-        if (asm_expr_evaluate(v)) return -1;
+        if (asm_expr_evaluate(a, v)) return -1;
         if (count < 0) count = 0;
         if (int e = item(v, count)) return e;
-        if (g_token.code == TOK_COMMA) {
-            next_token();
-        } else if (g_token.code == TOK_EOL || g_token.code == TOK_END || !opt(OPT_COMPAT)) {
+        if (a.token.code == TOK_COMMA) {
+            next_token(a);
+        } else if (a.token.code == TOK_EOL || a.token.code == TOK_END || !opt(a, OPT_COMPAT)) {
             return 0;
         }
     }
 }
 
-void defineLabel(const StatementLabel& label) {
-    if (label.name) define_label(label.name_space, label.name);
+void defineLabel(Assembler& a, const StatementLabel& label) {
+    if (label.name) define_label(a, label.name_space, label.name);
 }
 
 // Emits one integer item; a relocatable value becomes a relocated field of
 // the directive's width in pass 2.
-int integerItem(IntKind kind, const AsmExprValue& v, int32_t count) {
+int integerItem(Assembler& a, IntKind kind, const AsmExprValue& v, int32_t count) {
     const char* text = v.cls == CLASS_ABSOLUTE && v.type == TYPE_STRING ? v.value.text : nullptr;
     if (text) {
         for (int32_t r = 0; r < count; ++r) {
-            for (const char* c = text; *c; ++c) emitInteger(kind, static_cast<unsigned char>(*c));
+            for (const char* c = text; *c; ++c) emitInteger(a, kind, static_cast<unsigned char>(*c));
         }
         return 0;
     }
@@ -116,27 +117,27 @@ int integerItem(IntKind kind, const AsmExprValue& v, int32_t count) {
         error = ERR_INVALID_OPERAND;
     } else if (v.cls == CLASS_ABSOLUTE && !inRange(kind, v.type, v.value.u)) {
         // Like an instruction's field, the item goes on with a zero value.
-        asm_report_error(ERR_OUT_OF_RANGE);
+        asm_report_error(a, ERR_OUT_OF_RANGE);
         zero = true;
     } else if (v.cls == CLASS_ILLEGAL) {
         error = ERR_INVALID_OPERAND;
     }
     for (int32_t r = 0; r < count; ++r) {
         uint32_t bits = v.cls == CLASS_ABSOLUTE && !error && !zero ? v.value.u : 0;
-        if (relocatable && g_pass == 2) {
+        if (relocatable && a.pass == 2) {
             AsmExprValue field = v;
-            operand_relocate_plain(field, kFieldBits[kind]);
+            operand_relocate_plain(a, field, kFieldBits[kind]);
             bits = field.value.u;
         }
-        emitInteger(kind, bits);
+        emitInteger(a, kind, bits);
     }
-    if (error) asm_report_error(error);
+    if (error) asm_report_error(a, error);
     return 0;
 }
 
-int integerDirective(const StatementLabel& label, IntKind kind) {
-    defineLabel(label);
-    return readItems([kind](const AsmExprValue& v, int32_t count) { return integerItem(kind, v, count); });
+int integerDirective(Assembler& a, const StatementLabel& label, IntKind kind) {
+    defineLabel(a, label);
+    return readItems(a, [&](const AsmExprValue& v, int32_t count) { return integerItem(a, kind, v, count); });
 }
 
 // A floating or integer value as a double; false for other values.
@@ -154,12 +155,12 @@ bool numberOf(const AsmExprValue& v, double& out) {
 }
 
 // A fixed-point value in [-1.0, 1.0) scaled by `scale`; error 83 outside.
-int fixedValue(const AsmExprValue& v, double scale, uint32_t& bits) {
+int fixedValue(Assembler& a, const AsmExprValue& v, double scale, uint32_t& bits) {
     double d = 0;
     bits = 0;
     if (!numberOf(v, d)) return v.cls == CLASS_UNDEFINED ? 0 : int(ERR_EXPECTED_FIXED);
     if (!(d >= -1.0 && d < 1.0)) {
-        asm_report_error(ERR_FIXED_RANGE, d);
+        asm_report_error(a, ERR_FIXED_RANGE, d);
         return 0;
     }
     bits = uint32_t(int64_t(std::floor(d * scale)));
@@ -170,11 +171,12 @@ int fixedValue(const AsmExprValue& v, double scale, uint32_t& bits) {
 // byte), four per 32-bit unit (each new one shifted in at the low end).
 class CharPacker {
 public:
+    explicit CharPacker(Assembler& run) : a(run) {}
     void put(uint32_t c) {
         c &= 0xFF;
-        uint16_t width = current_unit_width();
+        uint16_t width = current_unit_width(a);
         if (width == 1) {
-            emit_byte(c);
+            emit_byte(a, c);
             return;
         }
         unit_ = (unit_ << 8) | c;
@@ -184,141 +186,150 @@ public:
     // character in the high byte, in a 32-bit unit the characters low.
     void finish() {
         if (!filled_) return;
-        if (current_unit_width() == 2) unit_ <<= 8;
+        if (current_unit_width(a) == 2) unit_ <<= 8;
         flush();
     }
 
 private:
     void flush() {
-        if (current_unit_width() == 2) emit_word(unit_ & 0xFFFF);
-        else emit_long(unit_);
+        if (current_unit_width(a) == 2) emit_word(a, unit_ & 0xFFFF);
+        else emit_long(a, unit_);
         unit_ = 0;
         filled_ = 0;
     }
+    Assembler& a;
     uint32_t unit_ = 0;
     int filled_ = 0;
 };
 
 }  // namespace
 
-int dir_byte(const StatementLabel& label, DirectiveEntry*) { return integerDirective(label, BYTE); }
-int dir_word(const StatementLabel& label, DirectiveEntry*) { return integerDirective(label, WORD); }
-int dir_trio(const StatementLabel& label, DirectiveEntry*) { return integerDirective(label, TRIO); }
-int dir_long(const StatementLabel& label, DirectiveEntry*) { return integerDirective(label, LONG); }
+int dir_byte(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    return integerDirective(a, label, BYTE);
+}
+int dir_word(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    return integerDirective(a, label, WORD);
+}
+int dir_trio(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    return integerDirective(a, label, TRIO);
+}
+int dir_long(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    return integerDirective(a, label, LONG);
+}
 
 // .blong: every long stays inside one page of 128 units.
-int dir_blong(const StatementLabel& label, DirectiveEntry*) {
-    if (g_section) g_section->flags |= SECFLAG_ALIGNED;
+int dir_blong(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    if (a.sections.current) a.sections.current->flags |= SECFLAG_ALIGNED;
     bool labelled = false;
-    int result = readItems([&](const AsmExprValue& v, int32_t count) {
-        uint32_t units = 4 / current_unit_width();
+    int result = readItems(a, [&](const AsmExprValue& v, int32_t count) {
+        uint32_t units = 4 / current_unit_width(a);
         int32_t items = v.cls == CLASS_ABSOLUTE && v.type == TYPE_STRING ? int32_t(std::strlen(v.value.text)) : 1;
         for (int32_t r = 0; r < count; ++r) {
             for (int32_t i = 0; i < items; ++i) {
-                uint32_t at = g_section ? g_section->location : 0;
-                if (at / 128 != (at + units - 1) / 128) location_align(128);
+                uint32_t at = a.sections.current ? a.sections.current->location : 0;
+                if (at / 128 != (at + units - 1) / 128) location_align(a, 128);
                 if (!labelled) {
-                    defineLabel(label);
+                    defineLabel(a, label);
                     labelled = true;
                 }
                 if (items > 1 || v.type == TYPE_STRING) {
-                    emitInteger(LONG, static_cast<unsigned char>(v.value.text[i]));
-                } else if (int e = integerItem(LONG, v, 1)) {
+                    emitInteger(a, LONG, static_cast<unsigned char>(v.value.text[i]));
+                } else if (int e = integerItem(a, LONG, v, 1)) {
                     return e;
                 }
             }
         }
         return 0;
     });
-    if (!labelled) defineLabel(label);
+    if (!labelled) defineLabel(a, label);
     return result;
 }
 
-int dir_float(const StatementLabel& label, DirectiveEntry*) {
-    defineLabel(label);
-    return readItems([](const AsmExprValue& v, int32_t count) {
+int dir_float(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    defineLabel(a, label);
+    return readItems(a, [&](const AsmExprValue& v, int32_t count) {
         double d = 0;
         int error = (numberOf(v, d) || v.cls == CLASS_UNDEFINED) ? 0 : int(ERR_EXPECTED_FLOAT);
         float f = float(d);
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
         for (int32_t r = 0; r < count; ++r) {
-            switch (current_unit_width()) {
-            case 1: emitOrdered(bits, 4); break;
-            case 2: emitHalves(bits, true); break;
-            default: emit_long(bits); break;
+            switch (current_unit_width(a)) {
+            case 1: emitOrdered(a, bits, 4); break;
+            case 2: emitHalves(a, bits, true); break;
+            default: emit_long(a, bits); break;
             }
         }
-        if (error) asm_report_error(error);
+        if (error) asm_report_error(a, error);
         return 0;
     });
 }
 
-int dir_fixed(const StatementLabel& label, DirectiveEntry*) {
-    defineLabel(label);
-    return readItems([](const AsmExprValue& v, int32_t count) {
+int dir_fixed(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    defineLabel(a, label);
+    return readItems(a, [&](const AsmExprValue& v, int32_t count) {
         uint32_t bits = 0;
-        int error = fixedValue(v, 32768.0, bits);
+        int error = fixedValue(a, v, 32768.0, bits);
         for (int32_t r = 0; r < count; ++r) {
-            if (current_unit_width() == 1) emitOrdered(bits & 0xFFFF, 2);
-            else if (current_unit_width() == 2) emit_word(bits & 0xFFFF);
-            else emit_long(bits & 0xFFFF);
+            if (current_unit_width(a) == 1) emitOrdered(a, bits & 0xFFFF, 2);
+            else if (current_unit_width(a) == 2) emit_word(a, bits & 0xFFFF);
+            else emit_long(a, bits & 0xFFFF);
         }
-        if (error) asm_report_error(error);
+        if (error) asm_report_error(a, error);
         return 0;
     });
 }
 
-int dir_bfixed(const StatementLabel& label, DirectiveEntry*) {
-    defineLabel(label);
-    CharPacker packer;
-    int result = readItems([&](const AsmExprValue& v, int32_t count) {
+int dir_bfixed(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    defineLabel(a, label);
+    CharPacker packer(a);
+    int result = readItems(a, [&](const AsmExprValue& v, int32_t count) {
         uint32_t bits = 0;
-        int error = fixedValue(v, 32768.0, bits);
+        int error = fixedValue(a, v, 32768.0, bits);
         for (int32_t r = 0; r < count; ++r) {
-            if (current_unit_width() == 4) emit_long(bits & 0xFFFF);
+            if (current_unit_width(a) == 4) emit_long(a, bits & 0xFFFF);
             else packer.put((bits >> 8) & 0xFF);
         }
-        if (error) asm_report_error(error);
+        if (error) asm_report_error(a, error);
         return 0;
     });
     packer.finish();
     return result;
 }
 
-int dir_lfixed(const StatementLabel& label, DirectiveEntry*) {
-    defineLabel(label);
-    return readItems([](const AsmExprValue& v, int32_t count) {
+int dir_lfixed(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    defineLabel(a, label);
+    return readItems(a, [&](const AsmExprValue& v, int32_t count) {
         uint32_t bits = 0;
-        int error = fixedValue(v, 2147483648.0, bits);
+        int error = fixedValue(a, v, 2147483648.0, bits);
         for (int32_t r = 0; r < count; ++r) {
-            switch (current_unit_width()) {
-            case 1: emitOrdered(bits, 4); break;
-            case 2: emitHalves(bits, false); break;
-            default: emit_long(bits); break;
+            switch (current_unit_width(a)) {
+            case 1: emitOrdered(a, bits, 4); break;
+            case 2: emitHalves(a, bits, false); break;
+            default: emit_long(a, bits); break;
             }
         }
-        if (error) asm_report_error(error);
+        if (error) asm_report_error(a, error);
         return 0;
     });
 }
 
 // .ascii (.string), .ascic, .ascil and .asciz.
-int dir_string(const StatementLabel& label, DirectiveEntry* entry) {
-    defineLabel(label);
+int dir_string(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {
+    defineLabel(a, label);
     int32_t id = entry->id;
-    CharPacker packer;
-    int result = readItems([&](const AsmExprValue& v, int32_t count) {
+    CharPacker packer(a);
+    int result = readItems(a, [&](const AsmExprValue& v, int32_t count) {
         const char* text = nullptr;
         int32_t byte = 0;
         if (v.cls == CLASS_ABSOLUTE && v.type == TYPE_STRING) {
             text = v.value.text ? v.value.text : "";
-            if (!*text) asm_report_warning(WARN_EMPTY_STRING);
+            if (!*text) asm_report_warning(a, WARN_EMPTY_STRING);
         } else if (v.cls == CLASS_ABSOLUTE && is_integer_type(v.type)) {
             byte = v.value.i;
-            if (byte < -128 || byte > 255) asm_report_warning(WARN_OUT_OF_RANGE);
+            if (byte < -128 || byte > 255) asm_report_warning(a, WARN_OUT_OF_RANGE);
         } else if (v.cls != CLASS_UNDEFINED) {
-            asm_report_error(ERR_INVALID_OPERAND);
+            asm_report_error(a, ERR_INVALID_OPERAND);
         }
         for (int32_t r = 0; r < count; ++r) {
             if (text) {
@@ -341,86 +352,86 @@ int dir_string(const StatementLabel& label, DirectiveEntry* entry) {
 }
 
 // ds N: the label names N units of reserved space.
-int dir_ds(const StatementLabel& label, DirectiveEntry*) {
-    next_token();
+int dir_ds(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    next_token(a);
     int32_t n = 0;
-    if (int e = get_absolute_int(n)) return e;
-    uint16_t width = current_unit_width();
+    if (int e = get_absolute_int(a, n)) return e;
+    uint16_t width = current_unit_width(a);
     // The label's debug type is the unsigned integer of the unit's width.
     uint16_t type = width == 1 ? 12 : width == 2 ? 13 : 15;
-    AsmSymbol* s = define_label_typed(label, type, n);
+    AsmSymbol* s = define_label_typed(a, label, type, n);
     if (s && s->debug && n > 1 && !s->debug->size) s->debug->size = n * width;
-    listing_set_location(g_section ? g_section->location : 0);
+    listing_set_location(a, a.sections.current ? a.sections.current->location : 0);
     if (n < 0) return ERR_OUT_OF_RANGE;
-    location_advance(uint32_t(n));
+    location_advance(a, uint32_t(n));
     return 0;
 }
 
 // .blkb, .blkw, .blkl N [, fill]: N items of the fill value, or reserved
 // space for them.
-int dir_blk(const StatementLabel& label, DirectiveEntry* entry) {
-    defineLabel(label);
-    next_token();
+int dir_blk(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {
+    defineLabel(a, label);
+    next_token(a);
     int32_t n = 0;
-    if (int e = get_absolute_int(n)) return e;
+    if (int e = get_absolute_int(a, n)) return e;
     IntKind kind = entry->id == 11 ? BYTE : entry->id == 13 ? WORD : LONG;
-    uint16_t width = current_unit_width();
-    if (g_token.code == TOK_COMMA) {
-        next_token();
+    uint16_t width = current_unit_width(a);
+    if (a.token.code == TOK_COMMA) {
+        next_token(a);
         AsmExprValue v;
-        if (asm_expr_evaluate(v)) return -1;
+        if (asm_expr_evaluate(a, v)) return -1;
         if (n < 0) return ERR_OUT_OF_RANGE;
-        return integerItem(kind, v, n);
+        return integerItem(a, kind, v, n);
     }
-    listing_set_location(g_section ? g_section->location : 0);
+    listing_set_location(a, a.sections.current ? a.sections.current->location : 0);
     if (n < 0) return ERR_OUT_OF_RANGE;
     uint32_t units = uint32_t(n);
     if (kind == WORD && width == 1) units *= 2;
     if (kind == LONG) units *= width == 1 ? 4 : width == 2 ? 2 : 1;
-    location_advance(units);
+    location_advance(a, units);
     return 0;
 }
 
 // .block N [, align] under -P: reserved space, aligned first.
-int dir_block_data(const StatementLabel& label, DirectiveEntry*) {
-    next_token();
+int dir_block_data(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
+    next_token(a);
     int32_t n = 0;
-    if (int e = get_absolute_int(n)) return e;
-    if (g_token.code == TOK_COMMA) {
-        next_token();
+    if (int e = get_absolute_int(a, n)) return e;
+    if (a.token.code == TOK_COMMA) {
+        next_token(a);
         int32_t align = 0;
-        if (int e = get_absolute_int(align)) return e;
+        if (int e = get_absolute_int(a, align)) return e;
         if (align < 1 || (uint32_t(align) & uint32_t(align - 1))) return ERR_POWER_OF_TWO;
-        if (align > 1) location_align(uint32_t(align));
+        if (align > 1) location_align(a, uint32_t(align));
     }
-    defineLabel(label);
-    listing_set_location(g_section ? g_section->location : 0);
+    defineLabel(a, label);
+    listing_set_location(a, a.sections.current ? a.sections.current->location : 0);
     if (n < 0) return ERR_OUT_OF_RANGE;
-    location_advance(uint32_t(n));
+    location_advance(a, uint32_t(n));
     return 0;
 }
 
 // .space B and .bes B: B bits of reserved space; .space names its first
 // unit, .bes its last.
-int dir_space(const StatementLabel& label, DirectiveEntry* entry) {
-    next_token();
+int dir_space(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {
+    next_token(a);
     int32_t bits = 0;
-    if (int e = get_absolute_int(bits)) return e;
+    if (int e = get_absolute_int(a, bits)) return e;
     if (bits < 0) {
-        defineLabel(label);
+        defineLabel(a, label);
         return ERR_OUT_OF_RANGE;
     }
-    uint32_t unitBits = 8u * current_unit_width();
+    uint32_t unitBits = 8u * current_unit_width(a);
     uint32_t units = uint32_t((uint64_t(uint32_t(bits)) + unitBits - 1) / unitBits);
-    listing_set_location(g_section ? g_section->location : 0);
+    listing_set_location(a, a.sections.current ? a.sections.current->location : 0);
     if (entry->id == 99 || units == 0) {
-        defineLabel(label);
-        location_advance(units);
+        defineLabel(a, label);
+        location_advance(a, units);
         return 0;
     }
-    location_advance(units - 1);
-    defineLabel(label);
-    location_advance(1);
+    location_advance(a, units - 1);
+    defineLabel(a, label);
+    location_advance(a, 1);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/path.h"
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/listing.h"
@@ -21,23 +22,22 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-
-void setSwitch(uint32_t bit, bool on) {
-    if (on) g_options |= bit;
-    else g_options &= ~bit;
+void setSwitch(Assembler& a, uint32_t bit, bool on) {
+    if (on) a.options |= bit;
+    else a.options &= ~bit;
 }
 
 // A positive page-layout operand.
-int positiveOperand(int32_t& n, int32_t low, int32_t high) {
-    next_token();
-    if (int e = get_absolute_int(n)) return e;
+int positiveOperand(Assembler& a, int32_t& n, int32_t low, int32_t high) {
+    next_token(a);
+    if (int e = get_absolute_int(a, n)) return e;
     return (n < low || n > high) ? ERR_OUT_OF_RANGE : 0;
 }
 
 // The text operand of a message directive.
-int messageText(const char*& text) {
-    next_token();
-    return get_string(text);
+int messageText(Assembler& a, const char*& text) {
+    next_token(a);
+    return get_string(a, text);
 }
 
 // The full path of a file for comparing include chains.
@@ -61,14 +61,14 @@ bool findFile(const std::string& name, std::string& found) {
 
 // Looks an include file up: the name as given; for a name without drive and
 // folder the folder of the including source; then each include path.
-bool searchInclude(const std::string& name, std::string& found) {
+bool searchInclude(Assembler& a, const std::string& name, std::string& found) {
     if (findFile(name, found)) return true;
     bool bare = platform::path::lastSeparator(name) == std::string::npos;
     if (bare) {
-        std::string dir = platform::path::directoryWithSeparator(g_streams[g_include_depth].path);
+        std::string dir = platform::path::directoryWithSeparator(a.streams.stack[a.streams.include_depth].path);
         if (!dir.empty() && findFile(dir + name, found)) return true;
     }
-    for (IncludePath* p = g_include_paths; p; p = p->next) {
+    for (IncludePath* p = a.include_paths; p; p = p->next) {
         if (findFile(std::string(p->path) + name, found)) return true;
     }
     return false;
@@ -76,40 +76,39 @@ bool searchInclude(const std::string& name, std::string& found) {
 
 }  // namespace
 
-int dir_comment(const StatementLabel&, DirectiveEntry*) {
-    next_token_in_mode(SCAN_COMMENT);
-    if (g_token.code == TOK_COMMENT_OPEN) {
+int dir_comment(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    next_token_in_mode(a, SCAN_COMMENT);
+    if (a.token.code == TOK_COMMENT_OPEN) {
         // The comment continues on the following lines: pass 1's scanner
         // skips them, pass 2 replays what pass 1 recorded.
-        if (g_pass != 2) scanner_open_block_comment(scanner_comment_delimiter());
-        g_token.code = TOK_EOL;
+        if (a.pass != 2) scanner_open_block_comment(a, scanner_comment_delimiter(a));
+        a.token.code = TOK_EOL;
     }
     return 0;
 }
 
 // .list/.nolist, .clist/.fclist/.fcnolist, .mlist/.mnolist/maclist.
-int dir_listing_switch(const StatementLabel&, DirectiveEntry* entry) {
+int dir_listing_switch(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
     int32_t on = 1;
     switch (entry->id) {
     case 79: case 41: case 77:
         on = 0;
-        next_token();
+        next_token(a);
         break;
-    case 40: case 75:
-        next_token();
-        break;
+    case 40:
+    case 75: next_token(a); break;
     default:
-        if (int e = parse_on_off(on)) return e;
+        if (int e = parse_on_off(a, on)) return e;
         break;
     }
     uint32_t bit = OPT_LIST_ON;
     if (entry->id == 17 || entry->id == 40 || entry->id == 41) bit = OPT_LIST_LOGIC;
     if (entry->id == 70 || entry->id == 75 || entry->id == 77) bit = OPT_LIST_MACRO;
-    setSwitch(bit, on != 0);
+    setSwitch(a, bit, on != 0);
     return 0;
 }
 
-int dir_print(const StatementLabel&, DirectiveEntry*) {
+int dir_print(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     // Each keyword sets (value > 0) or clears (value < 0) one switch.
     static constexpr KeywordRow kKeywords[] = {
         {"data", 20},     {"logic", 23},     {"macro", 22},    {"mdata", 21},    {"mlogic", 24},
@@ -118,148 +117,148 @@ int dir_print(const StatementLabel&, DirectiveEntry*) {
         {"struct", 25},
     };
     for (;;) {
-        next_token_no_lookup();
-        if (g_token.code != TOK_IDENT) return ERR_INVALID_OPERAND;
-        const KeywordRow* row = keyword_search(g_token.text(), kKeywords, std::size(kKeywords));
+        next_token_no_lookup(a);
+        if (a.token.code != TOK_IDENT) return ERR_INVALID_OPERAND;
+        const KeywordRow* row = keyword_search(a.token.text(), kKeywords, std::size(kKeywords));
         if (!row) return ERR_INVALID_OPERAND;
-        next_token();
+        next_token(a);
         int bit = row->value < 0 ? -row->value : row->value;
-        setSwitch(1u << bit, row->value > 0);
-        if (g_token.code != TOK_COMMA) return 0;
+        setSwitch(a, 1u << bit, row->value > 0);
+        if (a.token.code != TOK_COMMA) return 0;
     }
 }
 
-int dir_page(const StatementLabel&, DirectiveEntry*) {
-    next_token();
-    if (g_token.code == TOK_EOL) {
-        listing_new_page();
+int dir_page(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    next_token(a);
+    if (a.token.code == TOK_EOL) {
+        listing_new_page(a);
         return 0;
     }
     int32_t n = 0;
-    if (int e = get_absolute_int(n)) return e;
+    if (int e = get_absolute_int(a, n)) return e;
     if (n < 1) return ERR_OUT_OF_RANGE;
-    listing_set_page_length(n);
+    listing_set_page_length(a, n);
     return 0;
 }
 
-int dir_length(const StatementLabel&, DirectiveEntry*) {
+int dir_length(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     int32_t n = 0;
-    if (int e = positiveOperand(n, 1, INT32_MAX)) return e;
-    listing_set_page_length(n);
+    if (int e = positiveOperand(a, n, 1, INT32_MAX)) return e;
+    listing_set_page_length(a, n);
     return 0;
 }
 
-int dir_width(const StatementLabel&, DirectiveEntry*) {
+int dir_width(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     int32_t n = 0;
-    if (int e = positiveOperand(n, 1, INT32_MAX)) return e;
-    listing_set_width(n);
+    if (int e = positiveOperand(a, n, 1, INT32_MAX)) return e;
+    listing_set_width(a, n);
     return 0;
 }
 
-int dir_tab(const StatementLabel&, DirectiveEntry*) {
+int dir_tab(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     int32_t n = 0;
-    if (int e = positiveOperand(n, 1, 32)) return e;
-    listing_set_tab(n);
+    if (int e = positiveOperand(a, n, 1, 32)) return e;
+    listing_set_tab(a, n);
     return 0;
 }
 
 // .title "text" and .subttl "text".
-int dir_title(const StatementLabel&, DirectiveEntry* entry) {
-    next_token();
-    if (g_token.code != TOK_STRING) return ERR_INVALID_OPERAND;
-    std::string text = std::string(g_token.text()).substr(0, 100);
-    next_token();
-    if (entry->id == 112) g_names.title = text;
-    else g_names.subtitle = text;
+int dir_title(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
+    next_token(a);
+    if (a.token.code != TOK_STRING) return ERR_INVALID_OPERAND;
+    std::string text = std::string(a.token.text()).substr(0, 100);
+    next_token(a);
+    if (entry->id == 112) a.names.title = text;
+    else a.names.subtitle = text;
     return 0;
 }
 
-int dir_emsg(const StatementLabel&, DirectiveEntry*) {
+int dir_emsg(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     const char* text = nullptr;
-    if (int e = messageText(text)) return e;
-    asm_report_error(ERR_TEXT, text);
+    if (int e = messageText(a, text)) return e;
+    asm_report_error(a, ERR_TEXT, text);
     return -1;
 }
 
-int dir_wmsg(const StatementLabel&, DirectiveEntry*) {
+int dir_wmsg(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     const char* text = nullptr;
-    if (int e = messageText(text)) return e;
-    asm_report_warning(WARN_TEXT, text);
+    if (int e = messageText(a, text)) return e;
+    asm_report_warning(a, WARN_TEXT, text);
     return 0;
 }
 
-int dir_exit(const StatementLabel&, DirectiveEntry*) {
+int dir_exit(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     const char* text = nullptr;
-    if (int e = messageText(text)) return e;
-    if (g_pass == 2) asm_report_fatal(FATAL_TEXT, text);
+    if (int e = messageText(a, text)) return e;
+    if (a.pass == 2) asm_report_fatal(a, FATAL_TEXT, text);
     return 0;
 }
 
 // .mmsg string: a note on the listing line; .mmsg value, string (the value
 // may be left out): error 1 with the text.
-int dir_mmsg(const StatementLabel&, DirectiveEntry*) {
-    next_token();
+int dir_mmsg(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    next_token(a);
     const char* text = nullptr;
-    if (g_token.code != TOK_COMMA) {
+    if (a.token.code != TOK_COMMA) {
         AsmExprValue v;
-        if (asm_expr_evaluate(v)) return -1;
-        if (g_token.code != TOK_COMMA) {
+        if (asm_expr_evaluate(a, v)) return -1;
+        if (a.token.code != TOK_COMMA) {
             if (v.cls != CLASS_ABSOLUTE || v.type != TYPE_STRING) return ERR_EXPECTED_STRING;
-            if (g_pass == 2) listing_add_text(v.value.text ? v.value.text : "");
+            if (a.pass == 2) listing_add_text(a, v.value.text ? v.value.text : "");
             return 0;
         }
     }
-    if (int e = messageText(text)) return e;
-    asm_report_error(ERR_TEXT, text);
+    if (int e = messageText(a, text)) return e;
+    asm_report_error(a, ERR_TEXT, text);
     return -1;
 }
 
-int dir_include(const StatementLabel&, DirectiveEntry*) {
+int dir_include(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     // File names keep their backslashes: a path is no place for escapes.
-    g_scan.no_escapes = true;
+    a.scan.no_escapes = true;
     const char* name = nullptr;
-    if (opt(OPT_COMPAT)) {
-        if (int e = get_string_or_symbol(name)) return e;
+    if (opt(a, OPT_COMPAT)) {
+        if (int e = get_string_or_symbol(a, name)) return e;
     } else {
-        next_token();
-        if (g_token.code != TOK_STRING) return ERR_INVALID_OPERAND;
-        name = g_token.text();
-        next_token();
+        next_token(a);
+        if (a.token.code != TOK_STRING) return ERR_INVALID_OPERAND;
+        name = a.token.text();
+        next_token(a);
     }
-    g_scan.no_escapes = false;
-    if (g_include_depth + 1 >= kMaxStreams) return ERR_INCLUDE_DEPTH;
+    a.scan.no_escapes = false;
+    if (a.streams.include_depth + 1 >= kMaxStreams) return ERR_INCLUDE_DEPTH;
     std::string found;
-    if (!searchInclude(name, found)) {
-        asm_report_error(ERR_CANNOT_OPEN, name);
+    if (!searchInclude(a, name, found)) {
+        asm_report_error(a, ERR_CANNOT_OPEN, name);
         return -1;
     }
     std::string full = fullPath(found);
-    for (int i = 0; i <= g_include_depth; ++i) {
-        if (platform::path::equalNoCase(fullPath(g_streams[i].path), full)) {
-            asm_report_error(ERR_RECURSIVE_INCLUDE, name);
+    for (int i = 0; i <= a.streams.include_depth; ++i) {
+        if (platform::path::equalNoCase(fullPath(a.streams.stack[i].path), full)) {
+            asm_report_error(a, ERR_RECURSIVE_INCLUDE, name);
             return -1;
         }
     }
     std::FILE* f = std::fopen(found.c_str(), "r");
     if (!f) {
-        asm_report_error(ERR_CANNOT_OPEN, name);
+        asm_report_error(a, ERR_CANNOT_OPEN, name);
         return -1;
     }
-    stream_push_include(f, found);
+    stream_push_include(a, f, found);
     return 0;
 }
 
 // .end [entry]: the entry address goes into "$Entry"; the rest of the
 // source is skipped.
-int dir_end(const StatementLabel&, DirectiveEntry*) {
-    next_token();
+int dir_end(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    next_token(a);
     int result = 0;
     AsmExprValue v;
-    bool operand = g_token.code != TOK_EOL;
-    if (operand && asm_expr_evaluate(v)) {
+    bool operand = a.token.code != TOK_EOL;
+    if (operand && asm_expr_evaluate(a, v)) {
         result = -1;
     } else if (operand) {
-        AsmSymbol* entrySymbol = asm_section_find("$Entry", true);
+        AsmSymbol* entrySymbol = asm_section_find(a, "$Entry", true);
         AsmSection* entry = entrySymbol ? entrySymbol->section : nullptr;
         uint32_t address = 0;
         if (v.cls == CLASS_ABSOLUTE) {
@@ -270,21 +269,21 @@ int dir_end(const StatementLabel&, DirectiveEntry*) {
             result = ERR_EXPECTED_ABSOLUTE;
         }
         if (entry) {
-            AsmSection* saved = g_section;
-            g_section = entry;
+            AsmSection* saved = a.sections.current;
+            a.sections.current = entry;
             if (entry->location == entry->start) {
-                if (g_pass == 2 && v.cls >= CLASS_RELOCATABLE && v.cls <= CLASS_NEGATED) {
+                if (a.pass == 2 && v.cls >= CLASS_RELOCATABLE && v.cls <= CLASS_NEGATED) {
                     AsmExprValue field = v;
-                    operand_relocate_plain(field, 16);
+                    operand_relocate_plain(a, field, 16);
                     address = field.value.u & 0xFFFF;
                 }
-                emit_word(address);
+                emit_word(a, address);
             }
-            g_section = saved;
-            g_directive_state.entry_given = true;
+            a.sections.current = saved;
+            a.directives.entry_given = true;
         }
     }
-    if (g_pass != 2) scanner_open_block_comment(-1);
+    if (a.pass != 2) scanner_open_block_comment(a, -1);
     return result;
 }
 

@@ -3,6 +3,7 @@
 // equates.cpp.
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
+#include "tarnasm/context.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/operands.h"
@@ -19,26 +20,26 @@ namespace {
 
 // The symbol that a substitution directive defines: a name after a comma.
 // Returns the name, or null with `error` set.
-const char* substitutionName(int& error) {
+const char* substitutionName(Assembler& a, int& error) {
     error = 0;
-    if (g_token.code != TOK_COMMA && !opt(OPT_COMPAT)) {
+    if (a.token.code != TOK_COMMA && !opt(a, OPT_COMPAT)) {
         error = ERR_EXPECTED_COMMA;
         return nullptr;
     }
-    if (g_token.code == TOK_COMMA) next_token_plain_name();
-    if (g_token.code != TOK_IDENT && g_token.code != TOK_LOCAL_IDENT) {
+    if (a.token.code == TOK_COMMA) next_token_plain_name(a);
+    if (a.token.code != TOK_IDENT && a.token.code != TOK_LOCAL_IDENT) {
         error = ERR_INVALID_OPERAND;
         return nullptr;
     }
-    const char* name = g_token.text();
-    next_token();
+    const char* name = a.token.text();
+    next_token(a);
     return name;
 }
 
-void defineSubstitution(const char* name, const char* text, bool isText, int32_t number) {
-    if (macro_set_formal(name, text, isText, number)) return;
-    AsmSymbol* s = asm_symbol_lookup_or_create(NS_ORDINARY, name);
-    s->flags |= (g_pass == 2 ? SYM_DEFINED2 : SYM_DEFINED1) | SYM_SUBSTITUTION;
+void defineSubstitution(Assembler& a, const char* name, const char* text, bool isText, int32_t number) {
+    if (macro_set_formal(a, name, text, isText, number)) return;
+    AsmSymbol* s = asm_symbol_lookup_or_create(a, NS_ORDINARY, name);
+    s->flags |= (a.pass == 2 ? SYM_DEFINED2 : SYM_DEFINED1) | SYM_SUBSTITUTION;
     s->cls = CLASS_ABSOLUTE;
     s->value.raw = 0;
     if (isText) {
@@ -48,19 +49,19 @@ void defineSubstitution(const char* name, const char* text, bool isText, int32_t
         s->type = TYPE_INT;
         s->value.i = number;
     }
-    if (opt(OPT_XREF)) xref_add(s, XREF_DEFINITION);
+    if (opt(a, OPT_XREF)) xref_add(a, s, XREF_DEFINITION);
 }
 
 // A list of names after the directive, each handed to `each` with its
 // token; stops at the end of the statement.
 template <class Each>
-int forEachName(Each each) {
+int forEachName(Assembler& a, Each each) {
     for (;;) {
-        next_token();
+        next_token(a);
         if (int e = each()) return e;
-        if (g_token.code == TOK_COMMA) continue;
-        if (opt(OPT_COMPAT) && g_token.code != TOK_EOL && g_token.code != TOK_END) {
-            push_back_token(TOK_COMMA);
+        if (a.token.code == TOK_COMMA) continue;
+        if (opt(a, OPT_COMPAT) && a.token.code != TOK_EOL && a.token.code != TOK_END) {
+            push_back_token(a, TOK_COMMA);
             continue;
         }
         return 0;
@@ -70,27 +71,27 @@ int forEachName(Each each) {
 // The symbol named by the current token of a public-name list; the token
 // after it becomes current. A register or condition name is reported and
 // skipped (null); anything else is an invalid operand.
-int listedSymbol(AsmSymbol*& s) {
+int listedSymbol(Assembler& a, AsmSymbol*& s) {
     s = nullptr;
-    if (g_token.code == TOK_SYMBOL) {
-        s = g_token.symbol();
-    } else if (g_token.code == TOK_IDENT || g_token.code == TOK_IDENT_PUBLIC || g_token.code == TOK_LOCAL_IDENT) {
-        s = asm_symbol_reference(g_token.code == TOK_LOCAL_IDENT ? NS_LOCAL : NS_ORDINARY, g_token.text());
-    } else if (g_token.code == TOK_REGISTER || g_token.code == TOK_CONDITION) {
-        asm_report_error(ERR_ILLEGAL_SYMBOL, g_token.code == TOK_REGISTER
-                                                 ? static_cast<const RegisterEntry*>(g_token.ptr)->name
-                                                 : static_cast<const ConditionEntry*>(g_token.ptr)->name);
-        next_token();
+    if (a.token.code == TOK_SYMBOL) {
+        s = a.token.symbol();
+    } else if (a.token.code == TOK_IDENT || a.token.code == TOK_IDENT_PUBLIC || a.token.code == TOK_LOCAL_IDENT) {
+        s = asm_symbol_reference(a, a.token.code == TOK_LOCAL_IDENT ? NS_LOCAL : NS_ORDINARY, a.token.text());
+    } else if (a.token.code == TOK_REGISTER || a.token.code == TOK_CONDITION) {
+        asm_report_error(a, ERR_ILLEGAL_SYMBOL,
+                         a.token.code == TOK_REGISTER ? static_cast<const RegisterEntry*>(a.token.ptr)->name
+                                                      : static_cast<const ConditionEntry*>(a.token.ptr)->name);
+        next_token(a);
         return 0;
     } else {
         return ERR_INVALID_OPERAND;
     }
-    next_token();
+    next_token(a);
     return 0;
 }
 
-void makePublic(AsmSymbol* s) {
-    if (g_pass == 2) return;
+void makePublic(Assembler& a, AsmSymbol* s) {
+    if (a.pass == 2) return;
     if (s->kind == SYMKIND_EXTERNAL && s->cls == CLASS_EXTERNAL) return;
     if (s->kind == SYMKIND_SECTION) return;
     s->kind = SYMKIND_PUBLIC;
@@ -99,77 +100,77 @@ void makePublic(AsmSymbol* s) {
 
 }  // namespace
 
-int dir_asg(const StatementLabel&, DirectiveEntry*) {
+int dir_asg(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     const char* text = nullptr;
-    if (int e = get_string_or_symbol(text)) return e;
+    if (int e = get_string_or_symbol(a, text)) return e;
     int error = 0;
-    const char* name = substitutionName(error);
+    const char* name = substitutionName(a, error);
     if (!name) return error;
-    defineSubstitution(name, text, true, 0);
+    defineSubstitution(a, name, text, true, 0);
     return 0;
 }
 
-int dir_eval(const StatementLabel&, DirectiveEntry*) {
-    next_token();
+int dir_eval(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    next_token(a);
     int32_t value = 0;
-    if (int e = get_absolute_int(value)) return e;
+    if (int e = get_absolute_int(a, value)) return e;
     int error = 0;
-    const char* name = substitutionName(error);
+    const char* name = substitutionName(a, error);
     if (!name) return error;
-    defineSubstitution(name, nullptr, false, value);
+    defineSubstitution(a, name, nullptr, false, value);
     return 0;
 }
 
-int dir_global(const StatementLabel&, DirectiveEntry*) {
-    return forEachName([] {
+int dir_global(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    return forEachName(a, [&] {
         AsmSymbol* s = nullptr;
-        if (int e = listedSymbol(s)) return e;
+        if (int e = listedSymbol(a, s)) return e;
         if (!s) return 0;
-        if (g_pass == 2 && s->type == TYPE_REGISTER) asm_report_error(ERR_ILLEGAL_SYMBOL, s->name);
-        makePublic(s);
+        if (a.pass == 2 && s->type == TYPE_REGISTER) asm_report_error(a, ERR_ILLEGAL_SYMBOL, s->name);
+        makePublic(a, s);
         return 0;
     });
 }
 
-int dir_def(const StatementLabel&, DirectiveEntry*) {
-    return forEachName([] {
+int dir_def(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    return forEachName(a, [&] {
         AsmSymbol* s = nullptr;
-        if (int e = listedSymbol(s)) return e;
+        if (int e = listedSymbol(a, s)) return e;
         if (!s) return 0;
-        if (g_pass == 2) {
+        if (a.pass == 2) {
             if (s->kind == SYMKIND_EXTERNAL && s->cls == CLASS_EXTERNAL) {
-                asm_report_error(ERR_ALREADY_EXTERNAL, s->name);
+                asm_report_error(a, ERR_ALREADY_EXTERNAL, s->name);
             } else if (!(s->flags & SYM_DEFINED1) || s->cls == CLASS_UNDEFINED) {
-                asm_report_error(ERR_UNDEFINED, s->name);
+                asm_report_error(a, ERR_UNDEFINED, s->name);
             } else if (s->kind != SYMKIND_PUBLIC || s->type == TYPE_REGISTER || (s->flags & SYM_SUBSTITUTION)) {
-                asm_report_error(ERR_ILLEGAL_SYMBOL, s->name);
+                asm_report_error(a, ERR_ILLEGAL_SYMBOL, s->name);
             }
         }
-        makePublic(s);
+        makePublic(a, s);
         return 0;
     });
 }
 
-int dir_extern(const StatementLabel&, DirectiveEntry*) {
-    next_token_plain_name();
+int dir_extern(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    next_token_plain_name(a);
     for (;;) {
-        if (g_token.code == TOK_LOCAL_IDENT) {
-            asm_report_error(ERR_LOCAL_PUBLIC, g_token.text());
-            skip_to_statement_end();
+        if (a.token.code == TOK_LOCAL_IDENT) {
+            asm_report_error(a, ERR_LOCAL_PUBLIC, a.token.text());
+            skip_to_statement_end(a);
             return -1;
         }
-        if (g_token.code != TOK_IDENT) return ERR_INVALID_OPERAND;
-        AsmSymbol* s = asm_symbol_reference(NS_ORDINARY, g_token.text());
-        next_token_plain_name();
-        if (g_token.code == TOK_COLON) {
-            next_token_plain_name();
-            const SpaceEntry* space = g_token.code == TOK_IDENT ? processor_space_find(g_token.text()) : nullptr;
+        if (a.token.code != TOK_IDENT) return ERR_INVALID_OPERAND;
+        AsmSymbol* s = asm_symbol_reference(a, NS_ORDINARY, a.token.text());
+        next_token_plain_name(a);
+        if (a.token.code == TOK_COLON) {
+            next_token_plain_name(a);
+            const SpaceEntry* space = a.token.code == TOK_IDENT ? processor_space_find(a, a.token.text()) : nullptr;
             if (!space) return ERR_INVALID_OPERAND;
-            next_token_plain_name();
+            next_token_plain_name(a);
         }
         bool definedHere = s->cls != CLASS_UNDEFINED && s->cls != CLASS_EXTERNAL;
-        if (g_pass == 2) {
-            if (definedHere || s->kind == SYMKIND_SECTION) asm_report_error(ERR_LABEL_DEFINED, s->name);
+        if (a.pass == 2) {
+            if (definedHere || s->kind == SYMKIND_SECTION) asm_report_error(a, ERR_LABEL_DEFINED, s->name);
             s->flags |= SYM_DEFINED2;
         } else if (!definedHere && !(s->flags & SYM_DEFINED1)) {
             s->flags |= SYM_DEFINED1;
@@ -179,26 +180,26 @@ int dir_extern(const StatementLabel&, DirectiveEntry*) {
             s->storage = STORAGE_EXTERNAL;
             s->value.raw = 0;
         }
-        if (g_token.code == TOK_COMMA) {
-            next_token_plain_name();
+        if (a.token.code == TOK_COMMA) {
+            next_token_plain_name(a);
             continue;
         }
-        if (opt(OPT_COMPAT) && (g_token.code == TOK_IDENT || g_token.code == TOK_LOCAL_IDENT)) continue;
+        if (opt(a, OPT_COMPAT) && (a.token.code == TOK_IDENT || a.token.code == TOK_LOCAL_IDENT)) continue;
         return 0;
     }
 }
 
-int dir_globals(const StatementLabel&, DirectiveEntry*) {
+int dir_globals(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     int32_t on = 1;
-    if (int e = parse_on_off(on)) return e;
-    g_all_labels_public = on != 0;
+    if (int e = parse_on_off(a, on)) return e;
+    a.symbols.all_labels_public = on != 0;
     return 0;
 }
 
-int dir_newblock(const StatementLabel&, DirectiveEntry*) {
-    next_token();
-    scope_leave();
-    scope_enter();
+int dir_newblock(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    next_token(a);
+    scope_leave(a);
+    scope_enter(a);
     return 0;
 }
 

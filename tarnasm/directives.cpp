@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/equates.h"
 #include "tarnasm/expr.h"
@@ -20,9 +22,6 @@ namespace tarnasm {
 
 using namespace tarnrt;
 
-DirectiveEntry g_directives[kDirectiveCount];
-DirectiveState g_directive_state;
-
 namespace {
 
 struct NameRow {
@@ -32,216 +31,363 @@ struct NameRow {
 
 // Every name of every directive id.
 constexpr NameRow kNames[] = {
-    {".align", 1}, {"align", 1}, {".ascic", 2}, {".ascii", 3}, {".string", 3}, {".ascil", 4}, {".asciz", 5},
-    {".asg", 6}, {".blong", 7}, {".bes", 8}, {".bfixed", 9}, {"bfract", 9}, {".block", 10}, {".blkb", 11},
-    {"blkb", 11}, {".blkl", 12}, {"blkl", 12}, {".blkw", 13}, {"blkw", 13}, {".bss", 14}, {".cpu", 15},
-    {"chip", 15}, {"cpu", 15}, {".comment", 16}, {"comment", 16}, {".clist", 17}, {"condlist", 17},
-    {".data", 18}, {".byte", 19}, {".dd", 19}, {"db", 19}, {".define", 20}, {"define", 20}, {".long", 21},
-    {"dl", 21}, {"ds", 22}, {".trio", 23}, {".int", 24}, {".word", 24}, {"dw", 24}, {".else", 25},
-    {"else", 25}, {".elseif", 26}, {"elif", 26}, {"elseif", 26}, {".end", 27}, {"end", 27},
-    {".endblock", 28}, {".endfunc", 29}, {".endif", 30}, {"endif", 30}, {".eos", 31}, {".equ", 32},
-    {"equ", 32}, {".emsg", 33}, {".error", 33}, {"error", 33}, {".etag", 34}, {".eval", 35}, {".even", 36},
-    {".exit", 37}, {"exit", 37}, {".extern", 38}, {".external", 38}, {".ref", 38}, {"extern", 38},
-    {"xref", 38}, {".fcall", 39}, {".fclist", 40}, {".fcnolist", 41}, {".file", 42}, {"file", 42},
-    {".field", 43}, {".float", 44}, {".fixed", 45}, {"df", 45}, {"fract", 45}, {".frame", 46}, {".func", 47},
-    {".global", 48}, {".globl", 48}, {"global", 48}, {".globals", 49}, {"globals", 49}, {".if", 50},
-    {"if", 50}, {"ifb", 51}, {".ifdef", 52}, {"ifdef", 52}, {".ifeq", 53}, {"ifeq", 53}, {".ifeqi", 54},
-    {"ifeqi", 54}, {".ifma", 55}, {"ifma", 55}, {".ifnb", 56}, {"ifnb", 56}, {".ifndef", 57}, {"ifndef", 57},
-    {".ifneq", 58}, {"ifneq", 58}, {".ifneqi", 59}, {"ifneqi", 59}, {".copy", 60}, {".include", 60},
-    {"include", 60}, {".loop", 61}, {".rept", 61}, {".irp", 62}, {".irpc", 63}, {".lfixed", 64}, {"dd", 64},
-    {"lfract", 64}, {".line", 65}, {".list", 66}, {"list", 66}, {".maccntr", 67}, {"maccntr", 67},
-    {".endloop", 68}, {".endm", 68}, {"endmac", 68}, {"macend", 68}, {".break", 69}, {".exitm", 69},
-    {".mexit", 69}, {"macexit", 69}, {"maclist", 70}, {".mmsg", 71}, {"macnote", 71}, {".macro", 72},
-    {"macro", 72}, {".var", 73}, {".member", 74}, {".mlist", 75}, {".mmregs", 76}, {".mnolist", 77},
-    {".page", 78}, {"newpage", 78}, {".nolist", 79}, {"nolist", 79}, {".org", 80}, {"org", 80},
-    {".length", 81}, {"pl", 81}, {".print", 82}, {"print", 82}, {".tab", 83}, {"pt", 83}, {".def", 84},
-    {"public", 84}, {"xdef", 84}, {".width", 85}, {"pw", 85}, {".romsize", 86}, {"romsize", 86},
-    {".$break", 87}, {".newblock", 88}, {"scope", 88}, {".$continue", 89}, {".asect", 90}, {".sect", 91},
-    {".sblock", 92}, {".section", 93}, {"segment", 93}, {".$else", 94}, {".$elseif", 95}, {".$endif", 96},
-    {".set", 97}, {"set", 97}, {"var", 97}, {".$if", 98}, {".space", 99}, {".$repeat", 100}, {".stag", 101},
-    {".struct", 102}, {".endstruct", 103}, {".tag", 104}, {".$until", 105}, {".$wend", 106},
-    {".$while", 107}, {".subttl", 108}, {"subtitle", 108}, {".sym", 109}, {".target", 110}, {"target", 110},
-    {".text", 111}, {".title", 112}, {"title", 112}, {".usect", 113}, {".utag", 114}, {".vector", 115},
-    {"vector", 115}, {".warn", 116}, {".wmsg", 116}, {"warning", 116},
+    {".align", DIR_ALIGN}, {"align", DIR_ALIGN},
+    {".ascic", DIR_ASCIC},
+    {".ascii", DIR_ASCII}, {".string", DIR_ASCII},
+    {".ascil", DIR_ASCIL},
+    {".asciz", DIR_ASCIZ},
+    {".asg", DIR_ASG},
+    {".blong", DIR_BLONG},
+    {".bes", DIR_BES},
+    {".bfixed", DIR_BFIXED}, {"bfract", DIR_BFIXED},
+    {".block", DIR_BLOCK},
+    {".blkb", DIR_BLKB}, {"blkb", DIR_BLKB},
+    {".blkl", DIR_BLKL}, {"blkl", DIR_BLKL},
+    {".blkw", DIR_BLKW}, {"blkw", DIR_BLKW},
+    {".bss", DIR_BSS},
+    {".cpu", DIR_CPU}, {"chip", DIR_CPU}, {"cpu", DIR_CPU},
+    {".comment", DIR_COMMENT}, {"comment", DIR_COMMENT},
+    {".clist", DIR_CLIST}, {"condlist", DIR_CLIST},
+    {".data", DIR_DATA},
+    {".byte", DIR_BYTE}, {".dd", DIR_BYTE}, {"db", DIR_BYTE},
+    {".define", DIR_DEFINE}, {"define", DIR_DEFINE},
+    {".long", DIR_LONG}, {"dl", DIR_LONG},
+    {"ds", DIR_DS},
+    {".trio", DIR_TRIO},
+    {".int", DIR_WORD}, {".word", DIR_WORD}, {"dw", DIR_WORD},
+    {".else", DIR_ELSE}, {"else", DIR_ELSE},
+    {".elseif", DIR_ELSEIF}, {"elif", DIR_ELSEIF}, {"elseif", DIR_ELSEIF},
+    {".end", DIR_END}, {"end", DIR_END},
+    {".endblock", DIR_ENDBLOCK},
+    {".endfunc", DIR_ENDFUNC},
+    {".endif", DIR_ENDIF}, {"endif", DIR_ENDIF},
+    {".eos", DIR_EOS},
+    {".equ", DIR_EQU}, {"equ", DIR_EQU},
+    {".emsg", DIR_EMSG}, {".error", DIR_EMSG}, {"error", DIR_EMSG},
+    {".etag", DIR_ETAG},
+    {".eval", DIR_EVAL},
+    {".even", DIR_EVEN},
+    {".exit", DIR_EXIT}, {"exit", DIR_EXIT},
+    {".extern", DIR_EXTERN}, {".external", DIR_EXTERN}, {".ref", DIR_EXTERN}, {"extern", DIR_EXTERN}, {"xref", DIR_EXTERN},
+    {".fcall", DIR_FCALL},
+    {".fclist", DIR_FCLIST},
+    {".fcnolist", DIR_FCNOLIST},
+    {".file", DIR_FILE}, {"file", DIR_FILE},
+    {".field", DIR_FIELD},
+    {".float", DIR_FLOAT},
+    {".fixed", DIR_FIXED}, {"df", DIR_FIXED}, {"fract", DIR_FIXED},
+    {".frame", DIR_FRAME},
+    {".func", DIR_FUNC},
+    {".global", DIR_GLOBAL}, {".globl", DIR_GLOBAL}, {"global", DIR_GLOBAL},
+    {".globals", DIR_GLOBALS}, {"globals", DIR_GLOBALS},
+    {".if", DIR_IF}, {"if", DIR_IF},
+    {"ifb", DIR_IFB},
+    {".ifdef", DIR_IFDEF}, {"ifdef", DIR_IFDEF},
+    {".ifeq", DIR_IFEQ}, {"ifeq", DIR_IFEQ},
+    {".ifeqi", DIR_IFEQI}, {"ifeqi", DIR_IFEQI},
+    {".ifma", DIR_IFMA}, {"ifma", DIR_IFMA},
+    {".ifnb", DIR_IFNB}, {"ifnb", DIR_IFNB},
+    {".ifndef", DIR_IFNDEF}, {"ifndef", DIR_IFNDEF},
+    {".ifneq", DIR_IFNEQ}, {"ifneq", DIR_IFNEQ},
+    {".ifneqi", DIR_IFNEQI}, {"ifneqi", DIR_IFNEQI},
+    {".copy", DIR_INCLUDE}, {".include", DIR_INCLUDE}, {"include", DIR_INCLUDE},
+    {".loop", DIR_REPT}, {".rept", DIR_REPT},
+    {".irp", DIR_IRP},
+    {".irpc", DIR_IRPC},
+    {".lfixed", DIR_LFIXED}, {"dd", DIR_LFIXED}, {"lfract", DIR_LFIXED},
+    {".line", DIR_LINE},
+    {".list", DIR_LIST}, {"list", DIR_LIST},
+    {".maccntr", DIR_MACCNTR}, {"maccntr", DIR_MACCNTR},
+    {".endloop", DIR_ENDM}, {".endm", DIR_ENDM}, {"endmac", DIR_ENDM}, {"macend", DIR_ENDM},
+    {".break", DIR_MEXIT}, {".exitm", DIR_MEXIT}, {".mexit", DIR_MEXIT}, {"macexit", DIR_MEXIT},
+    {"maclist", DIR_MACLIST},
+    {".mmsg", DIR_MMSG}, {"macnote", DIR_MMSG},
+    {".macro", DIR_MACRO}, {"macro", DIR_MACRO},
+    {".var", DIR_VAR},
+    {".member", DIR_MEMBER},
+    {".mlist", DIR_MLIST},
+    {".mmregs", DIR_MMREGS},
+    {".mnolist", DIR_MNOLIST},
+    {".page", DIR_PAGE}, {"newpage", DIR_PAGE},
+    {".nolist", DIR_NOLIST}, {"nolist", DIR_NOLIST},
+    {".org", DIR_ORG}, {"org", DIR_ORG},
+    {".length", DIR_LENGTH}, {"pl", DIR_LENGTH},
+    {".print", DIR_PRINT}, {"print", DIR_PRINT},
+    {".tab", DIR_TAB}, {"pt", DIR_TAB},
+    {".def", DIR_DEF}, {"public", DIR_DEF}, {"xdef", DIR_DEF},
+    {".width", DIR_WIDTH}, {"pw", DIR_WIDTH},
+    {".romsize", DIR_ROMSIZE}, {"romsize", DIR_ROMSIZE},
+    {".$break", DIR_SA_BREAK},
+    {".newblock", DIR_NEWBLOCK}, {"scope", DIR_NEWBLOCK},
+    {".$continue", DIR_SA_CONTINUE},
+    {".asect", DIR_ASECT},
+    {".sect", DIR_SECT},
+    {".sblock", DIR_SBLOCK},
+    {".section", DIR_SECTION}, {"segment", DIR_SECTION},
+    {".$else", DIR_SA_ELSE},
+    {".$elseif", DIR_SA_ELSEIF},
+    {".$endif", DIR_SA_ENDIF},
+    {".set", DIR_SET}, {"set", DIR_SET}, {"var", DIR_SET},
+    {".$if", DIR_SA_IF},
+    {".space", DIR_SPACE},
+    {".$repeat", DIR_SA_REPEAT},
+    {".stag", DIR_STAG},
+    {".struct", DIR_STRUCT},
+    {".endstruct", DIR_ENDSTRUCT},
+    {".tag", DIR_TAG},
+    {".$until", DIR_SA_UNTIL},
+    {".$wend", DIR_SA_WEND},
+    {".$while", DIR_SA_WHILE},
+    {".subttl", DIR_SUBTTL}, {"subtitle", DIR_SUBTTL},
+    {".sym", DIR_SYM},
+    {".target", DIR_TARGET}, {"target", DIR_TARGET},
+    {".text", DIR_TEXT},
+    {".title", DIR_TITLE}, {"title", DIR_TITLE},
+    {".usect", DIR_USECT},
+    {".utag", DIR_UTAG},
+    {".vector", DIR_VECTOR}, {"vector", DIR_VECTOR},
+    {".warn", DIR_WMSG}, {".wmsg", DIR_WMSG}, {"warning", DIR_WMSG},
 };
 static_assert(std::size(kNames) == kDirectiveCount);
 
-bool g_tableReady = false;
-
-void buildTable() {
-    for (int i = 0; i < kDirectiveCount; ++i) g_directives[i] = DirectiveEntry{kNames[i].name, kNames[i].id, 0};
-    std::sort(std::begin(g_directives), std::end(g_directives),
-              [](const DirectiveEntry& a, const DirectiveEntry& b) { return std::strcmp(a.name, b.name) < 0; });
-    g_tableReady = true;
+// The names sorted for the binary search (once per process; the table never
+// changes after).
+const std::vector<DirectiveEntry>& sortedNames() {
+    static const std::vector<DirectiveEntry> table = [] {
+        std::vector<DirectiveEntry> t;
+        for (const NameRow& row : kNames) t.push_back(DirectiveEntry{row.name, row.id});
+        std::sort(t.begin(), t.end(),
+                  [](const DirectiveEntry& x, const DirectiveEntry& y) { return std::strcmp(x.name, y.name) < 0; });
+        return t;
+    }();
+    return table;
 }
-
 
 // The structure and debugging directives are not built: each is an error
 // (assembling the members of a structure as code would give wrong bytes),
 // after reading its operands to the end of the statement so that both passes
 // read the same tokens.
-int notBuilt(const StatementLabel& label, DirectiveEntry* entry) {
-    if (label.name && directive_takes_label(entry->id)) define_label(label.name_space, label.name);
-    skip_to_statement_end();
-    asm_report_error(ERR_TEXT, format_string(asm_message(MessageKind::Text, TEXT_DIRECTIVE_NOT_BUILT), entry->name).c_str());
+int notBuilt(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {
+    if (label.name && directive_takes_label(a, entry->id)) define_label(a, label.name_space, label.name);
+    skip_to_statement_end(a);
+    asm_report_error(a, ERR_TEXT,
+                     format_string(asm_message(MessageKind::Text, TEXT_DIRECTIVE_NOT_BUILT), entry->name).c_str());
     return -1;
 }
 
-int blockDirective(const StatementLabel& label, DirectiveEntry* entry) {
-    if (opt(OPT_COMPAT)) return dir_block_data(label, entry);
-    return notBuilt(label, entry);
+int blockDirective(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {
+    if (opt(a, OPT_COMPAT)) return dir_block_data(a, label, entry);
+    return notBuilt(a, label, entry);
 }
 
-Handler handlerFor(int32_t id) {
-    switch (id) {
-    case 1: return dir_align;
-    case 2: case 3: case 4: case 5: return dir_string;
-    case 6: return dir_asg;
-    case 7: return dir_blong;
-    case 8: case 99: return dir_space;
-    case 9: return dir_bfixed;
-    case 10: return blockDirective;
-    case 11: case 12: case 13: return dir_blk;
-    case 14: return dir_bss;
-    case 15: return dir_cpu;
-    case 16: return dir_comment;
-    case 17: case 40: case 41: case 66: case 70: case 75: case 77: case 79: return dir_listing_switch;
-    case 18: case 111: return dir_text_data;
-    case 19: return dir_byte;
-    case 20: return dir_define;
-    case 21: return dir_long;
-    case 22: return dir_ds;
-    case 23: return dir_trio;
-    case 24: return dir_word;
-    case 25: return dir_else;
-    case 26: return dir_elseif;
-    case 27: return dir_end;
-    case 30: return dir_endif;
-    case 32: return equ_directive;
-    case 33: return dir_emsg;
-    case 35: return dir_eval;
-    case 36: return dir_even;
-    case 37: return dir_exit;
-    case 38: return dir_extern;
-    case 39: return dir_fcall;
-    case 44: return dir_float;
-    case 45: return dir_fixed;
-    case 46: return dir_frame;
-    case 48: return dir_global;
-    case 49: return dir_globals;
-    case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57: case 58: case 59: return dir_if;
-    case 60: return dir_include;
-    case 61: return dir_rept;
-    case 62: return dir_irp;
-    case 63: return dir_irpc;
-    case 64: return dir_lfixed;
-    case 67: return dir_maccntr;
-    case 68: return dir_endm;
-    case 69: return dir_mexit;
-    case 71: return dir_mmsg;
-    case 72: return dir_macro;
-    case 73: return dir_var;
-    case 76: return dir_mmregs;
-    case 78: return dir_page;
-    case 80: return dir_org;
-    case 81: return dir_length;
-    case 82: return dir_print;
-    case 83: return dir_tab;
-    case 84: return dir_def;
-    case 85: return dir_width;
-    case 86: return dir_romsize;
-    case 87: case 89: case 94: case 95: case 96: case 98: case 100: case 105: case 106: case 107:
-        return dir_structured;
-    case 88: return dir_newblock;
-    case 90: return dir_asect;
-    case 91: return dir_sect;
-    case 92: return dir_sblock;
-    case 93: return dir_section;
-    case 97: return set_directive;
-    case 108: case 112: return dir_title;
-    case 110: return dir_target;
-    case 113: return dir_usect;
-    case 115: return dir_vector;
-    case 116: return dir_wmsg;
-    default: return notBuilt;
+// Whether a directive defines the statement's label (else the label draws
+// warning 5 and is discarded).
+enum LabelRule : uint8_t { LABEL_DISCARDED, LABEL_TAKEN, LABEL_UNDER_P };
+
+struct DirectiveRule {
+    DirectiveId id;
+    Handler handler;
+    LabelRule label;
+};
+
+// One row per directive id, in id order.
+constexpr DirectiveRule kRules[] = {
+    {DIR_ALIGN, dir_align, LABEL_DISCARDED},
+    {DIR_ASCIC, dir_string, LABEL_TAKEN},
+    {DIR_ASCII, dir_string, LABEL_TAKEN},
+    {DIR_ASCIL, dir_string, LABEL_TAKEN},
+    {DIR_ASCIZ, dir_string, LABEL_TAKEN},
+    {DIR_ASG, dir_asg, LABEL_DISCARDED},
+    {DIR_BLONG, dir_blong, LABEL_TAKEN},
+    {DIR_BES, dir_space, LABEL_TAKEN},
+    {DIR_BFIXED, dir_bfixed, LABEL_TAKEN},
+    {DIR_BLOCK, blockDirective, LABEL_UNDER_P},
+    {DIR_BLKB, dir_blk, LABEL_TAKEN},
+    {DIR_BLKL, dir_blk, LABEL_TAKEN},
+    {DIR_BLKW, dir_blk, LABEL_TAKEN},
+    {DIR_BSS, dir_bss, LABEL_TAKEN},
+    {DIR_CPU, dir_cpu, LABEL_DISCARDED},
+    {DIR_COMMENT, dir_comment, LABEL_DISCARDED},
+    {DIR_CLIST, dir_listing_switch, LABEL_DISCARDED},
+    {DIR_DATA, dir_text_data, LABEL_DISCARDED},
+    {DIR_BYTE, dir_byte, LABEL_TAKEN},
+    {DIR_DEFINE, dir_define, LABEL_DISCARDED},
+    {DIR_LONG, dir_long, LABEL_TAKEN},
+    {DIR_DS, dir_ds, LABEL_TAKEN},
+    {DIR_TRIO, dir_trio, LABEL_TAKEN},
+    {DIR_WORD, dir_word, LABEL_TAKEN},
+    {DIR_ELSE, dir_else, LABEL_DISCARDED},
+    {DIR_ELSEIF, dir_elseif, LABEL_DISCARDED},
+    {DIR_END, dir_end, LABEL_DISCARDED},
+    {DIR_ENDBLOCK, notBuilt, LABEL_DISCARDED},
+    {DIR_ENDFUNC, notBuilt, LABEL_DISCARDED},
+    {DIR_ENDIF, dir_endif, LABEL_DISCARDED},
+    {DIR_EOS, notBuilt, LABEL_DISCARDED},
+    {DIR_EQU, equ_directive, LABEL_TAKEN},
+    {DIR_EMSG, dir_emsg, LABEL_DISCARDED},
+    {DIR_ETAG, notBuilt, LABEL_DISCARDED},
+    {DIR_EVAL, dir_eval, LABEL_DISCARDED},
+    {DIR_EVEN, dir_even, LABEL_DISCARDED},
+    {DIR_EXIT, dir_exit, LABEL_DISCARDED},
+    {DIR_EXTERN, dir_extern, LABEL_DISCARDED},
+    {DIR_FCALL, dir_fcall, LABEL_DISCARDED},
+    {DIR_FCLIST, dir_listing_switch, LABEL_DISCARDED},
+    {DIR_FCNOLIST, dir_listing_switch, LABEL_DISCARDED},
+    {DIR_FILE, notBuilt, LABEL_DISCARDED},
+    {DIR_FIELD, notBuilt, LABEL_TAKEN},
+    {DIR_FLOAT, dir_float, LABEL_TAKEN},
+    {DIR_FIXED, dir_fixed, LABEL_TAKEN},
+    {DIR_FRAME, dir_frame, LABEL_DISCARDED},
+    {DIR_FUNC, notBuilt, LABEL_DISCARDED},
+    {DIR_GLOBAL, dir_global, LABEL_DISCARDED},
+    {DIR_GLOBALS, dir_globals, LABEL_DISCARDED},
+    {DIR_IF, dir_if, LABEL_DISCARDED},
+    {DIR_IFB, dir_if, LABEL_DISCARDED},
+    {DIR_IFDEF, dir_if, LABEL_DISCARDED},
+    {DIR_IFEQ, dir_if, LABEL_DISCARDED},
+    {DIR_IFEQI, dir_if, LABEL_DISCARDED},
+    {DIR_IFMA, dir_if, LABEL_DISCARDED},
+    {DIR_IFNB, dir_if, LABEL_DISCARDED},
+    {DIR_IFNDEF, dir_if, LABEL_DISCARDED},
+    {DIR_IFNEQ, dir_if, LABEL_DISCARDED},
+    {DIR_IFNEQI, dir_if, LABEL_DISCARDED},
+    {DIR_INCLUDE, dir_include, LABEL_DISCARDED},
+    {DIR_REPT, dir_rept, LABEL_DISCARDED},
+    {DIR_IRP, dir_irp, LABEL_DISCARDED},
+    {DIR_IRPC, dir_irpc, LABEL_DISCARDED},
+    {DIR_LFIXED, dir_lfixed, LABEL_TAKEN},
+    {DIR_LINE, notBuilt, LABEL_DISCARDED},
+    {DIR_LIST, dir_listing_switch, LABEL_DISCARDED},
+    {DIR_MACCNTR, dir_maccntr, LABEL_DISCARDED},
+    {DIR_ENDM, dir_endm, LABEL_DISCARDED},
+    {DIR_MEXIT, dir_mexit, LABEL_DISCARDED},
+    {DIR_MACLIST, dir_listing_switch, LABEL_DISCARDED},
+    {DIR_MMSG, dir_mmsg, LABEL_DISCARDED},
+    {DIR_MACRO, dir_macro, LABEL_TAKEN},
+    {DIR_VAR, dir_var, LABEL_DISCARDED},
+    {DIR_MEMBER, notBuilt, LABEL_DISCARDED},
+    {DIR_MLIST, dir_listing_switch, LABEL_DISCARDED},
+    {DIR_MMREGS, dir_mmregs, LABEL_DISCARDED},
+    {DIR_MNOLIST, dir_listing_switch, LABEL_DISCARDED},
+    {DIR_PAGE, dir_page, LABEL_DISCARDED},
+    {DIR_NOLIST, dir_listing_switch, LABEL_DISCARDED},
+    {DIR_ORG, dir_org, LABEL_DISCARDED},
+    {DIR_LENGTH, dir_length, LABEL_DISCARDED},
+    {DIR_PRINT, dir_print, LABEL_DISCARDED},
+    {DIR_TAB, dir_tab, LABEL_DISCARDED},
+    {DIR_DEF, dir_def, LABEL_DISCARDED},
+    {DIR_WIDTH, dir_width, LABEL_DISCARDED},
+    {DIR_ROMSIZE, dir_romsize, LABEL_DISCARDED},
+    {DIR_SA_BREAK, dir_structured, LABEL_DISCARDED},
+    {DIR_NEWBLOCK, dir_newblock, LABEL_DISCARDED},
+    {DIR_SA_CONTINUE, dir_structured, LABEL_DISCARDED},
+    {DIR_ASECT, dir_asect, LABEL_DISCARDED},
+    {DIR_SECT, dir_sect, LABEL_DISCARDED},
+    {DIR_SBLOCK, dir_sblock, LABEL_DISCARDED},
+    {DIR_SECTION, dir_section, LABEL_DISCARDED},
+    {DIR_SA_ELSE, dir_structured, LABEL_DISCARDED},
+    {DIR_SA_ELSEIF, dir_structured, LABEL_DISCARDED},
+    {DIR_SA_ENDIF, dir_structured, LABEL_DISCARDED},
+    {DIR_SET, set_directive, LABEL_TAKEN},
+    {DIR_SA_IF, dir_structured, LABEL_DISCARDED},
+    {DIR_SPACE, dir_space, LABEL_TAKEN},
+    {DIR_SA_REPEAT, dir_structured, LABEL_DISCARDED},
+    {DIR_STAG, notBuilt, LABEL_DISCARDED},
+    {DIR_STRUCT, notBuilt, LABEL_TAKEN},
+    {DIR_ENDSTRUCT, notBuilt, LABEL_TAKEN},
+    {DIR_TAG, notBuilt, LABEL_TAKEN},
+    {DIR_SA_UNTIL, dir_structured, LABEL_DISCARDED},
+    {DIR_SA_WEND, dir_structured, LABEL_DISCARDED},
+    {DIR_SA_WHILE, dir_structured, LABEL_DISCARDED},
+    {DIR_SUBTTL, dir_title, LABEL_DISCARDED},
+    {DIR_SYM, notBuilt, LABEL_DISCARDED},
+    {DIR_TARGET, dir_target, LABEL_DISCARDED},
+    {DIR_TEXT, dir_text_data, LABEL_DISCARDED},
+    {DIR_TITLE, dir_title, LABEL_DISCARDED},
+    {DIR_USECT, dir_usect, LABEL_TAKEN},
+    {DIR_UTAG, notBuilt, LABEL_DISCARDED},
+    {DIR_VECTOR, dir_vector, LABEL_DISCARDED},
+    {DIR_WMSG, dir_wmsg, LABEL_DISCARDED},
+};
+static_assert(std::size(kRules) == kDirectiveIdCount - 1);
+
+constexpr bool rulesInIdOrder() {
+    for (size_t i = 0; i < std::size(kRules); ++i) {
+        if (kRules[i].id != int32_t(i + 1)) return false;
     }
+    return true;
 }
+static_assert(rulesInIdOrder());
+
+const DirectiveRule& ruleOf(int32_t id) { return kRules[id - 1]; }
 
 }  // namespace
 
-DirectiveEntry* directive_find(const char* name) {
-    if (!g_tableReady) buildTable();
-    int lo = 0, hi = kDirectiveCount;
+const DirectiveEntry* directive_find(const char* name) {
+    const std::vector<DirectiveEntry>& table = sortedNames();
+    int lo = 0, hi = int(table.size());
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
-        const char* a = name;
-        const char* b = g_directives[mid].name;
+        const char* x = name;
+        const char* y = table[size_t(mid)].name;
         int c = 0;
-        for (;; ++a, ++b) {
-            unsigned char ca = static_cast<unsigned char>(ascii_lower(*a));
-            unsigned char cb = static_cast<unsigned char>(*b);
-            if (ca != cb) {
-                c = ca < cb ? -1 : 1;
+        for (;; ++x, ++y) {
+            unsigned char cx = static_cast<unsigned char>(ascii_lower(*x));
+            unsigned char cy = static_cast<unsigned char>(*y);
+            if (cx != cy) {
+                c = cx < cy ? -1 : 1;
                 break;
             }
-            if (!ca) break;
+            if (!cx) break;
         }
-        if (c == 0) return &g_directives[mid];
+        if (c == 0) return &table[size_t(mid)];
         if (c < 0) hi = mid;
         else lo = mid + 1;
     }
     return nullptr;
 }
 
-void target_disable_directives(const int32_t* ids) {
-    if (!g_tableReady) buildTable();
-    for (auto& d : g_directives) {
-        d.flags &= ~DIRECTIVE_DISABLED;
-        for (const int32_t* p = ids; p && *p; ++p) {
-            if (*p == d.id) d.flags |= DIRECTIVE_DISABLED;
-        }
-    }
+void target_disable_directives(Assembler& a, const int32_t* ids) {
+    a.directives.disabled.reset();
+    for (const int32_t* p = ids; p && *p; ++p) a.directives.disabled.set(size_t(*p));
 }
 
-void directive_dispatch(const StatementLabel& label, DirectiveEntry* entry) {
+void directive_dispatch(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {
     int result;
-    if (entry->flags & DIRECTIVE_DISABLED) {
+    if (entry->id < 1 || entry->id >= kDirectiveIdCount) {
+        asm_internal_error(a, "tarnasminst", __LINE__);
+    } else if (a.directives.disabled[size_t(entry->id)]) {
         result = ERR_UNSUPPORTED;
-    } else if (entry->id < 1 || entry->id > 116) {
-        asm_internal_error("tarnasminst", __LINE__);
-    } else if (entry->id == DIR_FIELD && !g_state.struct_definition) {
+    } else if (entry->id == DIR_FIELD && !a.state.struct_definition) {
         result = ERR_OPEN_CODE;  // a member directive in open code
     } else {
-        result = handlerFor(entry->id)(label, entry);
+        result = ruleOf(entry->id).handler(a, label, entry);
     }
-    if (label.name && !directive_takes_label(entry->id)) asm_report_warning(WARN_EXTRA_LABEL);
-    if (result) asm_report_error(result);
-    else if (g_token.code != TOK_EOL) asm_report_warning(WARN_EXTRA_CHARACTERS);
+    if (label.name && !directive_takes_label(a, entry->id)) asm_report_warning(a, WARN_EXTRA_LABEL);
+    if (result) asm_report_error(a, result);
+    else if (a.token.code != TOK_EOL) asm_report_warning(a, WARN_EXTRA_CHARACTERS);
 }
 
-void reset_definition_state() {
+void reset_definition_state(Assembler& a) {
     // The .romsize and .vector markers belong to the whole run's pass 1.
-    if (g_pass != 2) {
-        g_directive_state.romsize_pass = 0;
-        g_directive_state.vector_pass = 0;
+    if (a.pass != 2) {
+        a.directives.romsize_pass = 0;
+        a.directives.vector_pass = 0;
     }
-    g_directive_state.mmregs_done = false;
-    g_directive_state.entry_given = false;
+    a.directives.mmregs_done = false;
+    a.directives.entry_given = false;
 }
 
-bool directive_takes_label(int32_t id) {
-    switch (id) {
-    case 2: case 3: case 4: case 5: case 7: case 8: case 9: case 11: case 12: case 13: case 14: case 19:
-    case 21: case 22: case 23: case 24: case 32: case 43: case 44: case 45: case 64: case 72: case 97:
-    case 99: case 102: case 103: case 104: case 113:
-        return true;
-    case 10: return opt(OPT_COMPAT);
+bool directive_takes_label(Assembler& a, int32_t id) {
+    switch (ruleOf(id).label) {
+    case LABEL_TAKEN: return true;
+    case LABEL_UNDER_P: return opt(a, OPT_COMPAT);
     default: return false;
     }
 }
 
-void skip_to_statement_end() {
-    while (g_token.code != TOK_EOL && g_token.code != TOK_END) next_token();
+void skip_to_statement_end(Assembler& a) {
+    while (a.token.code != TOK_EOL && a.token.code != TOK_END) next_token(a);
 }
 
 }  // namespace tarnasm

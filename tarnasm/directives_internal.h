@@ -11,106 +11,98 @@
 
 namespace tarnasm {
 
+struct Assembler;
+
 using Handler = DirectiveHandler;
 
-// State of the directives across the statements of a pass.
-struct DirectiveState {
-    int romsize_pass = 0;        // the pass of the last .romsize (0: none)
-    int32_t romsize_value = 0;   // its size in KB
-    int vector_pass = 0;         // the pass of the last .vector (0: none)
-    bool mmregs_done = false;    // .mmregs ran in this pass
-    bool entry_given = false;    // .end named an entry address
-};
-extern DirectiveState g_directive_state;
-
 // True when the directive `id` defines the statement label.
-bool directive_takes_label(int32_t id);
+bool directive_takes_label(Assembler& a, int32_t id);
 
 // Steps over the rest of the statement.
-void skip_to_statement_end();
+void skip_to_statement_end(Assembler& a);
 // True when multi-byte fields inside byte data are stored low byte first.
-bool data_low_byte_first();
+bool data_low_byte_first(Assembler& a);
 // The unit width of the current section (1 when there is none).
-uint16_t current_unit_width();
+uint16_t current_unit_width(Assembler& a);
 
 // Processor, sections and location.
-int dir_cpu(const StatementLabel&, DirectiveEntry*);
-int dir_target(const StatementLabel&, DirectiveEntry*);
-int dir_text_data(const StatementLabel&, DirectiveEntry*);
-int dir_sect(const StatementLabel&, DirectiveEntry*);
-int dir_section(const StatementLabel&, DirectiveEntry*);
-int dir_asect(const StatementLabel&, DirectiveEntry*);
-int dir_define(const StatementLabel&, DirectiveEntry*);
-int dir_usect(const StatementLabel&, DirectiveEntry*);
-int dir_bss(const StatementLabel&, DirectiveEntry*);
-int dir_sblock(const StatementLabel&, DirectiveEntry*);
-int dir_mmregs(const StatementLabel&, DirectiveEntry*);
-int dir_frame(const StatementLabel&, DirectiveEntry*);
-int dir_fcall(const StatementLabel&, DirectiveEntry*);
-int dir_org(const StatementLabel&, DirectiveEntry*);
-int dir_align(const StatementLabel&, DirectiveEntry*);
-int dir_even(const StatementLabel&, DirectiveEntry*);
-int dir_romsize(const StatementLabel&, DirectiveEntry*);
-int dir_vector(const StatementLabel&, DirectiveEntry*);
+int dir_cpu(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_target(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_text_data(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_sect(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_section(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_asect(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_define(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_usect(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_bss(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_sblock(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_mmregs(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_frame(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_fcall(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_org(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_align(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_even(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_romsize(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_vector(Assembler& a, const StatementLabel&, const DirectiveEntry*);
 
 // Data.
-int dir_byte(const StatementLabel&, DirectiveEntry*);
-int dir_word(const StatementLabel&, DirectiveEntry*);
-int dir_trio(const StatementLabel&, DirectiveEntry*);
-int dir_long(const StatementLabel&, DirectiveEntry*);
-int dir_blong(const StatementLabel&, DirectiveEntry*);
-int dir_float(const StatementLabel&, DirectiveEntry*);
-int dir_fixed(const StatementLabel&, DirectiveEntry*);
-int dir_bfixed(const StatementLabel&, DirectiveEntry*);
-int dir_lfixed(const StatementLabel&, DirectiveEntry*);
-int dir_string(const StatementLabel&, DirectiveEntry*);
-int dir_ds(const StatementLabel&, DirectiveEntry*);
-int dir_blk(const StatementLabel&, DirectiveEntry*);
-int dir_block_data(const StatementLabel&, DirectiveEntry*);
-int dir_space(const StatementLabel&, DirectiveEntry*);
+int dir_byte(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_word(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_trio(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_long(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_blong(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_float(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_fixed(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_bfixed(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_lfixed(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_string(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_ds(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_blk(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_block_data(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_space(Assembler& a, const StatementLabel&, const DirectiveEntry*);
 
 // Symbols.
-int dir_asg(const StatementLabel&, DirectiveEntry*);
-int dir_eval(const StatementLabel&, DirectiveEntry*);
-int dir_global(const StatementLabel&, DirectiveEntry*);
-int dir_def(const StatementLabel&, DirectiveEntry*);
-int dir_extern(const StatementLabel&, DirectiveEntry*);
-int dir_globals(const StatementLabel&, DirectiveEntry*);
-int dir_newblock(const StatementLabel&, DirectiveEntry*);
+int dir_asg(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_eval(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_global(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_def(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_extern(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_globals(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_newblock(Assembler& a, const StatementLabel&, const DirectiveEntry*);
 
 // Listing, messages and sources.
-int dir_comment(const StatementLabel&, DirectiveEntry*);
-int dir_listing_switch(const StatementLabel&, DirectiveEntry*);
-int dir_print(const StatementLabel&, DirectiveEntry*);
-int dir_page(const StatementLabel&, DirectiveEntry*);
-int dir_length(const StatementLabel&, DirectiveEntry*);
-int dir_width(const StatementLabel&, DirectiveEntry*);
-int dir_tab(const StatementLabel&, DirectiveEntry*);
-int dir_title(const StatementLabel&, DirectiveEntry*);
-int dir_emsg(const StatementLabel&, DirectiveEntry*);
-int dir_wmsg(const StatementLabel&, DirectiveEntry*);
-int dir_exit(const StatementLabel&, DirectiveEntry*);
-int dir_mmsg(const StatementLabel&, DirectiveEntry*);
-int dir_include(const StatementLabel&, DirectiveEntry*);
-int dir_end(const StatementLabel&, DirectiveEntry*);
+int dir_comment(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_listing_switch(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_print(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_page(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_length(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_width(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_tab(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_title(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_emsg(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_wmsg(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_exit(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_mmsg(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_include(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_end(Assembler& a, const StatementLabel&, const DirectiveEntry*);
 
 // Macros and repeat blocks (macro.cpp).
-int dir_macro(const StatementLabel&, DirectiveEntry*);
-int dir_endm(const StatementLabel&, DirectiveEntry*);
-int dir_var(const StatementLabel&, DirectiveEntry*);
-int dir_maccntr(const StatementLabel&, DirectiveEntry*);
-int dir_mexit(const StatementLabel&, DirectiveEntry*);
-int dir_rept(const StatementLabel&, DirectiveEntry*);
-int dir_irp(const StatementLabel&, DirectiveEntry*);
-int dir_irpc(const StatementLabel&, DirectiveEntry*);
+int dir_macro(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_endm(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_var(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_maccntr(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_mexit(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_rept(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_irp(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_irpc(Assembler& a, const StatementLabel&, const DirectiveEntry*);
 
 // Conditional assembly (conditional.cpp).
-int dir_if(const StatementLabel&, DirectiveEntry*);
-int dir_elseif(const StatementLabel&, DirectiveEntry*);
-int dir_else(const StatementLabel&, DirectiveEntry*);
-int dir_endif(const StatementLabel&, DirectiveEntry*);
+int dir_if(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_elseif(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_else(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_endif(Assembler& a, const StatementLabel&, const DirectiveEntry*);
 
 // Structured assembly (structured.cpp).
-int dir_structured(const StatementLabel&, DirectiveEntry*);
+int dir_structured(Assembler& a, const StatementLabel&, const DirectiveEntry*);
 
 }  // namespace tarnasm

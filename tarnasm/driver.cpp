@@ -13,6 +13,7 @@
 #include "platform/tempfile.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
+#include "tarnasm/context.h"
 #include "tarnasm/listing.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/output.h"
@@ -29,19 +30,10 @@ namespace tarnasm {
 
 using namespace tarnrt;
 
-uint32_t g_options = 0;
-int g_pass = 0;
-AsmNames g_names;
-IncludePath* g_include_paths = nullptr;
-std::FILE* g_macro_file = nullptr;
-
 namespace {
 
-std::FILE* g_tokenFile = nullptr;
-std::string g_tokenName;
-std::string g_macroName;
-
-[[noreturn]] void outOfMemory() { asm_report_fatal(FATAL_OUT_OF_MEMORY, "allocate"); }
+// The pools' answer to a refusal of the system: the run's guard reports it.
+[[noreturn]] void poolRefused() { throw std::bad_alloc(); }
 
 // The template with its four X's replaced by the low four decimal digits of
 // the process identifier, the last digit last.
@@ -54,11 +46,11 @@ std::string tempName(const char* prefix) {
 // Makes a temporary file only where no file of its name exists. The name is
 // kept for the removal only once the file is ours: a file left in the way by
 // someone else is never removed.
-void createTemp(const char* prefix, std::FILE*& f, std::string& kept) {
+void createTemp(Assembler& a, const char* prefix, std::FILE*& f, std::string& kept) {
     std::string name = tempName(prefix);
     std::string error;
     f = platform::tempfile::createExclusive(name, error);
-    if (!f) asm_report_fatal(FATAL_OPEN_INTERMEDIATE, name.c_str());
+    if (!f) asm_report_fatal(a, FATAL_OPEN_INTERMEDIATE, name.c_str());
     kept = name;
 }
 
@@ -109,22 +101,22 @@ bool convertValue(const std::string& text, PredefinedSymbol& node) {
 
 // The parameter of -d, -I and -p: the text after the letter with leading
 // white space skipped, else the next argument.
-const char* optionParameter(int argc, char** argv, int& i, char letter) {
+const char* optionParameter(Assembler& a, int argc, char** argv, int& i, char letter) {
     const char* p = argv[i] + 2;
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
     if (*p) return p;
     if (i + 1 < argc) return argv[++i];
-    asm_usage_error(USAGE_NEEDS_PARAMETER, letter);
+    asm_usage_error(a, USAGE_NEEDS_PARAMETER, letter);
 }
 
-void selectProcessor(const char* name) {
-    TargetEntry* row = target_find(name);
+void selectProcessor(Assembler& a, const char* name) {
+    TargetEntry* row = target_find(a, name);
     if (!row) {
-        read_device_file(device_file_path(), name);
-        row = target_find(name);
+        read_device_file(a, device_file_path(), name);
+        row = target_find(a, name);
     }
-    if (!row) asm_usage_error(USAGE_INVALID_PARAMETER, 'p', name);
-    g_chosen_target = row;
+    if (!row) asm_usage_error(a, USAGE_INVALID_PARAMETER, 'p', name);
+    a.targets.chosen = row;
 }
 
 }  // namespace
@@ -132,81 +124,65 @@ void selectProcessor(const char* name) {
 int asm_main(int argc, char** argv, const BackendTable& backends) { return asm_run_guarded(argc, argv, backends); }
 
 int asm_run_guarded(int argc, char** argv, const BackendTable& backends) {
+    Assembler a(backends);
     int result;
     try {
         try {
-            result = asm_run(argc, argv, backends);
+            result = asm_run(a, argc, argv);
         } catch (const std::bad_alloc&) {
-            outOfMemory();
+            asm_report_fatal(a, FATAL_OUT_OF_MEMORY, "allocate");
         }
     } catch (const RunExit& e) {
         result = e.code;
     }
-    streams_close_all();
+    streams_close_all(a);
     for (int pool : {3, 2, 1, 0}) pool_release(pool);
     std::fflush(stdout);
     return result;
 }
 
-void asm_init_globals(const BackendTable& backends) {
-    backend_table_install(backends);
-    g_names = AsmNames{};
-    streams_reset();
-    g_pass = 0;
-    g_options = 0;
-    g_diag = DiagCounts{};
-    g_diag.errorLimit = 500;
-    g_diag.warningLimit = 500;
-    g_tokenFile = nullptr;
-    g_macro_file = nullptr;
-    g_tokenName.clear();
-    g_macroName.clear();
-    g_include_paths = nullptr;
-    g_state = AsmPassState{};
-    listing_init();
-    token_file_reset();
-    scanner_reset();
-    pool_set_out_of_memory_handler(outOfMemory);
-    asm_sections_reset();
+void asm_run_start(Assembler& a) {
+    pool_set_out_of_memory_handler(poolRefused);
+    asm_sections_reset(a);
 }
 
-void print_banner() {
-    if (opt(OPT_QUIET)) return;
-    asm_console_message(MessageKind::Banner, BANNER_VERSION, kProductName, kProductVersion);
-    asm_console_message(MessageKind::Banner, BANNER_TOOL_SET);
-    asm_console_message(MessageKind::Banner, BANNER_WARRANTY);
+void print_banner(Assembler& a) {
+    if (opt(a, OPT_QUIET)) return;
+    asm_console_message(a, MessageKind::Banner, BANNER_VERSION, kProductName, kProductVersion);
+    asm_console_message(a, MessageKind::Banner, BANNER_TOOL_SET);
+    asm_console_message(a, MessageKind::Banner, BANNER_WARRANTY);
 }
 
-void asm_usage_error(int message, ...) {
-    g_options &= ~OPT_QUIET;
-    print_banner();
+void asm_usage_error(Assembler& a, int message, ...) {
+    a.options &= ~OPT_QUIET;
+    print_banner(a);
     if (message != USAGE_LINE) {
         va_list args;
         va_start(args, message);
-        asm_console_message_v(MessageKind::Usage, message, args);
+        asm_console_message_v(a, MessageKind::Usage, message, args);
         va_end(args);
     }
-    asm_console_message(MessageKind::Usage, USAGE_LINE, kProgramName);
+    asm_console_message(a, MessageKind::Usage, USAGE_LINE, kProgramName);
     throw RunExit{2};
 }
 
-void asm_parse_options(int argc, char** argv) {
-    if (argc <= 1) asm_usage_error(USAGE_NO_SOURCE);
+void asm_parse_options(Assembler& a, int argc, char** argv) {
+    if (argc <= 1) asm_usage_error(a, USAGE_NO_SOURCE);
     bool haveSource = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (arg[0] != '-') {
-            if (haveSource) asm_usage_error(USAGE_EXTRA_SOURCE, arg);
+            if (haveSource) asm_usage_error(a, USAGE_EXTRA_SOURCE, arg);
             std::FILE* f = std::fopen(platform::path::toNative(arg).c_str(), "r");
-            if (!f) asm_usage_error(USAGE_CANNOT_OPEN, arg);
-            stream_set_main(f, arg);
+            if (!f) asm_usage_error(a, USAGE_CANNOT_OPEN, arg);
+            stream_set_main(a, f, arg);
             haveSource = true;
             continue;
         }
         char letter = arg[1];
         uint32_t bit = 0;
         switch (letter) {
-        case '?': asm_usage_error();
+        case '?': asm_usage_error(a);
         case 'a': bit = OPT_ABSOLUTE; break;
         case 'g': bit = OPT_DEBUG; break;
         case 'J': bit = OPT_RELAX; break;
@@ -220,21 +196,22 @@ void asm_parse_options(int argc, char** argv) {
         case 'w': bit = OPT_NO_WARNINGS; break;
         case 'W': bit = OPT_WARNING_ERROR; break;
         case 'x': bit = OPT_XREF; break;
-        case 'd': option_define_symbols(letter, optionParameter(argc, argv, i, letter)); continue;
-        case 'I': option_include_paths(optionParameter(argc, argv, i, letter)); continue;
-        default: asm_usage_error(USAGE_INVALID_OPTION, std::isprint(static_cast<unsigned char>(letter)) ? letter : ' ');
+        case 'd': option_define_symbols(a, letter, optionParameter(a, argc, argv, i, letter)); continue;
+        case 'I': option_include_paths(a, optionParameter(a, argc, argv, i, letter)); continue;
+        default:
+            asm_usage_error(a, USAGE_INVALID_OPTION, std::isprint(static_cast<unsigned char>(letter)) ? letter : ' ');
         }
-        if (g_options & bit) asm_usage_error(USAGE_REPEATED, letter);
-        g_options |= bit;
-        if (letter == 'g') g_options |= OPT_LINE_NUMBERS;
-        if (letter == 'l') g_names.listing = arg + 2;
-        if (letter == 'o') g_names.object = arg + 2;
-        if (letter == 'p') selectProcessor(optionParameter(argc, argv, i, letter));
+        if (a.options & bit) asm_usage_error(a, USAGE_REPEATED, letter);
+        a.options |= bit;
+        if (letter == 'g') a.options |= OPT_LINE_NUMBERS;
+        if (letter == 'l') a.names.listing = arg + 2;
+        if (letter == 'o') a.names.object = arg + 2;
+        if (letter == 'p') selectProcessor(a, optionParameter(a, argc, argv, i, letter));
     }
-    if (!haveSource) asm_usage_error(USAGE_NO_SOURCE);
+    if (!haveSource) asm_usage_error(a, USAGE_NO_SOURCE);
 }
 
-void option_define_symbols(char letter, const char* parameter) {
+void option_define_symbols(Assembler& a, char letter, const char* parameter) {
     std::string text(parameter);
     size_t pos = 0;
     for (;;) {
@@ -242,11 +219,11 @@ void option_define_symbols(char letter, const char* parameter) {
         size_t start = pos;
         while (pos < text.size() && text[pos] != '=' && text[pos] != ',' && !isBlankOrTab(text[pos])) ++pos;
         std::string name = text.substr(start, pos - start);
-        if (name.empty()) asm_usage_error(USAGE_SYNTAX, letter);
+        if (name.empty()) asm_usage_error(a, USAGE_SYNTAX, letter);
         for (size_t k = 0; k < name.size(); ++k) {
             unsigned char c = static_cast<unsigned char>(name[k]);
             bool ok = c < 128 && (k == 0 ? isSymbolStart(c) : isSymbolChar(c));
-            if (!ok) asm_usage_error(USAGE_INVALID_SYMBOL, letter, name.c_str());
+            if (!ok) asm_usage_error(a, USAGE_INVALID_SYMBOL, letter, name.c_str());
         }
         while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
         auto* node = pool_new<PredefinedSymbol>(POOL_RUN);
@@ -256,7 +233,7 @@ void option_define_symbols(char letter, const char* parameter) {
             while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
             if (pos < text.size() && text[pos] == '"') {
                 size_t close = text.find('"', pos + 1);
-                if (close == std::string::npos) asm_usage_error(USAGE_MISSING_QUOTE, letter);
+                if (close == std::string::npos) asm_usage_error(a, USAGE_MISSING_QUOTE, letter);
                 node->type = TYPE_STRING;
                 node->value.text = intern_name(std::string_view(text).substr(pos + 1, close - pos - 1));
                 pos = close + 1;
@@ -264,26 +241,26 @@ void option_define_symbols(char letter, const char* parameter) {
                 size_t vstart = pos;
                 while (pos < text.size() && text[pos] != ',' && !isBlankOrTab(text[pos])) ++pos;
                 std::string value = text.substr(vstart, pos - vstart);
-                if (value.empty()) asm_usage_error(USAGE_SYNTAX, letter);
+                if (value.empty()) asm_usage_error(a, USAGE_SYNTAX, letter);
                 if (!convertValue(value, *node)) {
-                    asm_usage_error(USAGE_INVALID_VALUE, letter, value.c_str());
+                    asm_usage_error(a, USAGE_INVALID_VALUE, letter, value.c_str());
                 }
             }
             while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
         }
-        if (pos < text.size() && text[pos] != ',') asm_usage_error(USAGE_SYNTAX, letter);
+        if (pos < text.size() && text[pos] != ',') asm_usage_error(a, USAGE_SYNTAX, letter);
         node->name = intern_name(name);
-        for (PredefinedSymbol* p = g_predefined; p; p = p->next) {
-            if (p->name == node->name) asm_usage_error(USAGE_ALREADY_DEFINED, letter, name.c_str());
+        for (PredefinedSymbol* p = a.symbols.predefined; p; p = p->next) {
+            if (p->name == node->name) asm_usage_error(a, USAGE_ALREADY_DEFINED, letter, name.c_str());
         }
-        node->next = g_predefined;
-        g_predefined = node;
+        node->next = a.symbols.predefined;
+        a.symbols.predefined = node;
         if (pos >= text.size()) return;
         ++pos;  // the ','
     }
 }
 
-void option_include_paths(const char* parameter) {
+void option_include_paths(Assembler& a, const char* parameter) {
     std::string text(parameter);
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -299,60 +276,61 @@ void option_include_paths(const char* parameter) {
         if (piece.back() != '/' && piece.back() != '\\') piece.push_back('\\');
         auto* node = pool_new<IncludePath>(POOL_RUN);
         node->path = intern_name(piece);
-        node->next = g_include_paths;
-        g_include_paths = node;
+        node->next = a.include_paths;
+        a.include_paths = node;
     }
 }
 
 std::string device_file_path() { return platform::path::programDir() + "/tarn.mcu"; }
 
-void asm_remove_temp_files() {
-    listing_close(true);
-    output_close_all();
-    streams_close_all();
-    closeTemp(g_tokenFile, g_tokenName);
-    closeTemp(g_macro_file, g_macroName);
-    token_file_attach(nullptr);
+void asm_remove_temp_files(Assembler& a) {
+    listing_close(a, true);
+    output_close_all(a);
+    streams_close_all(a);
+    closeTemp(a.temps.token_file, a.temps.token_name);
+    closeTemp(a.temps.macro_file, a.temps.macro_name);
+    token_file_attach(a, nullptr);
 }
 
-int asm_run(int argc, char** argv, const BackendTable& backends) {
-    asm_init_globals(backends);
-    asm_parse_options(argc, argv);
-    print_banner();
+int asm_run(Assembler& a, int argc, char** argv) {
+    asm_run_start(a);
+    asm_parse_options(a, argc, argv);
+    print_banner(a);
     // A processor chosen with -p must have its back-end; the default target
     // of a run without -p assembles what needs no instruction set.
-    if (g_chosen_target && !backend_built(g_chosen_target->backend)) backend_not_built(g_chosen_target->name);
+    if (a.targets.chosen && !backend_built(a, a.targets.chosen->backend)) backend_not_built(a, a.targets.chosen->name);
     platform::tempfile::installSignalCleanup(15);
 
-    createTemp("tarnasmI", g_tokenFile, g_tokenName);
-    createTemp("tarnasmM", g_macro_file, g_macroName);
-    token_file_attach(g_tokenFile);
+    createTemp(a, "tarnasmI", a.temps.token_file, a.temps.token_name);
+    createTemp(a, "tarnasmM", a.temps.macro_file, a.temps.macro_name);
+    token_file_attach(a, a.temps.token_file);
 
-    pass_begin(1);
-    assemble_pass();
+    pass_begin(a, 1);
+    assemble_pass(a);
 
-    if (std::fflush(g_tokenFile) != 0 || std::ferror(g_tokenFile)) asm_report_fatal(FATAL_WRITE_INTERMEDIATE);
-    std::rewind(g_tokenFile);
+    if (std::fflush(a.temps.token_file) != 0 || std::ferror(a.temps.token_file))
+        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    std::rewind(a.temps.token_file);
 
-    std::string source = g_streams[0].path;
-    if (opt(OPT_LISTING)) listing_open(source, g_names.listing);
+    std::string source = a.streams.stack[0].path;
+    if (opt(a, OPT_LISTING)) listing_open(a, source, a.names.listing);
 
-    std::rewind(g_streams[0].file);
-    pass_begin(2);
-    g_streams[0].line = 0;
-    g_end_of_source = false;
-    assemble_pass();
-    std::fclose(g_streams[0].file);
-    g_streams[0].file = nullptr;
+    std::rewind(a.streams.stack[0].file);
+    pass_begin(a, 2);
+    a.streams.stack[0].line = 0;
+    a.streams.end_of_source = false;
+    assemble_pass(a);
+    std::fclose(a.streams.stack[0].file);
+    a.streams.stack[0].file = nullptr;
 
-    if (opt(OPT_LISTING)) listing_close(false);
-    if (opt(OPT_OUTPUT) && g_diag.errors == 0) asm_write_output(source, g_names.object);
+    if (opt(a, OPT_LISTING)) listing_close(a, false);
+    if (opt(a, OPT_OUTPUT) && a.diag.errors == 0) asm_write_output(a, source, a.names.object);
 
-    closeTemp(g_tokenFile, g_tokenName);
-    closeTemp(g_macro_file, g_macroName);
-    token_file_attach(nullptr);
-    streams_close_all();
-    return g_diag.errors != 0 ? 1 : 0;
+    closeTemp(a.temps.token_file, a.temps.token_name);
+    closeTemp(a.temps.macro_file, a.temps.macro_name);
+    token_file_attach(a, nullptr);
+    streams_close_all(a);
+    return a.diag.errors != 0 ? 1 : 0;
 }
 
 }  // namespace tarnasm

@@ -9,43 +9,55 @@
 
 namespace tarnasm {
 
+struct Assembler;
+
 struct BackendTable;
 
 // The program's entry: `backends` is the table of the back-ends it was built
 // with.
 int asm_main(int argc, char** argv, const BackendTable& backends);
+// Makes the run's Assembler and runs it: exit code 0, 1 (errors), 2 (usage
+// error) or 15 (fatal error).
 int asm_run_guarded(int argc, char** argv, const BackendTable& backends);
-int asm_run(int argc, char** argv, const BackendTable& backends);
-void asm_init_globals(const BackendTable& backends);
-void print_banner();
-void asm_parse_options(int argc, char** argv);
-void option_define_symbols(char letter, const char* parameter);
-void option_include_paths(const char* parameter);
+// The whole assembly on a fresh Assembler (fatal and usage errors leave by
+// throwing tarnrt::RunExit).
+int asm_run(Assembler& a, int argc, char** argv);
+// The start of a run: the runtime's names afresh, the target table and the
+// symbol tables.
+void asm_run_start(Assembler& a);
+void print_banner(Assembler& a);
+void asm_parse_options(Assembler& a, int argc, char** argv);
+void option_define_symbols(Assembler& a, char letter, const char* parameter);
+void option_include_paths(Assembler& a, const char* parameter);
 // Banner, the usage message `message` (none for USAGE_LINE) and the usage
 // line; exit code 2.
-[[noreturn]] void asm_usage_error(int message = USAGE_LINE, ...);
-void asm_remove_temp_files();
+[[noreturn]] void asm_usage_error(Assembler& a, int message = USAGE_LINE, ...);
+void asm_remove_temp_files(Assembler& a);
 
 // The include-path list, newest first (each path ends in '\\' or '/').
 struct IncludePath {
     IncludePath* next;
     const char* path;
 };
-extern IncludePath* g_include_paths;
 
 // Loads the section for `processor` of the device description file at
 // `file` into the device-file target row; nothing when it cannot be opened.
-void read_device_file(const std::string& file, const char* processor);
+void read_device_file(Assembler& a, const std::string& file, const char* processor);
 // The device description file beside the program.
 std::string device_file_path();
 
-// The macro body file (opened by the driver, used by the macro module).
-extern std::FILE* g_macro_file;
+// The temporary files of a run: the token file and the macro body file.
+struct TempFiles {
+    std::FILE* token_file = nullptr;
+    std::string token_name;
+    std::FILE* macro_file = nullptr;  // used by the macro module
+    std::string macro_name;
+};
 
 // Statement loop.
-void assemble_pass();
-void assemble_statement();
-void skip_false_statement();
-void structure_body_statement();
+void assemble_pass(Assembler& a);
+void assemble_statement(Assembler& a);
+void skip_false_statement(Assembler& a);
+void structure_body_statement(Assembler& a);
 
 }  // namespace tarnasm

@@ -3,6 +3,7 @@
 #include "tarnasm/equates.h"
 
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/expr.h"
 #include "tarnasm/listing.h"
 #include "tarnasm/macro.h"
@@ -15,11 +16,11 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-AsmSymbol* equateSymbol(const StatementLabel& label) {
-    if (label.name_space == NS_LOCAL && g_state.macro_expanding) {
-        if (AsmSymbol* s = macro_local_symbol(label.name, true)) return s;
+AsmSymbol* equateSymbol(Assembler& a, const StatementLabel& label) {
+    if (label.name_space == NS_LOCAL && a.state.macro_expanding) {
+        if (AsmSymbol* s = macro_local_symbol(a, label.name, true)) return s;
     }
-    return asm_symbol_lookup_or_create(label.name_space == NS_PUBLIC ? NS_ORDINARY : label.name_space, label.name);
+    return asm_symbol_lookup_or_create(a, label.name_space == NS_PUBLIC ? NS_ORDINARY : label.name_space, label.name);
 }
 
 bool refersToExternal(const AsmExprValue& v) {
@@ -41,29 +42,29 @@ void assign(AsmSymbol* s, const AsmExprValue& v, AsmExprNode* tree) {
     s->tree = tree;
 }
 
-int equate(const StatementLabel& label, bool redefinable) {
+int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     if (!label.name) return ERR_LABEL_REQUIRED;
-    AsmSymbol* s = equateSymbol(label);
-    next_token();
-    bool collecting = g_pass != 2 && !(s->flags & SYM_DEFINED1);
-    g_equate_being_defined = collecting ? s : nullptr;
+    AsmSymbol* s = equateSymbol(a, label);
+    next_token(a);
+    bool collecting = a.pass != 2 && !(s->flags & SYM_DEFINED1);
+    a.symbols.equate_being_defined = collecting ? s : nullptr;
     if (collecting) s->depends = nullptr;
-    long generatedBefore = generated_label_counter();
-    AsmExprNode* tree = expr_build_tree(POOL_PASS);
-    g_equate_being_defined = nullptr;
+    long generatedBefore = generated_label_counter(a);
+    AsmExprNode* tree = expr_build_tree(a, POOL_PASS);
+    a.symbols.equate_being_defined = nullptr;
     // A '$' of pass 1 became a generated label; pass 2 takes the same
     // numbers, so that later generated names agree between the passes.
     if (collecting) {
-        s->directive_words[0] = uint32_t(generated_label_counter() - generatedBefore);
-    } else if (g_pass == 2 && !(s->flags & SYM_DEFINED2)) {
-        for (uint32_t i = 0; i < s->directive_words[0]; ++i) next_generated_label_number();
+        s->directive_words[0] = uint32_t(generated_label_counter(a) - generatedBefore);
+    } else if (a.pass == 2 && !(s->flags & SYM_DEFINED2)) {
+        for (uint32_t i = 0; i < s->directive_words[0]; ++i) next_generated_label_number(a);
     }
     if (!tree) return -1;
     AsmExprValue v;
-    if (expr_evaluate_tree(v, tree)) return -1;
-    if (g_pass == 2) {
+    if (expr_evaluate_tree(a, v, tree)) return -1;
+    if (a.pass == 2) {
         if ((s->flags & SYM_DEFINED2) && !redefinable && !sameDefinition(s, v)) {
-            asm_report_error(ERR_LABEL_DEFINED, s->name);
+            asm_report_error(a, ERR_LABEL_DEFINED, s->name);
             return -1;
         }
         if (!(s->flags & SYM_DEFINED2) || redefinable) assign(s, v, tree);
@@ -71,20 +72,20 @@ int equate(const StatementLabel& label, bool redefinable) {
     } else if (!(s->flags & SYM_DEFINED1) || redefinable) {
         assign(s, v, tree);
         s->flags |= SYM_DEFINED1;
-        if (g_all_labels_public && label.name_space == NS_ORDINARY) {
+        if (a.symbols.all_labels_public && label.name_space == NS_ORDINARY) {
             s->kind = SYMKIND_PUBLIC;
             s->storage = STORAGE_EXTERNAL;
         }
     }
-    if (opt(OPT_XREF)) xref_add(s, XREF_DEFINITION);
-    listing_set_value(s);
+    if (opt(a, OPT_XREF)) xref_add(a, s, XREF_DEFINITION);
+    listing_set_value(a, s);
     if (refersToExternal(v)) return ERR_EXTERNAL_USE;
     return 0;
 }
 
 }  // namespace
 
-int equ_directive(const StatementLabel& label, DirectiveEntry*) { return equate(label, false); }
-int set_directive(const StatementLabel& label, DirectiveEntry*) { return equate(label, true); }
+int equ_directive(Assembler& a, const StatementLabel& label, const DirectiveEntry*) { return equate(a, label, false); }
+int set_directive(Assembler& a, const StatementLabel& label, const DirectiveEntry*) { return equate(a, label, true); }
 
 }  // namespace tarnasm

@@ -5,7 +5,9 @@
 
 namespace tarnasm {
 
-int equ_directive(const StatementLabel& label, DirectiveEntry* entry);
-int set_directive(const StatementLabel& label, DirectiveEntry* entry);
+struct Assembler;
+
+int equ_directive(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry);
+int set_directive(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry);
 
 }  // namespace tarnasm

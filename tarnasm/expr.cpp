@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/expr_internal.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/report.h"
@@ -16,9 +17,6 @@
 namespace tarnasm {
 
 using namespace tarnrt;
-
-uint32_t g_expr_space_mask = SPACE_ANY;
-int g_expr_parentheses = 0;
 
 uint32_t expr_binary_operator(int level, int code, bool tree) {
     switch (level) {
@@ -65,9 +63,9 @@ bool is_unresolved_identifier(int code) {
     return code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_TEMP_REF || code == TOK_IDENT_PUBLIC;
 }
 
-bool expr_formal_value(const char* name, AsmExprValue& v) {
-    if (!g_state.macro_expanding) return false;
-    const MacroFormal* f = macro_find_formal(name);
+bool expr_formal_value(Assembler& a, const char* name, AsmExprValue& v) {
+    if (!a.state.macro_expanding) return false;
+    const MacroFormal* f = macro_find_formal(a, name);
     if (!f || (f->flags & MACRO_FORMAL_LOCAL)) return false;
     v = AsmExprValue{};
     v.cls = CLASS_ABSOLUTE;
@@ -81,10 +79,10 @@ bool expr_formal_value(const char* name, AsmExprValue& v) {
     return true;
 }
 
-void expr_space_check(const AsmSection* section, const char* name) {
-    if (g_expr_space_mask == SPACE_ANY || !section) return;
-    if (section->space == SPACE_ANY || (section->space & g_expr_space_mask)) return;
-    asm_report_warning(WARN_ADDRESS_SPACE, name);
+void expr_space_check(Assembler& a, const AsmSection* section, const char* name) {
+    if (a.expr.space_mask == SPACE_ANY || !section) return;
+    if (section->space == SPACE_ANY || (section->space & a.expr.space_mask)) return;
+    asm_report_warning(a, WARN_ADDRESS_SPACE, name);
 }
 
 AsmExprValue expr_constant_value(const AsmToken& token) {
@@ -116,64 +114,65 @@ AsmExprValue expr_constant_value(const AsmToken& token) {
     return v;
 }
 
-AsmExprValue expr_location_value() {
+AsmExprValue expr_location_value(Assembler& a) {
     AsmExprValue v;
     v.type = TYPE_INT;
-    v.value.u = statement_location();
-    if (!g_section || g_section->kind == SECTION_ABSOLUTE) {
+    v.value.u = statement_location(a);
+    if (!a.sections.current || a.sections.current->kind == SECTION_ABSOLUTE) {
         v.cls = CLASS_ABSOLUTE;
     } else {
         v.cls = CLASS_RELOCATABLE;
-        v.section = g_section;
-        v.symbol = g_section->symbol;
+        v.section = a.sections.current;
+        v.symbol = a.sections.current->symbol;
     }
-    expr_space_check(g_section, "$");
+    expr_space_check(a, a.sections.current, "$");
     return v;
 }
 
-int expr_radix_number(uint32_t& value) {
-    AsmToken number = peek_char();
+int expr_radix_number(Assembler& a, uint32_t& value) {
+    AsmToken number = peek_char(a);
     if (number.code == TOK_ERROR) {
-        next_token();
+        next_token(a);
         return -1;
     }
     if (number.code != TOK_INTEGER) return ERR_SYNTAX;
     value = number.value;
-    next_token();
+    next_token(a);
     return 0;
 }
 
-void expr_note_dependency(AsmSymbol* s) {
-    AsmSymbol* equate = g_equate_being_defined;
-    if (equate && g_pass != 2 && !(equate->flags & SYM_DEFINED1) && (s->flags & SYM_LABEL)) list_add_unique(equate, s);
+void expr_note_dependency(Assembler& a, AsmSymbol* s) {
+    AsmSymbol* equate = a.symbols.equate_being_defined;
+    if (equate && a.pass != 2 && !(equate->flags & SYM_DEFINED1) && (s->flags & SYM_LABEL))
+        list_add_unique(a, equate, s);
 }
 
-int expr_member_chain(AsmSymbol* s, int32_t& offset) {
+int expr_member_chain(Assembler& a, AsmSymbol* s, int32_t& offset) {
     offset = 0;
     AsmSymbol* structure = s->structure ? s : s->struct_type;
     bool isTag = s->structure != nullptr;
-    while (g_token.code == TOK_DOT && structure && structure->structure) {
-        g_scan.member_access = true;
-        g_scan.no_lookup = true;
-        next_token();
-        g_scan.no_lookup = false;
-        if (g_token.code != TOK_IDENT && g_token.code != TOK_LOCAL_IDENT) {
-            g_scan.member_access = false;
+    while (a.token.code == TOK_DOT && structure && structure->structure) {
+        a.scan.member_access = true;
+        a.scan.no_lookup = true;
+        next_token(a);
+        a.scan.no_lookup = false;
+        if (a.token.code != TOK_IDENT && a.token.code != TOK_LOCAL_IDENT) {
+            a.scan.member_access = false;
             return ERR_SYNTAX;
         }
-        const char* name = g_token.text();
+        const char* name = a.token.text();
         const StructMember* m = structure->structure->members;
         while (m && m->name != name) m = m->next;
         if (!m) {
-            g_scan.member_access = false;
-            asm_report_error(ERR_NOT_MEMBER, name);
+            a.scan.member_access = false;
+            asm_report_error(a, ERR_NOT_MEMBER, name);
             return -1;
         }
         offset += isTag ? m->offset : m->offset - structure->structure->start;
         isTag = false;
         structure = m->structure;
-        next_token();
-        g_scan.member_access = false;
+        next_token(a);
+        a.scan.member_access = false;
     }
     return 0;
 }
@@ -188,19 +187,19 @@ std::string expr_substring(const char* text, int32_t start, int32_t length) {
 
 namespace {
 
-int parseBinary(int level, AsmExprValue& v);
+int parseBinary(Assembler& a, int level, AsmExprValue& v);
 
 // An absolute integer operand of a built-in function or substring: a full
 // expression without forward references and without the space check.
-int numberArgument(int32_t& out) {
-    bool savedForward = g_scan.no_forward;
-    uint32_t savedMask = g_expr_space_mask;
-    g_scan.no_forward = true;
-    g_expr_space_mask = SPACE_ANY;
+int numberArgument(Assembler& a, int32_t& out) {
+    bool savedForward = a.scan.no_forward;
+    uint32_t savedMask = a.expr.space_mask;
+    a.scan.no_forward = true;
+    a.expr.space_mask = SPACE_ANY;
     AsmExprValue v;
-    int e = parseBinary(0, v);
-    g_scan.no_forward = savedForward;
-    g_expr_space_mask = savedMask;
+    int e = parseBinary(a, 0, v);
+    a.scan.no_forward = savedForward;
+    a.expr.space_mask = savedMask;
     if (e) return e;
     if (v.cls == CLASS_UNDEFINED) {
         out = 0;
@@ -212,15 +211,15 @@ int numberArgument(int32_t& out) {
 }
 
 // "(" start [, length] ")" after a text; the current token is the '('.
-int substringArguments(const char* text, AsmExprValue& v) {
-    next_token();
+int substringArguments(Assembler& a, const char* text, AsmExprValue& v) {
+    next_token(a);
     int32_t start = 0, length = 1;
-    if (int e = numberArgument(start)) return e;
-    if (g_token.code == TOK_COMMA) {
-        next_token();
-        if (int e = numberArgument(length)) return e;
+    if (int e = numberArgument(a, start)) return e;
+    if (a.token.code == TOK_COMMA) {
+        next_token(a);
+        if (int e = numberArgument(a, length)) return e;
     }
-    if (g_token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
+    if (a.token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
     v = AsmExprValue{};
     v.cls = CLASS_ABSOLUTE;
     v.type = TYPE_STRING;
@@ -234,23 +233,23 @@ struct NameArgument {
     uint32_t name_space = NS_ORDINARY;
 };
 
-int nameArgument(NameArgument& out, bool plainIdentifierIsName) {
-    int code = g_token.code;
+int nameArgument(Assembler& a, NameArgument& out, bool plainIdentifierIsName) {
+    int code = a.token.code;
     if (code == TOK_STRING) {
-        out.text = g_token.text();
+        out.text = a.token.text();
         return 0;
     }
     if (code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_IDENT_PUBLIC) {
-        const char* name = g_token.text();
+        const char* name = a.token.text();
         out.name_space = code == TOK_LOCAL_IDENT ? NS_LOCAL : NS_ORDINARY;
-        if (g_state.macro_expanding) {
-            const MacroFormal* f = macro_find_formal(name);
+        if (a.state.macro_expanding) {
+            const MacroFormal* f = macro_find_formal(a, name);
             if (f && !(f->flags & MACRO_FORMAL_LOCAL)) {
                 out.text = f->kind == MACRO_VALUE_TEXT ? f->text : "";
                 return 0;
             }
         }
-        AsmSymbol* s = asm_symbol_lookup(out.name_space, name);
+        AsmSymbol* s = asm_symbol_lookup(a, out.name_space, name);
         if (s && (s->flags & SYM_SUBSTITUTION) && s->type == TYPE_STRING) {
             out.text = s->value.text ? s->value.text : "";
             return 0;
@@ -263,35 +262,35 @@ int nameArgument(NameArgument& out, bool plainIdentifierIsName) {
     return ERR_EXPECTED_STRING_OR_SYMBOL;
 }
 
-int parseBuiltin(AsmExprValue& v) {
-    int function = g_token.code;
-    bool savedLookup = g_scan.no_lookup;
-    g_scan.no_lookup = true;
+int parseBuiltin(Assembler& a, AsmExprValue& v) {
+    int function = a.token.code;
+    bool savedLookup = a.scan.no_lookup;
+    a.scan.no_lookup = true;
     auto finish = [&](int e) {
-        g_scan.no_lookup = savedLookup;
+        a.scan.no_lookup = savedLookup;
         return e;
     };
-    next_token();
-    if (g_token.code != TOK_LPAREN) return finish(ERR_EXPECTED_LPAREN);
-    next_token();
+    next_token(a);
+    if (a.token.code != TOK_LPAREN) return finish(ERR_EXPECTED_LPAREN);
+    next_token(a);
     NameArgument first;
-    if (int e = nameArgument(first, function == TOK_ISDEFED)) return finish(e);
-    next_token();
+    if (int e = nameArgument(a, first, function == TOK_ISDEFED)) return finish(e);
+    next_token(a);
     v = AsmExprValue{};
     v.cls = CLASS_ABSOLUTE;
     v.type = TYPE_INT;
     switch (function) {
     case TOK_ISDEFED: {
-        AsmSymbol* s = asm_symbol_lookup_or_create(first.name_space, intern_name(first.text));
-        v.value.i = symbol_defined_this_pass(s) ? -1 : 0;
+        AsmSymbol* s = asm_symbol_lookup_or_create(a, first.name_space, intern_name(first.text));
+        v.value.i = symbol_defined_this_pass(a, s) ? -1 : 0;
         break;
     }
     case TOK_SYMCMP: {
-        if (g_token.code != TOK_COMMA) return finish(ERR_EXPECTED_COMMA);
-        next_token();
+        if (a.token.code != TOK_COMMA) return finish(ERR_EXPECTED_COMMA);
+        next_token(a);
         NameArgument second;
-        if (int e = nameArgument(second, false)) return finish(e);
-        next_token();
+        if (int e = nameArgument(a, second, false)) return finish(e);
+        next_token(a);
         std::string a = first.text ? first.text : "", b = second.text ? second.text : "";
         int c = 0;
         for (size_t i = 0;; ++i) {
@@ -308,100 +307,100 @@ int parseBuiltin(AsmExprValue& v) {
     }
     case TOK_SYMLEN: v.value.i = int32_t(std::string(first.text ? first.text : "").size()); break;
     case TOK_SYMSUB: {
-        if (g_token.code != TOK_COMMA) return finish(ERR_EXPECTED_COMMA);
-        g_scan.no_lookup = false;
-        next_token();
+        if (a.token.code != TOK_COMMA) return finish(ERR_EXPECTED_COMMA);
+        a.scan.no_lookup = false;
+        next_token(a);
         int32_t start = 0, length = 1;
-        if (int e = numberArgument(start)) return finish(e);
-        if (g_token.code == TOK_COMMA) {
-            next_token();
-            if (int e = numberArgument(length)) return finish(e);
+        if (int e = numberArgument(a, start)) return finish(e);
+        if (a.token.code == TOK_COMMA) {
+            next_token(a);
+            if (int e = numberArgument(a, length)) return finish(e);
         }
-        g_scan.no_lookup = true;
+        a.scan.no_lookup = true;
         v.type = TYPE_STRING;
         v.value.text = intern_name(expr_substring(first.text, start, length));
         break;
     }
     default: return finish(ERR_SYNTAX);
     }
-    if (g_token.code != TOK_RPAREN) return finish(ERR_EXPECTED_RPAREN);
-    g_scan.no_lookup = savedLookup;
-    next_token();
+    if (a.token.code != TOK_RPAREN) return finish(ERR_EXPECTED_RPAREN);
+    a.scan.no_lookup = savedLookup;
+    next_token(a);
     return 0;
 }
 
-int symbolOperand(AsmSymbol* s, AsmExprValue& v) {
-    v = expr_value_of_symbol(s);
-    if (g_pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(ERR_UNDEFINED, s->name);
-    expr_note_dependency(s);
-    if (g_scan.no_forward && v.forward) {
-        asm_report_error(ERR_FORWARD, s->name);
+int symbolOperand(Assembler& a, AsmSymbol* s, AsmExprValue& v) {
+    v = expr_value_of_symbol(a, s);
+    if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(a, ERR_UNDEFINED, s->name);
+    expr_note_dependency(a, s);
+    if (a.scan.no_forward && v.forward) {
+        asm_report_error(a, ERR_FORWARD, s->name);
         v = AsmExprValue{};
         v.cls = CLASS_ABSOLUTE;
         v.type = TYPE_INT;
-        next_token();
+        next_token(a);
         return 0;
     }
-    g_scan.after_symbol = true;
-    next_token();
-    g_scan.after_symbol = false;
-    if (g_token.code == TOK_DOT && (s->structure || s->struct_type)) {
+    a.scan.after_symbol = true;
+    next_token(a);
+    a.scan.after_symbol = false;
+    if (a.token.code == TOK_DOT && (s->structure || s->struct_type)) {
         int32_t offset = 0;
-        if (int e = expr_member_chain(s, offset)) return e;
+        if (int e = expr_member_chain(a, s, offset)) return e;
         v.value.u += uint32_t(offset);
     }
-    expr_space_check(s->section, s->name);
+    expr_space_check(a, s->section, s->name);
     return 0;
 }
 
-int parsePrimary(AsmExprValue& v) {
+int parsePrimary(Assembler& a, AsmExprValue& v) {
     v = AsmExprValue{};
-    switch (g_token.code) {
+    switch (a.token.code) {
     case TOK_REGISTER:
     case TOK_CONDITION:
     case TOK_INTEGER:
     case TOK_FLOAT:
-        v = expr_constant_value(g_token);
-        next_token();
+        v = expr_constant_value(a.token);
+        next_token(a);
         return 0;
     case TOK_STRING: {
-        const char* text = g_token.text();
-        v = expr_constant_value(g_token);
-        next_token();
-        if (g_token.code == TOK_LPAREN) {
-            if (int e = substringArguments(text, v)) return e;
-            next_token();
+        const char* text = a.token.text();
+        v = expr_constant_value(a.token);
+        next_token(a);
+        if (a.token.code == TOK_LPAREN) {
+            if (int e = substringArguments(a, text, v)) return e;
+            next_token(a);
         }
         return 0;
     }
     case TOK_PERCENT:
-        if (int e = expr_radix_number(v.value.u)) return e;
+        if (int e = expr_radix_number(a, v.value.u)) return e;
         v.cls = CLASS_ABSOLUTE;
         v.type = TYPE_INT;
         return 0;
     case TOK_DOLLAR:
-        v = expr_location_value();
-        next_token();
+        v = expr_location_value(a);
+        next_token(a);
         return 0;
     case TOK_LPAREN: {
-        if (++g_expr_parentheses > kMaxParentheses) return ERR_EXPR_OVERFLOW;
-        next_token();
-        if (int e = parseBinary(0, v)) return e;
-        if (g_token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
-        next_token();
+        if (++a.expr.parentheses > kMaxParentheses) return ERR_EXPR_OVERFLOW;
+        next_token(a);
+        if (int e = parseBinary(a, 0, v)) return e;
+        if (a.token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
+        next_token(a);
         return 0;
     }
-    case TOK_SYMBOL: return symbolOperand(g_token.symbol(), v);
+    case TOK_SYMBOL: return symbolOperand(a, a.token.symbol(), v);
     case TOK_ERROR: return -1;
     default: break;
     }
-    if (is_unresolved_identifier(g_token.code)) {
-        const char* name = g_token.text();
-        if (expr_formal_value(name, v)) {
-            next_token();
+    if (is_unresolved_identifier(a.token.code)) {
+        const char* name = a.token.text();
+        if (expr_formal_value(a, name, v)) {
+            next_token(a);
             return 0;
         }
-        return symbolOperand(asm_symbol_reference(identifier_name_space(g_token.code), name), v);
+        return symbolOperand(a, asm_symbol_reference(a, identifier_name_space(a.token.code), name), v);
     }
     return ERR_SYNTAX;
 }
@@ -422,48 +421,48 @@ uint32_t unaryOperator(int code) {
     }
 }
 
-int parseUnary(AsmExprValue& v) {
-    if (uint32_t op = unaryOperator(g_token.code)) {
-        next_token();
-        if (int e = parseUnary(v)) return e;
+int parseUnary(Assembler& a, AsmExprValue& v) {
+    if (uint32_t op = unaryOperator(a.token.code)) {
+        next_token(a);
+        if (int e = parseUnary(a, v)) return e;
         return expr_unary(op, v);
     }
-    if (g_token.code >= TOK_ISDEFED && g_token.code <= TOK_SYMSUB) return parseBuiltin(v);
-    return parsePrimary(v);
+    if (a.token.code >= TOK_ISDEFED && a.token.code <= TOK_SYMSUB) return parseBuiltin(a, v);
+    return parsePrimary(a, v);
 }
 
-int parseBinary(int level, AsmExprValue& v) {
-    if (level > 5) return parseUnary(v);
-    if (int e = parseBinary(level + 1, v)) return e;
+int parseBinary(Assembler& a, int level, AsmExprValue& v) {
+    if (level > 5) return parseUnary(a, v);
+    if (int e = parseBinary(a, level + 1, v)) return e;
     for (;;) {
-        uint32_t op = expr_binary_operator(level, g_token.code, false);
+        uint32_t op = expr_binary_operator(level, a.token.code, false);
         if (!op) return 0;
-        next_token();
+        next_token(a);
         AsmExprValue right;
-        if (int e = parseBinary(level + 1, right)) return e;
-        if (int e = expr_binary(op, v, right)) return e;
+        if (int e = parseBinary(a, level + 1, right)) return e;
+        if (int e = expr_binary(a, op, v, right)) return e;
     }
 }
 
 }  // namespace
 
-int expr_parse_builtin(AsmExprValue& v) { return parseBuiltin(v); }
+int expr_parse_builtin(Assembler& a, AsmExprValue& v) { return parseBuiltin(a, v); }
 
-int asm_expr_evaluate(AsmExprValue& out) {
-    g_expr_parentheses = 0;
+int asm_expr_evaluate(Assembler& a, AsmExprValue& out) {
+    a.expr.parentheses = 0;
     out = AsmExprValue{};
-    int e = parseBinary(0, out);
+    int e = parseBinary(a, 0, out);
     if (e) {
-        asm_report_error(e);
+        asm_report_error(a, e);
         return -1;
     }
     return 0;
 }
 
-int expr_evaluate_in_space(AsmExprValue& out, uint32_t mask) {
-    g_expr_space_mask = mask;
-    int r = asm_expr_evaluate(out);
-    g_expr_space_mask = SPACE_ANY;
+int expr_evaluate_in_space(Assembler& a, AsmExprValue& out, uint32_t mask) {
+    a.expr.space_mask = mask;
+    int r = asm_expr_evaluate(a, out);
+    a.expr.space_mask = SPACE_ANY;
     return r;
 }
 

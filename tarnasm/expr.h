@@ -11,6 +11,8 @@
 
 namespace tarnasm {
 
+struct Assembler;
+
 struct AsmExprValue {
     AsmSection* section = nullptr;
     AsmSymbol* symbol = nullptr;
@@ -68,26 +70,28 @@ struct AsmExprNode {
     AsmExprValue* value = nullptr;  // leaves (a symbol leaf's symbol in value->symbol)
 };
 
-// The address-space mask of the operand being read: 64 = any space.
-extern uint32_t g_expr_space_mask;
-
 // Evaluates the expression at the current token; reports a failure and
 // returns -1, else 0. The current token is then the one after the expression.
-int asm_expr_evaluate(AsmExprValue& out);
-int expr_evaluate_in_space(AsmExprValue& out, uint32_t space_mask);
+int asm_expr_evaluate(Assembler& a, AsmExprValue& out);
+int expr_evaluate_in_space(Assembler& a, AsmExprValue& out, uint32_t space_mask);
 // Builds the tree of the expression at the current token in `pool`; null
 // after an error it has reported.
-AsmExprNode* expr_build_tree(int pool);
-int expr_evaluate_tree(AsmExprValue& out, const AsmExprNode* tree);
+AsmExprNode* expr_build_tree(Assembler& a, int pool);
+int expr_evaluate_tree(Assembler& a, AsmExprValue& out, const AsmExprNode* tree);
 
 // The operator rules shared by both forms: 0, or an error number.
 int expr_unary(uint32_t op, AsmExprValue& v);
-int expr_binary(uint32_t op, AsmExprValue& left, const AsmExprValue& right);
+int expr_binary(Assembler& a, uint32_t op, AsmExprValue& left, const AsmExprValue& right);
 // A symbol's class, type, section and value as an operand.
-AsmExprValue expr_value_of_symbol(const AsmSymbol* s);
+AsmExprValue expr_value_of_symbol(Assembler& a, const AsmSymbol* s);
 
 // Parenthesis count of the current expression (limit 64).
 constexpr int kMaxParentheses = 64;
-extern int g_expr_parentheses;
+
+struct ExprState {
+    uint32_t space_mask = 64;  // of the operand being read: 64 = any space
+    int parentheses = 0;       // opened in the current expression
+    int tree_pool = 3;         // the pool of the tree being built
+};
 
 }  // namespace tarnasm

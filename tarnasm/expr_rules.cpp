@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "tarnasm/context.h"
 #include "tarnasm/expr.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
@@ -158,13 +159,13 @@ int stringRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     }
 }
 
-int valueRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
+int valueRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     uint8_t lt = l.type, rt = r.type;
     if (is_integer_type(lt)) {
         if (is_integer_type(rt) || rt == TYPE_SHORT || rt == TYPE_LOGICAL) return integerRule(op, l, r);
         if (rt == TYPE_FLOAT) return floatRule(op, l, double(l.value.i), r.value.d, false);
         if (rt == TYPE_NONE) {
-            asm_report_error(ERR_TYPE_MISMATCH);
+            asm_report_error(a, ERR_TYPE_MISMATCH);
             return 0;
         }
         return ERR_TYPE_MISMATCH;
@@ -178,7 +179,7 @@ int valueRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
             return 0;
         }
         if (rt == TYPE_NONE) {
-            asm_report_error(ERR_TYPE_MISMATCH);
+            asm_report_error(a, ERR_TYPE_MISMATCH);
             return 0;
         }
         return ERR_TYPE_MISMATCH;
@@ -191,7 +192,7 @@ int valueRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     if (lt == TYPE_STRING) {
         if (rt == TYPE_INT || rt == TYPE_STRING) return stringRule(op, l, r);
         if (rt == TYPE_NONE) {
-            asm_report_error(ERR_TYPE_MISMATCH);
+            asm_report_error(a, ERR_TYPE_MISMATCH);
             return 0;
         }
         return ERR_TYPE_MISMATCH;
@@ -211,7 +212,7 @@ int valueRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     }
     // Undefined operands, parts of relocatable values, registers and
     // condition codes: reported here, and the expression goes on.
-    asm_report_error(ERR_TYPE_MISMATCH);
+    asm_report_error(a, ERR_TYPE_MISMATCH);
     return 0;
 }
 
@@ -234,7 +235,7 @@ uint8_t subtractClass(uint8_t lc, uint8_t rc) {
     }
 }
 
-void classRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
+void classRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     uint8_t lc = l.cls, rc = r.cls, result;
     if (op == OP_ADD) {
         if (lc == CLASS_UNDEFINED || rc == CLASS_UNDEFINED) result = CLASS_UNDEFINED;
@@ -267,7 +268,7 @@ void classRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     if (result == CLASS_ABSOLUTE) l.section = nullptr;
     if (result == CLASS_EXTERNAL && r.symbol && r.symbol->cls == CLASS_EXTERNAL) l.symbol = r.symbol;
     l.forward = l.forward || r.forward;
-    if (result == CLASS_ILLEGAL) asm_report_error(ERR_RELOC_OPERATION);
+    if (result == CLASS_ILLEGAL) asm_report_error(a, ERR_RELOC_OPERATION);
 }
 
 }  // namespace
@@ -316,13 +317,13 @@ int expr_unary(uint32_t op, AsmExprValue& v) {
     return ERR_TYPE_MISMATCH;
 }
 
-int expr_binary(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
-    if (int e = valueRule(op, l, r)) return e;
-    classRule(op, l, r);
+int expr_binary(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
+    if (int e = valueRule(a, op, l, r)) return e;
+    classRule(a, op, l, r);
     return 0;
 }
 
-AsmExprValue expr_value_of_symbol(const AsmSymbol* s) {
+AsmExprValue expr_value_of_symbol(Assembler& a, const AsmSymbol* s) {
     AsmExprValue v;
     v.cls = s->cls;
     v.type = s->type;
@@ -331,7 +332,7 @@ AsmExprValue expr_value_of_symbol(const AsmSymbol* s) {
         v.section = s->section;
         v.symbol = const_cast<AsmSymbol*>(s);
     }
-    v.forward = !symbol_defined_this_pass(s);
+    v.forward = !symbol_defined_this_pass(a, s);
     return v;
 }
 

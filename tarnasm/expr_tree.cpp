@@ -2,6 +2,7 @@
 // refer forward, structured-assembly conditions, branch targets that the
 // relaxation evaluates again).
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/expr.h"
 #include "tarnasm/expr_internal.h"
 #include "tarnasm/report.h"
@@ -14,18 +15,16 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-int g_pool = POOL_STATEMENT;
-
-AsmExprNode* node(uint32_t op, uint16_t token = 0) {
-    AsmExprNode* n = pool_new<AsmExprNode>(g_pool);
+AsmExprNode* node(Assembler& a, uint32_t op, uint16_t token = 0) {
+    AsmExprNode* n = pool_new<AsmExprNode>(a.expr.tree_pool);
     n->op = op;
     n->token = token;
     return n;
 }
 
-AsmExprNode* leaf(uint32_t op, const AsmExprValue& v) {
-    AsmExprNode* n = node(op);
-    n->value = pool_new<AsmExprValue>(g_pool);
+AsmExprNode* leaf(Assembler& a, uint32_t op, const AsmExprValue& v) {
+    AsmExprNode* n = node(a, op);
+    n->value = pool_new<AsmExprValue>(a.expr.tree_pool);
     *n->value = v;
     return n;
 }
@@ -45,79 +44,79 @@ AsmExprValue absoluteInt(uint32_t value) {
     return v;
 }
 
-int buildBinary(int level, AsmExprNode*& out);
+int buildBinary(Assembler& a, int level, AsmExprNode*& out);
 
 // A symbol leaf, with the checks of the direct form made now.
-int symbolLeaf(AsmSymbol* s, AsmExprNode*& out) {
-    if (g_pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(ERR_UNDEFINED, s->name);
-    expr_note_dependency(s);
-    if (g_scan.no_forward && !symbol_defined_this_pass(s)) {
-        asm_report_error(ERR_FORWARD, s->name);
-        out = leaf(OP_CONSTANT, absoluteInt(0));
-        next_token();
+int symbolLeaf(Assembler& a, AsmSymbol* s, AsmExprNode*& out) {
+    if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(a, ERR_UNDEFINED, s->name);
+    expr_note_dependency(a, s);
+    if (a.scan.no_forward && !symbol_defined_this_pass(a, s)) {
+        asm_report_error(a, ERR_FORWARD, s->name);
+        out = leaf(a, OP_CONSTANT, absoluteInt(0));
+        next_token(a);
         return 0;
     }
     AsmExprValue v;
     v.symbol = s;
-    out = leaf(OP_SYMBOL, v);
-    g_scan.after_symbol = true;
-    next_token();
-    g_scan.after_symbol = false;
-    if (g_token.code == TOK_DOT && (s->structure || s->struct_type)) {
+    out = leaf(a, OP_SYMBOL, v);
+    a.scan.after_symbol = true;
+    next_token(a);
+    a.scan.after_symbol = false;
+    if (a.token.code == TOK_DOT && (s->structure || s->struct_type)) {
         int32_t offset = 0;
-        if (int e = expr_member_chain(s, offset)) return e;
-        AsmExprNode* sum = node(OP_ADD);
-        attach(sum, out, leaf(OP_CONSTANT, absoluteInt(uint32_t(offset))));
+        if (int e = expr_member_chain(a, s, offset)) return e;
+        AsmExprNode* sum = node(a, OP_ADD);
+        attach(sum, out, leaf(a, OP_CONSTANT, absoluteInt(uint32_t(offset))));
         out = sum;
     }
-    expr_space_check(s->section, s->name);
+    expr_space_check(a, s->section, s->name);
     return 0;
 }
 
-int buildPrimary(AsmExprNode*& out) {
+int buildPrimary(Assembler& a, AsmExprNode*& out) {
     out = nullptr;
     AsmExprValue v;
-    switch (g_token.code) {
+    switch (a.token.code) {
     case TOK_BANG: {
-        next_token();
+        next_token(a);
         AsmExprNode* inner = nullptr;
-        if (int e = buildBinary(0, inner)) return e;
-        out = node(OP_NOT, TOK_BANG);
+        if (int e = buildBinary(a, 0, inner)) return e;
+        out = node(a, OP_NOT, TOK_BANG);
         attach(out, inner, nullptr);
         return 0;
     }
     case TOK_LPAREN: {
-        if (++g_expr_parentheses > kMaxParentheses) return ERR_EXPR_OVERFLOW;
-        next_token();
+        if (++a.expr.parentheses > kMaxParentheses) return ERR_EXPR_OVERFLOW;
+        next_token(a);
         AsmExprNode* inner = nullptr;
-        if (int e = buildBinary(0, inner)) return e;
-        if (g_token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
-        next_token();
-        out = node(OP_PARENS, TOK_LPAREN);
+        if (int e = buildBinary(a, 0, inner)) return e;
+        if (a.token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
+        next_token(a);
+        out = node(a, OP_PARENS, TOK_LPAREN);
         attach(out, inner, nullptr);
         return 0;
     }
     case TOK_REGISTER: {
-        AsmExprNode* reg = leaf(OP_CONSTANT, expr_constant_value(g_token));
-        next_token();
-        if (g_token.code != TOK_COLON) {
+        AsmExprNode* reg = leaf(a, OP_CONSTANT, expr_constant_value(a.token));
+        next_token(a);
+        if (a.token.code != TOK_COLON) {
             out = reg;
             return 0;
         }
-        next_token();
+        next_token(a);
         AsmExprNode* operand = nullptr;
-        if (int e = buildPrimary(operand)) return e;
-        if (g_token.code == TOK_PLUS || g_token.code == TOK_MINUS) {
-            uint32_t op = g_token.code == TOK_PLUS ? OP_ADD : OP_SUB;
-            next_token();
+        if (int e = buildPrimary(a, operand)) return e;
+        if (a.token.code == TOK_PLUS || a.token.code == TOK_MINUS) {
+            uint32_t op = a.token.code == TOK_PLUS ? OP_ADD : OP_SUB;
+            next_token(a);
             AsmExprNode* name = nullptr;
-            if (g_token.code != TOK_SYMBOL && !is_unresolved_identifier(g_token.code)) return ERR_SYNTAX;
-            if (int e = buildPrimary(name)) return e;
-            AsmExprNode* sum = node(op);
+            if (a.token.code != TOK_SYMBOL && !is_unresolved_identifier(a.token.code)) return ERR_SYNTAX;
+            if (int e = buildPrimary(a, name)) return e;
+            AsmExprNode* sum = node(a, op);
             attach(sum, operand, name);
             operand = sum;
         }
-        out = node(OP_OPERAND_FORM, TOK_COLON);
+        out = node(a, OP_OPERAND_FORM, TOK_COLON);
         attach(out, reg, operand);
         return 0;
     }
@@ -125,42 +124,42 @@ int buildPrimary(AsmExprNode*& out) {
     case TOK_INTEGER:
     case TOK_FLOAT:
     case TOK_STRING:
-        out = leaf(OP_CONSTANT, expr_constant_value(g_token));
-        next_token();
+        out = leaf(a, OP_CONSTANT, expr_constant_value(a.token));
+        next_token(a);
         return 0;
     case TOK_PERCENT: {
         uint32_t number = 0;
-        if (int e = expr_radix_number(number)) return e;
-        out = leaf(OP_CONSTANT, absoluteInt(number));
+        if (int e = expr_radix_number(a, number)) return e;
+        out = leaf(a, OP_CONSTANT, absoluteInt(number));
         return 0;
     }
     case TOK_DOLLAR: {
-        AsmSymbol* equate = g_equate_being_defined;
-        if (equate && g_pass != 2 && !(equate->flags & SYM_DEFINED1)) {
+        AsmSymbol* equate = a.symbols.equate_being_defined;
+        if (equate && a.pass != 2 && !(equate->flags & SYM_DEFINED1)) {
             // The location of an equate's '$' must follow the code when
             // labels move, so it becomes a label of its own.
-            v.symbol = new_generated_label();
-            out = leaf(OP_SYMBOL, v);
-            next_token();
+            v.symbol = new_generated_label(a);
+            out = leaf(a, OP_SYMBOL, v);
+            next_token(a);
             return 0;
         }
-        v = expr_location_value();
-        out = leaf(v.cls == CLASS_ABSOLUTE ? OP_CONSTANT : OP_LOCATION, v);
-        next_token();
+        v = expr_location_value(a);
+        out = leaf(a, v.cls == CLASS_ABSOLUTE ? OP_CONSTANT : OP_LOCATION, v);
+        next_token(a);
         return 0;
     }
-    case TOK_SYMBOL: return symbolLeaf(g_token.symbol(), out);
+    case TOK_SYMBOL: return symbolLeaf(a, a.token.symbol(), out);
     case TOK_ERROR: return -1;
     default: break;
     }
-    if (is_unresolved_identifier(g_token.code)) {
-        const char* name = g_token.text();
-        if (expr_formal_value(name, v)) {
-            out = leaf(OP_CONSTANT, v);
-            next_token();
+    if (is_unresolved_identifier(a.token.code)) {
+        const char* name = a.token.text();
+        if (expr_formal_value(a, name, v)) {
+            out = leaf(a, OP_CONSTANT, v);
+            next_token(a);
             return 0;
         }
-        return symbolLeaf(asm_symbol_reference(identifier_name_space(g_token.code), name), out);
+        return symbolLeaf(a, asm_symbol_reference(a, identifier_name_space(a.token.code), name), out);
     }
     return ERR_SYNTAX;
 }
@@ -181,65 +180,65 @@ uint32_t unaryOperator(int code) {
     }
 }
 
-int buildUnary(AsmExprNode*& out) {
-    int code = g_token.code;
+int buildUnary(Assembler& a, AsmExprNode*& out) {
+    int code = a.token.code;
     // Equates and conditions take what operands of instructions take: a
     // built-in function is a constant, and '<' and '>' before an operand
     // (where no relation can stand) take its low and high byte.
     if (code >= TOK_ISDEFED && code <= TOK_SYMSUB) {
         AsmExprValue v;
-        if (int e = expr_parse_builtin(v)) return e;
-        out = leaf(OP_CONSTANT, v);
+        if (int e = expr_parse_builtin(a, v)) return e;
+        out = leaf(a, OP_CONSTANT, v);
         return 0;
     }
     if (code == TOK_LT || code == TOK_GT) {
-        next_token();
+        next_token(a);
         AsmExprNode* operand = nullptr;
-        if (int e = buildUnary(operand)) return e;
-        out = node(code == TOK_LT ? OP_LOW : OP_HIGH, uint16_t(code));
+        if (int e = buildUnary(a, operand)) return e;
+        out = node(a, code == TOK_LT ? OP_LOW : OP_HIGH, uint16_t(code));
         attach(out, operand, nullptr);
         return 0;
     }
     if (uint32_t op = unaryOperator(code)) {
-        next_token();
+        next_token(a);
         AsmExprNode* operand = nullptr;
-        if (int e = buildUnary(operand)) return e;
-        out = node(op, uint16_t(code));
+        if (int e = buildUnary(a, operand)) return e;
+        out = node(a, op, uint16_t(code));
         attach(out, operand, nullptr);
         return 0;
     }
-    return buildPrimary(out);
+    return buildPrimary(a, out);
 }
 
-int buildBinary(int level, AsmExprNode*& out) {
-    if (level > 5) return buildUnary(out);
-    if (int e = buildBinary(level + 1, out)) return e;
+int buildBinary(Assembler& a, int level, AsmExprNode*& out) {
+    if (level > 5) return buildUnary(a, out);
+    if (int e = buildBinary(a, level + 1, out)) return e;
     for (;;) {
-        uint32_t op = expr_binary_operator(level, g_token.code, true);
+        uint32_t op = expr_binary_operator(level, a.token.code, true);
         if (!op) return 0;
-        int code = g_token.code;
-        next_token();
+        int code = a.token.code;
+        next_token(a);
         AsmExprNode* right = nullptr;
-        if (!(op == OP_ADD && g_token.code == TOK_EOL)) {
-            if (int e = buildBinary(level + 1, right)) return e;
+        if (!(op == OP_ADD && a.token.code == TOK_EOL)) {
+            if (int e = buildBinary(a, level + 1, right)) return e;
         }
-        AsmExprNode* n = node(op, uint16_t(code));
+        AsmExprNode* n = node(a, op, uint16_t(code));
         attach(n, out, right);
         out = n;
     }
 }
 
-int evaluate(const AsmExprNode* n, AsmExprValue& out) {
+int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
     if (!n) return ERR_SYNTAX;
     switch (n->op) {
     case OP_CONSTANT: out = *n->value; return 0;
     case OP_LOCATION:
         out = *n->value;
-        if (g_section) out.value.u = g_section->location;
+        if (a.sections.current) out.value.u = a.sections.current->location;
         return 0;
-    case OP_SYMBOL: out = expr_value_of_symbol(n->value->symbol); return 0;
+    case OP_SYMBOL: out = expr_value_of_symbol(a, n->value->symbol); return 0;
     case OP_OPERAND_FORM: return ERR_SYNTAX;
-    case OP_PARENS: return evaluate(n->left, out);
+    case OP_PARENS: return evaluate(a, n->left, out);
     case OP_COMPLEMENT:
     case OP_NOT:
     case OP_NEGATE:
@@ -248,7 +247,7 @@ int evaluate(const AsmExprNode* n, AsmExprValue& out) {
     case OP_HIGH16:
     case OP_LOW:
     case OP_LOW16:
-        if (int e = evaluate(n->left, out)) return e;
+        if (int e = evaluate(a, n->left, out)) return e;
         return expr_unary(n->op, out);
     case OP_EQ:
     case OP_NE:
@@ -270,33 +269,33 @@ int evaluate(const AsmExprNode* n, AsmExprValue& out) {
     case OP_LAND:
     case OP_LOR:
     case OP_LXOR: {
-        if (int e = evaluate(n->left, out)) return e;
+        if (int e = evaluate(a, n->left, out)) return e;
         AsmExprValue right;
-        if (int e = evaluate(n->right, right)) return e;
-        return expr_binary(n->op, out, right);
+        if (int e = evaluate(a, n->right, right)) return e;
+        return expr_binary(a, n->op, out, right);
     }
-    default: asm_internal_error("tarnasmexpr", __LINE__);
+    default: asm_internal_error(a, "tarnasmexpr", __LINE__);
     }
 }
 
 }  // namespace
 
-AsmExprNode* expr_build_tree(int pool) {
-    g_pool = pool;
-    g_expr_parentheses = 0;
+AsmExprNode* expr_build_tree(Assembler& a, int pool) {
+    a.expr.tree_pool = pool;
+    a.expr.parentheses = 0;
     AsmExprNode* tree = nullptr;
-    if (int e = buildBinary(0, tree)) {
-        asm_report_error(e);
+    if (int e = buildBinary(a, 0, tree)) {
+        asm_report_error(a, e);
         return nullptr;
     }
     return tree;
 }
 
-int expr_evaluate_tree(AsmExprValue& out, const AsmExprNode* tree) {
-    g_expr_parentheses = 0;
+int expr_evaluate_tree(Assembler& a, AsmExprValue& out, const AsmExprNode* tree) {
+    a.expr.parentheses = 0;
     out = AsmExprValue{};
-    if (int e = evaluate(tree, out)) {
-        asm_report_error(e);
+    if (int e = evaluate(a, tree, out)) {
+        asm_report_error(a, e);
         return -1;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/output.h"
 #include "tarnasm/sections.h"
@@ -66,32 +67,34 @@ struct ByteField {
     }
 };
 
-void patchBytes(AsmSection* s, uint32_t index, const AsmRelocation* r, uint32_t a, uint32_t sAddr, int32_t& addend) {
+void patchBytes(Assembler& a, AsmSection* s, uint32_t index, const AsmRelocation* r, uint32_t address, uint32_t sAddr,
+                int32_t& addend) {
     int width = r->width_minus_1 + 1;
     int bytes = width <= 8 ? 1 : width <= 16 ? 2 : width <= 24 ? 3 : 4;
-    ByteField field{s->data + index, s->size - index, bytes, data_low_byte_first()};
+    ByteField field{s->data + index, s->size - index, bytes, data_low_byte_first(a)};
     uint32_t mask = fieldMask(width);
     uint32_t f = field.read();
     uint32_t result;
     switch (r->operation) {
-    case 0: case 2: result = f + a; break;
-    case 1: result = f - a; break;
+    case 0:
+    case 2: result = f + address; break;
+    case 1: result = f - address; break;
     case 3:
         if (width > 24) return;
-        result = f + a - sAddr;
+        result = f + address - sAddr;
         break;
     case 6:
-        result = width <= 8 ? (uint32_t(addend) + a) >> (16 - width)
-                            : (uint32_t(addend) + a + (f & mask)) >> (32 - width);
+        result = width <= 8 ? (uint32_t(addend) + address) >> (16 - width)
+                            : (uint32_t(addend) + address + (f & mask)) >> (32 - width);
         addend = 0;
         break;
-    case 7: result = f + a; break;
+    case 7: result = f + address; break;
     default: return;
     }
     field.write((f & ~mask) | (result & mask));
 }
 
-void patchUnit(AsmSection* s, uint32_t index, const AsmRelocation* r, uint32_t a) {
+void patchUnit(AsmSection* s, uint32_t index, const AsmRelocation* r, uint32_t address) {
     int width = r->width_minus_1 + 1;
     uint8_t* p = s->data + size_t(index) * s->unit_width;
     uint32_t f = s->unit_width == 2 ? tcoff_get_u16(p) : tcoff_get_u32(p);
@@ -99,11 +102,12 @@ void patchUnit(AsmSection* s, uint32_t index, const AsmRelocation* r, uint32_t a
     uint32_t result;
     int shift = 16 - width;
     switch (r->operation) {
-    case 0: case 2: result = f + a; break;
-    case 1: result = f - a; break;
+    case 0:
+    case 2: result = f + address; break;
+    case 1: result = f - address; break;
     case 4:
         if (shift < 0) return;
-        result = (a + (f << shift)) >> shift;
+        result = (address + (f << shift)) >> shift;
         break;
     default: return;
     }
@@ -150,8 +154,8 @@ void writeRun(HexRecordWriter& w, uint16_t width, uint32_t address, const uint8_
 
 }  // namespace
 
-void resolve_relocations() {
-    for (AsmSection* s = section_list(); s; s = s->next) {
+void resolve_relocations(Assembler& a) {
+    for (AsmSection* s = section_list(a); s; s = s->next) {
         if (!s->data || !s->relocations_head) continue;
         int32_t addend = 0;
         for (AsmRelocation* r = s->relocations_head; r; r = r->next) {
@@ -166,15 +170,15 @@ void resolve_relocations() {
             uint32_t location = s->kind == SECTION_ABSOLUTE ? r->address : r->address - s->start;
             uint32_t index = 0;
             if (!bufferIndex(s, location, index)) continue;
-            uint32_t a = sym->section->provisional;
-            if (s->unit_width == 1) patchBytes(s, index, r, a, s->provisional, addend);
-            else patchUnit(s, index, r, a);
+            uint32_t address = sym->section->provisional;
+            if (s->unit_width == 1) patchBytes(a, s, index, r, address, s->provisional, addend);
+            else patchUnit(s, index, r, address);
         }
     }
 }
 
-void asm_write_hex(const std::string& source, const std::string& objectName) {
-    uint16_t magic = target_kind_info(g_installed_target ? g_installed_target->kind : KIND_Z89C00).magic;
+void asm_write_hex(Assembler& a, const std::string& source, const std::string& objectName) {
+    uint16_t magic = target_kind_info(a, a.targets.installed ? a.targets.installed->kind : KIND_Z89C00).magic;
     HexNames names = hexNames(magic, source, objectName);
     std::string text[2];
     HexRecordWriter writers[2] = {
@@ -183,9 +187,9 @@ void asm_write_hex(const std::string& source, const std::string& objectName) {
     };
     bool open[2] = {!names.first.empty(), !names.second.empty()};
     uint32_t entry = 0;
-    for (AsmSection* s = section_list(); s; s = s->next) {
+    for (AsmSection* s = section_list(a); s; s = s->next) {
         if (s->space == SPACE_PSEUDO) {
-            if (g_directive_state.entry_given && std::strcmp(s->symbol->name, kTcoffEntrySection) == 0 && s->data &&
+            if (a.directives.entry_given && std::strcmp(s->symbol->name, kTcoffEntrySection) == 0 && s->data &&
                 s->size) {
                 entry = tcoff_get_u16(s->data);
             }
@@ -212,18 +216,18 @@ void asm_write_hex(const std::string& source, const std::string& objectName) {
         if (!open[i]) continue;
         writers[i].start(entry);
         writers[i].end(entry);
-        asm_open_output(*paths[i]);
-        asm_out_write(text[i].data(), text[i].size());
-        asm_close_output();
+        asm_open_output(a, *paths[i]);
+        asm_out_write(a, text[i].data(), text[i].size());
+        asm_close_output(a);
     }
 }
 
-void asm_write_sym_file(const std::string& source) {
+void asm_write_sym_file(Assembler& a, const std::string& source) {
     std::string text;
-    for (const ObjectSymbol& e : object_symbols()) {
+    for (const ObjectSymbol& e : object_symbols(a)) {
         if (!e.symbol || e.section || e.storage != TCOFF_C_EXT) continue;
         uint32_t value = e.value;
-        for (AsmSection* s = section_list(); s; s = s->next) {
+        for (AsmSection* s = section_list(a); s; s = s->next) {
             if (e.section_number > 0 && s->number == uint32_t(e.section_number)) {
                 value += s->provisional;
                 break;
@@ -231,9 +235,9 @@ void asm_write_sym_file(const std::string& source) {
         }
         text += sym_file_line(e.symbol->name, value);
     }
-    asm_open_output(asm_output_name(source, "", ".sym"));
-    asm_out_write(text.data(), text.size());
-    asm_close_output();
+    asm_open_output(a, asm_output_name(source, "", ".sym"));
+    asm_out_write(a, text.data(), text.size());
+    asm_close_output(a);
 }
 
 }  // namespace tarnasm

@@ -8,6 +8,7 @@
 
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
+#include "tarnasm/context.h"
 #include "tarnasm/expr.h"
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
@@ -20,57 +21,38 @@ namespace tarnasm {
 using namespace tarnrt;
 
 namespace detail {
-extern AsmSection* g_sections;
-extern AsmSection* g_pad_section;
-void section_run_close(AsmSection* s);
-void relax_reset();
+void section_run_close(Assembler& a, AsmSection* s);
 }  // namespace detail
 
 using namespace detail;
 
+bool BranchOutcome::operator<(const BranchOutcome& o) const {
+    if (section != o.section) return std::less<const AsmSection*>()(section, o.section);
+    return location < o.location;
+}
+
 namespace {
 
-DeferredBranch* g_open = nullptr;  // records still to be answered
-DeferredBranch** g_openTail = &g_open;
-DeferredBranch* g_all = nullptr;  // every record of the pass
-DeferredBranch** g_allTail = &g_all;
-
-// Each branch deferred in pass 1, where it stands after the relaxation;
-// sorted by section and location.
-struct BranchOutcome {
-    const AsmSection* section;
-    uint32_t location;
-    bool grown;
-    bool operator<(const BranchOutcome& o) const {
-        if (section != o.section) return std::less<const AsmSection*>()(section, o.section);
-        return location < o.location;
-    }
-};
-std::vector<BranchOutcome> g_outcomes;
-
-// Equates that depend on each label (built when the relaxation starts).
-std::unordered_map<const AsmSymbol*, std::vector<AsmSymbol*>> g_dependents;
-
-void buildDependents() {
-    g_dependents.clear();
-    for (SymbolLink* e = dependent_equates(); e; e = e->next) {
+void buildDependents(Assembler& a) {
+    a.relax.dependents.clear();
+    for (SymbolLink* e = dependent_equates(a); e; e = e->next) {
         AsmSymbol* equate = e->symbol;
         for (SymbolLink* l = equate->depends; l; l = l->next) {
-            auto& list = g_dependents[l->symbol];
+            auto& list = a.relax.dependents[l->symbol];
             if (std::find(list.begin(), list.end(), equate) == list.end()) list.push_back(equate);
         }
     }
 }
 
 // The equates that depend on a moved label follow it.
-void moveDependents(const AsmSymbol* label, int32_t delta) {
-    if (g_dependents.empty()) return;
-    auto it = g_dependents.find(label);
-    if (it == g_dependents.end()) return;
+void moveDependents(Assembler& a, const AsmSymbol* label, int32_t delta) {
+    if (a.relax.dependents.empty()) return;
+    auto it = a.relax.dependents.find(label);
+    if (it == a.relax.dependents.end()) return;
     for (AsmSymbol* equate : it->second) {
         if (equate->tree) {
             AsmExprValue v;
-            if (expr_evaluate_tree(v, equate->tree) == 0) {
+            if (expr_evaluate_tree(a, v, equate->tree) == 0) {
                 equate->cls = v.cls;
                 equate->type = v.type;
                 equate->value = v.value;
@@ -141,40 +123,31 @@ int spaceGroup(uint8_t code) {
 
 }  // namespace
 
-namespace detail {
-void relax_reset() {
-    g_open = nullptr;
-    g_openTail = &g_open;
-    g_all = nullptr;
-    g_allTail = &g_all;
-    g_outcomes.clear();
-    g_dependents.clear();
-}
-}  // namespace detail
+namespace detail {}  // namespace detail
 
-DeferredBranch* branch_defer(AsmExprNode* tree) {
+DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
     auto* b = pool_new<DeferredBranch>(POOL_PASS);
     b->tree = tree;
-    b->section = g_section;
-    b->location = g_section ? g_section->location : 0;
-    b->piece = g_section ? g_section->piece : nullptr;
+    b->section = a.sections.current;
+    b->location = a.sections.current ? a.sections.current->location : 0;
+    b->piece = a.sections.current ? a.sections.current->piece : nullptr;
     // Kept in the order of the source.
-    *g_openTail = b;
-    g_openTail = &b->next;
-    *g_allTail = b;
-    g_allTail = &b->all_next;
+    *a.relax.open_tail = b;
+    a.relax.open_tail = &b->next;
+    *a.relax.all_tail = b;
+    a.relax.all_tail = &b->all_next;
     return b;
 }
 
-bool relax_branches() {
+bool relax_branches(Assembler& a) {
     bool changed = false;
-    for (DeferredBranch** link = &g_open; *link;) {
+    for (DeferredBranch** link = &a.relax.open; *link;) {
         DeferredBranch* b = *link;
         int32_t settled = 0;
-        int32_t change = b->section ? branch_reevaluate(b, &settled) : 0;
+        int32_t change = b->section ? branch_reevaluate(a, b, &settled) : 0;
         if (!b->section) settled = 1;
         if (change) {
-            branch_grow(b, change);
+            branch_grow(a, b, change);
             changed = true;
         }
         if (settled) *link = b->next;
@@ -183,7 +156,7 @@ bool relax_branches() {
     return changed;
 }
 
-void branch_grow(DeferredBranch* branch, int32_t change) {
+void branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     AsmSection* s = branch->section;
     if (!s || change == 0) return;
     branch->grown += change;
@@ -220,13 +193,13 @@ void branch_grow(DeferredBranch* branch, int32_t change) {
         int32_t delta;
         if (!movement(l->piece, change, delta)) continue;
         l->value.u += uint32_t(delta);
-        moveDependents(l, delta);
+        moveDependents(a, l, delta);
     }
     // Without runs every later label moved alike; runs that absorb or stop
     // the change can reorder labels.
     if (s->pieces) keepLabelsSorted(s);
     // 4. So do the later branches of the section.
-    for (DeferredBranch* b = g_all; b; b = b->all_next) {
+    for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
         if (b == branch || b->section != s || b->location <= branch->location) continue;
         int32_t delta;
         if (movement(b->piece, change, delta)) b->location += uint32_t(delta);
@@ -251,37 +224,38 @@ void branch_grow(DeferredBranch* branch, int32_t change) {
     if (s->size) s->size += uint32_t(change);
 }
 
-void relax_until_stable() {
+void relax_until_stable(Assembler& a) {
     int count = 0;
-    for (DeferredBranch* b = g_open; b; b = b->next) ++count;
-    if (count) buildDependents();
+    for (DeferredBranch* b = a.relax.open; b; b = b->next) ++count;
+    if (count) buildDependents(a);
     // Every round that changes a size settles a branch or grows one towards
     // its longest form; a back-end whose branches also shrink could swing
     // forever, which this bound turns into an error.
     const int bound = 4 * count + 16;
-    for (int round = 0; relax_branches(); ++round) {
-        if (round >= bound) asm_internal_error("tarnasmomf", __LINE__);
+    for (int round = 0; relax_branches(a); ++round) {
+        if (round >= bound) asm_internal_error(a, "tarnasmomf", __LINE__);
     }
-    g_outcomes.clear();
-    for (DeferredBranch* b = g_all; b; b = b->all_next) g_outcomes.push_back({b->section, b->location, b->grown != 0});
-    std::stable_sort(g_outcomes.begin(), g_outcomes.end());
-    g_open = nullptr;
-    g_openTail = &g_open;
-    g_all = nullptr;
-    g_allTail = &g_all;
-    g_dependents.clear();
+    a.relax.outcomes.clear();
+    for (DeferredBranch* b = a.relax.all; b; b = b->all_next)
+        a.relax.outcomes.push_back({b->section, b->location, b->grown != 0});
+    std::stable_sort(a.relax.outcomes.begin(), a.relax.outcomes.end());
+    a.relax.open = nullptr;
+    a.relax.open_tail = &a.relax.open;
+    a.relax.all = nullptr;
+    a.relax.all_tail = &a.relax.all;
+    a.relax.dependents.clear();
 }
 
-bool branch_outcome(const AsmSection* section, uint32_t location, bool* grown) {
+bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown) {
     BranchOutcome key{section, location, false};
-    auto it = std::lower_bound(g_outcomes.begin(), g_outcomes.end(), key);
-    if (it == g_outcomes.end() || it->section != section || it->location != location) return false;
+    auto it = std::lower_bound(a.relax.outcomes.begin(), a.relax.outcomes.end(), key);
+    if (it == a.relax.outcomes.end() || it->section != section || it->location != location) return false;
     if (grown) *grown = it->grown;
     return true;
 }
 
-void pieces_close() {
-    for (AsmSection** link = &g_sections; *link;) {
+void pieces_close(Assembler& a) {
+    for (AsmSection** link = &a.sections.list; *link;) {
         AsmSection* s = *link;
         if ((s->flags & SECFLAG_PREDEFINED) && !(s->flags & SECFLAG_USED)) {
             *link = s->next;
@@ -289,14 +263,14 @@ void pieces_close() {
         }
         link = &s->next;
     }
-    for (AsmSection* s = g_sections; s; s = s->next) {
-        if (s->pieces) section_run_close(s);
+    for (AsmSection* s = a.sections.list; s; s = s->next) {
+        if (s->pieces) section_run_close(a, s);
         if (s->location > s->highest) s->highest = s->location;
     }
 }
 
-void pieces_merge() {
-    for (AsmSection* s = g_sections; s; s = s->next) {
+void pieces_merge(Assembler& a) {
+    for (AsmSection* s = a.sections.list; s; s = s->next) {
         for (SectionPiece* p = s->pieces; p; p = p->next) {
             if (!(p->flags & PIECE_RESERVED)) continue;
             if (p->next && uint64_t(p->start) + p->length > p->next->start) {
@@ -320,27 +294,28 @@ void pieces_merge() {
     }
 }
 
-void section_layout() {
+void section_layout(Assembler& a) {
     // a. The current section.
-    g_section = nullptr;
-    if (g_chosen_target) {
-        const TargetKindInfo& info = target_kind_info(g_chosen_target->kind);
-        if (AsmSymbol* sym = asm_section_find(info.sections[info.section_count - 1].name, false)) g_section = sym->section;
+    a.sections.current = nullptr;
+    if (a.targets.chosen) {
+        const TargetKindInfo& info = target_kind_info(a, a.targets.chosen->kind);
+        if (AsmSymbol* sym = asm_section_find(a, info.sections[info.section_count - 1].name, false))
+            a.sections.current = sym->section;
     }
-    if (!g_section) g_section = g_sections;
+    if (!a.sections.current) a.sections.current = a.sections.list;
     // b.
-    for (AsmSection* s = g_sections; s; s = s->next) {
+    for (AsmSection* s = a.sections.list; s; s = s->next) {
         uint64_t end = uint64_t(s->start) + s->size;
         if (s->location < end) s->location = uint32_t(end);
     }
     // c. Grouped by space code; other kinds leave the list.
     std::vector<AsmSection*> groups[9];
-    for (AsmSection* s = g_sections; s; s = s->next) {
+    for (AsmSection* s = a.sections.list; s; s = s->next) {
         if (s->kind != SECTION_RELOCATABLE && s->kind != SECTION_ABSOLUTE && s->kind != SECTION_PSEUDO) continue;
         groups[spaceGroup(s->space)].push_back(s);
     }
-    g_sections = nullptr;
-    AsmSection** link = &g_sections;
+    a.sections.list = nullptr;
+    AsmSection** link = &a.sections.list;
     for (auto& group : groups) {
         for (AsmSection* s : group) {
             *link = s;
@@ -349,7 +324,7 @@ void section_layout() {
     }
     *link = nullptr;
     uint32_t pieceCount = 0;
-    for (AsmSection* s = g_sections; s; s = s->next) {
+    for (AsmSection* s = a.sections.list; s; s = s->next) {
         if (s->location > s->highest) s->highest = s->location;
         if (s->space == SPACE_NONE) {
             s->size = s->location;
@@ -370,11 +345,11 @@ void section_layout() {
             s->size = s->highest - s->start;
         }
     }
-    if (g_pad_section) g_pad_section->size = 4 * pieceCount;
+    if (a.sections.pad) a.sections.pad->size = 4 * pieceCount;
     // e. Numbers, provisional addresses and data offsets.
     uint32_t number = 0, offset = 0;
     uint32_t running[7] = {0, 0, 256, 0, 0, 0, 0};  // spaces 1, 2, 4, 8, 16, 32, 64
-    for (AsmSection* s = g_sections; s; s = s->next) {
+    for (AsmSection* s = a.sections.list; s; s = s->next) {
         s->number = ++number;
         if (s->kind == SECTION_ABSOLUTE) {
             s->provisional = s->start;
@@ -392,8 +367,8 @@ void section_layout() {
     }
 }
 
-void section_buffers_allocate() {
-    for (AsmSection* s = g_sections; s; s = s->next) {
+void section_buffers_allocate(Assembler& a) {
+    for (AsmSection* s = a.sections.list; s; s = s->next) {
         s->data = nullptr;
         if (s->size) s->data = static_cast<uint8_t*>(pool_calloc(size_t(s->size) * s->unit_width, POOL_PASS));
     }

@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
+#include "tarnasm/context.h"
 #include "tarnasm/debuginfo.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
@@ -30,64 +31,31 @@ namespace {
 
 constexpr int kMessageEntries = 20;
 constexpr size_t kMessageArea = 666;
-constexpr const char* kStatementHeading = "Location Object              Type  Line Source";
 
-struct QueuedMessage {
-    bool user;
-    std::string text;
-};
+void put(Assembler& a, const std::string& s) { a.listing.text += s; }
 
-// The object code of the statement being listed.
-struct ObjectCapture {
-    bool location_shown = false;
-    uint32_t location = 0;
-    uint16_t unit_width = 1;
-    int32_t count = 0;  // units; -1 in value mode
-    const uint8_t* units = nullptr;
-    std::string value;
-};
-
-struct ListingState {
-    bool open = false;
-    std::string path;
-    std::string text;
-    int page = 0;
-    int lines = 0;
-    int32_t page_length = 57;
-    int32_t page_width = 0;  // 0: no limit
-    int32_t tab_width = 4;
-    std::string header;  // holds one %4d for the page number
-    std::string heading = kStatementHeading;
-    ObjectCapture object;
-    std::vector<QueuedMessage> messages;
-    size_t message_bytes = 0;
-};
-ListingState g_listing;
-
-void put(const std::string& s) { g_listing.text += s; }
-
-void pageBreak() {
-    ListingState& l = g_listing;
+void pageBreak(Assembler& a) {
+    ListingState& l = a.listing;
     l.lines = 0;
-    if (l.page > 0) put("\f");
+    if (l.page > 0) put(a, "\f");
     ++l.page;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%4d", l.page);
     std::string header = l.header;
     size_t at = header.find("%4d");
     if (at != std::string::npos) header.replace(at, 3, buf);
-    put(header);
-    put(g_names.title + "\n");
-    put(g_names.subtitle + "\n");
-    put((g_stream ? g_stream->path : std::string()) + "\n\n");
-    put(l.heading + "\n");
+    put(a, header);
+    put(a, a.names.title + "\n");
+    put(a, a.names.subtitle + "\n");
+    put(a, (a.streams.current ? a.streams.current->path : std::string()) + "\n\n");
+    put(a, l.heading + "\n");
 }
 
 // One body line: a new page first when the page is full.
-void bodyLine(const std::string& line) {
-    if (g_listing.lines > g_listing.page_length) pageBreak();
-    put(line);
-    ++g_listing.lines;
+void bodyLine(Assembler& a, const std::string& line) {
+    if (a.listing.lines > a.listing.page_length) pageBreak(a);
+    put(a, line);
+    ++a.listing.lines;
 }
 
 // The 20 characters after the location: units of the capture from `first`,
@@ -120,10 +88,10 @@ int32_t unitsPerLine(uint16_t width) { return width == 1 ? 6 : width == 2 ? 4 : 
 
 // The source text cut at the page width (tabs advance to the next
 // multiple of the tab width); true when it was cut.
-bool cutSource(const char* line, std::string& out) {
+bool cutSource(Assembler& a, const char* line, std::string& out) {
     out.clear();
-    int32_t width = g_listing.page_width;
-    int32_t tab = g_listing.tab_width > 0 ? g_listing.tab_width : 1;
+    int32_t width = a.listing.page_width;
+    int32_t tab = a.listing.tab_width > 0 ? a.listing.tab_width : 1;
     int32_t column = 0;
     for (const char* p = line; *p && *p != '\n'; ++p) {
         int32_t next = *p == '\t' ? (column / tab + 1) * tab : column + 1;
@@ -134,14 +102,14 @@ bool cutSource(const char* line, std::string& out) {
     return false;
 }
 
-void printStatement(bool continuation) {
-    const ObjectCapture& o = g_listing.object;
-    const AsmStream* s = g_stream;
+void printStatement(Assembler& a, bool continuation) {
+    const ObjectCapture& o = a.listing.object;
+    const AsmStream* s = a.streams.current;
     char t0 = s ? s->type[0] : 'A', t1 = s ? s->type[1] : ' ', mark = s ? s->type[2] : ' ';
     int line = s ? s->line : 0;
     std::string object;
     int32_t shown = 0;
-    int32_t byteCount = int32_t(g_options & OPT_BYTE_COUNT);
+    int32_t byteCount = int32_t(a.options & OPT_BYTE_COUNT);
     if (o.count < 0) {
         object = std::string(19, ' ') + format_string("%8.8s", o.value.c_str()) + "  ";
     } else if (o.count > 0) {
@@ -155,8 +123,8 @@ void printStatement(bool continuation) {
         object = std::string(29, ' ');
     }
     std::string source;
-    bool cut = cutSource(g_line, source);
-    bodyLine(object + t0 + t1 + mark + ' ' + (cut ? 't' : ' ') + format_string("%5d ", line) + source + "\n");
+    bool cut = cutSource(a, a.streams.line, source);
+    bodyLine(a, object + t0 + t1 + mark + ' ' + (cut ? 't' : ' ') + format_string("%5d ", line) + source + "\n");
     // The units beyond the first line.
     bool forced = byteCount && o.unit_width == 1;
     if (o.count <= shown || (!continuation && !forced)) return;
@@ -164,28 +132,28 @@ void printStatement(bool continuation) {
     for (int32_t k = shown; k < o.count; k += per) {
         int32_t n = std::min(per, o.count - k);
         uint32_t at = o.location + uint32_t(k);
-        bodyLine(format_string("%08lX ", (unsigned long)at) + unitFields(o, k, n) + t0 + t1 + mark +
-                 (forced ? ' ' : 'd') + ' ' + format_string("%5d", line) + "\n");
+        bodyLine(a, format_string("%08lX ", (unsigned long)at) + unitFields(o, k, n) + t0 + t1 + mark +
+                        (forced ? ' ' : 'd') + ' ' + format_string("%5d", line) + "\n");
     }
 }
 
-void flushMessages() {
-    const AsmStream* s = g_stream;
-    for (const QueuedMessage& m : g_listing.messages) {
+void flushMessages(Assembler& a) {
+    const AsmStream* s = a.streams.current;
+    for (const QueuedMessage& m : a.listing.messages) {
         if (m.user) {
             std::string type = std::string(1, s ? s->type[0] : 'A') + (s ? s->type[1] : ' ') + "n ";
-            bodyLine(std::string(29, ' ') + format_string("%s %5d ", type.c_str(), s ? s->line : 0) + m.text);
+            bodyLine(a, std::string(29, ' ') + format_string("%s %5d ", type.c_str(), s ? s->line : 0) + m.text);
         } else {
-            bodyLine(m.text);
+            bodyLine(a, m.text);
         }
     }
-    g_listing.messages.clear();
-    g_listing.message_bytes = 0;
+    a.listing.messages.clear();
+    a.listing.message_bytes = 0;
 }
 
-void queue(bool user, const char* text) {
-    ListingState& l = g_listing;
-    if (g_pass != 2 || !opt(OPT_LISTING) || !l.open) return;
+void queue(Assembler& a, bool user, const char* text) {
+    ListingState& l = a.listing;
+    if (a.pass != 2 || !opt(a, OPT_LISTING) || !l.open) return;
     std::string t = text ? text : "";
     if (user && (t.empty() || t.back() != '\n')) t += "\n";
     if (int(l.messages.size()) >= kMessageEntries || l.message_bytes + t.size() + 1 > kMessageArea) return;
@@ -194,14 +162,14 @@ void queue(bool user, const char* text) {
 }
 
 // A new page with its own column heading.
-void tablePage(const std::string& heading) {
-    g_listing.heading = heading;
-    pageBreak();
+void tablePage(Assembler& a, const std::string& heading) {
+    a.listing.heading = heading;
+    pageBreak(a);
 }
 
-void symbolTable() {
-    tablePage("Symbol Name                      Value\t  Section");
-    SymbolList list = symbol_list_build();
+void symbolTable(Assembler& a) {
+    tablePage(a, "Symbol Name                      Value\t  Section");
+    SymbolList list = symbol_list_build(a);
     unsigned long printed = 0;
     for (uint32_t i = 0; i < list.count; ++i) {
         const AsmSymbol* s = list.items[i];
@@ -227,23 +195,23 @@ void symbolTable() {
             value = format_string("%08lX", (unsigned long)s->value.u);
         }
         const char* section = s->section && s->section->symbol ? s->section->symbol->name : "";
-        bodyLine(format_string("%-32.32s %s %s\n", s->name, value.c_str(), section));
+        bodyLine(a, format_string("%-32.32s %s %s\n", s->name, value.c_str(), section));
         ++printed;
     }
-    bodyLine("\n");
-    bodyLine(format_string("%5lu Symbols.\n", printed));
+    bodyLine(a, "\n");
+    bodyLine(a, format_string("%5lu Symbols.\n", printed));
 }
 
-void crossReference() {
-    tablePage("Symbol Name                      References");
-    SymbolList list = symbol_list_build();
+void crossReference(Assembler& a) {
+    tablePage(a, "Symbol Name                      References");
+    SymbolList list = symbol_list_build(a);
     for (uint32_t i = 0; i < list.count; ++i) {
         const AsmSymbol* s = list.items[i];
         if (!s->xref) continue;
         std::string text;
         bool first = true;
         auto print = [&] {
-            bodyLine(format_string("%-32.32s %s\n", first ? s->name : "", text.c_str()));
+            bodyLine(a, format_string("%-32.32s %s\n", first ? s->name : "", text.c_str()));
             first = false;
             text.clear();
         };
@@ -255,67 +223,63 @@ void crossReference() {
     }
 }
 
-void referenceCounts() {
-    tablePage("Machine Instruction Reference Count");
-    for (int32_t i = 0; i < g_processor.mnemonic_count; ++i) {
-        const MnemonicEntry& m = g_processor.mnemonics[i];
-        bodyLine(format_string("%19.19s %ld\n", m.name, long(m.use_count)));
+void referenceCounts(Assembler& a) {
+    tablePage(a, "Machine Instruction Reference Count");
+    for (int32_t i = 0; i < a.processor.mnemonic_count; ++i) {
+        const MnemonicEntry& m = a.processor.mnemonics[i];
+        bodyLine(a, format_string("%19.19s %ld\n", m.name, long(m.use_count)));
     }
-    for (int32_t p = 0; p < g_processor.opcode_page_count && g_processor.opcode_pages; ++p) {
-        const OpcodePage& page = g_processor.opcode_pages[p];
+    for (int32_t p = 0; p < a.processor.opcode_page_count && a.processor.opcode_pages; ++p) {
+        const OpcodePage& page = a.processor.opcode_pages[p];
         std::string heading = format_string("Machine Instruction Page %d Reference Counts. ", p);
         for (int32_t k = 0; k < page.prefix_count && k < 4; ++k) heading += format_string("%02X ", page.prefix[k]);
-        tablePage(heading);
+        tablePage(a, heading);
         uint32_t largest = 0;
         for (uint32_t c : page.counts) largest = std::max(largest, c);
         int width = 2;
         for (uint32_t m = largest; m > 10; m /= 10) ++width;
         std::string digits;
         for (int d = 0; d < 16; ++d) digits += format_string("%*X", width, d);
-        bodyLine(" " + digits + "\n");
+        bodyLine(a, " " + digits + "\n");
         for (int row = 0; row < 16; ++row) {
             std::string counts;
             for (int col = 0; col < 16; ++col)
                 counts += format_string("%*ld", width, long(page.counts[row * 16 + col]));
-            bodyLine(format_string("%X%s\n", row, counts.c_str()));
+            bodyLine(a, format_string("%X%s\n", row, counts.c_str()));
         }
     }
 }
 
-void writeEnd() {
-    flushMessages();
-    if (opt(OPT_SYMBOL_TABLE)) symbolTable();
-    if (opt(OPT_XREF)) crossReference();
-    if (opt(OPT_REF_COUNTS)) referenceCounts();
-    tablePage("");
-    bodyLine(format_string("%5u Warnings\n", unsigned(g_diag.warnings)));
-    bodyLine(format_string("%5u Errors\n", unsigned(g_diag.errors)));
+void writeEnd(Assembler& a) {
+    flushMessages(a);
+    if (opt(a, OPT_SYMBOL_TABLE)) symbolTable(a);
+    if (opt(a, OPT_XREF)) crossReference(a);
+    if (opt(a, OPT_REF_COUNTS)) referenceCounts(a);
+    tablePage(a, "");
+    bodyLine(a, format_string("%5u Warnings\n", unsigned(a.diag.warnings)));
+    bodyLine(a, format_string("%5u Errors\n", unsigned(a.diag.errors)));
 }
 
 }  // namespace
 
-void listing_init() {
-    g_listing = ListingState{};
+void listing_reset(Assembler& a) {
+    a.options |= OPT_LIST_SWITCHES;
+    a.listing.page_length = 57;
+    a.listing.page_width = 0;
+    a.listing.object = ObjectCapture{};
+    a.listing.messages.clear();
+    a.listing.message_bytes = 0;
 }
 
-void listing_reset() {
-    g_options |= OPT_LIST_SWITCHES;
-    g_listing.page_length = 57;
-    g_listing.page_width = 0;
-    g_listing.object = ObjectCapture{};
-    g_listing.messages.clear();
-    g_listing.message_bytes = 0;
-}
-
-void listing_open(const std::string& source, const std::string& name) {
-    ListingState& l = g_listing;
+void listing_open(Assembler& a, const std::string& source, const std::string& name) {
+    ListingState& l = a.listing;
     std::string path = name.empty() ? platform::path::changeExtension(source, ".lst") : name;
     std::string native = platform::path::toNative(path);
     std::string folder = platform::path::directory(native);
     const std::string dir = folder.empty() ? std::string(".") : folder;
     if (native.empty() || platform::path::isDirectory(native) || !platform::path::isDirectory(dir) ||
         ::access(dir.c_str(), W_OK | X_OK) != 0) {
-        asm_report_fatal(FATAL_OPEN_LISTING, path.c_str());
+        asm_report_fatal(a, FATAL_OPEN_LISTING, path.c_str());
     }
     l.open = true;
     l.path = native;
@@ -331,49 +295,49 @@ void listing_open(const std::string& source, const std::string& name) {
     l.header += "   Page: %4d\n";
 }
 
-void listing_close(bool aborted) {
-    ListingState& l = g_listing;
+void listing_close(Assembler& a, bool aborted) {
+    ListingState& l = a.listing;
     if (!l.open) return;
-    if (!aborted) writeEnd();
+    if (!aborted) writeEnd(a);
     l.open = false;
     std::string error;
     bool ok = platform::text::writeFileAtomic(l.path, platform::text::toCrLf(l.text), error);
     l.text.clear();
-    if (!ok && !aborted) asm_report_fatal(FATAL_WRITE_LISTING);
+    if (!ok && !aborted) asm_report_fatal(a, FATAL_WRITE_LISTING);
 }
 
-void listing_write_line() {
-    ListingState& l = g_listing;
-    if (!l.open || g_pass != 2) return;
-    bool inMacro = opt(OPT_STATE_MACRO);
-    bool falseBranch = opt(OPT_STATE_FALSE);
-    bool generated = opt(OPT_STATE_GENERATED);
-    bool listed = opt(OPT_LIST_ON);
-    if (falseBranch && !opt(OPT_LIST_LOGIC)) listed = false;
-    if (generated && !opt(OPT_LIST_STRUCT)) listed = false;
+void listing_write_line(Assembler& a) {
+    ListingState& l = a.listing;
+    if (!l.open || a.pass != 2) return;
+    bool inMacro = opt(a, OPT_STATE_MACRO);
+    bool falseBranch = opt(a, OPT_STATE_FALSE);
+    bool generated = opt(a, OPT_STATE_GENERATED);
+    bool listed = opt(a, OPT_LIST_ON);
+    if (falseBranch && !opt(a, OPT_LIST_LOGIC)) listed = false;
+    if (generated && !opt(a, OPT_LIST_STRUCT)) listed = false;
     if (inMacro) {
-        if (!opt(OPT_LIST_MACRO)) listed = false;
-        if (falseBranch && !opt(OPT_LIST_MLOGIC)) listed = false;
-        if (generated && !opt(OPT_LIST_MSTRUCT)) listed = false;
+        if (!opt(a, OPT_LIST_MACRO)) listed = false;
+        if (falseBranch && !opt(a, OPT_LIST_MLOGIC)) listed = false;
+        if (generated && !opt(a, OPT_LIST_MSTRUCT)) listed = false;
     }
-    bool continuation = opt(OPT_LIST_DATA) && (!inMacro || opt(OPT_LIST_MDATA));
-    if (listed) printStatement(continuation);
-    flushMessages();
+    bool continuation = opt(a, OPT_LIST_DATA) && (!inMacro || opt(a, OPT_LIST_MDATA));
+    if (listed) printStatement(a, continuation);
+    flushMessages(a);
     l.object = ObjectCapture{};
 }
 
-void listing_add_message(const char* text) { queue(false, text); }
-void listing_add_text(const char* text) { queue(true, text); }
+void listing_add_message(Assembler& a, const char* text) { queue(a, false, text); }
+void listing_add_text(Assembler& a, const char* text) { queue(a, true, text); }
 
-void listing_set_location(uint32_t location) {
-    if (g_pass != 2 || !opt(OPT_LISTING)) return;
-    g_listing.object.location_shown = true;
-    g_listing.object.location = location;
+void listing_set_location(Assembler& a, uint32_t location) {
+    if (a.pass != 2 || !opt(a, OPT_LISTING)) return;
+    a.listing.object.location_shown = true;
+    a.listing.object.location = location;
 }
 
-void listing_set_value(const AsmSymbol* s) {
-    if (g_pass != 2 || !opt(OPT_LISTING) || !s) return;
-    ObjectCapture& o = g_listing.object;
+void listing_set_value(Assembler& a, const AsmSymbol* s) {
+    if (a.pass != 2 || !opt(a, OPT_LISTING) || !s) return;
+    ObjectCapture& o = a.listing.object;
     o.count = -1;
     if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_FLOAT) o.value = format_string("%lg", s->value.d);
     else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_STRING) o.value = std::string(s->value.text ? s->value.text : "").substr(0, 31);
@@ -382,9 +346,9 @@ void listing_set_value(const AsmSymbol* s) {
     else o.value = format_string("%08lX", (unsigned long)s->value.u);
 }
 
-void listing_add_units(uint32_t location, const uint8_t* data, uint32_t count, uint16_t width) {
-    if (g_pass != 2 || !opt(OPT_LISTING) || !count) return;
-    ObjectCapture& o = g_listing.object;
+void listing_add_units(Assembler& a, uint32_t location, const uint8_t* data, uint32_t count, uint16_t width) {
+    if (a.pass != 2 || !opt(a, OPT_LISTING) || !count) return;
+    ObjectCapture& o = a.listing.object;
     if (o.count > 0) {
         // Units that follow the ones captured join them.
         if (o.unit_width == width && o.units + size_t(o.count) * width == data &&
@@ -401,12 +365,12 @@ void listing_add_units(uint32_t location, const uint8_t* data, uint32_t count, u
     o.value.clear();
 }
 
-void listing_new_page() {
-    if (g_pass == 2) g_listing.lines = 1 << 30;
+void listing_new_page(Assembler& a) {
+    if (a.pass == 2) a.listing.lines = 1 << 30;
 }
 
-void listing_set_page_length(int32_t lines) { g_listing.page_length = lines; }
-void listing_set_width(int32_t columns) { g_listing.page_width = columns; }
-void listing_set_tab(int32_t columns) { g_listing.tab_width = columns; }
+void listing_set_page_length(Assembler& a, int32_t lines) { a.listing.page_length = lines; }
+void listing_set_width(Assembler& a, int32_t columns) { a.listing.page_width = columns; }
+void listing_set_tab(Assembler& a, int32_t columns) { a.listing.tab_width = columns; }
 
 }  // namespace tarnasm

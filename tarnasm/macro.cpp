@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/macro.h"
@@ -26,109 +27,45 @@ namespace tarnasm {
 
 using namespace tarnrt;
 
-AsmPassState g_state;
-
 namespace {
 
 constexpr int32_t kDefaultLimit = 2;
 constexpr int32_t kUncountedRepeats = 1024;
 
-enum MacroKind : uint8_t { KIND_MACRO = 0, KIND_IRPC = 1, KIND_IRP = 2, KIND_REPT = 3 };
-
-// A formal name of a macro (pool 0): parameters first, then local names,
-// each local name with its copies per expansion.
-struct FormalNode {
-    FormalNode* next;
-    const char* name;
-    bool local;
-};
-
-struct AsmMacro {
-    long body;          // position of the body in the macro body file
-    uint8_t kind;
-    FormalNode* formals;
-    const char* items;  // the list of an .irp, the text of an .irpc
-    int32_t open;       // open expansions
-    int32_t limit;      // recursion limit (macros), repeat count (.rept)
-    int32_t expansions[2];
-    const char* name;
-};
-
-// One open expansion (pool 2).
-struct MacroExpansion {
-    AsmMacro* macro;
-    MacroExpansion* outer;
-    long position;  // where the next body line is read
-    uint8_t kind;
-    int32_t limit;          // the repeats left
-    const char* items;      // the items left (null: none)
-    int32_t number;         // for the macro-local copies
-    MacroFormal* formals;   // bound entries
-    int formal_count;
-    bool any_argument;
-    ConditionalSnapshot conditional;
-};
-
-// A definition being captured.
-struct Capture {
-    bool open = false;
-    int nesting = 0;
-    AsmMacro* macro = nullptr;  // null when the definition is not kept
-    bool writing = false;       // pass 1: lines go to the body file
-};
-
-Capture g_capture;
-MacroExpansion* g_top = nullptr;
-// The macro-local copies by local name and expansion number; pass 2 finds
-// the copies of pass 1 here without walking long lists.
-struct CopyKey {
-    const FormalNode* node;
-    int32_t number;
-    bool operator==(const CopyKey& o) const { return node == o.node && number == o.number; }
-};
-struct CopyKeyHash {
-    size_t operator()(const CopyKey& k) const {
-        return std::hash<const void*>()(k.node) ^ (std::hash<int32_t>()(k.number) * 0x9E3779B97F4A7C15ull);
-    }
-};
-std::unordered_map<CopyKey, AsmSymbol*, CopyKeyHash> g_copies;
-AsmStream g_macroStream;
-long g_bodyEnd = 0;
-
-std::FILE* bodyFile() {
-    if (!g_macro_file) asm_report_fatal(FATAL_WRITE_INTERMEDIATE);
-    return g_macro_file;
+std::FILE* bodyFile(Assembler& a) {
+    if (!a.temps.macro_file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    return a.temps.macro_file;
 }
 
 // Where the body file stands after the last read (-1: unknown), so that
 // lines read one after the other need no seek.
-long g_readPosition = -1;
 
-void writeBody(const char* bytes, size_t count) {
-    std::FILE* f = bodyFile();
-    g_readPosition = -1;
-    if (std::fseek(f, g_bodyEnd, SEEK_SET) != 0 || std::fwrite(bytes, 1, count, f) != count) {
-        asm_report_fatal(FATAL_WRITE_INTERMEDIATE);
+void writeBody(Assembler& a, const char* bytes, size_t count) {
+    std::FILE* f = bodyFile(a);
+    a.macros.read_position = -1;
+    if (std::fseek(f, a.macros.body_end, SEEK_SET) != 0 || std::fwrite(bytes, 1, count, f) != count) {
+        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
     }
-    g_bodyEnd += long(count);
+    a.macros.body_end += long(count);
 }
 
 // Reads the body line at `position` (at most kLineMax characters and its
 // line feed) into `buf`; moves `position` behind it.
-int readBody(long& position, char* buf) {
-    std::FILE* f = bodyFile();
-    if (position >= g_bodyEnd) asm_report_fatal(FATAL_READ_INTERMEDIATE);
-    if (position != g_readPosition && std::fseek(f, position, SEEK_SET) != 0) asm_report_fatal(FATAL_READ_INTERMEDIATE);
+int readBody(Assembler& a, long& position, char* buf) {
+    std::FILE* f = bodyFile(a);
+    if (position >= a.macros.body_end) asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
+    if (position != a.macros.read_position && std::fseek(f, position, SEEK_SET) != 0)
+        asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
     int n = 0;
     for (;;) {
         int c = getc_unlocked(f);
-        if (c == EOF) asm_report_fatal(FATAL_READ_INTERMEDIATE);
+        if (c == EOF) asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
         ++position;
         if (c == '\n') break;
         if (n < kLineMax) buf[n++] = char(c);
     }
     buf[n] = '\0';
-    g_readPosition = position;
+    a.macros.read_position = position;
     return n;
 }
 
@@ -150,17 +87,18 @@ void appendNode(AsmMacro* m, const char* name, bool local) {
     *link = node;
 }
 
-void addLocal(const char* name) {
-    if (g_capture.writing && !findNode(g_capture.macro, name)) appendNode(g_capture.macro, name, true);
+void addLocal(Assembler& a, const char* name) {
+    if (a.macros.capture.writing && !findNode(a.macros.capture.macro, name))
+        appendNode(a.macros.capture.macro, name, true);
 }
 
 bool isIdentifierStart(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '?';
 }
 
-bool isIdentifierChar(unsigned char c) {
+bool isIdentifierChar(Assembler& a, unsigned char c) {
     if (isIdentifierStart(c) || (c >= '0' && c <= '9') || c == '$') return true;
-    return c == '#' && !opt(OPT_COMPAT);
+    return c == '#' && !opt(a, OPT_COMPAT);
 }
 
 MacroFormal* findFormal(MacroExpansion* e, const char* name) {
@@ -172,7 +110,7 @@ MacroFormal* findFormal(MacroExpansion* e, const char* name) {
 
 // Line-level substitution of a body line: "&name", ":name" and "\name" of
 // a parameter become its value; ";;" ends the line.
-int substitute(MacroExpansion* e, const char* line, char* out) {
+int substitute(Assembler& a, MacroExpansion* e, const char* line, char* out) {
     std::string text;
     for (size_t i = 0; line[i] && line[i] != '\n';) {
         char c = line[i];
@@ -184,7 +122,7 @@ int substitute(MacroExpansion* e, const char* line, char* out) {
             continue;
         }
         size_t j = i + 1;
-        while (isIdentifierChar(static_cast<unsigned char>(line[j]))) ++j;
+        while (isIdentifierChar(a, static_cast<unsigned char>(line[j]))) ++j;
         const char* name = intern_name(std::string_view(line + i + 1, j - i - 1));
         MacroFormal* f = findFormal(e, name);
         if (!f || (f->flags & MACRO_FORMAL_LOCAL)) {
@@ -220,7 +158,7 @@ bool bindItem(MacroExpansion* e) {
     if (!e->items || e->formal_count == 0) return false;
     MacroFormal& f = e->formals[0];
     f.flags &= uint8_t(~MACRO_FORMAL_BLANK);
-    if (e->kind == KIND_IRPC) {
+    if (e->kind == MACRO_KIND_IRPC) {
         if (!*e->items) return false;
         f.kind = MACRO_VALUE_NUMBER;
         f.number = static_cast<unsigned char>(*e->items);
@@ -240,16 +178,16 @@ bool bindItem(MacroExpansion* e) {
     return true;
 }
 
-int32_t nextExpansionNumber(AsmMacro* m) { return ++m->expansions[g_pass == 2 ? 1 : 0]; }
+int32_t nextExpansionNumber(Assembler& a, AsmMacro* m) { return ++m->expansions[a.pass == 2 ? 1 : 0]; }
 
-MacroExpansion* newExpansion(AsmMacro* m) {
+MacroExpansion* newExpansion(Assembler& a, AsmMacro* m) {
     auto* e = pool_new<MacroExpansion>(POOL_CONSTRUCT);
     e->macro = m;
     e->kind = m->kind;
     e->limit = m->limit;
     e->items = m->items;
     e->position = m->body;
-    e->conditional = conditional_save();
+    e->conditional = conditional_save(a);
     int count = 0;
     for (FormalNode* f = m->formals; f; f = f->next) ++count;
     e->formals = pool_new_array<MacroFormal>(size_t(count), POOL_CONSTRUCT);
@@ -263,71 +201,71 @@ MacroExpansion* newExpansion(AsmMacro* m) {
     return e;
 }
 
-void push(MacroExpansion* e) {
-    if (!g_top) {
+void push(Assembler& a, MacroExpansion* e) {
+    if (!a.macros.top) {
         // The expansion's lines carry the name and line of the call.
-        g_macroStream = *g_stream;
-        g_macroStream.file = nullptr;
-        g_macroStream.type[1] = '+';
-        g_macroStream.type[2] = ' ';
+        a.macros.stream = *a.streams.current;
+        a.macros.stream.file = nullptr;
+        a.macros.stream.type[1] = '+';
+        a.macros.stream.type[2] = ' ';
     }
-    e->outer = g_top;
-    e->number = nextExpansionNumber(e->macro);
+    e->outer = a.macros.top;
+    e->number = nextExpansionNumber(a, e->macro);
     ++e->macro->open;
-    g_top = e;
-    g_state.macro_expanding = true;
+    a.macros.top = e;
+    a.state.macro_expanding = true;
 }
 
-void pop() {
-    MacroExpansion* e = g_top;
+void pop(Assembler& a) {
+    MacroExpansion* e = a.macros.top;
     if (!e) return;
-    g_top = e->outer;
+    a.macros.top = e->outer;
     if (--e->macro->open <= 0) {
         e->macro->open = 0;
-        if (e->kind == KIND_MACRO) e->macro->limit = kDefaultLimit;
+        if (e->kind == MACRO_KIND_MACRO) e->macro->limit = kDefaultLimit;
     }
-    if (!g_top) g_state.macro_expanding = false;
+    if (!a.macros.top) a.state.macro_expanding = false;
 }
 
 // The end of the body, or .mexit (leaving): repeat blocks start their next
 // round, everything else ends.
-void endExpansion(bool leaving) {
-    MacroExpansion* e = g_top;
+void endExpansion(Assembler& a, bool leaving) {
+    MacroExpansion* e = a.macros.top;
     if (!e) return;
     bool again = false;
-    if (e->kind == KIND_IRP || e->kind == KIND_IRPC) {
+    if (e->kind == MACRO_KIND_IRP || e->kind == MACRO_KIND_IRPC) {
         again = bindItem(e);
-    } else if (e->kind == KIND_REPT && !leaving && e->limit > 1) {
+    } else if (e->kind == MACRO_KIND_REPT && !leaving && e->limit > 1) {
         --e->limit;
         again = true;
     }
     if (!again) {
-        pop();
+        pop(a);
         return;
     }
     // Each round is an expansion of its own for the macro-local copies.
     e->position = e->macro->body;
-    e->number = nextExpansionNumber(e->macro);
+    e->number = nextExpansionNumber(a, e->macro);
 }
 
 // Starts the capture of a definition; the body begins at the end of the
 // body file.
 // `write`: pass 1's first definition, whose lines go to the body file.
-void openCapture(AsmMacro* macro, bool write) {
-    g_capture = Capture{};
-    g_capture.open = true;
-    g_capture.nesting = 1;
-    g_capture.macro = macro;
-    g_capture.writing = macro && write && g_pass != 2;
-    if (g_capture.writing) macro->body = g_bodyEnd;
-    g_state.macro_capture = true;
+void openCapture(Assembler& a, AsmMacro* macro, bool write) {
+    a.macros.capture = MacroCapture{};
+    a.macros.capture.open = true;
+    a.macros.capture.nesting = 1;
+    a.macros.capture.macro = macro;
+    a.macros.capture.writing = macro && write && a.pass != 2;
+    if (a.macros.capture.writing) macro->body = a.macros.body_end;
+    a.state.macro_capture = true;
 }
 
 // The record of a repeat block: an anonymous macro named with the next
 // generated label, made in pass 1 and found again in pass 2.
-AsmMacro* repeatBlock(uint8_t kind) {
-    const char* name = generated_label_name(next_generated_label_number());
-    AsmSymbol* s = asm_symbol_lookup_or_create(NS_MACRO, name);
+AsmMacro* repeatBlock(Assembler& a, uint8_t kind) {
+    const char* name = generated_label_name(next_generated_label_number(a));
+    AsmSymbol* s = asm_symbol_lookup_or_create(a, NS_MACRO, name);
     AsmMacro* m = macroOf(s);
     if (!m) {
         m = pool_new<AsmMacro>(POOL_RUN);
@@ -336,7 +274,7 @@ AsmMacro* repeatBlock(uint8_t kind) {
         s->value.ptr = m;
         s->flags |= SYM_DEFINED1;
     }
-    s->flags |= g_pass == 2 ? SYM_DEFINED2 : SYM_DEFINED1;
+    s->flags |= a.pass == 2 ? SYM_DEFINED2 : SYM_DEFINED1;
     return m;
 }
 
@@ -344,15 +282,15 @@ bool isPlainName(int code) { return code == TOK_IDENT || code == TOK_LOCAL_IDENT
 
 }  // namespace
 
-const MacroFormal* macro_find_formal(const char* name) {
-    for (MacroExpansion* e = g_top; e; e = e->outer) {
+const MacroFormal* macro_find_formal(Assembler& a, const char* name) {
+    for (MacroExpansion* e = a.macros.top; e; e = e->outer) {
         if (const MacroFormal* f = findFormal(e, name)) return f;
     }
     return nullptr;
 }
 
-bool macro_set_formal(const char* name, const char* text, bool isText, int32_t number) {
-    MacroFormal* f = findFormal(g_top, name);
+bool macro_set_formal(Assembler& a, const char* name, const char* text, bool isText, int32_t number) {
+    MacroFormal* f = findFormal(a.macros.top, name);
     if (!f || (f->flags & MACRO_FORMAL_LOCAL)) return false;
     f->kind = isText ? MACRO_VALUE_TEXT : MACRO_VALUE_NUMBER;
     f->text = text;
@@ -361,11 +299,11 @@ bool macro_set_formal(const char* name, const char* text, bool isText, int32_t n
     return true;
 }
 
-AsmSymbol* macro_local_symbol(const char* name, bool) {
-    for (MacroExpansion* e = g_top; e; e = e->outer) {
+AsmSymbol* macro_local_symbol(Assembler& a, const char* name, bool) {
+    for (MacroExpansion* e = a.macros.top; e; e = e->outer) {
         FormalNode* node = findNode(e->macro, name);
         if (!node || !node->local) continue;
-        AsmSymbol*& copy = g_copies[CopyKey{node, e->number}];
+        AsmSymbol*& copy = a.macros.copies[CopyKey{node, e->number}];
         if (!copy) {
             AsmSymbol* fresh = nullptr;
             copy = macro_local_copy(&fresh, name, e->number, true);
@@ -375,74 +313,77 @@ AsmSymbol* macro_local_symbol(const char* name, bool) {
     return nullptr;
 }
 
-bool macro_any_argument() { return g_top && g_top->any_argument; }
+bool macro_any_argument(Assembler& a) { return a.macros.top && a.macros.top->any_argument; }
 
-bool macro_argument_given(int32_t n) {
-    if (!g_top) return false;
+bool macro_argument_given(Assembler& a, int32_t n) {
+    if (!a.macros.top) return false;
     int32_t index = 0;
-    for (int i = 0; i < g_top->formal_count; ++i) {
-        const MacroFormal& f = g_top->formals[i];
+    for (int i = 0; i < a.macros.top->formal_count; ++i) {
+        const MacroFormal& f = a.macros.top->formals[i];
         if (f.flags & MACRO_FORMAL_LOCAL) continue;
         if (++index == n) return (f.flags & MACRO_FORMAL_GIVEN) != 0;
     }
     return false;
 }
 
-AsmStream* macro_stream() { return &g_macroStream; }
+AsmStream* macro_stream(Assembler& a) { return &a.macros.stream; }
 
-int macro_next_line(char* buf) {
+int macro_next_line(Assembler& a, char* buf) {
     char raw[kLineMax + 2];
-    while (g_top) {
-        long position = g_top->position;
-        readBody(position, raw);
+    while (a.macros.top) {
+        long position = a.macros.top->position;
+        readBody(a, position, raw);
         if (raw[0] == '\0') {
-            endExpansion(false);
+            endExpansion(a, false);
             continue;
         }
-        g_top->position = position;
-        return substitute(g_top, raw, buf);
+        a.macros.top->position = position;
+        return substitute(a, a.macros.top, raw, buf);
     }
-    g_state.macro_expanding = false;
+    a.state.macro_expanding = false;
     return -1;
 }
 
-void macro_capture_line() {
+void macro_capture_line(Assembler& a) {
     bool endsDefinition = false;
     StatementLabel label;
-    for (;; next_token()) {
-        int code = g_token.code;
-        if (code == TOK_LOCAL_LABEL) addLocal(g_token.text());
+    for (;; next_token(a)) {
+        int code = a.token.code;
+        if (code == TOK_LOCAL_LABEL) addLocal(a, a.token.text());
         if (code != TOK_LABEL && code != TOK_LOCAL_LABEL && code != TOK_TEMP_LABEL && code != TOK_LABEL_PUBLIC) break;
         if (!label.name) {
-            label.name = g_token.text();
+            label.name = a.token.text();
             label.name_space = code == TOK_LOCAL_LABEL ? NS_LOCAL : NS_ORDINARY;
         }
     }
-    if (g_token.code == TOK_DIRECTIVE) {
-        auto* d = static_cast<DirectiveEntry*>(const_cast<void*>(g_token.ptr));
+    if (a.token.code == TOK_DIRECTIVE) {
+        auto* d = static_cast<const DirectiveEntry*>(a.token.ptr);
         switch (d->id) {
-        case DIR_MACRO: case 61: case 62: case 63: ++g_capture.nesting; break;
+        case DIR_MACRO:
+        case 61:
+        case 62:
+        case 63: ++a.macros.capture.nesting; break;
         case DIR_ENDM:
-            if (g_capture.nesting == 1) endsDefinition = true;
-            else --g_capture.nesting;
+            if (a.macros.capture.nesting == 1) endsDefinition = true;
+            else --a.macros.capture.nesting;
             break;
         case DIR_VAR:
-            if (g_capture.nesting == 1) directive_dispatch(label, d);
+            if (a.macros.capture.nesting == 1) directive_dispatch(a, label, d);
             break;
         default: break;
         }
     }
     if (endsDefinition) {
-        directive_dispatch(label, static_cast<DirectiveEntry*>(const_cast<void*>(g_token.ptr)));
+        directive_dispatch(a, label, static_cast<const DirectiveEntry*>(a.token.ptr));
         return;
     }
-    if (g_capture.writing) writeBody(g_line, size_t(g_line_length));
+    if (a.macros.capture.writing) writeBody(a, a.streams.line, size_t(a.streams.line_length));
 }
 
-void macro_expand(const StatementLabel& label, AsmSymbol* symbol) {
+void macro_expand(Assembler& a, const StatementLabel& label, AsmSymbol* symbol) {
     AsmMacro* m = macroOf(symbol);
-    if (label.name) define_label(label.name_space, label.name);
-    MacroExpansion* e = m ? newExpansion(m) : nullptr;
+    if (label.name) define_label(a, label.name_space, label.name);
+    MacroExpansion* e = m ? newExpansion(a, m) : nullptr;
     // The arguments: texts and empty arguments (a comma with no text before
     // it), given to the parameters in order.
     int parameter = 0;
@@ -465,20 +406,20 @@ void macro_expand(const StatementLabel& label, AsmSymbol* symbol) {
         }
     };
     for (;;) {
-        next_token_in_mode(SCAN_MACRO_ARGUMENT);
-        if (g_token.code == TOK_COMMA) {
+        next_token_in_mode(a, SCAN_MACRO_ARGUMENT);
+        if (a.token.code == TOK_COMMA) {
             if (!separatorNext) bind(nullptr);
             separatorNext = false;
             sawComma = true;
-        } else if (g_token.code == TOK_STRING) {
-            bind(g_token.text());
+        } else if (a.token.code == TOK_STRING) {
+            bind(a.token.text());
             separatorNext = true;
         } else {
             if (sawComma && !separatorNext) bind(nullptr);
             break;
         }
     }
-    while (g_token.code != TOK_EOL && g_token.code != TOK_END) next_token();
+    while (a.token.code != TOK_EOL && a.token.code != TOK_END) next_token(a);
     if (!e) return;
     for (int i = parameter; i < e->formal_count; ++i) {
         MacroFormal& f = e->formals[i];
@@ -488,48 +429,48 @@ void macro_expand(const StatementLabel& label, AsmSymbol* symbol) {
         f.text = intern_name("");
         f.flags |= MACRO_FORMAL_BLANK;
     }
-    if (tooMany) asm_report_error(ERR_TOO_MANY_ARGUMENTS);
-    if (m->kind == KIND_MACRO && m->open >= m->limit) {
-        asm_report_error(ERR_RECURSION);
+    if (tooMany) asm_report_error(a, ERR_TOO_MANY_ARGUMENTS);
+    if (m->kind == MACRO_KIND_MACRO && m->open >= m->limit) {
+        asm_report_error(a, ERR_RECURSION);
         return;
     }
-    push(e);
+    push(a, e);
 }
 
-void macro_pass_begin() {
-    g_state = AsmPassState{};
-    g_capture = Capture{};
-    g_top = nullptr;
-    g_readPosition = -1;
-    if (g_pass != 2) {
-        g_bodyEnd = 0;
-        g_copies.clear();
+void macro_pass_begin(Assembler& a) {
+    a.state = AsmPassState{};
+    a.macros.capture = MacroCapture{};
+    a.macros.top = nullptr;
+    a.macros.read_position = -1;
+    if (a.pass != 2) {
+        a.macros.body_end = 0;
+        a.macros.copies.clear();
     }
-    conditional_pass_reset();
-    structured_pass_reset();
+    conditional_pass_reset(a);
+    structured_pass_reset(a);
 }
 
-void macro_pass_end() {
-    conditional_pass_reset();
-    structured_pass_reset();
-    g_capture = Capture{};
-    while (g_top) pop();
-    g_state.macro_capture = false;
-    g_state.macro_expanding = false;
+void macro_pass_end(Assembler& a) {
+    conditional_pass_reset(a);
+    structured_pass_reset(a);
+    a.macros.capture = MacroCapture{};
+    while (a.macros.top) pop(a);
+    a.state.macro_capture = false;
+    a.state.macro_expanding = false;
 }
 
 // label .macro [formal [, formal]...]
-int dir_macro(const StatementLabel& label, DirectiveEntry*) {
+int dir_macro(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
     AsmMacro* keep = nullptr;
-    AsmSymbol* symbol = label.name ? asm_symbol_lookup_or_create(NS_MACRO, label.name) : nullptr;
+    AsmSymbol* symbol = label.name ? asm_symbol_lookup_or_create(a, NS_MACRO, label.name) : nullptr;
     if (symbol) {
-        if (g_pass == 2) {
-            if (symbol->flags & SYM_DEFINED2) asm_report_error(ERR_LABEL_DEFINED, symbol->name);
+        if (a.pass == 2) {
+            if (symbol->flags & SYM_DEFINED2) asm_report_error(a, ERR_LABEL_DEFINED, symbol->name);
             else symbol->flags |= SYM_DEFINED2;
         } else if (!(symbol->flags & SYM_DEFINED1)) {
             symbol->flags |= SYM_DEFINED1;
             keep = pool_new<AsmMacro>(POOL_RUN);
-            keep->kind = KIND_MACRO;
+            keep->kind = MACRO_KIND_MACRO;
             keep->limit = kDefaultLimit;
             keep->name = symbol->name;
             symbol->value.ptr = keep;
@@ -538,142 +479,142 @@ int dir_macro(const StatementLabel& label, DirectiveEntry*) {
     // The formal names.
     int result = label.name ? 0 : ERR_LABEL_REQUIRED;
     std::vector<const char*> seen;
-    next_token_plain_name();
-    while (g_token.code != TOK_EOL && g_token.code != TOK_END) {
-        if (!isPlainName(g_token.code)) {
+    next_token_plain_name(a);
+    while (a.token.code != TOK_EOL && a.token.code != TOK_END) {
+        if (!isPlainName(a.token.code)) {
             if (!result) result = ERR_INVALID_OPERAND;
-            skip_to_statement_end();
+            skip_to_statement_end(a);
             break;
         }
-        const char* name = g_token.text();
+        const char* name = a.token.text();
         if (keep) appendNode(keep, name, false);
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-            if (g_pass == 2) asm_report_error(ERR_PARAMETER_TWICE, name);
+            if (a.pass == 2) asm_report_error(a, ERR_PARAMETER_TWICE, name);
         } else {
             seen.push_back(name);
         }
-        next_token_plain_name();
-        if (g_token.code == TOK_COMMA) next_token_plain_name();
-        else if (!opt(OPT_COMPAT)) break;
+        next_token_plain_name(a);
+        if (a.token.code == TOK_COMMA) next_token_plain_name(a);
+        else if (!opt(a, OPT_COMPAT)) break;
     }
-    openCapture(g_pass == 2 ? macroOf(symbol) : keep, true);
+    openCapture(a, a.pass == 2 ? macroOf(symbol) : keep, true);
     return result;
 }
 
 // .endm [name]
-int dir_endm(const StatementLabel&, DirectiveEntry*) {
-    if (!g_capture.open) {
-        skip_to_statement_end();
+int dir_endm(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    if (!a.macros.capture.open) {
+        skip_to_statement_end(a);
         return ERR_MACRO_TRAILER;
     }
-    next_token_plain_name();
+    next_token_plain_name(a);
     int result = 0;
-    AsmMacro* m = g_capture.macro;
+    AsmMacro* m = a.macros.capture.macro;
     const char* header = m ? m->name : nullptr;
-    if (isPlainName(g_token.code)) {
-        const char* trailer = g_token.text();
-        next_token();
+    if (isPlainName(a.token.code)) {
+        const char* trailer = a.token.text();
+        next_token(a);
         if (header && trailer != header) {
-            asm_report_error(ERR_TRAILER_NAME, trailer, header);
+            asm_report_error(a, ERR_TRAILER_NAME, trailer, header);
             result = -1;
         }
     }
-    if (g_capture.writing) writeBody("\0\n", 2);
-    g_capture = Capture{};
-    g_state.macro_capture = false;
-    if (!m || m->kind == KIND_MACRO) return result;
+    if (a.macros.capture.writing) writeBody(a, "\0\n", 2);
+    a.macros.capture = MacroCapture{};
+    a.state.macro_capture = false;
+    if (!m || m->kind == MACRO_KIND_MACRO) return result;
     // A repeat block is expanded at once.
-    MacroExpansion* e = newExpansion(m);
-    if ((m->kind == KIND_IRP || m->kind == KIND_IRPC) && !bindItem(e)) return result;
-    push(e);
+    MacroExpansion* e = newExpansion(a, m);
+    if ((m->kind == MACRO_KIND_IRP || m->kind == MACRO_KIND_IRPC) && !bindItem(e)) return result;
+    push(a, e);
     return result;
 }
 
 // .var name [, name]...: more local names of the macro being defined.
-int dir_var(const StatementLabel&, DirectiveEntry*) {
-    if (!g_state.macro_capture && !g_state.macro_expanding) {
-        skip_to_statement_end();
+int dir_var(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    if (!a.state.macro_capture && !a.state.macro_expanding) {
+        skip_to_statement_end(a);
         return ERR_OPEN_CODE;
     }
     for (;;) {
-        next_token_plain_name();
-        if (!isPlainName(g_token.code)) return ERR_INVALID_OPERAND;
-        if (g_state.macro_capture) addLocal(g_token.text());
-        next_token_plain_name();
-        if (g_token.code != TOK_COMMA) return 0;
+        next_token_plain_name(a);
+        if (!isPlainName(a.token.code)) return ERR_INVALID_OPERAND;
+        if (a.state.macro_capture) addLocal(a, a.token.text());
+        next_token_plain_name(a);
+        if (a.token.code != TOK_COMMA) return 0;
     }
 }
 
-int dir_maccntr(const StatementLabel&, DirectiveEntry*) {
-    if (!g_top) {
-        skip_to_statement_end();
+int dir_maccntr(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    if (!a.macros.top) {
+        skip_to_statement_end(a);
         return ERR_OPEN_CODE;
     }
-    next_token();
+    next_token(a);
     int32_t n = 0;
-    if (int e = get_absolute_int(n)) return e;
-    g_top->macro->limit = n;
+    if (int e = get_absolute_int(a, n)) return e;
+    a.macros.top->macro->limit = n;
     return 0;
 }
 
-int dir_mexit(const StatementLabel&, DirectiveEntry*) {
-    if (!g_top) {
-        skip_to_statement_end();
+int dir_mexit(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    if (!a.macros.top) {
+        skip_to_statement_end(a);
         return ERR_OPEN_CODE;
     }
-    next_token();
+    next_token(a);
     int32_t leave = 1;
-    if (g_token.code != TOK_EOL) {
-        if (int e = get_logical(leave)) return e;
+    if (a.token.code != TOK_EOL) {
+        if (int e = get_logical(a, leave)) return e;
     }
     if (!leave) return 0;
-    conditional_restore(g_top->conditional);
-    endExpansion(true);
+    conditional_restore(a, a.macros.top->conditional);
+    endExpansion(a, true);
     return 0;
 }
 
 // .rept [count] and .loop [count]
-int dir_rept(const StatementLabel&, DirectiveEntry*) {
-    next_token();
+int dir_rept(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
+    next_token(a);
     int32_t count = kUncountedRepeats;
     int result = 0;
-    if (g_token.code != TOK_EOL) result = get_absolute_int(count);
-    AsmMacro* m = repeatBlock(KIND_REPT);
+    if (a.token.code != TOK_EOL) result = get_absolute_int(a, count);
+    AsmMacro* m = repeatBlock(a, MACRO_KIND_REPT);
     m->limit = count;
-    if (result) skip_to_statement_end();
-    openCapture(m, true);
+    if (result) skip_to_statement_end(a);
+    openCapture(a, m, true);
     return result;
 }
 
 // .irp name, list and .irpc name, text
-int repeatOverItems(uint8_t kind) {
-    next_token_plain_name();
-    AsmMacro* m = repeatBlock(kind);
+int repeatOverItems(Assembler& a, uint8_t kind) {
+    next_token_plain_name(a);
+    AsmMacro* m = repeatBlock(a, kind);
     int result = 0;
     const char* name = nullptr;
     const char* items = "";
-    if (!isPlainName(g_token.code)) {
+    if (!isPlainName(a.token.code)) {
         result = ERR_INVALID_OPERAND;
-        skip_to_statement_end();
+        skip_to_statement_end(a);
     } else {
-        name = g_token.text();
-        next_token();
-        if (g_token.code != TOK_COMMA) {
+        name = a.token.text();
+        next_token(a);
+        if (a.token.code != TOK_COMMA) {
             result = ERR_EXPECTED_COMMA;
-            skip_to_statement_end();
-        } else if (int e = get_string_or_symbol(items)) {
+            skip_to_statement_end(a);
+        } else if (int e = get_string_or_symbol(a, items)) {
             result = e;
             items = "";
-            skip_to_statement_end();
+            skip_to_statement_end(a);
         }
     }
-    if (g_pass != 2 && !m->formals) appendNode(m, name ? name : intern_name(""), false);
+    if (a.pass != 2 && !m->formals) appendNode(m, name ? name : intern_name(""), false);
     m->items = items;
-    openCapture(m, true);
+    openCapture(a, m, true);
     return result;
 }
 
-int dir_irp(const StatementLabel&, DirectiveEntry*) { return repeatOverItems(KIND_IRP); }
-int dir_irpc(const StatementLabel&, DirectiveEntry*) { return repeatOverItems(KIND_IRPC); }
+int dir_irp(Assembler& a, const StatementLabel&, const DirectiveEntry*) { return repeatOverItems(a, MACRO_KIND_IRP); }
+int dir_irpc(Assembler& a, const StatementLabel&, const DirectiveEntry*) { return repeatOverItems(a, MACRO_KIND_IRPC); }
 
 }  // namespace tarnasm

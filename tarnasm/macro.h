@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
 
 #include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
 
 namespace tarnasm {
+
+struct Assembler;
 
 // Kinds of a formal entry's value.
 enum MacroValueKind : uint8_t {
@@ -31,38 +36,38 @@ struct MacroFormal {
 
 // The formal entry `name` among the open expansions, the innermost first
 // (parameters and local names), or null.
-const MacroFormal* macro_find_formal(const char* name);
+const MacroFormal* macro_find_formal(Assembler& a, const char* name);
 // Gives the parameter `name` of the innermost expansion a text or a number
 // (.asg, .eval); false when it is no parameter there.
-bool macro_set_formal(const char* name, const char* text, bool is_text, int32_t number);
+bool macro_set_formal(Assembler& a, const char* name, const char* text, bool is_text, int32_t number);
 // The macro-local copy of a local name among the open expansions, searched
 // from the innermost outward and made when missing. Null when no open
 // expansion has the name among its local names.
-AsmSymbol* macro_local_symbol(const char* name, bool define);
+AsmSymbol* macro_local_symbol(Assembler& a, const char* name, bool define);
 // The innermost expansion: whether it got any argument, and whether its
 // n-th parameter (from 1) got a non-empty one.
-bool macro_any_argument();
-bool macro_argument_given(int32_t n);
+bool macro_any_argument(Assembler& a);
+bool macro_argument_given(Assembler& a, int32_t n);
 
 // The statement reader's sources other than files: the next generated
 // structured-assembly line, and the next line of the active expansion.
 // Each writes the line into `buf` (kLineMax characters and a line feed at
 // most) and returns its length, or -1 when it has none (for an expansion:
 // every open expansion ended).
-int structured_next_line(char* buf);
-int macro_next_line(char* buf);
+int structured_next_line(Assembler& a, char* buf);
+int macro_next_line(Assembler& a, char* buf);
 // The stream of the active expansions (for messages and the listing).
-AsmStream* macro_stream();
+AsmStream* macro_stream(Assembler& a);
 
 // Statement-loop entries.
-void macro_capture_line();
-void macro_expand(const StatementLabel& label, AsmSymbol* macro);
+void macro_capture_line(Assembler& a);
+void macro_expand(Assembler& a, const StatementLabel& label, AsmSymbol* macro);
 
 // Pass start and end.
-void macro_pass_begin();
+void macro_pass_begin(Assembler& a);
 // Clears the macro, conditional and structured state left at the end of a
 // pass (after the end-of-source checks have reported it).
-void macro_pass_end();
+void macro_pass_end(Assembler& a);
 
 // The conditional state that an expansion saves at its start and .mexit
 // restores.
@@ -72,9 +77,101 @@ struct ConditionalSnapshot {
     int depth = 0;
     int lexical_depth = 0;
 };
-ConditionalSnapshot conditional_save();
-void conditional_restore(const ConditionalSnapshot& snapshot);
-void conditional_pass_reset();
-void structured_pass_reset();
+ConditionalSnapshot conditional_save(Assembler& a);
+void conditional_restore(Assembler& a, const ConditionalSnapshot& snapshot);
+void conditional_pass_reset(Assembler& a);
+void structured_pass_reset(Assembler& a);
+
+// Macros and repeat blocks of a run.
+enum MacroKind : uint8_t { MACRO_KIND_MACRO = 0, MACRO_KIND_IRPC = 1, MACRO_KIND_IRP = 2, MACRO_KIND_REPT = 3 };
+
+// A formal name of a macro (pool 0): parameters first, then local names,
+// each local name with its copies per expansion.
+struct FormalNode {
+    FormalNode* next;
+    const char* name;
+    bool local;
+};
+
+struct AsmMacro {
+    long body;  // position of the body in the macro body file
+    uint8_t kind;
+    FormalNode* formals;
+    const char* items;  // the list of an .irp, the text of an .irpc
+    int32_t open;       // open expansions
+    int32_t limit;      // recursion limit (macros), repeat count (.rept)
+    int32_t expansions[2];
+    const char* name;
+};
+
+// One open expansion (pool 2).
+struct MacroExpansion {
+    AsmMacro* macro;
+    MacroExpansion* outer;
+    long position;  // where the next body line is read
+    uint8_t kind;
+    int32_t limit;         // the repeats left
+    const char* items;     // the items left (null: none)
+    int32_t number;        // for the macro-local copies
+    MacroFormal* formals;  // bound entries
+    int formal_count;
+    bool any_argument;
+    ConditionalSnapshot conditional;
+};
+
+// A definition being captured.
+struct MacroCapture {
+    bool open = false;
+    int nesting = 0;
+    AsmMacro* macro = nullptr;  // null when the definition is not kept
+    bool writing = false;       // pass 1: lines go to the body file
+};
+
+// The macro-local copies by local name and expansion number; pass 2 finds
+// the copies of pass 1 here without walking long lists.
+struct CopyKey {
+    const FormalNode* node;
+    int32_t number;
+    bool operator==(const CopyKey& o) const { return node == o.node && number == o.number; }
+};
+struct CopyKeyHash {
+    size_t operator()(const CopyKey& k) const {
+        return std::hash<const void*>()(k.node) ^ (std::hash<int32_t>()(k.number) * 0x9E3779B97F4A7C15ull);
+    }
+};
+struct MacroState {
+    MacroCapture capture;
+    MacroExpansion* top = nullptr;  // the innermost open expansion
+    std::unordered_map<CopyKey, AsmSymbol*, CopyKeyHash> copies;
+    AsmStream stream;   // the stream of the active expansions
+    long body_end = 0;  // the end of the macro body file
+    // Where the body file stands after the last read (-1: unknown), so that
+    // lines read one after the other need no seek.
+    long read_position = -1;
+};
+
+// Conditional assembly: each test opens a frame that tells whether its
+// current branch is assembled.
+struct ConditionalFrame {
+    ConditionalFrame* outer;
+    uint8_t test;  // 0 .if, 1 .ifdef/.ifndef, 2 ifb/.ifnb/.ifma, 3 string comparisons
+    uint8_t flags;
+};
+
+// Structured assembly: the open constructs and the lines generated for the
+// statement reader.
+struct StructuredConstruct {
+    StructuredConstruct* outer;
+    uint8_t kind;
+    bool else_seen;
+    long top;       // loop top
+    long next_alt;  // next alternative (false) label
+    long cont;      // continue label
+    long end;       // end (exit) label
+};
+struct StructuredState {
+    StructuredConstruct* constructs = nullptr;
+    std::deque<std::string> pending;
+};
 
 }  // namespace tarnasm

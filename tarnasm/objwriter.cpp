@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/debuginfo.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/output.h"
@@ -19,24 +20,7 @@ namespace tarnasm {
 
 using namespace tarnrt;
 
-std::string g_object_file_name;
-bool g_file_directive_given = false;
-
 namespace {
-
-TcoffFileHeader g_header;
-std::vector<ObjectSymbol> g_order;
-
-// The prepared object.
-struct PreparedObject {
-    std::vector<uint8_t> sectionHeaders;
-    std::vector<uint8_t> relocations;
-    std::vector<uint8_t> lines;
-    std::vector<uint8_t> symbols;
-    std::vector<uint8_t> strings;
-    std::vector<AsmSection*> sections;
-};
-PreparedObject g_object;
 
 bool isPublic(const AsmSymbol* s) { return s->kind == SYMKIND_PUBLIC; }
 bool isExternal(const AsmSymbol* s) { return s->kind == SYMKIND_EXTERNAL && s->cls == CLASS_EXTERNAL; }
@@ -59,30 +43,30 @@ void placeSymbol(const AsmSymbol* s, ObjectSymbol& e) {
     }
 }
 
-void addSymbol(AsmSymbol* s, uint8_t storage) {
+void addSymbol(Assembler& a, AsmSymbol* s, uint8_t storage) {
     // Only integer values have a place in the symbol table.
     if (s->type == TYPE_FLOAT || s->type == TYPE_STRING || s->type == TYPE_REGISTER || s->type == TYPE_CONDITION) {
-        asm_internal_error("tarnasmomf", __LINE__);
+        asm_internal_error(a, "tarnasmomf", __LINE__);
     }
     ObjectSymbol e{};
     e.symbol = s;
     e.storage = storage;
     e.aux_count = s->debug_flag ? 1 : 0;
     placeSymbol(s, e);
-    g_order.push_back(e);
+    a.object.order.push_back(e);
 }
 
 // Appends a name to the string table; its offset.
-uint32_t addString(const char* name) {
-    std::vector<uint8_t>& t = g_object.strings;
+uint32_t addString(Assembler& a, const char* name) {
+    std::vector<uint8_t>& t = a.object.prepared.strings;
     uint32_t offset = uint32_t(t.size());
     t.insert(t.end(), name, name + std::strlen(name) + 1);
     return offset;
 }
 
-void putName(uint8_t* field, const char* name) {
+void putName(Assembler& a, uint8_t* field, const char* name) {
     if (std::strlen(name) <= 8) tcoff_set_inline_name(field, name);
-    else tcoff_set_long_name(field, addString(name));
+    else tcoff_set_long_name(field, addString(a, name));
 }
 
 void append(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) { out.insert(out.end(), bytes, bytes + count); }
@@ -99,24 +83,24 @@ uint32_t dataBytes(const AsmSection* s) { return s->size * s->unit_width; }
 
 }  // namespace
 
-void object_pass_begin(int pass) {
+void object_pass_begin(Assembler& a, int pass) {
     if (pass == 1) {
-        g_header = TcoffFileHeader{};
-        g_header.timeStamp = uint32_t(platform::clock::now());
-        g_order.clear();
-        g_object_file_name.clear();
-        g_file_directive_given = false;
+        a.object.header = TcoffFileHeader{};
+        a.object.header.timeStamp = uint32_t(platform::clock::now());
+        a.object.order.clear();
+        a.object.file_name.clear();
+        a.object.file_directive_given = false;
         return;
     }
     // After the layout: the order of the symbol table.
-    g_order.clear();
-    for (AsmSymbol* s = symbol_table_list(NS_ORDINARY); s; s = s->next) s->object_index = 0;
+    a.object.order.clear();
+    for (AsmSymbol* s = symbol_table_list(a, NS_ORDINARY); s; s = s->next) s->object_index = 0;
     ObjectSymbol file{};
     file.storage = TCOFF_C_FILE;
     file.section_number = TCOFF_N_DEBUG;
     file.aux_count = 1;
-    g_order.push_back(file);
-    for (AsmSection* sec = section_list(); sec; sec = sec->next) {
+    a.object.order.push_back(file);
+    for (AsmSection* sec = section_list(a); sec; sec = sec->next) {
         ObjectSymbol e{};
         e.symbol = sec->symbol;
         e.section = sec;
@@ -124,84 +108,84 @@ void object_pass_begin(int pass) {
         e.section_number = int16_t(sec->number);
         e.value = sec->start;
         e.aux_count = 1;
-        g_order.push_back(e);
+        a.object.order.push_back(e);
         for (AsmSymbol* l = sec->labels; l; l = l->next_label) {
-            if (!isPublic(l) && l->debug_flag) addSymbol(l, TCOFF_C_STAT);
+            if (!isPublic(l) && l->debug_flag) addSymbol(a, l, TCOFF_C_STAT);
         }
         for (AsmSymbol* l = sec->labels; l; l = l->next_label) {
-            if (isPublic(l)) addSymbol(l, TCOFF_C_EXT);
+            if (isPublic(l)) addSymbol(a, l, TCOFF_C_EXT);
         }
     }
-    for (AsmSymbol* s = symbol_table_list(NS_ORDINARY); s; s = s->next) {
+    for (AsmSymbol* s = symbol_table_list(a, NS_ORDINARY); s; s = s->next) {
         bool inLabelList = (s->flags & SYM_LABEL) && s->section;
-        if (isExternal(s) || (isPublic(s) && !inLabelList)) addSymbol(s, TCOFF_C_EXT);
+        if (isExternal(s) || (isPublic(s) && !inLabelList)) addSymbol(a, s, TCOFF_C_EXT);
     }
     int32_t index = 0;
-    for (ObjectSymbol& e : g_order) {
+    for (ObjectSymbol& e : a.object.order) {
         e.index = index;
         if (e.symbol) e.symbol->object_index = index;
         index += 1 + e.aux_count;
     }
 }
 
-const std::vector<ObjectSymbol>& object_symbols() { return g_order; }
+const std::vector<ObjectSymbol>& object_symbols(Assembler& a) { return a.object.order; }
 
-void asm_prepare_coff() {
-    g_object = PreparedObject{};
-    g_object.strings.assign(4, 0);
-    for (AsmSection* s = section_list(); s; s = s->next) g_object.sections.push_back(s);
+void asm_prepare_coff(Assembler& a) {
+    a.object.prepared = PreparedObject{};
+    a.object.prepared.strings.assign(4, 0);
+    for (AsmSection* s = section_list(a); s; s = s->next) a.object.prepared.sections.push_back(s);
 
     // File offsets.
-    uint32_t count = uint32_t(g_object.sections.size());
+    uint32_t count = uint32_t(a.object.prepared.sections.size());
     uint32_t offset = uint32_t(kTcoffFileHeaderSize + kTcoffSectionHeaderSize * count);
-    for (AsmSection* s : g_object.sections) {
+    for (AsmSection* s : a.object.prepared.sections) {
         s->raw_offset = 0;
         if (dataBytes(s)) {
             s->raw_offset = offset;
             offset += dataBytes(s);
         }
     }
-    for (AsmSection* s : g_object.sections) {
+    for (AsmSection* s : a.object.prepared.sections) {
         s->relocation_offset = 0;
         if (s->relocation_count) {
             s->relocation_offset = offset;
             offset += uint32_t(kTcoffRelocSize) * s->relocation_count;
         }
     }
-    for (AsmSection* s : g_object.sections) {
+    for (AsmSection* s : a.object.prepared.sections) {
         s->line_offset = 0;
         if (s->line_count) {
             s->line_offset = offset;
             offset += uint32_t(kTcoffLinenoSize) * s->line_count;
         }
     }
-    g_header.magic = target_kind_info(g_installed_target ? g_installed_target->kind : KIND_Z89C00).magic;
-    g_header.sectionCount = uint16_t(count);
-    g_header.symbolTableOffset = offset;
-    g_header.optionalHeaderSize = 0;
-    g_header.flags = data_low_byte_first() ? TCOFF_F_LITTLE : 0;
+    a.object.header.magic = target_kind_info(a, a.targets.installed ? a.targets.installed->kind : KIND_Z89C00).magic;
+    a.object.header.sectionCount = uint16_t(count);
+    a.object.header.symbolTableOffset = offset;
+    a.object.header.optionalHeaderSize = 0;
+    a.object.header.flags = data_low_byte_first(a) ? TCOFF_F_LITTLE : 0;
 
     // Line numbers.
-    for (AsmSection* s : g_object.sections) {
+    for (AsmSection* s : a.object.prepared.sections) {
         for (LineNumberEntry* l = s->lines_head; l; l = l->next) {
             uint8_t rec[kTcoffLinenoSize];
             TcoffLineno line;
             line.addressOrIndex = l->line == 0 && l->function ? uint32_t(l->function->object_index) : l->address;
             line.line = uint16_t(l->line);
             tcoff_write_lineno(line, rec);
-            append(g_object.lines, rec, sizeof rec);
+            append(a.object.prepared.lines, rec, sizeof rec);
         }
     }
 
     // Symbols, with the "$Pad" pairs of each section.
     AsmSymbol* padSymbol = nullptr;
-    for (AsmSection* s : g_object.sections) {
+    for (AsmSection* s : a.object.prepared.sections) {
         if (s->symbol && std::strcmp(s->symbol->name, kTcoffPadSection) == 0) padSymbol = s->symbol;
     }
     AsmSection* pad = padSymbol ? padSymbol->section : nullptr;
     uint32_t pairIndex = 0;
     std::vector<uint8_t> sectionNames(8 * count, 0);
-    for (const ObjectSymbol& e : g_order) {
+    for (const ObjectSymbol& e : a.object.order) {
         uint8_t rec[kTcoffSymbolSize] = {};
         uint8_t aux[kTcoffAuxSize] = {};
         TcoffSymbol sym;
@@ -212,12 +196,12 @@ void asm_prepare_coff() {
         if (!e.symbol) {
             // ".file" and its name.
             tcoff_set_inline_name(sym.name, ".file");
-            std::string name = g_object_file_name.empty() ? g_streams[0].display_name : g_object_file_name;
+            std::string name = a.object.file_name.empty() ? a.streams.stack[0].display_name : a.object.file_name;
             if (name.size() <= kTcoffFileAuxNameMax) std::memcpy(aux, name.data(), name.size());
-            else tcoff_put_u32(aux + 4, addString(name.c_str()));
+            else tcoff_put_u32(aux + 4, addString(a, name.c_str()));
         } else if (e.section) {
             AsmSection* s = e.section;
-            putName(sym.name, s->symbol->name);
+            putName(a, sym.name, s->symbol->name);
             std::memcpy(&sectionNames[8 * (s->number - 1)], sym.name, 8);
             TcoffSectionAux a;
             a.size = s->size;
@@ -237,7 +221,7 @@ void asm_prepare_coff() {
             pairIndex += pieces;
             tcoff_write_section_aux(a, aux);
         } else {
-            putName(sym.name, e.symbol->name);
+            putName(a, sym.name, e.symbol->name);
             sym.type = e.symbol->debug_type;
             if (const DebugRecord* d = e.symbol->debug) {
                 tcoff_put_u32(aux, 0);
@@ -247,15 +231,15 @@ void asm_prepare_coff() {
             }
         }
         tcoff_write_symbol(sym, rec);
-        append(g_object.symbols, rec, sizeof rec);
-        if (e.aux_count) append(g_object.symbols, aux, sizeof aux);
+        append(a.object.prepared.symbols, rec, sizeof rec);
+        if (e.aux_count) append(a.object.prepared.symbols, aux, sizeof aux);
     }
-    g_header.symbolCount = uint32_t(g_object.symbols.size() / kTcoffSymbolSize);
-    tcoff_put_u32(g_object.strings.data(), uint32_t(g_object.strings.size()));
+    a.object.header.symbolCount = uint32_t(a.object.prepared.symbols.size() / kTcoffSymbolSize);
+    tcoff_put_u32(a.object.prepared.strings.data(), uint32_t(a.object.prepared.strings.size()));
 
     // Section headers.
     uint32_t dataOffset = 0;
-    for (AsmSection* s : g_object.sections) {
+    for (AsmSection* s : a.object.prepared.sections) {
         TcoffSectionHeader h;
         std::memcpy(h.name, &sectionNames[8 * (s->number - 1)], 8);
         h.dataOffset = dataBytes(s) ? s->data_offset : dataOffset;
@@ -270,11 +254,11 @@ void asm_prepare_coff() {
         if (dataBytes(s)) dataOffset = s->data_offset + s->size;
         uint8_t rec[kTcoffSectionHeaderSize];
         tcoff_write_section_header(h, rec);
-        append(g_object.sectionHeaders, rec, sizeof rec);
+        append(a.object.prepared.sectionHeaders, rec, sizeof rec);
     }
 
     // Relocations.
-    for (AsmSection* s : g_object.sections) {
+    for (AsmSection* s : a.object.prepared.sections) {
         if (s->space == SPACE_NONE) continue;
         for (AsmRelocation* r = s->relocations_head; r; r = r->next) {
             TcoffReloc rel;
@@ -286,23 +270,23 @@ void asm_prepare_coff() {
             rel.widthMinus1 = r->width_minus_1 & 0x1F;
             uint8_t rec[kTcoffRelocSize];
             tcoff_write_reloc(rel, rec);
-            append(g_object.relocations, rec, sizeof rec);
+            append(a.object.prepared.relocations, rec, sizeof rec);
         }
     }
 }
 
-void asm_write_coff() {
+void asm_write_coff(Assembler& a) {
     uint8_t header[kTcoffFileHeaderSize];
-    tcoff_write_file_header(g_header, header);
-    asm_out_write(header, sizeof header);
-    asm_out_write(g_object.sectionHeaders.data(), g_object.sectionHeaders.size());
-    for (AsmSection* s : g_object.sections) {
-        if (dataBytes(s) && s->data) asm_out_write(s->data, dataBytes(s));
+    tcoff_write_file_header(a.object.header, header);
+    asm_out_write(a, header, sizeof header);
+    asm_out_write(a, a.object.prepared.sectionHeaders.data(), a.object.prepared.sectionHeaders.size());
+    for (AsmSection* s : a.object.prepared.sections) {
+        if (dataBytes(s) && s->data) asm_out_write(a, s->data, dataBytes(s));
     }
-    asm_out_write(g_object.relocations.data(), g_object.relocations.size());
-    asm_out_write(g_object.lines.data(), g_object.lines.size());
-    asm_out_write(g_object.symbols.data(), g_object.symbols.size());
-    asm_out_write(g_object.strings.data(), g_object.strings.size());
+    asm_out_write(a, a.object.prepared.relocations.data(), a.object.prepared.relocations.size());
+    asm_out_write(a, a.object.prepared.lines.data(), a.object.prepared.lines.size());
+    asm_out_write(a, a.object.prepared.symbols.data(), a.object.prepared.symbols.size());
+    asm_out_write(a, a.object.prepared.strings.data(), a.object.prepared.strings.size());
 }
 
 }  // namespace tarnasm

@@ -13,65 +13,67 @@
 
 namespace tarnasm {
 
+struct Assembler;
+
 // Typed getters: evaluate the expression at the current token.
-int get_absolute_int(int32_t& out);
-int get_fixed(double& out);
-int get_float(double& out);
-int get_string(const char*& out);
-int get_logical(int32_t& out);
+int get_absolute_int(Assembler& a, int32_t& out);
+int get_fixed(Assembler& a, double& out);
+int get_float(Assembler& a, double& out);
+int get_string(Assembler& a, const char*& out);
+int get_logical(Assembler& a, int32_t& out);
 // Called with the directive's token current: a raw word or a quoted string.
-int get_string_or_symbol(const char*& out);
+int get_string_or_symbol(Assembler& a, const char*& out);
 
 // A structured-assembly condition kept as a tree.
 struct AsmCondition {
     AsmExprNode* tree = nullptr;
     uint32_t second = 0;
 };
-int expr_parse_condition(AsmCondition& out);
+int expr_parse_condition(Assembler& a, AsmCondition& out);
 
 // Punctuation: the current token must be the character; it is stepped over.
-int expect_comma();  // a missing comma is accepted under -P
-int expect_colon();
-int expect_immediate();
-int expect_equals();
-int expect_rparen();
-int expect_lparen();
+int expect_comma(Assembler& a);  // a missing comma is accepted under -P
+int expect_colon(Assembler& a);
+int expect_immediate(Assembler& a);
+int expect_equals(Assembler& a);
+int expect_rparen(Assembler& a);
+int expect_lparen(Assembler& a);
 
 // Optional ON or OFF after the current token: 1 or 0 into `out`.
-int parse_on_off(int32_t& out);
+int parse_on_off(Assembler& a, int32_t& out);
 // The current name among `names` (compared upper-cased); an empty name in
 // the list is the default when no name follows. `index` receives the row.
-int parse_keyword(const char* const* names, int count, int32_t& index);
+int parse_keyword(Assembler& a, const char* const* names, int count, int32_t& index);
 // An optional "[count]": 1 without it.
-int parse_repeat_count(int32_t& out);
+int parse_repeat_count(Assembler& a, int32_t& out);
 // The hardware-register operand at the current token (a register, or a
 // symbol equated to one): 0 with `out` set and the token consumed, 87 when
 // the token names no register, -1 after error 13 for a register symbol not
 // yet defined in this pass.
 struct RegisterEntry;
-int parse_register_operand(const RegisterEntry*& out);
+int parse_register_operand(Assembler& a, const RegisterEntry*& out);
 // The next token names a section; the section-name symbol, created with a
 // new section in pass 1 when the name is new.
-int parse_section_operand(AsmSymbol*& out);
+int parse_section_operand(Assembler& a, AsmSymbol*& out);
 // The current token names a structure tag.
-int parse_symbol_operand(AsmSymbol*& out);
+int parse_symbol_operand(Assembler& a, AsmSymbol*& out);
 
 // Field encoders: the value's integer receives the field bits; relocations
 // are recorded in pass 2 at the current location plus `offset` units.
-int operand_field(AsmExprValue& value, int width, int offset);
-int operand_field_in_page(AsmExprValue& value, int width, int offset, uint8_t operation);
-int operand_field_high_bits(AsmExprValue& value, int width, int offset, uint8_t operation);
+int operand_field(Assembler& a, AsmExprValue& value, int width, int offset);
+int operand_field_in_page(Assembler& a, AsmExprValue& value, int width, int offset, uint8_t operation);
+int operand_field_high_bits(Assembler& a, AsmExprValue& value, int width, int offset, uint8_t operation);
 // A distance from the end of the instruction (offset + length units after
 // the current location).
-int operand_relative(AsmExprValue& value, int width, int offset, int length);
+int operand_relative(Assembler& a, AsmExprValue& value, int width, int offset, int length);
 // For data directives: no offset and no pending relocations.
-int operand_relocate_plain(AsmExprValue& value, int width);
-int operand_field_by_width(AsmExprValue& value, int width_code, int offset, int nibble_position);
-int operand_field_paged(AsmExprValue& value, int width_code, int offset);
+int operand_relocate_plain(Assembler& a, AsmExprValue& value, int width);
+int operand_field_by_width(Assembler& a, AsmExprValue& value, int width_code, int offset, int nibble_position);
+int operand_field_paged(Assembler& a, AsmExprValue& value, int width_code, int offset);
 
 // The relaxation's question for one branch: its size change, or 0.
-int32_t branch_reevaluate(DeferredBranch* branch, int32_t* settled);
+int32_t branch_reevaluate(Assembler& a, DeferredBranch* branch, int32_t* settled);
 // Pads the current section to the next multiple of 128 units.
-void fill_to_alignment();
+void fill_to_alignment(Assembler& a);
 
 }  // namespace tarnasm

@@ -11,6 +11,7 @@
 #include "platform/path.h"
 #include "platform/text.h"
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/report.h"
 
 namespace tarnasm {
@@ -18,26 +19,16 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-
-struct OutputFile {
-    bool open = false;
-    std::string path;
-    std::string bytes;
-};
-OutputFile g_out;
-// Closed outputs waiting to be written together.
-std::vector<OutputFile> g_pending;
-
 // Writes every closed output; when one cannot be written, the ones already
 // written by this call are removed again and the run ends with fatal 10.
-void commitOutputs() {
-    std::vector<OutputFile> pending = std::move(g_pending);
-    g_pending.clear();
+void commitOutputs(Assembler& a) {
+    std::vector<OutputFile> pending = std::move(a.output.pending);
+    a.output.pending.clear();
     for (size_t i = 0; i < pending.size(); ++i) {
         std::string error;
         if (platform::text::writeFileAtomic(pending[i].path, pending[i].bytes, error)) continue;
         for (size_t k = 0; k < i; ++k) ::unlink(pending[k].path.c_str());
-        asm_report_fatal(FATAL_WRITE_OBJECT);
+        asm_report_fatal(a, FATAL_WRITE_OBJECT);
     }
 }
 
@@ -48,7 +39,7 @@ std::string asm_output_name(const std::string& source, const std::string& name, 
     return platform::path::changeExtension(source, extension);
 }
 
-void asm_open_output(const std::string& path) {
+void asm_open_output(Assembler& a, const std::string& path) {
     std::string native = platform::path::toNative(path);
     std::string folder = platform::path::directory(native);
     const std::string dir = folder.empty() ? std::string(".") : folder;
@@ -56,49 +47,49 @@ void asm_open_output(const std::string& path) {
     // no new file, or a folder in its place, fails here already.
     if (native.empty() || platform::path::isDirectory(native) || !platform::path::isDirectory(dir) ||
         ::access(dir.c_str(), W_OK | X_OK) != 0) {
-        asm_report_fatal(FATAL_OPEN_OBJECT, path.c_str());
+        asm_report_fatal(a, FATAL_OPEN_OBJECT, path.c_str());
     }
-    g_out = OutputFile{};
-    g_out.open = true;
-    g_out.path = native;
+    a.output.current = OutputFile{};
+    a.output.current.open = true;
+    a.output.current.path = native;
 }
 
-void asm_out_printf(const char* format, ...) {
+void asm_out_printf(Assembler& a, const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = format_string_v(format, args);
     va_end(args);
-    asm_out_write(text.data(), text.size());
+    asm_out_write(a, text.data(), text.size());
 }
 
-void asm_out_write(const void* bytes, size_t count) {
-    if (!g_out.open) asm_report_fatal(FATAL_WRITE_OBJECT);
-    g_out.bytes.append(static_cast<const char*>(bytes), count);
+void asm_out_write(Assembler& a, const void* bytes, size_t count) {
+    if (!a.output.current.open) asm_report_fatal(a, FATAL_WRITE_OBJECT);
+    a.output.current.bytes.append(static_cast<const char*>(bytes), count);
 }
 
-void asm_close_output() {
-    if (!g_out.open) return;
-    g_pending.push_back(std::move(g_out));
-    g_out = OutputFile{};
+void asm_close_output(Assembler& a) {
+    if (!a.output.current.open) return;
+    a.output.pending.push_back(std::move(a.output.current));
+    a.output.current = OutputFile{};
 }
 
-void output_close_all() {
-    g_out = OutputFile{};
-    g_pending.clear();
+void output_close_all(Assembler& a) {
+    a.output.current = OutputFile{};
+    a.output.pending.clear();
 }
 
-void asm_write_output(const std::string& source, const std::string& objectName) {
-    asm_prepare_coff();
-    if (opt(OPT_ABSOLUTE)) {
-        resolve_relocations();
-        asm_write_hex(source, objectName);
-        if (opt(OPT_DEBUG) && !g_file_directive_given) asm_write_sym_file(source);
+void asm_write_output(Assembler& a, const std::string& source, const std::string& objectName) {
+    asm_prepare_coff(a);
+    if (opt(a, OPT_ABSOLUTE)) {
+        resolve_relocations(a);
+        asm_write_hex(a, source, objectName);
+        if (opt(a, OPT_DEBUG) && !a.object.file_directive_given) asm_write_sym_file(a, source);
     } else {
-        asm_open_output(asm_output_name(source, objectName, ".o"));
-        asm_write_coff();
-        asm_close_output();
+        asm_open_output(a, asm_output_name(source, objectName, ".o"));
+        asm_write_coff(a);
+        asm_close_output(a);
     }
-    commitOutputs();
+    commitOutputs(a);
 }
 
 }  // namespace tarnasm

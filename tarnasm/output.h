@@ -8,31 +8,45 @@
 #include <string>
 #include <vector>
 
+#include "tarnrt/tcoff.h"
+
 namespace tarnasm {
 
+struct Assembler;
 struct AsmSymbol;
 struct AsmSection;
 
-void asm_write_output(const std::string& source_path, const std::string& object_name);
+// One output file, built in memory.
+struct OutputFile {
+    bool open = false;
+    std::string path;
+    std::string bytes;
+};
+struct OutputState {
+    OutputFile current;
+    std::vector<OutputFile> pending;  // closed outputs waiting to be written together
+};
+
+void asm_write_output(Assembler& a, const std::string& source_path, const std::string& object_name);
 // Drops every output that is being built (after a fatal error).
-void output_close_all();
+void output_close_all(Assembler& a);
 
 // The file of an output: an empty `name` means the source's folder and base
 // name with `extension`; a given name is used unchanged. Fatal 9 when the
 // file cannot be created there.
 std::string asm_output_name(const std::string& source_path, const std::string& name, const char* extension);
-void asm_open_output(const std::string& path);
-void asm_out_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void asm_out_write(const void* bytes, size_t count);
+void asm_open_output(Assembler& a, const std::string& path);
+void asm_out_printf(Assembler& a, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void asm_out_write(Assembler& a, const void* bytes, size_t count);
 // Ends the current output file; it is written with the others of the run at
 // the end of asm_write_output (fatal 10 when that fails).
-void asm_close_output();
+void asm_close_output(Assembler& a);
 
 // The object module (objwriter.cpp).
 // Pass 1: a new file header with the time stamp of the start of the run.
 // Pass 2 (after the layout): the symbols in the order of the object, each
 // with its symbol-table index, for line numbers and call pairs.
-void object_pass_begin(int pass);
+void object_pass_begin(Assembler& a, int pass);
 // The symbol-table entries in object order: the symbol (null for ".file"),
 // the section of a section symbol, and the entry's index.
 struct ObjectSymbol {
@@ -44,18 +58,31 @@ struct ObjectSymbol {
     uint32_t value;
     uint8_t aux_count;
 };
-const std::vector<ObjectSymbol>& object_symbols();
-void asm_prepare_coff();
-void asm_write_coff();
-// The ".file" name of the object (the last .file directive, else the
-// source's name and extension).
-extern std::string g_object_file_name;
-// Set by .file: -g then writes no symbol file.
-extern bool g_file_directive_given;
+// The object module of a run: its header, symbol order and records.
+struct PreparedObject {
+    std::vector<uint8_t> sectionHeaders;
+    std::vector<uint8_t> relocations;
+    std::vector<uint8_t> lines;
+    std::vector<uint8_t> symbols;
+    std::vector<uint8_t> strings;
+    std::vector<AsmSection*> sections;
+};
+struct ObjectState {
+    // The ".file" name of the object (the last .file directive, else the
+    // source's name and extension).
+    std::string file_name;
+    bool file_directive_given = false;  // set by .file: -g then writes no symbol file
+    tarnrt::TcoffFileHeader header;
+    std::vector<ObjectSymbol> order;
+    PreparedObject prepared;
+};
+const std::vector<ObjectSymbol>& object_symbols(Assembler& a);
+void asm_prepare_coff(Assembler& a);
+void asm_write_coff(Assembler& a);
 
 // The HEX image and the symbol file (hexout.cpp).
-void resolve_relocations();
-void asm_write_hex(const std::string& source_path, const std::string& object_name);
-void asm_write_sym_file(const std::string& source_path);
+void resolve_relocations(Assembler& a);
+void asm_write_hex(Assembler& a, const std::string& source_path, const std::string& object_name);
+void asm_write_sym_file(Assembler& a, const std::string& source_path);
 
 }  // namespace tarnasm

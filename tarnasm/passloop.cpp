@@ -2,6 +2,7 @@
 // the checks at the end of the source.
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
+#include "tarnasm/context.h"
 #include "tarnasm/directives.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/listing.h"
@@ -28,140 +29,141 @@ int labelSpace(int code) {
     }
 }
 
-void defineAndShow(const StatementLabel& label) {
+void defineAndShow(Assembler& a, const StatementLabel& label) {
     if (!label.name) return;
-    define_label(label.name_space, label.name);
-    listing_set_location(g_section ? g_section->location : 0);
+    define_label(a, label.name_space, label.name);
+    listing_set_location(a, a.sections.current ? a.sections.current->location : 0);
 }
 
-void endOfSourceChecks() {
-    if (g_state.cond_open) {
-        asm_report_error(ERR_UNBALANCED_COND);
-        g_state.cond_open = false;
-        g_state.cond_assembling = true;
+void endOfSourceChecks(Assembler& a) {
+    if (a.state.cond_open) {
+        asm_report_error(a, ERR_UNBALANCED_COND);
+        a.state.cond_open = false;
+        a.state.cond_assembling = true;
     }
-    if (g_state.structured_open) {
-        asm_report_error(ERR_UNBALANCED_STRUCTURED);
-        g_state.structured_open = false;
+    if (a.state.structured_open) {
+        asm_report_error(a, ERR_UNBALANCED_STRUCTURED);
+        a.state.structured_open = false;
     }
-    if (g_state.macro_capture) {
-        asm_report_error(ERR_UNBALANCED_MACRO);
-        g_state.macro_capture = false;
+    if (a.state.macro_capture) {
+        asm_report_error(a, ERR_UNBALANCED_MACRO);
+        a.state.macro_capture = false;
     }
-    if (g_state.struct_definition) {
-        asm_report_error(ERR_UNBALANCED_STRUCT);
-        g_state.struct_definition = false;
+    if (a.state.struct_definition) {
+        asm_report_error(a, ERR_UNBALANCED_STRUCT);
+        a.state.struct_definition = false;
     }
-    if (g_state.function_open) {
-        asm_report_error(ERR_UNBALANCED_FUNC);
-        g_state.function_open = false;
+    if (a.state.function_open) {
+        asm_report_error(a, ERR_UNBALANCED_FUNC);
+        a.state.function_open = false;
     }
-    if (g_state.tag_open) {
-        asm_report_error(ERR_UNBALANCED_TAG);
-        g_state.tag_open = false;
+    if (a.state.tag_open) {
+        asm_report_error(a, ERR_UNBALANCED_TAG);
+        a.state.tag_open = false;
     }
-    if (g_state.macro_expanding) {
-        asm_report_warning(WARN_END_IN_MACRO);
-        g_state.macro_expanding = false;
+    if (a.state.macro_expanding) {
+        asm_report_warning(a, WARN_END_IN_MACRO);
+        a.state.macro_expanding = false;
     }
 }
 
 }  // namespace
 
-void assemble_pass() {
-    scope_enter();
-    symtab_pass_begin();
-    decoder_reset();
-    reset_definition_state();
-    macro_pass_begin();
-    g_all_labels_public = false;
-    g_scan = ScanFlags{};
-    g_options &= ~(OPT_BLOCK_COMMENT | OPT_CONDITIONS_FIRST);
+void assemble_pass(Assembler& a) {
+    scope_enter(a);
+    symtab_pass_begin(a);
+    decoder_reset(a);
+    reset_definition_state(a);
+    macro_pass_begin(a);
+    a.symbols.all_labels_public = false;
+    a.scan = ScanFlags{};
+    a.options &= ~(OPT_BLOCK_COMMENT | OPT_CONDITIONS_FIRST);
 
-    asm_read_statement();
-    while (g_token.code > 0) {
-        g_options &= ~OPT_BYTE_COUNT;
-        if (g_state.macro_capture) macro_capture_line();
-        else if (cond_branch_false()) skip_false_statement();
-        else if (g_state.struct_definition) structure_body_statement();
+    asm_read_statement(a);
+    while (a.token.code > 0) {
+        a.options &= ~OPT_BYTE_COUNT;
+        if (a.state.macro_capture) macro_capture_line(a);
+        else if (cond_branch_false(a)) skip_false_statement(a);
+        else if (a.state.struct_definition) structure_body_statement(a);
         else {
-            assemble_statement();
-            skip_statement_tokens();
+            assemble_statement(a);
+            skip_statement_tokens(a);
         }
-        if (g_pass == 2 && opt(OPT_LISTING)) {
-            if (g_stream && g_stream->type[2] == '*') g_options |= OPT_STATE_GENERATED;
-            else g_options &= ~OPT_STATE_GENERATED;
-            if (cond_branch_false()) g_options |= OPT_STATE_FALSE;
-            else g_options &= ~OPT_STATE_FALSE;
-            listing_write_line();
+        if (a.pass == 2 && opt(a, OPT_LISTING)) {
+            if (a.streams.current && a.streams.current->type[2] == '*') a.options |= OPT_STATE_GENERATED;
+            else a.options &= ~OPT_STATE_GENERATED;
+            if (cond_branch_false(a)) a.options |= OPT_STATE_FALSE;
+            else a.options &= ~OPT_STATE_FALSE;
+            listing_write_line(a);
         }
-        asm_read_statement();
-        if (g_state.macro_expanding) g_options |= OPT_STATE_MACRO;
-        else g_options &= ~OPT_STATE_MACRO;
+        asm_read_statement(a);
+        if (a.state.macro_expanding) a.options |= OPT_STATE_MACRO;
+        else a.options &= ~OPT_STATE_MACRO;
     }
 
-    endOfSourceChecks();
-    macro_pass_end();
-    scope_leave();
-    decoder_check();
+    endOfSourceChecks(a);
+    macro_pass_end(a);
+    scope_leave(a);
+    decoder_check(a);
 }
 
-void assemble_statement() {
+void assemble_statement(Assembler& a) {
     StatementLabel label;
-    for (int ns; (ns = labelSpace(g_token.code)) >= 0; next_token()) {
+    for (int ns; (ns = labelSpace(a.token.code)) >= 0; next_token(a)) {
         if (label.name) {
-            asm_report_error(ERR_MULTIPLE_LABELS);
+            asm_report_error(a, ERR_MULTIPLE_LABELS);
             continue;
         }
         label.name_space = uint32_t(ns);
-        label.name = g_token.text();
+        label.name = a.token.text();
     }
-    switch (g_token.code) {
-    case TOK_MNEMONIC: assemble_instruction(label, static_cast<MnemonicEntry*>(const_cast<void*>(g_token.ptr))); return;
-    case TOK_DIRECTIVE: directive_dispatch(label, static_cast<DirectiveEntry*>(const_cast<void*>(g_token.ptr))); return;
-    case TOK_MACRO: macro_expand(label, g_token.symbol()); return;
-    case TOK_EOL: defineAndShow(label); return;
+    switch (a.token.code) {
+    case TOK_MNEMONIC:
+        assemble_instruction(a, label, static_cast<MnemonicEntry*>(const_cast<void*>(a.token.ptr)));
+        return;
+    case TOK_DIRECTIVE: directive_dispatch(a, label, static_cast<const DirectiveEntry*>(a.token.ptr)); return;
+    case TOK_MACRO: macro_expand(a, label, a.token.symbol()); return;
+    case TOK_EOL: defineAndShow(a, label); return;
     default:
-        defineAndShow(label);
-        asm_report_error(ERR_EXPECTED_STATEMENT);
+        defineAndShow(a, label);
+        asm_report_error(a, ERR_EXPECTED_STATEMENT);
         return;
     }
 }
 
-void skip_false_statement() {
-    while (g_token.code == TOK_LABEL || g_token.code == TOK_LOCAL_LABEL) next_token();
-    if (g_token.code != TOK_DIRECTIVE) return;
-    auto* d = static_cast<DirectiveEntry*>(const_cast<void*>(g_token.ptr));
-    bool level = g_state.cond_lexical_depth == g_state.cond_depth;
+void skip_false_statement(Assembler& a) {
+    while (a.token.code == TOK_LABEL || a.token.code == TOK_LOCAL_LABEL) next_token(a);
+    if (a.token.code != TOK_DIRECTIVE) return;
+    auto* d = static_cast<const DirectiveEntry*>(a.token.ptr);
+    bool level = a.state.cond_lexical_depth == a.state.cond_depth;
     if (d->id >= DIR_IF && d->id <= DIR_IF_LAST) {
-        ++g_state.cond_lexical_depth;
+        ++a.state.cond_lexical_depth;
     } else if (d->id == DIR_ELSE || d->id == DIR_ELSEIF) {
-        if (level) directive_dispatch(StatementLabel{}, d);
+        if (level) directive_dispatch(a, StatementLabel{}, d);
     } else if (d->id == DIR_ENDIF) {
-        if (level) directive_dispatch(StatementLabel{}, d);
-        else --g_state.cond_lexical_depth;
+        if (level) directive_dispatch(a, StatementLabel{}, d);
+        else --a.state.cond_lexical_depth;
     }
 }
 
-void structure_body_statement() {
+void structure_body_statement(Assembler& a) {
     StatementLabel label;
-    for (; g_token.code == TOK_LABEL || g_token.code == TOK_LOCAL_LABEL; next_token()) {
+    for (; a.token.code == TOK_LABEL || a.token.code == TOK_LOCAL_LABEL; next_token(a)) {
         if (!label.name) {
-            label.name_space = uint32_t(labelSpace(g_token.code));
-            label.name = g_token.text();
+            label.name_space = uint32_t(labelSpace(a.token.code));
+            label.name = a.token.text();
         }
     }
-    if (g_token.code == TOK_EOL) return;
-    if (g_token.code == TOK_DIRECTIVE) {
-        auto* d = static_cast<DirectiveEntry*>(const_cast<void*>(g_token.ptr));
+    if (a.token.code == TOK_EOL) return;
+    if (a.token.code == TOK_DIRECTIVE) {
+        auto* d = static_cast<const DirectiveEntry*>(a.token.ptr);
         switch (d->id) {
-        case 3: case 19: case 21: case 24: case 25: case 30: case 43: case 44: case 50: case 103: case 104:
-            directive_dispatch(label, d);
-            return;
+        case 3: case 19: case 21: case 24: case 25: case 30: case 43: case 44: case 50: case 103:
+        case 104: directive_dispatch(a, label, d); return;
         default: break;
         }
     }
-    asm_report_error(ERR_ILLEGAL_STRUCT_DEF);
+    asm_report_error(a, ERR_ILLEGAL_STRUCT_DEF);
 }
 
 }  // namespace tarnasm

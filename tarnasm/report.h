@@ -13,28 +13,25 @@
 
 namespace tarnasm {
 
-extern tarnrt::DiagCounts g_diag;
+struct Assembler;
 
 // Formatted output on standard output (banner, usage and every diagnostic).
-void asm_console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// When set, console output is appended here instead (tests run the
-// assembler inside their own process).
-extern std::string* g_console_capture;
+void asm_console_printf(Assembler& a, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A message of the table on its own line (banner and usage texts).
-void asm_console_message(tarnrt::MessageKind kind, int number, ...);
-void asm_console_message_v(tarnrt::MessageKind kind, int number, va_list args);
+void asm_console_message(Assembler& a, tarnrt::MessageKind kind, int number, ...);
+void asm_console_message_v(Assembler& a, tarnrt::MessageKind kind, int number, va_list args);
 
-void asm_report_error(int number, ...);
-void asm_report_warning(int number, ...);
-[[noreturn]] void asm_report_fatal(int number, ...);
+void asm_report_error(Assembler& a, int number, ...);
+void asm_report_warning(Assembler& a, int number, ...);
+[[noreturn]] void asm_report_fatal(Assembler& a, int number, ...);
 // An error that ends the run at once, in either pass, with exit code 1 and
 // no output: the error line (with the current line's prefix while a pass
 // runs), the temporary files removed.
-[[noreturn]] void asm_report_error_and_stop(int number, ...);
+[[noreturn]] void asm_report_error_and_stop(Assembler& a, int number, ...);
 
 // Fatal 3 "Internal assembler error detected (%s,%d)" naming a module such as
 // "tarnasmexpr" and a line within it.
-[[noreturn]] void asm_internal_error(const char* module, int line);
+[[noreturn]] void asm_internal_error(Assembler& a, const char* module, int line);
 
 }  // namespace tarnasm

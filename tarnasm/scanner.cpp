@@ -10,6 +10,7 @@
 
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
+#include "tarnasm/context.h"
 #include "tarnasm/directives.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/report.h"
@@ -24,30 +25,23 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-constexpr int kSubstitutionDepth = 16;
 constexpr size_t kNameMax = 665;    // longer identifiers are cut
 constexpr size_t kStringMax = 665;  // longer strings are error 6
-
-const char* g_lineStart = nullptr;
-const char* g_cursor = nullptr;
-const char* g_substitution[kSubstitutionDepth];
-int g_substitutionDepth = 0;
-int g_mode = SCAN_LINE_START;
-int g_commentDelimiter = -1;
 
 // The byte at the cursor. A substitution text ends with a zero byte, which
 // ends the token being read there; the text it interrupted is taken back
 // only when the next token starts (popFinishedTexts), so that a text naming
 // another substitution symbol nests one level deeper.
-unsigned char cur() { return static_cast<unsigned char>(*g_cursor); }
-bool atTextEnd() { return *g_cursor == 0 && g_substitutionDepth > 0; }
-void popFinishedTexts() {
-    while (*g_cursor == 0 && g_substitutionDepth > 0) g_cursor = g_substitution[--g_substitutionDepth];
+unsigned char cur(Assembler& a) { return static_cast<unsigned char>(*a.scanner.cursor); }
+bool atTextEnd(Assembler& a) { return *a.scanner.cursor == 0 && a.scanner.substitution_depth > 0; }
+void popFinishedTexts(Assembler& a) {
+    while (*a.scanner.cursor == 0 && a.scanner.substitution_depth > 0)
+        a.scanner.cursor = a.scanner.substitution[--a.scanner.substitution_depth];
 }
 // The byte after the cursor within the same text (0 at its end).
-unsigned char next1() { return *g_cursor ? static_cast<unsigned char>(g_cursor[1]) : 0; }
-void advance() { ++g_cursor; }
-bool compat() { return opt(OPT_COMPAT); }
+unsigned char next1(Assembler& a) { return *a.scanner.cursor ? static_cast<unsigned char>(a.scanner.cursor[1]) : 0; }
+void advance(Assembler& a) { ++a.scanner.cursor; }
+bool compat(Assembler& a) { return opt(a, OPT_COMPAT); }
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -57,53 +51,53 @@ bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Moves the cursor to the line feed that ends the statement, leaving every
 // substitution text.
-void skipToLineEnd() {
-    g_substitutionDepth = 0;
+void skipToLineEnd(Assembler& a) {
+    a.scanner.substitution_depth = 0;
     // The line always holds its line feed within its buffer; a zero byte
     // before it must not end the search.
-    const void* lf = std::memchr(g_lineStart, '\n', kLineMax + 1);
-    g_cursor = lf ? static_cast<const char*>(lf) : g_lineStart + std::strlen(g_lineStart);
+    const void* lf = std::memchr(a.scanner.line_start, '\n', kLineMax + 1);
+    a.scanner.cursor = lf ? static_cast<const char*>(lf) : a.scanner.line_start + std::strlen(a.scanner.line_start);
 }
 
-[[noreturn]] void refuse() { asm_report_fatal(FATAL_NON_ASCII); }
+[[noreturn]] void refuse(Assembler& a) { asm_report_fatal(a, FATAL_NON_ASCII); }
 
 // A byte inside a string, character constant or raw text must be one the
 // scanner accepts.
-void checkByte(unsigned char c) {
-    if (c == 0 || char_class(c) == TOK_INVALID) refuse();
+void checkByte(Assembler& a, unsigned char c) {
+    if (c == 0 || char_class(c) == TOK_INVALID) refuse(a);
 }
 
-void setToken(int code) {
-    g_token.code = static_cast<int16_t>(code);
-    g_token.value = 0;
-    g_token.modifier = 0;
-    g_token.ptr = nullptr;
+void setToken(Assembler& a, int code) {
+    a.token.code = static_cast<int16_t>(code);
+    a.token.value = 0;
+    a.token.modifier = 0;
+    a.token.ptr = nullptr;
 }
-void setError(int number) {
-    setToken(TOK_ERROR);
-    g_token.value = static_cast<uint32_t>(number);
+void setError(Assembler& a, int number) {
+    setToken(a, TOK_ERROR);
+    a.token.value = static_cast<uint32_t>(number);
 }
-void setNumber(uint32_t value) {
-    setToken(TOK_INTEGER);
-    g_token.value = value;
+void setNumber(Assembler& a, uint32_t value) {
+    setToken(a, TOK_INTEGER);
+    a.token.value = value;
 }
-void setPointer(int code, const void* p) {
-    setToken(code);
-    g_token.ptr = p;
+void setPointer(Assembler& a, int code, const void* p) {
+    setToken(a, code);
+    a.token.ptr = p;
 }
 
 // ---- escapes, strings and character constants ----
 
 // After a backslash: the value of the escape sequence, or -1 with `error`
 // set (59) when it is invalid.
-int scanEscape(int& error) {
-    unsigned char c = cur();
-    if (c == 0 && !atTextEnd()) refuse();
+int scanEscape(Assembler& a, int& error) {
+    unsigned char c = cur(a);
+    if (c == 0 && !atTextEnd(a)) refuse(a);
     if (c == '\n' || c == 0) {
         error = ERR_BAD_ESCAPE;
         return -1;
     }
-    advance();
+    advance(a);
     switch (c) {
     case '\\': return 92;
     case '\'': return 39;
@@ -120,16 +114,16 @@ int scanEscape(int& error) {
     int value = 0;
     if (c >= '0' && c <= '7') {
         value = c - '0';
-        for (int i = 1; i < 3 && cur() >= '0' && cur() <= '7'; ++i) {
-            value = value * 8 + (cur() - '0');
-            advance();
+        for (int i = 1; i < 3 && cur(a) >= '0' && cur(a) <= '7'; ++i) {
+            value = value * 8 + (cur(a) - '0');
+            advance(a);
         }
     } else if (c == 'd' || c == 'D' || c == 'x' || c == 'X') {
         bool hex = (c == 'x' || c == 'X');
         int digits = 0;
-        while (hex ? isHexDigit(cur()) : isDigit(cur())) {
-            if (value <= 0xFFFF) value = value * (hex ? 16 : 10) + hexValue(cur());
-            advance();
+        while (hex ? isHexDigit(cur(a)) : isDigit(cur(a))) {
+            if (value <= 0xFFFF) value = value * (hex ? 16 : 10) + hexValue(cur(a));
+            advance(a);
             ++digits;
         }
         if (digits == 0) {
@@ -137,7 +131,7 @@ int scanEscape(int& error) {
             return -1;
         }
     } else {
-        checkByte(c);
+        checkByte(a, c);
         return c;
     }
     if (value > 255) {
@@ -148,25 +142,25 @@ int scanEscape(int& error) {
 }
 
 // A string up to the closing `quote`; two quotes in a row stand for one.
-void scanString(unsigned char quote) {
-    advance();
+void scanString(Assembler& a, unsigned char quote) {
+    advance(a);
     std::string text;
     int error = 0;
     for (;;) {
-        unsigned char c = cur();
-        if (c == 0 && !atTextEnd()) refuse();
+        unsigned char c = cur(a);
+        if (c == 0 && !atTextEnd(a)) refuse(a);
         if (c == '\n' || c == 0) {
             if (!error) error = quote == '"' ? ERR_EXPECTED_DQUOTE : ERR_EXPECTED_SQUOTE;
-            setError(error);
+            setError(a, error);
             return;
         }
         if (c == quote) {
-            advance();
-            if (cur() != quote) break;
-        } else if (c == '\\' && !g_scan.no_escapes) {
-            advance();
+            advance(a);
+            if (cur(a) != quote) break;
+        } else if (c == '\\' && !a.scan.no_escapes) {
+            advance(a);
             int e = 0;
-            int v = scanEscape(e);
+            int v = scanEscape(a, e);
             if (e) {
                 if (!error) error = e;
                 continue;
@@ -179,57 +173,57 @@ void scanString(unsigned char quote) {
             if (text.size() < kStringMax + 1) text.push_back(char(c));
             continue;
         } else {
-            checkByte(c);
+            checkByte(a, c);
         }
-        advance();
+        advance(a);
         if (text.size() < kStringMax + 1) text.push_back(char(c));
     }
     if (!error && text.size() > kStringMax) error = ERR_TOKEN_TOO_LONG;
     if (error) {
-        setError(error);
+        setError(a, error);
         return;
     }
     if (quote == '\'' && text.size() == 1) {
-        setNumber(static_cast<unsigned char>(text[0]));
+        setNumber(a, static_cast<unsigned char>(text[0]));
         return;
     }
-    setPointer(TOK_STRING, intern_name(text));
+    setPointer(a, TOK_STRING, intern_name(text));
 }
 
 // 'c' or '\e': the character's code.
-void scanCharacterConstant() {
-    advance();
-    unsigned char c = cur();
-    if (c == '\n' || atTextEnd()) {
-        setError(ERR_EXPECTED_SQUOTE);
+void scanCharacterConstant(Assembler& a) {
+    advance(a);
+    unsigned char c = cur(a);
+    if (c == '\n' || atTextEnd(a)) {
+        setError(a, ERR_EXPECTED_SQUOTE);
         return;
     }
     if (c == '\'') {
-        advance();
-        setError(ERR_EXPECTED_SQUOTE);
+        advance(a);
+        setError(a, ERR_EXPECTED_SQUOTE);
         return;
     }
     int value;
     if (c == '\\') {
-        advance();
+        advance(a);
         int e = 0;
-        value = scanEscape(e);
+        value = scanEscape(a, e);
         if (e) {
-            if (cur() == '\'') advance();
-            setError(e);
+            if (cur(a) == '\'') advance(a);
+            setError(a, e);
             return;
         }
     } else {
-        checkByte(c);
-        advance();
+        checkByte(a, c);
+        advance(a);
         value = c;
     }
-    if (cur() != '\'') {
-        setError(ERR_EXPECTED_SQUOTE);
+    if (cur(a) != '\'') {
+        setError(a, ERR_EXPECTED_SQUOTE);
         return;
     }
-    advance();
-    setNumber(static_cast<uint32_t>(value));
+    advance(a);
+    setNumber(a, static_cast<uint32_t>(value));
 }
 
 // ---- numbers ----
@@ -245,7 +239,7 @@ bool digitsValue(const std::string& digits, int radix, uint32_t& out) {
     return true;
 }
 
-void scanNumber() {
+void scanNumber(Assembler& a) {
     std::string digits;
     int radix = 2;           // smallest radix the digits allow
     bool hexLetter = false;  // a letter that requires radix 16
@@ -253,7 +247,7 @@ void scanNumber() {
     enum { NoSuffix, SuffixH, SuffixO, SuffixD } suffix = NoSuffix;
     bool radixConflict = false;
     for (;;) {
-        unsigned char c = cur();
+        unsigned char c = cur(a);
         unsigned char u = static_cast<unsigned char>(ascii_upper(char(c)));
         if (isDigit(c)) {
             if (binaryCandidate) binaryCandidate = false, hexLetter = true;
@@ -272,8 +266,8 @@ void scanNumber() {
                 hexLetter = true;
             }
         } else if (u == 'D') {
-            if (compat() && !hexLetter && !binaryCandidate) {
-                advance();
+            if (compat(a) && !hexLetter && !binaryCandidate) {
+                advance(a);
                 suffix = SuffixD;
                 break;
             }
@@ -281,12 +275,12 @@ void scanNumber() {
             hexLetter = true;
         } else if (u == 'H') {
             if (binaryCandidate) binaryCandidate = false, hexLetter = true;
-            advance();
+            advance(a);
             suffix = SuffixH;
             break;
         } else if (u == 'O') {
             if (binaryCandidate) binaryCandidate = false, hexLetter = true;
-            advance();
+            advance(a);
             suffix = SuffixO;
             radixConflict = hexLetter || radix > 8;
             break;
@@ -294,10 +288,10 @@ void scanNumber() {
             break;
         }
         digits.push_back(char(c));
-        advance();
+        advance(a);
     }
     if (radixConflict) {
-        setError(ERR_BAD_RADIX);
+        setError(a, ERR_BAD_RADIX);
         return;
     }
     uint32_t value = 0;
@@ -309,185 +303,186 @@ void scanNumber() {
         ok = digitsValue(digits, 8, value);
     } else if (hexLetter || suffix == SuffixH) {
         ok = digitsValue(digits, 16, value);
-    } else if (suffix == NoSuffix && cur() == '.') {
+    } else if (suffix == NoSuffix && cur(a) == '.') {
         std::string text = digits;
         text.push_back('.');
-        advance();
-        while (isDigit(cur())) {
-            text.push_back(char(cur()));
-            advance();
+        advance(a);
+        while (isDigit(cur(a))) {
+            text.push_back(char(cur(a)));
+            advance(a);
         }
-        if ((cur() == 'e' || cur() == 'E') &&
-            (isDigit(next1()) || ((next1() == '+' || next1() == '-') && isDigit(static_cast<unsigned char>(g_cursor[2]))))) {
+        if ((cur(a) == 'e' || cur(a) == 'E') &&
+            (isDigit(next1(a)) ||
+             ((next1(a) == '+' || next1(a) == '-') && isDigit(static_cast<unsigned char>(a.scanner.cursor[2]))))) {
             text.push_back('e');
-            advance();
-            if (cur() == '+' || cur() == '-') {
-                text.push_back(char(cur()));
-                advance();
+            advance(a);
+            if (cur(a) == '+' || cur(a) == '-') {
+                text.push_back(char(cur(a)));
+                advance(a);
             }
-            while (isDigit(cur())) {
-                text.push_back(char(cur()));
-                advance();
+            while (isDigit(cur(a))) {
+                text.push_back(char(cur(a)));
+                advance(a);
             }
         }
         errno = 0;
         double d = std::strtod(text.c_str(), nullptr);
         if (std::isinf(d)) {
-            setError(ERR_FLOAT_OVERFLOW);
+            setError(a, ERR_FLOAT_OVERFLOW);
             return;
         }
-        setToken(TOK_FLOAT);
-        g_token.set_real(d);
+        setToken(a, TOK_FLOAT);
+        a.token.set_real(d);
         return;
     } else {
         ok = digitsValue(digits, 10, value);
     }
     if (!ok) {
-        setError(ERR_INT_OVERFLOW);
+        setError(a, ERR_INT_OVERFLOW);
         return;
     }
-    setNumber(value);
+    setNumber(a, value);
 }
 
 // Digits of `radix` after a radix prefix; error 85 when a digit follows a
 // value above 0FFFFFFFH.
-void scanPrefixedNumber(int radix) {
+void scanPrefixedNumber(Assembler& a, int radix) {
     uint32_t value = 0;
     bool overflow = false;
     for (;;) {
-        unsigned char c = cur();
+        unsigned char c = cur(a);
         bool digit = radix == 16 ? isHexDigit(c) : (isDigit(c) && c - '0' < radix);
         if (!digit) break;
         if (value > 0x0FFFFFFFu) overflow = true;
         value = value * uint32_t(radix) + uint32_t(hexValue(c));
-        advance();
+        advance(a);
     }
-    if (overflow) setError(ERR_INT_OVERFLOW);
-    else setNumber(value);
+    if (overflow) setError(a, ERR_INT_OVERFLOW);
+    else setNumber(a, value);
 }
 
 // ---- names ----
 
-bool nameChar(unsigned char c, bool withDot) {
+bool nameChar(Assembler& a, unsigned char c, bool withDot) {
     if (isLetter(c) || isDigit(c) || c == '?' || c == '_' || c == '$') return true;
-    if (compat()) return c == '.';
+    if (compat(a)) return c == '.';
     return c == '#' || (withDot && c == '.');
 }
 
 // Collects name characters at the cursor into `name` (cut at kNameMax).
-void collectName(std::string& name, bool withDot = false) {
-    while (nameChar(cur(), withDot)) {
-        if (name.size() < kNameMax) name.push_back(char(cur()));
-        advance();
+void collectName(Assembler& a, std::string& name, bool withDot = false) {
+    while (nameChar(a, cur(a), withDot)) {
+        if (name.size() < kNameMax) name.push_back(char(cur(a)));
+        advance(a);
     }
 }
 
 // Enters a substitution text; false (with the error token set) when the
 // stack is full.
-bool substitute(const char* text) {
-    if (scanner_push(text) != 0) {
-        setError(ERR_SCANNER_OVERFLOW);
+bool substitute(Assembler& a, const char* text) {
+    if (scanner_push(a, text) != 0) {
+        setError(a, ERR_SCANNER_OVERFLOW);
         return false;
     }
     return true;
 }
 
-const MacroFormal* formalText(const char* name) {
-    if (!g_state.macro_expanding || g_scan.no_substitution) return nullptr;
-    const MacroFormal* f = macro_find_formal(name);
+const MacroFormal* formalText(Assembler& a, const char* name) {
+    if (!a.state.macro_expanding || a.scan.no_substitution) return nullptr;
+    const MacroFormal* f = macro_find_formal(a, name);
     return (f && f->kind == MACRO_VALUE_TEXT) ? f : nullptr;
 }
 
 // The identifier lookup of an operand name: substitution, unresolved names,
 // or a symbol. Returns true when a substitution text was entered.
-bool identifierLookup(int code, const char* name) {
-    if (g_state.macro_expanding && !g_scan.no_substitution) {
-        if (const MacroFormal* f = macro_find_formal(name)) {
-            if (f->kind == MACRO_VALUE_TEXT) return substitute(f->text);
+bool identifierLookup(Assembler& a, int code, const char* name) {
+    if (a.state.macro_expanding && !a.scan.no_substitution) {
+        if (const MacroFormal* f = macro_find_formal(a, name)) {
+            if (f->kind == MACRO_VALUE_TEXT) return substitute(a, f->text);
             // A parameter with a number or no value is read as a value by the
             // expression; a local name goes on to its macro-local copy.
             if (!(f->flags & MACRO_FORMAL_LOCAL)) {
-                setPointer(code, name);
+                setPointer(a, code, name);
                 return false;
             }
         } else if (code == TOK_LOCAL_IDENT) {
-            setPointer(code, name);
+            setPointer(a, code, name);
             return false;
         }
     }
-    if (g_scan.no_lookup) {
-        setPointer(code, name);
+    if (a.scan.no_lookup) {
+        setPointer(a, code, name);
         return false;
     }
-    AsmSymbol* s = asm_symbol_reference(identifier_name_space(code), name);
-    if ((s->flags & SYM_SUBSTITUTION) && s->type == TYPE_STRING && s->value.text) return substitute(s->value.text);
-    setPointer(TOK_SYMBOL, s);
+    AsmSymbol* s = asm_symbol_reference(a, identifier_name_space(code), name);
+    if ((s->flags & SYM_SUBSTITUTION) && s->type == TYPE_STRING && s->value.text) return substitute(a, s->value.text);
+    setPointer(a, TOK_SYMBOL, s);
     return false;
 }
 
 // A name in the instruction position: macro, mnemonic or directive.
-void instructionLookup(const char* name) {
-    if (!g_state.macro_expanding) {
-        if (AsmSymbol* m = asm_symbol_lookup(NS_MACRO, name)) {
-            setPointer(TOK_MACRO, m);
+void instructionLookup(Assembler& a, const char* name) {
+    if (!a.state.macro_expanding) {
+        if (AsmSymbol* m = asm_symbol_lookup(a, NS_MACRO, name)) {
+            setPointer(a, TOK_MACRO, m);
             return;
         }
     }
-    setToken(TOK_MNEMONIC);
-    if (MnemonicEntry* e = mnemonic_find(name)) {
-        g_token.ptr = e;
+    setToken(a, TOK_MNEMONIC);
+    if (MnemonicEntry* e = mnemonic_find(a, name)) {
+        a.token.ptr = e;
         return;
     }
-    if (DirectiveEntry* d = directive_find(name)) {
-        setPointer(TOK_DIRECTIVE, d);
+    if (const DirectiveEntry* d = directive_find(name)) {
+        setPointer(a, TOK_DIRECTIVE, d);
         return;
     }
-    if (g_state.macro_expanding) {
-        if (AsmSymbol* m = asm_symbol_lookup(NS_MACRO, name)) {
-            setPointer(TOK_MACRO, m);
+    if (a.state.macro_expanding) {
+        if (AsmSymbol* m = asm_symbol_lookup(a, NS_MACRO, name)) {
+            setPointer(a, TOK_MACRO, m);
             return;
         }
     }
-    if (cond_branch_false()) {
-        setToken(TOK_ERROR);
-        g_token.value = uint32_t(-1);
+    if (cond_branch_false(a)) {
+        setToken(a, TOK_ERROR);
+        a.token.value = uint32_t(-1);
     } else {
-        setError(ERR_UNKNOWN_MNEMONIC);
+        setError(a, ERR_UNKNOWN_MNEMONIC);
     }
 }
 
 // Register, condition, built-in function or processor keyword.
-bool keywordLookup(const char* name, bool blankFollowed) {
+bool keywordLookup(Assembler& a, const char* name, bool blankFollowed) {
     auto tryRegister = [&]() -> bool {
-        if (!blankFollowed && cur() == '\'') {
+        if (!blankFollowed && cur(a) == '\'') {
             std::string quoted = std::string(name) + "'";
-            if (const RegisterEntry* r = register_find(quoted.c_str())) {
-                advance();
-                setPointer(TOK_REGISTER, r);
+            if (const RegisterEntry* r = register_find(a, quoted.c_str())) {
+                advance(a);
+                setPointer(a, TOK_REGISTER, r);
                 return true;
             }
         }
-        if (const RegisterEntry* r = register_find(name)) {
-            setPointer(TOK_REGISTER, r);
+        if (const RegisterEntry* r = register_find(a, name)) {
+            setPointer(a, TOK_REGISTER, r);
             return true;
         }
         return false;
     };
     auto tryCondition = [&]() -> bool {
-        if (const ConditionEntry* c = condition_find(name)) {
-            setPointer(TOK_CONDITION, c);
+        if (const ConditionEntry* c = condition_find(a, name)) {
+            setPointer(a, TOK_CONDITION, c);
             return true;
         }
         return false;
     };
-    if (opt(OPT_CONDITIONS_FIRST)) {
+    if (opt(a, OPT_CONDITIONS_FIRST)) {
         if (tryCondition() || tryRegister()) return true;
     } else {
         if (tryRegister() || tryCondition()) return true;
     }
-    int code = keyword_code_find(name);
+    int code = keyword_code_find(a, name);
     if (code != 256) {
-        setToken(code);
+        setToken(a, code);
         return true;
     }
     return false;
@@ -495,97 +490,97 @@ bool keywordLookup(const char* name, bool blankFollowed) {
 
 // An identifier at the cursor (first character already known to start one).
 // Returns true when a substitution text was entered (scan again).
-bool scanIdentifier(std::string name) {
-    collectName(name);
+bool scanIdentifier(Assembler& a, std::string name) {
+    collectName(a, name);
     int code = (!name.empty() && name.back() == '?') ? TOK_LOCAL_LABEL : TOK_LABEL;
     if (name[0] == '$') code = TOK_LOCAL_LABEL;
     bool blankFollowed = false;
-    while (isBlank(cur())) {
-        advance();
+    while (isBlank(cur(a))) {
+        advance(a);
         blankFollowed = true;
     }
-    if (compat() && name == ".") {
-        setToken(TOK_DOLLAR);
-        g_mode = SCAN_OPERANDS;
+    if (compat(a) && name == ".") {
+        setToken(a, TOK_DOLLAR);
+        a.scanner.mode = SCAN_OPERANDS;
         return false;
     }
-    int state = g_mode;
-    if (state == SCAN_LINE_START || (state == SCAN_INSTRUCTION && cur() == ':')) {
+    int state = a.scanner.mode;
+    if (state == SCAN_LINE_START || (state == SCAN_INSTRUCTION && cur(a) == ':')) {
         bool colon = false;
-        if (cur() == ':') {
+        if (cur(a) == ':') {
             colon = true;
-            advance();
-            if (compat() && cur() == ':') {
-                advance();
+            advance(a);
+            if (compat(a) && cur(a) == ':') {
+                advance(a);
                 code = TOK_LABEL_PUBLIC;
             }
         }
         const char* interned = intern_name(name);
-        if (const MacroFormal* f = formalText(interned)) {
+        if (const MacroFormal* f = formalText(a, interned)) {
             if (state == SCAN_INSTRUCTION && colon) {
                 std::string withColon = std::string(f->text) + ":";
-                return substitute(intern_name(withColon));
+                return substitute(a, intern_name(withColon));
             }
-            return substitute(f->text);
+            return substitute(a, f->text);
         }
-        setPointer(code, interned);
-        g_mode = SCAN_INSTRUCTION;
+        setPointer(a, code, interned);
+        a.scanner.mode = SCAN_INSTRUCTION;
         return false;
     }
     if (state == SCAN_INSTRUCTION) {
-        if (!blankFollowed && cur() == '.') {
-            collectName(name, true);
-            while (isBlank(cur())) advance();
+        if (!blankFollowed && cur(a) == '.') {
+            collectName(a, name, true);
+            while (isBlank(cur(a))) advance(a);
         }
-        g_mode = SCAN_OPERANDS;
-        instructionLookup(intern_name(name));
+        a.scanner.mode = SCAN_OPERANDS;
+        instructionLookup(a, intern_name(name));
         return false;
     }
     // Operands.
-    if (compat() && code == TOK_LABEL && !blankFollowed && cur() == '#' && next1() == '#') {
-        advance();
-        advance();
+    if (compat(a) && code == TOK_LABEL && !blankFollowed && cur(a) == '#' && next1(a) == '#') {
+        advance(a);
+        advance(a);
         code = TOK_LABEL_PUBLIC;
     }
     const char* interned = intern_name(name);
-    if (!g_scan.member_access && !g_scan.no_lookup && keywordLookup(interned, blankFollowed)) return false;
-    return identifierLookup(code + 1, interned);
+    if (!a.scan.member_access && !a.scan.no_lookup && keywordLookup(a, interned, blankFollowed)) return false;
+    return identifierLookup(a, code + 1, interned);
 }
 
 // '$' and what follows it.
-bool scanDollar() {
-    advance();
+bool scanDollar(Assembler& a) {
+    advance(a);
     std::string rest;
-    while (nameChar(cur(), false) && (!compat() || cur() != '.')) {
-        if (rest.size() < kNameMax) rest.push_back(char(cur()));
-        advance();
+    while (nameChar(a, cur(a), false) && (!compat(a) || cur(a) != '.')) {
+        if (rest.size() < kNameMax) rest.push_back(char(cur(a)));
+        advance(a);
     }
     if (rest.empty()) {
-        setToken(TOK_DOLLAR);
-        if (g_mode < SCAN_OPERANDS) g_mode = SCAN_OPERANDS;
+        setToken(a, TOK_DOLLAR);
+        if (a.scanner.mode < SCAN_OPERANDS) a.scanner.mode = SCAN_OPERANDS;
         return false;
     }
     if (rest == "$") {
-        if (cur() == ':') advance();
-        setPointer(TOK_TEMP_LABEL, intern_name("$$"));
-        g_mode = SCAN_INSTRUCTION;
+        if (cur(a) == ':') advance(a);
+        setPointer(a, TOK_TEMP_LABEL, intern_name("$$"));
+        a.scanner.mode = SCAN_INSTRUCTION;
         return false;
     }
     if (rest.size() == 1 && (ascii_upper(rest[0]) == 'F' || ascii_upper(rest[0]) == 'B')) {
-        g_mode = SCAN_OPERANDS;
-        while (isBlank(cur())) advance();
-        return identifierLookup(TOK_TEMP_REF, intern_name("$" + rest));
+        a.scanner.mode = SCAN_OPERANDS;
+        while (isBlank(cur(a))) advance(a);
+        return identifierLookup(a, TOK_TEMP_REF, intern_name("$" + rest));
     }
-    return scanIdentifier("$" + rest);
+    return scanIdentifier(a, "$" + rest);
 }
 
 // Punctuation and operators, with the one-character look-ahead.
-void scanOperator(unsigned char c) {
-    advance();
-    unsigned char n = cur();
+void scanOperator(Assembler& a, unsigned char c) {
+    advance(a);
+    unsigned char n = cur(a);
     auto two = [&](int code) {
-        advance();
-        setToken(code);
+        advance(a);
+        setToken(a, code);
     };
     switch (c) {
     case '<':
@@ -598,9 +593,9 @@ void scanOperator(unsigned char c) {
         break;
     case '=':
         if (n == '=') return two(TOK_EQEQ);
-        if (compat() && g_mode == SCAN_INSTRUCTION) {
-            if (DirectiveEntry* d = directive_find(".equ")) {
-                setPointer(TOK_DIRECTIVE, d);
+        if (compat(a) && a.scanner.mode == SCAN_INSTRUCTION) {
+            if (const DirectiveEntry* d = directive_find(".equ")) {
+                setPointer(a, TOK_DIRECTIVE, d);
                 return;
             }
         }
@@ -626,24 +621,25 @@ void scanOperator(unsigned char c) {
         if (n == '>') return two(TOK_SHR);
         if (n == '^') return two(TOK_XORXOR);
         if (n == '|') return two(TOK_BAR);
-        if (compat() && isLetter(n)) {
+        if (compat(a) && isLetter(n)) {
             static constexpr CodeRow kCaretWords[] = {
                 {"C", TOK_TILDE}, {"HB", TOK_HIGH}, {"HW", TOK_HIGH16}, {"LB", TOK_LOW}, {"LW", TOK_LOW16}, {"MOD", TOK_PERCENT},
             };
-            const char* save = g_cursor;
+            const char* save = a.scanner.cursor;
             std::string word;
-            while (isLetter(static_cast<unsigned char>(*g_cursor)) && word.size() < 8) word.push_back(*g_cursor++);
+            while (isLetter(static_cast<unsigned char>(*a.scanner.cursor)) && word.size() < 8)
+                word.push_back(*a.scanner.cursor++);
             int code = table_search_code(word.c_str(), kCaretWords, std::size(kCaretWords));
             if (code != 256) {
-                setToken(code);
+                setToken(a, code);
                 return;
             }
-            g_cursor = save;
+            a.scanner.cursor = save;
         }
         break;
     default: break;
     }
-    setToken(char_class(c));
+    setToken(a, char_class(c));
 }
 
 }  // namespace
@@ -696,184 +692,176 @@ int char_class(unsigned char c) {
     }
 }
 
-void scanner_reset() {
-    static const char kEmpty[] = "\n";
-    g_lineStart = g_cursor = kEmpty;
-    g_substitutionDepth = 0;
-    g_mode = SCAN_LINE_START;
-    g_commentDelimiter = -1;
+void scanner_start_line(Assembler& a, const char* line) {
+    a.scanner.line_start = a.scanner.cursor = line;
+    a.scanner.substitution_depth = 0;
+    a.scanner.mode = SCAN_LINE_START;
 }
 
-void scanner_start_line(const char* line) {
-    g_lineStart = g_cursor = line;
-    g_substitutionDepth = 0;
-    g_mode = SCAN_LINE_START;
-}
+int scanner_mode(Assembler& a) { return a.scanner.mode; }
+void scanner_set_mode(Assembler& a, int mode) { a.scanner.mode = mode; }
 
-int scanner_mode() { return g_mode; }
-void scanner_set_mode(int mode) { g_mode = mode; }
-
-int scanner_push(const char* text) {
-    if (g_substitutionDepth >= kSubstitutionDepth) return ERR_SCANNER_OVERFLOW;
-    g_substitution[g_substitutionDepth++] = g_cursor;
-    g_cursor = text;
+int scanner_push(Assembler& a, const char* text) {
+    if (a.scanner.substitution_depth >= kSubstitutionDepth) return ERR_SCANNER_OVERFLOW;
+    a.scanner.substitution[a.scanner.substitution_depth++] = a.scanner.cursor;
+    a.scanner.cursor = text;
     return 0;
 }
 
-int scanner_pop() {
-    if (g_substitutionDepth == 0) return ERR_SCANNER_OVERFLOW;
-    g_cursor = g_substitution[--g_substitutionDepth];
+int scanner_pop(Assembler& a) {
+    if (a.scanner.substitution_depth == 0) return ERR_SCANNER_OVERFLOW;
+    a.scanner.cursor = a.scanner.substitution[--a.scanner.substitution_depth];
     return 0;
 }
 
-void scanner_open_block_comment(int delimiter) {
-    g_commentDelimiter = delimiter;
-    g_options |= OPT_BLOCK_COMMENT;
+void scanner_open_block_comment(Assembler& a, int delimiter) {
+    a.scanner.comment_delimiter = delimiter;
+    a.options |= OPT_BLOCK_COMMENT;
 }
 
-int scanner_comment_delimiter() { return g_commentDelimiter; }
+int scanner_comment_delimiter(Assembler& a) { return a.scanner.comment_delimiter; }
 
-int scanner_peek_class() {
-    popFinishedTexts();
-    return char_class(cur());
+int scanner_peek_class(Assembler& a) {
+    popFinishedTexts(a);
+    return char_class(cur(a));
 }
 
-void asm_scan_token() {
+void asm_scan_token(Assembler& a) {
     for (;;) {
-        popFinishedTexts();
-        while (isBlank(cur())) {
-            advance();
-            if (g_mode == SCAN_LINE_START) g_mode = SCAN_INSTRUCTION;
-            popFinishedTexts();
+        popFinishedTexts(a);
+        while (isBlank(cur(a))) {
+            advance(a);
+            if (a.scanner.mode == SCAN_LINE_START) a.scanner.mode = SCAN_INSTRUCTION;
+            popFinishedTexts(a);
         }
-        unsigned char c = cur();
-        if (c == 0) refuse();
-        bool column1 = (g_cursor == g_lineStart && g_substitutionDepth == 0);
+        unsigned char c = cur(a);
+        if (c == 0) refuse(a);
+        bool column1 = (a.scanner.cursor == a.scanner.line_start && a.scanner.substitution_depth == 0);
         int cls = char_class(c);
         if (cls == TOK_EOL) {
-            setToken(TOK_EOL);
+            setToken(a, TOK_EOL);
             return;
         }
-        if (c == ';' || (c == '*' && column1) || (c == '/' && compat() && next1() == '/')) {
-            skipToLineEnd();
-            setToken(TOK_EOL);
+        if (c == ';' || (c == '*' && column1) || (c == '/' && compat(a) && next1(a) == '/')) {
+            skipToLineEnd(a);
+            setToken(a, TOK_EOL);
             return;
         }
-        if (c == '"' || (c == '\'' && compat())) {
-            scanString(c);
-            g_mode = SCAN_OPERANDS;
+        if (c == '"' || (c == '\'' && compat(a))) {
+            scanString(a, c);
+            a.scanner.mode = SCAN_OPERANDS;
             return;
         }
         if (c == '\'') {
-            scanCharacterConstant();
-            g_mode = SCAN_OPERANDS;
+            scanCharacterConstant(a);
+            a.scanner.mode = SCAN_OPERANDS;
             return;
         }
         if (cls == TOK_DIGIT) {
-            scanNumber();
-            g_mode = SCAN_OPERANDS;
+            scanNumber(a);
+            a.scanner.mode = SCAN_OPERANDS;
             return;
         }
-        if (c == '.' && (g_scan.member_access || g_scan.after_symbol)) {
-            advance();
-            setToken(TOK_DOT);
+        if (c == '.' && (a.scan.member_access || a.scan.after_symbol)) {
+            advance(a);
+            setToken(a, TOK_DOT);
             return;
         }
         if (c == '$') {
-            if (scanDollar()) continue;
-            if (g_token.code == TOK_ERROR) return;
+            if (scanDollar(a)) continue;
+            if (a.token.code == TOK_ERROR) return;
             return;
         }
         if (cls == TOK_IDSTART || c == '.') {
-            advance();
-            if (scanIdentifier(std::string(1, char(c)))) continue;
+            advance(a);
+            if (scanIdentifier(a, std::string(1, char(c)))) continue;
             return;
         }
-        if (cls == TOK_INVALID) refuse();
-        scanOperator(c);
-        if (g_mode < SCAN_OPERANDS) g_mode = SCAN_OPERANDS;
+        if (cls == TOK_INVALID) refuse(a);
+        scanOperator(a, c);
+        if (a.scanner.mode < SCAN_OPERANDS) a.scanner.mode = SCAN_OPERANDS;
         return;
     }
 }
 
-void scan_comment_token() {
-    popFinishedTexts();
-    if (opt(OPT_BLOCK_COMMENT)) {
-        while (cur() != '\n' && cur() != 0) {
-            if (int(cur()) == g_commentDelimiter) {
-                g_options &= ~OPT_BLOCK_COMMENT;
+void scan_comment_token(Assembler& a) {
+    popFinishedTexts(a);
+    if (opt(a, OPT_BLOCK_COMMENT)) {
+        while (cur(a) != '\n' && cur(a) != 0) {
+            if (int(cur(a)) == a.scanner.comment_delimiter) {
+                a.options &= ~OPT_BLOCK_COMMENT;
                 break;
             }
-            advance();
+            advance(a);
         }
-        skipToLineEnd();
-        setToken(TOK_EOL);
+        skipToLineEnd(a);
+        setToken(a, TOK_EOL);
         return;
     }
-    while (isBlank(cur())) advance();
-    unsigned char c = cur();
+    while (isBlank(cur(a))) advance(a);
+    unsigned char c = cur(a);
     if (c == '\n' || c == 0) {
-        setToken(TOK_EOL);
+        setToken(a, TOK_EOL);
         return;
     }
-    g_commentDelimiter = c;
-    advance();
-    while (cur() != '\n' && cur() != 0) {
-        if (cur() == c) {
-            skipToLineEnd();
-            setToken(TOK_EOL);
+    a.scanner.comment_delimiter = c;
+    advance(a);
+    while (cur(a) != '\n' && cur(a) != 0) {
+        if (cur(a) == c) {
+            skipToLineEnd(a);
+            setToken(a, TOK_EOL);
             return;
         }
-        advance();
+        advance(a);
     }
-    setToken(TOK_COMMENT_OPEN);
+    setToken(a, TOK_COMMENT_OPEN);
 }
 
-void scan_raw_token(int mode) {
-    popFinishedTexts();
-    while (isBlank(cur())) {
-        advance();
-        popFinishedTexts();
+void scan_raw_token(Assembler& a, int mode) {
+    popFinishedTexts(a);
+    while (isBlank(cur(a))) {
+        advance(a);
+        popFinishedTexts(a);
     }
-    unsigned char c = cur();
-    if (c == 0) refuse();
+    unsigned char c = cur(a);
+    if (c == 0) refuse(a);
     if (c == '\n') {
-        setToken(TOK_EOL);
+        setToken(a, TOK_EOL);
         return;
     }
     if (c == ';') {
-        skipToLineEnd();
-        setToken(TOK_EOL);
+        skipToLineEnd(a);
+        setToken(a, TOK_EOL);
         return;
     }
     if (c == ',') {
-        advance();
-        setToken(TOK_COMMA);
+        advance(a);
+        setToken(a, TOK_COMMA);
         return;
     }
     std::string text;
     auto add = [&](unsigned char ch) {
-        checkByte(ch);
+        checkByte(a, ch);
         if (text.size() < kStringMax) text.push_back(char(ch));
     };
     bool done = false;
     while (!done) {
-        c = cur();
+        c = cur(a);
         if (c == '\n' || c == 0 || isBlank(c) || c == ',') break;
         if (c == '"') {
             add(c);
-            advance();
-            while (cur() != '\n' && cur() != 0) {
-                unsigned char q = cur();
-                if (q == '\\' && next1() == '"') {
+            advance(a);
+            while (cur(a) != '\n' && cur(a) != 0) {
+                unsigned char q = cur(a);
+                if (q == '\\' && next1(a) == '"') {
                     add(q);
-                    advance();
+                    advance(a);
                     add('"');
-                    advance();
+                    advance(a);
                     continue;
                 }
                 add(q);
-                advance();
+                advance(a);
                 if (q == '"') break;
             }
             continue;
@@ -881,54 +869,54 @@ void scan_raw_token(int mode) {
         if (c == '<' || c == '{') {
             unsigned char open = c, close = (c == '<') ? '>' : '}';
             int depth = 1;
-            advance();
-            while (cur() != '\n' && cur() != 0) {
-                unsigned char q = cur();
-                if (q == '\\' && next1() == close) {
-                    advance();
+            advance(a);
+            while (cur(a) != '\n' && cur(a) != 0) {
+                unsigned char q = cur(a);
+                if (q == '\\' && next1(a) == close) {
+                    advance(a);
                     add(close);
-                    advance();
+                    advance(a);
                     continue;
                 }
-                if (q == ',' && !compat()) {
+                if (q == ',' && !compat(a)) {
                     done = true;
                     break;
                 }
                 if (q == open) ++depth;
                 if (q == close && --depth == 0) {
-                    advance();
+                    advance(a);
                     break;
                 }
                 add(q);
-                advance();
+                advance(a);
             }
             continue;
         }
         add(c);
-        advance();
+        advance(a);
     }
     if (mode == SCAN_RAW_STRING && text.size() >= 2 && text.front() == '"' && text.back() == '"') {
         text = text.substr(1, text.size() - 2);
     }
     const char* interned = intern_name(text);
-    if (const MacroFormal* f = formalText(interned)) interned = f->text;
-    setPointer(TOK_STRING, interned);
+    if (const MacroFormal* f = formalText(a, interned)) interned = f->text;
+    setPointer(a, TOK_STRING, interned);
 }
 
-void scan_percent_number() {
-    popFinishedTexts();
-    unsigned char c = cur();
+void scan_percent_number(Assembler& a) {
+    popFinishedTexts(a);
+    unsigned char c = cur(a);
     if (isHexDigit(c)) {
-        scanPrefixedNumber(16);
+        scanPrefixedNumber(a, 16);
         return;
     }
-    if (compat() && c == '(' && (next1() == '2' || next1() == '8') && g_cursor[2] == ')') {
-        int radix = next1() - '0';
-        g_cursor += 3;
-        scanPrefixedNumber(radix);
+    if (compat(a) && c == '(' && (next1(a) == '2' || next1(a) == '8') && a.scanner.cursor[2] == ')') {
+        int radix = next1(a) - '0';
+        a.scanner.cursor += 3;
+        scanPrefixedNumber(a, radix);
         return;
     }
-    setToken(TOK_PERCENT);
+    setToken(a, TOK_PERCENT);
 }
 
 }  // namespace tarnasm

@@ -7,33 +7,46 @@
 
 namespace tarnasm {
 
+struct Assembler;
+
+constexpr int kSubstitutionDepth = 16;
+
+// The pass-1 scanner's place in the statement line and in substituted texts.
+struct ScannerState {
+    const char* line_start = "\n";
+    const char* cursor = line_start;
+    const char* substitution[kSubstitutionDepth] = {};
+    int substitution_depth = 0;
+    int mode = SCAN_LINE_START;  // position state or one-token mode
+    int comment_delimiter = -1;
+};
+
 // Character class of a byte: a token code of the single character, 276 for
 // blanks, 277 for identifier starts, 278 for digits, 0 for refused bytes.
 int char_class(unsigned char c);
 
 // Scanner state for a new statement line: cursor at its start, position
 // state 0, empty substitution stack.
-void scanner_start_line(const char* line);
+void scanner_start_line(Assembler& a, const char* line);
 // The current position state (0, 1, 2) or one-token mode (3, 4, 5).
-int scanner_mode();
-void scanner_set_mode(int mode);
+int scanner_mode(Assembler& a);
+void scanner_set_mode(Assembler& a, int mode);
 
-// Scans the next token into g_token: the normal scanner, the comment
+// Scans the next token into a.token: the normal scanner, the comment
 // scanner (mode 5 and open block comments) and the raw-text scanner
 // (modes 3 and 4).
-void asm_scan_token();
-void scan_comment_token();
-void scan_raw_token(int mode);
+void asm_scan_token(Assembler& a);
+void scan_comment_token(Assembler& a);
+void scan_raw_token(Assembler& a, int mode);
 // After '%': a radix number when one follows (273 or the error token), or
 // 304 when the characters after '%' are no number.
-void scan_percent_number();
-int scanner_peek_class();
+void scan_percent_number(Assembler& a);
+int scanner_peek_class(Assembler& a);
 
 // Opens a block comment that ends at `delimiter` (-1: never), as the
 // comment directive and the end of the source do.
-void scanner_open_block_comment(int delimiter);
+void scanner_open_block_comment(Assembler& a, int delimiter);
 // The delimiter the comment scanner read last.
-int scanner_comment_delimiter();
-void scanner_reset();
+int scanner_comment_delimiter(Assembler& a);
 
 }  // namespace tarnasm

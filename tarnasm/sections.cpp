@@ -9,6 +9,7 @@
 
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
+#include "tarnasm/context.h"
 #include "tarnasm/directives.h"
 #include "tarnasm/listing.h"
 #include "tarnasm/output.h"
@@ -22,38 +23,19 @@ namespace tarnasm {
 
 using namespace tarnrt;
 
-AsmSection* g_section = nullptr;
-TargetEntry* g_installed_target = nullptr;
-TargetEntry* g_chosen_target = nullptr;
-uint32_t g_statement_units = 0;
-AsmRelocation* g_pending_relocations[2] = {nullptr, nullptr};
-const char* g_text_section_name = ".text";
-
 // Shared with layout.cpp.
 namespace detail {
-AsmSection* g_sections = nullptr;  // newest first until the layout
-AsmSection* g_pad_section = nullptr;
-void section_run_close(AsmSection* s);
+void section_run_close(Assembler& a, AsmSection* s);
 void buffer_origin_update(AsmSection* s, uint32_t location);
-void relax_reset();
 }  // namespace detail
 
 using namespace detail;
 
 namespace {
 
-// The listing capture: units emitted into one section since it began.
-struct Capture {
-    bool running = false;
-    AsmSection* section = nullptr;
-    uint32_t location = 0;
-    uint32_t units = 0;
-};
-Capture g_capture;
-
-SelectRoutine passNoticeRoutine(TargetKind kind) {
-    if (kind == KIND_Z89C50) return backend_select_routine(SLOT_Z89C50);
-    if (kind == KIND_ZCEP) return backend_select_routine(SLOT_ZCEP);
+SelectRoutine passNoticeRoutine(Assembler& a, TargetKind kind) {
+    if (kind == KIND_Z89C50) return backend_select_routine(a, SLOT_Z89C50);
+    if (kind == KIND_ZCEP) return backend_select_routine(a, SLOT_ZCEP);
     return nullptr;
 }
 
@@ -79,11 +61,11 @@ void raiseHighest(AsmSection* s) {
 }
 
 // Stores `count` units given as 32-bit values into the current section.
-void emitUnits(uint32_t count, const uint32_t* values) {
-    AsmSection* s = g_section;
+void emitUnits(Assembler& a, uint32_t count, const uint32_t* values) {
+    AsmSection* s = a.sections.current;
     if (!s || count == 0) return;
-    if (g_pass != 2) {
-        if (s->piece && (s->piece->flags & PIECE_RESERVED)) location_set(s->location, 0);
+    if (a.pass != 2) {
+        if (s->piece && (s->piece->flags & PIECE_RESERVED)) location_set(a, s->location, 0);
         s->size += count;
         s->flags |= SECFLAG_USED;
     } else {
@@ -92,29 +74,29 @@ void emitUnits(uint32_t count, const uint32_t* values) {
             s->reserving = false;
         }
         int64_t index = int64_t(s->location) - int64_t(s->buffer_origin);
-        if (!s->data || index < 0 || index + count > s->size) asm_internal_error("tarnasmomf", __LINE__);
+        if (!s->data || index < 0 || index + count > s->size) asm_internal_error(a, "tarnasmomf", __LINE__);
         uint8_t* out = s->data + size_t(index) * s->unit_width;
         for (uint32_t i = 0; i < count; ++i) {
             // Units wider than a byte are stored low byte first.
             for (uint16_t b = 0; b < s->unit_width; ++b) *out++ = uint8_t(b < 4 ? values[i] >> (8 * b) : 0);
         }
-        if (opt(OPT_LISTING) && !g_capture.running) {
-            listing_add_units(s->location, s->data + size_t(index) * s->unit_width, count, s->unit_width);
+        if (opt(a, OPT_LISTING) && !a.sections.capture.running) {
+            listing_add_units(a, s->location, s->data + size_t(index) * s->unit_width, count, s->unit_width);
         }
     }
-    if (g_capture.running && g_capture.section == s) g_capture.units += count;
+    if (a.sections.capture.running && a.sections.capture.section == s) a.sections.capture.units += count;
     s->location += count;
     raiseHighest(s);
-    g_statement_units += count;
+    a.sections.statement_units += count;
 }
 
 template <class T>
-void emitArray(uint32_t count, const T* items) {
+void emitArray(Assembler& a, uint32_t count, const T* items) {
     uint32_t chunk[64];
     while (count) {
         uint32_t n = count < 64 ? count : 64;
         for (uint32_t i = 0; i < n; ++i) chunk[i] = items[i];
-        emitUnits(n, chunk);
+        emitUnits(a, n, chunk);
         items += n;
         count -= n;
     }
@@ -124,8 +106,8 @@ void emitArray(uint32_t count, const T* items) {
 
 namespace detail {
 
-void section_run_close(AsmSection* s) {
-    if (g_pad_section) g_pad_section->flags |= SECFLAG_USED;
+void section_run_close(Assembler& a, AsmSection* s) {
+    if (a.sections.pad) a.sections.pad->flags |= SECFLAG_USED;
     SectionPiece* open = s->pieces;
     while (open && (open->flags & PIECE_CLOSED)) open = open->next;
     if (open) {
@@ -158,36 +140,25 @@ void buffer_origin_update(AsmSection* s, uint32_t location) {
 
 }  // namespace detail
 
-void asm_sections_reset() {
-    g_section = nullptr;
-    g_sections = nullptr;
-    g_pad_section = nullptr;
-    g_installed_target = nullptr;
-    g_chosen_target = nullptr;
-    g_statement_units = 0;
-    g_text_section_name = ".text";
-    g_capture = Capture{};
-    relocations_clear_pending();
-    relax_reset();
-    targets_reset();
-    backend_reset();
-    g_processor.vector_section = "$VectorC";
+void asm_sections_reset(Assembler& a) {
+    targets_reset(a);
+    a.processor.vector_section = "$VectorC";
     intern_init();
-    asm_symtab_init();
+    asm_symtab_init(a);
 }
 
-TargetEntry* target_find(const char* name) {
+TargetEntry* target_find(Assembler& a, const char* name) {
     if (!name || !*name) return nullptr;
     for (int i = 0; i < kTargetCount; ++i) {
-        if (g_targets[i].name[0] && equal_nocase(g_targets[i].name, name)) return &g_targets[i];
+        if (a.targets.rows[i].name[0] && equal_nocase(a.targets.rows[i].name, name)) return &a.targets.rows[i];
     }
     return nullptr;
 }
 
-TargetEntry* builtin_target_find(const char* name) {
+TargetEntry* builtin_target_find(Assembler& a, const char* name) {
     if (!name || !*name) return nullptr;
     for (int i = 1; i < kTargetCount; ++i) {
-        if (equal_nocase(g_targets[i].name, name)) return &g_targets[i];
+        if (equal_nocase(a.targets.rows[i].name, name)) return &a.targets.rows[i];
     }
     return nullptr;
 }
@@ -198,65 +169,65 @@ int target_mode_find(const char* name) {
     return row ? row->value : 0;
 }
 
-void target_pass_notice(TargetEntry* row) {
+void target_pass_notice(Assembler& a, TargetEntry* row) {
     if (!row) return;
-    if (SelectRoutine r = passNoticeRoutine(row->kind)) r(SELECT_PASS_START, nullptr);
+    if (SelectRoutine r = passNoticeRoutine(a, row->kind)) r(a.backend, SELECT_PASS_START);
 }
 
-int target_setup(TargetEntry* row) {
-    if (g_installed_target && g_installed_target->kind != row->kind) return ERR_PROCESSOR_CONFLICT;
-    g_processor.kind = row->kind;
+int target_setup(Assembler& a, TargetEntry* row) {
+    if (a.targets.installed && a.targets.installed->kind != row->kind) return ERR_PROCESSOR_CONFLICT;
+    a.processor.kind = row->kind;
     if (row->kind <= KIND_Z8_Z89C00) {
-        if (SelectRoutine r = backend_select_routine(SLOT_Z8)) r(SELECT_TARGET, nullptr);
-    } else if (SelectRoutine r = passNoticeRoutine(row->kind)) {
-        r(SELECT_TARGET, nullptr);
+        if (SelectRoutine r = backend_select_routine(a, SLOT_Z8)) r(a.backend, SELECT_TARGET);
+    } else if (SelectRoutine r = passNoticeRoutine(a, row->kind)) {
+        r(a.backend, SELECT_TARGET);
     }
-    const TargetKindInfo& info = target_kind_info(row->kind);
-    g_processor.spaces = info.spaces.rows;
-    g_processor.space_count = info.spaces.count;
+    const TargetKindInfo& info = target_kind_info(a, row->kind);
+    a.processor.spaces = info.spaces.rows;
+    a.processor.space_count = info.spaces.count;
+    // The ROM limit moves the start of the vector section "$VectorC".
     if (row->rom_limit &&
         (row->kind == KIND_Z8_Z89C00 || row->kind == KIND_Z89C00 || row->kind == KIND_MOSQUITO)) {
-        for (int i = 0; i < info.section_count; ++i) {
-            if (equal_nocase(info.sections[i].name, "$VectorC")) info.sections[i].start = row->rom_limit;
-        }
+        a.targets.vector_c_start = row->rom_limit;
     }
-    g_processor.target = row;
-    select_backend(row->backend);
-    target_disable_directives(row->disabled);
-    apply_exclude_list(row->excluded);
-    g_installed_target = row;
+    a.processor.target = row;
+    select_backend(a, row->backend);
+    target_disable_directives(a, row->disabled);
+    apply_exclude_list(a, row->excluded);
+    a.targets.installed = row;
     return 0;
 }
 
-void pass_begin(int pass) {
-    listing_reset();
-    generated_label_reset();
-    scope_rewind();
-    g_capture = Capture{};
+void pass_begin(Assembler& a, int pass) {
+    listing_reset(a);
+    generated_label_reset(a);
+    scope_rewind(a);
+    a.sections.capture = UnitCapture{};
     if (pass == 1) {
-        g_pass = 1;
-        object_pass_begin(1);
-        if (!g_chosen_target) g_chosen_target = builtin_target_find("Z89C00");
-        if (int e = target_setup(g_chosen_target)) asm_report_error(e);
-        create_predefined_sections();
-        target_pass_notice(g_chosen_target);
+        a.pass = 1;
+        object_pass_begin(a, 1);
+        if (!a.targets.chosen) a.targets.chosen = builtin_target_find(a, "Z89C00");
+        if (int e = target_setup(a, a.targets.chosen)) asm_report_error(a, e);
+        create_predefined_sections(a);
+        target_pass_notice(a, a.targets.chosen);
         return;
     }
     // Between the passes nothing is reported: the relaxation evaluates
     // targets whose errors pass 2 reports where they stand.
-    pieces_close();
-    relax_until_stable();
-    pieces_merge();
+    pieces_close(a);
+    relax_until_stable(a);
+    pieces_merge(a);
     pool_release(POOL_PASS);
-    section_layout();
-    section_buffers_allocate();
-    object_pass_begin(2);
-    g_pass = 2;
-    select_backend(g_chosen_target->backend);
-    target_pass_notice(g_chosen_target);
+    section_layout(a);
+    section_buffers_allocate(a);
+    object_pass_begin(a, 2);
+    a.pass = 2;
+    select_backend(a, a.targets.chosen->backend);
+    target_pass_notice(a, a.targets.chosen);
 }
 
-AsmSection* section_create(uint8_t space, uint8_t kind, AsmSymbol* symbol, uint32_t start, uint32_t alignExponent) {
+AsmSection* section_create(Assembler& a, uint8_t space, uint8_t kind, AsmSymbol* symbol, uint32_t start,
+                           uint32_t alignExponent) {
     auto* s = pool_new<AsmSection>(POOL_RUN);
     s->space = space;
     s->kind = kind;
@@ -266,10 +237,10 @@ AsmSection* section_create(uint8_t space, uint8_t kind, AsmSymbol* symbol, uint3
     s->highest = start;
     s->buffer_origin = start;
     s->unit_width = 1;
-    if (alignExponent >= 32) asm_report_error(ERR_INVALID_OPERAND);
+    if (alignExponent >= 32) asm_report_error(a, ERR_INVALID_OPERAND);
     s->align_exponent = uint8_t(alignExponent);
-    s->next = g_sections;
-    g_sections = s;
+    s->next = a.sections.list;
+    a.sections.list = s;
     if (symbol) {
         if (symbol->storage != STORAGE_EXTERNAL) symbol->storage = STORAGE_STATIC;
         symbol->kind = SYMKIND_SECTION;
@@ -278,11 +249,11 @@ AsmSection* section_create(uint8_t space, uint8_t kind, AsmSymbol* symbol, uint3
     return s;
 }
 
-bool section_name_first_definition(AsmSymbol* symbol, int& result) {
+bool section_name_first_definition(Assembler& a, AsmSymbol* symbol, int& result) {
     result = 0;
-    if (g_pass == 2) {
+    if (a.pass == 2) {
         if (symbol->flags & SYM_DEFINED2) {
-            asm_report_error(ERR_LABEL_DEFINED, symbol->name);
+            asm_report_error(a, ERR_LABEL_DEFINED, symbol->name);
             result = -1;
             return false;
         }
@@ -297,8 +268,8 @@ bool section_name_first_definition(AsmSymbol* symbol, int& result) {
     return true;
 }
 
-AsmSymbol* asm_section_find(const char* name, bool markUsed) {
-    for (AsmSection* s = g_sections; s; s = s->next) {
+AsmSymbol* asm_section_find(Assembler& a, const char* name, bool markUsed) {
+    for (AsmSection* s = a.sections.list; s; s = s->next) {
         if (s->symbol && equal_nocase(s->symbol->name, name)) {
             if (markUsed) s->flags |= SECFLAG_USED;
             return s->symbol;
@@ -307,52 +278,54 @@ AsmSymbol* asm_section_find(const char* name, bool markUsed) {
     return nullptr;
 }
 
-AsmSection* section_list() { return g_sections; }
+AsmSection* section_list(Assembler& a) { return a.sections.list; }
 
-void section_make_current(AsmSection* section) {
+void section_make_current(Assembler& a, AsmSection* section) {
     if (!section) return;
-    g_section = section;
-    if (section->backend) select_backend(section->backend);
+    a.sections.current = section;
+    if (section->backend) select_backend(a, section->backend);
 }
 
-void create_predefined_sections() {
-    const TargetKindInfo& info = target_kind_info(g_chosen_target->kind);
+void create_predefined_sections(Assembler& a) {
+    const TargetKindInfo& info = target_kind_info(a, a.targets.chosen->kind);
     AsmSection* last = nullptr;
     for (int i = 0; i < info.section_count; ++i) {
         const PredefinedSection& row = info.sections[i];
-        AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name(row.name));
+        AsmSymbol* sym = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name(row.name));
         sym->flags |= SYM_DEFINED1 | SYM_DEFINED2;
         sym->cls = CLASS_EXTERNAL;
         sym->type = row.kind;
         sym->value.raw = 0;
-        AsmSection* s = section_create(row.space, row.kind, sym, row.start, row.align_exponent);
+        bool movedVectors = a.targets.vector_c_start && equal_nocase(row.name, "$VectorC");
+        uint32_t start = movedVectors ? a.targets.vector_c_start : row.start;
+        AsmSection* s = section_create(a, row.space, row.kind, sym, start, row.align_exponent);
         s->flags |= SECFLAG_PREDEFINED;
         s->unit_width = row.unit_width;
         s->backend = row.backend;
         if (row.align_exponent) s->flags |= SECFLAG_ALIGNED;
-        if (equal_nocase(row.name, "$Pad")) g_pad_section = s;
+        if (equal_nocase(row.name, "$Pad")) a.sections.pad = s;
         last = s;
     }
-    g_section = last;
+    a.sections.current = last;
 }
 
-void emit_byte(uint32_t value) { emitUnits(1, &value); }
-void emit_bytes(uint32_t count, const uint8_t* bytes) { emitArray(count, bytes); }
-void emit_word(uint32_t value) { emitUnits(1, &value); }
-void emit_words(uint32_t count, const uint16_t* units) { emitArray(count, units); }
-void emit_long(uint32_t value) { emitUnits(1, &value); }
+void emit_byte(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }
+void emit_bytes(Assembler& a, uint32_t count, const uint8_t* bytes) { emitArray(a, count, bytes); }
+void emit_word(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }
+void emit_words(Assembler& a, uint32_t count, const uint16_t* units) { emitArray(a, count, units); }
+void emit_long(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }
 
-void location_set(uint32_t location, uint32_t alignment) {
-    AsmSection* s = g_section;
+void location_set(Assembler& a, uint32_t location, uint32_t alignment) {
+    AsmSection* s = a.sections.current;
     if (!s) return;
-    if (g_pass == 2) {
+    if (a.pass == 2) {
         buffer_origin_update(s, location);
         s->reserving = false;
         s->location = location;
         raiseHighest(s);
         return;
     }
-    section_run_close(s);
+    section_run_close(a, s);
     SectionPiece* p = s->pieces;
     while (p && !(p->length == 0 && p->alignment == 0 && !(p->flags & PIECE_FIXED))) p = p->next;
     if (p) unlinkPiece(s, p);
@@ -366,68 +339,72 @@ void location_set(uint32_t location, uint32_t alignment) {
     raiseHighest(s);
 }
 
-void location_advance(uint32_t units) {
-    AsmSection* s = g_section;
+void location_advance(Assembler& a, uint32_t units) {
+    AsmSection* s = a.sections.current;
     if (!s) return;
-    if (g_pass == 2) {
+    if (a.pass == 2) {
         if (!s->reserving) buffer_origin_update(s, s->location);
         s->reserving = true;
         s->location += units;
         raiseHighest(s);
         return;
     }
-    if (!s->piece || !(s->piece->flags & PIECE_RESERVED)) location_set(s->location, 0);
+    if (!s->piece || !(s->piece->flags & PIECE_RESERVED)) location_set(a, s->location, 0);
     s->location += units;
     s->piece->flags |= PIECE_RESERVED;
     s->piece->length += units;
     raiseHighest(s);
 }
 
-void location_org_absolute(uint32_t location) {
-    AsmSection* s = g_section;
+void location_org_absolute(Assembler& a, uint32_t location) {
+    AsmSection* s = a.sections.current;
     if (!s) return;
     s->kind = SECTION_ABSOLUTE;
-    location_set(location, 0);
-    if (g_pass != 2 && s->piece) s->piece->flags |= PIECE_FIXED;
+    location_set(a, location, 0);
+    if (a.pass != 2 && s->piece) s->piece->flags |= PIECE_FIXED;
 }
 
-void location_align(uint32_t units) {
-    AsmSection* s = g_section;
+void location_align(Assembler& a, uint32_t units) {
+    AsmSection* s = a.sections.current;
     if (!s || units == 0) return;
     uint32_t rem = s->location % units;
-    if (rem) location_set(s->location + (units - rem), units);
+    if (rem) location_set(a, s->location + (units - rem), units);
     uint8_t exponent = 0;
     while (exponent < 31 && (uint64_t(1) << (exponent + 1)) <= units) ++exponent;
     if (exponent > s->align_exponent) s->align_exponent = exponent;
     s->flags |= SECFLAG_ALIGNED | SECFLAG_USED;
 }
 
-uint32_t statement_location() { return g_section ? g_section->location - g_statement_units : 0; }
-
-void listing_capture_begin() {
-    g_capture = Capture{};
-    if (!g_section) return;
-    g_capture.running = true;
-    g_capture.section = g_section;
-    g_capture.location = g_section->location;
-    g_section->flags |= SECFLAG_USED;
+uint32_t statement_location(Assembler& a) {
+    return a.sections.current ? a.sections.current->location - a.sections.statement_units : 0;
 }
 
-void listing_capture_end() {
-    Capture c = g_capture;
-    g_capture = Capture{};
-    if (!c.running || g_pass != 2 || !opt(OPT_LISTING) || c.units == 0) return;
+void listing_capture_begin(Assembler& a) {
+    a.sections.capture = UnitCapture{};
+    if (!a.sections.current) return;
+    a.sections.capture.running = true;
+    a.sections.capture.section = a.sections.current;
+    a.sections.capture.location = a.sections.current->location;
+    a.sections.current->flags |= SECFLAG_USED;
+}
+
+void listing_capture_end(Assembler& a) {
+    UnitCapture c = a.sections.capture;
+    a.sections.capture = UnitCapture{};
+    if (!c.running || a.pass != 2 || !opt(a, OPT_LISTING) || c.units == 0) return;
     AsmSection* s = c.section;
     int64_t index = int64_t(c.location) - int64_t(s->buffer_origin);
     if (!s->data || index < 0 || index + c.units > s->size) return;
-    listing_add_units(c.location, s->data + size_t(index) * s->unit_width, c.units, s->unit_width);
+    listing_add_units(a, c.location, s->data + size_t(index) * s->unit_width, c.units, s->unit_width);
 }
 
-void relocations_clear_pending() { g_pending_relocations[0] = g_pending_relocations[1] = nullptr; }
+void relocations_clear_pending(Assembler& a) {
+    a.sections.pending_relocations[0] = a.sections.pending_relocations[1] = nullptr;
+}
 
-AsmRelocation* relocation_add(uint8_t operation, int width, AsmSymbol* symbol, int32_t addend) {
-    AsmSection* s = g_section;
-    if (g_pass != 2 || !s || s->space == SPACE_NONE) return nullptr;
+AsmRelocation* relocation_add(Assembler& a, uint8_t operation, int width, AsmSymbol* symbol, int32_t addend) {
+    AsmSection* s = a.sections.current;
+    if (a.pass != 2 || !s || s->space == SPACE_NONE) return nullptr;
     auto* r = pool_new<AsmRelocation>(POOL_RUN);
     r->operation = operation;
     r->width_minus_1 = uint8_t((width - 1) & 0x1F);
@@ -455,14 +432,14 @@ AsmRelocation* relocation_add(uint8_t operation, int width, AsmSymbol* symbol, i
     return r;
 }
 
-void relocation_shift(uint32_t units) {
-    AsmSection* s = g_section;
+void relocation_shift(Assembler& a, uint32_t units) {
+    AsmSection* s = a.sections.current;
     if (!s) return;
     bool unordered = false;
-    for (AsmRelocation* r : g_pending_relocations) {
+    for (AsmRelocation* r : a.sections.pending_relocations) {
         if (r) r->address += units;
     }
-    for (AsmRelocation* r : g_pending_relocations) {
+    for (AsmRelocation* r : a.sections.pending_relocations) {
         if (r && r->next && r->next->address < r->address) unordered = true;
     }
     if (!unordered) return;
@@ -477,8 +454,8 @@ void relocation_shift(uint32_t units) {
     s->relocations_tail = all.back();
 }
 
-void line_number_function(AsmSymbol* symbol) {
-    AsmSection* s = g_section;
+void line_number_function(Assembler& a, AsmSymbol* symbol) {
+    AsmSection* s = a.sections.current;
     if (!s || !symbol) return;
     auto* e = pool_new<LineNumberEntry>(POOL_PASS);
     e->address = uint32_t(symbol->object_index);
@@ -489,10 +466,12 @@ void line_number_function(AsmSymbol* symbol) {
     ++s->line_count;
 }
 
-void line_number_add(uint32_t location) { line_number_record(g_stream ? g_stream->line : 0, location); }
+void line_number_add(Assembler& a, uint32_t location) {
+    line_number_record(a, a.streams.current ? a.streams.current->line : 0, location);
+}
 
-void line_number_record(int32_t line, uint32_t location) {
-    AsmSection* s = g_section;
+void line_number_record(Assembler& a, int32_t line, uint32_t location) {
+    AsmSection* s = a.sections.current;
     if (!s) return;
     auto append = [s](LineNumberEntry* e) {
         if (s->lines_tail) s->lines_tail->next = e;
@@ -525,12 +504,12 @@ void line_number_record(int32_t line, uint32_t location) {
     if (line != last->line) append(make(location, line));
 }
 
-void xref_pair_add(AsmSection* frameSection, AsmSymbol* symbol) {
-    AsmSymbol* xrefSymbol = asm_section_find("$XRef", true);
+void xref_pair_add(Assembler& a, AsmSection* frameSection, AsmSymbol* symbol) {
+    AsmSymbol* xrefSymbol = asm_section_find(a, "$XRef", true);
     if (!xrefSymbol || !xrefSymbol->section) return;
     AsmSection* x = xrefSymbol->section;
     uint32_t unitsPerPair = 8 / (x->unit_width ? x->unit_width : 1);
-    if (g_pass != 2) {
+    if (a.pass != 2) {
         x->size += unitsPerPair;
         return;
     }

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "tarnasm/symbols.h"
 
 namespace tarnasm {
 
+struct Assembler;
 
 enum TargetKind : int32_t {
     KIND_Z8 = 0,
@@ -62,10 +65,6 @@ struct TargetEntry {
 };
 
 constexpr int kTargetCount = 24;
-// Row 0 is the device-file target; rows 1 to 23 are built in.
-extern TargetEntry g_targets[kTargetCount];
-// The name buffer of row 0 (filled from the device description file).
-extern char g_device_target_name[33];
 
 // Address-space codes.
 constexpr uint8_t SPACE_NONE = 0;
@@ -102,8 +101,8 @@ struct SpaceTable {
     const SpaceEntry* rows;
     int count;
 };
-SpaceTable target_space_table(TargetKind kind);
-SpaceTable device_range_space_table(TargetKind kind);
+SpaceTable target_space_table(Assembler& a, TargetKind kind);
+SpaceTable device_range_space_table(Assembler& a, TargetKind kind);
 const SpaceEntry* space_table_find(const SpaceTable& table, const char* name);
 
 // Section flags.
@@ -182,79 +181,66 @@ struct AsmSection {
     uint8_t* data;       // pass 2 only: size * unit_width bytes
 };
 
-// The current section.
-extern AsmSection* g_section;
-// The target installed for the run (null before the first set-up), and the
-// row chosen by -p (null: the default target).
-extern TargetEntry* g_installed_target;
-extern TargetEntry* g_chosen_target;
-// Units emitted by the current statement (reset by the statement reader).
-extern uint32_t g_statement_units;
-// The name of the section that .text stands for (unit width and back-end of
-// sections that a section operand creates).
-extern const char* g_text_section_name;
-
-void asm_sections_reset();
-void pass_begin(int pass);
-TargetEntry* target_find(const char* name);
-TargetEntry* builtin_target_find(const char* name);
-int target_setup(TargetEntry* row);
+void asm_sections_reset(Assembler& a);
+void pass_begin(Assembler& a, int pass);
+TargetEntry* target_find(Assembler& a, const char* name);
+TargetEntry* builtin_target_find(Assembler& a, const char* name);
+int target_setup(Assembler& a, TargetEntry* row);
 // Tells the Z89C50 and ZCEP back-ends that a pass starts.
-void target_pass_notice(TargetEntry* row);
+void target_pass_notice(Assembler& a, TargetEntry* row);
 // The back-end type of a .target operand ("DSP" 3, "Z8" 1), or 0.
 int target_mode_find(const char* name);
-AsmSection* section_create(uint8_t space, uint8_t kind, AsmSymbol* symbol, uint32_t start, uint32_t align_exponent);
+AsmSection* section_create(Assembler& a, uint8_t space, uint8_t kind, AsmSymbol* symbol, uint32_t start,
+                           uint32_t align_exponent);
 // A section name that a directive defines (.define, .frame, a section operand
 // seen for the first time), once in each pass. Pass 2 marks the name (error
 // 11 and `result` -1 when it is marked already). Pass 1 answers true the first
 // time, with the name made an external integer of value 0, for the caller to
 // create its section. Otherwise false with `result` 0.
-bool section_name_first_definition(AsmSymbol* symbol, int& result);
+bool section_name_first_definition(Assembler& a, AsmSymbol* symbol, int& result);
 // The section-name symbol of the section called `name` (without regard to
 // case), or null; marks the section used when asked.
-AsmSymbol* asm_section_find(const char* name, bool mark_used);
-void create_predefined_sections();
+AsmSymbol* asm_section_find(Assembler& a, const char* name, bool mark_used);
+void create_predefined_sections(Assembler& a);
 // Makes `section` current together with the back-end it was made for.
-void section_make_current(AsmSection* section);
+void section_make_current(Assembler& a, AsmSection* section);
 // The first section of the list (newest first before layout, in layout
 // order after it).
-AsmSection* section_list();
+AsmSection* section_list(Assembler& a);
 
-// Emission into g_section in units of its width: counted in pass 1, stored
+// Emission into a.sections.current in units of its width: counted in pass 1, stored
 // in pass 2.
-void emit_byte(uint32_t value);
-void emit_bytes(uint32_t count, const uint8_t* bytes);
-void emit_word(uint32_t value);
-void emit_words(uint32_t count, const uint16_t* units);
-void emit_long(uint32_t value);
-void location_set(uint32_t location, uint32_t alignment);
-void location_advance(uint32_t units);
-void location_org_absolute(uint32_t location);
-void location_align(uint32_t units);
+void emit_byte(Assembler& a, uint32_t value);
+void emit_bytes(Assembler& a, uint32_t count, const uint8_t* bytes);
+void emit_word(Assembler& a, uint32_t value);
+void emit_words(Assembler& a, uint32_t count, const uint16_t* units);
+void emit_long(Assembler& a, uint32_t value);
+void location_set(Assembler& a, uint32_t location, uint32_t alignment);
+void location_advance(Assembler& a, uint32_t units);
+void location_org_absolute(Assembler& a, uint32_t location);
+void location_align(Assembler& a, uint32_t units);
 
 // The location of the current statement's first unit.
-uint32_t statement_location();
+uint32_t statement_location(Assembler& a);
 
-// The relocations made for the operand fields of the instruction being
-// encoded (cleared before each instruction).
-extern AsmRelocation* g_pending_relocations[2];
-void relocations_clear_pending();
+void relocations_clear_pending(Assembler& a);
 // A relocation of the field at the current location (pass 2); none in
 // pass 1 and in sections without an address space. `addend` is used by
 // operation 5 only.
-AsmRelocation* relocation_add(uint8_t operation, int width_in_bits, AsmSymbol* symbol, int32_t addend = 0);
+AsmRelocation* relocation_add(Assembler& a, uint8_t operation, int width_in_bits, AsmSymbol* symbol,
+                              int32_t addend = 0);
 // Moves the pending relocations by `units` (prefix units emitted ahead of
 // the fields they patch).
-void relocation_shift(uint32_t units);
+void relocation_shift(Assembler& a, uint32_t units);
 
 // Line numbers (-g, pass 2).
-void line_number_function(AsmSymbol* symbol);
+void line_number_function(Assembler& a, AsmSymbol* symbol);
 // Records the current statement's source line at `location`.
-void line_number_add(uint32_t location);
-void line_number_record(int32_t line, uint32_t location);
+void line_number_add(Assembler& a, uint32_t location);
+void line_number_record(Assembler& a, int32_t line, uint32_t location);
 
 // A "$XRef" call pair: the frame section calls `symbol`.
-void xref_pair_add(AsmSection* frame_section, AsmSymbol* symbol);
+void xref_pair_add(Assembler& a, AsmSection* frame_section, AsmSymbol* symbol);
 
 // Branches whose size is decided between the passes.
 struct AsmExprNode;
@@ -269,24 +255,24 @@ struct DeferredBranch {
     int32_t grown;        // units the relaxation has added
 };
 // Records a branch at the current location (pass 1).
-DeferredBranch* branch_defer(AsmExprNode* tree);
+DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree);
 // One round over the open records; true when any size changed.
-bool relax_branches();
+bool relax_branches(Assembler& a);
 // Applies a size change to a branch and everything after it.
-void branch_grow(DeferredBranch* branch, int32_t change);
+void branch_grow(Assembler& a, DeferredBranch* branch, int32_t change);
 // Runs rounds until one changes nothing; fatal error 3 when branches keep
 // changing past a bound.
-void relax_until_stable();
+void relax_until_stable(Assembler& a);
 // After the relaxation: whether a branch was deferred at this location of
 // the section and, if so, whether it grew. Lets the encoders of pass 2 take
 // the size that the layout reserved.
-bool branch_outcome(const AsmSection* section, uint32_t location, bool* grown);
+bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown);
 
 // The steps between the passes.
-void pieces_close();
-void pieces_merge();
-void section_layout();
-void section_buffers_allocate();
+void pieces_close(Assembler& a);
+void pieces_merge(Assembler& a);
+void section_layout(Assembler& a);
+void section_buffers_allocate(Assembler& a);
 
 // What a target kind installs: object magic, data byte order, address
 // spaces and predefined sections.
@@ -294,10 +280,10 @@ struct TargetKindInfo {
     uint16_t magic;
     bool low_byte_first;
     SpaceTable spaces;
-    PredefinedSection* sections;
+    const PredefinedSection* sections;
     int section_count;
 };
-const TargetKindInfo& target_kind_info(TargetKind kind);
+const TargetKindInfo& target_kind_info(Assembler& a, TargetKind kind);
 // The category names of the device description file.
 struct DeviceCategory {
     const char* name;
@@ -308,6 +294,66 @@ struct DeviceCategory {
 const DeviceCategory* device_category_find(const char* name);
 // Rebuilds the target table (row 0 a copy of the "eZ80" row with an empty
 // name) and the start addresses of the vector sections.
-void targets_reset();
+void targets_reset(Assembler& a);
+
+// The target table of a run: row 0 is the device-file target, rows 1 to 23
+// are built in.
+struct TargetState {
+    TargetEntry rows[kTargetCount];
+    char device_name[33] = "";  // the name of row 0, from the device description file
+    ExcludedMnemonic excluded_z8[4] = {};
+    ExcludedMnemonic excluded_z8plus[1] = {};
+    // The start of "$VectorC" set by a target's ROM limit (0: the table's).
+    uint32_t vector_c_start = 0;
+    // The target installed for the run (null before the first set-up), and
+    // the row chosen by -p (null: the default target).
+    TargetEntry* installed = nullptr;
+    TargetEntry* chosen = nullptr;
+};
+
+// The listing capture: units emitted into one section since it began.
+struct UnitCapture {
+    bool running = false;
+    AsmSection* section = nullptr;
+    uint32_t location = 0;
+    uint32_t units = 0;
+};
+
+struct SectionState {
+    AsmSection* current = nullptr;  // emission goes here
+    AsmSection* list = nullptr;     // newest first until the layout
+    AsmSection* pad = nullptr;      // "$Pad"
+    // Units emitted by the current statement (reset by the statement reader).
+    uint32_t statement_units = 0;
+    // The name of the section that .text stands for (unit width and back-end
+    // of sections that a section operand creates).
+    const char* text_name = ".text";
+    // The relocations made for the operand fields of the instruction being
+    // encoded (cleared before each instruction).
+    AsmRelocation* pending_relocations[2] = {nullptr, nullptr};
+    UnitCapture capture;
+};
+
+// Each branch deferred in pass 1, where it stands after the relaxation.
+struct BranchOutcome {
+    const AsmSection* section;
+    uint32_t location;
+    bool grown;
+    bool operator<(const BranchOutcome& o) const;
+};
+
+// The relaxation between the passes.
+struct RelaxState {
+    DeferredBranch* open = nullptr;  // records still to be answered
+    DeferredBranch** open_tail = &open;
+    DeferredBranch* all = nullptr;  // every record of the pass
+    DeferredBranch** all_tail = &all;
+    std::vector<BranchOutcome> outcomes;  // sorted by section and location
+    // Equates that depend on each label (built when the relaxation starts).
+    std::unordered_map<const AsmSymbol*, std::vector<AsmSymbol*>> dependents;
+    RelaxState() = default;
+    RelaxState(const RelaxState&) = delete;
+    RelaxState& operator=(const RelaxState&) = delete;
+};
 
 }  // namespace tarnasm

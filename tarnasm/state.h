@@ -17,8 +17,6 @@ struct AsmPassState {
     bool function_open = false;          // a function definition is open
     bool tag_open = false;               // a tag definition is open
 };
-extern AsmPassState g_state;
-
-inline bool cond_branch_false() { return g_state.cond_open && !g_state.cond_assembling; }
+inline bool cond_branch_false(const AsmPassState& s) { return s.cond_open && !s.cond_assembling; }
 
 }  // namespace tarnasm

@@ -3,6 +3,7 @@
 
 #include "platform/path.h"
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
@@ -15,27 +16,8 @@ namespace tarnasm {
 
 using namespace tarnrt;
 
-AsmStream g_streams[kMaxStreams];
-int g_include_depth = 0;
-AsmStream* g_stream = nullptr;
-char g_line[kLineMax + 2] = "\n";
-int g_line_length = 1;
-bool g_end_of_source = false;
-int32_t g_statement_count = 0;
-
-void streams_reset() {
-    for (auto& s : g_streams) s = AsmStream{};
-    g_include_depth = 0;
-    g_stream = &g_streams[0];
-    g_line[0] = '\n';
-    g_line[1] = '\0';
-    g_line_length = 1;
-    g_end_of_source = false;
-    g_statement_count = 0;
-}
-
-void stream_set_main(std::FILE* file, const std::string& path) {
-    AsmStream& s = g_streams[0];
+void stream_set_main(Assembler& a, std::FILE* file, const std::string& path) {
+    AsmStream& s = a.streams.stack[0];
     s.file = file;
     s.line = 0;
     s.path = path;
@@ -45,28 +27,28 @@ void stream_set_main(std::FILE* file, const std::string& path) {
     s.type[2] = ' ';
 }
 
-bool stream_push_include(std::FILE* file, const std::string& path) {
-    if (g_include_depth + 1 >= kMaxStreams) return false;
-    AsmStream& s = g_streams[++g_include_depth];
+bool stream_push_include(Assembler& a, std::FILE* file, const std::string& path) {
+    if (a.streams.include_depth + 1 >= kMaxStreams) return false;
+    AsmStream& s = a.streams.stack[++a.streams.include_depth];
     s = AsmStream{};
     s.file = file;
     s.path = path;
     s.display_name = platform::path::fileName(path);
-    s.type[0] = char('A' + g_include_depth);
+    s.type[0] = char('A' + a.streams.include_depth);
     s.type[1] = ' ';
     s.type[2] = ' ';
     return true;
 }
 
-void streams_close_all() {
-    for (auto& s : g_streams) {
+void streams_close_all(Assembler& a) {
+    for (auto& s : a.streams.stack) {
         if (s.file) std::fclose(s.file);
         s.file = nullptr;
     }
-    g_include_depth = 0;
+    a.streams.include_depth = 0;
 }
 
-int read_source_line(std::FILE* file, char* buf) {
+int read_source_line(Assembler& a, std::FILE* file, char* buf) {
     int n = 0;
     int c = EOF;
     while (n < kLineMax) {
@@ -78,7 +60,7 @@ int read_source_line(std::FILE* file, char* buf) {
         }
         buf[n++] = char(c);
     }
-    if (c == EOF && std::ferror(file)) asm_report_fatal(FATAL_READ_SOURCE);
+    if (c == EOF && std::ferror(file)) asm_report_fatal(a, FATAL_READ_SOURCE);
     if (c == EOF && n == 0) return -1;
     buf[n++] = '\n';
     buf[n] = '\0';
@@ -87,63 +69,63 @@ int read_source_line(std::FILE* file, char* buf) {
 
 namespace {
 
-// Fetches the next line into g_line from the active source; false at the end
+// Fetches the next line into a.streams.line from the active source; false at the end
 // of the main source.
-bool fetchLine() {
+bool fetchLine(Assembler& a) {
     for (;;) {
-        if (g_state.structured_generating) {
-            int n = structured_next_line(g_line);
+        if (a.state.structured_generating) {
+            int n = structured_next_line(a, a.streams.line);
             if (n >= 0) {
-                g_line_length = n;
-                g_stream->type[2] = '*';
+                a.streams.line_length = n;
+                a.streams.current->type[2] = '*';
                 return true;
             }
-            g_state.structured_generating = false;
+            a.state.structured_generating = false;
         }
-        if (g_state.macro_expanding) {
-            int n = macro_next_line(g_line);
+        if (a.state.macro_expanding) {
+            int n = macro_next_line(a, a.streams.line);
             if (n >= 0) {
-                g_line_length = n;
-                g_stream = macro_stream();
-                g_stream->type[2] = ' ';
+                a.streams.line_length = n;
+                a.streams.current = macro_stream(a);
+                a.streams.current->type[2] = ' ';
                 return true;
             }
             continue;  // the expansion ended; read from the outer stream
         }
-        AsmStream& s = g_streams[g_include_depth];
-        g_stream = &s;
-        int n = s.file ? read_source_line(s.file, g_line) : -1;
+        AsmStream& s = a.streams.stack[a.streams.include_depth];
+        a.streams.current = &s;
+        int n = s.file ? read_source_line(a, s.file, a.streams.line) : -1;
         if (n >= 0) {
-            g_line_length = n;
+            a.streams.line_length = n;
             ++s.line;
             s.type[2] = ' ';
             return true;
         }
-        if (g_include_depth == 0) return false;
+        if (a.streams.include_depth == 0) return false;
         std::fclose(s.file);
         s.file = nullptr;
-        --g_include_depth;
+        --a.streams.include_depth;
     }
 }
 
 }  // namespace
 
-void asm_read_statement() {
-    g_scan = ScanFlags{};
-    ++g_statement_count;
-    g_statement_units = 0;
-    if (!g_state.structured_generating) {
+void asm_read_statement(Assembler& a) {
+    a.scan = ScanFlags{};
+    ++a.streams.statement_count;
+    a.sections.statement_units = 0;
+    if (!a.state.structured_generating) {
         pool_release(POOL_STATEMENT);
-        if (!g_state.macro_expanding && !g_state.cond_open && !g_state.structured_open) pool_release(POOL_CONSTRUCT);
+        if (!a.state.macro_expanding && !a.state.cond_open && !a.state.structured_open) pool_release(POOL_CONSTRUCT);
     }
-    if (!g_end_of_source && !fetchLine()) {
-        g_end_of_source = true;
-        g_line[0] = '\n';
-        g_line[1] = '\0';
-        g_line_length = 1;
+    if (!a.streams.end_of_source && !fetchLine(a)) {
+        a.streams.end_of_source = true;
+        a.streams.line[0] = '\n';
+        a.streams.line[1] = '\0';
+        a.streams.line_length = 1;
     }
-    scanner_start_line(g_line);
-    next_token();
+    scanner_start_line(a, a.streams.line);
+    next_token(a);
 }
 
 }  // namespace tarnasm

@@ -9,6 +9,8 @@
 
 namespace tarnasm {
 
+struct Assembler;
+
 constexpr int kMaxStreams = 16;
 // At most this many characters of one physical line are read at a time; a
 // longer line is read as several statements.
@@ -24,36 +26,36 @@ struct AsmStream {
     char type[3] = {' ', ' ', ' '};
 };
 
-extern AsmStream g_streams[kMaxStreams];
-// Index of the innermost open include stream (0: the main source).
-extern int g_include_depth;
-// The stream the statement reader last used; messages name it.
-extern AsmStream* g_stream;
+struct StreamState {
+    AsmStream stack[kMaxStreams];
+    // Index of the innermost open include stream (0: the main source).
+    int include_depth = 0;
+    // The stream the statement reader last used; messages name it.
+    AsmStream* current = stack;
+    // The current statement's text: at most kLineMax characters, always
+    // ending in a line feed, followed by a zero byte.
+    char line[kLineMax + 2] = "\n";
+    int line_length = 1;  // characters before the terminating zero
+    // Set when the main source has ended (the current token is then -1).
+    bool end_of_source = false;
+    // Statements read in the current pass.
+    int32_t statement_count = 0;
+};
 
-// The current statement's text: at most kLineMax characters, always ending
-// in a line feed, followed by a zero byte.
-extern char g_line[kLineMax + 2];
-extern int g_line_length;  // characters before the terminating zero
-// Set when the main source has ended (the current token is then -1).
-extern bool g_end_of_source;
-// Statements read in the current pass.
-extern int32_t g_statement_count;
-
-void streams_reset();
 // Sets the main source (stream 0).
-void stream_set_main(std::FILE* file, const std::string& path);
+void stream_set_main(Assembler& a, std::FILE* file, const std::string& path);
 // Opens an include stream above the current one; false when 15 are open.
-bool stream_push_include(std::FILE* file, const std::string& path);
+bool stream_push_include(Assembler& a, std::FILE* file, const std::string& path);
 // Closes every open stream file.
-void streams_close_all();
+void streams_close_all(Assembler& a);
 
 // Reads one line of at most kLineMax characters from `file` into `buf`
 // (ending in a line feed, zero-terminated; a CR before the line feed is
 // dropped). Returns the length, or -1 at the end of the file. A read error
 // is fatal error 13.
-int read_source_line(std::FILE* file, char* buf);
+int read_source_line(Assembler& a, std::FILE* file, char* buf);
 
 // Reads the next statement and makes its first token current.
-void asm_read_statement();
+void asm_read_statement(Assembler& a);
 
 }  // namespace tarnasm

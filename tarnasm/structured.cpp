@@ -10,6 +10,7 @@
 
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
+#include "tarnasm/context.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/operands.h"
@@ -28,16 +29,6 @@ namespace {
 
 enum ConstructKind : uint8_t { CONSTRUCT_IF = 0, CONSTRUCT_REPEAT = 1, CONSTRUCT_WHILE = 2 };
 
-struct StructuredConstruct {
-    StructuredConstruct* outer;
-    uint8_t kind;
-    bool else_seen;
-    long top;       // loop top
-    long next_alt;  // next alternative (false) label
-    long cont;      // continue label
-    long end;       // end (exit) label
-};
-
 enum LineKind : uint8_t { LINE_COMPARE = 0, LINE_BRANCH = 1, LINE_CODE_BRANCH = 2, LINE_LABEL = 3 };
 
 struct GeneratedLine {
@@ -48,15 +39,12 @@ struct GeneratedLine {
     long label = 0;
 };
 
-StructuredConstruct* g_constructs = nullptr;
-std::deque<std::string> g_pending;
+void publish(Assembler& a) { a.state.structured_open = a.structured.constructs != nullptr; }
 
-void publish() { g_state.structured_open = g_constructs != nullptr; }
+long newLabel(Assembler& a) { return next_generated_label_number(a); }
 
-long newLabel() { return next_generated_label_number(); }
-
-const char* branchName(int slot) {
-    const char* const* table = g_processor.branch_table;
+const char* branchName(Assembler& a, int slot) {
+    const char* const* table = a.processor.branch_table;
     return table && table[slot] ? table[slot] : "";
 }
 
@@ -75,6 +63,8 @@ int inverseSlot(int slot) {
 
 class Generator {
 public:
+    explicit Generator(Assembler& run) : a(run) {}
+    Assembler& a;
     std::vector<GeneratedLine> lines;
     int error = 0;
 
@@ -91,14 +81,14 @@ public:
         case OP_PARENS: condition(n->left, t, f); return;
         case OP_NOT: condition(n->left, f, t); return;
         case OP_LAND: {
-            long middle = newLabel();
+            long middle = newLabel(a);
             condition(n->left, middle, f);
             label(middle);
             condition(n->right, t, f);
             return;
         }
         case OP_LOR: {
-            long middle = newLabel();
+            long middle = newLabel(a);
             condition(n->left, t, middle);
             label(middle);
             condition(n->right, t, f);
@@ -121,32 +111,33 @@ public:
     void cleanUp() {
         size_t i = 0;
         while (i < lines.size()) {
-            GeneratedLine& a = lines[i];
-            bool conditional = (a.kind == LINE_BRANCH && a.slot != 0) || a.kind == LINE_CODE_BRANCH;
+            GeneratedLine& line = lines[i];
+            bool conditional = (line.kind == LINE_BRANCH && line.slot != 0) || line.kind == LINE_CODE_BRANCH;
             if (conditional && i + 2 < lines.size()) {
                 const GeneratedLine& b = lines[i + 1];
                 const GeneratedLine& c = lines[i + 2];
-                if (b.kind == LINE_BRANCH && b.slot == 0 && c.kind == LINE_LABEL && c.label == a.label) {
+                if (b.kind == LINE_BRANCH && b.slot == 0 && c.kind == LINE_LABEL && c.label == line.label) {
                     bool folded = false;
-                    if (a.kind == LINE_BRANCH) {
-                        int inverse = inverseSlot(a.slot);
-                        if (inverse && *branchName(inverse)) {
-                            a.slot = inverse;
+                    if (line.kind == LINE_BRANCH) {
+                        int inverse = inverseSlot(line.slot);
+                        if (inverse && *branchName(a, inverse)) {
+                            line.slot = inverse;
                             folded = true;
                         }
-                    } else if (const ConditionEntry* inverse = a.code->inverse ? condition_find(a.code->inverse) : nullptr) {
-                        a.code = inverse;
+                    } else if (const ConditionEntry* inverse =
+                                   line.code->inverse ? condition_find(a, line.code->inverse) : nullptr) {
+                        line.code = inverse;
                         folded = true;
                     }
                     if (folded) {
-                        a.label = b.label;
+                        line.label = b.label;
                         lines.erase(lines.begin() + long(i) + 1);
                         continue;
                     }
                 }
             }
-            if (a.kind == LINE_BRANCH && i + 1 < lines.size() && lines[i + 1].kind == LINE_LABEL &&
-                lines[i + 1].label == a.label) {
+            if (line.kind == LINE_BRANCH && i + 1 < lines.size() && lines[i + 1].kind == LINE_LABEL &&
+                lines[i + 1].label == line.label) {
                 lines.erase(lines.begin() + long(i));
                 if (i > 0) --i;
                 continue;
@@ -159,7 +150,7 @@ private:
     void relation(const AsmExprNode* n, long t, long f) {
         int slot = int(n->op);
         lines.push_back({LINE_COMPARE, n, 0, nullptr, 0});
-        if (*branchName(slot)) {
+        if (*branchName(a, slot)) {
             branch(slot, t);
             branch(0, f);
         } else if (slot == 4) {
@@ -250,10 +241,10 @@ std::string labelText(long l) {
 }
 
 // Renders the lines and hands them to the statement reader.
-void emitLines(Generator& g) {
+void emitLines(Assembler& a, Generator& g) {
     g.cleanUp();
-    const char* mnemonic = branchName(0);
-    bool labelFirst = g_installed_target && g_installed_target->kind == KIND_Z89C25;
+    const char* mnemonic = branchName(a, 0);
+    bool labelFirst = a.targets.installed && a.targets.installed->kind == KIND_Z89C25;
     for (const GeneratedLine& l : g.lines) {
         std::string text;
         switch (l.kind) {
@@ -265,7 +256,7 @@ void emitLines(Generator& g) {
             break;
         case LINE_BRANCH:
             text = std::string("\t") + mnemonic + "\t";
-            if (l.slot) text += std::string(branchName(l.slot)) + ",";
+            if (l.slot) text += std::string(branchName(a, l.slot)) + ",";
             text += labelText(l.label);
             break;
         case LINE_CODE_BRANCH:
@@ -275,88 +266,88 @@ void emitLines(Generator& g) {
             break;
         case LINE_LABEL: text = labelText(l.label) + ":"; break;
         }
-        g_pending.push_back(text);
+        a.structured.pending.push_back(text);
     }
-    g_state.structured_generating = !g_pending.empty();
+    a.state.structured_generating = !a.structured.pending.empty();
 }
 
-StructuredConstruct* pushConstruct(uint8_t kind) {
+StructuredConstruct* pushConstruct(Assembler& a, uint8_t kind) {
     auto* c = pool_new<StructuredConstruct>(POOL_CONSTRUCT);
-    c->outer = g_constructs;
+    c->outer = a.structured.constructs;
     c->kind = kind;
-    g_constructs = c;
-    publish();
+    a.structured.constructs = c;
+    publish(a);
     return c;
 }
 
-void popConstruct() {
-    if (g_constructs) g_constructs = g_constructs->outer;
-    publish();
+void popConstruct(Assembler& a) {
+    if (a.structured.constructs) a.structured.constructs = a.structured.constructs->outer;
+    publish(a);
 }
 
-int readCondition(const AsmExprNode*& tree) {
+int readCondition(Assembler& a, const AsmExprNode*& tree) {
     AsmCondition c;
-    if (expr_parse_condition(c)) return -1;
+    if (expr_parse_condition(a, c)) return -1;
     tree = c.tree;
     return 0;
 }
 
 // .$break and .$continue with an optional ".$if condition".
-int loopControl(bool isBreak) {
-    StructuredConstruct* c = g_constructs;
+int loopControl(Assembler& a, bool isBreak) {
+    StructuredConstruct* c = a.structured.constructs;
     if (!c || c->kind == CONSTRUCT_IF) {
-        skip_to_statement_end();
+        skip_to_statement_end(a);
         return ERR_STRUCTURED_LOOP_CONTROL;
     }
     long target = isBreak ? c->end : c->cont;
-    next_token_no_lookup();
-    Generator g;
-    if (g_token.code == TOK_EOL) {
+    next_token_no_lookup(a);
+    Generator g(a);
+    if (a.token.code == TOK_EOL) {
         g.branch(0, target);
     } else {
-        if (g_token.code != TOK_IDENT || !equal_nocase(g_token.text(), ".$if")) return ERR_SYNTAX;
+        if (a.token.code != TOK_IDENT || !equal_nocase(a.token.text(), ".$if")) return ERR_SYNTAX;
         const AsmExprNode* tree = nullptr;
-        if (readCondition(tree)) return -1;
-        long f = newLabel();
+        if (readCondition(a, tree)) return -1;
+        long f = newLabel(a);
         g.condition(tree, target, f);
         g.label(f);
     }
     if (g.error) return g.error;
-    emitLines(g);
+    emitLines(a, g);
     return 0;
 }
 
 }  // namespace
 
-void structured_pass_reset() {
-    g_constructs = nullptr;
-    g_pending.clear();
-    g_state.structured_generating = false;
-    publish();
+void structured_pass_reset(Assembler& a) {
+    a.structured.constructs = nullptr;
+    a.structured.pending.clear();
+    a.state.structured_generating = false;
+    publish(a);
 }
 
-int structured_next_line(char* buf) {
-    if (g_pending.empty()) return -1;
-    std::string text = g_pending.front();
-    g_pending.pop_front();
+int structured_next_line(Assembler& a, char* buf) {
+    if (a.structured.pending.empty()) return -1;
+    std::string text = a.structured.pending.front();
+    a.structured.pending.pop_front();
     if (text.size() > size_t(kLineMax)) text.resize(kLineMax);
     text.push_back('\n');
     std::memcpy(buf, text.c_str(), text.size() + 1);
     return int(text.size());
 }
 
-int dir_structured(const StatementLabel&, DirectiveEntry* entry) {
-    StructuredConstruct* c = g_constructs;
-    Generator g;
+int dir_structured(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
+    StructuredConstruct* c = a.structured.constructs;
+    Generator g(a);
     const AsmExprNode* tree = nullptr;
     switch (entry->id) {
     case 98: {  // .$if
         // The construct opens even when its condition fails, so that its
         // .$endif still matches.
-        bool failed = readCondition(tree) != 0;
-        c = pushConstruct(CONSTRUCT_IF);
+        bool failed = readCondition(a, tree) != 0;
+        c = pushConstruct(a, CONSTRUCT_IF);
         if (failed) return -1;
-        long t = newLabel(), f = newLabel();
+        long t = newLabel(a), f = newLabel(a);
         c->next_alt = c->end = f;
         g.condition(tree, t, f);
         g.label(t);
@@ -364,88 +355,88 @@ int dir_structured(const StatementLabel&, DirectiveEntry* entry) {
     }
     case 95: {  // .$elseif
         if (!c || c->kind != CONSTRUCT_IF) {
-            skip_to_statement_end();
+            skip_to_statement_end(a);
             return ERR_STRUCTURED_ALTERNATE;
         }
         if (c->else_seen) {
-            skip_to_statement_end();
+            skip_to_statement_end(a);
             return ERR_STRUCTURED_ALTERNATE_LATE;
         }
-        if (readCondition(tree)) return -1;
-        if (c->end == c->next_alt) c->end = newLabel();
+        if (readCondition(a, tree)) return -1;
+        if (c->end == c->next_alt) c->end = newLabel(a);
         g.branch(0, c->end);
         g.label(c->next_alt);
-        long t = newLabel(), f = newLabel();
+        long t = newLabel(a), f = newLabel(a);
         g.condition(tree, t, f);
         g.label(t);
         c->next_alt = f;
         break;
     }
     case 94:  // .$else
-        next_token();
+        next_token(a);
         if (!c) return ERR_STRUCTURED_DEFAULT;
         if (c->else_seen) return ERR_STRUCTURED_SECOND_DEFAULT;
         if (c->kind != CONSTRUCT_IF) return ERR_STRUCTURED_DEFAULT;
         c->else_seen = true;
-        if (c->end == c->next_alt) c->end = newLabel();
+        if (c->end == c->next_alt) c->end = newLabel(a);
         g.branch(0, c->end);
         g.label(c->next_alt);
         c->next_alt = c->end;
         break;
     case 96:  // .$endif
-        next_token();
+        next_token(a);
         if (!c || c->kind != CONSTRUCT_IF) return ERR_STRUCTURED_ENDIF;
         g.label(c->end);
         if (c->next_alt != c->end) g.label(c->next_alt);
-        popConstruct();
+        popConstruct(a);
         break;
     case 107: {  // .$while
-        bool failed = readCondition(tree) != 0;
-        c = pushConstruct(CONSTRUCT_WHILE);
+        bool failed = readCondition(a, tree) != 0;
+        c = pushConstruct(a, CONSTRUCT_WHILE);
         if (failed) return -1;
-        c->top = c->cont = newLabel();
-        c->end = newLabel();
+        c->top = c->cont = newLabel(a);
+        c->end = newLabel(a);
         g.label(c->top);
-        long t = newLabel();
+        long t = newLabel(a);
         g.condition(tree, t, c->end);
         g.label(t);
         break;
     }
     case 106:  // .$wend
-        next_token();
+        next_token(a);
         if (!c || c->kind != CONSTRUCT_WHILE) return ERR_STRUCTURED_WEND;
         g.branch(0, c->top);
         g.label(c->end);
-        popConstruct();
+        popConstruct(a);
         break;
     case 100:  // .$repeat
-        next_token();
-        c = pushConstruct(CONSTRUCT_REPEAT);
-        c->top = newLabel();
-        c->cont = newLabel();
-        c->end = newLabel();
+        next_token(a);
+        c = pushConstruct(a, CONSTRUCT_REPEAT);
+        c->top = newLabel(a);
+        c->cont = newLabel(a);
+        c->end = newLabel(a);
         g.label(c->top);
         break;
     case 105:  // .$until
         if (!c || c->kind != CONSTRUCT_REPEAT) {
-            skip_to_statement_end();
+            skip_to_statement_end(a);
             return ERR_STRUCTURED_UNTIL;
         }
-        if (readCondition(tree)) {
-            popConstruct();
+        if (readCondition(a, tree)) {
+            popConstruct(a);
             return -1;
         }
         g.label(c->cont);
         g.condition(tree, c->end, c->top);
         g.label(c->end);
-        popConstruct();
+        popConstruct(a);
         break;
-    case 87: return loopControl(true);
-    case 89: return loopControl(false);
-    default: asm_internal_error("tarnasminst", __LINE__);
+    case 87: return loopControl(a, true);
+    case 89: return loopControl(a, false);
+    default: asm_internal_error(a, "tarnasminst", __LINE__);
     }
     if (g.error) return g.error;
-    emitLines(g);
+    emitLines(a, g);
     return 0;
 }
 

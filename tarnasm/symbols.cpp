@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tarnasm/asm.h"
+#include "tarnasm/context.h"
 #include "tarnasm/debuginfo.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/report.h"
@@ -20,10 +21,6 @@ namespace tarnasm {
 
 using namespace tarnrt;
 
-PredefinedSymbol* g_predefined = nullptr;
-AsmSymbol* g_equate_being_defined = nullptr;
-bool g_all_labels_public = false;
-
 // One level of local names. A new scope's list starts as its parent's, so
 // the list of any scope runs through the symbols of its whole chain.
 struct AsmScope {
@@ -33,27 +30,12 @@ struct AsmScope {
     AsmSymbol* list;
 };
 
-namespace {
-
 struct SymbolTable {
     PoolPtrMap<AsmSymbol> map;
     AsmSymbol* list;
 };
 
-SymbolTable* g_temporaries = nullptr;
-SymbolTable* g_macros = nullptr;
-SymbolTable* g_ordinary = nullptr;
-AsmScope* g_scope = nullptr;  // the current scoped table
-int32_t g_level = 3;          // the current scope level
-// Tables current at the end of each block of pass 1, taken back in order by
-// pass 2.
-std::vector<AsmScope*> g_blocks;
-size_t g_blockIndex = 0;
-SymbolLink* g_dependentEquates = nullptr;
-long g_temporaryCounter = 0;
-long g_generatedCounter = 0;
-std::vector<AsmSymbol*> g_sorted;
-bool g_sortedBuilt = false;
+namespace {
 
 SymbolTable* newTable() {
     auto* t = pool_new<SymbolTable>(POOL_RUN);
@@ -70,11 +52,11 @@ AsmScope* newScope(int32_t level, AsmScope* parent) {
     return s;
 }
 
-SymbolTable* tableFor(uint32_t nameSpace) {
+SymbolTable* tableFor(Assembler& a, uint32_t nameSpace) {
     switch (nameSpace) {
-    case NS_TEMPORARY: return g_temporaries;
-    case NS_MACRO: return g_macros;
-    default: return g_ordinary;
+    case NS_TEMPORARY: return a.symbols.temporaries;
+    case NS_MACRO: return a.symbols.macros;
+    default: return a.symbols.ordinary;
     }
 }
 
@@ -85,12 +67,12 @@ AsmSymbol* newSymbol(const char* name) {
 }
 
 // "$$", "$F" and "$B" become numbered names; other names stay.
-const char* temporaryName(const char* name) {
+const char* temporaryName(Assembler& a, const char* name) {
     long number;
     if (name[0] == '$' && name[1] == '$' && name[2] == 0) {
-        number = ++g_temporaryCounter;
+        number = ++a.symbols.temporary_counter;
     } else if (name[0] == '$' && (ascii_upper(name[1]) == 'B' || ascii_upper(name[1]) == 'F') && name[2] == 0) {
-        number = g_temporaryCounter + (ascii_upper(name[1]) == 'F' ? 1 : 0);
+        number = a.symbols.temporary_counter + (ascii_upper(name[1]) == 'F' ? 1 : 0);
     } else {
         return name;
     }
@@ -99,20 +81,20 @@ const char* temporaryName(const char* name) {
     return intern_name(buf);
 }
 
-AsmSymbol* scopedLookup(const char* name) {
-    for (AsmScope* s = g_scope; s; s = s->parent) {
+AsmSymbol* scopedLookup(Assembler& a, const char* name) {
+    for (AsmScope* s = a.symbols.scope; s; s = s->parent) {
         if (AsmSymbol* sym = s->map.find(name)) return sym;
     }
     return nullptr;
 }
 
-AsmSymbol* scopedCreate(const char* name) {
-    if (g_scope->level < g_level) g_scope = newScope(g_level, g_scope);
+AsmSymbol* scopedCreate(Assembler& a, const char* name) {
+    if (a.symbols.scope->level < a.symbols.level) a.symbols.scope = newScope(a.symbols.level, a.symbols.scope);
     AsmSymbol* sym = newSymbol(name);
-    sym->level = g_level;
-    sym->next = g_scope->list;
-    g_scope->list = sym;
-    g_scope->map.insert(name, sym);
+    sym->level = a.symbols.level;
+    sym->next = a.symbols.scope->list;
+    a.symbols.scope->list = sym;
+    a.symbols.scope->map.insert(name, sym);
     return sym;
 }
 
@@ -125,38 +107,38 @@ AsmSymbol* tableLookupOrCreate(SymbolTable* t, const char* name) {
     return s;
 }
 
-uint32_t currentLocation() { return g_section ? g_section->location : 0; }
+uint32_t currentLocation(Assembler& a) { return a.sections.current ? a.sections.current->location : 0; }
 
 }  // namespace
 
-bool symbol_defined_this_pass(const AsmSymbol* s) {
-    return (s->flags & (g_pass == 2 ? SYM_DEFINED2 : SYM_DEFINED1)) != 0;
+bool symbol_defined_this_pass(Assembler& a, const AsmSymbol* s) {
+    return (s->flags & (a.pass == 2 ? SYM_DEFINED2 : SYM_DEFINED1)) != 0;
 }
 
-void asm_symtab_init() {
-    g_temporaries = newTable();
-    g_macros = newTable();
-    g_ordinary = newTable();
-    g_scope = newScope(3, nullptr);
-    g_level = 3;
-    g_blocks.clear();
-    g_blockIndex = 0;
-    g_predefined = nullptr;
-    g_sorted.clear();
-    g_sortedBuilt = false;
-    g_temporaryCounter = 0;
-    g_generatedCounter = 0;
-    g_dependentEquates = nullptr;
-    g_equate_being_defined = nullptr;
-    g_all_labels_public = false;
+void asm_symtab_init(Assembler& a) {
+    a.symbols.temporaries = newTable();
+    a.symbols.macros = newTable();
+    a.symbols.ordinary = newTable();
+    a.symbols.scope = newScope(3, nullptr);
+    a.symbols.level = 3;
+    a.symbols.blocks.clear();
+    a.symbols.block_index = 0;
+    a.symbols.predefined = nullptr;
+    a.symbols.sorted.clear();
+    a.symbols.sorted_built = false;
+    a.symbols.temporary_counter = 0;
+    a.symbols.generated_counter = 0;
+    a.symbols.dependent_equates = nullptr;
+    a.symbols.equate_being_defined = nullptr;
+    a.symbols.all_labels_public = false;
 }
 
-void symtab_pass_begin() {
-    g_temporaryCounter = 0;
-    g_dependentEquates = nullptr;
-    for (PredefinedSymbol* p = g_predefined; p; p = p->next) {
-        AsmSymbol* s = asm_symbol_lookup_or_create(NS_ORDINARY, p->name);
-        if (g_pass == 2) {
+void symtab_pass_begin(Assembler& a) {
+    a.symbols.temporary_counter = 0;
+    a.symbols.dependent_equates = nullptr;
+    for (PredefinedSymbol* p = a.symbols.predefined; p; p = p->next) {
+        AsmSymbol* s = asm_symbol_lookup_or_create(a, NS_ORDINARY, p->name);
+        if (a.pass == 2) {
             s->flags |= SYM_DEFINED2;
             continue;
         }
@@ -167,46 +149,48 @@ void symtab_pass_begin() {
     }
 }
 
-void scope_enter() {
-    ++g_level;
-    if (g_pass == 2 && g_blockIndex < g_blocks.size()) g_scope = g_blocks[g_blockIndex++];
+void scope_enter(Assembler& a) {
+    ++a.symbols.level;
+    if (a.pass == 2 && a.symbols.block_index < a.symbols.blocks.size())
+        a.symbols.scope = a.symbols.blocks[a.symbols.block_index++];
 }
 
-void scope_leave() {
-    if (g_pass != 2) g_blocks.push_back(g_scope);
-    while (g_scope->parent && g_scope->level >= g_level) g_scope = g_scope->parent;
-    if (g_level > 3) --g_level;
+void scope_leave(Assembler& a) {
+    if (a.pass != 2) a.symbols.blocks.push_back(a.symbols.scope);
+    while (a.symbols.scope->parent && a.symbols.scope->level >= a.symbols.level)
+        a.symbols.scope = a.symbols.scope->parent;
+    if (a.symbols.level > 3) --a.symbols.level;
 }
 
-int scope_level() { return g_level; }
+int scope_level(Assembler& a) { return a.symbols.level; }
 
-void scope_rewind() { g_blockIndex = 0; }
+void scope_rewind(Assembler& a) { a.symbols.block_index = 0; }
 
-AsmSymbol* asm_symbol_lookup(uint32_t nameSpace, const char* name) {
-    if (nameSpace == NS_LOCAL) return scopedLookup(name);
-    return tableFor(nameSpace)->map.find(name);
+AsmSymbol* asm_symbol_lookup(Assembler& a, uint32_t nameSpace, const char* name) {
+    if (nameSpace == NS_LOCAL) return scopedLookup(a, name);
+    return tableFor(a, nameSpace)->map.find(name);
 }
 
-AsmSymbol* asm_symbol_lookup_or_create(uint32_t nameSpace, const char* name) {
+AsmSymbol* asm_symbol_lookup_or_create(Assembler& a, uint32_t nameSpace, const char* name) {
     if (nameSpace == NS_LOCAL) {
-        if (AsmSymbol* s = scopedLookup(name)) return s;
-        return scopedCreate(name);
+        if (AsmSymbol* s = scopedLookup(a, name)) return s;
+        return scopedCreate(a, name);
     }
-    return tableLookupOrCreate(tableFor(nameSpace), name);
+    return tableLookupOrCreate(tableFor(a, nameSpace), name);
 }
 
-AsmSymbol* asm_symbol_reference(uint32_t nameSpace, const char* name) {
+AsmSymbol* asm_symbol_reference(Assembler& a, uint32_t nameSpace, const char* name) {
     AsmSymbol* s = nullptr;
     if (nameSpace == NS_TEMPORARY) {
-        s = asm_symbol_lookup_or_create(NS_TEMPORARY, temporaryName(name));
-    } else if (nameSpace == NS_LOCAL && g_state.macro_expanding) {
-        s = macro_local_symbol(name, false);
-        if (!s) s = asm_symbol_lookup_or_create(NS_LOCAL, name);
+        s = asm_symbol_lookup_or_create(a, NS_TEMPORARY, temporaryName(a, name));
+    } else if (nameSpace == NS_LOCAL && a.state.macro_expanding) {
+        s = macro_local_symbol(a, name, false);
+        if (!s) s = asm_symbol_lookup_or_create(a, NS_LOCAL, name);
     } else {
-        s = asm_symbol_lookup_or_create(nameSpace, name);
+        s = asm_symbol_lookup_or_create(a, nameSpace, name);
     }
-    if (opt(OPT_XREF)) xref_add(s, XREF_REFERENCE);
-    if (g_pass != 2) {
+    if (opt(a, OPT_XREF)) xref_add(a, s, XREF_REFERENCE);
+    if (a.pass != 2) {
         s->flags |= SYM_REFERENCED1;
         if (nameSpace == NS_PUBLIC) {
             s->cls = CLASS_EXTERNAL;
@@ -223,52 +207,53 @@ AsmSymbol* asm_symbol_reference(uint32_t nameSpace, const char* name) {
     return s;
 }
 
-AsmSymbol* define_label(uint32_t nameSpace, const char* name) {
+AsmSymbol* define_label(Assembler& a, uint32_t nameSpace, const char* name) {
     AsmSymbol* s = nullptr;
     if (nameSpace == NS_TEMPORARY) {
-        s = asm_symbol_lookup_or_create(NS_TEMPORARY, temporaryName(name));
-    } else if (nameSpace == NS_LOCAL && g_state.macro_expanding) {
-        s = macro_local_symbol(name, true);
-        if (!s) s = asm_symbol_lookup_or_create(NS_LOCAL, name);
+        s = asm_symbol_lookup_or_create(a, NS_TEMPORARY, temporaryName(a, name));
+    } else if (nameSpace == NS_LOCAL && a.state.macro_expanding) {
+        s = macro_local_symbol(a, name, true);
+        if (!s) s = asm_symbol_lookup_or_create(a, NS_LOCAL, name);
     } else {
-        s = asm_symbol_lookup_or_create(nameSpace, name);
+        s = asm_symbol_lookup_or_create(a, nameSpace, name);
     }
-    uint32_t location = currentLocation();
-    if (g_pass == 2) {
+    uint32_t location = currentLocation(a);
+    if (a.pass == 2) {
         if (s->flags & SYM_DEFINED2) {
-            asm_report_error(ERR_LABEL_DEFINED, s->name);
+            asm_report_error(a, ERR_LABEL_DEFINED, s->name);
         } else if (s->value.u != location) {
-            asm_report_error(ERR_PHASE, (unsigned long)s->value.u, (unsigned long)location);
+            asm_report_error(a, ERR_PHASE, (unsigned long)s->value.u, (unsigned long)location);
         }
         s->flags |= SYM_DEFINED2;
         return s;
     }
     if (s->flags & SYM_DEFINED1) return s;
     s->flags |= SYM_DEFINED1 | SYM_LABEL;
-    if (s->cls == CLASS_EXTERNAL || nameSpace == NS_PUBLIC || (g_all_labels_public && nameSpace == NS_ORDINARY)) {
+    if (s->cls == CLASS_EXTERNAL || nameSpace == NS_PUBLIC ||
+        (a.symbols.all_labels_public && nameSpace == NS_ORDINARY)) {
         s->kind = SYMKIND_PUBLIC;
         s->storage = STORAGE_EXTERNAL;
     }
-    bool absolute = !g_section || g_section->kind == SECTION_ABSOLUTE;
+    bool absolute = !a.sections.current || a.sections.current->kind == SECTION_ABSOLUTE;
     s->cls = absolute ? CLASS_ABSOLUTE : CLASS_RELOCATABLE;
     s->type = TYPE_INT;
-    s->section = g_section;
-    s->piece = g_section ? g_section->piece : nullptr;
+    s->section = a.sections.current;
+    s->piece = a.sections.current ? a.sections.current->piece : nullptr;
     s->value.raw = 0;
     s->value.u = location;
     if (s->debug) s->debug_flag = 1;
-    if (opt(OPT_XREF)) xref_add(s, XREF_DEFINITION);
-    if (g_section) {
-        g_section->flags |= SECFLAG_USED;
-        section_link_label(g_section, s);
+    if (opt(a, OPT_XREF)) xref_add(a, s, XREF_DEFINITION);
+    if (a.sections.current) {
+        a.sections.current->flags |= SECFLAG_USED;
+        section_link_label(a.sections.current, s);
     }
     return s;
 }
 
-AsmSymbol* define_label_typed(const StatementLabel& label, uint16_t debugType, int32_t count) {
+AsmSymbol* define_label_typed(Assembler& a, const StatementLabel& label, uint16_t debugType, int32_t count) {
     if (!label.name) return nullptr;
-    AsmSymbol* s = define_label(label.name_space, label.name);
-    if (!opt(OPT_DEBUG) || !s) return s;
+    AsmSymbol* s = define_label(a, label.name_space, label.name);
+    if (!opt(a, OPT_DEBUG) || !s) return s;
     s->debug_type = debugType;
     if (count > 1) {
         s->debug_type |= 0x30;
@@ -292,21 +277,23 @@ const char* generated_label_name(long number) {
     return intern_name(buf);
 }
 
-AsmSymbol* new_generated_label() { return define_label(NS_TEMPORARY, generated_label_name(++g_generatedCounter)); }
+AsmSymbol* new_generated_label(Assembler& a) {
+    return define_label(a, NS_TEMPORARY, generated_label_name(++a.symbols.generated_counter));
+}
 
-long generated_label_counter() { return g_generatedCounter; }
-long next_generated_label_number() { return ++g_generatedCounter; }
-void generated_label_reset() { g_generatedCounter = 0; }
+long generated_label_counter(Assembler& a) { return a.symbols.generated_counter; }
+long next_generated_label_number(Assembler& a) { return ++a.symbols.generated_counter; }
+void generated_label_reset(Assembler& a) { a.symbols.generated_counter = 0; }
 
-void list_add_unique(AsmSymbol* equate, AsmSymbol* label) {
+void list_add_unique(Assembler& a, AsmSymbol* equate, AsmSymbol* label) {
     for (SymbolLink* l = equate->depends; l; l = l->next) {
         if (l->symbol == label) return;
     }
     if (!equate->depends) {
         auto* e = pool_new<SymbolLink>(POOL_PASS);
         e->symbol = equate;
-        e->next = g_dependentEquates;
-        g_dependentEquates = e;
+        e->next = a.symbols.dependent_equates;
+        a.symbols.dependent_equates = e;
     }
     auto* l = pool_new<SymbolLink>(POOL_PASS);
     l->symbol = label;
@@ -314,10 +301,10 @@ void list_add_unique(AsmSymbol* equate, AsmSymbol* label) {
     equate->depends = l;
 }
 
-SymbolLink* dependent_equates() { return g_dependentEquates; }
+SymbolLink* dependent_equates(Assembler& a) { return a.symbols.dependent_equates; }
 
-void xref_add(AsmSymbol* s, uint8_t key) {
-    int32_t line = g_stream ? g_stream->line : 0;
+void xref_add(Assembler& a, AsmSymbol* s, uint8_t key) {
+    int32_t line = a.streams.current ? a.streams.current->line : 0;
     // Lines mostly grow, so a line above every line recorded for the key
     // cannot be a duplicate; only the other cases walk the records.
     bool newer = !s->xref || line > s->xref_last_line[key & 1];
@@ -366,24 +353,24 @@ void section_link_label(AsmSection* section, AsmSymbol* label) {
     if (!label->next_label) section->labels_tail = label;
 }
 
-AsmSymbol* symbol_table_list(uint32_t nameSpace) {
-    if (nameSpace == NS_LOCAL) return g_scope ? g_scope->list : nullptr;
-    SymbolTable* t = tableFor(nameSpace);
+AsmSymbol* symbol_table_list(Assembler& a, uint32_t nameSpace) {
+    if (nameSpace == NS_LOCAL) return a.symbols.scope ? a.symbols.scope->list : nullptr;
+    SymbolTable* t = tableFor(a, nameSpace);
     return t ? t->list : nullptr;
 }
 
-SymbolList symbol_list_build() {
-    if (!g_sortedBuilt) {
-        g_sortedBuilt = true;
-        g_sorted.clear();
-        for (AsmSymbol* s = g_ordinary->list; s; s = s->next) g_sorted.push_back(s);
-        symbol_list_sort(0);
+SymbolList symbol_list_build(Assembler& a) {
+    if (!a.symbols.sorted_built) {
+        a.symbols.sorted_built = true;
+        a.symbols.sorted.clear();
+        for (AsmSymbol* s = a.symbols.ordinary->list; s; s = s->next) a.symbols.sorted.push_back(s);
+        symbol_list_sort(a, 0);
     }
-    return SymbolList{g_sorted.data(), uint32_t(g_sorted.size())};
+    return SymbolList{a.symbols.sorted.data(), uint32_t(a.symbols.sorted.size())};
 }
 
-void symbol_list_sort(int order) {
-    shell_sort(g_sorted.data(), g_sorted.size(),
+void symbol_list_sort(Assembler& a, int order) {
+    shell_sort(a.symbols.sorted.data(), a.symbols.sorted.size(),
                [order](const AsmSymbol* a, const AsmSymbol* b) { return symbol_compare(order, a, b); });
 }
 

@@ -3,10 +3,13 @@
 // the phase check between the passes, cross references and the sorted list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tarnasm {
 
+struct Assembler;
 struct AsmSection;
 struct AsmExprNode;
 struct SectionPiece;
@@ -144,7 +147,7 @@ struct AsmSymbol {
     AsmSymbol* object_next = nullptr;      // object writer's order
 };
 
-bool symbol_defined_this_pass(const AsmSymbol* s);
+bool symbol_defined_this_pass(Assembler& a, const AsmSymbol* s);
 
 // One table level of local names.
 struct AsmScope;
@@ -155,33 +158,33 @@ struct StatementLabel {
     const char* name = nullptr;  // none when the statement has no label
 };
 
-void asm_symtab_init();
-void symtab_pass_begin();
-void scope_enter();
-void scope_leave();
-int scope_level();
+void asm_symtab_init(Assembler& a);
+void symtab_pass_begin(Assembler& a);
+void scope_enter(Assembler& a);
+void scope_leave(Assembler& a);
+int scope_level(Assembler& a);
 // Pass 2 takes the block tables of pass 1 back from the first one again.
-void scope_rewind();
+void scope_rewind(Assembler& a);
 
-AsmSymbol* asm_symbol_lookup(uint32_t name_space, const char* name);
-AsmSymbol* asm_symbol_lookup_or_create(uint32_t name_space, const char* name);
-AsmSymbol* asm_symbol_reference(uint32_t name_space, const char* name);
-AsmSymbol* define_label(uint32_t name_space, const char* name);
-AsmSymbol* define_label_typed(const StatementLabel& label, uint16_t debug_type, int32_t count);
-AsmSymbol* new_generated_label();
+AsmSymbol* asm_symbol_lookup(Assembler& a, uint32_t name_space, const char* name);
+AsmSymbol* asm_symbol_lookup_or_create(Assembler& a, uint32_t name_space, const char* name);
+AsmSymbol* asm_symbol_reference(Assembler& a, uint32_t name_space, const char* name);
+AsmSymbol* define_label(Assembler& a, uint32_t name_space, const char* name);
+AsmSymbol* define_label_typed(Assembler& a, const StatementLabel& label, uint16_t debug_type, int32_t count);
+AsmSymbol* new_generated_label(Assembler& a);
 // The name "$L%06ld" of generated label `number`, interned.
 const char* generated_label_name(long number);
-long generated_label_counter();
+long generated_label_counter(Assembler& a);
 // Raises the generated-label counter and returns its new value (labels of
 // structured assembly, names of repeat blocks).
-long next_generated_label_number();
-void generated_label_reset();
+long next_generated_label_number(Assembler& a);
+void generated_label_reset(Assembler& a);
 
-void list_add_unique(AsmSymbol* equate, AsmSymbol* label);
+void list_add_unique(Assembler& a, AsmSymbol* equate, AsmSymbol* label);
 // The equates of pass 1 whose dependency lists are not empty (pool 1; an
 // equate may appear more than once).
-SymbolLink* dependent_equates();
-void xref_add(AsmSymbol* symbol, uint8_t key);
+SymbolLink* dependent_equates(Assembler& a);
+void xref_add(Assembler& a, AsmSymbol* symbol, uint8_t key);
 
 // A macro-local copy of `name` for expansion `number` in the list `copies`
 // (each copy's `next` links the list); made when missing and `create` is set.
@@ -198,24 +201,43 @@ struct PredefinedSymbol {
     AsmValueBits value;
     uint8_t type;  // TYPE_INT, TYPE_FLOAT or TYPE_STRING
 };
-extern PredefinedSymbol* g_predefined;
 
 // The first symbol of every table's list (newest first).
-AsmSymbol* symbol_table_list(uint32_t name_space);
+AsmSymbol* symbol_table_list(Assembler& a, uint32_t name_space);
 
 // The sorted list of name-space-4 symbols (built once per call of build).
 struct SymbolList {
     AsmSymbol** items;
     uint32_t count;
 };
-SymbolList symbol_list_build();
-void symbol_list_sort(int order);
+SymbolList symbol_list_build(Assembler& a);
+void symbol_list_sort(Assembler& a, int order);
 int symbol_compare(int order, const AsmSymbol* a, const AsmSymbol* b);
 
-// The equate being defined, whose labels are collected (set by the equate
-// directives while a not yet defined equate is defined in pass 1).
-extern AsmSymbol* g_equate_being_defined;
-// Set while every new label of an ordinary name is made public.
-extern bool g_all_labels_public;
+struct SymbolTable;
+
+// The symbol tables of a run and what goes with them.
+struct SymbolState {
+    SymbolTable* temporaries = nullptr;  // name space 0
+    SymbolTable* macros = nullptr;       // name space 1
+    SymbolTable* ordinary = nullptr;     // name spaces 4 and 5
+    AsmScope* scope = nullptr;           // the current scoped table (name space 3)
+    int32_t level = 3;                   // the current scope level
+    // Tables current at the end of each block of pass 1, taken back in
+    // order by pass 2.
+    std::vector<AsmScope*> blocks;
+    size_t block_index = 0;
+    SymbolLink* dependent_equates = nullptr;
+    long temporary_counter = 0;
+    long generated_counter = 0;
+    std::vector<AsmSymbol*> sorted;
+    bool sorted_built = false;
+    PredefinedSymbol* predefined = nullptr;  // -d, newest first
+    // The equate being defined, whose labels are collected (set by the
+    // equate directives while a not yet defined equate is defined in pass 1).
+    AsmSymbol* equate_being_defined = nullptr;
+    // Set while every new label of an ordinary name is made public.
+    bool all_labels_public = false;
+};
 
 }  // namespace tarnasm

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "tarnasm/context.h"
 #include "tarnasm/directives.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
@@ -11,9 +12,6 @@
 namespace tarnasm {
 
 using namespace tarnrt;
-
-TargetEntry g_targets[kTargetCount];
-char g_device_target_name[33] = "";
 
 namespace {
 
@@ -29,9 +27,6 @@ constexpr int32_t kListZ89C50[] = {110, 86, 0};                    // .target .r
 constexpr int32_t kListZ89C65[] = {14, 18, 76, 110, 111, 0};
 constexpr int32_t kListZ8Plus[] = {90, 86, 92, 110, 113, 0};       // .asect .romsize .sblock .target .usect
 constexpr int32_t kListZcep[] = {76, 110, 86, 115, 0};             // .mmregs .target .romsize .vector
-
-ExcludedMnemonic g_excludedZ8[4];
-ExcludedMnemonic g_excludedZ8Plus[1];
 
 struct BuiltinRow {
     const char* name;
@@ -98,7 +93,7 @@ constexpr SpaceTable spaces(const SpaceEntry (&rows)[N]) {
         {"$Vector83", 1, 6, be, 8, 1, 0, 0}, {"$Vector84", 1, 8, be, 8, 1, 0, 0}, {"$Vector85", 1, 10, be, 8, 1, 0, 0}, \
         {"$Vector86", 1, 12, be, 8, 1, 0, 0}
 
-PredefinedSection g_sectionsZ8[] = {
+constexpr PredefinedSection kSectionsZ8[] = {
     PAD_ENTRY,
     {"$XRef", 2, 0, 0, 128, 7, 0, 0},
     Z8_VECTORS(1),
@@ -109,7 +104,7 @@ PredefinedSection g_sectionsZ8[] = {
     {"text", 1, 0, 1, 16, 1, 0, 0},
     {"code", 1, 0, 1, 8, 1, 0, 0},
 };
-PredefinedSection g_sectionsZ8Plus[] = {
+constexpr PredefinedSection kSectionsZ8Plus[] = {
     PAD_ENTRY,
     {"$Vector80", 1, 2, 2, 8, 1, 0, 0},
     {"$Vector81", 1, 4, 2, 8, 1, 0, 0},
@@ -127,7 +122,7 @@ PredefinedSection g_sectionsZ8Plus[] = {
     {"text", 1, 0, 2, 8, 1, 0, 0},
     {"code", 1, 0, 2, 8, 1, 0, 0},
 };
-PredefinedSection g_sectionsZ8Z89C00[] = {
+constexpr PredefinedSection kSectionsZ8Z89C00[] = {
     PAD_ENTRY,
     {"bank1_data", 2, 0, 9, 4, 1, 0, 0},
     {"bank0_data", 2, 0, 9, 2, 1, 0, 0},
@@ -142,11 +137,11 @@ PredefinedSection g_sectionsZ8Z89C00[] = {
     PAD_ENTRY, {"INTIO", 1, 0, 0, 2, 1, 0, 0}, {"EXTIO", 1, 0, 0, 4, 1, 0, 0}, {"data", 1, 0, be, 8, 1, 0, 0},         \
         {"text", 1, 0, be, 8, 1, 0, 0}, {"code", 1, 0, be, 8, 1, 0, 0}, {".bss", 1, 0, be, 8, 1, 0, 0},                \
         {".data", 1, 0, be, 8, 1, 0, 0}, {".text", 1, 0, be, 8, 1, 0, 0}
-PredefinedSection g_sectionsZ180[] = {Z180_TABLE(4)};
-PredefinedSection g_sectionsEz80[] = {Z180_TABLE(5)};
-PredefinedSection g_sectionsZ380[] = {Z180_TABLE(6)};
-PredefinedSection g_sectionsZ382[] = {Z180_TABLE(7)};  // only its first 7 rows are used
-PredefinedSection g_sectionsZ89462[] = {
+constexpr PredefinedSection kSectionsZ180[] = {Z180_TABLE(4)};
+constexpr PredefinedSection kSectionsEz80[] = {Z180_TABLE(5)};
+constexpr PredefinedSection kSectionsZ380[] = {Z180_TABLE(6)};
+constexpr PredefinedSection kSectionsZ382[] = {Z180_TABLE(7)};  // only its first 7 rows are used
+constexpr PredefinedSection kSectionsZ89462[] = {
     PAD_ENTRY,
     {"$VectorR", 2, 0x3FB, 8, 1, 1, 0, 0},
     {"$VectorA", 2, 0xFFFB, 8, 1, 1, 0, 0},
@@ -158,14 +153,14 @@ PredefinedSection g_sectionsZ89462[] = {
         {"bank0_data", 2, 0, be, 2, 1, 0, 0}, {"bank1_bss", 2, 0, be, 4, 1, 0, 0}, {"bank0_bss", 2, 0, be, 2, 1, 0, 0}, \
         {"$VectorC", 2, 0xFFC, be, 1, 1, 0, 0}, {".text", 2, 0, be, 1, 1, 0, 0}, {"text", 2, 0, be, 1, 1, 0, 0},        \
         {"code", 2, 0, be, 1, 1, 0, 0}
-PredefinedSection g_sectionsZ89C00[] = {Z89C00_TABLE(9)};
-PredefinedSection g_sectionsMosquito[] = {Z89C00_TABLE(10)};
+constexpr PredefinedSection kSectionsZ89C00[] = {Z89C00_TABLE(9)};
+constexpr PredefinedSection kSectionsMosquito[] = {Z89C00_TABLE(10)};
 #define Z89C25_TABLE(be)                                                                                       \
     PAD_ENTRY, {".vector", 2, 0, be, 1, 1, 0, 0}, {".mmregs", 2, 0, be, 8, 1, 0, 0}, {".bss", 2, 0, be, 8, 1, 0, 0}, \
         {".data", 2, 0, be, 8, 1, 0, 0}, {".text", 2, 0, be, 1, 1, 0, 0}
-PredefinedSection g_sectionsZ89C25[] = {Z89C25_TABLE(11)};
-PredefinedSection g_sectionsZ89C50[] = {Z89C25_TABLE(12)};
-PredefinedSection g_sectionsZcep[] = {
+constexpr PredefinedSection kSectionsZ89C25[] = {Z89C25_TABLE(11)};
+constexpr PredefinedSection kSectionsZ89C50[] = {Z89C25_TABLE(12)};
+constexpr PredefinedSection kSectionsZcep[] = {
     PAD_ENTRY,
     {".vector", 4, 0, 13, 4, 1, 0, 0},
     {".bss", 4, 0, 13, 2, 1, 0, 0},
@@ -173,36 +168,37 @@ PredefinedSection g_sectionsZcep[] = {
     {".text", 4, 0, 13, 4, 1, 0, 0},
 };
 
-static_assert(std::size(g_sectionsZ8) == 16);
-static_assert(std::size(g_sectionsZ8Plus) == 17);
-static_assert(std::size(g_sectionsZ8Z89C00) == 16);
-static_assert(std::size(g_sectionsZ180) == 10);
-static_assert(std::size(g_sectionsZ89462) == 6);
-static_assert(std::size(g_sectionsZ89C00) == 11);
-static_assert(std::size(g_sectionsZ89C25) == 7);
-static_assert(std::size(g_sectionsZcep) == 6);
+static_assert(std::size(kSectionsZ8) == 16);
+static_assert(std::size(kSectionsZ8Plus) == 17);
+static_assert(std::size(kSectionsZ8Z89C00) == 16);
+static_assert(std::size(kSectionsZ180) == 10);
+static_assert(std::size(kSectionsZ89462) == 6);
+static_assert(std::size(kSectionsZ89C00) == 11);
+static_assert(std::size(kSectionsZ89C25) == 7);
+static_assert(std::size(kSectionsZcep) == 6);
 
 template <size_t N>
-constexpr TargetKindInfo info(uint16_t magic, bool low, SpaceTable s, PredefinedSection (&rows)[N], int count = int(N)) {
+constexpr TargetKindInfo info(uint16_t magic, bool low, SpaceTable s, const PredefinedSection (&rows)[N],
+                              int count = int(N)) {
     return TargetKindInfo{magic, low, s, rows, count};
 }
 
 const TargetKindInfo kKinds[kTargetKindCount] = {
-    info(0x8000, false, spaces(kSpacesZ8), g_sectionsZ8),
-    info(0x8E00, false, spaces(kSpacesZ8Plus), g_sectionsZ8Plus),
-    info(0x8001, false, spaces(kSpacesZ8), g_sectionsZ8),
-    info(0x808C, false, spaces(kSpacesZ8Z89C00), g_sectionsZ8Z89C00),
-    info(0x8180, true, spaces(kSpacesZ180), g_sectionsZ180),
-    info(0x8188, true, spaces(kSpacesZ180), g_sectionsZ180),
-    info(0x8180, true, spaces(kSpacesEz80), g_sectionsEz80),
-    info(0x8380, true, spaces(kSpacesZ380), g_sectionsZ380),
-    info(0x8380, true, spaces(kSpacesZ382), g_sectionsZ382, 7),
-    info(0x8462, false, spaces(kSpacesZ89462), g_sectionsZ89462),
-    info(0x8C00, false, spaces(kSpacesZ89C00), g_sectionsZ89C00),
-    info(0x8C00, false, spaces(kSpacesMosquito), g_sectionsMosquito),
-    info(0x8C25, true, spaces(kSpacesZ89C25), g_sectionsZ89C25),
-    info(0x8C50, true, spaces(kSpacesZ89C50), g_sectionsZ89C50),
-    info(0x8CE0, false, spaces(kSpacesZcep), g_sectionsZcep),
+    info(0x8000, false, spaces(kSpacesZ8), kSectionsZ8),
+    info(0x8E00, false, spaces(kSpacesZ8Plus), kSectionsZ8Plus),
+    info(0x8001, false, spaces(kSpacesZ8), kSectionsZ8),
+    info(0x808C, false, spaces(kSpacesZ8Z89C00), kSectionsZ8Z89C00),
+    info(0x8180, true, spaces(kSpacesZ180), kSectionsZ180),
+    info(0x8188, true, spaces(kSpacesZ180), kSectionsZ180),
+    info(0x8180, true, spaces(kSpacesEz80), kSectionsEz80),
+    info(0x8380, true, spaces(kSpacesZ380), kSectionsZ380),
+    info(0x8380, true, spaces(kSpacesZ382), kSectionsZ382, 7),
+    info(0x8462, false, spaces(kSpacesZ89462), kSectionsZ89462),
+    info(0x8C00, false, spaces(kSpacesZ89C00), kSectionsZ89C00),
+    info(0x8C00, false, spaces(kSpacesMosquito), kSectionsMosquito),
+    info(0x8C25, true, spaces(kSpacesZ89C25), kSectionsZ89C25),
+    info(0x8C50, true, spaces(kSpacesZ89C50), kSectionsZ89C50),
+    info(0x8CE0, false, spaces(kSpacesZcep), kSectionsZcep),
 };
 
 constexpr DeviceCategory kCategories[] = {
@@ -232,16 +228,16 @@ constexpr DeviceCategory kUnknownCategory = {"", KIND_Z8, BACKEND_Z8, "Z8"};
 
 }  // namespace
 
-const TargetKindInfo& target_kind_info(TargetKind kind) {
-    if (kind < 0 || kind >= kTargetKindCount) asm_internal_error("tarnasmomf", __LINE__);
+const TargetKindInfo& target_kind_info(Assembler& a, TargetKind kind) {
+    if (kind < 0 || kind >= kTargetKindCount) asm_internal_error(a, "tarnasmomf", __LINE__);
     return kKinds[kind];
 }
 
-SpaceTable target_space_table(TargetKind kind) { return target_kind_info(kind).spaces; }
+SpaceTable target_space_table(Assembler& a, TargetKind kind) { return target_kind_info(a, kind).spaces; }
 
-SpaceTable device_range_space_table(TargetKind kind) {
+SpaceTable device_range_space_table(Assembler& a, TargetKind kind) {
     if (kind == KIND_Z8PLUS) return SpaceTable{nullptr, 0};
-    return target_space_table(kind);
+    return target_space_table(a, kind);
 }
 
 const SpaceEntry* space_table_find(const SpaceTable& table, const char* name) {
@@ -258,34 +254,25 @@ const DeviceCategory* device_category_find(const char* name) {
     return &kUnknownCategory;
 }
 
-void targets_reset() {
+void targets_reset(Assembler& a) {
     static const char* const kExcludedZ8[] = {"btj", "btjnz", "btjz", "ldx"};
-    for (int i = 0; i < 4; ++i) g_excludedZ8[i] = ExcludedMnemonic{i < 3 ? &g_excludedZ8[i + 1] : nullptr, kExcludedZ8[i]};
-    g_excludedZ8Plus[0] = ExcludedMnemonic{nullptr, "wdh"};
+    for (int i = 0; i < 4; ++i)
+        a.targets.excluded_z8[i] = ExcludedMnemonic{i < 3 ? &a.targets.excluded_z8[i + 1] : nullptr, kExcludedZ8[i]};
+    a.targets.excluded_z8plus[0] = ExcludedMnemonic{nullptr, "wdh"};
     for (int i = 1; i < kTargetCount; ++i) {
         const BuiltinRow& b = kBuiltins[i - 1];
-        TargetEntry& t = g_targets[i];
+        TargetEntry& t = a.targets.rows[i];
         t.kind = b.kind;
         t.backend = b.backend;
         t.name = b.name;
         t.disabled = b.disabled;
-        t.excluded = b.excluded == 1 ? g_excludedZ8 : b.excluded == 2 ? g_excludedZ8Plus : nullptr;
+        t.excluded = b.excluded == 1 ? a.targets.excluded_z8 : b.excluded == 2 ? a.targets.excluded_z8plus : nullptr;
         t.rom_limit = b.rom_limit;
     }
-    g_device_target_name[0] = '\0';
-    g_targets[0] = g_targets[1];
-    g_targets[0].name = g_device_target_name;
-    g_targets[0].excluded = nullptr;
-    // The ROM vector sections start at their defaults again.
-    auto resetStart = [](PredefinedSection* rows, size_t count, const char* name, uint32_t start) {
-        for (size_t i = 0; i < count; ++i) {
-            if (std::strcmp(rows[i].name, name) == 0) rows[i].start = start;
-        }
-    };
-    resetStart(g_sectionsZ89C00, std::size(g_sectionsZ89C00), "$VectorC", 4092);
-    resetStart(g_sectionsMosquito, std::size(g_sectionsMosquito), "$VectorC", 4092);
-    resetStart(g_sectionsZ8Z89C00, std::size(g_sectionsZ8Z89C00), "$VectorC", 4092);
-    resetStart(g_sectionsZ89462, std::size(g_sectionsZ89462), "$VectorR", 1019);
+    a.targets.device_name[0] = '\0';
+    a.targets.rows[0] = a.targets.rows[1];
+    a.targets.rows[0].name = a.targets.device_name;
+    a.targets.rows[0].excluded = nullptr;
 }
 
 }  // namespace tarnasm

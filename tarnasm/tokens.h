@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace tarnasm {
 
+struct Assembler;
 struct AsmSymbol;
 
 enum TokenCode : int16_t {
@@ -123,8 +125,6 @@ inline bool token_has_pointer(int code) { return code >= TOK_MNEMONIC && code <=
 // The name space of an identifier code (264, 266, 268, 270).
 uint32_t identifier_name_space(int code);
 
-extern AsmToken g_token;
-
 // Statement-level scanner flags, all cleared at each statement.
 struct ScanFlags {
     bool pushed = false;           // the push-back slot is full
@@ -135,7 +135,15 @@ struct ScanFlags {
     bool member_access = false;    // a structure member access is being read
     bool after_symbol = false;     // a symbol was just read ('.' is then 279)
 };
-extern ScanFlags g_scan;
+
+// The token stream of a run: the push-back slot and the token file.
+struct TokenStreamState {
+    AsmToken pushed;
+    std::FILE* file = nullptr;
+    // Pointer values of pass 1's tokens; a record holds the index into this
+    // table, so the file works the same whatever the size of a pointer.
+    std::vector<const void*> objects;
+};
 
 // Scanner position states and one-token modes.
 enum ScanMode : int {
@@ -147,38 +155,40 @@ enum ScanMode : int {
     SCAN_COMMENT = 5,
 };
 
-void next_token();
+void next_token(Assembler& a);
+// The next token with condition codes tried before registers ("C" is the
+// carry condition, not the register), as the first operand of a jump reads.
+void next_token_conditions_first(Assembler& a);
 // The next token with symbol lookup off: identifiers come back as names.
-void next_token_no_lookup();
+void next_token_no_lookup(Assembler& a);
 // The next token as a plain name: no symbol lookup, no parameter substitution.
-void next_token_plain_name();
+void next_token_plain_name(Assembler& a);
 // Reads what is left of the statement without a word about it, so that the
 // next statement starts at the same token in both passes even when an error
 // of one pass left a statement early.
-void skip_statement_tokens();
-void push_back_token(int code);
-void next_token_in_mode(int mode);
+void skip_statement_tokens(Assembler& a);
+void push_back_token(Assembler& a, int code);
+void next_token_in_mode(Assembler& a, int mode);
 // Pass 1: the class code of the character at the cursor; pass 2: 256.
-int peek_char_class();
+int peek_char_class(Assembler& a);
 // After a '%' token in an expression: the radix number that follows, as a
 // token (273, or the error token), or 304 when none follows. Recorded in
 // pass 1, replayed in pass 2.
-AsmToken peek_char();
+AsmToken peek_char(Assembler& a);
 
 // The substitution stack of the scanner (16 levels): 0 or error 130.
-int scanner_push(const char* text);
-int scanner_pop();
+int scanner_push(Assembler& a, const char* text);
+int scanner_pop(Assembler& a);
 
 // The token file: opened by the driver, written in pass 1, read in pass 2.
-void token_file_attach(std::FILE* file);
-void token_file_reset();
-void write_token_record(const AsmToken& token);
-bool read_token_record(AsmToken& token);
+void token_file_attach(Assembler& a, std::FILE* file);
+void write_token_record(Assembler& a, const AsmToken& token);
+bool read_token_record(Assembler& a, AsmToken& token);
 // Bytes of one record for a token code: 8 for 258, 10 for 274, else 6.
 int token_record_size(int code);
 
 // Table rows {name, code}: built-in function names and processor keywords.
 // The code of a name, or 256.
-int keyword_code_find(const char* name);
+int keyword_code_find(Assembler& a, const char* name);
 
 }  // namespace tarnasm

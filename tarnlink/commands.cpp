@@ -17,6 +17,8 @@
 
 namespace tarnlink {
 
+using tarnrt::MessageKind;
+
 using tarnrt::equal_nocase;
 using tarnrt::pool_new;
 
@@ -34,7 +36,7 @@ struct FileCloser {
 bool isChar(char c) { return g_token.kind == TOK_CHAR && g_token.ch == c; }
 
 void expectEnd() {
-    if (g_token.kind != TOK_EOL) lnk_command_file_error(tarnrt::MessageKind::CommandFile, LCMD_EXTRA_CHARACTERS);
+    if (g_token.kind != TOK_EOL) lnk_command_file_error(MessageKind::CommandFile, LCMD_EXTRA_CHARACTERS);
 }
 
 // The current name, stepping over it; null after error `number`.
@@ -68,14 +70,14 @@ LnkBlock* copyBlocks(const LnkBlock* from) {
 // ---- pass 1 -------------------------------------------------------------------
 void groupDefinition() {
     lnk_scan_token();
-    if (g_token.kind != TOK_NAME) lnk_command_file_error(tarnrt::MessageKind::CommandFile, LCMD_SYNTAX);
+    if (g_token.kind != TOK_NAME) lnk_command_file_error(MessageKind::CommandFile, LCMD_SYNTAX);
     const char* name = g_token.name;
     lnk_scan_token();
-    if (!isChar('=')) lnk_command_file_error(tarnrt::MessageKind::CommandFile, LCMD_SYNTAX);
+    if (!isChar('=')) lnk_command_file_error(MessageKind::CommandFile, LCMD_SYNTAX);
     lnk_scan_token();
     std::vector<const char*> members;
     for (;;) {
-        if (g_token.kind != TOK_NAME) lnk_command_file_error(tarnrt::MessageKind::CommandFile, LCMD_SYNTAX);
+        if (g_token.kind != TOK_NAME) lnk_command_file_error(MessageKind::CommandFile, LCMD_SYNTAX);
         members.push_back(g_token.name);
         lnk_scan_token();
         if (!isChar(',')) break;
@@ -441,7 +443,8 @@ void lnk_command_file_error(tarnrt::MessageKind kind, int number, ...) {
     va_end(args);
     const LnkScanSource& source = lnk_scan_source();
     int line = source.lineCounter ? int(*source.lineCounter) : 0;
-    std::string text = tarnrt::format_string(lnk_message(tarnrt::MessageKind::CommandFile, LCMD_PLACE), source.name, line) + message;
+    std::string place = tarnrt::format_string(lnk_message(MessageKind::CommandFile, LCMD_PLACE), source.name, line);
+    std::string text = place + message;
     lnk_report_fatal(LFATAL_TEXT, text.c_str());
 }
 
@@ -495,7 +498,7 @@ void lnk_command_option() {
     switch (letter) {
     case 'e': {
         std::string rest = lnk_scan_rest_of_line();
-        if (rest.empty()) lnk_command_file_error(tarnrt::MessageKind::Usage, LUSAGE_NEEDS_PARAMETER, letter);
+        if (rest.empty()) lnk_command_file_error(MessageKind::Usage, LUSAGE_NEEDS_PARAMETER, letter);
         parameter = tarnrt::intern_name(rest);
         break;
     }
@@ -503,8 +506,12 @@ void lnk_command_option() {
     case 'o': {
         bool map = letter == 'm';
         lnk_scan_file_name();
-        if (g_token.kind == TOK_EOL) lnk_command_file_error(tarnrt::MessageKind::CommandFile, map ? LCMD_MISSING_MAP_NAME : LCMD_MISSING_OBJECT_NAME);
-        if (g_token.kind != TOK_NAME) lnk_command_file_error(tarnrt::MessageKind::CommandFile, map ? LCMD_INVALID_MAP_NAME : LCMD_INVALID_OBJECT_NAME);
+        if (g_token.kind == TOK_EOL) {
+            lnk_command_file_error(MessageKind::CommandFile, map ? LCMD_MISSING_MAP_NAME : LCMD_MISSING_OBJECT_NAME);
+        }
+        if (g_token.kind != TOK_NAME) {
+            lnk_command_file_error(MessageKind::CommandFile, map ? LCMD_INVALID_MAP_NAME : LCMD_INVALID_OBJECT_NAME);
+        }
         parameter = g_token.name;
         lnk_scan_token();
         break;
@@ -517,12 +524,13 @@ void lnk_command_option() {
     case 'r':
     case 'v':
     case 'w': lnk_scan_token(); break;
-    default: lnk_command_file_error(tarnrt::MessageKind::Usage, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
+    default: lnk_command_file_error(MessageKind::Usage, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
     }
     switch (lnk_option_apply(letter, parameter)) {
     case OptionResult::Ok: break;
-    case OptionResult::Repeated: lnk_command_file_error(tarnrt::MessageKind::Usage, LUSAGE_REPEATED, letter);
-    case OptionResult::Invalid: lnk_command_file_error(tarnrt::MessageKind::Usage, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
+    case OptionResult::Repeated: lnk_command_file_error(MessageKind::Usage, LUSAGE_REPEATED, letter);
+    case OptionResult::Invalid:
+        lnk_command_file_error(MessageKind::Usage, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
     }
 }
 

@@ -22,6 +22,8 @@
 
 namespace tarnlink {
 
+using tarnrt::MessageKind;
+
 LnkState g_lnk;
 
 namespace {
@@ -82,7 +84,7 @@ LnkModule* classify(const char* path, bool fromCommandFile) {
     setDisplayName(m, path);
     std::FILE* f = lnk_fopen(path, "rb");
     if (!f) {
-        if (fromCommandFile) lnk_command_file_error(tarnrt::MessageKind::Usage, LUSAGE_CANNOT_OPEN, path);
+        if (fromCommandFile) lnk_command_file_error(MessageKind::Usage, LUSAGE_CANNOT_OPEN, path);
         lnk_usage_error(LUSAGE_CANNOT_OPEN, path);
     }
     uint8_t head[tarnrt::kTcoffFileHeaderSize];
@@ -181,9 +183,9 @@ void lnk_init_globals() {
 
 void lnk_print_banner() {
     if (lnk_opt(LNK_OPT_QUIET)) return;
-    lnk_console_message(tarnrt::MessageKind::Banner, LBANNER_VERSION, kProductName, kProductVersion);
-    lnk_console_message(tarnrt::MessageKind::Banner, LBANNER_TOOL_SET);
-    lnk_console_message(tarnrt::MessageKind::Banner, LBANNER_WARRANTY);
+    lnk_console_message(MessageKind::Banner, LBANNER_VERSION, kProductName, kProductVersion);
+    lnk_console_message(MessageKind::Banner, LBANNER_TOOL_SET);
+    lnk_console_message(MessageKind::Banner, LBANNER_WARRANTY);
 }
 
 void lnk_usage_error(int message, ...) {
@@ -192,10 +194,10 @@ void lnk_usage_error(int message, ...) {
     if (message != LUSAGE_LINE) {
         va_list args;
         va_start(args, message);
-        lnk_console_message_v(tarnrt::MessageKind::Usage, message, args);
+        lnk_console_message_v(MessageKind::Usage, message, args);
         va_end(args);
     }
-    lnk_console_message(tarnrt::MessageKind::Usage, LUSAGE_LINE, kProgramName);
+    lnk_console_message(MessageKind::Usage, LUSAGE_LINE, kProgramName);
     throw tarnrt::RunExit{2};
 }
 

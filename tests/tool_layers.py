@@ -13,7 +13,9 @@ The layers, bottom up (each may use only what is below it):
 
 Checked:
 1. every #include "..." of a library's sources names a file of the same
-   library or of one it may use;
+   library or of one it may use, and no other library includes a header
+   its own library keeps to itself (a back-end sees the run only through
+   its BackendContext, never through the core's Assembler);
 2. the headers of each library include each other without a cycle;
 3. target_link_libraries in the CMake files link the libraries in the same
    direction, without a cycle.
@@ -33,6 +35,8 @@ LIBRARIES = {
     "tarnasm_targets": ("tarnasm/targets", [], ["tarnasm_core", "tarnrt", "platform"]),
     "tarnlink_core": ("tarnlink", ["tarnlink/tests", "tarnlink/main.cpp"], ["tarnrt", "platform"]),
 }
+# Headers that only their own library may include.
+PRIVATE = {"tarnasm/context.h": "tarnasm_core"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 LINK = re.compile(r"target_link_libraries\(\s*(\w+)([^)]*)\)", re.S)
 
@@ -104,6 +108,8 @@ def check_includes(root):
                 continue
             if target not in allowed:
                 faults.append(f"{rel}: {lib} includes {inc} of {target}")
+            elif PRIVATE.get(inc, lib) != lib:
+                faults.append(f"{rel}: {lib} includes {inc}, which {PRIVATE[inc]} keeps to itself")
     cycle = find_cycle(headers)
     if cycle:
         faults.append("include cycle: " + " -> ".join(cycle))

@@ -4,6 +4,8 @@
 // back-ends share.
 #include "tarnasm/targets/z180.h"
 
+#include <algorithm>
+
 #include "tarnasm/asm.h"
 #include "tarnasm/listing.h"
 #include "tarnasm/report.h"
@@ -17,28 +19,23 @@ using namespace tarnrt;
 
 namespace z180 {
 
-int g_mode = MODE_Z80;
-
 namespace {
-
-// The opcode statistics of pass 2 (null until the pages are made).
-OpcodePage* g_pages = nullptr;
 
 constexpr uint16_t kPagePrefixes[kOpcodePageCount][3] = {
     {0}, {1, 0xCB}, {1, 0xED}, {1, 0xDD}, {1, 0xFD}, {2, 0xDD, 0xCB}, {2, 0xFD, 0xCB},
 };
 
-void makePages() {
-    g_pages = static_cast<OpcodePage*>(pool_calloc(sizeof(OpcodePage) * kOpcodePageCount, POOL_PASS));
+void makePages(BackendContext& ctx) {
+    state(ctx).pages = static_cast<OpcodePage*>(pool_calloc(sizeof(OpcodePage) * kOpcodePageCount, POOL_PASS));
     for (int i = 0; i < kOpcodePageCount; ++i) {
-        g_pages[i].prefix_count = kPagePrefixes[i][0];
-        g_pages[i].prefix[0] = kPagePrefixes[i][1];
-        g_pages[i].prefix[1] = kPagePrefixes[i][2];
+        state(ctx).pages[i].prefix_count = kPagePrefixes[i][0];
+        state(ctx).pages[i].prefix[0] = kPagePrefixes[i][1];
+        state(ctx).pages[i].prefix[1] = kPagePrefixes[i][2];
     }
 }
 
-void count(const Bytes& bytes) {
-    if (!g_pages || bytes.n == 0) return;
+void count(BackendContext& ctx, const Bytes& bytes) {
+    if (!state(ctx).pages || bytes.n == 0) return;
     uint8_t first = bytes.b[0];
     int page;
     switch (first) {
@@ -46,21 +43,21 @@ void count(const Bytes& bytes) {
     case 0xED: page = 2; break;
     case 0xDD: page = 3; break;
     case 0xFD: page = 4; break;
-    default: ++g_pages[0].counts[first]; return;
+    default: ++state(ctx).pages[0].counts[first]; return;
     }
-    ++g_pages[0].counts[first];
+    ++state(ctx).pages[0].counts[first];
     if (bytes.n < 2) return;
     if (page >= 3 && bytes.b[1] == 0xCB) {
-        ++g_pages[page].counts[0xCB];
-        if (bytes.n >= 4) ++g_pages[page + 2].counts[bytes.b[3]];
+        ++state(ctx).pages[page].counts[0xCB];
+        if (bytes.n >= 4) ++state(ctx).pages[page + 2].counts[bytes.b[3]];
         return;
     }
-    ++g_pages[page].counts[bytes.b[1]];
+    ++state(ctx).pages[page].counts[bytes.b[1]];
 }
 
 // The prefix byte of a set of modifier bits in the current mode.
-uint8_t prefixByte(uint32_t bits) {
-    bool adl = g_mode == MODE_ADL;
+uint8_t prefixByte(BackendContext& ctx, uint32_t bits) {
+    bool adl = state(ctx).mode == MODE_ADL;
     switch (bits & 0x0F) {
     case MOD_IS: return adl ? 0x49 : 0x40;
     case MOD_IL: return adl ? 0x5B : 0x52;
@@ -76,92 +73,98 @@ uint8_t prefixByte(uint32_t bits) {
 
 // Before the form: the prefix byte, and warnings for suffix groups the
 // instruction does not take (the prefix stays).
-void prefixStep(const MnemonicEntry* entry) {
-    if (!(g_decoder_flags & 0x0F)) return;
-    emit_counted(Bytes{}.add(prefixByte(g_decoder_flags)));
-    if (!(entry->flags & 0x01) && (g_decoder_flags & GROUP_I)) {
-        asm_report_warning(WARN_DECODER_I);
-        consume(GROUP_I);
+void prefixStep(BackendContext& ctx, const MnemonicEntry* entry) {
+    if (!(ctx.decoder_flags & 0x0F)) return;
+    emit_counted(ctx, Bytes{}.add(prefixByte(ctx, ctx.decoder_flags)));
+    if (!(entry->flags & 0x01) && (ctx.decoder_flags & GROUP_I)) {
+        asm_report_warning(ctx.core, WARN_DECODER_I);
+        consume(ctx, GROUP_I);
     }
-    if (!(entry->flags & 0x02) && (g_decoder_flags & GROUP_DATA)) {
-        asm_report_warning(WARN_DECODER_L);
-        consume(GROUP_DATA);
+    if (!(entry->flags & 0x02) && (ctx.decoder_flags & GROUP_DATA)) {
+        asm_report_warning(ctx.core, WARN_DECODER_L);
+        consume(ctx, GROUP_DATA);
     }
 }
 
 // After the form: suffix groups the chosen operand form did not use.
-void closingCheck(const MnemonicEntry* entry) {
-    if (!(g_decoder_flags & 0x0F)) return;
-    if ((entry->flags & 0x01) && (g_decoder_flags & GROUP_I)) asm_report_warning(WARN_DECODER_I);
-    if ((entry->flags & 0x02) && (g_decoder_flags & GROUP_DATA)) asm_report_warning(WARN_DECODER_L);
+void closingCheck(BackendContext& ctx, const MnemonicEntry* entry) {
+    if (!(ctx.decoder_flags & 0x0F)) return;
+    if ((entry->flags & 0x01) && (ctx.decoder_flags & GROUP_I)) asm_report_warning(ctx.core, WARN_DECODER_I);
+    if ((entry->flags & 0x02) && (ctx.decoder_flags & GROUP_DATA)) asm_report_warning(ctx.core, WARN_DECODER_L);
 }
 
 }  // namespace
 
-void emit_counted(const Bytes& bytes) {
-    count(bytes);
-    emit_bytes(uint32_t(bytes.n), bytes.b);
+void emit_counted(BackendContext& ctx, const Bytes& bytes) {
+    count(ctx, bytes);
+    emit_bytes(ctx.core, uint32_t(bytes.n), bytes.b);
 }
 
-int word_bytes() {
-    if (g_decoder_flags & MOD_IL) return 3;
-    if (g_decoder_flags & MOD_IS) return 2;
-    return g_mode == MODE_ADL ? 3 : 2;
+int word_bytes(BackendContext& ctx) {
+    if (ctx.decoder_flags & MOD_IL) return 3;
+    if (ctx.decoder_flags & MOD_IS) return 2;
+    return state(ctx).mode == MODE_ADL ? 3 : 2;
 }
 
 }  // namespace z180
 
 using namespace z180;
 
-void z180_select(SelectMode mode, void*) {
-    g_mode = MODE_Z80;
+void z180_select(BackendContext& ctx, SelectMode mode) {
+    if (!ctx.data) ctx.data = pool_new<Z180State>(POOL_RUN);
+    state(ctx).mode = MODE_Z80;
     if (mode != SELECT_INSTALL) return;
-    g_processor.keywords = nullptr;
-    g_processor.keyword_count = 0;
-    g_processor.conditions = conditions();
-    g_processor.condition_count = int32_t(kConditionCount);
-    g_processor.vectors = nullptr;
-    g_processor.vector_count = 0;
-    g_processor.vector_section = nullptr;
-    g_processor.branch_table = branch_table();
-    g_processor.encode_fn = z180_encode;
-    g_processor.relax_fn = z180_relax;
-    g_processor.fill_unit = 0;
+    ctx.processor.keywords = nullptr;
+    ctx.processor.keyword_count = 0;
+    ctx.processor.conditions = conditions();
+    ctx.processor.condition_count = int32_t(kConditionCount);
+    ctx.processor.vectors = nullptr;
+    ctx.processor.vector_count = 0;
+    ctx.processor.vector_section = nullptr;
+    ctx.processor.branch_table = branch_table();
+    ctx.processor.encode_fn = z180_encode;
+    ctx.processor.relax_fn = z180_relax;
+    ctx.processor.fill_unit = 0;
     // The statistics are kept in pass 2 only; a new pass 1 starts without.
-    if (g_pass != 2) g_pages = nullptr;
-    else if (!g_pages) makePages();
-    g_processor.opcode_pages = g_pages;
-    g_processor.opcode_page_count = kOpcodePageCount;
-    if (g_processor.type == BACKEND_EZ80) {
-        g_processor.mnemonics = mnemonics_ez80();
-        g_processor.mnemonic_count = int32_t(kEz80MnemonicCount);
-        g_processor.registers = registers_ez80();
-        g_processor.register_count = int32_t(kEz80RegisterCount);
-        g_processor.suffix_fn = ez80_suffix;
+    if (ctx.pass != 2) state(ctx).pages = nullptr;
+    else if (!state(ctx).pages) makePages(ctx);
+    ctx.processor.opcode_pages = state(ctx).pages;
+    ctx.processor.opcode_page_count = kOpcodePageCount;
+    bool ez80 = ctx.processor.type == BACKEND_EZ80;
+    size_t count = ez80 ? kEz80MnemonicCount : kZ180MnemonicCount;
+    Z180State& s = state(ctx);
+    if (s.mnemonic_type != ctx.processor.type) {
+        std::copy_n(ez80 ? mnemonics_ez80() : mnemonics_z180(), count, s.mnemonics);
+        s.mnemonic_type = ctx.processor.type;
+    }
+    ctx.processor.mnemonics = s.mnemonics;
+    ctx.processor.mnemonic_count = int32_t(count);
+    if (ez80) {
+        ctx.processor.registers = registers_ez80();
+        ctx.processor.register_count = int32_t(kEz80RegisterCount);
+        ctx.processor.suffix_fn = ez80_suffix;
     } else {
-        g_processor.mnemonics = mnemonics_z180();
-        g_processor.mnemonic_count = int32_t(kZ180MnemonicCount);
-        g_processor.registers = registers_z180();
-        g_processor.register_count = int32_t(kZ180RegisterCount);
-        g_processor.suffix_fn = nullptr;
+        ctx.processor.registers = registers_z180();
+        ctx.processor.register_count = int32_t(kZ180RegisterCount);
+        ctx.processor.suffix_fn = nullptr;
     }
 }
 
-int z180_encode(const StatementLabel& label, MnemonicEntry* entry) {
-    listing_capture_begin();
-    if (label.name) define_label(label.name_space, label.name);
-    if (g_token.modifier) g_decoder_flags = g_token.modifier;
-    prefixStep(entry);
-    int result = run_form(entry);
-    listing_capture_end();
-    if (result) asm_report_error(result);
-    else if (g_token.code != TOK_EOL) asm_report_warning(WARN_EXTRA_CHARACTERS);
-    closingCheck(entry);
-    g_decoder_flags = 0;
+int z180_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry) {
+    listing_capture_begin(ctx.core);
+    if (label.name) define_label(ctx.core, label.name_space, label.name);
+    if (ctx.token.modifier) ctx.decoder_flags = ctx.token.modifier;
+    prefixStep(ctx, entry);
+    int result = run_form(ctx, entry);
+    listing_capture_end(ctx.core);
+    if (result) asm_report_error(ctx.core, result);
+    else if (ctx.token.code != TOK_EOL) asm_report_warning(ctx.core, WARN_EXTRA_CHARACTERS);
+    closingCheck(ctx, entry);
+    ctx.decoder_flags = 0;
     return result;
 }
 
-int32_t z180_relax(DeferredBranch* branch, const AsmExprValue& target, int32_t* settled) {
+int32_t z180_relax(BackendContext&, DeferredBranch* branch, const AsmExprValue& target, int32_t* settled) {
     const AsmSection* s = branch->section;
     auto fits = [&](uint32_t value) {
         int32_t e = int32_t(value - (branch->location + 2));
@@ -183,11 +186,11 @@ int32_t z180_relax(DeferredBranch* branch, const AsmExprValue& target, int32_t* 
     return branch->size_change;
 }
 
-MnemonicEntry* ez80_suffix(MnemonicEntry* entry, const char* suffix) {
+MnemonicEntry* ez80_suffix(BackendContext& ctx, MnemonicEntry* entry, const char* suffix) {
     if (!(entry->flags & 0x3F)) return nullptr;
     const SuffixEntry* row = table_search(suffix, suffixes(), int(kSuffixCount));
     if (!row) return nullptr;
-    g_token.modifier = row->value;
+    ctx.token.modifier = row->value;
     return entry;
 }
 

@@ -9,10 +9,10 @@
 
 namespace tarnasm {
 
-void z180_select(SelectMode mode, void* context);
-int z180_encode(const StatementLabel& label, MnemonicEntry* entry);
-int32_t z180_relax(DeferredBranch* branch, const AsmExprValue& target, int32_t* settled);
-MnemonicEntry* ez80_suffix(MnemonicEntry* entry, const char* suffix);
+void z180_select(BackendContext& ctx, SelectMode mode);
+int z180_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
+int32_t z180_relax(BackendContext& ctx, DeferredBranch* branch, const AsmExprValue& target, int32_t* settled);
+MnemonicEntry* ez80_suffix(BackendContext& ctx, MnemonicEntry* entry, const char* suffix);
 
 namespace z180 {
 
@@ -25,8 +25,8 @@ constexpr size_t kConditionCount = 12;
 constexpr size_t kSuffixCount = 20;
 constexpr int kOpcodePageCount = 7;
 
-MnemonicEntry* mnemonics_z180();
-MnemonicEntry* mnemonics_ez80();
+const MnemonicEntry* mnemonics_z180();
+const MnemonicEntry* mnemonics_ez80();
 const RegisterEntry* registers_z180();
 const RegisterEntry* registers_ez80();
 const ConditionEntry* conditions();
@@ -52,7 +52,18 @@ constexpr uint16_t CODE_AF = 0, CODE_I = 6, CODE_R = 7, CODE_F = 8, CODE_MB = 9;
 // The eZ80 mode: Z80 mode (16-bit addresses) or ADL mode (24-bit).
 constexpr int MODE_Z80 = 1;
 constexpr int MODE_ADL = 2;
-extern int g_mode;
+
+// The back-end's state of a run (ctx.data, made in pool 0 by the first
+// select of the run): the eZ80 mode, the opcode statistics of pass 2, and
+// the installed mnemonic table, whose use counts and exclusion bits change
+// while assembling.
+struct Z180State {
+    int mode = MODE_Z80;
+    OpcodePage* pages = nullptr;  // null until pass 2 makes them
+    MnemonicEntry mnemonics[kEz80MnemonicCount];
+    int32_t mnemonic_type = 0;  // the back-end type the table was copied for
+};
+inline Z180State& state(BackendContext& ctx) { return *static_cast<Z180State*>(ctx.data); }
 
 // Modifier bits of an eZ80 suffix.
 constexpr uint32_t MOD_IS = 0x01;
@@ -73,11 +84,11 @@ struct Bytes {
 };
 
 // Emits an instruction's bytes, counting them in the opcode pages first.
-void emit_counted(const Bytes& bytes);
+void emit_counted(BackendContext& ctx, const Bytes& bytes);
 // The bytes of a W operand: 3 in the long instruction size, else 2.
-int word_bytes();
+int word_bytes(BackendContext& ctx);
 // Clears a group of modifier bits that the instruction's form has used.
-inline void consume(uint32_t group) { g_decoder_flags &= ~group; }
+inline void consume(BackendContext& ctx, uint32_t group) { ctx.decoder_flags &= ~group; }
 
 // One operand as written.
 enum OperandKind {
@@ -108,24 +119,24 @@ struct Operand {
 
 // Reads the operand that starts at the current token; the token after it
 // becomes current.
-Operand read_operand();
+Operand read_operand(BackendContext& ctx);
 // The first operand: takes the next token first, trying condition codes
 // before registers when `conditions_first` is set.
-Operand read_first_operand(bool conditions_first = false);
+Operand read_first_operand(BackendContext& ctx, bool conditions_first = false);
 // A displacement expression at the current token ("+5" after IX).
-void read_displacement(Operand& op);
+void read_displacement(BackendContext& ctx, Operand& op);
 
 // The field readers. Each returns 0 or -1 (error reported at once, field 0);
 // relocatable values are fields of the instruction at `offset` bytes.
 enum ByteReader { READ_BYTE, READ_DISPLACEMENT, READ_PORT };
-int byte_field(const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out);
+int byte_field(BackendContext& ctx, const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out);
 // A word of `bytes` bytes (2, or 3 in the eZ80's long instruction size).
-int word_field(const AsmExprValue& value, int offset, int bytes, uint32_t& out);
+int word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int bytes, uint32_t& out);
 // Appends a word field's bytes, low byte first.
 void add_word(Bytes& b, uint32_t value, int bytes);
 
 // Runs form `form` of `entry` (the current token is still the mnemonic).
-int run_form(MnemonicEntry* entry);
+int run_form(BackendContext& ctx, MnemonicEntry* entry);
 
 }  // namespace z180
 }  // namespace tarnasm

@@ -19,6 +19,7 @@ uint8_t lowCode(const RegisterEntry* r) { return uint8_t(r->code & 0xFF); }
 
 // The instruction being built, with its first error.
 struct Load {
+    BackendContext& ctx;
     Bytes b;
     int result = 0;
 
@@ -31,16 +32,16 @@ struct Load {
     }
     // A W field at the next position.
     Load& word(const Operand& op) {
-        int n = word_bytes();
+        int n = word_bytes(ctx);
         uint32_t w = 0;
-        note(op.bad ? -1 : word_field(op.value, b.n, n, w));
+        note(op.bad ? -1 : word_field(ctx, op.value, b.n, n, w));
         add_word(b, w, n);
-        consume(GROUP_I | GROUP_DATA);
+        consume(ctx, GROUP_I | GROUP_DATA);
         return *this;
     }
     Load& byte(const Operand& op) {
         uint32_t v = 0;
-        note(op.bad ? -1 : byte_field(op.value, b.n, READ_BYTE, v));
+        note(op.bad ? -1 : byte_field(ctx, op.value, b.n, READ_BYTE, v));
         b.add(v);
         return *this;
     }
@@ -48,17 +49,17 @@ struct Load {
     Load& disp(const Operand& op, bool required = false) {
         uint32_t d = 0;
         if (op.disp) {
-            note(op.bad ? -1 : byte_field(op.value, b.n, READ_DISPLACEMENT, d));
+            note(op.bad ? -1 : byte_field(ctx, op.value, b.n, READ_DISPLACEMENT, d));
         } else if (required) {
-            asm_report_error(ERR_SYNTAX);
+            asm_report_error(ctx.core, ERR_SYNTAX);
             note(-1);
         }
         b.add(d);
-        consume(GROUP_DATA);
+        consume(ctx, GROUP_DATA);
         return *this;
     }
     Load& data() {
-        consume(GROUP_DATA);
+        consume(ctx, GROUP_DATA);
         return *this;
     }
 };
@@ -68,15 +69,15 @@ bool isBcDeHl(const Operand& op) { return op.isReg(PAIR) && op.reg->code <= CODE
 bool combinesWithIndex(const Operand& op) { return op.isReg(REG8) && op.reg->code != 4 && op.reg->code != 5; }
 
 // Fills `ld` and returns true when the pair of operands is a form of LD.
-bool encode(Load& ld, const Operand& d, const Operand& s, uint16_t ops) {
+bool encode(BackendContext& ctx, Load& ld, const Operand& d, const Operand& s, uint16_t ops) {
     const bool eight = ops & OPS_8BIT, store = ops & OPS_STORE_EZ80, load = ops & OPS_LOAD_EZ80;
     if (d.isReg(REG8)) {
         uint8_t r = uint8_t(d.reg->code);
         if (!eight) return false;
         if (s.isReg(REG8)) {
-            if (g_processor.type == BACKEND_EZ80 && s.reg->code == r) {
+            if (ctx.processor.type == BACKEND_EZ80 && s.reg->code == r) {
                 // The eZ80 reads these bytes as suffix prefixes.
-                asm_report_warning(WARN_UNSUPPORTED);
+                asm_report_warning(ctx.core, WARN_UNSUPPORTED);
                 ld.add(0x00);
             } else {
                 ld.add(0x40 + 8 * r + s.reg->code);
@@ -167,25 +168,25 @@ bool encode(Load& ld, const Operand& d, const Operand& s, uint16_t ops) {
 
 }  // namespace
 
-int form_load(MnemonicEntry* e) {
-    Operand d = read_first_operand();
+int form_load(BackendContext& ctx, MnemonicEntry* e) {
+    Operand d = read_first_operand(ctx);
     Bytes single;
     single.add(0x00);
     if (d.kind != OPERAND_REG && d.kind != OPERAND_IND && d.kind != OPERAND_INDEX && d.kind != OPERAND_ADDR) {
-        emit_counted(single);
+        emit_counted(ctx, single);
         return d.bad ? -1 : ERR_EXPECTED_REGISTER;
     }
-    if (int r = expect_comma()) {
-        emit_counted(single);
+    if (int r = expect_comma(ctx.core)) {
+        emit_counted(ctx, single);
         return r;
     }
-    Operand s = read_operand();
-    Load ld;
-    if (!encode(ld, d, s, e->operands)) {
-        emit_counted(single);
+    Operand s = read_operand(ctx);
+    Load ld{ctx, Bytes{}, 0};
+    if (!encode(ctx, ld, d, s, e->operands)) {
+        emit_counted(ctx, single);
         return d.bad || s.bad ? -1 : ERR_INVALID_OPERAND;
     }
-    emit_counted(ld.b);
+    emit_counted(ctx, ld.b);
     if (!ld.result && (d.bad || s.bad)) return -1;
     return ld.result;
 }

@@ -15,22 +15,22 @@ enum RegisterRead { NO_REGISTER, REGISTER, REGISTER_NOT_YET };
 // one (consumed either way). A register symbol that this pass has not
 // defined yet reports error 13; pass 1 read it as an expression, so the
 // caller does too, to keep the instruction's size.
-RegisterRead tokenRegister(const RegisterEntry*& out) {
-    if (g_token.code == TOK_REGISTER) {
-        out = static_cast<const RegisterEntry*>(g_token.ptr);
-        next_token();
+RegisterRead tokenRegister(BackendContext& ctx, const RegisterEntry*& out) {
+    if (ctx.token.code == TOK_REGISTER) {
+        out = static_cast<const RegisterEntry*>(ctx.token.ptr);
+        next_token(ctx.core);
         return REGISTER;
     }
-    if (g_token.code != TOK_SYMBOL) return NO_REGISTER;
-    AsmSymbol* sym = g_token.symbol();
+    if (ctx.token.code != TOK_SYMBOL) return NO_REGISTER;
+    AsmSymbol* sym = ctx.token.symbol();
     if (sym->type != TYPE_REGISTER || !sym->value.reg) return NO_REGISTER;
-    if (!symbol_defined_this_pass(sym)) {
-        asm_report_error(ERR_FORWARD, sym->name);
-        next_token();
+    if (!symbol_defined_this_pass(ctx.core, sym)) {
+        asm_report_error(ctx.core, ERR_FORWARD, sym->name);
+        next_token(ctx.core);
         return REGISTER_NOT_YET;
     }
     out = sym->value.reg;
-    next_token();
+    next_token(ctx.core);
     return REGISTER;
 }
 
@@ -41,23 +41,23 @@ AsmExprValue absoluteZero() {
     return v;
 }
 
-int fail(int error) {
-    asm_report_error(error);
+int fail(BackendContext& ctx, int error) {
+    asm_report_error(ctx.core, error);
     return -1;
 }
 
-Operand readParenthesized() {
+Operand readParenthesized(BackendContext& ctx) {
     Operand op;
-    next_token();
+    next_token(ctx.core);
     const RegisterEntry* reg = nullptr;
-    switch (tokenRegister(reg)) {
+    switch (tokenRegister(ctx, reg)) {
     case REGISTER:
         op.reg = reg;
         op.kind = reg->cls == INDEX ? OPERAND_INDEX : OPERAND_IND;
-        if (g_token.code == TOK_PLUS || g_token.code == TOK_MINUS) {
-            read_displacement(op);
+        if (ctx.token.code == TOK_PLUS || ctx.token.code == TOK_MINUS) {
+            read_displacement(ctx, op);
             if (op.kind != OPERAND_INDEX) {
-                asm_report_error(ERR_INVALID_OPERAND);
+                asm_report_error(ctx.core, ERR_INVALID_OPERAND);
                 op.bad = true;
             }
         }
@@ -69,15 +69,15 @@ Operand readParenthesized() {
         break;
     case NO_REGISTER:
         // An expression in parentheses: read it whole, parentheses and all.
-        push_back_token(TOK_LPAREN);
+        push_back_token(ctx.core, TOK_LPAREN);
         op.kind = OPERAND_ADDR;
-        if (asm_expr_evaluate(op.value)) op.bad = true;
+        if (asm_expr_evaluate(ctx.core, op.value)) op.bad = true;
         return op;
     }
-    if (g_token.code == TOK_RPAREN) {
-        next_token();
+    if (ctx.token.code == TOK_RPAREN) {
+        next_token(ctx.core);
     } else if (!op.bad) {
-        asm_report_error(ERR_EXPECTED_RPAREN);
+        asm_report_error(ctx.core, ERR_EXPECTED_RPAREN);
         op.bad = true;
     }
     return op;
@@ -85,29 +85,29 @@ Operand readParenthesized() {
 
 }  // namespace
 
-void read_displacement(Operand& op) {
+void read_displacement(BackendContext& ctx, Operand& op) {
     op.disp = true;
     // "+d" is read as d, so that a register value stays one.
-    if (g_token.code == TOK_PLUS) next_token();
-    if (asm_expr_evaluate(op.value)) op.bad = true;
+    if (ctx.token.code == TOK_PLUS) next_token(ctx.core);
+    if (asm_expr_evaluate(ctx.core, op.value)) op.bad = true;
 }
 
-Operand read_operand() {
+Operand read_operand(BackendContext& ctx) {
     Operand op;
-    switch (g_token.code) {
+    switch (ctx.token.code) {
     case TOK_EOL:
     case TOK_END:
     case TOK_COMMA: return op;
     case TOK_CONDITION:
         op.kind = OPERAND_COND;
-        op.cond = static_cast<const ConditionEntry*>(g_token.ptr);
-        next_token();
+        op.cond = static_cast<const ConditionEntry*>(ctx.token.ptr);
+        next_token(ctx.core);
         return op;
-    case TOK_LPAREN: return readParenthesized();
+    case TOK_LPAREN: return readParenthesized(ctx);
     default: break;
     }
     const RegisterEntry* reg = nullptr;
-    switch (tokenRegister(reg)) {
+    switch (tokenRegister(ctx, reg)) {
     case REGISTER:
         op.kind = OPERAND_REG;
         op.reg = reg;
@@ -120,34 +120,33 @@ Operand read_operand() {
     case NO_REGISTER: break;
     }
     op.kind = OPERAND_IMM;
-    if (asm_expr_evaluate(op.value)) op.bad = true;
+    if (asm_expr_evaluate(ctx.core, op.value)) op.bad = true;
     return op;
 }
 
-Operand read_first_operand(bool conditionsFirst) {
-    if (conditionsFirst) g_options |= OPT_CONDITIONS_FIRST;
-    next_token();
-    g_options &= ~OPT_CONDITIONS_FIRST;
-    return read_operand();
+Operand read_first_operand(BackendContext& ctx, bool conditionsFirst) {
+    if (conditionsFirst) next_token_conditions_first(ctx.core);
+    else next_token(ctx.core);
+    return read_operand(ctx);
 }
 
-int byte_field(const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out) {
+int byte_field(BackendContext& ctx, const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out) {
     out = 0;
     AsmExprValue v = value;
     switch (v.cls) {
     case CLASS_ABSOLUTE:
         switch (v.type) {
         case TYPE_INT:
-            if (v.value.i < -128 || v.value.i > 255) return fail(ERR_OUT_OF_RANGE);
+            if (v.value.i < -128 || v.value.i > 255) return fail(ctx, ERR_OUT_OF_RANGE);
             out = v.value.u & 0xFF;
             return 0;
         case TYPE_INT6:
-            if (v.value.u > 255) return fail(ERR_OUT_OF_RANGE);
+            if (v.value.u > 255) return fail(ctx, ERR_OUT_OF_RANGE);
             out = v.value.u;
             return 0;
         case TYPE_INT_NOT: out = v.value.u & 0xFF; return 0;
         case TYPE_SHORT:
-            if ((v.value.u & 0xFFFF) > 255) return fail(ERR_OUT_OF_RANGE);
+            if ((v.value.u & 0xFFFF) > 255) return fail(ctx, ERR_OUT_OF_RANGE);
             out = v.value.u & 0xFF;
             return 0;
         case TYPE_STRING:
@@ -155,28 +154,28 @@ int byte_field(const AsmExprValue& value, int offset, ByteReader reader, uint32_
                 out = static_cast<unsigned char>(v.value.text[0]);
                 return 0;
             }
-            return fail(ERR_INVALID_OPERAND);
+            return fail(ctx, ERR_INVALID_OPERAND);
         case TYPE_REGISTER:
             if (reader == READ_DISPLACEMENT && v.value.reg) {
                 out = v.value.reg->code & 0xFF;
                 return 0;
             }
-            return fail(ERR_INVALID_OPERAND);
-        default: return fail(ERR_INVALID_OPERAND);
+            return fail(ctx, ERR_INVALID_OPERAND);
+        default: return fail(ctx, ERR_INVALID_OPERAND);
         }
     case CLASS_RELOCATABLE:
     case CLASS_EXTERNAL:
     case CLASS_DIFFERENCE:
     case CLASS_NEGATED:
-        if (g_pass != 2) return 0;
-        if (operand_field(v, 8, offset)) return -1;
+        if (ctx.pass != 2) return 0;
+        if (operand_field(ctx.core, v, 8, offset)) return -1;
         out = v.value.u & 0xFF;
         return 0;
-    default: return fail(ERR_INVALID_OPERAND);
+    default: return fail(ctx, ERR_INVALID_OPERAND);
     }
 }
 
-int word_field(const AsmExprValue& value, int offset, int bytes, uint32_t& out) {
+int word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int bytes, uint32_t& out) {
     out = 0;
     AsmExprValue v = value;
     const int bits = bytes * 8;
@@ -187,26 +186,26 @@ int word_field(const AsmExprValue& value, int offset, int bytes, uint32_t& out) 
     case CLASS_ABSOLUTE:
         switch (v.type) {
         case TYPE_INT:
-            if (v.value.i < low || v.value.i > high) return fail(ERR_OUT_OF_RANGE);
+            if (v.value.i < low || v.value.i > high) return fail(ctx, ERR_OUT_OF_RANGE);
             out = v.value.u & mask;
             return 0;
         case TYPE_INT6:
-            if (v.value.u > uint64_t(high)) return fail(ERR_OUT_OF_RANGE);
+            if (v.value.u > uint64_t(high)) return fail(ctx, ERR_OUT_OF_RANGE);
             out = v.value.u;
             return 0;
         case TYPE_INT_NOT: out = v.value.u & mask; return 0;
         case TYPE_SHORT: out = v.value.u & 0xFFFF; return 0;
-        default: return fail(ERR_INVALID_OPERAND);
+        default: return fail(ctx, ERR_INVALID_OPERAND);
         }
     case CLASS_RELOCATABLE:
     case CLASS_EXTERNAL:
     case CLASS_DIFFERENCE:
     case CLASS_NEGATED:
-        if (g_pass != 2) return 0;
-        if (operand_field(v, bits, offset)) return -1;
+        if (ctx.pass != 2) return 0;
+        if (operand_field(ctx.core, v, bits, offset)) return -1;
         out = v.value.u & mask;
         return 0;
-    default: return fail(ERR_INVALID_OPERAND);
+    default: return fail(ctx, ERR_INVALID_OPERAND);
     }
 }
 

@@ -214,17 +214,15 @@ static_assert(std::size(kSuffixRows) == kSuffixCount);
 
 constexpr std::array<RegisterEntry, kZ180RegisterCount> kRegistersZ180 = buildRegisters();
 
-// The use counts and exclusion bits change while assembling, so the
-// installed mnemonic tables are writable copies of the constant rows.
-std::array<MnemonicEntry, kZ180MnemonicCount> g_mnemonicsZ180 = buildTable<kZ180MnemonicCount>(false);
-std::array<MnemonicEntry, kEz80MnemonicCount> g_mnemonicsEz80 = buildTable<kEz80MnemonicCount>(true);
+constexpr std::array<MnemonicEntry, kZ180MnemonicCount> kMnemonicsZ180 = buildTable<kZ180MnemonicCount>(false);
+constexpr std::array<MnemonicEntry, kEz80MnemonicCount> kMnemonicsEz80 = buildTable<kEz80MnemonicCount>(true);
 
 constexpr const char* kBranchRow[7] = {"jp", "z", "nz", "c", "", "", "nc"};
 
 }  // namespace
 
-MnemonicEntry* mnemonics_z180() { return g_mnemonicsZ180.data(); }
-MnemonicEntry* mnemonics_ez80() { return g_mnemonicsEz80.data(); }
+const MnemonicEntry* mnemonics_z180() { return kMnemonicsZ180.data(); }
+const MnemonicEntry* mnemonics_ez80() { return kMnemonicsEz80.data(); }
 const RegisterEntry* registers_z180() { return kRegistersZ180.data(); }
 const RegisterEntry* registers_ez80() { return kRegistersEz80; }
 const ConditionEntry* conditions() { return kConditionRows; }

@@ -28,16 +28,13 @@ namespace {
 
 class Protocol : public ::testing::Test {
 protected:
-    void SetUp() override {
-        asm_init_globals(kBackends);
-        g_console_capture = &output_;
-    }
-    void TearDown() override { release_assembler_state(); }
+    void SetUp() override { asm_run_start(a); }
     void install(const char* target) {
-        g_chosen_target = builtin_target_find(target);
-        pass_begin(1);
+        a.targets.chosen = builtin_target_find(a, target);
+        pass_begin(a, 1);
     }
-    std::string output_;
+    TestAssembler a;
+    std::string& output_ = a.output;
 };
 
 int byteOrder(const char* a, const char* b) { return compare_bytes(a, b); }
@@ -60,9 +57,9 @@ TEST_F(Protocol, InstalledTablesFollowTheirSearchRulesAndSizes) {
                                  Inventory{"Z188", BACKEND_Z180, 77, 28, 12, 0, false},
                                  Inventory{"eZ80", BACKEND_EZ80, 94, 35, 12, 0, true}}) {
         SCOPED_TRACE(inv.target);
-        asm_init_globals(kBackends);
+        restart(a);
         install(inv.target);
-        const ProcessorDesc& p = g_processor;
+        const ProcessorDesc& p = a.processor;
         EXPECT_EQ(p.type, inv.type);
         EXPECT_EQ(p.mnemonic_count, inv.mnemonics);
         EXPECT_EQ(p.register_count, inv.registers);
@@ -97,12 +94,12 @@ TEST_F(Protocol, InstalledTablesFollowTheirSearchRulesAndSizes) {
 TEST_F(Protocol, EveryEz80OnlyRowIsAbsentFromTheZ180Table) {
     install("Z180");
     std::vector<std::string> z180;
-    for (int i = 0; i < g_processor.mnemonic_count; ++i) z180.push_back(g_processor.mnemonics[i].name);
-    asm_init_globals(kBackends);
+    for (int i = 0; i < a.processor.mnemonic_count; ++i) z180.push_back(a.processor.mnemonics[i].name);
+    restart(a);
     install("eZ80");
     std::vector<std::string> extra;
-    for (int i = 0; i < g_processor.mnemonic_count; ++i) {
-        const char* name = g_processor.mnemonics[i].name;
+    for (int i = 0; i < a.processor.mnemonic_count; ++i) {
+        const char* name = a.processor.mnemonics[i].name;
         if (std::find(z180.begin(), z180.end(), name) == z180.end()) extra.push_back(name);
     }
     EXPECT_EQ(extra, (std::vector<std::string>{".ASSUME", "IND2", "IND2R", "INDM", "INDMR", "INI2", "INI2R", "INIM",
@@ -112,13 +109,13 @@ TEST_F(Protocol, EveryEz80OnlyRowIsAbsentFromTheZ180Table) {
 
 TEST_F(Protocol, MnemonicLookupWithSuffixes) {
     install("Z180");
-    MnemonicEntry* ld = mnemonic_find("LD");
+    MnemonicEntry* ld = mnemonic_find(a, "LD");
     ASSERT_NE(ld, nullptr);
-    EXPECT_EQ(mnemonic_find("ld"), ld);
-    EXPECT_EQ(mnemonic_find("Ld"), ld);
-    EXPECT_EQ(mnemonic_find("LD.SIS"), nullptr) << "no suffixes without a suffix routine";
-    EXPECT_EQ(mnemonic_find("LDX"), nullptr);
-    asm_init_globals(kBackends);
+    EXPECT_EQ(mnemonic_find(a, "ld"), ld);
+    EXPECT_EQ(mnemonic_find(a, "Ld"), ld);
+    EXPECT_EQ(mnemonic_find(a, "LD.SIS"), nullptr) << "no suffixes without a suffix routine";
+    EXPECT_EQ(mnemonic_find(a, "LDX"), nullptr);
+    restart(a);
     install("eZ80");
     struct Case {
         const char* word;
@@ -129,97 +126,99 @@ TEST_F(Protocol, MnemonicLookupWithSuffixes) {
                           Case{"CALL.IL", "CALL", 0x02}, Case{"LD.IS.L", "LD", 0x09}, Case{"LD", "LD", 0},
                           Case{"NOP.S", nullptr, 0}, Case{"LD.X", nullptr, 0}, Case{"LD.", nullptr, 0},
                           Case{"LDD.S", "LDD", 0x04}}) {
-        g_token.modifier = 0xFFFF;
-        MnemonicEntry* e = mnemonic_find(c.word);
+        a.token.modifier = 0xFFFF;
+        MnemonicEntry* e = mnemonic_find(a, c.word);
         if (!c.row) {
             EXPECT_EQ(e, nullptr) << c.word;
             continue;
         }
         ASSERT_NE(e, nullptr) << c.word;
         EXPECT_STREQ(e->name, c.row) << c.word;
-        EXPECT_EQ(g_token.modifier, c.modifier) << c.word;
+        EXPECT_EQ(a.token.modifier, c.modifier) << c.word;
     }
 }
 
 TEST_F(Protocol, RegisterAndConditionLookups) {
     install("Z180");
-    const RegisterEntry* afAlt = register_find("af'");
+    const RegisterEntry* afAlt = register_find(a, "af'");
     ASSERT_NE(afAlt, nullptr);
     EXPECT_STREQ(afAlt->name, "AF'");
-    EXPECT_EQ(register_find("Ix"), register_find("IX"));
-    EXPECT_EQ(register_find("IXH"), nullptr) << "an eZ80 register";
-    const ConditionEntry* nc = condition_find("NC");
+    EXPECT_EQ(register_find(a, "Ix"), register_find(a, "IX"));
+    EXPECT_EQ(register_find(a, "IXH"), nullptr) << "an eZ80 register";
+    const ConditionEntry* nc = condition_find(a, "NC");
     ASSERT_NE(nc, nullptr);
     EXPECT_STREQ(nc->inverse, "c");
-    EXPECT_EQ(condition_find("pe")->code, 5);
-    EXPECT_EQ(processor_keyword_find("X"), 256);
+    EXPECT_EQ(condition_find(a, "pe")->code, 5);
+    EXPECT_EQ(processor_keyword_find(a, "X"), 256);
 }
 
 TEST_F(Protocol, TheScannerReadsQuotesAndConditionsFirst) {
     ScanSession session;
-    select_backend(BACKEND_Z180);
+    Assembler& a = session.a;
+    select_backend(a, BACKEND_Z180);
     std::vector<AsmToken> tokens = session.scan("af',c");
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[0].code, TOK_REGISTER);
     EXPECT_STREQ(static_cast<const RegisterEntry*>(tokens[0].ptr)->name, "AF'");
     EXPECT_EQ(tokens[1].code, TOK_COMMA);
     EXPECT_EQ(tokens[2].code, TOK_REGISTER);
-    g_options |= OPT_CONDITIONS_FIRST;
+    a.options |= OPT_CONDITIONS_FIRST;
     EXPECT_EQ(session.first("c").code, TOK_CONDITION);
-    g_options &= ~OPT_CONDITIONS_FIRST;
+    a.options &= ~OPT_CONDITIONS_FIRST;
 }
 
 TEST_F(Protocol, ExcludedMnemonicsAreRefusedAndStillCounted) {
     install("Z180");
     ExcludedMnemonic slp{nullptr, "slp"};
-    apply_exclude_list(&slp);
-    MnemonicEntry* e = mnemonic_find("SLP");
+    apply_exclude_list(a, &slp);
+    MnemonicEntry* e = mnemonic_find(a, "SLP");
     ASSERT_NE(e, nullptr);
     EXPECT_NE(e->flags & MNEMONIC_EXCLUDED, 0u);
-    g_pass = 2;
-    uint32_t before = g_section->location;
-    assemble_instruction(StatementLabel{}, e);
-    EXPECT_EQ(g_section->location, before);
+    a.pass = 2;
+    uint32_t before = a.sections.current->location;
+    assemble_instruction(a, StatementLabel{}, e);
+    EXPECT_EQ(a.sections.current->location, before);
     EXPECT_EQ(e->use_count, 1u);
     EXPECT_NE(output_.find("TARNASM-E0007 Error: Instruction unsupported by current processor"), std::string::npos);
     // A later set-up clears the exclusions first.
-    apply_exclude_list(nullptr);
+    apply_exclude_list(a, nullptr);
     EXPECT_EQ(e->flags & MNEMONIC_EXCLUDED, 0u);
 }
 
 TEST_F(Protocol, UseCountsAreClearedInPassOneAndCountedInPassTwo) {
     uint32_t ld = 0, nop = 0, jr = 0;
-    RunResult r = assemble(" LD A,B\n LD A,(HL)\n NOP\n LD B,C\n", {"-pZ180", "-r"}, [&] {
-        ld = mnemonic_find("LD")->use_count;
-        nop = mnemonic_find("NOP")->use_count;
-        jr = mnemonic_find("JR")->use_count;
+    RunResult r = assemble(" LD A,B\n LD A,(HL)\n NOP\n LD B,C\n", {"-pZ180", "-r"}, [&](Assembler& a) {
+        ld = mnemonic_find(a, "LD")->use_count;
+        nop = mnemonic_find(a, "NOP")->use_count;
+        jr = mnemonic_find(a, "JR")->use_count;
     });
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(ld, 3u);
     EXPECT_EQ(nop, 1u);
     EXPECT_EQ(jr, 0u);
     // A second run starts from zero again.
-    assemble(" NOP\n", {"-pZ180"}, [&] { nop = mnemonic_find("NOP")->use_count; });
+    assemble(" NOP\n", {"-pZ180"}, [&](Assembler& a) { nop = mnemonic_find(a, "NOP")->use_count; });
     EXPECT_EQ(nop, 1u);
 }
 
 TEST_F(Protocol, RegisterOperandReader) {
     ScanSession session;
-    select_backend(BACKEND_Z180);
+    Assembler& a = session.a;
+    select_backend(a, BACKEND_Z180);
     const RegisterEntry* reg = nullptr;
     session.start_statement("HL,5");
-    EXPECT_EQ(parse_register_operand(reg), 0);
+    EXPECT_EQ(parse_register_operand(a, reg), 0);
     EXPECT_STREQ(reg->name, "HL");
-    EXPECT_EQ(g_token.code, TOK_COMMA);
+    EXPECT_EQ(a.token.code, TOK_COMMA);
     session.start_statement("5");
-    EXPECT_EQ(parse_register_operand(reg), 87);
-    EXPECT_EQ(g_token.code, TOK_INTEGER) << "nothing consumed";
+    EXPECT_EQ(parse_register_operand(a, reg), 87);
+    EXPECT_EQ(a.token.code, TOK_INTEGER) << "nothing consumed";
     session.start_statement("nothing");
-    EXPECT_EQ(parse_register_operand(reg), 87);
+    EXPECT_EQ(parse_register_operand(a, reg), 87);
     // Symbols equated to registers: defined, and not yet defined in the pass.
-    const RegisterEntry* b = register_find("B");
+    const RegisterEntry* b = register_find(a, "B");
     for (const char* name : {"ready", "later"}) {
-        AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name(name));
+        AsmSymbol* sym = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name(name));
         sym->cls = CLASS_ABSOLUTE;
         sym->type = TYPE_REGISTER;
         sym->value.reg = b;
@@ -227,12 +226,12 @@ TEST_F(Protocol, RegisterOperandReader) {
     }
     session.start_statement("ready,1");
     reg = nullptr;
-    EXPECT_EQ(parse_register_operand(reg), 0);
+    EXPECT_EQ(parse_register_operand(a, reg), 0);
     EXPECT_EQ(reg, b);
-    EXPECT_EQ(g_token.code, TOK_COMMA);
+    EXPECT_EQ(a.token.code, TOK_COMMA);
     session.start_statement("later,1");
-    EXPECT_EQ(parse_register_operand(reg), -1);
-    EXPECT_EQ(g_token.code, TOK_COMMA) << "the symbol is consumed";
+    EXPECT_EQ(parse_register_operand(a, reg), -1);
+    EXPECT_EQ(a.token.code, TOK_COMMA) << "the symbol is consumed";
 }
 
 }  // namespace

@@ -17,39 +17,37 @@ namespace {
 
 class DeviceFile : public ::testing::Test {
 protected:
-    void SetUp() override { asm_init_globals(kBackends); }
-    void TearDown() override {
-        for (int pool : {3, 2, 1, 0}) pool_release(pool);
-    }
     // Reads `contents` as the device file for `processor`; the row found.
-    TargetEntry* load(const std::string& contents, const char* processor) {
+    TargetEntry* load(Assembler& a, const std::string& contents, const char* processor) {
         std::string path = dir_.path() + "/tarn.mcu";
         dir_.write("tarn.mcu", contents);
-        read_device_file(path, processor);
-        return target_find(processor);
+        read_device_file(a, path, processor);
+        return target_find(a, processor);
     }
     TempDir dir_;
 };
 
 TEST_F(DeviceFile, MatchingSectionFillsTheDeviceRow) {
-    TargetEntry* row = load(
-        "# devices\n"
-        "\n"
-        "EMULATOR = ignored before any section\n"
-        "[Other]\n"
-        "CATEGORY=Z8\n"
-        "\n"
-        "[  Z8S180  ]\n"
-        "  CATEGORY = z180 extra words\n"
-        "EMULATOR=ICE\n"
-        "EXCLUDE = slp, tstio\tmlt\n",
-        "z8s180");
+    TestAssembler a;
+    asm_run_start(a);
+    TargetEntry* row = load(a,
+                            "# devices\n"
+                            "\n"
+                            "EMULATOR = ignored before any section\n"
+                            "[Other]\n"
+                            "CATEGORY=Z8\n"
+                            "\n"
+                            "[  Z8S180  ]\n"
+                            "  CATEGORY = z180 extra words\n"
+                            "EMULATOR=ICE\n"
+                            "EXCLUDE = slp, tstio\tmlt\n",
+                            "z8s180");
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row, &g_targets[0]);
+    EXPECT_EQ(row, &a.targets.rows[0]);
     EXPECT_STREQ(row->name, "Z8S180");
     EXPECT_EQ(row->kind, KIND_Z180);
     EXPECT_EQ(row->backend, BACKEND_Z180);
-    EXPECT_EQ(row->disabled, builtin_target_find("Z180")->disabled);
+    EXPECT_EQ(row->disabled, builtin_target_find(a, "Z180")->disabled);
     std::vector<std::string> excluded;
     for (ExcludedMnemonic* e = row->excluded; e; e = e->next) excluded.push_back(e->name);
     EXPECT_EQ(excluded, (std::vector<std::string>{"mlt", "tstio", "slp"}));
@@ -77,12 +75,13 @@ TEST_F(DeviceFile, CategoriesGiveKindBackendAndDisabledList) {
         {"ZCEP", KIND_ZCEP, BACKEND_ZCEP, "ZCEP"},
     };
     for (const auto& c : cases) {
-        asm_init_globals(kBackends);
-        TargetEntry* row = load(std::string("[DEV]\nCATEGORY=") + c.category + "\n", "DEV");
+        TestAssembler a;
+        asm_run_start(a);
+        TargetEntry* row = load(a, std::string("[DEV]\nCATEGORY=") + c.category + "\n", "DEV");
         ASSERT_NE(row, nullptr) << c.category;
         EXPECT_EQ(row->kind, c.kind) << c.category;
         EXPECT_EQ(row->backend, c.backend) << c.category;
-        EXPECT_EQ(row->disabled, builtin_target_find(c.listFrom)->disabled) << c.category;
+        EXPECT_EQ(row->disabled, builtin_target_find(a, c.listFrom)->disabled) << c.category;
     }
 }
 
@@ -107,15 +106,18 @@ TEST_F(DeviceFile, RangeSetsTheRomLimitOfTheCodeSpaceOnly) {
         {"bogus 0,16K", 0},
     };
     for (const auto& c : cases) {
-        asm_init_globals(kBackends);
-        TargetEntry* row = load(std::string("[DSP1]\nCATEGORY=Z89C00\nRANGE=") + c.range + "\n", "DSP1");
+        TestAssembler a;
+        asm_run_start(a);
+        TargetEntry* row = load(a, std::string("[DSP1]\nCATEGORY=Z89C00\nRANGE=") + c.range + "\n", "DSP1");
         ASSERT_NE(row, nullptr) << c.range;
         EXPECT_EQ(row->rom_limit, c.limit) << c.range;
     }
 }
 
 TEST_F(DeviceFile, RangeLinesOfZ8PlusDevicesAreIgnored) {
-    TargetEntry* row = load("[RISC]\nCATEGORY=Z8+\nRANGE=rom 0,4K\n", "RISC");
+    TestAssembler a;
+    asm_run_start(a);
+    TargetEntry* row = load(a, "[RISC]\nCATEGORY=Z8+\nRANGE=rom 0,4K\n", "RISC");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->rom_limit, 0u);
 }
@@ -132,32 +134,42 @@ TEST_F(DeviceFile, LinesOutsideSectionsEndTheSearch) {
         "[Other]\nCATEGORY=Z180\n[Third]\n[]\n[DEV]\n",
     };
     for (const char* f : files) {
-        asm_init_globals(kBackends);
-        EXPECT_EQ(load(f, "DEV"), nullptr) << f;
+        TestAssembler a;
+        asm_run_start(a);
+        EXPECT_EQ(load(a, f, "DEV"), nullptr) << f;
     }
 }
 
 TEST_F(DeviceFile, ABlankOrUnknownLineEndsASectionAndTheSearchGoesOn) {
-    TargetEntry* row = load("[A]\nFOO=1\n[B]\nCATEGORY=Z180\n\nCATEGORY=Z380\n", "B");
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->kind, KIND_Z180);
-    asm_init_globals(kBackends);
-    row = load("[A]\nCATEGORY=Z380\n\n[B]\n", "B");
+    {
+        TestAssembler a;
+        asm_run_start(a);
+        TargetEntry* row = load(a, "[A]\nFOO=1\n[B]\nCATEGORY=Z180\n\nCATEGORY=Z380\n", "B");
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->kind, KIND_Z180);
+    }
+    TestAssembler a;
+    asm_run_start(a);
+    TargetEntry* row = load(a, "[A]\nCATEGORY=Z380\n\n[B]\n", "B");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->kind, KIND_EZ80);  // a section without CATEGORY keeps the default row
 }
 
 TEST_F(DeviceFile, MissingFileLeavesTheRowUnnamed) {
-    read_device_file(dir_.path() + "/none.mcu", "DEV");
-    EXPECT_EQ(target_find("DEV"), nullptr);
-    EXPECT_EQ(target_find(""), nullptr);
+    TestAssembler a;
+    asm_run_start(a);
+    read_device_file(a, dir_.path() + "/none.mcu", "DEV");
+    EXPECT_EQ(target_find(a, "DEV"), nullptr);
+    EXPECT_EQ(target_find(a, ""), nullptr);
 }
 
 TEST_F(DeviceFile, LongLinesAreReadInPieces) {
+    TestAssembler a;
+    asm_run_start(a);
     std::string longComment = "#" + std::string(600, 'x') + "\n";
     // The comment's second piece does not begin with '#': it is an unknown
     // key line and ends the search.
-    EXPECT_EQ(load(longComment + "[DEV]\n", "DEV"), nullptr);
+    EXPECT_EQ(load(a, longComment + "[DEV]\n", "DEV"), nullptr);
 }
 
 }  // namespace
@@ -176,9 +188,10 @@ TEST_F(DeviceFile, TheShippedFileDescribesItsDevices) {
     } cases[] = {{"Z8S180", KIND_Z180, 0}, {"Z80S188", KIND_Z188, 0}, {"Z8F180", KIND_EZ80, 0},
                  {"Z89320", KIND_Z89C00, 16380}, {"Z89321", KIND_Z89C00, 508}, {"Z86E04", KIND_Z8PLUS, 0}};
     for (const auto& c : cases) {
-        asm_init_globals(kBackends);
-        read_device_file(kit, c.name);
-        TargetEntry* row = target_find(c.name);
+        TestAssembler a;
+        asm_run_start(a);
+        read_device_file(a, kit, c.name);
+        TargetEntry* row = target_find(a, c.name);
         ASSERT_NE(row, nullptr) << c.name;
         EXPECT_EQ(row->kind, c.kind) << c.name;
         EXPECT_EQ(row->rom_limit, c.rom) << c.name;

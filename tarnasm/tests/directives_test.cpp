@@ -68,12 +68,12 @@ TEST(DataDirectives, UnitsByDirectiveAndSectionWidth) {
 TEST(DataDirectives, ReservedSpaceAndTheLabelsItNames) {
     // .space counts bits: 12 bits are one 16-bit unit, 17 bits two.
     uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
-    auto values = [&] {
-        a = label_value("a");
-        b = label_value("b");
-        c = label_value("c");
-        d = label_value("d");
-        e = label_value("e");
+    auto values = [&](Assembler& run) {
+        a = label_value(run, "a");
+        b = label_value(run, "b");
+        c = label_value(run, "c");
+        d = label_value(run, "d");
+        e = label_value(run, "e");
     };
     AssemblyImage wide = assemble_image("a .space 12\nb .space 17\nc .bes 32\nd ds 2\ne:\n", {}, values);
     EXPECT_EQ(diagnostics(wide.run.output), std::vector<std::string>{});
@@ -206,13 +206,14 @@ TEST(Directives, EquatesTakeBuiltInFunctionsAndByteSelectors) {
 
 TEST(Directives, GlobalsMakesNewLabelsAndEquatesPublic) {
     uint8_t before = 0, after = 0, equate = 0, local = 0;
-    AssemblyImage image = assemble_image("first: nop\n .globals\nsecond: nop\nthird .equ 3\nloc?: nop\n .globals off\nlast: nop\n",
-                                         {"-pZ180"}, [&] {
-                                             before = asm_symbol_lookup(NS_ORDINARY, intern_name("first"))->kind;
-                                             after = asm_symbol_lookup(NS_ORDINARY, intern_name("second"))->kind;
-                                             equate = asm_symbol_lookup(NS_ORDINARY, intern_name("third"))->kind;
-                                             local = asm_symbol_lookup(NS_ORDINARY, intern_name("last"))->kind;
-                                         });
+    AssemblyImage image =
+        assemble_image("first: nop\n .globals\nsecond: nop\nthird .equ 3\nloc?: nop\n .globals off\nlast: nop\n",
+                       {"-pZ180"}, [&](Assembler& a) {
+                           before = asm_symbol_lookup(a, NS_ORDINARY, intern_name("first"))->kind;
+                           after = asm_symbol_lookup(a, NS_ORDINARY, intern_name("second"))->kind;
+                           equate = asm_symbol_lookup(a, NS_ORDINARY, intern_name("third"))->kind;
+                           local = asm_symbol_lookup(a, NS_ORDINARY, intern_name("last"))->kind;
+                       });
     EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
     EXPECT_EQ(std::vector<int>({before, after, equate, local}),
               std::vector<int>({SYMKIND_NEW, SYMKIND_PUBLIC, SYMKIND_PUBLIC, SYMKIND_NEW}));
@@ -220,13 +221,13 @@ TEST(Directives, GlobalsMakesNewLabelsAndEquatesPublic) {
 
 TEST(Directives, UninitialisedBlocksStayInsideAPage) {
     uint32_t v = 0, w = 0, b = 0, after = 0;
-    AssemblyImage image = assemble_image(
-        "v .usect \"data\", 120\nw .usect \"data\", 16, 1\n .bss b, 2\nafter: nop\n", {"-pZ180"}, [&] {
-            v = label_value("v");
-            w = label_value("w");
-            b = label_value("b");
-            after = label_value("after");
-        });
+    AssemblyImage image = assemble_image("v .usect \"data\", 120\nw .usect \"data\", 16, 1\n .bss b, 2\nafter: nop\n",
+                                         {"-pZ180"}, [&](Assembler& a) {
+                                             v = label_value(a, "v");
+                                             w = label_value(a, "w");
+                                             b = label_value(a, "b");
+                                             after = label_value(a, "after");
+                                         });
     EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
     EXPECT_EQ(std::vector<uint32_t>({v, w, b, after}), std::vector<uint32_t>({0, 128, 0, 0}));
     const SectionImage* data = image.section("data");

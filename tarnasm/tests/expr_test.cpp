@@ -32,8 +32,8 @@ struct Outcome {
 
 Outcome outcome(const std::string& source, const std::vector<std::string>& options = {}) {
     Outcome o;
-    RunResult r = assemble(source, options, [&] {
-        AsmSymbol* s = asm_symbol_lookup(NS_ORDINARY, intern_name("X"));
+    RunResult r = assemble(source, options, [&](Assembler& a) {
+        AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, intern_name("X"));
         if (!s) return;
         o.found = true;
         o.cls = s->cls;
@@ -60,30 +60,30 @@ using Labels = std::vector<std::pair<const char*, uint32_t>>;
 Direct evaluate(const std::string& expr, const Labels& labels = {}, const Labels& after = {}) {
     Direct d;
     std::string out;
-    g_console_capture = &out;
     {
         ScanSession session;
-        g_stream->display_name = "t.asm";
-        g_stream->line = 1;
+        Assembler& a = session.a;
+        a.console_capture = &out;
+        a.streams.current->display_name = "t.asm";
+        a.streams.current->line = 1;
         for (int pass = 1; pass <= 2; ++pass) {
             if (pass == 2) session.begin_pass_two();
             for (const auto& [name, location] : labels) {
-                g_section->location = location;
-                define_label(NS_ORDINARY, intern_name(name));
+                a.sections.current->location = location;
+                define_label(a, NS_ORDINARY, intern_name(name));
             }
-            g_section->location = 0;
+            a.sections.current->location = 0;
             session.start_statement(expr);
             d.value = AsmExprValue{};
-            asm_expr_evaluate(d.value);
-            d.consumed = g_token.code == TOK_EOL;
+            asm_expr_evaluate(a, d.value);
+            d.consumed = a.token.code == TOK_EOL;
             for (const auto& [name, location] : after) {
-                g_section->location = location;
-                define_label(NS_ORDINARY, intern_name(name));
+                a.sections.current->location = location;
+                define_label(a, NS_ORDINARY, intern_name(name));
             }
         }
         if (d.value.type == TYPE_STRING && d.value.value.text) d.text = d.value.value.text;
     }
-    g_console_capture = nullptr;
     d.messages = diagnostics(out);
     return d;
 }
@@ -303,16 +303,17 @@ TEST(Expressions, LabelsInARelocatableSectionGiveRelocationClasses) {
 
 TEST(Expressions, ForwardReferencedLabelsAreUndefinedInPassOneOnly) {
     ScanSession session;
+    Assembler& a = session.a;
     session.start_statement("fwd+1");
     AsmExprValue v;
-    ASSERT_EQ(asm_expr_evaluate(v), 0);
+    ASSERT_EQ(asm_expr_evaluate(a, v), 0);
     EXPECT_EQ(v.cls, CLASS_UNDEFINED);
     EXPECT_TRUE(v.forward);
-    g_section->location = 6;
-    define_label(NS_ORDINARY, intern_name("fwd"));
+    a.sections.current->location = 6;
+    define_label(a, NS_ORDINARY, intern_name("fwd"));
     session.begin_pass_two();
     session.start_statement("fwd+1");
-    ASSERT_EQ(asm_expr_evaluate(v), 0);
+    ASSERT_EQ(asm_expr_evaluate(a, v), 0);
     EXPECT_EQ(v.cls, CLASS_RELOCATABLE);
     EXPECT_EQ(v.value.i, 7);
     EXPECT_TRUE(v.forward);  // not yet defined in pass 2 at this point
@@ -320,29 +321,30 @@ TEST(Expressions, ForwardReferencedLabelsAreUndefinedInPassOneOnly) {
 
 TEST(Expressions, AddressSpaceOfTheOperandIsChecked) {
     ScanSession session;
+    Assembler& a = session.a;
     std::string out;
-    g_console_capture = &out;
-    g_stream->display_name = "t.asm";
+    a.console_capture = &out;
+    a.streams.current->display_name = "t.asm";
     for (int pass = 1; pass <= 2; ++pass) {
         if (pass == 2) session.begin_pass_two();
-        define_label(NS_ORDINARY, intern_name("here"));  // in "code", space 1
+        define_label(a, NS_ORDINARY, intern_name("here"));  // in "code", space 1
         AsmExprValue v;
         session.start_statement("here");
-        ASSERT_EQ(expr_evaluate_in_space(v, 1 | 16), 0);
+        ASSERT_EQ(expr_evaluate_in_space(a, v, 1 | 16), 0);
         session.start_statement("here");
-        ASSERT_EQ(expr_evaluate_in_space(v, 2), 0);
-        EXPECT_EQ(g_expr_space_mask, SPACE_ANY);
+        ASSERT_EQ(expr_evaluate_in_space(a, v, 2), 0);
+        EXPECT_EQ(a.expr.space_mask, SPACE_ANY);
     }
     EXPECT_EQ(out, "t.asm: line 0000: TARNASM-W0015 Warning: 'here' address space illegal for this instruction\n");
-    g_console_capture = nullptr;
 }
 
 // The operator rules on values that no source of this stage can make:
 // labels of two sections, external symbols and differences.
 TEST(Expressions, ClassRulesAcrossSectionsAndExternals) {
     ScanSession session;
-    AsmSection a{}, b{};
-    a.start = 0x100;
+    Assembler& a = session.a;
+    AsmSection sectionA{}, sectionB{};
+    sectionA.start = 0x100;
     AsmSymbol la{}, lb{}, ext{}, secA{};
     ext.cls = CLASS_EXTERNAL;
     secA.cls = CLASS_EXTERNAL;
@@ -370,31 +372,31 @@ TEST(Expressions, ClassRulesAcrossSectionsAndExternals) {
         x.value.i = v;
         return x;
     };
-    AsmExprValue v = rel(&a, &la, 10);
-    ASSERT_EQ(expr_binary(OP_SUB, v, rel(&b, &lb, 4)), 0);
+    AsmExprValue v = rel(&sectionA, &la, 10);
+    ASSERT_EQ(expr_binary(a, OP_SUB, v, rel(&sectionB, &lb, 4)), 0);
     EXPECT_EQ(v.cls, CLASS_DIFFERENCE);
     EXPECT_EQ(v.symbol2, &lb);
     EXPECT_EQ(v.reloc_op, 1);
     EXPECT_EQ(v.value.i, 6);
 
-    v = external(&secA, &a);  // the section-name symbol of a
-    ASSERT_EQ(expr_binary(OP_SUB, v, rel(&a, &la, 10)), 0);
+    v = external(&secA, &sectionA);  // the section-name symbol of a
+    ASSERT_EQ(expr_binary(a, OP_SUB, v, rel(&sectionA, &la, 10)), 0);
     EXPECT_EQ(v.cls, CLASS_ABSOLUTE);
     EXPECT_EQ(v.value.i, -10 - 0x100);
     EXPECT_EQ(v.section, nullptr);
 
-    v = rel(&a, &la, 10);
-    ASSERT_EQ(expr_binary(OP_SUB, v, external(&secA, &a)), 0);
+    v = rel(&sectionA, &la, 10);
+    ASSERT_EQ(expr_binary(a, OP_SUB, v, external(&secA, &sectionA)), 0);
     EXPECT_EQ(v.cls, CLASS_ABSOLUTE);
     EXPECT_EQ(v.value.i, 10 + 0x100);
 
     v = abs(1);
-    ASSERT_EQ(expr_binary(OP_ADD, v, external(&ext, nullptr)), 0);
+    ASSERT_EQ(expr_binary(a, OP_ADD, v, external(&ext, nullptr)), 0);
     EXPECT_EQ(v.cls, CLASS_EXTERNAL);
     EXPECT_EQ(v.symbol, &ext);
 
     v = external(&ext, nullptr);
-    ASSERT_EQ(expr_binary(OP_SUB, v, abs(2)), 0);
+    ASSERT_EQ(expr_binary(a, OP_SUB, v, abs(2)), 0);
     EXPECT_EQ(v.cls, CLASS_EXTERNAL);
     EXPECT_EQ(v.value.i, -2);
 
@@ -410,7 +412,7 @@ TEST(Expressions, ClassRulesAcrossSectionsAndExternals) {
         rt.cls = r.right;
         if (r.left == 0) l.type = TYPE_NONE;
         if (r.right == 0) rt.type = TYPE_NONE;
-        expr_binary(OP_SUB, l, rt);
+        expr_binary(a, OP_SUB, l, rt);
         EXPECT_EQ(l.cls, r.result) << int(r.left) << "-" << int(r.right);
     }
 }
@@ -420,33 +422,35 @@ TEST(Expressions, TreesAreEvaluatedWhenAskedWithCurrentValues) {
     Outcome o = outcome("Y .set 1\nX .equ Y+1\n");
     EXPECT_EQ(o.value.i, 2);
     ScanSession session;
-    AsmSymbol* y = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("Y"));
+    Assembler& a = session.a;
+    AsmSymbol* y = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("Y"));
     y->cls = CLASS_ABSOLUTE;
     y->type = TYPE_INT;
     y->value.i = 5;
     y->flags |= SYM_DEFINED1;
     session.scan("(Y+1)*2");  // prime the line; build from its first token
     std::string line = "(Y+1)*2\n";
-    std::memcpy(g_line, line.c_str(), line.size() + 1);
-    scanner_start_line(g_line);
-    scanner_set_mode(SCAN_OPERANDS);
-    next_token();
-    AsmExprNode* tree = expr_build_tree(POOL_STATEMENT);
+    std::memcpy(a.streams.line, line.c_str(), line.size() + 1);
+    scanner_start_line(a, a.streams.line);
+    scanner_set_mode(a, SCAN_OPERANDS);
+    next_token(a);
+    AsmExprNode* tree = expr_build_tree(a, POOL_STATEMENT);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->op, OP_MUL);
     EXPECT_EQ(tree->left->op, OP_PARENS);
     AsmExprValue v;
-    ASSERT_EQ(expr_evaluate_tree(v, tree), 0);
+    ASSERT_EQ(expr_evaluate_tree(a, v, tree), 0);
     EXPECT_EQ(v.value.i, 12);
     y->value.i = 10;
-    ASSERT_EQ(expr_evaluate_tree(v, tree), 0);
+    ASSERT_EQ(expr_evaluate_tree(a, v, tree), 0);
     EXPECT_EQ(v.value.i, 22);
     AsmExprValue none;
-    EXPECT_EQ(expr_evaluate_tree(none, nullptr), -1);
+    EXPECT_EQ(expr_evaluate_tree(a, none, nullptr), -1);
 }
 
 TEST(Expressions, TreeFormOperandNodesAndTrailingPlus) {
     ScanSession session;
+    Assembler& a = session.a;
     struct Case {
         const char* text;
         uint32_t op;
@@ -460,15 +464,15 @@ TEST(Expressions, TreeFormOperandNodesAndTrailingPlus) {
     };
     for (const auto& c : cases) {
         std::string line = std::string(c.text) + "\n";
-        std::memcpy(g_line, line.c_str(), line.size() + 1);
-        scanner_start_line(g_line);
-        scanner_set_mode(SCAN_OPERANDS);
-        next_token();
-        AsmExprNode* tree = expr_build_tree(POOL_STATEMENT);
+        std::memcpy(a.streams.line, line.c_str(), line.size() + 1);
+        scanner_start_line(a, a.streams.line);
+        scanner_set_mode(a, SCAN_OPERANDS);
+        next_token(a);
+        AsmExprNode* tree = expr_build_tree(a, POOL_STATEMENT);
         ASSERT_NE(tree, nullptr) << c.text;
         EXPECT_EQ(tree->op, c.op) << c.text;
         AsmExprValue v;
-        EXPECT_EQ(expr_evaluate_tree(v, tree) == 0, c.evaluates) << c.text;
+        EXPECT_EQ(expr_evaluate_tree(a, v, tree) == 0, c.evaluates) << c.text;
     }
 }
 
@@ -497,12 +501,13 @@ TEST(Expressions, StructureMembersAddTheirOffsets) {
     for (const auto& c : cases) {
         Direct d;
         std::string out;
-        g_console_capture = &out;
         {
             ScanSession session;
-            g_stream->display_name = "t.asm";
-            auto* t = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("T"));
-            auto* s = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("S"));
+            Assembler& a = session.a;
+            a.console_capture = &out;
+            a.streams.current->display_name = "t.asm";
+            auto* t = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("T"));
+            auto* s = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("S"));
             static StructMember mc{nullptr, nullptr, 1, nullptr};
             static StructMember mb{nullptr, nullptr, 2, nullptr};
             static StructMember ma{nullptr, nullptr, 0, nullptr};
@@ -518,7 +523,7 @@ TEST(Expressions, StructureMembersAddTheirOffsets) {
             }
             s->structure = &si;
             t->structure = &ti;
-            auto* v = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("v"));
+            auto* v = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("v"));
             v->cls = CLASS_ABSOLUTE;
             v->type = TYPE_INT;
             v->value.i = 10;
@@ -528,10 +533,9 @@ TEST(Expressions, StructureMembersAddTheirOffsets) {
                 if (pass == 2) session.begin_pass_two();
                 session.start_statement(c.expr);
                 d.value = AsmExprValue{};
-                asm_expr_evaluate(d.value);
+                asm_expr_evaluate(a, d.value);
             }
         }
-        g_console_capture = nullptr;
         EXPECT_EQ(errorNumbers(diagnostics(out)), c.errors) << c.expr;
         if (c.errors.empty()) {
             EXPECT_EQ(d.value.value.i, c.value) << c.expr;

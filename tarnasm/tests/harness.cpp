@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <cstring>
+#include <memory>
 
 #include "platform/text.h"
 #include "tarnasm/asm.h"
@@ -23,7 +24,7 @@ namespace {
 
 // Installs no instruction set: every instruction line is error 57, while
 // data, sections and outputs work as for any processor.
-void bareSelect(SelectMode, void*) {}
+void bareSelect(BackendContext&, SelectMode) {}
 
 }  // namespace
 
@@ -33,29 +34,39 @@ const BackendTable kBackendsWithBareZ8 = [] {
     return t;
 }();
 
-RunResult run_assembler(const std::vector<std::string>& args, const std::function<void()>& inspect,
-                        const BackendTable& backends) {
+TestAssembler::TestAssembler(const BackendTable& backends) : Assembler(backends) { console_capture = &output; }
+
+TestAssembler::~TestAssembler() {
+    streams_close_all(*this);
+    for (int pool : {3, 2, 1, 0}) pool_release(pool);
+}
+
+void restart(TestAssembler& a, const BackendTable& backends) {
+    std::destroy_at(&a);
+    std::construct_at(&a, backends);
+    asm_run_start(a);
+}
+
+RunResult run_assembler(const std::vector<std::string>& args, const Inspect& inspect, const BackendTable& backends) {
     std::vector<std::string> storage{"tarnasm"};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
     RunResult r;
-    g_console_capture = &r.output;
+    TestAssembler a(backends);
     try {
-        r.exit = asm_run(int(storage.size()), argv.data(), backends);
+        r.exit = asm_run(a, int(storage.size()), argv.data());
     } catch (const RunExit& e) {
         r.exit = e.code;
     }
-    if (inspect) inspect();
-    streams_close_all();
-    for (int pool : {3, 2, 1, 0}) pool_release(pool);
-    g_console_capture = nullptr;
+    if (inspect) inspect(a);
+    r.output = a.output;
     return r;
 }
 
-RunResult assemble(const std::string& source, const std::vector<std::string>& options,
-                   const std::function<void()>& inspect, const BackendTable& backends) {
+RunResult assemble(const std::string& source, const std::vector<std::string>& options, const Inspect& inspect,
+                   const BackendTable& backends) {
     TempDir dir;
     dir.write("t.asm", source);
     std::vector<std::string> args{"-q"};
@@ -77,11 +88,11 @@ std::vector<uint8_t> AssemblyImage::text() const {
 }
 
 AssemblyImage assemble_image(const std::string& source, const std::vector<std::string>& options,
-                             const std::function<void()>& inspect) {
+                             const Inspect& inspect) {
     AssemblyImage image;
-    image.run = assemble(source, options, [&] {
-        if (g_pass == 2) {
-            for (AsmSection* s = section_list(); s; s = s->next) {
+    image.run = assemble(source, options, [&](Assembler& a) {
+        if (a.pass == 2) {
+            for (AsmSection* s = section_list(a); s; s = s->next) {
                 SectionImage out;
                 out.name = s->symbol ? s->symbol->name : "";
                 out.space = s->space;
@@ -99,7 +110,7 @@ AssemblyImage assemble_image(const std::string& source, const std::vector<std::s
                 image.sections.push_back(out);
             }
         }
-        if (inspect) inspect();
+        if (inspect) inspect(a);
     });
     return image;
 }
@@ -115,8 +126,8 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-uint32_t label_value(const char* name) {
-    AsmSymbol* s = asm_symbol_lookup(NS_ORDINARY, intern_name(name));
+uint32_t label_value(Assembler& a, const char* name) {
+    AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, intern_name(name));
     return s ? s->value.u : 0xFFFFFFFFu;
 }
 
@@ -140,66 +151,70 @@ std::string at(int line, const std::string& text) {
     return prefix + text;
 }
 
-void release_assembler_state() {
-    g_console_capture = nullptr;
-    for (int pool : {3, 2, 1, 0}) pool_release(pool);
-    g_pass = 0;
+ScanSession::ScanSession(uint32_t options, const char* target) { begin(options, target); }
+
+ScanSession::~ScanSession() { end(); }
+
+void ScanSession::restart(uint32_t options, const char* target) {
+    end();
+    std::destroy_at(&a);
+    std::construct_at(&a);
+    begin(options, target);
 }
 
-ScanSession::ScanSession(uint32_t options, const char* target) {
-    asm_init_globals(kBackends);
-    g_options = options;
-    if (target) g_chosen_target = builtin_target_find(target);
+void ScanSession::begin(uint32_t options, const char* target) {
+    asm_run_start(a);
+    a.options = options;
+    if (target) a.targets.chosen = builtin_target_find(a, target);
     tokens_ = std::tmpfile();
-    token_file_attach(tokens_);
-    pass_begin(1);
-    scope_enter();
+    token_file_attach(a, tokens_);
+    pass_begin(a, 1);
+    scope_enter(a);
 }
 
-ScanSession::~ScanSession() {
-    token_file_attach(nullptr);
+void ScanSession::end() {
+    token_file_attach(a, nullptr);
     if (tokens_) std::fclose(tokens_);
-    for (int pool : {3, 2, 1, 0}) pool_release(pool);
-    g_pass = 0;
+    tokens_ = nullptr;
 }
 
 namespace {
 
 // Makes `line` the scanner's line, to be scanned from `mode`.
-void startLine(const std::string& line, int mode) {
+void startLine(Assembler& a, const std::string& line, int mode) {
     std::string text = line.substr(0, kLineMax) + "\n";
-    std::memcpy(g_line, text.c_str(), text.size() + 1);
-    g_line_length = int(text.size());
-    scanner_start_line(g_line);
-    scanner_set_mode(mode);
-    g_scan = ScanFlags{};
+    std::memcpy(a.streams.line, text.c_str(), text.size() + 1);
+    a.streams.line_length = int(text.size());
+    scanner_start_line(a, a.streams.line);
+    scanner_set_mode(a, mode);
+    a.scan = ScanFlags{};
 }
 
 }  // namespace
 
 std::vector<AsmToken> ScanSession::scan(const std::string& line, int mode) {
-    startLine(line, mode);
+    startLine(a, line, mode);
     std::vector<AsmToken> out;
     for (int guard = 0; guard < 1000; ++guard) {
-        if (opt(OPT_BLOCK_COMMENT) || mode == SCAN_COMMENT) scan_comment_token();
-        else if (mode == SCAN_MACRO_ARGUMENT || mode == SCAN_RAW_STRING) scan_raw_token(mode);
-        else asm_scan_token();
-        if (g_token.code == TOK_EOL) break;
-        out.push_back(g_token);
+        if (opt(a, OPT_BLOCK_COMMENT) || mode == SCAN_COMMENT) scan_comment_token(a);
+        else if (mode == SCAN_MACRO_ARGUMENT || mode == SCAN_RAW_STRING) scan_raw_token(a, mode);
+        else asm_scan_token(a);
+        if (a.token.code == TOK_EOL) break;
+        out.push_back(a.token);
     }
     return out;
 }
 
 void ScanSession::start_statement(const std::string& line, int mode) {
-    startLine(line, mode);
-    next_token();
+    startLine(a, line, mode);
+    next_token(a);
 }
 
 void ScanSession::begin_pass_two() {
     std::fflush(tokens_);
     std::rewind(tokens_);
-    g_pass = 2;
-    symtab_pass_begin();
+    a.pass = 2;
+    symtab_pass_begin(a);
 }
 
 AsmToken ScanSession::first(const std::string& line, int mode) {

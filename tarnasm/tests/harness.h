@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tarnasm/context.h"
 #include "tarnasm/targets/backends.h"
 #include "tarnasm/tokens.h"
 #include "tests/support/testsupport.h"
@@ -23,6 +24,21 @@ struct RunResult {
     std::string output;
 };
 
+// An assembler run for a test that drives the core's parts directly: the
+// console output goes to `output`, and the pools are released when it ends.
+struct TestAssembler : Assembler {
+    explicit TestAssembler(const BackendTable& backends = kBackends);
+    ~TestAssembler();
+    std::string output;
+};
+
+// Ends `a`'s run and starts a new one in its place (asm_run_start):
+// references to `a` stay valid.
+void restart(TestAssembler& a, const BackendTable& backends = kBackends);
+
+// Looks at a run after it, before the pools are released.
+using Inspect = std::function<void(Assembler& a)>;
+
 // The built back-ends and, in the Z8 slot, a back-end without instructions:
 // it lets the tests reach what the core does alike for every processor (the
 // Z8 family's two HEX files) before the Z8 back-end is built.
@@ -30,12 +46,12 @@ extern const BackendTable kBackendsWithBareZ8;
 
 // Runs the assembler with argv {"tarnasm", args...}; `inspect` runs after the
 // run and before the pools are released, so it may look at symbols.
-RunResult run_assembler(const std::vector<std::string>& args, const std::function<void()>& inspect = {},
+RunResult run_assembler(const std::vector<std::string>& args, const Inspect& inspect = {},
                         const BackendTable& backends = kBackends);
 // Writes `source` as "t.asm" in a fresh folder and assembles it with -q and
 // `options` before the source name.
-RunResult assemble(const std::string& source, const std::vector<std::string>& options = {},
-                   const std::function<void()>& inspect = {}, const BackendTable& backends = kBackends);
+RunResult assemble(const std::string& source, const std::vector<std::string>& options = {}, const Inspect& inspect = {},
+                   const BackendTable& backends = kBackends);
 
 // A section after pass 2, as the object writer would see it.
 struct RelocationImage {
@@ -68,11 +84,11 @@ struct AssemblyImage {
 // Assembles `source` (as "t.asm", with -q and `options`) and captures every
 // section of the layout; `inspect` runs before the pools are released.
 AssemblyImage assemble_image(const std::string& source, const std::vector<std::string>& options = {},
-                             const std::function<void()>& inspect = {});
+                             const Inspect& inspect = {});
 // Bytes as "3A 05 00".
 std::string hex(const std::vector<uint8_t>& bytes);
 // The value of a label of name space 4 after the run (inside `inspect`).
-uint32_t label_value(const char* name);
+uint32_t label_value(Assembler& a, const char* name);
 
 // The diagnostic lines of an output (those naming "TARNASM-").
 std::vector<std::string> diagnostics(const std::string& output);
@@ -81,16 +97,16 @@ std::string readText(const std::string& path);
 // A message line about line `line` of "t.asm": "t.asm: line 0007: " and `text`.
 std::string at(int line, const std::string& text);
 
-// Ends a direct use of the assembler's parts: console output goes to the
-// console again, the pools are released and no pass is running.
-void release_assembler_state();
-
 // Pass-1 scanner state for scanning single lines directly.
 class ScanSession {
 public:
     // `target`: the processor installed (the default target when null).
     explicit ScanSession(uint32_t options = 0, const char* target = nullptr);
     ~ScanSession();
+    // Starts afresh with a new run in the same place (references to `a`
+    // stay valid).
+    void restart(uint32_t options = 0, const char* target = nullptr);
+    TestAssembler a;
     // Every token of the line (scanned from `mode`) up to the line end; a
     // token that ends the line is not included.
     std::vector<AsmToken> scan(const std::string& line, int mode = SCAN_OPERANDS);
@@ -102,7 +118,9 @@ public:
     void begin_pass_two();
 
 private:
-    std::FILE* tokens_;
+    void begin(uint32_t options, const char* target);
+    void end();
+    std::FILE* tokens_ = nullptr;
 };
 
 }  // namespace tarnasm::test

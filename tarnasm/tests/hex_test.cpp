@@ -30,7 +30,7 @@ void check(const HexCase& c) {
     std::vector<std::string> present;
     RunResult r = assemble(
         c.source, options,
-        [&] {
+        [&](Assembler&) {
             for (const auto& f : c.files) texts.push_back(readText(f.first));
             for (const char* ext : {".hex", ".dat", ".ihx", ".pgm", ".sym", ".o"}) {
                 if (platform::path::exists(std::string("t") + ext)) present.push_back(std::string("t") + ext);

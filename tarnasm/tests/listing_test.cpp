@@ -159,7 +159,8 @@ TEST(Listing, EndTablesOfASmallSourceAsWorkedOutByHand) {
     for (int i = 0; i < 10; ++i) source += "        ld      a,K\n";
     source += "        bit     3,(ix+5)\n        call    far\n        jp      go\n        .end\n";
     std::string listing;
-    RunResult r = assemble(source, {"-l", "-t", "-x", "-r", "-pZ180"}, [&] { listing = masked(readText("t.lst")); });
+    RunResult r =
+        assemble(source, {"-l", "-t", "-x", "-r", "-pZ180"}, [&](Assembler&) { listing = masked(readText("t.lst")); });
     ASSERT_EQ(r.exit, 0) << r.output;
     std::vector<std::string> lines = platform::text::splitLines(listing);
     // Whether `block` stands in the listing as consecutive lines.
@@ -204,7 +205,7 @@ TEST(Listing, APageHoldsItsLengthAndOneLine) {
     std::string source;
     for (int i = 1; i <= 60; ++i) source += " nop\n";
     std::string listing;
-    RunResult r = assemble(source, {"-l", "-pZ180"}, [&] { listing = masked(readText("t.lst")); });
+    RunResult r = assemble(source, {"-l", "-pZ180"}, [&](Assembler&) { listing = masked(readText("t.lst")); });
     ASSERT_EQ(r.exit, 0) << r.output;
     size_t second = listing.find("\fTarn");
     ASSERT_NE(second, std::string::npos);
@@ -216,7 +217,7 @@ TEST(Listing, APageHoldsItsLengthAndOneLine) {
 TEST(Listing, TheHeaderCarriesTheDateOfTheClock) {
     platform::clock::setFixed(1000000000);
     std::string listing;
-    assemble(" nop\n", {"-l", "-pZ180"}, [&] { listing = readText("t.lst"); });
+    assemble(" nop\n", {"-l", "-pZ180"}, [&](Assembler&) { listing = readText("t.lst"); });
     platform::clock::setFixed(std::nullopt);
     std::tm t = platform::clock::localTime(1000000000);
     char date[64];

@@ -41,7 +41,7 @@ protected:
     std::string dump(const std::string& source, std::vector<std::string> options, RunResult* run = nullptr) {
         options.insert(options.begin(), "-o");
         std::string text;
-        RunResult r = assemble(source, options, [&] { text = readObject("t.o"); });
+        RunResult r = assemble(source, options, [&](Assembler&) { text = readObject("t.o"); });
         if (run) *run = r;
         EXPECT_EQ(r.exit, 0) << r.output;
         return text;

@@ -108,8 +108,8 @@ TEST(Options, DefinitionsBecomeSymbolsOfTheirType) {
         uint8_t type = 0, cls = 0;
         AsmValueBits value{};
         bool found = false;
-        RunResult r = assemble("", {c.option}, [&] {
-            if (AsmSymbol* s = asm_symbol_lookup(NS_ORDINARY, intern_name(c.name))) {
+        RunResult r = assemble("", {c.option}, [&](Assembler& a) {
+            if (AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, intern_name(c.name))) {
                 found = true;
                 type = s->type;
                 cls = s->cls;
@@ -134,9 +134,9 @@ TEST(Options, DefinitionsBecomeSymbolsOfTheirType) {
 
 TEST(Options, RepeatedDefinitionsAndIncludePathsAreKeptNewestFirst) {
     std::vector<std::string> names, paths;
-    RunResult r = assemble("", {"-d", "A", "-dB", "-I", " one ; two/;;three\\ ", "-Ifour"}, [&] {
-        for (PredefinedSymbol* p = g_predefined; p; p = p->next) names.push_back(p->name);
-        for (IncludePath* p = g_include_paths; p; p = p->next) paths.push_back(p->path);
+    RunResult r = assemble("", {"-d", "A", "-dB", "-I", " one ; two/;;three\\ ", "-Ifour"}, [&](Assembler& a) {
+        for (PredefinedSymbol* p = a.symbols.predefined; p; p = p->next) names.push_back(p->name);
+        for (IncludePath* p = a.include_paths; p; p = p->next) paths.push_back(p->path);
     });
     ASSERT_EQ(r.exit, 0) << r.output;
     EXPECT_EQ(names, (std::vector<std::string>{"B", "A"}));
@@ -148,9 +148,9 @@ TEST(Options, ProcessorAttachedOrSeparateSelectsTheSameTarget) {
                              std::vector<std::string>{"-p  z180"}}) {
         std::string name;
         int kind = -1;
-        RunResult r = assemble("", args, [&] {
-            name = g_chosen_target ? g_chosen_target->name : "";
-            kind = g_installed_target ? g_installed_target->kind : -1;
+        RunResult r = assemble("", args, [&](Assembler& a) {
+            name = a.targets.chosen ? a.targets.chosen->name : "";
+            kind = a.targets.installed ? a.targets.installed->kind : -1;
         });
         EXPECT_EQ(r.exit, 0) << r.output;
         EXPECT_EQ(name, "Z180");
@@ -160,7 +160,7 @@ TEST(Options, ProcessorAttachedOrSeparateSelectsTheSameTarget) {
 
 TEST(Options, WithoutProcessorTheDefaultTargetIsZ89C00) {
     int kind = -1;
-    RunResult r = assemble("", {}, [&] { kind = g_installed_target ? g_installed_target->kind : -1; });
+    RunResult r = assemble("", {}, [&](Assembler& a) { kind = a.targets.installed ? a.targets.installed->kind : -1; });
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(kind, KIND_Z89C00);
 }

@@ -19,44 +19,45 @@ namespace {
 class Reporter : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_console_capture = &out_;
-        g_pass = 2;
-        g_stream->display_name = "main.asm";
-        g_stream->line = 12;
+        a.console_capture = &out_;
+        a.pass = 2;
+        a.streams.current->display_name = "main.asm";
+        a.streams.current->line = 12;
     }
-    void TearDown() override { g_console_capture = nullptr; }
+    void TearDown() override { a.console_capture = nullptr; }
     std::vector<std::string> lines() { return diagnostics(out_); }
     ScanSession session_;
+    Assembler& a = session_.a;
     std::string out_;
 };
 
 TEST_F(Reporter, LineFormsCarryStreamLineProgramAndNumber) {
-    asm_report_error(ERR_LABEL_DEFINED, "lab");
-    asm_report_warning(WARN_NOT_IMPLEMENTED, ".list");
-    asm_report_error(ERR_PHASE, 0x12ul, 0xABCDEF01ul);
+    asm_report_error(a, ERR_LABEL_DEFINED, "lab");
+    asm_report_warning(a, WARN_NOT_IMPLEMENTED, ".list");
+    asm_report_error(a, ERR_PHASE, 0x12ul, 0xABCDEF01ul);
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "main.asm: line 0012: TARNASM-E0011 Error: Label 'lab' is already defined",
                            "main.asm: line 0012: TARNASM-W0003 Warning: The .list instruction is not implemented",
                            "main.asm: line 0012: TARNASM-E0004 Error: Phase error between passes (00000012!=ABCDEF01)",
                        }));
-    EXPECT_EQ(g_diag.errors, 2);
-    EXPECT_EQ(g_diag.warnings, 1);
+    EXPECT_EQ(a.diag.errors, 2);
+    EXPECT_EQ(a.diag.warnings, 1);
 }
 
 TEST_F(Reporter, NothingIsPrintedInPassOneOrForAReportedError) {
-    g_pass = 1;
-    asm_report_error(ERR_SYNTAX);
-    asm_report_warning(WARN_EXTRA_LABEL);
-    g_pass = 2;
-    asm_report_error(-1);
+    a.pass = 1;
+    asm_report_error(a, ERR_SYNTAX);
+    asm_report_warning(a, WARN_EXTRA_LABEL);
+    a.pass = 2;
+    asm_report_error(a, -1);
     EXPECT_EQ(out_, "");
-    EXPECT_EQ(g_diag.errors, 0);
+    EXPECT_EQ(a.diag.errors, 0);
 }
 
 TEST_F(Reporter, NumbersOutsideTheTablesPrintMessageZero) {
-    asm_report_error(135);
-    asm_report_error(-7);
-    asm_report_warning(19);
+    asm_report_error(a, 135);
+    asm_report_error(a, -7);
+    asm_report_warning(a, 19);
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "main.asm: line 0012: TARNASM-E0000 Error: Internal assembler error detected",
                            "main.asm: line 0012: TARNASM-E0000 Error: Internal assembler error detected",
@@ -65,57 +66,57 @@ TEST_F(Reporter, NumbersOutsideTheTablesPrintMessageZero) {
 }
 
 TEST_F(Reporter, TheFiveHundredthErrorIsFollowedByTooMany) {
-    for (int i = 0; i < 510; ++i) asm_report_error(ERR_SYNTAX);
+    for (int i = 0; i < 510; ++i) asm_report_error(a, ERR_SYNTAX);
     auto l = lines();
     ASSERT_EQ(l.size(), 501u);
     EXPECT_EQ(l[499], "main.asm: line 0012: TARNASM-E0005 Error: Syntax error");
     EXPECT_EQ(l[500], "main.asm: line 0012: TARNASM-E0002 Error: Too many assembly errors");
-    EXPECT_EQ(g_diag.errors, 501);
+    EXPECT_EQ(a.diag.errors, 501);
 }
 
 TEST_F(Reporter, WarningsStopAfterTheTooManyWarning) {
-    for (int i = 0; i < 510; ++i) asm_report_warning(WARN_EXTRA_CHARACTERS);
+    for (int i = 0; i < 510; ++i) asm_report_warning(a, WARN_EXTRA_CHARACTERS);
     auto l = lines();
     ASSERT_EQ(l.size(), 500u);
     EXPECT_EQ(l[498], "main.asm: line 0012: TARNASM-W0004 Warning: Extra characters on source statement");
     EXPECT_EQ(l[499], "main.asm: line 0012: TARNASM-W0002 Warning: Too many warnings: further warnings shall be suppressed");
-    EXPECT_EQ(g_diag.errors, 0);
+    EXPECT_EQ(a.diag.errors, 0);
 }
 
 TEST_F(Reporter, OnlyTheFirstWarningBecomesAnErrorWithW) {
-    g_options |= OPT_WARNING_ERROR;
-    asm_report_warning(WARN_EXTRA_LABEL);
-    asm_report_warning(WARN_EXTRA_LABEL);
+    a.options |= OPT_WARNING_ERROR;
+    asm_report_warning(a, WARN_EXTRA_LABEL);
+    asm_report_warning(a, WARN_EXTRA_LABEL);
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "main.asm: line 0012: TARNASM-W0005 Warning: Extraneous label discarded",
                            "main.asm: line 0012: TARNASM-E0003 Error: Warning treated as an error: no object file generated",
                            "main.asm: line 0012: TARNASM-W0005 Warning: Extraneous label discarded",
                        }));
-    EXPECT_EQ(g_diag.errors, 1);
+    EXPECT_EQ(a.diag.errors, 1);
 }
 
 TEST_F(Reporter, NoWarningsMakesWWithoutEffect) {
-    g_options |= OPT_WARNING_ERROR | OPT_NO_WARNINGS;
-    asm_report_warning(WARN_EXTRA_LABEL);
+    a.options |= OPT_WARNING_ERROR | OPT_NO_WARNINGS;
+    asm_report_warning(a, WARN_EXTRA_LABEL);
     EXPECT_EQ(out_, "");
-    EXPECT_EQ(g_diag.errors, 0);
-    EXPECT_EQ(g_diag.warnings, 0);
+    EXPECT_EQ(a.diag.errors, 0);
+    EXPECT_EQ(a.diag.warnings, 0);
 }
 
 TEST_F(Reporter, FatalErrorsPrintInEitherPassAndUnwindWithCode15) {
-    g_pass = 1;
+    a.pass = 1;
     try {
-        asm_report_fatal(FATAL_OPEN_INTERMEDIATE, "tarnasmI0001");
+        asm_report_fatal(a, FATAL_OPEN_INTERMEDIATE, "tarnasmI0001");
         FAIL();
     } catch (const RunExit& e) {
         EXPECT_EQ(e.code, 15);
     }
-    g_stream->display_name.clear();
-    EXPECT_THROW(asm_report_fatal(99), RunExit);
+    a.streams.current->display_name.clear();
+    EXPECT_THROW(asm_report_fatal(a, 99), RunExit);
     EXPECT_EQ(out_,
               "main.asm: line 0012: TARNASM-F0006 Fatal: Error opening intermediate file 'tarnasmI0001'\n"
               "TARNASM-F0000 Fatal: Internal assembler error detected\n");
-    EXPECT_EQ(g_diag.errors, 2);
+    EXPECT_EQ(a.diag.errors, 2);
 }
 
 }  // namespace

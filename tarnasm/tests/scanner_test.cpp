@@ -29,18 +29,17 @@ const ConditionEntry kTestConditions[] = {{"c", "nc", 3}, {"nc", "c", 2}, {"nz",
 class Scanner : public ::testing::Test {
 protected:
     void start(uint32_t options = 0) {
-        session_.reset();
-        session_ = std::make_unique<ScanSession>(options);
-        g_processor.mnemonics = g_testMnemonics;
-        g_processor.mnemonic_count = 3;
-        g_processor.registers = kTestRegisters;
-        g_processor.register_count = 5;
-        g_processor.conditions = kTestConditions;
-        g_processor.condition_count = 4;
+        session_.restart(options);
+        a.processor.mnemonics = g_testMnemonics;
+        a.processor.mnemonic_count = 3;
+        a.processor.registers = kTestRegisters;
+        a.processor.register_count = 5;
+        a.processor.conditions = kTestConditions;
+        a.processor.condition_count = 4;
     }
     void SetUp() override { start(); }
-    void TearDown() override { session_.reset(); }
-    std::unique_ptr<ScanSession> session_;
+    ScanSession session_;
+    Assembler& a = session_.a;
 };
 
 struct NumberCase {
@@ -87,7 +86,7 @@ TEST_F(Scanner, NumbersInferTheirRadixAndTakeSuffixes) {
     };
     for (const auto& c : cases) {
         start(c.options);
-        AsmToken t = session_->first(c.text);
+        AsmToken t = session_.first(c.text);
         EXPECT_EQ(t.code, c.code) << c.text;
         if (c.code == TOK_FLOAT) {
             EXPECT_DOUBLE_EQ(t.real(), c.real) << c.text;
@@ -115,9 +114,9 @@ TEST_F(Scanner, PercentPrefixReadsRadixNumbers) {
     };
     for (const auto& c : cases) {
         start(c.options);
-        session_->start_statement(std::string("%") + c.rest);
-        ASSERT_EQ(g_token.code, TOK_PERCENT) << c.rest;
-        AsmToken n = peek_char();
+        session_.start_statement(std::string("%") + c.rest);
+        ASSERT_EQ(a.token.code, TOK_PERCENT) << c.rest;
+        AsmToken n = peek_char(a);
         EXPECT_EQ(n.code, c.code) << c.rest;
         if (c.code == TOK_INTEGER) {
             EXPECT_EQ(n.value, c.value) << c.rest;
@@ -166,7 +165,7 @@ TEST_F(Scanner, StringsEscapesAndCharacterConstants) {
     };
     for (const auto& c : cases) {
         start(c.options);
-        AsmToken t = session_->first(c.text);
+        AsmToken t = session_.first(c.text);
         ASSERT_EQ(t.code, c.code) << c.text;
         if (c.result) {
             EXPECT_EQ(std::string(t.text()), std::string(c.result)) << c.text;
@@ -177,15 +176,15 @@ TEST_F(Scanner, StringsEscapesAndCharacterConstants) {
 }
 
 TEST_F(Scanner, EscapesCanBeSwitchedOffForAStatement) {
-    session_->scan("");  // resets the statement flags
-    g_scan.no_escapes = true;
+    session_.scan("");  // resets the statement flags
+    a.scan.no_escapes = true;
     std::string line = "\"a\\n\"\n";
-    std::memcpy(g_line, line.c_str(), line.size() + 1);
-    scanner_start_line(g_line);
-    scanner_set_mode(SCAN_OPERANDS);
-    asm_scan_token();
-    ASSERT_EQ(g_token.code, TOK_STRING);
-    EXPECT_STREQ(g_token.text(), "a\\n");
+    std::memcpy(a.streams.line, line.c_str(), line.size() + 1);
+    scanner_start_line(a, a.streams.line);
+    scanner_set_mode(a, SCAN_OPERANDS);
+    asm_scan_token(a);
+    ASSERT_EQ(a.token.code, TOK_STRING);
+    EXPECT_STREQ(a.token.text(), "a\\n");
 }
 
 std::vector<int> codes(const std::vector<AsmToken>& tokens) {
@@ -211,7 +210,7 @@ TEST_F(Scanner, OperatorsAndBuiltInNames) {
     };
     for (const auto& c : cases) {
         start(c.options);
-        EXPECT_EQ(codes(session_->scan(c.text)), c.codes) << c.text;
+        EXPECT_EQ(codes(session_.scan(c.text)), c.codes) << c.text;
     }
 }
 
@@ -250,7 +249,7 @@ TEST_F(Scanner, NamesDependOnTheirPosition) {
     };
     for (const auto& c : cases) {
         start(c.options);
-        auto tokens = session_->scan(c.line, SCAN_LINE_START);
+        auto tokens = session_.scan(c.line, SCAN_LINE_START);
         EXPECT_EQ(codes(tokens), c.codes) << c.line;
         if (c.firstName && !tokens.empty()) {
             EXPECT_STREQ(tokens[0].text(), c.firstName) << c.line;
@@ -259,43 +258,43 @@ TEST_F(Scanner, NamesDependOnTheirPosition) {
 }
 
 TEST_F(Scanner, RegisterOrConditionFirst) {
-    EXPECT_EQ(session_->first("C").code, TOK_REGISTER);
-    g_options |= OPT_CONDITIONS_FIRST;
-    AsmToken t = session_->first("C");
+    EXPECT_EQ(session_.first("C").code, TOK_REGISTER);
+    a.options |= OPT_CONDITIONS_FIRST;
+    AsmToken t = session_.first("C");
     EXPECT_EQ(t.code, TOK_CONDITION);
     EXPECT_STREQ(static_cast<const ConditionEntry*>(t.ptr)->name, "c");
-    EXPECT_EQ(session_->first("A").code, TOK_REGISTER);
+    EXPECT_EQ(session_.first("A").code, TOK_REGISTER);
 }
 
 TEST_F(Scanner, OperandNamesBecomeSymbolsInTheirNameSpaces) {
-    AsmToken t = session_->first("alpha");
+    AsmToken t = session_.first("alpha");
     ASSERT_EQ(t.code, TOK_SYMBOL);
-    EXPECT_EQ(t.symbol(), asm_symbol_lookup(NS_ORDINARY, intern_name("alpha")));
-    t = session_->first("beta?");
+    EXPECT_EQ(t.symbol(), asm_symbol_lookup(a, NS_ORDINARY, intern_name("alpha")));
+    t = session_.first("beta?");
     ASSERT_EQ(t.code, TOK_SYMBOL);
-    EXPECT_EQ(t.symbol(), asm_symbol_lookup(NS_LOCAL, intern_name("beta?")));
-    t = session_->first("$B");
+    EXPECT_EQ(t.symbol(), asm_symbol_lookup(a, NS_LOCAL, intern_name("beta?")));
+    t = session_.first("$B");
     ASSERT_EQ(t.code, TOK_SYMBOL);
     EXPECT_STREQ(t.symbol()->name, "$$0000");
-    t = session_->first("$f");
+    t = session_.first("$f");
     ASSERT_EQ(t.code, TOK_SYMBOL);
     EXPECT_STREQ(t.symbol()->name, "$$0001");
 
-    session_->scan("");
-    g_scan.no_lookup = true;
+    session_.scan("");
+    a.scan.no_lookup = true;
     std::string line = "gamma delta? $B HIGH\n";
-    std::memcpy(g_line, line.c_str(), line.size() + 1);
-    scanner_start_line(g_line);
-    scanner_set_mode(SCAN_OPERANDS);
+    std::memcpy(a.streams.line, line.c_str(), line.size() + 1);
+    scanner_start_line(a, a.streams.line);
+    scanner_set_mode(a, SCAN_OPERANDS);
     std::vector<int> seen;
-    for (asm_scan_token(); g_token.code != TOK_EOL; asm_scan_token()) seen.push_back(g_token.code);
+    for (asm_scan_token(a); a.token.code != TOK_EOL; asm_scan_token(a)) seen.push_back(a.token.code);
     EXPECT_EQ(seen, (std::vector<int>{TOK_IDENT, TOK_LOCAL_IDENT, TOK_TEMP_REF, TOK_IDENT}));
-    EXPECT_EQ(asm_symbol_lookup(NS_ORDINARY, intern_name("gamma")), nullptr);
+    EXPECT_EQ(asm_symbol_lookup(a, NS_ORDINARY, intern_name("gamma")), nullptr);
 }
 
 TEST_F(Scanner, PublicReferencesUnderCompatibilitySyntax) {
     start(OPT_COMPAT);
-    AsmToken t = session_->first("ext##");
+    AsmToken t = session_.first("ext##");
     ASSERT_EQ(t.code, TOK_SYMBOL);
     EXPECT_EQ(t.symbol()->cls, CLASS_EXTERNAL);
     EXPECT_EQ(t.symbol()->kind, SYMKIND_EXTERNAL);
@@ -305,18 +304,18 @@ TEST_F(Scanner, PublicReferencesUnderCompatibilitySyntax) {
 TEST_F(Scanner, SubstitutionSymbolsExpandUpToSixteenLevels) {
     // S0 stands for "S1", S1 for "S2", ... S16 for "S17", and S17 for "42".
     for (int i = 0; i <= 17; ++i) {
-        AsmSymbol* s = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("S" + std::to_string(i)));
+        AsmSymbol* s = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("S" + std::to_string(i)));
         s->flags |= SYM_SUBSTITUTION | SYM_DEFINED1;
         s->type = TYPE_STRING;
         s->value.text = intern_name(i == 17 ? std::string("42") : "S" + std::to_string(i + 1));
     }
-    AsmToken t = session_->first("S2");  // 16 substitutions
+    AsmToken t = session_.first("S2");  // 16 substitutions
     EXPECT_EQ(t.code, TOK_INTEGER);
     EXPECT_EQ(t.value, 42u);
-    t = session_->first("S1");  // the 17th substitution overflows
+    t = session_.first("S1");  // the 17th substitution overflows
     EXPECT_EQ(t.code, TOK_ERROR);
     EXPECT_EQ(t.value, 130u);
-    auto tokens = session_->scan("S17+S17");
+    auto tokens = session_.scan("S17+S17");
     EXPECT_EQ(codes(tokens), (std::vector<int>{TOK_INTEGER, TOK_PLUS, TOK_INTEGER}));
 }
 
@@ -343,7 +342,7 @@ TEST_F(Scanner, RawTextsForMacroArgumentsAndStringOperands) {
     for (const auto& c : cases) {
         start(c.options);
         std::vector<std::string> seen;
-        for (const AsmToken& t : session_->scan(c.line, c.mode)) {
+        for (const AsmToken& t : session_.scan(c.line, c.mode)) {
             if (t.code == TOK_COMMA) seen.push_back(",");
             else if (t.code == TOK_STRING) seen.push_back(t.text());
             else seen.push_back("?" + std::to_string(t.code));
@@ -353,35 +352,35 @@ TEST_F(Scanner, RawTextsForMacroArgumentsAndStringOperands) {
 }
 
 TEST_F(Scanner, CommentModeFindsTheDelimiterOrOpensABlock) {
-    auto t = session_->scan("  /text/ more", SCAN_COMMENT);
+    auto t = session_.scan("  /text/ more", SCAN_COMMENT);
     EXPECT_TRUE(t.empty());  // found on the line: the statement ends
-    t = session_->scan("  /text goes on", SCAN_COMMENT);
+    t = session_.scan("  /text goes on", SCAN_COMMENT);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].code, TOK_COMMENT_OPEN);
-    EXPECT_EQ(scanner_comment_delimiter(), '/');
-    scanner_open_block_comment('/');
+    EXPECT_EQ(scanner_comment_delimiter(a), '/');
+    scanner_open_block_comment(a, '/');
     std::string line = "still comment / nop\n";
-    std::memcpy(g_line, line.c_str(), line.size() + 1);
-    scanner_start_line(g_line);
-    scan_comment_token();
-    EXPECT_EQ(g_token.code, TOK_EOL);
-    EXPECT_FALSE(opt(OPT_BLOCK_COMMENT));
+    std::memcpy(a.streams.line, line.c_str(), line.size() + 1);
+    scanner_start_line(a, a.streams.line);
+    scan_comment_token(a);
+    EXPECT_EQ(a.token.code, TOK_EOL);
+    EXPECT_FALSE(opt(a, OPT_BLOCK_COMMENT));
 }
 
 TEST_F(Scanner, RefusedBytesAreFatal) {
     const char* lines[] = {"\f", " nop \x80", "\"a\xE9\"", "'\x01'", "`", " \x7f"};
     for (const char* l : lines) {
         std::string out;
-        g_console_capture = &out;
-        EXPECT_THROW(session_->scan(l, SCAN_LINE_START), RunExit) << l;
-        g_console_capture = nullptr;
+        a.console_capture = &out;
+        EXPECT_THROW(session_.scan(l, SCAN_LINE_START), RunExit) << l;
+        a.console_capture = nullptr;
         EXPECT_NE(out.find("TARNASM-F0014 Fatal: Source file contains non-ASCII characters"), std::string::npos) << l;
     }
 }
 
 TEST_F(Scanner, LongIdentifiersAreCut) {
     std::string name(700, 'q');
-    AsmToken t = session_->first(name);
+    AsmToken t = session_.first(name);
     ASSERT_EQ(t.code, TOK_SYMBOL);
     EXPECT_EQ(std::string(t.symbol()->name).size(), 664u);  // the line itself holds 664 characters
 }

@@ -51,11 +51,11 @@ TEST_F(Sections, UnderRelaxationAFarJrBecomesAJumpAndLaterLabelsMove) {
                          "far: NOP\nlater: NOP\nspan .equ later-mid\nnext .equ far+1\n";
     uint32_t mid = 0, far = 0, later = 0;
     bool sorted = true, tailIsLast = false;
-    AssemblyImage image = assemble_image(source, {"-pZ180", "-J"}, [&] {
-        mid = label_value("mid");
-        far = label_value("far");
-        later = label_value("later");
-        AsmSection* text = asm_section_find(".text", false)->section;
+    AssemblyImage image = assemble_image(source, {"-pZ180", "-J"}, [&](Assembler& a) {
+        mid = label_value(a, "mid");
+        far = label_value(a, "far");
+        later = label_value(a, "later");
+        AsmSection* text = asm_section_find(a, ".text", false)->section;
         AsmSymbol* last = nullptr;
         for (AsmSymbol* l = text->labels; l; l = l->next_label) {
             if (last && last->value.u > l->value.u) sorted = false;
@@ -113,10 +113,10 @@ TEST_F(Sections, EveryRelaxedJumpReachesItsLabel) {
                       std::to_string(target) + "\n" + nops(int(next(9)));
         }
         std::vector<uint32_t> labels, jumps;
-        AssemblyImage image = assemble_image(source, {"-peZ80", "-J"}, [&] {
+        AssemblyImage image = assemble_image(source, {"-peZ80", "-J"}, [&](Assembler& a) {
             for (int i = 0; i < count; ++i) {
-                labels.push_back(label_value(("l" + std::to_string(i)).c_str()));
-                jumps.push_back(label_value(("j" + std::to_string(i)).c_str()));
+                labels.push_back(label_value(a, ("l" + std::to_string(i)).c_str()));
+                jumps.push_back(label_value(a, ("j" + std::to_string(i)).c_str()));
             }
         });
         ASSERT_EQ(image.run.exit, 0) << image.run.output;
@@ -151,9 +151,9 @@ TEST_F(Sections, AnAlignedRunAbsorbsGrowthInItsGap) {
         source += nops(6 - 2 * jumps) + " .align 4\naligned: NOP\nafter: NOP\n";
         uint32_t aligned = 0, after = 0;
         options.insert(options.end(), {"-pZ180", "-J", "-P"});
-        AssemblyImage image = assemble_image(source, options, [&] {
-            aligned = label_value("aligned");
-            after = label_value("after");
+        AssemblyImage image = assemble_image(source, options, [&](Assembler& a) {
+            aligned = label_value(a, "aligned");
+            after = label_value(a, "after");
         });
         EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{}) << jumps;
         EXPECT_EQ(after, aligned + 1);
@@ -168,9 +168,9 @@ TEST_F(Sections, AnAlignedRunAbsorbsGrowthInItsGap) {
 TEST_F(Sections, ARunFixedByOrgNeverMoves) {
     std::string source = " JR ext##\nbefore: NOP\n .org 100h\nfixed: NOP\n JR fixed\n";
     uint32_t before = 0, fixed = 0;
-    AssemblyImage image = assemble_image(source, {"-pZ180", "-J", "-P"}, [&] {
-        before = label_value("before");
-        fixed = label_value("fixed");
+    AssemblyImage image = assemble_image(source, {"-pZ180", "-J", "-P"}, [&](Assembler& a) {
+        before = label_value(a, "before");
+        fixed = label_value(a, "fixed");
     });
     EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
     EXPECT_EQ(before, 3u);
@@ -185,9 +185,9 @@ TEST_F(Sections, ARunFixedByOrgNeverMoves) {
 TEST_F(Sections, ReservedSpaceTakesNoRoomInTheBuffer) {
     std::string source = " NOP\ngap .space 16\n NOP\n .sect bss1\nonly .space 8\n";
     uint32_t gap = 0, only = 0;
-    AssemblyImage image = assemble_image(source, {"-pZ180"}, [&] {
-        gap = label_value("gap");
-        only = label_value("only");
+    AssemblyImage image = assemble_image(source, {"-pZ180"}, [&](Assembler& a) {
+        gap = label_value(a, "gap");
+        only = label_value(a, "only");
     });
     EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
     EXPECT_EQ(gap, 1u);
@@ -241,7 +241,7 @@ TEST_F(Sections, RelocationsAreKeptInAddressOrder) {
 TEST_F(Sections, AlignmentFillPadsToTheNextMultipleOf128) {
     std::string source = nops(130) + " .align\nend:\n";
     uint32_t end = 0;
-    AssemblyImage image = assemble_image(source, {"-pZ180"}, [&] { end = label_value("end"); });
+    AssemblyImage image = assemble_image(source, {"-pZ180"}, [&](Assembler& a) { end = label_value(a, "end"); });
     EXPECT_EQ(end, 256u);
     EXPECT_EQ(image.text().size(), 256u);
 }
@@ -270,29 +270,28 @@ TEST_F(Sections, CallPairsFillTheXRefSection) {
 class SectionInterface : public ::testing::Test {
 protected:
     void SetUp() override {
-        asm_init_globals(kBackends);
-        g_console_capture = &output_;
-        g_chosen_target = builtin_target_find("Z180");
-        pass_begin(1);
+        asm_run_start(a);
+        a.targets.chosen = builtin_target_find(a, "Z180");
+        pass_begin(a, 1);
     }
-    void TearDown() override { release_assembler_state(); }
-    std::string output_;
+    TestAssembler a;
+    std::string& output_ = a.output;
 };
 
 TEST_F(SectionInterface, LineNumberRules) {
-    g_pass = 2;
-    AsmSection* s = g_section;
-    line_number_record(7, 4);
-    line_number_record(7, 6);   // the same line: nothing
-    line_number_record(9, 8);
-    line_number_record(8, 5);   // an earlier address: inserted in order
+    a.pass = 2;
+    AsmSection* s = a.sections.current;
+    line_number_record(a, 7, 4);
+    line_number_record(a, 7, 6);  // the same line: nothing
+    line_number_record(a, 9, 8);
+    line_number_record(a, 8, 5);  // an earlier address: inserted in order
     std::vector<std::pair<uint32_t, int32_t>> lines;
     for (LineNumberEntry* e = s->lines_head; e; e = e->next) lines.emplace_back(e->address, e->line);
     EXPECT_EQ(lines, (std::vector<std::pair<uint32_t, int32_t>>{{0, 0}, {4, 7}, {5, 8}, {8, 9}}));
     EXPECT_EQ(s->line_count, 4u);
 }
 
-int32_t swingingRelax(DeferredBranch* branch, const AsmExprValue&, int32_t*) {
+int32_t swingingRelax(BackendContext&, DeferredBranch* branch, const AsmExprValue&, int32_t*) {
     return branch->grown > 0 ? -1 : 1;
 }
 
@@ -301,16 +300,16 @@ TEST_F(SectionInterface, RelaxationThatNeverSettlesIsAFatalError) {
     leaf->value = pool_new<AsmExprValue>(POOL_PASS);
     leaf->value->cls = CLASS_ABSOLUTE;
     leaf->value->type = TYPE_INT;
-    emit_byte(0x18);
-    emit_byte(0);
-    g_section->location -= 2;
-    branch_defer(leaf);
-    g_section->location += 2;
-    g_processor.relax_fn = swingingRelax;
-    pieces_close();
+    emit_byte(a, 0x18);
+    emit_byte(a, 0);
+    a.sections.current->location -= 2;
+    branch_defer(a, leaf);
+    a.sections.current->location += 2;
+    a.processor.relax_fn = swingingRelax;
+    pieces_close(a);
     int code = 0;
     try {
-        relax_until_stable();
+        relax_until_stable(a);
     } catch (const RunExit& e) {
         code = e.code;
     }
@@ -320,16 +319,16 @@ TEST_F(SectionInterface, RelaxationThatNeverSettlesIsAFatalError) {
 }
 
 TEST_F(SectionInterface, EmissionOutsideTheBufferIsAFatalError) {
-    emit_byte(0);
-    pieces_close();
-    relax_until_stable();
-    section_layout();
-    section_buffers_allocate();
-    g_pass = 2;
-    emit_byte(0);
+    emit_byte(a, 0);
+    pieces_close(a);
+    relax_until_stable(a);
+    section_layout(a);
+    section_buffers_allocate(a);
+    a.pass = 2;
+    emit_byte(a, 0);
     int code = 0;
     try {
-        emit_byte(0);  // one unit more than pass 1 emitted
+        emit_byte(a, 0);  // one unit more than pass 1 emitted
     } catch (const RunExit& e) {
         code = e.code;
     }
@@ -340,7 +339,7 @@ TEST_F(SectionInterface, ABackEndTypeOutsideTheTableIsAFatalError) {
     for (int32_t type : {0, 14}) {
         int code = 0;
         try {
-            select_backend(type);
+            select_backend(a, type);
         } catch (const RunExit& e) {
             code = e.code;
         }

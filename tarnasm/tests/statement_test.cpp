@@ -71,17 +71,17 @@ TEST(Statements, ALineLongerThan664CharactersIsReadAsTwoStatements) {
               (std::vector<std::string>{at(2, "TARNASM-E0057 Error: Unrecognized instruction mnemonic"),
                                         at(2, "TARNASM-E0086 Error: Expected a machine, assembler, or macro call instruction")}));
     bool found = false;
-    assemble(line, {}, [&] { found = asm_symbol_lookup(NS_ORDINARY, intern_name("Y")) != nullptr; });
+    assemble(line, {}, [&](Assembler& a) { found = asm_symbol_lookup(a, NS_ORDINARY, intern_name("Y")) != nullptr; });
     EXPECT_TRUE(found);
 }
 
 TEST(Statements, LabelsOfBothPassesAgree) {
     int32_t value = -1;
     uint32_t flags = 0;
-    RunResult r = assemble("a:\nb:\nX .equ b-a\n", {}, [&] {
-        AsmSymbol* x = asm_symbol_lookup(NS_ORDINARY, intern_name("X"));
+    RunResult r = assemble("a:\nb:\nX .equ b-a\n", {}, [&](Assembler& a) {
+        AsmSymbol* x = asm_symbol_lookup(a, NS_ORDINARY, intern_name("X"));
         value = x->value.i;
-        flags = asm_symbol_lookup(NS_ORDINARY, intern_name("b"))->flags;
+        flags = asm_symbol_lookup(a, NS_ORDINARY, intern_name("b"))->flags;
     });
     EXPECT_EQ(r.exit, 0) << r.output;
     EXPECT_EQ(value, 0);
@@ -114,7 +114,8 @@ TEST(Statements, LargeSourcesOfManyLabelsAssemble) {
     std::string src;
     for (int i = 0; i < 20000; ++i) src += "L" + std::to_string(i) + ": \nE" + std::to_string(i) + " .equ L" + std::to_string(i) + "+1\n";
     int32_t last = -1;
-    RunResult r = assemble(src, {}, [&] { last = asm_symbol_lookup(NS_ORDINARY, intern_name("E19999"))->value.i; });
+    RunResult r = assemble(
+        src, {}, [&](Assembler& a) { last = asm_symbol_lookup(a, NS_ORDINARY, intern_name("E19999"))->value.i; });
     EXPECT_EQ(r.exit, 0) << r.output.substr(0, 500);
     EXPECT_EQ(last, 1);
 }

@@ -22,18 +22,19 @@ namespace {
 
 class Symbols : public ::testing::Test {
 protected:
-    void SetUp() override { g_console_capture = &out_; }
-    void TearDown() override { g_console_capture = nullptr; }
+    void SetUp() override { a.console_capture = &out_; }
+    void TearDown() override { a.console_capture = nullptr; }
     AsmSymbol* define(const char* name, uint32_t location, uint32_t ns = NS_ORDINARY) {
-        g_section->location = location;
-        return define_label(ns, intern_name(name));
+        a.sections.current->location = location;
+        return define_label(a, ns, intern_name(name));
     }
     void pass2() {
-        g_pass = 2;
-        symtab_pass_begin();
-        g_stream->display_name = "t.asm";
+        a.pass = 2;
+        symtab_pass_begin(a);
+        a.streams.current->display_name = "t.asm";
     }
     ScanSession session_;
+    Assembler& a = session_.a;
     std::string out_;
 };
 
@@ -43,7 +44,7 @@ TEST_F(Symbols, ALabelDefinedTwiceKeepsItsFirstValueAndIsReportedInPassTwo) {
     EXPECT_EQ(s->value.u, 4u);
     EXPECT_EQ(s->cls, CLASS_RELOCATABLE);  // the default target's code section is relocatable
     EXPECT_EQ(s->type, TYPE_INT);
-    EXPECT_EQ(s->section, g_section);
+    EXPECT_EQ(s->section, a.sections.current);
     EXPECT_TRUE(s->flags & SYM_LABEL);
     pass2();
     define("twice", 4);
@@ -61,17 +62,17 @@ TEST_F(Symbols, ALabelThatMovedBetweenThePassesIsAPhaseError) {
 }
 
 TEST_F(Symbols, LabelsInAnAbsoluteSectionAreAbsolute) {
-    g_section->kind = SECTION_ABSOLUTE;
+    a.sections.current->kind = SECTION_ABSOLUTE;
     EXPECT_EQ(define("abs", 0x100)->cls, CLASS_ABSOLUTE);
 }
 
 TEST_F(Symbols, TemporaryLabelsAreNumberedPerPass) {
-    AsmSymbol* forward = asm_symbol_reference(NS_TEMPORARY, intern_name("$F"));
+    AsmSymbol* forward = asm_symbol_reference(a, NS_TEMPORARY, intern_name("$F"));
     AsmSymbol* first = define("$$", 1, NS_TEMPORARY);
     EXPECT_STREQ(first->name, "$$0001");
     EXPECT_EQ(forward, first);
-    EXPECT_EQ(asm_symbol_reference(NS_TEMPORARY, intern_name("$b")), first);
-    AsmSymbol* ahead = asm_symbol_reference(NS_TEMPORARY, intern_name("$f"));
+    EXPECT_EQ(asm_symbol_reference(a, NS_TEMPORARY, intern_name("$b")), first);
+    AsmSymbol* ahead = asm_symbol_reference(a, NS_TEMPORARY, intern_name("$f"));
     AsmSymbol* second = define("$$", 2, NS_TEMPORARY);
     EXPECT_STREQ(second->name, "$$0002");
     EXPECT_EQ(ahead, second);
@@ -83,31 +84,31 @@ TEST_F(Symbols, TemporaryLabelsAreNumberedPerPass) {
 }
 
 TEST_F(Symbols, GeneratedLabelsAreNamedByTheirCounter) {
-    AsmSymbol* a = new_generated_label();
-    AsmSymbol* b = new_generated_label();
-    EXPECT_STREQ(a->name, "$L000001");
-    EXPECT_STREQ(b->name, "$L000002");
+    AsmSymbol* first = new_generated_label(a);
+    AsmSymbol* second = new_generated_label(a);
+    EXPECT_STREQ(first->name, "$L000001");
+    EXPECT_STREQ(second->name, "$L000002");
 }
 
 TEST_F(Symbols, BlocksSeparateLocalNamesAndPassTwoFindsTheSameOnes) {
     const char* name = intern_name("x?");
-    AsmSymbol* first = asm_symbol_lookup_or_create(NS_LOCAL, name);
-    EXPECT_EQ(asm_symbol_lookup_or_create(NS_LOCAL, name), first);
-    scope_leave();
-    scope_enter();
-    AsmSymbol* second = asm_symbol_lookup_or_create(NS_LOCAL, name);
+    AsmSymbol* first = asm_symbol_lookup_or_create(a, NS_LOCAL, name);
+    EXPECT_EQ(asm_symbol_lookup_or_create(a, NS_LOCAL, name), first);
+    scope_leave(a);
+    scope_enter(a);
+    AsmSymbol* second = asm_symbol_lookup_or_create(a, NS_LOCAL, name);
     EXPECT_NE(second, first);
-    scope_leave();  // the end of pass 1
-    EXPECT_EQ(scope_level(), 3);
+    scope_leave(a);  // the end of pass 1
+    EXPECT_EQ(scope_level(a), 3);
 
-    g_pass = 2;
-    scope_enter();
-    EXPECT_EQ(asm_symbol_lookup(NS_LOCAL, name), first);
-    scope_leave();
-    scope_enter();
-    EXPECT_EQ(asm_symbol_lookup(NS_LOCAL, name), second);
+    a.pass = 2;
+    scope_enter(a);
+    EXPECT_EQ(asm_symbol_lookup(a, NS_LOCAL, name), first);
+    scope_leave(a);
+    scope_enter(a);
+    EXPECT_EQ(asm_symbol_lookup(a, NS_LOCAL, name), second);
     // The ordinary table does not see local names.
-    EXPECT_EQ(asm_symbol_lookup(NS_ORDINARY, name), nullptr);
+    EXPECT_EQ(asm_symbol_lookup(a, NS_ORDINARY, name), nullptr);
 }
 
 TEST_F(Symbols, MacroLocalCopiesAreKeptPerExpansion) {
@@ -124,7 +125,7 @@ TEST_F(Symbols, MacroLocalCopiesAreKeptPerExpansion) {
 }
 
 TEST_F(Symbols, PublicLabelsAndExternalReferences) {
-    AsmSymbol* ext = asm_symbol_reference(NS_PUBLIC, intern_name("ext"));
+    AsmSymbol* ext = asm_symbol_reference(a, NS_PUBLIC, intern_name("ext"));
     EXPECT_EQ(ext->cls, CLASS_EXTERNAL);
     EXPECT_EQ(ext->kind, SYMKIND_EXTERNAL);
     EXPECT_EQ(ext->storage, STORAGE_EXTERNAL);
@@ -133,13 +134,13 @@ TEST_F(Symbols, PublicLabelsAndExternalReferences) {
     EXPECT_EQ(pub->kind, SYMKIND_PUBLIC);
     EXPECT_EQ(pub->storage, STORAGE_EXTERNAL);
     // A label declared external before becomes public when defined.
-    AsmSymbol* declared = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("declared"));
+    AsmSymbol* declared = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("declared"));
     declared->cls = CLASS_EXTERNAL;
     EXPECT_EQ(define("declared", 1)->kind, SYMKIND_PUBLIC);
-    g_all_labels_public = true;
+    a.symbols.all_labels_public = true;
     EXPECT_EQ(define("everyone", 1)->kind, SYMKIND_PUBLIC);
     EXPECT_EQ(define("local?", 1, NS_LOCAL)->kind, SYMKIND_NEW);
-    g_all_labels_public = false;
+    a.symbols.all_labels_public = false;
     EXPECT_EQ(define("plain", 1)->kind, SYMKIND_NEW);
 }
 
@@ -151,29 +152,30 @@ TEST_F(Symbols, SectionLabelListsAreSortedByValue) {
     define("e", 40);
     define("z", 0);
     std::vector<std::string> order;
-    for (AsmSymbol* s = g_section->labels; s; s = s->next_label) order.push_back(s->name);
+    for (AsmSymbol* s = a.sections.current->labels; s; s = s->next_label) order.push_back(s->name);
     EXPECT_EQ(order, (std::vector<std::string>{"z", "a", "b", "c", "d", "e"}));
-    EXPECT_STREQ(g_section->labels_tail->name, "e");
+    EXPECT_STREQ(a.sections.current->labels_tail->name, "e");
 }
 
 TEST_F(Symbols, CrossReferencesKeepOneRecordPerLineAndKey) {
-    g_options |= OPT_XREF;
+    a.options |= OPT_XREF;
     AsmSymbol* s = nullptr;
     for (int line : {3, 3, 5, 3, 7}) {
-        g_stream->line = line;
-        s = asm_symbol_reference(NS_ORDINARY, intern_name("r"));
+        a.streams.current->line = line;
+        s = asm_symbol_reference(a, NS_ORDINARY, intern_name("r"));
     }
-    g_stream->line = 5;
+    a.streams.current->line = 5;
     define("r", 0);
     std::vector<std::pair<int, int>> records;
     for (XrefRecord* x = s->xref; x; x = x->next) records.push_back({x->line, x->key});
     EXPECT_EQ(records, (std::vector<std::pair<int, int>>{{3, 1}, {5, 1}, {7, 1}, {5, 0}}));
-    g_options &= ~OPT_XREF;
+    a.options &= ~OPT_XREF;
 }
 
 TEST_F(Symbols, SortedListIgnoresCaseOrBySpaceAndValue) {
-    for (const char* n : {"beta", "Alpha", "ALPHA2", "gamma", "alpha1"}) asm_symbol_lookup_or_create(NS_ORDINARY, intern_name(n));
-    SymbolList list = symbol_list_build();
+    for (const char* n : {"beta", "Alpha", "ALPHA2", "gamma", "alpha1"})
+        asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name(n));
+    SymbolList list = symbol_list_build(a);
     std::vector<std::string> names;
     for (uint32_t i = 0; i < list.count; ++i) {
         if (list.items[i]->name[0] != '$' && list.items[i]->name[0] != '.' && list.items[i]->section == nullptr)
@@ -200,19 +202,19 @@ TEST_F(Symbols, SortedListIgnoresCaseOrBySpaceAndValue) {
 
 TEST_F(Symbols, TypedLabelsCarryDebugInformationOnlyWithG) {
     StatementLabel plain{NS_ORDINARY, intern_name("plain")};
-    AsmSymbol* s = define_label_typed(plain, 4, 3);
+    AsmSymbol* s = define_label_typed(a, plain, 4, 3);
     EXPECT_EQ(s->debug_type, 0);
     EXPECT_EQ(s->debug, nullptr);
-    g_options |= OPT_DEBUG;
-    AsmSymbol* one = define_label_typed(StatementLabel{NS_ORDINARY, intern_name("one")}, 4, 1);
+    a.options |= OPT_DEBUG;
+    AsmSymbol* one = define_label_typed(a, StatementLabel{NS_ORDINARY, intern_name("one")}, 4, 1);
     EXPECT_EQ(one->debug_type, 4);
     EXPECT_EQ(one->debug, nullptr);
-    AsmSymbol* array = define_label_typed(StatementLabel{NS_ORDINARY, intern_name("array")}, 4, 3);
+    AsmSymbol* array = define_label_typed(a, StatementLabel{NS_ORDINARY, intern_name("array")}, 4, 3);
     EXPECT_EQ(array->debug_type, 4 | 0x30);
     ASSERT_NE(array->debug, nullptr);
     EXPECT_EQ(array->debug_flag, 1);
-    EXPECT_EQ(define_label_typed(StatementLabel{}, 4, 3), nullptr);
-    g_options &= ~OPT_DEBUG;
+    EXPECT_EQ(define_label_typed(a, StatementLabel{}, 4, 3), nullptr);
+    a.options &= ~OPT_DEBUG;
 }
 
 TEST_F(Symbols, PredefinedSymbolsAreDefinedInBothPasses) {
@@ -220,15 +222,15 @@ TEST_F(Symbols, PredefinedSymbolsAreDefinedInBothPasses) {
     p->name = intern_name("OPT1");
     p->type = TYPE_INT;
     p->value.i = 3;
-    g_predefined = p;
-    symtab_pass_begin();
-    AsmSymbol* s = asm_symbol_lookup(NS_ORDINARY, p->name);
+    a.symbols.predefined = p;
+    symtab_pass_begin(a);
+    AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, p->name);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->value.i, 3);
     EXPECT_EQ(s->cls, CLASS_ABSOLUTE);
-    EXPECT_TRUE(symbol_defined_this_pass(s));
+    EXPECT_TRUE(symbol_defined_this_pass(a, s));
     pass2();
-    EXPECT_TRUE(symbol_defined_this_pass(s));
+    EXPECT_TRUE(symbol_defined_this_pass(a, s));
 }
 
 }  // namespace

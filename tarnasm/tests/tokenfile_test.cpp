@@ -21,9 +21,10 @@ namespace {
 
 TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     ScanSession session;
+    Assembler& a = session.a;
     std::FILE* f = std::tmpfile();
-    token_file_attach(f);
-    AsmSymbol* sym = asm_symbol_lookup_or_create(NS_ORDINARY, intern_name("sym"));
+    token_file_attach(a, f);
+    AsmSymbol* sym = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("sym"));
     std::vector<AsmToken> tokens(6);
     tokens[0].code = TOK_INTEGER;
     tokens[0].value = 0xDEADBEEF;
@@ -37,12 +38,12 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     tokens[4].code = TOK_SYMBOL;
     tokens[4].ptr = sym;
     tokens[5].code = TOK_END;
-    for (const auto& t : tokens) write_token_record(t);
+    for (const auto& t : tokens) write_token_record(a, t);
     EXPECT_EQ(std::ftell(f), 6 + 10 + 8 + 6 + 6 + 6);
     std::rewind(f);
     for (const auto& t : tokens) {
         AsmToken back;
-        ASSERT_TRUE(read_token_record(back));
+        ASSERT_TRUE(read_token_record(a, back));
         EXPECT_EQ(back.code, t.code);
         EXPECT_EQ(back.ptr, t.ptr);
         if (!token_has_pointer(t.code)) {
@@ -56,8 +57,8 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
         }
     }
     AsmToken past;
-    EXPECT_FALSE(read_token_record(past));
-    token_file_attach(nullptr);
+    EXPECT_FALSE(read_token_record(a, past));
+    token_file_attach(a, nullptr);
     std::fclose(f);
 }
 
@@ -74,15 +75,16 @@ TEST(TokenFile, PassTwoReplaysWhatPassOneScanned) {
 
 TEST(TokenFile, AShortTokenFileIsFatal) {
     ScanSession session;
+    Assembler& a = session.a;
     std::FILE* f = std::tmpfile();
-    token_file_attach(f);
-    g_pass = 2;
+    token_file_attach(a, f);
+    a.pass = 2;
     std::string out;
-    g_console_capture = &out;
-    EXPECT_THROW(next_token(), RunExit);
-    g_console_capture = nullptr;
+    a.console_capture = &out;
+    EXPECT_THROW(next_token(a), RunExit);
+    a.console_capture = nullptr;
     EXPECT_NE(out.find("TARNASM-F0007 Fatal: Error reading intermediate file"), std::string::npos);
-    token_file_attach(nullptr);
+    token_file_attach(a, nullptr);
     std::fclose(f);
 }
 

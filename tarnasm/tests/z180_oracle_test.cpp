@@ -55,8 +55,8 @@ TEST_P(OracleCorpus, EveryLineAssemblesToTheOraclesBytes) {
     for (size_t i = 0; i < corpus.size(); ++i) source += label(i) + ": " + corpus[i].source + "\n";
     source += label(corpus.size()) + ":\n";
     std::vector<uint32_t> addresses;
-    AssemblyImage image = assemble_image(source, {c.processor}, [&] {
-        for (size_t i = 0; i <= corpus.size(); ++i) addresses.push_back(label_value(label(i).c_str()));
+    AssemblyImage image = assemble_image(source, {c.processor}, [&](Assembler& a) {
+        for (size_t i = 0; i <= corpus.size(); ++i) addresses.push_back(label_value(a, label(i).c_str()));
     });
     // Warnings 9 and 10 (a suffix part that the instruction does not use)
     // leave the bytes as they are; errors would not.

@@ -197,10 +197,10 @@ TEST(Z180, RelativeJumpsToOtherSectionsAndSymbols) {
 
 TEST(Z180, TheStatisticsCountEveryOpcodeByPage) {
     uint32_t dd = 0, cbInDd = 0, op5e = 0, ed = 0, ed56 = 0, prefix49 = 0, ld80 = 0;
-    assemble(" BIT 3,(IX+5)\n IM 1\n ADD.L A,B\n", {"-peZ80", "-r"}, [&] {
-        OpcodePage* pages = g_processor.opcode_pages;
+    assemble(" BIT 3,(IX+5)\n IM 1\n ADD.L A,B\n", {"-peZ80", "-r"}, [&](Assembler& a) {
+        OpcodePage* pages = a.processor.opcode_pages;
         ASSERT_NE(pages, nullptr);
-        ASSERT_EQ(g_processor.opcode_page_count, 7);
+        ASSERT_EQ(a.processor.opcode_page_count, 7);
         dd = pages[0].counts[0xDD];
         cbInDd = pages[3].counts[0xCB];
         op5e = pages[5].counts[0x5E];
