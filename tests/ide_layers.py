@@ -29,7 +29,6 @@ Checked:
 Usage: ide_layers.py <source-root>; prints each fault and exits 1 on any.
 """
 import os
-import re
 import sys
 
 SUBSYSTEMS = ["project", "editor", "ladder", "hmi", "monitor", "build", "shell"]
@@ -76,106 +75,16 @@ for s in SUBSYSTEMS:
                                [b + "_tests" for b in below] + SHARED_TESTS + ["platform_qt", "platform"])
 # The program: the main window and its start.
 LIBRARIES["qelmo"] = ("qelmo/shell/main.cpp", [], [FORMS["shell"]])
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-LINK = re.compile(r"target_link_libraries\(\s*(\w+)([^)]*)\)", re.S)
+# The checks are the console tools' (tool_layers.py), run over this table.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tool_layers as layers  # noqa: E402
 
-
-def library_of(path):
-    """The library a source path (relative to the root) belongs to, or None."""
-    best = None
-    for name, (folder, excluded, _) in LIBRARIES.items():
-        if path != folder and not path.startswith(folder + "/"):
-            continue
-        if any(path == e or path.startswith(e + "/") for e in excluded):
-            continue
-        if best is None or len(folder) > len(LIBRARIES[best][0]):
-            best = name
-    return best
-
-
-def sources(root):
-    for dirpath, _, files in os.walk(os.path.join(root, "qelmo")):
-        for f in files:
-            if f.endswith((".h", ".cpp")):
-                rel = os.path.relpath(os.path.join(dirpath, f), root)
-                name = library_of(rel)
-                if name:
-                    yield name, rel
-
-
-def find_cycle(graph):
-    """A cycle of the graph {node: [nodes]} as a list, or None."""
-    state = {}
-    stack = []
-
-    def visit(node):
-        state[node] = 1
-        stack.append(node)
-        for nxt in graph.get(node, ()):
-            if state.get(nxt) == 1:
-                return stack[stack.index(nxt):] + [nxt]
-            if nxt not in state:
-                found = visit(nxt)
-                if found:
-                    return found
-        state[node] = 2
-        stack.pop()
-        return None
-
-    for node in sorted(graph):
-        if node not in state:
-            found = visit(node)
-            if found:
-                return found
-    return None
-
-
-def check_includes(root):
-    faults = []
-    headers = {}
-    for lib, rel in sources(root):
-        text = open(os.path.join(root, rel), encoding="latin-1").read()
-        includes = INCLUDE.findall(text)
-        if rel.endswith(".h"):
-            headers[rel] = [i for i in includes if i.endswith(".h")]
-        allowed = {lib, *LIBRARIES[lib][2]}
-        for inc in includes:
-            target = library_of(inc)
-            if target is None:
-                if os.path.exists(os.path.join(root, inc)):
-                    faults.append(f"{rel}: includes {inc}, which belongs to no library it may use")
-                continue
-            if target not in allowed:
-                faults.append(f"{rel}: {lib} includes {inc} of {target}")
-    cycle = find_cycle(headers)
-    if cycle:
-        faults.append("include cycle: " + " -> ".join(cycle))
-    return faults
-
-
-def check_links(root):
-    graph = {}
-    for dirpath, _, files in os.walk(os.path.join(root, "qelmo")):
-        if "CMakeLists.txt" not in files:
-            continue
-        text = open(os.path.join(dirpath, "CMakeLists.txt")).read()
-        for target, rest in LINK.findall(text):
-            words = [w for w in rest.split() if w not in ("PUBLIC", "PRIVATE", "INTERFACE")]
-            graph.setdefault(target, []).extend(words)
-    faults = []
-    for lib, (_, _, allowed) in LIBRARIES.items():
-        for dep in graph.get(lib, []):
-            if dep in LIBRARIES and dep not in allowed:
-                faults.append(f"CMake: {lib} links {dep}")
-    cycle = find_cycle(graph)
-    if cycle:
-        faults.append("link cycle: " + " -> ".join(cycle))
-    return faults
+layers.LIBRARIES = LIBRARIES
 
 
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
-    faults = check_includes(root) + check_links(root)
+    faults = layers.check_includes(root) + layers.check_links(root)
     for f in faults:
         print(f)
     print("IDE layers: %d fault(s)" % len(faults))
