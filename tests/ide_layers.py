@@ -82,14 +82,5 @@ import tool_layers as layers  # noqa: E402
 layers.LIBRARIES = LIBRARIES
 
 
-def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
-    faults = layers.check_includes(root) + layers.check_links(root)
-    for f in faults:
-        print(f)
-    print("IDE layers: %d fault(s)" % len(faults))
-    return 1 if faults else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(layers.main())

@@ -154,6 +154,15 @@ std::vector<std::string> Numbered(const std::string& stem, int from, int to, con
     return names;
 }
 
+// The check of a command that reaches a service: the one call it makes.
+std::function<void(Commands&, const std::string&)> Reaches(std::string call) {
+    return [call](Commands& t, const std::string& name) {
+        t.log.clear();
+        t.Trigger(name);
+        EXPECT_EQ(t.log, Log{call});
+    };
+}
+
 // The commands in the order they are driven on one main window.
 const std::vector<Row>& DrivenRows() {
     static const std::vector<Row> rows = {
@@ -478,36 +487,11 @@ const std::vector<Row>& DrivenRows() {
              t.Trigger("Toolbar4");
          }},
         // ---- Project, Tools: the build and the tools ----
-        {{"Compile1", "CompileButton"},
-         [](Commands& t, const std::string& name) {
-             t.log.clear();
-             t.Trigger(name);
-             EXPECT_EQ(t.log, Log{"compile"});
-         }},
-        {{"Make1", "ReLink1"},
-         [](Commands& t, const std::string& name) {
-             t.log.clear();
-             t.Trigger(name);
-             EXPECT_EQ(t.log, Log{"make"});
-         }},
-        {{"Build", "BuildButton", "Rebuild1"},
-         [](Commands& t, const std::string& name) {
-             t.log.clear();
-             t.Trigger(name);
-             EXPECT_EQ(t.log, Log{"rebuild"});
-         }},
-        {{"Run1"},
-         [](Commands& t, const std::string& name) {
-             t.log.clear();
-             t.Trigger(name);
-             EXPECT_EQ(t.log, Log{"run"});
-         }},
-        {{"Qelmom", "QelmomButton"},
-         [](Commands& t, const std::string& name) {
-             t.log.clear();
-             t.Trigger(name);
-             EXPECT_EQ(t.log, Log{"download"});
-         }},
+        {{"Compile1", "CompileButton"}, Reaches("compile")},
+        {{"Make1", "ReLink1"}, Reaches("make")},
+        {{"Build", "BuildButton", "Rebuild1"}, Reaches("rebuild")},
+        {{"Run1"}, Reaches("run")},
+        {{"Qelmom", "QelmomButton"}, Reaches("download")},
         {[] {
              std::vector<std::string> names = Numbered("Tool", 1, 10, "1");
              return names;
@@ -526,12 +510,7 @@ const std::vector<Row>& DrivenRows() {
              for (const char* other : {"C1", "QV1", "None1", "Pascal1"})
                  EXPECT_EQ(t.form->Action(other)->isChecked(), name == other) << other;
          }},
-        {{"MonitorStart"},
-         [](Commands& t, const std::string& name) {
-             t.log.clear();
-             t.Trigger(name);
-             EXPECT_EQ(t.log, Log{"watch list"});
-         }},
+        {{"MonitorStart"}, Reaches("watch list")},
         // ---- Window ----
         {{"Form1", "Ladder1", "Editor1"},
          [](Commands& t, const std::string& name) {
