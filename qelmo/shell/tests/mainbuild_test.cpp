@@ -406,6 +406,14 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     EXPECT_EQ(form->TextEditForm->ErrorLine(), line);
     EXPECT_EQ(editor->SpecialLine(), line);
     EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+
+    // Rebuild All saves the other, modified page too; the bottom bar still
+    // names the page in front.
+    for (int i = 0; i < form->TextEditForm->PageCount(); ++i)
+        if (form->TextEditForm->GetFileName(i) == dir + "/Other.qv") form->TextEditForm->GetEditor(i)->SetText("y\r\n");
+    form->Action("Rebuild1")->trigger();
+    EXPECT_EQ(testsupport::read_file(dir + "/Other.qv"), "y\r\n");
+    EXPECT_EQ(form->TabSet1->tabText(0).toStdString(), " Code - Mixer.qv ");
     // For a person to look at: the message list under the Code window.
     form->resize(900, 600);
     EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/build_messages.png")));
