@@ -68,7 +68,8 @@ inline constexpr const char* kTextRegionAddressRange = "The addresses can't be a
 inline constexpr const char* kTextRegionXAddrRange = "The xAddr code can't be above 255!";
 inline constexpr const char* kTextRegionLastBelowFirst = "The final address can't be below the initial address!";
 inline constexpr const char* kTextRegionTooLong = "A memory region can't hold more than 250 bytes!";
-inline constexpr const char* kTextRegionsLeftOut = "These lines are not memory regions and were left out:";
+inline constexpr const char* kTextRegionsNotPolled =
+    "These lines are not memory regions the monitor can poll; they stay in the list and are passed over:";
 inline constexpr const char* kMemoryFileFilter = "Memory List files (*.mem)|*.mem";
 inline constexpr const char* kMemoryFileExtension = "mem";
 

@@ -301,19 +301,19 @@ bool WatchList::loadMemoryList(const std::string& path, std::string& message) {
         message = error;
         return false;
     }
+    // Every line is an item, whatever it holds, so that a save gives the file
+    // back as it was; one that names no region the monitor can poll is
+    // reported, and polling passes it over.
     memory.clear();
-    std::string refused;
+    std::string unusable;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (trim(lines[i]).empty()) continue;
+        memory.push_back({lines[i], false});
         MemoryRegion region;
-        if (ParseMemoryRegion(lines[i], region, error)) {
-            memory.push_back({lines[i], false});
-        } else {
-            refused += "\n" + std::to_string(i + 1) + ": " + lines[i] + " (" + error + ")";
-        }
+        if (!ParseMemoryRegion(lines[i], region, error))
+            unusable += "\n" + std::to_string(i + 1) + ": " + lines[i] + " (" + error + ")";
     }
     syncRegions();
-    message = refused.empty() ? std::string() : kTextRegionsLeftOut + refused;
+    message = unusable.empty() ? std::string() : kTextRegionsNotPolled + unusable;
     return true;
 }
 

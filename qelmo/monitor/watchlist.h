@@ -100,9 +100,9 @@ public:
                    const std::string& xAddr, std::string& message);
     // Deletes the ticked regions.
     void removeTicked();
-    // Load: the valid lines of the file replace the regions. False with a
-    // message when the file cannot be read; true with a message when some
-    // lines were left out.
+    // Load: every line of the file becomes a region item, replacing the
+    // list. False with a message when the file cannot be read; true with a
+    // message naming the lines that cannot be polled (they are kept).
     bool loadMemoryList(const std::string& path, std::string& message);
     // Save: every region, ticked or not, one per line with CR LF.
     bool saveMemoryList(const std::string& path, std::string& error) const;

@@ -97,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{":014100640002000256\r\n", 15, -1, 0}}},
         QueueCase{"memory_rows_of_two_selectors", qelmo::kGridMemory, {"2- 100- 102- A", "3- 100- 102- B"},
                   {{":014100640002000256\r\n", 15, -1, 0}, {":014100640002000355\r\n", 15, -1, 1}}},
+        // Rows a loaded memory list kept though they name no region: passed over.
+        QueueCase{"unusable_memory_rows_passed_over", qelmo::kGridMemory,
+                  {"", "x- 1- 2- BAD", "2- 100- 102- A", "1- 20- 10- BACK"},
+                  {{":014100640002000256\r\n", 15, -1, 2}}},
         QueueCase{"empty_grid", qelmo::kGridSDI, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -183,23 +183,35 @@ TEST(WatchList, MemoryListFilesRoundTrip) {
     EXPECT_EQ(tickCount(r.memory), 0u);
 }
 
-TEST(WatchList, LoadTakesTheLastLineWithoutLineEndAndLeavesOutBadRows) {
+// Every line of the file is an item, whatever it holds (the last one without
+// a line end too), so that a save gives the file back; the lines that name
+// no region the monitor can poll are named in the message.
+TEST(WatchList, LoadKeepsEveryLineAndNamesThoseThatCannotBePolled) {
     testsupport::TempDir dir("qelmo-watch");
     std::string error;
+    const std::vector<std::string> lines = {"1- 10- 12- A", "", "x- 1- 2- BAD", "300- 1- 2- SEL", "1- 20- 10- BACK",
+                                            "3- 0- 4- LAST"};
     ASSERT_TRUE(platform::text::writeFileAtomic(
         dir.file("hand.mem"), "1- 10- 12- A\n\nx- 1- 2- BAD\n300- 1- 2- SEL\n1- 20- 10- BACK\n3- 0- 4- LAST", error));
     std::vector<std::string> regions;
     WatchList w(regions, smallProject());
     std::string message;
     ASSERT_TRUE(w.loadMemoryList(dir.file("hand.mem"), message));
-    EXPECT_EQ(regions, (std::vector<std::string>{"1- 10- 12- A", "3- 0- 4- LAST"}));
-    EXPECT_NE(message.find("3: x- 1- 2- BAD"), std::string::npos) << message;
-    EXPECT_NE(message.find("4: 300- 1- 2- SEL"), std::string::npos) << message;
-    EXPECT_NE(message.find("5: 1- 20- 10- BACK"), std::string::npos) << message;
+    EXPECT_EQ(regions, lines);
+    ASSERT_EQ(w.memory.size(), lines.size());
+    EXPECT_EQ(tickCount(w.memory), 0u);
+    for (const char* named : {"2: ", "3: x- 1- 2- BAD", "4: 300- 1- 2- SEL", "5: 1- 20- 10- BACK"})
+        EXPECT_NE(message.find(named), std::string::npos) << named << " in " << message;
+    for (const char* usable : {"1: 1- 10- 12- A", "6: 3- 0- 4- LAST"})
+        EXPECT_EQ(message.find(usable), std::string::npos) << usable;
+    ASSERT_TRUE(w.saveMemoryList(dir.file("again.mem"), error)) << error;
+    std::string bytes;
+    ASSERT_TRUE(platform::text::readFile(dir.file("again.mem"), bytes, error));
+    EXPECT_EQ(bytes, "1- 10- 12- A\r\n\r\nx- 1- 2- BAD\r\n300- 1- 2- SEL\r\n1- 20- 10- BACK\r\n3- 0- 4- LAST\r\n");
 
     EXPECT_FALSE(w.loadMemoryList(dir.file("missing.mem"), message));
     EXPECT_FALSE(message.empty());
-    EXPECT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions.size(), lines.size());
 }
 
 TEST(WatchList, RemoveDeletesOnlyTickedRegions) {
