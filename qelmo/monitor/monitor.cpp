@@ -31,8 +31,13 @@ constexpr int kKindOfGrid[kGridCount] = {kKindDigitalInputs, kKindDigitalOutputs
 
 constexpr int kProgramNameAddress = 1;  // first byte, counting from 1
 constexpr int kProgramNameMemory = 2;   // memory selector of the name text
-constexpr int kMaxBitsPerRequest = 2000;
-constexpr int kMaxWordsPerRequest = 125;
+// The most a request may ask for: its reply (11 characters of frame around
+// the data) must fit the port's receive buffer.
+constexpr int kReplyRoom = Tserial_event::kMaxReceiveSize - 11;
+constexpr int kMaxBitsPerRequest = kReplyRoom / 2 * 8;  // two characters per 8 bits
+constexpr int kMaxWordsPerRequest = kReplyRoom / 4;     // four characters per word
+static_assert(11 + 2 * kMaxRegionBytes <= Tserial_event::kMaxReceiveSize, "a memory reply must fit the buffer");
+static_assert(kMaxWordsPerRequest == 61, "kTextTooFarApart names the limit");
 constexpr int kRegistersPerRun = 16;
 
 std::string upper(std::string s) {
@@ -280,7 +285,12 @@ void Monitor::BuildMonitorQueue() {
     }
     for (int kind : {kKindDigitalInputs, kKindDigitalOutputs, kKindTemperatures}) {
         int first, last, length;
-        if (!ComputeMonitorRange(kind, first, last, length)) continue;
+        if (!ComputeMonitorRange(kind, first, last, length)) {
+            // Rows whose span needs a reply longer than the receive buffer.
+            const int g = GridForKind(kind);
+            if (!grids_[g].empty() && GetMonitorRowAddress(0, g) >= 0) host_.setStatusText(1, kTextTooFarApart);
+            continue;
+        }
         BuildMonitorFrame(kind, first, 0, last);
         QueueMonitorRequest(length);
     }

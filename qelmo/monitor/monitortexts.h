@@ -21,6 +21,11 @@ inline constexpr ExceptionText kMonitorExceptionTexts[] = {
     {'8', "Erro de paridade da mem\xF3ria do escravo"},
 };
 
+// A grid whose rows lie too far apart for one reply of the receive buffer
+// (only temperature inputs can: 64 of them, 61 to a reply).
+inline constexpr const char* kTextTooFarApart =
+    "The watched temperature inputs span more than 61 numbers: one reply cannot carry them, so they are not polled.";
+
 // Communication status (status bar panel 6).
 inline constexpr const char* kTextConnectedSuffix = " Connected";
 inline constexpr const char* kTextSerialDisconnected = "Serial Disconnected!";
@@ -67,7 +72,7 @@ inline constexpr const char* kTextRegionNotNumbers = "The addresses and the xAdd
 inline constexpr const char* kTextRegionAddressRange = "The addresses can't be above 65535!";
 inline constexpr const char* kTextRegionXAddrRange = "The xAddr code can't be above 255!";
 inline constexpr const char* kTextRegionLastBelowFirst = "The final address can't be below the initial address!";
-inline constexpr const char* kTextRegionTooLong = "A memory region can't hold more than 250 bytes!";
+inline constexpr const char* kTextRegionTooLong = "A memory region can't hold more than 122 bytes!";
 inline constexpr const char* kTextRegionsNotPolled =
     "These lines are not memory regions the monitor can poll; they stay in the list and are passed over:";
 inline constexpr const char* kMemoryFileFilter = "Memory List files (*.mem)|*.mem";

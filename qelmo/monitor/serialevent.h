@@ -48,9 +48,9 @@ enum SerialOpenError : int {
 
 class Tserial_event {
 public:
-    // The receive buffer holds the longest reply a monitor request can bring
-    // (511 characters) and a terminating zero.
-    static constexpr int kMaxReceiveSize = 511;
+    // The receive buffer: 256 bytes (and a terminating zero). A read waits
+    // for at most that many; the monitor asks only for replies that fit.
+    static constexpr int kMaxReceiveSize = 256;
     static constexpr int kSendBufferSize = 256;
 
     Tserial_event();
@@ -73,7 +73,8 @@ public:
     // handler.
     void Close();
 
-    // Bytes the next read waits for, 0 to kMaxReceiveSize (larger is cut).
+    // Bytes the next read waits for, up to kMaxReceiveSize (larger is cut);
+    // callers pass at least 1 (0 completes a read of nothing at once).
     void SetReceiveSize(int n);
     // Frame mode: a read also ends at the byte `end` once a frame has started,
     // so a frame shorter than the receive size (an exception reply) is not

@@ -26,8 +26,8 @@ struct MemoryRegion {
 };
 
 // The most bytes one region may hold: the reply to its request must fit the
-// receive buffer (11 + 2 × 250 characters).
-constexpr int kMaxRegionBytes = 250;
+// port's 256-byte receive buffer (11 + 2 × 122 characters).
+constexpr int kMaxRegionBytes = 122;
 
 // Reads a region line; false with the message to show when its numbers do not
 // parse, an address is above 65535, xAddr is above 255, the last address is

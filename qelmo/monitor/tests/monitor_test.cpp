@@ -2,6 +2,7 @@
 // grids, the program-name check and the watch-list command.
 #include "qelmo/monitor/monitor.h"
 #include "qelmo/monitor/frames.h"
+#include "qelmo/monitor/monitortexts.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -101,8 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{"unusable_memory_rows_passed_over", qelmo::kGridMemory,
                   {"", "x- 1- 2- BAD", "2- 100- 102- A", "1- 20- 10- BACK"},
                   {{":014100640002000256\r\n", 15, -1, 2}}},
+        // The reply must fit the 256-byte receive buffer: 61 words at most.
+        QueueCase{"temperatures_1_and_61", qelmo::kGridTP, items("T", {1, 61}),
+                  {{":01040000003DBE\r\n", 11 + 4 * 61, -1, -1}}},
+        QueueCase{"temperatures_1_and_62_too_far_apart", qelmo::kGridTP, items("T", {1, 62}), {}},
         QueueCase{"empty_grid", qelmo::kGridSDI, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Temperature inputs too far apart for one reply are not polled, and the
+// status bar says why.
+TEST(Polling, TemperaturesTooFarApartAreNamedInTheStatusBar) {
+    Fixture f;
+    f.identify();
+    f.monitor.setGridItems(qelmo::kGridTP, items("T", {1, 64}));
+    f.monitor.BuildMonitorQueue();
+    EXPECT_TRUE(f.monitor.requests().empty());
+    EXPECT_EQ(f.host.status[1], qelmo::kTextTooFarApart);
+}
 
 TEST(Polling, UnidentifiedProgramQueuesOnlyTheNameRequest) {
     Fixture f;

@@ -140,12 +140,12 @@ TEST(SerialEvent, ConnectionSendsWaitsForTheWholeReplyAndDisconnects) {
 TEST(SerialEvent, ReceiveSizeIsCutToTheLongestReplyAndReadsRearmOnlyOnRelease) {
     PtyPair pty;
     Watched w;
-    w.port.SetReceiveSize(600);
+    w.port.SetReceiveSize(300);  // cut to the 256-byte buffer
     ASSERT_EQ(w.open(pty.slave), 0);
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialConnected));
-    ASSERT_TRUE(pty.send(std::string(520, 'A')));
+    ASSERT_TRUE(pty.send(std::string(265, 'A')));
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialDataReceived));
-    EXPECT_EQ(w.rec.received.at(0).size(), 511u);
+    EXPECT_EQ(w.rec.received.at(0).size(), 256u);
 
     // The remaining nine bytes wait until the next read is released.
     w.port.SetReceiveSize(9);

@@ -142,7 +142,7 @@ TEST(WatchList, AddChecksTheFieldsAndTheRegion) {
         {"xAddr above 255", "TEMP", "100", "102", "256", "The xAddr code can't be above 255!"},
         {"last below first", "TEMP", "102", "100", "2", "The final address can't be below the initial address!"},
         {"not a number", "TEMP", "1O0", "102", "2", "The addresses and the xAddr code must be decimal numbers!"},
-        {"too long", "TEMP", "0", "251", "2", "A memory region can't hold more than 250 bytes!"},
+        {"too long", "TEMP", "0", "123", "2", "A memory region can't hold more than 122 bytes!"},
         {"added", "TEMP", " 100", "102 ", "2", nullptr},
     };
     for (const auto& c : cases) {
