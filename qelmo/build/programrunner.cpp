@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "platform/tempfile.h"
 #include "platform/text.h"
 #include "qelmo/build/buildtexts.h"
+#include "qelmo/build/capturebatch.h"
 
 namespace qelmo {
 
@@ -93,17 +95,28 @@ bool ReadCapture(RunProgramParams& p, bool& cancelled) {
     return ok;
 }
 
-// Creates the capture file empty and private; false when it cannot be made.
-bool MakeCaptureFile(const std::string& name) {
+// Creates a file of capture mode (the capture file, empty, or the batch
+// file) anew and private; false when it cannot be made.
+bool MakePrivateFile(const std::string& name, const std::string& bytes = {}) {
     std::remove(platform::path::toNative(name).c_str());
     std::string error;
     std::FILE* f = platform::tempfile::createExclusive(name, error);
     if (!f) return false;
-    std::fclose(f);
-    return true;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
 }
 
 }  // namespace
+
+std::string RunnerHost::BatchRunner() const { return platform::path::join(platform::path::programDir(), "qelmo-batch"); }
+
+std::vector<std::string> RunnerHost::ConsoleWindow() const {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return {};
+    auto xterm = platform::findProgram("xterm");
+    if (!xterm) return {};
+    return {*xterm, "-T", "Qelmo", "-e"};
+}
 
 void RunProgramThread(const std::shared_ptr<RunProgramParams>& params) {
     RunProgramParams& p = *params;
@@ -117,14 +130,23 @@ void RunProgramThread(const std::shared_ptr<RunProgramParams>& params) {
     setup.argv = argv;
     setup.workdir = p.WorkFolder.empty() ? std::string() : platform::path::toNative(p.WorkFolder);
     bool console = p.Console;
+    std::string batch;
     if (!p.CaptureFile.empty()) {
-        // The program runs in the capture file's folder with its output in the file.
+        // The batch file runs in the capture file's folder, in a console
+        // window; the program's output goes into the capture file.
         std::string folder = platform::path::directory(platform::path::toNative(p.CaptureFile));
         if (!folder.empty() && !platform::path::isDirectory(folder)) failed = true;
-        if (!failed && !MakeCaptureFile(p.CaptureFile)) failed = true;
+        if (!failed && !MakePrivateFile(p.CaptureFile)) failed = true;
+        batch = CaptureBatchPath(platform::path::toNative(p.CaptureFile));
+        if (!failed &&
+            !MakePrivateFile(batch, platform::text::joinLinesCrLf(CaptureBatchLines(argv, p.CaptureFile, p.StayOpen))))
+            failed = true;
+        setup.argv = p.ConsoleWindow;
+        setup.argv.push_back(p.BatchRunner);
+        setup.argv.push_back(batch);
         setup.workdir = folder;
-        setup.output = platform::OutputMode::File;
-        setup.outputFile = platform::path::toNative(p.CaptureFile);
+        setup.output = platform::OutputMode::File;  // what the window shows is not kept
+        setup.outputFile = "/dev/null";
         console = true;
     }
 
@@ -147,6 +169,7 @@ void RunProgramThread(const std::shared_ptr<RunProgramParams>& params) {
     } else if (!p.CaptureFile.empty()) {
         platform::tempfile::remove(p.CaptureFile);
     }
+    if (!batch.empty()) platform::tempfile::remove(batch);
 
     p.Success = p.Started && !failed && !cancelled && !p.Cancel;
     p.Done = true;
@@ -162,6 +185,10 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& workFol
     params->Console = console;
     params->CaptureFile = captureFile;
     params->StayOpen = stayOpen;
+    if (!captureFile.empty()) {
+        params->BatchRunner = host.BatchRunner();
+        params->ConsoleWindow = host.ConsoleWindow();
+    }
 
     std::thread worker;
     try {

@@ -4,8 +4,9 @@
 // every 10 ms, so that the build dialog's timer and Cancel button keep
 // working. Three ways of running:
 //  - pipe mode: standard output and error through one pipe (qvladder);
-//  - capture mode: output into a capture file that is read after the end
-//    (the QV410 compiler);
+//  - capture mode: a batch file (capturebatch.h) carried out in a console
+//    window of its own, the program's output going into a capture file that
+//    is read after the end (the QV410 compiler);
 //  - console mode without a capture file: a detached start that nobody
 //    waits for (the download tool).
 // Programs are started from argument vectors (never through a shell), with
@@ -32,6 +33,13 @@ public:
     virtual void ProcessMessages() {}
     // The boxes of the run: an error box when the program cannot be started.
     virtual MessageBoxService& Messages() { return SilentMessageBoxes(); }
+    // Capture mode: the stand-in that carries out the batch file
+    // (`qelmo-batch` beside the programs) ...
+    virtual std::string BatchRunner() const;
+    // ... and the console window it is shown in: the words that start a
+    // terminal on the command that follows them (an xterm when the display
+    // has one), none to run it unseen.
+    virtual std::vector<std::string> ConsoleWindow() const;
 };
 
 // The block shared by the waiting side and the worker of one run. Every run
@@ -49,7 +57,9 @@ struct RunProgramParams {
     std::string WorkFolder;         // "" for the caller's current folder
     bool Console = false;
     std::string CaptureFile;  // not empty: capture mode
-    bool StayOpen = false;    // capture mode: no console window here, kept for the record
+    bool StayOpen = false;    // capture mode: the console window waits for a key before it closes
+    std::string BatchRunner;                // capture mode: the batch file's stand-in
+    std::vector<std::string> ConsoleWindow;  // capture mode: the terminal, or none
 
     // The started child. The worker starts it; every later access (poll,
     // termination, reaping) holds the lock, so the waiting side can end it

@@ -43,6 +43,9 @@ public:
     const ScreenWindow* Screens() override { return screens; }
     const CodeBlockTable* CodeBlocks() override { return blocks; }
     std::string ProgramFolder() override { return programFolder; }
+    // Capture mode: the build's own stand-in, unseen (no console window in tests).
+    std::string BatchRunner() const override { return std::string(QELMO_BIN_DIR) + "/qelmo-batch"; }
+    std::vector<std::string> ConsoleWindow() const override { return {}; }
 };
 
 }  // namespace qelmo::buildtest

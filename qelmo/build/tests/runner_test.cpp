@@ -182,9 +182,12 @@ TEST(Runner, CaptureModeReadsTheCaptureFileAndRemovesIt) {
     RecordingHost host;
     std::atomic<bool> cancel{false};
     std::string output;
+    // Through the batch file (with its pause, which finds no key to wait for
+    // without a console window); neither it nor the capture file stays.
     EXPECT_TRUE(RunProgram({FAKE_COMPILER, dir / "main.qv"}, "", output, false, dir / "main.out", cancel, true, host));
     EXPECT_EQ(output, "Compiling...\n" + dir.Path() + "\nError (3): bad");
     EXPECT_FALSE(Exists(dir / "main.out"));
+    EXPECT_FALSE(Exists(dir / "main.bat"));
 }
 
 TEST(Runner, CaptureModeInAMissingFolderFails) {
