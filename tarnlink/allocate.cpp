@@ -9,6 +9,7 @@
 #include "tarnlink/cmdexpr.h"
 #include "tarnlink/cmdscan.h"
 #include "tarnlink/commands.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/phases.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
@@ -80,13 +81,13 @@ void addPiece(LnkFragment* f, uint32_t start) {
 
 // An absolute fragment's memory taken out of the space's free blocks; a
 // collision is recorded for the map.
-void takeAbsolute(LnkSpace* space, LnkSection* s, LnkFragment* f) {
+void takeAbsolute(Linker& lk, LnkSpace* space, LnkSection* s, LnkFragment* f) {
     if (f->size == 0) return;
     if (lnk_block_reserve(&space->freeBlocks, f->address, f->size)) return;
     uint64_t last = uint64_t(f->address) + f->size - 1;
     bool outside = f->address < space->low || last > space->high;
-    lnk_report_warning(outside ? LWARN_ABSOLUTE_OUTSIDE : LWARN_ABSOLUTE_OVERLAPS, s->name, space->name);
-    g_lnk.options |= LNK_OPT_OVERLAP;
+    lnk_report_warning(lk, outside ? LWARN_ABSOLUTE_OUTSIDE : LWARN_ABSOLUTE_OVERLAPS, s->name, space->name);
+    lk.run.options |= LNK_OPT_OVERLAP;
     lnk_block_cut(&space->freeBlocks, f->address, f->size);
     LnkFragment** link = &space->overlaps;
     while (*link && (*link)->address <= f->address) link = &(*link)->nextOverlap;
@@ -134,21 +135,21 @@ LnkSection* sectionByName(LnkSpace* space, const char* name) {
 }
 
 // ---- symbol values ------------------------------------------------------------------
-void defineValue(LnkSymbol* s) {
-    lnk_read_statement(s->expression ? s->expression : "", FirstToken::Expression);
+void defineValue(Linker& lk, LnkSymbol* s) {
+    lnk_read_statement(lk, s->expression ? s->expression : "", FirstToken::Expression);
     LnkValue v;
-    if (lnk_get_address(v) != 0) return;
+    if (lnk_get_address(lk, v) != 0) return;
     s->value = v.i;
     s->flags &= ~uint8_t(SYM_DEFINE_PENDING);
 }
 
-void symbolValues() {
-    for (LnkSymbol* s = g_globals.all; s; s = s->nextAll) {
+void symbolValues(Linker& lk) {
+    for (LnkSymbol* s = lk.globals.all; s; s = s->nextAll) {
         if (s->kind != SYMKIND_GLOBAL || !(s->flags & SYM_DEFINED)) continue;
         if (s->fragment && !fragment_absolute(s->fragment)) s->value += s->fragment->address;
     }
-    for (LnkDefine* d = g_defines; d; d = d->next) defineValue(d->symbol);
-    for (LnkSymbol* s = g_statics; s; s = s->nextStatic) {
+    for (LnkDefine* d = lk.defines; d; d = d->next) defineValue(lk, d->symbol);
+    for (LnkSymbol* s = lk.statics; s; s = s->nextStatic) {
         if (s->fragment && !fragment_absolute(s->fragment)) s->value += s->fragment->address;
     }
 }
@@ -206,10 +207,10 @@ void lnk_pack_fragments(LnkSection* s) {
     *tail = nullptr;
 }
 
-void lnk_place_absolute_fragments(LnkSpace* space, LnkSection* s) {
+void lnk_place_absolute_fragments(Linker& lk, LnkSpace* space, LnkSection* s) {
     for (LnkBlock* r = s->ranges; r; r = r->next) {
         if (lnk_block_reserve(&space->freeBlocks, r->start, r->length)) continue;
-        if (!(s->flags & SECT_BANKED)) lnk_report_warning(LWARN_OUTSIDE_RANGE, s->name, space->name);
+        if (!(s->flags & SECT_BANKED)) lnk_report_warning(lk, LWARN_OUTSIDE_RANGE, s->name, space->name);
         lnk_block_cut(&space->freeBlocks, r->start, r->length);
     }
     lnk_pack_fragments(s);
@@ -224,7 +225,7 @@ void lnk_place_absolute_fragments(LnkSpace* space, LnkSection* s) {
         }
         low = std::min<uint64_t>(low, f->address);
         high = std::max<uint64_t>(high, uint64_t(f->address) + f->size);
-        takeAbsolute(space, s, f);
+        takeAbsolute(lk, space, s, f);
     }
     if (absolute) {
         s->flags |= SECT_LOCATED;
@@ -235,7 +236,8 @@ void lnk_place_absolute_fragments(LnkSpace* space, LnkSection* s) {
     }
 }
 
-void lnk_section_place(const char* spaceName, LnkBlock** blocks, LnkSection* s, const LnkSection* previous) {
+void lnk_section_place(Linker& lk, const char* spaceName, LnkBlock** blocks, LnkSection* s,
+                       const LnkSection* previous) {
     if ((s->flags & SECT_LOCATED) || s->length == 0 || s->overlayTarget) {
         if (s->overlayTarget) s->base = s->overlayTarget->base;
         else if (!(s->flags & SECT_LOCATED)) s->base = 0;
@@ -270,12 +272,12 @@ void lnk_section_place(const char* spaceName, LnkBlock** blocks, LnkSection* s, 
         fragmentAddresses(s);
         return;
     }
-    lnk_report_error(LERR_NO_SPACE_IN, spaceName, s->name);
+    lnk_report_error(lk, LERR_NO_SPACE_IN, spaceName, s->name);
     s->base = 0;
     fragmentAddresses(s);
 }
 
-void lnk_range_place(LnkSpace* space, LnkSection* s) {
+void lnk_range_place(Linker& lk, LnkSpace* space, LnkSection* s) {
     uint64_t beyond = uint64_t(space->high) + 1;
     uint64_t low = UINT64_MAX, high = 0;
     for (LnkFragment* f = s->fragments; f; f = f->nextInSection) {
@@ -290,7 +292,7 @@ void lnk_range_place(LnkSpace* space, LnkSection* s) {
                     r->start += f->size;
                     r->length -= f->size;
                 } else {
-                    lnk_report_error(LERR_NO_SPACE_FOR, s->name, f->module ? f->module->name : "(unknown)");
+                    lnk_report_error(lk, LERR_NO_SPACE_FOR, s->name, f->module ? f->module->name : "(unknown)");
                     f->address = uint32_t(beyond);
                     beyond += f->size;
                 }
@@ -310,20 +312,20 @@ void lnk_range_place(LnkSpace* space, LnkSection* s) {
     }
 }
 
-void lnk_groups_place() {
-    for (LnkGroup* g = g_groups; g; g = g->next) {
+void lnk_groups_place(Linker& lk) {
+    for (LnkGroup* g = lk.groups; g; g = g->next) {
         LnkSpace* c = g->container;
         if (!c) continue;
         const LnkSection* previous = nullptr;
         uint64_t low = UINT64_MAX, high = 0;
         for (uint32_t i = 0; i < g->memberCount; ++i) {
-            LnkSection* s = lnk_section_find(g->members[i]);
+            LnkSection* s = lnk_section_find(lk, g->members[i]);
             if (!s) {
-                lnk_report_error(LERR_GROUPING, g->name);
+                lnk_report_error(lk, LERR_GROUPING, g->name);
                 continue;
             }
-            lnk_place_absolute_fragments(c, s);
-            lnk_section_place(g->name, &c->freeBlocks, s, previous);
+            lnk_place_absolute_fragments(lk, c, s);
+            lnk_section_place(lk, g->name, &c->freeBlocks, s, previous);
             previous = s;
             if (s->length == 0) continue;
             // From here on the member is limited to what it got in the group.
@@ -342,39 +344,39 @@ void lnk_groups_place() {
         if (g->space && c->freeBlocks) {
             LnkBlock* rest = c->freeBlocks;
             if (!lnk_block_reserve(&g->space->freeBlocks, rest->start, rest->length)) {
-                lnk_report_warning(LWARN_OUTSIDE_RANGE, g->name, g->space->name);
+                lnk_report_warning(lk, LWARN_OUTSIDE_RANGE, g->name, g->space->name);
                 lnk_block_subtract(&g->space->freeBlocks, rest->start, rest->length, POOL_MODULE);
             }
         }
     }
 }
 
-void lnk_space_place(LnkSpace* space) {
+void lnk_space_place(Linker& lk, LnkSpace* space) {
     if (space->isGroup) return;
     if (!isRealSpace(space)) {
-        if (LnkSection* pad = sectionByName(space, g_special.pad)) lnk_pad_table(pad);
+        if (LnkSection* pad = sectionByName(space, lk.special.pad)) lnk_pad_table(lk, pad);
         return;
     }
-    for (LnkSection* s = space->placed; s; s = s->nextPlaced) lnk_place_absolute_fragments(space, s);
+    for (LnkSection* s = space->placed; s; s = s->nextPlaced) lnk_place_absolute_fragments(lk, space, s);
     for (LnkCopyRequest* r = space->copies; r; r = r->next) {
-        lnk_place_absolute_fragments(space, lnk_copy_section_new(space, *r));
+        lnk_place_absolute_fragments(lk, space, lnk_copy_section_new(lk, space, *r));
     }
     // Sections that share another's base come last, when that base is known.
     for (bool overlaid : {false, true}) {
         const LnkSection* previous = nullptr;
         for (LnkSection* s = space->placed; s; previous = s, s = s->nextPlaced) {
             if ((s->overlayTarget != nullptr) != overlaid) continue;
-            if (s->ranges) lnk_range_place(space, s);
-            else lnk_section_place(space->name, &space->freeBlocks, s, previous);
+            if (s->ranges) lnk_range_place(lk, space, s);
+            else lnk_section_place(lk, space->name, &space->freeBlocks, s, previous);
         }
     }
     usedExtent(space);
 }
 
-void lnk_pad_table(LnkSection* pad) {
+void lnk_pad_table(Linker& lk, LnkSection* pad) {
     // Every placed fragment with data gets a piece; pieces become relative to
     // their section's base.
-    for (LnkSpace* sp = g_spaces; sp; sp = sp->next) {
+    for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
         if (!isRealSpace(sp)) continue;
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             if (s->flags & SECT_COPY) continue;
@@ -388,7 +390,7 @@ void lnk_pad_table(LnkSection* pad) {
         }
     }
     // A copy repeats its source's pieces from its own base.
-    for (LnkSpace* sp = g_spaces; sp; sp = sp->next) {
+    for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
         if (!isRealSpace(sp)) continue;
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             if (!(s->flags & SECT_COPY) || !s->copy || !s->fragments) continue;
@@ -414,7 +416,7 @@ void lnk_pad_table(LnkSection* pad) {
     // piece order.
     std::vector<uint8_t> table;
     uint32_t pairs = 0;
-    for (LnkSpace* sp = g_spaces; sp; sp = sp->next) {
+    for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
         if (!isRealSpace(sp)) continue;
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             s->padFirst = 0;
@@ -444,17 +446,15 @@ void lnk_pad_table(LnkSection* pad) {
     first->pieceCount = 0;
 }
 
-std::function<void()> g_lnk_commands_done;
-
-void lnk_allocate() {
-    lnk_groups_create();
-    lnk_frame_overlay();
-    lnk_placement_commands();
-    if (g_lnk_commands_done) g_lnk_commands_done();
-    lnk_groups_place();
+void lnk_allocate(Linker& lk) {
+    lnk_groups_create(lk);
+    lnk_frame_overlay(lk);
+    lnk_placement_commands(lk);
+    if (lk.commands_done) lk.commands_done(lk);
+    lnk_groups_place(lk);
     // After this loop no section base or fragment address changes.
-    for (LnkSpace* s = g_spaces; s; s = s->next) lnk_space_place(s);
-    symbolValues();
+    for (LnkSpace* s = lk.spaces; s; s = s->next) lnk_space_place(lk, s);
+    symbolValues(lk);
     pool_release(POOL_ALLOC);
 }
 

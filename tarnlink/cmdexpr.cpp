@@ -2,6 +2,7 @@
 #include "tarnlink/cmdexpr.h"
 
 #include "tarnlink/cmdscan.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
@@ -11,27 +12,27 @@ namespace tarnlink {
 
 namespace {
 
-int g_parentheses = 0;
-
 enum Op { OP_NONE, OP_LT, OP_GT, OP_LE, OP_GE, OP_EQ, OP_AND, OP_XOR, OP_OR, OP_ADD, OP_SUB, OP_MUL, OP_DIV,
           OP_MOD, OP_SHL, OP_SHR };
 
-bool isChar(char c) { return g_token.kind == TOK_CHAR && g_token.ch == c; }
+bool isChar(Linker& lk, char c) { return lk.token.kind == TOK_CHAR && lk.token.ch == c; }
 
-Op comparison() {
-    switch (g_token.kind) {
+Op comparison(Linker& lk) {
+    switch (lk.token.kind) {
     case TOK_LE: return OP_LE;
     case TOK_GE: return OP_GE;
-    case TOK_CHAR: return isChar('<') ? OP_LT : isChar('>') ? OP_GT : isChar('=') ? OP_EQ : OP_NONE;
+    case TOK_CHAR: return isChar(lk, '<') ? OP_LT : isChar(lk, '>') ? OP_GT : isChar(lk, '=') ? OP_EQ : OP_NONE;
     default: return OP_NONE;
     }
 }
-Op bitwise() { return isChar('&') ? OP_AND : isChar('^') ? OP_XOR : isChar('|') ? OP_OR : OP_NONE; }
-Op additive() { return isChar('+') ? OP_ADD : isChar('-') ? OP_SUB : OP_NONE; }
-Op multiplicative() {
-    if (g_token.kind == TOK_SHL) return OP_SHL;
-    if (g_token.kind == TOK_SHR) return OP_SHR;
-    return isChar('*') ? OP_MUL : isChar('/') ? OP_DIV : isChar('%') ? OP_MOD : OP_NONE;
+Op bitwise(Linker& lk) {
+    return isChar(lk, '&') ? OP_AND : isChar(lk, '^') ? OP_XOR : isChar(lk, '|') ? OP_OR : OP_NONE;
+}
+Op additive(Linker& lk) { return isChar(lk, '+') ? OP_ADD : isChar(lk, '-') ? OP_SUB : OP_NONE; }
+Op multiplicative(Linker& lk) {
+    if (lk.token.kind == TOK_SHL) return OP_SHL;
+    if (lk.token.kind == TOK_SHR) return OP_SHR;
+    return isChar(lk, '*') ? OP_MUL : isChar(lk, '/') ? OP_DIV : isChar(lk, '%') ? OP_MOD : OP_NONE;
 }
 
 int32_t sgn(uint32_t v) { return static_cast<int32_t>(v); }
@@ -105,7 +106,7 @@ int apply(Op op, LnkValue& l, const LnkValue& r) {
     return LERR_TYPE_MISMATCH;
 }
 
-int expression(LnkValue& out);
+int expression(Linker& lk, LnkValue& out);
 
 // base, top, lowaddr, highaddr, length, freemem; "copy base", "copy top".
 enum Fn { FN_NONE, FN_BASE, FN_TOP, FN_LOWADDR, FN_HIGHADDR, FN_LENGTH, FN_FREEMEM, FN_COPY };
@@ -124,21 +125,21 @@ Fn functionOf(const char* name) {
 
 uint32_t sectionTop(const LnkSection* s) { return s->length ? s->base + s->length - 1 : s->base; }
 
-int function(Fn fn, LnkValue& out) {
-    lnk_scan_token();
+int function(Linker& lk, Fn fn, LnkValue& out) {
+    lnk_scan_token(lk);
     Fn copyOf = FN_NONE;
     if (fn == FN_COPY) {
-        Fn next = g_token.kind == TOK_NAME ? functionOf(g_token.name) : FN_NONE;
-        if (next != FN_BASE && next != FN_TOP) return lnk_fail(LERR_SYNTAX);
+        Fn next = lk.token.kind == TOK_NAME ? functionOf(lk.token.name) : FN_NONE;
+        if (next != FN_BASE && next != FN_TOP) return lnk_fail(lk, LERR_SYNTAX);
         copyOf = next;
-        lnk_scan_token();
+        lnk_scan_token(lk);
     }
-    if (g_token.kind == TOK_NAME && tarnrt::equal_nocase(g_token.name, "of")) lnk_scan_token();
-    if (g_token.kind != TOK_NAME) return lnk_fail(LERR_EXPECTED_NAME);
-    const char* name = g_token.name;
-    lnk_scan_token();
+    if (lk.token.kind == TOK_NAME && tarnrt::equal_nocase(lk.token.name, "of")) lnk_scan_token(lk);
+    if (lk.token.kind != TOK_NAME) return lnk_fail(lk, LERR_EXPECTED_NAME);
+    const char* name = lk.token.name;
+    lnk_scan_token(lk);
     out = LnkValue{};
-    if (LnkSpace* sp = lnk_space_find(name)) {
+    if (LnkSpace* sp = lnk_space_find(lk, name)) {
         switch (fn) {
         case FN_BASE: out.i = sp->usedLow; break;
         case FN_TOP: out.i = sp->usedHigh; break;
@@ -146,12 +147,12 @@ int function(Fn fn, LnkValue& out) {
         case FN_HIGHADDR: out.i = sp->high; break;
         case FN_LENGTH: out.i = sp->span ? sp->usedHigh - sp->usedLow + 1 : 0; break;
         case FN_FREEMEM: out.i = sp->freeBlocks ? sp->freeBlocks->start : 0; break;
-        default: return lnk_fail(LERR_NOT_SECTION, name);
+        default: return lnk_fail(lk, LERR_NOT_SECTION, name);
         }
         return 0;
     }
-    LnkSection* s = lnk_section_find(name);
-    if (!s) return lnk_fail(LERR_NOT_SPACE_OR_SECTION, name);
+    LnkSection* s = lnk_section_find(lk, name);
+    if (!s) return lnk_fail(lk, LERR_NOT_SPACE_OR_SECTION, name);
     bool bounds = (s->flags & SECT_BOUNDS) != 0;
     switch (fn) {
     case FN_BASE: out.i = s->base; break;
@@ -161,31 +162,31 @@ int function(Fn fn, LnkValue& out) {
     case FN_LENGTH: out.i = s->length; break;
     case FN_FREEMEM: out.i = s->ranges ? s->ranges->start : 0; break;
     default:
-        if (!(s->flags & SECT_COPIED) || !s->copy) return lnk_fail(LERR_NOT_COPIED, name);
+        if (!(s->flags & SECT_COPIED) || !s->copy) return lnk_fail(lk, LERR_NOT_COPIED, name);
         out.i = copyOf == FN_BASE ? s->copy->base : sectionTop(s->copy);
         break;
     }
     return 0;
 }
 
-int operand(LnkValue& out) {
+int operand(Linker& lk, LnkValue& out) {
     out = LnkValue{};
-    switch (g_token.kind) {
+    switch (lk.token.kind) {
     case TOK_INT:
-        out.i = g_token.value;
-        lnk_scan_token();
+        out.i = lk.token.value;
+        lnk_scan_token(lk);
         return 0;
     case TOK_FLOAT:
-        out.d = g_token.real;
+        out.d = lk.token.real;
         out.type = TYPE_FLOAT;
-        lnk_scan_token();
+        lnk_scan_token(lk);
         return 0;
     case TOK_ERROR: return -1;
     case TOK_NAME: {
-        if (Fn fn = functionOf(g_token.name); fn != FN_NONE) return function(fn, out);
-        const char* name = g_token.name;
-        lnk_scan_token();
-        LnkSymbol* s = lnk_symbol_reference(nullptr, name);
+        if (Fn fn = functionOf(lk.token.name); fn != FN_NONE) return function(lk, fn, out);
+        const char* name = lk.token.name;
+        lnk_scan_token(lk);
+        LnkSymbol* s = lnk_symbol_reference(lk, nullptr, name);
         if (!(s->flags & SYM_DEFINED) || (s->flags & SYM_DEFINE_PENDING)) return -1;
         out.i = s->value;
         if (s->fragment) {
@@ -195,103 +196,103 @@ int operand(LnkValue& out) {
         return 0;
     }
     case TOK_CHAR:
-        if (g_token.ch == '(') {
-            if (++g_parentheses > kMaxParentheses) return lnk_fail(LERR_EXPR_OVERFLOW);
-            lnk_scan_token();
-            if (expression(out) != 0) return -1;
-            if (!isChar(')')) return lnk_fail(LERR_EXPECTED_RPAREN);
-            lnk_scan_token();
+        if (lk.token.ch == '(') {
+            if (++lk.expr_parentheses > kMaxParentheses) return lnk_fail(lk, LERR_EXPR_OVERFLOW);
+            lnk_scan_token(lk);
+            if (expression(lk, out) != 0) return -1;
+            if (!isChar(lk, ')')) return lnk_fail(lk, LERR_EXPECTED_RPAREN);
+            lnk_scan_token(lk);
             return 0;
         }
-        if (g_token.ch == '%' && lnk_scan_at_hex_digit()) {
-            lnk_scan_percent();
-            return operand(out);
+        if (lk.token.ch == '%' && lnk_scan_at_hex_digit(lk)) {
+            lnk_scan_percent(lk);
+            return operand(lk, out);
         }
         break;
     default: break;
     }
-    return lnk_fail(LERR_SYNTAX);
+    return lnk_fail(lk, LERR_SYNTAX);
 }
 
-int unary(LnkValue& out) {
-    if (g_token.kind == TOK_CHAR && (isChar('+') || isChar('-') || isChar('~') || isChar('!'))) {
-        char op = g_token.ch;
-        lnk_scan_token();
-        if (unary(out) != 0) return -1;
-        if (out.cls != SYMCLASS_ABSOLUTE) return lnk_fail(LERR_TYPE_MISMATCH);
+int unary(Linker& lk, LnkValue& out) {
+    if (lk.token.kind == TOK_CHAR && (isChar(lk, '+') || isChar(lk, '-') || isChar(lk, '~') || isChar(lk, '!'))) {
+        char op = lk.token.ch;
+        lnk_scan_token(lk);
+        if (unary(lk, out) != 0) return -1;
+        if (out.cls != SYMCLASS_ABSOLUTE) return lnk_fail(lk, LERR_TYPE_MISMATCH);
         if (op == '-') {
             if (out.type == TYPE_INT) out.i = 0u - out.i;
             else if (out.type == TYPE_FLOAT) out.d = -out.d;
         } else if (op == '~') {
-            if (out.type == TYPE_FLOAT) return lnk_fail(LERR_TYPE_MISMATCH);
+            if (out.type == TYPE_FLOAT) return lnk_fail(lk, LERR_TYPE_MISMATCH);
             if (out.type == TYPE_INT) out.i = ~out.i;
         } else if (op == '!') {
             if (out.type == TYPE_TRUTH) out.i = out.i ? 0 : 1;
         }
         return 0;
     }
-    return operand(out);
+    return operand(lk, out);
 }
 
 template <class Next, class Ops>
-int level(LnkValue& out, Next next, Ops ops) {
-    if (next(out) != 0) return -1;
-    for (Op op = ops(); op != OP_NONE; op = ops()) {
-        lnk_scan_token();
+int level(Linker& lk, LnkValue& out, Next next, Ops ops) {
+    if (next(lk, out) != 0) return -1;
+    for (Op op = ops(lk); op != OP_NONE; op = ops(lk)) {
+        lnk_scan_token(lk);
         LnkValue right;
-        if (next(right) != 0) return -1;
-        if (int e = apply(op, out, right); e != 0) return lnk_fail(e);
+        if (next(lk, right) != 0) return -1;
+        if (int e = apply(op, out, right); e != 0) return lnk_fail(lk, e);
     }
     return 0;
 }
 
-int term(LnkValue& out) { return level(out, unary, multiplicative); }
-int sum(LnkValue& out) { return level(out, term, additive); }
-int bits(LnkValue& out) { return level(out, sum, bitwise); }
-int expression(LnkValue& out) { return level(out, bits, comparison); }
+int term(Linker& lk, LnkValue& out) { return level(lk, out, unary, multiplicative); }
+int sum(Linker& lk, LnkValue& out) { return level(lk, out, term, additive); }
+int bits(Linker& lk, LnkValue& out) { return level(lk, out, sum, bitwise); }
+int expression(Linker& lk, LnkValue& out) { return level(lk, out, bits, comparison); }
 
 }  // namespace
 
-int lnk_expr_evaluate(LnkValue& out) {
-    g_parentheses = 0;
-    return expression(out);
+int lnk_expr_evaluate(Linker& lk, LnkValue& out) {
+    lk.expr_parentheses = 0;
+    return expression(lk, out);
 }
 
-int lnk_get_address(LnkValue& out) {
-    if (lnk_expr_evaluate(out) != 0) return -1;
+int lnk_get_address(Linker& lk, LnkValue& out) {
+    if (lnk_expr_evaluate(lk, out) != 0) return -1;
     if ((out.cls != SYMCLASS_ABSOLUTE && out.cls != SYMCLASS_RELOCATABLE) || out.type != TYPE_INT) {
-        return lnk_fail(LERR_EXPECTED_ADDRESS);
+        return lnk_fail(lk, LERR_EXPECTED_ADDRESS);
     }
     return 0;
 }
 
-int lnk_get_absolute(LnkValue& out) {
-    if (lnk_expr_evaluate(out) != 0) return -1;
-    if (out.cls != SYMCLASS_ABSOLUTE || out.type != TYPE_INT) return lnk_fail(LERR_EXPECTED_ABSOLUTE);
+int lnk_get_absolute(Linker& lk, LnkValue& out) {
+    if (lnk_expr_evaluate(lk, out) != 0) return -1;
+    if (out.cls != SYMCLASS_ABSOLUTE || out.type != TYPE_INT) return lnk_fail(lk, LERR_EXPECTED_ABSOLUTE);
     return 0;
 }
 
-int lnk_get_range(uint32_t& start, uint32_t& end) {
+int lnk_get_range(Linker& lk, uint32_t& start, uint32_t& end) {
     LnkValue v;
     start = 0;
-    if (!isChar(',') && !isChar(':')) {
-        if (lnk_get_absolute(v) != 0) return -1;
+    if (!isChar(lk, ',') && !isChar(lk, ':')) {
+        if (lnk_get_absolute(lk, v) != 0) return -1;
         start = v.i;
     }
-    if (isChar(',')) {
-        lnk_scan_token();
-        if (lnk_get_absolute(v) != 0) return -1;
+    if (isChar(lk, ',')) {
+        lnk_scan_token(lk);
+        if (lnk_get_absolute(lk, v) != 0) return -1;
         uint64_t last = uint64_t(start) + v.i;
         // A length of 0, or one that runs past the last address, ends below the start.
-        if (v.i == 0 || last - 1 > 0xFFFFFFFFu) return lnk_fail(LERR_END_BELOW_START);
+        if (v.i == 0 || last - 1 > 0xFFFFFFFFu) return lnk_fail(lk, LERR_END_BELOW_START);
         end = uint32_t(last - 1);
         return 0;
     }
-    if (!isChar(':')) return lnk_fail(LERR_SYNTAX);
-    lnk_scan_token();
-    if (lnk_get_absolute(v) != 0) return -1;
+    if (!isChar(lk, ':')) return lnk_fail(lk, LERR_SYNTAX);
+    lnk_scan_token(lk);
+    if (lnk_get_absolute(lk, v) != 0) return -1;
     end = v.i;
-    if (end < start) return lnk_fail(LERR_END_BELOW_START);
+    if (end < start) return lnk_fail(lk, LERR_END_BELOW_START);
     return 0;
 }
 

@@ -5,13 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tarnlink/linker.h"
 #include "tarnlink/report.h"
 #include "tarnrt/intern.h"
 #include "tarnrt/search.h"
 
 namespace tarnlink {
-
-LnkToken g_token;
 
 namespace {
 
@@ -45,11 +44,7 @@ constexpr tarnrt::KeywordRow kKeywords[] = {
     {"noload", KW_NOLOAD}, {"order", KW_ORDER},   {"range", KW_RANGE},
 };
 
-std::string g_line = "\n";
-size_t g_pos = 0;
-LnkScanSource g_source;
-
-char at(size_t i) { return i < g_line.size() ? g_line[i] : '\n'; }
+char at(Linker& lk, size_t i) { return i < lk.scan.line.size() ? lk.scan.line[i] : '\n'; }
 
 bool isNameStart(char c, bool first) { return classOf(c) == CC_NAME || (first && c == '\\'); }
 bool isNameChar(char c, bool first) {
@@ -65,99 +60,99 @@ int digitValue(char c) {
     return (c | 0x20) - 'a' + 10;
 }
 
-[[noreturn]] void refused() { lnk_report_fatal(LFATAL_NON_ASCII, g_source.name); }
+[[noreturn]] void refused(Linker& lk) { lnk_report_fatal(lk, LFATAL_NON_ASCII, lk.scan.source.name); }
 
-void setEol() {
-    g_token = LnkToken{};
-    g_token.kind = TOK_EOL;
+void setEol(Linker& lk) {
+    lk.token = LnkToken{};
+    lk.token.kind = TOK_EOL;
 }
 
-void scanName(bool first, bool keywords) {
-    size_t start = g_pos;
-    while (isNameChar(at(g_pos), first)) ++g_pos;
-    std::string_view text(g_line.data() + start, std::min(g_pos - start, kLineMax));
-    g_token = LnkToken{};
+void scanName(Linker& lk, bool first, bool keywords) {
+    size_t start = lk.scan.pos;
+    while (isNameChar(at(lk, lk.scan.pos), first)) ++lk.scan.pos;
+    std::string_view text(lk.scan.line.data() + start, std::min(lk.scan.pos - start, kLineMax));
+    lk.token = LnkToken{};
     if (keywords) {
         std::string word(text);
         if (const tarnrt::KeywordRow* row = tarnrt::keyword_search(word.c_str(), kKeywords, std::size(kKeywords))) {
-            g_token.kind = TOK_KEYWORD;
-            g_token.keyword = row->value;
-            g_token.name = tarnrt::intern_name(text);
+            lk.token.kind = TOK_KEYWORD;
+            lk.token.keyword = row->value;
+            lk.token.name = tarnrt::intern_name(text);
             return;
         }
     }
-    g_token.kind = TOK_NAME;
-    g_token.name = tarnrt::intern_name(text);
+    lk.token.kind = TOK_NAME;
+    lk.token.name = tarnrt::intern_name(text);
 }
 
 // A double quote starts a string running to the next one; a non-empty
 // string is a name. Without a closing quote the string runs to the end of
 // the line.
-void scanString() {
-    size_t start = ++g_pos;
-    while (at(g_pos) != '"' && at(g_pos) != '\n') ++g_pos;
-    size_t end = g_pos;
-    if (at(g_pos) == '"') ++g_pos;
-    g_token = LnkToken{};
+void scanString(Linker& lk) {
+    size_t start = ++lk.scan.pos;
+    while (at(lk, lk.scan.pos) != '"' && at(lk, lk.scan.pos) != '\n') ++lk.scan.pos;
+    size_t end = lk.scan.pos;
+    if (at(lk, lk.scan.pos) == '"') ++lk.scan.pos;
+    lk.token = LnkToken{};
     if (end == start) {
-        g_token.kind = TOK_CHAR;
-        g_token.ch = '"';
+        lk.token.kind = TOK_CHAR;
+        lk.token.ch = '"';
         return;
     }
-    g_token.kind = TOK_NAME;
-    g_token.name = tarnrt::intern_name(std::string_view(g_line.data() + start, std::min(end - start, kLineMax)));
+    lk.token.kind = TOK_NAME;
+    lk.token.name = tarnrt::intern_name(std::string_view(lk.scan.line.data() + start, std::min(end - start, kLineMax)));
 }
 
-void scan(FirstToken* first) {
-    while (classOf(at(g_pos)) == CC_SPACE) ++g_pos;
-    char c = at(g_pos);
+void scan(Linker& lk, FirstToken* first) {
+    while (classOf(at(lk, lk.scan.pos)) == CC_SPACE) ++lk.scan.pos;
+    char c = at(lk, lk.scan.pos);
     if (c == '\n' || c == ';') {
-        setEol();
+        setEol(lk);
         return;
     }
     CharClass k = classOf(c);
-    if (k == CC_BAD) refused();
+    if (k == CC_BAD) refused(lk);
     if (isNameStart(c, first != nullptr)) {
-        scanName(first != nullptr, first && *first == FirstToken::Command);
+        scanName(lk, first != nullptr, first && *first == FirstToken::Command);
         return;
     }
     if (k == CC_STRING) {
-        scanString();
+        scanString(lk);
         return;
     }
     if (k == CC_DIGIT) {
-        lnk_scan_number();
+        lnk_scan_number(lk);
         return;
     }
-    g_token = LnkToken{};
-    ++g_pos;
+    lk.token = LnkToken{};
+    ++lk.scan.pos;
     if (c == '<' || c == '>') {
-        char n = at(g_pos);
+        char n = at(lk, lk.scan.pos);
         if (n == c) {
-            g_token.kind = c == '<' ? TOK_SHL : TOK_SHR;
-            ++g_pos;
+            lk.token.kind = c == '<' ? TOK_SHL : TOK_SHR;
+            ++lk.scan.pos;
             return;
         }
         if (n == '=') {
-            g_token.kind = c == '<' ? TOK_LE : TOK_GE;
-            ++g_pos;
+            lk.token.kind = c == '<' ? TOK_LE : TOK_GE;
+            ++lk.scan.pos;
             return;
         }
     }
-    g_token.kind = TOK_CHAR;
-    g_token.ch = c;
+    lk.token.kind = TOK_CHAR;
+    lk.token.ch = c;
 }
 
-void intToken(uint64_t v) {
-    g_token = LnkToken{};
-    g_token.kind = TOK_INT;
-    g_token.value = uint32_t(v);
+void intToken(Linker& lk, uint64_t v) {
+    lk.token = LnkToken{};
+    lk.token.kind = TOK_INT;
+    lk.token.value = uint32_t(v);
 }
 
-void errorToken(int number) {
-    lnk_report_error(number);
-    g_token = LnkToken{};
-    g_token.kind = TOK_ERROR;
+void errorToken(Linker& lk, int number) {
+    lnk_report_error(lk, number);
+    lk.token = LnkToken{};
+    lk.token.kind = TOK_ERROR;
 }
 
 // Digits of `text` in `radix`; false on an overflow of 32 unsigned bits.
@@ -221,83 +216,76 @@ bool LnkLineReader::next(std::string& line) {
     return true;
 }
 
-void lnk_scan_reset() {
-    g_line.assign(1, '\n');
-    g_pos = 0;
-    g_token = LnkToken{};
-    g_source = LnkScanSource{};
-}
+void lnk_scan_set_source(Linker& lk, const LnkScanSource& source) { lk.scan.source = source; }
+const LnkScanSource& lnk_scan_source(Linker& lk) { return lk.scan.source; }
 
-void lnk_scan_set_source(const LnkScanSource& source) { g_source = source; }
-const LnkScanSource& lnk_scan_source() { return g_source; }
-
-bool lnk_read_statement(const char* text, FirstToken mode) {
+bool lnk_read_statement(Linker& lk, const char* text, FirstToken mode) {
     if (text) {
         std::string_view t(text);
         t = t.substr(0, std::min(t.find('\n'), kLineMax));
-        g_line.assign(t);
-        g_line.push_back('\n');
-    } else if (!g_source.reader || !g_source.reader->next(g_line)) {
-        g_token = LnkToken{};
+        lk.scan.line.assign(t);
+        lk.scan.line.push_back('\n');
+    } else if (!lk.scan.source.reader || !lk.scan.source.reader->next(lk.scan.line)) {
+        lk.token = LnkToken{};
         return false;
     }
-    if (g_source.lineCounter) ++*g_source.lineCounter;
-    g_pos = 0;
-    if (mode == FirstToken::Expression) scan(nullptr);
-    else scan(&mode);
+    if (lk.scan.source.lineCounter) ++*lk.scan.source.lineCounter;
+    lk.scan.pos = 0;
+    if (mode == FirstToken::Expression) scan(lk, nullptr);
+    else scan(lk, &mode);
     return true;
 }
 
-void lnk_scan_token() { scan(nullptr); }
+void lnk_scan_token(Linker& lk) { scan(lk, nullptr); }
 
-void lnk_scan_file_name() {
+void lnk_scan_file_name(Linker& lk) {
     FirstToken mode = FirstToken::FileName;
-    scan(&mode);
+    scan(lk, &mode);
 }
 
-std::string lnk_scan_rest_of_line() {
-    while (classOf(at(g_pos)) == CC_SPACE) ++g_pos;
-    size_t end = g_line.find('\n', g_pos);
-    if (end == std::string::npos) end = g_line.size();
-    std::string rest = g_line.substr(g_pos, end - g_pos);
-    g_pos = end;
-    setEol();
+std::string lnk_scan_rest_of_line(Linker& lk) {
+    while (classOf(at(lk, lk.scan.pos)) == CC_SPACE) ++lk.scan.pos;
+    size_t end = lk.scan.line.find('\n', lk.scan.pos);
+    if (end == std::string::npos) end = lk.scan.line.size();
+    std::string rest = lk.scan.line.substr(lk.scan.pos, end - lk.scan.pos);
+    lk.scan.pos = end;
+    setEol(lk);
     return rest;
 }
 
-char lnk_scan_peek() {
-    char c = at(g_pos);
+char lnk_scan_peek(Linker& lk) {
+    char c = at(lk, lk.scan.pos);
     return c == '\n' ? '\0' : c;
 }
 
-void lnk_scan_skip_char() {
-    if (at(g_pos) != '\n') ++g_pos;
+void lnk_scan_skip_char(Linker& lk) {
+    if (at(lk, lk.scan.pos) != '\n') ++lk.scan.pos;
 }
 
-const std::string& lnk_scan_line() { return g_line; }
+const std::string& lnk_scan_line(Linker& lk) { return lk.scan.line; }
 
-void lnk_scan_check_line() {
+void lnk_scan_check_line(Linker& lk) {
     bool inString = false;
-    for (char c : g_line) {
+    for (char c : lk.scan.line) {
         if (c == '\n') break;
         if (c == '"') inString = !inString;
         if (!inString && c == ';') break;
-        if (classOf(c) == CC_BAD) refused();
+        if (classOf(c) == CC_BAD) refused(lk);
     }
 }
 
-void lnk_scan_number() {
-    size_t start = g_pos;
+void lnk_scan_number(Linker& lk) {
+    size_t start = lk.scan.pos;
     for (;;) {
-        char c = at(g_pos);
+        char c = at(lk, lk.scan.pos);
         if (isDigit(c) || isHexLetter(c)) {
-            ++g_pos;
+            ++lk.scan.pos;
             continue;
         }
-        if (c == 'H' || c == 'h' || c == 'O' || c == 'o') ++g_pos;
+        if (c == 'H' || c == 'h' || c == 'O' || c == 'o') ++lk.scan.pos;
         break;
     }
-    std::string_view text(g_line.data() + start, g_pos - start);
+    std::string_view text(lk.scan.line.data() + start, lk.scan.pos - start);
     char last = text.back();
     std::string_view body = text.substr(0, text.size() - 1);
     bool onlyBinary = !body.empty() && body.find_first_not_of("01") == std::string_view::npos;
@@ -307,60 +295,61 @@ void lnk_scan_number() {
     }
     uint64_t v = 0;
     if (last == 'H' || last == 'h') {
-        if (!convert(body, 16, v)) return errorToken(LERR_INT_OVERFLOW);
-        return intToken(v);
+        if (!convert(body, 16, v)) return errorToken(lk, LERR_INT_OVERFLOW);
+        return intToken(lk, v);
     }
     if (last == 'O' || last == 'o') {
         bool conflict = false;
         for (char c : body) conflict = conflict || c == '8' || c == '9' || isHexLetter(c);
-        if (conflict) return errorToken(LERR_RADIX);
-        if (!convert(body, 8, v)) return errorToken(LERR_INT_OVERFLOW);
-        return intToken(v);
+        if (conflict) return errorToken(lk, LERR_RADIX);
+        if (!convert(body, 8, v)) return errorToken(lk, LERR_INT_OVERFLOW);
+        return intToken(lk, v);
     }
     if ((last == 'B' || last == 'b') && onlyBinary) {
-        if (!convert(body, 2, v)) return errorToken(LERR_INT_OVERFLOW);
-        return intToken(v);
+        if (!convert(body, 2, v)) return errorToken(lk, LERR_INT_OVERFLOW);
+        return intToken(lk, v);
     }
     if (hasHexLetter) {
-        if (!convert(text, 16, v)) return errorToken(LERR_INT_OVERFLOW);
-        return intToken(v);
+        if (!convert(text, 16, v)) return errorToken(lk, LERR_INT_OVERFLOW);
+        return intToken(lk, v);
     }
-    if (at(g_pos) == '.') {
-        size_t p = g_pos + 1;
-        while (isDigit(at(p))) ++p;
-        if (at(p) == 'e' || at(p) == 'E') {
+    if (at(lk, lk.scan.pos) == '.') {
+        size_t p = lk.scan.pos + 1;
+        while (isDigit(at(lk, p))) ++p;
+        if (at(lk, p) == 'e' || at(lk, p) == 'E') {
             size_t q = p + 1;
-            if (at(q) == '+' || at(q) == '-') ++q;
-            if (isDigit(at(q))) {
-                while (isDigit(at(q))) ++q;
+            if (at(lk, q) == '+' || at(lk, q) == '-') ++q;
+            if (isDigit(at(lk, q))) {
+                while (isDigit(at(lk, q))) ++q;
                 p = q;
             }
         }
-        std::string number = g_line.substr(start, p - start);
-        g_pos = p;
+        std::string number = lk.scan.line.substr(start, p - start);
+        lk.scan.pos = p;
         errno = 0;
         double d = std::strtod(number.c_str(), nullptr);
-        if (std::isinf(d) || (errno == ERANGE && d != 0.0)) return errorToken(LERR_FLOAT_OVERFLOW);
-        g_token = LnkToken{};
-        g_token.kind = TOK_FLOAT;
-        g_token.real = d;
+        if (std::isinf(d) || (errno == ERANGE && d != 0.0)) return errorToken(lk, LERR_FLOAT_OVERFLOW);
+        lk.token = LnkToken{};
+        lk.token.kind = TOK_FLOAT;
+        lk.token.real = d;
         return;
     }
-    if (!convert(text, 10, v)) return errorToken(LERR_INT_OVERFLOW);
-    intToken(v);
+    if (!convert(text, 10, v)) return errorToken(lk, LERR_INT_OVERFLOW);
+    intToken(lk, v);
 }
 
-bool lnk_scan_at_hex_digit() {
-    char c = at(g_pos);
+bool lnk_scan_at_hex_digit(Linker& lk) {
+    char c = at(lk, lk.scan.pos);
     return isDigit(c) || isHexLetter(c);
 }
 
-void lnk_scan_percent() {
-    size_t start = g_pos;
-    while (lnk_scan_at_hex_digit()) ++g_pos;
+void lnk_scan_percent(Linker& lk) {
+    size_t start = lk.scan.pos;
+    while (lnk_scan_at_hex_digit(lk)) ++lk.scan.pos;
     uint64_t v = 0;
-    if (!convert(std::string_view(g_line.data() + start, g_pos - start), 16, v)) return errorToken(LERR_INT_OVERFLOW);
-    intToken(v);
+    if (!convert(std::string_view(lk.scan.line.data() + start, lk.scan.pos - start), 16, v))
+        return errorToken(lk, LERR_INT_OVERFLOW);
+    intToken(lk, v);
 }
 
 }  // namespace tarnlink

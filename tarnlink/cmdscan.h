@@ -9,6 +9,8 @@
 
 namespace tarnlink {
 
+struct Linker;
+
 // A line holds at most this many characters; a longer line is split and its
 // rest read as the next line.
 constexpr size_t kLineMax = 664;
@@ -51,7 +53,6 @@ struct LnkToken {
     double real = 0.0;
     char ch = 0;
 };
-extern LnkToken g_token;
 
 // First-token rules: a name may also hold "\\", "~" and ":" (so a plain path
 // is one name) and is looked up among the keywords. Other tokens are scanned
@@ -84,35 +85,39 @@ struct LnkScanSource {
     uint32_t* lineCounter = nullptr;
     const char* name = "";
 };
-void lnk_scan_set_source(const LnkScanSource& source);
-const LnkScanSource& lnk_scan_source();
+void lnk_scan_set_source(Linker& lk, const LnkScanSource& source);
+const LnkScanSource& lnk_scan_source(Linker& lk);
 
 // Loads the next line of the current source (or `text`, cut at kLineMax),
 // counts it and scans its first token; false at the end of the source.
-bool lnk_read_statement(const char* text, FirstToken mode);
+bool lnk_read_statement(Linker& lk, const char* text, FirstToken mode);
 // The next token of the line.
-void lnk_scan_token();
+void lnk_scan_token(Linker& lk);
 // A file name after -m or -o: first-token rules without keyword lookup.
-void lnk_scan_file_name();
+void lnk_scan_file_name(Linker& lk);
 // The rest of the line from the current scan position (leading white space
 // skipped, the newline dropped); the line then counts as ended.
-std::string lnk_scan_rest_of_line();
+std::string lnk_scan_rest_of_line(Linker& lk);
 // The character at the scan position (0 at the end of the line), and a step
 // over it.
-char lnk_scan_peek();
-void lnk_scan_skip_char();
+char lnk_scan_peek(Linker& lk);
+void lnk_scan_skip_char(Linker& lk);
 // The current line, with its newline.
-const std::string& lnk_scan_line();
+const std::string& lnk_scan_line(Linker& lk);
 // Fatal 7 when the line holds a character that is not allowed outside a
 // comment.
-void lnk_scan_check_line();
+void lnk_scan_check_line(Linker& lk);
 
 // Numbers: at a digit, and after a "%" that stands where an operand belongs.
-void lnk_scan_number();
-void lnk_scan_percent();
-bool lnk_scan_at_hex_digit();
+void lnk_scan_number(Linker& lk);
+void lnk_scan_percent(Linker& lk);
+bool lnk_scan_at_hex_digit(Linker& lk);
 
-// Resets the scanner (start of a run).
-void lnk_scan_reset();
+// The scanner's line and where it reads from.
+struct LnkScanState {
+    std::string line = "\n";
+    size_t pos = 0;
+    LnkScanSource source;
+};
 
 }  // namespace tarnlink

@@ -9,23 +9,21 @@
 
 namespace tarnlink {
 
-extern LnkDefine* g_defines;  // define commands in command order
-
-void lnk_commands_reset();
+struct Linker;
 
 // Pass 1 over one command file.
-void lnk_parse_command_file(LnkModule* module);
+void lnk_parse_command_file(Linker& lk, LnkModule* module);
 // Pass 2: the assign commands.
-void lnk_assign_pass();
+void lnk_assign_pass(Linker& lk);
 // Pass 3: every command but assign, in file order.
-void lnk_placement_commands();
+void lnk_placement_commands(Linker& lk);
 
 // An option line ("-" and a letter) of a command file.
-void lnk_command_option();
+void lnk_command_option(Linker& lk);
 // A syntax error of pass 1: fatal 2 "file %s: line %04d: " and the message,
 // with the current command file's display name and line.
 // A command-file syntax error: fatal 2 with "file %s: line %04d: " and the
 // message `number` of `kind` (a command-file or usage text).
-[[noreturn]] void lnk_command_file_error(tarnrt::MessageKind kind, int number, ...);
+[[noreturn]] void lnk_command_file_error(Linker& lk, tarnrt::MessageKind kind, int number, ...);
 
 }  // namespace tarnlink

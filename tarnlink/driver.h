@@ -10,44 +10,61 @@
 
 namespace tarnlink {
 
+struct Linker;
+
+// The temporary files of a run.
+struct LnkTempFile {
+    std::string name;
+    std::FILE* file = nullptr;
+};
+struct LnkTempFiles {
+    LnkTempFile command_text;  // "tarnlinkIXXXX"
+    LnkTempFile line_numbers;  // "tarnlinkTXXXX"
+    std::string member_name;   // "tarnlinkLXXXX"
+    bool member_created = false;
+    long command_line_bytes = 0;
+};
+
 int lnk_main(int argc, char** argv);
 // Runs the link; returns the exit code: 0 success, 1 errors were counted,
 // 2 usage error, 15 fatal error.
 int lnk_run_guarded(int argc, char** argv);
 // The whole link; returns 1 when errors were counted, else 0. Usage and
 // fatal errors leave it by throwing tarnrt::RunExit.
-int lnk_run(int argc, char** argv);
-void lnk_init_globals();
-void lnk_print_banner();
-void lnk_parse_options(int argc, char** argv);
+int lnk_run(Linker& lk, int argc, char** argv);
+// The start of a run on a fresh Linker: the option defaults and the
+// runtime's names afresh.
+void lnk_run_start(Linker& lk);
+void lnk_print_banner(Linker& lk);
+void lnk_parse_options(Linker& lk, int argc, char** argv);
 // Banner, the usage message `message` (none for LUSAGE_LINE) and the usage
 // line; exit code 2.
-[[noreturn]] void lnk_usage_error(int message = LUSAGE_LINE, ...);
+[[noreturn]] void lnk_usage_error(Linker& lk, int message = LUSAGE_LINE, ...);
 
 // Applies one option letter with its parameter (for e, m and o); the result
 // tells the caller which message to give.
 enum class OptionResult { Ok, Repeated, Invalid };
-OptionResult lnk_option_apply(char letter, const char* parameter);
+OptionResult lnk_option_apply(Linker& lk, char letter, const char* parameter);
 // The letter as an option message shows it: a blank for a character that
 // is not printable ASCII.
 char lnk_option_letter_shown(char letter);
 
 // Classifies a command-line input and appends it to the input list.
-LnkModule* lnk_add_input_file(const char* path);
+LnkModule* lnk_add_input_file(Linker& lk, const char* path);
 // Classifies an input named in a command file and inserts it after
 // `current`; returns the new record.
-LnkModule* lnk_insert_input_file(LnkModule* current, const char* path);
+LnkModule* lnk_insert_input_file(Linker& lk, LnkModule* current, const char* path);
 // Pass 1 over the inputs: command files are read, libraries get their
 // member directories.
-void lnk_read_command_files();
+void lnk_read_command_files(Linker& lk);
 // Assign commands, every object, then the library members still needed.
-void lnk_load_modules();
+void lnk_load_modules(Linker& lk);
 
 // The name of a processor magic, or null.
 const char* lnk_processor_name(uint16_t magic);
 
-void lnk_close_temp_files();
-void lnk_remove_temp_files();
+void lnk_close_temp_files(Linker& lk);
+void lnk_remove_temp_files(Linker& lk);
 // Installs the handler that removes the temporary files on an interrupt or
 // abort signal.
 void lnk_on_signal();
@@ -58,20 +75,20 @@ std::FILE* lnk_fopen(const char* path, const char* mode);
 
 // The command text file: line 1 holds the command line, then every line of
 // every command file as pass 1 read it.
-std::FILE* lnk_command_text_file();
-const std::string& lnk_command_text_name();
+std::FILE* lnk_command_text_file(Linker& lk);
+const std::string& lnk_command_text_name(Linker& lk);
 // Bytes of line 1 (the command line and its newline).
-long lnk_command_line_bytes();
+long lnk_command_line_bytes(Linker& lk);
 // Appends text to the command text file (fatal 18 on a write error).
-void lnk_command_text_write(const std::string& text);
-const std::string& lnk_line_number_name();
-std::FILE* lnk_line_number_file();
-const std::string& lnk_member_file_name();
+void lnk_command_text_write(Linker& lk, const std::string& text);
+const std::string& lnk_line_number_name(Linker& lk);
+std::FILE* lnk_line_number_file(Linker& lk);
+const std::string& lnk_member_file_name(Linker& lk);
 // Creates the member file anew, exclusively (fatal 16 when it cannot be).
-std::FILE* lnk_member_file_create();
+std::FILE* lnk_member_file_create(Linker& lk);
 
 // Sets the processor magic from an object's header and the values that
 // follow from it (byte order; bank vector and size when `bankDefaults`).
-void lnk_set_magic(uint16_t magic, bool bankDefaults);
+void lnk_set_magic(Linker& lk, uint16_t magic, bool bankDefaults);
 
 }  // namespace tarnlink

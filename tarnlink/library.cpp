@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tarnlink/driver.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/report.h"
 #include "tarnlink/symtab.h"
 #include "tarnrt/intern.h"
@@ -28,7 +29,9 @@ struct FileCloser {
     }
 };
 
-[[noreturn]] void corrupt(const LnkModule* library) { lnk_report_fatal(LFATAL_LIBRARY_CORRUPT, library->path); }
+[[noreturn]] void corrupt(Linker& lk, const LnkModule* library) {
+    lnk_report_fatal(lk, LFATAL_LIBRARY_CORRUPT, library->path);
+}
 
 // The decimal size field of a member header: blanks, digits, blanks.
 bool memberSize(const uint8_t* field, uint32_t& size) {
@@ -49,24 +52,25 @@ bool memberSize(const uint8_t* field, uint32_t& size) {
 
 // The header at `pos`: present whole and ending in the back quote and line
 // feed, with a valid size.
-const uint8_t* memberHeader(const LnkModule* library, const LnkFileBytes& bytes, uint64_t pos, uint32_t& size) {
-    if (pos > bytes.size || bytes.size - pos < kArHeaderSize) corrupt(library);
+const uint8_t* memberHeader(Linker& lk, const LnkModule* library, const LnkFileBytes& bytes, uint64_t pos,
+                            uint32_t& size) {
+    if (pos > bytes.size || bytes.size - pos < kArHeaderSize) corrupt(lk, library);
     const uint8_t* h = bytes.data + pos;
-    if (h[58] != 0x60 || h[59] != '\n' || !memberSize(h + 48, size)) corrupt(library);
+    if (h[58] != 0x60 || h[59] != '\n' || !memberSize(h + 48, size)) corrupt(lk, library);
     return h;
 }
 
 enum class SearchResult { NotFound, Found, Loaded };
 
-SearchResult search(const char* name) {
-    for (LnkModule* lib = g_lnk.modules; lib; lib = lib->next) {
+SearchResult search(Linker& lk, const char* name) {
+    for (LnkModule* lib = lk.run.modules; lib; lib = lib->next) {
         if (lib->state != MODULE_LIBRARY) continue;
         for (LnkMember* m = lib->members; m; m = m->next) {
             for (uint32_t k = 0; k < m->definedCount; ++k) {
                 if (m->defined[k] != name) continue;
                 if (m->loaded) return SearchResult::Found;
                 m->loaded = true;
-                lnk_library_extract(m);
+                lnk_library_extract(lk, m);
                 return SearchResult::Loaded;
             }
         }
@@ -76,24 +80,24 @@ SearchResult search(const char* name) {
 
 }  // namespace
 
-void lnk_library_read(LnkModule* library) {
+void lnk_library_read(Linker& lk, LnkModule* library) {
     LnkFileBytes bytes =
-        lnk_read_file(library->path, POOL_FILE, LFATAL_LIBRARY_OPEN, LFATAL_LIBRARY_READ, LFATAL_LIBRARY_SEEK);
-    lnk_library_directory(library, bytes);
+        lnk_read_file(lk, library->path, POOL_FILE, LFATAL_LIBRARY_OPEN, LFATAL_LIBRARY_READ, LFATAL_LIBRARY_SEEK);
+    lnk_library_directory(lk, library, bytes);
     pool_release(POOL_FILE);
 }
 
-void lnk_library_directory(LnkModule* library, const LnkFileBytes& bytes) {
-    if (bytes.size < 8 || std::memcmp(bytes.data, "!<arch>\n", 8) != 0) corrupt(library);
+void lnk_library_directory(Linker& lk, LnkModule* library, const LnkFileBytes& bytes) {
+    if (bytes.size < 8 || std::memcmp(bytes.data, "!<arch>\n", 8) != 0) corrupt(lk, library);
     uint32_t size = 0;
-    const uint8_t* first = memberHeader(library, bytes, 8, size);
-    if (std::memcmp(first, "/               ", 16) != 0) corrupt(library);
+    const uint8_t* first = memberHeader(lk, library, bytes, 8, size);
+    if (std::memcmp(first, "/               ", 16) != 0) corrupt(lk, library);
     uint64_t pos = 8 + kArHeaderSize + uint64_t(size) + (size & 1u);
     LnkMember** tail = &library->members;
     while (pos < bytes.size) {
-        const uint8_t* h = memberHeader(library, bytes, pos, size);
+        const uint8_t* h = memberHeader(lk, library, bytes, pos, size);
         uint64_t data = pos + kArHeaderSize;
-        if (bytes.size - data < size) corrupt(library);
+        if (bytes.size - data < size) corrupt(lk, library);
         size_t n = 16;
         while (n > 0 && h[n - 1] == ' ') --n;
         if (n > 0 && h[n - 1] == '/') --n;
@@ -102,20 +106,20 @@ void lnk_library_directory(LnkModule* library, const LnkFileBytes& bytes) {
         m->name = intern_name_len(reinterpret_cast<const char*>(h), n);
         m->size = size;
         m->offset = uint32_t(data);
-        lnk_library_member_scan(library, m, bytes);
+        lnk_library_member_scan(lk, library, m, bytes);
         *tail = m;
         tail = &m->next;
         pos = data + size + (size & 1u);
     }
 }
 
-void lnk_library_member_scan(LnkModule* library, LnkMember* member, const LnkFileBytes& bytes) {
+void lnk_library_member_scan(Linker& lk, LnkModule* library, LnkMember* member, const LnkFileBytes& bytes) {
     if (member->size < kTcoffFileHeaderSize) return;
     LnkFileBytes view{bytes.data + member->offset, member->size};
     TcoffFileHeader h = tcoff_read_file_header(view.data);
     if (!tcoff_magic_info(h.magic)) return;
     LnkStringTable strings;
-    if (!lnk_string_table(view, h.symbolTableOffset, h.symbolCount, strings)) corrupt(library);
+    if (!lnk_string_table(view, h.symbolTableOffset, h.symbolCount, strings)) corrupt(lk, library);
     const uint8_t* symbols = view.data + h.symbolTableOffset;
     // Two walks: count, then collect.
     uint32_t count = 0;
@@ -124,7 +128,7 @@ void lnk_library_member_scan(LnkModule* library, LnkMember* member, const LnkFil
         uint32_t n = 0;
         for (uint32_t i = 0; i < h.symbolCount;) {
             TcoffSymbol s = tcoff_read_symbol(symbols + uint64_t(i) * kTcoffSymbolSize);
-            if (uint64_t(i) + s.auxCount >= h.symbolCount) corrupt(library);
+            if (uint64_t(i) + s.auxCount >= h.symbolCount) corrupt(lk, library);
             if (s.storageClass == TCOFF_C_EXT && s.section > 0) {
                 if (walk == 1) {
                     const char* name;
@@ -133,7 +137,7 @@ void lnk_library_member_scan(LnkModule* library, LnkMember* member, const LnkFil
                     } else if (!strings.bytes) {
                         name = intern_name("blanksym");
                     } else if (!lnk_string_at(strings, tcoff_name_offset(s.name), kMemberNameMax, &name)) {
-                        corrupt(library);
+                        corrupt(lk, library);
                     }
                     member->defined[n] = name;
                     member->definedLength += interned_length(name);
@@ -147,14 +151,14 @@ void lnk_library_member_scan(LnkModule* library, LnkMember* member, const LnkFil
     member->definedCount = count;
 }
 
-void lnk_resolve_from_libraries() {
+void lnk_resolve_from_libraries(Linker& lk) {
     bool restart = true;
     while (restart) {
         restart = false;
-        for (LnkSymbol* r = g_referenced.all; r; r = r->nextAll) {
+        for (LnkSymbol* r = lk.referenced.all; r; r = r->nextAll) {
             if (r->flags & SYM_COMMAND_DEFINED) continue;
-            if (lnk_symbol_lookup(r->name, g_globals)) continue;
-            if (search(r->name) == SearchResult::Loaded) {
+            if (lnk_symbol_lookup(r->name, lk.globals)) continue;
+            if (search(lk, r->name) == SearchResult::Loaded) {
                 restart = true;
                 break;
             }
@@ -162,45 +166,45 @@ void lnk_resolve_from_libraries() {
     }
 }
 
-bool lnk_library_search(const char* name) { return search(name) != SearchResult::NotFound; }
+bool lnk_library_search(Linker& lk, const char* name) { return search(lk, name) != SearchResult::NotFound; }
 
-LnkModule* lnk_library_extract(LnkMember* member) {
+LnkModule* lnk_library_extract(Linker& lk, LnkMember* member) {
     auto* m = pool_new<LnkModule>(POOL_MODULE);
     m->state = MODULE_MEMBER;
     m->member = member;
-    m->path = intern_name(lnk_member_file_name());
+    m->path = intern_name(lnk_member_file_name(lk));
     size_t n = std::strlen(member->name);
     if (n >= sizeof m->displayName) n = sizeof m->displayName - 1;
     std::memcpy(m->displayName, member->name, n);
     m->displayName[n] = '\0';
-    if (g_lnk.lastModule) g_lnk.lastModule->next = m;
-    else g_lnk.modules = m;
-    g_lnk.lastModule = m;
-    lnk_member_copy(member, m);
-    lnk_read_module(m);
+    if (lk.run.lastModule) lk.run.lastModule->next = m;
+    else lk.run.modules = m;
+    lk.run.lastModule = m;
+    lnk_member_copy(lk, member, m);
+    lnk_read_module(lk, m);
     return m;
 }
 
-void lnk_member_copy(LnkMember* member, LnkModule* module) {
+void lnk_member_copy(Linker& lk, LnkMember* member, LnkModule* module) {
     const char* libPath = member->library->path;
     FileCloser lib{lnk_fopen(libPath, "rb")};
-    if (!lib.f) lnk_report_fatal(LFATAL_LIBRARY_OPEN, libPath);
-    if (std::fseek(lib.f, long(member->offset), SEEK_SET) != 0) lnk_report_fatal(LFATAL_LIBRARY_SEEK, libPath);
+    if (!lib.f) lnk_report_fatal(lk, LFATAL_LIBRARY_OPEN, libPath);
+    if (std::fseek(lib.f, long(member->offset), SEEK_SET) != 0) lnk_report_fatal(lk, LFATAL_LIBRARY_SEEK, libPath);
     uint8_t head[kTcoffFileHeaderSize] = {};
     if (member->size >= sizeof head) {
-        if (std::fread(head, 1, sizeof head, lib.f) != sizeof head) lnk_report_fatal(LFATAL_LIBRARY_READ, libPath);
-        if (std::fseek(lib.f, long(member->offset), SEEK_SET) != 0) lnk_report_fatal(LFATAL_LIBRARY_SEEK, libPath);
+        if (std::fread(head, 1, sizeof head, lib.f) != sizeof head) lnk_report_fatal(lk, LFATAL_LIBRARY_READ, libPath);
+        if (std::fseek(lib.f, long(member->offset), SEEK_SET) != 0) lnk_report_fatal(lk, LFATAL_LIBRARY_SEEK, libPath);
     }
     module->header = tcoff_read_file_header(head);
-    FileCloser out{lnk_member_file_create()};
+    FileCloser out{lnk_member_file_create(lk)};
     uint8_t block[kMemberCopyBlock];
     for (uint32_t left = member->size; left > 0;) {
         size_t n = left < sizeof block ? left : sizeof block;
-        if (std::fread(block, 1, n, lib.f) != n) lnk_report_fatal(LFATAL_LIBRARY_READ, libPath);
-        if (std::fwrite(block, 1, n, out.f) != n) lnk_report_fatal(LFATAL_OBJECT_WRITE);
+        if (std::fread(block, 1, n, lib.f) != n) lnk_report_fatal(lk, LFATAL_LIBRARY_READ, libPath);
+        if (std::fwrite(block, 1, n, out.f) != n) lnk_report_fatal(lk, LFATAL_OBJECT_WRITE);
         left -= uint32_t(n);
     }
-    if (std::fflush(out.f) != 0) lnk_report_fatal(LFATAL_OBJECT_WRITE);
+    if (std::fflush(out.f) != 0) lnk_report_fatal(lk, LFATAL_OBJECT_WRITE);
 }
 
 }  // namespace tarnlink

@@ -9,22 +9,24 @@
 
 namespace tarnlink {
 
+struct Linker;
+
 // Opens the library, builds its directory, closes it.
-void lnk_library_read(LnkModule* library);
+void lnk_library_read(Linker& lk, LnkModule* library);
 // Builds the directory from the library's bytes.
-void lnk_library_directory(LnkModule* library, const LnkFileBytes& bytes);
+void lnk_library_directory(Linker& lk, LnkModule* library, const LnkFileBytes& bytes);
 // Lists the external names that a member defines.
-void lnk_library_member_scan(LnkModule* library, LnkMember* member, const LnkFileBytes& bytes);
+void lnk_library_member_scan(Linker& lk, LnkModule* library, LnkMember* member, const LnkFileBytes& bytes);
 
 // Pulls in members until a full walk over the referenced names loads none.
-void lnk_resolve_from_libraries();
+void lnk_resolve_from_libraries(Linker& lk);
 // Whether some member defines `name`; loads it when it is not loaded yet.
-bool lnk_library_search(const char* name);
+bool lnk_library_search(Linker& lk, const char* name);
 // Appends a module for `member` to the input list, copies the member into
 // the member file and reads it as an object module.
-LnkModule* lnk_library_extract(LnkMember* member);
+LnkModule* lnk_library_extract(Linker& lk, LnkMember* member);
 // Copies a member's bytes into the member file again (relocation) and fills
 // `module`'s header copy.
-void lnk_member_copy(LnkMember* member, LnkModule* module);
+void lnk_member_copy(Linker& lk, LnkMember* member, LnkModule* module);
 
 }  // namespace tarnlink

@@ -338,8 +338,5 @@ struct LnkState {
     uint32_t entryPoint = 0;         // after relocation
     bool commandLineInputs = false;
 };
-extern LnkState g_lnk;
-
-inline bool lnk_opt(uint32_t bit) { return (g_lnk.options & bit) != 0; }
 
 }  // namespace tarnlink

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tarnlink/driver.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/output.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
@@ -20,21 +21,11 @@ namespace {
 
 using Entry = std::vector<uint8_t>;  // one symbol entry with its auxiliary entries
 
-struct CoffLayout {
-    std::vector<LnkSection*> sections;  // in number order
-    std::vector<std::array<uint8_t, 8>> sectionNames;  // name fields, as in their symbols
-    std::vector<Entry> symbols;
-    uint32_t symbolCount = 0;           // entries, auxiliary ones included
-    std::string strings;                // names after the length word
-    uint32_t symbolTableOffset = 0;
-};
-CoffLayout g_coff;
-
 bool kept(const LnkModule* m) { return m->state == MODULE_OBJECT || m->state == MODULE_MEMBER; }
 
 // A name of at most `inlineMax` characters stands in its field; a longer one
 // goes into the string table.
-void nameField(uint8_t* field, const char* name, size_t inlineMax) {
+void nameField(Linker& lk, uint8_t* field, const char* name, size_t inlineMax) {
     size_t n = std::strlen(name);
     if (n <= inlineMax) {
         std::memset(field, 0, inlineMax);
@@ -42,8 +33,8 @@ void nameField(uint8_t* field, const char* name, size_t inlineMax) {
         return;
     }
     std::memset(field, 0, 8);
-    tcoff_put_u32(field + 4, uint32_t(kTcoffStringTableHeader + g_coff.strings.size()));
-    g_coff.strings.append(name, n + 1);
+    tcoff_put_u32(field + 4, uint32_t(kTcoffStringTableHeader + lk.coff.strings.size()));
+    lk.coff.strings.append(name, n + 1);
 }
 
 std::vector<LnkFragment*> fragmentsOf(const LnkModule* m) {
@@ -84,7 +75,7 @@ void auxEntry(const LnkModule* m, const LnkDebugSymbol* d, uint8_t* aux) {
     tcoff_put_u16(aux + 16, d->auxHalf);
 }
 
-void symbolEntry(const LnkModule* m, const std::vector<LnkFragment*>& fragments, const LnkDebugSymbol* d) {
+void symbolEntry(Linker& lk, const LnkModule* m, const std::vector<LnkFragment*>& fragments, const LnkDebugSymbol* d) {
     TcoffSymbol s;
     s.value = d->value;
     s.section = d->section;
@@ -102,10 +93,10 @@ void symbolEntry(const LnkModule* m, const std::vector<LnkFragment*>& fragments,
     }
     Entry e(kTcoffSymbolSize * (1u + s.auxCount), 0);
     tcoff_write_symbol(s, e.data());
-    nameField(e.data(), d->name, 8);
+    nameField(lk, e.data(), d->name, 8);
     if (s.auxCount) auxEntry(m, d, e.data() + kTcoffSymbolSize);
-    g_coff.symbolCount += 1u + s.auxCount;
-    g_coff.symbols.push_back(std::move(e));
+    lk.coff.symbolCount += 1u + s.auxCount;
+    lk.coff.symbols.push_back(std::move(e));
 }
 
 uint32_t sectionFlags(const LnkSection* s) {
@@ -126,9 +117,9 @@ uint32_t lineCount(const LnkSection* s) {
 
 }  // namespace
 
-void lnk_number_linked_symbols() {
+void lnk_number_linked_symbols(Linker& lk) {
     uint32_t index = 0;
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) {
+    for (LnkModule* m = lk.run.modules; m; m = m->next) {
         if (!kept(m)) continue;
         m->symbolBase = index;
         index += 2;  // ".file" and its auxiliary entry
@@ -141,22 +132,22 @@ void lnk_number_linked_symbols() {
         }
         m->symbolCount = index - m->symbolBase - 2;
     }
-    g_lnk.symbolTotal = index;
+    lk.run.symbolTotal = index;
 }
 
-void lnk_prepare_coff() {
-    g_coff = CoffLayout{};
+void lnk_prepare_coff(Linker& lk) {
+    lk.coff = CoffLayout{};
     uint16_t number = 0;
-    for (LnkSpace* sp = g_spaces; sp; sp = sp->next) {
+    for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             s->number = 0;
-            if (s->name == g_special.entry || s->name == g_special.xref) continue;
+            if (s->name == lk.special.entry || s->name == lk.special.xref) continue;
             s->number = ++number;
-            g_coff.sections.push_back(s);
+            lk.coff.sections.push_back(s);
         }
     }
 
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) {
+    for (LnkModule* m = lk.run.modules; m; m = m->next) {
         if (!kept(m)) continue;
         std::vector<LnkFragment*> fragments = fragmentsOf(m);
         Entry file(2 * kTcoffSymbolSize, 0);
@@ -165,15 +156,15 @@ void lnk_prepare_coff() {
         s.storageClass = TCOFF_C_FILE;
         s.auxCount = 1;
         tcoff_write_symbol(s, file.data());
-        nameField(file.data(), ".file", 8);
-        nameField(file.data() + kTcoffSymbolSize, m->name, kTcoffFileAuxNameMax);
-        g_coff.symbols.push_back(std::move(file));
-        g_coff.symbolCount += 2;
+        nameField(lk, file.data(), ".file", 8);
+        nameField(lk, file.data() + kTcoffSymbolSize, m->name, kTcoffFileAuxNameMax);
+        lk.coff.symbols.push_back(std::move(file));
+        lk.coff.symbolCount += 2;
         for (const LnkDebugSymbol* list : {m->debug, m->kept}) {
-            for (const LnkDebugSymbol* d = list; d; d = d->next) symbolEntry(m, fragments, d);
+            for (const LnkDebugSymbol* d = list; d; d = d->next) symbolEntry(lk, m, fragments, d);
         }
     }
-    for (LnkSection* sec : g_coff.sections) {
+    for (LnkSection* sec : lk.coff.sections) {
         Entry e(2 * kTcoffSymbolSize, 0);
         TcoffSymbol s;
         s.value = sec->base;
@@ -181,58 +172,58 @@ void lnk_prepare_coff() {
         s.storageClass = TCOFF_C_STAT;
         s.auxCount = 1;
         tcoff_write_symbol(s, e.data());
-        nameField(e.data(), sec->name, 8);
+        nameField(lk, e.data(), sec->name, 8);
         std::array<uint8_t, 8> field;
         std::memcpy(field.data(), e.data(), 8);
-        g_coff.sectionNames.push_back(field);
+        lk.coff.sectionNames.push_back(field);
         TcoffSectionAux a;
         a.size = sec->length;
         a.padCount = uint16_t(sec->padCount);
         a.firstPad = sec->padFirst;
         tcoff_write_section_aux(a, e.data() + kTcoffSymbolSize);
-        g_coff.symbols.push_back(std::move(e));
-        g_coff.symbolCount += 2;
+        lk.coff.symbols.push_back(std::move(e));
+        lk.coff.symbolCount += 2;
     }
 
     // Offsets: headers, then the data, the line numbers and the symbols.
-    uint64_t offset = kTcoffFileHeaderSize + kTcoffOptionalHeaderSize +
-                      uint64_t(g_coff.sections.size()) * kTcoffSectionHeaderSize;
-    for (LnkSection* s : g_coff.sections) {
+    uint64_t offset =
+        kTcoffFileHeaderSize + kTcoffOptionalHeaderSize + uint64_t(lk.coff.sections.size()) * kTcoffSectionHeaderSize;
+    for (LnkSection* s : lk.coff.sections) {
         uint64_t size = 0;
         for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) size += f->data ? f->dataSize : 0;
         s->dataSize = uint32_t(size);
         s->rawDataOffset = size ? uint32_t(offset) : 0;
         offset += size;
     }
-    for (LnkSection* s : g_coff.sections) {
+    for (LnkSection* s : lk.coff.sections) {
         s->linenoCount = lineCount(s);
         s->linenoOffset = s->linenoCount ? uint32_t(offset) : 0;
         offset += uint64_t(s->linenoCount) * kTcoffLinenoSize;
     }
-    if (offset > 0xFFFFFFFFu) lnk_report_fatal(LFATAL_OBJECT_WRITE);
-    g_coff.symbolTableOffset = uint32_t(offset);
+    if (offset > 0xFFFFFFFFu) lnk_report_fatal(lk, LFATAL_OBJECT_WRITE);
+    lk.coff.symbolTableOffset = uint32_t(offset);
 }
 
-void lnk_write_coff() {
+void lnk_write_coff(Linker& lk) {
     TcoffFileHeader h;
-    h.magic = g_lnk.magic;
-    h.sectionCount = uint16_t(g_coff.sections.size());
-    h.timeStamp = g_lnk.timeStamp;
-    h.symbolTableOffset = g_coff.symbolTableOffset;
-    h.symbolCount = g_coff.symbolCount;
+    h.magic = lk.run.magic;
+    h.sectionCount = uint16_t(lk.coff.sections.size());
+    h.timeStamp = lk.run.timeStamp;
+    h.symbolTableOffset = lk.coff.symbolTableOffset;
+    h.symbolCount = lk.coff.symbolCount;
     h.optionalHeaderSize = kTcoffOptionalHeaderSize;
-    h.flags = g_lnk.lowByteFirst ? TCOFF_F_LITTLE : 0;
+    h.flags = lk.run.lowByteFirst ? TCOFF_F_LITTLE : 0;
     uint8_t head[kTcoffFileHeaderSize];
     tcoff_write_file_header(h, head);
-    lnk_out_write(head, sizeof head);
+    lnk_out_write(lk, head, sizeof head);
     uint8_t optional[kTcoffOptionalHeaderSize];
-    tcoff_write_optional_header(TcoffOptionalHeader{g_lnk.entryPoint}, optional);
-    lnk_out_write(optional, sizeof optional);
+    tcoff_write_optional_header(TcoffOptionalHeader{lk.run.entryPoint}, optional);
+    lnk_out_write(lk, optional, sizeof optional);
 
-    for (size_t i = 0; i < g_coff.sections.size(); ++i) {
-        const LnkSection* s = g_coff.sections[i];
+    for (size_t i = 0; i < lk.coff.sections.size(); ++i) {
+        const LnkSection* s = lk.coff.sections[i];
         TcoffSectionHeader sh;
-        std::memcpy(sh.name, g_coff.sectionNames[i].data(), 8);
+        std::memcpy(sh.name, lk.coff.sectionNames[i].data(), 8);
         sh.address = s->base;
         const LnkSection* data = (s->flags & SECT_COPY) && s->copy ? s->copy : s;
         sh.size = data->dataSize;
@@ -242,34 +233,34 @@ void lnk_write_coff() {
         sh.flags = sectionFlags(s);
         uint8_t bytes[kTcoffSectionHeaderSize];
         tcoff_write_section_header(sh, bytes);
-        lnk_out_write(bytes, sizeof bytes);
+        lnk_out_write(lk, bytes, sizeof bytes);
     }
-    for (const LnkSection* s : g_coff.sections) {
+    for (const LnkSection* s : lk.coff.sections) {
         for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) {
-            if (f->data && f->dataSize) lnk_out_write(f->data, f->dataSize);
+            if (f->data && f->dataSize) lnk_out_write(lk, f->data, f->dataSize);
         }
     }
-    std::FILE* lines = lnk_line_number_file();
-    const char* name = lnk_line_number_name().c_str();
-    for (const LnkSection* s : g_coff.sections) {
+    std::FILE* lines = lnk_line_number_file(lk);
+    const char* name = lnk_line_number_name(lk).c_str();
+    for (const LnkSection* s : lk.coff.sections) {
         for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) {
             if (!f->module || f->linenoCount == 0) continue;
             std::vector<uint8_t> buffer(size_t(f->linenoCount) * kTcoffLinenoSize);
             if (!lines || std::fflush(lines) != 0 || std::fseek(lines, long(f->linenoPointer), SEEK_SET) != 0 ||
                 std::fread(buffer.data(), 1, buffer.size(), lines) != buffer.size()) {
-                lnk_report_fatal(LFATAL_TEMP_READ, name);
+                lnk_report_fatal(lk, LFATAL_TEMP_READ, name);
             }
-            lnk_out_write(buffer.data(), buffer.size());
+            lnk_out_write(lk, buffer.data(), buffer.size());
         }
     }
-    for (const Entry& e : g_coff.symbols) lnk_out_write(e.data(), e.size());
-    if (!g_coff.strings.empty()) {
+    for (const Entry& e : lk.coff.symbols) lnk_out_write(lk, e.data(), e.size());
+    if (!lk.coff.strings.empty()) {
         uint8_t length[4];
-        tcoff_put_u32(length, uint32_t(kTcoffStringTableHeader + g_coff.strings.size()));
-        lnk_out_write(length, sizeof length);
-        lnk_out_write(g_coff.strings.data(), g_coff.strings.size());
+        tcoff_put_u32(length, uint32_t(kTcoffStringTableHeader + lk.coff.strings.size()));
+        lnk_out_write(lk, length, sizeof length);
+        lnk_out_write(lk, lk.coff.strings.data(), lk.coff.strings.size());
     }
-    g_coff = CoffLayout{};
+    lk.coff = CoffLayout{};
 }
 
 }  // namespace tarnlink

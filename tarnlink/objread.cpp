@@ -5,6 +5,7 @@
 
 #include "platform/path.h"
 #include "tarnlink/driver.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
@@ -54,12 +55,12 @@ LnkDebugSymbol* keptNew(LnkDebugSymbol** first, LnkDebugSymbol** last, const cha
 
 // The pieces of a section from the module's "$Pad" pairs, and the section
 // size they give.
-void takePieces(LnkModule* m, LnkFragment* f, const TcoffSectionAux& a) {
+void takePieces(Linker& lk, LnkModule* m, LnkFragment* f, const TcoffSectionAux& a) {
     if (a.padCount == 0) return;
-    LnkFragment* pad = lnk_module_symbol_find(m, g_special.pad);
-    if (!pad || !pad->data) lnk_module_corrupt(m);
+    LnkFragment* pad = lnk_module_symbol_find(m, lk.special.pad);
+    if (!pad || !pad->data) lnk_module_corrupt(lk, m);
     uint64_t pairs = pad->dataSize / kTcoffPairSize;
-    if (uint64_t(a.firstPad) + a.padCount > pairs) lnk_module_corrupt(m);
+    if (uint64_t(a.firstPad) + a.padCount > pairs) lnk_module_corrupt(lk, m);
     f->pieces = pool_new_array<LnkPiece>(a.padCount, POOL_MODULE);
     f->pieceCount = a.padCount;
     uint64_t stored = 0;
@@ -74,12 +75,12 @@ void takePieces(LnkModule* m, LnkFragment* f, const TcoffSectionAux& a) {
         end = uint64_t(piece.start) + piece.length;
     }
     // The runs lie one after another in the section's data.
-    if (stored > f->dataSize) lnk_module_corrupt(m);
+    if (stored > f->dataSize) lnk_module_corrupt(lk, m);
     if (fragment_absolute(f)) {
-        if (end < f->address) lnk_module_corrupt(m);
+        if (end < f->address) lnk_module_corrupt(lk, m);
         end -= f->address;
     }
-    if (end > 0xFFFFFFFFu) lnk_module_corrupt(m);
+    if (end > 0xFFFFFFFFu) lnk_module_corrupt(lk, m);
     f->size = uint32_t(end);
 }
 
@@ -93,41 +94,41 @@ const char* frameName(const char* name) {
     return name;
 }
 
-void readXrefPairs(LnkModule* m, const uint8_t* symbols, uint32_t count) {
-    LnkFragment* x = lnk_module_symbol_find(m, g_special.xref);
+void readXrefPairs(Linker& lk, LnkModule* m, const uint8_t* symbols, uint32_t count) {
+    LnkFragment* x = lnk_module_symbol_find(m, lk.special.xref);
     if (!x || !x->data) return;
     uint32_t pairs = x->dataSize / uint32_t(kTcoffPairSize);
     for (uint32_t k = 0; k < pairs; ++k) {
         const uint8_t* p = x->data + uint64_t(k) * kTcoffPairSize;
         uint32_t caller = tcoff_get_u32(p), callee = tcoff_get_u32(p + 4);
-        if (caller >= count || callee >= count) lnk_module_corrupt(m);
+        if (caller >= count || callee >= count) lnk_module_corrupt(lk, m);
         auto* pair = pool_new<LnkXrefPair>(POOL_MODULE);
-        pair->caller = frameName(lnk_coff_name(m, symbols + uint64_t(caller) * kTcoffSymbolSize));
-        pair->callee = frameName(lnk_coff_name(m, symbols + uint64_t(callee) * kTcoffSymbolSize));
+        pair->caller = frameName(lnk_coff_name(lk, m, symbols + uint64_t(caller) * kTcoffSymbolSize));
+        pair->callee = frameName(lnk_coff_name(lk, m, symbols + uint64_t(callee) * kTcoffSymbolSize));
         pair->next = m->xrefPairs;
         m->xrefPairs = pair;
     }
 }
 
-void prescanRelocations(LnkModule* m, const LnkFileBytes& file, const uint8_t* symbols, uint32_t count) {
+void prescanRelocations(Linker& lk, LnkModule* m, const LnkFileBytes& file, const uint8_t* symbols, uint32_t count) {
     for (LnkFragment* f = m->fragments; f; f = f->nextInModule) {
         for (uint32_t k = 0; k < f->relocCount; ++k) {
             const uint8_t* p = file.data + f->relocPointer + uint64_t(k) * kTcoffRelocSize;
             TcoffReloc r = tcoff_read_reloc(p);
             if (r.op == TCOFF_R_ADDEND) continue;
-            if (r.symbolIndex >= count) lnk_module_corrupt(m);
-            const char* name = lnk_coff_name(m, symbols + uint64_t(r.symbolIndex) * kTcoffSymbolSize);
-            if (!lnk_module_symbol_find(m, name)) lnk_note_reference(name);
+            if (r.symbolIndex >= count) lnk_module_corrupt(lk, m);
+            const char* name = lnk_coff_name(lk, m, symbols + uint64_t(r.symbolIndex) * kTcoffSymbolSize);
+            if (!lnk_module_symbol_find(m, name)) lnk_note_reference(lk, name);
         }
     }
 }
 
-const char* fileAuxName(const LnkModule* m, const uint8_t* aux) {
+const char* fileAuxName(Linker& lk, const LnkModule* m, const uint8_t* aux) {
     if (tcoff_file_aux_is_long(aux)) {
         if (!m->stringTable) return blanksym();
         const char* name = nullptr;
         LnkStringTable table{m->stringTable, m->stringTableLength};
-        if (!lnk_string_at(table, tcoff_file_aux_offset(aux), SIZE_MAX, &name)) lnk_module_corrupt(m);
+        if (!lnk_string_at(table, tcoff_file_aux_offset(aux), SIZE_MAX, &name)) lnk_module_corrupt(lk, m);
         return name;
     }
     size_t n = 0;
@@ -137,19 +138,19 @@ const char* fileAuxName(const LnkModule* m, const uint8_t* aux) {
 
 }  // namespace
 
-void lnk_module_corrupt(const LnkModule* m) {
-    if (m->state == MODULE_MEMBER && m->member) lnk_report_fatal(LFATAL_LIBRARY_CORRUPT, m->member->library->path);
-    lnk_report_fatal(LFATAL_READ, m->path);
+void lnk_module_corrupt(Linker& lk, const LnkModule* m) {
+    if (m->state == MODULE_MEMBER && m->member) lnk_report_fatal(lk, LFATAL_LIBRARY_CORRUPT, m->member->library->path);
+    lnk_report_fatal(lk, LFATAL_READ, m->path);
 }
 
-LnkFileBytes lnk_read_file(const char* path, int pool, int fatalOpen, int fatalRead, int fatalSeek) {
+LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, int fatalOpen, int fatalRead, int fatalSeek) {
     FileCloser in{lnk_fopen(path, "rb")};
-    if (!in.f) lnk_report_fatal(fatalOpen, path);
-    if (std::fseek(in.f, 0, SEEK_END) != 0) lnk_report_fatal(fatalSeek, path);
+    if (!in.f) lnk_report_fatal(lk, fatalOpen, path);
+    if (std::fseek(in.f, 0, SEEK_END) != 0) lnk_report_fatal(lk, fatalSeek, path);
     long size = std::ftell(in.f);
-    if (size < 0 || std::fseek(in.f, 0, SEEK_SET) != 0) lnk_report_fatal(fatalSeek, path);
+    if (size < 0 || std::fseek(in.f, 0, SEEK_SET) != 0) lnk_report_fatal(lk, fatalSeek, path);
     auto* data = static_cast<uint8_t*>(pool_alloc(size_t(size) + 1, pool));
-    if (std::fread(data, 1, size_t(size), in.f) != size_t(size)) lnk_report_fatal(fatalRead, path);
+    if (std::fread(data, 1, size_t(size), in.f) != size_t(size)) lnk_report_fatal(lk, fatalRead, path);
     return LnkFileBytes{data, uint64_t(size)};
 }
 
@@ -177,22 +178,22 @@ bool lnk_string_at(const LnkStringTable& table, uint32_t offset, size_t max, con
     return true;
 }
 
-const char* lnk_coff_name(const LnkModule* m, const uint8_t* field) {
+const char* lnk_coff_name(Linker& lk, const LnkModule* m, const uint8_t* field) {
     if (!tcoff_name_is_long(field)) return intern_name(tcoff_inline_name(field));
     if (!m->stringTable) return blanksym();
     const char* name = nullptr;
     LnkStringTable table{m->stringTable, m->stringTableLength};
-    if (!lnk_string_at(table, tcoff_name_offset(field), SIZE_MAX, &name)) lnk_module_corrupt(m);
+    if (!lnk_string_at(table, tcoff_name_offset(field), SIZE_MAX, &name)) lnk_module_corrupt(lk, m);
     return name;
 }
 
-void lnk_read_module(LnkModule* m) {
-    LnkFileBytes file = lnk_read_file(m->path, POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
+void lnk_read_module(Linker& lk, LnkModule* m) {
+    LnkFileBytes file = lnk_read_file(lk, m->path, POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
     const TcoffFileHeader& h = m->header;
 
     // String table, kept for the names the later phases read again.
     LnkStringTable strings;
-    if (!lnk_string_table(file, h.symbolTableOffset, h.symbolCount, strings)) lnk_module_corrupt(m);
+    if (!lnk_string_table(file, h.symbolTableOffset, h.symbolCount, strings)) lnk_module_corrupt(lk, m);
     if (strings.bytes) {
         auto* copy = static_cast<uint8_t*>(pool_alloc(strings.length, POOL_MODULE));
         std::memcpy(copy, strings.bytes, strings.length);
@@ -202,23 +203,23 @@ void lnk_read_module(LnkModule* m) {
 
     // Section headers become fragments; the data of each is read here.
     uint64_t headers = kTcoffFileHeaderSize + uint64_t(h.optionalHeaderSize);
-    if (!fits(file, headers, uint64_t(h.sectionCount) * kTcoffSectionHeaderSize)) lnk_module_corrupt(m);
+    if (!fits(file, headers, uint64_t(h.sectionCount) * kTcoffSectionHeaderSize)) lnk_module_corrupt(lk, m);
     auto** bySection = pool_new_array<LnkFragment*>(h.sectionCount, POOL_FILE);
     for (uint32_t i = 0; i < h.sectionCount; ++i) {
         TcoffSectionHeader sh = tcoff_read_section_header(file.data + headers + uint64_t(i) * kTcoffSectionHeaderSize);
-        if ((sh.flags & TCOFF_S_ALIGNED) && tcoff_align_exponent(sh.flags) > 31) lnk_module_corrupt(m);
-        if (sh.size && !fits(file, sh.rawDataPointer, sh.size)) lnk_module_corrupt(m);
+        if ((sh.flags & TCOFF_S_ALIGNED) && tcoff_align_exponent(sh.flags) > 31) lnk_module_corrupt(lk, m);
+        if (sh.size && !fits(file, sh.rawDataPointer, sh.size)) lnk_module_corrupt(lk, m);
         if (sh.relocCount && !fits(file, sh.relocPointer, uint64_t(sh.relocCount) * kTcoffRelocSize)) {
-            lnk_module_corrupt(m);
+            lnk_module_corrupt(lk, m);
         }
         if (sh.linenoCount && !fits(file, sh.linenoPointer, uint64_t(sh.linenoCount) * kTcoffLinenoSize)) {
-            lnk_module_corrupt(m);
+            lnk_module_corrupt(lk, m);
         }
-        const char* name = lnk_coff_name(m, sh.name);
-        LnkFragment* f = lnk_fragment_from_header(m, sh, name, 0);
+        const char* name = lnk_coff_name(lk, m, sh.name);
+        LnkFragment* f = lnk_fragment_from_header(lk, m, sh, name, 0);
         bySection[i] = f;
         if (!f || sh.size == 0) continue;
-        int pool = (name == g_special.pad || name == g_special.xref) ? POOL_FILE : POOL_MODULE;
+        int pool = (name == lk.special.pad || name == lk.special.xref) ? POOL_FILE : POOL_MODULE;
         f->data = static_cast<uint8_t*>(pool_alloc(sh.size, pool));
         std::memcpy(f->data, file.data + sh.rawDataPointer, sh.size);
         f->dataSize = sh.size;
@@ -232,7 +233,7 @@ void lnk_read_module(LnkModule* m) {
     for (uint32_t i = 0; i < count; ++i) m->linkedIndex[i] = kNoIndex;
     auto sectionFragment = [&](int16_t section) -> LnkFragment* {
         if (section <= 0) return nullptr;
-        if (uint32_t(section) > h.sectionCount) lnk_module_corrupt(m);
+        if (uint32_t(section) > h.sectionCount) lnk_module_corrupt(lk, m);
         return bySection[section - 1];
     };
     // The linked object's numbering of the kept records is made when every
@@ -243,16 +244,16 @@ void lnk_read_module(LnkModule* m) {
     for (uint32_t i = 0; i < count;) {
         const uint8_t* p = symbols + uint64_t(i) * kTcoffSymbolSize;
         TcoffSymbol s = tcoff_read_symbol(p);
-        if (uint64_t(i) + s.auxCount >= count) lnk_module_corrupt(m);
+        if (uint64_t(i) + s.auxCount >= count) lnk_module_corrupt(lk, m);
         const uint8_t* aux = s.auxCount ? p + kTcoffSymbolSize : nullptr;
-        const char* name = lnk_coff_name(m, s.name);
+        const char* name = lnk_coff_name(lk, m, s.name);
         switch (s.storageClass) {
         case TCOFF_C_EXT: {
             bool absolute = s.section == TCOFF_N_ABS;
             if (s.section <= 0 && !absolute) break;
             if (absolute && inFunction) break;
             LnkFragment* f = sectionFragment(s.section);
-            LnkSymbol* sym = lnk_symbol_define(m, name, f, s.value);
+            LnkSymbol* sym = lnk_symbol_define(lk, m, name, f, s.value);
             LnkDebugSymbol* d = keptNew(&m->kept, &m->keptLast, name, s, aux, i);
             d->symbol = sym;
             if (tcoff_derived_type(s.type) == TCOFF_DT_FCN) function = d;
@@ -260,17 +261,17 @@ void lnk_read_module(LnkModule* m) {
         }
         case TCOFF_C_STAT:
             if (s.type != 0) {
-                LnkSymbol* sym = lnk_local_symbol_new(m, name, sectionFragment(s.section));
+                LnkSymbol* sym = lnk_local_symbol_new(lk, m, name, sectionFragment(s.section));
                 sym->value = s.value;
                 sym->coffType = s.type;
                 sym->coffSection = s.section;
                 LnkDebugSymbol* d = keptNew(&m->kept, &m->keptLast, name, s, aux, i);
                 d->symbol = sym;
             } else if (aux) {
-                if (s.section <= 0) lnk_module_corrupt(m);
+                if (s.section <= 0) lnk_module_corrupt(lk, m);
                 if (LnkFragment* f = sectionFragment(s.section)) {
                     f->symbolIndex = i;
-                    takePieces(m, f, tcoff_read_section_aux(aux));
+                    takePieces(lk, m, f, tcoff_read_section_aux(aux));
                 }
             }
             break;
@@ -296,7 +297,7 @@ void lnk_read_module(LnkModule* m) {
         }
         case TCOFF_C_FILE:
             if (aux) {
-                m->name = fileAuxName(m, aux);
+                m->name = fileAuxName(lk, m, aux);
                 named = true;
             }
             break;
@@ -327,12 +328,12 @@ void lnk_read_module(LnkModule* m) {
                                                            : intern_name(platform::path::fileName(m->path));
     }
 
-    prescanRelocations(m, file, symbols, count);
-    readXrefPairs(m, symbols, count);
+    prescanRelocations(lk, m, file, symbols, count);
+    readXrefPairs(lk, m, symbols, count);
 
     // The "$Pad" and "$XRef" data were needed only while the module was read.
     for (LnkFragment* f = m->fragments; f; f = f->nextInModule) {
-        if (f->symbol->name == g_special.pad || f->symbol->name == g_special.xref) {
+        if (f->symbol->name == lk.special.pad || f->symbol->name == lk.special.xref) {
             f->data = nullptr;
             f->dataSize = 0;
         }

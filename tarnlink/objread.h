@@ -11,6 +11,8 @@
 
 namespace tarnlink {
 
+struct Linker;
+
 // A whole file in pool memory.
 struct LnkFileBytes {
     const uint8_t* data = nullptr;
@@ -18,14 +20,14 @@ struct LnkFileBytes {
 };
 // Reads `path` whole into `pool`; the fatal numbers are those for a file
 // that cannot be opened, read or positioned (each given the path).
-LnkFileBytes lnk_read_file(const char* path, int pool, int fatalOpen, int fatalRead, int fatalSeek);
+LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, int fatalOpen, int fatalRead, int fatalSeek);
 
 // Reads one object module (its header copy is filled already).
-void lnk_read_module(LnkModule* module);
+void lnk_read_module(Linker& lk, LnkModule* module);
 
 // The name held in an 8-byte name field of `module`: the inline name, the
 // string-table name, or "blanksym" when the module has no string table.
-const char* lnk_coff_name(const LnkModule* module, const uint8_t* field);
+const char* lnk_coff_name(Linker& lk, const LnkModule* module, const uint8_t* field);
 
 // The string table after a symbol table of `count` entries at `offset` of
 // `file`: none when the file ends there. False when it does not fit.
@@ -40,6 +42,6 @@ bool lnk_string_at(const LnkStringTable& table, uint32_t offset, size_t max, con
 
 // A module whose contents are inconsistent: fatal 10 naming an object file,
 // fatal 22 naming the library of an extracted member.
-[[noreturn]] void lnk_module_corrupt(const LnkModule* module);
+[[noreturn]] void lnk_module_corrupt(Linker& lk, const LnkModule* module);
 
 }  // namespace tarnlink

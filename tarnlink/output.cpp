@@ -9,6 +9,7 @@
 
 #include "platform/path.h"
 #include "platform/text.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/phases.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
@@ -21,17 +22,6 @@ namespace tarnlink {
 using namespace tarnrt;
 
 namespace {
-
-struct OutputFile {
-    std::string name;
-    std::string bytes;
-    bool open = false;
-    // Each HEX file remembers its own upper address bits.
-    std::unique_ptr<HexRecordWriter> hex;
-};
-
-OutputFile g_outputs[2];
-OutputFile* g_current = nullptr;
 
 std::string withDefaultExtension(const std::string& name, const char* ext) {
     return platform::path::extension(name).empty() ? name + ext : name;
@@ -48,9 +38,9 @@ HexRecordWriter& hexWriter(OutputFile& f) {
 }
 
 // One run of units at `address` into the current file, by unit width.
-void hexRun(uint32_t address, const uint8_t* data, size_t units, uint8_t width) {
-    if (!g_current || units == 0) return;
-    HexRecordWriter& w = hexWriter(*g_current);
+void hexRun(Linker& lk, uint32_t address, const uint8_t* data, size_t units, uint8_t width) {
+    if (!lk.outputs.current || units == 0) return;
+    HexRecordWriter& w = hexWriter(*lk.outputs.current);
     if (width == 1) w.bytes(address, data, units);
     else if (width == 2) w.words(address, data, units);
     else w.longs(address, data, units);
@@ -58,11 +48,11 @@ void hexRun(uint32_t address, const uint8_t* data, size_t units, uint8_t width) 
 
 // A fragment's data: without pieces from its address for its size; with
 // pieces each piece at its address, the data of one following the other's.
-void hexFragment(const LnkFragment* f, const LnkSection* s) {
+void hexFragment(Linker& lk, const LnkFragment* f, const LnkSection* s) {
     const uint8_t width = f->unitWidth ? f->unitWidth : 1;
     const uint64_t available = f->data ? f->dataSize / width : 0;
     if (f->pieceCount == 0) {
-        hexRun(f->address, f->data, size_t(std::min<uint64_t>(f->size, available)), width);
+        hexRun(lk, f->address, f->data, size_t(std::min<uint64_t>(f->size, available)), width);
         return;
     }
     uint64_t used = 0;
@@ -70,7 +60,7 @@ void hexFragment(const LnkFragment* f, const LnkSection* s) {
         const LnkPiece& p = f->pieces[k];
         uint32_t start = fragment_absolute(f) ? p.start : s->base + p.start;
         uint64_t n = std::min<uint64_t>(p.length, available - used);
-        hexRun(start, f->data + used * width, size_t(n), width);
+        hexRun(lk, start, f->data + used * width, size_t(n), width);
         used += p.length;
     }
 }
@@ -119,11 +109,11 @@ int lnk_image_file_of(uint16_t magic, uint8_t code) {
     }
 }
 
-std::string lnk_linked_object_name(const std::string& o) {
+std::string lnk_linked_object_name(Linker& lk, const std::string& o) {
     std::string name = withDefaultExtension(o, ".ld");
     // With -A the HEX image is written too; it must not be overwritten.
-    if (lnk_opt(LNK_OPT_ABSOLUTE)) {
-        LnkImageNames images = lnk_image_names(g_lnk.magic, o);
+    if (lnk_opt(lk, LNK_OPT_ABSOLUTE)) {
+        LnkImageNames images = lnk_image_names(lk.run.magic, o);
         if (name == images.first || name == images.second) name = baseOf(o) + ".ld";
     }
     return name;
@@ -131,114 +121,114 @@ std::string lnk_linked_object_name(const std::string& o) {
 
 std::string lnk_symbol_file_name(const std::string& o) { return baseOf(o) + ".sym"; }
 
-void lnk_open_output(int slot, const std::string& name) {
-    OutputFile& f = g_outputs[slot];
+void lnk_open_output(Linker& lk, int slot, const std::string& name) {
+    OutputFile& f = lk.outputs.files[slot];
     f.name = name;
     f.bytes.clear();
     f.hex.reset();
     f.open = true;
-    g_current = &f;
+    lk.outputs.current = &f;
 }
 
-void lnk_hex_select_file(uint8_t code) {
-    OutputFile& f = g_outputs[lnk_image_file_of(g_lnk.magic, code)];
-    g_current = f.open ? &f : nullptr;
+void lnk_hex_select_file(Linker& lk, uint8_t code) {
+    OutputFile& f = lk.outputs.files[lnk_image_file_of(lk.run.magic, code)];
+    lk.outputs.current = f.open ? &f : nullptr;
 }
 
-void lnk_out_write(const void* bytes, size_t count) {
-    if (!g_current) lnk_internal_error("tarnlinkomf", __LINE__);
-    g_current->bytes.append(static_cast<const char*>(bytes), count);
+void lnk_out_write(Linker& lk, const void* bytes, size_t count) {
+    if (!lk.outputs.current) lnk_internal_error(lk, "tarnlinkomf", __LINE__);
+    lk.outputs.current->bytes.append(static_cast<const char*>(bytes), count);
 }
 
-void lnk_out_printf(const char* format, ...) {
+void lnk_out_printf(Linker& lk, const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = format_string_v(format, args);
     va_end(args);
-    lnk_out_write(text.data(), text.size());
+    lnk_out_write(lk, text.data(), text.size());
 }
 
-void lnk_close_outputs() {
-    for (OutputFile& f : g_outputs) {
+void lnk_close_outputs(Linker& lk) {
+    for (OutputFile& f : lk.outputs.files) {
         if (!f.open) continue;
         f.open = false;
         f.hex.reset();
         std::string error;
         bool ok = platform::text::writeFileAtomic(platform::path::toNative(f.name), f.bytes, error);
         f.bytes.clear();
-        if (!ok) lnk_report_fatal(LFATAL_OUTPUT_OPEN, f.name.c_str());
+        if (!ok) lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, f.name.c_str());
     }
-    g_current = nullptr;
+    lk.outputs.current = nullptr;
 }
 
-void lnk_outputs_abandon() {
-    for (OutputFile& f : g_outputs) {
+void lnk_outputs_abandon(Linker& lk) {
+    for (OutputFile& f : lk.outputs.files) {
         f.open = false;
         f.hex.reset();
         f.bytes.clear();
     }
-    g_current = nullptr;
+    lk.outputs.current = nullptr;
 }
 
-void lnk_open_image_files() {
-    LnkImageNames names = lnk_image_names(g_lnk.magic, g_lnk.outputName);
-    if (!names.first.empty()) lnk_open_output(0, names.first);
-    if (!names.second.empty()) lnk_open_output(1, names.second);
+void lnk_open_image_files(Linker& lk) {
+    LnkImageNames names = lnk_image_names(lk.run.magic, lk.run.outputName);
+    if (!names.first.empty()) lnk_open_output(lk, 0, names.first);
+    if (!names.second.empty()) lnk_open_output(lk, 1, names.second);
 }
 
-void lnk_write_hex() {
-    for (LnkSpace* sp = g_spaces; sp; sp = sp->next) {
+void lnk_write_hex(Linker& lk) {
+    for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
         if (!realSpace(sp)) continue;
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             if (s->flags & SECT_COPY) {
                 gatherCopy(s);
-                lnk_hex_select_file(sp->code);
-                for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) hexFragment(f, s);
+                lnk_hex_select_file(lk, sp->code);
+                for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) hexFragment(lk, f, s);
                 continue;
             }
             // A copied section's bytes stand only at its copies.
             if (s->flags & (SECT_COPIED | SECT_NOLOAD)) continue;
             for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) {
-                lnk_hex_select_file(f->spaceCode);
-                hexFragment(f, s);
+                lnk_hex_select_file(lk, f->spaceCode);
+                hexFragment(lk, f, s);
             }
         }
     }
-    for (OutputFile& f : g_outputs) {
+    for (OutputFile& f : lk.outputs.files) {
         if (!f.open) continue;
-        g_current = &f;
+        lk.outputs.current = &f;
         HexRecordWriter& w = hexWriter(f);
-        w.start(g_lnk.entryPoint);
+        w.start(lk.run.entryPoint);
         w.end(0);
     }
 }
 
-void lnk_open_sym_file() { lnk_open_output(0, lnk_symbol_file_name(g_lnk.outputName)); }
+void lnk_open_sym_file(Linker& lk) { lnk_open_output(lk, 0, lnk_symbol_file_name(lk.run.outputName)); }
 
-void lnk_write_sym_file() {
-    for (const LnkSymbol* s = g_globals.all; s; s = s->nextAll) {
+void lnk_write_sym_file(Linker& lk) {
+    for (const LnkSymbol* s = lk.globals.all; s; s = s->nextAll) {
         if (s->kind != SYMKIND_GLOBAL || !(s->flags & SYM_DEFINED)) continue;
         std::string line = sym_file_line(s->name, s->value);
-        lnk_out_write(line.data(), line.size());
+        lnk_out_write(lk, line.data(), line.size());
     }
 }
 
-void lnk_write_output() {
-    if (lnk_opt(LNK_OPT_ABSOLUTE)) {
-        lnk_open_image_files();
-        lnk_write_hex();
-        lnk_close_outputs();
-        if (lnk_opt(LNK_OPT_SYMBOLS)) {
-            lnk_open_sym_file();
-            lnk_write_sym_file();
-            lnk_close_outputs();
+void lnk_write_output(Linker& lk) {
+    if (lnk_opt(lk, LNK_OPT_ABSOLUTE)) {
+        lnk_open_image_files(lk);
+        lnk_write_hex(lk);
+        lnk_close_outputs(lk);
+        if (lnk_opt(lk, LNK_OPT_SYMBOLS)) {
+            lnk_open_sym_file(lk);
+            lnk_write_sym_file(lk);
+            lnk_close_outputs(lk);
         }
     }
-    if (lnk_opt(LNK_OPT_LINKED)) {
-        lnk_open_output(0, lnk_linked_object_name(g_lnk.outputName));
-        lnk_prepare_coff();
-        lnk_write_coff();
-        lnk_close_outputs();
+    if (lnk_opt(lk, LNK_OPT_LINKED)) {
+        lnk_open_output(lk, 0, lnk_linked_object_name(lk, lk.run.outputName));
+        lnk_prepare_coff(lk);
+        lnk_write_coff(lk);
+        lnk_close_outputs(lk);
     }
 }
 

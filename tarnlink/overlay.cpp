@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tarnlink/allocate.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnrt/intern.h"
@@ -33,12 +34,12 @@ const char* shortened(const char* name) {
 
 // The section of a frame name; a name beginning with "." is also tried with
 // "0" and "1" after the point.
-LnkSection* frameSection(const char* name) {
-    if (LnkSection* s = lnk_section_find(name)) return s;
+LnkSection* frameSection(Linker& lk, const char* name) {
+    if (LnkSection* s = lnk_section_find(lk, name)) return s;
     if (name[0] != '.') return nullptr;
     for (const char* digit : {"0", "1"}) {
         std::string again = std::string(".") + digit + (name + 1);
-        if (LnkSection* s = lnk_section_find(again.c_str())) return s;
+        if (LnkSection* s = lnk_section_find(lk, again.c_str())) return s;
     }
     return nullptr;
 }
@@ -150,13 +151,13 @@ uint64_t sectionSize(const LnkSection* s) {
 
 // The frame section of a node in one overlay pass: with a digit, the digit
 // put back after the point.
-LnkSection* passSection(const Node& n, char digit) {
-    if (!digit) return lnk_section_find(n.name);
+LnkSection* passSection(Linker& lk, const Node& n, char digit) {
+    if (!digit) return lnk_section_find(lk, n.name);
     std::string name = std::string(".") + digit + (n.name[0] == '.' ? n.name + 1 : n.name);
-    return lnk_section_find(name.c_str());
+    return lnk_section_find(lk, name.c_str());
 }
 
-void overlay(std::vector<Node>& nodes, char digit) {
+void overlay(Linker& lk, std::vector<Node>& nodes, char digit) {
     std::vector<bool> handled(nodes.size(), false);
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].longest <= 0 || handled[i]) continue;
@@ -164,7 +165,7 @@ void overlay(std::vector<Node>& nodes, char digit) {
         std::vector<LnkSection*> set;
         for (size_t j = i; j < nodes.size(); ++j) {
             if (handled[j] || nodes[j].longest != nodes[i].longest) continue;
-            LnkSection* s = passSection(nodes[j], digit);
+            LnkSection* s = passSection(lk, nodes[j], digit);
             if (!s) continue;
             handled[j] = true;
             set.insert(set.begin(), s);
@@ -182,21 +183,21 @@ void overlay(std::vector<Node>& nodes, char digit) {
 
 }  // namespace
 
-void lnk_frame_overlay() {
+void lnk_frame_overlay(Linker& lk) {
     CallGraph graph;
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) {
+    for (LnkModule* m = lk.run.modules; m; m = m->next) {
         if (m->state != MODULE_OBJECT && m->state != MODULE_MEMBER) continue;
         for (LnkXrefPair* p = m->xrefPairs; p; p = p->next) {
-            LnkSection* caller = frameSection(p->caller);
-            if (!caller) return lnk_report_error(LERR_FRAME_NOT_FOUND, p->caller);
-            LnkSection* callee = frameSection(p->callee);
-            if (!callee) return lnk_report_error(LERR_FRAME_NOT_FOUND, p->callee);
-            if (caller == callee) return lnk_report_error(LERR_FRAME_RECURSION, p->caller, p->caller);
+            LnkSection* caller = frameSection(lk, p->caller);
+            if (!caller) return lnk_report_error(lk, LERR_FRAME_NOT_FOUND, p->caller);
+            LnkSection* callee = frameSection(lk, p->callee);
+            if (!callee) return lnk_report_error(lk, LERR_FRAME_NOT_FOUND, p->callee);
+            if (caller == callee) return lnk_report_error(lk, LERR_FRAME_RECURSION, p->caller, p->caller);
             int n = graph.make(p->caller);
             graph.nodes()[size_t(n)].callees.push_back(p->callee);
         }
     }
-    for (LnkSpace* sp = g_spaces; sp; sp = sp->next) {
+    for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             if (s->fragments && (s->fragments->flags & TCOFF_S_FRAME)) graph.make(shortened(s->name));
         }
@@ -204,7 +205,7 @@ void lnk_frame_overlay() {
     std::vector<Node>& nodes = graph.nodes();
     int root = graph.find(intern_name("._main"));
     if (root < 0) {
-        if (!nodes.empty()) lnk_report_error(LERR_FRAME_NOT_FOUND, "._main");
+        if (!nodes.empty()) lnk_report_error(lk, LERR_FRAME_NOT_FOUND, "._main");
         return;
     }
     graph.resolveEdges();
@@ -215,19 +216,19 @@ void lnk_frame_overlay() {
         for (int c : nodes[i].edges) {
             if (c < 0 || nodes[size_t(c)].first == 0 || nodes[size_t(c)].first >= nodes[i].first) continue;
             if (graph.reaches(c, int(i))) {
-                return lnk_report_error(LERR_FRAME_RECURSION, nodes[i].name, nodes[size_t(c)].name);
+                return lnk_report_error(lk, LERR_FRAME_RECURSION, nodes[i].name, nodes[size_t(c)].name);
             }
         }
     }
     for (const Node& n : nodes) {
-        if (n.first == 0) lnk_report_warning(LWARN_FRAME_UNREFERENCED, n.name);
+        if (n.first == 0) lnk_report_warning(lk, LWARN_FRAME_UNREFERENCED, n.name);
     }
     graph.longestPaths(root);
-    if (g_lnk.magic == TCOFF_MAGIC_Z89C00) {
-        overlay(nodes, '0');
-        overlay(nodes, '1');
+    if (lk.run.magic == TCOFF_MAGIC_Z89C00) {
+        overlay(lk, nodes, '0');
+        overlay(lk, nodes, '1');
     } else {
-        overlay(nodes, 0);
+        overlay(lk, nodes, 0);
     }
 }
 

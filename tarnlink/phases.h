@@ -2,38 +2,79 @@
 // and the link map. Each is one entry point over the run-wide records.
 #pragma once
 
-#include <functional>
+#include <array>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "tarnlink/link.h"
+#include "tarnrt/hexrec.h"
 
 namespace tarnlink {
+
+struct Linker;
+
+// The linked object being laid out.
+using LnkCoffEntry = std::vector<uint8_t>;  // one symbol entry with its auxiliary entries
+struct CoffLayout {
+    std::vector<LnkSection*> sections;                 // in number order
+    std::vector<std::array<uint8_t, 8>> sectionNames;  // name fields, as in their symbols
+    std::vector<LnkCoffEntry> symbols;
+    uint32_t symbolCount = 0;  // entries, auxiliary ones included
+    std::string strings;       // names after the length word
+    uint32_t symbolTableOffset = 0;
+};
+
+// The output files of a run, built in memory.
+struct OutputFile {
+    std::string name;
+    std::string bytes;
+    bool open = false;
+    // Each HEX file remembers its own upper address bits.
+    std::unique_ptr<tarnrt::HexRecordWriter> hex;
+};
+
+struct LnkOutputs {
+    OutputFile files[2];
+    OutputFile* current = nullptr;
+};
+
+// The link map being written.
+struct MapState {
+    std::FILE* file = nullptr;
+    std::string header;  // with one "%4d" for the page number
+    int page = 0;
+    int lines = 9999;  // the first line opens page 1
+    std::string title;
+    std::string underline;
+    int commandLines = 0;
+};
 
 // Allocation: groups, frame overlay, the placement commands (pass 3 over the
 // command text file), placement of every space, final symbol values and the
 // define commands. Afterwards no section base or fragment address changes.
-void lnk_allocate();
-// A seam for tests: when set, runs after the placement commands, before any
-// section is placed.
-extern std::function<void()> g_lnk_commands_done;
+void lnk_allocate(Linker& lk);
 
 // Relocation of every module and the entry point. Afterwards the fragments'
 // data are final.
-void lnk_relocate_modules();
+void lnk_relocate_modules(Linker& lk);
 
 // The HEX image, symbol file and linked object (only when no error counted).
-void lnk_write_output();
+void lnk_write_output(Linker& lk);
 
 // The link map: opened after pass 1 with its front page, the command list
 // in pass 2, every error and warning where it occurs, and the body at the end.
 // The map's name: the -m name, with ".map" when it has none.
-std::string lnk_map_file_name(const char* outputName);
-void lnk_map_open(const char* outputName);
-void lnk_map_command_line(const std::string& text);
-void lnk_map_diagnostic(const std::string& line);
+std::string lnk_map_file_name(Linker& lk, const char* outputName);
+void lnk_map_open(Linker& lk, const char* outputName);
+void lnk_map_command_line(Linker& lk, const std::string& text);
+void lnk_map_diagnostic(Linker& lk, const std::string& line);
 // Writes the body unless `aborted`, then closes the map.
-void lnk_map_close(bool aborted);
+void lnk_map_close(Linker& lk, bool aborted);
 // Closes the map as it stands (a fatal error): no body.
-void lnk_map_abort();
+void lnk_map_abort(Linker& lk);
 // Forgets the outputs not yet put in place (a fatal error).
-void lnk_outputs_abandon();
+void lnk_outputs_abandon(Linker& lk);
 
 }  // namespace tarnlink

@@ -10,6 +10,7 @@
 #include "tarnlink/cmdscan.h"
 #include "tarnlink/driver.h"
 #include "tarnlink/library.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/objread.h"
 #include "tarnlink/output.h"
 #include "tarnlink/phases.h"
@@ -47,17 +48,18 @@ bool atLeastPowerOf2(uint32_t r, unsigned exponent) { return exponent < 32 && ui
 struct Field {
     uint8_t* p;
     unsigned bytes;
+    bool lowByteFirst;
     uint32_t read() const {
         uint32_t v = 0;
         for (unsigned i = 0; i < bytes; ++i) {
-            unsigned at = g_lnk.lowByteFirst ? i : bytes - 1 - i;
+            unsigned at = lowByteFirst ? i : bytes - 1 - i;
             v |= uint32_t(p[at]) << (8 * i);
         }
         return v;
     }
     void write(uint32_t v) const {
         for (unsigned i = 0; i < bytes; ++i) {
-            unsigned at = g_lnk.lowByteFirst ? i : bytes - 1 - i;
+            unsigned at = lowByteFirst ? i : bytes - 1 - i;
             p[at] = uint8_t(v >> (8 * i));
         }
     }
@@ -80,19 +82,19 @@ struct Target {
 
 class ModuleRelocator {
 public:
-    ModuleRelocator(LnkModule* m, const LnkFileBytes& file) : m_(m), file_(file) {
+    ModuleRelocator(Linker& lk, LnkModule* m, const LnkFileBytes& file) : lk(lk), m_(m), file_(file) {
         const TcoffFileHeader& h = m->header;
         uint64_t end = uint64_t(h.symbolTableOffset) + uint64_t(h.symbolCount) * kTcoffSymbolSize;
-        if (end > file.size) lnk_module_corrupt(m);
+        if (end > file.size) lnk_module_corrupt(lk, m);
         symbols_ = file.data + h.symbolTableOffset;
         count_ = h.symbolCount;
     }
 
     void fragment(LnkFragment* f) {
         if (f->relocCount == 0) return;
-        if (f->symbol->name == g_special.pad || f->symbol->name == g_special.xref) return;
+        if (f->symbol->name == lk.special.pad || f->symbol->name == lk.special.xref) return;
         uint64_t at = f->relocPointer, length = uint64_t(f->relocCount) * kTcoffRelocSize;
-        if (at > file_.size || length > file_.size - at) lnk_module_corrupt(m_);
+        if (at > file_.size || length > file_.size - at) lnk_module_corrupt(lk, m_);
         std::vector<TcoffReloc> entries(f->relocCount);
         for (uint32_t k = 0; k < f->relocCount; ++k) entries[k] = tcoff_read_reloc(file_.data + at + k * kTcoffRelocSize);
         uint32_t carried = 0;
@@ -110,7 +112,7 @@ public:
     void lines(LnkFragment* f) {
         if (f->linenoCount == 0) return;
         uint64_t at = f->linenoPointer, length = uint64_t(f->linenoCount) * kTcoffLinenoSize;
-        if (at > file_.size || length > file_.size - at) lnk_module_corrupt(m_);
+        if (at > file_.size || length > file_.size - at) lnk_module_corrupt(lk, m_);
         std::vector<uint8_t> out(length);
         for (uint32_t k = 0; k < f->linenoCount; ++k) {
             TcoffLineno l = tcoff_read_lineno(file_.data + at + k * kTcoffLinenoSize);
@@ -123,27 +125,27 @@ public:
             }
             tcoff_write_lineno(l, out.data() + k * kTcoffLinenoSize);
         }
-        std::FILE* lf = lnk_line_number_file();
-        const char* name = lnk_line_number_name().c_str();
-        if (!lf || std::fseek(lf, 0, SEEK_END) != 0) lnk_report_fatal(LFATAL_TEMP_WRITE, name);
+        std::FILE* lf = lnk_line_number_file(lk);
+        const char* name = lnk_line_number_name(lk).c_str();
+        if (!lf || std::fseek(lf, 0, SEEK_END) != 0) lnk_report_fatal(lk, LFATAL_TEMP_WRITE, name);
         long position = std::ftell(lf);
         if (position < 0 || std::fwrite(out.data(), 1, out.size(), lf) != out.size()) {
-            lnk_report_fatal(LFATAL_TEMP_WRITE, name);
+            lnk_report_fatal(lk, LFATAL_TEMP_WRITE, name);
         }
         f->linenoPointer = uint32_t(position);
     }
 
 private:
     Target target(uint32_t index) {
-        if (index >= count_) lnk_module_corrupt(m_);
+        if (index >= count_) lnk_module_corrupt(lk, m_);
         Target t;
-        t.name = lnk_coff_name(m_, symbols_ + uint64_t(index) * kTcoffSymbolSize);
+        t.name = lnk_coff_name(lk, m_, symbols_ + uint64_t(index) * kTcoffSymbolSize);
         if (LnkFragment* own = lnk_module_symbol_find(m_, t.name)) {
             t.value = own->address;
             t.fragment = own;
             return t;
         }
-        LnkSymbol* s = lnk_symbol_reference(m_, t.name);
+        LnkSymbol* s = lnk_symbol_reference(lk, m_, t.name);
         t.global = true;
         if (s->kind == SYMKIND_GLOBAL && (s->flags & SYM_DEFINED)) {
             t.value = s->value;
@@ -158,7 +160,7 @@ private:
         shown = address;
         bool absolute = fragment_absolute(f);
         if (f->pieceCount == 0) {
-            if (absolute && address < f->address) lnk_internal_error("tarnlink2", __LINE__);
+            if (absolute && address < f->address) lnk_internal_error(lk, "tarnlink2", __LINE__);
             return uint64_t(absolute ? address - f->address : address) * f->unitWidth;
         }
         uint32_t location = address;
@@ -174,19 +176,20 @@ private:
             }
             before += p.length;
         }
-        lnk_internal_error("tarnlink2", __LINE__);
+        lnk_internal_error(lk, "tarnlink2", __LINE__);
     }
 
     uint8_t* fieldAt(const LnkFragment* f, uint64_t offset, unsigned bytes) {
-        if (!f->data || offset > f->dataSize || bytes > f->dataSize - offset) lnk_internal_error("tarnlink2", __LINE__);
+        if (!f->data || offset > f->dataSize || bytes > f->dataSize - offset)
+            lnk_internal_error(lk, "tarnlink2", __LINE__);
         return f->data + offset;
     }
 
     void rangeError(uint32_t shown, const char* name) {
-        lnk_report_error(LERR_RANGE, m_->name, static_cast<unsigned long>(shown), name);
+        lnk_report_error(lk, LERR_RANGE, m_->name, static_cast<unsigned long>(shown), name);
     }
     void evenError(uint32_t shown, const char* name) {
-        lnk_report_error(LERR_EVEN_ADDRESS, m_->name, static_cast<unsigned long>(shown), name);
+        lnk_report_error(lk, LERR_EVEN_ADDRESS, m_->name, static_cast<unsigned long>(shown), name);
     }
 
     void apply(LnkFragment* f, const TcoffReloc& r, const TcoffReloc* next, uint32_t& carried) {
@@ -195,7 +198,7 @@ private:
         uint64_t offset = dataOffset(f, r.address, shown);
         unsigned width = tcoff_reloc_width(r);
         if (f->unitWidth == 1) {
-            if (lnk_opt(LNK_OPT_BANK_CALLS) && t.global) bankCallPatch(f, t, offset);
+            if (lnk_opt(lk, LNK_OPT_BANK_CALLS) && t.global) bankCallPatch(f, t, offset);
             bytes(f, r, t, offset, shown, width, carried);
         } else {
             units(f, r, next, t, offset, shown, width);
@@ -207,13 +210,13 @@ private:
     void bytes(LnkFragment* f, const TcoffReloc& r, const Target& t, uint64_t offset, uint32_t shown, unsigned w,
                uint32_t& carried) {
         const unsigned n = w <= 8 ? 1 : w <= 16 ? 2 : w <= 24 ? 3 : 4;
-        Field field{fieldAt(f, offset, n), n};
+        Field field{fieldAt(f, offset, n), n, lk.run.lowByteFirst};
         const uint32_t M = maskOf(w);
         uint32_t raw = field.read();
         const uint32_t F = signExtend(raw & M, w);
         const uint32_t V = t.value, A = f->address;
         auto store = [&](uint32_t R) { field.write((raw & ~M) | (R & M)); };
-        const bool noRange = lnk_opt(LNK_OPT_NO_RANGE);
+        const bool noRange = lnk_opt(lk, LNK_OPT_NO_RANGE);
         if (w <= 8) {
             switch (r.op) {
             case TCOFF_R_ADD_RANGE:
@@ -302,7 +305,7 @@ private:
                 tcoff_put_u16(p, uint16_t(v >> 16));
                 tcoff_put_u16(p + 2, uint16_t(v));
             } else if (r.op == TCOFF_R_ADD_RANGE) {
-                bool lowFirst = g_lnk.lowByteFirst;
+                bool lowFirst = lk.run.lowByteFirst;
                 uint32_t v = lowFirst ? (u0 | (u1 << 16)) : (u1 | (u0 << 16));
                 v += V;
                 tcoff_put_u16(p, uint16_t(lowFirst ? v : v >> 16));
@@ -322,11 +325,11 @@ private:
             uint32_t R = V + F;
             store(R);
             if (t.fragment && t.fragment->spaceCode == 4) {
-                uint16_t magic = g_lnk.magic;
+                uint16_t magic = lk.run.magic;
                 bool dsp = magic == TCOFF_MAGIC_Z8_Z89C00 || magic == TCOFF_MAGIC_Z89C00;
                 if (dsp && (w == 8 || w == 16)) R &= 0xFF;
                 if (magic == TCOFF_MAGIC_Z89462 && (w == 8 || w == 9)) {
-                    if (LnkSpace* sp = lnk_space_for_code(4)) R -= sp->low;
+                    if (LnkSpace* sp = lnk_space_for_code(lk, 4)) R -= sp->low;
                 }
             }
             if (atLeastPowerOf2(R, w)) rangeError(shown, t.name);
@@ -354,6 +357,7 @@ private:
         }
     }
 
+    Linker& lk;
     LnkModule* m_;
     const LnkFileBytes& file_;
     const uint8_t* symbols_ = nullptr;
@@ -364,7 +368,7 @@ private:
 uint32_t bankOf(uint32_t address, unsigned shift) { return (address >> shift) & 0xFF; }
 
 void ModuleRelocator::bankCallPatch(LnkFragment* f, const Target& t, uint64_t offset) {
-    uint16_t magic = g_lnk.magic;
+    uint16_t magic = lk.run.magic;
     if (magic != TCOFF_MAGIC_Z180 && magic != TCOFF_MAGIC_Z188) return;
     if (!t.fragment || !t.fragment->section) return;
     const LnkSection* S = t.fragment->section;  // the called section, at its address in the bank area
@@ -373,7 +377,7 @@ void ModuleRelocator::bankCallPatch(LnkFragment* f, const Target& t, uint64_t of
     const LnkSection* K = f->section;  // the calling section
     if (!K || !f->data || offset > f->dataSize) return;
     uint8_t* d = f->data;
-    const uint8_t restart = uint8_t(0xC7 | (g_lnk.bankVector & ~7u & 0xFF));
+    const uint8_t restart = uint8_t(0xC7 | (lk.run.bankVector & ~7u & 0xFF));
     if (magic == TCOFF_MAGIC_Z180) {
         // 00 CD lo hi: the zero becomes the restart, CD the bank difference.
         if (offset < 2 || d[offset - 1] != 0xCD || d[offset - 2] != 0) return;
@@ -392,10 +396,10 @@ void ModuleRelocator::bankCallPatch(LnkFragment* f, const Target& t, uint64_t of
 
 }  // namespace
 
-void lnk_relocate_module(LnkModule* m) {
-    LnkFileBytes file = lnk_read_file(m->path, POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
+void lnk_relocate_module(Linker& lk, LnkModule* m) {
+    LnkFileBytes file = lnk_read_file(lk, m->path, POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
     {
-        ModuleRelocator relocator(m, file);
+        ModuleRelocator relocator(lk, m, file);
         for (LnkFragment* f = m->fragments; f; f = f->nextInModule) {
             relocator.fragment(f);
             relocator.lines(f);
@@ -404,37 +408,37 @@ void lnk_relocate_module(LnkModule* m) {
     pool_release(POOL_FILE);
 }
 
-void lnk_entry_point() {
-    g_lnk.entryPoint = 0;
-    if (g_lnk.entryText) {
-        lnk_read_statement(g_lnk.entryText, FirstToken::Expression);
+void lnk_entry_point(Linker& lk) {
+    lk.run.entryPoint = 0;
+    if (lk.run.entryText) {
+        lnk_read_statement(lk, lk.run.entryText, FirstToken::Expression);
         LnkValue v;
-        if (lnk_expr_evaluate(v) != 0) {
-            lnk_report_error(LERR_ENTRY_EXPRESSION);
+        if (lnk_expr_evaluate(lk, v) != 0) {
+            lnk_report_error(lk, LERR_ENTRY_EXPRESSION);
         } else if ((v.cls != SYMCLASS_ABSOLUTE && v.cls != SYMCLASS_RELOCATABLE) || v.type != TYPE_INT) {
-            lnk_report_error(LERR_ENTRY_EXPRESSION);
-            lnk_report_error(LERR_EXPECTED_ADDRESS);
+            lnk_report_error(lk, LERR_ENTRY_EXPRESSION);
+            lnk_report_error(lk, LERR_EXPECTED_ADDRESS);
         } else {
-            g_lnk.entryPoint = v.i;
+            lk.run.entryPoint = v.i;
         }
         return;
     }
-    if (!g_lnk.entryModule) return;
-    LnkFragment* e = lnk_module_symbol_find(g_lnk.entryModule, g_special.entry);
-    if (e && e->data && e->dataSize >= 2) g_lnk.entryPoint = tcoff_get_u16(e->data);
+    if (!lk.run.entryModule) return;
+    LnkFragment* e = lnk_module_symbol_find(lk.run.entryModule, lk.special.entry);
+    if (e && e->data && e->dataSize >= 2) lk.run.entryPoint = tcoff_get_u16(e->data);
 }
 
-void lnk_relocate_modules() {
-    lnk_number_linked_symbols();
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) {
+void lnk_relocate_modules(Linker& lk) {
+    lnk_number_linked_symbols(lk);
+    for (LnkModule* m = lk.run.modules; m; m = m->next) {
         if (m->state == MODULE_OBJECT) {
-            lnk_relocate_module(m);
+            lnk_relocate_module(lk, m);
         } else if (m->state == MODULE_MEMBER && m->member) {
-            lnk_member_copy(m->member, m);
-            lnk_relocate_module(m);
+            lnk_member_copy(lk, m->member, m);
+            lnk_relocate_module(lk, m);
         }
     }
-    if (lnk_opt(LNK_OPT_ENTRY)) lnk_entry_point();
+    if (lnk_opt(lk, LNK_OPT_ENTRY)) lnk_entry_point(lk);
 }
 
 }  // namespace tarnlink

@@ -7,6 +7,7 @@
 
 #include "tarnlink/driver.h"
 #include "tarnlink/link.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/phases.h"
 #include "tarnrt/runexit.h"
 
@@ -19,8 +20,8 @@ using tarnrt::MessageKind;
 
 namespace {
 
-void consoleWrite(const std::string& text) {
-    if (g_lnk_console_capture) g_lnk_console_capture->append(text);
+void consoleWrite(Linker& lk, const std::string& text) {
+    if (lk.console_capture) lk.console_capture->append(text);
     else std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
@@ -31,72 +32,72 @@ std::string formatMessage(MessageKind kind, int number, va_list args) {
 
 }  // namespace
 
-std::string* g_lnk_console_capture = nullptr;
-
-void lnk_console_printf(const char* format, ...) {
+void lnk_console_printf(Linker& lk, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    consoleWrite(format_string_v(format, args));
+    consoleWrite(lk, format_string_v(format, args));
     va_end(args);
 }
 
-void lnk_console_message_v(MessageKind kind, int number, va_list args) {
-    consoleWrite(format_string_v(lnk_message(kind, number), args) + "\n");
+void lnk_console_message_v(Linker& lk, MessageKind kind, int number, va_list args) {
+    consoleWrite(lk, format_string_v(lnk_message(kind, number), args) + "\n");
 }
 
-void lnk_console_message(MessageKind kind, int number, ...) {
+void lnk_console_message(Linker& lk, MessageKind kind, int number, ...) {
     va_list args;
     va_start(args, number);
-    lnk_console_message_v(kind, number, args);
+    lnk_console_message_v(lk, kind, number, args);
     va_end(args);
 }
 
-void lnk_report_error(int number, ...) {
+void lnk_report_error(Linker& lk, int number, ...) {
     if (number == -1) return;
     va_list args;
     va_start(args, number);
     std::string line = formatMessage(MessageKind::Error, number, args);
     va_end(args);
-    consoleWrite(line);
-    lnk_map_diagnostic(line);
-    ++g_lnk.errors;
+    consoleWrite(lk, line);
+    lnk_map_diagnostic(lk, line);
+    ++lk.run.errors;
 }
 
-int lnk_fail(int number, const char* text) {
-    if (text) lnk_report_error(number, text);
-    else lnk_report_error(number);
+int lnk_fail(Linker& lk, int number, const char* text) {
+    if (text) lnk_report_error(lk, number, text);
+    else lnk_report_error(lk, number);
     return -1;
 }
 
-void lnk_report_warning(int number, ...) {
-    if (lnk_opt(LNK_OPT_NO_WARNINGS)) return;
+void lnk_report_warning(Linker& lk, int number, ...) {
+    if (lnk_opt(lk, LNK_OPT_NO_WARNINGS)) return;
     va_list args;
     va_start(args, number);
     std::string line = formatMessage(MessageKind::Warning, number, args);
     va_end(args);
-    consoleWrite(line);
-    lnk_map_diagnostic(line);
-    ++g_lnk.warnings;
-    if (lnk_opt(LNK_OPT_WARNING_ERROR)) {
-        g_lnk.options &= ~uint32_t(LNK_OPT_WARNING_ERROR);
-        lnk_report_error(LERR_WARNING_AS_ERROR);
+    consoleWrite(lk, line);
+    lnk_map_diagnostic(lk, line);
+    ++lk.run.warnings;
+    if (lnk_opt(lk, LNK_OPT_WARNING_ERROR)) {
+        lk.run.options &= ~uint32_t(LNK_OPT_WARNING_ERROR);
+        lnk_report_error(lk, LERR_WARNING_AS_ERROR);
     }
 }
 
-void lnk_report_fatal(int number, ...) {
+void lnk_report_fatal(Linker& lk, int number, ...) {
     va_list args;
     va_start(args, number);
     std::string line = formatMessage(MessageKind::Fatal, number, args);
     va_end(args);
-    consoleWrite(line);
-    lnk_close_temp_files();
-    lnk_remove_temp_files();
-    lnk_map_abort();
-    lnk_outputs_abandon();
-    ++g_lnk.errors;
+    consoleWrite(lk, line);
+    lnk_close_temp_files(lk);
+    lnk_remove_temp_files(lk);
+    lnk_map_abort(lk);
+    lnk_outputs_abandon(lk);
+    ++lk.run.errors;
     throw tarnrt::RunExit{15};
 }
 
-void lnk_internal_error(const char* module, int line) { lnk_report_fatal(LFATAL_INTERNAL_AT, module, line); }
+void lnk_internal_error(Linker& lk, const char* module, int line) {
+    lnk_report_fatal(lk, LFATAL_INTERNAL_AT, module, line);
+}
 
 }  // namespace tarnlink

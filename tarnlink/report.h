@@ -13,23 +13,22 @@
 
 namespace tarnlink {
 
+struct Linker;
+
 // Formatted output on standard output (banner, usage and diagnostics).
-void lnk_console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// When set, console output is appended here instead (tests run the linker
-// inside their own process).
-extern std::string* g_lnk_console_capture;
+void lnk_console_printf(Linker& lk, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A message of the table on its own line (banner and usage texts).
-void lnk_console_message(tarnrt::MessageKind kind, int number, ...);
-void lnk_console_message_v(tarnrt::MessageKind kind, int number, va_list args);
+void lnk_console_message(Linker& lk, tarnrt::MessageKind kind, int number, ...);
+void lnk_console_message_v(Linker& lk, tarnrt::MessageKind kind, int number, va_list args);
 
-void lnk_report_error(int number, ...);
+void lnk_report_error(Linker& lk, int number, ...);
 // Reports error `number` (with its one text, when it takes one) and answers -1.
-int lnk_fail(int number, const char* text = nullptr);
-void lnk_report_warning(int number, ...);
-[[noreturn]] void lnk_report_fatal(int number, ...);
+int lnk_fail(Linker& lk, int number, const char* text = nullptr);
+void lnk_report_warning(Linker& lk, int number, ...);
+[[noreturn]] void lnk_report_fatal(Linker& lk, int number, ...);
 // Fatal 3 "Internal linker error detected (%s,%d)" naming one of the source
 // modules "tarnlink1", "tarnlink2", "tarnlinkip", "tarnlinkomf".
-[[noreturn]] void lnk_internal_error(const char* module, int line);
+[[noreturn]] void lnk_internal_error(Linker& lk, const char* module, int line);
 
 }  // namespace tarnlink

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "tarnlink/linker.h"
 #include "tarnlink/report.h"
 #include "tarnlink/symtab.h"
 #include "tarnrt/intern.h"
@@ -16,12 +17,6 @@
 namespace tarnlink {
 
 using namespace tarnrt;
-
-LnkSpace* g_spaces = nullptr;
-LnkBankArea* g_bank_areas = nullptr;
-LnkGroup* g_groups = nullptr;
-LnkAssign* g_assigns = nullptr;
-LnkSpecialNames g_special{};
 
 namespace {
 
@@ -146,14 +141,14 @@ LnkSection* sectionNew(LnkSpace* space, const char* name) {
     return s;
 }
 
-void appendSpace(LnkSpace* space) {
-    LnkSpace** tail = &g_spaces;
+void appendSpace(Linker& lk, LnkSpace* space) {
+    LnkSpace** tail = &lk.spaces;
     while (*tail) tail = &(*tail)->next;
     *tail = space;
 }
 
-LnkSymbol* sectionSymbol(const char* name, LnkModule* module, LnkFragment* fragment) {
-    LnkSymbol* s = lnk_symbol_lookup_or_create(name);
+LnkSymbol* sectionSymbol(Linker& lk, const char* name, LnkModule* module, LnkFragment* fragment) {
+    LnkSymbol* s = lnk_symbol_lookup_or_create(lk, name);
     if (s->kind == SYMKIND_NEW || s->kind == SYMKIND_SECTION) {
         s->kind = SYMKIND_SECTION;
         s->symClass = SYMCLASS_SECTION;
@@ -172,26 +167,18 @@ LnkBlock* blockNew(uint32_t start, uint64_t length, int pool) {
 
 }  // namespace
 
-void lnk_sections_clear() {
-    g_spaces = nullptr;
-    g_bank_areas = nullptr;
-    g_groups = nullptr;
-    g_assigns = nullptr;
-    g_special = LnkSpecialNames{};
-}
-
-void lnk_sections_reset() {
-    if (g_lnk.magic == 0) g_lnk.magic = TCOFF_MAGIC_Z89C00;
-    g_lnk.timeStamp = uint32_t(platform::clock::now());
-    g_special.pad = intern_name(kTcoffPadSection);
-    g_special.entry = intern_name(kTcoffEntrySection);
-    g_special.xref = intern_name(kTcoffXrefSection);
-    NameList list = namesOf(g_lnk.magic);
+void lnk_sections_reset(Linker& lk) {
+    if (lk.run.magic == 0) lk.run.magic = TCOFF_MAGIC_Z89C00;
+    lk.run.timeStamp = uint32_t(platform::clock::now());
+    lk.special.pad = intern_name(kTcoffPadSection);
+    lk.special.entry = intern_name(kTcoffEntrySection);
+    lk.special.xref = intern_name(kTcoffXrefSection);
+    NameList list = namesOf(lk.run.magic);
     for (size_t i = 0; i < list.count; ++i) intern_name(list.rows[i].name);
 }
 
-const LnkSpaceName* lnk_space_name_find(const char* name) {
-    NameList list = namesOf(g_lnk.magic);
+const LnkSpaceName* lnk_space_name_find(Linker& lk, const char* name) {
+    NameList list = namesOf(lk.run.magic);
     for (size_t i = 0; i < list.count; ++i) {
         if (equal_nocase(list.rows[i].name, name)) return &list.rows[i];
     }
@@ -216,8 +203,8 @@ uint8_t lnk_unit_width(uint8_t code, uint16_t magic) {
     }
 }
 
-LnkSpace* lnk_space_new(uint8_t code) {
-    SpaceRow row = spaceRow(code, g_lnk.magic);
+LnkSpace* lnk_space_new(Linker& lk, uint8_t code) {
+    SpaceRow row = spaceRow(code, lk.run.magic);
     auto* s = pool_new<LnkSpace>(POOL_MODULE);
     s->name = intern_name(row.name);
     s->code = tcoff_is_real_space(code) ? code : uint8_t(TCOFF_SPACE_PSEUDO);
@@ -227,28 +214,28 @@ LnkSpace* lnk_space_new(uint8_t code) {
     return s;
 }
 
-LnkSpace* lnk_space_for_code(uint8_t code) {
+LnkSpace* lnk_space_for_code(Linker& lk, uint8_t code) {
     uint8_t key = tcoff_is_real_space(code) ? code : uint8_t(TCOFF_SPACE_PSEUDO);
-    LnkSpace** link = &g_spaces;
+    LnkSpace** link = &lk.spaces;
     for (; *link; link = &(*link)->next) {
         if (!(*link)->isGroup && (*link)->code == key) return *link;
         if ((*link)->isGroup || (*link)->code > key) break;
     }
-    LnkSpace* s = lnk_space_new(key);
+    LnkSpace* s = lnk_space_new(lk, key);
     s->next = *link;
     *link = s;
     return s;
 }
 
-LnkSpace* lnk_space_find(const char* name) {
-    for (LnkSpace* s = g_spaces; s; s = s->next) {
+LnkSpace* lnk_space_find(Linker& lk, const char* name) {
+    for (LnkSpace* s = lk.spaces; s; s = s->next) {
         if (equal_nocase(s->name, name)) return s;
     }
     return nullptr;
 }
 
-LnkSection* lnk_section_find(const char* name) {
-    for (LnkSpace* sp = g_spaces; sp; sp = sp->next) {
+LnkSection* lnk_section_find(Linker& lk, const char* name) {
+    for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             if (equal_nocase(s->name, name)) return s;
         }
@@ -256,31 +243,31 @@ LnkSection* lnk_section_find(const char* name) {
     return nullptr;
 }
 
-LnkGroup* lnk_group_find(const char* name) {
-    for (LnkGroup* g = g_groups; g; g = g->next) {
+LnkGroup* lnk_group_find(Linker& lk, const char* name) {
+    for (LnkGroup* g = lk.groups; g; g = g->next) {
         if (equal_nocase(g->name, name)) return g;
     }
     return nullptr;
 }
 
-LnkGroup* lnk_group_new(const char* name) {
+LnkGroup* lnk_group_new(Linker& lk, const char* name) {
     auto* g = pool_new<LnkGroup>(POOL_MODULE);
     g->name = name;
-    LnkGroup** tail = &g_groups;
+    LnkGroup** tail = &lk.groups;
     while (*tail) tail = &(*tail)->next;
     *tail = g;
     return g;
 }
 
-LnkBankArea* lnk_bank_area_find(const char* name) {
-    for (LnkBankArea* a = g_bank_areas; a; a = a->next) {
+LnkBankArea* lnk_bank_area_find(Linker& lk, const char* name) {
+    for (LnkBankArea* a = lk.bank_areas; a; a = a->next) {
         if (equal_nocase(a->name, name)) return a;
     }
     return nullptr;
 }
 
-LnkAssign* lnk_assign_find(const char* section) {
-    for (LnkAssign* a = g_assigns; a; a = a->next) {
+LnkAssign* lnk_assign_find(Linker& lk, const char* section) {
+    for (LnkAssign* a = lk.assigns; a; a = a->next) {
         if (equal_nocase(a->section, section)) return a;
     }
     return nullptr;
@@ -308,13 +295,13 @@ LnkFragment* lnk_fragment_new(const TcoffSectionHeader& header, uint8_t unitWidt
     return f;
 }
 
-LnkFragment* lnk_fragment_from_header(LnkModule* module, const TcoffSectionHeader& header, const char* name,
+LnkFragment* lnk_fragment_from_header(Linker& lk, LnkModule* module, const TcoffSectionHeader& header, const char* name,
                                       uint32_t index) {
     uint8_t code = tcoff_space_code(header.flags);
     if (code == TCOFF_SPACE_ASSIGNED) {
-        LnkAssign* a = lnk_assign_find(name);
+        LnkAssign* a = lnk_assign_find(lk, name);
         if (!a) {
-            lnk_report_error(LERR_NOT_ASSIGNED, name);
+            lnk_report_error(lk, LERR_NOT_ASSIGNED, name);
             return nullptr;
         }
         a->used = true;
@@ -322,31 +309,31 @@ LnkFragment* lnk_fragment_from_header(LnkModule* module, const TcoffSectionHeade
     }
     bool real = tcoff_is_real_space(code);
     if (!real) {
-        if (name != g_special.entry && name != g_special.pad && name != g_special.xref) {
-            lnk_internal_error("tarnlinkomf", __LINE__);
+        if (name != lk.special.entry && name != lk.special.pad && name != lk.special.xref) {
+            lnk_internal_error(lk, "tarnlinkomf", __LINE__);
         }
-        if (name == g_special.entry) {
-            if (lnk_opt(LNK_OPT_ENTRY)) {
-                lnk_report_warning(LWARN_ENTRY_IGNORED, module->displayName);
+        if (name == lk.special.entry) {
+            if (lnk_opt(lk, LNK_OPT_ENTRY)) {
+                lnk_report_warning(lk, LWARN_ENTRY_IGNORED, module->displayName);
             } else {
-                g_lnk.entryModule = module;
-                g_lnk.options |= LNK_OPT_ENTRY;
+                lk.run.entryModule = module;
+                lk.run.options |= LNK_OPT_ENTRY;
             }
         }
     }
-    LnkFragment* f = lnk_fragment_new(header, real ? lnk_unit_width(code, g_lnk.magic) : 2,
-                                      real ? code : uint8_t(TCOFF_SPACE_PSEUDO),
-                                      real ? FRAG_ORDINARY : FRAG_SPECIAL, module);
-    f->symbol = sectionSymbol(name, module, f);
+    LnkFragment* f =
+        lnk_fragment_new(header, real ? lnk_unit_width(code, lk.run.magic) : 2,
+                         real ? code : uint8_t(TCOFF_SPACE_PSEUDO), real ? FRAG_ORDINARY : FRAG_SPECIAL, module);
+    f->symbol = sectionSymbol(lk, name, module, f);
     f->symbolIndex = index;
     if (module->lastFragment) module->lastFragment->nextInModule = f;
     else module->fragments = f;
     module->lastFragment = f;
-    lnk_fragment_attach(f, lnk_space_for_code(f->spaceCode));
+    lnk_fragment_attach(lk, f, lnk_space_for_code(lk, f->spaceCode));
     return f;
 }
 
-void lnk_fragment_attach(LnkFragment* f, LnkSpace* space) {
+void lnk_fragment_attach(Linker& lk, LnkFragment* f, LnkSpace* space) {
     const char* name = f->symbol->name;
     LnkSection* s = sectionInSpace(space, name);
     if (s) {
@@ -354,7 +341,7 @@ void lnk_fragment_attach(LnkFragment* f, LnkSpace* space) {
         s->lastFragment = f;
         if (fragment_absolute(f) != fragment_absolute(s->fragments)) {
             s->flags |= SECT_MIXED;
-            lnk_report_error(LERR_MIXED, name);
+            lnk_report_error(lk, LERR_MIXED, name);
         }
     } else {
         s = sectionNew(space, name);
@@ -363,30 +350,30 @@ void lnk_fragment_attach(LnkFragment* f, LnkSpace* space) {
     f->section = s;
 }
 
-void lnk_pad_section_ensure() {
-    LnkSpace* pseudo = lnk_space_for_code(TCOFF_SPACE_PSEUDO);
-    if (sectionInSpace(pseudo, g_special.pad)) return;
+void lnk_pad_section_ensure(Linker& lk) {
+    LnkSpace* pseudo = lnk_space_for_code(lk, TCOFF_SPACE_PSEUDO);
+    if (sectionInSpace(pseudo, lk.special.pad)) return;
     TcoffSectionHeader header;
     header.flags = tcoff_space_flags(TCOFF_SPACE_PSEUDO);
     LnkFragment* f = lnk_fragment_new(header, 2, TCOFF_SPACE_PSEUDO, FRAG_SPECIAL, nullptr);
-    f->symbol = sectionSymbol(g_special.pad, nullptr, f);
-    lnk_fragment_attach(f, pseudo);
+    f->symbol = sectionSymbol(lk, lk.special.pad, nullptr, f);
+    lnk_fragment_attach(lk, f, pseudo);
 }
 
-void lnk_groups_create() {
-    for (LnkGroup* g = g_groups; g; g = g->next) {
+void lnk_groups_create(Linker& lk) {
+    for (LnkGroup* g = lk.groups; g; g = g->next) {
         LnkSection* first = nullptr;
-        for (uint32_t i = 0; i < g->memberCount && !first; ++i) first = lnk_section_find(g->members[i]);
+        for (uint32_t i = 0; i < g->memberCount && !first; ++i) first = lnk_section_find(lk, g->members[i]);
         if (!first) continue;
-        if (lnk_space_find(g->name)) {
-            lnk_report_error(LERR_GROUPING, g->name);
+        if (lnk_space_find(lk, g->name)) {
+            lnk_report_error(lk, LERR_GROUPING, g->name);
             continue;
         }
-        LnkSpace* c = lnk_space_new(first->space->code);
+        LnkSpace* c = lnk_space_new(lk, first->space->code);
         c->name = g->name;
         c->code = TCOFF_SPACE_PSEUDO;
         c->isGroup = true;
-        appendSpace(c);
+        appendSpace(lk, c);
         g->container = c;
     }
 }
@@ -404,7 +391,7 @@ LnkCopyRequest* lnk_copy_request_add(LnkSpace* space, LnkSection* section, uint3
     return r;
 }
 
-LnkSection* lnk_copy_section_new(LnkSpace* space, const LnkCopyRequest& request) {
+LnkSection* lnk_copy_section_new(Linker& lk, LnkSpace* space, const LnkCopyRequest& request) {
     LnkSection* source = request.section;
     uint32_t number = ++source->copyCount;
     std::string prefix = "$Copy" + std::to_string(number) + ".";
@@ -419,11 +406,11 @@ LnkSection* lnk_copy_section_new(LnkSpace* space, const LnkCopyRequest& request)
     uint8_t width = source->lastFragment ? source->lastFragment->unitWidth : 1;
     LnkFragment* f = lnk_fragment_new(header, width, space->code, FRAG_ORDINARY, nullptr);
     for (LnkFragment* s = source->fragments; s; s = s->nextInSection) f->size += s->size;
-    if (request.bankAligned && g_lnk.bankSize) {
+    if (request.bankAligned && lk.run.bankSize) {
         f->flags |= TCOFF_S_ALIGNED;
-        f->alignment = g_lnk.bankSize;
+        f->alignment = lk.run.bankSize;
     }
-    f->symbol = sectionSymbol(name, nullptr, f);
+    f->symbol = sectionSymbol(lk, name, nullptr, f);
     LnkSection* copy = sectionNew(space, name);
     copy->fragments = copy->lastFragment = f;
     f->section = copy;

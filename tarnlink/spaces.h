@@ -9,10 +9,7 @@
 
 namespace tarnlink {
 
-extern LnkSpace* g_spaces;          // by code, then the group containers
-extern LnkBankArea* g_bank_areas;
-extern LnkGroup* g_groups;
-extern LnkAssign* g_assigns;
+struct Linker;
 
 // Interned special names.
 struct LnkSpecialNames {
@@ -20,13 +17,10 @@ struct LnkSpecialNames {
     const char* entry;
     const char* xref;
 };
-extern LnkSpecialNames g_special;
 
-// No spaces, sections, bank areas, groups or assignments (start of the run).
-void lnk_sections_clear();
 // At the start of linking: default magic, link time stamp, special names and
 // space names interned.
-void lnk_sections_reset();
+void lnk_sections_reset(Linker& lk);
 
 // One name of a processor's address space.
 struct LnkSpaceName {
@@ -34,20 +28,20 @@ struct LnkSpaceName {
     uint8_t code;
 };
 // The processor's space name (without regard to case), or null.
-const LnkSpaceName* lnk_space_name_find(const char* name);
+const LnkSpaceName* lnk_space_name_find(Linker& lk, const char* name);
 // Bytes per address unit of a fragment in the space of `code`.
 uint8_t lnk_unit_width(uint8_t code, uint16_t magic);
 
 // The space of a code, made (and inserted in code order) when missing.
-LnkSpace* lnk_space_for_code(uint8_t code);
+LnkSpace* lnk_space_for_code(Linker& lk, uint8_t code);
 // A space made from the tables for `code` with its one free block.
-LnkSpace* lnk_space_new(uint8_t code);
-LnkSpace* lnk_space_find(const char* name);      // spaces and group containers
-LnkSection* lnk_section_find(const char* name);  // every space, placement order
-LnkGroup* lnk_group_find(const char* name);
-LnkGroup* lnk_group_new(const char* name);       // appended to the group list
-LnkBankArea* lnk_bank_area_find(const char* name);
-LnkAssign* lnk_assign_find(const char* section);
+LnkSpace* lnk_space_new(Linker& lk, uint8_t code);
+LnkSpace* lnk_space_find(Linker& lk, const char* name);      // spaces and group containers
+LnkSection* lnk_section_find(Linker& lk, const char* name);  // every space, placement order
+LnkGroup* lnk_group_find(Linker& lk, const char* name);
+LnkGroup* lnk_group_new(Linker& lk, const char* name);  // appended to the group list
+LnkBankArea* lnk_bank_area_find(Linker& lk, const char* name);
+LnkAssign* lnk_assign_find(Linker& lk, const char* section);
 
 // A fragment record from a section header (no space or section yet).
 LnkFragment* lnk_fragment_new(const tarnrt::TcoffSectionHeader& header, uint8_t unitWidth, uint8_t spaceCode,
@@ -55,22 +49,22 @@ LnkFragment* lnk_fragment_new(const tarnrt::TcoffSectionHeader& header, uint8_t 
 // A section header of `module` named `name` becomes a fragment in its
 // section and space; null when it takes no part in the link (error 31).
 // The fragment's data are not read here.
-LnkFragment* lnk_fragment_from_header(LnkModule* module, const tarnrt::TcoffSectionHeader& header,
+LnkFragment* lnk_fragment_from_header(Linker& lk, LnkModule* module, const tarnrt::TcoffSectionHeader& header,
                                       const char* name, uint32_t index);
 // Puts a fragment into the section of its name in `space`.
-void lnk_fragment_attach(LnkFragment* fragment, LnkSpace* space);
+void lnk_fragment_attach(Linker& lk, LnkFragment* fragment, LnkSpace* space);
 
 // An empty "$Pad" section in the pseudo space when no module has one.
-void lnk_pad_section_ensure();
+void lnk_pad_section_ensure(Linker& lk);
 
 // Group containers (start of allocation).
-void lnk_groups_create();
+void lnk_groups_create(Linker& lk);
 
 // A copy or bank command's request in the copy list of `space`.
 LnkCopyRequest* lnk_copy_request_add(LnkSpace* space, LnkSection* section, uint32_t address, bool located,
                                      bool bankAligned);
 // The copy section made for a request when its space is placed.
-LnkSection* lnk_copy_section_new(LnkSpace* space, const LnkCopyRequest& request);
+LnkSection* lnk_copy_section_new(Linker& lk, LnkSpace* space, const LnkCopyRequest& request);
 
 // ---- free blocks and ranges ----------------------------------------------------
 // Takes [start, start + length) out of the list when it lies wholly inside

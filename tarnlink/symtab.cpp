@@ -2,15 +2,12 @@
 
 #include <cstring>
 
+#include "tarnlink/linker.h"
 #include "tarnlink/report.h"
 #include "tarnrt/intern.h"
 #include "tarnrt/pool.h"
 
 namespace tarnlink {
-
-LnkSymbolTable g_globals;
-LnkSymbolTable g_referenced;
-LnkSymbol* g_statics = nullptr;
 
 namespace {
 
@@ -49,12 +46,6 @@ void addXref(LnkSymbol* s, LnkModule* module, bool reference) {
 
 }  // namespace
 
-void lnk_symtab_init() {
-    g_globals = LnkSymbolTable{};
-    g_referenced = LnkSymbolTable{};
-    g_statics = nullptr;
-}
-
 LnkSymbol* lnk_symbol_lookup(const char* name, const LnkSymbolTable& table) {
     for (const LnkSymbolTable* t = &table; t; t = t->parent) {
         for (LnkSymbol* s = t->buckets[bucketOf(name)]; s; s = s->nextInBucket) {
@@ -64,17 +55,17 @@ LnkSymbol* lnk_symbol_lookup(const char* name, const LnkSymbolTable& table) {
     return nullptr;
 }
 
-LnkSymbol* lnk_symbol_lookup_or_create(const char* name) {
-    LnkSymbol* s = lnk_symbol_lookup(name, g_globals);
-    return s ? s : createIn(g_globals, name);
+LnkSymbol* lnk_symbol_lookup_or_create(Linker& lk, const char* name) {
+    LnkSymbol* s = lnk_symbol_lookup(name, lk.globals);
+    return s ? s : createIn(lk.globals, name);
 }
 
-LnkSymbol* lnk_symbol_define(LnkModule* module, const char* name, LnkFragment* fragment, uint32_t value,
+LnkSymbol* lnk_symbol_define(Linker& lk, LnkModule* module, const char* name, LnkFragment* fragment, uint32_t value,
                              bool* defined) {
-    LnkSymbol* s = lnk_symbol_lookup_or_create(name);
+    LnkSymbol* s = lnk_symbol_lookup_or_create(lk, name);
     if (defined) *defined = false;
     if (s->flags & SYM_DEFINED) {
-        lnk_report_error(LERR_ALREADY_DEFINED, name);
+        lnk_report_error(lk, LERR_ALREADY_DEFINED, name);
         return s;
     }
     addXref(s, module, false);
@@ -89,26 +80,26 @@ LnkSymbol* lnk_symbol_define(LnkModule* module, const char* name, LnkFragment* f
     return s;
 }
 
-LnkSymbol* lnk_symbol_reference(LnkModule* module, const char* name) {
-    LnkSymbol* s = lnk_symbol_lookup_or_create(name);
+LnkSymbol* lnk_symbol_reference(Linker& lk, LnkModule* module, const char* name) {
+    LnkSymbol* s = lnk_symbol_lookup_or_create(lk, name);
     if (!(s->flags & SYM_DEFINED) && !(s->flags & SYM_REPORTED)) {
-        lnk_report_error(LERR_UNDEFINED, name);
+        lnk_report_error(lk, LERR_UNDEFINED, name);
         s->flags |= SYM_REPORTED;
     }
     if ((s->flags & SYM_DEFINE_PENDING) && !(s->flags & SYM_REPORTED)) {
-        lnk_report_error(LERR_FORWARD, name);
+        lnk_report_error(lk, LERR_FORWARD, name);
         s->flags |= SYM_REPORTED;
     }
     if (module) addXref(s, module, true);
     return s;
 }
 
-LnkSymbol* lnk_note_reference(const char* name) {
-    LnkSymbol* s = lnk_symbol_lookup(name, g_referenced);
-    return s ? s : createIn(g_referenced, name);
+LnkSymbol* lnk_note_reference(Linker& lk, const char* name) {
+    LnkSymbol* s = lnk_symbol_lookup(name, lk.referenced);
+    return s ? s : createIn(lk.referenced, name);
 }
 
-LnkSymbol* lnk_local_symbol_new(LnkModule* module, const char* name, LnkFragment* fragment) {
+LnkSymbol* lnk_local_symbol_new(Linker& lk, LnkModule* module, const char* name, LnkFragment* fragment) {
     auto* s = tarnrt::pool_new<LnkSymbol>(POOL_MODULE);
     s->name = name;
     s->module = module;
@@ -117,8 +108,8 @@ LnkSymbol* lnk_local_symbol_new(LnkModule* module, const char* name, LnkFragment
     s->kind = SYMKIND_GLOBAL;
     s->symClass = fragment ? SYMCLASS_RELOCATABLE : SYMCLASS_ABSOLUTE;
     s->type = TYPE_INT;
-    s->nextStatic = g_statics;
-    g_statics = s;
+    s->nextStatic = lk.statics;
+    lk.statics = s;
     return s;
 }
 
@@ -129,8 +120,8 @@ LnkFragment* lnk_module_symbol_find(const LnkModule* module, const char* name) {
     return nullptr;
 }
 
-LnkFragment* lnk_symbol_find_any_module(const char* name) {
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) {
+LnkFragment* lnk_symbol_find_any_module(Linker& lk, const char* name) {
+    for (LnkModule* m = lk.run.modules; m; m = m->next) {
         if (LnkFragment* f = lnk_module_symbol_find(m, name)) return f;
     }
     return nullptr;

@@ -54,7 +54,7 @@ TEST(LinkLibraryInterop, ArchivesMadeByArLinkOnceTheIndexLeads) {
 
     dir.write("lib.a", made.insert(8, archiveIndexMember()));
     std::vector<std::string> names;
-    RunResult r = run_linker({"-q", "main.o", "lib.a"}, [&] { names = inputNames(); });
+    RunResult r = run_linker({"-q", "main.o", "lib.a"}, [&](Linker& lk) { names = inputNames(lk); });
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(names, (std::vector<std::string>{"main.o", "lib.a", "ma.o", "mb.o"}));
 }

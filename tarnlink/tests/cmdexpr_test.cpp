@@ -140,10 +140,10 @@ TEST(LinkExpr, SixtyFourParenthesesAreAccepted) {
 }
 
 TEST(LinkExpr, SymbolsAreReportedOncePerName) {
-    auto setup = [] {
-        LnkSymbol* pending = lnk_symbol_define(nullptr, tarnrt::intern_name("later"), nullptr, 0);
+    auto setup = [](Linker& lk) {
+        LnkSymbol* pending = lnk_symbol_define(lk, nullptr, tarnrt::intern_name("later"), nullptr, 0);
         pending->flags |= SYM_DEFINE_PENDING;
-        lnk_symbol_define(nullptr, tarnrt::intern_name("ten"), nullptr, 10);
+        lnk_symbol_define(lk, nullptr, tarnrt::intern_name("ten"), nullptr, 10);
     };
     EvalResult r = evaluate("ten+1", setup);
     EXPECT_EQ(r.status, 0);
@@ -151,11 +151,11 @@ TEST(LinkExpr, SymbolsAreReportedOncePerName) {
     r = evaluate("later", setup);
     EXPECT_EQ(r.output, "TARNLINK-E0040 Error: Symbol 'later' is forward referenced\n");
     // One message for a name, however often the expression uses it.
-    r = evaluate("(undef)+1", [] {
+    r = evaluate("(undef)+1", [](Linker& lk) {
         LnkValue v;
-        lnk_read_statement("=undef", FirstToken::Command);
-        lnk_scan_token();
-        lnk_expr_evaluate(v);
+        lnk_read_statement(lk, "=undef", FirstToken::Command);
+        lnk_scan_token(lk);
+        lnk_expr_evaluate(lk, v);
     });
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.output, "TARNLINK-E0004 Error: Symbol 'undef' is undefined\n");
@@ -163,15 +163,15 @@ TEST(LinkExpr, SymbolsAreReportedOncePerName) {
 
 // Spaces and sections for the functions: a Z180 ROM with cseg (16 units)
 // and its copy, dseg without copies, and INTIO ranged 10-1F.
-void functionSetup() {
-    g_lnk.magic = 0x8180;
-    LnkSpace* rom = lnk_space_for_code(8);
+void functionSetup(Linker& lk) {
+    lk.run.magic = 0x8180;
+    LnkSpace* rom = lnk_space_for_code(lk, 8);
     tarnrt::TcoffSectionHeader h;
     h.size = 16;
     h.flags = 8u << 8;
     LnkFragment* f = lnk_fragment_new(h, 1, 8, FRAG_ORDINARY, nullptr);
-    f->symbol = lnk_symbol_lookup_or_create(tarnrt::intern_name("cseg"));
-    lnk_fragment_attach(f, rom);
+    f->symbol = lnk_symbol_lookup_or_create(lk, tarnrt::intern_name("cseg"));
+    lnk_fragment_attach(lk, f, rom);
     LnkSection* cseg = f->section;
     cseg->base = 0x100;
     cseg->length = 16;
@@ -180,17 +180,17 @@ void functionSetup() {
     rom->span = 16;
     LnkCopyRequest req{};
     req.section = cseg;
-    LnkSection* copy = lnk_copy_section_new(rom, req);
+    LnkSection* copy = lnk_copy_section_new(lk, rom, req);
     copy->base = 0x8000;
     copy->length = 16;
-    LnkSpace* io = lnk_space_for_code(2);
+    LnkSpace* io = lnk_space_for_code(lk, 2);
     io->low = 0x10;
     io->high = 0x1F;
     io->freeBlocks->start = 0x14;
-    lnk_symbol_define(nullptr, tarnrt::intern_name("start"), f, 4);
+    lnk_symbol_define(lk, nullptr, tarnrt::intern_name("start"), f, 4);
     LnkFragment* d = lnk_fragment_new(h, 1, 8, FRAG_ORDINARY, nullptr);
-    d->symbol = lnk_symbol_lookup_or_create(tarnrt::intern_name("dseg"));
-    lnk_fragment_attach(d, rom);
+    d->symbol = lnk_symbol_lookup_or_create(lk, tarnrt::intern_name("dseg"));
+    lnk_fragment_attach(lk, d, rom);
 }
 
 TEST(LinkExpr, FunctionsOfSpacesAndSections) {
@@ -235,12 +235,12 @@ TEST(LinkExpr, AddressRanges) {
         uint32_t start = 0, end = 0;
         int status = 0;
         std::string output;
-        g_lnk_console_capture = &output;
-        lnk_init_globals();
-        lnk_read_statement((std::string("=") + c.text).c_str(), FirstToken::Command);
-        lnk_scan_token();
-        status = lnk_get_range(start, end);
-        g_lnk_console_capture = nullptr;
+        Linker lk;
+        lk.console_capture = &output;
+        lnk_run_start(lk);
+        lnk_read_statement(lk, (std::string("=") + c.text).c_str(), FirstToken::Command);
+        lnk_scan_token(lk);
+        status = lnk_get_range(lk, start, end);
         tarnrt::pool_release(POOL_MODULE);
         EXPECT_EQ(status, c.status) << c.text << output;
         if (status == 0) {
@@ -254,32 +254,30 @@ TEST(LinkExpr, AddressRanges) {
 class LinkScanner : public testing::Test {
 protected:
     void SetUp() override {
-        g_lnk_console_capture = &output;
-        lnk_init_globals();
+        lk.console_capture = &output;
+        lnk_run_start(lk);
     }
-    void TearDown() override {
-        g_lnk_console_capture = nullptr;
-        tarnrt::pool_release(POOL_MODULE);
-    }
+    void TearDown() override { tarnrt::pool_release(POOL_MODULE); }
+    Linker lk;
     // The tokens of a line as text: keywords as "K:name", names as "N:name",
     // numbers as "I:value", characters as the character.
     std::vector<std::string> tokens(const std::string& line) {
         std::vector<std::string> out;
-        lnk_read_statement(line.c_str(), FirstToken::Command);
-        while (g_token.kind != TOK_EOL) {
-            switch (g_token.kind) {
-            case TOK_KEYWORD: out.push_back("K:" + std::string(g_token.name)); break;
-            case TOK_NAME: out.push_back("N:" + std::string(g_token.name)); break;
-            case TOK_INT: out.push_back("I:" + std::to_string(g_token.value)); break;
+        lnk_read_statement(lk, line.c_str(), FirstToken::Command);
+        while (lk.token.kind != TOK_EOL) {
+            switch (lk.token.kind) {
+            case TOK_KEYWORD: out.push_back("K:" + std::string(lk.token.name)); break;
+            case TOK_NAME: out.push_back("N:" + std::string(lk.token.name)); break;
+            case TOK_INT: out.push_back("I:" + std::to_string(lk.token.value)); break;
             case TOK_FLOAT: out.push_back("F"); break;
-            case TOK_CHAR: out.push_back(std::string(1, g_token.ch)); break;
+            case TOK_CHAR: out.push_back(std::string(1, lk.token.ch)); break;
             case TOK_LE: out.push_back("<="); break;
             case TOK_GE: out.push_back(">="); break;
             case TOK_SHL: out.push_back("<<"); break;
             case TOK_SHR: out.push_back(">>"); break;
             default: out.push_back("?"); break;
             }
-            lnk_scan_token();
+            lnk_scan_token(lk);
         }
         return out;
     }
@@ -305,8 +303,8 @@ TEST_F(LinkScanner, KeywordsOnlyFirstAndWithoutRegardToCase) {
     EXPECT_EQ(tokens("\"range\""), Tokens{"N:range"}) << "a quoted name is no keyword";
     for (const char* word : {"assign", "bank", "bankarea", "bankvector", "copy", "define", "group", "locate",
                              "noload", "order", "range"}) {
-        lnk_read_statement(word, FirstToken::Command);
-        EXPECT_EQ(g_token.kind, TOK_KEYWORD) << word;
+        lnk_read_statement(lk, word, FirstToken::Command);
+        EXPECT_EQ(lk.token.kind, TOK_KEYWORD) << word;
     }
 }
 
@@ -321,7 +319,7 @@ TEST_F(LinkScanner, OperatorsNamesAndComments) {
 }
 
 TEST_F(LinkScanner, RefusedCharactersEndTheRun) {
-    lnk_scan_set_source(LnkScanSource{nullptr, nullptr, "EPROM.LK"});
+    lnk_scan_set_source(lk, LnkScanSource{nullptr, nullptr, "EPROM.LK"});
     for (const char* line : {"x `", "x \x01", "x \x7f", "x caf\xe9", "\x80"}) {
         output.clear();
         int code = 0;

@@ -38,8 +38,7 @@ std::string z180Module() {
 }
 
 // Links m.o (the module above) with the command file `commands`.
-RunResult linkWith(TempDir& dir, const std::string& commands, const std::function<void()>& inspect = {},
-                   Inspect when = Inspect::AtEnd) {
+RunResult linkWith(TempDir& dir, const std::string& commands, const Look& inspect = {}, Inspect when = Inspect::AtEnd) {
     dir.write("m.o", z180Module());
     dir.write("x.lk", "m.o\n" + commands);
     return run_linker({"-q", "x.lk"}, inspect, when);
@@ -54,8 +53,8 @@ TEST(LinkInputs, ClassifiedByTheirFirstBytes) {
     dir.write("cmds", "; comment\n");
     dir.write("short", "\x80\x81");
     std::vector<std::string> states;
-    RunResult r = run_linker({"-q", "a.o", "lib.a", "cmds"}, [&] {
-        for (LnkModule* m = g_lnk.modules; m; m = m->next) states.push_back(std::to_string(m->state));
+    RunResult r = run_linker({"-q", "a.o", "lib.a", "cmds"}, [&](Linker& lk) {
+        for (LnkModule* m = lk.run.modules; m; m = m->next) states.push_back(std::to_string(m->state));
     });
     EXPECT_EQ(states, (std::vector<std::string>{"3", "2", "1"}));
     EXPECT_EQ(run_linker({"-q", "fake.o"}).diagnostics(),
@@ -94,11 +93,11 @@ TEST(LinkInputs, MagicSetsByteOrderAndBankDefaults) {
         bool little = false;
         uint32_t vector = 99, size = 99;
         uint16_t magic = 0;
-        run_linker({"-q", "a.o"}, [&] {
-            little = g_lnk.lowByteFirst;
-            vector = g_lnk.bankVector;
-            size = g_lnk.bankSize;
-            magic = g_lnk.magic;
+        run_linker({"-q", "a.o"}, [&](Linker& lk) {
+            little = lk.run.lowByteFirst;
+            vector = lk.run.bankVector;
+            size = lk.run.bankSize;
+            magic = lk.run.magic;
         });
         EXPECT_EQ(magic, c.magic);
         EXPECT_EQ(little, c.little) << std::hex << c.magic;
@@ -117,7 +116,7 @@ TEST(LinkInputs, NestedCommandFilesFollowTheirParent) {
     dir.write("x.lk", "a.o\ny.lk\nb.o\n");
     dir.write("y.lk", "c.o\n");
     std::vector<std::string> names;
-    run_linker({"-q", "x.lk", "d.o"}, [&] { names = inputNames(); });
+    run_linker({"-q", "x.lk", "d.o"}, [&](Linker& lk) { names = inputNames(lk); });
     EXPECT_EQ(names, (std::vector<std::string>{"x.lk", "a.o", "y.lk", "c.o", "b.o", "d.o"}));
 }
 
@@ -203,13 +202,16 @@ TEST(LinkPass1, OptionLinesQuotedPathsAndCrLf) {
               "range cseg %8000:%ffff\r\n");
     std::string output, map, entry, range;
     uint32_t flags = 0;
-    RunResult r = run_linker({"-q", "x.lk"}, [&] {
-        output = g_lnk.outputName;
-        map = g_lnk.mapName;
-        entry = g_lnk.entryText;
-        flags = g_lnk.options;
-        range = blocks(lnk_section_find("cseg")->ranges);
-    }, Inspect::AfterCommands);
+    RunResult r = run_linker(
+        {"-q", "x.lk"},
+        [&](Linker& lk) {
+            output = lk.run.outputName;
+            map = lk.run.mapName;
+            entry = lk.run.entryText;
+            flags = lk.run.options;
+            range = blocks(lnk_section_find(lk, "cseg")->ranges);
+        },
+        Inspect::AfterCommands);
     EXPECT_EQ(r.diagnostics(), (std::vector<std::string>{"TARNLINK-E0004 Error: Symbol 'start' is undefined",
                                                          "TARNLINK-E0011 Error: Cannot evaluate entry point expression"}))
         << "the entry expression is evaluated after relocation";
@@ -225,13 +227,13 @@ TEST(LinkPass1, DefineNamesAndGroups) {
     TempDir dir;
     std::vector<std::string> groups;
     bool commandDefined = false;
-    linkWith(dir, "define limit = 10\ngroup g1 = cseg,data\nGROUP g2 = ports\n", [&] {
-        for (LnkGroup* g = g_groups; g; g = g->next) {
+    linkWith(dir, "define limit = 10\ngroup g1 = cseg,data\nGROUP g2 = ports\n", [&](Linker& lk) {
+        for (LnkGroup* g = lk.groups; g; g = g->next) {
             std::string text = g->name;
             for (uint32_t i = 0; i < g->memberCount; ++i) text += std::string(i ? "," : "=") + g->members[i];
             groups.push_back(text);
         }
-        LnkSymbol* s = lnk_symbol_lookup(tarnrt::intern_name("limit"), g_referenced);
+        LnkSymbol* s = lnk_symbol_lookup(tarnrt::intern_name("limit"), lk.referenced);
         commandDefined = s && (s->flags & SYM_COMMAND_DEFINED);
     });
     EXPECT_EQ(groups, (std::vector<std::string>{"g1=cseg,data", "g2=ports"}));
@@ -319,22 +321,23 @@ TEST(LinkCommands, RangesOfSpacesAndSections) {
     TempDir dir;
     std::string rom, io, cseg, data;
     uint32_t romLow = 9, romHigh = 0, lower = 0, upper = 0;
-    RunResult r = linkWith(dir,
-                           "Range ROM %0,%10000\nrange INTIO 10H,10H,30H:3FH\nrange cseg %8000:%ffff\n"
-                           "range data 0:0FH, 10H:1FH\nrange data 40H:4FH\nrange abs 0:7FH\nrange EXTIO 0,1\n",
-                           [&] {
-                               LnkSpace* s = lnk_space_find("rom");
-                               rom = blocks(s->freeBlocks);
-                               romLow = s->low;
-                               romHigh = s->high;
-                               io = blocks(lnk_space_find("INTIO")->freeBlocks);
-                               cseg = blocks(lnk_section_find("cseg")->ranges);
-                               LnkSection* d = lnk_section_find("data");
-                               data = blocks(d->ranges);
-                               lower = d->lower;
-                               upper = d->upper;
-                           },
-                           Inspect::AfterCommands);
+    RunResult r = linkWith(
+        dir,
+        "Range ROM %0,%10000\nrange INTIO 10H,10H,30H:3FH\nrange cseg %8000:%ffff\n"
+        "range data 0:0FH, 10H:1FH\nrange data 40H:4FH\nrange abs 0:7FH\nrange EXTIO 0,1\n",
+        [&](Linker& lk) {
+            LnkSpace* s = lnk_space_find(lk, "rom");
+            rom = blocks(s->freeBlocks);
+            romLow = s->low;
+            romHigh = s->high;
+            io = blocks(lnk_space_find(lk, "INTIO")->freeBlocks);
+            cseg = blocks(lnk_section_find(lk, "cseg")->ranges);
+            LnkSection* d = lnk_section_find(lk, "data");
+            data = blocks(d->ranges);
+            lower = d->lower;
+            upper = d->upper;
+        },
+        Inspect::AfterCommands);
     // The command effects as placement finds them; the ranges given to data
     // and abs take the same memory.
     EXPECT_EQ(r.diagnostics(), (std::vector<std::string>{
@@ -354,7 +357,7 @@ TEST(LinkCommands, RangesOfSpacesAndSections) {
 TEST(LinkCommands, AbsoluteFragmentsAreTakenOutOfTheSectionRanges) {
     TempDir dir;
     std::string ranges;
-    linkWith(dir, "range abs 0:7FH\n", [&] { ranges = blocks(lnk_section_find("abs")->ranges); });
+    linkWith(dir, "range abs 0:7FH\n", [&](Linker& lk) { ranges = blocks(lnk_section_find(lk, "abs")->ranges); });
     EXPECT_EQ(ranges, "0-3F 42-7F");
 }
 
@@ -365,9 +368,9 @@ TEST(LinkCommands, AssignGivesTheSpaceOfCode64Sections) {
     dir.write("v.o", o.bytes());
     std::string space;
     bool used = false;
-    linkWith(dir, "v.o\nassign Vars ExtIO\n", [&] {
-        space = lnk_section_find("vars")->space->name;
-        used = g_assigns && g_assigns->used;
+    linkWith(dir, "v.o\nassign Vars ExtIO\n", [&](Linker& lk) {
+        space = lnk_section_find(lk, "vars")->space->name;
+        used = lk.assigns && lk.assigns->used;
     });
     EXPECT_EQ(space, "EXTIO");
     EXPECT_TRUE(used);
@@ -377,9 +380,9 @@ TEST(LinkCommands, OrderMovesSectionsToTheFrontOfTheirSpace) {
     TempDir dir;
     std::vector<std::string> placed;
     bool ordered = false;
-    linkWith(dir, "order abs\norder data, cseg\n", [&] {
-        for (LnkSection* s = lnk_space_find("ROM")->placed; s; s = s->nextPlaced) placed.push_back(s->name);
-        ordered = lnk_section_find("abs")->flags & SECT_ORDERED;
+    linkWith(dir, "order abs\norder data, cseg\n", [&](Linker& lk) {
+        for (LnkSection* s = lnk_space_find(lk, "ROM")->placed; s; s = s->nextPlaced) placed.push_back(s->name);
+        ordered = lnk_section_find(lk, "abs")->flags & SECT_ORDERED;
     });
     EXPECT_EQ(placed, (std::vector<std::string>{"data", "cseg", "abs"}));
     EXPECT_TRUE(ordered);
@@ -391,37 +394,37 @@ TEST(LinkCommands, LocateNoloadCopyDefineAndBanks) {
     uint32_t dataBase = 0, vector = 0;
     uint32_t dataFlags = 0, csegFlags = 0, portsFlags = 0;
     std::string areas;
-    RunResult r = linkWith(dir,
-                           "group g = ports\n"
-                           "locate data 100H\nnoload g\ncopy data ROM at 0C000H\ncopy data ROM\n"
-                           "define limit = top of ROM - 1\nbankvector 30H\n"
-                           "bankarea b1, ROM, 1000H:1FFFH\nbank cseg, b1\nlocate g 20H\n",
-                           [&] {
-                               LnkSection* data = lnk_section_find("data");
-                               dataRange = blocks(data->ranges);
-                               dataBase = data->base;
-                               dataFlags = data->flags;
-                               LnkSpace* rom = lnk_space_find("ROM");
-                               for (LnkCopyRequest* c = rom->copies; c; c = c->next) {
-                                   char t[64];
-                                   std::snprintf(t, sizeof t, "%s:%X:%d:%d ", c->section->name, c->address,
-                                                 c->located, c->bankAligned);
-                                   copies += t;
-                               }
-                               free = blocks(rom->freeBlocks);
-                               LnkSection* cseg = lnk_section_find("cseg");
-                               bankRange = blocks(cseg->ranges);
-                               csegFlags = cseg->flags;
-                               portsFlags = lnk_section_find("ports")->flags;
-                               LnkSymbol* s = lnk_symbol_lookup(tarnrt::intern_name("limit"), g_globals);
-                               define = std::string(s->expression) + "|" + std::to_string(s->flags);
-                               vector = g_lnk.bankVector;
-                               for (LnkBankArea* a = g_bank_areas; a; a = a->next) {
-                                   areas += std::string(a->name) + ":" + a->spaceName;
-                               }
-                               group = blocks(lnk_space_find("g")->freeBlocks);
-                           },
-                           Inspect::AfterCommands);
+    RunResult r = linkWith(
+        dir,
+        "group g = ports\n"
+        "locate data 100H\nnoload g\ncopy data ROM at 0C000H\ncopy data ROM\n"
+        "define limit = top of ROM - 1\nbankvector 30H\n"
+        "bankarea b1, ROM, 1000H:1FFFH\nbank cseg, b1\nlocate g 20H\n",
+        [&](Linker& lk) {
+            LnkSection* data = lnk_section_find(lk, "data");
+            dataRange = blocks(data->ranges);
+            dataBase = data->base;
+            dataFlags = data->flags;
+            LnkSpace* rom = lnk_space_find(lk, "ROM");
+            for (LnkCopyRequest* c = rom->copies; c; c = c->next) {
+                char t[64];
+                std::snprintf(t, sizeof t, "%s:%X:%d:%d ", c->section->name, c->address, c->located, c->bankAligned);
+                copies += t;
+            }
+            free = blocks(rom->freeBlocks);
+            LnkSection* cseg = lnk_section_find(lk, "cseg");
+            bankRange = blocks(cseg->ranges);
+            csegFlags = cseg->flags;
+            portsFlags = lnk_section_find(lk, "ports")->flags;
+            LnkSymbol* s = lnk_symbol_lookup(tarnrt::intern_name("limit"), lk.globals);
+            define = std::string(s->expression) + "|" + std::to_string(s->flags);
+            vector = lk.run.bankVector;
+            for (LnkBankArea* a = lk.bank_areas; a; a = a->next) {
+                areas += std::string(a->name) + ":" + a->spaceName;
+            }
+            group = blocks(lnk_space_find(lk, "g")->freeBlocks);
+        },
+        Inspect::AfterCommands);
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(dataRange, "100-107");
     EXPECT_EQ(dataBase, 0x100u);
@@ -444,7 +447,7 @@ TEST(LinkCommands, BankVectorOfOtherProcessorsTakesAnyValue) {
     dir.write("z8.o", o.bytes());
     dir.write("x.lk", "z8.o\nbankvector 12\n");
     uint32_t vector = 0;
-    RunResult r = run_linker({"-q", "x.lk"}, [&] { vector = g_lnk.bankVector; });
+    RunResult r = run_linker({"-q", "x.lk"}, [&](Linker& lk) { vector = lk.run.bankVector; });
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(vector, 12u);
 }

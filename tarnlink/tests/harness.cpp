@@ -26,59 +26,59 @@ bool RunResult::hasLine(const std::string& line) const {
 
 namespace {
 
-void release() {
-    lnk_map_abort();
-    lnk_outputs_abandon();
-    lnk_close_temp_files();
-    lnk_remove_temp_files();
+void release(Linker& lk) {
+    lnk_map_abort(lk);
+    lnk_outputs_abandon(lk);
+    lnk_close_temp_files(lk);
+    lnk_remove_temp_files(lk);
     for (int pool : {POOL_ALLOC, POOL_FILE, POOL_MODULE}) tarnrt::pool_release(pool);
-    g_lnk_console_capture = nullptr;
 }
 
 }  // namespace
 
-RunResult run_linker(const std::vector<std::string>& args, const std::function<void()>& inspect, Inspect when) {
+RunResult run_linker(const std::vector<std::string>& args, const Look& inspect, Inspect when) {
     std::vector<std::string> storage{"tarnlink"};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
     RunResult r;
-    g_lnk_console_capture = &r.output;
-    if (when == Inspect::AfterCommands) g_lnk_commands_done = inspect;
+    Linker lk;
+    lk.console_capture = &r.output;
+    if (when == Inspect::AfterCommands) lk.commands_done = inspect;
     try {
-        r.exit = lnk_run(int(storage.size()), argv.data());
+        r.exit = lnk_run(lk, int(storage.size()), argv.data());
     } catch (const tarnrt::RunExit& e) {
         r.exit = e.code;
     }
-    g_lnk_commands_done = nullptr;
-    if (inspect && when == Inspect::AtEnd) inspect();
-    release();
+    if (inspect && when == Inspect::AtEnd) inspect(lk);
+    release(lk);
     return r;
 }
 
-std::vector<std::string> inputNames() {
+std::vector<std::string> inputNames(Linker& lk) {
     std::vector<std::string> names;
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) names.push_back(m->displayName);
+    for (LnkModule* m = lk.run.modules; m; m = m->next) names.push_back(m->displayName);
     return names;
 }
 
-EvalResult evaluate(const std::string& expression, const std::function<void()>& setup) {
+EvalResult evaluate(const std::string& expression, const Look& setup) {
     EvalResult r;
-    g_lnk_console_capture = &r.output;
+    Linker lk;
+    lk.console_capture = &r.output;
     try {
-        lnk_init_globals();
-        lnk_sections_reset();
-        if (setup) setup();
+        lnk_run_start(lk);
+        lnk_sections_reset(lk);
+        if (setup) setup(lk);
         std::string text = "=" + expression;
-        lnk_read_statement(text.c_str(), FirstToken::Command);
-        lnk_scan_token();
-        r.status = lnk_expr_evaluate(r.value);
-        if (r.status == 0 && g_token.kind != TOK_EOL) r.status = 1;  // left over
+        lnk_read_statement(lk, text.c_str(), FirstToken::Command);
+        lnk_scan_token(lk);
+        r.status = lnk_expr_evaluate(lk, r.value);
+        if (r.status == 0 && lk.token.kind != TOK_EOL) r.status = 1;  // left over
     } catch (const tarnrt::RunExit& e) {
         r.status = -e.code;
     }
-    release();
+    release(lk);
     return r;
 }
 

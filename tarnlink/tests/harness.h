@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tarnlink/cmdexpr.h"
+#include "tarnlink/linker.h"
 #include "tests/support/testsupport.h"
 
 namespace tarnlink::test {
@@ -30,12 +31,14 @@ struct RunResult {
 // right after the placement commands, before any section is placed.
 enum class Inspect { AtEnd, AfterCommands };
 
+// Looks at a run, before the pools are released.
+using Look = std::function<void(Linker& lk)>;
+
 // Runs the linker with argv {"tarnlink", args...} in the current folder.
-RunResult run_linker(const std::vector<std::string>& args, const std::function<void()>& inspect = {},
-                     Inspect when = Inspect::AtEnd);
+RunResult run_linker(const std::vector<std::string>& args, const Look& inspect = {}, Inspect when = Inspect::AtEnd);
 
 // The display names of the input modules in link order (inside `inspect`).
-std::vector<std::string> inputNames();
+std::vector<std::string> inputNames(Linker& lk);
 
 // Evaluates one expression with fresh linker state (no spaces or symbols
 // unless `setup` makes them); the messages are in `output`.
@@ -44,6 +47,6 @@ struct EvalResult {
     LnkValue value;
     std::string output;
 };
-EvalResult evaluate(const std::string& expression, const std::function<void()>& setup = {});
+EvalResult evaluate(const std::string& expression, const Look& setup = {});
 
 }  // namespace tarnlink::test

@@ -19,9 +19,9 @@ struct Loaded {
     std::vector<std::string> states;
 };
 
-Loaded inputs() {
+Loaded inputs(Linker& lk) {
     Loaded l;
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) {
+    for (LnkModule* m = lk.run.modules; m; m = m->next) {
         l.modules.push_back(m->displayName);
         l.states.push_back(std::to_string(m->state));
     }
@@ -40,8 +40,8 @@ TEST(LinkLibrary, DirectoryNamesSizesAndDefinedNames) {
         std::vector<std::string> defined;
     };
     std::vector<Row> rows;
-    RunResult r = run_linker({"-q", "lib.a", "x.lk"}, [&] {
-        for (LnkMember* m = g_lnk.modules->members; m; m = m->next) {
+    RunResult r = run_linker({"-q", "lib.a", "x.lk"}, [&](Linker& lk) {
+        for (LnkMember* m = lk.run.modules->members; m; m = m->next) {
             Row row{m->name, m->size, {}};
             for (uint32_t k = 0; k < m->definedCount; ++k) row.defined.push_back(m->defined[k]);
             rows.push_back(row);
@@ -67,9 +67,9 @@ TEST(LinkLibrary, ChainsOfMembersArePulledInOnceEach) {
                                 {"mother.o", simpleModule({"unused"}, {"c"}, 0x8000)}}));
     Loaded l;
     std::string bModule;
-    RunResult r = run_linker({"-q", "main.o", "lib.a"}, [&] {
-        l = inputs();
-        bModule = lnk_symbol_lookup(tarnrt::intern_name("b"), g_globals)->module->name;
+    RunResult r = run_linker({"-q", "main.o", "lib.a"}, [&](Linker& lk) {
+        l = inputs(lk);
+        bModule = lnk_symbol_lookup(tarnrt::intern_name("b"), lk.globals)->module->name;
     });
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(l.modules, (std::vector<std::string>{"main.o", "lib.a", "ma.o", "mb.o"}));
@@ -84,7 +84,7 @@ TEST(LinkLibrary, MembersOfAnotherMagicAndLaterLibrariesAreSearched) {
     dir.write("lib1.a", archive({{"z8.o", simpleModule({"z8name"}, {}, 0x8000)}}));
     dir.write("lib2.a", archive({{"two.o", simpleModule({"inlib2"}, {})}}));
     Loaded l;
-    run_linker({"-q", "main.o", "lib1.a", "lib2.a"}, [&] { l = inputs(); });
+    run_linker({"-q", "main.o", "lib1.a", "lib2.a"}, [&](Linker& lk) { l = inputs(lk); });
     EXPECT_EQ(l.modules, (std::vector<std::string>{"main.o", "lib1.a", "lib2.a", "two.o", "z8.o"}))
         << "the newest referenced name is looked for first";
 }
@@ -95,7 +95,7 @@ TEST(LinkLibrary, NamesGivenByDefineCommandsAreNotLookedFor) {
     dir.write("lib.a", archive({{"limit.o", simpleModule({"limit"}, {})}}));
     dir.write("x.lk", "main.o\nlib.a\ndefine limit = 100H\n");
     Loaded l;
-    run_linker({"-q", "x.lk"}, [&] { l = inputs(); });
+    run_linker({"-q", "x.lk"}, [&](Linker& lk) { l = inputs(lk); });
     EXPECT_EQ(l.modules, (std::vector<std::string>{"x.lk", "main.o", "lib.a"}));
 }
 
@@ -110,12 +110,12 @@ TEST(LinkLibrary, ExtractedMemberIsReadLikeAnObject) {
     dir.write("lib.a", archive({{"f.o", m.bytes()}}));
     std::string name, data;
     uint32_t value = 0;
-    run_linker({"-q", "main.o", "lib.a"}, [&] {
-        LnkModule* member = g_lnk.lastModule;
+    run_linker({"-q", "main.o", "lib.a"}, [&](Linker& lk) {
+        LnkModule* member = lk.run.lastModule;
         name = member->name;
         LnkFragment* f = member->fragments;
         data.assign(reinterpret_cast<const char*>(f->data), f->dataSize);
-        value = lnk_symbol_lookup(tarnrt::intern_name("f"), g_globals)->value;
+        value = lnk_symbol_lookup(tarnrt::intern_name("f"), lk.globals)->value;
     });
     EXPECT_EQ(name, "f.asm");
     EXPECT_EQ(data, "\x11\x22\x33");

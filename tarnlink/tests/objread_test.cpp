@@ -16,14 +16,14 @@
 namespace tarnlink::test {
 namespace {
 
-LnkModule* moduleNamed(const char* displayName) {
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) {
+LnkModule* moduleNamed(Linker& lk, const char* displayName) {
+    for (LnkModule* m = lk.run.modules; m; m = m->next) {
         if (std::strcmp(m->displayName, displayName) == 0) return m;
     }
     return nullptr;
 }
 
-LnkSymbol* global(const char* name) { return lnk_symbol_lookup(tarnrt::intern_name(name), g_globals); }
+LnkSymbol* global(Linker& lk, const char* name) { return lnk_symbol_lookup(tarnrt::intern_name(name), lk.globals); }
 
 TEST(LinkObjectReader, ModuleWithoutSymbolsOrStringTable) {
     TempDir dir;
@@ -34,16 +34,16 @@ TEST(LinkObjectReader, ModuleWithoutSymbolsOrStringTable) {
     dir.write("m1.obj", o.bytes());
     std::string name;
     uint32_t size = 0, errors = 9;
-    RunResult r = run_linker({"-q", "m1.obj"}, [&] {
-        LnkModule* m = moduleNamed("m1.obj");
+    RunResult r = run_linker({"-q", "m1.obj"}, [&](Linker& lk) {
+        LnkModule* m = moduleNamed(lk, "m1.obj");
         ASSERT_NE(m, nullptr);
         name = m->name;
         EXPECT_EQ(m->stringTable, nullptr);
-        LnkSection* s = lnk_section_find("cseg");
+        LnkSection* s = lnk_section_find(lk, "cseg");
         ASSERT_NE(s, nullptr);
         size = s->fragments->size;
         EXPECT_EQ(std::string(s->space->name), "ROM");
-        errors = g_lnk.errors;
+        errors = lk.run.errors;
     });
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(name, "m1.obj");
@@ -60,9 +60,9 @@ TEST(LinkObjectReader, LongNamesWithoutStringTableReadBlanksym) {
     o.writeStringTable = false;
     dir.write("m.o", o.bytes());
     bool section = false, symbol = false;
-    run_linker({"-q", "m.o"}, [&] {
-        section = lnk_section_find("blanksym") != nullptr;
-        symbol = global("blanksym") && (global("blanksym")->flags & SYM_DEFINED);
+    run_linker({"-q", "m.o"}, [&](Linker& lk) {
+        section = lnk_section_find(lk, "blanksym") != nullptr;
+        symbol = global(lk, "blanksym") && (global(lk, "blanksym")->flags & SYM_DEFINED);
     });
     EXPECT_TRUE(section);
     EXPECT_TRUE(symbol);
@@ -77,12 +77,12 @@ TEST(LinkObjectReader, LongNamesFromTheStringTable) {
     dir.write("m.o", o.bytes());
     uint32_t value = 0;
     std::string space;
-    run_linker({"-q", "m.o"}, [&] {
-        LnkSection* s = lnk_section_find("BANK1_DATA");
+    run_linker({"-q", "m.o"}, [&](Linker& lk) {
+        LnkSection* s = lnk_section_find(lk, "BANK1_DATA");
         ASSERT_NE(s, nullptr);
         space = s->space->name;
-        ASSERT_NE(global("long_global_name"), nullptr);
-        value = global("long_global_name")->value;
+        ASSERT_NE(global(lk, "long_global_name"), nullptr);
+        value = global(lk, "long_global_name")->value;
     });
     EXPECT_EQ(space, "ROM");
     EXPECT_EQ(value, 1u);
@@ -100,8 +100,8 @@ TEST(LinkObjectReader, DuplicateGlobalKeepsTheFirstAndIsReportedOnce) {
     uint32_t value = 0;
     std::string module;
     int definitions = 0;
-    RunResult r = run_linker({"-q", "a.o", "b.o"}, [&] {
-        LnkSymbol* s = global("start");
+    RunResult r = run_linker({"-q", "a.o", "b.o"}, [&](Linker& lk) {
+        LnkSymbol* s = global(lk, "start");
         value = s->value;
         module = s->module->displayName;
         for (LnkXref* x = s->xref; x; x = x->next) definitions += !x->reference;
@@ -121,8 +121,8 @@ TEST(LinkObjectReader, SameObjectNamedTwiceIsReadTwice) {
     o.global("start", c, 0);
     dir.write("a.o", o.bytes());
     int fragments = 0;
-    RunResult r = run_linker({"-q", "a.o", "a.o"}, [&] {
-        for (LnkFragment* f = lnk_section_find("cseg")->fragments; f; f = f->nextInSection) ++fragments;
+    RunResult r = run_linker({"-q", "a.o", "a.o"}, [&](Linker& lk) {
+        for (LnkFragment* f = lnk_section_find(lk, "cseg")->fragments; f; f = f->nextInSection) ++fragments;
     });
     EXPECT_EQ(fragments, 2);
     EXPECT_TRUE(r.hasLine("TARNLINK-E0003 Error: Symbol 'start' is already defined"));
@@ -145,15 +145,19 @@ TEST(LinkObjectReader, PadPairsBecomePiecesAndGiveTheSize) {
         std::vector<std::pair<uint32_t, uint32_t>> pieces;
         int flags = -1;
     } code_, tab_;
-    run_linker({"-q", "m.o"}, [&] {
-        for (auto [name, seen] : {std::pair{"code", &code_}, std::pair{"tab", &tab_}}) {
-            LnkFragment* f = lnk_section_find(name)->fragments;
-            seen->size = f->size;
-            seen->count = f->pieceCount;
-            for (uint32_t k = 0; k < f->pieceCount; ++k) seen->pieces.emplace_back(f->pieces[k].start, f->pieces[k].length);
-            seen->flags = f->pieceCount ? f->pieces[0].flags : -1;
-        }
-    }, Inspect::AfterCommands);
+    run_linker(
+        {"-q", "m.o"},
+        [&](Linker& lk) {
+            for (auto [name, seen] : {std::pair{"code", &code_}, std::pair{"tab", &tab_}}) {
+                LnkFragment* f = lnk_section_find(lk, name)->fragments;
+                seen->size = f->size;
+                seen->count = f->pieceCount;
+                for (uint32_t k = 0; k < f->pieceCount; ++k)
+                    seen->pieces.emplace_back(f->pieces[k].start, f->pieces[k].length);
+                seen->flags = f->pieceCount ? f->pieces[0].flags : -1;
+            }
+        },
+        Inspect::AfterCommands);
     EXPECT_EQ(code_.size, 13u);
     EXPECT_EQ(code_.pieces, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 2}, {10, 3}}));
     EXPECT_EQ(code_.flags, 0);
@@ -177,8 +181,8 @@ TEST(LinkObjectReader, FileNamesShortAndLong) {
     c.writeStringTable = false;
     dir.write("c.o", c.bytes());
     std::vector<std::string> names;
-    run_linker({"-q", "a.o", "b.o", "c.o"}, [&] {
-        for (LnkModule* m = g_lnk.modules; m; m = m->next) names.push_back(m->name);
+    run_linker({"-q", "a.o", "b.o", "c.o"}, [&](Linker& lk) {
+        for (LnkModule* m = lk.run.modules; m; m = m->next) names.push_back(m->name);
     });
     EXPECT_EQ(names, (std::vector<std::string>{"main.asm", "a_source_file_name.asm", "blanksym"}));
 }
@@ -203,8 +207,8 @@ TEST(LinkObjectReader, XrefPairsDropTheBankDigitOfFrameNames) {
     w.external(".1helper");
     dir.write("m.o", w.bytes());
     std::vector<std::pair<std::string, std::string>> got;
-    run_linker({"-q", "m.o"}, [&] {
-        for (LnkXrefPair* p = g_lnk.modules->xrefPairs; p; p = p->next) got.emplace_back(p->caller, p->callee);
+    run_linker({"-q", "m.o"}, [&](Linker& lk) {
+        for (LnkXrefPair* p = lk.run.modules->xrefPairs; p; p = p->next) got.emplace_back(p->caller, p->callee);
     });
     EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"._main", ".helper"}, {"._main", "._sub"}}))
         << "newest first";
@@ -224,8 +228,8 @@ TEST(LinkObjectReader, RelocationsRegisterTheNamesTheyUse) {
     o.reloc(c, {4, used, 6, 8});
     dir.write("m.o", o.bytes());
     std::vector<std::string> noted;
-    run_linker({"-q", "m.o"}, [&] {
-        for (LnkSymbol* s = g_referenced.all; s; s = s->nextAll) noted.push_back(s->name);
+    run_linker({"-q", "m.o"}, [&](Linker& lk) {
+        for (LnkSymbol* s = lk.referenced.all; s; s = s->nextAll) noted.push_back(s->name);
     });
     EXPECT_EQ(noted, std::vector<std::string>{"used"});
 }
@@ -249,17 +253,17 @@ TEST(LinkObjectReader, KeptSymbolsNumberTheLinkedObject) {
     uint16_t begin = 0, end = 0;
     bool localDefined = true;
     int debugOutside = 0, statics = 0;
-    run_linker({"-q", "a.o", "b.o"}, [&] {
-        LnkModule* a = g_lnk.modules;
+    run_linker({"-q", "a.o", "b.o"}, [&](Linker& lk) {
+        LnkModule* a = lk.run.modules;
         count = a->symbolCount;
         secondBase = a->next->symbolBase;
-        total = g_lnk.symbolTotal;
+        total = lk.run.symbolTotal;
         funcIndex = a->kept->linkedIndex;
         begin = a->kept->beginLine;
         end = a->kept->endLine;
-        localDefined = global("local") != nullptr;
+        localDefined = global(lk, "local") != nullptr;
         for (LnkDebugSymbol* d = a->debug; d; d = d->next) ++debugOutside;
-        for (LnkSymbol* s = g_statics; s; s = s->nextStatic) ++statics;
+        for (LnkSymbol* s = lk.statics; s; s = s->nextStatic) ++statics;
     });
     // As the linked object lists them: ".file" and its aux entry, the tag
     // made outside functions (with its aux entry), then func (and aux), .bf
@@ -282,7 +286,7 @@ TEST(LinkObjectReader, EntrySectionAfterTheEntryOptionIsIgnored) {
     o.sectionSymbol(e, 1);
     dir.write("a.o", o.bytes());
     LnkModule* entryModule = reinterpret_cast<LnkModule*>(1);
-    RunResult r = run_linker({"-q", "-e", "100H", "a.o"}, [&] { entryModule = g_lnk.entryModule; });
+    RunResult r = run_linker({"-q", "-e", "100H", "a.o"}, [&](Linker& lk) { entryModule = lk.run.entryModule; });
     EXPECT_EQ(r.diagnostics(),
               (std::vector<std::string>{"TARNLINK-W0002 Warning: Entry point from file 'a.o' ignored"}));
     EXPECT_EQ(entryModule, nullptr);

@@ -74,9 +74,9 @@ TEST_P(LinkOutputChoice, TheLastOfAAndSmallADecides) {
     args.push_back("-q");
     args.push_back("x.lk");
     bool absolute = false, linked = false;
-    RunResult r = run_linker(args, [&] {
-        absolute = lnk_opt(LNK_OPT_ABSOLUTE);
-        linked = lnk_opt(LNK_OPT_LINKED);
+    RunResult r = run_linker(args, [&](Linker& lk) {
+        absolute = lnk_opt(lk, LNK_OPT_ABSOLUTE);
+        linked = lnk_opt(lk, LNK_OPT_LINKED);
     });
     EXPECT_EQ(r.exit, 0) << r.output;
     EXPECT_EQ(absolute, GetParam().absolute);
@@ -104,11 +104,11 @@ TEST(LinkOptions, ParametersAttachedOrSeparateGiveTheSameValues) {
         uint32_t flags = 0;
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), "-q");
-        run_linker(args, [&] {
-            output = g_lnk.outputName;
-            map = g_lnk.mapName ? g_lnk.mapName : "";
-            entry = g_lnk.entryText ? g_lnk.entryText : "";
-            flags = g_lnk.options;
+        run_linker(args, [&](Linker& lk) {
+            output = lk.run.outputName;
+            map = lk.run.mapName ? lk.run.mapName : "";
+            entry = lk.run.entryText ? lk.run.entryText : "";
+            flags = lk.run.options;
         });
         EXPECT_EQ(output, "out.hex");
         EXPECT_EQ(map, "out.map");
@@ -123,13 +123,13 @@ TEST(LinkOptions, DefaultsAndTheWayQvladderCallsTheLinker) {
     TempDir dir;
     dir.write("EPROM.LK", "range ROM %0,%10000\n");
     std::string output;
-    RunResult plain = run_linker({"EPROM.LK"}, [&] { output = g_lnk.outputName; });
+    RunResult plain = run_linker({"EPROM.LK"}, [&](Linker& lk) { output = lk.run.outputName; });
     EXPECT_EQ(output, "a");
     EXPECT_EQ(plain.output.rfind(kBanner, 0), 0u) << "banner without -q";
 
     uint32_t flags = 0;
     RunResult r = run_linker({"-a", "-q", "-g", "-m", "EPROM.MAP", "-o", "MOD1.HEX", "EPROM.LK"},
-                             [&] { flags = g_lnk.options; });
+                             [&](Linker& lk) { flags = lk.run.options; });
     EXPECT_EQ(r.output, "") << "no banner with -q";
     EXPECT_EQ(flags & (LNK_OPT_ABSOLUTE | LNK_OPT_LINKED | LNK_OPT_SYMBOLS | LNK_OPT_MAP | LNK_OPT_QUIET),
               uint32_t(LNK_OPT_ABSOLUTE | LNK_OPT_SYMBOLS | LNK_OPT_MAP | LNK_OPT_QUIET));
@@ -165,9 +165,9 @@ TEST(LinkOptions, WarningSwitches) {
         std::vector<std::string> args = c.options;
         for (const char* f : {"-q", "a.o", "b.o", "c.o"}) args.push_back(f);
         uint32_t warnings = 0, errors = 0;
-        RunResult r = run_linker(args, [&] {
-            warnings = g_lnk.warnings;
-            errors = g_lnk.errors;
+        RunResult r = run_linker(args, [&](Linker& lk) {
+            warnings = lk.run.warnings;
+            errors = lk.run.errors;
         });
         EXPECT_EQ(r.diagnostics(), c.diagnostics);
         EXPECT_EQ(warnings, c.warnings);

@@ -15,8 +15,8 @@
 namespace tarnlink::test {
 namespace {
 
-LnkFragment* fragmentOf(const char* module, const char* section) {
-    for (LnkModule* m = g_lnk.modules; m; m = m->next) {
+LnkFragment* fragmentOf(Linker& lk, const char* module, const char* section) {
+    for (LnkModule* m = lk.run.modules; m; m = m->next) {
         if (!m->name || std::string(m->name) != module) continue;
         for (LnkFragment* f = m->fragments; f; f = f->nextInModule) {
             if (std::string(f->symbol->name) == section) return f;
@@ -25,8 +25,8 @@ LnkFragment* fragmentOf(const char* module, const char* section) {
     return nullptr;
 }
 
-uint32_t valueOf(const char* name) {
-    LnkSymbol* s = lnk_symbol_lookup(tarnrt::intern_name(name), g_globals);
+uint32_t valueOf(Linker& lk, const char* name) {
+    LnkSymbol* s = lnk_symbol_lookup(tarnrt::intern_name(name), lk.globals);
     return s ? s->value : 0xDEADBEEF;
 }
 
@@ -65,12 +65,12 @@ TEST_P(LinkPacking, OrdersAlignedFragmentsAndFillsTheirGaps) {
     }
     std::vector<uint32_t> offsets;
     uint32_t length = 0, base = 0;
-    RunResult r = run_linker(args, [&] {
-        LnkSection* s = lnk_section_find("cseg");
+    RunResult r = run_linker(args, [&](Linker& lk) {
+        LnkSection* s = lnk_section_find(lk, "cseg");
         base = s->base;
         length = s->length;
         for (size_t i = 0; i < c.fragments.size(); ++i) {
-            offsets.push_back(fragmentOf(("m" + std::to_string(i) + ".o").c_str(), "cseg")->address - base);
+            offsets.push_back(fragmentOf(lk, ("m" + std::to_string(i) + ".o").c_str(), "cseg")->address - base);
         }
     });
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
@@ -105,9 +105,9 @@ RunResult holeLink(TempDir& dir, const std::string& commands, uint32_t& a, uint3
     o.section("b", 8, std::string(4, '\0'));
     dir.write("m.o", o.bytes());
     dir.write("x.lk", "m.o\n" + commands);
-    return run_linker({"-q", "x.lk"}, [&] {
-        a = lnk_section_find("a")->base;
-        b = lnk_section_find("b")->base;
+    return run_linker({"-q", "x.lk"}, [&](Linker& lk) {
+        a = lnk_section_find(lk, "a")->base;
+        b = lnk_section_find(lk, "b")->base;
     });
 }
 
@@ -141,13 +141,13 @@ TEST(LinkPlacement, RangedSectionsSpanTheirRangeAndPackWithoutAlignment) {
     }
     dir.write("x.lk", "m0.o\nm1.o\nm2.o\nrange cseg 8000H:0FFFFH\n");
     uint32_t base = 0, length = 0, m0 = 0, m1 = 0, m2 = 0;
-    RunResult r = run_linker({"-q", "x.lk"}, [&] {
-        LnkSection* s = lnk_section_find("cseg");
+    RunResult r = run_linker({"-q", "x.lk"}, [&](Linker& lk) {
+        LnkSection* s = lnk_section_find(lk, "cseg");
         base = s->base;
         length = s->length;
-        m0 = fragmentOf("m0.o", "cseg")->address;
-        m1 = fragmentOf("m1.o", "cseg")->address;
-        m2 = fragmentOf("m2.o", "cseg")->address;
+        m0 = fragmentOf(lk, "m0.o", "cseg")->address;
+        m1 = fragmentOf(lk, "m1.o", "cseg")->address;
+        m2 = fragmentOf(lk, "m2.o", "cseg")->address;
     });
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(base, 0x8000u);
@@ -167,12 +167,12 @@ TEST(LinkPlacement, FragmentsGoIntoTheFirstRangeThatHoldsThemElseError6) {
     }
     dir.write("x.lk", "m0.o\nm1.o\nm2.o\nrange ROM 0:0FFH\nrange cseg 10H:17H, 20H:23H\n");
     uint32_t m0 = 0, m1 = 0, m2 = 0, base = 0, length = 0;
-    RunResult r = run_linker({"-q", "x.lk"}, [&] {
-        m0 = fragmentOf("m0.asm", "cseg")->address;
-        m1 = fragmentOf("m1.asm", "cseg")->address;
-        m2 = fragmentOf("m2.asm", "cseg")->address;
-        base = lnk_section_find("cseg")->base;
-        length = lnk_section_find("cseg")->length;
+    RunResult r = run_linker({"-q", "x.lk"}, [&](Linker& lk) {
+        m0 = fragmentOf(lk, "m0.asm", "cseg")->address;
+        m1 = fragmentOf(lk, "m1.asm", "cseg")->address;
+        m2 = fragmentOf(lk, "m2.asm", "cseg")->address;
+        base = lnk_section_find(lk, "cseg")->base;
+        length = lnk_section_find(lk, "cseg")->length;
     });
     EXPECT_EQ(r.diagnostics(),
               std::vector<std::string>{"TARNLINK-E0006 Error: Not enough space for 'cseg' from module 'm2.asm'"});
@@ -193,9 +193,10 @@ TEST(LinkPlacement, AbsoluteCollisionsAreWarnings3And4AndListed) {
     dir.write("x.lk", "m.o\nrange ROM 0:0FFH\n");
     std::vector<std::string> overlaps;
     bool flag = false;
-    RunResult r = run_linker({"-q", "x.lk"}, [&] {
-        for (LnkFragment* f = lnk_space_find("ROM")->overlaps; f; f = f->nextOverlap) overlaps.push_back(f->symbol->name);
-        flag = lnk_opt(LNK_OPT_OVERLAP);
+    RunResult r = run_linker({"-q", "x.lk"}, [&](Linker& lk) {
+        for (LnkFragment* f = lnk_space_find(lk, "ROM")->overlaps; f; f = f->nextOverlap)
+            overlaps.push_back(f->symbol->name);
+        flag = lnk_opt(lk, LNK_OPT_OVERLAP);
     });
     EXPECT_EQ(r.diagnostics(), (std::vector<std::string>{
                                    "TARNLINK-W0003 Warning: Absolute section 'inside' overlaps allocation in 'ROM'",
@@ -216,14 +217,14 @@ TEST(LinkPlacement, LocatedGroupsAndCopies) {
               "m.o\ngroup g = a, b\nlocate g 1000H\ncopy c ROM at 2000H\ncopy c ROM\n"
               "define gb = base of g\ndefine gt = top of g\ndefine cb = copy base c\n");
     uint32_t a = 0, b = 0, c1 = 0, c2 = 0, gb = 0, gt = 0, cb = 0;
-    RunResult r = run_linker({"-q", "x.lk"}, [&] {
-        a = lnk_section_find("a")->base;
-        b = lnk_section_find("b")->base;
-        c1 = lnk_section_find("$Copy1.c")->base;
-        c2 = lnk_section_find("$Copy2.c")->base;
-        gb = valueOf("gb");
-        gt = valueOf("gt");
-        cb = valueOf("cb");
+    RunResult r = run_linker({"-q", "x.lk"}, [&](Linker& lk) {
+        a = lnk_section_find(lk, "a")->base;
+        b = lnk_section_find(lk, "b")->base;
+        c1 = lnk_section_find(lk, "$Copy1.c")->base;
+        c2 = lnk_section_find(lk, "$Copy2.c")->base;
+        gb = valueOf(lk, "gb");
+        gt = valueOf(lk, "gt");
+        cb = valueOf(lk, "cb");
     });
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(a, 0x1000u);
@@ -247,12 +248,12 @@ TEST(LinkPlacement, SymbolValuesAndDefines) {
     dir.write("m.o", o.bytes());
     dir.write("x.lk", "m.o\ndefine late = early + 1\ndefine early = start + 2\ndefine last = top of cseg\n");
     uint32_t start = 0, fixed = 0, early = 0, top = 0, local = 0;
-    RunResult r = run_linker({"-q", "x.lk"}, [&] {
-        start = valueOf("start");
-        fixed = valueOf("fixed");
-        early = valueOf("early");
-        top = valueOf("last");
-        for (LnkSymbol* s = g_statics; s; s = s->nextStatic) local = s->value;
+    RunResult r = run_linker({"-q", "x.lk"}, [&](Linker& lk) {
+        start = valueOf(lk, "start");
+        fixed = valueOf(lk, "fixed");
+        early = valueOf(lk, "early");
+        top = valueOf(lk, "last");
+        for (LnkSymbol* s = lk.statics; s; s = s->nextStatic) local = s->value;
     });
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{"TARNLINK-E0040 Error: Symbol 'early' is forward referenced"});
     EXPECT_EQ(start, 0x34u);
@@ -305,9 +306,9 @@ TEST_P(LinkFrameOverlay, FramesAtOneCallDepthShareMemory) {
     o.sectionSymbol(xref, uint32_t(list.size() * 4));
     dir.write("f.o", o.bytes());
     std::map<std::string, std::pair<uint32_t, uint32_t>> placed;  // base, length
-    RunResult r = run_linker({"-q", "f.o"}, [&] {
+    RunResult r = run_linker({"-q", "f.o"}, [&](Linker& lk) {
         for (const Frame& f : c.frames) {
-            LnkSection* s = lnk_section_find(f.name.c_str());
+            LnkSection* s = lnk_section_find(lk, f.name.c_str());
             placed[f.name] = {s->base, s->length};
         }
     });

@@ -25,8 +25,8 @@ std::string hex(const uint8_t* p, size_t n) {
 }
 
 // The data of the first fragment of a section after the link.
-std::string sectionData(const char* name) {
-    LnkSection* s = lnk_section_find(name);
+std::string sectionData(Linker& lk, const char* name) {
+    LnkSection* s = lnk_section_find(lk, name);
     if (!s || !s->fragments || !s->fragments->data) return "(none)";
     return hex(s->fragments->data, s->fragments->dataSize);
 }
@@ -81,7 +81,7 @@ TEST_P(LinkRelocation, StoresTheFieldAndChecksItsRange) {
     std::vector<std::string> args = c.options;
     for (const char* a : {"-q", "r.o", "v.o"}) args.push_back(a);
     std::string data;
-    RunResult run = run_linker(args, [&] { data = sectionData("sec"); });
+    RunResult run = run_linker(args, [&](Linker& lk) { data = sectionData(lk, "sec"); });
     EXPECT_EQ(data, c.expected);
     EXPECT_EQ(run.diagnostics(), c.diagnostics);
     EXPECT_EQ(run.exit, c.diagnostics.empty() ? 0 : 1);
@@ -212,8 +212,8 @@ TEST(LinkRelocationRecords, FieldsOfLaterFragmentsUseTheirOwnAddress) {
     dir.write("b.o", b.bytes());
     dir.write("x.lk", "a.o\nb.o\nrange cseg 0F000H:0FFFFH\n");
     std::string data;
-    RunResult r = run_linker({"-q", "x.lk"}, [&] {
-        data = hex(lnk_section_find("cseg")->fragments->nextInSection->data, 4);
+    RunResult r = run_linker({"-q", "x.lk"}, [&](Linker& lk) {
+        data = hex(lnk_section_find(lk, "cseg")->fragments->nextInSection->data, 4);
     });
     EXPECT_EQ(data, "CD 06 F0 FC") << "b's fragment at F004: the call goes to F006";
     EXPECT_EQ(r.diagnostics(),
@@ -271,7 +271,7 @@ TEST_P(LinkBankCalls, CallsIntoAnotherBankGoThroughTheRestart) {
     dir.write("b.o", callee.bytes());
     dir.write("x.lk", "k.o\nb.o\nrange ROM 0:3FFFFH\n" + c.commands);
     std::string data;
-    RunResult r = run_linker({"-q", "-v", "x.lk"}, [&] { data = sectionData("cseg"); });
+    RunResult r = run_linker({"-q", "-v", "x.lk"}, [&](Linker& lk) { data = sectionData(lk, "cseg"); });
     EXPECT_EQ(data, c.expected);
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
 }
@@ -324,7 +324,7 @@ TEST(LinkEntryPoint, FromTheOptionOrTheFirstEntrySection) {
         std::vector<std::string> args = c.options;
         for (const char* a : {"-q", "x.lk"}) args.push_back(a);
         uint32_t entryPoint = 99;
-        RunResult r = run_linker(args, [&] { entryPoint = g_lnk.entryPoint; });
+        RunResult r = run_linker(args, [&](Linker& lk) { entryPoint = lk.run.entryPoint; });
         EXPECT_EQ(entryPoint, c.entry) << r.output;
         EXPECT_EQ(r.diagnostics(), c.diagnostics);
     }

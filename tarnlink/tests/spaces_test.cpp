@@ -29,16 +29,17 @@ void PrintTo(const SpaceCase& c, std::ostream* os) { *os << std::hex << c.magic 
 class LinkSpaceTable : public testing::TestWithParam<SpaceCase> {
 protected:
     void SetUp() override {
-        lnk_init_globals();
-        g_lnk.magic = GetParam().magic;
-        lnk_sections_reset();
+        lnk_run_start(lk);
+        lk.run.magic = GetParam().magic;
+        lnk_sections_reset(lk);
     }
     void TearDown() override { tarnrt::pool_release(POOL_MODULE); }
+    Linker lk;
 };
 
 TEST_P(LinkSpaceTable, SpaceMadeForACode) {
     const SpaceCase& c = GetParam();
-    LnkSpace* s = lnk_space_new(c.code);
+    LnkSpace* s = lnk_space_new(lk, c.code);
     EXPECT_STREQ(s->name, c.name);
     EXPECT_EQ(s->low, c.low);
     EXPECT_EQ(s->high, c.high);
@@ -78,17 +79,18 @@ TEST(LinkSpaceNames, ProcessorNamesAreFoundWithoutRegardToCase) {
                           Case{0x8180, "XDATA", -1}, Case{0x808C, "dsprom", 1}, Case{0x808C, "Z8ROM", 8},
                           Case{0x8462, "data", 8}, Case{0x8C00, "ROM", 1}, Case{0x8C00, "RFILE", -1},
                           Case{0x8C50, "PROG", 1}, Case{0x8CE0, "PROG", 4}, Case{0x8000, "RFILE", 32}}) {
-        lnk_init_globals();
-        g_lnk.magic = c.magic;
-        const LnkSpaceName* row = lnk_space_name_find(c.name);
+        Linker lk;
+        lnk_run_start(lk);
+        lk.run.magic = c.magic;
+        const LnkSpaceName* row = lnk_space_name_find(lk, c.name);
         EXPECT_EQ(row ? row->code : -1, c.code) << c.name << " for " << std::hex << c.magic;
         tarnrt::pool_release(POOL_MODULE);
     }
 }
 
-std::vector<std::string> spaceNames() {
+std::vector<std::string> spaceNames(Linker& lk) {
     std::vector<std::string> names;
-    for (LnkSpace* s = g_spaces; s; s = s->next) names.push_back(s->name);
+    for (LnkSpace* s = lk.spaces; s; s = s->next) names.push_back(s->name);
     return names;
 }
 
@@ -104,9 +106,9 @@ TEST(LinkSections, SpacesInCodeOrderAndFragmentsInInputOrder) {
     dir.write("b.o", b.bytes());
     std::vector<std::string> spaces;
     std::vector<std::string> owners;
-    run_linker({"-q", "a.o", "b.o"}, [&] {
-        spaces = spaceNames();
-        for (LnkFragment* f = lnk_section_find("cseg")->fragments; f; f = f->nextInSection) {
+    run_linker({"-q", "a.o", "b.o"}, [&](Linker& lk) {
+        spaces = spaceNames(lk);
+        for (LnkFragment* f = lnk_section_find(lk, "cseg")->fragments; f; f = f->nextInSection) {
             owners.push_back(std::string(f->module->displayName) + ":" + std::to_string(f->size));
         }
     });
@@ -123,11 +125,11 @@ TEST(LinkSections, NamesMergeExactlyAndAreFoundWithoutRegardToCase) {
     dir.write("a.o", a.bytes());
     std::vector<std::string> byName, placed;
     uint32_t foundSize = 0;
-    run_linker({"-q", "a.o"}, [&] {
-        LnkSpace* rom = lnk_space_find("rom");
+    run_linker({"-q", "a.o"}, [&](Linker& lk) {
+        LnkSpace* rom = lnk_space_find(lk, "rom");
         for (LnkSection* s = rom->sections; s; s = s->nextByName) byName.push_back(s->name);
         for (LnkSection* s = rom->placed; s; s = s->nextPlaced) placed.push_back(s->name);
-        foundSize = lnk_section_find("DATA")->fragments->size;
+        foundSize = lnk_section_find(lk, "DATA")->fragments->size;
     });
     EXPECT_EQ(byName, (std::vector<std::string>{"B", "Data", "data"}));
     EXPECT_EQ(placed, (std::vector<std::string>{"data", "Data", "B"}));
@@ -147,11 +149,11 @@ TEST(LinkSections, AlignmentUnitsAndMixedFragments) {
     dir.write("b.o", b.bytes());
     uint32_t units = 0, align0 = 0, align3 = 0;
     bool mixed = false;
-    RunResult r = run_linker({"-q", "a.o", "b.o"}, [&] {
-        units = lnk_section_find("code")->fragments->size;
-        align0 = lnk_section_find("al0")->fragments->alignment;
-        align3 = lnk_section_find("al3")->fragments->alignment;
-        mixed = lnk_section_find("mix")->flags & SECT_MIXED;
+    RunResult r = run_linker({"-q", "a.o", "b.o"}, [&](Linker& lk) {
+        units = lnk_section_find(lk, "code")->fragments->size;
+        align0 = lnk_section_find(lk, "al0")->fragments->alignment;
+        align3 = lnk_section_find(lk, "al3")->fragments->alignment;
+        mixed = lnk_section_find(lk, "mix")->flags & SECT_MIXED;
     });
     EXPECT_EQ(units, 3u);
     EXPECT_EQ(align0, 128u);
@@ -169,12 +171,15 @@ TEST(LinkSections, AssignedSectionsAndTheEmptyPadSection) {
     dir.write("x.lk", "a.o\nassign VARS intio\n");
     std::string space;
     bool otherExists = true, pad = false;
-    RunResult r = run_linker({"-q", "x.lk"}, [&] {
-        space = lnk_section_find("vars")->space->name;
-        otherExists = lnk_section_find("other") != nullptr;
-        LnkSection* p = lnk_section_find("$Pad");
-        pad = p && p->space->code == 128 && p->fragments->size == 0 && !p->fragments->module;
-    }, Inspect::AfterCommands);
+    RunResult r = run_linker(
+        {"-q", "x.lk"},
+        [&](Linker& lk) {
+            space = lnk_section_find(lk, "vars")->space->name;
+            otherExists = lnk_section_find(lk, "other") != nullptr;
+            LnkSection* p = lnk_section_find(lk, "$Pad");
+            pad = p && p->space->code == 128 && p->fragments->size == 0 && !p->fragments->module;
+        },
+        Inspect::AfterCommands);
     EXPECT_EQ(space, "INTIO");
     EXPECT_FALSE(otherExists);
     EXPECT_TRUE(pad);
@@ -194,15 +199,15 @@ TEST(LinkSections, GroupContainersAndCopies) {
     std::string copyName;
     uint32_t copySize = 0, low = 1, high = 0;
     bool marked = false;
-    RunResult r = run_linker({"-q", "x.lk"}, [&] {
-        spaces = spaceNames();
-        LnkSpace* c = lnk_space_find("GRP");
+    RunResult r = run_linker({"-q", "x.lk"}, [&](Linker& lk) {
+        spaces = spaceNames(lk);
+        LnkSpace* c = lnk_space_find(lk, "GRP");
         low = c->low;
         high = c->high;
-        LnkSpace* rom = lnk_space_find("ROM");
+        LnkSpace* rom = lnk_space_find(lk, "ROM");
         LnkCopyRequest req{};
-        req.section = lnk_section_find("g1");
-        LnkSection* copy = lnk_copy_section_new(rom, req);
+        req.section = lnk_section_find(lk, "g1");
+        LnkSection* copy = lnk_copy_section_new(lk, rom, req);
         copyName = copy->name;
         copySize = copy->fragments->size;
         marked = (req.section->flags & SECT_COPIED) && req.section->copy == copy && (copy->flags & SECT_COPY);
@@ -219,8 +224,9 @@ TEST(LinkSections, GroupContainersAndCopies) {
 // ---- free blocks -------------------------------------------------------------------
 class LinkBlocks : public testing::Test {
 protected:
-    void SetUp() override { lnk_init_globals(); }
+    void SetUp() override { lnk_run_start(lk); }
     void TearDown() override { tarnrt::pool_release(POOL_MODULE); }
+    Linker lk;
     // "start+length" for each block.
     static std::string show(const LnkBlock* b) {
         std::string s;

@@ -1,0 +1,65 @@
+// The state of one link. The driver makes one Linker for a run and hands it
+// to every phase, so each phase's signature shows that it works on the run,
+// and a second link in the same process (in-process tests, the benchmarks)
+// starts clean from a new object. Each module keeps its part in a struct of
+// its own, declared in its header.
+//
+// Process-wide, outside the run: the tarnrt pools and name interning (each
+// run releases the pools at its end and starts the names afresh; runs in
+// one process follow each other) and the constant tables.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "tarnlink/cmdscan.h"
+#include "tarnlink/driver.h"
+#include "tarnlink/link.h"
+#include "tarnlink/phases.h"
+#include "tarnlink/spaces.h"
+
+namespace tarnlink {
+
+struct Linker {
+    Linker() = default;
+    Linker(const Linker&) = delete;
+    Linker& operator=(const Linker&) = delete;
+
+    LnkState run;  // options, names, magic, counts, the input list
+    LnkTempFiles temps;
+    // When set, console output is appended here instead of standard output.
+    std::string* console_capture = nullptr;
+
+    // Symbols: the global table (symbols and section names), the table of
+    // referenced names, and the static symbols of all modules, newest first
+    // (found by no lookup).
+    LnkSymbolTable globals{};
+    LnkSymbolTable referenced{};
+    LnkSymbol* statics = nullptr;
+
+    // The command language.
+    LnkToken token;
+    LnkScanState scan;
+    int expr_parentheses = 0;      // opened in the current expression
+    LnkDefine* defines = nullptr;  // define commands in command order
+
+    // Spaces, sections and groups.
+    LnkSpace* spaces = nullptr;  // by code, then the group containers
+    LnkBankArea* bank_areas = nullptr;
+    LnkGroup* groups = nullptr;
+    LnkAssign* assigns = nullptr;
+    LnkSpecialNames special{};
+
+    // A seam for tests: when set, runs after the placement commands, before
+    // any section is placed.
+    std::function<void(Linker&)> commands_done;
+
+    // Outputs.
+    CoffLayout coff;
+    LnkOutputs outputs;
+    MapState map;
+};
+
+inline bool lnk_opt(const Linker& lk, uint32_t bit) { return (lk.run.options & bit) != 0; }
+
+}  // namespace tarnlink
