@@ -123,32 +123,34 @@ int dir_if(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
     int error = 0;
     uint8_t test = 0;
     switch (entry->id) {
-    case 50: {
+    case DIR_IF: {
         next_token(a);
         int32_t value = 0;
         error = get_logical(a, value);
         result = value != 0;
         break;
     }
-    case 52: case 57:
+    case DIR_IFDEF:
+    case DIR_IFNDEF:
         test = 1;
         error = definedTest(a, result);
-        if (entry->id == 57) result = !result;
+        if (entry->id == DIR_IFNDEF) result = !result;
         break;
-    case 51: case 56:
+    case DIR_IFB:
+    case DIR_IFNB:
         test = 2;
         error = blankTest(a, result);
-        if (entry->id == 56) result = !result;
+        if (entry->id == DIR_IFNB) result = !result;
         break;
-    case 55:
+    case DIR_IFMA:
         test = 2;
         error = argumentTest(a, result);
         break;
     default: {
         test = 3;
         bool equal = false;
-        error = compareTest(a, equal, entry->id == 54 || entry->id == 59);
-        result = (entry->id == 53 || entry->id == 54) ? equal : !equal;
+        error = compareTest(a, equal, entry->id == DIR_IFEQI || entry->id == DIR_IFNEQI);
+        result = (entry->id == DIR_IFEQ || entry->id == DIR_IFEQI) ? equal : !equal;
         break;
     }
     }

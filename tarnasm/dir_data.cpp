@@ -334,16 +334,16 @@ int dir_string(Assembler& a, const StatementLabel& label, const DirectiveEntry* 
         for (int32_t r = 0; r < count; ++r) {
             if (text) {
                 size_t length = std::strlen(text);
-                if (id == 4) packer.put(uint32_t(length));
+                if (id == DIR_ASCIL) packer.put(uint32_t(length));
                 for (size_t i = 0; i < length; ++i) {
                     uint32_t c = static_cast<unsigned char>(text[i]);
-                    if (id == 2) c = (i + 1 == length) ? (c | 0x80) : (c & 0x7F);
+                    if (id == DIR_ASCIC) c = (i + 1 == length) ? (c | 0x80) : (c & 0x7F);
                     packer.put(c);
                 }
             } else {
                 packer.put(uint32_t(byte));
             }
-            if (id == 5) packer.put(0);
+            if (id == DIR_ASCIZ) packer.put(0);
         }
         return 0;
     });
@@ -374,7 +374,7 @@ int dir_blk(Assembler& a, const StatementLabel& label, const DirectiveEntry* ent
     next_token(a);
     int32_t n = 0;
     if (int e = get_absolute_int(a, n)) return e;
-    IntKind kind = entry->id == 11 ? BYTE : entry->id == 13 ? WORD : LONG;
+    IntKind kind = entry->id == DIR_BLKB ? BYTE : entry->id == DIR_BLKW ? WORD : LONG;
     uint16_t width = current_unit_width(a);
     if (a.token.code == TOK_COMMA) {
         next_token(a);
@@ -424,7 +424,7 @@ int dir_space(Assembler& a, const StatementLabel& label, const DirectiveEntry* e
     uint32_t unitBits = 8u * current_unit_width(a);
     uint32_t units = uint32_t((uint64_t(uint32_t(bits)) + unitBits - 1) / unitBits);
     listing_set_location(a, a.sections.current ? a.sections.current->location : 0);
-    if (entry->id == 99 || units == 0) {
+    if (entry->id == DIR_SPACE || units == 0) {
         defineLabel(a, label);
         location_advance(a, units);
         return 0;

@@ -91,19 +91,21 @@ int dir_comment(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
 int dir_listing_switch(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
     int32_t on = 1;
     switch (entry->id) {
-    case 79: case 41: case 77:
+    case DIR_NOLIST:
+    case DIR_FCNOLIST:
+    case DIR_MNOLIST:
         on = 0;
         next_token(a);
         break;
-    case 40:
-    case 75: next_token(a); break;
+    case DIR_FCLIST:
+    case DIR_MLIST: next_token(a); break;
     default:
         if (int e = parse_on_off(a, on)) return e;
         break;
     }
     uint32_t bit = OPT_LIST_ON;
-    if (entry->id == 17 || entry->id == 40 || entry->id == 41) bit = OPT_LIST_LOGIC;
-    if (entry->id == 70 || entry->id == 75 || entry->id == 77) bit = OPT_LIST_MACRO;
+    if (entry->id == DIR_CLIST || entry->id == DIR_FCLIST || entry->id == DIR_FCNOLIST) bit = OPT_LIST_LOGIC;
+    if (entry->id == DIR_MACLIST || entry->id == DIR_MLIST || entry->id == DIR_MNOLIST) bit = OPT_LIST_MACRO;
     setSwitch(a, bit, on != 0);
     return 0;
 }
@@ -168,7 +170,7 @@ int dir_title(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) 
     if (a.token.code != TOK_STRING) return ERR_INVALID_OPERAND;
     std::string text = std::string(a.token.text()).substr(0, 100);
     next_token(a);
-    if (entry->id == 112) a.names.title = text;
+    if (entry->id == DIR_TITLE) a.names.title = text;
     else a.names.subtitle = text;
     return 0;
 }

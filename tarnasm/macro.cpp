@@ -360,9 +360,9 @@ void macro_capture_line(Assembler& a) {
         auto* d = static_cast<const DirectiveEntry*>(a.token.ptr);
         switch (d->id) {
         case DIR_MACRO:
-        case 61:
-        case 62:
-        case 63: ++a.macros.capture.nesting; break;
+        case DIR_REPT:
+        case DIR_IRP:
+        case DIR_IRPC: ++a.macros.capture.nesting; break;
         case DIR_ENDM:
             if (a.macros.capture.nesting == 1) endsDefinition = true;
             else --a.macros.capture.nesting;

@@ -158,8 +158,17 @@ void structure_body_statement(Assembler& a) {
     if (a.token.code == TOK_DIRECTIVE) {
         auto* d = static_cast<const DirectiveEntry*>(a.token.ptr);
         switch (d->id) {
-        case 3: case 19: case 21: case 24: case 25: case 30: case 43: case 44: case 50: case 103:
-        case 104: directive_dispatch(a, label, d); return;
+        case DIR_ASCII:
+        case DIR_BYTE:
+        case DIR_LONG:
+        case DIR_WORD:
+        case DIR_ELSE:
+        case DIR_ENDIF:
+        case DIR_FIELD:
+        case DIR_FLOAT:
+        case DIR_IF:
+        case DIR_ENDSTRUCT:
+        case DIR_TAG: directive_dispatch(a, label, d); return;
         default: break;
         }
     }

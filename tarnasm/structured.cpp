@@ -34,7 +34,7 @@ enum LineKind : uint8_t { LINE_COMPARE = 0, LINE_BRANCH = 1, LINE_CODE_BRANCH = 
 struct GeneratedLine {
     LineKind kind;
     const AsmExprNode* relation = nullptr;  // compare
-    int slot = 0;                           // branch: 0 unconditional, 1 to 6 a relation
+    int slot = 0;                           // branch: SLOT_ALWAYS, or a relation OP_EQ ... OP_GE
     const ConditionEntry* code = nullptr;   // branch on a condition code
     long label = 0;
 };
@@ -48,16 +48,20 @@ const char* branchName(Assembler& a, int slot) {
     return table && table[slot] ? table[slot] : "";
 }
 
+// The slots of the back-end's branch table: the unconditional jump, then
+// one for each relation, numbered as its operator (OP_EQ ... OP_GE).
+constexpr int SLOT_ALWAYS = 0;
+
 // The relation slot of the opposite operator.
 int inverseSlot(int slot) {
     switch (slot) {
-    case 1: return 2;
-    case 2: return 1;
-    case 3: return 6;
-    case 6: return 3;
-    case 4: return 5;
-    case 5: return 4;
-    default: return 0;
+    case OP_EQ: return OP_NE;
+    case OP_NE: return OP_EQ;
+    case OP_LT: return OP_GE;
+    case OP_GE: return OP_LT;
+    case OP_GT: return OP_LE;
+    case OP_LE: return OP_GT;
+    default: return SLOT_ALWAYS;
     }
 }
 
@@ -98,7 +102,7 @@ public:
         case OP_CONSTANT:
             if (n->value && n->value->type == TYPE_CONDITION) {
                 lines.push_back({LINE_CODE_BRANCH, nullptr, 0, n->value->value.cond, t});
-                branch(0, f);
+                branch(SLOT_ALWAYS, f);
                 return;
             }
             break;
@@ -112,11 +116,11 @@ public:
         size_t i = 0;
         while (i < lines.size()) {
             GeneratedLine& line = lines[i];
-            bool conditional = (line.kind == LINE_BRANCH && line.slot != 0) || line.kind == LINE_CODE_BRANCH;
+            bool conditional = (line.kind == LINE_BRANCH && line.slot != SLOT_ALWAYS) || line.kind == LINE_CODE_BRANCH;
             if (conditional && i + 2 < lines.size()) {
                 const GeneratedLine& b = lines[i + 1];
                 const GeneratedLine& c = lines[i + 2];
-                if (b.kind == LINE_BRANCH && b.slot == 0 && c.kind == LINE_LABEL && c.label == line.label) {
+                if (b.kind == LINE_BRANCH && b.slot == SLOT_ALWAYS && c.kind == LINE_LABEL && c.label == line.label) {
                     bool folded = false;
                     if (line.kind == LINE_BRANCH) {
                         int inverse = inverseSlot(line.slot);
@@ -152,15 +156,15 @@ private:
         lines.push_back({LINE_COMPARE, n, 0, nullptr, 0});
         if (*branchName(a, slot)) {
             branch(slot, t);
-            branch(0, f);
-        } else if (slot == 4) {
-            branch(1, f);
-            branch(3, f);
-            branch(0, t);
-        } else if (slot == 5) {
-            branch(3, t);
-            branch(1, t);
-            branch(0, f);
+            branch(SLOT_ALWAYS, f);
+        } else if (slot == OP_GT) {
+            branch(OP_EQ, f);
+            branch(OP_LT, f);
+            branch(SLOT_ALWAYS, t);
+        } else if (slot == OP_LE) {
+            branch(OP_LT, t);
+            branch(OP_EQ, t);
+            branch(SLOT_ALWAYS, f);
         } else {
             error = ERR_SYNTAX;
         }
@@ -303,7 +307,7 @@ int loopControl(Assembler& a, bool isBreak) {
     next_token_no_lookup(a);
     Generator g(a);
     if (a.token.code == TOK_EOL) {
-        g.branch(0, target);
+        g.branch(SLOT_ALWAYS, target);
     } else {
         if (a.token.code != TOK_IDENT || !equal_nocase(a.token.text(), ".$if")) return ERR_SYNTAX;
         const AsmExprNode* tree = nullptr;
@@ -341,7 +345,7 @@ int dir_structured(Assembler& a, const StatementLabel&, const DirectiveEntry* en
     Generator g(a);
     const AsmExprNode* tree = nullptr;
     switch (entry->id) {
-    case 98: {  // .$if
+    case DIR_SA_IF: {
         // The construct opens even when its condition fails, so that its
         // .$endif still matches.
         bool failed = readCondition(a, tree) != 0;
@@ -353,7 +357,7 @@ int dir_structured(Assembler& a, const StatementLabel&, const DirectiveEntry* en
         g.label(t);
         break;
     }
-    case 95: {  // .$elseif
+    case DIR_SA_ELSEIF: {
         if (!c || c->kind != CONSTRUCT_IF) {
             skip_to_statement_end(a);
             return ERR_STRUCTURED_ALTERNATE;
@@ -364,7 +368,7 @@ int dir_structured(Assembler& a, const StatementLabel&, const DirectiveEntry* en
         }
         if (readCondition(a, tree)) return -1;
         if (c->end == c->next_alt) c->end = newLabel(a);
-        g.branch(0, c->end);
+        g.branch(SLOT_ALWAYS, c->end);
         g.label(c->next_alt);
         long t = newLabel(a), f = newLabel(a);
         g.condition(tree, t, f);
@@ -372,25 +376,25 @@ int dir_structured(Assembler& a, const StatementLabel&, const DirectiveEntry* en
         c->next_alt = f;
         break;
     }
-    case 94:  // .$else
+    case DIR_SA_ELSE:
         next_token(a);
         if (!c) return ERR_STRUCTURED_DEFAULT;
         if (c->else_seen) return ERR_STRUCTURED_SECOND_DEFAULT;
         if (c->kind != CONSTRUCT_IF) return ERR_STRUCTURED_DEFAULT;
         c->else_seen = true;
         if (c->end == c->next_alt) c->end = newLabel(a);
-        g.branch(0, c->end);
+        g.branch(SLOT_ALWAYS, c->end);
         g.label(c->next_alt);
         c->next_alt = c->end;
         break;
-    case 96:  // .$endif
+    case DIR_SA_ENDIF:
         next_token(a);
         if (!c || c->kind != CONSTRUCT_IF) return ERR_STRUCTURED_ENDIF;
         g.label(c->end);
         if (c->next_alt != c->end) g.label(c->next_alt);
         popConstruct(a);
         break;
-    case 107: {  // .$while
+    case DIR_SA_WHILE: {
         bool failed = readCondition(a, tree) != 0;
         c = pushConstruct(a, CONSTRUCT_WHILE);
         if (failed) return -1;
@@ -402,14 +406,14 @@ int dir_structured(Assembler& a, const StatementLabel&, const DirectiveEntry* en
         g.label(t);
         break;
     }
-    case 106:  // .$wend
+    case DIR_SA_WEND:
         next_token(a);
         if (!c || c->kind != CONSTRUCT_WHILE) return ERR_STRUCTURED_WEND;
-        g.branch(0, c->top);
+        g.branch(SLOT_ALWAYS, c->top);
         g.label(c->end);
         popConstruct(a);
         break;
-    case 100:  // .$repeat
+    case DIR_SA_REPEAT:
         next_token(a);
         c = pushConstruct(a, CONSTRUCT_REPEAT);
         c->top = newLabel(a);
@@ -417,7 +421,7 @@ int dir_structured(Assembler& a, const StatementLabel&, const DirectiveEntry* en
         c->end = newLabel(a);
         g.label(c->top);
         break;
-    case 105:  // .$until
+    case DIR_SA_UNTIL:
         if (!c || c->kind != CONSTRUCT_REPEAT) {
             skip_to_statement_end(a);
             return ERR_STRUCTURED_UNTIL;
@@ -431,8 +435,8 @@ int dir_structured(Assembler& a, const StatementLabel&, const DirectiveEntry* en
         g.label(c->end);
         popConstruct(a);
         break;
-    case 87: return loopControl(a, true);
-    case 89: return loopControl(a, false);
+    case DIR_SA_BREAK: return loopControl(a, true);
+    case DIR_SA_CONTINUE: return loopControl(a, false);
     default: asm_internal_error(a, "tarnasminst", __LINE__);
     }
     if (g.error) return g.error;

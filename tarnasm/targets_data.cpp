@@ -16,17 +16,18 @@ using namespace tarnrt;
 namespace {
 
 // Disabled directive ids of the built-in targets (ending with 0).
-constexpr int32_t kListZ80[] = {76, 86, 110, 115, 0};             // .mmregs .romsize .target .vector
-constexpr int32_t kListZ8[] = {90, 76, 86, 92, 110, 113, 0};       // .asect .mmregs .romsize .sblock .target .usect
-constexpr int32_t kListZ86C95[] = {14, 18, 76, 86, 111, 0};        // .bss .data .mmregs .romsize .text
-constexpr int32_t kListZ89462[] = {14, 18, 76, 110, 111, 0};       // .bss .data .mmregs .target .text
-constexpr int32_t kListMosquito[] = {90, 14, 18, 76, 92, 110, 113, 115, 0};
-constexpr int32_t kListZ89C00[] = {90, 14, 18, 76, 92, 110, 113, 0};
-constexpr int32_t kListZ89C25[] = {110, 86, 98, 0};                // .target .romsize .$if
-constexpr int32_t kListZ89C50[] = {110, 86, 0};                    // .target .romsize
-constexpr int32_t kListZ89C65[] = {14, 18, 76, 110, 111, 0};
-constexpr int32_t kListZ8Plus[] = {90, 86, 92, 110, 113, 0};       // .asect .romsize .sblock .target .usect
-constexpr int32_t kListZcep[] = {76, 110, 86, 115, 0};             // .mmregs .target .romsize .vector
+constexpr int32_t kListZ80[] = {DIR_MMREGS, DIR_ROMSIZE, DIR_TARGET, DIR_VECTOR, 0};
+constexpr int32_t kListZ8[] = {DIR_ASECT, DIR_MMREGS, DIR_ROMSIZE, DIR_SBLOCK, DIR_TARGET, DIR_USECT, 0};
+constexpr int32_t kListZ86C95[] = {DIR_BSS, DIR_DATA, DIR_MMREGS, DIR_ROMSIZE, DIR_TEXT, 0};
+constexpr int32_t kListZ89462[] = {DIR_BSS, DIR_DATA, DIR_MMREGS, DIR_TARGET, DIR_TEXT, 0};
+constexpr int32_t kListMosquito[] = {DIR_ASECT,  DIR_BSS,   DIR_DATA,   DIR_MMREGS, DIR_SBLOCK,
+                                     DIR_TARGET, DIR_USECT, DIR_VECTOR, 0};
+constexpr int32_t kListZ89C00[] = {DIR_ASECT, DIR_BSS, DIR_DATA, DIR_MMREGS, DIR_SBLOCK, DIR_TARGET, DIR_USECT, 0};
+constexpr int32_t kListZ89C25[] = {DIR_TARGET, DIR_ROMSIZE, DIR_SA_IF, 0};
+constexpr int32_t kListZ89C50[] = {DIR_TARGET, DIR_ROMSIZE, 0};
+constexpr int32_t kListZ89C65[] = {DIR_BSS, DIR_DATA, DIR_MMREGS, DIR_TARGET, DIR_TEXT, 0};
+constexpr int32_t kListZ8Plus[] = {DIR_ASECT, DIR_ROMSIZE, DIR_SBLOCK, DIR_TARGET, DIR_USECT, 0};
+constexpr int32_t kListZcep[] = {DIR_MMREGS, DIR_TARGET, DIR_ROMSIZE, DIR_VECTOR, 0};
 
 struct BuiltinRow {
     const char* name;

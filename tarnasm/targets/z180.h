@@ -33,6 +33,39 @@ const ConditionEntry* conditions();
 const SuffixEntry* suffixes();
 const char* const* branch_table();
 
+// The encoding forms of the mnemonic rows (Part 10.102), named for what
+// they encode; `run_form` holds one encoder for each.
+enum Form : uint16_t {
+    FORM_SPECIAL,            // EX IM IN IN0 OUT OUT0 RST TST TSTIO .ASSUME (the opcode's low byte selects)
+    FORM_NO_OPERANDS,        // CCF, LDIR, ...
+    FORM_OPTIONAL_A,         // CPL, NEG
+    FORM_ARITHMETIC,         // ADC ADD SBC SUB
+    FORM_LOGIC,              // AND CP OR XOR
+    FORM_LOAD,               // LD
+    FORM_ONE_OPERAND,        // INC DEC MLT and the shifts and rotates
+    FORM_RETURN,             // RET
+    FORM_BIT,                // BIT RES SET
+    FORM_JUMP_CALL,          // CALL JP
+    FORM_DECREMENT_JUMP,     // DJNZ
+    FORM_RELATIVE_JUMP,      // JR
+    FORM_STACK,              // POP PUSH
+    FORM_EFFECTIVE_ADDRESS,  // LEA PEA (eZ80)
+    FORM_COUNT
+};
+
+// The bits of a mnemonic row's `operands` word: the operand shapes its
+// form accepts (Part 10.102).
+constexpr uint16_t OPS_INDEX = 0x01;  // arithmetic: ADD ii,rr; one operand: ii (with OPS_PAIR), halves (with OPS_EIGHT)
+constexpr uint16_t OPS_AF = 0x02;     // stack: PUSH's row (no form tests it)
+constexpr uint16_t OPS_IND_HL = 0x08;       // (HL); JP (HL) and JP (ii); load: the eZ80 loads of a pair
+constexpr uint16_t OPS_INDEXED = 0x10;      // (ii+d); load: the eZ80 loads of a pair
+constexpr uint16_t OPS_HL_SP = 0x20;        // one operand: HL and SP as pairs
+constexpr uint16_t OPS_EIGHT = 0x40;        // an 8-bit register; load: the 8-bit forms
+constexpr uint16_t OPS_PAIR = 0x80;         // a register pair; load: the eZ80 stores of a pair; LEA's destination
+constexpr uint16_t OPS_CONDITION = 0x0100;  // relative jump: takes a condition (JR's row; no form tests it)
+// The bit of a mnemonic row's `variant` word: the 16-bit arithmetic HL,rr.
+constexpr uint16_t VARIANT_HL_PAIR = 0x80;
+
 // Register classes.
 constexpr uint16_t REG8 = 14;       // B C D E H L A
 constexpr uint16_t PAIR = 15;       // BC DE HL SP
@@ -135,8 +168,10 @@ int word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int b
 // Appends a word field's bytes, low byte first.
 void add_word(Bytes& b, uint32_t value, int bytes);
 
-// Runs form `form` of `entry` (the current token is still the mnemonic).
+// Runs the form of `entry` (the current token is still the mnemonic).
 int run_form(BackendContext& ctx, MnemonicEntry* entry);
+// The load form (z180_load.cpp).
+int encode_load(BackendContext& ctx, MnemonicEntry* entry);
 
 }  // namespace z180
 }  // namespace tarnasm

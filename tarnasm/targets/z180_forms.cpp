@@ -1,4 +1,4 @@
-// The fourteen encoding forms of the Z180 and eZ80 instructions. Each form
+// The fourteen encoding forms of the Z180 and eZ80 instructions (`Form`). Each form
 // recognises the shapes of its operands, takes its size from them alone, and
 // emits the bytes it has assembled even when a value is in error, so that
 // both passes agree on every location.
@@ -81,7 +81,7 @@ int addByte(BackendContext& ctx, Bytes& b, const Operand& op, ByteReader reader)
     return r;
 }
 
-// The ALU source rule of forms 3 and 4.
+// The source operand of the arithmetic and logic forms.
 int aluSource(BackendContext& ctx, uint8_t base, const Operand& src) {
     Bytes b;
     switch (src.kind) {
@@ -113,8 +113,8 @@ int aluSource(BackendContext& ctx, uint8_t base, const Operand& src) {
     return done(ctx, b.add(base), src.bad ? -1 : ERR_INVALID_OPERAND);
 }
 
-// Form 0 selector 08.
-int formEx(BackendContext& ctx) {
+// EX: the exchanges of DE and HL, AF and AF', (SP) and HL or an index register.
+int encodeExchange(BackendContext& ctx, const MnemonicEntry*) {
     Operand a = read_first_operand(ctx);
     Bytes b;
     if (int r = expect_comma(ctx.core)) return done(ctx, b.add(0x00).add(0x08), r);
@@ -140,7 +140,7 @@ int formEx(BackendContext& ctx) {
 }
 
 // IM and RST: one absolute number from a set.
-int formNumber(BackendContext& ctx, const MnemonicEntry* e, bool im) {
+int numberOperand(BackendContext& ctx, const MnemonicEntry* e, bool im) {
     next_token(ctx.core);
     int32_t v = 0;
     int r = get_absolute_int(ctx.core, v);
@@ -155,7 +155,11 @@ int formNumber(BackendContext& ctx, const MnemonicEntry* e, bool im) {
     return done(ctx, b.add(low(e->opcode) + (ok ? v : 0)), r ? r : (ok ? 0 : ERR_OUT_OF_RANGE));
 }
 
-int formIn(BackendContext& ctx, const MnemonicEntry* e) {
+int encodeInterruptMode(BackendContext& ctx, const MnemonicEntry* e) { return numberOperand(ctx, e, true); }
+int encodeRestart(BackendContext& ctx, const MnemonicEntry* e) { return numberOperand(ctx, e, false); }
+
+// IN r,(C), IN F,(C), IN (C) and IN A,(n).
+int encodeIn(BackendContext& ctx, const MnemonicEntry* e) {
     Operand a = read_first_operand(ctx);
     Bytes b;
     if (isPortC(a) && ctx.token.code != TOK_COMMA) return done(ctx, b.add(0xED).add(0x70), 0);
@@ -171,7 +175,8 @@ int formIn(BackendContext& ctx, const MnemonicEntry* e) {
     return done(ctx, b.add(0x00).add(low(e->opcode)), orInvalid(firstError(badOperand(a), badOperand(c))));
 }
 
-int formIn0(BackendContext& ctx, const MnemonicEntry* e) {
+// IN0 r,(n) and IN0 F,(n).
+int encodeIn0(BackendContext& ctx, const MnemonicEntry* e) {
     Operand a = read_first_operand(ctx);
     if (int r = expect_comma(ctx.core)) return done(ctx, opcodeBytes(e), r);
     Operand c = read_operand(ctx);
@@ -184,7 +189,8 @@ int formIn0(BackendContext& ctx, const MnemonicEntry* e) {
     return done(ctx, opcodeBytes(e), orInvalid(firstError(badOperand(a), badOperand(c))));
 }
 
-int formOut(BackendContext& ctx, const MnemonicEntry* e, bool out0) {
+// OUT (C),r and OUT (n),A; OUT0 (n),r.
+int outOperands(BackendContext& ctx, const MnemonicEntry* e, bool out0) {
     Operand a = read_first_operand(ctx);
     if (int r = expect_comma(ctx.core)) return done(ctx, opcodeBytes(e), r);
     Operand c = read_operand(ctx);
@@ -205,7 +211,11 @@ int formOut(BackendContext& ctx, const MnemonicEntry* e, bool out0) {
     return done(ctx, opcodeBytes(e), orInvalid(firstError(badOperand(a), badOperand(c))));
 }
 
-int formTst(BackendContext& ctx, const MnemonicEntry* e) {
+int encodeOut(BackendContext& ctx, const MnemonicEntry* e) { return outOperands(ctx, e, false); }
+int encodeOut0(BackendContext& ctx, const MnemonicEntry* e) { return outOperands(ctx, e, true); }
+
+// TST [A,] r, (HL) or n.
+int encodeTest(BackendContext& ctx, const MnemonicEntry* e) {
     Operand op = read_first_operand(ctx);
     if (op.isReg(REG8, CODE_A) && ctx.token.code == TOK_COMMA) {
         next_token(ctx.core);
@@ -226,7 +236,8 @@ int formTst(BackendContext& ctx, const MnemonicEntry* e) {
     return done(ctx, opcodeBytes(e), orInvalid(badOperand(op)));
 }
 
-int formTstio(BackendContext& ctx, const MnemonicEntry* e) {
+// TSTIO n.
+int encodeTestIo(BackendContext& ctx, const MnemonicEntry* e) {
     Operand op = read_first_operand(ctx);
     if (!op.isExpr()) return done(ctx, opcodeBytes(e), orInvalid(badOperand(op)));
     Bytes b;
@@ -236,7 +247,7 @@ int formTstio(BackendContext& ctx, const MnemonicEntry* e) {
 }
 
 // .ASSUME [ADL] [=] value: the eZ80 mode; emits nothing.
-int formAssume(BackendContext& ctx) {
+int encodeAssume(BackendContext& ctx, const MnemonicEntry*) {
     next_token_no_lookup(ctx.core);
     if (ctx.token.code == TOK_IDENT || ctx.token.code == TOK_LOCAL_IDENT) {
         if (!equal_nocase(ctx.token.text(), "ADL")) return ERR_INVALID_OPERAND;
@@ -250,38 +261,40 @@ int formAssume(BackendContext& ctx) {
     return 0;
 }
 
-int form0(BackendContext& ctx, MnemonicEntry* e) {
-    switch (low(e->opcode)) {
-    case 0x08: return formEx(ctx);
-    case 0x46: return formNumber(ctx, e, true);
-    case 0x40: return formIn(ctx, e);
-    case 0x30: return formIn0(ctx, e);
-    case 0x41: return formOut(ctx, e, false);
-    case 0x01: return formOut(ctx, e, true);
-    case 0xC7: return formNumber(ctx, e, false);
-    case 0x04: return formTst(ctx, e);
-    case 0x74: return formTstio(ctx, e);
-    case 0xFF: return formAssume(ctx);
-    default: asm_internal_error(ctx.core, "tarnasmz180", __LINE__);
+// The special form: the opcode's low byte selects the encoder.
+using SpecialEncoder = int (*)(BackendContext&, const MnemonicEntry*);
+struct SpecialRow {
+    uint8_t selector;
+    SpecialEncoder encode;
+};
+constexpr SpecialRow kSpecials[] = {
+    {0x08, encodeExchange}, {0x46, encodeInterruptMode}, {0x40, encodeIn},   {0x30, encodeIn0},    {0x41, encodeOut},
+    {0x01, encodeOut0},     {0xC7, encodeRestart},       {0x04, encodeTest}, {0x74, encodeTestIo}, {0xFF, encodeAssume},
+};
+
+int encodeSpecial(BackendContext& ctx, MnemonicEntry* e) {
+    for (const SpecialRow& row : kSpecials) {
+        if (row.selector == low(e->opcode)) return row.encode(ctx, e);
     }
+    asm_internal_error(ctx.core, "tarnasmz180", __LINE__);
 }
 
-// Form 1: no operands.
-int form1(BackendContext& ctx, MnemonicEntry* e) {
+// no operands.
+int encodeNoOperands(BackendContext& ctx, MnemonicEntry* e) {
     next_token(ctx.core);
     consume(ctx, GROUP_DATA);
     return done(ctx, opcodeBytes(e), 0);
 }
 
-// Form 2: CPL, NEG with no operand or A.
-int form2(BackendContext& ctx, MnemonicEntry* e) {
+// CPL, NEG with no operand or A.
+int encodeOptionalA(BackendContext& ctx, MnemonicEntry* e) {
     Operand op = read_first_operand(ctx);
     bool ok = op.kind == OPERAND_NONE || op.isReg(REG8, CODE_A);
     return done(ctx, opcodeBytes(e), ok ? 0 : (orInvalid(badOperand(op))));
 }
 
-// Form 3: ADC, ADD, SBC, SUB.
-int form3(BackendContext& ctx, MnemonicEntry* e) {
+// ADC, ADD, SBC, SUB.
+int encodeArithmetic(BackendContext& ctx, MnemonicEntry* e) {
     uint8_t base = low(e->opcode);
     Operand first = read_first_operand(ctx);
     if (first.kind != OPERAND_REG) return aluSource(ctx, base, first);
@@ -298,13 +311,13 @@ int form3(BackendContext& ctx, MnemonicEntry* e) {
     if (!hl && !index) return done(ctx, b.add(base), ERR_EXPECTED_REGISTER);
     if (int r = expect_comma(ctx.core)) return done(ctx, b.add(base), r);
     Operand src = read_operand(ctx);
-    if (hl && (e->variant & 0x80) && src.isReg(PAIR)) {
+    if (hl && (e->variant & VARIANT_HL_PAIR) && src.isReg(PAIR)) {
         consume(ctx, GROUP_DATA);
         uint8_t rr = uint8_t(16 * src.reg->code);
         if (base == 0x80) return done(ctx, b.add(0x09 + rr), 0);
         return done(ctx, b.add(0xED).add((base == 0x88 ? 0x4A : 0x42) + rr), 0);
     }
-    if (index && (e->operands & 0x01)) {
+    if (index && (e->operands & OPS_INDEX)) {
         uint16_t rr = 0xFFFF;
         if (isPair(src, false) || src.isReg(PAIR, CODE_SP)) rr = src.reg->code;
         else if (src.isReg(INDEX) && src.reg->code == first.reg->code) rr = CODE_HL;
@@ -316,8 +329,8 @@ int form3(BackendContext& ctx, MnemonicEntry* e) {
     return done(ctx, b.add(base), orInvalid(badOperand(src)));
 }
 
-// Form 4: AND, CP, OR, XOR.
-int form4(BackendContext& ctx, MnemonicEntry* e) {
+// AND, CP, OR, XOR.
+int encodeLogic(BackendContext& ctx, MnemonicEntry* e) {
     Operand first = read_first_operand(ctx);
     if (first.isReg(REG8, CODE_A) && ctx.token.code == TOK_COMMA) {
         next_token(ctx.core);
@@ -326,36 +339,36 @@ int form4(BackendContext& ctx, MnemonicEntry* e) {
     return aluSource(ctx, low(e->opcode), first);
 }
 
-// Form 6: INC, DEC, MLT and the shifts and rotates.
-int form6(BackendContext& ctx, MnemonicEntry* e) {
+// INC, DEC, MLT and the shifts and rotates.
+int encodeOneOperand(BackendContext& ctx, MnemonicEntry* e) {
     Operand op = read_first_operand(ctx);
     uint8_t o = low(e->opcode), p = prefixOf(e->opcode);
     uint16_t ops = e->operands;
     bool cb = p == 0xCB, inc = p == 0 && o == 0x04;
     Bytes b;
-    if (op.isReg(REG8) && (ops & 0x40)) {
+    if (op.isReg(REG8) && (ops & OPS_EIGHT)) {
         if (cb) return done(ctx, b.add(0xCB).add(o + op.reg->code), 0);
         return done(ctx, b.add(o + 8 * op.reg->code), 0);
     }
-    if (op.isReg(PAIR) && (ops & 0x80) && (isPair(op, false) || (ops & 0x20))) {
+    if (op.isReg(PAIR) && (ops & OPS_PAIR) && (isPair(op, false) || (ops & OPS_HL_SP))) {
         consume(ctx, GROUP_DATA);
         uint8_t rr = uint8_t(16 * op.reg->code);
         if (p == 0xED) return done(ctx, b.add(0xED).add(0x4C + rr), 0);
         return done(ctx, b.add((inc ? 0x03 : 0x0B) + rr), 0);
     }
-    if (op.isReg(INDEX) && (ops & 0x80) && (ops & 0x01)) {
+    if (op.isReg(INDEX) && (ops & OPS_PAIR) && (ops & OPS_INDEX)) {
         consume(ctx, GROUP_DATA);
         return done(ctx, b.add(indexPrefix(op.reg)).add(inc ? 0x23 : 0x2B), 0);
     }
-    if (op.isReg(HALF) && (ops & 0x40) && (ops & 0x01)) {
+    if (op.isReg(HALF) && (ops & OPS_EIGHT) && (ops & OPS_INDEX)) {
         return done(ctx, b.add(indexPrefix(op.reg)).add((inc ? 0x24 : 0x25) + 8 * indexCode(op.reg)), 0);
     }
-    if (op.isInd(PAIR, CODE_HL) && (ops & 0x08)) {
+    if (op.isInd(PAIR, CODE_HL) && (ops & OPS_IND_HL)) {
         consume(ctx, GROUP_DATA);
         if (cb) return done(ctx, b.add(0xCB).add(o + 6), 0);
         return done(ctx, b.add(inc ? 0x34 : 0x35), 0);
     }
-    if (op.kind == OPERAND_INDEX && (ops & 0x10)) {
+    if (op.kind == OPERAND_INDEX && (ops & OPS_INDEXED)) {
         consume(ctx, GROUP_DATA);
         uint32_t d = 0;
         int r = displacement(ctx, op, 2, d);
@@ -366,8 +379,8 @@ int form6(BackendContext& ctx, MnemonicEntry* e) {
     return done(ctx, opcodeBytes(e), orInvalid(badOperand(op)));
 }
 
-// Form 7: RET [condition].
-int form7(BackendContext& ctx, MnemonicEntry* e) {
+// RET [condition].
+int encodeReturn(BackendContext& ctx, MnemonicEntry* e) {
     Operand op = read_first_operand(ctx, true);
     consume(ctx, GROUP_DATA);
     Bytes b;
@@ -376,8 +389,8 @@ int form7(BackendContext& ctx, MnemonicEntry* e) {
     return done(ctx, b.add(0xC9), orInvalid(badOperand(op)));
 }
 
-// Form 8: BIT, RES, SET.
-int form8(BackendContext& ctx, MnemonicEntry* e) {
+// BIT, RES, SET.
+int encodeBit(BackendContext& ctx, MnemonicEntry* e) {
     next_token(ctx.core);
     int32_t bit = 0;
     int r = get_absolute_int(ctx.core, bit);
@@ -405,11 +418,11 @@ int form8(BackendContext& ctx, MnemonicEntry* e) {
     return done(ctx, opcodeBytes(e), r ? r : (orInvalid(badOperand(op))));
 }
 
-// Form 9: CALL, JP.
-int form9(BackendContext& ctx, MnemonicEntry* e) {
+// CALL, JP.
+int encodeJumpCall(BackendContext& ctx, MnemonicEntry* e) {
     Operand op = read_first_operand(ctx, true);
     uint8_t o = low(e->opcode);
-    bool jp = (e->operands & 0x08) != 0;
+    bool jp = (e->operands & OPS_IND_HL) != 0;
     Bytes b;
     if (jp && op.isInd(PAIR, CODE_HL)) {
         consume(ctx, GROUP_DATA);
@@ -435,8 +448,8 @@ int form9(BackendContext& ctx, MnemonicEntry* e) {
     return done(ctx, b.add(o), orInvalid(badOperand(op)));
 }
 
-// Form 10: DJNZ to a label of the current section.
-int form10(BackendContext& ctx, MnemonicEntry* e) {
+// DJNZ to a label of the current section.
+int encodeDecrementJump(BackendContext& ctx, MnemonicEntry* e) {
     Operand op = read_first_operand(ctx);
     consume(ctx, GROUP_DATA);
     Bytes b;
@@ -482,9 +495,9 @@ int jrShort(BackendContext& ctx, uint8_t opcode, const Operand& target, bool rel
     return done(ctx, b.add(uint32_t(distance)), 0);
 }
 
-// Form 11: JR [condition,] target; under -J the long form when the target
+// JR [condition,] target; under -J the long form when the target
 // is out of reach or in another section.
-int form11(BackendContext& ctx, MnemonicEntry*) {
+int encodeRelativeJump(BackendContext& ctx, MnemonicEntry*) {
     next_token_conditions_first(ctx.core);
     uint8_t opcode = 0x18;
     if (ctx.token.code == TOK_CONDITION) {
@@ -544,8 +557,8 @@ int form11(BackendContext& ctx, MnemonicEntry*) {
     }
 }
 
-// Form 12: POP, PUSH.
-int form12(BackendContext& ctx, MnemonicEntry* e) {
+// POP, PUSH.
+int encodeStack(BackendContext& ctx, MnemonicEntry* e) {
     Operand op = read_first_operand(ctx);
     uint8_t o = low(e->opcode);
     Bytes b;
@@ -564,9 +577,9 @@ int form12(BackendContext& ctx, MnemonicEntry* e) {
     return done(ctx, b.add(o), orInvalid(badOperand(op)));
 }
 
-// Form 13: LEA rr,ii+d and PEA ii+d (eZ80).
-int form13(BackendContext& ctx, MnemonicEntry* e) {
-    bool lea = (e->operands & 0x80) != 0;
+// LEA rr,ii+d and PEA ii+d (eZ80).
+int encodeEffectiveAddress(BackendContext& ctx, MnemonicEntry* e) {
+    bool lea = (e->operands & OPS_PAIR) != 0;
     Operand dest;
     if (lea) {
         dest = read_first_operand(ctx);
@@ -597,28 +610,41 @@ int form13(BackendContext& ctx, MnemonicEntry* e) {
     return done(ctx, b.add(d), r);
 }
 
+// The encoder of each form, in the order of `Form`.
+struct FormRow {
+    Form form;
+    int (*encode)(BackendContext&, MnemonicEntry*);
+};
+constexpr FormRow kForms[] = {
+    {FORM_SPECIAL, encodeSpecial},
+    {FORM_NO_OPERANDS, encodeNoOperands},
+    {FORM_OPTIONAL_A, encodeOptionalA},
+    {FORM_ARITHMETIC, encodeArithmetic},
+    {FORM_LOGIC, encodeLogic},
+    {FORM_LOAD, encode_load},
+    {FORM_ONE_OPERAND, encodeOneOperand},
+    {FORM_RETURN, encodeReturn},
+    {FORM_BIT, encodeBit},
+    {FORM_JUMP_CALL, encodeJumpCall},
+    {FORM_DECREMENT_JUMP, encodeDecrementJump},
+    {FORM_RELATIVE_JUMP, encodeRelativeJump},
+    {FORM_STACK, encodeStack},
+    {FORM_EFFECTIVE_ADDRESS, encodeEffectiveAddress},
+};
+static_assert(std::size(kForms) == FORM_COUNT);
+constexpr bool formsInOrder() {
+    for (size_t i = 0; i < std::size(kForms); ++i) {
+        if (kForms[i].form != Form(i)) return false;
+    }
+    return true;
+}
+static_assert(formsInOrder(), "kForms must list the forms in the order of Form");
+
 }  // namespace
 
-int form_load(BackendContext& ctx, MnemonicEntry* e);
-
 int run_form(BackendContext& ctx, MnemonicEntry* e) {
-    switch (e->form) {
-    case 0: return form0(ctx, e);
-    case 1: return form1(ctx, e);
-    case 2: return form2(ctx, e);
-    case 3: return form3(ctx, e);
-    case 4: return form4(ctx, e);
-    case 5: return form_load(ctx, e);
-    case 6: return form6(ctx, e);
-    case 7: return form7(ctx, e);
-    case 8: return form8(ctx, e);
-    case 9: return form9(ctx, e);
-    case 10: return form10(ctx, e);
-    case 11: return form11(ctx, e);
-    case 12: return form12(ctx, e);
-    case 13: return form13(ctx, e);
-    default: asm_internal_error(ctx.core, "tarnasmz180", __LINE__);
-    }
+    if (e->form >= FORM_COUNT) asm_internal_error(ctx.core, "tarnasmz180", __LINE__);
+    return kForms[e->form].encode(ctx, e);
 }
 
 }  // namespace tarnasm::z180

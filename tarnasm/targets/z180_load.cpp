@@ -1,6 +1,9 @@
-// Form 5 of the Z180 and eZ80 back-end: LD, by destination and source. The
-// eZ80 forms that move register pairs and index registers through (HL) and
-// (ii+d) exist only where the mnemonic row's operand bits allow them.
+// The load form of the Z180 and eZ80 back-end: LD, a table of destination
+// and source shapes and the bytes each pair gives. The eZ80 forms that move
+// register pairs and index registers through (HL) and (ii+d) exist only where
+// the mnemonic row's operand bits allow them.
+#include <iterator>
+
 #include "tarnasm/asm.h"
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
@@ -9,13 +12,204 @@
 namespace tarnasm::z180 {
 namespace {
 
-constexpr uint16_t OPS_8BIT = 0x40;
-constexpr uint16_t OPS_STORE_EZ80 = 0x80;
-constexpr uint16_t OPS_LOAD_EZ80 = 0x18;
+// The shapes an operand of LD can have (an operand can have more than one:
+// A is also an 8-bit register).
+enum Shape : uint8_t {
+    SH_R8,            // B C D E H L A
+    SH_R8_INDEXABLE,  // B C D E A: the 8-bit registers that combine with an index prefix
+    SH_A,
+    SH_IND_HL,   // (HL)
+    SH_IND_BC,   // (BC)
+    SH_IND_DE,   // (DE)
+    SH_INDEXED,  // (ii+d), (ii)
+    SH_ADDR,     // (W)
+    SH_IMM,      // n, W
+    SH_PAIR,     // BC DE HL SP
+    SH_BC_DE_HL,
+    SH_BC,
+    SH_DE,
+    SH_HL,
+    SH_SP,
+    SH_INDEX,  // IX IY
+    SH_HALF,   // IXH IXL IXU IYH IYL IYU (eZ80)
+    SH_I,
+    SH_R,
+    SH_MB,  // (eZ80)
+};
 
+bool has(const Operand& op, Shape shape) {
+    switch (shape) {
+    case SH_R8: return op.isReg(REG8);
+    case SH_R8_INDEXABLE: return op.isReg(REG8) && op.reg->code != 4 && op.reg->code != 5;
+    case SH_A: return op.isReg(REG8, CODE_A);
+    case SH_IND_HL: return op.isInd(PAIR, CODE_HL);
+    case SH_IND_BC: return op.isInd(PAIR, CODE_BC);
+    case SH_IND_DE: return op.isInd(PAIR, CODE_DE);
+    case SH_INDEXED: return op.kind == OPERAND_INDEX;
+    case SH_ADDR: return op.kind == OPERAND_ADDR;
+    case SH_IMM: return op.kind == OPERAND_IMM;
+    case SH_PAIR: return op.isReg(PAIR);
+    case SH_BC_DE_HL: return op.isReg(PAIR) && op.reg->code <= CODE_HL;
+    case SH_BC: return op.isReg(PAIR, CODE_BC);
+    case SH_DE: return op.isReg(PAIR, CODE_DE);
+    case SH_HL: return op.isReg(PAIR, CODE_HL);
+    case SH_SP: return op.isReg(PAIR, CODE_SP);
+    case SH_INDEX: return op.isReg(INDEX);
+    case SH_HALF: return op.isReg(HALF);
+    case SH_I: return op.isReg(SPECIAL, CODE_I);
+    case SH_R: return op.isReg(SPECIAL, CODE_R);
+    case SH_MB: return op.isReg(SPECIAL, CODE_MB);
+    }
+    return false;
+}
+
+// The `operands` bits of the LD row of which a form needs one.
+enum Need : uint16_t {
+    ANY = 0,
+    EIGHT = OPS_EIGHT,                // the 8-bit forms
+    STORE = OPS_PAIR,                 // the eZ80 stores of a pair or index register
+    LOAD = OPS_IND_HL | OPS_INDEXED,  // the eZ80 loads of a pair or index register (either bit)
+};
+
+// The byte in front of the opcode.
+enum Lead : uint8_t { NO_LEAD, LEAD_ED, LEAD_DEST_PREFIX, LEAD_SRC_PREFIX };
+
+// What the opcode adds of the registers' codes: "d" the destination's code,
+// "s" the source's, "dl" and "sl" the low code byte of an index register or
+// half (0 for IX and the high halves, 1 for IY and the low ones).
+enum Add : uint8_t {
+    ADD_NONE,
+    ADD_8D_S,           // 8d + s
+    ADD_8D,             // 8d
+    ADD_8D_SL,          // 8d + sl
+    ADD_S,              // s
+    ADD_16S,            // 16s
+    ADD_16D,            // 16d
+    ADD_8DL,            // 8dl
+    ADD_8DL_S,          // 8dl + s
+    ADD_8DL_SL,         // 8dl + sl
+    SUB_SL,             // -sl
+    SUB_6DL,            // -6dl
+    OTHER_INDEX_SUB_1,  // -1 when the source is the other index register
+    OTHER_INDEX_SUB_6,  // -6 when the source is the other index register
+};
+
+// The fields after the opcode.
+enum Tail : uint8_t {
+    NO_TAIL,
+    BYTE_SRC,            // n
+    WORD_DEST,           // (W) of the destination
+    WORD_SRC,            // W or (W) of the source
+    DISP_DEST,           // d of the destination
+    DISP_SRC,            // d of the source (0 when omitted)
+    DISP_SRC_REQUIRED,   // d of the source, which must be written
+    DISP_DEST_BYTE_SRC,  // d of the destination, then n
+};
+
+struct LoadRow {
+    Shape dest;
+    Shape src;
+    uint16_t need;
+    Lead lead;
+    uint8_t opcode;
+    Add add;
+    Tail tail;
+    bool data;  // the form uses the data group of an eZ80 suffix
+};
+
+// In order: the first row whose shapes and needs the operands meet gives
+// the bytes.
+constexpr LoadRow kLoads[] = {
+    // 8-bit destinations
+    {SH_R8, SH_R8, EIGHT, NO_LEAD, 0x40, ADD_8D_S, NO_TAIL, false},
+    {SH_R8, SH_IMM, EIGHT, NO_LEAD, 0x06, ADD_8D, BYTE_SRC, false},
+    {SH_R8, SH_IND_HL, EIGHT, NO_LEAD, 0x46, ADD_8D, NO_TAIL, true},
+    {SH_R8, SH_INDEXED, EIGHT, LEAD_SRC_PREFIX, 0x46, ADD_8D, DISP_SRC, true},
+    {SH_R8_INDEXABLE, SH_HALF, EIGHT, LEAD_SRC_PREFIX, 0x44, ADD_8D_SL, NO_TAIL, false},
+    {SH_A, SH_IND_BC, EIGHT, NO_LEAD, 0x0A, ADD_NONE, NO_TAIL, true},
+    {SH_A, SH_IND_DE, EIGHT, NO_LEAD, 0x1A, ADD_NONE, NO_TAIL, true},
+    {SH_A, SH_ADDR, EIGHT, NO_LEAD, 0x3A, ADD_NONE, WORD_SRC, false},
+    {SH_A, SH_I, EIGHT, LEAD_ED, 0x57, ADD_NONE, NO_TAIL, false},
+    {SH_A, SH_R, EIGHT, LEAD_ED, 0x5F, ADD_NONE, NO_TAIL, false},
+    {SH_A, SH_MB, EIGHT, LEAD_ED, 0x6E, ADD_NONE, NO_TAIL, false},
+    // (HL), (BC), (DE)
+    {SH_IND_HL, SH_R8, EIGHT, NO_LEAD, 0x70, ADD_S, NO_TAIL, true},
+    {SH_IND_HL, SH_IMM, EIGHT, NO_LEAD, 0x36, ADD_NONE, BYTE_SRC, true},
+    {SH_IND_HL, SH_BC_DE_HL, STORE, LEAD_ED, 0x0F, ADD_16S, NO_TAIL, true},
+    {SH_IND_HL, SH_INDEX, STORE, LEAD_ED, 0x3F, SUB_SL, NO_TAIL, true},
+    {SH_IND_BC, SH_A, ANY, NO_LEAD, 0x02, ADD_NONE, NO_TAIL, true},
+    {SH_IND_DE, SH_A, ANY, NO_LEAD, 0x12, ADD_NONE, NO_TAIL, true},
+    // (ii+d)
+    {SH_INDEXED, SH_R8, EIGHT, LEAD_DEST_PREFIX, 0x70, ADD_S, DISP_DEST, true},
+    {SH_INDEXED, SH_IMM, EIGHT, LEAD_DEST_PREFIX, 0x36, ADD_NONE, DISP_DEST_BYTE_SRC, true},
+    {SH_INDEXED, SH_BC_DE_HL, STORE, LEAD_DEST_PREFIX, 0x0F, ADD_16S, DISP_DEST, true},
+    {SH_INDEXED, SH_INDEX, STORE, LEAD_DEST_PREFIX, 0x3F, OTHER_INDEX_SUB_1, DISP_DEST, true},
+    // (W)
+    {SH_ADDR, SH_A, ANY, NO_LEAD, 0x32, ADD_NONE, WORD_DEST, false},
+    {SH_ADDR, SH_HL, ANY, NO_LEAD, 0x22, ADD_NONE, WORD_DEST, false},
+    {SH_ADDR, SH_BC, ANY, LEAD_ED, 0x43, ADD_NONE, WORD_DEST, false},
+    {SH_ADDR, SH_DE, ANY, LEAD_ED, 0x53, ADD_NONE, WORD_DEST, false},
+    {SH_ADDR, SH_SP, ANY, LEAD_ED, 0x73, ADD_NONE, WORD_DEST, false},
+    {SH_ADDR, SH_INDEX, ANY, LEAD_SRC_PREFIX, 0x22, ADD_NONE, WORD_DEST, false},
+    // register pairs
+    {SH_PAIR, SH_IMM, ANY, NO_LEAD, 0x01, ADD_16D, WORD_SRC, false},
+    {SH_HL, SH_ADDR, ANY, NO_LEAD, 0x2A, ADD_NONE, WORD_SRC, false},
+    {SH_PAIR, SH_ADDR, ANY, LEAD_ED, 0x4B, ADD_16D, WORD_SRC, false},
+    {SH_SP, SH_HL, ANY, NO_LEAD, 0xF9, ADD_NONE, NO_TAIL, true},
+    {SH_SP, SH_INDEX, ANY, LEAD_SRC_PREFIX, 0xF9, ADD_NONE, NO_TAIL, true},
+    {SH_BC_DE_HL, SH_IND_HL, LOAD, LEAD_ED, 0x07, ADD_16D, NO_TAIL, true},
+    {SH_BC_DE_HL, SH_INDEXED, LOAD, LEAD_SRC_PREFIX, 0x07, ADD_16D, DISP_SRC_REQUIRED, true},
+    // index registers
+    {SH_INDEX, SH_IMM, ANY, LEAD_DEST_PREFIX, 0x21, ADD_NONE, WORD_SRC, false},
+    {SH_INDEX, SH_ADDR, ANY, LEAD_DEST_PREFIX, 0x2A, ADD_NONE, WORD_SRC, false},
+    {SH_INDEX, SH_IND_HL, LOAD, LEAD_ED, 0x37, SUB_6DL, NO_TAIL, true},
+    {SH_INDEX, SH_INDEXED, LOAD, LEAD_SRC_PREFIX, 0x37, OTHER_INDEX_SUB_6, DISP_SRC_REQUIRED, true},
+    // special registers
+    {SH_I, SH_A, ANY, LEAD_ED, 0x47, ADD_NONE, NO_TAIL, false},
+    {SH_R, SH_A, ANY, LEAD_ED, 0x4F, ADD_NONE, NO_TAIL, false},
+    {SH_MB, SH_A, ANY, LEAD_ED, 0x6D, ADD_NONE, NO_TAIL, false},
+    // index halves (eZ80); h,h' only of one index register
+    {SH_HALF, SH_IMM, EIGHT, LEAD_DEST_PREFIX, 0x26, ADD_8DL, BYTE_SRC, false},
+    {SH_HALF, SH_R8_INDEXABLE, EIGHT, LEAD_DEST_PREFIX, 0x60, ADD_8DL_S, NO_TAIL, false},
+    {SH_HALF, SH_HALF, EIGHT, LEAD_DEST_PREFIX, 0x64, ADD_8DL_SL, NO_TAIL, false},
+};
 
 uint8_t prefixOf(const RegisterEntry* r) { return uint8_t(r->code >> 8); }
 uint8_t lowCode(const RegisterEntry* r) { return uint8_t(r->code & 0xFF); }
+
+const LoadRow* rowFor(const Operand& d, const Operand& s, uint16_t ops) {
+    for (const LoadRow& row : kLoads) {
+        if ((row.need != ANY && !(ops & row.need)) || !has(d, row.dest) || !has(s, row.src)) continue;
+        // h,h' names two halves of one index register.
+        if (row.dest == SH_HALF && row.src == SH_HALF && prefixOf(s.reg) != prefixOf(d.reg)) continue;
+        return &row;
+    }
+    return nullptr;
+}
+
+uint8_t opcodeOf(const LoadRow& row, const Operand& d, const Operand& s) {
+    auto code = [](const Operand& op) { return int(op.reg->code); };
+    auto low = [](const Operand& op) { return int(lowCode(op.reg)); };
+    auto other = [&] { return s.reg->code != d.reg->code; };
+    int add = 0;
+    switch (row.add) {
+    case ADD_NONE: break;
+    case ADD_8D_S: add = 8 * code(d) + code(s); break;
+    case ADD_8D: add = 8 * code(d); break;
+    case ADD_8D_SL: add = 8 * code(d) + low(s); break;
+    case ADD_S: add = code(s); break;
+    case ADD_16S: add = 16 * code(s); break;
+    case ADD_16D: add = 16 * code(d); break;
+    case ADD_8DL: add = 8 * low(d); break;
+    case ADD_8DL_S: add = 8 * low(d) + code(s); break;
+    case ADD_8DL_SL: add = 8 * low(d) + low(s); break;
+    case SUB_SL: add = -low(s); break;
+    case SUB_6DL: add = -6 * low(d); break;
+    case OTHER_INDEX_SUB_1: add = other() ? -1 : 0; break;
+    case OTHER_INDEX_SUB_6: add = other() ? -6 : 0; break;
+    }
+    return uint8_t(row.opcode + add);
+}
 
 // The instruction being built, with its first error.
 struct Load {
@@ -26,27 +220,21 @@ struct Load {
     void note(int r) {
         if (r && !result) result = r;
     }
-    Load& add(uint32_t v) {
-        b.add(v);
-        return *this;
-    }
-    // A W field at the next position.
-    Load& word(const Operand& op) {
+    // A W field at the next position; both suffix groups are used by it.
+    void word(const Operand& op) {
         int n = word_bytes(ctx);
         uint32_t w = 0;
         note(op.bad ? -1 : word_field(ctx, op.value, b.n, n, w));
         add_word(b, w, n);
         consume(ctx, GROUP_I | GROUP_DATA);
-        return *this;
     }
-    Load& byte(const Operand& op) {
+    void byte(const Operand& op) {
         uint32_t v = 0;
         note(op.bad ? -1 : byte_field(ctx, op.value, b.n, READ_BYTE, v));
         b.add(v);
-        return *this;
     }
     // The displacement of an (ii+d) operand; `required`: it must be written.
-    Load& disp(const Operand& op, bool required = false) {
+    void disp(const Operand& op, bool required) {
         uint32_t d = 0;
         if (op.disp) {
             note(op.bad ? -1 : byte_field(ctx, op.value, b.n, READ_DISPLACEMENT, d));
@@ -55,120 +243,36 @@ struct Load {
             note(-1);
         }
         b.add(d);
-        consume(ctx, GROUP_DATA);
-        return *this;
-    }
-    Load& data() {
-        consume(ctx, GROUP_DATA);
-        return *this;
     }
 };
 
-bool isBcDeHl(const Operand& op) { return op.isReg(PAIR) && op.reg->code <= CODE_HL; }
-// B, C, D, E or A: the 8-bit registers that combine with an index prefix.
-bool combinesWithIndex(const Operand& op) { return op.isReg(REG8) && op.reg->code != 4 && op.reg->code != 5; }
-
-// Fills `ld` and returns true when the pair of operands is a form of LD.
-bool encode(BackendContext& ctx, Load& ld, const Operand& d, const Operand& s, uint16_t ops) {
-    const bool eight = ops & OPS_8BIT, store = ops & OPS_STORE_EZ80, load = ops & OPS_LOAD_EZ80;
-    if (d.isReg(REG8)) {
-        uint8_t r = uint8_t(d.reg->code);
-        if (!eight) return false;
-        if (s.isReg(REG8)) {
-            if (ctx.processor.type == BACKEND_EZ80 && s.reg->code == r) {
-                // The eZ80 reads these bytes as suffix prefixes.
-                asm_report_warning(ctx.core, WARN_UNSUPPORTED);
-                ld.add(0x00);
-            } else {
-                ld.add(0x40 + 8 * r + s.reg->code);
-            }
-            return true;
-        }
-        if (s.kind == OPERAND_IMM) return ld.add(0x06 + 8 * r).byte(s), true;
-        if (s.isInd(PAIR, CODE_HL)) return ld.add(0x46 + 8 * r).data(), true;
-        if (s.kind == OPERAND_INDEX) return ld.add(prefixOf(s.reg)).add(0x46 + 8 * r).disp(s), true;
-        if (s.isReg(HALF) && combinesWithIndex(d)) return ld.add(prefixOf(s.reg)).add(0x44 + 8 * r + lowCode(s.reg)), true;
-        if (r != CODE_A) return false;
-        if (s.isInd(PAIR, CODE_BC)) return ld.add(0x0A).data(), true;
-        if (s.isInd(PAIR, CODE_DE)) return ld.add(0x1A).data(), true;
-        if (s.kind == OPERAND_ADDR) return ld.add(0x3A).word(s), true;
-        if (s.isReg(SPECIAL, CODE_I)) return ld.add(0xED).add(0x57), true;
-        if (s.isReg(SPECIAL, CODE_R)) return ld.add(0xED).add(0x5F), true;
-        if (s.isReg(SPECIAL, CODE_MB)) return ld.add(0xED).add(0x6E), true;
-        return false;
+void build(Load& ld, const LoadRow& row, const Operand& d, const Operand& s) {
+    switch (row.lead) {
+    case NO_LEAD: break;
+    case LEAD_ED: ld.b.add(0xED); break;
+    case LEAD_DEST_PREFIX: ld.b.add(prefixOf(d.reg)); break;
+    case LEAD_SRC_PREFIX: ld.b.add(prefixOf(s.reg)); break;
     }
-    if (d.isInd(PAIR, CODE_HL)) {
-        if (eight && s.isReg(REG8)) return ld.add(0x70 + s.reg->code).data(), true;
-        if (eight && s.kind == OPERAND_IMM) return ld.add(0x36).data().byte(s), true;
-        if (store && isBcDeHl(s)) return ld.add(0xED).add(0x0F + 16 * s.reg->code).data(), true;
-        if (store && s.isReg(INDEX)) return ld.add(0xED).add(0x3F - lowCode(s.reg)).data(), true;
-        return false;
+    ld.b.add(opcodeOf(row, d, s));
+    if (row.data) consume(ld.ctx, GROUP_DATA);
+    switch (row.tail) {
+    case NO_TAIL: break;
+    case BYTE_SRC: ld.byte(s); break;
+    case WORD_DEST: ld.word(d); break;
+    case WORD_SRC: ld.word(s); break;
+    case DISP_DEST: ld.disp(d, false); break;
+    case DISP_SRC: ld.disp(s, false); break;
+    case DISP_SRC_REQUIRED: ld.disp(s, true); break;
+    case DISP_DEST_BYTE_SRC:
+        ld.disp(d, false);
+        ld.byte(s);
+        break;
     }
-    if (d.isInd(PAIR, CODE_BC) && s.isReg(REG8, CODE_A)) return ld.add(0x02).data(), true;
-    if (d.isInd(PAIR, CODE_DE) && s.isReg(REG8, CODE_A)) return ld.add(0x12).data(), true;
-    if (d.kind == OPERAND_INDEX) {
-        uint8_t p = prefixOf(d.reg);
-        if (eight && s.isReg(REG8)) return ld.add(p).add(0x70 + s.reg->code).disp(d), true;
-        if (eight && s.kind == OPERAND_IMM) return ld.add(p).add(0x36).disp(d).byte(s), true;
-        if (store && isBcDeHl(s)) return ld.add(p).add(0x0F + 16 * s.reg->code).disp(d), true;
-        if (store && s.isReg(INDEX)) return ld.add(p).add(s.reg->code == d.reg->code ? 0x3F : 0x3E).disp(d), true;
-        return false;
-    }
-    if (d.kind == OPERAND_ADDR) {
-        if (s.isReg(REG8, CODE_A)) return ld.add(0x32).word(d), true;
-        if (s.isReg(PAIR, CODE_HL)) return ld.add(0x22).word(d), true;
-        if (s.isReg(PAIR, CODE_BC)) return ld.add(0xED).add(0x43).word(d), true;
-        if (s.isReg(PAIR, CODE_DE)) return ld.add(0xED).add(0x53).word(d), true;
-        if (s.isReg(PAIR, CODE_SP)) return ld.add(0xED).add(0x73).word(d), true;
-        if (s.isReg(INDEX)) return ld.add(prefixOf(s.reg)).add(0x22).word(d), true;
-        return false;
-    }
-    if (d.isReg(PAIR)) {
-        uint8_t rr = uint8_t(d.reg->code);
-        bool sp = rr == CODE_SP;
-        if (s.kind == OPERAND_IMM) return ld.add(sp ? 0x31 : 0x01 + 16 * rr).word(s), true;
-        if (s.kind == OPERAND_ADDR) {
-            if (rr == CODE_HL) return ld.add(0x2A).word(s), true;
-            return ld.add(0xED).add(0x4B + 16 * rr).word(s), true;
-        }
-        if (sp && s.isReg(PAIR, CODE_HL)) return ld.add(0xF9).data(), true;
-        if (sp && s.isReg(INDEX)) return ld.add(prefixOf(s.reg)).add(0xF9).data(), true;
-        if (sp || !load) return false;
-        if (s.isInd(PAIR, CODE_HL)) return ld.add(0xED).add(0x07 + 16 * rr).data(), true;
-        if (s.kind == OPERAND_INDEX) return ld.add(prefixOf(s.reg)).add(0x07 + 16 * rr).disp(s, true), true;
-        return false;
-    }
-    if (d.isReg(INDEX)) {
-        uint8_t p = prefixOf(d.reg);
-        if (s.kind == OPERAND_IMM) return ld.add(p).add(0x21).word(s), true;
-        if (s.kind == OPERAND_ADDR) return ld.add(p).add(0x2A).word(s), true;
-        if (!load) return false;
-        if (s.isInd(PAIR, CODE_HL)) return ld.add(0xED).add(lowCode(d.reg) ? 0x31 : 0x37).data(), true;
-        if (s.kind == OPERAND_INDEX) {
-            return ld.add(prefixOf(s.reg)).add(s.reg->code == d.reg->code ? 0x37 : 0x31).disp(s, true), true;
-        }
-        return false;
-    }
-    if (d.isReg(SPECIAL) && s.isReg(REG8, CODE_A)) {
-        switch (d.reg->code) {
-        case CODE_I: return ld.add(0xED).add(0x47), true;
-        case CODE_R: return ld.add(0xED).add(0x4F), true;
-        case CODE_MB: return ld.add(0xED).add(0x6D), true;
-        default: return false;
-        }
-    }
-    if (d.isReg(HALF) && eight) {
-        uint8_t p = prefixOf(d.reg), h = lowCode(d.reg);
-        if (s.kind == OPERAND_IMM) return ld.add(p).add(0x26 + 8 * h).byte(s), true;
-        if (combinesWithIndex(s)) return ld.add(p).add(0x60 + 8 * h + s.reg->code), true;
-        if (s.isReg(HALF) && prefixOf(s.reg) == p) return ld.add(p).add(0x64 + 8 * h + lowCode(s.reg)), true;
-    }
-    return false;
 }
 
 }  // namespace
 
-int form_load(BackendContext& ctx, MnemonicEntry* e) {
+int encode_load(BackendContext& ctx, MnemonicEntry* e) {
     Operand d = read_first_operand(ctx);
     Bytes single;
     single.add(0x00);
@@ -181,10 +285,18 @@ int form_load(BackendContext& ctx, MnemonicEntry* e) {
         return r;
     }
     Operand s = read_operand(ctx);
-    Load ld{ctx, Bytes{}, 0};
-    if (!encode(ctx, ld, d, s, e->operands)) {
+    const LoadRow* row = rowFor(d, s, e->operands);
+    if (!row) {
         emit_counted(ctx, single);
         return d.bad || s.bad ? -1 : ERR_INVALID_OPERAND;
+    }
+    Load ld{ctx, Bytes{}, 0};
+    if (row == &kLoads[0] && ctx.processor.type == BACKEND_EZ80 && s.reg->code == d.reg->code) {
+        // The eZ80 reads the bytes of LD r,r as suffix prefixes.
+        asm_report_warning(ctx.core, WARN_UNSUPPORTED);
+        ld.b.add(0x00);
+    } else {
+        build(ld, *row, d, s);
     }
     emit_counted(ctx, ld.b);
     if (!ld.result && (d.bad || s.bad)) return -1;
