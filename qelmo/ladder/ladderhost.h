@@ -10,6 +10,7 @@
 #include "qelmo/project/messagebox.h"
 #include "qelmo/project/operandnames.h"
 
+#include <optional>
 #include <string>
 
 namespace qelmo {
@@ -41,6 +42,8 @@ public:
     virtual std::string GetOperandName(const OperandRef& /*ref*/, bool /*raise*/) { return "?"; }
     // A constant's value text: "?" for another kind, "" outside the table.
     virtual std::string GetConstantValueText(int /*kind*/, int /*index*/) { return "?"; }
+    // The comment of a define (the hint of a contact or coil); "" for none.
+    virtual std::string GetOperandComment(const OperandRef& /*ref*/) { return ""; }
     virtual const CodeBlockTable* CodeBlocks() { return nullptr; }
 
     // ---- Main window and Ladder window ----
@@ -80,6 +83,11 @@ public:
     // The selection changed (the form's debug labels show the cell).
     virtual void SelectionChanged(const LControl* /*cell*/) {}
 
+    // ---- The controller monitor ----
+    // The live value of an operand while the monitor runs ("1", "0" or
+    // another text from its grids); none without a monitor or a grid row.
+    virtual std::optional<std::string> LiveValue(const std::string& /*operand*/) { return std::nullopt; }
+
     // ---- Reading ----
     // The read report of a ladder file, handed to the compiler's output
     // parser so that each line becomes a row of the message list.
@@ -97,6 +105,7 @@ public:
         return lookups_.GetOperandNameOf(ref, raise);
     }
     std::string GetConstantValueText(int kind, int index) override { return lookups_.GetConstantValueText(kind, index); }
+    std::string GetOperandComment(const OperandRef& ref) override { return lookups_.GetOperandCommentOf(ref); }
     const CodeBlockTable* CodeBlocks() override { return blocks_; }
 
 protected:

@@ -89,6 +89,36 @@ LControl* LadderTest::Insert(int kind, int flags, int line, int row, int col, Op
     return now && now != before && now->Type == kind ? now : nullptr;
 }
 
+void BuildConveyor(LadderTest& t) {
+    t.Define(defkind::DigitalInput, 1, "START");
+    t.Define(defkind::DigitalInput, 2, "STOP");
+    t.Define(defkind::DigitalInput, 3, "SENSOR");
+    t.Define(defkind::DigitalOutput, 1, "MOTOR");
+    t.Define(defkind::DigitalOutput, 2, "LAMP");
+    t.Define(defkind::DigitalOutput, 3, "ALARM");
+    LadderEditor& ed = t.editor;
+    ed.InsertLine(false, 0, false);
+    t.Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 1});
+    t.Insert(ctl::Contact, Below, 0, 0, 1, {1, 1});
+    static_cast<FContactLCtrl*>(t.Insert(ctl::Contact, AtCursor, 0, 0, 1, {0, 2}))->Negated = 1;
+    t.Insert(ctl::Coil, CoilColumn, 0, 0, 1, {1, 1});
+    ed.InsertLine(false, 1, false);
+    t.Insert(ctl::Contact, AtCursor, 1, 0, 1, {0, 3});
+    static_cast<FCoilLCtrl*>(t.Insert(ctl::Coil, CoilColumn, 1, 0, 1, {1, 2}))->Assign = 2;
+    static_cast<FCoilLCtrl*>(t.Insert(ctl::Coil, CoilColumn, 1, 0, 1, {1, 3}))->Assign = 3;
+    ed.InsertLine(false, 2, false);
+    t.Insert(ctl::Contact, AtCursor, 2, 0, 1, {0, 3});
+    t.Insert(ctl::Jump, CoilColumn, 2, 0, 1, {defkind::Label, 1});
+    ed.SelectPosition(2, 0, 1, false);
+    ed.InsertLabelLine();
+    ed.RenameLabel(1, "LOOP");
+    static_cast<FLabelLCtrl*>(ed.GetLine(3)->At(0, 1))->Id = "LOOP";
+    ed.InsertLine(false, 4, false);
+    static_cast<FContactLCtrl*>(t.Insert(ctl::Contact, AtCursor, 4, 0, 1, {0, 1}))->Negated = 1;
+    static_cast<FCoilLCtrl*>(t.Insert(ctl::Coil, CoilColumn, 4, 0, 1, {1, 1}))->Assign = 1;
+    ed.Modified = false;
+}
+
 std::string LadderTest::Layout(int index) const { return LineLayout(editor, index); }
 
 std::string DiagramLayout(const LadderEditor& editor) {

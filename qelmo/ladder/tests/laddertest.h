@@ -81,7 +81,7 @@ std::string LineLayout(const LadderEditor& editor, int line);
 std::string DiagramLayout(const LadderEditor& editor);
 
 class LadderTest : public ::testing::Test {
-protected:
+public:
     LadderTest();
 
     // Names define `index` of table `kind`.
@@ -102,5 +102,13 @@ protected:
     LadderEditor editor;
     testsupport::TempDir temp{"qelmo-ladder-test"};
 };
+
+// The diagram of the window's tests (data/conveyor.qld is this diagram
+// written): inputs START, STOP, SENSOR and outputs MOTOR, LAMP, ALARM;
+// line 0 a seal-in (START with MOTOR in a branch below it, STOP negated,
+// coil MOTOR), line 1 SENSOR setting LAMP and resetting ALARM (two coils),
+// line 2 SENSOR jumping to LOOP, line 3 the label LOOP, line 4 START
+// negated driving MOTOR negated.
+void BuildConveyor(LadderTest& test);
 
 }  // namespace qelmo::laddertest
