@@ -27,6 +27,14 @@ public:
     virtual void SetModified(int tab, bool modified) = 0;
     // Saves one tab; with `ask` the user is asked first.
     virtual int SaveTab(int tab, bool ask) = 0;
+    // Save As: the tab takes the new name and is written there. A window may
+    // write first and keep the old name when the write fails (the answer is
+    // then not 6 and `GetFileName` still gives the old name).
+    virtual int SaveTabAs(int tab, const std::string& fileName) {
+        SetFileName(tab, fileName);
+        SetModified(tab, true);
+        return SaveTab(tab, false);
+    }
     // Closes the active tab with its save question; with `keep` any answer
     // other than 7 keeps the tab.
     virtual int CloseTab(bool keep) = 0;

@@ -1,10 +1,12 @@
 // The Ladder window (`TLadderForm`) as the main window uses it: an MDI child
-// with a tab per open diagram, its edit commands, the palette and the jump
-// from a message row to a rung cell.
+// with a tab per open diagram, its edit commands, the palette, the jump
+// from a message row to a rung cell, the search of the active diagram and
+// what the project file and the monitor read of it.
 #pragma once
 
 #include <string>
 
+#include "qelmo/ladder/laddersearch.h"
 #include "qelmo/project/childwindow.h"
 
 class QWidget;
@@ -34,6 +36,25 @@ public:
     virtual void OpenLadder(VeskProject& /*project*/, const std::string& fileName) { OpenFile(fileName); }
     virtual bool SelectPosition(int /*line*/, int /*row*/, int /*column*/) { return false; }
     virtual void ScrollToSelection() {}
+
+    // ---- The project file ----
+    // The cursor of a tab's diagram (line, row, column); false without one.
+    virtual bool TabCursor(int /*tab*/, int& /*line*/, int& /*row*/, int& /*column*/) const { return false; }
+    // The project reader puts the active diagram's cursor back (no keep flag).
+    virtual void RestoreCursor(int /*line*/, int /*row*/, int /*column*/) {}
+    // The window takes the keyboard focus.
+    virtual void Focus() {}
+
+    // ---- Search (the search-and-replace form) ----
+    // `TLadderEditForm::SearchNext` on the active diagram: selects the next
+    // cell whose operand text is `text`; the form's message line after it.
+    virtual SearchMessage SearchNext(const std::string& /*text*/) { return {}; }
+    // `TLadderEditForm::ClearSearchMarks` on the active diagram.
+    virtual void ClearSearchMarks() {}
+
+    // ---- The controller monitor ----
+    // Repaints the cells of the active diagram that show this operand.
+    virtual void RepaintOperand(const std::string& /*operand*/) {}
 };
 
 }  // namespace qelmo

@@ -1,0 +1,515 @@
+#include "qelmo/ladder/forms/ladderform.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMetaEnum>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/path.h"
+#include "platform/qt/qtext.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/ladderpages.h"
+
+namespace qelmo {
+
+namespace {
+
+// The hourglass while a diagram is read or written.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+std::string NamePart(const std::string& f) { return platform::path::fileName(f); }
+
+std::string Absolute(const std::string& f) { return platform::path::normalize(platform::path::absolute(f)); }
+
+}  // namespace
+
+QColor LadderWindowHost::MarginColour() const { return QColor(0xF0, 0xF0, 0xF0); }
+
+TLadderForm::TLadderForm(std::unique_ptr<LadderWindowHost> host, QWidget* parent)
+    : QWidget(parent), host_(std::move(host)) {
+    setObjectName("LadderForm");
+    setWindowTitle("Ladder");
+    QFont f("MS Sans Serif");
+    f.setPixelSize(11);
+    setFont(f);
+
+    SideBarPanel = new QFrame(this);
+    SideBarPanel->setObjectName("SideBarPanel");
+    SideBarPanel->setFixedWidth(22);
+    auto* bar = new QVBoxLayout(SideBarPanel);
+    bar->setContentsMargins(1, 2, 1, 2);
+    bar->setSpacing(1);
+    CloseButton = SideButton("CloseButton", "Hide Diagram", "SP_TitleBarCloseButton");
+    RightButton = SideButton("RightButton", "Insert After (Insert)", "SP_ArrowRight");
+    LeftButton = SideButton("LeftButton", "Insert Before (Insert)", "SP_ArrowLeft");
+    DelRowButton = SideButton("DelRowButton", "Delete Row (-)", "SP_DialogDiscardButton");
+    InsRowButton = SideButton("InsRowButton", "Insert Row (+)", "SP_FileDialogNewFolder");
+    LabelButton = SideButton("LabelButton", "Insert Label (L ou 8)", "SP_FileDialogDetailedView");
+    for (QToolButton* b : {CloseButton, RightButton, LeftButton, DelRowButton, InsRowButton, LabelButton}) {
+        bar->addWidget(b);
+        if (b == CloseButton || b == LeftButton) {
+            auto* bevel = new QFrame(SideBarPanel);
+            bevel->setFrameShape(QFrame::HLine);
+            bar->addWidget(bevel);
+        }
+    }
+    bar->addStretch(1);
+    // Insert after the cursor first: the button that names the side is off.
+    RightButton->setEnabled(false);
+    connect(CloseButton, &QToolButton::clicked, this, &TLadderForm::Close1Click);
+    connect(RightButton, &QToolButton::clicked, this, &TLadderForm::RightButtonClick);
+    connect(LeftButton, &QToolButton::clicked, this, &TLadderForm::LeftButtonClick);
+    connect(DelRowButton, &QToolButton::clicked, this, &TLadderForm::DelRowButtonClick);
+    connect(InsRowButton, &QToolButton::clicked, this, &TLadderForm::InsRowButtonClick);
+    connect(LabelButton, &QToolButton::clicked, this, &TLadderForm::LabelButtonClick);
+
+    LadderPageControl = new QTabWidget(this);
+    LadderPageControl->setObjectName("LadderPageControl");
+    LadderPageControl->setDocumentMode(true);
+    connect(LadderPageControl, &QTabWidget::currentChanged, this, [this] { LadderPageControlChange(); });
+
+    LadderTabPopup = new QMenu(this);
+    LadderTabPopup->setObjectName("LadderTabPopup");
+    LadderTabPopup->addAction("Close", this, &TLadderForm::Close1Click)->setObjectName("Close1");
+    LadderTabPopup->addSeparator()->setObjectName("N1");
+    LadderTabPopup->addAction("Undo", this, &TLadderForm::Undo)->setObjectName("Undo1");
+    LadderTabPopup->addAction("Redo", this, &TLadderForm::Redo)->setObjectName("Redo1");
+    connect(LadderTabPopup, &QMenu::aboutToShow, this, &TLadderForm::LadderTabPopupPopup);
+    LadderPageControl->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LadderPageControl->tabBar(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { LadderTabPopup->popup(LadderPageControl->tabBar()->mapToGlobal(at)); });
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(SideBarPanel);
+    layout->addWidget(LadderPageControl, 1);
+}
+
+TLadderForm::~TLadderForm() {
+    // The editors reach the host while their diagrams go: they go first,
+    // without page changes on the way.
+    LadderPageControl->blockSignals(true);
+    std::vector<Entry> pages;
+    pages.swap(files_);
+    for (Entry& e : pages) delete e.editor;
+}
+
+QToolButton* TLadderForm::SideButton(const char* name, const char* hint, const char* icon) {
+    auto* b = new QToolButton(SideBarPanel);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setFixedSize(20, 20);
+    const int pixmap = QStyle::staticMetaObject.indexOfEnumerator("StandardPixmap");
+    bool ok = false;
+    const int value = QStyle::staticMetaObject.enumerator(pixmap).keyToValue(icon, &ok);
+    if (ok) b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(value)));
+    return b;
+}
+
+// ---- Pages ---------------------------------------------------------------------------------
+
+TLadderEditForm* TLadderForm::GetActiveEditor() const { return GetEditor(ActiveTab()); }
+
+TLadderEditForm* TLadderForm::GetEditor(int index) const {
+    return index >= 0 && index < TabCount() ? files_[size_t(index)].editor : nullptr;
+}
+
+std::string TLadderForm::GetFileName(int tab) const {
+    return tab >= 0 && tab < TabCount() ? files_[size_t(tab)].name : std::string();
+}
+
+void TLadderForm::SetFileName(int tab, const std::string& fileName) {
+    if (tab < 0 || tab >= TabCount()) return;
+    files_[size_t(tab)].name = fileName;
+}
+
+std::string TLadderForm::GetTabCaption(int index) const {
+    if (index < 0 || index >= LadderPageControl->count()) return {};
+    return StripModifiedMarks(platform::fromQString(LadderPageControl->tabText(index)));
+}
+
+int TLadderForm::ActiveTab() const { return files_.empty() ? -1 : LadderPageControl->currentIndex(); }
+
+void TLadderForm::ActivateTab(int tab) {
+    if (tab < 0 || tab >= TabCount()) return;
+    LadderPageControl->setCurrentIndex(tab);
+    LadderPageControlChange();
+}
+
+bool TLadderForm::IsModified(int tab) const {
+    TLadderEditForm* e = GetEditor(tab);
+    return e && e->Modified();
+}
+
+void TLadderForm::SetModified(int tab, bool modified) {
+    if (TLadderEditForm* e = GetEditor(tab)) e->SetModified(modified);
+}
+
+int TLadderForm::IndexOf(const TLadderEditForm* editor) const {
+    for (int i = 0; i < TabCount(); ++i)
+        if (files_[size_t(i)].editor == editor) return i;
+    return -1;
+}
+
+void TLadderForm::OpenFile(const std::string& fileName) { OpenLadder(host_->Project(), fileName, -1); }
+
+void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, int line) {
+    const std::string temp = host_->TempFolder();
+    const bool inTemp = !temp.empty() && platform::path::equalNoCase(platform::path::directoryWithSeparator(fileName),
+                                                                      platform::path::withSeparator(temp));
+    const std::string full = Absolute(fileName);
+    for (int i = 0; i < TabCount(); ++i) {
+        const bool same = platform::path::equalNoCase(files_[size_t(i)].name, full) ||
+                          (inTemp && i < LadderPageControl->count() &&
+                           platform::path::equalNoCase(GetTabCaption(i), NamePart(full)));
+        if (!same) continue;
+        host_->ShowWindow();
+        LadderPageControl->setCurrentIndex(i);
+        files_[size_t(i)].editor->setFocus();
+        if (line >= 0) files_[size_t(i)].editor->Editor().GotoPosition(line, 0, 1);
+        LadderPageControlChange();
+        return;
+    }
+    if (!platform::path::isRegularFile(full) || !IsLadderFileName(full)) {
+        LadderPageControlChange();
+        return;
+    }
+    auto* editor = new TLadderEditForm(*this);
+    files_.push_back({full, editor});
+    LadderPageControl->addTab(editor, platform::toQString(NamePart(full)));
+    LadderPageControl->setCurrentWidget(editor);
+    host_->ShowWindow();
+    editor->setFocus();
+    {
+        BusyCursor busy;
+        VeskProject scratch;
+        const bool changed = editor->Editor().ReadLadderFile(project ? *project : scratch, full);
+        editor->SetModified(changed);
+        host_->SetStatusText(2, " Loaded.");
+    }
+    host_->SetStatusText(4, "");
+    if (line >= 0) editor->Editor().GotoPosition(line, 0, 1);
+    LadderPageControlChange();
+}
+
+int TLadderForm::SaveTabEx(int index, bool ask) {
+    TLadderEditForm* editor = GetEditor(index);
+    if (!editor) return kAnswerNo;
+    const std::string name = files_[size_t(index)].name;
+    const bool toCopy = !name.empty() && host_->IsFileToCopyIntoProject(name);
+    const std::string caption = name.empty() ? GetTabCaption(index) : NamePart(name);
+    auto question = [&] {
+        return host_->Messages().MessageBox("Save changes to " + caption + "?", "Save", DialogButtons::YesNoCancel,
+                                           DialogIcon::Question);
+    };
+    int answer = kAnswerNo;
+    bool renamed = false;
+    switch (PlanLadderSave(editor->Modified(), !name.empty(), toCopy, ask)) {
+        case LadderSaveFirst::Nothing: break;
+        case LadderSaveFirst::AskThenName:
+        case LadderSaveFirst::Name: {
+            answer = ask ? question() : kAnswerYes;
+            if (answer != kAnswerYes) break;
+            std::string chosen = caption;
+            if (host_->SaveFileDialog(chosen)) {
+                files_[size_t(index)].name = chosen;
+                renamed = true;
+            } else {
+                answer = kAnswerNo;
+            }
+            break;
+        }
+        case LadderSaveFirst::Copy:
+            // The copy renames this tab when it succeeds; the diagram is then
+            // written over the copy.
+            answer = host_->CopyFileIntoProjectFolder(name);
+            renamed = answer == kAnswerYes;
+            break;
+        case LadderSaveFirst::AskThenWrite: answer = question(); break;
+        case LadderSaveFirst::Write: answer = kAnswerYes; break;
+    }
+    if (answer == kAnswerYes) {
+        const std::string target = files_[size_t(index)].name;
+        bool ok;
+        {
+            BusyCursor busy;
+            VeskProject scratch;
+            VeskProject* project = host_->Project();
+            ok = editor->Editor().WriteLadderFile(project ? *project : scratch, target);
+        }
+        if (ok) {
+            editor->SetModified(false);
+            host_->SetStatusText(2, " Saved.");
+            if (index == ActiveTab()) host_->SetStatusText(4, "");
+            if (renamed) LadderPageControl->setTabText(index, platform::toQString(NamePart(target)));
+        } else {
+            host_->Messages().Show("Error saving " + NamePart(target) + ".", "Save Error", DialogIcon::Error);
+            UpdateCaption(true, index);
+            answer = kAnswerNo;
+        }
+    }
+    LadderPageControlChange();
+    return answer;
+}
+
+int TLadderForm::SaveTabAs(int tab, const std::string& fileName) {
+    TLadderEditForm* editor = GetEditor(tab);
+    if (!editor) return kAnswerNo;
+    bool ok;
+    {
+        BusyCursor busy;
+        VeskProject scratch;
+        VeskProject* project = host_->Project();
+        ok = editor->Editor().WriteLadderFile(project ? *project : scratch, fileName);
+    }
+    if (!ok) {
+        // The writer said why; the tab keeps its name and its edits.
+        host_->Messages().Show("Error saving " + NamePart(fileName) + ".", "Save Error", DialogIcon::Error);
+        UpdateCaption(true, tab);
+        LadderPageControlChange();
+        return kAnswerNo;
+    }
+    files_[size_t(tab)].name = fileName;
+    editor->SetModified(false);
+    LadderPageControl->setTabText(tab, platform::toQString(NamePart(fileName)));
+    host_->SetStatusText(2, " Saved.");
+    if (tab == ActiveTab()) host_->SetStatusText(4, "");
+    LadderPageControlChange();
+    return kAnswerYes;
+}
+
+int TLadderForm::CloseTab(bool keep) {
+    int answer = kAnswerNo;
+    const int active = ActiveTab();
+    if (active >= 0) {
+        answer = SaveTabEx(active, true);
+        const bool keepPage = answer == kAnswerCancel || (keep && answer != kAnswerNo);
+        if (!keepPage) {
+            TLadderEditForm* editor = files_[size_t(active)].editor;
+            files_.erase(files_.begin() + active);
+            LadderPageControl->removeTab(active);
+            delete editor;
+        }
+    }
+    LadderPageControlChange();
+    return answer;
+}
+
+bool TLadderForm::ReloadTab(int tab) {
+    TLadderEditForm* old = GetEditor(tab);
+    if (!old) return false;
+    const std::string name = files_[size_t(tab)].name;
+    auto* editor = new TLadderEditForm(*this);
+    VeskProject scratch;
+    VeskProject* project = host_->Project();
+    editor->SetModified(editor->Editor().ReadLadderFile(project ? *project : scratch, name));
+    const QString caption = LadderPageControl->tabText(tab);
+    const int current = LadderPageControl->currentIndex();
+    files_[size_t(tab)].editor = editor;
+    LadderPageControl->blockSignals(true);
+    LadderPageControl->removeTab(tab);
+    LadderPageControl->insertTab(tab, editor, caption);
+    LadderPageControl->setCurrentIndex(current);
+    LadderPageControl->blockSignals(false);
+    delete old;
+    UpdateCaption(editor->Modified(), tab);
+    return true;
+}
+
+// ---- Captions and status -------------------------------------------------------------------------
+
+void TLadderForm::UpdateCaption(bool modified, int index) {
+    if (ActiveTab() < 0) {
+        host_->SetLadderTabText(" Ladder ");
+        return;
+    }
+    if (index < 0) index = ActiveTab();
+    const std::string s = GetFileName(index);
+    if (s.empty()) {
+        host_->SetLadderTabText(" Ladder ");
+        return;
+    }
+    host_->SetLadderTabText(" Ladder - " + LadderPageCaption(s, modified));
+    if (index < LadderPageControl->count())
+        LadderPageControl->setTabText(index, platform::toQString(LadderPageCaption(s, modified)));
+}
+
+void TLadderForm::UpdateCaption(int tab) {
+    TLadderEditForm* e = GetEditor(tab);
+    UpdateCaption(e && e->Modified(), tab);
+}
+
+void TLadderForm::UpdateStatus(int tab) {
+    if (TLadderEditForm* e = GetEditor(tab)) UpdateStatusBar(e);
+    LadderPageControlChange();
+}
+
+void TLadderForm::UpdateStatusBar(TLadderEditForm* editor) {
+    if (!editor) return;
+    const int active = ActiveTab();
+    auto pageText = [&] { return platform::fromQString(LadderPageControl->tabText(active)); };
+    const bool marked = !host_->StatusText(4).empty();
+    if (editor->Modified() && !marked) {
+        if (active >= 0) {
+            std::string title = platform::fromQString(windowTitle());
+            if (!title.empty() && title.back() != '*') setWindowTitle(platform::toQString(title + "*"));
+            std::string page = pageText();
+            if (!page.empty() && page.back() != '*') LadderPageControl->setTabText(active, platform::toQString(page + "*"));
+        }
+        host_->SetStatusText(4, "Mod");
+        UpdateCaption(true, -1);
+    } else if (!editor->Modified() && marked) {
+        if (active >= 0) {
+            std::string title = platform::fromQString(windowTitle());
+            if (!title.empty() && title.back() == '*') setWindowTitle(platform::toQString(title.substr(0, title.size() - 1)));
+            std::string page = pageText();
+            if (!page.empty() && page.back() == '*')
+                LadderPageControl->setTabText(active, platform::toQString(page.substr(0, page.size() - 1)));
+        }
+        host_->SetStatusText(4, "");
+        UpdateCaption(false, -1);
+    }
+    const LadderEditor& e = editor->Editor();
+    host_->SetStatusText(3, LadderCursorText(e.CursorLine, e.CursorRow, e.CursorCol));
+    if (host_->StatusText(5).rfind("S", 0) != 0) host_->SetStatusText(5, "Show");
+}
+
+void TLadderForm::LadderPageControlChange() {
+    const int i = ActiveTab();
+    if (i < 0) {
+        host_->SetLadderTabText(" Ladder ");
+        setWindowTitle("Ladder");
+        return;
+    }
+    TLadderEditForm* editor = files_[size_t(i)].editor;
+    const std::string title = platform::fromQString(LadderPageControl->tabText(i));
+    setWindowTitle(platform::toQString(LadderWindowCaption(true, title, host_->CodeWindowTitle(),
+                                                           host_->ShortenPath(files_[size_t(i)].name, 50),
+                                                           editor->Modified())));
+    host_->SetLadderTabText(LadderTabSetText(true, title));
+    editor->setFocus();
+    UpdateStatusBar(editor);
+}
+
+void TLadderForm::LadderTabPopupPopup() {
+    if (GetActiveEditor()) LadderPageControlChange();
+}
+
+// ---- Commands ------------------------------------------------------------------------------------
+
+bool TLadderForm::InsertBehind() const { return LeftButton->isEnabled(); }
+
+void TLadderForm::RightButtonClick() {
+    LeftButton->setEnabled(true);
+    RightButton->setEnabled(false);
+}
+
+void TLadderForm::LeftButtonClick() {
+    LeftButton->setEnabled(false);
+    RightButton->setEnabled(true);
+}
+
+void TLadderForm::AfterEdit() {
+    if (TLadderEditForm* e = GetActiveEditor()) {
+        e->Search().Forget();
+        UpdateStatusBar(e);
+        e->viewport()->update();
+        e->setFocus();
+    }
+}
+
+void TLadderForm::InsRowButtonClick() {
+    if (TLadderEditForm* e = GetActiveEditor()) e->Editor().InsertLine(false, -1, false);
+    AfterEdit();
+}
+
+void TLadderForm::DelRowButtonClick() {
+    if (TLadderEditForm* e = GetActiveEditor()) e->Editor().DeleteLine(e->Editor().CursorLine, false);
+    AfterEdit();
+}
+
+void TLadderForm::LabelButtonClick() {
+    if (TLadderEditForm* e = GetActiveEditor()) e->Editor().InsertLabelLine();
+    AfterEdit();
+}
+
+void TLadderForm::Undo() {
+    if (TLadderEditForm* e = GetActiveEditor()) e->Editor().Undo();
+}
+
+void TLadderForm::Redo() {
+    if (TLadderEditForm* e = GetActiveEditor()) e->Editor().Redo();
+}
+
+void TLadderForm::Repaint() {
+    if (TLadderEditForm* e = GetActiveEditor()) e->viewport()->update();
+}
+
+bool TLadderForm::SelectPosition(int line, int row, int column) {
+    TLadderEditForm* e = GetActiveEditor();
+    if (!e || !e->Editor().SelectPosition(line, row, column, true)) return false;
+    UpdateStatusBar(e);
+    return true;
+}
+
+void TLadderForm::ScrollToSelection() {
+    if (TLadderEditForm* e = GetActiveEditor()) e->ScrollToControl(e->Editor().SelectedCell());
+}
+
+bool TLadderForm::TabCursor(int tab, int& line, int& row, int& column) const {
+    TLadderEditForm* e = GetEditor(tab);
+    if (!e) return false;
+    const LadderEditor& ed = e->Editor();
+    line = ed.CursorLine;
+    row = ed.CursorRow;
+    column = ed.CursorCol;
+    return true;
+}
+
+void TLadderForm::RestoreCursor(int line, int row, int column) {
+    if (TLadderEditForm* e = GetActiveEditor()) {
+        e->Editor().SelectPosition(line, row, column, false);
+        UpdateStatusBar(e);
+    }
+}
+
+void TLadderForm::Focus() {
+    host_->ShowWindow();
+    if (TLadderEditForm* e = GetActiveEditor()) e->setFocus();
+}
+
+SearchMessage TLadderForm::SearchNext(const std::string& text) {
+    TLadderEditForm* e = GetActiveEditor();
+    if (!e) return {};
+    e->Search().SearchNext(searchState_, text, message_);
+    UpdateStatusBar(e);
+    e->viewport()->update();
+    return message_;
+}
+
+void TLadderForm::ClearSearchMarks() {
+    if (TLadderEditForm* e = GetActiveEditor()) e->Search().ClearSearchMarks(message_);
+}
+
+void TLadderForm::RepaintOperand(const std::string& operand) {
+    TLadderEditForm* e = GetActiveEditor();
+    if (!e) return;
+    std::vector<LControl*> cells;
+    FindCellsByOperand(e->Editor(), operand, cells);
+    for (LControl* cell : cells) e->Repaint(cell);
+}
+
+}  // namespace qelmo

@@ -1,0 +1,185 @@
+// `TLadderForm`: the Ladder window. An MDI child with a side bar and a page
+// control, one page per open diagram, each page holding the diagram's editor
+// (`TLadderEditForm`). It opens, saves and closes diagrams, keeps the page,
+// window and tab-set captions and the ladder texts of the status bar, and
+// serves the main window through `LadderWindowService`.
+//
+// What it needs of the main window is `LadderWindowHost`. The property grid,
+// the palette and the naming dialog of the ladder editing panel reach the
+// editors through the host's grid hooks (`ShowProperties`,
+// `PickDefineForLadder`, ...), which do nothing until that panel is built.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qelmo/ladder/forms/ladderservice.h"
+#include "qelmo/ladder/ladderhost.h"
+#include "qelmo/ladder/laddernav.h"
+#include "qelmo/ladder/laddersearch.h"
+#include "qelmo/project/messagebox.h"
+
+class QColor;
+class QFrame;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+
+namespace qelmo {
+
+class TLadderEditForm;
+class VeskProject;
+class DefineLookups;
+
+// What the Ladder window needs of the main window.
+class LadderWindowHost {
+public:
+    virtual ~LadderWindowHost() = default;
+
+    virtual MessageBoxService& Messages() = 0;
+    // The open project (the reader and writer take it); null before one exists.
+    virtual VeskProject* Project() = 0;
+    // Operand names, comments and constant values of the project's defines.
+    virtual DefineLookups* Lookups() = 0;
+    virtual const CodeBlockTable* CodeBlocks() = 0;
+    // The shared save dialog prepared for the name; true with the chosen name.
+    virtual bool SaveFileDialog(std::string& fileName) = 0;
+    // A project file outside the project folder (`IsFileToCopyIntoProject`),
+    // and its copy there (6 done, 7 not; open tabs take the new name).
+    virtual bool IsFileToCopyIntoProject(const std::string& fileName) = 0;
+    virtual int CopyFileIntoProjectFolder(const std::string& fileName) = 0;
+    // The per-user temporary folder, ending in a separator.
+    virtual std::string TempFolder() const = 0;
+
+    // Status bar panels and the Ladder entry (tab 1) of the tab set.
+    virtual void SetStatusText(int panel, const std::string& text) = 0;
+    virtual std::string StatusText(int panel) const = 0;
+    virtual void SetLadderTabText(const std::string& text) = 0;
+    // The option CodeWindowTitle and the shortened path it shows.
+    virtual bool CodeWindowTitle() const { return false; }
+    virtual std::string ShortenPath(const std::string& path, int limit) const { (void)limit; return path; }
+    // The editor margin colour of the options (the diagrams' left rail).
+    virtual QColor MarginColour() const;
+
+    // Brings the Ladder window forward, maximised.
+    virtual void ShowWindow() {}
+    // The project manager shows its "Ladder" page.
+    virtual void ShowLadderPage() {}
+    // Reports of repaired diagrams become rows of the message list.
+    virtual void ReportReadErrors(const std::string& /*report*/) {}
+    // The monitor's value of an operand while it runs.
+    virtual std::optional<std::string> LiveValue(const std::string& /*operand*/) { return std::nullopt; }
+
+    // ---- The ladder editing panel (property grid, palette, naming) ----
+    virtual void ShowProperties(FLadderProperties* /*bag*/) {}
+    virtual void CommitGridEdits() {}
+    virtual void HideGridEditors() {}
+    virtual void ClearGridTouched() {}
+    virtual bool PickDefineForLadder(FLadderProperties& /*bag*/, int /*row*/) { return false; }
+    virtual void PressPointerButton() {}
+    virtual TransitionButton PressedTransition() { return TransitionButton::None; }
+    // A palette button, as the keys 1 to 0 click them (nothing while off).
+    virtual void ClickPaletteButton(const std::string& /*button*/) {}
+    // A double click on the selected cell (`TMainForm::LadderGridClick`).
+    virtual void LadderGridClick() {}
+};
+
+class TLadderForm : public QWidget, public LadderWindowService {
+    Q_OBJECT
+public:
+    explicit TLadderForm(std::unique_ptr<LadderWindowHost> host, QWidget* parent = nullptr);
+    ~TLadderForm() override;
+
+    LadderWindowHost& Host() { return *host_; }
+
+    // ---- Operations (`TLadderForm::...`) ----
+    // Opens the diagram in a new page or brings its page forward; with a
+    // line (not -1) the cursor goes to its first cell.
+    void OpenLadder(VeskProject* project, const std::string& fileName, int line);
+    TLadderEditForm* GetActiveEditor() const;
+    TLadderEditForm* GetEditor(int index) const;
+    std::string GetTabCaption(int index) const;
+    int SaveTabEx(int index, bool ask);
+    int CloseActive() { return CloseTab(false); }
+    void UpdateCaption(bool modified, int index);
+    void UpdateStatusBar(TLadderEditForm* editor);
+    void LadderPageControlChange();
+    // The side of the cursor new cells and lines go (`LeftButton` enabled: behind).
+    bool InsertBehind() const;
+    // The page of an editor; -1 for none.
+    int IndexOf(const TLadderEditForm* editor) const;
+    ScrollMaximum& KeptScrollMaximum() { return keptMaximum_; }
+    LadderSearchState& SearchState() { return searchState_; }
+
+    // ---- ChildWindowOps and LadderWindowService ----
+    QWidget* Widget() override { return this; }
+    int TabCount() const override { return static_cast<int>(files_.size()); }
+    std::string GetFileName(int tab) const override;
+    void SetFileName(int tab, const std::string& fileName) override;
+    int ActiveTab() const override;
+    void ActivateTab(int tab) override;
+    bool HasEditor(int tab) const override { return GetEditor(tab) != nullptr; }
+    bool IsModified(int tab) const override;
+    void SetModified(int tab, bool modified) override;
+    int SaveTab(int tab, bool ask) override { return SaveTabEx(tab, ask); }
+    int SaveTabAs(int tab, const std::string& fileName) override;
+    int CloseTab(bool keep) override;
+    void OpenFile(const std::string& fileName) override;
+    bool ReloadTab(int tab) override;
+    void UpdateCaption(int tab) override;
+    void UpdateStatus(int tab) override;
+    std::string TabCaption(int tab) const override { return GetTabCaption(tab); }
+    void Undo() override;
+    void Redo() override;
+    void Repaint() override;
+    void PaletteButtonClick(const std::string& button) override { host_->ClickPaletteButton(button); }
+    void OpenLadder(VeskProject& project, const std::string& fileName) override { OpenLadder(&project, fileName, -1); }
+    bool SelectPosition(int line, int row, int column) override;
+    void ScrollToSelection() override;
+    bool TabCursor(int tab, int& line, int& row, int& column) const override;
+    void RestoreCursor(int line, int row, int column) override;
+    void Focus() override;
+    SearchMessage SearchNext(const std::string& text) override;
+    void ClearSearchMarks() override;
+    void RepaintOperand(const std::string& operand) override;
+
+    // Components (names as the form resource gives them).
+    QFrame* SideBarPanel = nullptr;
+    QTabWidget* LadderPageControl = nullptr;
+    QMenu* LadderTabPopup = nullptr;
+    QToolButton* CloseButton = nullptr;
+    QToolButton* RightButton = nullptr;
+    QToolButton* LeftButton = nullptr;
+    QToolButton* DelRowButton = nullptr;
+    QToolButton* InsRowButton = nullptr;
+    QToolButton* LabelButton = nullptr;
+
+public slots:
+    void Close1Click() { CloseTab(false); }
+    void RightButtonClick();
+    void LeftButtonClick();
+    void InsRowButtonClick();
+    void DelRowButtonClick();
+    void LabelButtonClick();
+    void LadderTabPopupPopup();
+
+private:
+    struct Entry {
+        std::string name;
+        TLadderEditForm* editor = nullptr;
+    };
+    QToolButton* SideButton(const char* name, const char* hint, const char* icon);
+    void AfterEdit();
+
+    std::unique_ptr<LadderWindowHost> host_;
+    std::vector<Entry> files_;
+    ScrollMaximum keptMaximum_;
+    LadderSearchState searchState_;
+    SearchMessage message_;
+};
+
+}  // namespace qelmo
