@@ -1,69 +1,42 @@
-// The direct expression evaluator: the grammar from the logical level down
-// to primaries, built-in functions, substrings and structure members.
+// The grammar of expressions, from the logical level down to primaries,
+// built-in functions, substrings and structure members: read once, by
+// `Grammar`, for both forms. A sink makes the items: `ValueSink` computes
+// each value at once (the direct evaluator), `TreeSink` makes the nodes of
+// the tree form (evaluated later, expr_tree.cpp). Where the Part gives the
+// tree form rules of its own, the sink's constants say so:
+// - kLogicalXor: '^^' at the logical level (direct only);
+// - kNotOverExpression: '!' takes the whole expression after it (tree);
+//   else it is a unary operator like '-';
+// - kOperandForms: "register : operand [+|- name]" and '#', '@', '@@'
+//   before an operand (tree);
+// - kSubstrings: "text"(start, length) (direct only);
+// - kEndAfterPlus: '+' before the end of the line has no right operand (tree).
+// The operator rules themselves are in expr_rules.cpp.
 #include "tarnasm/expr.h"
 
 #include <string>
 
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
-#include "tarnasm/expr_internal.h"
 #include "tarnasm/macro.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
 #include "tarnasm/state.h"
 #include "tarnasm/tokens.h"
 #include "tarnrt/intern.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm {
 
 using namespace tarnrt;
+namespace {
 
-uint32_t expr_binary_operator(int level, int code, bool tree) {
-    switch (level) {
-    case 0:
-        if (code == TOK_ANDAND) return OP_LAND;
-        if (code == TOK_OROR) return OP_LOR;
-        if (code == TOK_XORXOR && !tree) return OP_LXOR;
-        return 0;
-    case 1:
-        switch (code) {
-        case TOK_EQEQ:
-        case TOK_EQ: return OP_EQ;
-        case TOK_NE: return OP_NE;
-        case TOK_LT: return OP_LT;
-        case TOK_GT: return OP_GT;
-        case TOK_LE: return OP_LE;
-        case TOK_GE: return OP_GE;
-        default: return 0;
-        }
-    case 2:
-        if (code == TOK_AMP) return OP_AND;
-        if (code == TOK_CARET) return OP_XOR;
-        if (code == TOK_BAR) return OP_OR;
-        return 0;
-    case 3:
-        if (code == TOK_PLUS) return OP_ADD;
-        if (code == TOK_MINUS) return OP_SUB;
-        return 0;
-    case 4:
-        switch (code) {
-        case TOK_STAR: return OP_MUL;
-        case TOK_SLASH: return OP_DIV;
-        case TOK_PERCENT: return OP_MOD;
-        case TOK_SHR: return OP_SHR;
-        case TOK_SHL: return OP_SHL;
-        default: return 0;
-        }
-    case 5: return code == TOK_POWER ? uint32_t(OP_POWER) : 0u;
-    default: return 0;
-    }
-}
-
-bool is_unresolved_identifier(int code) {
+bool isUnresolvedIdentifier(int code) {
     return code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_TEMP_REF || code == TOK_IDENT_PUBLIC;
 }
 
-bool expr_formal_value(Assembler& a, const char* name, AsmExprValue& v) {
+// A macro parameter or local name of the innermost expansion as a value.
+bool formalValue(Assembler& a, const char* name, AsmExprValue& v) {
     if (!a.state.macro_expanding) return false;
     const MacroFormal* f = macro_find_formal(a, name);
     if (!f || (f->flags & MACRO_FORMAL_LOCAL)) return false;
@@ -79,13 +52,16 @@ bool expr_formal_value(Assembler& a, const char* name, AsmExprValue& v) {
     return true;
 }
 
-void expr_space_check(Assembler& a, const AsmSection* section, const char* name) {
+// Warning 15 when `section` lies outside the operand's address spaces.
+void spaceCheck(Assembler& a, const AsmSection* section, const char* name) {
     if (a.expr.space_mask == SPACE_ANY || !section) return;
     if (section->space == SPACE_ANY || (section->space & a.expr.space_mask)) return;
     asm_report_warning(a, WARN_ADDRESS_SPACE, name);
 }
 
-AsmExprValue expr_constant_value(const AsmToken& token) {
+// The absolute value of a register, condition, integer, float or string
+// token (any other token gives an undefined value).
+AsmExprValue constantValue(const AsmToken& token) {
     AsmExprValue v;
     v.cls = CLASS_ABSOLUTE;
     switch (token.code) {
@@ -114,7 +90,9 @@ AsmExprValue expr_constant_value(const AsmToken& token) {
     return v;
 }
 
-AsmExprValue expr_location_value(Assembler& a) {
+// The value of '$': the location of the statement, relocatable in a
+// relocatable section; checked against the operand's address spaces.
+AsmExprValue locationValue(Assembler& a) {
     AsmExprValue v;
     v.type = TYPE_INT;
     v.value.u = statement_location(a);
@@ -125,11 +103,13 @@ AsmExprValue expr_location_value(Assembler& a) {
         v.section = a.sections.current;
         v.symbol = a.sections.current->symbol;
     }
-    expr_space_check(a, a.sections.current, "$");
+    spaceCheck(a, a.sections.current, "$");
     return v;
 }
 
-int expr_radix_number(Assembler& a, uint32_t& value) {
+// The radix number after a '%' token, read and passed over. 0, an error
+// number, or -1 when reported.
+int radixNumber(Assembler& a, uint32_t& value) {
     AsmToken number = peek_char(a);
     if (number.code == TOK_ERROR) {
         next_token(a);
@@ -141,13 +121,16 @@ int expr_radix_number(Assembler& a, uint32_t& value) {
     return 0;
 }
 
-void expr_note_dependency(Assembler& a, AsmSymbol* s) {
+// Collects a label into the dependency list of the equate being defined.
+void noteDependency(Assembler& a, AsmSymbol* s) {
     AsmSymbol* equate = a.symbols.equate_being_defined;
     if (equate && a.pass != 2 && !(equate->flags & SYM_DEFINED1) && (s->flags & SYM_LABEL))
         list_add_unique(a, equate, s);
 }
 
-int expr_member_chain(Assembler& a, AsmSymbol* s, int32_t& offset) {
+// Reads ". member" pairs after a structure or a symbol declared with one;
+// the offset they add. 0, an error number, or -1 when reported.
+int memberChain(Assembler& a, AsmSymbol* s, int32_t& offset) {
     offset = 0;
     AsmSymbol* structure = s->structure ? s : s->struct_type;
     bool isTag = s->structure != nullptr;
@@ -177,7 +160,9 @@ int expr_member_chain(Assembler& a, AsmSymbol* s, int32_t& offset) {
     return 0;
 }
 
-std::string expr_substring(const char* text, int32_t start, int32_t length) {
+// `length` characters from character `start` (counted from 1); a start
+// outside the text starts at its end, a length below 1 is 0.
+std::string substring(const char* text, int32_t start, int32_t length) {
     std::string s(text ? text : "");
     size_t size = s.size();
     size_t first = (start < 1 || size_t(start) > size) ? size : size_t(start - 1);
@@ -185,9 +170,16 @@ std::string expr_substring(const char* text, int32_t start, int32_t length) {
     return s.substr(first, count);
 }
 
-namespace {
+AsmExprValue absoluteInt(uint32_t value) {
+    AsmExprValue v;
+    v.cls = CLASS_ABSOLUTE;
+    v.type = TYPE_INT;
+    v.value.u = value;
+    return v;
+}
 
-int parseBinary(Assembler& a, int level, AsmExprValue& v);
+// Reads a whole expression at the current token with the direct evaluator.
+int readValue(Assembler& a, AsmExprValue& v);
 
 // An absolute integer operand of a built-in function or substring: a full
 // expression without forward references and without the space check.
@@ -197,7 +189,7 @@ int numberArgument(Assembler& a, int32_t& out) {
     a.scan.no_forward = true;
     a.expr.space_mask = SPACE_ANY;
     AsmExprValue v;
-    int e = parseBinary(a, 0, v);
+    int e = readValue(a, v);
     a.scan.no_forward = savedForward;
     a.expr.space_mask = savedMask;
     if (e) return e;
@@ -223,7 +215,7 @@ int substringArguments(Assembler& a, const char* text, AsmExprValue& v) {
     v = AsmExprValue{};
     v.cls = CLASS_ABSOLUTE;
     v.type = TYPE_STRING;
-    v.value.text = intern_name(expr_substring(text, start, length));
+    v.value.text = intern_name(substring(text, start, length));
     return 0;
 }
 
@@ -262,7 +254,9 @@ int nameArgument(Assembler& a, NameArgument& out, bool plainIdentifierIsName) {
     return ERR_EXPECTED_STRING_OR_SYMBOL;
 }
 
-int parseBuiltin(Assembler& a, AsmExprValue& v) {
+// A built-in function call at the current token ($ISDEFED and its kin):
+// its absolute value. 0, an error number, or -1 when reported.
+int builtinCall(Assembler& a, AsmExprValue& v) {
     int function = a.token.code;
     bool savedLookup = a.scan.no_lookup;
     a.scan.no_lookup = true;
@@ -318,7 +312,7 @@ int parseBuiltin(Assembler& a, AsmExprValue& v) {
         }
         a.scan.no_lookup = true;
         v.type = TYPE_STRING;
-        v.value.text = intern_name(expr_substring(first.text, start, length));
+        v.value.text = intern_name(substring(first.text, start, length));
         break;
     }
     default: return finish(ERR_SYNTAX);
@@ -329,130 +323,315 @@ int parseBuiltin(Assembler& a, AsmExprValue& v) {
     return 0;
 }
 
-int symbolOperand(Assembler& a, AsmSymbol* s, AsmExprValue& v) {
-    v = expr_value_of_symbol(a, s);
-    if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(a, ERR_UNDEFINED, s->name);
-    expr_note_dependency(a, s);
-    if (a.scan.no_forward && v.forward) {
-        asm_report_error(a, ERR_FORWARD, s->name);
-        v = AsmExprValue{};
-        v.cls = CLASS_ABSOLUTE;
-        v.type = TYPE_INT;
-        next_token(a);
-        return 0;
-    }
-    a.scan.after_symbol = true;
-    next_token(a);
-    a.scan.after_symbol = false;
-    if (a.token.code == TOK_DOT && (s->structure || s->struct_type)) {
-        int32_t offset = 0;
-        if (int e = expr_member_chain(a, s, offset)) return e;
-        v.value.u += uint32_t(offset);
-    }
-    expr_space_check(a, s->section, s->name);
-    return 0;
-}
+// The direct form: each item is its value, computed at once.
+struct ValueSink {
+    using Item = AsmExprValue;
+    static constexpr bool kLogicalXor = true;
+    static constexpr bool kNotOverExpression = false;
+    static constexpr bool kOperandForms = false;
+    static constexpr bool kSubstrings = true;
+    static constexpr bool kEndAfterPlus = false;
 
-int parsePrimary(Assembler& a, AsmExprValue& v) {
-    v = AsmExprValue{};
-    switch (a.token.code) {
-    case TOK_REGISTER:
-    case TOK_CONDITION:
-    case TOK_INTEGER:
-    case TOK_FLOAT:
-        v = expr_constant_value(a.token);
-        next_token(a);
-        return 0;
-    case TOK_STRING: {
-        const char* text = a.token.text();
-        v = expr_constant_value(a.token);
-        next_token(a);
-        if (a.token.code == TOK_LPAREN) {
-            if (int e = substringArguments(a, text, v)) return e;
-            next_token(a);
+    Assembler& a;
+
+    void constant(const AsmExprValue& v, Item& out) { out = v; }
+    void location(Item& out) { out = locationValue(a); }
+    void symbol(AsmSymbol* s, Item& out) { out = expr_value_of_symbol(a, s); }
+    void member(uint32_t offset, Item& out) { out.value.u += offset; }
+    void parens(Item&) {}
+    int unary(uint32_t op, int, Item& operand) { return expr_unary(op, operand); }
+    int binary(uint32_t op, int, Item& left, const Item& right) { return expr_binary(a, op, left, right); }
+};
+
+// The tree form: each item is a node in the tree's pool.
+struct TreeSink {
+    using Item = AsmExprNode*;
+    static constexpr bool kLogicalXor = false;
+    static constexpr bool kNotOverExpression = true;
+    static constexpr bool kOperandForms = true;
+    static constexpr bool kSubstrings = false;
+    static constexpr bool kEndAfterPlus = true;
+
+    Assembler& a;
+
+    AsmExprNode* node(uint32_t op, int token) {
+        AsmExprNode* n = pool_new<AsmExprNode>(a.expr.tree_pool);
+        n->op = op;
+        n->token = uint16_t(token);
+        return n;
+    }
+    AsmExprNode* leaf(uint32_t op, const AsmExprValue& v) {
+        AsmExprNode* n = node(op, 0);
+        n->value = pool_new<AsmExprValue>(a.expr.tree_pool);
+        *n->value = v;
+        return n;
+    }
+    AsmExprNode* join(uint32_t op, int token, AsmExprNode* left, AsmExprNode* right) {
+        AsmExprNode* n = node(op, token);
+        n->left = left;
+        n->right = right;
+        if (left) left->parent = n;
+        if (right) right->parent = n;
+        return n;
+    }
+
+    void constant(const AsmExprValue& v, Item& out) { out = leaf(OP_CONSTANT, v); }
+    void location(Item& out) {
+        AsmSymbol* equate = a.symbols.equate_being_defined;
+        if (equate && a.pass != 2 && !(equate->flags & SYM_DEFINED1)) {
+            // The location of an equate's '$' must follow the code when
+            // labels move, so it becomes a label of its own.
+            AsmExprValue v;
+            v.symbol = new_generated_label(a);
+            out = leaf(OP_SYMBOL, v);
+            return;
         }
+        AsmExprValue v = locationValue(a);
+        out = leaf(v.cls == CLASS_ABSOLUTE ? OP_CONSTANT : OP_LOCATION, v);
+    }
+    void symbol(AsmSymbol* s, Item& out) {
+        AsmExprValue v;
+        v.symbol = s;
+        out = leaf(OP_SYMBOL, v);
+    }
+    void member(uint32_t offset, Item& out) { out = join(OP_ADD, 0, out, leaf(OP_CONSTANT, absoluteInt(offset))); }
+    void parens(Item& out) { out = join(OP_PARENS, TOK_LPAREN, out, nullptr); }
+    int unary(uint32_t op, int token, Item& operand) {
+        operand = join(op, token, operand, nullptr);
         return 0;
     }
-    case TOK_PERCENT:
-        if (int e = expr_radix_number(a, v.value.u)) return e;
-        v.cls = CLASS_ABSOLUTE;
-        v.type = TYPE_INT;
-        return 0;
-    case TOK_DOLLAR:
-        v = expr_location_value(a);
-        next_token(a);
-        return 0;
-    case TOK_LPAREN: {
-        if (++a.expr.parentheses > kMaxParentheses) return ERR_EXPR_OVERFLOW;
-        next_token(a);
-        if (int e = parseBinary(a, 0, v)) return e;
-        if (a.token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
-        next_token(a);
+    int binary(uint32_t op, int token, Item& left, const Item& right) {
+        left = join(op, token, left, right);
         return 0;
     }
-    case TOK_SYMBOL: return symbolOperand(a, a.token.symbol(), v);
-    case TOK_ERROR: return -1;
-    default: break;
+};
+
+template <class Sink>
+class Grammar {
+public:
+    using Item = typename Sink::Item;
+
+    Grammar(Assembler& run, Sink& items) : a(run), sink(items) {}
+
+    // The binary levels: 0 logical, 1 relations, 2 bitwise, 3 additive,
+    // 4 multiplicative, 5 power; then unary operators.
+    int binary(int level, Item& out) {
+        if (level > 5) return unary(out);
+        if (int e = binary(level + 1, out)) return e;
+        for (;;) {
+            uint32_t op = binaryOperator(level, a.token.code);
+            if (!op) return 0;
+            int code = a.token.code;
+            next_token(a);
+            Item right{};
+            if (!(Sink::kEndAfterPlus && op == OP_ADD && a.token.code == TOK_EOL)) {
+                if (int e = binary(level + 1, right)) return e;
+            }
+            if (int e = sink.binary(op, code, out, right)) return e;
+        }
     }
-    if (is_unresolved_identifier(a.token.code)) {
-        const char* name = a.token.text();
-        if (expr_formal_value(a, name, v)) {
+
+private:
+    Assembler& a;
+    Sink& sink;
+
+    static uint32_t binaryOperator(int level, int code) {
+        switch (level) {
+        case 0:
+            if (code == TOK_ANDAND) return OP_LAND;
+            if (code == TOK_OROR) return OP_LOR;
+            if (code == TOK_XORXOR && Sink::kLogicalXor) return OP_LXOR;
+            return 0;
+        case 1:
+            switch (code) {
+            case TOK_EQEQ:
+            case TOK_EQ: return OP_EQ;
+            case TOK_NE: return OP_NE;
+            case TOK_LT: return OP_LT;
+            case TOK_GT: return OP_GT;
+            case TOK_LE: return OP_LE;
+            case TOK_GE: return OP_GE;
+            default: return 0;
+            }
+        case 2:
+            if (code == TOK_AMP) return OP_AND;
+            if (code == TOK_CARET) return OP_XOR;
+            if (code == TOK_BAR) return OP_OR;
+            return 0;
+        case 3:
+            if (code == TOK_PLUS) return OP_ADD;
+            if (code == TOK_MINUS) return OP_SUB;
+            return 0;
+        case 4:
+            switch (code) {
+            case TOK_STAR: return OP_MUL;
+            case TOK_SLASH: return OP_DIV;
+            case TOK_PERCENT: return OP_MOD;
+            case TOK_SHR: return OP_SHR;
+            case TOK_SHL: return OP_SHL;
+            default: return 0;
+            }
+        case 5: return code == TOK_POWER ? uint32_t(OP_POWER) : 0u;
+        default: return 0;
+        }
+    }
+
+    // '<' and '>' before an operand (where no relation can stand) take its
+    // low and high byte.
+    static uint32_t unaryOperator(int code) {
+        switch (code) {
+        case TOK_BANG: return Sink::kNotOverExpression ? 0u : uint32_t(OP_NOT);
+        case TOK_MINUS: return OP_NEGATE;
+        case TOK_PLUS: return OP_PLUS;
+        case TOK_TILDE: return OP_COMPLEMENT;
+        case TOK_LT:
+        case TOK_LOW: return OP_LOW;
+        case TOK_GT:
+        case TOK_HIGH: return OP_HIGH;
+        case TOK_HIGH16: return OP_HIGH16;
+        case TOK_LOW16: return OP_LOW16;
+        case TOK_HASH:
+        case TOK_AT:
+        case TOK_ATAT: return Sink::kOperandForms ? uint32_t(OP_OPERAND_FORM) : 0u;
+        default: return 0;
+        }
+    }
+
+    int unary(Item& out) {
+        int code = a.token.code;
+        if (uint32_t op = unaryOperator(code)) {
+            next_token(a);
+            if (int e = unary(out)) return e;
+            return sink.unary(op, code, out);
+        }
+        // A built-in function is a constant (what it has read when it fails).
+        if (code >= TOK_ISDEFED && code <= TOK_SYMSUB) {
+            AsmExprValue v;
+            int e = builtinCall(a, v);
+            sink.constant(v, out);
+            return e;
+        }
+        return primary(out);
+    }
+
+    int primary(Item& out) {
+        switch (a.token.code) {
+        case TOK_BANG: {  // (reached only where '!' takes the whole expression)
+            next_token(a);
+            if (int e = binary(0, out)) return e;
+            return sink.unary(OP_NOT, TOK_BANG, out);
+        }
+        case TOK_LPAREN: {
+            if (++a.expr.parentheses > kMaxParentheses) return ERR_EXPR_OVERFLOW;
+            next_token(a);
+            if (int e = binary(0, out)) return e;
+            if (a.token.code != TOK_RPAREN) return ERR_EXPECTED_RPAREN;
+            next_token(a);
+            sink.parens(out);
+            return 0;
+        }
+        case TOK_REGISTER:
+            sink.constant(constantValue(a.token), out);
+            next_token(a);
+            if (Sink::kOperandForms && a.token.code == TOK_COLON) return operandForm(out);
+            return 0;
+        case TOK_CONDITION:
+        case TOK_INTEGER:
+        case TOK_FLOAT:
+            sink.constant(constantValue(a.token), out);
+            next_token(a);
+            return 0;
+        case TOK_STRING: {
+            const char* text = a.token.text();
+            AsmExprValue v = constantValue(a.token);
+            next_token(a);
+            int e = 0;
+            if (Sink::kSubstrings && a.token.code == TOK_LPAREN) {
+                e = substringArguments(a, text, v);
+                if (!e) next_token(a);
+            }
+            sink.constant(v, out);
+            return e;
+        }
+        case TOK_PERCENT: {
+            uint32_t number = 0;
+            if (int e = radixNumber(a, number)) return e;
+            sink.constant(absoluteInt(number), out);
+            return 0;
+        }
+        case TOK_DOLLAR:
+            sink.location(out);
+            next_token(a);
+            return 0;
+        case TOK_SYMBOL: return symbol(a.token.symbol(), out);
+        case TOK_ERROR: return -1;
+        default: break;
+        }
+        if (isUnresolvedIdentifier(a.token.code)) {
+            const char* name = a.token.text();
+            AsmExprValue v;
+            if (formalValue(a, name, v)) {
+                sink.constant(v, out);
+                next_token(a);
+                return 0;
+            }
+            return symbol(asm_symbol_reference(a, identifier_name_space(a.token.code), name), out);
+        }
+        return ERR_SYNTAX;
+    }
+
+    // "register : operand [+|- name]" (the current token is the ':').
+    int operandForm(Item& out) {
+        Item reg = out;
+        next_token(a);
+        Item operand{};
+        if (int e = primary(operand)) return e;
+        if (a.token.code == TOK_PLUS || a.token.code == TOK_MINUS) {
+            uint32_t op = a.token.code == TOK_PLUS ? OP_ADD : OP_SUB;
+            next_token(a);
+            if (a.token.code != TOK_SYMBOL && !isUnresolvedIdentifier(a.token.code)) return ERR_SYNTAX;
+            Item name{};
+            if (int e = primary(name)) return e;
+            if (int e = sink.binary(op, 0, operand, name)) return e;
+        }
+        out = reg;
+        return sink.binary(OP_OPERAND_FORM, TOK_COLON, out, operand);
+    }
+
+    int symbol(AsmSymbol* s, Item& out) {
+        if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(a, ERR_UNDEFINED, s->name);
+        noteDependency(a, s);
+        if (a.scan.no_forward && !symbol_defined_this_pass(a, s)) {
+            asm_report_error(a, ERR_FORWARD, s->name);
+            sink.constant(absoluteInt(0), out);
             next_token(a);
             return 0;
         }
-        return symbolOperand(a, asm_symbol_reference(a, identifier_name_space(a.token.code), name), v);
-    }
-    return ERR_SYNTAX;
-}
-
-uint32_t unaryOperator(int code) {
-    switch (code) {
-    case TOK_BANG: return OP_NOT;
-    case TOK_MINUS: return OP_NEGATE;
-    case TOK_PLUS: return OP_PLUS;
-    case TOK_TILDE: return OP_COMPLEMENT;
-    case TOK_LT:
-    case TOK_LOW: return OP_LOW;
-    case TOK_GT:
-    case TOK_HIGH: return OP_HIGH;
-    case TOK_HIGH16: return OP_HIGH16;
-    case TOK_LOW16: return OP_LOW16;
-    default: return 0;
-    }
-}
-
-int parseUnary(Assembler& a, AsmExprValue& v) {
-    if (uint32_t op = unaryOperator(a.token.code)) {
+        sink.symbol(s, out);
+        a.scan.after_symbol = true;
         next_token(a);
-        if (int e = parseUnary(a, v)) return e;
-        return expr_unary(op, v);
+        a.scan.after_symbol = false;
+        if (a.token.code == TOK_DOT && (s->structure || s->struct_type)) {
+            int32_t offset = 0;
+            if (int e = memberChain(a, s, offset)) return e;
+            sink.member(uint32_t(offset), out);
+        }
+        spaceCheck(a, s->section, s->name);
+        return 0;
     }
-    if (a.token.code >= TOK_ISDEFED && a.token.code <= TOK_SYMSUB) return parseBuiltin(a, v);
-    return parsePrimary(a, v);
-}
+};
 
-int parseBinary(Assembler& a, int level, AsmExprValue& v) {
-    if (level > 5) return parseUnary(a, v);
-    if (int e = parseBinary(a, level + 1, v)) return e;
-    for (;;) {
-        uint32_t op = expr_binary_operator(level, a.token.code, false);
-        if (!op) return 0;
-        next_token(a);
-        AsmExprValue right;
-        if (int e = parseBinary(a, level + 1, right)) return e;
-        if (int e = expr_binary(a, op, v, right)) return e;
-    }
+int readValue(Assembler& a, AsmExprValue& v) {
+    ValueSink sink{a};
+    return Grammar<ValueSink>(a, sink).binary(0, v);
 }
 
 }  // namespace
 
-int expr_parse_builtin(Assembler& a, AsmExprValue& v) { return parseBuiltin(a, v); }
-
 int asm_expr_evaluate(Assembler& a, AsmExprValue& out) {
     a.expr.parentheses = 0;
     out = AsmExprValue{};
-    int e = parseBinary(a, 0, out);
-    if (e) {
+    if (int e = readValue(a, out)) {
         asm_report_error(a, e);
         return -1;
     }
@@ -464,6 +643,18 @@ int expr_evaluate_in_space(Assembler& a, AsmExprValue& out, uint32_t mask) {
     int r = asm_expr_evaluate(a, out);
     a.expr.space_mask = SPACE_ANY;
     return r;
+}
+
+AsmExprNode* expr_build_tree(Assembler& a, int pool) {
+    a.expr.tree_pool = pool;
+    a.expr.parentheses = 0;
+    AsmExprNode* tree = nullptr;
+    TreeSink sink{a};
+    if (int e = Grammar<TreeSink>(a, sink).binary(0, tree)) {
+        asm_report_error(a, e);
+        return nullptr;
+    }
+    return tree;
 }
 
 }  // namespace tarnasm

@@ -1,13 +1,13 @@
 // The operator rules of expressions: values by the operands' types, then the
 // relocation class of the result. All integer arithmetic is done on unsigned
 // 32-bit values, so overflow wraps and nothing is undefined.
-#include <climits>
 #include <string>
 
 #include "tarnasm/context.h"
 #include "tarnasm/expr.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
+#include "tarnrt/intarith.h"
 #include "tarnrt/intern.h"
 
 namespace tarnasm {
@@ -47,37 +47,35 @@ uint32_t power(uint32_t base, uint32_t exponent) {
     return result;
 }
 
+// The shared integer operator of an expression operator (relations,
+// bitwise, additive and multiplicative operators and shifts).
+IntOp integerOperator(uint32_t op) {
+    switch (op) {
+    case OP_EQ: return INT_EQ;
+    case OP_NE: return INT_NE;
+    case OP_LT: return INT_LT;
+    case OP_GT: return INT_GT;
+    case OP_LE: return INT_LE;
+    case OP_GE: return INT_GE;
+    case OP_OR: return INT_OR;
+    case OP_XOR: return INT_XOR;
+    case OP_AND: return INT_AND;
+    case OP_ADD: return INT_ADD;
+    case OP_SUB: return INT_SUB;
+    case OP_MUL: return INT_MUL;
+    case OP_DIV: return INT_DIV;
+    case OP_MOD: return INT_MOD;
+    case OP_SHL: return INT_SHL;
+    default: return INT_SHR;
+    }
+}
+
 // Integer (or logical) right operand with an integer left operand.
 int integerRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     int32_t a = l.value.i, b = r.value.i;
     uint32_t ua = l.value.u, ub = r.value.u;
     int32_t result;
-    if (isRelational(op)) {
-        setLogical(l, compare(op, a, b));
-        return 0;
-    }
     switch (op) {
-    case OP_OR: result = wrap(ua | ub); break;
-    case OP_XOR: result = wrap(ua ^ ub); break;
-    case OP_AND: result = wrap(ua & ub); break;
-    case OP_ADD: result = wrap(ua + ub); break;
-    case OP_SUB: result = wrap(ua - ub); break;
-    case OP_MUL: result = wrap(ua * ub); break;
-    case OP_DIV:
-        if (b == 0) return ERR_DIV_ZERO;
-        result = (a == INT_MIN && b == -1) ? INT_MIN : a / b;
-        break;
-    case OP_MOD:
-        if (b == 0) return ERR_DIV_ZERO;
-        result = (b == -1) ? 0 : a % b;
-        break;
-    case OP_SHR:
-    case OP_SHL: {
-        if (b > 31) return ERR_SHIFT_RANGE;
-        int count = b & 31;
-        result = (op == OP_SHL) ? wrap(ua << count) : (a >> count);
-        break;
-    }
     case OP_POWER:
         if (b < 0) return ERR_NEG_POWER;
         result = wrap(power(ua, ub));
@@ -85,6 +83,36 @@ int integerRule(uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     case OP_LAND: setLogical(l, a != 0 && b != 0); return 0;
     case OP_LOR: setLogical(l, a != 0 || b != 0); return 0;
     case OP_LXOR: setLogical(l, (a != 0) != (b != 0)); return 0;
+    case OP_SHR:
+    case OP_SHL:
+        // A count above 31 is out of range; a negative one is taken modulo 32.
+        if (b > 31) return ERR_SHIFT_RANGE;
+        ub &= 31;
+        [[fallthrough]];
+    case OP_EQ:
+    case OP_NE:
+    case OP_LT:
+    case OP_GT:
+    case OP_LE:
+    case OP_GE:
+    case OP_OR:
+    case OP_XOR:
+    case OP_AND:
+    case OP_ADD:
+    case OP_SUB:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_MOD: {
+        IntOp iop = integerOperator(op);
+        uint32_t u = 0;
+        if (int_apply(iop, ua, ub, u) == INT_DIVISION_BY_ZERO) return ERR_DIV_ZERO;
+        if (int_is_relation(iop)) {
+            setLogical(l, u != 0);
+            return 0;
+        }
+        result = wrap(u);
+        break;
+    }
     default: return ERR_TYPE_MISMATCH;
     }
     l.value.raw = 0;

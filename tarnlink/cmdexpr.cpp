@@ -6,6 +6,7 @@
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/intarith.h"
 #include "tarnrt/search.h"
 
 namespace tarnlink {
@@ -37,40 +38,44 @@ Op multiplicative(Linker& lk) {
 
 int32_t sgn(uint32_t v) { return static_cast<int32_t>(v); }
 
+// The shared integer operator of an operator.
+tarnrt::IntOp integerOperator(Op op) {
+    switch (op) {
+    case OP_LT: return tarnrt::INT_LT;
+    case OP_GT: return tarnrt::INT_GT;
+    case OP_LE: return tarnrt::INT_LE;
+    case OP_GE: return tarnrt::INT_GE;
+    case OP_EQ: return tarnrt::INT_EQ;
+    case OP_AND: return tarnrt::INT_AND;
+    case OP_XOR: return tarnrt::INT_XOR;
+    case OP_ADD: return tarnrt::INT_ADD;
+    case OP_SUB: return tarnrt::INT_SUB;
+    case OP_MUL: return tarnrt::INT_MUL;
+    case OP_DIV: return tarnrt::INT_DIV;
+    case OP_MOD: return tarnrt::INT_MOD;
+    case OP_SHL: return tarnrt::INT_SHL;
+    case OP_SHR: return tarnrt::INT_SHR;
+    case OP_OR:
+    case OP_NONE: break;  // (OP_NONE is never applied)
+    }
+    return tarnrt::INT_OR;
+}
+
 // Integer with integer.
 int applyInt(Op op, LnkValue& l, const LnkValue& r) {
-    uint32_t a = l.i, b = r.i;
-    switch (op) {
-    case OP_OR: l.i = a | b; return 0;
-    case OP_XOR: l.i = a ^ b; return 0;
-    case OP_AND: l.i = a & b; return 0;
-    case OP_ADD: l.i = a + b; return 0;
-    case OP_SUB: l.i = a - b; return 0;
-    case OP_MUL: l.i = a * b; return 0;
-    case OP_DIV:
-    case OP_MOD:
-        if (b == 0) return LERR_DIV_ZERO;
-        if (sgn(b) == -1) l.i = op == OP_DIV ? 0u - a : 0u;  // no overflow for the lowest value
-        else l.i = uint32_t(op == OP_DIV ? sgn(a) / sgn(b) : sgn(a) % sgn(b));
-        return 0;
-    case OP_SHL:
-    case OP_SHR:
-        if (b >= 32) return LERR_SHIFT_RANGE;
-        l.i = op == OP_SHL ? a << b : uint32_t(sgn(a) >> b);
-        return 0;
-    default: break;
+    tarnrt::IntOp iop = integerOperator(op);
+    uint32_t result = 0;
+    switch (tarnrt::int_apply(iop, l.i, r.i, result)) {
+    case tarnrt::INT_DIVISION_BY_ZERO: return LERR_DIV_ZERO;
+    case tarnrt::INT_SHIFT_RANGE: return LERR_SHIFT_RANGE;
+    case tarnrt::INT_OK: break;
     }
-    bool truth = false;
-    switch (op) {
-    case OP_LT: truth = sgn(a) < sgn(b); break;
-    case OP_GT: truth = sgn(a) > sgn(b); break;
-    case OP_LE: truth = sgn(a) <= sgn(b); break;
-    case OP_GE: truth = sgn(a) >= sgn(b); break;
-    case OP_EQ: truth = a == b; break;
-    default: return LERR_TYPE_MISMATCH;
+    if (!tarnrt::int_is_relation(iop)) {
+        l.i = result;
+        return 0;
     }
     l = LnkValue{};
-    l.i = truth ? 1 : 0;
+    l.i = result;
     l.type = TYPE_TRUTH;
     return 0;
 }

@@ -476,6 +476,82 @@ TEST(Expressions, TreeFormOperandNodesAndTrailingPlus) {
     }
 }
 
+// One grammar reads both forms; where the Part gives the tree form other
+// rules (no '^^' at its logical level, '!' over the whole expression after
+// it, '+' before the end of the line, the operand forms, no substrings) the
+// two read the same text differently. Each case: what the direct evaluator
+// gives and what the tree gives when built and evaluated, and where each
+// stops.
+TEST(Expressions, TheDirectAndTheTreeFormReadOneGrammar) {
+    struct Read {
+        bool ok;                // the direct form: no error; the tree: built and evaluated
+        int32_t value;          // of an integer or logical result (true is 1)
+        bool consumed;          // stopped at the end of the line
+        std::string text = "";  // of a string result
+        int error = 0;          // the first message's number
+    };
+    struct Case {
+        const char* text;
+        Read direct;
+        Read tree;
+    } cases[] = {
+        {"1+2*3", {true, 7, true}, {true, 7, true}},
+        {"(1+2)*3", {true, 9, true}, {true, 9, true}},
+        {"2**3**2-1", {true, 63, true}, {true, 63, true}},
+        {"-~4", {true, 5, true}, {true, 5, true}},
+        {"<1234h", {true, 0x34, true}, {true, 0x34, true}},
+        {">1234h+1", {true, 0x13, true}, {true, 0x13, true}},
+        {"HIGH 1234h", {true, 0x12, true}, {true, 0x12, true}},
+        {"%1010", {true, 0x1010, true}, {true, 0x1010, true}},
+        {"$SYMLEN(\"abc\")*2", {true, 6, true}, {true, 6, true}},
+        {"1<2 && 3>2", {true, 1, true}, {true, 1, true}},
+        {"!0 && 0", {true, 0, true}, {true, 1, true}},
+        {"1 ^^ 0", {true, 1, true}, {true, 1, false}},
+        {"7+", {false, 0, true, "", ERR_SYNTAX}, {false, 0, true, "", ERR_SYNTAX}},
+        {"#5", {false, 0, false, "", ERR_SYNTAX}, {false, 0, true, "", ERR_SYNTAX}},
+        {"\"abc\"(2,1)", {true, 0, true, "b"}, {true, 0, false, "abc"}},
+        {"1/0+)", {false, 0, false, "", ERR_DIV_ZERO}, {false, 0, false, "", ERR_SYNTAX}},
+    };
+    for (const Case& c : cases) {
+        Direct d = evaluate(c.text);
+        std::vector<int> numbers = errorNumbers(d.messages);
+        Read direct{d.messages.empty(), d.value.value.i, d.consumed, d.text, numbers.empty() ? 0 : numbers[0]};
+        Read tree{false, 0, false};
+        {
+            ScanSession session;
+            Assembler& a = session.a;
+            std::string out;
+            a.console_capture = &out;
+            a.streams.current->display_name = "t.asm";
+            a.streams.current->line = 1;
+            // Both passes, as a statement reads it; pass 2 reports.
+            AsmExprNode* node = nullptr;
+            for (int pass = 1; pass <= 2; ++pass) {
+                if (pass == 2) session.begin_pass_two();
+                session.start_statement(c.text);
+                node = expr_build_tree(a, POOL_STATEMENT);
+            }
+            tree.consumed = a.token.code == TOK_EOL;
+            AsmExprValue v;
+            tree.ok = node && expr_evaluate_tree(a, v, node) == 0;
+            tree.value = v.value.i;
+            if (v.type == TYPE_STRING && v.value.text) tree.text = v.value.text;
+            numbers = errorNumbers(diagnostics(out));
+            tree.error = numbers.empty() ? 0 : numbers[0];
+        }
+        EXPECT_EQ(direct.ok, c.direct.ok) << c.text;
+        if (direct.ok && c.direct.text.empty()) EXPECT_EQ(direct.value, c.direct.value) << c.text;
+        EXPECT_EQ(direct.text, c.direct.text) << c.text;
+        EXPECT_EQ(direct.error, c.direct.error) << c.text;
+        EXPECT_EQ(direct.consumed, c.direct.consumed) << c.text;
+        EXPECT_EQ(tree.ok, c.tree.ok) << c.text;
+        if (tree.ok && c.tree.text.empty()) EXPECT_EQ(tree.value, c.tree.value) << c.text;
+        EXPECT_EQ(tree.text, c.tree.text) << c.text;
+        EXPECT_EQ(tree.error, c.tree.error) << c.text;
+        EXPECT_EQ(tree.consumed, c.tree.consumed) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace tarnasm::test
 
