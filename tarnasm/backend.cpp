@@ -83,6 +83,8 @@ void select_backend(Assembler& a, int32_t type) {
     }
 }
 
+bool mmregs_in_force(Assembler& a) { return a.directives.mmregs_done; }
+
 MnemonicEntry* mnemonic_find(Assembler& a, const char* name) {
     a.token.modifier = 0;
     MnemonicEntry* rows = a.processor.mnemonics;

@@ -102,6 +102,21 @@ enum SelectMode : int32_t {
     SELECT_PASS_START = 2,
 };
 
+// The slots of the nine back-end modules, in the order Z180, Z380, Z8,
+// Z89462, Z89C00, MOSquito, Z89C25, Z89C50, ZCEP.
+enum BackendSlot : int {
+    SLOT_Z180 = 0,
+    SLOT_Z380 = 1,
+    SLOT_Z8 = 2,
+    SLOT_Z89462 = 3,
+    SLOT_Z89C00 = 4,
+    SLOT_MOSQUITO = 5,
+    SLOT_Z89C25 = 6,
+    SLOT_Z89C50 = 7,
+    SLOT_ZCEP = 8,
+};
+constexpr int kBackendSlots = 9;
+
 struct BackendContext;
 using SelectRoutine = void (*)(BackendContext& b, SelectMode mode);
 using EncodeRoutine = int (*)(BackendContext& b, const StatementLabel& label, MnemonicEntry* entry);
@@ -145,27 +160,14 @@ struct BackendContext {
     ProcessorDesc& processor;    // filled by the select routine
     uint32_t& decoder_flags;     // suffix bits of the instruction being encoded
     AsmSection* const& section;  // the current section (null before the first)
-    void*& data;                 // the back-end's own state for the run
+    void* (&data)[kBackendSlots];  // each back-end's own state for the run, by slot
 };
 
 inline bool opt(const BackendContext& ctx, uint32_t bits) { return (ctx.options & bits) != 0; }
 
-// The back-end table: the select routines of the nine back-end modules, in
-// the slot order Z180, Z380, Z8, Z89462, Z89C00, MOSquito, Z89C25, Z89C50,
-// ZCEP; a slot is null while its back-end is not built. The program hands
-// the table to the driver; the core knows the back-ends only through it.
-enum BackendSlot : int {
-    SLOT_Z180 = 0,
-    SLOT_Z380 = 1,
-    SLOT_Z8 = 2,
-    SLOT_Z89462 = 3,
-    SLOT_Z89C00 = 4,
-    SLOT_MOSQUITO = 5,
-    SLOT_Z89C25 = 6,
-    SLOT_Z89C50 = 7,
-    SLOT_ZCEP = 8,
-};
-constexpr int kBackendSlots = 9;
+// The back-end table: the select routine of each slot; a slot is null while
+// its back-end is not built. The program hands the table to the driver; the
+// core knows the back-ends only through it.
 struct BackendTable {
     SelectRoutine select[kBackendSlots];
 };
@@ -178,6 +180,9 @@ bool backend_built(Assembler& a, int32_t type);
 [[noreturn]] void backend_not_built(Assembler& a, const char* processor);
 
 void select_backend(Assembler& a, int32_t type);
+// Whether .mmregs has turned on the memory-mapped register names in this
+// pass; a select routine that has such names installs them by it.
+bool mmregs_in_force(Assembler& a);
 
 // Table searches over the installed tables.
 MnemonicEntry* mnemonic_find(Assembler& a, const char* name);

@@ -66,7 +66,7 @@ struct Assembler {
     // The processor back-end.
     ProcessorDesc processor;
     uint32_t decoder_flags = 0;
-    void* backend_data = nullptr;
+    void* backend_data[kBackendSlots] = {};
     BackendContext backend{*this, token, pass, options, processor, decoder_flags, sections.current, backend_data};
 
     // Directives, macros, conditional and structured assembly.

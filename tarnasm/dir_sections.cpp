@@ -310,6 +310,9 @@ int dir_mmregs(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     a.directives.mmregs_done = true;
     AsmSection* s = sectionOf(asm_section_find(a, ".mmregs", true));
     if (!s) asm_internal_error(a, "tarnasminst", __LINE__);
+    // The names come into force at once: the back-end installs its tables
+    // again, now with them.
+    select_backend(a, a.processor.type);
     return 0;
 }
 

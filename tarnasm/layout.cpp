@@ -10,9 +10,12 @@
 #include "tarnasm/backend.h"
 #include "tarnasm/context.h"
 #include "tarnasm/expr.h"
+#include "tarnasm/messages.h"
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
+#include "tarnasm/streams.h"
+#include "tarnrt/intern.h"
 #include "tarnrt/pool.h"
 #include "tarnrt/search.h"
 
@@ -121,9 +124,18 @@ int spaceGroup(uint8_t code) {
     }
 }
 
-}  // namespace
+// The layout does not settle: the run ends, naming a branch that still
+// changes size. The message stands at the branch's place in the source (the
+// pass is over, so its stream can carry that place).
+[[noreturn]] void relaxationUnsettled(Assembler& a, const DeferredBranch* branch) {
+    if (branch && branch->file) {
+        a.streams.current->display_name = branch->file;
+        a.streams.current->line = branch->line;
+    }
+    asm_report_fatal(a, FATAL_TEXT, asm_message(MessageKind::Text, TEXT_BRANCHES_UNSETTLED));
+}
 
-namespace detail {}  // namespace detail
+}  // namespace
 
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
     auto* b = pool_new<DeferredBranch>(POOL_PASS);
@@ -131,6 +143,8 @@ DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
     b->section = a.sections.current;
     b->location = a.sections.current ? a.sections.current->location : 0;
     b->piece = a.sections.current ? a.sections.current->piece : nullptr;
+    b->file = intern_name(a.streams.current->display_name);
+    b->line = a.streams.current->line;
     // Kept in the order of the source.
     *a.relax.open_tail = b;
     a.relax.open_tail = &b->next;
@@ -149,6 +163,7 @@ bool relax_branches(Assembler& a) {
         if (change) {
             branch_grow(a, b, change);
             changed = true;
+            a.relax.last_changed = b;
         }
         if (settled) *link = b->next;
         else link = &b->next;
@@ -233,11 +248,11 @@ void relax_until_stable(Assembler& a) {
     // forever, which this bound turns into an error.
     const int bound = 4 * count + 16;
     for (int round = 0; relax_branches(a); ++round) {
-        if (round >= bound) asm_internal_error(a, "tarnasmomf", __LINE__);
+        if (round >= bound) relaxationUnsettled(a, a.relax.last_changed);
     }
     a.relax.outcomes.clear();
     for (DeferredBranch* b = a.relax.all; b; b = b->all_next)
-        a.relax.outcomes.push_back({b->section, b->location, b->grown != 0});
+        a.relax.outcomes.push_back({b->section, b->location, b->grown});
     std::stable_sort(a.relax.outcomes.begin(), a.relax.outcomes.end());
     a.relax.open = nullptr;
     a.relax.open_tail = &a.relax.open;
@@ -246,11 +261,12 @@ void relax_until_stable(Assembler& a) {
     a.relax.dependents.clear();
 }
 
-bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown) {
-    BranchOutcome key{section, location, false};
+bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown, int32_t* growth) {
+    BranchOutcome key{section, location, 0};
     auto it = std::lower_bound(a.relax.outcomes.begin(), a.relax.outcomes.end(), key);
     if (it == a.relax.outcomes.end() || it->section != section || it->location != location) return false;
-    if (grown) *grown = it->grown;
+    if (grown) *grown = it->growth != 0;
+    if (growth) *growth = it->growth;
     return true;
 }
 

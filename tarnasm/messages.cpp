@@ -202,6 +202,7 @@ constexpr MessageRow kRows[] = {
     {B, BANNER_WARRANTY, "Provided as is, without warranty of any kind."},
     {T, TEXT_PROCESSOR_NOT_BUILT, "Processor '%s' is not supported: its instruction set is not built into this assembler"},
     {T, TEXT_DIRECTIVE_NOT_BUILT, "The %s directive is not supported: structures and debugging information are not built into this assembler"},
+    {T, TEXT_BRANCHES_UNSETTLED, "The sizes of the relative branches do not settle: this branch changes size in every round of the layout"},
 };
 static_assert(tarnrt::message_table_valid(kRows, std::size(kRows)));
 

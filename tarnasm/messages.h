@@ -213,6 +213,7 @@ enum AsmBanner : int {
 enum AsmText : int {
     TEXT_PROCESSOR_NOT_BUILT = 0,
     TEXT_DIRECTIVE_NOT_BUILT = 1,
+    TEXT_BRANCHES_UNSETTLED = 2,
 };
 
 // The one table: rows {kind, number, text}, each kind numbered from 0.

@@ -252,7 +252,13 @@ struct DeferredBranch {
     uint32_t location;
     int32_t size_change;  // what the long form adds, set by the back-end
     SectionPiece* piece;  // the run the branch was emitted in
-    int32_t grown;        // units the relaxation has added
+    int32_t grown;        // units the relaxation has added so far (branch_grow keeps it)
+    const char* file;     // where the branch stands in the source (its stream's name and line)
+    int32_t line;
+    // The size of the branch's shortest form, set by a back-end whose
+    // branches take more than two sizes (the Z380's 2 or 3, growing to 4 or 5
+    // and shrinking back): its size is always shortest + grown.
+    uint16_t shortest;
 };
 // Records a branch at the current location (pass 1).
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree);
@@ -260,13 +266,15 @@ DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree);
 bool relax_branches(Assembler& a);
 // Applies a size change to a branch and everything after it.
 void branch_grow(Assembler& a, DeferredBranch* branch, int32_t change);
-// Runs rounds until one changes nothing; fatal error 3 when branches keep
-// changing past a bound.
+// Runs rounds until one changes nothing. Branches that can also shrink
+// could swing for ever: past a bound of rounds the run ends with a fatal
+// error naming a branch that still changes.
 void relax_until_stable(Assembler& a);
 // After the relaxation: whether a branch was deferred at this location of
-// the section and, if so, whether it grew. Lets the encoders of pass 2 take
-// the size that the layout reserved.
-bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown);
+// the section and, if so, whether it grew and by how many units. Lets the
+// encoders of pass 2 take the size that the layout reserved.
+bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown,
+                    int32_t* growth = nullptr);
 
 // The steps between the passes.
 void pieces_close(Assembler& a);
@@ -338,7 +346,7 @@ struct SectionState {
 struct BranchOutcome {
     const AsmSection* section;
     uint32_t location;
-    bool grown;
+    int32_t growth;
     bool operator<(const BranchOutcome& o) const;
 };
 
@@ -348,6 +356,7 @@ struct RelaxState {
     DeferredBranch** open_tail = &open;
     DeferredBranch* all = nullptr;  // every record of the pass
     DeferredBranch** all_tail = &all;
+    DeferredBranch* last_changed = nullptr;  // the last record whose size a round changed
     std::vector<BranchOutcome> outcomes;  // sorted by section and location
     // Equates that depend on each label (built when the relaxation starts).
     std::unordered_map<const AsmSymbol*, std::vector<AsmSymbol*>> dependents;

@@ -111,7 +111,7 @@ int word_bytes(BackendContext& ctx) {
 using namespace z180;
 
 void z180_select(BackendContext& ctx, SelectMode mode) {
-    if (!ctx.data) ctx.data = pool_new<Z180State>(POOL_RUN);
+    if (!ctx.data[SLOT_Z180]) ctx.data[SLOT_Z180] = pool_new<Z180State>(POOL_RUN);
     state(ctx).mode = MODE_Z80;
     if (mode != SELECT_INSTALL) return;
     ctx.processor.keywords = nullptr;

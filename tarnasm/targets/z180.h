@@ -86,7 +86,7 @@ constexpr uint16_t CODE_AF = 0, CODE_I = 6, CODE_R = 7, CODE_F = 8, CODE_MB = 9;
 constexpr int MODE_Z80 = 1;
 constexpr int MODE_ADL = 2;
 
-// The back-end's state of a run (ctx.data, made in pool 0 by the first
+// The back-end's state of a run (ctx.data[SLOT_Z180], made in pool 0 by the first
 // select of the run): the eZ80 mode, the opcode statistics of pass 2, and
 // the installed mnemonic table, whose use counts and exclusion bits change
 // while assembling.
@@ -96,7 +96,7 @@ struct Z180State {
     MnemonicEntry mnemonics[kEz80MnemonicCount];
     int32_t mnemonic_type = 0;  // the back-end type the table was copied for
 };
-inline Z180State& state(BackendContext& ctx) { return *static_cast<Z180State*>(ctx.data); }
+inline Z180State& state(BackendContext& ctx) { return *static_cast<Z180State*>(ctx.data[SLOT_Z180]); }
 
 // Modifier bits of an eZ80 suffix.
 constexpr uint32_t MOD_IS = 0x01;

@@ -295,7 +295,7 @@ int32_t swingingRelax(BackendContext&, DeferredBranch* branch, const AsmExprValu
     return branch->grown > 0 ? -1 : 1;
 }
 
-TEST_F(SectionInterface, RelaxationThatNeverSettlesIsAFatalError) {
+TEST_F(SectionInterface, RelaxationThatNeverSettlesEndsTheRunNamingTheBranch) {
     auto* leaf = pool_new<AsmExprNode>(POOL_PASS);
     leaf->value = pool_new<AsmExprValue>(POOL_PASS);
     leaf->value->cls = CLASS_ABSOLUTE;
@@ -303,7 +303,10 @@ TEST_F(SectionInterface, RelaxationThatNeverSettlesIsAFatalError) {
     emit_byte(a, 0x18);
     emit_byte(a, 0);
     a.sections.current->location -= 2;
+    a.streams.current->display_name = "t.asm";
+    a.streams.current->line = 7;
     branch_defer(a, leaf);
+    a.streams.current->line = 40;  // the end of the source
     a.sections.current->location += 2;
     a.processor.relax_fn = swingingRelax;
     pieces_close(a);
@@ -314,8 +317,8 @@ TEST_F(SectionInterface, RelaxationThatNeverSettlesIsAFatalError) {
         code = e.code;
     }
     EXPECT_EQ(code, 15);
-    EXPECT_NE(output_.find("TARNASM-F0003 Fatal: Internal assembler error detected (tarnasmomf,"), std::string::npos)
-        << output_;
+    EXPECT_EQ(output_, "t.asm: line 0007: TARNASM-F0002 Fatal: The sizes of the relative branches do not settle: this "
+                       "branch changes size in every round of the layout\n");
 }
 
 TEST_F(SectionInterface, EmissionOutsideTheBufferIsAFatalError) {
