@@ -2,6 +2,7 @@
 // operators, comments and raw texts.
 #include "tarnasm/scanner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -371,10 +372,12 @@ bool nameChar(Assembler& a, unsigned char c, bool withDot) {
 
 // Collects name characters at the cursor into `name` (cut at kNameMax).
 void collectName(Assembler& a, std::string& name, bool withDot = false) {
-    while (nameChar(a, cur(a), withDot)) {
-        if (name.size() < kNameMax) name.push_back(char(cur(a)));
-        advance(a);
-    }
+    auto* start = a.scanner.cursor;
+    auto* end = start;
+    while (nameChar(a, static_cast<unsigned char>(*end), withDot)) ++end;
+    size_t room = name.size() < kNameMax ? kNameMax - name.size() : 0;
+    name.append(start, std::min(room, size_t(end - start)));
+    a.scanner.cursor = end;
 }
 
 // Enters a substitution text; false (with the error token set) when the

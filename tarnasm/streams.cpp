@@ -1,4 +1,6 @@
 // Input streams and the statement reader.
+#include <cstdio>
+
 #include "tarnasm/streams.h"
 
 #include "platform/path.h"
@@ -52,7 +54,7 @@ int read_source_line(Assembler& a, std::FILE* file, char* buf) {
     int n = 0;
     int c = EOF;
     while (n < kLineMax) {
-        c = std::getc(file);
+        c = getc_unlocked(file);  // the run's own stream: no lock needed
         if (c == EOF) break;
         if (c == '\n') {
             if (n > 0 && buf[n - 1] == '\r') --n;

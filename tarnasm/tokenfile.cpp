@@ -1,5 +1,6 @@
 // The token stream: the current token, the push-back slot, and the token file
 // that carries pass 1's tokens into pass 2.
+#include <cstdio>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -31,6 +32,16 @@ void putU32(unsigned char* p, uint32_t v) {
 uint16_t getU16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t getU32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// Reads `n` bytes of a record (see write_token_record).
+bool readBytes(std::FILE* f, unsigned char* p, int n) {
+    for (int i = 0; i < n; ++i) {
+        int c = getc_unlocked(f);
+        if (c == EOF) return false;
+        p[i] = static_cast<unsigned char>(c);
+    }
+    return true;
 }
 
 void reportErrorToken(Assembler& a, AsmToken& t) {
@@ -85,19 +96,24 @@ void write_token_record(Assembler& a, const AsmToken& t) {
     int size = token_record_size(t.code);
     if (t.code == TOK_MNEMONIC) putU16(rec + 6, uint16_t(t.modifier));
     if (t.code == TOK_FLOAT) putU32(rec + 6, t.modifier);
-    if (!a.tokens.file || std::fwrite(rec, 1, size_t(size), a.tokens.file) != size_t(size)) {
-        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    std::FILE* f = a.tokens.file;
+    if (!f) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    // A record is a few bytes: put them one by one into the stream's buffer
+    // (no lock is needed, the file is the run's own).
+    for (int i = 0; i < size; ++i) {
+        if (putc_unlocked(rec[i], f) == EOF) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
     }
 }
 
 bool read_token_record(Assembler& a, AsmToken& t) {
     unsigned char rec[10];
-    if (!a.tokens.file || std::fread(rec, 1, 6, a.tokens.file) != 6) return false;
+    std::FILE* f = a.tokens.file;
+    if (!f || !readBytes(f, rec, 6)) return false;
     t = AsmToken{};
     t.code = int16_t(getU16(rec));
     t.value = getU32(rec + 2);
     int extra = token_record_size(t.code) - 6;
-    if (extra > 0 && std::fread(rec + 6, 1, size_t(extra), a.tokens.file) != size_t(extra)) return false;
+    if (extra > 0 && !readBytes(f, rec + 6, extra)) return false;
     if (t.code == TOK_MNEMONIC) t.modifier = uint32_t(int32_t(int16_t(getU16(rec + 6))));
     if (t.code == TOK_FLOAT) t.modifier = getU32(rec + 6);
     if (token_has_pointer(t.code)) {

@@ -10,26 +10,29 @@ namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-void putByte(std::string& out, uint8_t b, uint8_t& sum) {
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 0xF]);
+// Writes a byte as two hexadecimal digits at `p`, adding it to the checksum.
+char* putByte(char* p, uint8_t b, uint8_t& sum) {
+    p[0] = kDigits[b >> 4];
+    p[1] = kDigits[b & 0xF];
     sum = uint8_t(sum + b);
+    return p + 2;
 }
 
 // ":", count, address, type, the data already in wire order, checksum, CR LF.
 std::string record(uint8_t type, uint16_t address, const uint8_t* data, size_t count) {
-    std::string out;
-    out.reserve(13 + 2 * count);
-    out.push_back(':');
+    std::string out(1 + 2 * (count + 5) + 2, '\0');
+    char* p = out.data();
+    *p++ = ':';
     uint8_t sum = 0;
-    putByte(out, uint8_t(count), sum);
-    putByte(out, uint8_t(address >> 8), sum);
-    putByte(out, uint8_t(address), sum);
-    putByte(out, type, sum);
-    for (size_t i = 0; i < count; ++i) putByte(out, data[i], sum);
+    p = putByte(p, uint8_t(count), sum);
+    p = putByte(p, uint8_t(address >> 8), sum);
+    p = putByte(p, uint8_t(address), sum);
+    p = putByte(p, type, sum);
+    for (size_t i = 0; i < count; ++i) p = putByte(p, data[i], sum);
     uint8_t check = uint8_t(0x100 - sum);
-    putByte(out, check, sum);
-    out += "\r\n";
+    p = putByte(p, check, sum);
+    p[0] = '\r';
+    p[1] = '\n';
     return out;
 }
 

@@ -37,30 +37,39 @@ enum Shape : uint8_t {
     SH_MB,  // (eZ80)
 };
 
-bool has(const Operand& op, Shape shape) {
-    switch (shape) {
-    case SH_R8: return op.isReg(REG8);
-    case SH_R8_INDEXABLE: return op.isReg(REG8) && op.reg->code != 4 && op.reg->code != 5;
-    case SH_A: return op.isReg(REG8, CODE_A);
-    case SH_IND_HL: return op.isInd(PAIR, CODE_HL);
-    case SH_IND_BC: return op.isInd(PAIR, CODE_BC);
-    case SH_IND_DE: return op.isInd(PAIR, CODE_DE);
-    case SH_INDEXED: return op.kind == OPERAND_INDEX;
-    case SH_ADDR: return op.kind == OPERAND_ADDR;
-    case SH_IMM: return op.kind == OPERAND_IMM;
-    case SH_PAIR: return op.isReg(PAIR);
-    case SH_BC_DE_HL: return op.isReg(PAIR) && op.reg->code <= CODE_HL;
-    case SH_BC: return op.isReg(PAIR, CODE_BC);
-    case SH_DE: return op.isReg(PAIR, CODE_DE);
-    case SH_HL: return op.isReg(PAIR, CODE_HL);
-    case SH_SP: return op.isReg(PAIR, CODE_SP);
-    case SH_INDEX: return op.isReg(INDEX);
-    case SH_HALF: return op.isReg(HALF);
-    case SH_I: return op.isReg(SPECIAL, CODE_I);
-    case SH_R: return op.isReg(SPECIAL, CODE_R);
-    case SH_MB: return op.isReg(SPECIAL, CODE_MB);
+// The shapes an operand has, as a set of bits (1 << Shape).
+static_assert(SH_MB < 32, "a shape set is 32 bits");
+using Shapes = uint32_t;
+constexpr Shapes bit(Shape shape) { return Shapes(1) << shape; }
+
+Shapes shapesOf(const Operand& op) {
+    switch (op.kind) {
+    case OPERAND_REG: {
+        uint16_t code = op.reg->code;
+        switch (op.reg->cls) {
+        case REG8:
+            return bit(SH_R8) | (code != 4 && code != 5 ? bit(SH_R8_INDEXABLE) : 0) | (code == CODE_A ? bit(SH_A) : 0);
+        case PAIR: {
+            static constexpr Shapes kPairs[] = {bit(SH_BC), bit(SH_DE), bit(SH_HL), bit(SH_SP)};
+            return bit(SH_PAIR) | (code <= CODE_HL ? bit(SH_BC_DE_HL) : 0) | (code <= CODE_SP ? kPairs[code] : 0);
+        }
+        case INDEX: return bit(SH_INDEX);
+        case HALF: return bit(SH_HALF);
+        case SPECIAL: return code == CODE_I ? bit(SH_I) : code == CODE_R ? bit(SH_R) : code == CODE_MB ? bit(SH_MB) : 0;
+        default: return 0;
+        }
     }
-    return false;
+    case OPERAND_IND:
+        if (op.reg->cls != PAIR) return 0;
+        return op.reg->code == CODE_HL   ? bit(SH_IND_HL)
+               : op.reg->code == CODE_BC ? bit(SH_IND_BC)
+               : op.reg->code == CODE_DE ? bit(SH_IND_DE)
+                                         : 0;
+    case OPERAND_INDEX: return bit(SH_INDEXED);
+    case OPERAND_ADDR: return bit(SH_ADDR);
+    case OPERAND_IMM: return bit(SH_IMM);
+    default: return 0;
+    }
 }
 
 // The `operands` bits of the LD row of which a form needs one.
@@ -178,8 +187,9 @@ uint8_t prefixOf(const RegisterEntry* r) { return uint8_t(r->code >> 8); }
 uint8_t lowCode(const RegisterEntry* r) { return uint8_t(r->code & 0xFF); }
 
 const LoadRow* rowFor(const Operand& d, const Operand& s, uint16_t ops) {
+    Shapes dest = shapesOf(d), src = shapesOf(s);
     for (const LoadRow& row : kLoads) {
-        if ((row.need != ANY && !(ops & row.need)) || !has(d, row.dest) || !has(s, row.src)) continue;
+        if ((row.need != ANY && !(ops & row.need)) || !(dest & bit(row.dest)) || !(src & bit(row.src))) continue;
         // h,h' names two halves of one index register.
         if (row.dest == SH_HALF && row.src == SH_HALF && prefixOf(s.reg) != prefixOf(d.reg)) continue;
         return &row;
