@@ -237,6 +237,8 @@ void Monitor::stopButtonClick() {
     host_.setProgramLabel(kTextDisconnected);
     host_.setLed(false);
     programIdentified_ = false;
+    // The diagram shows no live states once polling stops.
+    if (!host_.context().ladderFiles.empty()) host_.refreshLadder();
 }
 
 void Monitor::clearButtonClick() {
@@ -247,6 +249,18 @@ void Monitor::clearButtonClick() {
         }
     }
     if (!host_.context().ladderFiles.empty()) host_.refreshLadder();
+}
+
+std::optional<std::string> Monitor::LiveValue(const std::string& operand) const {
+    if (!programIdentified_) return std::nullopt;
+    for (int g : {kGridSDI, kGridSDC, kGridPR}) {
+        for (const MonitorGridRow& row : grids_[g]) {
+            const size_t dash = row.item.find('-');
+            if (dash != std::string::npos && row.item.compare(std::min(dash + 2, row.item.size()), std::string::npos, operand) == 0)
+                return row.value;
+        }
+    }
+    return std::nullopt;
 }
 
 void Monitor::CloseProject() {

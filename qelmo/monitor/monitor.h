@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,12 @@ public:
     void clearButtonClick();
     // Closing the project: empty grids and no memory regions.
     void CloseProject();
+    // The live value of an operand while polling (the controller's program
+    // identified, not stopped): grids SDI, SDC and PR in
+    // this order, row by row, the first row whose name (column 0 from the
+    // second character after its first "-") equals the operand gives its
+    // value; none when not polling or no row has that name.
+    std::optional<std::string> LiveValue(const std::string& operand) const;
 
     // The tick of SerialTimer.
     void SerialTimerTimer();

@@ -276,7 +276,7 @@ constexpr ToolButtonCommand kToolButtons[] = {
 };
 
 // The later work, by the windows and commands it builds.
-constexpr const char* kLadderWindow = "the Ladder window";
+constexpr const char* kLadderWindow = "the ladder editing panel (palette, property grid, cell naming)";
 constexpr const char* kScreenWindow = "the Screen window";
 constexpr const char* kProjectCommands = "the project tree's commands";
 constexpr const char* kWizard = "the define editor and the new-project wizard";

@@ -115,10 +115,11 @@ void FileCommands::SaveAs() {
                                     DialogIcon::Warning) != kAnswerYes)
         return;
 
+    const bool written = w.SaveTabAs(i, chosen) == kAnswerYes;
+    // A window that kept the old name after a failed write (the Ladder
+    // window) has said why; the project entry keeps its name too.
+    if (!written && w.GetFileName(i) != chosen) return;
     if (which == Window::Ladder) oldLadderName_ = old;
-    w.SetFileName(i, chosen);
-    w.SetModified(i, true);
-    const bool written = w.SaveTab(i, false) == kAnswerYes;
     switch (which) {
         case Window::Code: w.UpdateCaption(i); break;
         case Window::Ladder: w.UpdateStatus(i); break;

@@ -474,7 +474,14 @@ void TTextEditForm::FormActivate() {
 }
 
 bool TTextEditForm::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) FormActivate();
+    if (e->type() == QEvent::WindowActivate) {
+        // The main window's own activation reaches every child window shown;
+        // only the one in front is activated (else the tab set would name the
+        // Code window while another is in front, and Save would save a page).
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+        if (!area || !area->activeSubWindow() || area->activeSubWindow() == sub) FormActivate();
+    }
     return QWidget::event(e);
 }
 

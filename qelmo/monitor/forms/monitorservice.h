@@ -5,6 +5,8 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "qelmo/monitor/forms/monitordialogs.h"
 #include "qelmo/monitor/forms/monitorpage.h"
@@ -22,6 +24,8 @@ public:
     virtual void MonitorStartClick() {}
     // Closing the project: grids reset and hidden, the watch list emptied.
     virtual void CloseProject() {}
+    // The value of an operand in the bit and register grids while polling.
+    virtual std::optional<std::string> LiveValue(const std::string& /*operand*/) const { return std::nullopt; }
 };
 
 class TMonitorService : public MonitorService {
@@ -33,6 +37,9 @@ public:
 
     void MonitorStartClick() override { view_->MonitorStartClick(); }
     void CloseProject() override { view_->monitor().CloseProject(); }
+    std::optional<std::string> LiveValue(const std::string& operand) const override {
+        return view_->monitor().LiveValue(operand);
+    }
 
     MonitorPage* Page() const { return page_; }
     MonitorView& View() { return *view_; }

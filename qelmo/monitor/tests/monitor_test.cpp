@@ -182,6 +182,28 @@ TEST(Polling, ProgramNameCheck) {
     EXPECT_FALSE(empty.monitor.programIdentified());
 }
 
+// The ladder diagram's live states: the first row of that name in the
+// input, output and register grids, only while polling.
+TEST(Polling, LiveValuesOfTheLadderOperands) {
+    Fixture f;
+    f.monitor.setGridItems(qelmo::kGridSDI, items("IN", {1, 2}));
+    f.monitor.setGridItems(qelmo::kGridSDC, items("IN", {1}));
+    f.monitor.FillMonitorGrid(qelmo::kKindDigitalInputs, "01020125D7");
+    EXPECT_EQ(f.monitor.LiveValue("IN1"), std::nullopt) << "not polling";
+    f.identify();
+    f.monitor.FillMonitorGrid(qelmo::kKindDigitalInputs, "01020125D7");
+    EXPECT_EQ(f.monitor.LiveValue("IN1"), std::optional<std::string>("1")) << "the inputs' row comes first";
+    EXPECT_EQ(f.monitor.LiveValue("IN2"), std::optional<std::string>("0"));
+    EXPECT_EQ(f.monitor.LiveValue("IN"), std::nullopt) << "the whole name";
+    EXPECT_EQ(f.monitor.LiveValue("OUT1"), std::nullopt);
+    f.host.ctx.ladderFiles = {"main.qld"};
+    f.host.calls.clear();
+    f.monitor.stopButtonClick();
+    EXPECT_EQ(f.monitor.LiveValue("IN1"), std::nullopt);
+    EXPECT_NE(std::find(f.host.calls.begin(), f.host.calls.end(), "refresh"), f.host.calls.end())
+        << ::testing::PrintToString(f.host.calls);
+}
+
 TEST(Polling, BitRepliesFillTheRowsByAddress) {
     Fixture f;
     f.identify();

@@ -48,6 +48,7 @@
 #include "qelmo/project/templatereader.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainhosts.h"
+#include "qelmo/shell/forms/mainladder.h"
 #include "qelmo/shell/forms/mainmonitor.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
@@ -91,7 +92,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
         ownMessages_ = std::make_unique<TQtMessageBoxes>(this);
         messages_ = ownMessages_.get();
     }
-    ladder_ = setup.ladder ? std::move(setup.ladder) : std::make_unique<TStubLadderWindow>();
+    ladder_ = setup.ladder ? std::move(setup.ladder) : MakeMainLadder(*this);
     screen_ = setup.screen ? std::move(setup.screen) : std::make_unique<TStubScreenWindow>();
     build_ = setup.build ? std::move(setup.build) : MakeMainBuild(*this);
     monitorInjected_ = setup.monitor != nullptr;
@@ -161,6 +162,9 @@ TMainForm::~TMainForm() {
     // reach the main window through their hosts, so they go before the hosts.
     files_.reset();
     codeOps_.reset();
+    // The Ladder window is its own service: it goes with it, before its
+    // sub-window would delete it a second time.
+    ladder_.reset();
     if (MDIClient) {
         for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
     }
@@ -777,6 +781,10 @@ QMdiSubWindow* TMainForm::SubWindowOf(QWidget* w) const {
 
 void TMainForm::SetStatus(int panel, const QString& text) {
     if (panel >= 0 && panel < 7) StatusPanels[size_t(panel)]->setText(text);
+}
+
+std::optional<std::string> TMainForm::LiveValue(const std::string& operand) const {
+    return monitor_ ? monitor_->LiveValue(operand) : std::nullopt;
 }
 
 QString TMainForm::StatusText(int panel) const {

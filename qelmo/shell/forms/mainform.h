@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,8 @@ public:
     bool SaveProjectIfNamed();
     void SaveSettings();
     void SetStatus(int panel, const QString& text);
+    // The monitor's value of an operand while it polls; none otherwise.
+    std::optional<std::string> LiveValue(const std::string& operand) const;
     QString StatusText(int panel) const;
     // The editor settings the Code window reads, from the options.
     const EditorOptions& CodeEditorOptions() const { return editorOptions_; }

@@ -238,8 +238,15 @@ void WorkspaceAdapter::SetActiveCodeEditorState(const ClosedFileInfo& info) {
 
 int WorkspaceAdapter::LadderTabCount() const { return f_.Ladder().TabCount(); }
 std::string WorkspaceAdapter::LadderTabFile(int tab) const { return f_.Ladder().GetFileName(tab); }
+bool WorkspaceAdapter::LadderTabCursor(int tab, int& line, int& row, int& column) const {
+    return f_.Ladder().TabCursor(tab, line, row, column);
+}
 int WorkspaceAdapter::ActiveLadderTab() const { return f_.Ladder().ActiveTab(); }
 void WorkspaceAdapter::OpenLadder(const std::string& f) { f_.Ladder().OpenFile(f); }
+void WorkspaceAdapter::SelectLadderPosition(int line, int row, int column) {
+    f_.Ladder().RestoreCursor(line, row, column);
+}
+void WorkspaceAdapter::FocusLadderWindow() { f_.Ladder().Focus(); }
 int WorkspaceAdapter::ScreenTabCount() const { return f_.Screen().TabCount(); }
 std::string WorkspaceAdapter::ScreenTabFile(int tab) const { return f_.Screen().GetFileName(tab); }
 bool WorkspaceAdapter::ScreenTabHasEditor(int tab) const { return f_.Screen().HasEditor(tab); }

@@ -118,8 +118,11 @@ public:
     void SetActiveCodeEditorState(const ClosedFileInfo& info) override;
     int LadderTabCount() const override;
     std::string LadderTabFile(int tab) const override;
+    bool LadderTabCursor(int tab, int& line, int& row, int& column) const override;
     int ActiveLadderTab() const override;
     void OpenLadder(const std::string& fileName) override;
+    void SelectLadderPosition(int line, int row, int column) override;
+    void FocusLadderWindow() override;
     int ScreenTabCount() const override;
     std::string ScreenTabFile(int tab) const override;
     bool ScreenTabHasEditor(int tab) const override;

@@ -63,6 +63,10 @@ public:
             f_.PageControl1->setCurrentIndex(tree);
         }
     }
+    // The cells of the active diagram that show a watched operand repaint
+    // with its new value.
+    void repaintLadderCells(int, const std::string& name) override { f_.Ladder().RepaintOperand(name); }
+    void refreshLadder() override { f_.Ladder().Repaint(); }
     void showMonitorPageOnly() override {
         f_.ProjInnerPanel->show();
         f_.resizeDocks({f_.ProjInnerPanel}, {kMonitorOnlyPanelWidth}, Qt::Horizontal);

@@ -1,6 +1,6 @@
-// Stand-ins for the Ladder and Screen windows until their subsystems bring
-// the real ones: MDI children with a page per open file that show nothing
-// and save nothing.
+// The stand-in for the Screen window until its subsystem brings the real
+// one: an MDI child with a page per open file that shows nothing and saves
+// nothing. The template also serves the tests' fakes of the child windows.
 #pragma once
 
 #include <QPointer>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "qelmo/hmi/forms/screenservice.h"
-#include "qelmo/ladder/forms/ladderservice.h"
 
 class QTabWidget;
 
@@ -35,7 +34,7 @@ private:
     std::vector<std::string> files_;
 };
 
-// A Ladder or Screen window service over one `TStubChildForm`: the tab
+// A child window service over one `TStubChildForm`: the tab
 // operations go to the form; there is nothing to edit or save.
 template <class Service>
 class TStubChildWindow : public Service {
@@ -63,11 +62,6 @@ public:
 
 private:
     QPointer<TStubChildForm> form_;
-};
-
-class TStubLadderWindow : public TStubChildWindow<LadderWindowService> {
-public:
-    TStubLadderWindow() : TStubChildWindow("Ladder", "LadderPageControl") {}
 };
 
 class TStubScreenWindow : public TStubChildWindow<ScreenWindowService> {

@@ -2,8 +2,8 @@
 // through its item or button: each enabled one does its work, checked on the
 // files, the editors, the windows or the services it reaches; each whose
 // work is not built yet is disabled. The build and the monitor are recording
-// stand-ins here (their own tests drive them for real); the Ladder and Screen
-// windows are the shipped stand-ins, which write no files.
+// stand-ins here (their own tests drive them for real); the Screen window
+// is the shipped stand-in, which writes no files.
 #include <gtest/gtest.h>
 
 #include <Qsci/qsciprinter.h>
@@ -624,30 +624,28 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
         EXPECT_TRUE(FindMenuCommand(p.name) || FindToolButtonCommand(p.name)) << p.name << " is in no table";
 }
 
-// The Ladder and Screen windows are stand-ins that write no files: while
-// their tab is selected Save and Save As are off, so that no tab or project
-// entry is renamed to a file that was never written.
-TEST_F(Commands, TheStandInWindowsClaimNoSave) {
-    form->Ladder().OpenFile(config.root + "Line.qld");
+// The Screen window is a stand-in that writes no files: while its tab is
+// selected Save and Save As are off, so that no tab or project entry is
+// renamed to a file that was never written. The Ladder window writes its
+// diagrams: with its tab selected they are on.
+TEST_F(Commands, TheStandInWindowClaimsNoSave) {
     form->Screen().OpenFile(config.root + "Panel.qfm");
     for (int tab : {1, 2, 0}) {
         form->TabSet1->setCurrentIndex(tab);
         QApplication::processEvents();
-        for (const char* item : {"Save1", "SaveAs1"}) EXPECT_EQ(form->Action(item)->isEnabled(), tab == 0) << item << tab;
-        EXPECT_EQ(form->ToolButton("SaveButton")->isEnabled(), tab == 0) << tab;
+        for (const char* item : {"Save1", "SaveAs1"}) EXPECT_EQ(form->Action(item)->isEnabled(), tab != 2) << item << tab;
+        EXPECT_EQ(form->ToolButton("SaveButton")->isEnabled(), tab != 2) << tab;
     }
-    form->TabSet1->setCurrentIndex(1);
+    form->TabSet1->setCurrentIndex(2);
     form->Action("SaveAs1")->trigger();  // off: no dialog, no rename
     EXPECT_TRUE(dialogs.saveNames.empty());
-    EXPECT_EQ(form->Ladder().GetFileName(0), config.root + "Line.qld");
-    // Save All saves the rest and reports no diagram saved.
+    EXPECT_EQ(form->Screen().GetFileName(0), config.root + "Panel.qfm");
+    // Save All saves the rest and reports no screen saved.
     form->TabSet1->setCurrentIndex(0);
     Open("kept.qv", "").SetText("kept\r\n");
-    form->TabSet1->setCurrentIndex(1);
+    form->TabSet1->setCurrentIndex(2);
     form->SaveAllButtonClick();
     EXPECT_EQ(Read("kept.qv"), "kept\r\n");
-    EXPECT_EQ(form->Ladder().GetFileName(0), config.root + "Line.qld");
-    EXPECT_FALSE(fs::exists(config.root + "Line.qld"));
     EXPECT_FALSE(fs::exists(config.root + "Panel.qfm"));
 }
 

@@ -341,10 +341,10 @@ TEST_F(Shell, CloseAllCancelledKeepsTheProjectOnShow) {
 // With a Code tab open and the Ladder tab selected, Undo goes to the ladder
 // editor and Cut to the Code window; the Screen window answers with its copy
 // explanation.
-class RoutingLadder : public TStubLadderWindow {
+class RoutingLadder : public TStubChildWindow<LadderWindowService> {
 public:
     std::vector<std::string>* log;
-    explicit RoutingLadder(std::vector<std::string>* l) : log(l) {}
+    explicit RoutingLadder(std::vector<std::string>* l) : TStubChildWindow("Ladder", "LadderPageControl"), log(l) {}
     bool HasActiveEditor() const override { return true; }
     void Undo() override { log->push_back("ladder undo"); }
     void Redo() override { log->push_back("ladder redo"); }

@@ -1,0 +1,92 @@
+#include "qelmo/shell/forms/mainladder.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "platform/qt/qtext.h"
+#include "qelmo/build/veskcompiler.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/project/codeblocks.h"
+#include "qelmo/project/operandnames.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/shell/recentfiles.h"
+
+namespace qelmo {
+
+namespace {
+
+class MainLadderHost : public LadderWindowHost {
+public:
+    explicit MainLadderHost(TMainForm& form) : f_(form) {}
+    void Bind(TLadderForm* window) { window_ = window; }
+
+    MessageBoxService& Messages() override { return f_.Messages(); }
+    VeskProject* Project() override { return f_.Project.get(); }
+
+    DefineLookups* Lookups() override {
+        if (!f_.Project) return nullptr;
+        if (!lookups_ || lookupsFor_ != f_.Project.get()) {
+            lookups_ = std::make_unique<DefineLookups>(*f_.Project, &GlobalCodeBlockTable());
+            lookupsFor_ = f_.Project.get();
+            // Labels are named by the diagram of the active tab.
+            lookups_->SetLabelNameSource([this](std::int32_t id) {
+                TLadderEditForm* e = window_ ? window_->GetActiveEditor() : nullptr;
+                return e ? e->Editor().GetLabelName(id) : std::string("?");
+            });
+        }
+        return lookups_.get();
+    }
+    const CodeBlockTable* CodeBlocks() override { return &GlobalCodeBlockTable(); }
+    bool SaveFileDialog(std::string& name) override { return f_.Dialogs().SaveFileDialog(name); }
+    bool IsFileToCopyIntoProject(const std::string& name) override { return f_.Files().IsFileToCopyIntoProject(name); }
+    int CopyFileIntoProjectFolder(const std::string& name) override { return f_.Files().CopyFileIntoProjectFolder(name); }
+    std::string TempFolder() const override { return f_.TempFolder; }
+
+    void SetStatusText(int panel, const std::string& text) override { f_.SetStatus(panel, platform::toQString(text)); }
+    std::string StatusText(int panel) const override { return platform::fromQString(f_.StatusText(panel)); }
+    void SetLadderTabText(const std::string& text) override {
+        if (f_.TabSet1 && f_.TabSet1->count() > 1) f_.TabSet1->setTabText(1, platform::toQString(text));
+    }
+    bool CodeWindowTitle() const override { return f_.CodeEditorOptions().CodeWindowTitle; }
+    std::string ShortenPath(const std::string& path, int limit) const override { return qelmo::ShortenPath(path, limit); }
+    QColor MarginColour() const override { return f_.CodeEditorOptions().MarginColour; }
+
+    void ShowWindow() override {
+        if (f_.TabSet1 && f_.TabSet1->currentIndex() != 1) f_.Ladder1Click();
+    }
+    void ShowLadderPage() override {
+        if (f_.PageControl1 && f_.TabSheet2) f_.PageControl1->setCurrentWidget(f_.TabSheet2);
+    }
+    void ReportReadErrors(const std::string& report) override {
+        auto* compiler = f_.Project ? dynamic_cast<VeskCompiler*>(f_.Project->Compiler.get()) : nullptr;
+        if (!compiler) return;
+        int warnings = 0, errors = 0;
+        compiler->ParseOutput(report, warnings, errors);
+    }
+    std::optional<std::string> LiveValue(const std::string& operand) override { return f_.LiveValue(operand); }
+    void ClickPaletteButton(const std::string& name) override {
+        QToolButton* b = f_.ToolButton(name);
+        if (b && b->isEnabled()) b->click();
+    }
+
+private:
+    TMainForm& f_;
+    TLadderForm* window_ = nullptr;
+    std::unique_ptr<DefineLookups> lookups_;
+    const VeskProject* lookupsFor_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<LadderWindowService> MakeMainLadder(TMainForm& form) {
+    auto host = std::make_unique<MainLadderHost>(form);
+    MainLadderHost* bound = host.get();
+    auto window = std::make_unique<TLadderForm>(std::move(host));
+    bound->Bind(window.get());
+    return window;
+}
+
+}  // namespace qelmo

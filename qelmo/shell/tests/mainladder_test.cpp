@@ -1,0 +1,230 @@
+// The Ladder window in the shipped main window, offscreen: a project with a
+// diagram of contacts, coils, a branch, a label and a jump is opened, moved
+// through with the keys, clicked, searched, closed with edits, saved under a
+// new name and reopened, and reached from a message of the build's list.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/path.h"
+#include "platform/qt/qtext.h"
+#include "qelmo/build/veskcompiler.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/ladder/tests/laddertest.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+#include "tests/support/testsupport.h"
+
+namespace qelmo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ConfigDir;
+using testing_support::FakeShellDialogs;
+using testing_support::ScriptedMessageBoxes;
+
+class MainLadder : public testing::Test {
+protected:
+    MainLadder() {
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor", dir, fs::copy_options::recursive);
+        MainFormSetup setup;
+        setup.programDir = config.ProgramFolder();
+        setup.dialogs = &dialogs;
+        setup.messages = &boxes;
+        setup.showSplash = false;
+        form = std::make_unique<TMainForm>(std::move(setup));
+        form->resize(1000, 700);
+        form->show();
+        boxes.Clear();
+    }
+
+    TLadderForm& Window() { return dynamic_cast<TLadderForm&>(form->Ladder()); }
+    TLadderEditForm* Editor() { return Window().GetActiveEditor(); }
+    LadderEditor& Diagram() { return Editor()->Editor(); }
+    // The selected cell as "line/row/column" (a coil's column is its line's width).
+    std::string Selected() {
+        const LControl* c = Diagram().SelectedCell();
+        return c ? std::to_string(c->Line) + "/" + std::to_string(c->Row) + "/" + std::to_string(c->Col) : "none";
+    }
+    void Key(int key, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, m, text);
+        QApplication::sendEvent(Editor(), &press);
+    }
+    void Click(const LControl* cell) {
+        const QRect r = Editor()->ClientRectOf(*cell->Picture);
+        QTest::mouseClick(Editor()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    std::string Status(int panel) { return platform::fromQString(form->StatusText(panel)); }
+
+    ConfigDir config;
+    std::string dir = config.root + "conveyor";
+    std::string diagram = dir + "/conveyor.qld";
+    FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainLadder, OpenMoveSelectSearchCloseAndSaveAs) {
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    dialogs.openChoices = {{diagram}};
+    form->Action("Open1")->trigger();
+    ASSERT_EQ(Window().TabCount(), 1);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(form->TabSet1->currentIndex(), 1) << "the Ladder window comes forward";
+    EXPECT_EQ(form->MDIClient->activeSubWindow()->widget(), &Window());
+    EXPECT_EQ(Window().LadderPageControl->tabText(0), "conveyor.qld");
+    // The options show the path in the caption of the child windows.
+    EXPECT_TRUE(Window().windowTitle().endsWith("conveyor.qld ")) << Window().windowTitle().toStdString();
+    EXPECT_EQ(form->TabSet1->tabText(1), " Ladder - conveyor.qld ");
+    EXPECT_EQ(Status(2), " Loaded.");
+    EXPECT_EQ(Status(4), "");
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_TRUE(form->Action("Save1")->isEnabled()) << "the window writes its diagrams";
+
+    // The mouse selects a cell; the keys move from it.
+    LadderEditor& d = Diagram();
+    Click(d.GetLine(0)->At(0, 2));
+    EXPECT_EQ(Selected(), "0/0/2");
+    EXPECT_EQ(Status(3), "1 : 1 : 2");
+    struct Move {
+        int key;
+        const char* to;
+    };
+    const Move moves[] = {
+        {Qt::Key_Down, "0/1/2"},   // the wire of the branch below
+        {Qt::Key_Down, "1/0/2"},   // row 0 of the next line
+        {Qt::Key_Up, "0/0/2"},     // the top row of the line above, not its bottom row
+        {Qt::Key_Home, "0/0/1"},
+        {Qt::Key_Right, "0/0/2"},
+        {Qt::Key_Left, "0/0/1"},
+    };
+    for (const Move& m : moves) {
+        Key(m.key);
+        EXPECT_EQ(Selected(), m.to) << m.key;
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // Searching an operand selects its cells in turn, the contact before the coil.
+    EXPECT_EQ(form->Ladder().SearchNext("MOTOR").text, "");
+    EXPECT_EQ(Selected(), "0/1/1");
+    form->Ladder().SearchNext("MOTOR");
+    EXPECT_EQ(Selected(), "0/0/" + std::to_string(d.GetLine(0)->Width()));
+    EXPECT_TRUE(Editor()->Search().IsMarked(d.GetLine(4)->Coils[0]->Picture));
+    // For a person to look at: the diagram in the main window.
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_mainwindow.png")));
+
+    // An edit: "=" inserts a line; the page, the window and the status bar show it.
+    const int lines = d.LineCount();
+    Key(Qt::Key_Equal, Qt::NoModifier, "=");
+    EXPECT_EQ(d.LineCount(), lines + 1);
+    EXPECT_TRUE(Editor()->Modified());
+    EXPECT_EQ(Status(4), "Mod");
+    EXPECT_EQ(Window().LadderPageControl->tabText(0), "conveyor.qld* ");
+    const std::string before = testsupport::read_file(diagram);
+
+    // Close with edits asks; Cancel keeps the page, the file untouched.
+    boxes.answers = {kAnswerCancel};
+    Window().CloseButton->click();
+    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Save|Save changes to conveyor.qld?"});
+    EXPECT_EQ(Window().TabCount(), 1);
+    EXPECT_EQ(testsupport::read_file(diagram), before);
+
+    // Save As writes the diagram under the new name, renames the tab and the project entry.
+    const std::string copy = dir + "/line2.qld";
+    dialogs.saveNames = {copy};
+    form->Action("SaveAs1")->trigger();
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(Window().GetFileName(0), copy);
+    EXPECT_EQ(Window().LadderPageControl->tabText(0), "line2.qld");
+    EXPECT_FALSE(Editor()->Modified());
+    EXPECT_EQ(form->Project->FindFile(copy), 0);
+    EXPECT_EQ(testsupport::read_file(diagram), before) << "the old file keeps what it had";
+
+    // Reopened, the new file holds the same diagram.
+    std::string layout = laddertest::DiagramLayout(d);
+    boxes.Clear();
+    Window().CloseButton->click();
+    EXPECT_TRUE(boxes.shown.empty()) << "nothing left to save";
+    EXPECT_EQ(Window().TabCount(), 0);
+    EXPECT_EQ(form->TabSet1->tabText(1), " Ladder ");
+    Window().OpenFile(copy);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(laddertest::DiagramLayout(Diagram()), layout);
+    EXPECT_FALSE(Editor()->Modified());
+    EXPECT_EQ(Diagram().GetLabelName(1), "LOOP");
+
+    // The project remembers the open diagram with its cursor and reopens it there.
+    Diagram().SelectPosition(4, 0, 1, false);
+    ASSERT_TRUE(form->SaveProject(dir + "/Conveyor.qpj"));
+    EXPECT_NE(testsupport::read_file(dir + "/Conveyor.qpj").find("OpenFile=4,0,1,0,"), std::string::npos);
+    Window().Close1Click();
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    ASSERT_EQ(Window().TabCount(), 1);
+    EXPECT_EQ(Selected(), "4/0/1");
+}
+
+TEST_F(MainLadder, AMessageOfTheBuildSelectsItsCell) {
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    auto* compiler = dynamic_cast<VeskCompiler*>(form->Project->Compiler.get());
+    ASSERT_NE(compiler, nullptr);
+    int warnings = 0, errors = 0;
+    compiler->ParseOutput("[Ladder] " + diagram + "(1,2-1): MOTOR is not an input\n", warnings, errors);
+    QTreeWidget* list = form->OutputListView;
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    list->topLevelItem(0)->setSelected(true);
+    form->OutputListViewDblClick();
+    ASSERT_EQ(Window().TabCount(), 1);
+    EXPECT_EQ(Selected(), "0/1/1") << "line 1, row 2, column 1: the branch contact";
+    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+}
+
+TEST_F(MainLadder, ARepairedDiagramOpensWithItsReport) {
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    // A cell of an unknown type in line 2.
+    std::string text = testsupport::read_file(diagram);
+    const size_t at = text.find("Type=3", text.find("[LINE_1]"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 6, "Type=42");
+    std::ofstream(diagram, std::ios::binary) << text;
+    boxes.otherwise = kAnswerOk;
+    Window().OpenFile(diagram);
+    ASSERT_EQ(Window().TabCount(), 1);
+    EXPECT_FALSE(boxes.shown.empty());
+    EXPECT_TRUE(Editor()->Modified());
+    EXPECT_EQ(Status(4), "Mod");
+    EXPECT_GE(form->OutputListView->topLevelItemCount(), 1) << "the report is in the message list";
+}
+
+TEST_F(MainLadder, AnUnwritableTargetKeepsTheTabModified) {
+    Window().OpenFile(diagram);
+    ASSERT_NE(Editor(), nullptr);
+    Diagram().SelectPosition(0, 0, 1, false);
+    Key(Qt::Key_Equal, Qt::NoModifier, "=");
+    ASSERT_TRUE(Editor()->Modified());
+    form->TabSet1->setCurrentIndex(1);
+    // Save As into a folder that does not exist: said why, nothing renamed.
+    dialogs.saveNames = {dir + "/missing/line.qld"};
+    boxes.otherwise = kAnswerOk;
+    form->Action("SaveAs1")->trigger();
+    EXPECT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(Window().GetFileName(0), diagram);
+    EXPECT_TRUE(Editor()->Modified());
+    EXPECT_EQ(Window().LadderPageControl->tabText(0), "conveyor.qld* ");
+}
+
+}  // namespace
+}  // namespace qelmo
