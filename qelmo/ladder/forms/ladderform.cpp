@@ -256,7 +256,7 @@ int TLadderForm::SaveTabEx(int index, bool ask) {
             if (index == ActiveTab()) host_->SetStatusText(4, "");
             if (renamed) LadderPageControl->setTabText(index, platform::toQString(NamePart(target)));
         } else {
-            host_->Messages().Show("Error saving " + NamePart(target) + ".", "Save Error", DialogIcon::Error);
+            // The writer has said why ("Error saving to file ..."); the page keeps its edits.
             UpdateCaption(true, index);
             answer = kAnswerNo;
         }
@@ -276,8 +276,7 @@ int TLadderForm::SaveTabAs(int tab, const std::string& fileName) {
         ok = editor->Editor().WriteLadderFile(project ? *project : scratch, fileName);
     }
     if (!ok) {
-        // The writer said why; the tab keeps its name and its edits.
-        host_->Messages().Show("Error saving " + NamePart(fileName) + ".", "Save Error", DialogIcon::Error);
+        // The writer has said why; the tab keeps its name and its edits.
         UpdateCaption(true, tab);
         LadderPageControlChange();
         return kAnswerNo;

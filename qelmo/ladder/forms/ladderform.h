@@ -82,7 +82,10 @@ public:
     virtual bool PickDefineForLadder(FLadderProperties& /*bag*/, int /*row*/) { return false; }
     virtual void PressPointerButton() {}
     virtual TransitionButton PressedTransition() { return TransitionButton::None; }
-    // A palette button, as the keys 1 to 0 click them (nothing while off).
+    // Clicks a palette button of the main window, as the keys 1 to 0 do
+    // (nothing while it is off). The button's own click reaches the window
+    // through `LadderWindowService::PaletteButtonClick`, which the editing
+    // panel fills in.
     virtual void ClickPaletteButton(const std::string& /*button*/) {}
     // A double click on the selected cell (`TMainForm::LadderGridClick`).
     virtual void LadderGridClick() {}
@@ -136,7 +139,6 @@ public:
     void Undo() override;
     void Redo() override;
     void Repaint() override;
-    void PaletteButtonClick(const std::string& button) override { host_->ClickPaletteButton(button); }
     void OpenLadder(VeskProject& project, const std::string& fileName) override { OpenLadder(&project, fileName, -1); }
     bool SelectPosition(int line, int row, int column) override;
     void ScrollToSelection() override;

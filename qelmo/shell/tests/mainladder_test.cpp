@@ -220,10 +220,24 @@ TEST_F(MainLadder, AnUnwritableTargetKeepsTheTabModified) {
     dialogs.saveNames = {dir + "/missing/line.qld"};
     boxes.otherwise = kAnswerOk;
     form->Action("SaveAs1")->trigger();
-    EXPECT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Error saving to file " + dir + "/missing/line.qld"});
     EXPECT_EQ(Window().GetFileName(0), diagram);
     EXPECT_TRUE(Editor()->Modified());
     EXPECT_EQ(Window().LadderPageControl->tabText(0), "conveyor.qld* ");
+
+    // Save into a folder that went away while the diagram was open.
+    fs::create_directories(dir + "/gone");
+    fs::copy_file(diagram, dir + "/gone/line.qld");
+    Window().OpenFile(dir + "/gone/line.qld");
+    Diagram().SelectPosition(0, 0, 1, false);
+    Key(Qt::Key_Equal, Qt::NoModifier, "=");
+    fs::remove_all(dir + "/gone");
+    boxes.Clear();
+    form->Action("Save1")->trigger();
+    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Error saving to file " + dir + "/gone/line.qld"});
+    EXPECT_TRUE(Editor()->Modified());
+    EXPECT_EQ(Window().LadderPageControl->tabText(1), "line.qld* ");
+    EXPECT_EQ(Status(4), "Mod");
 }
 
 }  // namespace
