@@ -211,7 +211,11 @@ TEST_F(LadderWindow, NothingTheUserDoesBreaksADiagram) {
         TLadderEditForm* e = Active();
         ASSERT_NE(e, nullptr);
         for (int round = 0; round < 40; ++round) {
+            // The questions (delete this line?) answered both ways.
+            fake->boxes.otherwise = round % 3 ? kAnswerNo : kAnswerYes;
             for (int k : keys) Key(k);
+            Key(Qt::Key_Plus, Qt::KeypadModifier, "+");
+            Key(Qt::Key_L, Qt::NoModifier, "L");
             Key(Qt::Key_Minus, Qt::NoModifier, "-");
             QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, QPoint(5 + (round * 37) % 800, 5 + (round * 53) % 480));
             QTest::mouseDClick(e->viewport(), Qt::LeftButton, {}, QPoint(60, 30));
@@ -221,6 +225,7 @@ TEST_F(LadderWindow, NothingTheUserDoesBreaksADiagram) {
         }
         e->grab();
         EXPECT_EQ(CheckLadderDiagram(e->Editor()), "");
+        EXPECT_TRUE(e->Modified()) << "the keys did edit";
     }
 }
 
