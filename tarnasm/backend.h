@@ -147,7 +147,7 @@ struct ProcessorDesc {
     int32_t keyword_count = 0;
     EncodeRoutine encode_fn = nullptr;
     TargetEntry* target = nullptr;
-    uint16_t fill_unit = 0;
+    uint32_t fill_unit = 0;  // the alignment fill: its low byte, 16 or 32 bits by the section's units
 };
 
 // What a back-end may use of a run (see the head of this file); the core

@@ -479,8 +479,11 @@ void fill_to_alignment(Assembler& a) {
     listing_capture_begin(a);
     while (a.sections.current && a.sections.current->location % 128 != 0) {
         uint32_t unit = a.processor.fill_unit;
-        if (a.sections.current->unit_width == 1) unit &= 0xFF;
-        emit_word(a, unit);
+        switch (a.sections.current->unit_width) {
+        case 1: emit_byte(a, unit & 0xFF); break;
+        case 2: emit_word(a, unit & 0xFFFF); break;
+        default: emit_long(a, unit); break;
+        }
     }
     listing_capture_end(a);
 }

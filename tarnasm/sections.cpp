@@ -222,6 +222,9 @@ void pass_begin(Assembler& a, int pass) {
     section_buffers_allocate(a);
     object_pass_begin(a, 2);
     a.pass = 2;
+    // The pass starts without the memory-mapped register names (.mmregs), so
+    // the back-end installs its tables as at the start of pass 1.
+    a.directives.mmregs_done = false;
     select_backend(a, a.targets.chosen->backend);
     target_pass_notice(a, a.targets.chosen);
 }

@@ -69,7 +69,7 @@ TEST_F(Protocol, InstalledTablesFollowTheirSearchRulesAndSizes) {
         EXPECT_EQ(p.vector_section, nullptr);
         EXPECT_EQ(p.suffix_fn != nullptr, inv.suffixes);
         EXPECT_NE(p.relax_fn, nullptr);
-        EXPECT_EQ(p.fill_unit, 0);
+        EXPECT_EQ(p.fill_unit, 0u);
         EXPECT_EQ(p.opcode_page_count, 7);
         EXPECT_EQ(p.opcode_pages, nullptr) << "pages are kept in pass 2 only";
         // Mnemonics and registers: upper-case names in byte order;
@@ -232,6 +232,51 @@ TEST_F(Protocol, RegisterOperandReader) {
     session.start_statement("later,1");
     EXPECT_EQ(parse_register_operand(a, reg), -1);
     EXPECT_EQ(a.token.code, TOK_COMMA) << "the symbol is consumed";
+}
+
+
+// What the core does alike for every back-end, seen through one that records
+// what it is given: .mmregs installs the tables again with the memory-mapped
+// register names on (once per pass; each pass starts without them), and the
+// alignment fill takes as much of the fill unit as the section's units hold.
+std::vector<std::pair<int, bool>> g_installs;  // the pass and the .mmregs state of each install
+void recordingSelect(BackendContext& ctx, SelectMode mode) {
+    if (mode != SELECT_INSTALL) return;
+    g_installs.emplace_back(ctx.pass, mmregs_in_force(ctx.core));
+    ctx.processor.fill_unit = 0x12345678;
+}
+
+TEST_F(Protocol, MmregsInstallsTheTablesAgainAndTheFillTakesTheUnitWidth) {
+    BackendTable table = kBackends;
+    table.select[SLOT_Z89C50] = recordingSelect;
+    table.select[SLOT_ZCEP] = recordingSelect;
+    struct Case {
+        const char* processor;
+        const char* source;
+        std::vector<std::pair<int, bool>> installs;
+        std::string fill;  // the last unit of .text
+    };
+    const Case cases[] = {
+        {"Z89C50", " .mmregs\n .mmregs\n .word 1\n .align\n", {{1, false}, {1, true}, {2, false}, {2, true}}, "78 56"},
+        {"ZCEP", " .long 1\n .align\n", {{1, false}, {2, false}}, "78 56 34 12"},
+    };
+    for (const Case& c : cases) {
+        g_installs.clear();
+        std::string last;
+        uint32_t units = 0;
+        RunResult r = assemble(c.source, {std::string("-p") + c.processor}, [&](Assembler& a) {
+            AsmSymbol* name = asm_section_find(a, ".text", false);
+            AsmSection* text = name ? name->section : nullptr;
+            if (!text || !text->data) return;
+            units = text->size;
+            const uint8_t* end = text->data + size_t(text->size) * text->unit_width;
+            last = hex(std::vector<uint8_t>(end - text->unit_width, end));
+        }, table);
+        EXPECT_EQ(r.exit, 0) << c.processor << r.output;
+        EXPECT_EQ(g_installs, c.installs) << c.processor;
+        EXPECT_EQ(units, 128u) << c.processor;
+        EXPECT_EQ(last, c.fill) << c.processor;
+    }
 }
 
 }  // namespace
