@@ -165,9 +165,13 @@ TEST(Options, WithoutProcessorTheDefaultTargetIsZ89C00) {
     EXPECT_EQ(kind, KIND_Z89C00);
 }
 
-// A processor whose back-end is not built yet is refused by name, whether -p
-// or .cpu chose it: one error, exit code 1, and nothing written.
+// A processor whose back-end is not built is refused by name, whether -p or
+// .cpu chose it: one error, exit code 1, and nothing written. The runs here
+// have the Z180 back-end alone, so that the cases hold whichever back-ends
+// the program is built with.
 TEST(Options, AProcessorWithoutItsBackEndEndsTheRunWithOneError) {
+    BackendTable z180Only{};
+    z180Only.select[SLOT_Z180] = kBackends.select[SLOT_Z180];
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -193,7 +197,7 @@ TEST(Options, AProcessorWithoutItsBackEndEndsTheRunWithOneError) {
         std::vector<std::string> args = c.options;
         if (c.output.rfind("Tarn", 0) != 0) args.insert(args.begin(), "-q");
         args.insert(args.end(), {"-o", "t.asm"});
-        RunResult r = run_assembler(args);
+        RunResult r = run_assembler(args, {}, z180Only);
         EXPECT_EQ(r.exit, 1) << c.name;
         EXPECT_EQ(r.output, c.output) << c.name;
         EXPECT_EQ(dir.files(), std::vector<std::string>{"t.asm"}) << c.name;
