@@ -215,6 +215,25 @@ bool readFile(const std::string& p, std::string& bytes, std::string& error) {
     return true;
 }
 
+bool createEmptyFile(const std::string& p, std::string& error) {
+    const std::string native = path::toNative(p);
+    struct stat st{};
+    if (::lstat(native.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) || ::unlink(native.c_str()) != 0) {
+            error = "cannot replace '" + p + "': " + (S_ISDIR(st.st_mode) ? std::string("it is a folder")
+                                                                          : std::string(std::strerror(errno)));
+            return false;
+        }
+    }
+    int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot create '" + p + "': " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 bool writeFileAtomic(const std::string& p, std::string_view bytes, std::string& error) {
     std::string native = path::toNative(p);
     std::string dir = path::directory(native);

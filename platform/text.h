@@ -42,6 +42,11 @@ bool readFile(const std::string& path, std::string& bytes, std::string& error);
 // one, so a failed write never leaves a half-written file. Keeps the old file's
 // permissions when there is one.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
+// Replaces `path` with a new empty file of mode 0600: an entry of that name
+// that is not a folder is unlinked first (a link is removed itself, its
+// target never touched), and the new file is created exclusively, so that no
+// link planted in between is followed. False with `error` on failure.
+bool createEmptyFile(const std::string& path, std::string& error);
 // Reads a file as lines (CR LF or LF).
 bool readLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 // Writes lines ended with CR LF, atomically.

@@ -1,6 +1,8 @@
 #include "qelmo/project/projecttree.h"
 
 #include "platform/path.h"
+#include "qelmo/project/newfilekinds.h"
+#include "qelmo/project/texthelpers.h"
 #include "qelmo/project/veskproject.h"
 
 namespace qelmo {
@@ -10,11 +12,37 @@ constexpr const char* kDefineNodes[kDefineNodeCount] = {
     "Digital Input", "Digital Output", "Analogic Input", "Analogic Output",
     "Protocol Registers", "Variables", "Constants", "IHM"};
 
+bool FileExists(const std::string& name) {
+    return !name.empty() && platform::path::isRegularFile(platform::path::toNative(name));
+}
+
+bool IsWebPage(std::string_view name) { return IsWebPageExtension(platform::path::extension(name)); }
+
+// The picture of a file of the "Files" group, by its kind letter.
+struct KindImage {
+    char kind;
+    int image;
+};
+constexpr KindImage kKindImages[] = {
+    {'T', treeimage::TextSource}, {'R', treeimage::Resource}, {'O', treeimage::Object}, {'Q', treeimage::Query}};
+
+int SourceImage(const VeskProject& p, int i) {
+    const char kind = p.GetFileKindAt(i);
+    if (kind == 'C')
+        return EqualNoCase(platform::path::extension(p.GetFileName(i)), ".cpp") ? treeimage::CppSource
+                                                                                : treeimage::CSource;
+    for (const KindImage& k : kKindImages)
+        if (k.kind == kind) return k.image;
+    return treeimage::OtherFile;
+}
+
 // The groups in the order of the tree and which entries each takes.
 struct GroupRow {
     const char* text;
     int code;
+    int image;
     bool (*takes)(const VeskProject&, int entry);
+    int (*image_of)(const VeskProject&, int entry);
 };
 
 bool IsSourceFile(const VeskProject& p, int i) {
@@ -23,19 +51,22 @@ bool IsSourceFile(const VeskProject& p, int i) {
 }
 bool IsScreen(const VeskProject& p, int i) { return p.GetFileKindAt(i) == 'F'; }
 bool IsDocumentation(const VeskProject& p, int i) { return p.GetFileCategory(i) == 'D'; }
+int ScreenImage(const VeskProject&, int) { return treeimage::ScreenSet; }
+int DocumentImage(const VeskProject&, int) { return treeimage::OtherFile; }
 
 constexpr GroupRow kGroups[] = {
-    {"Defines", kNodeNone, nullptr},
-    {"Files", kNodeFiles, IsSourceFile},
-    {"Screens", kNodeScreens, IsScreen},
-    {"Ladder", kNodeLadder, nullptr},
-    {"Documentation", kNodeNone, IsDocumentation},
+    {"Defines", kNodeNone, treeimage::DefinesGroup, nullptr, nullptr},
+    {"Files", kNodeFiles, treeimage::FilesGroup, IsSourceFile, SourceImage},
+    {"Screens", kNodeScreens, treeimage::ScreensGroup, IsScreen, ScreenImage},
+    {"Ladder", kNodeLadder, treeimage::LadderGroup, nullptr, nullptr},
+    {"Documentation", kNodeNone, treeimage::DocumentationGroup, IsDocumentation, DocumentImage},
 };
 
-ProjectTreeNode FileNode(const VeskProject& p, int i, bool withExtension) {
-    std::string name = platform::path::fileName(p.GetFileName(i));
+ProjectTreeNode FileNode(const VeskProject& p, int i, bool withExtension, int image) {
+    const std::string full = p.GetFileName(i);
+    std::string name = platform::path::fileName(full);
     if (!withExtension) name = platform::path::baseName(name);
-    return {name, i, TreeNodeKind::File, {}};
+    return {name, i, image, TreeNodeKind::File, !FileExists(full), {}};
 }
 
 void AddCodes(const ProjectTreeNode& node, std::vector<int>& codes) {
@@ -51,43 +82,106 @@ std::vector<int> ProjectTree::NodeCodes() const {
     return codes;
 }
 
+NodeMapArray ProjectTree::NodeMap() const {
+    NodeMapArray map;
+    map.fill(kNodeNone);
+    const std::vector<int> codes = NodeCodes();
+    for (size_t i = 0; i < codes.size() && i < map.size(); ++i) map[i] = codes[i];
+    return map;
+}
+
 ProjectTree MakeProjectTree(const VeskProject& project) {
     ProjectTree tree;
     for (const GroupRow& row : kGroups) {
-        ProjectTreeNode group{row.text, row.code, TreeNodeKind::Group, {}};
-        if (row.code == kNodeNone && !row.takes) {
+        ProjectTreeNode group{row.text, row.code, row.image, TreeNodeKind::Group, false, {}};
+        if (row.image == treeimage::DefinesGroup) {
             for (int k = 0; k < kDefineNodeCount; ++k)
-                group.Children.push_back({kDefineNodes[k], -(k + 1), TreeNodeKind::DefineTable, {}});
+                group.Children.push_back(
+                    {kDefineNodes[k], -(k + 1), treeimage::DefineTable, TreeNodeKind::DefineTable, false, {}});
         } else if (row.code == kNodeLadder) {
             // The main diagrams first, then the subroutines ('S').
             for (bool subroutine : {false, true})
                 for (int i = 0; i < project.EntryCount(); ++i)
                     if (project.GetFileKindAt(i) == 'L' && (project.GetFileCategory(i) == 'S') == subroutine) {
-                        group.Children.push_back(FileNode(project, i, false));
+                        group.Children.push_back(FileNode(
+                            project, i, false, subroutine ? treeimage::SubroutineDiagram : treeimage::MainDiagram));
                         tree.LadderNames.push_back(group.Children.back().Text);
                     }
         } else {
             for (int i = 0; i < project.EntryCount(); ++i)
-                if (row.takes(project, i)) group.Children.push_back(FileNode(project, i, true));
+                if (row.takes(project, i)) group.Children.push_back(FileNode(project, i, true, row.image_of(project, i)));
         }
         tree.Groups.push_back(std::move(group));
     }
     return tree;
 }
 
+bool HasMainDiagram(const VeskProject& project) {
+    for (int i = 0; i < project.EntryCount(); ++i)
+        if (project.GetFileKindAt(i) == 'L' && project.GetFileCategory(i) != 'S') return true;
+    return false;
+}
+
+int NodeCodeAt(const NodeMapArray& map, int index) {
+    return index >= 0 && index < kNodeMapSize ? map[size_t(index)] : kNodeNone;
+}
+
 bool ExpandProjectGroup(const std::string& group, bool wasExpanded, bool documentationAdded) {
     return wasExpanded || (group == "Documentation" && documentationAdded);
 }
 
-NodeAction ProjectNodeAction(const VeskProject& project, int code) {
-    if (code < 0) return code == kNodeNone ? NodeAction{} : NodeAction{NodeOpen::Target, {code}};
+NodeAction ProjectNodeAction(const VeskProject& project, int code, bool switchTab) {
+    if (code < 0) return code == kNodeNone ? NodeAction{} : NodeAction{NodeOpen::Target, false, {code}};
+    if (!project.InRange(code)) return {};
+    const std::string name = project.GetFileName(code);
+    const char category = project.GetFileCategory(code);
+    NodeAction a;
     switch (project.GetFileKindAt(code)) {
-        case 'L': return {NodeOpen::Ladder, {kNodeFiles, kNodeLadder}};
-        case 'F': return {NodeOpen::Screen, {kNodeScreens}};
+        case 'L': a = {NodeOpen::Ladder, false, {kNodeFiles, kNodeLadder}}; break;
+        case 'F': a = {NodeOpen::Screen, false, {kNodeScreens}}; break;
         case 'Q':
         case 'O': return {};
-        default: return {NodeOpen::Code, {kNodeFiles}};
+        case 'H': {
+            // A header opens by its category: a library header only by an absolute name.
+            const bool opens = category == 'I' ? platform::path::isAbsolute(name)
+                                               : (category == ' ' || category == 'L' || category == 'X' ||
+                                                  category == 'D') && !name.empty();
+            a = {opens ? NodeOpen::Code : NodeOpen::Nothing, false, {kNodeFiles}};
+            break;
+        }
+        default:
+            if (switchTab && category == 'D' && IsWebPage(name)) a = {NodeOpen::Shell, false, {}};
+            else a = {NodeOpen::Code, false, {kNodeFiles}};
     }
+    a.Missing = a.Open != NodeOpen::Nothing && !FileExists(name);
+    return a;
+}
+
+ProjectPopupItems ProjectPopupFor(const VeskProject& project, int code, const std::string& nodeText) {
+    ProjectPopupItems items;
+    if (code < 0) return items;
+    items.FileNode = true;
+    items.OpenCaption = "Open File " + nodeText;
+    items.OpenExternal = true;
+    if (IsWebPage(Trimmed(nodeText))) {
+        items.ViewInBrowser = true;
+        if (project.GetFileCategory(code) == 'D') {
+            items.BrowserIsDefault = true;
+            items.OpenExternal = false;
+        }
+    }
+    return items;
+}
+
+std::string NodeHintText(const VeskProject& project, int index, int code) {
+    if (code >= 0) return project.GetFileName(code);
+    if (index != 0) return {};
+    if (!project.FileName.empty()) return project.FileName;
+    return platform::path::baseName(platform::path::fileName(project.OutputName));
+}
+
+std::string ExistingAbsolutePath(const std::string& path) {
+    return platform::path::isAbsolute(path) && FileExists(path) ? path : std::string();
 }
 
 }  // namespace qelmo

@@ -1,5 +1,5 @@
-// TMainForm: the file commands, the recent lists, the project file and the
-// project tree, the about box and the developer form.
+// TMainForm: the file commands, the recent lists, the project file, the
+// about box and the developer form.
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -155,58 +155,6 @@ void TMainForm::AddRecentFile(const std::string& path) {
     if (!AddRecent(settings_.ReopenFile, path)) return;
     FillRecentMenuAfterAdd(recentFilesMenu_, settings_.ReopenFile);
     RefreshRecentHints(true);
-}
-
-// ---- The project tree -----------------------------------------------------------------------------
-
-void TMainForm::RefreshProjectTree() {
-    if (!ProjectTreeView || !Project) return;
-    std::map<std::string, bool> expanded;
-    for (int i = 0; i < ProjectTreeView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* g = ProjectTreeView->topLevelItem(i);
-        expanded[platform::fromQString(g->text(0))] = g->isExpanded();
-    }
-    const ProjectTree tree = MakeProjectTree(*Project);
-    Project->LadderNames = tree.LadderNames;
-    const std::vector<int> codes = tree.NodeCodes();
-    NodeMap.fill(kNodeNone);
-    std::copy_n(codes.begin(), std::min(codes.size(), NodeMap.size()), NodeMap.begin());
-
-    ProjectTreeView->setUpdatesEnabled(false);
-    ProjectTreeView->clear();
-    auto add = [this](QTreeWidgetItem* parent, const ProjectTreeNode& node) {
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ProjectTreeView);
-        item->setText(0, platform::toQString(node.Text));
-        item->setIcon(0, style()->standardIcon(node.Kind == TreeNodeKind::Group         ? QStyle::SP_DirIcon
-                                               : node.Kind == TreeNodeKind::DefineTable ? QStyle::SP_FileDialogDetailedView
-                                                                                        : QStyle::SP_FileIcon));
-        item->setData(0, Qt::UserRole, node.Code);
-        return item;
-    };
-    for (const ProjectTreeNode& group : tree.Groups) {
-        QTreeWidgetItem* node = add(nullptr, group);
-        for (const ProjectTreeNode& child : group.Children) add(node, child);
-        node->setExpanded(ExpandProjectGroup(group.Text, expanded[group.Text], ProjectTreeFlags[0]));
-    }
-    ProjectTreeFlags[0] = false;
-    ProjectTreeView->setUpdatesEnabled(true);
-}
-
-void TMainForm::ProjectTreeViewDblClick() {
-    QTreeWidgetItem* item = ProjectTreeView->currentItem();
-    if (!item) return;
-    SetStatus(2, "");
-    const int code = item->data(0, Qt::UserRole).toInt();
-    const NodeAction action = ProjectNodeAction(*Project, code);
-    const std::string name = code >= 0 ? Project->GetFileName(code) : std::string();
-    switch (action.Open) {
-        case NodeOpen::Code: TextEditForm->OpenFile(name, -1); break;
-        case NodeOpen::Ladder: ladder_->OpenFile(name); break;
-        case NodeOpen::Screen: screen_->OpenFile(name); break;
-        case NodeOpen::Target:
-        case NodeOpen::Nothing: break;
-    }
-    for (int target : action.Targets) ShowNodeTarget(true, target);
 }
 
 // ---- About box and developer form ---------------------------------------------------------------------

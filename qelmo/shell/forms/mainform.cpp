@@ -50,6 +50,7 @@
 #include "qelmo/shell/forms/mainhosts.h"
 #include "qelmo/shell/forms/mainladder.h"
 #include "qelmo/shell/forms/mainmonitor.h"
+#include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/forms/stubwindows.h"
@@ -160,6 +161,7 @@ TMainForm::~TMainForm() {
     }
     // The file commands reach the windows; they go first. The child windows
     // reach the main window through their hosts, so they go before the hosts.
+    membership_.reset();
     files_.reset();
     codeOps_.reset();
     // The Ladder window is its own service: it goes with it, before its
@@ -348,6 +350,8 @@ void TMainForm::InitToolbar() {
     SmallIcons1Click();
     if (settings_.BigIcons) LargeIcons1Click();
     ToolbarPanel->repaint();
+    BuildNewFileMenu();
+    BuildAddFileMenu();
     build_->LoadHelpLinks();
     HintShown = false;
     for (int a = 0; a < 4; ++a) ToolSettings[size_t(a)].fill(std::string());
@@ -359,6 +363,10 @@ void TMainForm::InitMdiChilds() {
     TextEditForm->setObjectName("TextEditForm");
     codeOps_ = std::make_unique<CodeWindowOps>(*TextEditForm);
     files_ = std::make_unique<FileCommands>(*Project, state_, NewForm, *codeOps_, *ladder_, *screen_, *filesHost_);
+    membershipHost_ = std::make_unique<MembershipHostAdapter>(*this);
+    membership_ = std::make_unique<ProjectMembership>(*Project, state_, NewFileKinds, NewFileDefaultExt,
+                                                      NewFileDefaultName, *codeOps_, *ladder_, *screen_,
+                                                      *membershipHost_);
     UpdateSaveCommands();
     for (QWidget* w : {static_cast<QWidget*>(TextEditForm), ladder_->Widget(), screen_->Widget()}) {
         QMdiSubWindow* sub = MDIClient->addSubWindow(w);
@@ -373,6 +381,7 @@ void TMainForm::InitMdiChilds() {
     }
     SaveWindow = new TSaveWindow(this);
     NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
+    ProjectOptionsForm = new TProjectOptionsForm(this);
     HintShown = false;
 }
 
@@ -420,7 +429,7 @@ void TMainForm::OpenCommandLineFiles() {
         PlanCommandLineFiles(args_, [](const std::string& f) { return platform::path::isRegularFile(f); });
     if (!plan.project.empty()) OpenProject(plan.project);
     for (const auto& [file, ladder] : plan.files) {
-        if (ladder) ladder_->OpenFile(file);
+        if (ladder) ladder_->OpenLadder(*Project, file);
         else TextEditForm->OpenFile(file, -1);
     }
 }
@@ -431,6 +440,7 @@ void TMainForm::SplashTimerTimer() {
         delete SplashForm;
         MaximizeChildren();
     }
+    if (HintWindow) HintWindow->hide();
     HintShown = false;
     SplashTimer->stop();
 }
@@ -565,8 +575,8 @@ void TMainForm::BuildProjectManager() {
     ProjectTreeView->setHeaderHidden(true);
     ProjectTreeView->setIndentation(19);
     ProjectTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ProjectTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { ProjectTreeViewDblClick(); });
     projectLayout->addWidget(ProjectTreeView);
+    WireProjectTree();
 
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");

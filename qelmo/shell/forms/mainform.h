@@ -11,6 +11,7 @@
 // define (the Ladder and Screen windows, the build, the monitor).
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "qelmo/project/membership.h"
 #include "qelmo/project/projectfile.h"
 #include "qelmo/project/veskproject.h"
 #include "qelmo/shell/filecommands.h"
@@ -68,6 +70,8 @@ class FilesHostAdapter;
 class WorkspaceAdapter;
 class QtButtonAdapter;
 class QtToolBarAdapter;
+class MembershipHostAdapter;
+class TProjectOptionsForm;
 
 // The application's title. It doubles as a flag: a start that ends on a
 // fatal template error empties it, and the main window then leaves the
@@ -130,6 +134,7 @@ public:
     std::unique_ptr<VeskToolbarInfo> ToolbarInfo;
     int SelectedNodeCode = 0;
     std::array<bool, 2> ProjectTreeFlags{};
+    QLabel* HintWindow = nullptr;  // the project tree's path hint
     bool HintShown = false;
     std::string EditorFontName;
     int EditorFontSize = 10;
@@ -179,6 +184,7 @@ public:
     TTextEditForm* TextEditForm = nullptr;
     TSaveWindow* SaveWindow = nullptr;
     TNewFile* NewFile = nullptr;
+    TProjectOptionsForm* ProjectOptionsForm = nullptr;
 
     QAction* Action(const std::string& name) const;
     QMenu* Menu(const std::string& name) const;
@@ -196,11 +202,19 @@ public:
     void AlignProjectManager(bool force);
     void ApplyBuildWindowLayout();
     void RefreshProjectTree();
+    // The absolute index of the first tree node with this text and picture; -1 none.
+    int FindTreeNode(const QString& text, int image) const;
     void ShowNodeTarget(bool switchTab, int code);
     void ShowProjectControls();
     void ResetProjectDefaults();
     void SetCurrentFolder(const std::string& folder) { CurrentFolder = folder; }
     std::string GetCurrentFolder() const { return CurrentFolder; }
+    // Opens a project file with the desktop's handler, a tab's text written first
+    // for a file still in the temporary folder.
+    void OpenInShell(const std::string& fileName, int entry);
+    // Adds a file as the Code window's Add To Project does; its entry index.
+    int AddDocumentationFile(const std::string& file);
+    ProjectMembership& Membership() { return *membership_; }
     bool FindProjectFile(const std::string& name) const;
     bool FindProjectSourceFile(const std::string& name) const;
     void AddRecentProject(const std::string& path);
@@ -287,9 +301,28 @@ public slots:
     void reopenfile1Click();
     void About1Click();
     void but_debugClick();
-    // The project tree.
+    // The project tree, its pop-up and the project's commands (mainproject.cpp).
     void ProjectTreeViewDblClick();
     void tbProjectRefreshClick() { RefreshProjectTree(); }
+    void ProjectViewPopupPopup();
+    void OpenFile1Click();
+    void OpenExternal1Click();
+    void ViewinWebBrowser1Click();
+    void FileInfo1Click();
+    void ProjectInfo1Click();
+    void Parameters1Click();
+    void ProjectOptionsClick();
+    void tbProjectNewClick();
+    void tbProjectAddClick();
+    void tbProjectDelClick();
+    void NewLadderFileClick();
+    void NewLadderSBRFileClick();
+    void NewScreenFile1Click();
+    void NewDocumentation1Click();
+    void AddDocumentation1Click();
+    void BasicHTMLPage1Click();
+    void NewFileKindClick();
+    void AddFileKindClick();
     // Commands of the Code window's own subsystem.
     void Reload1Click();
     void Print1Click();
@@ -336,6 +369,7 @@ private:
     friend class CodeHostAdapter;
     friend class FilesHostAdapter;
     friend class WorkspaceAdapter;
+    friend class MembershipHostAdapter;
 
     // Construction (mainform.cpp).
     void BuildForm();
@@ -356,6 +390,16 @@ private:
     void InitToolbar();
     void InitMdiChilds();
     void ApplyRememberedPanels(const RememberedPanels& p);
+    // The project tree's wiring, the New File and Add File menus (mainproject.cpp).
+    void WireProjectTree();
+    void BuildNewFileMenu();
+    void BuildAddFileMenu();
+    void BuildFileKindMenu(bool isNew);
+    void OpenSelectedNode(bool switchTab);
+    void ProjectTreeViewMouseMove(const QPoint& at);
+    void HideNodeHint();
+    // A node past the first 2000, which the tree's commands cannot reach: said so.
+    void SayNodeOutOfReach(const QString& text);
     void OpenCommandLineFiles();
     void ConnectHandler(QAction* action, const std::string& handler);
     QToolButton* MakeButton(QWidget* parent, const char* name);
@@ -401,6 +445,10 @@ private:
     std::unique_ptr<FilesHostAdapter> filesHost_;
     std::unique_ptr<WorkspaceAdapter> workspace_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<MembershipHostAdapter> membershipHost_;
+    std::unique_ptr<ProjectMembership> membership_;
+    std::vector<QIcon> ImageList1;  // the project tree's pictures
+    int lastHintedNode_ = -1;
     std::unique_ptr<QtToolBarAdapter> toolBarAdapter_;
     std::vector<std::unique_ptr<QtButtonAdapter>> buttonAdapters_;
 

@@ -18,6 +18,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/recentfiles.h"
@@ -340,6 +341,9 @@ void WorkspaceAdapter::SetBusyCursor(bool busy) {
     else QApplication::restoreOverrideCursor();
 }
 
+// The project options' reopen value, which the project file keeps.
+std::optional<int> WorkspaceAdapter::ReopenFilesValue() const { return f_.ProjectOptionsForm->GetReopenFiles(); }
+void WorkspaceAdapter::SetReopenFiles(int value) { f_.ProjectOptionsForm->SetReopenFiles(value); }
 MessageBoxService& WorkspaceAdapter::Messages() { return f_.Messages(); }
 
 // ---- Tool buttons for the large/small record ------------------------------------------------------

@@ -1,7 +1,7 @@
 // The main window seen through the interfaces of its neighbours: the Code
 // window's host, the Code window as the file commands see it, the file
-// commands' host, the project file's workspace, and the tool bar for the
-// large/small button record.
+// commands' host, the project file's workspace, the membership commands'
+// host, and the tool bar for the large/small button record.
 #pragma once
 
 #include <QString>
@@ -9,6 +9,7 @@
 #include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/project/projectfile.h"
 #include "qelmo/project/childwindow.h"
+#include "qelmo/project/membership.h"
 #include "qelmo/shell/filecommands.h"
 #include "qelmo/shell/toolbarinfo.h"
 
@@ -148,7 +149,29 @@ public:
     void SetCaption(const std::string& caption) override;
     void SetStatusText(const std::string& text) override;
     void SetBusyCursor(bool busy) override;
+    std::optional<int> ReopenFilesValue() const override;
+    void SetReopenFiles(int value) override;
     MessageBoxService& Messages() override;
+
+private:
+    TMainForm& f_;
+};
+
+// (mainproject.cpp)
+class MembershipHostAdapter : public MembershipHost {
+public:
+    explicit MembershipHostAdapter(TMainForm& form) : f_(form) {}
+    MessageBoxService& Messages() override;
+    bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, std::string& name) override;
+    bool OpenFilesDialog(const std::string& title, const std::string& filter, std::vector<std::string>& files) override;
+    void OpenLadder(const std::string& fileName) override;
+    void ShowNodeTarget(bool switchTab, int code) override;
+    void RefreshProjectTree() override;
+    void ExpandDocumentation() override;
+    bool SaveProjectIfNamed() override;
+    void AddRecentFile(const std::string& path) override;
+    std::string TempFolder() const override;
+    std::string CurrentFolder() const override;
 
 private:
     TMainForm& f_;

@@ -568,11 +568,6 @@ bool TMainForm::Make() { return build_->Make(); }
 
 void TMainForm::Rebuild1Click() { build_->Rebuild(); }
 
-void TMainForm::RefreshSML() {
-    files_->SaveAllFiles(-1);
-    Rebuild1Click();
-}
-
 void TMainForm::RunButtonClick() { build_->Run(); }
 void TMainForm::QelmomClick() { build_->Download(); }
 

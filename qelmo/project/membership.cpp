@@ -1,0 +1,388 @@
+#include "qelmo/project/membership.h"
+
+#include <algorithm>
+
+#include "platform/path.h"
+#include "platform/text.h"
+#include "qelmo/project/newfilekinds.h"
+#include "qelmo/project/projecttree.h"
+#include "qelmo/project/texthelpers.h"
+
+namespace qelmo {
+namespace {
+
+// The removal's boxes by the kind letter of the file's extension.
+struct RemovalRow {
+    char kind;
+    const char* caption;
+    const char* reminder;
+};
+constexpr RemovalRow kRemovalRows[] = {
+    {'F', "Remove Screen From Project", "Remember to remove the jump(s) to this screen in your form!"},
+    {'L', "Remove Diagram From Project", "Remember to remove the call(s) this subroutine in your diagram!"},
+    {'T', "Remove File From Project", ""},
+};
+constexpr const char* kRemoveDocumentation = "Remove Documentation From Project";
+
+std::string NamePart(const std::string& fileName) { return platform::path::fileName(fileName); }
+
+// A name that stays inside its folder.
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           std::none_of(name.begin(), name.end(), platform::path::isSeparator);
+}
+
+}  // namespace
+
+RemovalTexts RemovalTextsFor(const std::string& name, char kind, char /*category*/) {
+    // Every kind other than a screen, a diagram or a QV source ('-' is the
+    // only one left) is asked about as documentation, whatever its category.
+    RemovalTexts texts{kRemoveDocumentation, "Remove \"" + name + "\" from your project?", ""};
+    for (const RemovalRow& row : kRemovalRows) {
+        if (row.kind != kind) continue;
+        texts.Caption = row.caption;
+        texts.Reminder = row.reminder;
+    }
+    return texts;
+}
+
+CaretPlace BasicHtmlCaret(int caretLine, int lineCount) {
+    int y = caretLine;
+    if (lineCount - 1 > y) ++y;
+    return {std::max(1, y - 3), 4};
+}
+
+ProjectMembership::ProjectMembership(VeskProject& project, ProjectFileState& state,
+                                     const std::vector<std::string>& newFileKinds, const std::string& defaultExt,
+                                     const std::string& defaultName, ChildWindowOps& code, ChildWindowOps& ladder,
+                                     ChildWindowOps& screen, MembershipHost& host)
+    : project_(project), state_(state), newFileKinds_(newFileKinds), defaultExt_(defaultExt),
+      defaultName_(defaultName), code_(code), ladder_(ladder), screen_(screen), host_(host) {}
+
+ChildWindowOps& ProjectMembership::W(Window w) const {
+    switch (w) {
+        case Window::Code: return code_;
+        case Window::Ladder: return ladder_;
+        case Window::Screen: break;
+    }
+    return screen_;
+}
+
+void ProjectMembership::Open(Window w, const std::string& fileName) {
+    if (w == Window::Ladder) host_.OpenLadder(fileName);
+    else W(w).OpenFile(fileName);
+}
+
+void ProjectMembership::MarkActiveTabModified(Window w) {
+    ChildWindowOps& window = W(w);
+    const int tab = window.ActiveTab();
+    if (tab < 0) return;
+    window.SetModified(tab, true);
+    window.ActivateTab(tab);
+}
+
+void ProjectMembership::ShowError(const std::string& text) { host_.Messages().Show(text, "Error", DialogIcon::Error); }
+
+std::optional<std::string> ProjectMembership::NewFilesFolder() {
+    const std::string temp = host_.TempFolder();
+    if (!temp.empty() && platform::path::isPrivateFolder(temp)) return platform::path::withSeparator(temp);
+    std::string error;
+    if (auto dir = platform::path::userTempDir(error)) return platform::path::withSeparator(*dir);
+    ShowError("Error creating file: " + error);
+    return std::nullopt;
+}
+
+bool ProjectMembership::NameInUse(const std::string& fileName) const {
+    // Names count without their extension, as in the naming dialog.
+    const std::string base = platform::path::baseName(fileName);
+    for (int i = 0; i < project_.EntryCount(); ++i)
+        if (EqualNoCase(platform::path::baseName(NamePart(project_.GetFileName(i))), base)) return true;
+    if (std::find(state_.NewFileNames.begin(), state_.NewFileNames.end(), base) != state_.NewFileNames.end())
+        return true;
+    // Saving copies the file into the project folder: never over a file there.
+    const std::string folder = host_.CurrentFolder();
+    return !folder.empty() && platform::path::exists(platform::path::join(folder, fileName));
+}
+
+std::string ProjectMembership::ProposeName(const std::string& extension) const {
+    for (int n = 1; n <= 99; ++n) {
+        std::string candidate = defaultName_ + std::to_string(n) + extension;
+        if (!NameInUse(candidate)) return candidate;
+    }
+    return {};
+}
+
+void ProjectMembership::RecordProposedName(const std::string& fileName, bool screen) {
+    state_.NewFileNames.push_back(platform::path::baseName(fileName));
+    if (screen) state_.InvisibleFiles.push_back(fileName);
+}
+
+void ProjectMembership::MakeDocumentation(int entry) {
+    project_.SetFileCategory(entry, 'D');
+    host_.ExpandDocumentation();
+}
+
+char ProjectMembership::NewDiagramCategory() const { return HasMainDiagram(project_) ? 'S' : ' '; }
+
+// ---- New files ----------------------------------------------------------------------
+
+void ProjectMembership::NewDefaultFile(bool switchTab) {
+    const DefaultNewFile kind = DefaultNewFileOf(defaultExt_);
+    switch (kind.Action) {
+        case FileKindAction::Ladder: CreateLadderFile(switchTab, NewDiagramCategory()); break;
+        case FileKindAction::Screen: CreateScreenFile(switchTab); break;
+        case FileKindAction::Text: {
+            const int entry = AskNewSourceFile(switchTab, kind.Extension);
+            if (entry >= 0 && kind.Documentation) {
+                MakeDocumentation(entry);
+                host_.RefreshProjectTree();
+            }
+        }
+    }
+}
+
+void ProjectMembership::NewFileOfKind(std::optional<int> tag, bool switchTab) {
+    if (!tag || *tag < 0 || *tag >= int(newFileKinds_.size())) {
+        ShowError(kNewFileInternalError);
+        return;
+    }
+    const std::string& extension = newFileKinds_[size_t(*tag)];
+    switch (ActionOfKind(extension)) {
+        case FileKindAction::Ladder: CreateLadderFile(switchTab, NewDiagramCategory()); break;
+        case FileKindAction::Screen: CreateScreenFile(switchTab); break;
+        case FileKindAction::Text: AskNewSourceFile(switchTab, extension); break;
+    }
+}
+
+void ProjectMembership::AddFileOfKind(std::optional<int> tag, bool switchTab) {
+    if (!tag || *tag < 0 || *tag >= int(newFileKinds_.size())) {
+        ShowError(kAddFileInternalError);
+        return;
+    }
+    const std::string& extension = newFileKinds_[size_t(*tag)];
+    switch (ActionOfKind(extension)) {
+        case FileKindAction::Ladder: AddLadderFiles(switchTab, NewDiagramCategory()); break;
+        case FileKindAction::Screen: AddScreenFiles(switchTab); break;
+        case FileKindAction::Text: AddFiles(switchTab, extension == ".qv" ? kQelmoFilesFilter : kAllFilesFilter); break;
+    }
+}
+
+int ProjectMembership::AskNewSourceFile(bool switchTab, const std::string& extension) {
+    std::string name;
+    if (!host_.AskNewFileName("New Source File", "NewSource", 1, name)) return -1;
+    return CreateSourceFile(switchTab, name + extension);
+}
+
+int ProjectMembership::CreateSourceFile(bool switchTab, const std::string& name) {
+    if (!IsPlainFileName(name)) {
+        ShowError("Error creating file: \"" + name + "\" is not a file name.");
+        return -1;
+    }
+    const std::optional<std::string> folder = NewFilesFolder();
+    if (!folder) return -1;
+    const std::string path = *folder + name;
+    const int entry = project_.AddFileWithState(path, true);
+    std::string error;
+    if (!platform::text::createEmptyFile(path, error)) {
+        // The entry stays: saving its tab later writes the file.
+        ShowError("Error creating file: " + error);
+        Open(Window::Code, path);
+        host_.RefreshProjectTree();
+        host_.ShowNodeTarget(switchTab, kNodeFiles);
+        return entry;
+    }
+    Open(Window::Code, path);
+    MarkActiveTabModified(Window::Code);
+    host_.SaveProjectIfNamed();
+    host_.RefreshProjectTree();
+    host_.ShowNodeTarget(switchTab, kNodeFiles);
+    return entry;
+}
+
+void ProjectMembership::NewLadderFile(bool switchTab, char category) {
+    const bool subroutine = category == 'S';
+    std::string name;
+    if (!host_.AskNewFileName(subroutine ? "New Ladder Subroutine File" : "New Ladder Main File",
+                              subroutine ? "NewSubLadder" : "NewLadder", 0, name))
+        return;
+    CreateLadderFile(switchTab, category, name + ".qld");
+    host_.RefreshProjectTree();
+}
+
+int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std::string& name) {
+    const std::optional<std::string> folder = NewFilesFolder();
+    if (!folder) return -1;
+    std::string path, made;
+    for (int n = 1; n <= 99 && made.empty(); ++n) {
+        const std::string candidate = name.empty() ? defaultName_ + std::to_string(n) + ".qld" : name;
+        path = *folder + candidate;
+        if (name.empty() && NameInUse(candidate)) continue;
+        std::string error;
+        if (platform::text::createEmptyFile(path, error)) made = candidate;
+        else if (!name.empty()) break;  // a chosen name is the same at every attempt
+    }
+    if (made.empty()) {
+        host_.Messages().Show(kNoNewDiagramName);
+        Open(Window::Ladder, path);
+        host_.RefreshProjectTree();
+        return -1;
+    }
+    if (name.empty()) RecordProposedName(made, false);
+    const int entry = project_.AddFileWithState(path, true);
+    project_.SetFileCategory(entry, category);
+    Open(Window::Ladder, path);
+    MarkActiveTabModified(Window::Ladder);
+    host_.ShowNodeTarget(switchTab, kNodeLadder);
+    host_.SaveProjectIfNamed();
+    host_.RefreshProjectTree();
+    return entry;
+}
+
+void ProjectMembership::NewScreenFile(bool switchTab) {
+    std::string name;
+    if (host_.AskNewFileName("New IHM Screen File", "NewScreen", 2, name)) CreateScreenFile(switchTab, name + ".qfm");
+}
+
+int ProjectMembership::CreateScreenFile(bool switchTab, const std::string& name) {
+    const std::optional<std::string> folder = NewFilesFolder();
+    if (!folder) return -1;
+    const std::string made = name.empty() ? ProposeName(".qfm") : name;
+    if (made.empty()) {
+        host_.Messages().Show(kNoNewDiagramName);
+        return -1;
+    }
+    const std::string path = *folder + made;
+    std::string error;
+    if (!platform::text::createEmptyFile(path, error)) {
+        ShowError("Error creating file: " + error);
+        Open(Window::Screen, path);
+        host_.RefreshProjectTree();
+        return -1;
+    }
+    if (name.empty()) RecordProposedName(made, true);
+    const int entry = project_.AddFileWithState(path, true);
+    Open(Window::Screen, path);
+    MarkActiveTabModified(Window::Screen);
+    host_.ShowNodeTarget(switchTab, kNodeScreens);
+    host_.RefreshProjectTree();
+    return entry;
+}
+
+// ---- Adding existing files ---------------------------------------------------------------
+
+void ProjectMembership::AddFiles(bool /*switchTab*/, const std::string& filter) {
+    std::vector<std::string> files;
+    if (!host_.OpenFilesDialog("Add File", filter.empty() ? kAddFilesFilter : filter, files)) return;
+    for (const std::string& file : files) {
+        const int entry = project_.AddFile(file, true);
+        if (project_.InRange(entry) && IsDocumentationExtension(platform::path::extension(file)))
+            MakeDocumentation(entry);
+        host_.AddRecentFile(file);
+    }
+    host_.RefreshProjectTree();
+}
+
+void ProjectMembership::AddLadderFiles(bool switchTab, char category) { AddWindowFiles(switchTab, false, category); }
+
+void ProjectMembership::AddScreenFiles(bool switchTab) { AddWindowFiles(switchTab, true, ' '); }
+
+void ProjectMembership::AddWindowFiles(bool switchTab, bool screens, char category) {
+    const char letter = screens ? 'F' : 'L';
+    ChildWindowOps& window = W(screens ? Window::Screen : Window::Ladder);
+    std::vector<std::string> files;
+    if (!host_.OpenFilesDialog(screens ? "Add IHM Screen" : "Add Ladder Diagram",
+                               screens ? kScreenFilesFilter : kLadderFilesFilter, files))
+        return;
+    for (const std::string& file : files) {
+        if (VeskProject::GetFileKindOfName(file) != letter) {
+            host_.Messages().MessageBox(file, screens ? "Invalid Screen file extension!" : "Invalid Ladder file extension!",
+                                        DialogButtons::Ok, DialogIcon::None);
+            continue;
+        }
+        // A name that another diagram (or screen set) has is said, and added all the same.
+        for (int i = 0; i < project_.EntryCount(); ++i)
+            if (project_.GetFileKindAt(i) == letter && EqualNoCase(NamePart(project_.GetFileName(i)), NamePart(file)))
+                host_.Messages().MessageBox(file, kSameNameExists, DialogButtons::Ok, DialogIcon::None);
+        const int entry = project_.AddFile(file, true);
+        if (!screens && project_.InRange(entry)) project_.SetFileCategory(entry, category);
+        host_.AddRecentFile(file);
+    }
+    if (window.ActiveTab() >= 0) window.ActivateTab(window.ActiveTab());
+    host_.ShowNodeTarget(switchTab, screens ? kNodeScreens : kNodeLadder);
+    host_.RefreshProjectTree();
+    host_.SaveProjectIfNamed();
+}
+
+// ---- Documentation -------------------------------------------------------------------------
+
+void ProjectMembership::NewDocumentation(bool switchTab) {
+    const int entry = AskNewSourceFile(switchTab, ".htm");
+    if (entry >= 0) MakeDocumentation(entry);
+    host_.RefreshProjectTree();
+}
+
+void ProjectMembership::AddDocumentation() {
+    std::vector<std::string> files;
+    if (!host_.OpenFilesDialog("Add Documentation", kDocumentationFilter, files)) return;
+    for (const std::string& file : files) {
+        const int entry = project_.AddFile(file, true);
+        if (project_.InRange(entry)) MakeDocumentation(entry);
+        host_.AddRecentFile(file);
+    }
+    host_.RefreshProjectTree();
+    host_.SaveProjectIfNamed();
+}
+
+int ProjectMembership::AddDocumentationFile(const std::string& file) {
+    const int entry = project_.AddFile(file, true);
+    if (project_.InRange(entry) && IsWebPageExtension(platform::path::extension(file))) MakeDocumentation(entry);
+    host_.RefreshProjectTree();
+    return entry;
+}
+
+// ---- Removal -----------------------------------------------------------------------------------
+
+bool ProjectMembership::RemoveEntry(int entry) {
+    if (!project_.InRange(entry)) return false;
+    const std::string file = project_.GetFileName(entry);
+    const char kind = VeskProject::GetFileKindOfName(NamePart(file));
+    const RemovalTexts texts = RemovalTextsFor(NamePart(file), kind, project_.GetFileCategory(entry));
+    if (host_.Messages().MessageBox(texts.Question, texts.Caption, DialogButtons::YesNo, DialogIcon::Question) !=
+        kAnswerYes)
+        return false;
+    if (!texts.Reminder.empty())
+        host_.Messages().MessageBox(texts.Reminder, texts.Caption, DialogButtons::Ok, DialogIcon::Information);
+
+    // Only the file's own tabs close. A modified one is asked about first;
+    // what the user saves stays where it is (a new file is not copied into
+    // the project folder any more), and Cancel keeps the file in the project.
+    ChildWindowOps& window = W(kind == 'F' ? Window::Screen : kind == 'L' ? Window::Ladder : Window::Code);
+    const char state = project_.GetFileState(entry);
+    if (state == '2' || state == '3') project_.SetFileState(entry, char(state - 2));
+    for (int tab = 0; tab < window.TabCount(); ++tab) {
+        if (!EqualNoCase(window.GetFileName(tab), file) || !window.IsModified(tab)) continue;
+        window.ActivateTab(tab);
+        const int answer = window.SaveTab(tab, true);
+        if (answer == kAnswerCancel) {
+            project_.SetFileState(entry, state);
+            return false;
+        }
+        if (answer == kAnswerNo) window.SetModified(tab, false);
+    }
+    project_.RemoveFileTree(entry);
+    project_.PurgeRemovedFiles();
+    for (int tab = 0; tab < window.TabCount();) {
+        if (!EqualNoCase(window.GetFileName(tab), file)) {
+            ++tab;
+            continue;
+        }
+        const int before = window.TabCount();
+        window.ActivateTab(tab);
+        window.CloseTab(false);
+        if (window.TabCount() == before) ++tab;  // the window kept it
+    }
+    host_.RefreshProjectTree();
+    return true;
+}
+
+}  // namespace qelmo

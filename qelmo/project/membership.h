@@ -1,0 +1,170 @@
+// The commands that change which files belong to the project: new QV
+// sources, text files, ladder diagrams and screen sets made in the temporary
+// folder, existing files added where they are, documentation files, and the
+// removal of a file. Plain logic over the project, the three child windows
+// and a host that stands for the rest of the main window (its dialogs, the
+// tree, the project file, the recent list).
+//
+// New files are born empty in the per-user temporary folder with state '3'
+// (to be compiled, to be copied into the project folder) and open in their
+// window as modified, so that saving them copies them into the project
+// folder. Added files stay where they are and get state '1'.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qelmo/project/childwindow.h"
+#include "qelmo/project/messagebox.h"
+#include "qelmo/project/projectfile.h"
+#include "qelmo/project/veskproject.h"
+
+namespace qelmo {
+
+// The open dialog's filters (pipe form, index 1 chosen).
+inline constexpr const char* kAddFilesFilter =
+    "Qelmo File (*.qv)|*.qv;*.qps|Ladder Diagram (*.qld)|*.qld|IHM Form (*.qfm)|*.qfm|All Files|*.*";
+inline constexpr const char* kQelmoFilesFilter = "Qelmo File (*.qv)|*.qv;*.qps";
+inline constexpr const char* kAllFilesFilter = "All Files|*.*";
+inline constexpr const char* kLadderFilesFilter = "Ladder Diagram (*.qld)|*.qld|All Files|*.*";
+inline constexpr const char* kScreenFilesFilter = "IHM Form (*.qfm)|*.qfm|All Files|*.*";
+inline constexpr const char* kDocumentationFilter =
+    "HTML Files (*.htm;*.html)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+
+inline constexpr const char* kNoNewDiagramName = "Delete files from temp at instalation dir and try again";
+inline constexpr const char* kNewFileInternalError = "Error creating file - internal error [1]";
+inline constexpr const char* kAddFileInternalError = "Error adding file - internal error [1]";
+inline constexpr const char* kSameNameExists = "Already exists a file with this name!";
+// The text the Basic HTML Page command inserts.
+inline constexpr const char* kBasicHtmlPage = "<html>\n<head>\n</head>\n<body>\n   \n</body>\n</html>\n";
+
+// The boxes of a removal, by the kind letter of the file's extension and the
+// entry's category: the question's caption and text, and the reminder shown
+// after a Yes ("" none).
+struct RemovalTexts {
+    std::string Caption;
+    std::string Question;
+    std::string Reminder;
+};
+RemovalTexts RemovalTextsFor(const std::string& name, char kind, char category);
+
+// Where the caret goes after the Basic HTML Page text was inserted: column 4
+// of line y - 3, where y is the caret's line after the insertion (from 1),
+// one more when at least two lines follow it.
+struct CaretPlace {
+    int Line = 1;
+    int Column = 1;
+    bool operator==(const CaretPlace&) const = default;
+};
+CaretPlace BasicHtmlCaret(int caretLine, int lineCount);
+
+// The main window as the membership commands need it.
+class MembershipHost {
+public:
+    virtual ~MembershipHost() = default;
+    virtual MessageBoxService& Messages() = 0;
+    // The naming dialog `TNewFile` (kind 0 diagram, 1 source, 2 screen) with
+    // its caption and proposed name; true with the name the user confirmed
+    // (the dialog records it among the names in use).
+    virtual bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind,
+                                std::string& name) = 0;
+    // The open dialog with a filter in the pipe form; true with the files chosen.
+    virtual bool OpenFilesDialog(const std::string& title, const std::string& filter,
+                                 std::vector<std::string>& files) = 0;
+    // `TLadderForm::OpenLadder` with the project (the other windows open
+    // through their `OpenFile`).
+    virtual void OpenLadder(const std::string& fileName) = 0;
+    virtual void ShowNodeTarget(bool switchTab, int code) = 0;
+    virtual void RefreshProjectTree() = 0;
+    // The next rebuild of the tree expands "Documentation".
+    virtual void ExpandDocumentation() = 0;
+    virtual bool SaveProjectIfNamed() = 0;
+    virtual void AddRecentFile(const std::string& path) = 0;
+    // The main window's temporary folder and its current (project) folder.
+    virtual std::string TempFolder() const = 0;
+    virtual std::string CurrentFolder() const = 0;
+};
+
+class ProjectMembership {
+public:
+    // `newFileKinds`, `defaultExt` and `defaultName` are the main window's
+    // `NewFileKinds`, `NewFileDefaultExt` and `NewFileDefaultName`.
+    ProjectMembership(VeskProject& project, ProjectFileState& state, const std::vector<std::string>& newFileKinds,
+                      const std::string& defaultExt, const std::string& defaultName, ChildWindowOps& code,
+                      ChildWindowOps& ladder, ChildWindowOps& screen, MembershipHost& host);
+
+    // `switchTab` is set when the user's click started the command: the tab
+    // set then switches to the window that shows the new file.
+
+    // `tbProjectNewClick`: a new file of the default kind.
+    void NewDefaultFile(bool switchTab);
+    // `NewFileKindClick` and `AddFileKindClick`: the kind of the item's tag
+    // (nullopt: the tag could not be read).
+    void NewFileOfKind(std::optional<int> tag, bool switchTab);
+    void AddFileOfKind(std::optional<int> tag, bool switchTab);
+
+    // `AskNewSourceFile`: names a new text file in the naming dialog and
+    // makes it; the entry's index, -1 when cancelled.
+    int AskNewSourceFile(bool switchTab, const std::string& extension);
+    // `CreateSourceFile`: makes the empty file `name` in the temporary
+    // folder, adds it and opens it modified in the Code window.
+    int CreateSourceFile(bool switchTab, const std::string& name);
+    // `NewLadderFileClick` / `NewLadderSBRFileClick`: names a new diagram of
+    // category ' ' or 'S' in the naming dialog and makes it.
+    void NewLadderFile(bool switchTab, char category);
+    // `CreateLadderFile`: the diagram `name`, or, with no name, the first of
+    // the default name numbered 1 to 99 that no project file uses.
+    int CreateLadderFile(bool switchTab, char category, const std::string& name = {});
+    // `NewScreenFile1Click` and `CreateScreenFile`, as for diagrams.
+    void NewScreenFile(bool switchTab);
+    int CreateScreenFile(bool switchTab, const std::string& name = {});
+
+    // `AddFilesDialog` (no filter: every kind), `AddLadderFiles`, `AddScreenFiles`.
+    void AddFiles(bool switchTab, const std::string& filter = {});
+    void AddLadderFiles(bool switchTab, char category);
+    void AddScreenFiles(bool switchTab);
+
+    // `NewDocumentation1Click`, `AddDocumentation1Click`, `AddDocumentationFile`.
+    void NewDocumentation(bool switchTab);
+    void AddDocumentation();
+    int AddDocumentationFile(const std::string& file);
+
+    // `tbProjectDelClick` for an entry: asks, then removes it and closes its
+    // file's tabs (a modified one after its save question; Cancel there
+    // keeps everything). True when the entry was removed.
+    bool RemoveEntry(int entry);
+
+    // The category of a new diagram: 'S' once a main diagram exists.
+    char NewDiagramCategory() const;
+
+private:
+    enum class Window { Code, Ladder, Screen };
+    ChildWindowOps& W(Window w) const;
+    void Open(Window w, const std::string& fileName);
+    // The opened file's tab marked modified and its window's page change run.
+    void MarkActiveTabModified(Window w);
+    // The folder new files are made in: the temporary folder when it is
+    // private to the user, else the platform's per-user one; nullopt (said
+    // so) when there is none.
+    std::optional<std::string> NewFilesFolder();
+    // The first free numbered default name with `extension`; "" when all 99 are used.
+    std::string ProposeName(const std::string& extension) const;
+    bool NameInUse(const std::string& fileName) const;
+    void RecordProposedName(const std::string& fileName, bool screen);
+    void MakeDocumentation(int entry);
+    void AddWindowFiles(bool switchTab, bool screens, char category);
+    void ShowError(const std::string& text);
+
+    VeskProject& project_;
+    ProjectFileState& state_;
+    const std::vector<std::string>& newFileKinds_;
+    const std::string& defaultExt_;
+    const std::string& defaultName_;
+    ChildWindowOps& code_;
+    ChildWindowOps& ladder_;
+    ChildWindowOps& screen_;
+    MembershipHost& host_;
+};
+
+}  // namespace qelmo

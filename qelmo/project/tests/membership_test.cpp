@@ -1,0 +1,451 @@
+// The project membership commands over fake windows and a fake main window:
+// new files born empty in the temporary folder and opened modified, the
+// numbered names of diagrams and screen sets, added files and their
+// categories, the removal's boxes and which tabs it closes, and the kinds of
+// the New File and Add File menus.
+#include "qelmo/project/membership.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qelmo/project/projecttree.h"
+#include "qelmo/project/tests/fixtures.h"
+#include "qelmo/testing/scriptedmessages.h"
+
+namespace qelmo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScriptedMessageBoxes;
+using Log = std::vector<std::string>;
+
+// A child window: tabs with a modified flag; the save question comes from the script.
+class FakeWindow : public ChildWindowOps {
+public:
+    struct Tab {
+        std::string name;
+        bool modified = false;
+    };
+    FakeWindow(std::string kind, ScriptedMessageBoxes& boxes) : kind_(std::move(kind)), boxes_(boxes) {}
+    std::vector<Tab> tabs;
+    int active = -1;
+    Log log;
+    // Whether a tab's file waits to be copied into the project folder.
+    std::function<bool(const std::string&)> toCopy;
+
+    int TabCount() const override { return int(tabs.size()); }
+    std::string GetFileName(int t) const override { return tabs.at(size_t(t)).name; }
+    void SetFileName(int t, const std::string& f) override { tabs.at(size_t(t)).name = f; }
+    int ActiveTab() const override { return active; }
+    void ActivateTab(int t) override {
+        active = t;
+        log.push_back("page " + std::to_string(t));
+    }
+    bool HasEditor(int) const override { return true; }
+    bool IsModified(int t) const override { return tabs.at(size_t(t)).modified; }
+    void SetModified(int t, bool m) override { tabs.at(size_t(t)).modified = m; }
+    int SaveTab(int t, bool ask) override {
+        Tab& tab = tabs.at(size_t(t));
+        if (toCopy && toCopy(tab.name)) log.push_back("copied " + fs::path(tab.name).filename().string());
+        if (!tab.modified) return kAnswerNo;
+        const int answer = ask ? boxes_.MessageBox("Save changes to " + tab.name, "Save", DialogButtons::YesNoCancel,
+                                                   DialogIcon::Question)
+                               : kAnswerYes;
+        if (answer == kAnswerYes) {
+            log.push_back("saved " + fs::path(tab.name).filename().string());
+            tab.modified = false;
+        }
+        return answer;
+    }
+    int CloseTab(bool keep) override {
+        if (active < 0) return kAnswerNo;
+        const int answer = SaveTab(active, true);
+        if (answer == kAnswerCancel || (keep && answer != kAnswerNo)) return answer;
+        log.push_back("closed " + fs::path(tabs[size_t(active)].name).filename().string());
+        tabs.erase(tabs.begin() + active);
+        active = std::min(active, int(tabs.size()) - 1);
+        return answer;
+    }
+    void OpenFile(const std::string& f) override {
+        for (size_t i = 0; i < tabs.size(); ++i)
+            if (tabs[i].name == f) {
+                active = int(i);
+                return;
+            }
+        tabs.push_back({f, false});
+        active = int(tabs.size()) - 1;
+        log.push_back(kind_ + " opened " + fs::path(f).filename().string());
+    }
+    void UpdateCaption(int) override {}
+    void UpdateStatus(int) override {}
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const Tab& t : tabs) names.push_back(fs::path(t.name).filename().string());
+        return names;
+    }
+
+private:
+    std::string kind_;
+    ScriptedMessageBoxes& boxes_;
+};
+
+class FakeHost : public MembershipHost {
+public:
+    explicit FakeHost(ScriptedMessageBoxes& boxes) : boxes_(boxes) {}
+    std::deque<std::string> names;  // the naming dialog's answers; "" cancels
+    Log asked;                      // caption|proposed|kind of each naming dialog
+    std::deque<std::vector<std::string>> openChoices;
+    Log openDialogs;                // title|filter of each open dialog
+    Log log;
+    FakeWindow* ladder = nullptr;
+    std::string temp, current;
+
+    MessageBoxService& Messages() override { return boxes_; }
+    bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, std::string& name) override {
+        asked.push_back(caption + "|" + proposed + "|" + std::to_string(kind));
+        if (names.empty()) return false;
+        name = names.front();
+        names.pop_front();
+        return !name.empty();
+    }
+    bool OpenFilesDialog(const std::string& title, const std::string& filter, std::vector<std::string>& files) override {
+        openDialogs.push_back(title + "|" + filter);
+        if (openChoices.empty()) return false;
+        files = openChoices.front();
+        openChoices.pop_front();
+        return !files.empty();
+    }
+    void OpenLadder(const std::string& f) override { ladder->OpenFile(f); }
+    void ShowNodeTarget(bool switchTab, int code) override {
+        log.push_back("target " + std::to_string(code) + (switchTab ? " switch" : ""));
+    }
+    void RefreshProjectTree() override { log.push_back("tree"); }
+    void ExpandDocumentation() override { log.push_back("expand documentation"); }
+    bool SaveProjectIfNamed() override {
+        log.push_back("save project");
+        return true;
+    }
+    void AddRecentFile(const std::string& p) override { log.push_back("recent " + fs::path(p).filename().string()); }
+    std::string TempFolder() const override { return temp; }
+    std::string CurrentFolder() const override { return current; }
+
+private:
+    ScriptedMessageBoxes& boxes_;
+};
+
+class Membership : public ::testing::Test {
+protected:
+    Membership() {
+        fs::create_directories(dir.path() + "/temp");
+        fs::permissions(dir.path() + "/temp", fs::perms::owner_all);
+        fs::create_directories(dir.path() + "/project");
+        host.temp = dir.path() + "/temp/";
+        host.current = dir.path() + "/project";
+        host.ladder = &ladder;
+    }
+    std::string Temp(const std::string& name) const { return dir.path() + "/temp/" + name; }
+    std::string Entry(int i) const { return project.Entries.at(size_t(i)); }
+
+    testing::TempDir dir;
+    ScriptedMessageBoxes boxes;
+    VeskProject project;
+    ProjectFileState state;
+    std::vector<std::string> kinds = {".qv", ".qld", ".qfm", ".txt", "", ".QLD"};
+    std::string defaultExt = ".qv", defaultName = "untitled";
+    FakeWindow code{"code", boxes}, ladder{"ladder", boxes}, screen{"screen", boxes};
+    FakeHost host{boxes};
+    ProjectMembership members{project, state, kinds, defaultExt, defaultName, code, ladder, screen, host};
+};
+
+TEST(MembershipRules, TheRemovalBoxesFollowTheFilesKind) {
+    const struct {
+        const char* name;
+        char category;
+        const char* caption;
+        const char* reminder;
+    } rows[] = {
+        {"Panel.qfm", ' ', "Remove Screen From Project", "Remember to remove the jump(s) to this screen in your form!"},
+        {"Panel.qfm", 'D', "Remove Screen From Project", "Remember to remove the jump(s) to this screen in your form!"},
+        {"Sub.qld", 'S', "Remove Diagram From Project", "Remember to remove the call(s) this subroutine in your diagram!"},
+        {"Main.qv", ' ', "Remove File From Project", ""},
+        {"Build.qps", ' ', "Remove File From Project", ""},
+        {"Notes.qv", 'D', "Remove File From Project", ""},
+        {"notes.txt", ' ', "Remove Documentation From Project", ""},
+        {"Manual.htm", 'D', "Remove Documentation From Project", ""},
+        {"README", ' ', "Remove Documentation From Project", ""},
+    };
+    for (const auto& r : rows) {
+        const RemovalTexts t = RemovalTextsFor(r.name, VeskProject::GetFileKindOfName(r.name), r.category);
+        EXPECT_EQ(t.Caption, r.caption) << r.name;
+        EXPECT_EQ(t.Reminder, r.reminder) << r.name;
+        EXPECT_EQ(t.Question, std::string("Remove \"") + r.name + "\" from your project?");
+    }
+}
+
+TEST(MembershipRules, TheCaretOfTheHtmlPage) {
+    const struct {
+        int caretLine, lines;
+        CaretPlace place;
+    } rows[] = {
+        {8, 8, {5, 4}},    // an empty page: inside the body
+        {8, 9, {5, 4}},    // one line follows the caret's line
+        {8, 10, {6, 4}},   // two or more follow: one line further
+        {12, 20, {10, 4}},
+        {2, 2, {1, 4}},    // never above the first line
+    };
+    for (const auto& r : rows) EXPECT_EQ(BasicHtmlCaret(r.caretLine, r.lines), r.place) << r.caretLine << "/" << r.lines;
+}
+
+TEST_F(Membership, ANewSourceIsAnEmptyFileInTheTemporaryFolderOpenedModified) {
+    // A file of that name in the temporary folder, and a link there to a file elsewhere.
+    const std::string outside = dir.write("outside.qv", "keep me");
+    dir.write("temp/NewSource.qv", "old");
+    ASSERT_EQ(::symlink(outside.c_str(), Temp("Linked.qv").c_str()), 0);
+    host.names = {"NewSource", "Linked"};
+    EXPECT_EQ(members.AskNewSourceFile(true, ".qv"), 0);
+    EXPECT_EQ(members.AskNewSourceFile(false, ".qv"), 1);
+    EXPECT_EQ(host.asked, (Log{"New Source File|NewSource|1", "New Source File|NewSource|1"}));
+    EXPECT_EQ(dir.read("temp/NewSource.qv"), "");
+    EXPECT_FALSE(fs::is_symlink(Temp("Linked.qv")));
+    EXPECT_EQ(dir.read("outside.qv"), "keep me");
+    EXPECT_EQ(fs::status(Temp("Linked.qv")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // State '3': to compile, and to copy into the project folder when saved.
+    EXPECT_EQ(Entry(0).substr(15), " 3" + Temp("NewSource.qv"));
+    EXPECT_EQ(code.Names(), (Log{"NewSource.qv", "Linked.qv"}));
+    EXPECT_TRUE(code.tabs[0].modified && code.tabs[1].modified);
+    EXPECT_EQ(host.log, (Log{"save project", "tree", "target -1999 switch", "save project", "tree", "target -1999"}));
+    EXPECT_TRUE(boxes.shown.empty());
+    // Cancelled: nothing.
+    host.log.clear();
+    EXPECT_EQ(members.AskNewSourceFile(true, ".qv"), -1);
+    EXPECT_EQ(project.EntryCount(), 2);
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(Membership, ANameThatLeavesTheFolderIsRefused) {
+    host.names = {".."};
+    EXPECT_EQ(members.AskNewSourceFile(true, ""), -1);
+    EXPECT_EQ(boxes.Lines(), Log{"Error|Error creating file: \"..\" is not a file name."});
+    EXPECT_EQ(project.EntryCount(), 0);
+}
+
+TEST_F(Membership, ATemporaryFolderOpenToOthersIsNotUsed) {
+    fs::permissions(dir.path() + "/temp", fs::perms::all);
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    setenv("TMPDIR", (dir.path() + "/tmpdir").c_str(), 1);
+    fs::create_directories(dir.path() + "/tmpdir");
+    host.names = {"Private"};
+    const int entry = members.AskNewSourceFile(true, ".qv");
+    if (before) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+    ASSERT_EQ(entry, 0);
+    const std::string file = project.GetFileName(0);
+    EXPECT_EQ(fs::path(file).parent_path(), fs::path(dir.path() + "/tmpdir/qelmo-" + std::to_string(::getuid())));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(Temp("Private.qv")));
+}
+
+TEST_F(Membership, NewDiagramsAndScreenSetsTakeTheFirstFreeNumberedName) {
+    // untitled1 is a project file's name, untitled2 a name given before,
+    // untitled3.qld lies in the project folder: the diagram is untitled4. A
+    // name counts without its extension, as in the naming dialog.
+    project.AddFile(dir.path() + "/elsewhere/untitled1.qld", false);
+    state.NewFileNames = {"untitled2"};
+    dir.write("project/untitled3.qld", "x");
+    EXPECT_EQ(members.CreateLadderFile(true, members.NewDiagramCategory()), 1);
+    EXPECT_EQ(project.GetFileName(1), Temp("untitled4.qld"));
+    EXPECT_EQ(project.GetFileCategory(1), 'S') << "the project holds a main diagram";
+    EXPECT_EQ(project.GetFileState(1), '3');
+    EXPECT_EQ(ladder.Names(), Log{"untitled4.qld"});
+    EXPECT_TRUE(ladder.tabs[0].modified);
+    EXPECT_EQ(host.log, (Log{"target -1998 switch", "save project", "tree"}));
+    // The next one is untitled5; the screen set takes the first free name too.
+    EXPECT_EQ(members.CreateLadderFile(false, 'S'), 2);
+    EXPECT_EQ(project.GetFileName(2), Temp("untitled5.qld"));
+    host.log.clear();
+    EXPECT_EQ(members.CreateScreenFile(true), 3);
+    EXPECT_EQ(project.GetFileName(3), Temp("untitled3.qfm"));
+    EXPECT_EQ(screen.Names(), Log{"untitled3.qfm"});
+    EXPECT_TRUE(screen.tabs[0].modified);
+    EXPECT_EQ(host.log, (Log{"target -1997 switch", "tree"})) << "a screen set does not write the project";
+    EXPECT_EQ(state.NewFileNames, (Log{"untitled2", "untitled4", "untitled5", "untitled3"}));
+    EXPECT_EQ(state.InvisibleFiles, Log{"untitled3.qfm"});
+}
+
+TEST_F(Membership, WhenNoNameIsFreeTheDiagramIsNotMade) {
+    for (int n = 1; n <= 99; ++n) state.NewFileNames.push_back("untitled" + std::to_string(n));
+    EXPECT_EQ(members.CreateLadderFile(true, ' '), -1);
+    EXPECT_EQ(boxes.Lines(), Log{"Delete files from temp at instalation dir and try again"});
+    EXPECT_EQ(project.EntryCount(), 0);
+}
+
+TEST_F(Membership, NamedDiagramsAndScreenSetsComeFromTheNamingDialog) {
+    host.names = {"Line", "Sub", "Panel"};
+    members.NewLadderFile(true, members.NewDiagramCategory());
+    members.NewLadderFile(true, members.NewDiagramCategory());
+    members.NewScreenFile(true);
+    EXPECT_EQ(host.asked, (Log{"New Ladder Main File|NewLadder|0", "New Ladder Subroutine File|NewSubLadder|0",
+                               "New IHM Screen File|NewScreen|2"}));
+    EXPECT_EQ(project.GetFileName(0), Temp("Line.qld"));
+    EXPECT_EQ(project.GetFileCategory(0), ' ');
+    EXPECT_EQ(project.GetFileName(1), Temp("Sub.qld"));
+    EXPECT_EQ(project.GetFileCategory(1), 'S');
+    EXPECT_EQ(project.GetFileName(2), Temp("Panel.qfm"));
+}
+
+TEST_F(Membership, TheMenusKindsChooseWhatIsMade) {
+    // ".QLD" is not the diagram extension: a text file of that extension.
+    host.names = {"Notes", "Blank", "Odd"};
+    members.NewFileOfKind(3, true);
+    members.NewFileOfKind(4, true);
+    members.NewFileOfKind(1, true);
+    members.NewFileOfKind(2, true);
+    members.NewFileOfKind(5, true);
+    const Log files = {Temp("Notes.txt"), Temp("Blank"), Temp("untitled1.qld"), Temp("untitled2.qfm"), Temp("Odd.QLD")};
+    ASSERT_EQ(project.EntryCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(project.GetFileName(i), files[size_t(i)]);
+    EXPECT_EQ(project.GetFileCategory(0), ' ') << "a text file made from the menu stays ordinary";
+    // A tag that cannot be read, or names no kind.
+    members.NewFileOfKind(std::nullopt, true);
+    members.AddFileOfKind(6, true);
+    EXPECT_EQ(boxes.Lines(), (Log{"Error|Error creating file - internal error [1]",
+                                  "Error|Error adding file - internal error [1]"}));
+    // The Add File kinds' dialogs.
+    members.AddFileOfKind(0, true);
+    members.AddFileOfKind(4, true);
+    members.AddFileOfKind(1, true);
+    members.AddFileOfKind(2, true);
+    EXPECT_EQ(host.openDialogs,
+              (Log{"Add File|Qelmo File (*.qv)|*.qv;*.qps", "Add File|All Files|*.*",
+                   "Add Ladder Diagram|Ladder Diagram (*.qld)|*.qld|All Files|*.*",
+                   "Add IHM Screen|IHM Form (*.qfm)|*.qfm|All Files|*.*"}));
+}
+
+TEST_F(Membership, TheNewFileButtonFollowsTheDefaultExtension) {
+    const struct {
+        const char* defaultExt;
+        const char* made;
+        char category;
+    } rows[] = {
+        {"default", "A.qv", ' '}, {".QV", "B.qv", ' '}, {".qld", "untitled1.qld", ' '},
+        {".qfm", "untitled2.qfm", ' '}, {".Txt", "C.Txt", 'D'}, {".htm", "D.htm", 'D'}, {".c", "E.c", ' '},
+    };
+    host.names = {"A", "B", "C", "D", "E"};
+    for (const auto& r : rows) {
+        defaultExt = r.defaultExt;
+        members.NewDefaultFile(true);
+        const int last = project.EntryCount() - 1;
+        EXPECT_EQ(fs::path(project.GetFileName(last)).filename(), r.made) << r.defaultExt;
+        EXPECT_EQ(project.GetFileCategory(last), r.category) << r.defaultExt;
+    }
+}
+
+TEST_F(Membership, AddedFilesStayWhereTheyAreAndDocumentsBecomeDocumentation) {
+    host.openChoices = {{"/d/Main.qv", "/d/Guide.HTML", "/d/notes.txt", "/d/page.htm", "/d/Main.QV"}};
+    members.AddFiles(true);
+    EXPECT_EQ(host.openDialogs, Log{"Add File|" + std::string(kAddFilesFilter)});
+    ASSERT_EQ(project.EntryCount(), 4) << "a file already in the project is not added twice";
+    const char categories[] = {' ', 'D', 'D', 'D'};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(project.GetFileCategory(i), categories[i]) << project.GetFileName(i);
+        EXPECT_EQ(project.GetFileState(i), '1');
+    }
+    EXPECT_EQ(host.log, (Log{"recent Main.qv", "expand documentation", "recent Guide.HTML", "expand documentation",
+                             "recent notes.txt", "expand documentation", "recent page.htm", "recent Main.QV", "tree"}));
+    // Documentation added as such is documentation whatever its extension.
+    host.openChoices = {{"/d/spec.qv"}};
+    members.AddDocumentation();
+    EXPECT_EQ(project.GetFileCategory(4), 'D');
+    EXPECT_EQ(host.openDialogs.back(), "Add Documentation|" + std::string(kDocumentationFilter));
+    // The Code window's Add To Project: only pages become documentation.
+    EXPECT_EQ(project.GetFileCategory(members.AddDocumentationFile("/d/readme.txt")), ' ');
+    EXPECT_EQ(project.GetFileCategory(members.AddDocumentationFile("/d/index.html")), 'D');
+}
+
+TEST_F(Membership, AddedDiagramsAreCheckedAndASameNameIsSaidButAdded) {
+    project.AddFile("/a/Line.qld", false);
+    host.openChoices = {{"/b/line.QLD", "/b/Panel.qfm", "/b/Sub.qld"}};
+    members.AddLadderFiles(true, 'S');
+    EXPECT_EQ(boxes.Lines(), (Log{"Already exists a file with this name!|/b/line.QLD",
+                                  "Invalid Ladder file extension!|/b/Panel.qfm"}));
+    ASSERT_EQ(project.EntryCount(), 3);
+    EXPECT_EQ(project.GetFileName(1), "/b/line.QLD");
+    EXPECT_EQ(project.GetFileCategory(1), 'S');
+    EXPECT_EQ(project.GetFileName(2), "/b/Sub.qld");
+    EXPECT_TRUE(ladder.tabs.empty()) << "added diagrams are not opened";
+    EXPECT_EQ(host.log, (Log{"recent line.QLD", "recent Sub.qld", "target -1998 switch", "tree", "save project"}));
+    boxes.Clear();
+    host.openChoices = {{"/b/Main.qv", "/b/Panel.qfm"}};
+    members.AddScreenFiles(false);
+    EXPECT_EQ(boxes.Lines(), Log{"Invalid Screen file extension!|/b/Main.qv"});
+    EXPECT_EQ(project.GetFileName(3), "/b/Panel.qfm");
+}
+
+TEST_F(Membership, RemovingAFileClosesOnlyItsOwnTab) {
+    const std::string main = dir.write("project/main.qv", ""), text = dir.write("project/main.txt", "");
+    project.AddFile(main, false);
+    project.AddFile(text, false);
+    code.OpenFile(main);
+    code.OpenFile(text);
+    code.tabs[0].modified = true;
+    // No: nothing happens.
+    boxes.answers = {kAnswerNo};
+    EXPECT_FALSE(members.RemoveEntry(0));
+    EXPECT_EQ(project.EntryCount(), 2);
+    // Yes, then Cancel at the tab's save question: nothing happens either.
+    boxes.answers = {kAnswerYes, kAnswerCancel};
+    EXPECT_FALSE(members.RemoveEntry(0));
+    EXPECT_EQ(project.EntryCount(), 2);
+    EXPECT_EQ(code.Names(), (Log{"main.qv", "main.txt"}));
+    // Yes, No: the entry goes, its tab closes unsaved, main.txt stays open.
+    boxes.answers = {kAnswerYes, kAnswerNo};
+    code.log.clear();
+    EXPECT_TRUE(members.RemoveEntry(0));
+    const std::string question = "Remove File From Project|Remove \"main.qv\" from your project?";
+    EXPECT_EQ(boxes.Lines(), (Log{question, question, "Save|Save changes to " + main, question,
+                                  "Save|Save changes to " + main}));
+    EXPECT_EQ(code.log, (Log{"page 0", "page 0", "closed main.qv"}));
+    EXPECT_EQ(code.Names(), Log{"main.txt"});
+    ASSERT_EQ(project.EntryCount(), 1);
+    EXPECT_EQ(project.GetFileName(0), text);
+}
+
+TEST_F(Membership, RemovingANewFileLeavesItOutOfTheProjectFolder) {
+    // A diagram still in the temporary folder: saved at its question, it stays there.
+    host.names = {"Line"};
+    members.NewLadderFile(true, ' ');
+    ladder.toCopy = [this](const std::string& name) {
+        const char s = project.GetFileState(project.FindFile(name));
+        return s == '2' || s == '3';
+    };
+    boxes.answers = {kAnswerYes, kAnswerOk, kAnswerYes};
+    EXPECT_TRUE(members.RemoveEntry(0));
+    EXPECT_EQ(boxes.Lines(), (Log{"Remove Diagram From Project|Remove \"Line.qld\" from your project?",
+                                  "Remove Diagram From Project|Remember to remove the call(s) this subroutine in your diagram!",
+                                  "Save|Save changes to " + Temp("Line.qld")}));
+    EXPECT_EQ(boxes.shown[1].icon, DialogIcon::Information);
+    EXPECT_TRUE(ladder.tabs.empty());
+    EXPECT_EQ(project.EntryCount(), 0);
+    EXPECT_EQ(ladder.log.end(), std::find_if(ladder.log.begin(), ladder.log.end(),
+                                             [](const std::string& l) { return l.rfind("copied", 0) == 0; }));
+}
+
+TEST_F(Membership, RemovingAScreenSetClosesEveryScreenOfIt) {
+    const std::string set = dir.write("project/Panel.qfm", "");
+    project.AddFile(set, false);
+    screen.tabs = {{set}, {dir.path() + "/project/Other.qfm"}, {set}};
+    screen.active = 0;
+    boxes.answers = {kAnswerYes, kAnswerOk};
+    EXPECT_TRUE(members.RemoveEntry(0));
+    EXPECT_EQ(screen.Names(), Log{"Other.qfm"});
+}
+
+}  // namespace
+}  // namespace qelmo

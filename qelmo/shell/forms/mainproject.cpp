@@ -1,0 +1,562 @@
+// TMainForm: the project tree (its nodes, pictures, pop-up menu and path
+// hint), the New File and Add File menus, and the project commands. The
+// rules are the project's (projecttree.h, membership.h, newfilekinds.h,
+// projectcommands.h); this file turns widgets into calls of them.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "platform/path.h"
+#include "platform/process.h"
+#include "platform/qt/qtext.h"
+#include "platform/text.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/fileinfoform.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/newfilekinds.h"
+#include "qelmo/project/projectcommands.h"
+#include "qelmo/project/projecttree.h"
+#include "qelmo/project/texthelpers.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/mainhosts.h"
+#include "qelmo/shell/forms/projectoptionsform.h"
+#include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/shell/forms/smallforms.h"
+
+namespace qelmo {
+
+// ---- The membership commands' host ---------------------------------------------------------
+
+MessageBoxService& MembershipHostAdapter::Messages() { return f_.Messages(); }
+
+bool MembershipHostAdapter::AskNewFileName(const std::string& caption, const std::string& proposed, int kind,
+                                           std::string& name) {
+    TNewFile& dialog = *f_.NewFile;
+    dialog.setWindowTitle(platform::toQString(caption));
+    dialog.Edit_FileName->setText(platform::toQString(proposed));
+    dialog.Kind = kind;
+    if (!dialog.Execute(f_.Dialogs())) return false;
+    name = dialog.LastTested;
+    return true;
+}
+
+bool MembershipHostAdapter::OpenFilesDialog(const std::string& title, const std::string& filter,
+                                            std::vector<std::string>& files) {
+    return f_.Dialogs().OpenFilesDialog(title, filter, 1, true, files);
+}
+
+void MembershipHostAdapter::OpenLadder(const std::string& fileName) { f_.Ladder().OpenLadder(*f_.Project, fileName); }
+void MembershipHostAdapter::ShowNodeTarget(bool switchTab, int code) { f_.ShowNodeTarget(switchTab, code); }
+void MembershipHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
+void MembershipHostAdapter::ExpandDocumentation() { f_.ProjectTreeFlags[0] = true; }
+bool MembershipHostAdapter::SaveProjectIfNamed() { return f_.SaveProjectIfNamed(); }
+void MembershipHostAdapter::AddRecentFile(const std::string& path) { f_.AddRecentFile(path); }
+std::string MembershipHostAdapter::TempFolder() const { return f_.TempFolder; }
+std::string MembershipHostAdapter::CurrentFolder() const { return f_.CurrentFolder; }
+
+namespace {
+
+constexpr int kIndexRole = Qt::UserRole;      // a node's absolute index
+constexpr int kImageRole = Qt::UserRole + 1;  // its picture
+
+// The pictures of the tree: a coloured tab with a glyph, a folder for a group.
+struct TreePicture {
+    int image;
+    const char* glyph;
+    QRgb colour;
+    bool folder;
+};
+constexpr TreePicture kTreePictures[] = {
+    {treeimage::ScreensGroup, "S", 0x2E7D32, true},   {treeimage::CppSource, "C+", 0x1565C0, false},
+    {treeimage::CSource, "C", 0x1565C0, false},       {treeimage::Resource, "R", 0x6A1B9A, false},
+    {treeimage::Object, "O", 0x616161, false},        {treeimage::Query, "Q", 0x616161, false},
+    {treeimage::OtherFile, "", 0x757575, false},      {treeimage::DefineTable, "#", 0x8D6E63, false},
+    {treeimage::TextSource, "QV", 0x0D47A1, false},   {treeimage::MainDiagram, "L", 0xC62828, false},
+    {treeimage::DefinesGroup, "#", 0x8D6E63, true},   {treeimage::FilesGroup, "QV", 0x0D47A1, true},
+    {treeimage::LadderGroup, "L", 0xC62828, true},    {treeimage::ScreenSet, "S", 0x2E7D32, false},
+    {treeimage::SubroutineDiagram, "Ls", 0xEF6C00, false},
+};
+
+QIcon DrawTreePicture(const TreePicture& p) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter g(&pm);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QColor colour(p.colour);
+    if (p.folder) {
+        g.setBrush(QColor(0xF9, 0xD9, 0x76));
+        g.setPen(QColor(0xB0, 0x8A, 0x2E));
+        g.drawRect(QRectF(0.5, 3.5, 15, 11));
+        g.drawRect(QRectF(0.5, 1.5, 6, 2));
+    } else {
+        g.setBrush(Qt::white);
+        g.setPen(QColor(0x70, 0x70, 0x70));
+        g.drawRect(QRectF(2.5, 0.5, 11, 15));
+    }
+    if (*p.glyph) {
+        QFont font = g.font();
+        font.setPixelSize(std::strlen(p.glyph) > 1 ? 7 : 9);
+        font.setBold(true);
+        g.setFont(font);
+        g.setPen(colour);
+        g.drawText(QRect(0, p.folder ? 4 : 1, 16, p.folder ? 11 : 15), Qt::AlignCenter, QString::fromLatin1(p.glyph));
+    } else {
+        g.setPen(colour);
+        for (int y = 4; y <= 12; y += 3) g.drawLine(5, y, 11, y);
+    }
+    return QIcon(pm);
+}
+
+std::vector<QIcon> MakeTreePictures() {
+    std::vector<QIcon> icons(treeimage::Count, DrawTreePicture({0, "", 0x757575, false}));
+    for (const TreePicture& p : kTreePictures) icons[size_t(p.image)] = DrawTreePicture(p);
+    return icons;
+}
+
+// Every node in the order the tree shows them, expanded or not.
+void CollectNodes(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& nodes) {
+    nodes.push_back(item);
+    for (int i = 0; i < item->childCount(); ++i) CollectNodes(item->child(i), nodes);
+}
+
+std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget* tree) {
+    std::vector<QTreeWidgetItem*> nodes;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) CollectNodes(tree->topLevelItem(i), nodes);
+    return nodes;
+}
+
+int IndexOf(const QTreeWidgetItem* item) { return item ? item->data(0, kIndexRole).toInt() : 0; }
+
+// The project tree's keys and mouse: Delete removes the selected file, the
+// mouse shows the path hint, and a right click selects the node under it.
+class ProjectTreeEvents : public QObject {
+public:
+    ProjectTreeEvents(TMainForm& form, std::function<void(const QPoint&)> move, std::function<void()> leave,
+                      std::function<void()> remove)
+        : QObject(&form), move_(std::move(move)), leave_(std::move(leave)), remove_(std::move(remove)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseMove: move_(static_cast<QMouseEvent*>(e)->position().toPoint()); break;
+            case QEvent::Leave: leave_(); break;
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+                    remove_();
+                    return true;
+                }
+                break;
+            default: break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void(const QPoint&)> move_;
+    std::function<void()> leave_;
+    std::function<void()> remove_;
+};
+
+}  // namespace
+
+// ---- Wiring ------------------------------------------------------------------------------------
+
+void TMainForm::WireProjectTree() {
+    ImageList1 = MakeTreePictures();
+    connect(ProjectTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelectedNode(true); });
+    connect(ProjectTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QTreeWidgetItem* item = ProjectTreeView->itemAt(at)) ProjectTreeView->setCurrentItem(item);
+        ProjectViewPopupPopup();
+        Menu("ProjectViewPopup")->popup(ProjectTreeView->viewport()->mapToGlobal(at));
+    });
+    auto* events = new ProjectTreeEvents(
+        *this, [this](const QPoint& at) { ProjectTreeViewMouseMove(at); },
+        [this] {
+            if (lastHintedNode_ != -1) {
+                lastHintedNode_ = -1;
+                HideNodeHint();
+            }
+        },
+        [this] { tbProjectDelClick(); });
+    ProjectTreeView->viewport()->setMouseTracking(true);
+    ProjectTreeView->viewport()->installEventFilter(events);
+    ProjectTreeView->installEventFilter(events);
+    HintWindow = new QLabel(this, Qt::ToolTip);
+    HintWindow->setObjectName("HintWindow");
+    HintWindow->setFont(font());
+    HintWindow->setStyleSheet("background: #FFFFE1; border: 1px solid black; padding-left: 4px;");
+    HintWindow->hide();
+    // The two drop-down buttons: a click runs the button's own command, the arrow opens its menu.
+    for (auto [button, popup] : {std::pair{"tbProjectNew", "NewFilePopup"}, std::pair{"tbProjectAdd", "AddFilePopup"}}) {
+        ToolButton(button)->setMenu(Menu(popup));
+        ToolButton(button)->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+// ---- The New File and Add File menus ---------------------------------------------------------
+
+void TMainForm::BuildNewFileMenu() { BuildFileKindMenu(true); }
+void TMainForm::BuildAddFileMenu() { BuildFileKindMenu(false); }
+
+void TMainForm::BuildFileKindMenu(bool isNew) {
+    const NewFileMenu menu = ReadNewFileKinds(ConfigFolder + "newfiles.ini");
+    NewFileKinds.clear();
+    NewFileDefaultExt = menu.DefaultExt;
+    NewFileDefaultName = menu.DefaultName;
+    QMenu* popup = Menu(isNew ? "NewFilePopup" : "AddFilePopup");
+    for (size_t tag = 0; tag < menu.Kinds.size(); ++tag) {
+        NewFileKinds.push_back(menu.Kinds[tag].Extension);
+        QAction* item = popup->addAction(platform::toQString(menu.Kinds[tag].Caption));
+        item->setObjectName(QString(isNew ? "NewFileKind%1" : "AddFileKind%1").arg(tag));
+        item->setData(int(tag));
+        actions_[item->objectName().toStdString()] = item;
+        ConnectHandler(item, isNew ? "NewFileKindClick" : "AddFileKindClick");
+    }
+}
+
+void TMainForm::NewFileKindClick() {
+    auto* item = qobject_cast<QAction*>(currentSender_);
+    bool read = false;
+    const int tag = item ? item->data().toInt(&read) : 0;
+    membership_->NewFileOfKind(read ? std::optional<int>(tag) : std::nullopt, currentSender_ != nullptr);
+}
+
+void TMainForm::AddFileKindClick() {
+    auto* item = qobject_cast<QAction*>(currentSender_);
+    bool read = false;
+    const int tag = item ? item->data().toInt(&read) : 0;
+    membership_->AddFileOfKind(read ? std::optional<int>(tag) : std::nullopt, currentSender_ != nullptr);
+}
+
+// ---- The tree ------------------------------------------------------------------------------------
+
+int TMainForm::FindTreeNode(const QString& text, int image) const {
+    const std::vector<QTreeWidgetItem*> nodes = AllNodes(ProjectTreeView);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i]->text(0) == text && nodes[i]->data(0, kImageRole).toInt() == image) return int(i);
+    return -1;
+}
+
+void TMainForm::RefreshProjectTree() {
+    if (!ProjectTreeView || !Project) return;
+    const ProjectTree tree = MakeProjectTree(*Project);
+    // The groups keep their expansion, found by their text and picture.
+    const std::vector<QTreeWidgetItem*> before = AllNodes(ProjectTreeView);
+    std::vector<bool> expanded;
+    for (const ProjectTreeNode& group : tree.Groups) {
+        const int at = FindTreeNode(platform::toQString(group.Text), group.Image);
+        expanded.push_back(at >= 0 && before[size_t(at)]->isExpanded());
+    }
+    Project->LadderNames = tree.LadderNames;
+    NodeMap = tree.NodeMap();
+
+    ProjectTreeView->setUpdatesEnabled(false);
+    ProjectTreeView->clear();
+    int index = 0;
+    auto add = [this, &index](QTreeWidgetItem* parent, const ProjectTreeNode& node) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ProjectTreeView);
+        item->setText(0, platform::toQString(node.Text));
+        item->setIcon(0, ImageList1.at(size_t(node.Image)));
+        item->setData(0, kIndexRole, index++);
+        item->setData(0, kImageRole, node.Image);
+        if (node.Missing) {
+            item->setForeground(0, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+            item->setToolTip(0, "The file is missing.");
+        }
+        return item;
+    };
+    std::vector<QTreeWidgetItem*> groups;
+    for (const ProjectTreeNode& group : tree.Groups) {
+        groups.push_back(add(nullptr, group));
+        for (const ProjectTreeNode& child : group.Children) add(groups.back(), child);
+    }
+    // One main diagram: once it exists only subroutine diagrams are offered.
+    const bool main = HasMainDiagram(*Project);
+    for (const char* item : {"NewLadderFile", "AddLadderFile"}) Action(item)->setVisible(!main);
+    for (const char* item : {"NewLadderSBRFile", "AddLadderSBRFile"}) Action(item)->setVisible(main);
+    for (size_t g = 0; g < groups.size(); ++g)
+        groups[g]->setExpanded(ExpandProjectGroup(tree.Groups[g].Text, expanded[g], ProjectTreeFlags[0]));
+    ProjectTreeFlags[0] = false;
+    ProjectTreeView->setUpdatesEnabled(true);
+}
+
+void TMainForm::SayNodeOutOfReach(const QString& text) {
+    messages_->Show("\"" + platform::fromQString(text) +
+                        "\" lies beyond the first 2000 nodes of the project tree, which its commands reach.\n"
+                        "Open the file with File > Open.",
+                    "Project Manager", DialogIcon::Warning);
+}
+
+void TMainForm::ProjectTreeViewDblClick() { OpenSelectedNode(currentSender_ != nullptr); }
+
+void TMainForm::OpenSelectedNode(bool switchTab) {
+    QTreeWidgetItem* item = ProjectTreeView->currentItem();
+    if (!item) return;
+    SetStatus(2, "");
+    const int index = IndexOf(item);
+    if (index >= kNodeMapSize) {
+        SayNodeOutOfReach(item->text(0));
+        return;
+    }
+    const int code = NodeCodeAt(NodeMap, index);
+    const NodeAction action = ProjectNodeAction(*Project, code, switchTab);
+    const std::string name = code >= 0 ? Project->GetFileName(code) : std::string();
+    if (action.Missing) {
+        messages_->Show("The file " + name + " is missing.", "Load Error", DialogIcon::Error);
+    } else {
+        switch (action.Open) {
+            case NodeOpen::Code: TextEditForm->OpenFile(name, -1); break;
+            case NodeOpen::Ladder: ladder_->OpenLadder(*Project, name); break;
+            case NodeOpen::Screen: screen_->OpenFile(name); break;
+            case NodeOpen::Shell: OpenInShell(name, code); break;
+            case NodeOpen::Target:
+            case NodeOpen::Nothing: break;
+        }
+    }
+    for (int target : action.Targets) ShowNodeTarget(switchTab, target);
+}
+
+void TMainForm::ProjectViewPopupPopup() {
+    QTreeWidgetItem* item = ProjectTreeView->currentItem();
+    SelectedNodeCode = item ? IndexOf(item) : 0;
+    const int code = item ? NodeCodeAt(NodeMap, SelectedNodeCode) : kNodeNone;
+    const ProjectPopupItems p =
+        ProjectPopupFor(*Project, code, item ? platform::fromQString(item->text(0)) : std::string());
+    QAction* open = Action("OpenFile1");
+    QAction* browser = Action("ViewinWebBrowser1");
+    open->setText(platform::toQString(p.OpenCaption));
+    open->setVisible(p.FileNode);
+    for (const char* name : {"N_OpenSeparator", "FileInfo1", "RemoveFile1"}) Action(name)->setVisible(p.FileNode);
+    Action("OpenExternal1")->setVisible(p.OpenExternal);
+    browser->setVisible(p.ViewInBrowser);
+    Menu("ProjectViewPopup")->setDefaultAction(p.BrowserIsDefault ? browser : open);
+}
+
+// The file node the pop-up opened on; -1 for any other node.
+static int PopupEntry(const TMainForm& f) {
+    return f.SelectedNodeCode > 0 ? NodeCodeAt(f.NodeMap, f.SelectedNodeCode) : -1;
+}
+
+void TMainForm::OpenFile1Click() {
+    if (SelectedNodeCode > 0) OpenSelectedNode(false);
+}
+
+void TMainForm::OpenExternal1Click() {
+    const int entry = PopupEntry(*this);
+    const std::string name = entry >= 0 ? Project->GetFileName(entry) : std::string();
+    std::string error;
+    if (!name.empty() && !platform::startDetached({"xdg-open", name}, "", error))
+        messages_->Show(error, "Error", DialogIcon::Error);
+}
+
+void TMainForm::ViewinWebBrowser1Click() {
+    const int entry = PopupEntry(*this);
+    if (entry >= 0) OpenInShell(Project->GetFileName(entry), entry);
+}
+
+void TMainForm::OpenInShell(const std::string& fileName, int entry) {
+    // A page still in the temporary folder shows what its tab holds.
+    const char state = Project->GetFileState(entry);
+    if (state == '2' || state == '3') {
+        for (int i = 0; i < TextEditForm->PageCount(); ++i) {
+            if (!EqualNoCase(TextEditForm->GetFileName(i), fileName)) continue;
+            std::string error;
+            if (TFifSynEdit* e = TextEditForm->GetEditor(i); e && !e->SaveToFile(fileName, error))
+                messages_->Show(error, "Error", DialogIcon::Error);
+            break;
+        }
+    }
+    std::string error;
+    if (!platform::startDetached({"xdg-open", fileName}, "", error)) messages_->Show(error, "Error", DialogIcon::Error);
+}
+
+void TMainForm::FileInfo1Click() {
+    const int entry = SelectedNodeCode >= 0 ? NodeCodeAt(NodeMap, SelectedNodeCode) : -1;
+    if (entry < 0) return;
+    const QString name = platform::toQString(Project->GetFileName(entry));
+    TFileInfoForm info(this);
+    info.setWindowTitle(name);
+    info.FileNameLabel->setText(name);
+    info.LinesLabel->clear();
+    info.HiliteLabel->clear();
+    for (int i = 0; i < TextEditForm->PageCount(); ++i) {
+        TFifSynEdit* e = TextEditForm->GetEditor(i);
+        if (!e || TextEditForm->GetFileName(i) != Project->GetFileName(entry)) continue;
+        info.LinesLabel->setNum(e->LineCount());
+        info.HiliteLabel->setText(platform::toQString(TextEditForm->HighlighterLanguageName(e)));
+        break;
+    }
+    dialogs_->ExecDialog(info);
+}
+
+// ---- The path hint --------------------------------------------------------------------------------
+
+void TMainForm::HideNodeHint() {
+    if (HintShown) HintWindow->hide();
+    HintShown = false;
+    if (!SplashForm) SplashTimer->stop();
+}
+
+void TMainForm::ProjectTreeViewMouseMove(const QPoint& at) {
+    if (!HintWindow || Options->NoShowProjManHints) return;
+    QTreeWidgetItem* item = ProjectTreeView->itemAt(at);
+    if (!item) {
+        if (lastHintedNode_ != -1) {
+            lastHintedNode_ = -1;
+            HideNodeHint();
+        }
+        return;
+    }
+    const int index = IndexOf(item);
+    if (index == lastHintedNode_) return;
+    lastHintedNode_ = index;
+    const std::string text = NodeHintText(*Project, index, NodeCodeAt(NodeMap, index));
+    HideNodeHint();
+    if (text.empty()) return;
+    const QString hint = platform::toQString(text);
+    const QRect rect = ProjectTreeView->visualItemRect(item);
+    const QPoint origin = ProjectTreeView->viewport()->mapToGlobal(QPoint(0, 0));
+    HintWindow->setText(hint);
+    HintWindow->setGeometry(origin.x() + rect.left() + 8, origin.y() + rect.top() + 16,
+                            QFontMetrics(font()).horizontalAdvance(hint) + 10, 16);
+    HintWindow->show();
+    HintShown = true;
+    if (!SplashForm) SplashTimer->start();
+}
+
+// ---- Project commands -------------------------------------------------------------------------------
+
+void TMainForm::ProjectInfo1Click() {
+    const ProjectInfoTexts texts = ProjectInfoOf(*Project);
+    TFileInfoForm info(this);
+    info.setWindowTitle(platform::toQString(texts.Caption));
+    info.FileNameLabel->setText(platform::toQString(texts.FileName));
+    info.GroupBox1->setTitle("Project Information");
+    info.HiliteLabel->hide();
+    info.Label3->hide();
+    info.Label2->setText("Target Executable:");
+    info.LinesLabel->setText(platform::toQString(texts.Target));
+    dialogs_->ExecDialog(info);
+}
+
+void TMainForm::Parameters1Click() {
+    TGenInfoForm info(this);
+    info.SetRunOptionsMode();
+    QComboBox* params = info.ParameterComboBox;
+    params->clear();
+    for (const std::string& p : RunParamsListed(Project->RunParams)) params->addItem(platform::toQString(p));
+    params->setCurrentIndex(params->findText(platform::toQString(Project->CurrentParams), Qt::MatchExactly));
+    params->setEditText(platform::toQString(Project->CurrentParams));
+    if (!Project->FileName.empty()) info.DefaultWorkDir = platform::path::directoryWithSeparator(Project->FileName);
+    info.WorkDirCB->setChecked(!Project->RunWorkDir.empty());
+    info.WorkDirEdit->setEnabled(!Project->RunWorkDir.empty());
+    info.WorkDirEdit->setText(
+        platform::toQString(Project->RunWorkDir.empty() ? info.DefaultWorkDir : Project->RunWorkDir));
+    if (dialogs_->ExecDialog(info) != kAnswerOk) return;
+    ApplyRunOptions(*Project, platform::fromQString(params->currentText()), info.WorkDirCB->isChecked(),
+                    platform::fromQString(info.WorkDirEdit->text()));
+}
+
+void TMainForm::ProjectOptionsClick() {
+    // The box shows the value in force (a cancelled change does not linger).
+    ProjectOptionsForm->SetReopenFiles(ProjectOptionsForm->GetReopenFiles());
+    dialogs_->ExecDialog(*ProjectOptionsForm);
+}
+
+// Rebuild All: every diagram written again with the current code-block
+// templates, then the build's Rebuild.
+void TMainForm::RefreshSML() {
+    // The diagrams (a save may move a new one into the project folder: its
+    // entry keeps its index), and those of them this command opens.
+    std::vector<int> opened;
+    for (int i = 0; i < Project->EntryCount(); ++i) {
+        const std::string file = Project->GetFileName(i);
+        if (Project->GetFileKindAt(i) != 'L' || platform::path::extension(file) != ".qld") continue;
+        bool open = false;
+        for (int t = 0; t < ladder_->TabCount(); ++t) open = open || EqualNoCase(ladder_->GetFileName(t), file);
+        ladder_->OpenLadder(*Project, file);
+        if (ladder_->ActiveTab() >= 0) ladder_->SetModified(ladder_->ActiveTab(), true);
+        if (!open) opened.push_back(i);
+    }
+    files_->SaveAllFiles(-1);
+    // The diagrams this command opened close again; the user's own tabs stay.
+    for (int entry : opened) {
+        const std::string file = Project->GetFileName(entry);
+        for (int t = 0; t < ladder_->TabCount(); ++t) {
+            if (!EqualNoCase(ladder_->GetFileName(t), file)) continue;
+            ladder_->ActivateTab(t);
+            ladder_->CloseTab(false);
+            break;
+        }
+    }
+    files_->SaveAllFiles(-1);
+    Rebuild1Click();
+}
+
+// ---- Membership commands ----------------------------------------------------------------------------
+
+void TMainForm::tbProjectNewClick() { membership_->NewDefaultFile(currentSender_ != nullptr); }
+void TMainForm::tbProjectAddClick() { membership_->AddFiles(currentSender_ != nullptr); }
+void TMainForm::NewLadderFileClick() { membership_->NewLadderFile(currentSender_ != nullptr, ' '); }
+void TMainForm::NewLadderSBRFileClick() { membership_->NewLadderFile(currentSender_ != nullptr, 'S'); }
+void TMainForm::NewScreenFile1Click() { membership_->NewScreenFile(currentSender_ != nullptr); }
+void TMainForm::NewDocumentation1Click() { membership_->NewDocumentation(currentSender_ != nullptr); }
+void TMainForm::AddDocumentation1Click() { membership_->AddDocumentation(); }
+int TMainForm::AddDocumentationFile(const std::string& file) { return membership_->AddDocumentationFile(file); }
+
+void TMainForm::tbProjectDelClick() {
+    QTreeWidgetItem* selected = ProjectTreeView->currentItem();
+    if (!selected && SelectedNodeCode <= 0) return;
+    // The menus' Remove File acts on the node the pop-up last opened on; the
+    // button and the Delete key on the selected node.
+    const bool popup = SelectedNodeCode > 0 && currentSender_ && currentSender_ != ToolButton("tbProjectDel");
+    if (!popup && !selected) return;
+    const int index = popup ? SelectedNodeCode : IndexOf(selected);
+    if (index >= kNodeMapSize) {
+        const std::vector<QTreeWidgetItem*> nodes = AllNodes(ProjectTreeView);
+        SayNodeOutOfReach(size_t(index) < nodes.size() ? nodes[size_t(index)]->text(0) : QString());
+        return;
+    }
+    const int code = NodeCodeAt(NodeMap, index);
+    if (code >= 0 && membership_->RemoveEntry(code)) SelectedNodeCode = 0;
+}
+
+// The page's lines end as the editor's do.
+static std::string InEditorLineEnds(const TFifSynEdit& e, std::string_view text) {
+    if (e.eolMode() == QsciScintilla::EolUnix) return std::string(text);
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += e.eolMode() == QsciScintilla::EolMac ? "\r" : "\r\n";
+        else out += c;
+    }
+    return out;
+}
+
+void TMainForm::BasicHTMLPage1Click() {
+    if (!ActiveCodeEditor() &&
+        messages_->MessageBox("Create new html file?", "New", DialogButtons::YesNo, DialogIcon::Question) == kAnswerYes) {
+        const int entry = membership_->AskNewSourceFile(currentSender_ != nullptr, ".htm");
+        if (entry >= 0) {
+            Project->SetFileCategory(entry, 'D');
+            ProjectTreeFlags[0] = true;
+        }
+        RefreshProjectTree();
+    }
+    TFifSynEdit* e = ActiveCodeEditor();
+    if (!e) return;
+    e->SetSelEnd(e->SelStart());
+    e->SetSelTextExternal(InEditorLineEnds(*e, kBasicHtmlPage));
+    const CaretPlace caret = BasicHtmlCaret(e->CaretY(), e->LineCount());
+    e->SetCaretXY({caret.Column, caret.Line});
+}
+
+}  // namespace qelmo
