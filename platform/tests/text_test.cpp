@@ -59,6 +59,34 @@ TEST(Files, AtomicWriteReplacesAndKeepsPermissions) {
     unlink(file.c_str());
 }
 
+// A new empty file in place of what was there: a link is replaced, its
+// target left alone; a folder is refused.
+TEST(Files, AnEmptyFileReplacesAFileOrALinkButNoFolder) {
+    const std::string dir = testing::TempDir() + "/empty-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::string error, bytes;
+    ASSERT_TRUE(text::writeFileAtomic(dir + "/old.qv", "old", error));
+    ASSERT_TRUE(text::writeFileAtomic(dir + "/target.qv", "keep", error));
+    ASSERT_EQ(symlink((dir + "/target.qv").c_str(), (dir + "/link.qv").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+    for (const char* name : {"/old.qv", "/link.qv", "/new.qv"}) {
+        ASSERT_TRUE(text::createEmptyFile(dir + name, error)) << name << error;
+        struct stat st{};
+        ASSERT_EQ(lstat((dir + name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        EXPECT_EQ(st.st_size, 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
+    ASSERT_TRUE(text::readFile(dir + "/target.qv", bytes, error));
+    EXPECT_EQ(bytes, "keep");
+    EXPECT_FALSE(text::createEmptyFile(dir + "/sub", error));
+    EXPECT_NE(error.find("folder"), std::string::npos);
+    EXPECT_FALSE(text::createEmptyFile(dir + "/none/x.qv", error));
+    for (const char* name : {"/old.qv", "/link.qv", "/new.qv", "/target.qv"}) unlink((dir + name).c_str());
+    rmdir((dir + "/sub").c_str());
+    rmdir(dir.c_str());
+}
+
 TEST(Files, FailuresAreErrorValues) {
     std::string error, bytes;
     EXPECT_FALSE(text::readFile("/nonexistent/x.qv", bytes, error));

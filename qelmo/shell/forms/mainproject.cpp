@@ -384,6 +384,7 @@ void TMainForm::FileInfo1Click() {
     if (entry < 0) return;
     const QString name = platform::toQString(Project->GetFileName(entry));
     TFileInfoForm info(this);
+    info.setObjectName("FileInfoForm");
     info.setWindowTitle(name);
     info.FileNameLabel->setText(name);
     info.LinesLabel->clear();
@@ -438,6 +439,7 @@ void TMainForm::ProjectTreeViewMouseMove(const QPoint& at) {
 void TMainForm::ProjectInfo1Click() {
     const ProjectInfoTexts texts = ProjectInfoOf(*Project);
     TFileInfoForm info(this);
+    info.setObjectName("ProjectInfoForm");
     info.setWindowTitle(platform::toQString(texts.Caption));
     info.FileNameLabel->setText(platform::toQString(texts.FileName));
     info.GroupBox1->setTitle("Project Information");

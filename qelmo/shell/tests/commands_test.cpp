@@ -9,6 +9,9 @@
 #include <Qsci/qsciprinter.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
@@ -34,11 +37,14 @@
 #include "platform/text.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/fileinfoform.h"
 #include "qelmo/editor/forms/gotolineform.h"
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/projectoptionsform.h"
+#include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 
@@ -161,6 +167,50 @@ std::function<void(Commands&, const std::string&)> Reaches(std::string call) {
         t.Trigger(name);
         EXPECT_EQ(t.log, Log{call});
     };
+}
+
+// A stand-in desktop opener on the PATH while `run` runs; the file it
+// writes holds the arguments it was given, one a line.
+std::string WithStubOpener(Commands& t, const std::function<void()>& run) {
+    const std::string bin = t.config.root + "bin";
+    fs::create_directories(bin);
+    const std::string opened = t.config.root + "opened.txt";
+    fs::remove(opened);
+    t.File("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened + ".part' && mv '" + opened + ".part' '" +
+                               opened + "'\n");
+    ::chmod((bin + "/xdg-open").c_str(), 0755);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    run();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(opened); }, 10000));
+    return testsupport::read_file(opened);
+}
+
+// The naming dialog confirms `name`.
+void NameNewFile(Commands& t, const std::string& name) {
+    t.dialogs.onExec = [name](QDialog& d) {
+        auto& dialog = dynamic_cast<TNewFile&>(d);
+        dialog.Edit_FileName->setText(QString::fromStdString(name));
+        dialog.Button_Create->click();
+        return dialog.result();
+    };
+}
+
+// The project tree's node of that text, selected as a right click selects
+// it, with the pop-up prepared for it.
+void PopUpOn(Commands& t, const std::string& text) {
+    QList<QTreeWidgetItem*> items =
+        t.form->ProjectTreeView->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << text;
+    t.form->ProjectTreeView->setCurrentItem(items[0]);
+    t.form->ProjectViewPopupPopup();
+}
+
+int EntryNamed(Commands& t, const std::string& fileName) {
+    for (int i = 0; i < t.form->Project->EntryCount(); ++i)
+        if (fs::path(t.form->Project->GetFileName(i)).filename() == fileName) return i;
+    return -1;
 }
 
 // The commands in the order they are driven on one main window.
@@ -553,21 +603,141 @@ const std::vector<Row>& DrivenRows() {
              t.Trigger(name);
              EXPECT_EQ(t.form->ProjectTreeView->findItems("refreshed.qv", Qt::MatchRecursive).size(), 1);
          }},
+        // ---- The project's files ----
+        {{"NewSourceFile1", "NewSourceFile2", "tbProjectNew"},
+         [](Commands& t, const std::string& name) {
+             NameNewFile(t, name);
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             const int entry = EntryNamed(t, name + ".qv");
+             ASSERT_GE(entry, 0);
+             EXPECT_EQ(t.form->Project->GetFileState(entry), '3');
+             EXPECT_EQ(t.ActiveFile(), t.form->Project->GetFileName(entry));
+             EXPECT_TRUE(t.Editor().Modified());
+         }},
+        {{"NewLadderFile", "NewLadderSBRFile", "NewScreenFile1"},
+         [](Commands& t, const std::string& name) {
+             NameNewFile(t, name);
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             const bool screen = name == "NewScreenFile1";
+             const int entry = EntryNamed(t, name + (screen ? ".qfm" : ".qld"));
+             ASSERT_GE(entry, 0);
+             EXPECT_EQ(t.form->Project->GetFileCategory(entry), name == "NewLadderSBRFile" ? 'S' : ' ');
+             ChildWindowOps& window = screen ? static_cast<ChildWindowOps&>(t.form->Screen()) : t.form->Ladder();
+             EXPECT_EQ(window.GetFileName(window.ActiveTab()), t.form->Project->GetFileName(entry));
+             EXPECT_EQ(t.form->TabSet1->currentIndex(), screen ? 2 : 1);
+         }},
+        {{"NewDocumentation1", "NewDocumentation2"},
+         [](Commands& t, const std::string& name) {
+             NameNewFile(t, name);
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             const int entry = EntryNamed(t, name + ".htm");
+             ASSERT_GE(entry, 0);
+             EXPECT_EQ(t.form->Project->GetFileCategory(entry), 'D');
+             EXPECT_TRUE(t.form->ProjectTreeView->findItems("Documentation", Qt::MatchExactly)[0]->isExpanded());
+         }},
+        {{"AddSourceFile1", "AddSourceFile2", "tbProjectAdd", "AddDocumentation1", "AddDocumentation2"},
+         [](Commands& t, const std::string& name) {
+             const std::string file = t.File(name + ".qv", "");
+             t.dialogs.openChoices = {{file}};
+             t.Trigger(name);
+             const int entry = t.form->Project->FindFile(file);
+             ASSERT_GE(entry, 0);
+             EXPECT_EQ(t.form->Project->GetFileCategory(entry), name.rfind("AddDocumentation", 0) == 0 ? 'D' : ' ');
+             EXPECT_EQ(t.form->ProjectTreeView->findItems(QString::fromStdString(name + ".qv"), Qt::MatchRecursive).size(), 1);
+         }},
+        {{"Refresh1"},
+         [](Commands& t, const std::string& name) {
+             t.form->Project->AddFile(t.config.root + "refreshed2.qv", false);
+             t.Trigger(name);
+             EXPECT_EQ(t.form->ProjectTreeView->findItems("refreshed2.qv", Qt::MatchRecursive).size(), 1);
+         }},
+        {{"OpenFile1"},
+         [](Commands& t, const std::string& name) {
+             PopUpOn(t, "AddSourceFile1.qv");
+             t.Trigger(name);
+             EXPECT_EQ(t.ActiveFile(), t.config.root + "AddSourceFile1.qv");
+         }},
+        {{"FileInfo1"},
+         [](Commands& t, const std::string& name) {
+             PopUpOn(t, "AddSourceFile1.qv");
+             std::string shown;
+             t.dialogs.onExec = [&shown](QDialog& d) {
+                 shown = dynamic_cast<TFileInfoForm&>(d).FileNameLabel->text().toStdString();
+                 return 1;
+             };
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(shown, t.config.root + "AddSourceFile1.qv");
+         }},
+        {{"OpenExternal1", "ViewinWebBrowser1"},
+         [](Commands& t, const std::string& name) {
+             PopUpOn(t, "NewDocumentation1.htm");
+             const std::string opened = WithStubOpener(t, [&] { t.Trigger(name); });
+             EXPECT_EQ(opened, t.form->Project->GetFileName(EntryNamed(t, "NewDocumentation1.htm")) + "\n");
+         }},
+        {{"RemoveFile1", "RemoveFile2", "tbProjectDel"},
+         [](Commands& t, const std::string& name) {
+             const std::string file = name == "RemoveFile1" ? "AddSourceFile2.qv"
+                                      : name == "RemoveFile2" ? "tbProjectAdd.qv" : "AddDocumentation1.qv";
+             PopUpOn(t, file);
+             const int entries = t.form->Project->EntryCount();
+             t.boxes.answers = {kAnswerYes};
+             t.Trigger(name);
+             EXPECT_EQ(t.form->Project->EntryCount(), entries - 1);
+             EXPECT_EQ(EntryNamed(t, file), -1);
+             EXPECT_EQ(t.form->SelectedNodeCode, 0);
+         }},
+        {{"ProjectInfo1", "Information1"},
+         [](Commands& t, const std::string& name) {
+             std::string caption;
+             t.dialogs.onExec = [&caption](QDialog& d) {
+                 caption = d.windowTitle().toStdString();
+                 return 1;
+             };
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(caption, "Project: Open.qpj");  // opened by Open Project above
+         }},
+        {{"ProjectOptions", "SpeedButton12"},
+         [](Commands& t, const std::string& name) {
+             const int before = t.form->ProjectOptionsForm->GetReopenFiles();
+             t.dialogs.onExec = [](QDialog& d) {
+                 auto* box = d.findChild<QCheckBox*>("CheckBox_Invisible");
+                 box->setChecked(!box->isChecked());
+                 d.findChild<QPushButton*>("ButtonSave")->click();
+                 return d.result();
+             };
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(t.form->ProjectOptionsForm->GetReopenFiles(), 1 - before);
+         }},
+        {{"Parameters1"},
+         [](Commands& t, const std::string& name) {
+             t.dialogs.onExec = [](QDialog& d) {
+                 d.findChild<QComboBox*>("ParameterComboBox")->setEditText("-x 5");
+                 return 1;
+             };
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(t.form->Project->CurrentParams, "-x 5");
+             EXPECT_EQ(t.form->Project->RunParams.back(), "-x 5");
+         }},
+        {{"BasicHTMLPage1"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open("page.htm", "");
+             t.Trigger(name);
+             EXPECT_EQ(e.Text(), "<html>\r\n<head>\r\n</head>\r\n<body>\r\n   \r\n</body>\r\n</html>\r\n");
+             EXPECT_EQ(e.CaretY(), 5);
+             EXPECT_EQ(e.CaretX(), 4);
+         }},
         // ---- Help and the developer form ----
         {{"Help2"},
          [](Commands& t, const std::string& name) {
-             // A stand-in opener on the PATH writes what it was asked to open.
-             const std::string bin = t.config.root + "bin";
-             fs::create_directories(bin);
-             const std::string opened = t.config.root + "opened.txt";
-             t.File("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened + "'\n");
-             ::chmod((bin + "/xdg-open").c_str(), 0755);
-             const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-             setenv("PATH", (bin + ":" + path).c_str(), 1);
-             t.Trigger(name);
-             setenv("PATH", path.c_str(), 1);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(opened) && fs::file_size(opened) > 0; }, 10000));
-             EXPECT_EQ(testsupport::read_file(opened), t.form->ProgramDir() + "/manual/QV-Man.htm\n");
+             const std::string opened = WithStubOpener(t, [&] { t.Trigger(name); });
+             EXPECT_EQ(opened, t.form->ProgramDir() + "/manual/QV-Man.htm\n");
          }},
         {{"About1", "but_debug"},
          [](Commands& t, const std::string& name) {

@@ -510,6 +510,30 @@ TEST_F(Files, CloseAll) {
     EXPECT_EQ(code.saved, std::vector<std::string>{"/p/pump.qv"});
 }
 
+// Closing a project with nothing to save, Close All removes the folder the
+// wizard made only when it is empty: never what it holds, never a folder a
+// link leads to.
+TEST_F(Files, CloseAllRemovesOnlyAnEmptyWizardFolder) {
+    const std::string folder = dir + "Wizard";
+    Write("Wizard/Main.qv", "keep");
+    fs::create_directories(dir + "target");
+    fs::create_directory_symlink(dir + "target", dir + "linked");
+    for (const std::string& made : {folder, dir + "linked/", dir + "linked"}) {
+        wizard.ProjectFolder = made;
+        project.ProjectOpen = true;
+        commands->CloseAll();
+        EXPECT_FALSE(project.ProjectOpen);
+    }
+    EXPECT_EQ(testsupport::read_file(folder + "/Main.qv"), "keep");
+    EXPECT_TRUE(fs::is_directory(dir + "target"));
+    EXPECT_TRUE(fs::is_symlink(dir + "linked"));
+    fs::remove(folder + "/Main.qv");
+    wizard.ProjectFolder = folder;
+    project.ProjectOpen = true;
+    commands->CloseAll();
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST_F(Files, ReopenEntries) {
     OpenSavedProject();
     commands->ReopenProject("/q/Other.qpj");

@@ -1,0 +1,536 @@
+// The project tree and its commands in the main window, driven through its
+// menus, buttons and the tree itself: new files of each kind, an added and
+// a removed file, a double click on every kind of node, saving and opening
+// the project again; the path hint; the Run Options history; the project
+// options kept in the project file; Rebuild All. The Code window is the real
+// one; the Ladder and Screen windows are fakes that keep tabs with a
+// modified flag and write their files, as the real windows do.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "platform/path.h"
+#include "platform/text.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/projectoptionsform.h"
+#include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+
+namespace qelmo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ConfigDir;
+using testing_support::FakeShellDialogs;
+using testing_support::ScriptedMessageBoxes;
+using Names = std::vector<std::string>;
+
+// A Ladder or Screen window: tabs with a modified flag. Saving a tab whose
+// file still lies in the temporary folder copies it into the project folder
+// first, as the windows do; then it writes the tab's file.
+template <class Service>
+class FakeChild : public Service {
+public:
+    struct Tab {
+        std::string name;
+        bool modified = false;
+    };
+    explicit FakeChild(const char* name) : widget_(new QWidget) { widget_->setObjectName(name); }
+    ~FakeChild() override {
+        if (widget_ && !widget_->parentWidget()) delete widget_;
+    }
+    TMainForm* form = nullptr;
+    std::vector<Tab> tabs;
+    int active = -1;
+    Names log;
+
+    QWidget* Widget() override { return widget_; }
+    int TabCount() const override { return int(tabs.size()); }
+    std::string GetFileName(int t) const override { return tabs.at(size_t(t)).name; }
+    void SetFileName(int t, const std::string& f) override { tabs.at(size_t(t)).name = f; }
+    int ActiveTab() const override { return active; }
+    void ActivateTab(int t) override { active = t; }
+    bool HasEditor(int) const override { return true; }
+    bool IsModified(int t) const override { return tabs.at(size_t(t)).modified; }
+    void SetModified(int t, bool m) override { tabs.at(size_t(t)).modified = m; }
+    int SaveTab(int t, bool ask) override {
+        if (form->Files().IsFileToCopyIntoProject(tabs.at(size_t(t)).name)) {
+            if (form->Files().CopyFileIntoProjectFolder(tabs.at(size_t(t)).name) != kAnswerYes) return kAnswerNo;
+        } else if (!tabs.at(size_t(t)).modified) {
+            return kAnswerNo;
+        } else if (ask && form->Messages().MessageBox("Save changes to " + tabs[size_t(t)].name + "?", "Save",
+                                                      DialogButtons::YesNoCancel, DialogIcon::Question) != kAnswerYes) {
+            return kAnswerNo;
+        }
+        Tab& tab = tabs.at(size_t(t));
+        std::string error;
+        EXPECT_TRUE(platform::text::writeFileAtomic(tab.name, "written\r\n", error)) << error;
+        log.push_back("saved " + fs::path(tab.name).filename().string());
+        tab.modified = false;
+        return kAnswerYes;
+    }
+    int CloseTab(bool keep) override {
+        if (active < 0) return kAnswerNo;
+        const int answer = SaveTab(active, true);
+        if (answer == kAnswerCancel || (keep && answer != kAnswerNo)) return answer;
+        log.push_back("closed " + fs::path(tabs[size_t(active)].name).filename().string());
+        tabs.erase(tabs.begin() + active);
+        active = std::min(active, int(tabs.size()) - 1);
+        return answer;
+    }
+    void OpenFile(const std::string& f) override {
+        for (size_t i = 0; i < tabs.size(); ++i)
+            if (tabs[i].name == f) {
+                active = int(i);
+                return;
+            }
+        tabs.push_back({f, false});
+        active = int(tabs.size()) - 1;
+        log.push_back("opened " + fs::path(f).filename().string());
+    }
+    void UpdateCaption(int) override {}
+    void UpdateStatus(int) override {}
+    Names Files() const {
+        Names names;
+        for (const Tab& t : tabs) names.push_back(fs::path(t.name).filename().string());
+        return names;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+};
+using FakeLadder = FakeChild<LadderWindowService>;
+using FakeScreen = FakeChild<ScreenWindowService>;
+
+class RecordingBuild : public BuildService {
+public:
+    explicit RecordingBuild(Names& log) : log_(log) {}
+    std::string ChooseTempFolder() override {
+        std::string error;
+        return platform::path::withSeparator(platform::path::userTempDir(error).value_or(""));
+    }
+    void Rebuild() override { log_.push_back("rebuild"); }
+
+private:
+    Names& log_;
+};
+
+class ProjectTreeGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = config.root + "Mixer";
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+        project = folder + "/Mixer.qpj";
+    }
+    void Start(Names args) {
+        form.reset();
+        MainFormSetup setup;
+        setup.programDir = config.ProgramFolder();
+        setup.args = std::move(args);
+        setup.dialogs = &dialogs;
+        setup.messages = &boxes;
+        setup.showSplash = false;
+        auto ladderWindow = std::make_unique<FakeLadder>("LadderForm");
+        auto screenWindow = std::make_unique<FakeScreen>("ScreenForm");
+        ladder = ladderWindow.get();
+        screen = screenWindow.get();
+        setup.ladder = std::move(ladderWindow);
+        setup.screen = std::move(screenWindow);
+        setup.build = std::make_unique<RecordingBuild>(buildLog);
+        // The windows copy into the project folder through the form's file commands.
+        form = std::make_unique<TMainForm>(std::move(setup));
+        ladder->form = screen->form = form.get();
+        ASSERT_FALSE(form->StartFailed());
+        form->resize(1000, 700);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::processEvents();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string error;
+        EXPECT_TRUE(platform::text::writeFileAtomic(folder + "/" + name, text, error)) << error;
+        return folder + "/" + name;
+    }
+    // An item hidden until its menu shows it is shown for it.
+    void Trigger(const std::string& name) {
+        QAction* a = form->Action(name);
+        ASSERT_NE(a, nullptr) << name;
+        const bool hidden = !a->isVisible();
+        a->setVisible(true);
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        if (hidden) a->setVisible(false);
+        QApplication::processEvents();
+    }
+    void Click(const std::string& button) {
+        ASSERT_TRUE(form->ToolButton(button)->isEnabled()) << button;
+        form->ToolButton(button)->click();
+        QApplication::processEvents();
+    }
+    // The naming dialog confirms `name`.
+    void NameNextFile(const std::string& name) {
+        dialogs.onExec = [this, name](QDialog& d) {
+            auto& dialog = dynamic_cast<TNewFile&>(d);
+            dialog.Edit_FileName->setText(QString::fromStdString(name));
+            dialog.Button_Create->click();
+            dialogs.onExec = nullptr;
+            return dialog.result();
+        };
+    }
+    QTreeWidgetItem* Node(const std::string& text) {
+        QList<QTreeWidgetItem*> items =
+            form->ProjectTreeView->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
+        EXPECT_EQ(items.size(), 1) << text;
+        return items.empty() ? nullptr : items[0];
+    }
+    // A double click on the node as the mouse gives it.
+    void DoubleClick(const std::string& text) {
+        QTreeWidgetItem* item = Node(text);
+        ASSERT_NE(item, nullptr);
+        form->ProjectTreeView->expandAll();
+        form->ProjectTreeView->scrollToItem(item);
+        const QPoint at = form->ProjectTreeView->visualItemRect(item).center();
+        QTest::mouseClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    Names TreeTexts() const {
+        Names texts;
+        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+            texts.push_back(item->text(0).toStdString());
+            for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
+        };
+        for (int i = 0; i < form->ProjectTreeView->topLevelItemCount(); ++i) walk(form->ProjectTreeView->topLevelItem(i));
+        return texts;
+    }
+    // The Code window's tabs; with `sources`, those of QV sources alone (the
+    // ones the project file opens again).
+    Names CodeTabs(bool sources = false) const {
+        Names names;
+        for (int i = 0; i < form->TextEditForm->PageCount(); ++i) {
+            const fs::path file = form->TextEditForm->GetFileName(i);
+            if (!sources || file.extension() == ".qv") names.push_back(file.filename().string());
+        }
+        return names;
+    }
+    int Entry(const std::string& fileName) const {
+        for (int i = 0; i < form->Project->EntryCount(); ++i)
+            if (fs::path(form->Project->GetFileName(i)).filename() == fileName) return i;
+        return -1;
+    }
+    std::string ActiveCodeFile() const {
+        return fs::path(form->TextEditForm->GetFileName(form->TextEditForm->ActivePageIndex())).filename().string();
+    }
+
+    ConfigDir config;
+    FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    Names buildLog;
+    std::unique_ptr<TMainForm> form;
+    FakeLadder* ladder = nullptr;
+    FakeScreen* screen = nullptr;
+    std::string folder, project;
+};
+
+TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
+    const std::string extra = Write("extra.qv", "STATE 0:\r\n");
+    Start({project});
+    ASSERT_TRUE(form->Project->ProjectOpen);
+
+    // The New File menu: its five kinds, a QV source, a diagram, a screen set and a text file.
+    QMenu* newFiles = form->ToolButton("tbProjectNew")->menu();
+    ASSERT_NE(newFiles, nullptr);
+    Names captions;
+    for (QAction* a : newFiles->actions()) captions.push_back(a->text().toStdString());
+    EXPECT_EQ(captions, (Names{"Qelmo File", "Ladder File", "IHM Form", "Text", "Blank"}));
+    NameNextFile("Blend");
+    Trigger("NewFileKind0");
+    Trigger("NewFileKind1");
+    Trigger("NewFileKind2");
+    NameNextFile("Notes");
+    Trigger("NewFileKind3");
+    const std::string temp = fs::path(form->Project->GetFileName(Entry("Blend.qv"))).parent_path().string();
+    for (const char* made : {"Blend.qv", "untitled1.qld", "untitled2.qfm", "Notes.txt"}) {
+        const int entry = Entry(made);
+        ASSERT_GE(entry, 0) << made;
+        EXPECT_EQ(form->Project->GetFileState(entry), '3') << made;
+        EXPECT_EQ(fs::path(form->Project->GetFileName(entry)).parent_path(), temp) << made;
+        EXPECT_EQ(fs::file_size(form->Project->GetFileName(entry)), 0u) << made;
+    }
+    EXPECT_EQ(form->Project->GetFileCategory(Entry("Notes.txt")), ' ');
+    EXPECT_EQ(CodeTabs(), (Names{"Mixer.qv", "Mixer.qpj", "Blend.qv", "Notes.txt"}));
+    EXPECT_TRUE(form->TextEditForm->GetEditor(2)->Modified());
+    EXPECT_TRUE(form->TextEditForm->GetEditor(3)->Modified());
+    EXPECT_EQ(ladder->Files(), Names{"untitled1.qld"});
+    EXPECT_TRUE(ladder->tabs[0].modified);
+    EXPECT_EQ(screen->Files(), Names{"untitled2.qfm"});
+    EXPECT_TRUE(screen->tabs[0].modified);
+
+    // Add an existing file (it stays where it is), and a documentation page.
+    dialogs.openChoices = {{extra}};
+    Click("tbProjectAdd");
+    EXPECT_EQ(form->Project->GetFileName(Entry("extra.qv")), extra);
+    const std::string guide = Write("guide.htm", "<html></html>\r\n");
+    dialogs.openChoices = {{guide}};
+    Trigger("AddDocumentation2");
+    EXPECT_EQ(form->Project->GetFileCategory(Entry("guide.htm")), 'D');
+
+    // Remove Notes.txt, modified: asked, not saved; only its tab closes.
+    form->ProjectTreeView->setCurrentItem(Node("Notes.txt"));
+    boxes.Clear();
+    boxes.answers = {kAnswerYes, kAnswerNo};
+    Click("tbProjectDel");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.Lines()[0], "Remove Documentation From Project|Remove \"Notes.txt\" from your project?");
+    EXPECT_EQ(boxes.shown[1].buttons, DialogButtons::YesNoCancel) << boxes.Lines()[1];
+    EXPECT_EQ(Entry("Notes.txt"), -1);
+    EXPECT_EQ(CodeTabs(), (Names{"Mixer.qv", "Mixer.qpj", "Blend.qv"}));
+    EXPECT_FALSE(fs::exists(folder + "/Notes.txt"));
+
+    // A double click on each node: its window and tab.
+    DoubleClick("Mixer.qv");
+    EXPECT_EQ(ActiveCodeFile(), "Mixer.qv");
+    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    DoubleClick("untitled1");
+    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(ladder->active, 0);
+    DoubleClick("untitled2.qfm");
+    EXPECT_EQ(form->TabSet1->currentIndex(), 2);
+    DoubleClick("Files");
+    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    DoubleClick("Ladder");
+    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    DoubleClick("Screens");
+    EXPECT_EQ(form->TabSet1->currentIndex(), 2);
+    boxes.Clear();
+    DoubleClick("Defines");
+    DoubleClick("Documentation");
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // Save All: the new files go into the project folder, then the project file.
+    const Names tree = TreeTexts();
+    Trigger("SaveAll1");
+    for (const char* made : {"Blend.qv", "untitled1.qld", "untitled2.qfm"}) {
+        EXPECT_TRUE(fs::exists(folder + "/" + made)) << made;
+        EXPECT_EQ(form->Project->GetFileName(Entry(made)), folder + "/" + made);
+        EXPECT_EQ(form->Project->GetFileState(Entry(made)), '1') << made;
+    }
+    const std::string saved = testsupport::read_file(project);
+    for (const char* line : {"RelativeFileName=1,Blend.qv", "RelativeFileName=4,extra.qv", "SaveCurrentOpenFiles=0",
+                             "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Blend.qv"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    const Names tabs = CodeTabs(true);
+    const Names screens = screen->Files();
+    form->close();
+
+    // Open again: the same tree, the same tabs.
+    Start({project});
+    EXPECT_EQ(TreeTexts(), tree);
+    EXPECT_EQ(CodeTabs(true), tabs);
+    EXPECT_EQ(tabs, (Names{"Mixer.qv", "Blend.qv"}));
+    EXPECT_EQ(screen->Files(), screens);
+    EXPECT_EQ(form->Project->GetFileCategory(Entry("guide.htm")), 'D');
+}
+
+TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
+    const std::string header = Write("io.h", "#define X 1\r\n");
+    const std::string source = Write("io.c", "int x;\r\n");
+    Write("gone.qv", "");
+    const std::string page = Write("guide.htm", "<html></html>\r\n");
+    Start({project});
+    VeskProject& p = *form->Project;
+    p.Entries.push_back(MakeProjectEntry('C', VeskProject::MissingStamp, ' ', '0', source));
+    p.Entries.push_back(MakeProjectEntry('H', VeskProject::MissingStamp, 'D', '0', header));
+    p.Entries.push_back(MakeProjectEntry('Q', VeskProject::MissingStamp, ' ', '0', folder + "/x.q"));
+    p.Entries.push_back(MakeProjectEntry('T', VeskProject::MissingStamp, ' ', '0', folder + "/gone.qv"));
+    p.AddFile(page, false);
+    p.SetFileCategory(p.FindFile(page), 'D');
+    fs::remove(folder + "/gone.qv");
+    form->RefreshProjectTree();
+
+    DoubleClick("io.c");  // a kind letter the IDE never makes: the Code window
+    EXPECT_EQ(ActiveCodeFile(), "io.c");
+    DoubleClick("io.h");  // a header as documentation
+    EXPECT_EQ(ActiveCodeFile(), "io.h");
+    boxes.Clear();
+    DoubleClick("x.q");   // opens nothing, says nothing
+    EXPECT_TRUE(boxes.shown.empty());
+    DoubleClick("gone.qv");
+    EXPECT_EQ(boxes.Lines(), Names{"Load Error|The file " + folder + "/gone.qv is missing."});
+    EXPECT_EQ(Node("gone.qv")->toolTip(0), "The file is missing.");
+    // A documentation page opens in the desktop's browser, through an argument list.
+    const std::string bin = config.root + "bin", opened = config.root + "opened.txt";
+    fs::create_directories(bin);
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(
+        bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened + ".part' && mv '" + opened + ".part' '" + opened + "'\n",
+        error));
+    ::chmod((bin + "/xdg-open").c_str(), 0755);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    DoubleClick("guide.htm");
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(opened); }, 10000));
+    EXPECT_EQ(testsupport::read_file(opened), page + "\n");
+    EXPECT_NE(ActiveCodeFile(), "guide.htm");
+    // "Open File" of the pop-up opens the same page in the Code window.
+    form->ProjectTreeView->setCurrentItem(Node("guide.htm"));
+    form->ProjectViewPopupPopup();
+    EXPECT_EQ(form->Menu("ProjectViewPopup")->defaultAction(), form->Action("ViewinWebBrowser1"));
+    EXPECT_FALSE(form->Action("OpenExternal1")->isVisible());
+    Trigger("OpenFile1");
+    EXPECT_EQ(ActiveCodeFile(), "guide.htm");
+}
+
+TEST_F(ProjectTreeGui, NodesPast2000AreSaidToBeOutOfReach) {
+    Start({project});
+    for (int i = 0; i < 2100; ++i) form->Project->AddFile(folder + "/f" + std::to_string(i) + ".qv", false);
+    form->RefreshProjectTree();
+    boxes.answers = {kAnswerOk, kAnswerOk};
+    DoubleClick("f2050.qv");
+    form->ProjectTreeView->setCurrentItem(Node("f2060.qv"));
+    Click("tbProjectDel");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text.substr(0, 46), "\"f2050.qv\" lies beyond the first 2000 nodes of");
+    EXPECT_EQ(boxes.shown[1].text.substr(0, 10), "\"f2060.qv\"");
+    EXPECT_EQ(form->Project->EntryCount(), 2101) << "nothing removed";
+    // The nodes before stay in reach.
+    boxes.answers = {kAnswerYes};
+    form->ProjectTreeView->setCurrentItem(Node("f5.qv"));
+    Click("tbProjectDel");
+    EXPECT_EQ(form->Project->EntryCount(), 2100);
+}
+
+TEST_F(ProjectTreeGui, ThePathHint) {
+    Start({project});
+    form->ProjectTreeView->expandAll();
+    QWidget* viewport = form->ProjectTreeView->viewport();
+    auto hover = [&](const std::string& text) {
+        QTest::mouseMove(viewport, form->ProjectTreeView->visualItemRect(Node(text)).center());
+        QApplication::processEvents();
+    };
+    hover("Mixer.qv");
+    EXPECT_TRUE(form->HintWindow->isVisible());
+    EXPECT_EQ(form->HintWindow->text().toStdString(), folder + "/Mixer.qv");
+    hover("Defines");
+    EXPECT_EQ(form->HintWindow->text().toStdString(), project);
+    hover("Files");
+    EXPECT_FALSE(form->HintWindow->isVisible());
+    form->Options->NoShowProjManHints = true;
+    hover("Mixer.qv");
+    EXPECT_FALSE(form->HintWindow->isVisible());
+}
+
+// A rebuild keeps each group as the user left it; a new documentation page
+// opens "Documentation" once. The Delete key removes the selected file.
+TEST_F(ProjectTreeGui, TheGroupsKeepTheirExpansionAndDeleteRemoves) {
+    Start({project});
+    auto expanded = [&] {
+        Names open;
+        for (int i = 0; i < form->ProjectTreeView->topLevelItemCount(); ++i)
+            if (form->ProjectTreeView->topLevelItem(i)->isExpanded())
+                open.push_back(form->ProjectTreeView->topLevelItem(i)->text(0).toStdString());
+        return open;
+    };
+    form->ProjectTreeView->collapseAll();
+    Node("Files")->setExpanded(true);
+    Node("Screens")->setExpanded(true);
+    dialogs.openChoices = {{Write("added.qv", "")}};
+    Click("tbProjectAdd");
+    EXPECT_EQ(expanded(), (Names{"Files", "Screens"}));
+    NameNextFile("Manual");
+    Trigger("NewDocumentation2");
+    EXPECT_EQ(expanded(), (Names{"Files", "Screens", "Documentation"}));
+    Node("Documentation")->setExpanded(false);
+    form->RefreshProjectTree();
+    EXPECT_EQ(expanded(), (Names{"Files", "Screens"}));
+
+    form->ProjectTreeView->setCurrentItem(Node("added.qv"));
+    boxes.Clear();
+    boxes.answers = {kAnswerYes};
+    QTest::keyClick(form->ProjectTreeView, Qt::Key_Delete);
+    EXPECT_EQ(boxes.Lines(), Names{"Remove File From Project|Remove \"added.qv\" from your project?"});
+    EXPECT_EQ(Entry("added.qv"), -1);
+}
+
+// Run Options lists the history newest first with the current one chosen;
+// confirming moves the text to the end of the history.
+TEST_F(ProjectTreeGui, RunOptionsHistory) {
+    Start({project});
+    form->Project->RunParams = {"a", "b", "c"};
+    form->Project->CurrentParams = "b";
+    Names listed;
+    std::string chosen;
+    dialogs.onExec = [&](QDialog& d) {
+        auto* combo = d.findChild<QComboBox*>("ParameterComboBox");
+        for (int i = 0; i < combo->count(); ++i) listed.push_back(combo->itemText(i).toStdString());
+        chosen = combo->currentText().toStdString();
+        combo->setEditText("a");
+        return 1;
+    };
+    Trigger("Parameters1");
+    EXPECT_EQ(listed, (Names{"c", "b", "a"}));
+    EXPECT_EQ(chosen, "b");
+    EXPECT_EQ(form->Project->RunParams, (Names{"b", "c", "a"}));
+    EXPECT_EQ(form->Project->CurrentParams, "a");
+    EXPECT_EQ(form->Project->RunWorkDir, "");
+}
+
+// The project options' choice is what the project file keeps, and reading
+// the file gives it back.
+TEST_F(ProjectTreeGui, TheProjectOptionsAreKeptWithTheProject) {
+    Start({project});
+    dialogs.onExec = [](QDialog& d) {
+        auto& options = dynamic_cast<TProjectOptionsForm&>(d);
+        options.CheckBox_Invisible->setChecked(false);
+        options.ButtonSave->click();
+        return options.result();
+    };
+    Trigger("ProjectOptions");
+    dialogs.onExec = nullptr;
+    EXPECT_EQ(form->ProjectOptionsForm->GetReopenFiles(), 1);
+    Trigger("SaveAll1");
+    EXPECT_NE(testsupport::read_file(project).find("SaveCurrentOpenFiles=1"), std::string::npos);
+    form->close();
+    Start({project});
+    EXPECT_EQ(form->ProjectOptionsForm->GetReopenFiles(), 1);
+    EXPECT_FALSE(form->ProjectOptionsForm->CheckBox_Invisible->isChecked());
+}
+
+// Rebuild All writes every diagram again and closes those it opened; a
+// diagram the user had open stays.
+TEST_F(ProjectTreeGui, RebuildAllWritesEveryDiagram) {
+    const std::string line = Write("Line.qld", ""), sub = Write("Sub.qld", "");
+    Start({project});
+    form->Project->AddFile(line, false);
+    form->Project->AddFile(sub, false);
+    form->Project->SetFileCategory(form->Project->FindFile(sub), 'S');
+    form->RefreshProjectTree();
+    ladder->OpenFile(sub);
+    Trigger("Rebuild1");
+    EXPECT_EQ(ladder->log, (Names{"opened Sub.qld", "opened Line.qld", "saved Sub.qld", "saved Line.qld",
+                                  "closed Line.qld"}));
+    EXPECT_EQ(ladder->Files(), Names{"Sub.qld"});
+    EXPECT_EQ(testsupport::read_file(line), "written\r\n");
+    EXPECT_EQ(buildLog, Names{"rebuild"});
+}
+
+}  // namespace
+}  // namespace qelmo
