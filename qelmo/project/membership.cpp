@@ -141,29 +141,29 @@ void ProjectMembership::NewDefaultFile(bool switchTab) {
     }
 }
 
+const std::string* ProjectMembership::KindExtension(std::optional<int> tag, const char* internalError) {
+    if (tag && *tag >= 0 && *tag < int(newFileKinds_.size())) return &newFileKinds_[size_t(*tag)];
+    ShowError(internalError);
+    return nullptr;
+}
+
 void ProjectMembership::NewFileOfKind(std::optional<int> tag, bool switchTab) {
-    if (!tag || *tag < 0 || *tag >= int(newFileKinds_.size())) {
-        ShowError(kNewFileInternalError);
-        return;
-    }
-    const std::string& extension = newFileKinds_[size_t(*tag)];
-    switch (ActionOfKind(extension)) {
+    const std::string* extension = KindExtension(tag, kNewFileInternalError);
+    if (!extension) return;
+    switch (ActionOfKind(*extension)) {
         case FileKindAction::Ladder: CreateLadderFile(switchTab, NewDiagramCategory()); break;
         case FileKindAction::Screen: CreateScreenFile(switchTab); break;
-        case FileKindAction::Text: AskNewSourceFile(switchTab, extension); break;
+        case FileKindAction::Text: AskNewSourceFile(switchTab, *extension); break;
     }
 }
 
 void ProjectMembership::AddFileOfKind(std::optional<int> tag, bool switchTab) {
-    if (!tag || *tag < 0 || *tag >= int(newFileKinds_.size())) {
-        ShowError(kAddFileInternalError);
-        return;
-    }
-    const std::string& extension = newFileKinds_[size_t(*tag)];
-    switch (ActionOfKind(extension)) {
+    const std::string* extension = KindExtension(tag, kAddFileInternalError);
+    if (!extension) return;
+    switch (ActionOfKind(*extension)) {
         case FileKindAction::Ladder: AddLadderFiles(switchTab, NewDiagramCategory()); break;
         case FileKindAction::Screen: AddScreenFiles(switchTab); break;
-        case FileKindAction::Text: AddFiles(switchTab, extension == ".qv" ? kQelmoFilesFilter : kAllFilesFilter); break;
+        case FileKindAction::Text: AddFiles(switchTab, *extension == ".qv" ? kQelmoFilesFilter : kAllFilesFilter); break;
     }
 }
 

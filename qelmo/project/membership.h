@@ -153,6 +153,8 @@ private:
     bool NameInUse(const std::string& fileName) const;
     void RecordProposedName(const std::string& fileName, bool screen);
     void MakeDocumentation(int entry);
+    // The extension of a menu item's kind; null (the internal error said) for a tag that names none.
+    const std::string* KindExtension(std::optional<int> tag, const char* internalError);
     void AddWindowFiles(bool switchTab, bool screens, char category);
     void ShowError(const std::string& text);
 

@@ -16,6 +16,7 @@
 
 #include "qelmo/project/projecttree.h"
 #include "qelmo/project/tests/fixtures.h"
+#include "qelmo/testing/faketabs.h"
 #include "qelmo/testing/scriptedmessages.h"
 
 namespace qelmo {
@@ -25,31 +26,17 @@ namespace fs = std::filesystem;
 using testing_support::ScriptedMessageBoxes;
 using Log = std::vector<std::string>;
 
-// A child window: tabs with a modified flag; the save question comes from the script.
-class FakeWindow : public ChildWindowOps {
+// A child window whose save question comes from the script.
+class FakeWindow : public testing_support::FakeTabbedWindow<> {
 public:
-    struct Tab {
-        std::string name;
-        bool modified = false;
-    };
-    FakeWindow(std::string kind, ScriptedMessageBoxes& boxes) : kind_(std::move(kind)), boxes_(boxes) {}
-    std::vector<Tab> tabs;
-    int active = -1;
-    Log log;
+    explicit FakeWindow(ScriptedMessageBoxes& boxes) : boxes_(boxes) {}
     // Whether a tab's file waits to be copied into the project folder.
     std::function<bool(const std::string&)> toCopy;
 
-    int TabCount() const override { return int(tabs.size()); }
-    std::string GetFileName(int t) const override { return tabs.at(size_t(t)).name; }
-    void SetFileName(int t, const std::string& f) override { tabs.at(size_t(t)).name = f; }
-    int ActiveTab() const override { return active; }
     void ActivateTab(int t) override {
         active = t;
         log.push_back("page " + std::to_string(t));
     }
-    bool HasEditor(int) const override { return true; }
-    bool IsModified(int t) const override { return tabs.at(size_t(t)).modified; }
-    void SetModified(int t, bool m) override { tabs.at(size_t(t)).modified = m; }
     int SaveTab(int t, bool ask) override {
         Tab& tab = tabs.at(size_t(t));
         if (toCopy && toCopy(tab.name)) log.push_back("copied " + fs::path(tab.name).filename().string());
@@ -63,35 +50,8 @@ public:
         }
         return answer;
     }
-    int CloseTab(bool keep) override {
-        if (active < 0) return kAnswerNo;
-        const int answer = SaveTab(active, true);
-        if (answer == kAnswerCancel || (keep && answer != kAnswerNo)) return answer;
-        log.push_back("closed " + fs::path(tabs[size_t(active)].name).filename().string());
-        tabs.erase(tabs.begin() + active);
-        active = std::min(active, int(tabs.size()) - 1);
-        return answer;
-    }
-    void OpenFile(const std::string& f) override {
-        for (size_t i = 0; i < tabs.size(); ++i)
-            if (tabs[i].name == f) {
-                active = int(i);
-                return;
-            }
-        tabs.push_back({f, false});
-        active = int(tabs.size()) - 1;
-        log.push_back(kind_ + " opened " + fs::path(f).filename().string());
-    }
-    void UpdateCaption(int) override {}
-    void UpdateStatus(int) override {}
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const Tab& t : tabs) names.push_back(fs::path(t.name).filename().string());
-        return names;
-    }
 
 private:
-    std::string kind_;
     ScriptedMessageBoxes& boxes_;
 };
 
@@ -158,7 +118,7 @@ protected:
     ProjectFileState state;
     std::vector<std::string> kinds = {".qv", ".qld", ".qfm", ".txt", "", ".QLD"};
     std::string defaultExt = ".qv", defaultName = "untitled";
-    FakeWindow code{"code", boxes}, ladder{"ladder", boxes}, screen{"screen", boxes};
+    FakeWindow code{boxes}, ladder{boxes}, screen{boxes};
     FakeHost host{boxes};
     ProjectMembership members{project, state, kinds, defaultExt, defaultName, code, ladder, screen, host};
 };
@@ -217,7 +177,7 @@ TEST_F(Membership, ANewSourceIsAnEmptyFileInTheTemporaryFolderOpenedModified) {
     EXPECT_EQ(fs::status(Temp("Linked.qv")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     // State '3': to compile, and to copy into the project folder when saved.
     EXPECT_EQ(Entry(0).substr(15), " 3" + Temp("NewSource.qv"));
-    EXPECT_EQ(code.Names(), (Log{"NewSource.qv", "Linked.qv"}));
+    EXPECT_EQ(code.Files(), (Log{"NewSource.qv", "Linked.qv"}));
     EXPECT_TRUE(code.tabs[0].modified && code.tabs[1].modified);
     EXPECT_EQ(host.log, (Log{"save project", "tree", "target -1999 switch", "save project", "tree", "target -1999"}));
     EXPECT_TRUE(boxes.shown.empty());
@@ -263,7 +223,7 @@ TEST_F(Membership, NewDiagramsAndScreenSetsTakeTheFirstFreeNumberedName) {
     EXPECT_EQ(project.GetFileName(1), Temp("untitled4.qld"));
     EXPECT_EQ(project.GetFileCategory(1), 'S') << "the project holds a main diagram";
     EXPECT_EQ(project.GetFileState(1), '3');
-    EXPECT_EQ(ladder.Names(), Log{"untitled4.qld"});
+    EXPECT_EQ(ladder.Files(), Log{"untitled4.qld"});
     EXPECT_TRUE(ladder.tabs[0].modified);
     EXPECT_EQ(host.log, (Log{"target -1998 switch", "save project", "tree"}));
     // The next one is untitled5; the screen set takes the first free name too.
@@ -272,7 +232,7 @@ TEST_F(Membership, NewDiagramsAndScreenSetsTakeTheFirstFreeNumberedName) {
     host.log.clear();
     EXPECT_EQ(members.CreateScreenFile(true), 3);
     EXPECT_EQ(project.GetFileName(3), Temp("untitled3.qfm"));
-    EXPECT_EQ(screen.Names(), Log{"untitled3.qfm"});
+    EXPECT_EQ(screen.Files(), Log{"untitled3.qfm"});
     EXPECT_TRUE(screen.tabs[0].modified);
     EXPECT_EQ(host.log, (Log{"target -1997 switch", "tree"})) << "a screen set does not write the project";
     EXPECT_EQ(state.NewFileNames, (Log{"untitled2", "untitled4", "untitled5", "untitled3"}));
@@ -403,7 +363,7 @@ TEST_F(Membership, RemovingAFileClosesOnlyItsOwnTab) {
     boxes.answers = {kAnswerYes, kAnswerCancel};
     EXPECT_FALSE(members.RemoveEntry(0));
     EXPECT_EQ(project.EntryCount(), 2);
-    EXPECT_EQ(code.Names(), (Log{"main.qv", "main.txt"}));
+    EXPECT_EQ(code.Files(), (Log{"main.qv", "main.txt"}));
     // Yes, No: the entry goes, its tab closes unsaved, main.txt stays open.
     boxes.answers = {kAnswerYes, kAnswerNo};
     code.log.clear();
@@ -412,7 +372,7 @@ TEST_F(Membership, RemovingAFileClosesOnlyItsOwnTab) {
     EXPECT_EQ(boxes.Lines(), (Log{question, question, "Save|Save changes to " + main, question,
                                   "Save|Save changes to " + main}));
     EXPECT_EQ(code.log, (Log{"page 0", "page 0", "closed main.qv"}));
-    EXPECT_EQ(code.Names(), Log{"main.txt"});
+    EXPECT_EQ(code.Files(), Log{"main.txt"});
     ASSERT_EQ(project.EntryCount(), 1);
     EXPECT_EQ(project.GetFileName(0), text);
 }
@@ -444,7 +404,7 @@ TEST_F(Membership, RemovingAScreenSetClosesEveryScreenOfIt) {
     screen.active = 0;
     boxes.answers = {kAnswerYes, kAnswerOk};
     EXPECT_TRUE(members.RemoveEntry(0));
-    EXPECT_EQ(screen.Names(), Log{"Other.qfm"});
+    EXPECT_EQ(screen.Files(), Log{"Other.qfm"});
 }
 
 }  // namespace

@@ -47,6 +47,7 @@
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/recordingservices.h"
 
 namespace qelmo {
 namespace {
@@ -54,38 +55,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ConfigDir;
 using testing_support::FakeShellDialogs;
+using testing_support::RecordingBuild;
+using testing_support::RecordingMonitor;
+using testing_support::WithStubOpener;
 using testing_support::ScriptedMessageBoxes;
 using Log = std::vector<std::string>;
-
-class RecordingBuild : public BuildService {
-public:
-    RecordingBuild(Log& log, std::string temp) : log_(log), temp_(std::move(temp)) {}
-    std::string ChooseTempFolder() override { return temp_; }
-    void Compile() override { log_.push_back("compile"); }
-    bool Make() override {
-        log_.push_back("make");
-        return true;
-    }
-    void Rebuild() override { log_.push_back("rebuild"); }
-    void Run() override { log_.push_back("run"); }
-    void Download() override { log_.push_back("download"); }
-    void RunTool(std::optional<int> tag) override { log_.push_back("tool " + (tag ? std::to_string(*tag) : "?")); }
-    void ToggleOutputPanel() override { log_.push_back("output panel"); }
-    void SwitchOutputView() override { log_.push_back("output view"); }
-
-private:
-    Log& log_;
-    std::string temp_;
-};
-
-class RecordingMonitor : public MonitorService {
-public:
-    explicit RecordingMonitor(Log& log) : log_(log) {}
-    void MonitorStartClick() override { log_.push_back("watch list"); }
-
-private:
-    Log& log_;
-};
 
 class Commands : public testing::Test {
 public:
@@ -169,27 +143,16 @@ std::function<void(Commands&, const std::string&)> Reaches(std::string call) {
     };
 }
 
-// A stand-in desktop opener on the PATH while `run` runs; the file it
-// writes holds the arguments it was given, one a line.
-std::string WithStubOpener(Commands& t, const std::function<void()>& run) {
-    const std::string bin = t.config.root + "bin";
-    fs::create_directories(bin);
-    const std::string opened = t.config.root + "opened.txt";
-    fs::remove(opened);
-    t.File("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened + ".part' && mv '" + opened + ".part' '" +
-                               opened + "'\n");
-    ::chmod((bin + "/xdg-open").c_str(), 0755);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
-    run();
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(opened); }, 10000));
-    return testsupport::read_file(opened);
+// Triggers a command whose modal dialog `answer` fills in and answers.
+void TriggerWithDialog(Commands& t, const std::string& name, std::function<int(QDialog&)> answer) {
+    t.dialogs.onExec = std::move(answer);
+    t.Trigger(name);
+    t.dialogs.onExec = nullptr;
 }
 
-// The naming dialog confirms `name`.
-void NameNewFile(Commands& t, const std::string& name) {
-    t.dialogs.onExec = [name](QDialog& d) {
+// The naming dialog confirming `name`.
+std::function<int(QDialog&)> NamedNewFile(const std::string& name) {
+    return [name](QDialog& d) {
         auto& dialog = dynamic_cast<TNewFile&>(d);
         dialog.Edit_FileName->setText(QString::fromStdString(name));
         dialog.Button_Create->click();
@@ -398,15 +361,13 @@ const std::vector<Row>& DrivenRows() {
         {{"GotoLine1"},
          [](Commands& t, const std::string& name) {
              TFifSynEdit& e = t.Open("goto.qv", "1\r\n2\r\n3\r\n");
-             t.dialogs.onExec = [](QDialog& d) {
+             TriggerWithDialog(t, name, [](QDialog& d) {
                  auto& g = dynamic_cast<TGotoLineForm&>(d);
                  g.edLineNo->setText("3");
                  g.Button1->click();
                  return d.result();
-             };
-             t.Trigger(name);
+             });
              EXPECT_EQ(e.CaretY(), 3);
-             t.dialogs.onExec = nullptr;
          }},
         {{"PlaceBookmark1"},
          [](Commands& t, const std::string& name) {
@@ -606,9 +567,7 @@ const std::vector<Row>& DrivenRows() {
         // ---- The project's files ----
         {{"NewSourceFile1", "NewSourceFile2", "tbProjectNew"},
          [](Commands& t, const std::string& name) {
-             NameNewFile(t, name);
-             t.Trigger(name);
-             t.dialogs.onExec = nullptr;
+             TriggerWithDialog(t, name, NamedNewFile(name));
              const int entry = EntryNamed(t, name + ".qv");
              ASSERT_GE(entry, 0);
              EXPECT_EQ(t.form->Project->GetFileState(entry), '3');
@@ -617,9 +576,7 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"NewLadderFile", "NewLadderSBRFile", "NewScreenFile1"},
          [](Commands& t, const std::string& name) {
-             NameNewFile(t, name);
-             t.Trigger(name);
-             t.dialogs.onExec = nullptr;
+             TriggerWithDialog(t, name, NamedNewFile(name));
              const bool screen = name == "NewScreenFile1";
              const int entry = EntryNamed(t, name + (screen ? ".qfm" : ".qld"));
              ASSERT_GE(entry, 0);
@@ -630,9 +587,7 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"NewDocumentation1", "NewDocumentation2"},
          [](Commands& t, const std::string& name) {
-             NameNewFile(t, name);
-             t.Trigger(name);
-             t.dialogs.onExec = nullptr;
+             TriggerWithDialog(t, name, NamedNewFile(name));
              const int entry = EntryNamed(t, name + ".htm");
              ASSERT_GE(entry, 0);
              EXPECT_EQ(t.form->Project->GetFileCategory(entry), 'D');
@@ -664,18 +619,16 @@ const std::vector<Row>& DrivenRows() {
          [](Commands& t, const std::string& name) {
              PopUpOn(t, "AddSourceFile1.qv");
              std::string shown;
-             t.dialogs.onExec = [&shown](QDialog& d) {
+             TriggerWithDialog(t, name, [&shown](QDialog& d) {
                  shown = dynamic_cast<TFileInfoForm&>(d).FileNameLabel->text().toStdString();
                  return 1;
-             };
-             t.Trigger(name);
-             t.dialogs.onExec = nullptr;
+             });
              EXPECT_EQ(shown, t.config.root + "AddSourceFile1.qv");
          }},
         {{"OpenExternal1", "ViewinWebBrowser1"},
          [](Commands& t, const std::string& name) {
              PopUpOn(t, "NewDocumentation1.htm");
-             const std::string opened = WithStubOpener(t, [&] { t.Trigger(name); });
+             const std::string opened = WithStubOpener(t.config.root, [&] { t.Trigger(name); });
              EXPECT_EQ(opened, t.form->Project->GetFileName(EntryNamed(t, "NewDocumentation1.htm")) + "\n");
          }},
         {{"RemoveFile1", "RemoveFile2", "tbProjectDel"},
@@ -693,35 +646,29 @@ const std::vector<Row>& DrivenRows() {
         {{"ProjectInfo1", "Information1"},
          [](Commands& t, const std::string& name) {
              std::string caption;
-             t.dialogs.onExec = [&caption](QDialog& d) {
+             TriggerWithDialog(t, name, [&caption](QDialog& d) {
                  caption = d.windowTitle().toStdString();
                  return 1;
-             };
-             t.Trigger(name);
-             t.dialogs.onExec = nullptr;
+             });
              EXPECT_EQ(caption, "Project: Open.qpj");  // opened by Open Project above
          }},
         {{"ProjectOptions", "SpeedButton12"},
          [](Commands& t, const std::string& name) {
              const int before = t.form->ProjectOptionsForm->GetReopenFiles();
-             t.dialogs.onExec = [](QDialog& d) {
+             TriggerWithDialog(t, name, [](QDialog& d) {
                  auto* box = d.findChild<QCheckBox*>("CheckBox_Invisible");
                  box->setChecked(!box->isChecked());
                  d.findChild<QPushButton*>("ButtonSave")->click();
                  return d.result();
-             };
-             t.Trigger(name);
-             t.dialogs.onExec = nullptr;
+             });
              EXPECT_EQ(t.form->ProjectOptionsForm->GetReopenFiles(), 1 - before);
          }},
         {{"Parameters1"},
          [](Commands& t, const std::string& name) {
-             t.dialogs.onExec = [](QDialog& d) {
+             TriggerWithDialog(t, name, [](QDialog& d) {
                  d.findChild<QComboBox*>("ParameterComboBox")->setEditText("-x 5");
                  return 1;
-             };
-             t.Trigger(name);
-             t.dialogs.onExec = nullptr;
+             });
              EXPECT_EQ(t.form->Project->CurrentParams, "-x 5");
              EXPECT_EQ(t.form->Project->RunParams.back(), "-x 5");
          }},
@@ -736,7 +683,7 @@ const std::vector<Row>& DrivenRows() {
         // ---- Help and the developer form ----
         {{"Help2"},
          [](Commands& t, const std::string& name) {
-             const std::string opened = WithStubOpener(t, [&] { t.Trigger(name); });
+             const std::string opened = WithStubOpener(t.config.root, [&] { t.Trigger(name); });
              EXPECT_EQ(opened, t.form->ProgramDir() + "/manual/QV-Man.htm\n");
          }},
         {{"About1", "but_debug"},

@@ -21,7 +21,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "platform/path.h"
 #include "platform/text.h"
@@ -32,6 +31,8 @@
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/recordingservices.h"
+#include "qelmo/testing/faketabs.h"
 
 namespace qelmo {
 namespace {
@@ -42,75 +43,36 @@ using testing_support::FakeShellDialogs;
 using testing_support::ScriptedMessageBoxes;
 using Names = std::vector<std::string>;
 
-// A Ladder or Screen window: tabs with a modified flag. Saving a tab whose
-// file still lies in the temporary folder copies it into the project folder
-// first, as the windows do; then it writes the tab's file.
+// A Ladder or Screen window. Saving a tab whose file still lies in the
+// temporary folder copies it into the project folder first, as the windows
+// do; then it writes the tab's file.
 template <class Service>
-class FakeChild : public Service {
+class FakeChild : public testing_support::FakeTabbedWindow<Service> {
+    using Base = testing_support::FakeTabbedWindow<Service>;
+
 public:
-    struct Tab {
-        std::string name;
-        bool modified = false;
-    };
     explicit FakeChild(const char* name) : widget_(new QWidget) { widget_->setObjectName(name); }
     ~FakeChild() override {
         if (widget_ && !widget_->parentWidget()) delete widget_;
     }
     TMainForm* form = nullptr;
-    std::vector<Tab> tabs;
-    int active = -1;
-    Names log;
 
     QWidget* Widget() override { return widget_; }
-    int TabCount() const override { return int(tabs.size()); }
-    std::string GetFileName(int t) const override { return tabs.at(size_t(t)).name; }
-    void SetFileName(int t, const std::string& f) override { tabs.at(size_t(t)).name = f; }
-    int ActiveTab() const override { return active; }
-    void ActivateTab(int t) override { active = t; }
-    bool HasEditor(int) const override { return true; }
-    bool IsModified(int t) const override { return tabs.at(size_t(t)).modified; }
-    void SetModified(int t, bool m) override { tabs.at(size_t(t)).modified = m; }
     int SaveTab(int t, bool ask) override {
-        if (form->Files().IsFileToCopyIntoProject(tabs.at(size_t(t)).name)) {
-            if (form->Files().CopyFileIntoProjectFolder(tabs.at(size_t(t)).name) != kAnswerYes) return kAnswerNo;
-        } else if (!tabs.at(size_t(t)).modified) {
+        auto& tab = this->tabs.at(size_t(t));
+        if (form->Files().IsFileToCopyIntoProject(tab.name)) {
+            if (form->Files().CopyFileIntoProjectFolder(tab.name) != kAnswerYes) return kAnswerNo;
+        } else if (!tab.modified) {
             return kAnswerNo;
-        } else if (ask && form->Messages().MessageBox("Save changes to " + tabs[size_t(t)].name + "?", "Save",
+        } else if (ask && form->Messages().MessageBox("Save changes to " + tab.name + "?", "Save",
                                                       DialogButtons::YesNoCancel, DialogIcon::Question) != kAnswerYes) {
             return kAnswerNo;
         }
-        Tab& tab = tabs.at(size_t(t));
         std::string error;
         EXPECT_TRUE(platform::text::writeFileAtomic(tab.name, "written\r\n", error)) << error;
-        log.push_back("saved " + fs::path(tab.name).filename().string());
+        this->log.push_back("saved " + fs::path(tab.name).filename().string());
         tab.modified = false;
         return kAnswerYes;
-    }
-    int CloseTab(bool keep) override {
-        if (active < 0) return kAnswerNo;
-        const int answer = SaveTab(active, true);
-        if (answer == kAnswerCancel || (keep && answer != kAnswerNo)) return answer;
-        log.push_back("closed " + fs::path(tabs[size_t(active)].name).filename().string());
-        tabs.erase(tabs.begin() + active);
-        active = std::min(active, int(tabs.size()) - 1);
-        return answer;
-    }
-    void OpenFile(const std::string& f) override {
-        for (size_t i = 0; i < tabs.size(); ++i)
-            if (tabs[i].name == f) {
-                active = int(i);
-                return;
-            }
-        tabs.push_back({f, false});
-        active = int(tabs.size()) - 1;
-        log.push_back("opened " + fs::path(f).filename().string());
-    }
-    void UpdateCaption(int) override {}
-    void UpdateStatus(int) override {}
-    Names Files() const {
-        Names names;
-        for (const Tab& t : tabs) names.push_back(fs::path(t.name).filename().string());
-        return names;
     }
 
 private:
@@ -118,19 +80,6 @@ private:
 };
 using FakeLadder = FakeChild<LadderWindowService>;
 using FakeScreen = FakeChild<ScreenWindowService>;
-
-class RecordingBuild : public BuildService {
-public:
-    explicit RecordingBuild(Names& log) : log_(log) {}
-    std::string ChooseTempFolder() override {
-        std::string error;
-        return platform::path::withSeparator(platform::path::userTempDir(error).value_or(""));
-    }
-    void Rebuild() override { log_.push_back("rebuild"); }
-
-private:
-    Names& log_;
-};
 
 class ProjectTreeGui : public ::testing::Test {
 protected:
@@ -153,7 +102,9 @@ protected:
         screen = screenWindow.get();
         setup.ladder = std::move(ladderWindow);
         setup.screen = std::move(screenWindow);
-        setup.build = std::make_unique<RecordingBuild>(buildLog);
+        std::string error;
+        setup.build = std::make_unique<testing_support::RecordingBuild>(
+            buildLog, platform::path::withSeparator(platform::path::userTempDir(error).value_or("")));
         // The windows copy into the project folder through the form's file commands.
         form = std::make_unique<TMainForm>(std::move(setup));
         ladder->form = screen->form = form.get();
@@ -376,19 +327,7 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
     EXPECT_EQ(boxes.Lines(), Names{"Load Error|The file " + folder + "/gone.qv is missing."});
     EXPECT_EQ(Node("gone.qv")->toolTip(0), "The file is missing.");
     // A documentation page opens in the desktop's browser, through an argument list.
-    const std::string bin = config.root + "bin", opened = config.root + "opened.txt";
-    fs::create_directories(bin);
-    std::string error;
-    ASSERT_TRUE(platform::text::writeFileAtomic(
-        bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + opened + ".part' && mv '" + opened + ".part' '" + opened + "'\n",
-        error));
-    ::chmod((bin + "/xdg-open").c_str(), 0755);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
-    DoubleClick("guide.htm");
-    setenv("PATH", path.c_str(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(opened); }, 10000));
-    EXPECT_EQ(testsupport::read_file(opened), page + "\n");
+    EXPECT_EQ(testing_support::WithStubOpener(config.root, [&] { DoubleClick("guide.htm"); }), page + "\n");
     EXPECT_NE(ActiveCodeFile(), "guide.htm");
     // "Open File" of the pop-up opens the same page in the Code window.
     form->ProjectTreeView->setCurrentItem(Node("guide.htm"));
