@@ -59,9 +59,7 @@ public:
     bool SaveFileDialog(std::string&) override { return false; }
     int ExecDialog(QDialog&) override { return kAnswerCancel; }
     bool PrintDialog(TSourcePrint&, int, int) override { return false; }
-    void PrintPreview(TSourcePrint&) override {}
-    bool PageSetup(TSourcePrint&) override { return false; }
-    void PrinterSetup() override {}
+    void PrinterSetup(TSourcePrint&) override {}
 };
 
 class BenchHost : public TextEditHost {

@@ -1,6 +1,7 @@
 #include "qelmo/editor/highlighters.h"
 
 #include <array>
+#include <vector>
 
 #include "platform/path.h"
 
@@ -139,6 +140,10 @@ constexpr const char* kElem8[] = {"SymbolAttri"};
 const std::array<std::span<const char* const>, kColourElementCount> kElementAttributes = {
     kElem0, kElem1, kElem2, kElem3, kElem4, kElem5, kElem6, kElem7, kElem8, {},
 };
+constexpr const char* kElem6Style[] = {"NumberAttri", "OctalAttri", "HexAttri"};
+const std::array<std::span<const char* const>, kColourElementCount> kElementStyleAttributes = {
+    kElem0, kElem1, kElem2, kElem3, kElem4, kElem5, kElem6Style, kElem7, kElem8, {},
+};
 
 }  // namespace
 
@@ -184,6 +189,43 @@ const char* LanguageDisplayName(int language) {
 std::span<const char* const> CppAttributesOfElement(int element) {
     if (element < 0 || element >= kColourElementCount) return {};
     return kElementAttributes[element];
+}
+
+std::span<const char* const> CppStyleAttributesOfElement(int element) {
+    if (element < 0 || element >= kColourElementCount) return {};
+    return kElementStyleAttributes[element];
+}
+
+void ApplyColourScheme(std::span<const SchemeElement, kColourElementCount> scheme,
+                       const std::function<SynAttribute*(std::string_view)>& cppAttribute, SynAttribute& qvFunction) {
+    auto applyStyle = [](const SchemeElement& e, const std::vector<SynAttribute*>& targets) {
+        if (targets.empty()) return;
+        SynAttribute style = *targets.front();
+        for (auto [flag, on] : {std::pair{&SynAttribute::Bold, e.Bold}, std::pair{&SynAttribute::Italic, e.Italic},
+                                std::pair{&SynAttribute::Underline, e.Underline}}) {
+            if (on) style.*flag = true;
+            else if (style.*flag) style.*flag = false;
+        }
+        for (SynAttribute* a : targets) {
+            a->Bold = style.Bold;
+            a->Italic = style.Italic;
+            a->Underline = style.Underline;
+        }
+    };
+    for (int i = 0; i < kColourElementCount; ++i) {
+        const SchemeElement& e = scheme[size_t(i)];
+        std::vector<SynAttribute*> colours, styles;
+        if (i == kColourElementCount - 1) {
+            colours = styles = {&qvFunction};
+        } else {
+            for (const char* p : CppAttributesOfElement(i))
+                if (SynAttribute* a = cppAttribute(p)) colours.push_back(a);
+            for (const char* p : CppStyleAttributesOfElement(i))
+                if (SynAttribute* a = cppAttribute(p)) styles.push_back(a);
+        }
+        for (SynAttribute* a : colours) a->Foreground = e.Colour;
+        applyStyle(e, styles);
+    }
 }
 
 std::span<const AttributeCopy> ColourCopies(int language) {

@@ -4,10 +4,13 @@
 // the C/C++ highlighter to the others. Tables only; no Qt.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "qelmo/editor/synattribute.h"
 
 namespace qelmo {
 
@@ -55,9 +58,26 @@ constexpr const char* kUnknownHighlighterName = "[unknown]";
 // The ten colour-scheme elements, as the options dialog lists them.
 constexpr int kColourElementCount = 10;
 extern const char* const kColourElementNames[kColourElementCount];
-// The C/C++ attributes each element is written into (element 9 goes to the
-// QV highlighter's FunctAttri instead).
+// The C/C++ attributes each element gives its colour (element 9 goes to the
+// QV highlighter's FunctAttri instead), and those it gives its font style:
+// the same but for the number's FloatAttri, which takes the colour alone.
 std::span<const char* const> CppAttributesOfElement(int element);
+std::span<const char* const> CppStyleAttributesOfElement(int element);
+
+// One element of the colour scheme: the colour (0xRRGGBB) and the styles.
+struct SchemeElement {
+    int Colour = 0;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+};
+// Writes the scheme into the highlighters: each element's colour becomes the
+// foreground of its colour attributes; its style is worked out from the
+// first of its style attributes (each flag set adds that style, each flag
+// clear takes it away) and given to all of them. `cppAttribute` finds a C/C++
+// attribute by property name (null: passed over).
+void ApplyColourScheme(std::span<const SchemeElement, kColourElementCount> scheme,
+                       const std::function<SynAttribute*(std::string_view)>& cppAttribute, SynAttribute& qvFunction);
 
 // One copy of ApplyEditorColours: target attribute <- C/C++ attribute.
 struct AttributeCopy {

@@ -115,7 +115,7 @@ constexpr MenuCommand kMenuCommands[] = {
     {"Project1", "ProjectOptions", "Project Options", "", "ProjectOptionsClick", kCmdNone, 0, ""},
     {"", "Tools1", "&Tools", "", "", kCmdTopMenu | kCmdSubmenu, 0, ""},
     {"Tools1", "Options1", "&Options", "", "Options1Click", kCmdNone, 0, ""},
-    {"Tools1", "PresetProjectOptions1", "&Preset Project Options..", "", "", kCmdHidden, 0, ""},
+    {"Tools1", "PresetProjectOptions1", "&Preset Project Options..", "", "PresetProjectOptions1Click", kCmdHidden, 0, ""},
     {"Tools1", "SyntaxHighlighting1", "&Syntax Highlighting", "", "", kCmdSubmenu, 0, ""},
     {"SyntaxHighlighting1", "C1", "C++", "", "C1Click", kCmdNone, 0, ""},
     {"SyntaxHighlighting1", "Pascal1", "Pascal", "", "Pascal1Click", kCmdNone, 0, ""},
@@ -303,7 +303,6 @@ constexpr const char* kScreenWindow = "the Screen window";
 constexpr const char* kNoWork = "nothing: the item has no work of its own";
 constexpr const char* kAddedFromAddFile = "nothing: diagrams and screen sets are added from the Add File menu";
 constexpr const char* kWizard = "the define editor and the new-project wizard";
-constexpr const char* kOptions = "the Options dialog";
 constexpr const char* kSearch = "code hints and search";
 
 constexpr PendingCommand kPendingCommands[] = {
@@ -325,8 +324,6 @@ constexpr PendingCommand kPendingCommands[] = {
     {"AddLadderFile", kAddedFromAddFile},
     {"AddLadderSBRFile", kAddedFromAddFile},
     {"AddScreenFile1", kAddedFromAddFile},
-    {"Options1", kOptions},
-    {"PresetProjectOptions1", kOptions},
     {"CheckForUpdates1", "nothing: the program has no update service"},
     {"SpeedButton4", kLadderWindow},
     {"SBcontact", kLadderWindow},

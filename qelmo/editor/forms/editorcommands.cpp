@@ -1,8 +1,7 @@
 #include "qelmo/editor/forms/editorcommands.h"
 
-#include <Qsci/qsciprinter.h>
-
 #include <QFile>
+#include <QPrinter>
 #include <QWidget>
 
 #include "platform/path.h"
@@ -10,6 +9,8 @@
 #include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/gotolineform.h"
+#include "qelmo/editor/forms/pagesetupdlg.h"
+#include "qelmo/editor/forms/printpreviewdlg.h"
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/editor/forms/synhighlighter.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -89,16 +90,14 @@ void TEditorCommands::ApplyEditorOptions(TFifSynEdit* editor) {
 
 void TEditorCommands::ApplyColourScheme() {
     const EditorOptions& o = host_.Options();
-    auto put = [](SynAttribute& a, const ColourElement& e) {
-        a.Foreground = ToRgb(e.Colour);
-        a.Bold = e.Bold;
-        a.Italic = e.Italic;
-        a.Underline = e.Underline;
-    };
-    for (int i = 0; i < kColourElementCount; ++i)
-        for (const char* property : CppAttributesOfElement(i))
-            if (SynAttribute* a = form_.synCpp()->Attribute(property)) put(*a, o.Scheme[size_t(i)]);
-    put(form_.synQv()->Syn.FunctAttri, o.Scheme[9]);
+    std::array<SchemeElement, kColourElementCount> scheme;
+    for (int i = 0; i < kColourElementCount; ++i) {
+        const ColourElement& e = o.Scheme[size_t(i)];
+        scheme[size_t(i)] = {ToRgb(e.Colour), e.Bold, e.Italic, e.Underline};
+    }
+    qelmo::ApplyColourScheme(
+        scheme, [this](std::string_view property) { return form_.synCpp()->Attribute(property); },
+        form_.synQv()->Syn.FunctAttri);
     form_.synCpp()->NotifyChanged();
     form_.synQv()->NotifyChanged();
     ApplyEditorOptions(nullptr);
@@ -260,20 +259,36 @@ bool TEditorCommands::PreparePrint() {
 }
 
 void TEditorCommands::Print1Click() {
-    if (!PreparePrint()) return;
+    if (PreparePrint()) PrintWithDialog();
+}
+
+void TEditorCommands::PrintWithDialog() {
     const int pages = std::max(print_->PageCount(), 1);
     if (!host_.Dialogs().PrintDialog(*print_, 1, pages)) return;
     print_->Printer().setFromTo(0, 0);  // the whole document
-    print_->Print();
+    if (!print_->Print()) host_.Messages().Show(kPrintFailed, "", DialogIcon::Error);
 }
 
 void TEditorCommands::PrintPreview1Click() {
-    if (PreparePrint()) host_.Dialogs().PrintPreview(*print_);
+    if (!PreparePrint()) return;
+    // A printer of the system prints at once; without one (or with a file
+    // chosen before) the print dialog asks where the pages go.
+    auto print = [this] {
+        const QPrinter& printer = print_->Printer();
+        if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) PrintWithDialog();
+        else if (!print_->Print()) host_.Messages().Show(kPrintFailed, "", DialogIcon::Error);
+    };
+    TTestPrintPreviewDlg preview(*print_, print, form_.window());
+    host_.Dialogs().ExecDialog(preview);
 }
 
-void TEditorCommands::PageSetup1Click() { host_.Dialogs().PageSetup(*print_); }
+void TEditorCommands::PageSetup1Click() {
+    TPageSetupDlg1 setup(host_.Messages(), host_.Dialogs(), form_.window());
+    setup.SetValues(*print_);
+    if (host_.Dialogs().ExecDialog(setup) == kAnswerOk) setup.GetValues(*print_);
+}
 
-void TEditorCommands::PrintSetup1Click() { host_.Dialogs().PrinterSetup(); }
+void TEditorCommands::PrintSetup1Click() { host_.Dialogs().PrinterSetup(*print_); }
 
 // ---- files changed outside ----
 

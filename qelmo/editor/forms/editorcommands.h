@@ -74,6 +74,8 @@ public:
 private:
     TFifSynEdit* Active() const;
     bool PreparePrint();
+    // The print dialog, then the whole job.
+    void PrintWithDialog();
 
     TTextEditForm& form_;
     TextEditHost& host_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QCoreApplication>
 #include <QString>
 #include <array>
@@ -34,10 +35,18 @@ public:
     virtual int ExecDialog(QDialog& dialog) = 0;
     // The print dialog for pages from..to; true when confirmed.
     virtual bool PrintDialog(TSourcePrint& print, int fromPage, int toPage) = 0;
-    // The print preview, the page set-up and the printer set-up dialogs.
-    virtual void PrintPreview(TSourcePrint& print) = 0;
-    virtual bool PageSetup(TSourcePrint& print) = 0;
-    virtual void PrinterSetup() = 0;
+    // The printer set-up dialog on the job's printer.
+    virtual void PrinterSetup(TSourcePrint& print) = 0;
+    // The colour and font dialogs, opened on a colour or font; true with the
+    // choice when confirmed. Without a display to show them they answer Cancel.
+    virtual bool ChooseColour(QColor& colour) {
+        (void)colour;
+        return false;
+    }
+    virtual bool ChooseFont(QFont& font) {
+        (void)font;
+        return false;
+    }
 };
 
 // One element of the colour scheme.

@@ -150,6 +150,17 @@ std::vector<std::string> TFifSynEdit::AllLines() const {
     return lines;
 }
 
+std::vector<unsigned char> TFifSynEdit::LineStyles(int line) {
+    if (line < 1 || line > LineCount()) return {};
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, line - 1);
+    if (SendScintilla(SCI_GETENDSTYLED) < end) SendScintilla(SCI_COLOURISE, 0, -1);
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, line - 1);
+    std::vector<unsigned char> styles;
+    styles.reserve(size_t(end - start));
+    for (long p = start; p < end; ++p) styles.push_back(static_cast<unsigned char>(SendScintilla(SCI_GETSTYLEAT, p)));
+    return styles;
+}
+
 void TFifSynEdit::ReplaceLine(int line, std::string_view text) {
     if (line < 1 || line > LineCount()) return;
     SendScintilla(SCI_SETTARGETRANGE, SendScintilla(SCI_POSITIONFROMLINE, line - 1),

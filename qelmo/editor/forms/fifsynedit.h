@@ -68,6 +68,9 @@ public:
     int LineCount() const;  // an empty text has 0 lines
     std::string LineText(int line) const;  // 1-based, without its line break
     std::vector<std::string> AllLines() const;
+    // The style number of each byte of a line (1-based), the text styled up
+    // to its end first (0 everywhere without a highlighter).
+    std::vector<unsigned char> LineStyles(int line);
     void ReplaceLine(int line, std::string_view text);
 
     // Modified flag.

@@ -1,47 +1,74 @@
-// Printing of source text: the page layout (fonts, margins in millimetres, a
-// header with the title and a footer with the page number) over the printer
-// of the editor widget, which prints the text in its colours.
+// The print job of the Code window (`SynEditPrint1`): the settings that the
+// page set-up edits (margins, header and footer, options), the editor and the
+// title it prints, and the printer. It lays the editor's text out with the
+// page layout of printlayout.h, measured with the print fonts, and paints
+// any page onto a painter: the printer's, or the preview's.
 #pragma once
 
 #include <QFont>
 #include <QString>
 #include <memory>
+#include <vector>
 
-class QsciPrinter;
+#include "qelmo/editor/printlayout.h"
+#include "qelmo/editor/printsetup.h"
+
+class QPainter;
+class QPrinter;
 
 namespace qelmo {
 
 class TFifSynEdit;
+
+// The look of one editor style on paper.
+struct PrintLook {
+    int Colour = -1;  // 0xRRGGBB; -1 the text colour
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+};
+
+// A QFont for a header or footer font, sized in layout dots.
+QFont PrintQFont(const PrintFont& font);
 
 class TSourcePrint {
 public:
     TSourcePrint();
     ~TSourcePrint();
 
-    QsciPrinter& Printer() { return *printer_; }
+    QPrinter& Printer() { return *printer_; }
     void SetEditor(TFifSynEdit* editor) { editor_ = editor; }
     TFifSynEdit* Editor() const { return editor_; }
 
     QString Title;
-    QFont HeaderFont;
-    QFont FooterFont;
-    QFont BodyFont;
-    double LeftMargin = 25, RightMargin = 15, TopMargin = 25, BottomMargin = 25;
-    double HeaderHeight = 15, FooterHeight = 15;
-    int TextIndent = 2;
-    int TabWidth = 8;
-    int Copies = 1;
+    PrintSettings Settings;
 
-    // The number of pages the editor's text takes on the printer's paper.
-    int PageCount();
-    // Prints the pages the printer asks for (all by default); false on a printer error.
+    // Lays the editor's text out on the printer's paper; the pages stay
+    // until the next call. Without an editor the layout holds one empty page.
+    const PageLayout& LayOut();
+    const PageLayout& Layout() const { return layout_; }
+    int PageCount() { return static_cast<int>(LayOut().Pages.size()); }
+    // Paints page `number` (1-based) of the last layout; the painter's
+    // origin is the paper's corner and its unit a layout dot.
+    void PaintPage(QPainter& painter, int number) const;
+    // Prints the printer's page range (every page when it names none), as
+    // many copies as the settings ask; false when the printer failed.
     bool Print();
 
 private:
-    class PagePrinter;
-    void Prepare(QsciPrinter& printer) const;
-    std::unique_ptr<QsciPrinter> printer_;
+    class Measure;
+    void Capture();
+    QFont BodyFont(int style) const;
+    void PaintHeaderFooter(QPainter& painter, const HeaderFooter& hf, const std::vector<double>& heights,
+                           const PageRect& frame, const PrintPage& page, bool footer, const MacroValues& values) const;
+
+    std::unique_ptr<QPrinter> printer_;
     TFifSynEdit* editor_ = nullptr;
+    QFont body_;
+    std::vector<StyledLine> lines_;
+    std::vector<PrintLook> looks_;  // by editor style number
+    PageLayout layout_;
+    std::unique_ptr<Measure> measure_;
 };
 
 }  // namespace qelmo

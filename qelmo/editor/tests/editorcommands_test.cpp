@@ -421,10 +421,10 @@ TEST_F(EditorCommands, PrintAndPreview) {
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
     EXPECT_EQ(Cmd().SynEditPrint1().Title.toStdString(), dir + "p.qv");
     Cmd().PrintPreview1Click();
-    EXPECT_EQ(host.dialogs.previews, 1);
+    EXPECT_EQ(host.dialogs.execs, std::vector<std::string>{"TestPrintPreviewDlg"});
     form->CloseActiveTab();
     Cmd().PrintPreview1Click();  // no editor: nothing
-    EXPECT_EQ(host.dialogs.previews, 1);
+    EXPECT_EQ(host.dialogs.execs.size(), 1u);
 }
 
 // A QV file as the Code window shows it: each element in the scheme's colour,

@@ -22,7 +22,7 @@ public:
     std::deque<std::string> saveNames;   // answers of the save dialog; "" cancels
     std::function<int(QDialog&)> onExec;  // runs a modal dialog
     std::function<bool(TSourcePrint&, int, int)> onPrint;
-    int previews = 0;
+    std::vector<std::string> execs;       // object names of the dialogs shown
 
     bool SaveFileDialog(std::string& fileName) override {
         if (saveNames.empty()) {
@@ -33,13 +33,14 @@ public:
         saveNames.pop_front();
         return !fileName.empty();
     }
-    int ExecDialog(QDialog& dialog) override { return onExec ? onExec(dialog) : kAnswerCancel; }
+    int ExecDialog(QDialog& dialog) override {
+        execs.push_back(dialog.objectName().toStdString());
+        return onExec ? onExec(dialog) : kAnswerCancel;
+    }
     bool PrintDialog(TSourcePrint& print, int from, int to) override {
         return onPrint ? onPrint(print, from, to) : false;
     }
-    void PrintPreview(TSourcePrint&) override { ++previews; }
-    bool PageSetup(TSourcePrint&) override { return false; }
-    void PrinterSetup() override {}
+    void PrinterSetup(TSourcePrint&) override {}
 };
 
 class FakeHost : public TextEditHost {

@@ -102,8 +102,7 @@ void TMainForm::ResetProjectDefaults() {
     if (TempFolder.empty()) TempFolder = platform::path::join(programDir_, "temp") + "/";
     ConfigFolder = platform::path::join(programDir_, "config") + "/";
     state_.DefaultOutput = Project->ResetProjectDefaults(TempFolder);
-    if (auto c = SelectedCompiler(Options->Compilers, settings_.CompilerType))
-        Project->SetCompiler(c->Kind, c->Cmd, c->Path);
+    SelectCompiler();
     RefreshProjectTree();
 }
 

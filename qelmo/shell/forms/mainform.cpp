@@ -51,6 +51,7 @@
 #include "qelmo/shell/forms/mainladder.h"
 #include "qelmo/shell/forms/mainmonitor.h"
 #include "qelmo/shell/forms/projectoptionsform.h"
+#include "qelmo/shell/forms/qtcolours.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/forms/stubwindows.h"
@@ -58,16 +59,6 @@
 #include "qelmo/shell/version.h"
 
 namespace qelmo {
-namespace {
-
-// The editor pack's colours are Windows COLORREF values.
-QColor ColourOf(ColorRef c) {
-    if (c & 0x80000000u) return QApplication::palette().color(QPalette::Window);
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-}  // namespace
-
 std::string& ApplicationTitle() {
     static std::string title;
     return title;
@@ -496,10 +487,10 @@ void TMainForm::SaveSettings() {
 void TMainForm::UpdateEditorOptions() {
     const TVeskOptions& o = *Options;
     EditorOptions& e = editorOptions_;
-    e.BGColour = ColourOf(o.Colours.Background);
-    e.MarginColour = ColourOf(o.Colours.Gutter);
+    e.BGColour = QtColour(o.Colours.Background);
+    e.MarginColour = QtColour(o.Colours.Gutter);
     for (int i = 0; i < kColourElements && i < int(e.Scheme.size()); ++i) {
-        e.Scheme[size_t(i)].Colour = ColourOf(o.Colours.Colour[size_t(i)]);
+        e.Scheme[size_t(i)].Colour = QtColour(o.Colours.Colour[size_t(i)]);
         e.Scheme[size_t(i)].Bold = o.Colours.Bold[size_t(i)];
         e.Scheme[size_t(i)].Italic = o.Colours.Italic[size_t(i)];
         e.Scheme[size_t(i)].Underline = o.Colours.Underline[size_t(i)];

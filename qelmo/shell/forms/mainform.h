@@ -235,6 +235,11 @@ public:
     // The editor settings the Code window reads, from the options.
     const EditorOptions& CodeEditorOptions() const { return editorOptions_; }
     void UpdateEditorOptions();
+    // The options' colour scheme and editor settings on the highlighters and
+    // every open editor.
+    void ApplyColourScheme();
+    // Binds the project to the compiler that `CompilerType` selects.
+    void SelectCompiler();
 
 public slots:
     // Start-up and life cycle.
@@ -356,6 +361,10 @@ public slots:
     void OutputListViewDblClick();
     // The monitor.
     void MonitorStartClick();
+    // Tools > Options (mainoptions.cpp); the project option presets are its
+    // Compilers page, where it opens.
+    void Options1Click();
+    void PresetProjectOptions1Click() { Options1Click(); }
     // The commands whose work is not built yet have no handler here: their
     // items and buttons stay disabled (`PendingCommands`).
 

@@ -1,13 +1,12 @@
 #include "qelmo/shell/forms/shelldialogs.h"
 
-#include <Qsci/qsciprinter.h>
-
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
-#include <QPageSetupDialog>
+#include <QFontDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStringList>
 
 #include "platform/qt/qtext.h"
@@ -94,21 +93,23 @@ bool TQtShellDialogs::PrintDialog(TSourcePrint& print, int fromPage, int toPage)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void TQtShellDialogs::PrintPreview(TSourcePrint& print) {
-    QPrintPreviewDialog dialog(&print.Printer(), parent_);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&print](QPrinter*) { print.Print(); });
+void TQtShellDialogs::PrinterSetup(TSourcePrint& print) {
+    QPrintDialog dialog(&print.Printer(), parent_);
     dialog.exec();
 }
 
-bool TQtShellDialogs::PageSetup(TSourcePrint& print) {
-    QPageSetupDialog dialog(&print.Printer(), parent_);
-    return dialog.exec() == QDialog::Accepted;
+bool TQtShellDialogs::ChooseColour(QColor& colour) {
+    const QColor chosen = QColorDialog::getColor(colour, parent_);
+    if (!chosen.isValid()) return false;
+    colour = chosen;
+    return true;
 }
 
-void TQtShellDialogs::PrinterSetup() {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, parent_);
-    dialog.exec();
+bool TQtShellDialogs::ChooseFont(QFont& font) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, parent_);
+    if (ok) font = chosen;
+    return ok;
 }
 
 bool TQtShellDialogs::OpenFilesDialog(const std::string& title, const std::string& filter, int filterIndex,
@@ -134,6 +135,19 @@ bool TQtShellDialogs::SaveProjectDialog(std::string& name) {
         QFileDialog::getSaveFileName(parent_, "Save Project", platform::toQString(name), filter, &selected);
     if (chosen.isEmpty()) return false;
     name = platform::fromQString(chosen);
+    return true;
+}
+
+bool TQtShellDialogs::SaveAsDialog(const std::string& title, const std::string& filter, const std::string& defaultExt,
+                                   std::string& name) {
+    QFileDialog dialog(parent_, platform::toQString(title), platform::toQString(name));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(platform::toQString(defaultExt));
+    QString selected;
+    dialog.setNameFilter(QtFileFilter(filter, 1, &selected));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    name = platform::fromQString(dialog.selectedFiles().front());
     return true;
 }
 

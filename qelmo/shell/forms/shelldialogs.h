@@ -24,6 +24,10 @@ public:
                                  bool several, std::vector<std::string>& files) = 0;
     // `SDProject`: offered `name`, asks before overwriting.
     virtual bool SaveProjectDialog(std::string& name) = 0;
+    // A save dialog with a filter in the pipe form and a default extension
+    // (without its dot), asking before overwriting; true with the name chosen.
+    virtual bool SaveAsDialog(const std::string& title, const std::string& filter, const std::string& defaultExt,
+                              std::string& name) = 0;
 };
 
 // A filter in the pipe form as Qt's file dialogs take it.
@@ -53,12 +57,14 @@ public:
     bool SaveFileDialog(std::string& fileName) override;
     int ExecDialog(QDialog& dialog) override;
     bool PrintDialog(TSourcePrint& print, int fromPage, int toPage) override;
-    void PrintPreview(TSourcePrint& print) override;
-    bool PageSetup(TSourcePrint& print) override;
-    void PrinterSetup() override;
+    void PrinterSetup(TSourcePrint& print) override;
+    bool ChooseColour(QColor& colour) override;
+    bool ChooseFont(QFont& font) override;
     bool OpenFilesDialog(const std::string& title, const std::string& filter, int filterIndex, bool several,
                          std::vector<std::string>& files) override;
     bool SaveProjectDialog(std::string& name) override;
+    bool SaveAsDialog(const std::string& title, const std::string& filter, const std::string& defaultExt,
+                      std::string& name) override;
 
 private:
     QWidget* parent_;

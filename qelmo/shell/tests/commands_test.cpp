@@ -6,8 +6,6 @@
 // is the shipped stand-in, which writes no files.
 #include <gtest/gtest.h>
 
-#include <Qsci/qsciprinter.h>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -39,10 +38,13 @@
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/fileinfoform.h"
 #include "qelmo/editor/forms/gotolineform.h"
+#include "qelmo/editor/forms/pagesetupdlg.h"
+#include "qelmo/editor/forms/printpreviewdlg.h"
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/optionsform.h"
 #include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
@@ -253,8 +255,18 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"PrintPreview1"},
          [](Commands& t, const std::string& name) {
+             t.Open("preview.qv", "STATE 0:\r\n");
+             int pages = 0;
+             t.dialogs.onExec = [&pages](QDialog& d) {
+                 auto& preview = dynamic_cast<TTestPrintPreviewDlg&>(d);
+                 preview.FormShow();
+                 pages = preview.SynEditPrintPreview->PageCount();
+                 return int(kAnswerCancel);
+             };
              t.Trigger(name);
-             EXPECT_EQ(t.dialogs.prints.back(), "preview");
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(t.dialogs.execs.back(), "TestPrintPreviewDlg");
+             EXPECT_EQ(pages, 1);
          }},
         {{"PrintSetup1"},
          [](Commands& t, const std::string& name) {
@@ -263,8 +275,13 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"PageSetup1"},
          [](Commands& t, const std::string& name) {
+             t.dialogs.onExec = [](QDialog& d) {
+                 dynamic_cast<TPageSetupDlg1&>(d).MarginEdits.at(MarginField::Left)->setText("30");
+                 return int(kAnswerOk);
+             };
              t.Trigger(name);
-             EXPECT_EQ(t.dialogs.prints.back(), "page setup");
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(t.Code().Commands().SynEditPrint1().Settings.Margins.Get(MarginField::Left), 30);
          }},
         {{"Close1"},
          [](Commands& t, const std::string& name) {
@@ -520,6 +537,22 @@ const std::vector<Row>& DrivenRows() {
              t.Trigger(name);
              for (const char* other : {"C1", "QV1", "None1", "Pascal1"})
                  EXPECT_EQ(t.form->Action(other)->isChecked(), name == other) << other;
+         }},
+        {{"Options1", "PresetProjectOptions1"},
+         [](Commands& t, const std::string& name) {
+             // The dialog opens on the Compilers page; its choice is kept and saved.
+             const int clock = t.form->Options->ClpMHz == 18 ? 9 : 18;
+             t.dialogs.onExec = [clock](QDialog& d) {
+                 auto& options = dynamic_cast<TOptionsForm&>(d);
+                 EXPECT_EQ(options.PageControl1->currentWidget(), options.Pages[size_t(OptionsPage::Compilers)]);
+                 options.ClockButtons[clock == 18 ? 1 : 0]->setChecked(true);
+                 options.OKButton->click();
+                 return options.result();
+             };
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(t.form->Options->ClpMHz, clock);
+             EXPECT_NE(testsupport::read_file(t.config.userKey() + "values.reg").find("Clp MHz"), std::string::npos);
          }},
         {{"MonitorStart"}, Reaches("watch list")},
         // ---- Window ----

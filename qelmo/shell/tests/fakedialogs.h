@@ -25,6 +25,9 @@ public:
 
     bool SaveFileDialog(std::string& fileName) override { return Next(fileName); }
     bool SaveProjectDialog(std::string& name) override { return Next(name); }
+    bool SaveAsDialog(const std::string&, const std::string&, const std::string&, std::string& name) override {
+        return Next(name);
+    }
     int ExecDialog(QDialog& dialog) override {
         execs.push_back(dialog.objectName().toStdString());
         return onExec ? onExec(dialog) : 2;
@@ -36,12 +39,12 @@ public:
         prints.push_back("print " + std::to_string(from) + "-" + std::to_string(to));
         return onPrint && onPrint(print);
     }
-    void PrintPreview(TSourcePrint&) override { prints.push_back("preview"); }
-    bool PageSetup(TSourcePrint&) override {
-        prints.push_back("page setup");
-        return false;
-    }
-    void PrinterSetup() override { prints.push_back("printer setup"); }
+    void PrinterSetup(TSourcePrint&) override { prints.push_back("printer setup"); }
+    // The colour and font dialogs: the next scripted choice, none cancels.
+    std::deque<QColor> colours;
+    std::deque<QFont> fonts;
+    bool ChooseColour(QColor& colour) override { return Next(colours, colour); }
+    bool ChooseFont(QFont& font) override { return Next(fonts, font); }
     bool OpenFilesDialog(const std::string&, const std::string&, int, bool, std::vector<std::string>& files) override {
         if (openChoices.empty()) return false;
         files = openChoices.front();
@@ -50,6 +53,13 @@ public:
     }
 
 private:
+    template <typename T>
+    static bool Next(std::deque<T>& script, T& value) {
+        if (script.empty()) return false;
+        value = script.front();
+        script.pop_front();
+        return true;
+    }
     bool Next(std::string& name) {
         if (saveNames.empty()) return false;
         name = saveNames.front();
