@@ -229,13 +229,16 @@ void TPageSetupDlg1::BuildGroup(Group& g, QWidget* parent, const char* name, con
         option.setAlignment(aligns[i]);
         box->document()->setDefaultTextOption(option);
         connect(box, &QTextEdit::cursorPositionChanged, this, &TPageSetupDlg1::REHeaderLeftSelectionChange);
+        box->setMinimumHeight(52);
         g.Boxes[size_t(i)] = box;
         grid->addWidget(new QLabel(sides[i], g.Box), 0, i);
         grid->addWidget(box, 1, i);
+        grid->setColumnStretch(i, 1);
     }
     g.Mirror = new QCheckBox("Mirror position", g.Box);
     g.Mirror->setObjectName("CB" + n + "Mirror");
-    grid->addWidget(g.Mirror, 2, 0);
+    auto* below = new QHBoxLayout;
+    below->addWidget(g.Mirror);
     auto* appearance = new QGroupBox("Appearance", g.Box);
     auto* a = new QGridLayout(appearance);
     g.Line = new QCheckBox(lineCaption, appearance);
@@ -259,7 +262,8 @@ void TPageSetupDlg1::BuildGroup(Group& g, QWidget* parent, const char* name, con
     a->addWidget(g.LineColorBtn, 0, 4);
     a->addWidget(g.ShadowSwatch, 0, 5);
     a->addWidget(g.ShadowColorBtn, 0, 6);
-    grid->addWidget(appearance, 2, 1, 1, 2);
+    below->addWidget(appearance, 1);
+    grid->addLayout(below, 2, 0, 1, 3);
     TColourSwatch* line = g.LineSwatch;
     TColourSwatch* shadow = g.ShadowSwatch;
     connect(g.LineColorBtn, &QPushButton::clicked, this, [this, line] { ColourButtonClick(line); });

@@ -45,7 +45,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+        painter.fillRect(rect(), owner_.palette().color(QPalette::Dark));
         if (!owner_.print_) return;
         const PageLayout& layout = owner_.print_->Layout();
         const double s = owner_.Scale();

@@ -41,6 +41,20 @@ public:
         return onPrint ? onPrint(print, from, to) : false;
     }
     void PrinterSetup(TSourcePrint&) override {}
+    // The colour and font dialogs: the next scripted choice, none cancels.
+    std::deque<QColor> colours;
+    std::deque<QFont> fonts;
+    bool ChooseColour(QColor& colour) override { return Next(colours, colour); }
+    bool ChooseFont(QFont& font) override { return Next(fonts, font); }
+
+private:
+    template <typename T>
+    static bool Next(std::deque<T>& script, T& value) {
+        if (script.empty()) return false;
+        value = script.front();
+        script.pop_front();
+        return true;
+    }
 };
 
 class FakeHost : public TextEditHost {

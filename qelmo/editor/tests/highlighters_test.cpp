@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <set>
 #include <string>
 
@@ -67,9 +69,46 @@ TEST(ColourCopies, CountsAndSources) {
         EXPECT_EQ(int(ColourCopies(lang).size()), counts[lang]) << lang;
         for (const AttributeCopy& c : ColourCopies(lang)) EXPECT_TRUE(cppAttributes.count(c.source)) << c.source;
     }
-    EXPECT_EQ(CppAttributesOfElement(6).size(), 4u);
-    EXPECT_TRUE(CppAttributesOfElement(9).empty());
     EXPECT_STREQ(kColourElementNames[3], "Identifier");
+}
+
+// `ApplyColourScheme`: which attribute takes each element's colour and which
+// its styles. Every element gets its own colour (element i: 0x10 * (i + 1))
+// and bold; the attributes start italic, so the italic of the element's
+// style attributes is taken away while the number's FloatAttri keeps it.
+TEST(ColourScheme, ApplyColourSchemeWritesEachElementIntoItsAttributes) {
+    const std::vector<std::pair<const char*, int>> colourOf = {
+        {"AsmAttri", 0},    {"CommentAttri", 1}, {"DirecAttri", 2},  {"IdentifierAttri", 3}, {"InvalidAttri", 4},
+        {"KeyAttri", 5},    {"NumberAttri", 6},  {"OctalAttri", 6},  {"FloatAttri", 6},      {"HexAttri", 6},
+        {"StringAttri", 7}, {"CharAttri", 7},    {"SymbolAttri", 8},
+    };
+    std::map<std::string, SynAttribute> cpp;
+    for (auto [name, element] : colourOf) cpp[name].Italic = true;
+    cpp["SpaceAttri"].Italic = true;
+    SynAttribute funct;
+    funct.Italic = true;
+    std::array<SchemeElement, kColourElementCount> scheme;
+    for (int i = 0; i < kColourElementCount; ++i) scheme[size_t(i)] = {0x10 * (i + 1), true, false, i == 7};
+    ApplyColourScheme(
+        scheme,
+        [&cpp](std::string_view name) {
+            auto it = cpp.find(std::string(name));
+            return it == cpp.end() ? nullptr : &it->second;
+        },
+        funct);
+    for (auto [name, element] : colourOf) {
+        const SynAttribute& a = cpp[name];
+        const bool styled = std::string(name) != "FloatAttri";
+        EXPECT_EQ(a.Foreground, 0x10 * (element + 1)) << name;
+        EXPECT_EQ(a.Bold, styled) << name;
+        EXPECT_EQ(a.Italic, !styled) << name;
+        EXPECT_EQ(a.Underline, styled && element == 7) << name;
+    }
+    EXPECT_EQ(cpp["SpaceAttri"].Foreground, -1);  // no element of its own
+    EXPECT_TRUE(cpp["SpaceAttri"].Italic);
+    EXPECT_EQ(funct.Foreground, 0xA0);
+    EXPECT_TRUE(funct.Bold);
+    EXPECT_FALSE(funct.Italic);
 }
 
 std::string ScanSimple(SimpleLanguageId id, std::string_view line) {

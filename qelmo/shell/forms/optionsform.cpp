@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,6 +72,9 @@ TOptionsForm::TOptionsForm(MessageBoxService& messages, ShellDialogService& dial
     }
     PageControl1->setCurrentWidget(Pages[size_t(OptionsPage::Compilers)]);
     layout->addWidget(PageControl1, 1);
+    // Every page's tab in sight, whatever the width of the desktop's font.
+    resize(std::max(width(), PageControl1->tabBar()->sizeHint().width() + 2 * layout->contentsMargins().left() + 8),
+           height());
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     OKButton = new QPushButton("OK", this);
@@ -232,6 +236,7 @@ QWidget* TOptionsForm::BuildMonitorPage() {
     page->setObjectName("MonitorPage");
     auto* grid = new QGridLayout(page);
     ComboComm = Combo("ComboComm", CommPortRows(), true, page);
+    ComboComm->setMinimumWidth(ComboComm->fontMetrics().horizontalAdvance("/dev/ttyUSB00") + 40);
     ComboRate = Combo("ComboRate", BaudRateRows(), false, page);
     ComboID = Combo("ComboID", PlcIdRows(), false, page);
     const std::pair<const char*, QComboBox*> rows[] = {

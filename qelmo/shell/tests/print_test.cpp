@@ -1,0 +1,202 @@
+// File > Page Setup, Print and Print Preview in the real main window: a
+// source of three pages printed to PDF with the page numbers in its header,
+// read back with the distribution's PDF tools; the preview steps through the
+// same pages and zooms by mouse.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/text.h"
+#include "qelmo/editor/forms/editorcommands.h"
+#include "qelmo/editor/forms/pagesetupdlg.h"
+#include "qelmo/editor/forms/printpreviewdlg.h"
+#include "qelmo/editor/forms/sourceprint.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+
+namespace qelmo {
+namespace {
+
+using testing_support::ConfigDir;
+using testing_support::FakeShellDialogs;
+using testing_support::ScriptedMessageBoxes;
+
+class Printing : public testing::Test {
+public:
+    void SetUp() override {
+        MainFormSetup setup;
+        setup.programDir = config.ProgramFolder();
+        setup.dialogs = &dialogs;
+        setup.messages = &boxes;
+        setup.showSplash = false;
+        form = std::make_unique<TMainForm>(std::move(setup));
+        ASSERT_FALSE(form->StartFailed());
+        form->resize(1000, 700);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    TSourcePrint& Job() { return form->TextEditForm->Commands().SynEditPrint1(); }
+    // Opens a source as long as three pages of the job's paper and gives its
+    // last line.
+    std::string OpenThreePages(std::string& last) {
+        const std::string probe = config.root + "probe.qv";
+        std::string error;
+        EXPECT_TRUE(platform::text::writeFileAtomic(probe, "x\r\n", error));
+        form->TextEditForm->OpenFile(probe, -1);
+        Job().Printer().setOutputFormat(QPrinter::PdfFormat);
+        Job().SetEditor(form->TextEditForm->GetActiveEditor());
+        const PageLayout& layout = Job().LayOut();
+        const int rows = int(layout.Pages[0].Text.Height() / layout.LineHeight);
+        EXPECT_GT(rows, 10);
+        std::string text;
+        char line[32];
+        for (int i = 1; i <= 2 * rows + rows / 2; ++i) {
+            std::snprintf(line, sizeof line, "line %03d", i);
+            text += std::string(line) + "\r\n";
+            last = line;
+        }
+        const std::string file = config.root + "Three.qv";
+        EXPECT_TRUE(platform::text::writeFileAtomic(file, text, error));
+        form->TextEditForm->OpenFile(file, -1);
+        return file;
+    }
+    std::string Run(const std::vector<std::string>& argv) {
+        const testsupport::ProgramRun run = testsupport::run_program(argv);
+        EXPECT_EQ(run.exit, 0) << argv[0] << ": " << run.output;
+        return run.output;
+    }
+    // The page count pdfinfo reads in a PDF file; -1 when it names none.
+    int PdfPages(const std::string& pdf) {
+        const std::string info = Run({"pdfinfo", pdf});
+        const size_t at = info.find("\nPages:");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 7);
+    }
+
+    ConfigDir config;
+    FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(Printing, ThreePageSourceToPdfWithPageNumbersInTheHeader) {
+    std::string last;
+    OpenThreePages(last);
+    // Page Setup: "Page $PAGENUM$ of $PAGECOUNT$" in the header's centre box,
+    // made with the dialog's commands; the footer emptied.
+    dialogs.onExec = [](QDialog& d) {
+        auto& setup = dynamic_cast<TPageSetupDlg1&>(d);
+        setup.show();
+        setup.PageControl->setCurrentWidget(setup.HeaderFooterPage);
+        QTextEdit* centre = setup.Header.Boxes[1];
+        centre->setFocus();
+        setup.REHeaderLeftEnter(centre);
+        centre->insertPlainText("Page ");
+        setup.PageNumCmdExecute();
+        centre->insertPlainText(" of ");
+        setup.PagesCmdExecute();
+        for (QTextEdit* box : setup.Footer.Boxes) box->clear();
+        for (QWidget* page : {setup.MarginsPage, setup.HeaderFooterPage}) {  // for a person to look at
+            setup.PageControl->setCurrentWidget(page);
+            setup.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/" +
+                                                     page->objectName().toStdString() + ".png"));
+        }
+        setup.OKBtn->click();
+        return setup.result();
+    };
+    form->Action("PageSetup1")->trigger();
+    ASSERT_EQ(Job().Settings.Header.Items.size(), 2u);  // the title, then the page numbers
+    EXPECT_EQ(Job().Settings.Header.Items[1].Text, "Page $PAGENUM$ of $PAGECOUNT$");
+    EXPECT_TRUE(Job().Settings.Footer.Items.empty());
+
+    const std::string pdf = config.root + "three.pdf";
+    dialogs.onPrint = [pdf](TSourcePrint& print) {
+        print.Printer().setOutputFormat(QPrinter::PdfFormat);
+        print.Printer().setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    form->Action("Print1")->trigger();
+    ASSERT_EQ(dialogs.prints.back(), "print 1-3");
+    // A copy for a person to look at.
+    std::filesystem::copy_file(pdf, std::string(QELMO_BIN_DIR) + "/../tests/three_pages.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    EXPECT_EQ(PdfPages(pdf), 3);
+    const std::string text = Run({"pdftotext", "-layout", pdf, "-"});
+    for (const char* header : {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"})
+        EXPECT_NE(text.find(header), std::string::npos) << header;
+    EXPECT_NE(text.find("Three.qv"), std::string::npos);
+    EXPECT_NE(text.find("line 001"), std::string::npos);
+    EXPECT_NE(text.find(last), std::string::npos);
+    // Each line once, on its page: the first page's last row starts page 2.
+    EXPECT_LT(text.find("line 001"), text.find("Page 2 of 3"));
+    EXPECT_GT(text.find(last), text.find("Page 3 of 3"));
+}
+
+TEST_F(Printing, PreviewStepsThroughThePagesZoomsByMouseAndPrints) {
+    std::string last;
+    OpenThreePages(last);
+    const std::string pdf = config.root + "preview.pdf";
+    dialogs.onPrint = [pdf](TSourcePrint& print) {
+        print.Printer().setOutputFormat(QPrinter::PdfFormat);
+        print.Printer().setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    dialogs.onExec = [](QDialog& d) {
+        auto& preview = dynamic_cast<TTestPrintPreviewDlg&>(d);
+        preview.resize(900, 700);
+        preview.show();
+        TSynEditPrintPreview* view = preview.SynEditPrintPreview;
+        EXPECT_EQ(view->PageCount(), 3);
+        EXPECT_EQ(view->Mode(), TSynEditPrintPreview::ScaleMode::WholePage);
+        EXPECT_EQ(preview.StatusPanels[1]->text(), " Page: 1");
+        const std::pair<QAction*, const char*> steps[] = {{preview.NextCmd, " Page: 2"}, {preview.LastCmd, " Page: 3"},
+                                                          {preview.PrevCmd, " Page: 2"}, {preview.FirstCmd, " Page: 1"}};
+        for (auto [command, panel] : steps) {
+            command->trigger();
+            EXPECT_EQ(preview.StatusPanels[1]->text(), panel);
+        }
+        // The mouse on the page: left from the whole page gives 100 %, then
+        // doubles up to 400 %; right and middle halve down to 25 %.
+        struct Click {
+            int from;  // 0: the whole page
+            Qt::MouseButton button;
+            int to;
+        };
+        const Click clicks[] = {{0, Qt::LeftButton, 100},    {300, Qt::LeftButton, 400}, {100, Qt::LeftButton, 200},
+                                {30, Qt::RightButton, 25},   {200, Qt::RightButton, 100},
+                                {50, Qt::MiddleButton, 25}};
+        for (const Click& c : clicks) {
+            if (c.from == 0) preview.ZoomCmd->trigger();
+            else preview.Fitto1Click(c.from);
+            QTest::mouseClick(view->widget(), c.button, {}, QPoint(20, 20));
+            EXPECT_EQ(view->ScalePercent(), c.to) << c.from;
+        }
+        preview.Fitto1Click(kZoomPageWidth);
+        EXPECT_EQ(view->Mode(), TSynEditPrintPreview::ScaleMode::PageWidth);
+        preview.Fitto1Click(kZoomWholePage);
+        preview.NextCmd->trigger();
+        preview.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/print_preview.png"));
+        preview.PrintCmd->trigger();
+        preview.CloseCmd->trigger();
+        return preview.result();
+    };
+    form->Action("PrintPreview1")->trigger();
+    EXPECT_EQ(dialogs.execs.back(), "TestPrintPreviewDlg");
+    EXPECT_EQ(dialogs.prints.back(), "print 1-3");
+    EXPECT_EQ(PdfPages(pdf), 3);
+}
+
+}  // namespace
+}  // namespace qelmo
