@@ -21,6 +21,7 @@
 
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/editor/forms/glyphicon.h"
 #include "qelmo/editor/forms/sourceprint.h"
 
 namespace qelmo {
@@ -89,21 +90,6 @@ QPixmap MarginsPicture() {
     p.fillRect(QRect(18, 10, 82, 8), QColor(0xD8, 0xE4, 0xF8));
     p.fillRect(QRect(18, 136, 82, 8), QColor(0xD8, 0xE4, 0xF8));
     return pm;
-}
-
-QIcon Glyph(const QString& glyph, bool bold = true, bool italic = false, bool underline = false) {
-    QPixmap pm(22, 22);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f = p.font();
-    f.setPixelSize(glyph.size() > 2 ? 9 : 13);
-    f.setBold(bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
-    p.setFont(f);
-    p.setPen(QColor(0x20, 0x30, 0x60));
-    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pm);
 }
 
 }  // namespace
@@ -283,18 +269,18 @@ QWidget* TPageSetupDlg1::BuildHeaderFooterPage() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    PageNumCmd = command("PageNumCmd", "Page number", Glyph("#"), &TPageSetupDlg1::PageNumCmdExecute);
-    PagesCmd = command("PagesCmd", "Num. pages", Glyph("##"), &TPageSetupDlg1::PagesCmdExecute);
-    TimeCmd = command("TimeCmd", "Time", Glyph("Tm"), &TPageSetupDlg1::TimeCmdExecute);
-    DateCmd = command("DateCmd", "Date", Glyph("Dt"), &TPageSetupDlg1::DateCmdExecute);
-    TitleCmd = command("TitleCmd", "Title", Glyph("Ttl"), &TPageSetupDlg1::TitleCmdExecute);
+    PageNumCmd = command("PageNumCmd", "Page number", GlyphIcon("#"), &TPageSetupDlg1::PageNumCmdExecute);
+    PagesCmd = command("PagesCmd", "Num. pages", GlyphIcon("##"), &TPageSetupDlg1::PagesCmdExecute);
+    TimeCmd = command("TimeCmd", "Time", GlyphIcon("Tm"), &TPageSetupDlg1::TimeCmdExecute);
+    DateCmd = command("DateCmd", "Date", GlyphIcon("Dt"), &TPageSetupDlg1::DateCmdExecute);
+    TitleCmd = command("TitleCmd", "Title", GlyphIcon("Ttl"), &TPageSetupDlg1::TitleCmdExecute);
     ToolBar->addSeparator();
-    FontCmd = command("FontCmd", "Font", Glyph("Fn"), &TPageSetupDlg1::FontCmdExecute);
+    FontCmd = command("FontCmd", "Font", GlyphIcon("Fn"), &TPageSetupDlg1::FontCmdExecute);
     ToolBar->addSeparator();
-    BoldCmd = command("BoldCmd", "Bold", Glyph("B"), &TPageSetupDlg1::BoldCmdExecute);
-    ItalicCmd = command("ItalicCmd", "Italic", Glyph("I", false, true), &TPageSetupDlg1::ItalicCmdExecute);
+    BoldCmd = command("BoldCmd", "Bold", GlyphIcon("B"), &TPageSetupDlg1::BoldCmdExecute);
+    ItalicCmd = command("ItalicCmd", "Italic", GlyphIcon("I", {false, true}), &TPageSetupDlg1::ItalicCmdExecute);
     UnderlineCmd =
-        command("UnderlineCmd", "Underline", Glyph("U", false, false, true), &TPageSetupDlg1::UnderlineCmdExecute);
+        command("UnderlineCmd", "Underline", GlyphIcon("U", {false, false, true}), &TPageSetupDlg1::UnderlineCmdExecute);
     layout->addWidget(ToolBar);
     BuildGroup(Header, page, "Header", "Line under");
     BuildGroup(Footer, page, "Footer", "Line above");

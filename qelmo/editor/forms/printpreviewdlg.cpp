@@ -13,26 +13,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "qelmo/editor/forms/glyphicon.h"
 #include "qelmo/editor/forms/sourceprint.h"
 
 namespace qelmo {
 namespace {
 
 constexpr int kPaperGap = 12;  // grey border around the page, in screen pixels
-
-// A small picture with a glyph for the tool bar.
-QIcon Glyph(const QString& glyph) {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f = p.font();
-    f.setPixelSize(glyph.size() > 2 ? 9 : 13);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(0x20, 0x30, 0x60));
-    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pm);
-}
 
 }  // namespace
 
@@ -197,7 +184,7 @@ TTestPrintPreviewDlg::TTestPrintPreviewDlg(TSourcePrint& job, std::function<void
 
 QAction* TTestPrintPreviewDlg::Command(const char* name, const QString& shortcut, const QString& hint,
                                        const QString& glyph) {
-    QAction* a = ToolBar1->addAction(Glyph(glyph), hint.section('|', 0, 0));
+    QAction* a = ToolBar1->addAction(GlyphIcon(glyph), hint.section('|', 0, 0));
     a->setObjectName(name);
     a->setShortcut(QKeySequence(shortcut));
     a->setToolTip(hint.section('|', 0, 0));

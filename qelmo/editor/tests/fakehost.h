@@ -13,6 +13,7 @@
 
 #include "platform/path.h"
 #include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/testing/scriptedchoices.h"
 #include "qelmo/testing/scriptedmessages.h"
 
 namespace qelmo::testing_support {
@@ -41,20 +42,11 @@ public:
         return onPrint ? onPrint(print, from, to) : false;
     }
     void PrinterSetup(TSourcePrint&) override {}
-    // The colour and font dialogs: the next scripted choice, none cancels.
-    std::deque<QColor> colours;
-    std::deque<QFont> fonts;
-    bool ChooseColour(QColor& colour) override { return Next(colours, colour); }
-    bool ChooseFont(QFont& font) override { return Next(fonts, font); }
-
-private:
-    template <typename T>
-    static bool Next(std::deque<T>& script, T& value) {
-        if (script.empty()) return false;
-        value = script.front();
-        script.pop_front();
-        return true;
-    }
+    // The colour and font dialogs.
+    ScriptedChoices<QColor> colours;
+    ScriptedChoices<QFont> fonts;
+    bool ChooseColour(QColor& colour) override { return colours.Next(colour); }
+    bool ChooseFont(QFont& font) override { return fonts.Next(font); }
 };
 
 class FakeHost : public TextEditHost {

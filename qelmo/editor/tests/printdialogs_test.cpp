@@ -18,9 +18,11 @@
 
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/editor/tests/fakehost.h"
+#include "qelmo/editor/tests/printitems.h"
 
 using namespace qelmo;
 using qelmo::testing_support::FakeHost;
+using qelmo::testing_support::PrintItem;
 
 namespace {
 
@@ -34,14 +36,6 @@ protected:
         auto d = std::make_unique<TPageSetupDlg1>(host.Messages(), host.Dialogs());
         d->SetValues(job);
         return d;
-    }
-    static HeaderFooterItem Item(const char* text, HFAlign align, int line, bool bold = false) {
-        HeaderFooterItem item;
-        item.Text = text;
-        item.Alignment = align;
-        item.LineNumber = line;
-        item.Font.Bold = bold;
-        return item;
     }
     static QStringList BoxLines(QTextEdit* box) {
         QStringList lines;
@@ -59,12 +53,12 @@ TEST_F(PageSetup, EverySettingGoesIntoTheDialogAndBack) {
     s.Margins.Set(MarginField::Gutter, 1.5);
     s.Margins.MirrorMargins = true;
     s.Options = {true, true, false, true, false};
-    s.Header.Items = {Item("centre", HFAlign::Center, 2), Item("left", HFAlign::Left, 1, true)};
+    s.Header.Items = {PrintItem("centre", HFAlign::Center, 2), PrintItem("left", HFAlign::Left, 1, true)};
     s.Header.Items[0].Font.Colour = 0x0000C0;
     s.Header.Items[0].Font.PointSize = 14;
     s.Header.FrameTypes = ftLine | ftShaded;
     s.Header.LineColor = 0x112233;
-    s.Footer.Items = {Item("$PAGENUM$", HFAlign::Right, 1), Item("second", HFAlign::Right, 2)};
+    s.Footer.Items = {PrintItem("$PAGENUM$", HFAlign::Right, 1), PrintItem("second", HFAlign::Right, 2)};
     s.Footer.MirrorPosition = true;
     const PrintSettings before = s;
 
@@ -89,7 +83,7 @@ TEST_F(PageSetup, EverySettingGoesIntoTheDialogAndBack) {
     EXPECT_TRUE(back.Footer.MirrorPosition);
     // Line numbers count the lines of each box: both header items are on line 1.
     ASSERT_EQ(back.Header.Items.size(), 2u);
-    EXPECT_EQ(back.Header.Items[0], Item("left", HFAlign::Left, 1, true));
+    EXPECT_EQ(back.Header.Items[0], PrintItem("left", HFAlign::Left, 1, true));
     EXPECT_EQ(back.Header.Items[1].Text, "centre");
     EXPECT_EQ(back.Header.Items[1].LineNumber, 1);
     EXPECT_EQ(back.Header.Items[1].Font.Colour, 0x0000C0);
@@ -147,7 +141,7 @@ TEST_F(PageSetup, CommandsWorkOnTheCaretLineOfTheCurrentBox) {
     d->DateCmdExecute();
     EXPECT_EQ(d->CaretLine(), 1);
     d->BoldCmdExecute();
-    host.dialogs.fonts = {QFont("Serif", 16)};
+    host.dialogs.fonts.answers = {QFont("Serif", 16)};
     d->FontCmdExecute();
     // A selection is replaced by the macro.
     QTextCursor c = right->textCursor();
@@ -155,7 +149,7 @@ TEST_F(PageSetup, CommandsWorkOnTheCaretLineOfTheCurrentBox) {
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     right->setTextCursor(c);
     d->PageNumCmdExecute();
-    host.dialogs.colours = {QColor(0x10, 0x20, 0x30)};
+    host.dialogs.colours.answers = {QColor(0x10, 0x20, 0x30)};
     d->Footer.LineColorBtn->click();
     d->Footer.ShadowColorBtn->click();  // cancelled: the colour stays
 

@@ -7,6 +7,7 @@
 
 #include "qelmo/editor/printlayout.h"
 #include "qelmo/editor/printsetup.h"
+#include "qelmo/editor/tests/printitems.h"
 
 namespace qelmo {
 namespace {
@@ -61,38 +62,31 @@ TEST(PrintMargins, NumbersAsWrittenAndRead) {
     for (const Read& r : reads) EXPECT_EQ(ParseMargin(r.text, r.point), r.value) << r.text;
 }
 
-HeaderFooterItem Item(const char* text, HFAlign align, int line, bool bold = false) {
-    HeaderFooterItem item;
-    item.Text = text;
-    item.Alignment = align;
-    item.LineNumber = line;
-    item.Font.Bold = bold;
-    return item;
-}
+using testing_support::PrintItem;
 
 TEST(HeaderFooter, ItemsToBoxesAndBack) {
     // A left item on line 1 and a centred one on line 2: the second is the
     // first line of its box, so both come back on line 1.
     HeaderFooter hf;
-    hf.Items = {Item("centre", HFAlign::Center, 2), Item("left", HFAlign::Left, 1, true)};
+    hf.Items = {PrintItem("centre", HFAlign::Center, 2), PrintItem("left", HFAlign::Left, 1, true)};
     HeaderFooterBoxes boxes = BoxesOfItems(hf);
     EXPECT_EQ(boxes[0], (std::vector<BoxLine>{{"left", hf.Items[1].Font}}));
     EXPECT_EQ(boxes[1], (std::vector<BoxLine>{{"centre", hf.Items[0].Font}}));
     EXPECT_TRUE(boxes[2].empty());
-    EXPECT_EQ(ItemsOfBoxes(boxes), (std::vector<HeaderFooterItem>{Item("left", HFAlign::Left, 1, true),
-                                                                   Item("centre", HFAlign::Center, 1)}));
+    EXPECT_EQ(ItemsOfBoxes(boxes), (std::vector<HeaderFooterItem>{PrintItem("left", HFAlign::Left, 1, true),
+                                                                   PrintItem("centre", HFAlign::Center, 1)}));
 
     // Lines of a box number from 1 in box order; the right box comes last.
     boxes = {};
     boxes[2] = {{"r1", {}}, {"r2", {}}};
     boxes[0] = {{"l1", {}}};
-    EXPECT_EQ(ItemsOfBoxes(boxes), (std::vector<HeaderFooterItem>{Item("l1", HFAlign::Left, 1),
-                                                                   Item("r1", HFAlign::Right, 1),
-                                                                   Item("r2", HFAlign::Right, 2)}));
+    EXPECT_EQ(ItemsOfBoxes(boxes), (std::vector<HeaderFooterItem>{PrintItem("l1", HFAlign::Left, 1),
+                                                                   PrintItem("r1", HFAlign::Right, 1),
+                                                                   PrintItem("r2", HFAlign::Right, 2)}));
     EXPECT_TRUE(ItemsOfBoxes({}).empty());
 
     // The printed lines group the items by number, in number order.
-    hf.Items = {Item("b", HFAlign::Right, 3), Item("a", HFAlign::Left, 1), Item("c", HFAlign::Center, 3)};
+    hf.Items = {PrintItem("b", HFAlign::Right, 3), PrintItem("a", HFAlign::Left, 1), PrintItem("c", HFAlign::Center, 3)};
     const auto lines = hf.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), 1u);
@@ -234,8 +228,8 @@ TEST(PrintLayout, HeaderFooterGutterAndMirroredMargins) {
     const FixedMeasure measure;
     Paper paper(10);
     PrintSettings& s = paper.settings;
-    s.Header.Items = {Item("$TITLE$", HFAlign::Left, 1), Item("x", HFAlign::Left, 2), Item("y", HFAlign::Right, 2)};
-    s.Footer.Items = {Item("$PAGENUM$", HFAlign::Right, 1)};
+    s.Header.Items = {PrintItem("$TITLE$", HFAlign::Left, 1), PrintItem("x", HFAlign::Left, 2), PrintItem("y", HFAlign::Right, 2)};
+    s.Footer.Items = {PrintItem("$PAGENUM$", HFAlign::Right, 1)};
     s.Margins.Set(MarginField::Header, 25.4);
     s.Margins.Set(MarginField::Footer, 25.4);
     s.Margins.Set(MarginField::HFInternalMargin, 25.4 / 12);  // 100 dots

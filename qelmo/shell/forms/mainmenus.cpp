@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <set>
 
+#include "qelmo/editor/forms/glyphicon.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
 
@@ -31,20 +32,6 @@ constexpr ToolPlace kToolPlaces[] = {
     {"BuildButton", 333, 50},   {"RunButton", 333, 50},     {"ToolSpacer05", 383, 4},
     {"ToolBevel03", 387, 2},    {"ToolSpacer06", 389, 4},
 };
-
-// A small picture with a glyph, for buttons without a stock icon.
-QIcon GlyphIcon(const QString& glyph, QColor colour = QColor(0x20, 0x30, 0x60)) {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f = p.font();
-    f.setPixelSize(glyph.size() > 2 ? 9 : 14);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(colour);
-    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pm);
-}
 
 QIcon IconFor(QStyle* s, const std::string& name) {
     static const std::map<std::string, QStyle::StandardPixmap> stock = {

@@ -49,6 +49,7 @@
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/tests/recordingservices.h"
 
 namespace qelmo {
@@ -66,11 +67,7 @@ using Log = std::vector<std::string>;
 class Commands : public testing::Test {
 public:
     void SetUp() override {
-        MainFormSetup setup;
-        setup.programDir = config.ProgramFolder();
-        setup.dialogs = &dialogs;
-        setup.messages = &boxes;
-        setup.showSplash = false;
+        MainFormSetup setup = testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes);
         setup.build = std::make_unique<RecordingBuild>(log, config.tempFolder() + "/");
         setup.monitor = std::make_unique<RecordingMonitor>(log);
         form = std::make_unique<TMainForm>(std::move(setup));

@@ -12,6 +12,7 @@
 
 #include "platform/qt/qtext.h"
 #include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/testing/scriptedchoices.h"
 #include "qelmo/testing/scriptedmessages.h"
 
 namespace qelmo::testing_support {
@@ -40,11 +41,11 @@ public:
         return onPrint && onPrint(print);
     }
     void PrinterSetup(TSourcePrint&) override { prints.push_back("printer setup"); }
-    // The colour and font dialogs: the next scripted choice, none cancels.
-    std::deque<QColor> colours;
-    std::deque<QFont> fonts;
-    bool ChooseColour(QColor& colour) override { return Next(colours, colour); }
-    bool ChooseFont(QFont& font) override { return Next(fonts, font); }
+    // The colour and font dialogs.
+    ScriptedChoices<QColor> colours;
+    ScriptedChoices<QFont> fonts;
+    bool ChooseColour(QColor& colour) override { return colours.Next(colour); }
+    bool ChooseFont(QFont& font) override { return fonts.Next(font); }
     bool OpenFilesDialog(const std::string&, const std::string&, int, bool, std::vector<std::string>& files) override {
         if (openChoices.empty()) return false;
         files = openChoices.front();
@@ -53,13 +54,6 @@ public:
     }
 
 private:
-    template <typename T>
-    static bool Next(std::deque<T>& script, T& value) {
-        if (script.empty()) return false;
-        value = script.front();
-        script.pop_front();
-        return true;
-    }
     bool Next(std::string& name) {
         if (saveNames.empty()) return false;
         name = saveNames.front();

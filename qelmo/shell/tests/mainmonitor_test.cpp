@@ -2,6 +2,7 @@
 // on the project manager, SerialTimer, the status bar and ledShape, polling
 // the simulated controller.
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFrame>
@@ -20,10 +21,38 @@
 #include "qelmo/monitor/forms/monitorpage.h"
 #include "qelmo/monitor/tests/simcontroller.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/optionsform.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/testwindow.h"
 
 namespace {
+
+// The watch list: one memory region (selector 3, addresses 100 to 102), ticked.
+int WatchLevel(QDialog& d) {
+    auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
+    if (!w) return 2;
+    w->nameEdit->setText("LEVEL");
+    w->addrFirstMaskEdit->setText("100");
+    w->addrLastMask->setText("102");
+    w->xAddrMask->setText("3");
+    w->addButton->click();
+    w->CheckMEMORY->item(0)->setCheckState(Qt::Checked);
+    return 1;
+}
+
+// Waits (10 s at most) until the region's value shows `value`.
+void WaitForMemoryValue(qelmo::MonitorPage& page, const QString& value) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* v = page.memoryGrid->item(0, 1);
+        if (v && v->text() == value) loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     qelmo::testing_support::ConfigDir config;
@@ -37,30 +66,14 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
 
-    qelmo::MainFormSetup setup;
-    setup.programDir = QELMO_BIN_DIR;
-    setup.dialogs = &dialogs;
-    setup.messages = &boxes;
-    setup.showSplash = false;
-    qelmo::TMainForm form(std::move(setup));
+    qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(QELMO_BIN_DIR, dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
     form.Options->Plc_ID = "1";
     form.Options->CommPort = sim.portName();
     form.Options->CommBaud = "9600";
     form.TextEditForm->OpenFile(source, -1);
 
-    // The watch list: one memory region, ticked.
-    dialogs.onExec = [](QDialog& d) {
-        auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
-        if (!w) return 2;
-        w->nameEdit->setText("LEVEL");
-        w->addrFirstMaskEdit->setText("100");
-        w->addrLastMask->setText("102");
-        w->xAddrMask->setText("3");
-        w->addButton->click();
-        w->CheckMEMORY->item(0)->setCheckState(Qt::Checked);
-        return 1;
-    };
+    dialogs.onExec = WatchLevel;
     form.MonitorStartClick();
     EXPECT_EQ(dialogs.execs, std::vector<std::string>{"MonitorForm"});
     auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
@@ -73,15 +86,7 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
 
     page->startButton->click();
     EXPECT_TRUE(form.SerialTimer->isActive());
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* v = page->memoryGrid->item(0, 1);
-        if (v && v->text() == "4660") loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
+    WaitForMemoryValue(*page, "4660");
     ASSERT_TRUE(page->memoryGrid->item(0, 1));
     EXPECT_EQ(page->memoryGrid->item(0, 1)->text(), "4660");
     EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
@@ -95,6 +100,59 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     // Closing the project empties the watch list and the grids.
     form.Files().CloseProject();
     EXPECT_TRUE(page->memoryGrid->item(0, 0) == nullptr || page->memoryGrid->item(0, 0)->text().isEmpty());
+}
+
+// The monitor's own message sends the user to Tools > Options > Monitor;
+// the port, speed and controller chosen there are those the polling uses.
+TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
+    qelmo::testing_support::ConfigDir config;
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    qelmo::testing_support::ScriptedMessageBoxes boxes;
+    qelmo::monitortest::SimController sim;
+    ASSERT_TRUE(sim.ok());
+    sim.setProgramNames({"PUMP.QV"});
+    sim.setMemory(3, 100, "\x34\x12");
+    const std::string source = config.root + "PUMP.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
+    ASSERT_FALSE(form.StartFailed());
+    form.TextEditForm->OpenFile(source, -1);
+    dialogs.onExec = WatchLevel;
+    form.MonitorStartClick();
+    auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+
+    // Nothing chosen yet (a first start): the monitor says where to go.
+    page->startButton->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find("Go to Tools->Options->Monitor"), std::string::npos);
+    EXPECT_FALSE(form.SerialTimer->isActive());
+
+    dialogs.onExec = [&sim](QDialog& d) {
+        auto& o = dynamic_cast<qelmo::TOptionsForm&>(d);
+        o.PageControl1->setCurrentWidget(o.Pages[size_t(qelmo::OptionsPage::Monitor)]);
+        EXPECT_EQ(o.PageControl1->tabText(o.PageControl1->currentIndex()), "Monitor");
+        o.ComboComm->setEditText(QString::fromStdString(sim.portName()));
+        o.ComboRate->setCurrentIndex(0);
+        o.ComboID->setCurrentIndex(0);
+        o.OKButton->click();
+        return o.result();
+    };
+    QAction* options = form.Action("Options1");
+    ASSERT_TRUE(options->isEnabled());
+    options->trigger();
+    EXPECT_EQ(form.Options->CommPort, sim.portName());
+    EXPECT_EQ(form.Options->CommBaud, "9600");
+    EXPECT_EQ(form.Options->Plc_ID, "1");
+
+    page->startButton->click();
+    WaitForMemoryValue(*page, "4660");
+    ASSERT_TRUE(page->memoryGrid->item(0, 1));
+    EXPECT_EQ(page->memoryGrid->item(0, 1)->text(), "4660");
+    EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
+    page->stopButton->click();
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 // A project with a Code tab and no ladder diagram: the watch list shows the

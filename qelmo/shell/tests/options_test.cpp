@@ -1,34 +1,31 @@
 // Tools > Options in the real main window: the colour scheme and the editor
-// font reach the open Code page and outlive a restart; the monitor polls the
-// port chosen on the Monitor page; a value the dialog cannot take keeps it
-// open and changes nothing.
+// font reach the open Code page and outlive a restart; a value the dialog
+// cannot take keeps it open and changes nothing. (The Monitor page with the
+// polling is in mainmonitor_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPalette>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/synhighlighter.h"
 #include "qelmo/editor/forms/texteditform.h"
-#include "qelmo/monitor/forms/monitorform.h"
-#include "qelmo/monitor/forms/monitorpage.h"
-#include "qelmo/monitor/tests/simcontroller.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/optionsform.h"
+#include "qelmo/shell/forms/qtcolours.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/testwindow.h"
 
 namespace qelmo {
 namespace {
@@ -43,12 +40,7 @@ constexpr int kKeyword = 5;
 class OptionsDialog : public testing::Test {
 public:
     std::unique_ptr<TMainForm> Start() {
-        MainFormSetup setup;
-        setup.programDir = program;
-        setup.dialogs = &dialogs;
-        setup.messages = &boxes;
-        setup.showSplash = false;
-        auto form = std::make_unique<TMainForm>(std::move(setup));
+        auto form = std::make_unique<TMainForm>(testing_support::TestWindowSetup(program, dialogs, boxes));
         EXPECT_FALSE(form->StartFailed());
         form->resize(1000, 700);
         form->show();
@@ -135,66 +127,6 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
     again->close();
 }
 
-// The monitor's own message sends the user to Tools > Options > Monitor;
-// what is chosen there is the port, speed and controller the polling uses.
-TEST_F(OptionsDialog, MonitorPortChosenInOptionsIsTheOneThePollingOpens) {
-    monitortest::SimController sim;
-    ASSERT_TRUE(sim.ok());
-    sim.setProgramNames({"PUMP.QV"});
-    sim.setMemory(3, 100, "\x34\x12");
-    const std::string file = Source("PUMP.qv", "STATE 0:\r\n");
-    auto form = Start();
-    form->TextEditForm->OpenFile(file, -1);
-    dialogs.onExec = [](QDialog& d) {
-        auto* w = dynamic_cast<TMonitorForm*>(&d);
-        if (!w) return 2;
-        w->nameEdit->setText("LEVEL");
-        w->addrFirstMaskEdit->setText("100");
-        w->addrLastMask->setText("102");
-        w->xAddrMask->setText("3");
-        w->addButton->click();
-        w->CheckMEMORY->item(0)->setCheckState(Qt::Checked);
-        return 1;
-    };
-    form->MonitorStartClick();
-    auto* page = form->TabSheet4->findChild<MonitorPage*>();
-    ASSERT_TRUE(page);
-
-    // Nothing configured yet: the monitor says where to go.
-    page->startButton->click();
-    ASSERT_FALSE(boxes.shown.empty());
-    EXPECT_NE(boxes.shown.back().text.find("Go to Tools->Options->Monitor"), std::string::npos);
-    EXPECT_FALSE(form->SerialTimer->isActive());
-
-    Options(*form, [&sim](TOptionsForm& o) {
-        o.PageControl1->setCurrentWidget(o.Pages[size_t(OptionsPage::Monitor)]);
-        EXPECT_EQ(o.PageControl1->tabText(o.PageControl1->currentIndex()), "Monitor");
-        o.ComboComm->setEditText(QString::fromStdString(sim.portName()));
-        o.ComboRate->setCurrentIndex(0);
-        o.ComboID->setCurrentIndex(0);
-    });
-    EXPECT_EQ(form->Options->CommPort, sim.portName());
-    EXPECT_EQ(form->Options->CommBaud, "9600");
-    EXPECT_EQ(form->Options->Plc_ID, "1");
-
-    page->startButton->click();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* v = page->memoryGrid->item(0, 1);
-        if (v && v->text() == "4660") loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_TRUE(page->memoryGrid->item(0, 1));
-    EXPECT_EQ(page->memoryGrid->item(0, 1)->text(), "4660");
-    EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
-    page->stopButton->click();
-    EXPECT_FALSE(sim.frames().empty());
-    form->close();
-}
-
 // OK with a RAM size that is not a whole number, or a monitor list without a
 // choice: the message names the value, the dialog stays open on it, and none
 // of the dialog's values is applied.
@@ -238,6 +170,24 @@ TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing
     }
     dialogs.onExec = nullptr;
     form->close();
+}
+
+// A system colour of the settings (0x80000000 plus its index) is the colour
+// the running desktop's palette gives that role; a plain one is itself.
+TEST(SystemColours, TakeTheDesktopPalette) {
+    const QPalette palette = QApplication::palette();
+    const std::pair<ColorRef, QColor> rows[] = {
+        {0x80000004, palette.color(QPalette::Window)},           // MENU, the gutter of a failed read
+        {0x80000005, palette.color(QPalette::Base)},             // WINDOW
+        {0x8000000D, palette.color(QPalette::Highlight)},        // HIGHLIGHT
+        {0x8000000F, palette.color(QPalette::Button)},           // BTNFACE
+        {0x80000011, palette.color(QPalette::Disabled, QPalette::Text)},  // GRAYTEXT
+        {0x80000018, palette.color(QPalette::ToolTipBase)},      // INFOBK
+        {0x80000063, palette.color(QPalette::Window)},           // no such index
+        {0x00E9E9BE, QColor(0xBE, 0xE9, 0xE9)},
+    };
+    for (auto [ref, colour] : rows) EXPECT_EQ(QtColour(ref), colour) << std::hex << ref;
+    EXPECT_EQ(ColorRefOf(QColor(0xBE, 0xE9, 0xE9)), 0xE9E9BEu);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/testwindow.h"
 
 namespace qelmo {
 namespace {
@@ -36,12 +37,7 @@ using testing_support::ScriptedMessageBoxes;
 class Printing : public testing::Test {
 public:
     void SetUp() override {
-        MainFormSetup setup;
-        setup.programDir = config.ProgramFolder();
-        setup.dialogs = &dialogs;
-        setup.messages = &boxes;
-        setup.showSplash = false;
-        form = std::make_unique<TMainForm>(std::move(setup));
+        form = std::make_unique<TMainForm>(testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
         ASSERT_FALSE(form->StartFailed());
         form->resize(1000, 700);
         form->show();
