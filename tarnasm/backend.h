@@ -25,7 +25,9 @@
 //   label, reads the operands, emits the same number of units in both passes
 //   (size and bytes come from the same code, errors or not) and reports its
 //   own errors (messages.h); its helpers follow the core's convention of 0,
-//   an error number to report, or -1 when reported.
+//   an error number to report, or -1 when reported. Tokens left after the
+//   operands go to report_extra_operands (operands.h), which knows the
+//   lines structured assembly rendered.
 // - relax_fn answers, between the passes, the size change of a branch that
 //   the encoder deferred with branch_defer; suffix_fn takes a mnemonic
 //   written with a "." suffix.

@@ -222,6 +222,12 @@ int expect_equals(Assembler& a) { return expectToken(a, TOK_EQ, 100); }
 int expect_rparen(Assembler& a) { return expectToken(a, TOK_RPAREN, ERR_EXPECTED_RPAREN); }
 int expect_lparen(Assembler& a) { return expectToken(a, TOK_LPAREN, ERR_EXPECTED_LPAREN); }
 
+void report_extra_operands(Assembler& a) {
+    bool rendered = a.streams.current && a.streams.current->type[2] == '*';
+    if (rendered) asm_report_error(a, ERR_INVALID_OPERAND);
+    else asm_report_warning(a, WARN_EXTRA_CHARACTERS);
+}
+
 int parse_on_off(Assembler& a, int32_t& out) {
     next_token_no_lookup(a);
     if (!isName(a.token.code)) return 0;

@@ -39,6 +39,13 @@ int expect_equals(Assembler& a);
 int expect_rparen(Assembler& a);
 int expect_lparen(Assembler& a);
 
+// Tokens left after an instruction's operands: warning 4 "Extra characters
+// on source statement"; on a line that structured assembly rendered (a
+// compare or a branch, Part 9.109) error 58 "Invalid operand" instead, since
+// the processor cannot encode that line whole and what it did encode would
+// be wrong code.
+void report_extra_operands(Assembler& a);
+
 // Optional ON or OFF after the current token: 1 or 0 into `out`.
 int parse_on_off(Assembler& a, int32_t& out);
 // The current name among `names` (compared upper-cased); an empty name in

@@ -60,6 +60,52 @@ const uint8_t* memberHeader(Linker& lk, const LnkModule* library, const LnkFileB
     return h;
 }
 
+// GNU ar keeps member names longer than 15 characters in a member named
+// "//": each name followed by "/" and a line feed; the member's own name
+// field then holds "/" and the name's offset in that table, in decimal.
+struct LongNames {
+    const uint8_t* bytes = nullptr;  // null: the archive has no table
+    uint32_t size = 0;
+};
+
+bool isLongNameTable(const uint8_t* h) { return std::memcmp(h, "//              ", 16) == 0; }
+
+// A name field "/" digits blanks: the offset of the name in the table.
+bool longNameOffset(const uint8_t* field, uint32_t& offset) {
+    if (field[0] != '/' || field[1] < '0' || field[1] > '9') return false;
+    uint64_t v = 0;
+    size_t i = 1;
+    for (; i < 16 && field[i] >= '0' && field[i] <= '9'; ++i) {
+        v = v * 10 + uint64_t(field[i] - '0');
+        if (v > 0xFFFFFFFFu) return false;
+    }
+    for (; i < 16; ++i) {
+        if (field[i] != ' ') return false;
+    }
+    offset = uint32_t(v);
+    return true;
+}
+
+// The member name of the header `h`: its name field without trailing blanks
+// and one trailing "/", or the long name the field points at.
+const char* memberName(Linker& lk, const LnkModule* library, const uint8_t* h, const LongNames& table) {
+    uint32_t offset = 0;
+    if (longNameOffset(h, offset)) {
+        if (!table.bytes || offset >= table.size) corrupt(lk, library);
+        const uint8_t* start = table.bytes + offset;
+        const void* end = std::memchr(start, '\n', table.size - offset);
+        if (!end) corrupt(lk, library);
+        size_t n = size_t(static_cast<const uint8_t*>(end) - start);
+        if (n > 0 && start[n - 1] == '/') --n;
+        if (n == 0) corrupt(lk, library);
+        return intern_name_len(reinterpret_cast<const char*>(start), n);
+    }
+    size_t n = 16;
+    while (n > 0 && h[n - 1] == ' ') --n;
+    if (n > 0 && h[n - 1] == '/') --n;
+    return intern_name_len(reinterpret_cast<const char*>(h), n);
+}
+
 enum class SearchResult { NotFound, Found, Loaded };
 
 SearchResult search(Linker& lk, const char* name) {
@@ -94,16 +140,20 @@ void lnk_library_directory(Linker& lk, LnkModule* library, const LnkFileBytes& b
     if (std::memcmp(first, "/               ", 16) != 0) corrupt(lk, library);
     uint64_t pos = 8 + kArHeaderSize + uint64_t(size) + (size & 1u);
     LnkMember** tail = &library->members;
+    LongNames longNames;
     while (pos < bytes.size) {
         const uint8_t* h = memberHeader(lk, library, bytes, pos, size);
         uint64_t data = pos + kArHeaderSize;
         if (bytes.size - data < size) corrupt(lk, library);
-        size_t n = 16;
-        while (n > 0 && h[n - 1] == ' ') --n;
-        if (n > 0 && h[n - 1] == '/') --n;
+        if (isLongNameTable(h)) {
+            // Not a member: the names of the members after it.
+            longNames = LongNames{bytes.data + data, size};
+            pos = data + size + (size & 1u);
+            continue;
+        }
         auto* m = pool_new<LnkMember>(POOL_MODULE);
         m->library = library;
-        m->name = intern_name_len(reinterpret_cast<const char*>(h), n);
+        m->name = memberName(lk, library, h, longNames);
         m->size = size;
         m->offset = uint32_t(data);
         lnk_library_member_scan(lk, library, m, bytes);

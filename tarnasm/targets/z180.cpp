@@ -8,6 +8,7 @@
 
 #include "tarnasm/asm.h"
 #include "tarnasm/listing.h"
+#include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
 #include "tarnasm/tokens.h"
@@ -158,7 +159,7 @@ int z180_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry*
     int result = run_form(ctx, entry);
     listing_capture_end(ctx.core);
     if (result) asm_report_error(ctx.core, result);
-    else if (ctx.token.code != TOK_EOL) asm_report_warning(ctx.core, WARN_EXTRA_CHARACTERS);
+    else if (ctx.token.code != TOK_EOL) report_extra_operands(ctx.core);
     closingCheck(ctx, entry);
     ctx.decoder_flags = 0;
     return result;

@@ -166,6 +166,32 @@ TEST(StructuredAssembly, Z180Constructs) {
     for (const ExpansionCase& c : cases) check(c);
 }
 
+// The compare line is rendered as "cp left,right" (Part 9.109); the Z180
+// compares only A, so "cp B,3" would assemble as cp b with ",3" left over:
+// wrong code with a warning. A rendered line the processor cannot encode
+// whole is an error on the source line, and the run fails.
+TEST(StructuredAssembly, ARenderedComparisonTheProcessorCannotEncodeIsAnError) {
+    const ExpansionCase cases[] = {
+        {"another register than A", " .$while b == 3\n nop\n .$wend\n", "B8 C2 08 00 00 C3 00 00",
+         {at(1, "TARNASM-E0058 Error: Invalid operand")}},
+        {"a number first", " .$if 3 < a\n nop\n .$endif\n", "FE 03 D2 06 00 00",
+         {at(1, "TARNASM-E0058 Error: Invalid operand")}},
+        {"(HL) first", " .$if (hl) == 3\n nop\n .$endif\n", "BE C2 05 00 00", {at(1, "TARNASM-E0058 Error: Invalid operand")}},
+        {"in an elseif, at its own line", " .$if a == 1\n nop\n .$elseif c == 2\n nop\n .$endif\n",
+         "FE 01 C2 09 00 00 C3 0E 00 B9 C2 0E 00 00", {at(3, "TARNASM-E0058 Error: Invalid operand")}},
+    };
+    for (const ExpansionCase& c : cases) {
+        check(c);
+        EXPECT_EQ(assemble(c.source, {"-pZ180"}).exit, 1) << c.name;
+    }
+    // Written by hand, the same text keeps the Part's warning for what
+    // follows the operands (Part 10.102).
+    RunResult written = assemble(" cp b,3\n", {"-pZ180"});
+    EXPECT_EQ(written.exit, 0);
+    EXPECT_EQ(diagnostics(written.output),
+              (std::vector<std::string>{at(1, "TARNASM-W0004 Warning: Extra characters on source statement")}));
+}
+
 TEST(StructuredAssembly, UnbalancedConstructs) {
     const ExpansionCase cases[] = {
         {"never closed: its false label stays undefined", " .$if z\n", "C2 00 00",

@@ -58,5 +58,30 @@ TEST(LinkLibraryInterop, ArchivesMadeByArLinkOnceTheIndexLeads) {
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
     EXPECT_EQ(names, (std::vector<std::string>{"main.o", "lib.a", "ma.o", "mb.o"}));
 }
+// GNU ar writes member names longer than 15 characters into its "//" table;
+// the linker reads the names ar lists and pulls those members in.
+TEST(LinkLibraryInterop, LongMemberNamesOfArchivesMadeByAr) {
+    ASSERT_TRUE(haveAr()) << "GNU ar (binutils) is needed";
+    TempDir dir;
+    dir.write("main.o", simpleModule({"main"}, {"a", "c"}));
+    dir.write("a_rather_long_member_name.o", simpleModule({"a"}, {}) + "x");
+    dir.write("short.o", simpleModule({"b"}, {}));
+    dir.write("another_long_name.o", simpleModule({"c"}, {}));
+    ASSERT_EQ(std::system("ar rc made.a a_rather_long_member_name.o short.o another_long_name.o"), 0);
+    EXPECT_EQ(ar({"t", "made.a"}), "a_rather_long_member_name.o\nshort.o\nanother_long_name.o\n");
+    std::string made = dir.read("made.a");
+    ASSERT_NE(made.find("//              "), std::string::npos) << "ar keeps the long names in its table";
+    dir.write("lib.a", made.insert(8, archiveIndexMember()));
+    std::vector<std::string> members, names;
+    RunResult r = run_linker({"-q", "main.o", "lib.a"}, [&](Linker& lk) {
+        for (LnkMember* m = lk.run.modules->next->members; m; m = m->next) members.push_back(m->name);
+        names = inputNames(lk);
+    });
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
+    EXPECT_EQ(members, (std::vector<std::string>{"a_rather_long_member_name.o", "short.o", "another_long_name.o"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"main.o", "lib.a", "another_long_name.o", "a_rather_long_member_name.o"}));
+}
+
 }  // namespace
 }  // namespace tarnlink::test

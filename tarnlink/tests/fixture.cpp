@@ -172,6 +172,25 @@ std::string pairs(const std::vector<std::pair<uint32_t, uint32_t>>& list) {
 
 std::string archiveIndexMember() { return memberHeader("/", 4) + std::string(4, '\0'); }
 
+std::string gnuArchive(const std::vector<std::pair<std::string, std::string>>& members) {
+    std::string table, body;
+    for (const auto& [name, data] : members) {
+        std::string field = name + "/";
+        if (name.size() > 15) {
+            field = "/" + std::to_string(table.size());
+            table += name + "/\n";
+        }
+        body += memberHeader(field, data.size()) + data;
+        if (data.size() % 2) body.push_back('\n');
+    }
+    std::string out = "!<arch>\n" + archiveIndexMember();
+    if (!table.empty()) {
+        out += memberHeader("//", table.size()) + table;
+        if (table.size() % 2) out.push_back('\n');
+    }
+    return out + body;
+}
+
 std::string archive(const std::vector<std::pair<std::string, std::string>>& members, bool withIndex) {
     std::string out = "!<arch>\n";
     if (withIndex) out += archiveIndexMember();

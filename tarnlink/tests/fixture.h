@@ -97,5 +97,10 @@ std::string pairs(const std::vector<std::pair<uint32_t, uint32_t>>& list);
 std::string archive(const std::vector<std::pair<std::string, std::string>>& members, bool withIndex = true);
 // The symbol index member alone (to put in front of an archive made by ar).
 std::string archiveIndexMember();
+// An archive as GNU ar writes it (with the symbol index first): member
+// names longer than 15 characters go to the "//" member, each followed by
+// "/" and a line feed, and the member's name field holds "/" and the
+// name's offset in that table.
+std::string gnuArchive(const std::vector<std::pair<std::string, std::string>>& members);
 
 }  // namespace tarnlink::test

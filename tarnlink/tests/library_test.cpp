@@ -122,6 +122,31 @@ TEST(LinkLibrary, ExtractedMemberIsReadLikeAnObject) {
     EXPECT_EQ(value, 5u) << "offset 1 in fseg, placed after main's 4-byte cseg";
 }
 
+// GNU ar keeps names longer than 15 characters in its "//" member; the
+// directory reads them from there (the table is no member of its own), and
+// a pulled member is known by its long name.
+TEST(LinkLibrary, LongMemberNamesFromTheTableGnuArWrites) {
+    TempDir dir;
+    dir.write("main.o", simpleModule({"main"}, {"a", "c"}));
+    dir.write("lib.a", gnuArchive({{"a_rather_long_member_name.o", simpleModule({"a"}, {}) + "x"},
+                                   {"short.o", simpleModule({"b"}, {})},
+                                   {"another_long_name.o", simpleModule({"c"}, {})}}));
+    std::vector<std::string> members;
+    Loaded loaded;
+    RunResult r = run_linker({"-q", "main.o", "lib.a"}, [&](Linker& lk) {
+        for (LnkModule* m = lk.run.modules; m; m = m->next) {
+            if (m->state != MODULE_LIBRARY) continue;
+            for (LnkMember* member = m->members; member; member = member->next) members.push_back(member->name);
+        }
+        loaded = inputs(lk);
+    });
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
+    EXPECT_EQ(members, (std::vector<std::string>{"a_rather_long_member_name.o", "short.o", "another_long_name.o"}));
+    // (the newest referred name, c, is looked for first)
+    EXPECT_EQ(loaded.modules,
+              (std::vector<std::string>{"main.o", "lib.a", "another_long_name.o", "a_rather_long_member_name.o"}));
+}
+
 struct BadLibrary {
     const char* name;
     std::function<std::string()> bytes;
@@ -156,6 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
             std::string m = simpleModule({"a"}, {});
             m.replace(12, 4, u32(5000));  // symbol count
             return archive({{"ma.o", m}});
+        }},
+        BadLibrary{"LongNameWithoutTheTable", [] {
+            std::string b = goodLibrary();
+            return b.replace(8 + 64, 16, "/0              ");
+        }},
+        BadLibrary{"LongNameOutsideTheTable", [] {
+            std::string b = gnuArchive({{"a_rather_long_member_name.o", simpleModule({"a"}, {})}});
+            size_t at = b.find("/0 ");
+            return b.replace(at, 3, "/99");
+        }},
+        BadLibrary{"LongNameWithoutItsLineEnd", [] {
+            std::string b = gnuArchive({{"a_rather_long_member_name.o", simpleModule({"a"}, {})}});
+            return b.replace(b.find("name.o/\n"), 8, "name.o//");
         }},
         BadLibrary{"ExtractedMemberDataPastItsEnd", [] {
             std::string m = simpleModule({"a"}, {});

@@ -252,5 +252,37 @@ TEST_F(LinkRoad, FromAssemblySourcesToTheImage) {
     }
 }
 
+// eZ80 objects in the map: the Parts give the eZ80 no magic of its own.
+// Part 9.110: "0x8180 TCOFF_MAGIC_Z180 | "Z180" | Z180, Z80180, eZ80, Zi80
+// (flag 0x80)", the name being "the one tarnlink prints for it"; Part
+// 11.101, lnk_processor_name: 0x8180 "Z180". So an object that tarnasm
+// wrote for the eZ80 carries magic 8180, and the map of its link says
+// "Processor: Z180" (as intended); its eZ80 code links as written.
+TEST_F(LinkRoad, AnEz80ObjectIsOfTheZ180FamilyInTheMap) {
+    write("a.asm",
+          "\tdefine cseg\n\tsegment cseg\n\tPUBLIC main\n\tEXTERN sub_b\n"
+          "main:\n\tLEA IX,IY+5\n\tCALL sub_b\n\tEND\n");
+    write("b.asm", "\tdefine cseg\n\tdefine dseg\n\tsegment cseg\n\tPUBLIC sub_b\nsub_b:\n\tMLT BC\n\tRET\n\tEND\n");
+    const std::string tarnasm = std::string(QELMO_BIN_DIR) + "/tarnasm";
+    for (const char* m : {"a", "b"}) {
+        Outcome as = run(tarnasm, {"-q", "-peZ80", "-o" + std::string(m) + ".o", std::string(m) + ".asm"});
+        ASSERT_EQ(as.exit, 0) << as.output;
+        Outcome dump = run("/usr/bin/python3",
+                           {std::string(QELMO_SOURCE_DIR) + "/tarnasm/tests/tcoff_reader.py", std::string(m) + ".o"});
+        ASSERT_EQ(dump.exit, 0) << dump.output;
+        EXPECT_NE(dump.output.find("header magic=8180(Z180) "), std::string::npos) << dump.output;
+    }
+    write("EPROM.LK", roadCommands());
+    ASSERT_EQ(link().exit, 0);
+    std::vector<std::string> map = testsupport::output_lines(read("x.map"));
+    EXPECT_NE(std::find(map.begin(), map.end(), "Processor: Z180\r"), map.end());
+    // LEA IX,IY+5 = ED 54 05 (binutils-z80, fixtures/z180/ez80.expected), CALL 8006, MLT BC = ED 4C, RET.
+    write("y.hex", withoutStartRecord(read("x.hex")));
+    Outcome cat = run("srec_cat",
+                      {"y.hex", "-intel", "-crop", "0x8000", "0x800A", "-offset", "-0x8000", "-o", "y.bin", "-binary"});
+    ASSERT_EQ(cat.exit, 0) << cat.output;
+    EXPECT_EQ(read("y.bin"), std::string("\xED\x54\x05\xCD\x06\x80\xED\x4C\xC9", 9));
+}
+
 }  // namespace
 }  // namespace tarnlink::test
