@@ -61,13 +61,9 @@ TOptionsForm::TOptionsForm(MessageBoxService& messages, ShellDialogService& dial
     auto* layout = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
-    using Builder = QWidget* (TOptionsForm::*)();
-    const Builder builders[kOptionsPageCount] = {&TOptionsForm::BuildPreferencesPage, &TOptionsForm::BuildEditorPage,
-                                                 &TOptionsForm::BuildCompilersPage,   &TOptionsForm::BuildColoursPage,
-                                                 &TOptionsForm::BuildStylePage,       &TOptionsForm::BuildMonitorPage};
     Checks.assign(OptionChecks().size(), nullptr);
     for (int p = 0; p < kOptionsPageCount; ++p) {
-        Pages[size_t(p)] = (this->*builders[p])();
+        Pages[size_t(p)] = BuildPage(static_cast<OptionsPage>(p));
         PageControl1->addTab(Pages[size_t(p)], OptionsPageName(static_cast<OptionsPage>(p)));
     }
     PageControl1->setCurrentWidget(Pages[size_t(OptionsPage::Compilers)]);
@@ -87,6 +83,20 @@ TOptionsForm::TOptionsForm(MessageBoxService& messages, ShellDialogService& dial
     layout->addLayout(buttons);
     connect(OKButton, &QPushButton::clicked, this, &TOptionsForm::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, [this] { done(kAnswerCancel); });
+}
+
+// A switch rather than a table of member-function pointers: the bounds
+// sanitizer misreads indexes into arrays of those.
+QWidget* TOptionsForm::BuildPage(OptionsPage page) {
+    switch (page) {
+        case OptionsPage::Preferences: return BuildPreferencesPage();
+        case OptionsPage::EditorOptions: return BuildEditorPage();
+        case OptionsPage::Compilers: return BuildCompilersPage();
+        case OptionsPage::Colours: return BuildColoursPage();
+        case OptionsPage::Style: return BuildStylePage();
+        case OptionsPage::Monitor: return BuildMonitorPage();
+    }
+    return new QWidget(this);
 }
 
 QCheckBox* TOptionsForm::AddCheck(size_t row, QWidget* parent) {

@@ -156,6 +156,7 @@ protected:
 
 private:
     friend class TSamplePaintBox;
+    QWidget* BuildPage(OptionsPage page);
     QWidget* BuildPreferencesPage();
     QWidget* BuildEditorPage();
     QWidget* BuildCompilersPage();
