@@ -33,21 +33,27 @@ struct FileCloser {
     lnk_report_fatal(lk, LFATAL_LIBRARY_CORRUPT, library->path);
 }
 
+// A decimal number filling `width` bytes: digits, then blanks to the end.
+bool digitsThenBlanks(const uint8_t* p, size_t width, uint32_t& value) {
+    if (width == 0 || p[0] < '0' || p[0] > '9') return false;
+    uint64_t v = 0;
+    size_t i = 0;
+    for (; i < width && p[i] >= '0' && p[i] <= '9'; ++i) {
+        v = v * 10 + uint64_t(p[i] - '0');
+        if (v > 0xFFFFFFFFu) return false;
+    }
+    for (; i < width; ++i) {
+        if (p[i] != ' ') return false;
+    }
+    value = uint32_t(v);
+    return true;
+}
+
 // The decimal size field of a member header: blanks, digits, blanks.
 bool memberSize(const uint8_t* field, uint32_t& size) {
     size_t i = 0;
     while (i < 10 && field[i] == ' ') ++i;
-    if (i == 10 || field[i] < '0' || field[i] > '9') return false;
-    uint64_t v = 0;
-    for (; i < 10 && field[i] >= '0' && field[i] <= '9'; ++i) {
-        v = v * 10 + uint64_t(field[i] - '0');
-        if (v > 0xFFFFFFFFu) return false;
-    }
-    for (; i < 10; ++i) {
-        if (field[i] != ' ') return false;
-    }
-    size = uint32_t(v);
-    return true;
+    return digitsThenBlanks(field + i, 10 - i, size);
 }
 
 // The header at `pos`: present whole and ending in the back quote and line
@@ -72,18 +78,7 @@ bool isLongNameTable(const uint8_t* h) { return std::memcmp(h, "//              
 
 // A name field "/" digits blanks: the offset of the name in the table.
 bool longNameOffset(const uint8_t* field, uint32_t& offset) {
-    if (field[0] != '/' || field[1] < '0' || field[1] > '9') return false;
-    uint64_t v = 0;
-    size_t i = 1;
-    for (; i < 16 && field[i] >= '0' && field[i] <= '9'; ++i) {
-        v = v * 10 + uint64_t(field[i] - '0');
-        if (v > 0xFFFFFFFFu) return false;
-    }
-    for (; i < 16; ++i) {
-        if (field[i] != ' ') return false;
-    }
-    offset = uint32_t(v);
-    return true;
+    return field[0] == '/' && digitsThenBlanks(field + 1, 15, offset);
 }
 
 // The member name of the header `h`: its name field without trailing blanks
