@@ -44,16 +44,18 @@
     <Option value="25" case="QV520A">
     <Option value="40" case="QV520G">
   </Attribute>
-  <!-- The display picture of the screen editor: 12 pixels a line, 10 a column. -->
+  <!-- The display picture of the screen editor: 12 pixels a line, 10 a column,
+       and a column and half a line of glass around the characters, so that a
+       field can stand on the last column and the last line. -->
   <Attribute name="IHM_PXLINES" type="SWITCH" dependsOn="IHM_HARDWARE">
-    <Option value="48" case="QV520">
-    <Option value="120" case="QV520A">
-    <Option value="360" case="QV520G">
+    <Option value="54" case="QV520">
+    <Option value="126" case="QV520A">
+    <Option value="366" case="QV520G">
   </Attribute>
   <Attribute name="IHM_PXCOLUMNS" type="SWITCH" dependsOn="IHM_HARDWARE">
-    <Option value="400" case="QV520">
-    <Option value="250" case="QV520A">
-    <Option value="400" case="QV520G">
+    <Option value="410" case="QV520">
+    <Option value="260" case="QV520A">
+    <Option value="410" case="QV520G">
   </Attribute>
   <Attribute name="IHM_BEEP" type="SELECT" caption="Beep on keys">
     <Option value="1" show="YES">

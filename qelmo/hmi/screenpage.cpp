@@ -1,5 +1,7 @@
 #include "qelmo/hmi/screenpage.h"
 
+#include <algorithm>
+
 namespace qelmo {
 
 namespace {
@@ -11,7 +13,17 @@ int FloorMultiple(int value, int step) {
     return value - r;
 }
 
+// How far a drag must go before the field follows: a column, a line.
+constexpr int kDragColumn = kPixelsPerColumn;
+constexpr int kDragLine = kPixelsPerLine;
+
 }  // namespace
+
+const PaletteField* FindPaletteField(ScreenTool tool) {
+    for (const PaletteField& f : kPaletteFields)
+        if (f.tool == tool) return &f;
+    return nullptr;
+}
 
 ScreenPage::ScreenPage(const IHMTemplates& templates) : templates_(&templates) {
     FieldSet.Fields.push_back(std::make_unique<FCommand>(kScreenFieldType, templates));
@@ -77,6 +89,181 @@ void ScreenPage::RenumberNotices() {
         FCommand& f = *FieldSet.Fields[static_cast<size_t>(i)];
         if (f.IsType("NOTICE")) f.Caption = "STR" + std::to_string(k++);
     }
+}
+
+void ScreenPage::SizeField(FCommand& field) const {
+    field.Width = std::max<int>(1, static_cast<int>(field.Caption.size())) * kPixelsPerColumn;
+    field.Height = kPixelsPerLine;
+}
+
+FCommand& ScreenPage::CreateField(const PaletteField& kind, int x, int y) {
+    FCommand& field = AddField(kind.type);
+    field.Left = SnapColumn(x);
+    field.Top = SnapLine(y);
+    field.Caption = kind.caption;
+    if (field.IsType("NOTICE")) RenumberNotices();
+    SizeField(field);
+    FitFieldToLCD(field);
+    SelectField(&field);
+    Modified = true;
+    return field;
+}
+
+FCommand& ScreenPage::AddText(const std::string& caption, int x, int y) {
+    FCommand& field = AddField("TEXT");
+    field.Left = SnapColumn(x);
+    field.Top = SnapLine(y);
+    field.Caption = caption;
+    SizeField(field);
+    FitFieldToLCD(field);
+    SelectField(&field);
+    Modified = true;
+    return field;
+}
+
+FCommand* ScreenPage::CopySelected(int x, int y) {
+    FCommand* from = FieldSet.SelectedIndex >= 1 ? FieldSet.SelectedField : nullptr;
+    if (!from) return nullptr;
+    FCommand& copy = AddField(from->Type);
+    copy.Left = SnapColumn(x);
+    copy.Top = SnapLine(y);
+    copy.Caption = from->Caption;
+    if (copy.IsType("NOTICE")) RenumberNotices();
+    SizeField(copy);
+    FitFieldToLCD(copy);
+    SelectField(&copy);
+    Modified = true;
+    return &copy;
+}
+
+void ScreenPage::DropSelection() {
+    FieldSet.SelectedIndex = -1;
+    FieldSet.SelectedField = nullptr;
+}
+
+bool ScreenPage::DeleteSelected() {
+    const int at = FieldSet.SelectedIndex;
+    if (at < 1 || at >= FieldCount()) return false;
+    const bool notice = FieldSet.Fields[static_cast<size_t>(at)]->IsType("NOTICE");
+    FieldSet.Fields.erase(FieldSet.Fields.begin() + at);
+    DropSelection();
+    if (notice) RenumberNotices();
+    Modified = true;
+    return true;
+}
+
+bool ScreenPage::NudgeSelected(ScreenArrow arrow) {
+    FCommand* f = FieldSet.SelectedIndex >= 1 ? FieldSet.SelectedField : nullptr;
+    if (!f) return false;
+    switch (arrow) {
+        case ScreenArrow::Up: f->Top -= kPixelsPerLine; break;
+        case ScreenArrow::Down: f->Top += kPixelsPerLine; break;
+        case ScreenArrow::Left: f->Left -= kPixelsPerColumn; break;
+        case ScreenArrow::Right: f->Left += kPixelsPerColumn; break;
+    }
+    FitFieldToLCD(*f);
+    Modified = true;
+    return true;
+}
+
+bool ScreenPage::SelectNearestField(ScreenArrow arrow) {
+    const FCommand* s = FieldSet.SelectedIndex >= 1 ? FieldSet.SelectedField : nullptr;
+    if (!s) return false;
+    const FCommand* nearest = s;
+    int best = 0;
+    for (int i = 1; i < FieldCount(); ++i) {
+        const FCommand& f = *FieldSet.Fields[static_cast<size_t>(i)];
+        int distance = 0;
+        switch (arrow) {
+            case ScreenArrow::Left: distance = f.Lin == s->Lin ? s->Col - f.Col : 0; break;
+            case ScreenArrow::Right: distance = f.Lin == s->Lin ? f.Col - s->Col : 0; break;
+            case ScreenArrow::Up: distance = s->Lin - f.Lin; break;
+            case ScreenArrow::Down: distance = f.Lin - s->Lin; break;
+        }
+        if (distance > 0 && (best == 0 || distance < best)) {
+            best = distance;
+            nearest = &f;
+        }
+    }
+    return SelectField(nearest);
+}
+
+bool ScreenPage::DragSelected(int dx, int dy) {
+    FCommand* f = FieldSet.SelectedIndex >= 1 ? FieldSet.SelectedField : nullptr;
+    if (!f) return false;
+    const int left = f->Left, top = f->Top;
+    if (dx >= kDragColumn || dx <= -kDragColumn) f->Left = SnapColumn(f->Left + dx);
+    if (dy >= kDragLine || dy <= -kDragLine) f->Top = SnapLine(f->Top + dy);
+    FitFieldToLCD(*f);
+    if (f->Left == left && f->Top == top) return false;
+    Modified = true;
+    return true;
+}
+
+bool ScreenPage::BringSelectedToFront() {
+    const int at = FieldSet.SelectedIndex;
+    if (at < 1 || at >= FieldCount()) return false;
+    auto& fields = FieldSet.Fields;
+    std::rotate(fields.begin() + at, fields.begin() + at + 1, fields.end());
+    FieldSet.SelectedIndex = FieldCount() - 1;
+    RenumberNotices();
+    Modified = true;
+    return true;
+}
+
+bool ScreenPage::SendSelectedToBack() {
+    const int at = FieldSet.SelectedIndex;
+    if (at < 1 || at >= FieldCount()) return false;
+    auto& fields = FieldSet.Fields;
+    std::rotate(fields.begin() + 1, fields.begin() + at, fields.begin() + at + 1);
+    FieldSet.SelectedIndex = 1;
+    RenumberNotices();
+    Modified = true;
+    return true;
+}
+
+namespace {
+
+// The shortcut a READVAR field keeps in front of its caption; "" for none.
+std::string CaptionShortcut(const FCommand& field) {
+    if (!field.IsType("READVAR")) return {};
+    std::string shortcut = GetFieldShortcut(field);
+    return shortcut == "NULL" ? std::string() : shortcut;
+}
+
+}  // namespace
+
+std::string ScreenPage::EditableCaption(const FCommand& field) const {
+    if (CaptionShortcut(field).empty()) return field.Caption;
+    size_t dash = field.Caption.find('-');
+    return dash == std::string::npos ? field.Caption : field.Caption.substr(dash + 1);
+}
+
+bool ScreenPage::SetSelectedCaption(const std::string& text) {
+    FCommand* f = FieldSet.SelectedIndex >= 1 ? FieldSet.SelectedField : nullptr;
+    if (!f) return false;
+    const std::string shortcut = CaptionShortcut(*f);
+    f->Caption = shortcut.empty() ? text : shortcut + "-" + text;
+    SizeField(*f);
+    Modified = true;
+    return true;
+}
+
+std::string ScreenComboText(const ScreenPage& page, int index) {
+    const std::string screen = std::to_string(page.FieldSet.ScreenNumber + 1);
+    if (index <= 0 || index >= page.FieldCount()) return "Screen " + screen;
+    const FCommand& f = *page.Fields()[static_cast<size_t>(index)];
+    return "Text " + std::to_string(index) + "." + screen + " \"" + f.Caption.substr(0, 6) + "\"";
+}
+
+bool ComboTextNamesField(const std::string& entry, int index, int screenNumber) {
+    const size_t blank = entry.find(' ');
+    const size_t quote = entry.find('"');
+    if (blank == std::string::npos || quote == std::string::npos || quote == 0) return false;
+    const size_t end = entry.rfind(' ', quote - 1);
+    if (end == std::string::npos || end <= blank) return false;
+    return entry.substr(blank + 1, end - blank - 1) ==
+           std::to_string(index) + "." + std::to_string(screenNumber + 1);
 }
 
 }  // namespace qelmo

@@ -19,6 +19,26 @@ inline constexpr int kPixelsPerLine = 12;
 inline constexpr int kDisplayTop = 35;
 inline constexpr int kFrameTop = 20;
 
+// The arrow keys of the page's keyboard commands.
+enum class ScreenArrow { Up, Down, Left, Right };
+
+// The buttons of the main window's screen palette that make a field, the
+// field type each makes and the caption the new field starts with (a NOTICE
+// field is numbered instead). The text button opens the text entry.
+enum class ScreenTool { Pointer, Text, FieldEdit, FieldShow, Notice, ProgressBar, Password };
+struct PaletteField {
+    ScreenTool tool;
+    const char* type;
+    const char* caption;
+};
+inline constexpr PaletteField kPaletteFields[] = {
+    {ScreenTool::FieldEdit, "READVAR", "Z9999"}, {ScreenTool::FieldShow, "WRITEVAR", "Z9999"},
+    {ScreenTool::Notice, "NOTICE", ""},          {ScreenTool::ProgressBar, "BARGRAPH", "****"},
+    {ScreenTool::Password, "PASSWORD", "Z9999"},
+};
+// The row of a tool that makes a field; null for the pointer and the text.
+const PaletteField* FindPaletteField(ScreenTool tool);
+
 struct PixelRect {
     int Left = 0;
     int Top = 0;
@@ -89,8 +109,61 @@ public:
     // Gives the k-th NOTICE field the caption "STR" + k.
     void RenumberNotices();
 
+    // ---- Editing (each change marks the page modified) ----
+    // A field is as wide as its caption (one grid cell per character, at
+    // least one) and one line high.
+    void SizeField(FCommand& field) const;
+    // `CreateField`: a field from the palette at a page point: snapped to the
+    // grid, with its first caption, kept on the display, appended and
+    // selected; NOTICE fields are numbered again.
+    FCommand& CreateField(const PaletteField& kind, int x, int y);
+    // The text entry's Enter: a TEXT field with that caption at a page point.
+    FCommand& AddText(const std::string& caption, int x, int y);
+    // Copy: a field of the selected field's type and caption (its properties
+    // the type's defaults) at a page point (snapped), kept on the display and
+    // selected; null when no field is selected.
+    FCommand* CopySelected(int x, int y);
+    // Delete: removes the selected field; false (nothing changes) when no
+    // field is selected.
+    bool DeleteSelected();
+    // Shift+arrow: moves the selected field a line up or down or a column
+    // left or right, kept on the display; false when none is selected.
+    bool NudgeSelected(ScreenArrow arrow);
+    // Ctrl+arrow: selects the nearest field in that direction (left and right
+    // on the same line, up and down on any column; among equal distances the
+    // first in list order); the selection stays when none qualifies.
+    bool SelectNearestField(ScreenArrow arrow);
+    // A drag with Shift or Ctrl: the pointer stands at (dx, dy) from the
+    // selected field's left and top edges. The field follows it only when it
+    // is a column (line) or more away: then left (top) += dx (dy), snapped.
+    // True when the field moved.
+    bool DragSelected(int dx, int dy);
+    // Bring to front, send to back: the selected field goes last (drawn over
+    // the others, in the editor and on the display, whose code draws the
+    // fields in list order) or first; false when none is selected.
+    bool BringSelectedToFront();
+    bool SendSelectedToBack();
+    // The text the in-place editor shows for a field: its caption, for a
+    // READVAR field with a shortcut only the part after the shortcut's "-".
+    std::string EditableCaption(const FCommand& field) const;
+    // The in-place editor's Enter: the selected field's caption becomes the
+    // text (a READVAR field keeps its shortcut in front). False when no field
+    // is selected.
+    bool SetSelectedCaption(const std::string& text);
+
 private:
+    void DropSelection();
+
     const IHMTemplates* templates_;
 };
+
+// The entry of the main window's field combo for field `index` of the page:
+// "Screen n" for the screen itself (index 0), "Text i.n "caption"" with the
+// first 6 characters of the caption for a field (n the screen number + 1).
+std::string ScreenComboText(const ScreenPage& page, int index);
+// Whether a combo entry names field `index` of screen `screenNumber` (0-based):
+// its text from after its first blank to the blank before its first double
+// quote is "index.screenNumber+1".
+bool ComboTextNamesField(const std::string& entry, int index, int screenNumber);
 
 }  // namespace qelmo

@@ -114,12 +114,16 @@ bool MayDeleteScreenFile(const std::string& name, const std::string& written, co
 
 class SetReader {
 public:
-    SetReader(ScreenWindow& window) : window_(window), view_(window.View()) {}
+    SetReader(ScreenWindow& window, const ScreenSetReading& how, const std::string& fileName)
+        : window_(window), view_(window.View()), how_(how), folder_(platform::path::directoryWithSeparator(fileName)) {}
 
-    void Read(const std::vector<std::string>& lines) {
-        window_.ConfNames.clear();
-        window_.ConfValues.clear();
-        window_.ConfShown.clear();
+    // With `configurationOnly` the reading ends at the first screen block.
+    void Read(const std::vector<std::string>& lines, bool configurationOnly = false) {
+        if (!how_.keepConfiguration) {
+            window_.ConfNames.clear();
+            window_.ConfValues.clear();
+            window_.ConfShown.clear();
+        }
         for (size_t i = 0; i < lines.size(); ++i) {
             view_.ProcessMessages();
             lineNo_ = static_cast<int>(i) + 1;
@@ -128,14 +132,19 @@ public:
             if (EqualNoCase(trimmed, "[BEGIN]")) continue;
             if (EqualNoCase(trimmed, "[END]")) break;
             if (line.size() <= 4 || trimmed.empty()) continue;
-            if (trimmed[0] == '[')
-                Mark(ScreenSetToken(trimmed, 0));
-            else
+            if (trimmed[0] == '[') {
+                const std::string k = ScreenSetToken(trimmed, 0);
+                if (configurationOnly && EqualNoCase(k, "SCREEN")) break;
+                Mark(k, trimmed);
+            } else {
                 Content(trimmed);
+            }
         }
+        if (configurationOnly) return;
         if (lastRead_ && !lastRead_->IsType(kScreenFieldType)) {
             if (ScreenPage* active = window_.GetActiveScreenEditor()) active->SelectField(lastRead_);
         }
+        for (ScreenPage* page : pages_) KeepOnDisplay(*page);
     }
 
     const std::vector<std::string>& Problems() const { return problems_; }
@@ -143,16 +152,16 @@ public:
 private:
     enum class Section { None, Configuration, ScreenHeader, Field };
 
-    void Problem(const std::string& text) {
+    void Problem(const std::string& text, bool withLine = true) {
         if (problems_.size() < kMaxProblems)
-            problems_.push_back(text + " (line " + std::to_string(lineNo_) + ")");
+            problems_.push_back(withLine ? text + " (line " + std::to_string(lineNo_) + ")" : text);
         else if (problems_.size() == kMaxProblems)
             problems_.push_back(kTextMoreProblems);
     }
 
     // Marks are only taken from lines that begin with "[": a value holding
     // brackets cannot open a section.
-    void Mark(const std::string& k) {
+    void Mark(const std::string& k, const std::string& line) {
         if (EqualNoCase(k, "IHM")) {
             section_ = Section::Configuration;
         } else if (EqualNoCase(k, "SCREEN")) {
@@ -173,27 +182,57 @@ private:
             section_ = Section::None;
             field_ = nullptr;
             awaitingType_ = false;
+        } else if (!EqualNoCase(k, "/SCREEN")) {
+            Problem(kTextUnknownBlock + line);
         }
     }
 
     void NewScreen() {
-        ScreenPage& page = window_.AddScreen("", "");
-        if (window_.ApplyModel(page, view_.PageWidth(), false) != kModelApplied && !modelReported_) {
-            Problem(kTextModelNotSupported);
-            modelReported_ = true;
+        ScreenPage* page = nullptr;
+        if (how_.firstPage && !firstPageUsed_) {
+            firstPageUsed_ = true;
+            page = how_.firstPage;
+            for (int n = 0; n < window_.ScreenCount(); ++n)
+                if (window_.GetScreenEditor(n) == page) tab_ = n;
+        } else {
+            page = &window_.AddScreen("", "");
+            tab_ = window_.ScreenCount() - 1;
+            // Later pages take the first screen's display when it has one.
+            const ScreenPage* first = window_.GetScreenEditor(0);
+            const bool fromFirst = first && first != page && first->Columns > 0;
+            const int applied = fromFirst ? window_.ApplyModel(*page, view_.PageWidth(), true)
+                                          : window_.ApplyModelOffGrid(*page, view_.PageWidth());
+            if (applied != kModelApplied && !modelReported_) {
+                Problem(kTextModelNotSupported);
+                modelReported_ = true;
+            }
+            window_.PlaceKeyboardImages(*page);
+            if (firstScreen_) {
+                // The first screen's own field was made before the set's
+                // model was in force.
+                FCommand& screen = page->ScreenField();
+                screen.Attribs.clear();
+                screen.BuildProperties(screen.TypeIndex);
+            }
         }
-        window_.PlaceKeyboardImages(page);
-        if (firstScreen_) {
-            // The first screen's own field was made before the set's model
-            // was in force.
-            firstScreen_ = false;
-            FCommand& screen = page.ScreenField();
-            screen.Attribs.clear();
-            screen.BuildProperties(screen.TypeIndex);
-        }
-        page_ = &page;
-        tab_ = window_.ScreenCount() - 1;
+        firstScreen_ = false;
+        page_ = page;
+        pages_.push_back(page);
         field_ = nullptr;
+    }
+
+    // A field whose column or line lies outside the display is moved onto it.
+    void KeepOnDisplay(ScreenPage& page) {
+        for (int i = 1; i < page.FieldCount(); ++i) {
+            FCommand& f = *page.Fields()[static_cast<size_t>(i)];
+            page.SizeField(f);
+            if (page.Columns <= 0 || page.Lines <= 0) continue;
+            if (f.Col >= 1 && f.Col <= page.Columns && f.Lin >= 1 && f.Lin <= page.Lines) continue;
+            page.FitFieldToLCD(f);
+            Problem(kTextFieldOutsideDisplay + f.Type + " \"" + f.Caption + "\" (screen " +
+                        std::to_string(page.FieldSet.ScreenNumber + 1) + ")",
+                    false);
+        }
     }
 
     void Content(const std::string& trimmed) {
@@ -201,17 +240,20 @@ private:
         const std::string v = LineValue(trimmed);
         switch (section_) {
             case Section::Configuration:
-                if (!IsValueLine(trimmed)) return;
+                if (!IsValueLine(trimmed) || how_.keepConfiguration) return;
                 window_.ConfNames.push_back(n);
                 window_.ConfValues.push_back(v);
                 window_.ConfShown.push_back(v);
                 return;
             case Section::ScreenHeader:
                 if (IsValueLine(trimmed) && EqualNoCase(n, "FILE") && page_) {
-                    ScreenTab* tab = window_.Tab(tab_);
-                    tab->Caption = platform::path::fileName(v);
-                    tab->Name = v;
                     page_->FileName = v;
+                    // The page the file was opened in keeps the file's name;
+                    // the other screens are named in the folder the set was
+                    // read from (the set may have moved with its project).
+                    if (page_ == how_.firstPage) return;
+                    const std::string name = platform::path::fileName(v);
+                    window_.SetFileName(tab_, folder_.empty() ? v : folder_ + name);
                 }
                 return;
             case Section::Field:
@@ -306,6 +348,10 @@ private:
 
     ScreenWindow& window_;
     ScreenWindowView& view_;
+    ScreenSetReading how_;
+    std::string folder_;  // of the file read, with its separator
+    bool firstPageUsed_ = false;
+    std::vector<ScreenPage*> pages_;  // the pages the blocks filled
     std::optional<DefineNameIndex> defines_;
     Section section_ = Section::None;
     bool firstField_ = false;
@@ -383,7 +429,8 @@ int ScreenEntryCount(const VeskProject& project) {
 
 bool WriteScreenSet(const ScreenWindow& window, const VeskProject& project, std::vector<std::string>& lines,
                     std::string& error) {
-    const int screens = ScreenEntryCount(project);
+    const int entries = ScreenEntryCount(project);
+    const int screens = entries > 0 ? entries : window.ScreenCount();
     if (screens != window.ScreenCount()) {
         error = kTextSetNotSaved + std::to_string(screens) + kTextSetNotSavedMiddle +
                 std::to_string(window.ScreenCount()) + kTextSetNotSavedEnd;
@@ -402,7 +449,9 @@ bool WriteScreenSet(const ScreenWindow& window, const VeskProject& project, std:
         const ScreenTab& tab = *window.Tab(n);
         const std::string sn = std::to_string(n);
         lines.push_back("\t[SCREEN_" + sn + "]");
-        lines.push_back("\t\t{FILE} = \"" + Trimmed(folder + tab.Caption) + "\"");
+        // Without a project folder the screen's own path stands there.
+        const std::string path = !folder.empty() || tab.Name.empty() ? folder + tab.Caption : tab.Name;
+        lines.push_back("\t\t{FILE} = \"" + Trimmed(path) + "\"");
         const auto& fields = tab.Page->Fields();
         for (size_t k = 0; k < fields.size(); ++k) {
             const FCommand& f = *fields[k];
@@ -446,12 +495,12 @@ bool SaveScreenSet(ScreenWindow& window, const VeskProject& project, const std::
     return true;
 }
 
-bool LoadScreenSet(ScreenWindow& window, const std::string& fileName) {
+int ReadScreenSet(ScreenWindow& window, const std::string& fileName, const ScreenSetReading& how) {
     std::string bytes, error;
-    if (!platform::text::readFile(platform::path::toNative(fileName), bytes, error)) return true;
+    if (!platform::text::readFile(platform::path::toNative(fileName), bytes, error)) return 0;
     std::vector<std::string> lines = platform::text::splitLines(bytes);
-    if (lines.empty()) return true;
-    SetReader reader(window);
+    if (lines.empty()) return 0;
+    SetReader reader(window, how, fileName);
     reader.Read(lines);
     ScreenWindowView& view = window.View();
     view.Refresh();
@@ -461,6 +510,19 @@ bool LoadScreenSet(ScreenWindow& window, const std::string& fileName) {
         view.Messages().Show(text, kCaptionLoadError, DialogIcon::Error);
     }
     view.ProcessMessages();
+    return static_cast<int>(reader.Problems().size());
+}
+
+bool LoadScreenSet(ScreenWindow& window, const std::string& fileName) {
+    ReadScreenSet(window, fileName, {});
+    return true;
+}
+
+bool ReadScreenSetConfiguration(ScreenWindow& window, const std::string& fileName) {
+    std::string bytes, error;
+    if (!platform::text::readFile(platform::path::toNative(fileName), bytes, error)) return false;
+    SetReader reader(window, {}, fileName);
+    reader.Read(platform::text::splitLines(bytes), true);
     return true;
 }
 

@@ -63,8 +63,10 @@ void ResolveValueName(CMD_ATTRIB& property, const std::string& text, const Defin
 int ScreenEntryCount(const VeskProject& project);
 
 // `WriteScreenSet`: appends the lines of the whole set, one block per screen
-// entry of the project. Refused (false, `error` set, nothing appended) when
-// the project's screen entries are not the window's screens in number.
+// entry of the project (per screen of the window when the project has no
+// screen entry: a set opened without its project). Refused (false, `error`
+// set, nothing appended) when the project's screen entries are not the
+// window's screens in number.
 bool WriteScreenSet(const ScreenWindow& window, const VeskProject& project, std::vector<std::string>& lines,
                     std::string& error);
 
@@ -74,11 +76,29 @@ bool WriteScreenSet(const ScreenWindow& window, const VeskProject& project, std:
 // when the set is refused or cannot be written; nothing is deleted then.
 bool SaveScreenSet(ScreenWindow& window, const VeskProject& project, const std::string& fileName);
 
+// How a set is read into the window.
+struct ScreenSetReading {
+    // The page the window opened for the file: the first screen block fills
+    // it (its tab keeps the file's name), so that screen is not shown twice.
+    // Null: every block gets a tab of its own.
+    ScreenPage* firstPage = nullptr;
+    // The window's configuration stays as it is (the set's own [IHM_CONF] is
+    // passed over): another set is open already, or the configuration was
+    // read or chosen before.
+    bool keepConfiguration = false;
+};
+
 // `LoadScreenSet`: reads a set into the window: replaces the configuration,
 // appends one tab per screen block and creates its fields. A file that cannot
 // be read changes nothing. Lines that cannot be used are reported together in
-// one box at the end; what could be read stays. Returns true.
+// one box at the end; what could be read stays. Returns the number of
+// problems reported (0 when the set was read whole).
+int ReadScreenSet(ScreenWindow& window, const std::string& fileName, const ScreenSetReading& how);
+// `ReadScreenSet` with every block in a tab of its own; returns true.
 bool LoadScreenSet(ScreenWindow& window, const std::string& fileName);
+// The [IHM_CONF] entries of a set file, read into the window's configuration
+// (replaced); false, with nothing changed, when the file cannot be read.
+bool ReadScreenSetConfiguration(ScreenWindow& window, const std::string& fileName);
 
 // `CheckScreens`: removes, with a box each, every screen tab that names no
 // screen entry of the project (when the project has screen entries).

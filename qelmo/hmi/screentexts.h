@@ -20,6 +20,24 @@ inline constexpr const char* kTextErrorLoading = "Error loading ";
 inline constexpr const char* kTextInconsistentScreen = "Tela inconsistente!\n";
 inline constexpr const char* kTextRemovedSuffix = " (Removida)";
 inline constexpr const char* kTextModelNotSupported = "IHM Model not yet suported!";
+inline constexpr const char* kCaptionSave = "Save";
+inline constexpr const char* kTextSaveChanges = "Save changes to ";
+inline constexpr const char* kTextCantDelete = "Can't Delete! Any Item Selected?";
+inline constexpr const char* kTextUndo = "Undo!Under Construction!";
+inline constexpr const char* kTextRedo = "Redo!Under Construction!";
+inline constexpr const char* kCaptionSmartCopy = "Smart Copy";
+inline constexpr const char* kTextSmartCopy = "Hold CTRL on KeyBoard, click over target and move your mouse to copy!";
+inline constexpr const char* kCaptionDefineInScreen = "OPEN Define in Screen";
+inline constexpr const char* kStatusLoaded = " Loaded.";
+inline constexpr const char* kStatusSaved = " Saved.";
+// The text entry's hint: "ESC (CANCEL)", "ENTER (OK)" and the count.
+inline constexpr const char* kTextEntryHint = "ESC (CANCEL)\nENTER (OK)\nChar count: ";
+
+// Why a configuration gives no display model.
+inline constexpr const char* kTextEntryMissing = " is missing";
+inline constexpr const char* kTextEntryNotNumber = " is not a number: ";
+inline constexpr const char* kTextModelChosen = "The set's display model cannot be used (";
+inline constexpr const char* kTextModelChosenEnd = "); the model chosen now takes its place.";
 
 // Screen set saving refused: the set's blocks are the project's screen entries.
 inline constexpr const char* kTextSetNotSaved = "The screen set was not saved: the project has ";
@@ -34,6 +52,8 @@ inline constexpr const char* kTextFieldOutsideScreen = "Field outside a screen b
 inline constexpr const char* kTextColumnNotNumber = "Column is not a number: ";
 inline constexpr const char* kTextLineNotNumber = "Line is not a number: ";
 inline constexpr const char* kTextMoreProblems = "...";
+inline constexpr const char* kTextUnknownBlock = "Unknown block, ignored: ";
+inline constexpr const char* kTextFieldOutsideDisplay = "Field outside the display, moved onto it: ";
 
 // Screen code generation refused (the build stops with the message).
 inline constexpr const char* kTextCodeScreensMismatch = "Screen code: the project has ";

@@ -1,5 +1,7 @@
 #include "qelmo/hmi/screenwindow.h"
 
+#include "platform/path.h"
+#include "qelmo/hmi/screensetfile.h"
 #include "qelmo/hmi/screentexts.h"
 #include "qelmo/project/texthelpers.h"
 
@@ -26,19 +28,37 @@ bool ParseDisplaySize(const std::string& text, int& value) {
     return true;
 }
 
+bool FindConf(const std::vector<std::string>& names, const std::vector<std::string>& values, const std::string& name,
+              std::string& value) {
+    for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
+        if (EqualNoCase(names[i], name)) {
+            value = values[i];
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string DisplayModelProblemOf(const std::vector<std::string>& names, const std::vector<std::string>& values) {
+    std::string model, text;
+    if (!FindConf(names, values, kConfModel, model)) return std::string(kConfModel) + kTextEntryMissing;
+    for (const char* entry : {kConfLines, kConfColumns, kConfPixelLines, kConfPixelColumns}) {
+        int value = 0;
+        if (!FindConf(names, values, entry, text)) return std::string(entry) + kTextEntryMissing;
+        if (!ParseDisplaySize(text, value)) return std::string(entry) + kTextEntryNotNumber + text;
+    }
+    for (const DisplayModel& m : kDisplayModels)
+        if (EqualNoCase(model, m.name)) return {};
+    return kTextModelNotSupported + std::string(" ") + model;
+}
 
 ScreenWindow::ScreenWindow(IHMTemplates& templates, DefineLookups& lookups, ScreenWindowView* view)
     : templates_(&templates), lookups_(&lookups), view_(view ? view : &SilentView()) {}
 
 bool ScreenWindow::ConfValue(const std::string& name, std::string& value) const {
-    for (size_t i = 0; i < ConfNames.size() && i < ConfValues.size(); ++i) {
-        if (EqualNoCase(ConfNames[i], name)) {
-            value = ConfValues[i];
-            return true;
-        }
-    }
-    return false;
+    return FindConf(ConfNames, ConfValues, name, value);
 }
 
 void ScreenWindow::SetActiveTab(int n) {
@@ -138,11 +158,103 @@ int ScreenWindow::ApplyModel(ScreenPage& page, int pageWidth, bool fromFirstScre
     return kModelApplied;
 }
 
+int ScreenWindow::ApplyModelOffGrid(ScreenPage& page, int pageWidth) {
+    int result = ApplyModel(page, pageWidth, false);
+    if (result == kModelApplied && page.Display.Left % kPixelsPerColumn == 0)
+        result = ApplyModel(page, pageWidth + 2, false);
+    return result;
+}
+
+std::string ScreenWindow::DisplayModelProblem() const { return DisplayModelProblemOf(ConfNames, ConfValues); }
+
 void ScreenWindow::PlaceKeyboardImages(ScreenPage& page) const {
     const PixelRect& f = page.Frame;
     page.KeyboardPrimary = {f.Left - (337 - f.Width) / 2, f.Top + f.Height + 20, 337, 177, true};
     const PixelRect& p = page.KeyboardPrimary;
     page.KeyboardSecondary = {p.Left, p.Top + p.Height + 20, 338, 144, true};
+}
+
+int ScreenWindow::FindOpenTab(const std::string& path, const std::string& tempFolder) const {
+    const std::string folder = platform::path::directoryWithSeparator(path);
+    const bool temporary = !tempFolder.empty() && EqualNoCase(folder, tempFolder);
+    const std::string name = platform::path::fileName(path);
+    for (int n = 0; n < ScreenCount(); ++n) {
+        const ScreenTab& tab = tabs_[static_cast<size_t>(n)];
+        if (EqualNoCase(tab.Name, path) || (temporary && EqualNoCase(tab.Caption, name))) return n;
+    }
+    return -1;
+}
+
+void ScreenWindow::SetFileName(int n, const std::string& path) {
+    if (ScreenTab* tab = Tab(n)) {
+        tab->Name = path;
+        tab->Caption = platform::path::fileName(path);
+    }
+}
+
+bool ScreenWindow::IsModified(int n) const {
+    const ScreenPage* page = GetScreenEditor(n);
+    return page && page->Modified;
+}
+
+ScreenCaptions ScreenWindow::Captions(int n, bool pathInCaption,
+                                      const std::function<std::string(const std::string&)>& shorten) const {
+    if (n < 0) n = active_;
+    const ScreenTab* tab = Tab(n);
+    ScreenCaptions c;
+    if (!tab) {
+        c.tabSet = " Screen ";
+        c.window = "Screen";
+        return c;
+    }
+    const bool modified = tab->Page->Modified;
+    c.tab = tab->Caption + (modified ? "*" : "");
+    c.tabSet = tab->Caption.empty() ? " Screen " : " Screen - " + tab->Caption + (modified ? "* " : " ");
+    c.window = pathInCaption && shorten ? shorten(tab->Name) + (modified ? "*" : " ") : "Screen - " + c.tab;
+    c.mark = modified ? "Mod" : "";
+    return c;
+}
+
+bool ScreenWindow::SaveSet(const VeskProject& project, const std::string& fileName) {
+    if (!SaveScreenSet(*this, project, fileName)) return false;
+    for (ScreenTab& tab : tabs_) tab.Page->Modified = false;
+    return true;
+}
+
+int ScreenWindow::SaveTab(const VeskProject& project, int n, bool ask) {
+    ScreenTab* tab = Tab(n);
+    if (!tab) return kAnswerNo;
+    const bool copy = !tab->Name.empty() && view_->IsFileToCopyIntoProject(tab->Name);
+    if (!tab->Page->Modified && !tab->Name.empty() && !copy) return kAnswerNo;
+    const std::string question = kTextSaveChanges + tab->Caption + "?";
+    int answer = kAnswerYes;
+    if (tab->Name.empty()) {
+        if (ask) answer = view_->Messages().MessageBox(question, kCaptionSave, DialogButtons::YesNoCancel,
+                                                        DialogIcon::Question);
+        if (answer == kAnswerYes) {
+            std::string chosen = tab->Caption;
+            if (view_->SaveDialog(chosen)) SetFileName(n, chosen);
+            else answer = kAnswerNo;
+        }
+    } else if (copy) {
+        // The copy renames the screen (`SetFileName`) to its place in the project folder.
+        answer = view_->CopyFileIntoProjectFolder(tab->Name, ask);
+    } else if (ask) {
+        // A screen is only saved with its whole set; the question keeps a
+        // close from dropping changes unasked.
+        answer = view_->Messages().MessageBox(question, kCaptionSave, DialogButtons::YesNoCancel, DialogIcon::Question);
+    }
+    if (answer == kAnswerYes && (IsModified(n) || copy) && !SaveSet(project, GetFileName(0))) answer = kAnswerNo;
+    return answer;
+}
+
+int ScreenWindow::CloseTab(const VeskProject& project, bool onlyWhenNo) {
+    if (active_ < 0) return kAnswerNo;
+    const int n = active_;
+    const int answer = SaveTab(project, n, true);
+    if (answer == kAnswerCancel || (onlyWhenNo && answer != kAnswerNo)) return answer;
+    RemoveScreen(n);
+    return answer;
 }
 
 }  // namespace qelmo

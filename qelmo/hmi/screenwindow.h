@@ -11,11 +11,13 @@
 #include "qelmo/project/ihmblocks.h"
 #include "qelmo/project/operandnames.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "qelmo/project/messagebox.h"
+#include "qelmo/project/veskproject.h"
 
 namespace qelmo {
 
@@ -40,6 +42,28 @@ public:
     // Before a set is written: the active tab's caption and the status bar
     // lose their modified marks.
     virtual void ShowUnmodified() {}
+    // Saving a screen: the shared save dialog for a screen without a name
+    // (prepared for `fileName`; true with the chosen path), and the copy of a
+    // project file that still lies outside the project folder into it (the
+    // answer: 6 copied, 7 not).
+    virtual bool SaveDialog(std::string& /*fileName*/) { return false; }
+    virtual bool IsFileToCopyIntoProject(const std::string& /*fileName*/) { return false; }
+    virtual int CopyFileIntoProjectFolder(const std::string& /*fileName*/, bool /*ask*/) { return kAnswerNo; }
+};
+
+// Why a configuration (names and stored values) gives no display model: the
+// entry that is missing or not a number, or the model that is not
+// supported; "" when it gives one.
+std::string DisplayModelProblemOf(const std::vector<std::string>& names, const std::vector<std::string>& values);
+
+// What the window shows of screen n: its tab's caption, the text of the
+// main window's "Screen" tab, the window caption and the status bar's
+// modified indicator.
+struct ScreenCaptions {
+    std::string tab;     // the file name, "*" after it while modified
+    std::string tabSet;  // " Screen - <name>* ", " Screen - <name> ", or " Screen " without a screen
+    std::string window;  // "Screen - <tab caption>", or the shortened path and "*" or " "; "Screen"
+    std::string mark;    // "Mod" while modified, else ""
 };
 
 struct ScreenTab {
@@ -101,8 +125,43 @@ public:
     // 7, with nothing changed, for a model not in kDisplayModels or a display
     // size that is missing or not a positive number.
     int ApplyModel(ScreenPage& page, int pageWidth, bool fromFirstScreen);
+    // `ApplyModel` for a page the window opens: a display whose left edge
+    // would fall on the 10-pixel grid (which leaves no grid line for the
+    // first column, and counts a column read from a set one too far) is laid
+    // out on a page 2 pixels wider.
+    int ApplyModelOffGrid(ScreenPage& page, int pageWidth);
+    // Why the configuration gives no display model: the entry that is missing
+    // or not a number, or the model that is not supported; "" when it gives one.
+    std::string DisplayModelProblem() const;
     // Lays the keyboard pictures out under the display frame.
     void PlaceKeyboardImages(ScreenPage& page) const;
+
+    // ---- Tabs, names, captions ----
+    // `OpenScreen`'s search for a tab that shows the file already: the first
+    // whose path equals `path`, or, for a file of the temporary folder, whose
+    // caption equals the file's name (both without regard to case); -1.
+    int FindOpenTab(const std::string& path, const std::string& tempFolder) const;
+    void SetFileName(int n, const std::string& path);
+    bool IsModified(int n) const;
+    // The captions of screen n (-1: the active one). `shorten` gives the
+    // display form of a path for the window caption when `pathInCaption`
+    // (the option "Show Filename in Code Window") is on.
+    ScreenCaptions Captions(int n, bool pathInCaption,
+                            const std::function<std::string(const std::string&)>& shorten) const;
+
+    // ---- Saving and closing (answers 6 saved, 7 nothing saved, 2 cancel) ----
+    // Writes the whole set to `fileName` (`SaveScreenSet`); every screen is
+    // then saved.
+    bool SaveSet(const VeskProject& project, const std::string& fileName);
+    // `SaveTab`: screen n is saved: a screen without a name gets one through
+    // the save dialog, a project file outside the project folder is copied
+    // into it first, and a modified screen is written with its whole set,
+    // into the file of the first screen. With `ask` the user is asked first
+    // ("Save changes to <name>?"). Nothing to save answers 7.
+    int SaveTab(const VeskProject& project, int n, bool ask);
+    // `CloseTab`: asks to save the active screen and closes its tab unless the
+    // answer is 2, or `onlyWhenNo` is set and the answer is not 7.
+    int CloseTab(const VeskProject& project, bool onlyWhenNo);
 
     IHMTemplates& Templates() const { return *templates_; }
     DefineLookups& Lookups() const { return *lookups_; }

@@ -10,6 +10,7 @@
 #include "qelmo/project/veskproject.h"
 #include "qelmo/testing/scriptedmessages.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,28 @@ class RecordingView : public ScreenWindowView {
 public:
     MessageBoxService& Messages() override { return boxes; }
     void Refresh() override { ++refreshes; }
+    // The save dialog answers with `chosenName` ("" cancels); the files in
+    // `toCopy` still lie outside the project folder, and their copy answers
+    // `copyAnswer`, renaming them to `copiedName`.
+    bool SaveDialog(std::string& fileName) override {
+        offered.push_back(fileName);
+        fileName = chosenName;
+        return !chosenName.empty();
+    }
+    bool IsFileToCopyIntoProject(const std::string& f) override { return f == toCopy; }
+    int CopyFileIntoProjectFolder(const std::string& f, bool ask) override {
+        copies.push_back(f + (ask ? " (ask)" : ""));
+        if (copyAnswer == kAnswerYes && onCopy) onCopy();
+        return copyAnswer;
+    }
     testing_support::ScriptedMessageBoxes boxes;
     int refreshes = 0;
+    std::string chosenName;
+    std::vector<std::string> offered;
+    std::string toCopy;
+    int copyAnswer = kAnswerYes;
+    std::function<void()> onCopy;
+    std::vector<std::string> copies;
 };
 
 // A project in its own folder with named defines and screen entries, and a

@@ -70,7 +70,10 @@ TEST(KitScreens, EveryFieldTypeSavesReadsBackAndGivesCompleteCode) {
     }
     ScreenPage& setup = w.AddScreen("SETUP.qfm");
     setup.ScreenField().FindProperty("F1_GO")->Value.Text = "1";
-    setup.AddField("TEXT").Caption = "SETUP";
+    FCommand& heading = setup.AddField("TEXT");
+    heading.Caption = "SETUP";
+    setup.PlaceAtColumn(heading, 1);
+    setup.PlaceAtLine(heading, 1);
 
     const std::string file = w.dir.file("MAIN.qfm");
     ASSERT_TRUE(SaveScreenSet(w.window, w.project, file));

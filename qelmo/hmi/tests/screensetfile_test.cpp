@@ -268,11 +268,14 @@ Lines Screen(int n, const std::string& file, const Lines& fields) {
 
 TEST(ScreenSetReader, MarksInAnyCaseAndShortLines) {
     Loaded l({"\t[screen_0]", "\t\t{file} = \"C:\\Old\\A.qfm\"", "x", "\t\t[field_0]", "\t\t[/field_0]", "\t\t[field_1]", "\t\t\t{text}\t//x",
-              "\t\t\t{COL} =\"4\"", "\t\t\t{source} = \"HI\"", "\t\t[/Field_1]", "[end]", "\t[SCREEN_1]"});
+              "\t\t\t{COL} =\"4\"", "\t\t\t{lin} =\"1\"", "\t\t\t{source} = \"HI\"", "\t\t[/Field_1]", "[end]", "\t[SCREEN_1]"});
     EXPECT_TRUE(l.result);
     ASSERT_EQ(l.w.window.ScreenCount(), 1);
     EXPECT_EQ(l.w.window.Tab(0)->Caption, "A.qfm");
-    EXPECT_EQ(l.w.window.GetFileName(0), "C:\\Old\\A.qfm");
+    // The screen is named in the folder the set was read from (the set may
+    // have moved with its project); the file keeps the name it stores.
+    EXPECT_EQ(l.w.window.GetFileName(0), l.w.dir.file("A.qfm"));
+    EXPECT_EQ(l.w.window.GetScreenEditor(0)->FileName, "C:\\Old\\A.qfm");
     const FCommand& f = l.Field(0, 1);
     EXPECT_EQ(f.Type, "text");
     EXPECT_EQ(f.Caption, "HI");
@@ -380,7 +383,8 @@ TEST(ScreenSetReader, PropertiesAreMatchedByPositionAndName) {
               "\t\t\t{LIGHT} = \"OFF\"\t//c;",  // position 0 is F1_GO: ignored
               "\t\t\t{LIGHT} = \"off\"\t//c;",  // position 1: chosen without regard to case
               "\t\t\t{TIMEOUT} = \"SPEED\"\t//c;", "\t\t\t{EXTRA} = \"1\"\t//c;", "\t\t[/FIELD_0]",
-              "\t\t[FIELD_1]", "\t\t\t{READVAR}\t//x", "\t\t\t{SOURCE} = \"SPEED\"\t//c;",
+              "\t\t[FIELD_1]", "\t\t\t{READVAR}\t//x", "\t\t\t{Col} =\"1\" \t//Coluna;", "\t\t\t{Lin} =\"1\"\t//Linha;",
+              "\t\t\t{SOURCE} = \"SPEED\"\t//c;",
               "\t\t\t{SOURCE} = \"SPEED\"\t//c;", "\t\t\t{SHORTCUT} = \"7\"\t//c;", "\t\t[/FIELD_1]"});
     const FCommand& screen = l.Field(0, 0);
     EXPECT_EQ(screen.FindProperty("F1_GO")->Value.Text, "NONE");
@@ -407,15 +411,20 @@ TEST(ScreenSetReader, DamagedSetsLoadWhatTheyCanAndSayWhatTheyCouldNot) {
     ASSERT_EQ(l.w.window.GetScreenEditor(0)->FieldCount(), 3);
     const FCommand& kept = l.Field(0, 1);
     EXPECT_EQ(kept.Caption, "KEPT");
-    EXPECT_EQ(kept.Col, 0);
-    EXPECT_EQ(l.Field(0, 2).Col, 0);
+    // Fields left without a place are put on the display's first cell.
+    for (int k : {1, 2}) {
+        EXPECT_EQ(l.Field(0, k).Col, 1) << k;
+        EXPECT_EQ(l.Field(0, k).Lin, 1) << k;
+    }
     EXPECT_EQ(l.w.view.boxes.shown.size(), 1u);
     EXPECT_EQ(l.w.view.boxes.shown.at(0).text,
               "Error loading SET.qfm.\n"
               "Field outside a screen block, ignored (line 11)\n"
               "Column is not a number: x5 (line 20)\n"
               "Line is not a number:  (line 21)\n"
-              "Column is not a number: 2147483647 (line 26)");
+              "Column is not a number: 2147483647 (line 26)\n"
+              "Field outside the display, moved onto it: TEXT \"KEPT\" (screen 1)\n"
+              "Field outside the display, moved onto it: TEXT \"\" (screen 1)");
 }
 
 TEST(ScreenSetReader, AnUnsupportedModelIsSaidOnce) {

@@ -1,0 +1,349 @@
+// The Screen window's rules without its form: the tab a file is open in,
+// the captions and marks, the answers of saving and closing, a set read into
+// the page opened for it, the display model a definition gives, and why a
+// configuration gives none.
+#include "qelmo/hmi/hmiconfig.h"
+#include "qelmo/hmi/screensetfile.h"
+#include "qelmo/hmi/screentexts.h"
+#include "qelmo/hmi/screenwindow.h"
+
+#include "hmifixtures.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qelmo {
+namespace {
+
+using testing::ScreenWorld;
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+TEST(ScreenWindowTabs, AFileIsFoundByItsPathOrInTheTemporaryFolderByItsName) {
+    ScreenWorld w;
+    w.window.AddScreen("Panel.qfm", "/work/Plant/Panel.qfm");
+    w.window.AddScreen("New1.qfm", "/tmp/qelmo/New1.qfm");
+    struct Case {
+        const char* path;
+        const char* temp;
+        int tab;
+    };
+    const Case cases[] = {
+        {"/work/Plant/Panel.qfm", "/tmp/qelmo/", 0},
+        {"/WORK/plant/PANEL.QFM", "/tmp/qelmo/", 0},
+        {"/tmp/qelmo/NEW1.qfm", "/tmp/qelmo/", 1},
+        {"/tmp/qelmo/Panel.qfm", "/tmp/qelmo/", 0},  // a new file of the temporary folder, by its name
+        {"/other/Panel.qfm", "/tmp/qelmo/", -1},     // elsewhere only the path counts
+        {"/tmp/qelmo/Panel.qfm", "", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(w.window.FindOpenTab(c.path, c.temp), c.tab) << c.path;
+}
+
+TEST(ScreenWindowTabs, CaptionsAndMarksFollowTheActiveScreen) {
+    ScreenWorld w;
+    auto shorten = [](const std::string& path) { return "..." + path.substr(path.size() - 9); };
+    ScreenCaptions none = w.window.Captions(-1, false, nullptr);
+    EXPECT_EQ(none.tabSet, " Screen ");
+    EXPECT_EQ(none.window, "Screen");
+    EXPECT_EQ(none.mark, "");
+
+    ScreenPage& page = w.AddScreen("Panel.qfm");
+    ScreenCaptions saved = w.window.Captions(-1, false, shorten);
+    EXPECT_EQ(saved.tab, "Panel.qfm");
+    EXPECT_EQ(saved.tabSet, " Screen - Panel.qfm ");
+    EXPECT_EQ(saved.window, "Screen - Panel.qfm");
+    EXPECT_EQ(saved.mark, "");
+    page.Modified = true;
+    ScreenCaptions modified = w.window.Captions(0, false, shorten);
+    EXPECT_EQ(modified.tab, "Panel.qfm*");
+    EXPECT_EQ(modified.tabSet, " Screen - Panel.qfm* ");
+    EXPECT_EQ(modified.window, "Screen - Panel.qfm*");
+    EXPECT_EQ(modified.mark, "Mod");
+    // With the option "Show Filename in Code Window" the path stands in the caption.
+    EXPECT_EQ(w.window.Captions(0, true, shorten).window, "...Panel.qfm*");
+    page.Modified = false;
+    EXPECT_EQ(w.window.Captions(0, true, shorten).window, "...Panel.qfm ");
+}
+
+// One save: the screen's state, what the user answers, and what comes of it.
+struct SaveCase {
+    const char* what;
+    bool named, modified, toCopy, ask;
+    int boxAnswer;       // -1: no box is expected
+    const char* chosen;  // the save dialog's answer ("" cancels); null: no dialog expected
+    int copyAnswer;
+    int answer;
+    bool written;
+};
+
+TEST(ScreenWindowSaving, SaveTabAnswers) {
+    const SaveCase cases[] = {
+        {"nothing to save", true, false, false, false, -1, nullptr, 0, kAnswerNo, false},
+        {"nothing to save, asked", true, false, false, true, -1, nullptr, 0, kAnswerNo, false},
+        {"saved", true, true, false, false, -1, nullptr, 0, kAnswerYes, true},
+        {"asked, yes", true, true, false, true, kAnswerYes, nullptr, 0, kAnswerYes, true},
+        {"asked, no", true, true, false, true, kAnswerNo, nullptr, 0, kAnswerNo, false},
+        {"asked, cancel", true, true, false, true, kAnswerCancel, nullptr, 0, kAnswerCancel, false},
+        {"unnamed, named now", false, true, false, false, -1, "MAIN.qfm", 0, kAnswerYes, true},
+        {"unnamed, dialog cancelled", false, true, false, false, -1, "", 0, kAnswerNo, false},
+        {"unnamed, asked, yes", false, true, false, true, kAnswerYes, "MAIN.qfm", 0, kAnswerYes, true},
+        {"unnamed, asked, no", false, true, false, true, kAnswerNo, nullptr, 0, kAnswerNo, false},
+        {"copied into the project", true, false, true, false, -1, nullptr, kAnswerYes, kAnswerYes, true},
+        {"copy failed", true, true, true, false, -1, nullptr, kAnswerNo, kAnswerNo, false},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenWorld w;
+        const std::string file = w.AddScreenEntry("MAIN.qfm");
+        ScreenPage& page = w.AddScreen("MAIN.qfm");
+        if (!c.named) w.window.Tab(0)->Name.clear();
+        page.Modified = c.modified;
+        if (c.toCopy) w.view.toCopy = file;
+        w.view.copyAnswer = c.copyAnswer;
+        w.view.chosenName = c.chosen && *c.chosen ? w.dir.file(c.chosen) : "";
+        if (c.boxAnswer >= 0) w.view.boxes.answers = {c.boxAnswer};
+
+        EXPECT_EQ(w.window.SaveTab(w.project, 0, c.ask), c.answer);
+        EXPECT_EQ(fs::exists(file), c.written);
+        EXPECT_EQ(page.Modified, c.written ? false : c.modified);
+        EXPECT_EQ(w.view.boxes.shown.size(), c.boxAnswer >= 0 ? 1u : 0u);
+        if (c.boxAnswer >= 0) {
+            EXPECT_EQ(w.view.boxes.Lines().at(0), std::string("Save|Save changes to MAIN.qfm?"));
+        }
+        EXPECT_EQ(w.view.offered.size(), c.chosen ? 1u : 0u);
+        if (c.chosen && *c.chosen) {
+            EXPECT_EQ(w.window.GetFileName(0), file);
+        }
+        EXPECT_EQ(w.view.copies.size(), c.toCopy ? 1u : 0u);
+    }
+}
+
+TEST(ScreenWindowSaving, ASetThatCannotBeWrittenIsNotReportedSaved) {
+    ScreenWorld w;
+    w.AddScreenEntry("MAIN.qfm");
+    ScreenPage& page = w.AddScreen("MAIN.qfm");
+    w.window.SetFileName(0, w.dir.file("missing/MAIN.qfm"));
+    page.Modified = true;
+    EXPECT_EQ(w.window.SaveTab(w.project, 0, false), kAnswerNo);
+    EXPECT_TRUE(page.Modified);
+    EXPECT_EQ(w.view.boxes.Lines(),
+              Lines{std::string("Error|Error saving to file ") + w.dir.file("missing/MAIN.qfm")});
+}
+
+TEST(ScreenWindowSaving, OneSaveWritesTheWholeSetAndEveryScreenIsSaved) {
+    ScreenWorld w;
+    const std::string main = w.AddScreenEntry("MAIN.qfm");
+    w.AddScreenEntry("SETUP.qfm");
+    w.AddScreen("MAIN.qfm");
+    ScreenPage& setup = w.AddScreen("SETUP.qfm");
+    setup.AddText("HI", 200, 40);
+    // Saving the second screen writes the set into the first screen's file.
+    EXPECT_EQ(w.window.SaveTab(w.project, 1, false), kAnswerYes);
+    EXPECT_TRUE(fs::exists(main));
+    EXPECT_NE(testsupport::read_file(main).find("{SOURCE} = \"HI\""), std::string::npos);
+    EXPECT_FALSE(w.window.IsModified(0));
+    EXPECT_FALSE(w.window.IsModified(1));
+}
+
+TEST(ScreenWindowSaving, CloseTabClosesUnlessCancelledOrKept) {
+    struct Case {
+        bool onlyWhenNo;
+        int boxAnswer;
+        int answer;
+        bool closed;
+    };
+    const Case cases[] = {
+        {false, kAnswerYes, kAnswerYes, true}, {false, kAnswerNo, kAnswerNo, true},
+        {false, kAnswerCancel, kAnswerCancel, false}, {true, kAnswerYes, kAnswerYes, false},
+        {true, kAnswerNo, kAnswerNo, true},
+    };
+    for (const Case& c : cases) {
+        ScreenWorld w;
+        w.AddScreenEntry("MAIN.qfm");
+        w.AddScreen("MAIN.qfm").Modified = true;
+        w.view.boxes.answers = {c.boxAnswer};
+        EXPECT_EQ(w.window.CloseTab(w.project, c.onlyWhenNo), c.answer);
+        EXPECT_EQ(w.window.ScreenCount(), c.closed ? 0 : 1) << c.onlyWhenNo << " " << c.boxAnswer;
+    }
+    ScreenWorld empty;
+    EXPECT_EQ(empty.window.CloseTab(empty.project, false), kAnswerNo);
+}
+
+TEST(ScreenWindowSaving, ASetOpenedWithoutItsProjectKeepsEveryScreen) {
+    ScreenWorld w;
+    w.project.FileName.clear();  // no project: no folder, no screen entries
+    w.AddScreen("A.qfm").AddText("ONE", 200, 40);
+    w.AddScreen("B.qfm");
+    Lines lines;
+    std::string error;
+    ASSERT_TRUE(WriteScreenSet(w.window, w.project, lines, error)) << error;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "\t\t{FILE} = \"" + w.dir.file("A.qfm") + "\""), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "\t[SCREEN_1]"), lines.end());
+}
+
+// A set file with the fixture's configuration and two screens.
+std::string TwoScreenSet(ScreenWorld& w, const std::string& name) {
+    Lines lines = {"[BEGIN]", "\t[IHM_CONF]"};
+    for (size_t i = 0; i < w.window.ConfNames.size(); ++i)
+        lines.push_back("\t\t{" + w.window.ConfNames[i] + "} = \"" + w.window.ConfValues[i] + "\"");
+    lines.insert(lines.end(), {"\t[/IHM_CONF]", "\t[SCREEN_0]", "\t\t{FILE} = \"C:\\Old\\MAIN.qfm\"", "\t\t[FIELD_0]",
+                               "\t\t[/FIELD_0]", "\t\t[FIELD_1]", "\t\t\t{TEXT}\t//t", "\t\t\t{Col} =\"3\" \t//Coluna;",
+                               "\t\t\t{Lin} =\"2\"\t//Linha;", "\t\t\t{SOURCE} = \"MAIN\"\t//Text;", "\t\t[/FIELD_1]",
+                               "\t[/SCREEN_0]", "\t[PICTURE_0]", "\t[SCREEN_1]", "\t\t{FILE} = \"C:\\Old\\SETUP.qfm\"",
+                               "\t\t[FIELD_0]", "\t\t[/FIELD_0]", "\t[/SCREEN_1]", "[END]"});
+    return w.dir.write(name, platform::text::joinLinesCrLf(lines));
+}
+
+TEST(ScreenWindowReading, TheFirstBlockFillsThePageOpenedForTheFile) {
+    ScreenWorld w;
+    const std::string set = TwoScreenSet(w, "MAIN.qfm");
+    ScreenPage& open = w.AddScreen("MAIN.qfm");
+    w.window.ConfValues[6] = "0";  // the window's own configuration stays
+    ScreenSetReading how;
+    how.firstPage = &open;
+    how.keepConfiguration = true;
+    EXPECT_EQ(ReadScreenSet(w.window, set, how), 1);
+    ASSERT_EQ(w.window.ScreenCount(), 2);
+    EXPECT_EQ(w.window.GetFileName(0), set);
+    EXPECT_EQ(open.FileName, "C:\\Old\\MAIN.qfm");
+    ASSERT_EQ(open.FieldCount(), 2);
+    EXPECT_EQ(open.Fields()[1]->Caption, "MAIN");
+    EXPECT_EQ(open.Fields()[1]->Col, 3);
+    // A later screen is named in the folder the set was read from.
+    EXPECT_EQ(w.window.GetFileName(1), w.dir.file("SETUP.qfm"));
+    EXPECT_EQ(w.window.Tab(1)->Caption, "SETUP.qfm");
+    EXPECT_EQ(w.window.GetScreenEditor(1)->Display.Left, open.Display.Left);
+    EXPECT_EQ(w.window.ConfValues[6], "0");
+    // The unknown block is the one thing said.
+    EXPECT_EQ(w.view.boxes.Lines(),
+              Lines{"Load Error|Error loading MAIN.qfm.\nUnknown block, ignored: [PICTURE_0] (line 22)"});
+
+    // Read again, the configuration comes from the file.
+    ScreenWorld other;
+    other.window.ConfValues[6] = "0";
+    ASSERT_TRUE(ReadScreenSetConfiguration(other.window, set));
+    EXPECT_EQ(other.window.ConfValues, testing::LcdConfValues());
+    EXPECT_EQ(other.window.ScreenCount(), 0);
+}
+
+TEST(ScreenWindowModel, AConfigurationSaysWhyItGivesNoDisplay) {
+    struct Case {
+        size_t entry;  // of the fixture's configuration; 99: none changed
+        const char* value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {99, "", ""},
+        {1, "Vorlanb", ""},
+        {1, "VorlanZ", "IHM Model not yet suported! VorlanZ"},
+        {2, "four", "IHM_LINES is not a number: four"},
+        {5, "", "IHM_PXCOLUMNS is not a number: "},
+    };
+    for (const Case& c : cases) {
+        ScreenWorld w;
+        if (c.entry < w.window.ConfValues.size()) w.window.ConfValues[c.entry] = c.value;
+        EXPECT_EQ(w.window.DisplayModelProblem(), c.problem) << c.value;
+    }
+    ScreenWorld missing;
+    missing.window.ConfNames.erase(missing.window.ConfNames.begin() + 3);
+    missing.window.ConfValues.erase(missing.window.ConfValues.begin() + 3);
+    EXPECT_EQ(missing.window.DisplayModelProblem(), "IHM_COLUMNS is missing");
+
+    // A display whose left edge falls on the 10-pixel grid moves a pixel off it.
+    ScreenWorld w;
+    ScreenPage& page = w.window.AddScreen("A.qfm", "A.qfm");
+    ASSERT_EQ(w.window.ApplyModel(page, 640, false), kModelApplied);
+    EXPECT_EQ(page.Display.Left, 120);
+    ASSERT_EQ(w.window.ApplyModelOffGrid(page, 640), kModelApplied);
+    EXPECT_EQ(page.Display.Left, 121);
+    ASSERT_EQ(w.window.ApplyModelOffGrid(page, 646), kModelApplied);
+    EXPECT_EQ(page.Display.Left, 123);
+}
+
+// A definition with every kind of global attribute.
+const char* const kDefinitionTemplate = R"(<Default type="IHM">
+  <Attribute name="IHM_HARDWARE" type="SELECT" caption="Hardware">
+    <Option value="QV520" show="QV520 - LCD 4 x 40">
+    <Option value="QV520A" show="QV520A - Blue">
+    <Option value="QV999" show="QV999 - unknown">
+  </Attribute>
+  <Attribute name="IHM_MODEL" type="SWITCH" dependsOn="IHM_HARDWARE">
+    <Option value="LCD" case="QV520"><Option value="VorlanA" case="QV520A"><Option value="Holo" case="QV999">
+  </Attribute>
+  <Attribute name="IHM_LINES" type="SWITCH" dependsOn="IHM_HARDWARE">
+    <Option value="4" case="QV520"><Option value="10" case="QV520A"><Option value="8" case="QV999">
+  </Attribute>
+  <Attribute name="IHM_COLUMNS" type="SWITCH" dependsOn="IHM_HARDWARE">
+    <Option value="40" case="QV520"><Option value="25" case="QV520A"><Option value="8" case="QV999">
+  </Attribute>
+  <Attribute name="IHM_PXLINES" type="SWITCH" dependsOn="IHM_HARDWARE">
+    <Option value="54" case="QV520"><Option value="126" case="QV520A"><Option value="99" case="QV999">
+  </Attribute>
+  <Attribute name="IHM_PXCOLUMNS" type="SWITCH" dependsOn="IHM_HARDWARE">
+    <Option value="410" case="QV520"><Option value="260" case="QV520A"><Option value="99" case="QV999">
+  </Attribute>
+  <Attribute name="IHM_KEYS" type="SWITCH" dependsOn="IHM_HARDWARE">
+    <Option value="1" case="QV520"><Option value="0" case="QV520A"><Option value="12" case="1">
+  </Attribute>
+  <Attribute name="IHM_SCREENS" type="RANGE" caption="Screens"><Range low="1" high="50"></Attribute>
+  <Attribute name="IHM_BEEP" type="SELECT" caption="Beep"><Option value="1" show="YES"><Option value="0" show="NO"></Attribute>
+  <Attribute name="IHM_FONT" type="SELECT" caption="Font" model="VorlanA">
+    <Option value="F1" show="Small"><Option value="F2" show="Large">
+  </Attribute>
+  <Attribute name="IHM_LOGO" type="NONE" caption="Logo" model="VorlanA"></Attribute>
+  <Code type="DECLARE">x</Code>
+</Default>
+<Form class="SCREEN" name="SCREEN"><Attribute name="F1_GO" type="RANGE" caption="F1"><Range low="1" high="50"></Attribute></Form>
+)";
+
+TEST(ScreenDefinition, AModelGivesItsConfiguration) {
+    IHMTemplates t = testing::ReadTemplates(kDefinitionTemplate);
+    struct Row {
+        const char* name;
+        const char* shown;
+        const char* stored;
+    };
+    auto check = [&](const std::string& model, const std::vector<Row>& expected) {
+        SCOPED_TRACE(model);
+        const std::vector<HMIConfRow> rows = ModelConfigurationRows(t, model);
+        const HMIConfiguration c = ConfigurationFromRows(t, rows, model);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(c.names[i], expected[i].name);
+            EXPECT_EQ(c.shown[i], expected[i].shown) << expected[i].name;
+            EXPECT_EQ(c.values[i], expected[i].stored) << expected[i].name;
+        }
+    };
+    check("QV520", {{"IHM_HARDWARE", "QV520 - LCD 4 x 40", "QV520"},
+                    {"IHM_MODEL", "LCD", "LCD"},
+                    {"IHM_LINES", "4", "4"},
+                    {"IHM_COLUMNS", "40", "40"},
+                    {"IHM_PXLINES", "54", "54"},
+                    {"IHM_PXCOLUMNS", "410", "410"},
+                    {"IHM_KEYS", "YES", "1"},  // the model's case, shown as YES
+                    {"IHM_KEYS", "12", "12"},  // a case "1" holds for every model
+                    {"IHM_SCREENS", "NONE", "NONE"},
+                    {"IHM_BEEP", "YES", "1"}});
+    // A model the restricted attributes name brings them in.
+    check("QV520A", {{"IHM_HARDWARE", "QV520A - Blue", "QV520A"},
+                     {"IHM_MODEL", "VorlanA", "VorlanA"},
+                     {"IHM_LINES", "10", "10"},
+                     {"IHM_COLUMNS", "25", "25"},
+                     {"IHM_PXLINES", "126", "126"},
+                     {"IHM_PXCOLUMNS", "260", "260"},
+                     {"IHM_KEYS", "NO", "0"},
+                     {"IHM_KEYS", "12", "12"},
+                     {"IHM_SCREENS", "NONE", "NONE"},
+                     {"IHM_BEEP", "YES", "1"},
+                     {"IHM_FONT", "Small", "F1"},
+                     {"IHM_LOGO", "NONE", "NONE"}});
+    EXPECT_EQ(GlobalAttributeType(t, "ihm_font"), defkind::Select);
+    EXPECT_EQ(GlobalAttributeType(t, "IHM_NOTHING"), -1);
+    // QV999's model is none the window draws.
+    EXPECT_EQ(SupportedHardware(t), (std::vector<std::string>{"QV520", "QV520A"}));
+}
+
+}  // namespace
+}  // namespace qelmo
