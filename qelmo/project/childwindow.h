@@ -50,8 +50,9 @@ public:
     virtual void UpdateStatus(int tab) = 0;
     // The caption of a tab as shown (the Screen window names its set by tab 0).
     virtual std::string TabCaption(int tab) const { return GetFileName(tab); }
-    // The Screen window writes all its screens into one file.
-    virtual void SaveScreenSet(int /*tab*/, const std::string& /*fileName*/) {}
+    // The Screen window writes all its screens into one file; false when it
+    // could not (the window has said why).
+    virtual bool SaveScreenSet(int /*tab*/, const std::string& /*fileName*/) { return true; }
     // The Code window's closing-for-exit flag: while set, its save question
     // answers No without asking.
     virtual void SetClosingForExit(bool) {}

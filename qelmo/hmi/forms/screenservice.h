@@ -8,6 +8,8 @@ class QWidget;
 
 namespace qelmo {
 
+class ScreenWindow;
+
 class ScreenWindowService : public ChildWindowOps {
 public:
     // The window shown in the MDI area; lives as long as the service.
@@ -18,6 +20,17 @@ public:
     virtual void Redo() {}
     // `TScreenForm::CopyButtonClick`: explains how screen fields are copied.
     virtual void CopyButtonClick() {}
+    // Edit > Screen: the selected field of the active screen is deleted,
+    // brought to the front or sent to the back.
+    virtual void DeleteControl() {}
+    virtual void BringToFront() {}
+    virtual void SendToBack() {}
+    // `CheckScreens`, after a project's screen set was read: removes the
+    // screens that name no screen entry of the project.
+    virtual void CheckScreens() {}
+    // The screens the build makes its screen code of; null when the window
+    // holds none.
+    virtual const ScreenWindow* Model() const { return nullptr; }
 };
 
 }  // namespace qelmo

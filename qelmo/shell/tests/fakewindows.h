@@ -129,6 +129,7 @@ public:
     int active = -1;
     bool closingForExit = false;
     bool writes = true;                 // false: a stand-in that writes no files
+    bool failWrites = false;            // a save that cannot write answers 7
     FileCommands* commands = nullptr;   // for the copy into the project folder
     std::vector<std::string> saved;     // names written, in order
     std::vector<std::string> opened;
@@ -167,6 +168,7 @@ public:
                                     : host_.Messages().MessageBox("Save changes to " + t.name, "Save",
                                                                   DialogButtons::YesNoCancel, DialogIcon::Question);
         }
+        if (answer == kAnswerYes && failWrites) return kAnswerNo;
         if (answer == kAnswerYes) Write(t);
         return answer;
     }
@@ -197,7 +199,10 @@ public:
     void UpdateCaption(int i) override { events.push_back("caption " + std::to_string(i)); }
     void UpdateStatus(int i) override { events.push_back("status " + std::to_string(i)); }
     std::string TabCaption(int i) const override { return "Screen" + std::to_string(i + 1); }
-    void SaveScreenSet(int, const std::string& f) override { screenSets.push_back(f); }
+    bool SaveScreenSet(int, const std::string& f) override {
+        screenSets.push_back(f);
+        return true;
+    }
     void SetClosingForExit(bool on) override { closingForExit = on; }
     bool WritesFiles() const override { return writes; }
 

@@ -1,0 +1,366 @@
+#include "qelmo/hmi/forms/screenform.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/path.h"
+#include "platform/qt/qtext.h"
+#include "qelmo/hmi/forms/defihmform.h"
+#include "qelmo/hmi/forms/screeneditform.h"
+#include "qelmo/hmi/hmiconfig.h"
+#include "qelmo/hmi/screensetfile.h"
+#include "qelmo/hmi/screentexts.h"
+#include "qelmo/project/texthelpers.h"
+
+namespace qelmo {
+
+namespace {
+
+// The page width a display is centred in when the window has no size yet.
+constexpr int kMinPageWidth = 640;
+// The window caption shows at most this much of a path.
+constexpr int kCaptionPathLimit = 50;
+
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TScreenForm::TScreenForm(ScreenWindowHost& host, IHMTemplates& templates, QWidget* parent)
+    : QWidget(parent), host_(host), templates_(templates) {
+    setObjectName("ScreenForm");
+    setWindowTitle("Screen");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    SideBarPanel = new QWidget(this);
+    SideBarPanel->setObjectName("SideBarPanel");
+    SideBarPanel->setFixedWidth(22);
+    auto* side = new QVBoxLayout(SideBarPanel);
+    side->setContentsMargins(0, 2, 0, 2);
+    CopyButton = new QToolButton(SideBarPanel);
+    CopyButton->setObjectName("CopyButton");
+    CopyButton->setText("C");
+    CopyButton->setToolTip("Copy");
+    CopyButton->setAutoRaise(true);
+    CopyButton->setFixedSize(20, 20);
+    side->addWidget(CopyButton);
+    side->addStretch();
+    connect(CopyButton, &QToolButton::clicked, this, [this] { CopyButtonClick(); });
+    layout->addWidget(SideBarPanel);
+
+    FormPageControl = new QTabWidget(this);
+    FormPageControl->setObjectName("FormPageControl");
+    FormPageControl->setDocumentMode(true);
+    FormPageControl->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(FormPageControl, 1);
+    connect(FormPageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (syncing_ || !model_) return;
+        model_->SetActiveTab(index);
+        FormPageControlChange();
+    });
+
+    FormTabPopup = new QMenu(this);
+    FormTabPopup->setObjectName("FormTabPopup");
+    Undo1 = FormTabPopup->addAction("Undo");
+    Undo1->setObjectName("Undo1");
+    Redo1 = FormTabPopup->addAction("Redo");
+    Redo1->setObjectName("Redo1");
+    connect(Undo1, &QAction::triggered, this, [this] { Undo(); });
+    connect(Redo1, &QAction::triggered, this, [this] { Redo(); });
+    connect(FormTabPopup, &QMenu::aboutToShow, this, [this] { RefreshCaptions(); });
+    connect(FormPageControl->tabBar(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { FormTabPopup->popup(FormPageControl->tabBar()->mapToGlobal(at)); });
+}
+
+TScreenForm::~TScreenForm() {
+    // The pages' widgets go before the model whose pages they show.
+    syncing_ = true;
+    while (FormPageControl->count() > 0) delete FormPageControl->widget(0);
+    tabs_.clear();
+}
+
+ScreenWindow& TScreenForm::Screens() {
+    if (!model_) {
+        lookups_ = std::make_unique<DefineLookups>(host_.Project(), nullptr);
+        model_ = std::make_unique<ScreenWindow>(templates_, *lookups_, this);
+    }
+    return *model_;
+}
+
+TScreenEditForm* TScreenForm::GetScreenEditor(int n) const {
+    if (!model_) return nullptr;
+    const ScreenPage* page = model_->GetScreenEditor(n);
+    auto it = page ? tabs_.find(page) : tabs_.end();
+    return it == tabs_.end() ? nullptr : qobject_cast<TScreenEditForm*>(it->second->widget());
+}
+
+TScreenEditForm* TScreenForm::GetActiveScreenEditor() const { return GetScreenEditor(ActiveTab()); }
+
+// ---- Tabs ---------------------------------------------------------------------------------
+
+void TScreenForm::ScreensChanged() { SyncTabs(); }
+
+void TScreenForm::SyncTabs() {
+    syncing_ = true;
+    ScreenWindow& model = Screens();
+    std::map<const ScreenPage*, QScrollArea*> kept;
+    for (int n = 0; n < model.ScreenCount(); ++n) {
+        ScreenPage* page = model.GetScreenEditor(n);
+        auto it = tabs_.find(page);
+        if (it != tabs_.end()) {
+            kept[page] = it->second;
+            tabs_.erase(it);
+            continue;
+        }
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName("TabSheet");
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(new TScreenEditForm(*this, *page));
+        kept[page] = scroll;
+    }
+    // Pages gone from the model: their tabs go (the pages are not touched).
+    for (auto& [page, scroll] : tabs_) delete scroll;
+    tabs_ = std::move(kept);
+    for (int n = 0; n < model.ScreenCount(); ++n) {
+        QScrollArea* scroll = tabs_[model.GetScreenEditor(n)];
+        if (FormPageControl->widget(n) != scroll) {
+            const int at = FormPageControl->indexOf(scroll);
+            if (at >= 0) FormPageControl->removeTab(at);
+            FormPageControl->insertTab(n, scroll, QString());
+        }
+    }
+    if (model.ActiveTab() >= 0) FormPageControl->setCurrentIndex(model.ActiveTab());
+    syncing_ = false;
+    RefreshCaptions();
+}
+
+int TScreenForm::PageWidth() const {
+    int width = FormPageControl->width() - FormPageControl->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    return std::max(width, kMinPageWidth);
+}
+
+void TScreenForm::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// ---- Opening ------------------------------------------------------------------------------
+
+bool TScreenForm::ChooseModel(ScreenPage& page) {
+    ScreenWindow& model = Screens();
+    if (SupportedHardware(templates_).empty()) {
+        Messages().Show(kTextModelNotSupported);
+        return false;
+    }
+    TDefIHMForm dialog(templates_, host_.Project(), this);
+    dialog.SelectModel();
+    for (;;) {
+        if (host_.ExecDialog(dialog) != kAnswerOk) return false;
+        const HMIConfiguration c = dialog.Configuration();
+        host_.Project().HMIModelName = platform::fromQString(dialog.cbModels->currentText());
+        model.ConfNames = c.names;
+        model.ConfValues = c.values;
+        model.ConfShown = c.shown;
+        if (model.ApplyModelOffGrid(page, PageWidth()) == kModelApplied) return true;
+        Messages().Show(kTextModelNotSupported);
+    }
+}
+
+void TScreenForm::OpenScreen(const std::string& name) {
+    ScreenWindow& model = Screens();
+    const std::string path = name.empty() ? name : platform::path::absolute(name);
+    const int open = model.FindOpenTab(path, host_.TempFolder());
+    if (open >= 0) {
+        ActivateTab(open);
+        host_.SelectScreenTab();
+        return;
+    }
+    if (!platform::path::isRegularFile(path) || !EqualNoCase(platform::path::extension(path), ".qfm")) {
+        FormPageControlChange();
+        return;
+    }
+    const int n = model.ScreenCount();
+    ScreenPage& page = model.AddScreen(platform::path::fileName(path), path);
+    bool modelChosen = false;
+    if (n == 0) {
+        ReadScreenSetConfiguration(model, path);
+        const bool hadConfiguration = !model.ConfNames.empty();
+        const std::string problem = model.DisplayModelProblem();
+        if (model.ApplyModelOffGrid(page, PageWidth()) != kModelApplied) {
+            if (!ChooseModel(page)) {
+                model.RemoveScreen(model.ScreenCount() - 1);
+                FormPageControlChange();
+                return;
+            }
+            modelChosen = true;
+            if (hadConfiguration) Messages().Show(kTextModelChosen + problem + kTextModelChosenEnd, kCaptionLoadError,
+                                                  DialogIcon::Warning);
+        }
+        // The screen's own properties follow the model now in force.
+        FCommand& screen = page.ScreenField();
+        screen.Attribs.clear();
+        screen.BuildProperties(screen.TypeIndex);
+    } else {
+        model.ApplyModel(page, PageWidth(), true);
+    }
+    model.PlaceKeyboardImages(page);
+    host_.SelectScreenTab();
+    int problems = 0;
+    {
+        BusyCursor busy;
+        ScreenSetReading how;
+        how.firstPage = &page;
+        how.keepConfiguration = true;
+        problems = ReadScreenSet(model, path, how);
+    }
+    // A set read whole is as it is on disk; what was dropped, and a model
+    // chosen now, are still to be saved.
+    page.Modified = problems > 0 || modelChosen;
+    for (int i = 0; i < model.ScreenCount(); ++i)
+        if (TScreenEditForm* form = GetScreenEditor(i)) form->Sync();
+    host_.SetStatusText(2, kStatusLoaded);
+    host_.SetStatusText(4, "");
+    FormPageControlChange();
+}
+
+// ---- Captions and the active page ------------------------------------------------------------
+
+void TScreenForm::RefreshCaptions() {
+    if (!model_) return;
+    const auto shorten = [this](const std::string& p) { return host_.ShortenPath(p, kCaptionPathLimit); };
+    for (int n = 0; n < model_->ScreenCount(); ++n)
+        FormPageControl->setTabText(n, platform::toQString(model_->Captions(n, false, nullptr).tab));
+    const ScreenCaptions c = model_->Captions(-1, host_.PathInCaption(), shorten);
+    setWindowTitle(platform::toQString(c.window));
+    host_.SetScreenTabText(c.tabSet);
+    host_.SetStatusText(4, c.mark);
+}
+
+void TScreenForm::FormPageControlChange() {
+    if (TScreenEditForm* form = GetActiveScreenEditor()) {
+        ScreenPage& page = form->Page();
+        if (page.FieldSet.SelectedIndex >= 1) page.SelectField(page.FieldSet.SelectedField);
+        form->Sync();
+        form->setFocus();
+    }
+    RefreshCaptions();
+    host_.ScreenSelectionChanged();
+}
+
+void TScreenForm::PageChanged(TScreenEditForm&) {
+    RefreshCaptions();
+    host_.ScreenSelectionChanged();
+}
+
+void TScreenForm::PageActivated(TScreenEditForm&) { host_.SelectScreenTab(); }
+
+void TScreenForm::ShowUnmodified() {
+    if (model_ && model_->ActiveTab() >= 0) host_.SetStatusText(4, "");
+}
+
+// ---- ScreenWindowService -----------------------------------------------------------------------
+
+int TScreenForm::TabCount() const { return model_ ? model_->ScreenCount() : 0; }
+std::string TScreenForm::GetFileName(int tab) const { return model_ ? model_->GetFileName(tab) : std::string(); }
+int TScreenForm::ActiveTab() const { return model_ ? model_->ActiveTab() : -1; }
+bool TScreenForm::HasEditor(int tab) const { return tab >= 0 && tab < TabCount(); }
+bool TScreenForm::IsModified(int tab) const { return model_ && model_->IsModified(tab); }
+
+std::string TScreenForm::TabCaption(int tab) const {
+    const ScreenTab* t = model_ ? model_->Tab(tab) : nullptr;
+    return t ? t->Caption : std::string();
+}
+
+void TScreenForm::SetFileName(int tab, const std::string& fileName) {
+    Screens().SetFileName(tab, fileName);
+    RefreshCaptions();
+}
+
+void TScreenForm::ActivateTab(int tab) {
+    if (tab < 0 || tab >= TabCount()) return;
+    model_->SetActiveTab(tab);
+    syncing_ = true;
+    FormPageControl->setCurrentIndex(tab);
+    syncing_ = false;
+    FormPageControlChange();
+}
+
+void TScreenForm::SetModified(int tab, bool modified) {
+    if (ScreenPage* page = model_ ? model_->GetScreenEditor(tab) : nullptr) page->Modified = modified;
+    RefreshCaptions();
+}
+
+int TScreenForm::SaveTab(int tab, bool ask) {
+    if (!model_) return kAnswerNo;
+    int answer = kAnswerNo;
+    {
+        BusyCursor busy;
+        answer = model_->SaveTab(host_.Project(), tab, ask);
+    }
+    if (answer == kAnswerYes) {
+        host_.SetStatusText(2, kStatusSaved);
+        if (tab == ActiveTab()) host_.SetStatusText(4, "");
+    }
+    FormPageControlChange();
+    return answer;
+}
+
+int TScreenForm::CloseTab(bool keep) {
+    if (!model_) return kAnswerNo;
+    const int answer = model_->CloseTab(host_.Project(), keep);
+    FormPageControlChange();
+    return answer;
+}
+
+void TScreenForm::UpdateCaption(int) { RefreshCaptions(); }
+void TScreenForm::UpdateStatus(int) { RefreshCaptions(); }
+
+bool TScreenForm::SaveScreenSet(int, const std::string& fileName) {
+    if (!model_ || model_->ScreenCount() == 0) return true;
+    const bool saved = model_->SaveSet(host_.Project(), fileName);
+    RefreshCaptions();
+    return saved;
+}
+
+void TScreenForm::Undo() {
+    if (TScreenEditForm* form = GetActiveScreenEditor()) form->Undo();
+}
+
+void TScreenForm::Redo() {
+    if (TScreenEditForm* form = GetActiveScreenEditor()) form->Redo();
+}
+
+void TScreenForm::CopyButtonClick() { Messages().Show(kTextSmartCopy, kCaptionSmartCopy, DialogIcon::Information); }
+
+void TScreenForm::DeleteControl() {
+    if (TScreenEditForm* form = GetActiveScreenEditor()) form->Delete1Click();
+}
+
+void TScreenForm::BringToFront() {
+    if (TScreenEditForm* form = GetActiveScreenEditor()) form->BringToFront();
+}
+
+void TScreenForm::SendToBack() {
+    if (TScreenEditForm* form = GetActiveScreenEditor()) form->SendToBack();
+}
+
+void TScreenForm::CheckScreens() {
+    if (!model_) return;
+    qelmo::CheckScreens(*model_, host_.Project());
+    FormPageControlChange();
+}
+
+}  // namespace qelmo

@@ -1,0 +1,119 @@
+// `TScreenForm`: the Screen window, the one MDI child that holds every open
+// HMI screen, one tab per screen, each filled by a `TScreenEditForm`. It
+// opens screen set files (asking for the display model of a new set),
+// applies the model to each page, keeps the tabs' captions and modified
+// marks, and saves and closes screens. The rules live in the model
+// (`ScreenWindow`, the set reader and writer); this form mirrors it.
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "qelmo/hmi/forms/screenhost.h"
+#include "qelmo/hmi/forms/screenservice.h"
+#include "qelmo/hmi/screenwindow.h"
+
+class QAction;
+class QMenu;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+
+namespace qelmo {
+
+class TScreenEditForm;
+
+class TScreenForm : public QWidget, public ScreenWindowService, public ScreenWindowView {
+    Q_OBJECT
+public:
+    // `templates` are the HMI forms read at start-up; they and the host
+    // outlive the window.
+    TScreenForm(ScreenWindowHost& host, IHMTemplates& templates, QWidget* parent = nullptr);
+    ~TScreenForm() override;
+
+    // Components (names as the form gives them).
+    QTabWidget* FormPageControl = nullptr;
+    QWidget* SideBarPanel = nullptr;
+    QToolButton* CopyButton = nullptr;
+    QMenu* FormTabPopup = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+
+    ScreenWindowHost& Host() { return host_; }
+    // The screens (made on first use, over the host's project).
+    ScreenWindow& Screens();
+    TScreenEditForm* GetActiveScreenEditor() const;
+    TScreenEditForm* GetScreenEditor(int n) const;
+
+    // `OpenScreen`: activates the tab of a file already open, or opens a
+    // screen set file (".qfm") in a new tab: the first screen of a window
+    // without screens takes the set's display model, or the one the HMI
+    // definition dialog chooses when the set has none that can be used; the
+    // set's first block fills the new tab, later blocks get tabs of their own.
+    void OpenScreen(const std::string& path);
+    // `FormPageControlChange`: the active tab's selection, the captions, the
+    // marks and the property page follow the active screen.
+    void FormPageControlChange();
+    // A page's fields changed: the captions, the marks and the property page follow.
+    void PageChanged(TScreenEditForm& page);
+    // A page was clicked: the main window shows the Screen tab and its palette.
+    void PageActivated(TScreenEditForm& page);
+
+    // ScreenWindowService.
+    QWidget* Widget() override { return this; }
+    int TabCount() const override;
+    std::string GetFileName(int tab) const override;
+    void SetFileName(int tab, const std::string& fileName) override;
+    int ActiveTab() const override;
+    void ActivateTab(int tab) override;
+    bool HasEditor(int tab) const override;
+    bool IsModified(int tab) const override;
+    void SetModified(int tab, bool modified) override;
+    int SaveTab(int tab, bool ask) override;
+    int CloseTab(bool keep) override;
+    void OpenFile(const std::string& fileName) override { OpenScreen(fileName); }
+    void UpdateCaption(int tab) override;
+    void UpdateStatus(int tab) override;
+    std::string TabCaption(int tab) const override;
+    bool SaveScreenSet(int tab, const std::string& fileName) override;
+    void Undo() override;
+    void Redo() override;
+    void CopyButtonClick() override;
+    void DeleteControl() override;
+    void BringToFront() override;
+    void SendToBack() override;
+    void CheckScreens() override;
+    const ScreenWindow* Model() const override { return TabCount() > 0 ? model_.get() : nullptr; }
+
+    // ScreenWindowView.
+    MessageBoxService& Messages() override { return host_.Messages(); }
+    void ProcessMessages() override;
+    int PageWidth() const override;
+    void ScreensChanged() override;
+    void ShowUnmodified() override;
+    bool SaveDialog(std::string& fileName) override { return host_.SaveFileDialog(fileName); }
+    bool IsFileToCopyIntoProject(const std::string& f) override { return host_.IsFileToCopyIntoProject(f); }
+    int CopyFileIntoProjectFolder(const std::string& f, bool ask) override {
+        return host_.CopyFileIntoProjectFolder(f, ask);
+    }
+
+private:
+    // The HMI definition dialog until the model it chooses can be applied to
+    // the page; false when it is cancelled or the templates offer no model
+    // the window supports.
+    bool ChooseModel(ScreenPage& page);
+    // The tab widgets follow the model's screens, in order.
+    void SyncTabs();
+    void RefreshCaptions();
+
+    ScreenWindowHost& host_;
+    IHMTemplates& templates_;
+    std::unique_ptr<DefineLookups> lookups_;
+    std::unique_ptr<ScreenWindow> model_;
+    // The tab of each page (a scroll area holding its `TScreenEditForm`).
+    std::map<const ScreenPage*, QScrollArea*> tabs_;
+    bool syncing_ = false;
+};
+
+}  // namespace qelmo

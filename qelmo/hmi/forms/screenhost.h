@@ -1,0 +1,65 @@
+// What the Screen window needs of the main window, as one small interface:
+// the message boxes and modal dialogs (scripted by tests), the project, the
+// screen palette, the "Screen" tab of the tab set, the status bar, the
+// property page of the project manager, the define picker and the save
+// dialog with the project folder's rules. The main window implements it.
+#pragma once
+
+#include <string>
+
+#include "qelmo/hmi/screenpage.h"
+#include "qelmo/project/messagebox.h"
+#include "qelmo/project/veskproject.h"
+
+class QDialog;
+class QLineEdit;
+
+namespace qelmo {
+
+class ScreenWindowHost {
+public:
+    virtual ~ScreenWindowHost() = default;
+
+    virtual MessageBoxService& Messages() = 0;
+    // Shows a dialog modally and returns its result (1 OK, 2 Cancel).
+    virtual int ExecDialog(QDialog& dialog) = 0;
+    // The project: its screen entries are the blocks of the screen set.
+    virtual VeskProject& Project() = 0;
+
+    // The button of the main window's screen palette that is down.
+    virtual ScreenTool PaletteTool() const = 0;
+    // Tab 2 ("Screen") of the main window's tab set: its text, and choosing
+    // it (which brings the Screen window up with the screen palette).
+    virtual void SetScreenTabText(const std::string& text) = 0;
+    virtual void SelectScreenTab() = 0;
+    // The status bar: panel 2 " Loaded." and " Saved.", panel 4 "Mod".
+    virtual void SetStatusText(int panel, const std::string& text) = 0;
+
+    // The fields or the selection of the active screen changed: the field
+    // list and the property grid of the project manager's Screen page follow
+    // (`FillScreenItemsCombo`, `FillPropGrid`).
+    virtual void ScreenSelectionChanged() {}
+    // A click on the display or on a field abandons the property grid's open
+    // value editor (`ItemCombo`, `ItemEdit`) without committing it.
+    virtual void HidePropertyEditors() {}
+    // The key check of screen texts (`CheckScreenTextKey`) for the text
+    // entries of a page: `property` is "TEXT" for a text, "PIC" for a picture.
+    virtual void CheckScreenTextKey(QLineEdit& /*edit*/, const std::string& /*property*/, int /*key*/,
+                                    bool /*shift*/) {}
+    // `PickDefineForScreenItem`: lets the user choose the define of a field's
+    // property (row -1: its SOURCE, right after the field was placed); true
+    // when a define was stored.
+    virtual bool PickDefineForScreenItem(FCommand& field, int row) = 0;
+
+    // The shared save dialog prepared for `fileName`; true with the chosen path.
+    virtual bool SaveFileDialog(std::string& fileName) = 0;
+    virtual bool IsFileToCopyIntoProject(const std::string& fileName) = 0;
+    virtual int CopyFileIntoProjectFolder(const std::string& fileName, bool ask) = 0;
+    // The folder where new, unsaved files are made.
+    virtual std::string TempFolder() const = 0;
+    // The option "Show Filename in Code Window", and the display form of a path.
+    virtual bool PathInCaption() const { return false; }
+    virtual std::string ShortenPath(const std::string& path, int /*limit*/) const { return path; }
+};
+
+}  // namespace qelmo

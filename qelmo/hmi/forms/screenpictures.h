@@ -1,0 +1,34 @@
+// The pictures of a screen page, drawn by us: the bezel around the display,
+// the display itself (the character LCD, the blue display, the graphic
+// display) with its character cells, and the controller's two keypads.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <string>
+
+class QPainter;
+
+namespace qelmo {
+
+// An RGB colour of the model (0xRRGGBB).
+QColor ModelColor(int rgb);
+
+// The font of the display: a free fixed-pitch font, bold, 11 pixels.
+QFont ScreenFont();
+
+// The bezel (`moldeLCD`) around a display.
+void DrawDisplayFrame(QPainter& p, const QRect& frame);
+// The display (`telaLCD`): the picture the model chose ("IHMLCD", "IHMBlue",
+// "IHMGraf"), with its `columns` x `lines` character cells on the page's grid
+// (10 x 12 pixels; `cellOrigin` is the top-left corner of the cell before the
+// first one).
+void DrawDisplay(QPainter& p, const QRect& display, const std::string& picture, QPoint cellOrigin, int columns,
+                 int lines);
+// The primary keypad (`tcPrim`): F1 to F4, the digits, the arrows, ENTER and
+// CLEAR; the secondary keypad (`tcSec`): the machine keys and the lamps.
+void DrawPrimaryKeypad(QPainter& p, const QRect& area);
+void DrawSecondaryKeypad(QPainter& p, const QRect& area);
+
+}  // namespace qelmo
