@@ -72,10 +72,10 @@ constexpr MenuCommand kMenuCommands[] = {
     {"Edit1", "FileInformation1", "File Information", "", "FileInformation1Click", kCmdNone, 0, ""},
     {"Edit1", "-", "-", "", "", kCmdSeparator, 0, ""},
     {"Edit1", "Controls1", "Screen", "", "", kCmdSubmenu, 0, ""},
-    {"Controls1", "Delete1", "&Delete Control", "", "", kCmdNone, 0, ""},
+    {"Controls1", "Delete1", "&Delete Control", "", "Delete1Click", kCmdNone, 0, ""},
     {"Controls1", "LockControl1", "Lock Control", "", "LockControl1Click", kCmdNone, 0, ""},
-    {"Controls1", "BringToFront1", "Bring To Front", "", "", kCmdNone, 0, ""},
-    {"Controls1", "SendToBack1", "Send To Back", "", "", kCmdNone, 0, ""},
+    {"Controls1", "BringToFront1", "Bring To Front", "", "BringToFront1Click", kCmdNone, 0, ""},
+    {"Controls1", "SendToBack1", "Send To Back", "", "SendToBack1Click", kCmdNone, 0, ""},
     {"Edit1", "-", "-", "", "", kCmdSeparator, 0, ""},
     {"Edit1", "CommentCode1", "(Un)Comment Code", "Ctrl+/", "CommentCode1Click", kCmdNone, 0, ""},
     {"Edit1", "ShiftRight1", "Shift Right", "Ctrl+Shift+Right", "ShiftRight1Click", kCmdNone, 0, ""},
@@ -299,9 +299,10 @@ constexpr ToolButtonCommand kToolButtons[] = {
 
 // The later work, by the windows and commands it builds.
 constexpr const char* kLadderWindow = "the ladder editing panel (palette, property grid, cell naming)";
-constexpr const char* kScreenWindow = "the Screen window";
 constexpr const char* kNoWork = "nothing: the item has no work of its own";
 constexpr const char* kAddedFromAddFile = "nothing: diagrams and screen sets are added from the Add File menu";
+constexpr const char* kNoScreenLock = "nothing: a screen field has no lock";
+constexpr const char* kNoScreenField = "nothing: the screen editor makes no such field";
 constexpr const char* kWizard = "the define editor and the new-project wizard";
 constexpr const char* kSearch = "code hints and search";
 
@@ -315,10 +316,7 @@ constexpr PendingCommand kPendingCommands[] = {
     {"NewFindTextButton", kSearch},
     {"ReplaceTextButton", kSearch},
     {"QuickFunctionSearch1", kSearch},
-    {"Delete1", kScreenWindow},
-    {"LockControl1", kScreenWindow},
-    {"BringToFront1", kScreenWindow},
-    {"SendToBack1", kScreenWindow},
+    {"LockControl1", kNoScreenLock},
     {"AddNonCompileFile1", kNoWork},
     {"DefaultCConsoleProgram1", kNoWork},
     {"AddLadderFile", kAddedFromAddFile},
@@ -342,24 +340,17 @@ constexpr PendingCommand kPendingCommands[] = {
     {"SBFunc_ContPT_Down", kLadderWindow},
     {"SBFunc_CoilNT", kLadderWindow},
     {"SBFunc_CoilPT", kLadderWindow},
-    {"SBPointer", kScreenWindow},
-    {"SBText", kScreenWindow},
-    {"SBSlider", kScreenWindow},
-    {"SBFieldEdit", kScreenWindow},
-    {"SBCheck", kScreenWindow},
-    {"SBPass", kScreenWindow},
-    {"SBTabControl", kScreenWindow},
-    {"SBFieldShow", kScreenWindow},
-    {"SBAnimate", kScreenWindow},
-    {"SBNotice", kScreenWindow},
-    {"SBRadio", kScreenWindow},
-    {"SBProgressBar", kScreenWindow},
-    {"SBImageButton", kScreenWindow},
-    {"SBImage", kScreenWindow},
-    {"SBHotKey", kScreenWindow},
-    {"SBSelect", kScreenWindow},
-    {"SBAnimated", kScreenWindow},
-    {"SBRectangle", kScreenWindow},
+    {"SBSlider", kNoScreenField},
+    {"SBCheck", kNoScreenField},
+    {"SBTabControl", kNoScreenField},
+    {"SBAnimate", kNoScreenField},
+    {"SBRadio", kNoScreenField},
+    {"SBImageButton", kNoScreenField},
+    {"SBImage", kNoScreenField},
+    {"SBHotKey", kNoScreenField},
+    {"SBSelect", kNoScreenField},
+    {"SBAnimated", kNoScreenField},
+    {"SBRectangle", kNoScreenField},
 };
 
 }  // namespace

@@ -59,9 +59,16 @@ void FileCommands::Open() {
     }
     host_.HideSaveButtons(false);
     for (const std::string& f : files) {
-        if (VeskProject::GetFileKind(platform::path::extension(f)) == 'L') ladder_.OpenFile(f);
-        else code_.OpenFile(f);
+        OpenByKind(f);
         host_.AddRecentFile(f);
+    }
+}
+
+void FileCommands::OpenByKind(const std::string& fileName) {
+    switch (VeskProject::GetFileKind(platform::path::extension(fileName))) {
+        case 'L': ladder_.OpenFile(fileName); break;
+        case 'F': screen_.OpenFile(fileName); break;
+        default: code_.OpenFile(fileName); break;
     }
 }
 
@@ -123,10 +130,7 @@ void FileCommands::SaveAs() {
     switch (which) {
         case Window::Code: w.UpdateCaption(i); break;
         case Window::Ladder: w.UpdateStatus(i); break;
-        case Window::Screen:
-            w.UpdateStatus(i);
-            w.SaveScreenSet(i, chosen);
-            break;
+        case Window::Screen: w.UpdateStatus(i); break;
     }
     int entry = project_.FindFile(old);
     if (entry >= 0) {
@@ -174,8 +178,8 @@ void FileCommands::SaveAllFiles(int mode) {
                 screen_.UpdateCaption(i);
                 screen_.SaveTab(i, false);
             }
-            std::string folder = platform::path::directoryWithSeparator(project_.OutputName);
-            screen_.SaveScreenSet(0, folder + screen_.TabCaption(0));
+            // The set lives in the first screen's file.
+            screen_.SaveScreenSet(0, screen_.GetFileName(0));
             last = kAnswerYes;
         }
         if (last == kAnswerYes && project_.ProjectOpen) {
@@ -438,8 +442,7 @@ void FileCommands::ReopenFile(const std::string& path) {
     // The windows open a missing file silently; chosen from the list, it says so.
     if (!platform::path::isRegularFile(path))
         host_.Messages().Show("Error loading " + NamePart(path) + ".", "Load Error", DialogIcon::Error);
-    else if (VeskProject::GetFileKind(platform::path::extension(path)) == 'L') ladder_.OpenFile(path);
-    else code_.OpenFile(path);
+    else OpenByKind(path);
     host_.AddRecentFile(path);
 }
 

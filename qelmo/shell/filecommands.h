@@ -102,6 +102,9 @@ public:
     void Exit();                 // `Exit1Click`
     void ReopenProject(const std::string& path);  // `reopenproj1Click`
     void ReopenFile(const std::string& path);     // `reopenfile1Click`
+    // Opens a file in the window of its kind: a ladder diagram in the Ladder
+    // window, a screen set in the Screen window, any other file in the Code window.
+    void OpenByKind(const std::string& fileName);
 
     bool IsFileToCopyIntoProject(const std::string& fileName) const;
     int CopyFileIntoProjectFolder(const std::string& fileName);

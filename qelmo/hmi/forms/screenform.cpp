@@ -318,6 +318,15 @@ int TScreenForm::SaveTab(int tab, bool ask) {
     return answer;
 }
 
+int TScreenForm::SaveTabAs(int tab, const std::string& fileName) {
+    const std::string old = GetFileName(tab);
+    SetFileName(tab, fileName);
+    SetModified(tab, true);
+    const int answer = SaveTab(tab, false);
+    if (answer != kAnswerYes) SetFileName(tab, old);
+    return answer;
+}
+
 int TScreenForm::CloseTab(bool keep) {
     if (!model_) return kAnswerNo;
     const int answer = model_->CloseTab(host_.Project(), keep);

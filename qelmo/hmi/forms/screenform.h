@@ -71,6 +71,9 @@ public:
     bool IsModified(int tab) const override;
     void SetModified(int tab, bool modified) override;
     int SaveTab(int tab, bool ask) override;
+    // Save As: the set is written with the screen under its new name; when
+    // it cannot be, the screen keeps its old name.
+    int SaveTabAs(int tab, const std::string& fileName) override;
     int CloseTab(bool keep) override;
     void OpenFile(const std::string& fileName) override { OpenScreen(fileName); }
     void UpdateCaption(int tab) override;

@@ -61,6 +61,7 @@ public:
     }
 
     void CompilersChanged() override { f_.ResetProjectDefaults(); }
+    const ScreenWindow* Screens() override { return f_.Screen().Model(); }
     QAction* Action(const std::string& name) override { return f_.Action(name); }
     QMenu* Menu(const std::string& name) override { return f_.Menu(name); }
 

@@ -50,11 +50,11 @@
 #include "qelmo/shell/forms/mainhosts.h"
 #include "qelmo/shell/forms/mainladder.h"
 #include "qelmo/shell/forms/mainmonitor.h"
+#include "qelmo/shell/forms/mainscreen.h"
 #include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/qtcolours.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
-#include "qelmo/shell/forms/stubwindows.h"
 #include "qelmo/shell/startup.h"
 #include "qelmo/shell/version.h"
 
@@ -85,7 +85,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
         messages_ = ownMessages_.get();
     }
     ladder_ = setup.ladder ? std::move(setup.ladder) : MakeMainLadder(*this);
-    screen_ = setup.screen ? std::move(setup.screen) : std::make_unique<TStubScreenWindow>();
+    screen_ = setup.screen ? std::move(setup.screen) : MakeMainScreen(*this);
     build_ = setup.build ? std::move(setup.build) : MakeMainBuild(*this);
     monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
@@ -421,7 +421,7 @@ void TMainForm::OpenCommandLineFiles() {
     if (!plan.project.empty()) OpenProject(plan.project);
     for (const auto& [file, ladder] : plan.files) {
         if (ladder) ladder_->OpenLadder(*Project, file);
-        else TextEditForm->OpenFile(file, -1);
+        else files_->OpenByKind(file);
     }
 }
 

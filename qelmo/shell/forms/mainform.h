@@ -365,6 +365,10 @@ public slots:
     // Compilers page, where it opens.
     void Options1Click();
     void PresetProjectOptions1Click() { Options1Click(); }
+    // Edit > Screen: the selected field of the active screen.
+    void Delete1Click() { screen_->DeleteControl(); }
+    void BringToFront1Click() { screen_->BringToFront(); }
+    void SendToBack1Click() { screen_->SendToBack(); }
     // The commands whose work is not built yet have no handler here: their
     // items and buttons stay disabled (`PendingCommands`).
 

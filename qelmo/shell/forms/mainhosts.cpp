@@ -131,7 +131,7 @@ int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) {
 }
 
 bool FilesHostAdapter::OpenFilesDialog(int filterIndex, std::vector<std::string>& files) {
-    return f_.Dialogs().OpenFilesDialog("Open", "Qelmo Files|*.qv|Qelmo Projects|*.qpj", filterIndex, true, files);
+    return f_.Dialogs().OpenFilesDialog("Open", "Qelmo Files|*.qv|Qelmo Projects|*.qpj|Qelmo Screens|*.qfm", filterIndex, true, files);
 }
 
 bool FilesHostAdapter::SaveProjectDialog(std::string& name) { return f_.Dialogs().SaveProjectDialog(name); }
@@ -252,7 +252,10 @@ int WorkspaceAdapter::ScreenTabCount() const { return f_.Screen().TabCount(); }
 std::string WorkspaceAdapter::ScreenTabFile(int tab) const { return f_.Screen().GetFileName(tab); }
 bool WorkspaceAdapter::ScreenTabHasEditor(int tab) const { return f_.Screen().HasEditor(tab); }
 int WorkspaceAdapter::ActiveScreenTab() const { return f_.Screen().ActiveTab(); }
-void WorkspaceAdapter::LoadScreenSet(const std::string& f) { f_.Screen().OpenFile(f); }
+void WorkspaceAdapter::LoadScreenSet(const std::string& f) {
+    f_.Screen().OpenFile(f);
+    f_.Screen().CheckScreens();
+}
 
 ProjectManagerPlacement WorkspaceAdapter::GetProjectManagerPlacement() const {
     ProjectManagerPlacement p;

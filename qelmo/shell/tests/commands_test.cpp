@@ -2,8 +2,8 @@
 // through its item or button: each enabled one does its work, checked on the
 // files, the editors, the windows or the services it reaches; each whose
 // work is not built yet is disabled. The build and the monitor are recording
-// stand-ins here (their own tests drive them for real); the Screen window
-// is the shipped stand-in, which writes no files.
+// stand-ins here (their own tests drive them for real); the Ladder and Screen
+// windows are the shipped ones.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -42,6 +42,8 @@
 #include "qelmo/editor/forms/printpreviewdlg.h"
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/hmi/forms/screeneditform.h"
+#include "qelmo/hmi/forms/screenform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/optionsform.h"
@@ -91,6 +93,24 @@ public:
         return Editor();
     }
     std::string ActiveFile() { return Code().GetFileName(Code().ActivePageIndex()); }
+    // A screen set of the shipped LCD model opened in the Screen window, its
+    // page emptied of fields.
+    TScreenEditForm& Screen() {
+        const std::string set = File("Panel.qfm", "[BEGIN]\r\n\t[IHM_CONF]\r\n\t\t{IHM_HARDWARE} = \"QV520\"\r\n"
+                                                  "\t\t{IHM_MODEL} = \"LCD\"\r\n\t\t{IHM_LINES} = \"4\"\r\n"
+                                                  "\t\t{IHM_COLUMNS} = \"40\"\r\n\t\t{IHM_PXLINES} = \"54\"\r\n"
+                                                  "\t\t{IHM_PXCOLUMNS} = \"410\"\r\n\t[/IHM_CONF]\r\n[END]\r\n");
+        form->Screen().OpenFile(set);
+        TScreenEditForm* page = static_cast<TScreenForm*>(form->Screen().Widget())->GetActiveScreenEditor();
+        EXPECT_NE(page, nullptr);
+        ScreenPage& model = page->Page();
+        while (model.FieldCount() > 1) {
+            model.SelectField(model.Fields().back().get());
+            model.DeleteSelected();
+        }
+        page->Sync();
+        return *page;
+    }
     // The command's item, or its button when it has no item. An item that is
     // hidden until the window shows it (a tool, a recent file) is shown for it.
     void Trigger(const std::string& name) {
@@ -441,6 +461,48 @@ const std::vector<Row>& DrivenRows() {
              EXPECT_EQ(e.Text(), name == "ShiftRight1" ? "\t\tx\r\n" : "x\r\n");
          }},
         // ---- View and the panels' buttons ----
+        // ---- Edit > Screen, on the selected field of the active screen ----
+        {{"Delete1", "BringToFront1", "SendToBack1"},
+         [](Commands& t, const std::string& name) {
+             ScreenPage& page = t.Screen().Page();
+             const PixelRect& d = page.Display;
+             FCommand& a = page.AddText("A", d.Left + 12, d.Top + 2);
+             FCommand& b = page.AddText("B", d.Left + 52, d.Top + 2);
+             page.SelectField(name == "SendToBack1" ? &b : &a);
+             t.Trigger(name);
+             if (name == "Delete1") {
+                 ASSERT_EQ(page.FieldCount(), 2);
+                 EXPECT_EQ(page.Fields()[1]->Caption, "B");
+             } else {
+                 EXPECT_EQ(page.Fields()[name == "BringToFront1" ? 2 : 1].get(), name == "BringToFront1" ? &a : &b);
+             }
+         }},
+        // ---- The screen palette: the button down says what a click on the display makes ----
+        {{"SBPointer", "SBText", "SBFieldEdit", "SBFieldShow", "SBNotice", "SBProgressBar", "SBPass"},
+         [](Commands& t, const std::string& name) {
+             TScreenEditForm& page = t.Screen();
+             t.Trigger(name);
+             for (const char* other : {"SBPointer", "SBText", "SBFieldEdit", "SBFieldShow", "SBNotice", "SBProgressBar", "SBPass"})
+                 EXPECT_EQ(t.form->ToolButton(other)->isChecked(), name == other) << other;
+             t.dialogs.execs.clear();
+             const PixelRect& d = page.Page().Display;
+             QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(d.Left + 25, d.Top + 15));
+             const int fields = page.Page().FieldCount();
+             if (name == "SBText") {
+                 EXPECT_TRUE(page.NewLabel->isVisible());
+                 QTest::keyClick(page.NewLabel, Qt::Key_Escape);
+             } else if (name == "SBNotice") {
+                 ASSERT_EQ(fields, 2);
+                 EXPECT_EQ(page.Page().Fields()[1]->Caption, "STR1");
+             } else if (name != "SBPointer") {
+                 // The define picker is cancelled: the new field goes again.
+                 EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"ScreenDefinePicker"});
+             }
+             if (name != "SBNotice") {
+                 EXPECT_EQ(fields, 1);
+             }
+             t.form->ToolButton("SBPointer")->click();
+         }},
         {{"ProjectManager2", "SBPropOnOff"},
          [](Commands& t, const std::string& name) {
              const bool hidden = t.form->ProjInnerPanel->isHidden();
@@ -771,29 +833,15 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
         EXPECT_TRUE(FindMenuCommand(p.name) || FindToolButtonCommand(p.name)) << p.name << " is in no table";
 }
 
-// The Screen window is a stand-in that writes no files: while its tab is
-// selected Save and Save As are off, so that no tab or project entry is
-// renamed to a file that was never written. The Ladder window writes its
-// diagrams: with its tab selected they are on.
-TEST_F(Commands, TheStandInWindowClaimsNoSave) {
-    form->Screen().OpenFile(config.root + "Panel.qfm");
+// Every child window writes its files: Save and Save As are on whichever
+// window's tab is selected.
+TEST_F(Commands, EveryWindowSavesItsFiles) {
     for (int tab : {1, 2, 0}) {
         form->TabSet1->setCurrentIndex(tab);
         QApplication::processEvents();
-        for (const char* item : {"Save1", "SaveAs1"}) EXPECT_EQ(form->Action(item)->isEnabled(), tab != 2) << item << tab;
-        EXPECT_EQ(form->ToolButton("SaveButton")->isEnabled(), tab != 2) << tab;
+        for (const char* item : {"Save1", "SaveAs1"}) EXPECT_TRUE(form->Action(item)->isEnabled()) << item << tab;
+        EXPECT_TRUE(form->ToolButton("SaveButton")->isEnabled()) << tab;
     }
-    form->TabSet1->setCurrentIndex(2);
-    form->Action("SaveAs1")->trigger();  // off: no dialog, no rename
-    EXPECT_TRUE(dialogs.saveNames.empty());
-    EXPECT_EQ(form->Screen().GetFileName(0), config.root + "Panel.qfm");
-    // Save All saves the rest and reports no screen saved.
-    form->TabSet1->setCurrentIndex(0);
-    Open("kept.qv", "").SetText("kept\r\n");
-    form->TabSet1->setCurrentIndex(2);
-    form->SaveAllButtonClick();
-    EXPECT_EQ(Read("kept.qv"), "kept\r\n");
-    EXPECT_FALSE(fs::exists(config.root + "Panel.qfm"));
 }
 
 }  // namespace

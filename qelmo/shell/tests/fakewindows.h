@@ -129,7 +129,7 @@ public:
     int active = -1;
     bool closingForExit = false;
     bool writes = true;                 // false: a stand-in that writes no files
-    bool failWrites = false;            // a save that cannot write answers 7
+    bool failWrites = false;            // a save that cannot write answers 7 (Save As keeps the old name)
     FileCommands* commands = nullptr;   // for the copy into the project folder
     std::vector<std::string> saved;     // names written, in order
     std::vector<std::string> opened;
@@ -170,6 +170,12 @@ public:
         }
         if (answer == kAnswerYes && failWrites) return kAnswerNo;
         if (answer == kAnswerYes) Write(t);
+        return answer;
+    }
+    int SaveTabAs(int i, const std::string& f) override {
+        const std::string old = GetFileName(i);
+        const int answer = ChildWindowOps::SaveTabAs(i, f);
+        if (answer != kAnswerYes && failWrites) SetFileName(i, old);
         return answer;
     }
     int CloseTab(bool keep) override {

@@ -297,7 +297,8 @@ TEST_F(Files, FirstSaveAllRunsTwice) {
     EXPECT_EQ(ladder.saved, std::vector<std::string>{"/p/Main.qld"});
     EXPECT_EQ(code.saved, std::vector<std::string>{"/p/pump.qv"});
     EXPECT_EQ(host.status2, " Saved.");
-    EXPECT_EQ(screen.screenSets, (std::vector<std::string>{"/p/Screen1", "/p/Screen1"}));
+    // The set lives in the first screen's file.
+    EXPECT_EQ(screen.screenSets, (std::vector<std::string>{"/p/Panel.qfm", "/p/Panel.qfm"}));
     EXPECT_EQ(host.savedProjects, (std::vector<std::string>{"(named)", "(named)"}));
     EXPECT_EQ(host.selectedTab, 1);
     commands->SaveAllFiles(-1);
@@ -400,11 +401,23 @@ TEST_F(Files, SaveAsOfEachWindow) {
     EXPECT_EQ(ladder.saved, std::vector<std::string>{"/p/Main2.qld"});
     EXPECT_NE(project.FindFile("/p/Main2.qld"), -1);
 
+    // A screen's set is written under the new name before the screen and its
+    // project entry take it; a set that cannot be written renames nothing.
     screen.Add("/p/Panel.qfm", false);
     host.selectedTab = 2;
+    screen.failWrites = true;
     host.saveNames = {"/p/Panel2.qfm"};
     commands->SaveAs();
-    EXPECT_EQ(screen.screenSets, std::vector<std::string>{"/p/Panel2.qfm"});
+    EXPECT_TRUE(screen.saved.empty());
+    EXPECT_EQ(screen.GetFileName(0), "/p/Panel.qfm");
+    EXPECT_NE(project.FindFile("/p/Panel.qfm"), -1);
+    screen.failWrites = false;
+    host.saveNames = {"/p/Panel2.qfm"};
+    commands->SaveAs();
+    EXPECT_EQ(screen.saved, std::vector<std::string>{"/p/Panel2.qfm"});
+    EXPECT_EQ(screen.GetFileName(0), "/p/Panel2.qfm");
+    EXPECT_NE(project.FindFile("/p/Panel2.qfm"), -1);
+    EXPECT_EQ(project.FindFile("/p/Panel.qfm"), -1);
 
     host.selectedTab = 0;  // no Code tab: nothing happens
     commands->SaveAs();

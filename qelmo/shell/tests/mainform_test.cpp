@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -45,7 +46,8 @@
 #include "qelmo/shell/forms/qelmoapp.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
-#include "qelmo/shell/forms/stubwindows.h"
+#include "qelmo/hmi/forms/screenservice.h"
+#include "qelmo/testing/faketabs.h"
 #include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
@@ -338,27 +340,40 @@ TEST_F(Shell, CloseAllCancelledKeepsTheProjectOnShow) {
     EXPECT_FALSE(form->ProjectTreeView->findItems("Mixer.qv", Qt::MatchRecursive).isEmpty());
 }
 
-// With a Code tab open and the Ladder tab selected, Undo goes to the ladder
-// editor and Cut to the Code window; the Screen window answers with its copy
-// explanation.
-class RoutingLadder : public TStubChildWindow<LadderWindowService> {
+// A Ladder or Screen window that records what reaches it: fake tabs and an
+// empty widget for the MDI area, which owns it once it sits there.
+template <class Service>
+class RoutingWindow : public testing_support::FakeTabbedWindow<Service> {
 public:
-    std::vector<std::string>* log;
-    explicit RoutingLadder(std::vector<std::string>* l) : TStubChildWindow("Ladder", "LadderPageControl"), log(l) {}
+    explicit RoutingWindow(std::vector<std::string>* l) : log(l), widget_(new QWidget) {}
+    ~RoutingWindow() override {
+        if (widget_ && !widget_->parentWidget()) delete widget_;
+    }
+    QWidget* Widget() override { return widget_; }
+    int SaveTab(int, bool) override { return kAnswerNo; }
     bool HasActiveEditor() const override { return true; }
+    std::vector<std::string>* log;
+
+private:
+    QPointer<QWidget> widget_;
+};
+class RoutingLadder : public RoutingWindow<LadderWindowService> {
+public:
+    using RoutingWindow::RoutingWindow;
     void Undo() override { log->push_back("ladder undo"); }
     void Redo() override { log->push_back("ladder redo"); }
     void Cut() override { log->push_back("ladder cut"); }
 };
-class RoutingScreen : public TStubScreenWindow {
+class RoutingScreen : public RoutingWindow<ScreenWindowService> {
 public:
-    std::vector<std::string>* log;
-    explicit RoutingScreen(std::vector<std::string>* l) : log(l) {}
-    bool HasActiveEditor() const override { return true; }
+    using RoutingWindow::RoutingWindow;
     void Undo() override { log->push_back("screen undo"); }
     void CopyButtonClick() override { log->push_back("screen copy"); }
 };
 
+// With a Code tab open and the Ladder tab selected, Undo goes to the ladder
+// editor and Cut to the Code window; the Screen window answers with its copy
+// explanation.
 TEST_F(Shell, EditCommandsRoute) {
     std::vector<std::string> log;
     MainFormSetup setup;

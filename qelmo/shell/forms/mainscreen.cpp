@@ -1,0 +1,105 @@
+#include "qelmo/shell/forms/mainscreen.h"
+
+#include <QPointer>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "platform/qt/qtext.h"
+#include "qelmo/hmi/forms/screendefinepicker.h"
+#include "qelmo/hmi/forms/screenform.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/shell/recentfiles.h"
+
+namespace qelmo {
+
+namespace {
+
+// The palette buttons that make something on the display, in the order the
+// page looks at them.
+constexpr std::pair<const char*, ScreenTool> kPaletteButtons[] = {
+    {"SBText", ScreenTool::Text},          {"SBFieldEdit", ScreenTool::FieldEdit},
+    {"SBFieldShow", ScreenTool::FieldShow}, {"SBNotice", ScreenTool::Notice},
+    {"SBProgressBar", ScreenTool::ProgressBar}, {"SBPass", ScreenTool::Password},
+};
+
+// The Screen window for the main window: the service forwards to the form,
+// which the MDI area owns once it sits there; the host is the main window.
+class MainScreenWindow : public ScreenWindowService, public ScreenWindowHost {
+public:
+    explicit MainScreenWindow(TMainForm& form) : f_(form), form_(new TScreenForm(*this, GlobalIHMTemplates())) {}
+    ~MainScreenWindow() override {
+        if (form_ && !form_->parentWidget()) delete form_;
+    }
+
+    // ScreenWindowService.
+    QWidget* Widget() override { return form_; }
+    int TabCount() const override { return form_ ? form_->TabCount() : 0; }
+    std::string GetFileName(int tab) const override { return form_ ? form_->GetFileName(tab) : std::string(); }
+    void SetFileName(int tab, const std::string& f) override { form_->SetFileName(tab, f); }
+    int ActiveTab() const override { return form_ ? form_->ActiveTab() : -1; }
+    void ActivateTab(int tab) override { form_->ActivateTab(tab); }
+    bool HasEditor(int tab) const override { return form_ && form_->HasEditor(tab); }
+    bool IsModified(int tab) const override { return form_ && form_->IsModified(tab); }
+    void SetModified(int tab, bool modified) override { form_->SetModified(tab, modified); }
+    int SaveTab(int tab, bool ask) override { return form_->SaveTab(tab, ask); }
+    int SaveTabAs(int tab, const std::string& f) override { return form_->SaveTabAs(tab, f); }
+    int CloseTab(bool keep) override { return form_->CloseTab(keep); }
+    void OpenFile(const std::string& f) override { form_->OpenScreen(f); }
+    void UpdateCaption(int tab) override { form_->UpdateCaption(tab); }
+    void UpdateStatus(int tab) override { form_->UpdateStatus(tab); }
+    std::string TabCaption(int tab) const override { return form_ ? form_->TabCaption(tab) : std::string(); }
+    bool SaveScreenSet(int tab, const std::string& f) override { return form_->SaveScreenSet(tab, f); }
+    void Undo() override { form_->Undo(); }
+    void Redo() override { form_->Redo(); }
+    void CopyButtonClick() override { form_->CopyButtonClick(); }
+    void DeleteControl() override { form_->DeleteControl(); }
+    void BringToFront() override { form_->BringToFront(); }
+    void SendToBack() override { form_->SendToBack(); }
+    void CheckScreens() override { form_->CheckScreens(); }
+    const ScreenWindow* Model() const override { return form_ ? form_->Model() : nullptr; }
+
+    // ScreenWindowHost.
+    MessageBoxService& Messages() override { return f_.Messages(); }
+    int ExecDialog(QDialog& dialog) override { return f_.Dialogs().ExecDialog(dialog); }
+    VeskProject& Project() override { return *f_.Project; }
+
+    ScreenTool PaletteTool() const override {
+        for (const auto& [name, tool] : kPaletteButtons)
+            if (QToolButton* b = f_.ToolButton(name); b && b->isChecked()) return tool;
+        return ScreenTool::Pointer;
+    }
+
+    void SetScreenTabText(const std::string& text) override { f_.TabSet1->setTabText(2, platform::toQString(text)); }
+    void SelectScreenTab() override { f_.Form1Click(); }
+    void SetStatusText(int panel, const std::string& text) override { f_.SetStatus(panel, platform::toQString(text)); }
+
+    bool PickDefineForScreenItem(FCommand& field, int row) override {
+        DefineLookups lookups(*f_.Project, nullptr);
+        return PickScreenDefine(field, row, lookups, f_.Messages(),
+                                [this](QDialog& d) { return f_.Dialogs().ExecDialog(d); }, &f_);
+    }
+
+    bool SaveFileDialog(std::string& fileName) override { return f_.Dialogs().SaveFileDialog(fileName); }
+    bool IsFileToCopyIntoProject(const std::string& f) override { return f_.Files().IsFileToCopyIntoProject(f); }
+    int CopyFileIntoProjectFolder(const std::string& f, bool) override {
+        return f_.Files().CopyFileIntoProjectFolder(f);
+    }
+    std::string TempFolder() const override { return f_.TempFolder; }
+    bool PathInCaption() const override { return f_.Options && f_.Options->CodeWindowTitle; }
+    std::string ShortenPath(const std::string& path, int limit) const override {
+        return qelmo::ShortenPath(path, limit);
+    }
+
+private:
+    TMainForm& f_;
+    QPointer<TScreenForm> form_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenWindowService> MakeMainScreen(TMainForm& form) {
+    return std::make_unique<MainScreenWindow>(form);
+}
+
+}  // namespace qelmo

@@ -1,0 +1,339 @@
+// The Screen window in the shipped main window, driven as a user drives it:
+// a project's new screen file opened and given a display model, a text and
+// a value placed with the palette and the mouse, moved and selected with the
+// keys, a field dragged and one deleted, the set saved and read back the
+// same; and a project with QV source and a screen set built from the IDE
+// with the real qvladder, and its build file compiled again from the
+// command line.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+
+#include "platform/path.h"
+#include "platform/qt/qtext.h"
+#include "platform/text.h"
+#include "qelmo/build/forms/buildform.h"
+#include "qelmo/build/forms/buildservice.h"
+#include "qelmo/hmi/forms/screeneditform.h"
+#include "qelmo/hmi/forms/screenform.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+
+namespace qelmo {
+namespace {
+
+namespace fs = std::filesystem;
+using V = std::vector<std::string>;
+using testing_support::ConfigDir;
+using testing_support::FakeShellDialogs;
+using testing_support::ScriptedMessageBoxes;
+
+constexpr const char* kProgram =
+    "// The plant: counts its cycles; its operator display is a 4 x 40 LCD.\r\n"
+    "DEFINE DISPLAY LCD:\r\n"
+    "\t4 ROWS, 40 COLS\r\n"
+    "DEFINE KEYBOARD:\r\n"
+    "\t4 ROWS, 4 COLS\r\n"
+    "WORD CYCLES\r\n"
+    "MACHINE(1)\r\n"
+    "STATE 0:\r\n"
+    "\tCYCLES := CYCLES + 1\r\n"
+    "\tLEVEL := CYCLES\r\n"
+    "ENDMACHINE\r\n";
+
+// A project of a QV source and a screen file, with the variable LEVEL. The
+// screen file is open, so that the project opens its set.
+std::string ProjectFile(const std::string& screenFile) {
+    return "[Qelmo Project 2.0]\r\n2\r\n"
+           "T20260101000000 0Plant.qv\r\n"
+           "F20260101000000 0" + screenFile + "\r\n-1\r\n-1\r\n"
+           "[Relative Filenames]\r\nRelativeFileName=0,Plant.qv\r\nRelativeFileName=1," + screenFile + "\r\n"
+           "[Options]\r\nOutput=Plant.hex\r\nApplicationType=qv\r\n"
+           "[Open Files]\r\nOpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0," + screenFile + "\r\n"
+           "CurrentOpenFile=" + screenFile + "\r\n"
+           "[Define Variables]\r\nMaxVar=1\r\nCodeVar=1\r\nDefVariable=1:LEVEL,tank level\r\n";
+}
+
+class MainScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MainFormSetup setup;
+        setup.programDir = Program();
+        setup.dialogs = &dialogs;
+        setup.messages = &boxes;
+        setup.showSplash = false;
+        form = std::make_unique<TMainForm>(std::move(setup));
+        ASSERT_FALSE(form->StartFailed());
+        form->resize(1100, 760);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        boxes.Clear();
+        // The HMI definition dialog takes the shipped LCD; the define picker
+        // the variable LEVEL.
+        dialogs.onExec = [](QDialog& d) {
+            if (d.objectName() == "DefIHMForm") {
+                auto* models = d.findChild<QComboBox*>("cbModels");
+                models->setCurrentIndex(models->findText("QV520"));
+                return int(kAnswerOk);
+            }
+            if (d.objectName() == "ScreenDefinePicker") {
+                auto* kinds = d.findChild<QComboBox*>("cbKinds");
+                kinds->setCurrentIndex(kinds->findText("Variables"));
+                auto* defines = d.findChild<QListWidget*>("lbDefines");
+                const auto found = defines->findItems("LEVEL", Qt::MatchExactly);
+                if (found.isEmpty()) return int(kAnswerCancel);
+                defines->setCurrentItem(found.front());
+                return int(kAnswerOk);
+            }
+            return int(kAnswerCancel);
+        };
+    }
+    // The program folder: the shipped templates and configuration, with the
+    // build's qvladder as the compiler.
+    std::string Program() {
+        const std::string dir = config.ProgramFolder();
+        Write(dir + "/config/compilers.ini", "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
+                                                 std::string(QELMO_BIN_DIR) + "/\n");
+        return dir;
+    }
+    static void Write(const std::string& path, const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(platform::text::writeFileAtomic(path, text, error)) << error;
+    }
+    // The project folder with its source, its screen file and its project file.
+    std::string MakeProject(const std::string& screenText) {
+        fs::create_directories(folder);
+        Write(folder + "/Plant.qv", kProgram);
+        Write(folder + "/defines.qv", "// Plant: definitions shared by the project's sources.\r\n");
+        Write(folder + "/Panel.qfm", screenText);
+        Write(folder + "/Plant.qpj", ProjectFile("Panel.qfm"));
+        return folder + "/Plant.qpj";
+    }
+
+    TScreenForm& Window() { return *static_cast<TScreenForm*>(form->Screen().Widget()); }
+    TScreenEditForm& Page() {
+        TScreenEditForm* page = Window().GetActiveScreenEditor();
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    ScreenPage& Model() { return Page().Page(); }
+    FCommand& Field(int i) { return *Model().Fields().at(size_t(i)); }
+    // A click in the middle of the display's character cell at column c, line l.
+    void ClickCell(int c, int l) {
+        const PixelRect& d = Model().Display;
+        const QPoint at(d.Left / 10 * 10 + 10 * c + 5, d.Top / 12 * 12 + 12 * l + 6);
+        QTest::mouseClick(&Page(), Qt::LeftButton, {}, at);
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(&Page(), Qt::Key(key), modifiers); }
+    void Palette(const char* button) { form->ToolButton(button)->click(); }
+    // A drag of a field's label with a key held: press, moves, release.
+    void Drag(FCommand& field, QPoint by, Qt::KeyboardModifiers modifiers) {
+        TScreenFieldLabel* label = Page().LabelOf(&field);
+        ASSERT_NE(label, nullptr);
+        const QPoint from(3, 3);
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(at), label->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, modifiers);
+            QApplication::sendEvent(label, &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step) send(QEvent::MouseMove, from + by * step / 4, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+    }
+    // What a field is in the set, for comparing two reads of it.
+    static std::string Describe(const ScreenPage& page) {
+        std::string all;
+        for (const auto& f : page.Fields()) {
+            all += f->Type + " '" + f->Caption + "' " + std::to_string(f->Col) + "," + std::to_string(f->Lin);
+            for (const CMD_ATTRIB& p : f->Attribs) {
+                const ATT_TYPE& v = p.Value;
+                all += " " + p.Name + "=" +
+                       (v.Index == -1 ? v.Text : std::to_string(v.Kind) + ":" + std::to_string(v.Index));
+            }
+            all += "\n";
+        }
+        return all;
+    }
+
+    ConfigDir config;
+    FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<TMainForm> form;
+    std::string folder = config.root + "Plant";
+};
+
+TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
+    // The project's new screen file is empty: the HMI definition gives it a model.
+    ASSERT_TRUE(form->OpenProject(MakeProject("")));
+    EXPECT_EQ(dialogs.execs, V{"DefIHMForm"});
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_EQ(Window().Screens().ConfValues.at(1), "LCD");
+    EXPECT_EQ(form->Project->HMIModelName, "QV520");
+    EXPECT_EQ(form->TabSet1->currentIndex(), 2);
+    EXPECT_FALSE(form->ControlScroller->isHidden()) << "the screen palette";
+    EXPECT_EQ(Model().Columns, 40);
+    EXPECT_EQ(Model().Display.Width, 410);
+    EXPECT_NE(Model().Display.Left % 10, 0);
+    // A model just chosen is still to be saved.
+    EXPECT_EQ(form->TabSet1->tabText(2), " Screen - Panel.qfm* ");
+    EXPECT_EQ(form->StatusText(4), "Mod");
+
+    // A text: the text button, a click on the display's first cell, typing, Enter.
+    Palette("SBText");
+    ClickCell(1, 1);
+    ASSERT_TRUE(Page().NewLabel->isVisible());
+    QTest::keyClicks(Page().NewLabel, "LEVEL:");
+    QTest::keyClick(Page().NewLabel, Qt::Key_Return);
+    ASSERT_EQ(Model().FieldCount(), 2);
+    EXPECT_EQ(Field(1).Type, "TEXT");
+    EXPECT_EQ(Field(1).Caption, "LEVEL:");
+    EXPECT_EQ(std::make_pair(Field(1).Col, Field(1).Lin), std::make_pair(1, 1));
+    EXPECT_FALSE(Page().NewLabel->isVisible());
+
+    // A value shown: the button, a click in column 8; the define picker gives LEVEL.
+    Palette("SBFieldShow");
+    ClickCell(8, 1);
+    EXPECT_EQ(dialogs.execs, (V{"DefIHMForm", "ScreenDefinePicker"}));
+    ASSERT_EQ(Model().FieldCount(), 3);
+    FCommand& value = Field(2);
+    EXPECT_EQ(value.Type, "WRITEVAR");
+    EXPECT_EQ(value.Caption, "Z9999");
+    EXPECT_EQ(std::make_pair(value.Col, value.Lin), std::make_pair(8, 1));
+    EXPECT_EQ(value.FindProperty("SOURCE")->Value.Index, 1);
+    EXPECT_EQ(value.FindProperty("SOURCE")->Value.Kind, defkind::Variable);
+    EXPECT_EQ(Model().FieldSet.SelectedField, &value);
+
+    // A value whose define is not chosen goes again.
+    dialogs.onExec = [](QDialog&) { return int(kAnswerCancel); };
+    Palette("SBFieldEdit");
+    ClickCell(20, 3);
+    EXPECT_EQ(Model().FieldCount(), 3);
+    Palette("SBPointer");
+
+    // Shift+arrows move the selected field, Ctrl+arrows select the nearest one.
+    Page().Page().SelectField(&value);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(std::make_pair(value.Col, value.Lin), std::make_pair(9, 2));
+    Key(Qt::Key_Left, Qt::ControlModifier);  // nothing to the left on line 2
+    EXPECT_EQ(Model().FieldSet.SelectedField, &value);
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Model().FieldSet.SelectedField, &Field(1));
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Model().FieldSet.SelectedField, &value);
+
+    // Dragged with Shift a column and a line farther.
+    Drag(value, QPoint(10, 12), Qt::ShiftModifier);
+    EXPECT_EQ(std::make_pair(value.Col, value.Lin), std::make_pair(10, 3));
+
+    // Ctrl+drag leaves the field and moves a copy of it, which is then deleted
+    // with the Delete key; a second Delete has nothing to delete.
+    Drag(value, QPoint(20, 0), Qt::ControlModifier);
+    ASSERT_EQ(Model().FieldCount(), 4);
+    EXPECT_EQ(std::make_pair(value.Col, value.Lin), std::make_pair(10, 3));
+    EXPECT_EQ(Field(3).Type, "WRITEVAR");
+    EXPECT_EQ(std::make_pair(Field(3).Col, Field(3).Lin), std::make_pair(12, 3));
+    EXPECT_EQ(Model().FieldSet.SelectedField, &Field(3));
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Model().FieldCount(), 3);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(boxes.Lines(), V{"Can't Delete! Any Item Selected?"});
+    EXPECT_EQ(Model().FieldCount(), 3);
+
+    // For a person to look at: the Screen window with the set open.
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/screen_window.png")));
+
+    // Save (the Screen tab is selected) writes the set; the marks go.
+    const std::string before = Describe(Model());
+    form->Action("Save1")->trigger();
+    const std::string saved = testsupport::read_file(folder + "/Panel.qfm");
+    EXPECT_NE(saved.find("\t\t{IHM_MODEL} = \"LCD\"\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\t\t\t{SOURCE} = \"LEVEL:\"\t//Text;\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\t\t\t{SOURCE} = \"LEVEL\"\t//Value;\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\t\t\t{Col} =\"10\" \t//Coluna;\r\n\t\t\t{Lin} =\"3\"\t//Linha;"), std::string::npos);
+    EXPECT_EQ(form->TabSet1->tabText(2), " Screen - Panel.qfm ");
+    EXPECT_EQ(form->StatusText(2), " Saved.");
+    EXPECT_EQ(form->StatusText(4), "");
+
+    // Closed and opened again: no model is asked for, the fields are the same,
+    // and saving again writes the same bytes.
+    boxes.Clear();
+    form->CloseAll1Click();
+    EXPECT_EQ(form->Screen().TabCount(), 0);
+    dialogs.execs.clear();
+    ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
+    EXPECT_TRUE(dialogs.execs.empty()) << ::testing::PrintToString(dialogs.execs);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_EQ(Describe(Model()), before);
+    EXPECT_FALSE(form->Screen().IsModified(0));
+    form->Screen().SetModified(0, true);
+    form->SaveAllButtonClick();
+    EXPECT_EQ(testsupport::read_file(folder + "/Panel.qfm"), saved);
+}
+
+// A project with QV source and a screen set builds from the IDE into the
+// program image; the build file holds the screens' code, one line of the
+// file per line of code, and qvladder compiles it from the command line too.
+TEST_F(MainScreen, AProjectWithScreensBuildsToTheProgramImage) {
+    ASSERT_TRUE(form->OpenProject(MakeProject("")));
+    Palette("SBText");
+    ClickCell(1, 1);
+    QTest::keyClicks(Page().NewLabel, "LEVEL:");
+    QTest::keyClick(Page().NewLabel, Qt::Key_Return);
+    Palette("SBFieldShow");
+    ClickCell(8, 1);
+    ASSERT_EQ(Model().FieldCount(), 3);
+    Palette("SBPointer");
+
+    auto& service = dynamic_cast<TBuildService&>(form->Build());
+    service.BuildForm().CloseDelayMs = 0;
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+        TBuildForm& dialog = service.BuildForm();
+        if (dialog.isVisible() && dialog.Finished) dialog.OkButton->click();
+    });
+    ok.start(20);
+    boxes.Clear();
+    // Build saves everything first: the set is written, then built.
+    form->Action("Build")->trigger();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_FALSE(form->Screen().IsModified(0));
+    EXPECT_NE(testsupport::read_file(folder + "/Panel.qfm").find("{WRITEVAR}"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(form->OutputMemo->toPlainText());
+    EXPECT_TRUE(fs::exists(folder + "/EPROM.BIN"));
+    EXPECT_EQ(platform::fromQString(form->StatusText(2)).find("error"), std::string::npos)
+        << platform::fromQString(form->StatusText(2));
+
+    const std::string build = testsupport::read_file(folder + "/Plant.qps");
+    EXPECT_NE(build.find("MACHINE(IHM_SCREENS)\r\n"), std::string::npos) << build;
+    EXPECT_NE(build.find("$WSTR(\"LEVEL:\")\r\n"), std::string::npos) << build;
+    EXPECT_NE(build.find("$WVAR(LEVEL, \"Z9999\")\r\n"), std::string::npos) << build;
+    // Every line ends in CR LF, so that qvladder's line numbers are the file's.
+    EXPECT_EQ(build.find("\r\r"), std::string::npos);
+    for (size_t at = build.find('\n'); at != std::string::npos; at = build.find('\n', at + 1))
+        ASSERT_TRUE(at > 0 && build[at - 1] == '\r') << "a bare line feed at " << at;
+
+    fs::remove(folder + "/EPROM.BIN");
+    const testsupport::ProgramRun run =
+        testsupport::run_program({std::string(QELMO_BIN_DIR) + "/qvladder", "-x32", "-v9", "Plant.qps"}, folder);
+    EXPECT_EQ(run.exit, 0) << run.output;
+    EXPECT_TRUE(fs::exists(folder + "/EPROM.BIN")) << run.output;
+}
+
+}  // namespace
+}  // namespace qelmo
