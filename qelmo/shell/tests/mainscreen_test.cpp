@@ -284,6 +284,20 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     form->Screen().SetModified(0, true);
     form->SaveAllButtonClick();
     EXPECT_EQ(testsupport::read_file(folder + "/Panel.qfm"), saved);
+
+    // Save As writes the set under the new name, then the tab and the
+    // project entry take it; the old file is left as it was.
+    dialogs.saveNames = {folder + "/Operator.qfm"};
+    form->Action("SaveAs1")->trigger();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    const std::string renamed = testsupport::read_file(folder + "/Operator.qfm");
+    EXPECT_NE(renamed.find("{FILE} = \"" + folder + "/Operator.qfm\""), std::string::npos) << renamed;
+    EXPECT_NE(renamed.find("\t\t\t{SOURCE} = \"LEVEL\"\t//Value;\r\n"), std::string::npos) << renamed;
+    EXPECT_EQ(testsupport::read_file(folder + "/Panel.qfm"), saved);
+    EXPECT_EQ(form->Screen().GetFileName(0), folder + "/Operator.qfm");
+    EXPECT_EQ(form->TabSet1->tabText(2), " Screen - Operator.qfm ");
+    EXPECT_NE(form->Project->FindFile(folder + "/Operator.qfm"), -1);
+    EXPECT_EQ(form->Project->FindFile(folder + "/Panel.qfm"), -1);
 }
 
 // A project with QV source and a screen set builds from the IDE into the
