@@ -17,6 +17,7 @@
 #include "platform/qt/qtext.h"
 #include "qelmo/hmi/forms/defihmform.h"
 #include "qelmo/hmi/forms/screeneditform.h"
+#include "qelmo/hmi/forms/screenpictures.h"
 #include "qelmo/hmi/hmiconfig.h"
 #include "qelmo/hmi/screensetfile.h"
 #include "qelmo/hmi/screentexts.h"
@@ -54,7 +55,7 @@ TScreenForm::TScreenForm(ScreenWindowHost& host, IHMTemplates& templates, QWidge
     side->setContentsMargins(0, 2, 0, 2);
     CopyButton = new QToolButton(SideBarPanel);
     CopyButton->setObjectName("CopyButton");
-    CopyButton->setText("C");
+    CopyButton->setIcon(CopyIcon());
     CopyButton->setToolTip("Copy");
     CopyButton->setAutoRaise(true);
     CopyButton->setFixedSize(20, 20);

@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <algorithm>
 
 #include "qelmo/hmi/screenpage.h"
@@ -183,6 +184,21 @@ void DrawSecondaryKeypad(QPainter& p, const QRect& area) {
     const QRectF keys(inner.left(), inner.top() + 34, inner.width(), inner.height() - 34);
     DrawKeyBlock(p, keys, {{"START", "STOP", "RESET"}, {"MENU", "ESC", "HELP"}}, QColor(150, 154, 162));
     p.restore();
+}
+
+QIcon CopyIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    for (const QPoint at : {QPoint(1, 1), QPoint(6, 5)}) {
+        const QRect sheet(at, QSize(8, 9));
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(sheet);
+        for (int y = sheet.top() + 3; y < sheet.bottom() - 1; y += 2)
+            p.drawLine(sheet.left() + 2, y, sheet.right() - 2, y);
+    }
+    return QIcon(pixmap);
 }
 
 }  // namespace qelmo

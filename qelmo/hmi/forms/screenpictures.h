@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QRect>
 #include <string>
 
@@ -30,5 +31,7 @@ void DrawDisplay(QPainter& p, const QRect& display, const std::string& picture, 
 // CLEAR; the secondary keypad (`tcSec`): the machine keys and the lamps.
 void DrawPrimaryKeypad(QPainter& p, const QRect& area);
 void DrawSecondaryKeypad(QPainter& p, const QRect& area);
+// The icon of the side bar's Copy button: two sheets, one over the other.
+QIcon CopyIcon();
 
 }  // namespace qelmo
