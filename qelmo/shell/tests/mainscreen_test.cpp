@@ -30,6 +30,7 @@
 #include "qelmo/hmi/forms/screeneditform.h"
 #include "qelmo/hmi/forms/screenform.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 
@@ -298,6 +299,62 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     EXPECT_EQ(form->TabSet1->tabText(2), " Screen - Operator.qfm ");
     EXPECT_NE(form->Project->FindFile(folder + "/Operator.qfm"), -1);
     EXPECT_EQ(form->Project->FindFile(folder + "/Panel.qfm"), -1);
+}
+
+// A second screen made from the project's menu: it takes the first screen's
+// display, is written into the first screen's file with the set (its own file
+// goes), and comes back in a tab of its own when the project is opened again.
+TEST_F(MainScreen, ASecondScreenIsSavedWithTheSetAndReadBackInItsOwnTab) {
+    ASSERT_TRUE(form->OpenProject(MakeProject("")));
+    const auto picker = dialogs.onExec;
+    dialogs.onExec = [picker](QDialog& d) {
+        if (auto* named = dynamic_cast<TNewFile*>(&d)) {
+            named->Edit_FileName->setText("Setup");
+            named->Button_Create->click();
+            return named->result();
+        }
+        return picker(d);
+    };
+    dialogs.execs.clear();
+    form->Action("NewScreenFile1")->setVisible(true);
+    form->Action("NewScreenFile1")->trigger();
+    ASSERT_EQ(form->Screen().TabCount(), 2);
+    EXPECT_EQ(form->Screen().ActiveTab(), 1);
+    EXPECT_EQ(dialogs.execs, V{"NewFile"}) << "no model is asked for a later screen";
+    // A new file is made in the temporary folder until it is saved.
+    EXPECT_EQ(form->Screen().GetFileName(1), form->TempFolder + "Setup.qfm");
+    const ScreenPage& first = *Window().Screens().GetScreenEditor(0);
+    EXPECT_EQ(Model().Display.Left, first.Display.Left);
+    EXPECT_EQ(Model().Columns, 40);
+    EXPECT_EQ(Model().FieldSet.ScreenNumber, 1);
+
+    Palette("SBNotice");
+    ClickCell(3, 2);
+    Palette("SBPointer");
+    ASSERT_EQ(Model().FieldCount(), 2);
+    EXPECT_EQ(Field(1).Caption, "STR1");
+    boxes.Clear();
+    form->SaveAllButtonClick();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(form->Screen().GetFileName(1), folder + "/Setup.qfm");
+    EXPECT_NE(form->Project->FindFile(folder + "/Setup.qfm"), -1);
+    const std::string set = testsupport::read_file(folder + "/Panel.qfm");
+    EXPECT_NE(set.find("\t[SCREEN_1]\r\n\t\t{FILE} = \"" + folder + "/Setup.qfm\"\r\n"), std::string::npos) << set;
+    EXPECT_NE(set.find("{NOTICE}"), std::string::npos) << set;
+    EXPECT_FALSE(fs::exists(folder + "/Setup.qfm"));
+
+    form->CloseAll1Click();
+    ASSERT_EQ(form->Screen().TabCount(), 0);
+    dialogs.execs.clear();
+    ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
+    EXPECT_TRUE(dialogs.execs.empty()) << ::testing::PrintToString(dialogs.execs);
+    ASSERT_EQ(form->Screen().TabCount(), 2);
+    EXPECT_EQ(form->Screen().GetFileName(1), folder + "/Setup.qfm");
+    const ScreenPage& second = *Window().Screens().GetScreenEditor(1);
+    ASSERT_EQ(second.FieldCount(), 2);
+    EXPECT_EQ(second.Fields()[1]->Type, "NOTICE");
+    EXPECT_EQ(std::make_pair(second.Fields()[1]->Col, second.Fields()[1]->Lin), std::make_pair(3, 2));
+    EXPECT_EQ(Window().Screens().GetScreenEditor(0)->FieldCount(), 1);
 }
 
 // A project with QV source and a screen set builds from the IDE into the
