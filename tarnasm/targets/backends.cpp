@@ -4,6 +4,8 @@
 #include "tarnasm/targets/backends.h"
 
 #include "tarnasm/targets/z180.h"
+#include "tarnasm/targets/z89c50.h"
+#include "tarnasm/targets/zcep.h"
 
 namespace tarnasm {
 
@@ -14,9 +16,9 @@ const BackendTable kBackends = {{
     nullptr,      // Z89462
     nullptr,      // Z89C00
     nullptr,      // MOSquito
-    nullptr,      // Z89C25
-    nullptr,      // Z89C50
-    nullptr,      // ZCEP
+    z89c25_select,  // Z89C25, Z02200
+    z89c50_select,  // Z89C50
+    zcep_select,    // ZCEP
 }};
 
 }  // namespace tarnasm
