@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "tarnasm/asm.h"
+#include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
 #include "tarnasm/tokens.h"
@@ -176,7 +177,7 @@ int z89c50_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntr
     emit_words(ctx.core, uint32_t(words.n), words.w);
     delayAfter(ctx, s, delayed, uint32_t(words.n));
     if (result) asm_report_error(ctx.core, result);
-    else if (ctx.token.code != TOK_EOL) asm_report_warning(ctx.core, WARN_EXTRA_CHARACTERS);
+    else if (ctx.token.code != TOK_EOL) report_extra_operands(ctx.core);
     return result;
 }
 

@@ -445,7 +445,7 @@ int zcep_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry*
     int result = run_form(ctx, entry, word);
     emit_long(ctx.core, word);
     if (result) asm_report_error(ctx.core, result);
-    else if (ctx.token.code != TOK_EOL) asm_report_warning(ctx.core, WARN_EXTRA_CHARACTERS);
+    else if (ctx.token.code != TOK_EOL) report_extra_operands(ctx.core);
     return result;
 }
 
