@@ -3,22 +3,25 @@
 // is a back-end that is not built yet.
 #include "tarnasm/targets/backends.h"
 
+#include "tarnasm/targets/mosquito.h"
 #include "tarnasm/targets/z180.h"
+#include "tarnasm/targets/z89462.h"
+#include "tarnasm/targets/z89c00.h"
 #include "tarnasm/targets/z89c50.h"
 #include "tarnasm/targets/zcep.h"
 
 namespace tarnasm {
 
 const BackendTable kBackends = {{
-    z180_select,  // Z180, eZ80
-    nullptr,      // Z380, Z382
-    nullptr,      // Z8, Z8+, Z8 with DSP
-    nullptr,      // Z89462
-    nullptr,      // Z89C00
-    nullptr,      // MOSquito
-    z89c25_select,  // Z89C25, Z02200
-    z89c50_select,  // Z89C50
-    zcep_select,    // ZCEP
+    z180_select,      // Z180, eZ80
+    nullptr,          // Z380, Z382
+    nullptr,          // Z8, Z8+, Z8 with DSP
+    z89462_select,    // Z89462
+    z89c00_select,    // Z89C00
+    mosquito_select,  // MOSquito
+    z89c25_select,    // Z89C25, Z02200
+    z89c50_select,    // Z89C50
+    zcep_select,      // ZCEP
 }};
 
 }  // namespace tarnasm

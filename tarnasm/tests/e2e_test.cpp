@@ -49,12 +49,11 @@ TEST_F(Program, TheQvladderCommandLineIsAccepted) {
 TEST_F(Program, DevicesComeFromTheDeviceFileBesideTheProgram) {
     write("a.asm", "x:\n");
     EXPECT_EQ(run({"-q", "-pz8s180", "a.asm"}).exit, 0);
-    // Z89321 is a device of the file, of a processor whose back-end is not
-    // built yet: found, and refused by name.
-    Outcome dsp = run({"-q", "-p", "Z89321", "a.asm"});
-    EXPECT_EQ(dsp.exit, 1);
-    EXPECT_EQ(dsp.output, "TARNASM-E0001 Error: Processor 'Z89321' is not supported: its instruction set is not built "
-                          "into this assembler\n");
+    // Z89321 is a device of the file, a Z89C00 with its ROM range.
+    write("dsp.asm", " .text\n .org 100h\nhere: jp here\n");
+    Outcome dsp = run({"-q", "-a", "-p", "Z89321", "dsp.asm"});
+    EXPECT_EQ(dsp.exit, 0) << dsp.output;
+    EXPECT_EQ(dsp.output, "");
     Outcome r = run({"-q", "-pZ99", "a.asm"});
     EXPECT_EQ(r.exit, 2);
     EXPECT_NE(r.output.find("Option 'p': invalid parameter 'Z99'.\n"), std::string::npos);

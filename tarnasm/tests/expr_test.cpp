@@ -259,7 +259,7 @@ TEST(Expressions, ErrorMessagesNameTheSymbol) {
 }
 
 TEST(Expressions, ForwardReferencesResolveInPassTwo) {
-    Outcome o = outcome("X .equ Y*2\nY .equ 21\n");
+    Outcome o = outcome("X .equ W*2\nW .equ 21\n");
     EXPECT_TRUE(o.messages.empty());
     EXPECT_EQ(o.cls, CLASS_ABSOLUTE);
     EXPECT_EQ(o.value.i, 42);
@@ -419,17 +419,17 @@ TEST(Expressions, ClassRulesAcrossSectionsAndExternals) {
 
 TEST(Expressions, TreesAreEvaluatedWhenAskedWithCurrentValues) {
     // An equate's tree keeps the symbol, not its value at the definition.
-    Outcome o = outcome("Y .set 1\nX .equ Y+1\n");
+    Outcome o = outcome("W .set 1\nX .equ W+1\n");
     EXPECT_EQ(o.value.i, 2);
     ScanSession session;
     Assembler& a = session.a;
-    AsmSymbol* y = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("Y"));
-    y->cls = CLASS_ABSOLUTE;
-    y->type = TYPE_INT;
-    y->value.i = 5;
-    y->flags |= SYM_DEFINED1;
-    session.scan("(Y+1)*2");  // prime the line; build from its first token
-    std::string line = "(Y+1)*2\n";
+    AsmSymbol* w = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("W"));
+    w->cls = CLASS_ABSOLUTE;
+    w->type = TYPE_INT;
+    w->value.i = 5;
+    w->flags |= SYM_DEFINED1;
+    session.scan("(W+1)*2");  // prime the line; build from its first token
+    std::string line = "(W+1)*2\n";
     std::memcpy(a.streams.line, line.c_str(), line.size() + 1);
     scanner_start_line(a, a.streams.line);
     scanner_set_mode(a, SCAN_OPERANDS);
@@ -441,7 +441,7 @@ TEST(Expressions, TreesAreEvaluatedWhenAskedWithCurrentValues) {
     AsmExprValue v;
     ASSERT_EQ(expr_evaluate_tree(a, v, tree), 0);
     EXPECT_EQ(v.value.i, 12);
-    y->value.i = 10;
+    w->value.i = 10;
     ASSERT_EQ(expr_evaluate_tree(a, v, tree), 0);
     EXPECT_EQ(v.value.i, 22);
     AsmExprValue none;

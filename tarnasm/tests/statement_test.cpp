@@ -78,10 +78,10 @@ TEST(Statements, ALineLongerThan664CharactersIsReadAsTwoStatements) {
 TEST(Statements, LabelsOfBothPassesAgree) {
     int32_t value = -1;
     uint32_t flags = 0;
-    RunResult r = assemble("a:\nb:\nX .equ b-a\n", {}, [&](Assembler& a) {
+    RunResult r = assemble("la:\nlb:\nX .equ lb-la\n", {}, [&](Assembler& a) {
         AsmSymbol* x = asm_symbol_lookup(a, NS_ORDINARY, intern_name("X"));
         value = x->value.i;
-        flags = asm_symbol_lookup(a, NS_ORDINARY, intern_name("b"))->flags;
+        flags = asm_symbol_lookup(a, NS_ORDINARY, intern_name("lb"))->flags;
     });
     EXPECT_EQ(r.exit, 0) << r.output;
     EXPECT_EQ(value, 0);
