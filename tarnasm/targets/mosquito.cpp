@@ -183,6 +183,7 @@ int mosquito_parse_immediate(BackendContext& ctx, uint16_t options, int shift, E
     const int n = options >> IMMEDIATE_WIDTH_SHIFT;
     const bool longAllowed = (options & IMMEDIATE_LONG) != 0;
     const bool byteWidth = n == 5 || n == 8 || n == 9;
+    if (!n && !longAllowed) return ERR_ADDRESSING_MODE;
     const int32_t high = n == 0 ? 0 : byteWidth ? (1 << n) - 1 : n == 7 ? 63 : (1 << (n - 1)) - 1;
     Immediate imm;
     int r = read_immediate(ctx, ImmediateRule{uint8_t(n), 0, high, longAllowed}, e.second_offset(), imm);

@@ -21,15 +21,22 @@ namespace {
 
 int invalid(const Operand& op, int error = ERR_INVALID_OPERAND) { return op.error ? op.error : error; }
 
-// An optional condition: its code into bits 3-0 (and to `taken`), then
-// the comma it requires.
-int optionalCondition(BackendContext& ctx, Encoding& e, const ConditionEntry** taken = nullptr) {
+// An optional condition and the comma it requires: the condition to
+// `taken` (none when absent).
+int takeCondition(BackendContext& ctx, const ConditionEntry*& taken) {
+    taken = nullptr;
     if (ctx.token.code != TOK_CONDITION) return 0;
-    const auto* cc = static_cast<const ConditionEntry*>(ctx.token.ptr);
-    e.word |= cc->code;
-    if (taken) *taken = cc;
+    taken = static_cast<const ConditionEntry*>(ctx.token.ptr);
     next_token(ctx.core);
     return expect_comma(ctx.core);
+}
+
+// An optional condition: its code into bits 3-0.
+int optionalCondition(BackendContext& ctx, Encoding& e) {
+    const ConditionEntry* cc = nullptr;
+    int r = takeCondition(ctx, cc);
+    if (cc) e.word |= cc->code;
+    return r;
 }
 
 int encodeAccumulator(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
@@ -50,7 +57,7 @@ int encodeAccumulator(BackendContext& ctx, const MnemonicEntry* entry, Encoding&
 int encodeArithmetic(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
     const bool conditional = (entry->operands & OPT_CONDITION) != 0;
     const ConditionEntry* cc = nullptr;
-    int r = conditional ? optionalCondition(ctx, e, &cc) : 0;
+    int r = conditional ? takeCondition(ctx, cc) : 0;
     uint16_t acc = 0;
     keep_first(r, mosquito_parse_first_accumulator(ctx, entry, acc));
     e.word |= uint32_t(acc) << 11;
@@ -97,8 +104,12 @@ int encodeArithmetic(BackendContext& ctx, const MnemonicEntry* entry, Encoding& 
     case OPERAND_AT_A: keep_first(r, ERR_EXPECTED_POINTER); break;
     default: keep_first(r, invalid(src)); break;
     }
-    if (moved && cc) {
-        e.word = (e.word & ~0xFu) | uint32_t(cc->code) << 7;
+    // The condition's code stands in bits 3-0, unless the source's mode
+    // bits take them: then it moves to bit 7 upward, where only the codes
+    // up to 3 fit.
+    if (cc && !moved) e.word |= cc->code;
+    if (cc && moved) {
+        e.word |= uint32_t(cc->code) << 7;
         if (cc->code > 3) {
             asm_report_error(ctx.core, ERR_CONDITION_CONTEXT, cc->name);
             keep_first(r, -1);
@@ -222,6 +233,10 @@ int encodeStack(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
         else e.word |= uint32_t(op.number()) << 2;
         break;
     case OPERAND_IMMEDIATE: {
+        if (!push) {
+            keep_first(r, ERR_ADDRESSING_MODE);
+            break;
+        }
         // The mode flags of the immediate fall outside the word; the
         // stack forms set their own.
         keep_first(r, mosquito_parse_immediate(ctx, entry->operands, 16, e));

@@ -23,14 +23,78 @@ constexpr struct {
     char letter;
 } kModifierLetters[] = {{MOD_S, 'S'}, {MOD_N, 'N'}, {MOD_Z, 'Z'}, {MOD_C, 'C'}, {MOD_P, 'P'}, {MOD_W, 'W'}};
 
+}  // namespace
+
+Operand read_operand(BackendContext& ctx, bool step) {
+    Operand op;
+    switch (ctx.token.code) {
+    case TOK_EOL:
+    case TOK_END: return op;
+    case TOK_HASH:
+        op.kind = OPERAND_IMMEDIATE;
+        next_token(ctx.core);
+        return op;
+    case TOK_AT: z89462_parse_pointer(ctx, op, step); return op;
+    default: break;
+    }
+    const RegisterEntry* reg = nullptr;
+    switch (read_register(ctx, reg)) {
+    case REGISTER:
+        op.kind = OPERAND_REGISTER;
+        op.reg = reg;
+        if (reg->cls == DATA_POINTER || reg->cls == POINTER) op.error = read_bank(ctx, op.bank);
+        return op;
+    case REGISTER_NOT_YET:
+        op.kind = OPERAND_ADDRESS;
+        op.error = -1;
+        return op;
+    case NOT_REGISTER: break;
+    }
+    op.kind = OPERAND_ADDRESS;
+    return op;
+}
+
+int evaluate(BackendContext& ctx, const Operand& op, uint32_t spaceMask, AsmExprValue& v) {
+    if (op.error) return op.error;
+    if (op.kind != OPERAND_ADDRESS && op.kind != OPERAND_IMMEDIATE) return ERR_INVALID_OPERAND;
+    int r = spaceMask ? expr_evaluate_in_space(ctx.core, v, spaceMask) : asm_expr_evaluate(ctx.core, v);
+    return r ? -1 : 0;
+}
+
+void fold(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
+    uint32_t bits = ctx.decoder_flags & entry->flags & MOD_WPCZ;
+    e.word |= bits << 4;
+    ctx.decoder_flags &= ~bits;
+}
+
+bool take(BackendContext& ctx, uint32_t bits) {
+    bool any = (ctx.decoder_flags & bits) != 0;
+    ctx.decoder_flags &= ~bits;
+    return any;
+}
+
+}  // namespace z89462
+
+using namespace z89462;
+
+namespace {
+
 int fail(BackendContext& ctx, int error) {
     asm_report_error(ctx.core, error);
     return -1;
 }
 
-// A pointer after '@': a pointer register, its bank and, where the form
-// takes one, a step.
-void readPointer(BackendContext& ctx, Operand& op, bool step) {
+// A 16-bit address of a space as word 1.
+int address16(BackendContext& ctx, const Operand& op, uint32_t spaceMask, uint32_t& out) {
+    out = 0;
+    AsmExprValue v;
+    if (int r = evaluate(ctx, op, spaceMask, v)) return r;
+    return read_field(ctx, v, kAddress16, 1, out);
+}
+
+}  // namespace
+
+void z89462_parse_pointer(BackendContext& ctx, Operand& op, bool step) {
     op.kind = OPERAND_POINTER;
     next_token(ctx.core);
     const RegisterEntry* reg = nullptr;
@@ -51,38 +115,7 @@ void readPointer(BackendContext& ctx, Operand& op, bool step) {
     }
 }
 
-}  // namespace
-
-Operand read_operand(BackendContext& ctx, bool step) {
-    Operand op;
-    switch (ctx.token.code) {
-    case TOK_EOL:
-    case TOK_END: return op;
-    case TOK_HASH:
-        op.kind = OPERAND_IMMEDIATE;
-        next_token(ctx.core);
-        return op;
-    case TOK_AT: readPointer(ctx, op, step); return op;
-    default: break;
-    }
-    const RegisterEntry* reg = nullptr;
-    switch (read_register(ctx, reg)) {
-    case REGISTER:
-        op.kind = OPERAND_REGISTER;
-        op.reg = reg;
-        if (reg->cls == DATA_POINTER || reg->cls == POINTER) op.error = read_bank(ctx, op.bank);
-        return op;
-    case REGISTER_NOT_YET:
-        op.kind = OPERAND_ADDRESS;
-        op.error = -1;
-        return op;
-    case NOT_REGISTER: break;
-    }
-    op.kind = OPERAND_ADDRESS;
-    return op;
-}
-
-int parse_condition(BackendContext& ctx, bool comma, uint16_t& code) {
+int z89462_parse_condition(BackendContext& ctx, bool comma, uint16_t& code) {
     code = kAlways;
     if (ctx.token.code != TOK_CONDITION) return 0;
     code = static_cast<const ConditionEntry*>(ctx.token.ptr)->code;
@@ -90,35 +123,29 @@ int parse_condition(BackendContext& ctx, bool comma, uint16_t& code) {
     return comma ? expect_comma(ctx.core) : 0;
 }
 
-int expect_a(BackendContext& ctx, bool& isA) {
+int z89462_expect_a(BackendContext& ctx, bool& isA) {
     Operand op = read_operand(ctx);
     isA = op.is(ACCUMULATOR, R_A);
     if (isA || op.is(GENERAL, R_AH)) return op.error;
     return op.error ? op.error : ERR_EXPECTED_A;
 }
 
-int evaluate(BackendContext& ctx, const Operand& op, uint32_t spaceMask, AsmExprValue& v) {
-    if (op.error) return op.error;
-    if (op.kind != OPERAND_ADDRESS && op.kind != OPERAND_IMMEDIATE) return ERR_INVALID_OPERAND;
-    int r = spaceMask ? expr_evaluate_in_space(ctx.core, v, spaceMask) : asm_expr_evaluate(ctx.core, v);
-    return r ? -1 : 0;
+int z89462_parse_address(BackendContext& ctx, const Operand& op, uint32_t& out) {
+    return address16(ctx, op, 1, out);
 }
 
-int parse_address(BackendContext& ctx, const Operand& op, uint32_t spaceMask, uint32_t& out) {
-    out = 0;
-    AsmExprValue v;
-    if (int r = evaluate(ctx, op, spaceMask, v)) return r;
-    return read_field(ctx, v, kAddress16, 1, out);
+int z89462_parse_data_address(BackendContext& ctx, const Operand& op, uint32_t& out) {
+    return address16(ctx, op, 14, out);
 }
 
-int parse_direct(BackendContext& ctx, const Operand& op, uint32_t& out) {
+int z89462_parse_direct(BackendContext& ctx, const Operand& op, uint32_t& out) {
     out = 0;
     AsmExprValue v;
     if (int r = evaluate(ctx, op, 6, v)) return r;
     return read_field(ctx, v, kDirect9, 0, out);
 }
 
-int parse_field(BackendContext& ctx, const Operand& op, int width, int shift, int word, uint32_t& out) {
+int z89462_parse_field(BackendContext& ctx, const Operand& op, int width, int shift, int word, uint32_t& out) {
     out = 0;
     AsmExprValue v;
     if (int r = evaluate(ctx, op, 0, v)) return r;
@@ -128,14 +155,14 @@ int parse_field(BackendContext& ctx, const Operand& op, int width, int shift, in
     return r;
 }
 
-int parse_signed_field(BackendContext& ctx, const Operand& op, int width, uint32_t& out) {
+int z89462_parse_signed_field(BackendContext& ctx, const Operand& op, int width, uint32_t& out) {
     out = 0;
     AsmExprValue v;
     if (int r = evaluate(ctx, op, 0, v)) return r;
     return read_field(ctx, v, signed_field_rule(width), 0, out);
 }
 
-int parse_imm16(BackendContext& ctx, const Operand& op, uint32_t& out) {
+int z89462_parse_imm16(BackendContext& ctx, const Operand& op, uint32_t& out) {
     static constexpr FieldRule kImmediate16 = {16, -32768, 65535, AS_UNSIGNED, AS_UNSIGNED, LOW_BITS};
     out = 0;
     AsmExprValue v;
@@ -143,7 +170,7 @@ int parse_imm16(BackendContext& ctx, const Operand& op, uint32_t& out) {
     return read_field(ctx, v, kImmediate16, 1, out);
 }
 
-int parse_count16(BackendContext& ctx, const Operand& op, uint32_t& out) {
+int z89462_parse_count16(BackendContext& ctx, const Operand& op, uint32_t& out) {
     static constexpr FieldRule kCount16 = {4, 1, 16, AS_SIGNED, AS_SIGNED, AS_SIGNED};
     out = 0;
     AsmExprValue v;
@@ -151,28 +178,13 @@ int parse_count16(BackendContext& ctx, const Operand& op, uint32_t& out) {
     return read_field(ctx, v, kCount16, 0, out);
 }
 
-int parse_short_imm(BackendContext& ctx, const Operand& op, int width, Immediate& out) {
+int z89462_parse_short_imm(BackendContext& ctx, const Operand& op, int width, Immediate& out) {
     out = Immediate{true, 0};
     if (op.error) return op.error;
     ImmediateRule rule = width == 4 ? ImmediateRule{4, 1, 16, true} : ImmediateRule{8, 0, 255, true};
     return read_immediate(ctx, rule, 1, out);
 }
 
-void fold(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
-    uint32_t bits = ctx.decoder_flags & entry->flags & MOD_WPCZ;
-    e.word |= bits << 4;
-    ctx.decoder_flags &= ~bits;
-}
-
-bool take(BackendContext& ctx, uint32_t bits) {
-    bool any = (ctx.decoder_flags & bits) != 0;
-    ctx.decoder_flags &= ~bits;
-    return any;
-}
-
-}  // namespace z89462
-
-using namespace z89462;
 
 int emit_opcode_word(BackendContext&, const MnemonicEntry* entry, Encoding& e) {
     e.word = entry->opcode;

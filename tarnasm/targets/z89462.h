@@ -133,27 +133,8 @@ struct Operand {
 // Reads the operand at the current token; `step`: @P:b may take + or -.
 Operand read_operand(BackendContext& ctx, bool step = false);
 
-// The operand readers of the forms. Each returns 0, an error number, or -1
-// when reported; the field bits go to `out`.
-// An optional condition: its code, else t (nothing consumed); with
-// `comma` a comma must follow a condition.
-int parse_condition(BackendContext& ctx, bool comma, uint16_t& code);
-// The register A or AH (error 95); `isA` tells which.
-int expect_a(BackendContext& ctx, bool& isA);
 // The expression of an ADDRESS or IMMEDIATE operand (evaluated here).
 int evaluate(BackendContext& ctx, const Operand& op, uint32_t space_mask, AsmExprValue& v);
-// A 16-bit address of a space as word 1 (mask 1: program, 14: data).
-int parse_address(BackendContext& ctx, const Operand& op, uint32_t space_mask, uint32_t& out);
-// A 9-bit direct address in the data banks, into bits 8-0.
-int parse_direct(BackendContext& ctx, const Operand& op, uint32_t& out);
-// An immediate field of `width` bits shifted by `shift` in word `word`.
-int parse_field(BackendContext& ctx, const Operand& op, int width, int shift, int word, uint32_t& out);
-int parse_signed_field(BackendContext& ctx, const Operand& op, int width, uint32_t& out);
-int parse_imm16(BackendContext& ctx, const Operand& op, uint32_t& out);
-// A count 1..16 into bits 3-0 (16 as 0).
-int parse_count16(BackendContext& ctx, const Operand& op, uint32_t& out);
-// A 4- or 8-bit short immediate, or the long form's word 1.
-int parse_short_imm(BackendContext& ctx, const Operand& op, int width, dsp16::Immediate& out);
 
 // Moves the modifier bits that both the instruction and `bits` name into
 // bits 7-4 of the word (W to bit 4 ... Z to bit 7) and clears them.
@@ -170,4 +151,29 @@ int encode_shift(BackendContext& ctx, const MnemonicEntry* entry, dsp16::Encodin
 int run_form(BackendContext& ctx, const MnemonicEntry* entry, dsp16::Encoding& e);
 
 }  // namespace z89462
+
+// The operand readers of the forms. Each returns 0, an error number, or -1
+// when reported; the field bits go to `out`.
+// An optional condition: its code, else t (nothing consumed); with
+// `comma` a comma must follow a condition.
+int z89462_parse_condition(BackendContext& ctx, bool comma, uint16_t& code);
+// The register A or AH (error 95); `isA` tells which.
+int z89462_expect_a(BackendContext& ctx, bool& isA);
+// @P:b after '@': a pointer register (error 96), its bank (errors 98, 66)
+// and, with `step`, an optional + or -.
+void z89462_parse_pointer(BackendContext& ctx, z89462::Operand& op, bool step);
+// A 16-bit address as word 1: in the program space, in the data spaces.
+int z89462_parse_address(BackendContext& ctx, const z89462::Operand& op, uint32_t& out);
+int z89462_parse_data_address(BackendContext& ctx, const z89462::Operand& op, uint32_t& out);
+// A 9-bit direct address in the data banks, into bits 8-0.
+int z89462_parse_direct(BackendContext& ctx, const z89462::Operand& op, uint32_t& out);
+// An immediate field of `width` bits shifted by `shift` in word `word`.
+int z89462_parse_field(BackendContext& ctx, const z89462::Operand& op, int width, int shift, int word, uint32_t& out);
+int z89462_parse_signed_field(BackendContext& ctx, const z89462::Operand& op, int width, uint32_t& out);
+int z89462_parse_imm16(BackendContext& ctx, const z89462::Operand& op, uint32_t& out);
+// A count 1..16 into bits 3-0 (16 as 0).
+int z89462_parse_count16(BackendContext& ctx, const z89462::Operand& op, uint32_t& out);
+// A 4- or 8-bit short immediate, or the long form's word 1.
+int z89462_parse_short_imm(BackendContext& ctx, const z89462::Operand& op, int width, dsp16::Immediate& out);
+
 }  // namespace tarnasm

@@ -24,7 +24,7 @@ int immediate16(BackendContext& ctx, const Operand& op, uint16_t options, Encodi
     e.set_second(0);
     if (int r = needs(options, OPT_IMMEDIATE_16)) return r;
     uint32_t value = 0;
-    int r = parse_imm16(ctx, op, value);
+    int r = z89462_parse_imm16(ctx, op, value);
     e.set_second(value);
     return r;
 }
@@ -79,7 +79,7 @@ int loadToGeneral(BackendContext& ctx, const MnemonicEntry* entry, const Operand
         if (!g.is(GENERAL, R_AH)) break;
         {
             uint32_t address = 0;
-            keep_first(r, parse_direct(ctx, src, address));
+            keep_first(r, z89462_parse_direct(ctx, src, address));
             e.word = 0x600 | address;
         }
         return r;
@@ -150,7 +150,7 @@ int loadToPointerRegister(BackendContext& ctx, const Operand& p, Encoding& e) {
         e.word |= n | bank << 8 | (src.number() | 0x140) << 4;
     } else if (src.kind == OPERAND_IMMEDIATE) {
         Immediate imm;
-        keep_first(r, parse_short_imm(ctx, src, 8, imm));
+        keep_first(r, z89462_parse_short_imm(ctx, src, 8, imm));
         if (imm.is_long) {
             e.word |= bank << 8 | n << 4 | 0x801;
             e.set_second(imm.bits);
@@ -212,7 +212,7 @@ int arithmeticGeneral(BackendContext& ctx, const MnemonicEntry* entry, const Ope
     Operand src = read_operand(ctx);
     if (src.kind != OPERAND_IMMEDIATE) return src.error ? src.error : ERR_EXPECTED_IMMEDIATE;
     uint32_t n = 0;
-    int r = parse_count16(ctx, src, n);
+    int r = z89462_parse_count16(ctx, src, n);
     e.word |= n & 0xF;
     return r;
 }
@@ -262,14 +262,14 @@ int highWithImmediate(BackendContext& ctx, const MnemonicEntry* entry, const Ope
         longForm(0);
         if (int r = needs(b, OPT_IMMEDIATE_16)) return r;
         uint32_t value = 0;
-        int r = parse_imm16(ctx, src, value);
+        int r = z89462_parse_imm16(ctx, src, value);
         e.set_second(value);
         return r;
     }
     if (b & OPT_IMMEDIATE_8) {
         if (b & OPT_IMMEDIATE_16) {
             Immediate imm;
-            int r = parse_short_imm(ctx, src, 8, imm);
+            int r = z89462_parse_short_imm(ctx, src, 8, imm);
             if (imm.is_long) {
                 e.word = (e.word & 0x07EF) | 0x2810;
                 e.set_second(imm.bits);
@@ -279,13 +279,13 @@ int highWithImmediate(BackendContext& ctx, const MnemonicEntry* entry, const Ope
             return r;
         }
         uint32_t field = 0;
-        int r = parse_field(ctx, src, 8, 0, 0, field);
+        int r = z89462_parse_field(ctx, src, 8, 0, 0, field);
         e.word |= 0x1800 | field;
         return r;
     }
     if (b & OPT_IMMEDIATE_4) {
         Immediate imm;
-        int r = parse_short_imm(ctx, src, 4, imm);
+        int r = z89462_parse_short_imm(ctx, src, 4, imm);
         if (imm.is_long) {
             longForm(imm.bits);
         } else {
@@ -317,7 +317,7 @@ int arithmeticHigh(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e)
         e.word |= 0x600;
         int r = needs(b, OPT_DIRECT);
         uint32_t address = 0;
-        if (!r) r = parse_direct(ctx, src, address);
+        if (!r) r = z89462_parse_direct(ctx, src, address);
         e.word |= address;
         return r;
     }
@@ -448,7 +448,7 @@ int encode_rotate(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) 
             Operand imm;
             int ri = commaImmediate(ctx, imm);
             uint32_t field = 0;
-            if (!ri) ri = parse_field(ctx, imm, 5, shift, 1, field);
+            if (!ri) ri = z89462_parse_field(ctx, imm, 5, shift, 1, field);
             keep_first(r, ri);
             fields |= field;
         }
@@ -502,7 +502,7 @@ int encode_shift(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
     Operand imm;
     int ri = commaImmediate(ctx, imm);
     uint32_t n = 0;
-    if (!ri) ri = parse_field(ctx, imm, 5, 0, 1, n);
+    if (!ri) ri = z89462_parse_field(ctx, imm, 5, 0, 1, n);
     keep_first(r, ri);
     e.set_second(n);
     return r;

@@ -29,17 +29,17 @@ int expectKind(const Operand& op, OperandKind kind, int error) {
 
 int encodeCondition(BackendContext& ctx, const MnemonicEntry*, Encoding& e) {
     uint16_t cc;
-    int r = parse_condition(ctx, false, cc);
+    int r = z89462_parse_condition(ctx, false, cc);
     e.word |= cc << 4;
     return r;
 }
 
 int encodeAccumulator(BackendContext& ctx, const MnemonicEntry*, Encoding& e) {
     uint16_t cc;
-    int r = parse_condition(ctx, true, cc);
+    int r = z89462_parse_condition(ctx, true, cc);
     e.word |= cc << 4;
     bool isA = false;
-    keep_first(r, expect_a(ctx, isA));
+    keep_first(r, z89462_expect_a(ctx, isA));
     if (isA) e.word |= 0x8;
     return r;
 }
@@ -49,12 +49,12 @@ int encodeBranch(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
     if (take(ctx, MOD_N)) e.word |= 0x8;
     if (entry->operands & OPT_CONDITION) {
         uint16_t cc;
-        r = parse_condition(ctx, true, cc);
+        r = z89462_parse_condition(ctx, true, cc);
         e.word |= cc << 4;
     }
     Operand target = read_operand(ctx);
     uint32_t address = 0;
-    keep_first(r, parse_address(ctx, target, 1, address));
+    keep_first(r, z89462_parse_address(ctx, target, address));
     e.set_second(address);
     return r;
 }
@@ -69,7 +69,7 @@ int encodeField(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
     Operand op = read_operand(ctx);
     if (int r = expectKind(op, OPERAND_IMMEDIATE, ERR_EXPECTED_IMMEDIATE)) return r;
     uint32_t field = 0;
-    int r = parse_field(ctx, op, entry->variant & 0xFF, entry->variant >> 8, 0, field);
+    int r = z89462_parse_field(ctx, op, entry->variant & 0xFF, entry->variant >> 8, 0, field);
     e.word |= field;
     return r;
 }
@@ -107,7 +107,7 @@ int encodeClear(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
 
 int encodeConditional(BackendContext& ctx, const MnemonicEntry*, Encoding& e) {
     uint16_t cc;
-    int r = parse_condition(ctx, true, cc);
+    int r = z89462_parse_condition(ctx, true, cc);
     e.word |= cc << 4;
     Operand op = read_operand(ctx);
     keep_first(r, expectKind(op, OPERAND_REGISTER, ERR_INVALID_OPERAND));
@@ -134,7 +134,7 @@ int encodeLoadAddress(BackendContext& ctx, const MnemonicEntry*, Encoding& e) {
     Operand imm = read_operand(ctx);
     int ri = expectKind(imm, OPERAND_IMMEDIATE, ERR_EXPECTED_IMMEDIATE);
     uint32_t field = 0;
-    if (!ri) ri = parse_signed_field(ctx, imm, 8, field);
+    if (!ri) ri = z89462_parse_signed_field(ctx, imm, 8, field);
     e.word |= field;
     keep_first(r, ri);
     return r;
@@ -162,7 +162,7 @@ int encodeCoprocessor(BackendContext& ctx, const MnemonicEntry* entry, Encoding&
     case OPERAND_IMMEDIATE: {
         if (!(a & OPT_IMMEDIATE_8)) return ERR_ADDRESSING_MODE;
         uint32_t field = 0;
-        int r = parse_field(ctx, op, 8, 0, 0, field);
+        int r = z89462_parse_field(ctx, op, 8, 0, 0, field);
         e.word |= field;
         return r;
     }
@@ -229,7 +229,7 @@ int indexedAddress(BackendContext& ctx, bool longForm, int indexShift, Encoding&
     if (op.kind != OPERAND_IMMEDIATE) {
         if (!longForm) return op.error ? op.error : ERR_EXPECTED_IMMEDIATE;
         uint32_t address = 0;
-        int r = parse_address(ctx, op, 14, address);
+        int r = z89462_parse_data_address(ctx, op, address);
         e.set_second(address);
         e.word |= 0x100;
         return r;
@@ -237,10 +237,10 @@ int indexedAddress(BackendContext& ctx, bool longForm, int indexShift, Encoding&
     int r = 0;
     uint32_t field = 0;
     if (longForm) {
-        r = parse_address(ctx, op, 14, field);
+        r = z89462_parse_data_address(ctx, op, field);
         e.set_second(field);
     } else {
-        r = parse_signed_field(ctx, op, 5, field);
+        r = z89462_parse_signed_field(ctx, op, 5, field);
         e.word |= (field & 0xF) | ((field & 0x10) ? 0x200 : 0);
     }
     keep_first(r, indexRegister(ctx, longForm, indexShift, e));

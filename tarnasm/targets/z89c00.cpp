@@ -77,22 +77,22 @@ Operand read_operand(BackendContext& ctx) {
     return op;
 }
 
-int parse_immediate(BackendContext& ctx, uint16_t options, Immediate& out) {
+}  // namespace z89c00
+
+using namespace z89c00;
+
+int z89c00_parse_immediate(BackendContext& ctx, uint16_t options, Immediate& out) {
     ImmediateRule rule{uint8_t((options & OPT_SHORT_IMMEDIATE) ? 8 : 0), 0, 255, (options & OPT_LONG_IMMEDIATE) != 0};
     return read_immediate(ctx, rule, 1, out);
 }
 
-int parse_direct(BackendContext& ctx, const Operand& op, uint32_t& out) {
+int z89c00_parse_direct(BackendContext& ctx, const Operand& op, uint32_t& out) {
     out = 0;
     if (op.error) return op.error;
     AsmExprValue v;
     if (expr_evaluate_in_space(ctx.core, v, 6)) return -1;
     return read_field(ctx, v, kDirect9, 0, out);
 }
-
-}  // namespace z89c00
-
-using namespace z89c00;
 
 int z89c00_expect_register(BackendContext& ctx, uint16_t number) {
     const RegisterEntry* reg = nullptr;

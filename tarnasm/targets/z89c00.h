@@ -103,14 +103,17 @@ struct Operand {
 };
 
 Operand read_operand(BackendContext& ctx);
-// The immediate after '#' with the row's options (8000 short, 0400 long).
-int parse_immediate(BackendContext& ctx, uint16_t options, dsp16::Immediate& out);
-// A 9-bit direct address in the data banks.
-int parse_direct(BackendContext& ctx, const Operand& op, uint32_t& out);
 
 using FormEncoder = int (*)(BackendContext& ctx, const MnemonicEntry* entry, dsp16::Encoding& e);
 int encode_load(BackendContext& ctx, const MnemonicEntry* entry, dsp16::Encoding& e);
 int run_form(BackendContext& ctx, const MnemonicEntry* entry, dsp16::Encoding& e);
 
 }  // namespace z89c00
+
+// The immediate after '#' with the row's options (8000 short, 0400 long):
+// short, an 8-bit value without a forward reference; long, a second word.
+int z89c00_parse_immediate(BackendContext& ctx, uint16_t options, dsp16::Immediate& out);
+// A 9-bit direct address in the data banks.
+int z89c00_parse_direct(BackendContext& ctx, const z89c00::Operand& op, uint32_t& out);
+
 }  // namespace tarnasm

@@ -17,7 +17,7 @@ using namespace dsp16;
 
 namespace {
 
-int invalid(const Operand& op) { return op.error ? op.error : ERR_INVALID_OPERAND; }
+int invalid(const Operand& op, int error = ERR_INVALID_OPERAND) { return op.error ? op.error : error; }
 
 // An optional condition and its comma: the code into bits 7-4.
 int optionalCondition(BackendContext& ctx, Encoding& e) {
@@ -56,7 +56,7 @@ int encodeBranch(BackendContext& ctx, const MnemonicEntry*, Encoding& e) {
 // second word with 0800.
 int immediate(BackendContext& ctx, uint16_t options, Encoding& e) {
     Immediate imm;
-    int r = parse_immediate(ctx, options, imm);
+    int r = z89c00_parse_immediate(ctx, options, imm);
     if (imm.is_long) {
         e.word |= 0x0800;
         e.set_second(imm.bits);
@@ -84,10 +84,12 @@ int encodeArithmetic(BackendContext& ctx, const MnemonicEntry* entry, Encoding& 
         return r;
     case OPERAND_IMMEDIATE: keep_first(r, immediate(ctx, entry->variant, e)); return r;
     case OPERAND_INDIRECT:
+        if (!src.indirect(DATA_POINTER) && !src.indirect(POINTER)) {
+            keep_first(r, invalid(src, ERR_EXPECTED_POINTER));
+            return r;
+        }
         keep_first(r, src.banked(true));
-        if (src.indirect(DATA_POINTER)) e.word |= 0x0A00 | src.bits();
-        else if (src.indirect(POINTER)) e.word |= 0x0200 | src.bits();
-        else keep_first(r, ERR_EXPECTED_POINTER);
+        e.word |= (src.indirect(DATA_POINTER) ? 0x0A00 : 0x0200) | src.bits();
         return r;
     case OPERAND_DOUBLE:
         keep_first(r, src.banked(true));
@@ -95,7 +97,7 @@ int encodeArithmetic(BackendContext& ctx, const MnemonicEntry* entry, Encoding& 
         return r;
     case OPERAND_ADDRESS: {
         uint32_t address = 0;
-        keep_first(r, parse_direct(ctx, src, address));
+        keep_first(r, z89c00_parse_direct(ctx, src, address));
         e.word |= 0x0600 | address;
         return r;
     }
@@ -166,7 +168,7 @@ int encodeStack(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
         if (!(options & OPT_LONG_IMMEDIATE)) return ERR_ADDRESSING_MODE;
         e.word = 0x0850;
         Immediate imm;
-        int r = parse_immediate(ctx, options, imm);
+        int r = z89c00_parse_immediate(ctx, options, imm);
         e.set_second(imm.bits);
         return r;
     }

@@ -17,7 +17,7 @@ int invalid(const Operand& op, int error = ERR_INVALID_OPERAND) { return op.erro
 // A 16-bit immediate as the second word (the loads take no short form).
 int longImmediate(BackendContext& ctx, Encoding& e) {
     Immediate imm;
-    int r = parse_immediate(ctx, OPT_LONG_IMMEDIATE, imm);
+    int r = z89c00_parse_immediate(ctx, OPT_LONG_IMMEDIATE, imm);
     e.set_second(imm.bits);
     return r;
 }
@@ -89,7 +89,7 @@ int loadRegister(BackendContext& ctx, const Operand& g, Encoding& e) {
         if (n != R_A) break;
         {
             uint32_t address = 0;
-            keep_first(r, parse_direct(ctx, src, address));
+            keep_first(r, z89c00_parse_direct(ctx, src, address));
             e.word = 0x0600 | address;
         }
         return r;
@@ -153,7 +153,7 @@ int encode_load(BackendContext& ctx, const MnemonicEntry*, Encoding& e) {
         return invalid(dst, ERR_EXPECTED_POINTER);
     case OPERAND_ADDRESS: {
         uint32_t address = 0;
-        int r = parse_direct(ctx, dst, address);
+        int r = z89c00_parse_direct(ctx, dst, address);
         keep_first(r, expect_comma(ctx.core));
         keep_first(r, z89c00_expect_register(ctx, R_A));
         e.word = 0x0E00 | address;
