@@ -44,13 +44,15 @@ bool absolute_integer(const AsmExprValue& v) {
     return v.cls == CLASS_ABSOLUTE && (is_integer_type(v.type) || v.type == TYPE_SHORT);
 }
 
-void emit(BackendContext& ctx, const Encoding& e) {
+void finish(BackendContext& ctx, const Encoding& e, int result) {
     uint16_t words[3];
     uint32_t n = 0;
     if (e.has_prefix) words[n++] = uint16_t(e.prefix);
     words[n++] = uint16_t(e.word);
     if (e.has_second) words[n++] = uint16_t(e.second);
     emit_words(ctx.core, n, words);
+    if (result) asm_report_error(ctx.core, result);
+    else if (ctx.token.code != TOK_EOL) report_extra_operands(ctx.core);
 }
 
 MnemonicEntry* run_mnemonics(BackendContext& ctx, BackendSlot slot, const MnemonicEntry* rows, size_t count) {

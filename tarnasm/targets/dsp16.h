@@ -35,7 +35,9 @@ struct Encoding {
         has_second = true;
     }
 };
-void emit(BackendContext& ctx, const Encoding& e);
+// Ends an instruction: emits its words, then reports the form's error, or,
+// without one, the operands left over (report_extra_operands).
+void finish(BackendContext& ctx, const Encoding& e, int result);
 
 // Keeps the first error of an instruction: one error is reported per
 // instruction, and -1 (reported already) counts as one.

@@ -215,9 +215,7 @@ int z89462_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntr
     Encoding e;
     e.word = entry->opcode;
     int result = run_form(ctx, entry, e);
-    emit(ctx, e);
-    if (result) asm_report_error(ctx.core, result);
-    else if (ctx.token.code != TOK_EOL) asm_report_warning(ctx.core, WARN_EXTRA_CHARACTERS);
+    finish(ctx, e, result);
     for (const auto& m : kModifierLetters) {
         if (ctx.decoder_flags & m.bit) asm_report_warning(ctx.core, WARN_DECODER_MODIFIER, m.letter);
     }

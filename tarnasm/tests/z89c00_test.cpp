@@ -164,6 +164,10 @@ TEST(Z89C00, StructuredTests) {
     check({
         {" .$if A < #5\n nop\n .$endif\n", "7805 4D40 0004 0000"},
         {" .$if A > #5\n nop\n .$endif\n", "7805 4D50 0006 4C40 0006 0000"},
+        // A rendered compare line the processor cannot encode whole is an
+        // error; the same text written by hand keeps the warning.
+        {" .$if A == X+1\n nop\n .$endif\n", "6001 4C50 0004 0000", {"E0058"}},
+        {" CP A, X+1\n", "6001", {"W0004"}},
     });
 }
 
