@@ -51,7 +51,7 @@ def plain_of(subs):
 
 
 def forms_of(subs):
-    return [FORMS[s] for s in subs if s != "project"]
+    return [FORMS[s] for s in subs]
 
 
 # library: (source folder, folders of it that belong elsewhere, may use)

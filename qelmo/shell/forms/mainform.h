@@ -205,6 +205,10 @@ public:
     // The absolute index of the first tree node with this text and picture; -1 none.
     int FindTreeNode(const QString& text, int image) const;
     void ShowNodeTarget(bool switchTab, int code);
+    // The define table editor for a define kind; kind 7 the HMI definition.
+    void OpenDefineTable(int kind);
+    // The HMI definition dialog of the screen subsystem.
+    void OpenHMIDefinition();
     void ShowProjectControls();
     void ResetProjectDefaults();
     void SetCurrentFolder(const std::string& folder) { CurrentFolder = folder; }

@@ -373,7 +373,8 @@ void TMainForm::ShowNodeTarget(bool switchTab, int code) {
         if (switchTab && TabSet1->currentIndex() != (ladder ? 1 : 2)) TabSet1->setCurrentIndex(ladder ? 1 : 2);
         return;
     }
-    // A define table node: the define table editor comes with its own subsystem.
+    // A define node: -(kind + 1).
+    if (code < 0 && code >= -(defkind::IHM + 1)) OpenDefineTable(-code - 1);
 }
 
 void TMainForm::Form1Click() {

@@ -22,6 +22,8 @@
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/fileinfoform.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/defineeditor.h"
+#include "qelmo/project/forms/defineform.h"
 #include "qelmo/project/newfilekinds.h"
 #include "qelmo/project/projectcommands.h"
 #include "qelmo/project/projecttree.h"
@@ -397,6 +399,40 @@ void TMainForm::FileInfo1Click() {
         break;
     }
     dialogs_->ExecDialog(info);
+}
+
+// ---- The define table editor ------------------------------------------------------------------
+
+void TMainForm::OpenDefineTable(int kind) {
+    if (kind == defkind::IHM) {
+        OpenHMIDefinition();
+        return;
+    }
+    DefineLookups lookups(*Project, nullptr);
+    DefineTable* table = nullptr;
+    int count = 0;
+    std::string prefix;
+    if (!lookups.GetDefineTable(kind, 0, table, count, prefix)) {
+        messages_->Show(DefKindName(kind), "OPEN Define", DialogIcon::None);
+        return;
+    }
+    DefineEditorModel model(kind, *table, lookups);
+    TDefineForm form(model, *messages_, this);
+    if (dialogs_->ExecDialog(form) != kAnswerOk) return;
+    model.StoreInto(*table);
+    // The names the diagram shows are drawn again, and saving it is offered.
+    if (ladder_->ActiveTab() >= 0) {
+        ladder_->Repaint();
+        ladder_->SetModified(ladder_->ActiveTab(), true);
+    }
+}
+
+// The HMI definition dialog comes with its own work on the screen
+// subsystem, which puts it here. Until then no Screen window holds an HMI
+// configuration (only a screen set that was read gives one), and for a
+// window without one this box is the answer.
+void TMainForm::OpenHMIDefinition() {
+    messages_->Show("None IHM defined yet", "Unable to open", DialogIcon::Information);
 }
 
 // ---- The path hint --------------------------------------------------------------------------------

@@ -1,0 +1,235 @@
+// The define table editor and the new-project wizard in the main window,
+// driven through the project tree, the menus and the dialogs themselves:
+// a constant and a digital input edited, sorted, filtered and saved into the
+// project file; a project made from each shipped template and built with
+// the real qvladder.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "platform/path.h"
+#include "platform/text.h"
+#include "qelmo/ladder/forms/ladderservice.h"
+#include "qelmo/project/forms/defineform.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+
+namespace qelmo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ConfigDir;
+using testing_support::FakeShellDialogs;
+using testing_support::ScriptedMessageBoxes;
+using Names = std::vector<std::string>;
+
+const std::string kScreenshots = std::string(QELMO_BIN_DIR) + "/../tests/";
+
+class DefineWizard : public ::testing::Test {
+protected:
+    void Start(Names args = {}) {
+        form.reset();
+        MainFormSetup setup;
+        setup.programDir = config.ProgramFolder();
+        setup.args = std::move(args);
+        setup.dialogs = &dialogs;
+        setup.messages = &boxes;
+        setup.showSplash = false;
+        form = std::make_unique<TMainForm>(std::move(setup));
+        ASSERT_FALSE(form->StartFailed());
+        form->resize(1000, 700);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::processEvents();
+    }
+    void Trigger(const std::string& name) {
+        QAction* a = form->Action(name);
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        QApplication::processEvents();
+    }
+    void DoubleClick(const std::string& text) {
+        QList<QTreeWidgetItem*> items =
+            form->ProjectTreeView->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << text;
+        form->ProjectTreeView->expandAll();
+        form->ProjectTreeView->scrollToItem(items[0]);
+        const QPoint at = form->ProjectTreeView->visualItemRect(items[0]).center();
+        QTest::mouseClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    // The define editor opened by a double click on `node`, shown, handed to
+    // `edit`, which ends it; what `edit` answers is the dialog's result.
+    void EditDefines(const std::string& node, const std::function<int(TDefineForm&)>& edit) {
+        bool shown = false;
+        dialogs.onExec = [&](QDialog& d) {
+            shown = true;
+            dialogs.onExec = nullptr;
+            auto& define = dynamic_cast<TDefineForm&>(d);
+            define.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&define));
+            const int result = edit(define);
+            define.hide();
+            return result;
+        };
+        DoubleClick(node);
+        EXPECT_TRUE(shown) << node;
+    }
+    // Types `text` into a cell as the user does: the cell selected, the text
+    // typed over it, Enter.
+    static void Type(TDefineForm& d, int row, int column, const std::string& text) {
+        QTableWidget* grid = d.sgDefine;
+        grid->setFocus();
+        grid->setCurrentCell(row - 1, column);
+        grid->editItem(grid->item(row - 1, column));
+        QApplication::processEvents();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != grid) << "no cell editor";
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+        QTest::keyClicks(editor, QString::fromStdString(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static std::string Cell(TDefineForm& d, int row, int column) {
+        const QTableWidgetItem* item = d.sgDefine->item(row - 1, column);
+        return item ? item->text().toStdString() : std::string();
+    }
+    static Names ColumnTexts(TDefineForm& d, int column, int rows) {
+        Names texts;
+        for (int r = 1; r <= rows && r <= d.sgDefine->rowCount(); ++r) texts.push_back(Cell(d, r, column));
+        return texts;
+    }
+
+    ConfigDir config;
+    FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
+    const std::string folder = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    const std::string project = folder + "/Mixer.qpj";
+    Start({project});
+    ASSERT_TRUE(form->Project->ProjectOpen);
+    DefineTable& inputs = form->Project->Defines[defkind::DigitalInput];
+    inputs.entries[0] = "PUMP_ON";
+    inputs.entries[1] = "motor_ok";
+    inputs.entries[4] = "MOTOR_HOT,thermal, contact";
+
+    // A diagram saved and shown: saving the defines marks it modified.
+    LadderWindowService& ladder = form->Ladder();
+    ASSERT_NE(form->Action("NewLadderFile"), nullptr);
+    dialogs.onExec = [](QDialog& d) {
+        auto& name = dynamic_cast<TNewFile&>(d);
+        name.Edit_FileName->setText("Plant");
+        name.Button_Create->click();
+        return name.result();
+    };
+    form->Action("NewLadderFile")->setVisible(true);
+    Trigger("NewLadderFile");
+    dialogs.onExec = nullptr;
+    ASSERT_EQ(ladder.TabCount(), 1);
+    Trigger("SaveAll1");
+    ASSERT_FALSE(ladder.IsModified(0));
+
+    EditDefines("Digital Input", [&](TDefineForm& d) {
+        EXPECT_EQ(d.windowTitle(), "Define Digital Input");
+        EXPECT_EQ(d.sgDefine->rowCount(), 256);
+        EXPECT_EQ(d.sgDefine->horizontalHeaderItem(1)->text(), "Id Ladder");
+        EXPECT_EQ(Cell(d, 5, 3), "thermal, contact");
+        EXPECT_TRUE(d.but_Name->isEnabled());
+        EXPECT_FALSE(d.but_Id->isEnabled());
+        Type(d, 3, 2, "MIXER");
+        Type(d, 3, 3, "mixer running");
+        d.grab().save(QString::fromStdString(kScreenshots + "define_digital_input.png"));
+        // Sorted by name: capitals first, the free rows last.
+        d.but_Name->click();
+        EXPECT_EQ(ColumnTexts(d, 2, 5), (Names{"MIXER", "MOTOR_HOT", "PUMP_ON", "motor_ok", ""}));
+        EXPECT_EQ(Cell(d, 5, 0), "4");
+        EXPECT_TRUE(d.but_Id->isEnabled());
+        // Filtered by "mo": the two motors, then the free rows; an edit there.
+        QTest::keyClicks(d.Edit_Filter, "mo");
+        EXPECT_EQ(ColumnTexts(d, 2, 3), (Names{"motor_ok", "MOTOR_HOT", ""}));
+        EXPECT_FALSE(d.but_Name->isEnabled() || d.but_Id->isEnabled());
+        Type(d, 1, 3, "checked");
+        // A comma in a name is refused, and the dialog stays.
+        Type(d, 3, 2, "FAN,2");
+        boxes.Clear();
+        d.btnClose->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].caption, "Define Digital Input");
+        EXPECT_EQ(d.sgDefine->currentRow(), 2);
+        Type(d, 3, 2, "FAN2");
+        d.Edit_Filter->clear();
+        EXPECT_EQ(Cell(d, 4, 2), "FAN2");
+        EXPECT_TRUE(d.but_Name->isEnabled());
+        d.btnClose->click();
+        return d.result();
+    });
+    EXPECT_EQ(*inputs.entries[1], "motor_ok,checked");
+    EXPECT_EQ(*inputs.entries[2], "MIXER,mixer running");
+    EXPECT_EQ(*inputs.entries[3], "FAN2");
+    EXPECT_TRUE(ladder.IsModified(0)) << "the names the diagram shows changed";
+
+    EditDefines("Constants", [&](TDefineForm& d) {
+        EXPECT_EQ(d.windowTitle(), "Define Constants");
+        EXPECT_EQ(d.sgDefine->horizontalHeaderItem(0)->text(), "Id Ladder");
+        EXPECT_EQ(Cell(d, 7, 0), "$K:7");
+        EXPECT_FALSE(d.but_Name->isEnabled() || d.but_Id->isEnabled() || d.Edit_Filter->isEnabled());
+        Type(d, 7, 1, " 250 ");
+        Type(d, 7, 2, "MAX_LEVEL");
+        Type(d, 7, 3, "50% of the tank");
+        Type(d, 8, 1, "   ");
+        d.grab().save(QString::fromStdString(kScreenshots + "define_constants.png"));
+        QTest::keyClick(d.sgDefine, Qt::Key_Return);  // Enter saves
+        return d.result();
+    });
+    const DefineTable& constants = form->Project->Defines[defkind::Constant];
+    EXPECT_EQ(*constants.entries[6], "[250]MAX_LEVEL,50%25 of the tank");
+    EXPECT_FALSE(constants.entries[7]) << "a row of blanks stays free";
+
+    // Cancel leaves the table as it was.
+    EditDefines("Constants", [&](TDefineForm& d) {
+        Type(d, 7, 2, "OTHER");
+        d.btnCancel->click();
+        return d.result();
+    });
+    EXPECT_EQ(*constants.entries[6], "[250]MAX_LEVEL,50%25 of the tank");
+
+    // The project file keeps the edits and reads them back.
+    Trigger("SaveAll1");
+    const std::string saved = testsupport::read_file(project);
+    for (const char* line : {"DefDigIn=2:motor_ok,checked", "DefDigIn=3:MIXER,mixer running",
+                             "DefConst=7:[250]MAX_LEVEL,50%25 of the tank"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    form->close();
+    Start({project});
+    EditDefines("Constants", [&](TDefineForm& d) {
+        EXPECT_EQ(Cell(d, 7, 1), "250");
+        EXPECT_EQ(Cell(d, 7, 3), "50% of the tank");
+        d.btnCancel->click();
+        return d.result();
+    });
+    EXPECT_EQ(*form->Project->Defines[defkind::DigitalInput].entries[2], "MIXER,mixer running");
+
+    // The HMI node: no screen set was read, so there is no HMI to define.
+    boxes.Clear();
+    DoubleClick("IHM");
+    EXPECT_EQ(boxes.Lines(), Names{"Unable to open|None IHM defined yet"});
+}
+
+}  // namespace
+}  // namespace qelmo
