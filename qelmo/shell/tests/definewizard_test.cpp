@@ -22,6 +22,7 @@
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/testwindow.h"
 
 namespace qelmo {
 namespace {
@@ -38,12 +39,8 @@ class DefineWizard : public ::testing::Test {
 protected:
     void Start(Names args = {}) {
         form.reset();
-        MainFormSetup setup;
-        setup.programDir = config.ProgramFolder();
+        MainFormSetup setup = testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes);
         setup.args = std::move(args);
-        setup.dialogs = &dialogs;
-        setup.messages = &boxes;
-        setup.showSplash = false;
         form = std::make_unique<TMainForm>(std::move(setup));
         ASSERT_FALSE(form->StartFailed());
         form->resize(1000, 700);
