@@ -190,7 +190,10 @@ uint8_t lnk_unit_width(uint8_t code, uint16_t magic) {
     bool z180 = fam == FAM_Z180;
     switch (code) {
     case 1: return 2;
-    case 2: return (z180 || magic == TCOFF_MAGIC_ZCEP) ? 1 : 2;
+    // Both spaces of the CEP, data and program, have 32-bit units, as the
+    // assembler lays them out: a data section of bytes would place the
+    // sections after it at byte distances within a space of words.
+    case 2: return z180 ? 1 : magic == TCOFF_MAGIC_ZCEP ? 4 : 2;
     case 4: return z180 ? 1 : magic == TCOFF_MAGIC_ZCEP ? 4 : 2;
     case 8:
         return (magic == TCOFF_MAGIC_Z89462 || magic == TCOFF_MAGIC_Z89C25 || magic == TCOFF_MAGIC_Z89C50 ||

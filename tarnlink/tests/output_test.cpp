@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"Z8WithZ89C00AllInTheSecondFile", 0x808C, 0, {{"code", 8, bytes({0xAA, 0xBB})}}, "prog",
                   {{"prog.hex", kTail}, {"prog.ihx", lines({":02000000AABB99"}) + kTail}, {"prog.sym", kSym}}},
         ImageCase{"CepDataAndLongProgram", 0x8CE0, 0,
-                  {{"data", 2, bytes({0xAA})}, {"code", 4, bytes({0x78, 0x56, 0x34, 0x12})}}, "prog",
-                  {{"prog.dat", lines({":01000000AA55"}) + kTail},
+                  {{"data", 2, bytes({0xDD, 0xCC, 0xBB, 0xAA})}, {"code", 4, bytes({0x78, 0x56, 0x34, 0x12})}}, "prog",
+                  {{"prog.dat", lines({":04000000AABBCCDDEE"}) + kTail},
                    {"prog.pgm", lines({":0400000012345678E8"}) + kTail},
                    {"prog.sym", kSym}}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SpaceCase{0x8462, 4, "RAM1", 512, 1023, 2}, SpaceCase{0x8462, 8, "DATA", 1024, 0xFBFF, 2},
                     SpaceCase{0x8C00, 1, "ROM", 0, 4095, 2}, SpaceCase{0x8C00, 2, "RAM0", 0, 255, 2},
                     SpaceCase{0x8C00, 8, "ROM", 0, 0x7FFF, 1}, SpaceCase{0x8C25, 8, "DATA", 0, 4095, 2},
-                    SpaceCase{0x8C50, 1, "PROG", 0, 0xFFFF, 2}, SpaceCase{0x8CE0, 2, "DATA", 0, 0xFFFF, 1},
+                    SpaceCase{0x8C50, 1, "PROG", 0, 0xFFFF, 2}, SpaceCase{0x8CE0, 2, "DATA", 0, 0xFFFF, 4},
                     SpaceCase{0x8CE0, 4, "PROG", 0, 0xFFFF, 4}, SpaceCase{0x8CE0, 8, "ROM", 0, 0x7FFF, 2},
                     SpaceCase{0x8000, 16, "XDATA", 0x8000, 0x8FFF, 1}, SpaceCase{0x8000, 32, "RFILE", 16, 251, 1},
                     SpaceCase{0x8001, 2, "RAM0", 0, 255, 2}, SpaceCase{0x8E00, 32, "RFILE", 0, 127, 1}),
