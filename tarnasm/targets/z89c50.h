@@ -180,8 +180,10 @@ struct Immediate {
     bool shift;  // a shift count may follow (a comma then forbids the short form)
 };
 int parse_immediate(BackendContext& ctx, const Immediate& form, Words& words);
-// One or more condition names separated by commas.
-int parse_conditions(BackendContext& ctx, Words& words);
+// One or more condition names separated by commas; with `operandFollows`
+// the list ends with a comma and the operand after it, which is left
+// current.
+int parse_conditions(BackendContext& ctx, Words& words, bool operandFollows = false);
 // Whether the current token names BMAR (a register, a symbol or a new name).
 bool token_is_bmar(BackendContext& ctx);
 

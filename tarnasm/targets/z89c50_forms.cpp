@@ -80,6 +80,15 @@ int branchOnBit(BackendContext& ctx, MnemonicEntry* e, Words& words) {
     return keep.error;
 }
 
+// BCND written with its conditions first, "BCND EQ, target": the order in
+// which structured assembly writes a conditional branch. The same words as
+// "BCND target, EQ".
+int conditionsFirst(BackendContext& ctx, Words& words) {
+    words.n = 2;
+    if (int r = parse_conditions(ctx, words, true)) return r;
+    return parse_address(ctx, words, 16, 1);
+}
+
 int encodeBranch(BackendContext& ctx, MnemonicEntry* e, Words& words) {
     next_token(ctx.core);
     words.w[0] = e->opcode;
@@ -87,6 +96,7 @@ int encodeBranch(BackendContext& ctx, MnemonicEntry* e, Words& words) {
     if (options & A_BIT_NUMBER) return branchOnBit(ctx, e, words);
     if (options & A_PAGE_ADDRESS) return parse_page_address(ctx, words);
     FirstError keep;
+    if ((options & A_CONDITIONS) && ctx.token.code == TOK_CONDITION) return conditionsFirst(ctx, words);
     int width = field_width(e);
     if (width == 16) {
         words.n = 2;

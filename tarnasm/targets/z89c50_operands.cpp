@@ -350,13 +350,14 @@ int parse_immediate(BackendContext& ctx, const Immediate& form, Words& words) {
     return ERR_INVALID_OPERAND;
 }
 
-int parse_conditions(BackendContext& ctx, Words& words) {
+int parse_conditions(BackendContext& ctx, Words& words, bool operandFollows) {
     for (;;) {
         if (ctx.token.code != TOK_CONDITION) return ERR_INVALID_OPERAND;
         words.w[0] |= conditionBits(static_cast<const ConditionEntry*>(ctx.token.ptr)->code);
         next_token(ctx.core);
-        if (ctx.token.code != TOK_COMMA) return 0;
+        if (ctx.token.code != TOK_COMMA) return operandFollows ? int(ERR_EXPECTED_COMMA) : 0;
         next_token(ctx.core);
+        if (operandFollows && ctx.token.code != TOK_CONDITION) return 0;
     }
 }
 

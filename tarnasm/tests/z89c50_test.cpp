@@ -80,6 +80,8 @@ TEST(Z89C50, FormsBeyondTheExamples) {
         // Form 2: modifiers after the program address.
         {" B 100h,*+,AR2\n BANZ 100h,AR3\n MAC 100h,20h\n BCND 100h,UNC\n", "Z89C50",
          "B1AA 0100 BF9B 0100 8820 0100 E400 0100", {}},
+        // BCND also takes its conditions first, as structured assembly writes it.
+        {" BCND EQ,NC,100h\n BCND TC,100h\n", "Z89C50", "E489 0100 E700 0100", {}},
         {" BRBZ 20h,3,100h\n BRBZ *+,3,100h,AR1\n RB 10h\n BZ 1234h\n BANZ 100h\n", "Z89C25",
          "1320 0100 13A9 0100 DD10 BC80 1234 BF80 0100", {}},
         // Form 4: constant fields, a shift, and 16 for the logic constants.
@@ -132,6 +134,7 @@ TEST(Z89C50, RefusedOperandsKeepTheirWords) {
         {" LACC #five\nfive .equ 5\n", "Z89C50", "C007 0005", {}},
         {" LACC #1.5\n", "Z89C50", "C007 0000", {"E0083"}},
         {" NOP 5\n", "Z89C50", "7880", {"W0004"}},
+        {" BCND EQ 100h\n BCND EQ,\n", "Z89C50", "E488 0000 E488 0000", {"E0099", "E0005"}},
     });
 }
 
@@ -145,6 +148,15 @@ TEST(Z89C50, MessagesNameTheirLines) {
                   at(5, "TARNASM-E0073 Error: Operand out of range"),
                   at(6, "TARNASM-W0004 Warning: Extra characters on source statement"),
               }));
+}
+
+// Structured assembly branches with BCND, a condition first: on the
+// opposite condition over the body, unconditionally over the else part.
+TEST(Z89C50, StructuredAssemblyBranchesWithBcnd) {
+    check({
+        {" .$if eq\n NOP\n .$else\n ZAC\n .$endif\n", "Z89C50", "E408 0005 7880 E400 0006 D200", {}},
+        {" .$if !ov\n NOP\n .$endif\n", "Z89C50", "E422 0003 7880", {}},
+    });
 }
 
 // The names of the memory-mapped registers come with .mmregs; the
