@@ -1,8 +1,10 @@
-// Compile-time checks of the back-ends' table rows: the lookups are binary
-// searches, so each table must stay sorted by name, one row per name.
+// Checks and lookups of the back-ends' table rows: the name lookups are
+// binary searches, so each table must stay sorted by name, one row per
+// name; the forms dispatch through tables in form order.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tarnasm {
 
@@ -21,6 +23,25 @@ constexpr bool rows_sorted_by_name(const Row (&rows)[N]) {
         if (row_name_compare(rows[i - 1].name, rows[i].name) >= 0) return false;
     }
     return true;
+}
+
+// Whether a form's dispatch table lists one row per form, in the order of
+// the forms from `first` on (each row's `form`).
+template <class Row, size_t N, class Form>
+constexpr bool rows_in_form_order(const Row (&rows)[N], Form first) {
+    for (size_t i = 0; i < N; ++i) {
+        if (rows[i].form != Form(first + i)) return false;
+    }
+    return true;
+}
+
+// The row of a table keyed by opcode (each row's `opcode`), or null.
+template <class Row, size_t N>
+constexpr const Row* row_for_opcode(const Row (&rows)[N], uint16_t opcode) {
+    for (const Row& r : rows) {
+        if (r.opcode == opcode) return &r;
+    }
+    return nullptr;
 }
 
 }  // namespace tarnasm

@@ -8,6 +8,7 @@
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/targets/z89c50.h"
+#include "tarnasm/targets/rows.h"
 #include "tarnasm/tokens.h"
 
 namespace tarnasm::z89c50 {
@@ -230,11 +231,8 @@ int statusPair(BackendContext& ctx, MnemonicEntry* e, Words& words) {
     if (int r = expect_immediate(ctx.core)) return r;
     Words number;
     keep(parse_field(ctx, number, field_width(e), 0, 0));
-    if (number.w[0] & 1) {
-        for (const StatusPair& p : kStatusPairs) {
-            if (p.opcode == e->opcode) words.w[0] = p.second;
-        }
-    }
+    const StatusPair* pair = row_for_opcode(kStatusPairs, e->opcode);
+    if ((number.w[0] & 1) && pair) words.w[0] = pair->second;
     if (int r = expect_comma(ctx.core)) return keep.stop(r);
     keep(parse_memory(ctx, e, e->operands, words, MEMORY_ALL));
     return keep.error;
@@ -358,10 +356,8 @@ constexpr ShortLong kShortLongRows[] = {{0xD000, 0xC005}, {0xD200, 0xC007}, {0xD
 int shortOrLongConstant(BackendContext& ctx, MnemonicEntry* e, Words& words) {
     next_token(ctx.core);
     takeHash(ctx);
-    uint16_t longOpcode = 0;
-    for (const ShortLong& r : kShortLongRows) {
-        if (r.opcode == e->opcode) longOpcode = r.long_opcode;
-    }
+    const ShortLong* row = row_for_opcode(kShortLongRows, e->opcode);
+    uint16_t longOpcode = row ? row->long_opcode : 0;
     Immediate form{e->opcode, longOpcode, true, longOpcode != 0, 8, false};
     return parse_immediate(ctx, form, words);
 }
@@ -515,9 +511,7 @@ constexpr SpecialRow kSpecialRows[] = {
 };
 
 int encodeSpecial(BackendContext& ctx, MnemonicEntry* e, Words& words) {
-    for (const SpecialRow& r : kSpecialRows) {
-        if (r.opcode == e->opcode) return r.encode(ctx, e, words);
-    }
+    if (const SpecialRow* r = row_for_opcode(kSpecialRows, e->opcode)) return r->encode(ctx, e, words);
     return encodePlain(ctx, e, words);
 }
 
@@ -540,13 +534,7 @@ constexpr FormRow kForms[] = {
     {FORM_SPECIAL, encodeSpecial},
 };
 static_assert(std::size(kForms) == FORM_COUNT - FORM_PLAIN);
-constexpr bool formsInOrder() {
-    for (size_t i = 0; i < std::size(kForms); ++i) {
-        if (kForms[i].form != Form(FORM_PLAIN + i)) return false;
-    }
-    return true;
-}
-static_assert(formsInOrder(), "kForms must list the forms in the order of Form");
+static_assert(rows_in_form_order(kForms, FORM_PLAIN), "kForms must list the forms in the order of Form");
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
+#include "tarnasm/targets/rows.h"
 #include "tarnasm/targets/z89c50.h"
 #include "tarnasm/tokens.h"
 #include "tarnrt/search.h"
@@ -90,13 +91,10 @@ constexpr SixteenRow kSixteenRows[] = {
 };
 
 int shiftOf16(const MnemonicEntry* e, Words& words) {
-    for (const SixteenRow& r : kSixteenRows) {
-        if (r.opcode == e->opcode) {
-            words.w[0] = uint16_t((words.w[0] & r.keep) | r.becomes);
-            return 0;
-        }
-    }
-    return ERR_OUT_OF_RANGE;
+    const SixteenRow* r = row_for_opcode(kSixteenRows, e->opcode);
+    if (!r) return ERR_OUT_OF_RANGE;
+    words.w[0] = uint16_t((words.w[0] & r->keep) | r->becomes);
+    return 0;
 }
 
 }  // namespace

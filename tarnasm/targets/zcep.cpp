@@ -10,6 +10,7 @@
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
+#include "tarnasm/targets/rows.h"
 #include "tarnasm/tokens.h"
 #include "tarnrt/pool.h"
 
@@ -376,9 +377,7 @@ constexpr SpecialRow kSpecialRows[] = {
 
 int encodeSpecial(BackendContext& ctx, MnemonicEntry* e, uint32_t& word) {
     next_token(ctx.core);
-    for (const SpecialRow& r : kSpecialRows) {
-        if (r.opcode == e->opcode) return r.encode(ctx, e, word);
-    }
+    if (const SpecialRow* r = row_for_opcode(kSpecialRows, e->opcode)) return r->encode(ctx, e, word);
     asm_internal_error(ctx.core, "tarnasmzcep", __LINE__);
 }
 
@@ -393,13 +392,7 @@ constexpr FormRow kForms[] = {
     {FORM_TRANSFER, encodeTransfer},   {FORM_JUMP, encodeJump},             {FORM_SPECIAL, encodeSpecial},
 };
 static_assert(std::size(kForms) == FORM_COUNT - FORM_PLAIN);
-constexpr bool formsInOrder() {
-    for (size_t i = 0; i < std::size(kForms); ++i) {
-        if (kForms[i].form != Form(FORM_PLAIN + i)) return false;
-    }
-    return true;
-}
-static_assert(formsInOrder(), "kForms must list the forms in the order of Form");
+static_assert(rows_in_form_order(kForms, FORM_PLAIN), "kForms must list the forms in the order of Form");
 
 }  // namespace
 

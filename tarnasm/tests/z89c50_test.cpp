@@ -4,40 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "wordcheck.h"
 #include "tarnasm/backend.h"
 #include "tarnasm/sections.h"
 #include "tarnasm/targets/z89c50.h"
 
 namespace tarnasm::test {
 namespace {
-
-// The message codes of an output ("E0073", "W0004"), in order.
-std::vector<std::string> codes(const std::string& output) {
-    std::vector<std::string> out;
-    for (const std::string& line : diagnostics(output)) {
-        size_t at = line.find("TARNASM-");
-        if (at != std::string::npos) out.push_back(line.substr(at + 8, 5));
-    }
-    return out;
-}
-
-// The 16-bit units of a section's bytes (stored low byte first), as "7880 B001".
-std::string words(const std::vector<uint8_t>& bytes) {
-    std::string out;
-    char buf[8];
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        std::snprintf(buf, sizeof buf, "%04X", bytes[i] | bytes[i + 1] << 8);
-        if (!out.empty()) out += ' ';
-        out += buf;
-    }
-    return out;
-}
 
 struct Golden {
     const char* source;  // one or more statements
@@ -50,7 +28,7 @@ void check(const std::vector<Golden>& cases) {
     for (const Golden& c : cases) {
         AssemblyImage image = assemble_image(c.source, {std::string("-p") + c.processor});
         EXPECT_EQ(words(image.text()), c.words) << c.processor << ": " << c.source;
-        EXPECT_EQ(codes(image.run.output), c.messages) << c.processor << ": " << c.source << "\n" << image.run.output;
+        EXPECT_EQ(message_codes(image.run.output), c.messages) << c.processor << ": " << c.source << "\n" << image.run.output;
     }
 }
 
@@ -366,7 +344,7 @@ TEST(Z89C50, ADelayedInstructionGoesAfterTheTwoWordsThatFollowIt) {
 
 TEST(Z89C50, TheZ89C25HasNoDelayedInstructions) {
     AssemblyImage image = assemble_image(" BD 10h\n", {"-pZ89C25"});
-    EXPECT_EQ(codes(image.run.output), (std::vector<std::string>{"E0057", "E0086"}));
+    EXPECT_EQ(message_codes(image.run.output), (std::vector<std::string>{"E0057", "E0086"}));
 }
 
 // In a relocatable section the address of a moved instruction is patched

@@ -7,20 +7,12 @@
 #include <vector>
 
 #include "harness.h"
+#include "wordcheck.h"
 #include "tarnasm/backend.h"
 #include "tarnasm/targets/zcep.h"
 
 namespace tarnasm::test {
 namespace {
-
-std::vector<std::string> codes(const std::string& output) {
-    std::vector<std::string> out;
-    for (const std::string& line : diagnostics(output)) {
-        size_t at = line.find("TARNASM-");
-        if (at != std::string::npos) out.push_back(line.substr(at + 8, 5));
-    }
-    return out;
-}
 
 // The 32-bit units of a section's bytes (stored low byte first).
 std::string longs(const std::vector<uint8_t>& bytes) {
@@ -45,7 +37,7 @@ void check(const std::vector<Golden>& cases) {
     for (const Golden& c : cases) {
         AssemblyImage image = assemble_image(c.source, {"-pZCEP"});
         EXPECT_EQ(longs(image.text()), c.words) << c.source;
-        EXPECT_EQ(codes(image.run.output), c.messages) << c.source << "\n" << image.run.output;
+        EXPECT_EQ(message_codes(image.run.output), c.messages) << c.source << "\n" << image.run.output;
     }
 }
 
