@@ -296,6 +296,16 @@ TEST(Z89C50, EveryFormIsReachedAndEveryRowEncodes) {
     }
 }
 
+TEST(Z89C50, AlignmentFillsWithTheNopWord) {
+    for (const char* processor : {"Z89C50", "Z89C25"}) {
+        AssemblyImage image = assemble_image(" ZAC\n .align\n", {std::string("-p") + processor});
+        std::vector<uint8_t> text = image.text();
+        ASSERT_EQ(text.size(), 128u * 2) << processor;
+        EXPECT_EQ(words({text.begin(), text.begin() + 4}), "D200 7880") << processor;
+        EXPECT_EQ(words({text.end() - 2, text.end()}), "7880") << processor;
+    }
+}
+
 // ---- delayed instructions --------------------------------------------------
 
 struct DelayCase {
