@@ -97,6 +97,16 @@ TEST(Zcep, RefusedOperandsKeepTheirWord) {
     });
 }
 
+// Structured assembly compares with CP and branches with JP on z and nz;
+// CP takes no constant with a word register, so such a test is refused.
+TEST(Zcep, StructuredAssemblyComparesAndBranches) {
+    check({
+        {" .$if R1 == R2\n NOP\n .$else\n TIE\n .$endif\n .$if z\n NOP\n .$endif\n",
+         "21120000 3D04C004 30000000 3C000005 33000000 3D04C007 30000000", {}},
+        {" .$if R1 == 5\n NOP\n .$endif\n", "21000000 3D04C003 30000000", {"E0067"}},
+    });
+}
+
 TEST(Zcep, MessagesNameTheirLines) {
     AssemblyImage image = assemble_image(" NOP\n AND R1,5\n\n PUSH 5\n", {"-pZCEP"});
     EXPECT_EQ(image.run.exit, 1);
