@@ -111,6 +111,17 @@ int read_bank(BackendContext& ctx, uint16_t& bank) {
     return 0;
 }
 
+int read_pointer(BackendContext& ctx, uint16_t cls, const RegisterEntry*& reg, uint16_t& bank) {
+    reg = nullptr;
+    bank = 0;
+    const RegisterEntry* found = nullptr;
+    RegisterRead read = read_register(ctx, found);
+    if (read == REGISTER_NOT_YET) return -1;
+    if (read != REGISTER || found->cls != cls) return ERR_EXPECTED_POINTER;
+    reg = found;
+    return read_bank(ctx, bank);
+}
+
 int read_field(BackendContext& ctx, const AsmExprValue& value, const FieldRule& rule, int offset, uint32_t& out) {
     out = 0;
     AsmExprValue v = value;

@@ -78,6 +78,12 @@ RegisterRead read_register(BackendContext& ctx, const RegisterEntry*& out);
 // missing) and the number 0 or 1 (error 66 for any other). 0, or the error.
 int read_bank(BackendContext& ctx, uint16_t& bank);
 
+// The pointer register after '@' or '@@' (stepped over by the caller): a
+// register of class `cls`, or a symbol equated to one, with its bank.
+// `reg` is set once the register is of the class. 0; 96 for another
+// operand; -1 after error 13; the bank's error.
+int read_pointer(BackendContext& ctx, uint16_t cls, const RegisterEntry*& reg, uint16_t& bank);
+
 // Whether the current token is the name `word` (a keyword read with symbol
 // lookup off, such as LOOP, ON or OFF), without regard to case.
 bool token_is_word(const BackendContext& ctx, const char* word);

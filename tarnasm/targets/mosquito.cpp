@@ -82,14 +82,8 @@ void readIndirect(BackendContext& ctx, Operand& op) {
 void readDouble(BackendContext& ctx, Operand& op, ModifierStyle style) {
     op.kind = OPERAND_DOUBLE;
     next_token(ctx.core);
-    const RegisterEntry* reg = nullptr;
-    RegisterRead read = read_register(ctx, reg);
-    if (read != REGISTER || reg->cls != POINTER) {
-        op.error = read == REGISTER_NOT_YET ? -1 : ERR_EXPECTED_POINTER;
-        return;
-    }
-    op.reg = reg;
-    op.error = read_bank(ctx, op.bank);
+    op.error = read_pointer(ctx, POINTER, op.reg, op.bank);
+    if (!op.reg) return;
     // The Z89C00's modifier lands at bits 3-2; keep it unshifted here.
     uint32_t mod = 0;
     if (style == Z89C00_MODIFIER) {

@@ -97,14 +97,7 @@ int address16(BackendContext& ctx, const Operand& op, uint32_t spaceMask, uint32
 void z89462_parse_pointer(BackendContext& ctx, Operand& op, bool step) {
     op.kind = OPERAND_POINTER;
     next_token(ctx.core);
-    const RegisterEntry* reg = nullptr;
-    RegisterRead read = read_register(ctx, reg);
-    if (read != REGISTER || reg->cls != POINTER) {
-        op.error = read == REGISTER_NOT_YET ? -1 : ERR_EXPECTED_POINTER;
-        return;
-    }
-    op.reg = reg;
-    op.error = read_bank(ctx, op.bank);
+    op.error = read_pointer(ctx, POINTER, op.reg, op.bank);
     if (!step || op.error) return;
     if (ctx.token.code == TOK_PLUS) {
         op.step = 3;

@@ -77,6 +77,30 @@ Operand read_operand(BackendContext& ctx) {
     return op;
 }
 
+int source_mode(const Operand& src, uint32_t& word) {
+    switch (src.kind) {
+    case OPERAND_REGISTER:
+        if (src.is(GENERAL)) {
+            word |= src.number();
+            return src.error;
+        }
+        if (src.is(DATA_POINTER)) {
+            word |= 0x0200 | src.bits();
+            return src.banked(false);
+        }
+        word |= 0x1200 | src.bits();
+        return src.banked(true);
+    case OPERAND_INDIRECT:
+        if (!src.indirect(DATA_POINTER) && !src.indirect(POINTER)) return src.error ? src.error : ERR_EXPECTED_POINTER;
+        word |= (src.indirect(DATA_POINTER) ? 0x0A00 : 0x0200) | src.bits();
+        return src.banked(true);
+    case OPERAND_DOUBLE:
+        word |= 0x0A00 | src.bits();
+        return src.banked(true);
+    default: return src.error ? src.error : ERR_INVALID_OPERAND;
+    }
+}
+
 }  // namespace z89c00
 
 using namespace z89c00;

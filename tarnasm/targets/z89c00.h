@@ -103,6 +103,12 @@ struct Operand {
 };
 
 Operand read_operand(BackendContext& ctx);
+// The mode bits of a register or memory source that the ALU and the loads
+// share, ORed into `word`: R; D:b (bank optional) 0200; P:b 1200; @D:b
+// 0A00; @P:b mod 0200; @@P:b mod 0A00; each with the register, its bank
+// and modifier. 0, or the operand's error (98 for a required bank left
+// out, 96 after '@' without a pointer).
+int source_mode(const Operand& src, uint32_t& word);
 
 using FormEncoder = int (*)(BackendContext& ctx, const MnemonicEntry* entry, dsp16::Encoding& e);
 int encode_load(BackendContext& ctx, const MnemonicEntry* entry, dsp16::Encoding& e);

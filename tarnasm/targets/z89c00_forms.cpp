@@ -72,29 +72,9 @@ int encodeArithmetic(BackendContext& ctx, const MnemonicEntry* entry, Encoding& 
     Operand src = read_operand(ctx);
     switch (src.kind) {
     case OPERAND_REGISTER:
-        if (src.is(GENERAL)) {
-            e.word |= src.number();
-        } else if (src.is(DATA_POINTER)) {
-            keep_first(r, src.banked(false));
-            e.word |= 0x0200 | src.bits();
-        } else {
-            keep_first(r, src.banked(true));
-            e.word |= 0x1200 | src.bits();
-        }
-        return r;
-    case OPERAND_IMMEDIATE: keep_first(r, immediate(ctx, entry->variant, e)); return r;
     case OPERAND_INDIRECT:
-        if (!src.indirect(DATA_POINTER) && !src.indirect(POINTER)) {
-            keep_first(r, invalid(src, ERR_EXPECTED_POINTER));
-            return r;
-        }
-        keep_first(r, src.banked(true));
-        e.word |= (src.indirect(DATA_POINTER) ? 0x0A00 : 0x0200) | src.bits();
-        return r;
-    case OPERAND_DOUBLE:
-        keep_first(r, src.banked(true));
-        e.word |= 0x0A00 | src.bits();
-        return r;
+    case OPERAND_DOUBLE: keep_first(r, source_mode(src, e.word)); return r;
+    case OPERAND_IMMEDIATE: keep_first(r, immediate(ctx, entry->variant, e)); return r;
     case OPERAND_ADDRESS: {
         uint32_t address = 0;
         keep_first(r, z89c00_parse_direct(ctx, src, address));

@@ -60,12 +60,8 @@ int loadRegister(BackendContext& ctx, const Operand& g, Encoding& e) {
             if (n >= R_EXT0 && m >= R_EXT0) keep_first(r, ERR_BOTH_EXT);
             else if (n == R_SR && m == R_SR) keep_first(r, ERR_BOTH_SR);
             else if (n == R_X && m == R_X) keep_first(r, ERR_BOTH_X);
-        } else if (src.is(DATA_POINTER)) {
-            keep_first(r, src.banked(false));
-            e.word |= 0x0200 | src.bits();
         } else {
-            keep_first(r, src.banked(true));
-            e.word |= 0x1200 | src.bits();
+            keep_first(r, source_mode(src, e.word));
         }
         return r;
     case OPERAND_IMMEDIATE:
@@ -76,15 +72,10 @@ int loadRegister(BackendContext& ctx, const Operand& g, Encoding& e) {
         if (src.indirect(GENERAL)) {
             if (n == R_A) keep_first(r, ERR_DEST_A);
             e.word |= 0x4A00;
-        } else {
-            keep_first(r, src.banked(true));
-            e.word |= (src.indirect(DATA_POINTER) ? 0x0A00 : 0x0200) | src.bits();
+            return r;
         }
-        return r;
-    case OPERAND_DOUBLE:
-        keep_first(r, src.banked(true));
-        e.word |= 0x0A00 | src.bits();
-        return r;
+        [[fallthrough]];
+    case OPERAND_DOUBLE: keep_first(r, source_mode(src, e.word)); return r;
     case OPERAND_ADDRESS:
         if (n != R_A) break;
         {
