@@ -329,6 +329,10 @@ void listing_write_line(Assembler& a) {
 void listing_add_message(Assembler& a, const char* text) { queue(a, false, text); }
 void listing_add_text(Assembler& a, const char* text) { queue(a, true, text); }
 
+void listing_set_byte_count(Assembler& a, int bytes) {
+    a.options = (a.options & ~OPT_BYTE_COUNT) | (uint32_t(bytes) & OPT_BYTE_COUNT);
+}
+
 void listing_set_location(Assembler& a, uint32_t location) {
     if (a.pass != 2 || !opt(a, OPT_LISTING)) return;
     a.listing.object.location_shown = true;

@@ -59,6 +59,10 @@ void listing_add_units(Assembler& a, uint32_t location, const uint8_t* data, uin
 // on one line (kept by the section model).
 void listing_capture_begin(Assembler& a);
 void listing_capture_end(Assembler& a);
+// The statement's byte count: its first line shows only that many bytes
+// and the rest follow on continuation lines, whatever "data" says (a
+// back-end that emits prefix bytes ahead of an instruction sets it).
+void listing_set_byte_count(Assembler& a, int bytes);
 // Page layout set by the directives.
 void listing_new_page(Assembler& a);
 void listing_set_page_length(Assembler& a, int32_t lines);

@@ -150,12 +150,24 @@ struct Operand {
     bool isExpr() const { return kind == OPERAND_IMM || kind == OPERAND_ADDR; }
 };
 
+// The register classes the operand reader tells apart, for the back-ends
+// that share it (the Z380 has classes of its own): the index registers,
+// whose "(IX+d)" takes a displacement, and the register pairs, of which SP
+// takes one too in "(SP+d)" where `stack_displacement` is set.
+struct OperandClasses {
+    uint16_t index;
+    uint16_t pair;
+    bool stack_displacement;
+};
+constexpr OperandClasses kZ180Classes{INDEX, PAIR, false};
+
 // Reads the operand that starts at the current token; the token after it
 // becomes current.
-Operand read_operand(BackendContext& ctx);
+Operand read_operand(BackendContext& ctx, const OperandClasses& classes = kZ180Classes);
 // The first operand: takes the next token first, trying condition codes
 // before registers when `conditions_first` is set.
-Operand read_first_operand(BackendContext& ctx, bool conditions_first = false);
+Operand read_first_operand(BackendContext& ctx, bool conditions_first = false,
+                           const OperandClasses& classes = kZ180Classes);
 // A displacement expression at the current token ("+5" after IX).
 void read_displacement(BackendContext& ctx, Operand& op);
 

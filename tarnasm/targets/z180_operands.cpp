@@ -46,17 +46,18 @@ int fail(BackendContext& ctx, int error) {
     return -1;
 }
 
-Operand readParenthesized(BackendContext& ctx) {
+Operand readParenthesized(BackendContext& ctx, const OperandClasses& classes) {
     Operand op;
     next_token(ctx.core);
     const RegisterEntry* reg = nullptr;
     switch (tokenRegister(ctx, reg)) {
     case REGISTER:
         op.reg = reg;
-        op.kind = reg->cls == INDEX ? OPERAND_INDEX : OPERAND_IND;
+        op.kind = reg->cls == classes.index ? OPERAND_INDEX : OPERAND_IND;
         if (ctx.token.code == TOK_PLUS || ctx.token.code == TOK_MINUS) {
             read_displacement(ctx, op);
-            if (op.kind != OPERAND_INDEX) {
+            bool stack = classes.stack_displacement && reg->cls == classes.pair && reg->code == CODE_SP;
+            if (op.kind != OPERAND_INDEX && !stack) {
                 asm_report_error(ctx.core, ERR_INVALID_OPERAND);
                 op.bad = true;
             }
@@ -92,7 +93,7 @@ void read_displacement(BackendContext& ctx, Operand& op) {
     if (asm_expr_evaluate(ctx.core, op.value)) op.bad = true;
 }
 
-Operand read_operand(BackendContext& ctx) {
+Operand read_operand(BackendContext& ctx, const OperandClasses& classes) {
     Operand op;
     switch (ctx.token.code) {
     case TOK_EOL:
@@ -103,7 +104,7 @@ Operand read_operand(BackendContext& ctx) {
         op.cond = static_cast<const ConditionEntry*>(ctx.token.ptr);
         next_token(ctx.core);
         return op;
-    case TOK_LPAREN: return readParenthesized(ctx);
+    case TOK_LPAREN: return readParenthesized(ctx, classes);
     default: break;
     }
     const RegisterEntry* reg = nullptr;
@@ -124,10 +125,10 @@ Operand read_operand(BackendContext& ctx) {
     return op;
 }
 
-Operand read_first_operand(BackendContext& ctx, bool conditionsFirst) {
+Operand read_first_operand(BackendContext& ctx, bool conditionsFirst, const OperandClasses& classes) {
     if (conditionsFirst) next_token_conditions_first(ctx.core);
     else next_token(ctx.core);
-    return read_operand(ctx);
+    return read_operand(ctx, classes);
 }
 
 int byte_field(BackendContext& ctx, const AsmExprValue& value, int offset, ByteReader reader, uint32_t& out) {
