@@ -6,6 +6,7 @@
 #include "tarnasm/targets/mosquito.h"
 #include "tarnasm/targets/z180.h"
 #include "tarnasm/targets/z380.h"
+#include "tarnasm/targets/z8.h"
 #include "tarnasm/targets/z89462.h"
 #include "tarnasm/targets/z89c00.h"
 #include "tarnasm/targets/z89c50.h"
@@ -16,7 +17,7 @@ namespace tarnasm {
 const BackendTable kBackends = {{
     z180_select,      // Z180, eZ80
     z380_select,      // Z380, Z382
-    nullptr,          // Z8, Z8+, Z8 with DSP
+    z8_select,        // Z8, Z8+, Z8 with DSP
     z89462_select,    // Z89462
     z89c00_select,    // Z89C00
     mosquito_select,  // MOSquito

@@ -313,7 +313,7 @@ int z380_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry*
     int result = run_form(ctx, entry);
     listing_capture_end(ctx.core);
     if (result) asm_report_error(ctx.core, result);
-    else if (ctx.token.code != TOK_EOL) asm_report_warning(ctx.core, WARN_EXTRA_CHARACTERS);
+    else if (ctx.token.code != TOK_EOL) report_extra_operands(ctx.core);
     // DDIR's bits wait for the next instruction.
     if (isDecoderDirective(entry)) return result;
     if ((ctx.decoder_flags & GROUP_I) && (entry->flags & ACCEPTS_I)) asm_report_warning(ctx.core, WARN_DECODER_I);

@@ -185,7 +185,7 @@ int z8_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* e
     int result = run_form(ctx, entry);
     state(ctx).prev_opcode = opcode_of(entry);
     if (result) asm_report_error(ctx.core, result);
-    else if (ctx.token.code != TOK_EOL) asm_report_warning(ctx.core, WARN_EXTRA_CHARACTERS);
+    else if (ctx.token.code != TOK_EOL) report_extra_operands(ctx.core);
     return result;
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 // The instruction being built: its bytes and its first error.
 struct Out {
+    explicit Out(BackendContext& c) : ctx(c) {}
     BackendContext& ctx;
     Bytes b;
     int result = 0;

@@ -214,7 +214,7 @@ int z8dsp_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry
     if (label.name) define_label(ctx.core, label.name_space, label.name);
     int result = z8::run_dsp_form(ctx, entry);
     if (result) asm_report_error(ctx.core, result);
-    else if (ctx.token.code != TOK_EOL) asm_report_warning(ctx.core, WARN_EXTRA_CHARACTERS);
+    else if (ctx.token.code != TOK_EOL) report_extra_operands(ctx.core);
     return result;
 }
 
