@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 
@@ -19,20 +21,6 @@
 namespace tarnasm::test {
 
 using namespace tarnrt;
-
-namespace {
-
-// Installs no instruction set: every instruction line is error 57, while
-// data, sections and outputs work as for any processor.
-void bareSelect(BackendContext&, SelectMode) {}
-
-}  // namespace
-
-const BackendTable kBackendsWithBareZ8 = [] {
-    BackendTable t = kBackends;
-    t.select[SLOT_Z8] = bareSelect;
-    return t;
-}();
 
 TestAssembler::TestAssembler(const BackendTable& backends) : Assembler(backends) { console_capture = &output; }
 
@@ -113,6 +101,27 @@ AssemblyImage assemble_image(const std::string& source, const std::vector<std::s
         if (inspect) inspect(a);
     });
     return image;
+}
+
+std::vector<std::string> message_codes(const std::string& output) {
+    std::vector<std::string> out;
+    for (const std::string& line : diagnostics(output)) {
+        size_t at = line.find("TARNASM-");
+        if (at != std::string::npos) out.push_back(line.substr(at + 8, 5));
+    }
+    return out;
+}
+
+void check_encodings(const std::vector<EncodingCase>& cases, const char* section) {
+    for (const EncodingCase& c : cases) {
+        std::vector<std::string> options = {std::string("-p") + c.processor};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        AssemblyImage image = assemble_image(c.source, options);
+        const SectionImage* s = image.section(section);
+        EXPECT_EQ(hex(s ? s->bytes : std::vector<uint8_t>{}), c.bytes) << c.processor << ": " << c.source;
+        EXPECT_EQ(message_codes(image.run.output), c.messages) << c.processor << ": " << c.source << "\n"
+                                                               << image.run.output;
+    }
 }
 
 std::string hex(const std::vector<uint8_t>& bytes) {

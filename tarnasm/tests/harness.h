@@ -39,11 +39,6 @@ void restart(TestAssembler& a, const BackendTable& backends = kBackends);
 // Looks at a run after it, before the pools are released.
 using Inspect = std::function<void(Assembler& a)>;
 
-// The built back-ends and, in the Z8 slot, a back-end without instructions:
-// it lets the tests reach what the core does alike for every processor (the
-// Z8 family's two HEX files) before the Z8 back-end is built.
-extern const BackendTable kBackendsWithBareZ8;
-
 // Runs the assembler with argv {"tarnasm", args...}; `inspect` runs after the
 // run and before the pools are released, so it may look at symbols.
 RunResult run_assembler(const std::vector<std::string>& args, const Inspect& inspect = {},
@@ -92,6 +87,21 @@ uint32_t label_value(Assembler& a, const char* name);
 
 // The diagnostic lines of an output (those naming "TARNASM-").
 std::vector<std::string> diagnostics(const std::string& output);
+// The message codes of an output ("E0073", "W0010"), in order.
+std::vector<std::string> message_codes(const std::string& output);
+
+// One instruction encoding to check: the source (one or more statements),
+// the processor, the bytes of the section and the message codes.
+struct EncodingCase {
+    const char* source;
+    const char* processor;
+    const char* bytes;
+    std::vector<std::string> messages;
+    std::vector<std::string> options = {};
+};
+// Assembles each case (-p<processor> and its options) and compares the
+// bytes of `section` and the message codes.
+void check_encodings(const std::vector<EncodingCase>& cases, const char* section = ".text");
 // The bytes of a file, or "(missing <path>)" when it cannot be read.
 std::string readText(const std::string& path);
 // A message line about line `line` of "t.asm": "t.asm: line 0007: " and `text`.

@@ -88,8 +88,7 @@ TEST(HexImage, RecordsFilesAndSymbols) {
            ":00000001FF\r\n"}}},
         {"two files: rom code and the other byte spaces", " .byte 1\n .data\n .byte 2\n", {"-pZ8"},
          {{"t.hex", ":0100000001FE\r\n:00000003FD\r\n:00000001FF\r\n"},
-          {"t.dat", ":0100000002FD\r\n:00000003FD\r\n:00000001FF\r\n"}},
-         &kBackendsWithBareZ8},
+          {"t.dat", ":0100000002FD\r\n:00000003FD\r\n:00000001FF\r\n"}}},
     };
     for (const HexCase& c : cases) check(c);
 }
@@ -100,7 +99,7 @@ TEST(HexImage, ASecondFileThatCannotBeMadeLeavesNoneOfTheSet) {
     TempDir dir;
     dir.write("t.asm", " .byte 1\n .data\n .byte 2\n");
     std::filesystem::create_directory("t.dat");
-    RunResult r = run_assembler({"-q", "-a", "-o", "-pZ8", "t.asm"}, {}, kBackendsWithBareZ8);
+    RunResult r = run_assembler({"-q", "-a", "-o", "-pZ8", "t.asm"});
     EXPECT_EQ(r.exit, 15);
     EXPECT_EQ(r.output, "t.asm: line 0003: TARNASM-F0009 Fatal: Error opening object file 't.dat'\n");
     EXPECT_FALSE(platform::path::exists("t.hex"));
