@@ -141,8 +141,7 @@ TEST(WordBackEnds, TheZ89C00SectionsOfTheZ8TargetKind) {
                 if (s->symbol && std::string(s->symbol->name) == "text" && s->data)
                     text = words(std::vector<uint8_t>(s->data, s->data + size_t(s->size) * s->unit_width));
             }
-        },
-        kBackendsWithBareZ8);
+        });
     EXPECT_EQ(r.exit, 0) << r.output;
     EXPECT_EQ(text, "9004 4C00 1234");
 }

@@ -19,15 +19,6 @@ std::string words(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-std::vector<std::string> message_codes(const std::string& output) {
-    std::vector<std::string> out;
-    for (const std::string& line : diagnostics(output)) {
-        size_t at = line.find("TARNASM-");
-        if (at != std::string::npos) out.push_back(line.substr(at + 8, 5));
-    }
-    return out;
-}
-
 void check_words(const char* processor, const char* section, const std::vector<WordCase>& cases) {
     for (const WordCase& c : cases) {
         AssemblyImage image = assemble_image(c.source, {std::string("-p") + processor});

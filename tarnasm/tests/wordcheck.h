@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"  // message_codes
+
 namespace tarnasm::test {
 
 struct WordCase {
@@ -16,8 +18,6 @@ struct WordCase {
 
 // Words of a section's bytes (units stored low byte first).
 std::string words(const std::vector<uint8_t>& bytes);
-// The message codes of an output ("E0073", "W0012"), in order.
-std::vector<std::string> message_codes(const std::string& output);
 // Assembles each case with -p<processor> and compares the words of
 // `section` and the messages.
 void check_words(const char* processor, const char* section, const std::vector<WordCase>& cases);
