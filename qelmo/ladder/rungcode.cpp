@@ -275,7 +275,15 @@ void RungGenerator::GenerateRungActions() {
         switch (cell->Type) {
             case ctl::Coil: {
                 std::string name = ed_.GetControlName(cell, true, kind);
-                bool digital = kind == defkind::DigitalInput || kind == defkind::DigitalOutput;
+                // Only outputs, protocol registers and variables take a value:
+                // qvladder refuses to set an input or a constant, so such a
+                // coil is reported at its rung instead.
+                if (kind == defkind::DigitalInput || kind == defkind::AnalogInput || kind == defkind::Constant) {
+                    trueActions_ = ErrorPrefix(index_, k, width) + "Coil can't drive an input or a constant";
+                    falseActions_.clear();
+                    return;
+                }
+                bool digital = kind == defkind::DigitalOutput;
                 std::string on = digital ? "\tSET " + name : "\t" + name + ":=1";
                 std::string off = digital ? "\tRESET " + name : "\t" + name + ":=0";
                 switch (static_cast<FCoilLCtrl*>(cell)->Assign) {

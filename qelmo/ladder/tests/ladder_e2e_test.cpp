@@ -94,5 +94,85 @@ TEST_F(LadderCompiles, ADiagramCompilesWithQvladder) {
     EXPECT_TRUE(platform::path::isRegularFile(temp.file("EPROM.HEX"))) << output;
 }
 
+// Every operand kind a contact or a coil can hold: one rung each, built into
+// one machine and compiled. A coil on what cannot take a value (an input, a
+// constant) is said at its rung by the build, never refused by qvladder.
+TEST_F(LadderCompiles, EveryOperandKindOfContactsAndCoilsCompiles) {
+    struct Operand {
+        DefKind kind;
+        const char* name;
+        bool coilDrives;
+    };
+    const Operand operands[] = {
+        {defkind::DigitalInput, "DIN", false},  {defkind::DigitalOutput, "DOUT", true},
+        {defkind::AnalogInput, "AIN", false},   {defkind::AnalogOutput, "AOUT", true},
+        {defkind::ProtocolRegister, "PREG", true}, {defkind::Variable, "COUNT", true},
+        {defkind::Constant, "LIMIT", false},
+    };
+    Define(defkind::DigitalInput, 2, "START");
+    for (const Operand& o : operands) Define(o.kind, 1, o.kind == defkind::Constant ? "[5]LIMIT" : o.name);
+    // Line 2k: a contact on the operand drives a coil on START's output;
+    // line 2k + 1: START drives a coil on the operand.
+    int line = 0;
+    for (const Operand& o : operands) {
+        editor.InsertLine(false, line, false);
+        Insert(ctl::Contact, AtCursor, line, 0, 1, {o.kind, 1});
+        Insert(ctl::Coil, CoilColumn, line, 0, 1, {defkind::DigitalOutput, 1});
+        ++line;
+        editor.InsertLine(false, line, false);
+        Insert(ctl::Contact, AtCursor, line, 0, 1, {defkind::DigitalInput, 2});
+        Insert(ctl::Coil, CoilColumn, line, 0, 1, {o.kind, 1});
+        ++line;
+    }
+    ExpectSound();
+
+    std::string diagram = TempFile("Kinds.qld");
+    int entry = project.AddFile(diagram, true);
+    ASSERT_TRUE(editor.WriteLadderFile(project, diagram));
+    std::vector<std::string> build, declares, firstRuns;
+    std::string messages;
+    ASSERT_TRUE(GenerateLadderCode(project, host, build, declares, firstRuns, entry, messages));
+    std::string expected;
+    for (size_t k = 0; k < std::size(operands); ++k) {
+        if (operands[k].coilDrives) continue;
+        // Rung 2k + 2, the coil in row 1 of the coil column (column 6).
+        expected += "[LADDER] " + diagram + "(" + std::to_string(2 * k + 2) +
+                    ",1-6): Coil can't drive an input or a constant\n";
+    }
+    EXPECT_EQ(messages, expected);
+
+    std::string text =
+        "DEFINE DISPLAY LCD:\n\t0\tMODEL\n\n"
+        "DEFINE DIGITAL INPUT:\n\t1\tDIN\n\t2\tSTART\n\n"
+        "DEFINE DIGITAL OUTPUT:\n\t1\tDOUT\n\n"
+        "DEFINE ANALOGIC INPUT:\n\t1\tAIN\n\n"
+        "DEFINE ANALOGIC OUTPUT:\n\t1\tAOUT\n\n"
+        "DEFINE PROTOCOL REGISTERS:\n\t1\tPREG\n\n"
+        "DEFINE CONSTANTS:\n\t5\tLIMIT\n\n"
+        "word\tCOUNT\n";
+    for (const std::string& item : build) {
+        if (item == "[DECLARE]") {
+            for (const std::string& d : declares) text += d;
+        } else if (item == "[FIRSTRUN]") {
+            text += "\nSTATE 0:\n";
+            for (const std::string& f : firstRuns) text += f;
+        } else {
+            text += item;
+        }
+    }
+    for (const Operand& o : operands) {
+        const bool seen = text.find(o.coilDrives && o.kind == defkind::DigitalOutput ? "SET DOUT"
+                                    : o.coilDrives ? std::string(o.name) + ":=1" : std::string("if (") + o.name + ")") !=
+                          std::string::npos;
+        EXPECT_TRUE(seen) << o.name << "\n" << text;
+    }
+    std::string source = TempFile("Project1.qps"), error, output;
+    ASSERT_TRUE(platform::text::writeFileAtomic(source, platform::text::toCrLf(text), error));
+    int code = Compile(temp.path(), source, output);
+    EXPECT_EQ(output.find("[Error]"), std::string::npos) << output << "\n" << text;
+    EXPECT_EQ(output.find("[Fatal"), std::string::npos) << output;
+    EXPECT_EQ(code, 0) << output;
+}
+
 }  // namespace
 }  // namespace qelmo::laddertest

@@ -90,7 +90,7 @@ TEST_F(RungCode, CoilAssignmentsAndOperandKinds) {
     const Case cases[] = {
         {{1, 1}, 0, "\tSET MOTOR", "\tRESET MOTOR"}, {{1, 1}, 1, "\tRESET MOTOR", "\tSET MOTOR"},
         {{1, 1}, 2, "\tSET MOTOR", ""},             {{1, 1}, 3, "\tRESET MOTOR", ""},
-        {{0, 1}, 0, "\tSET START", "\tRESET START"}, {{5, 3}, 0, "\tCOUNT:=1", "\tCOUNT:=0"},
+        {{5, 3}, 0, "\tCOUNT:=1", "\tCOUNT:=0"},
         {{5, 3}, 1, "\tCOUNT:=0", "\tCOUNT:=1"},     {{5, 3}, 2, "\tCOUNT:=1", ""},
         {{5, 3}, 3, "\tCOUNT:=0", ""},               {{5, 3}, 4, "", ""},
     };
@@ -105,6 +105,12 @@ TEST_F(RungCode, CoilAssignmentsAndOperandKinds) {
             if (*c.off) expected += std::string("\telse begin\n\t#INLINE\tI_RUNG ACTION\n") + c.off + "\n\tend\n";
         }
         EXPECT_EQ(Code(), expected) << c.ref.kind << " " << c.assign;
+    }
+    // An input or a constant takes no value: the rung says so at the coil.
+    for (OperandRef ref : {OperandRef{0, 1}, OperandRef{2, 1}, OperandRef{6, 1}}) {
+        coil->Ref = ref;
+        coil->Assign = 0;
+        EXPECT_EQ(Code(), "?1,1-6?Coil can't drive an input or a constant") << int(ref.kind);
     }
 }
 
