@@ -1,0 +1,121 @@
+#include "qelmo/ladder/ladderpickers.h"
+
+namespace qelmo {
+
+namespace {
+
+// The dialog opens for code blocks, labels, routines, a number, none, and the
+// kinds the project keeps a define table for.
+bool NameableKind(int kind, DefineLookups* lookups) {
+    switch (kind) {
+        case defkind::CodeBlock:
+        case defkind::CoilCodeBlock:
+        case defkind::Label:
+        case defkind::Routine:
+        case defkind::Number:
+        case defkind::None: return true;
+        default: {
+            DefineTable* table = nullptr;
+            int count = 0;
+            std::string prefix;
+            return lookups && lookups->GetDefineTable(kind, 0, table, count, prefix);
+        }
+    }
+}
+
+}  // namespace
+
+bool IsArgumentEntryName(const std::string& name, int row) {
+    if (row < 1 || row > 99 || name.size() < 4) return false;
+    return name[0] == 'P' && name[1] == char('0' + row / 10) && name[2] == char('0' + row % 10) && name[3] == ':';
+}
+
+bool PickDefineForLadder(LadderPickHost& host, FLadderProperties& bag, int row) {
+    LControl* cell = bag.Control;
+    if (!cell) return false;
+    // The row's own reference (a code-block cell's first row is the block itself).
+    OperandRef* rowRef = row >= 0 && row < bag.Count ? bag.Slots[size_t(row)].RefField : nullptr;
+    int kind;
+    int index;
+    if (cell->Type == ctl::Call) {
+        kind = defkind::Routine;
+        index = 0;
+    } else if (cell->Type == ctl::Function && row <= 0) {
+        kind = static_cast<FFunctionLCtrl*>(cell)->Ref.kind;
+        index = 0;
+    } else {
+        if (cell->Type == ctl::Function && (row >= bag.Count || !IsArgumentEntryName(bag.Names[size_t(row)], row))) {
+            host.Messages().Show(pickmsg::Misplaced, pickmsg::MisplacedCaption, DialogIcon::Error);
+            return false;
+        }
+        if (!rowRef) return false;
+        kind = rowRef->kind;
+        index = rowRef->index;
+    }
+    if (!NameableKind(kind, host.Lookups())) {
+        host.Messages().Show(DefKindName(kind), pickmsg::LadderCaption);
+        return false;
+    }
+
+    std::unique_ptr<LadderNameDialog> dialog = host.MakeNameDialog();
+    LadderNameModel& name = dialog->Model();
+    name.CellProperties = &bag;
+    name.CompactLayout = true;
+    if (!name.FillGrid(kind, index, true, nullptr, row) && kind == defkind::Constant) {
+        // No constant to choose: the row names nothing from now on, and says so.
+        host.MarkDiagramModified();
+        if (rowRef) rowRef->index = -1;
+        host.SetGridText(1, row, "?");
+        return false;
+    }
+    if (dialog->Exec() != kAnswerOk) return false;
+
+    host.MarkDiagramModified();
+    cell->Configured = 1;
+    const int chosen = name.ChosenKind;
+    std::string value;
+    std::string shown;
+    DefineLookups* lookups = host.Lookups();
+    switch (chosen) {
+        case defkind::Number: {
+            const int number = TextToInt(name.Number);
+            value = "15," + std::to_string(number);
+            shown = std::to_string(number);
+            break;
+        }
+        case defkind::Label: {
+            const LadderEditor* diagram = host.ActiveDiagram();
+            const LadderLine* line = diagram ? diagram->GetLine(TextToInt(name.ChosenCol0Text) - 1) : nullptr;
+            if (!line || !line->IsLabelLine()) return false;
+            value = "10," + std::to_string(static_cast<const FLabelLCtrl*>(line->Rows[0][1])->Ref.index);
+            shown = name.ChosenCol1Text;
+            break;
+        }
+        case defkind::CodeBlock:
+        case defkind::CoilCodeBlock:
+            if (cell->Type != ctl::Function) return false;
+            static_cast<FFunctionLCtrl*>(cell)->SetCodeBlock(name.ChosenCol0Object);
+            host.SetGridText(0, row, "Code Block");
+            shown = name.ChosenCol0Text;
+            break;
+        case defkind::Routine:
+            if (cell->Type == ctl::Call) static_cast<FCallLCtrl*>(cell)->Id = name.ChosenCol0Text;
+            value = "11," + std::to_string(name.ChosenIndex);
+            shown = name.ChosenCol0Text;
+            break;
+        case defkind::Constant:
+            value = "6," + std::to_string(name.ChosenCol0Object);
+            shown = lookups ? lookups->GetOperandName(defkind::Constant, name.ChosenCol0Object, false) : "?";
+            break;
+        default:
+            value = std::to_string(chosen) + "," + std::to_string(name.ChosenIndex);
+            shown = lookups ? lookups->GetOperandName(chosen, name.ChosenIndex, false) : "?";
+            break;
+    }
+    if (!value.empty() && row >= 0 && row < bag.Count) bag.SetValue(bag.Names[size_t(row)], value);
+    host.SetGridText(1, row, shown);
+    host.RefreshViews(cell);
+    return true;
+}
+
+}  // namespace qelmo
