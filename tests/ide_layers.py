@@ -11,8 +11,9 @@ The layers, bottom up (each may use only what is below it):
                             the subsystems beside each other, on the project
     qelmo_build             the build, on the ladder and screen generators
     qelmo_shell_core        the shell's rules, on the build's options
-    *_forms                 each subsystem's widgets, on its own plain code;
-                            each defines what it needs of the main window
+    *_forms                 each subsystem's widgets, on its own plain code
+                            and the project's shared widgets; each defines
+                            what it needs of the main window
     qelmo_shell             the main window on top: implements and wires it
 
 No subsystem includes qelmo/shell; the shell includes the subsystems. Test

@@ -298,7 +298,6 @@ constexpr ToolButtonCommand kToolButtons[] = {
 };
 
 // The later work, by the windows and commands it builds.
-constexpr const char* kLadderWindow = "the ladder editing panel (palette, property grid, cell naming)";
 constexpr const char* kNoWork = "nothing: the item has no work of its own";
 constexpr const char* kAddedFromAddFile = "nothing: diagrams and screen sets are added from the Add File menu";
 constexpr const char* kNoScreenLock = "nothing: a screen field has no lock";
@@ -323,23 +322,6 @@ constexpr PendingCommand kPendingCommands[] = {
     {"AddLadderSBRFile", kAddedFromAddFile},
     {"AddScreenFile1", kAddedFromAddFile},
     {"CheckForUpdates1", "nothing: the program has no update service"},
-    {"SpeedButton4", kLadderWindow},
-    {"SBcontact", kLadderWindow},
-    {"SBcontact_down", kLadderWindow},
-    {"SBfunction", kLadderWindow},
-    {"SBfunction_down", kLadderWindow},
-    {"SBcoil", kLadderWindow},
-    {"SBfunction_coil", kLadderWindow},
-    {"SBjump", kLadderWindow},
-    {"SBlabel", kLadderWindow},
-    {"SBcall", kLadderWindow},
-    {"SBreturn", kLadderWindow},
-    {"SBFunc_ContNT", kLadderWindow},
-    {"SBFunc_ContPT", kLadderWindow},
-    {"SBFunc_ContNT_Down", kLadderWindow},
-    {"SBFunc_ContPT_Down", kLadderWindow},
-    {"SBFunc_CoilNT", kLadderWindow},
-    {"SBFunc_CoilPT", kLadderWindow},
     {"SBSlider", kNoScreenField},
     {"SBCheck", kNoScreenField},
     {"SBTabControl", kNoScreenField},

@@ -14,6 +14,8 @@
 
 #include "platform/qt/qtext.h"
 #include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/ladder/forms/laddergridform.h"
+#include "qelmo/ladder/forms/ladderpanel.h"
 #include "qelmo/ladder/forms/ladderglyphs.h"
 #include "qelmo/ladder/ladderlook.h"
 #include "qelmo/project/operandnames.h"
@@ -419,7 +421,8 @@ void TLadderEditForm::mouseDoubleClickEvent(QMouseEvent* e) {
     CellPicture* picture = PictureAt(e->position().toPoint());
     if (!picture) return;
     picture->Tag = 2;
-    if (picture == editor_->SelectedPicture()) window_.Host().LadderGridClick();
+    if (picture == editor_->SelectedPicture())
+        if (TLadderGrid* grid = window_.Panel().Grid()) grid->LadderGridClick();
 }
 
 void TLadderEditForm::mouseMoveEvent(QMouseEvent* e) {
@@ -482,18 +485,27 @@ void TLadderEditForm::UpdateCaption() {
     if (index >= 0) window_.UpdateCaption(false, index);
 }
 
-void TLadderEditForm::ShowProperties(FLadderProperties* bag) { window_.Host().ShowProperties(bag); }
-void TLadderEditForm::CommitGridEdits() { window_.Host().CommitGridEdits(); }
-void TLadderEditForm::HideGridEditors() { window_.Host().HideGridEditors(); }
-void TLadderEditForm::ClearGridTouched() { window_.Host().ClearGridTouched(); }
+// The property grid is the window's panel's; it may be gone at the end of the program.
+void TLadderEditForm::ShowProperties(FLadderProperties* bag) {
+    if (TLadderGrid* grid = window_.Panel().Grid()) grid->ShowLadderElementProps(bag);
+}
+void TLadderEditForm::CommitGridEdits() {
+    if (TLadderGrid* grid = window_.Panel().Grid()) grid->CommitLadderEdits();
+}
+void TLadderEditForm::HideGridEditors() {
+    if (TLadderGrid* grid = window_.Panel().Grid()) grid->HideEditors();
+}
+void TLadderEditForm::ClearGridTouched() {
+    if (TLadderGrid* grid = window_.Panel().Grid()) grid->Model().Touched = false;
+}
 
 bool TLadderEditForm::PickDefineForLadder(FLadderProperties& bag, int row) {
-    return window_.Host().PickDefineForLadder(bag, row);
+    return window_.Panel().PickDefineForLadder(bag, row);
 }
 
 void TLadderEditForm::ShowLadderPage() { window_.Host().ShowLadderPage(); }
 bool TLadderEditForm::InsertBehind() { return window_.InsertBehind(); }
-TransitionButton TLadderEditForm::PressedTransition() { return window_.Host().PressedTransition(); }
+TransitionButton TLadderEditForm::PressedTransition() { return window_.Panel().PressedTransition(); }
 void TLadderEditForm::SetStatusText(int panel, const std::string& text) { window_.Host().SetStatusText(panel, text); }
 
 void TLadderEditForm::Repaint(const LControl* cell) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/laddergridform.h"
+#include "qelmo/ladder/forms/ladderpanel.h"
 #include "qelmo/ladder/ladderpages.h"
 
 namespace qelmo {
@@ -36,8 +39,11 @@ std::string Absolute(const std::string& f) { return platform::path::normalize(pl
 
 QColor LadderWindowHost::MarginColour() const { return QColor(0xF0, 0xF0, 0xF0); }
 
+int LadderWindowHost::ExecDialog(QDialog& dialog) { return dialog.exec(); }
+
 TLadderForm::TLadderForm(std::unique_ptr<LadderWindowHost> host, QWidget* parent)
     : QWidget(parent), host_(std::move(host)) {
+    panel_ = std::make_unique<LadderPanel>(*this);
     setObjectName("LadderForm");
     setWindowTitle("Ladder");
     QFont f("MS Sans Serif");
@@ -103,8 +109,18 @@ TLadderForm::~TLadderForm() {
     LadderPageControl->blockSignals(true);
     std::vector<Entry> pages;
     pages.swap(files_);
-    for (Entry& e : pages) delete e.editor;
+    for (Entry& e : pages) DeleteEditor(e.editor);
+    panel_.reset();
 }
+
+void TLadderForm::DeleteEditor(TLadderEditForm* editor) {
+    panel_->EditorGoing(editor);
+    delete editor;
+}
+
+QTableWidget* TLadderForm::PropertyGrid() { return panel_->Grid(); }
+
+void TLadderForm::PaletteButtonClick(const std::string& button) { panel_->PaletteButtonClick(button); }
 
 QToolButton* TLadderForm::SideButton(const char* name, const char* hint, const char* icon) {
     auto* b = new QToolButton(SideBarPanel);
@@ -300,7 +316,7 @@ int TLadderForm::CloseTab(bool keep) {
             TLadderEditForm* editor = files_[size_t(active)].editor;
             files_.erase(files_.begin() + active);
             LadderPageControl->removeTab(active);
-            delete editor;
+            DeleteEditor(editor);
         }
     }
     LadderPageControlChange();
@@ -323,7 +339,7 @@ bool TLadderForm::ReloadTab(int tab) {
     LadderPageControl->insertTab(tab, editor, caption);
     LadderPageControl->setCurrentIndex(current);
     LadderPageControl->blockSignals(false);
-    delete old;
+    DeleteEditor(old);
     UpdateCaption(editor->Modified(), tab);
     return true;
 }
@@ -387,6 +403,7 @@ void TLadderForm::UpdateStatusBar(TLadderEditForm* editor) {
 }
 
 void TLadderForm::LadderPageControlChange() {
+    panel_->ActivePageChanged();
     const int i = ActiveTab();
     if (i < 0) {
         host_->SetLadderTabText(" Ladder ");

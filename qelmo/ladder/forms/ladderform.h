@@ -4,10 +4,9 @@
 // window and tab-set captions and the ladder texts of the status bar, and
 // serves the main window through `LadderWindowService`.
 //
-// What it needs of the main window is `LadderWindowHost`. The property grid,
-// the palette and the naming dialog of the ladder editing panel reach the
-// editors through the host's grid hooks (`ShowProperties`,
-// `PickDefineForLadder`, ...), which do nothing until that panel is built.
+// What it needs of the main window is `LadderWindowHost`. The ladder editing
+// panel (`LadderPanel`: the property grid it lends to the main window's
+// "Ladder" page, the palette's clicks, the naming dialog) is the window's.
 #pragma once
 
 #include <QPointer>
@@ -24,7 +23,9 @@
 #include "qelmo/project/messagebox.h"
 
 class QColor;
+class QDialog;
 class QFrame;
+class QTableWidget;
 class QMenu;
 class QTabWidget;
 class QToolButton;
@@ -32,6 +33,7 @@ class QToolButton;
 namespace qelmo {
 
 class TLadderEditForm;
+class LadderPanel;
 class VeskProject;
 class DefineLookups;
 
@@ -74,21 +76,18 @@ public:
     // The monitor's value of an operand while it runs.
     virtual std::optional<std::string> LiveValue(const std::string& /*operand*/) { return std::nullopt; }
 
-    // ---- The ladder editing panel (property grid, palette, naming) ----
-    virtual void ShowProperties(FLadderProperties* /*bag*/) {}
-    virtual void CommitGridEdits() {}
-    virtual void HideGridEditors() {}
-    virtual void ClearGridTouched() {}
-    virtual bool PickDefineForLadder(FLadderProperties& /*bag*/, int /*row*/) { return false; }
+    // ---- The ladder editing panel ----
+    // The palette's pointer button goes down again.
     virtual void PressPointerButton() {}
-    virtual TransitionButton PressedTransition() { return TransitionButton::None; }
     // Clicks a palette button of the main window, as the keys 1 to 0 do
     // (nothing while it is off). The button's own click reaches the window
-    // through `LadderWindowService::PaletteButtonClick`, which the editing
-    // panel fills in.
+    // through `LadderWindowService::PaletteButtonClick`.
     virtual void ClickPaletteButton(const std::string& /*button*/) {}
-    // A double click on the selected cell (`TMainForm::LadderGridClick`).
-    virtual void LadderGridClick() {}
+    // Shows a modal dialog (the naming dialog) through the main window's
+    // dialog service; its result code.
+    virtual int ExecDialog(QDialog& dialog);
+    // The project manager's pages are laid out again (the grid changed).
+    virtual void RelayoutProjectManager() {}
 };
 
 class TLadderForm : public QWidget, public LadderWindowService {
@@ -115,6 +114,10 @@ public:
     bool InsertBehind() const;
     // The page of an editor; -1 for none.
     int IndexOf(const TLadderEditForm* editor) const;
+    // The ladder editing panel: the property grid, the palette, the naming dialog.
+    LadderPanel& Panel() { return *panel_; }
+    // After a command on the active diagram: its captions, status texts and repaint.
+    void AfterEdit();
     ScrollMaximum& KeptScrollMaximum() { return keptMaximum_; }
     LadderSearchState& SearchState() { return searchState_; }
 
@@ -148,6 +151,8 @@ public:
     SearchMessage SearchNext(const std::string& text) override;
     void ClearSearchMarks() override;
     void RepaintOperand(const std::string& operand) override;
+    QTableWidget* PropertyGrid() override;
+    void PaletteButtonClick(const std::string& button) override;
 
     // Components (names as the form resource gives them).
     QFrame* SideBarPanel = nullptr;
@@ -175,9 +180,11 @@ private:
         TLadderEditForm* editor = nullptr;
     };
     QToolButton* SideButton(const char* name, const char* hint, const char* icon);
-    void AfterEdit();
+    // Deletes an editor that left the window.
+    void DeleteEditor(TLadderEditForm* editor);
 
     std::unique_ptr<LadderWindowHost> host_;
+    std::unique_ptr<LadderPanel> panel_;
     std::vector<Entry> files_;
     ScrollMaximum keptMaximum_;
     LadderSearchState searchState_;

@@ -9,6 +9,7 @@
 #include "qelmo/ladder/laddersearch.h"
 #include "qelmo/project/childwindow.h"
 
+class QTableWidget;
 class QWidget;
 
 namespace qelmo {
@@ -29,6 +30,9 @@ public:
     virtual void Repaint() {}
     // A button of the ladder palette was pressed (`SBcontactClick` and the rest).
     virtual void PaletteButtonClick(const std::string& /*button*/) {}
+    // The ladder property grid the main window puts on its "Ladder" page
+    // (`LadderGrid`); null for a window without one.
+    virtual QTableWidget* PropertyGrid() { return nullptr; }
     // The message jump: opens a diagram (`TLadderForm::OpenLadder` without a
     // position), selects a cell of the active diagram (`TLadderEditForm::
     // SelectPosition` with the keep flag; line and row from 0), false when

@@ -622,22 +622,28 @@ void TMainForm::BuildProjectManager() {
     TabSheet2->setObjectName("TabSheet2");
     auto* ladderLayout = new QVBoxLayout(TabSheet2);
     ladderLayout->setContentsMargins(0, 0, 0, 0);
-    LadderGrid = new QTableWidget(0, 2, TabSheet2);
-    LadderGrid->setObjectName("LadderGrid");
-    LadderGrid->horizontalHeader()->hide();
-    LadderGrid->verticalHeader()->hide();
+    // The property grid is the Ladder window's; a window without one leaves an empty grid.
+    LadderGrid = ladder_->PropertyGrid();
+    if (!LadderGrid) {
+        LadderGrid = new QTableWidget(0, 2);
+        LadderGrid->setObjectName("LadderGrid");
+        LadderGrid->horizontalHeader()->hide();
+        LadderGrid->verticalHeader()->hide();
+    }
+    LadderGrid->setParent(TabSheet2);
     ladderLayout->addWidget(LadderGrid, 1);
-    auto* buttonsRow = new QHBoxLayout;
-    auto* ok = new QPushButton("Ok", TabSheet2);
+    // `Panel1` with its two buttons, hidden: the grid writes every edit at once.
+    auto* panel1 = new QWidget(TabSheet2);
+    panel1->setObjectName("Panel1");
+    auto* buttonsRow = new QHBoxLayout(panel1);
+    auto* ok = new QPushButton("OK", panel1);
     ok->setObjectName("btnOk");
-    auto* cancel = new QPushButton("Cancel", TabSheet2);
+    auto* cancel = new QPushButton("CANCEL", panel1);
     cancel->setObjectName("btnCancel");
     buttonsRow->addWidget(ok);
     buttonsRow->addWidget(cancel);
-    // The grid's edits are the Ladder window's; until it comes they are off.
-    ok->setEnabled(false);
-    cancel->setEnabled(false);
-    ladderLayout->addLayout(buttonsRow);
+    panel1->hide();
+    ladderLayout->addWidget(panel1);
     auto* debugBox = new QGroupBox(TabSheet2);
     debugBox->setObjectName("GroupBox1");
     debugBox->hide();

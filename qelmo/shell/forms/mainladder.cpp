@@ -71,6 +71,11 @@ public:
         QToolButton* b = f_.ToolButton(name);
         if (b && b->isEnabled()) b->click();
     }
+    void PressPointerButton() override {
+        if (QToolButton* b = f_.ToolButton("SpeedButton4")) b->setChecked(true);
+    }
+    int ExecDialog(QDialog& dialog) override { return f_.Dialogs().ExecDialog(dialog); }
+    void RelayoutProjectManager() override { f_.ProjInnerPanelResize(); }
 
 private:
     TMainForm& f_;

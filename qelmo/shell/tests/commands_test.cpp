@@ -44,6 +44,8 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/hmi/forms/screeneditform.h"
 #include "qelmo/hmi/forms/screenform.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/optionsform.h"
@@ -676,6 +678,46 @@ const std::vector<Row>& DrivenRows() {
              ChildWindowOps& window = screen ? static_cast<ChildWindowOps&>(t.form->Screen()) : t.form->Ladder();
              EXPECT_EQ(window.GetFileName(window.ActiveTab()), t.form->Project->GetFileName(entry));
              EXPECT_EQ(t.form->TabSet1->currentIndex(), screen ? 2 : 1);
+         }},
+        // ---- The ladder palette, on the new diagram ----
+        {{"SpeedButton4", "SBcontact", "SBcontact_down", "SBfunction", "SBfunction_down", "SBcoil",
+          "SBfunction_coil", "SBjump", "SBlabel", "SBcall", "SBFunc_ContNT", "SBFunc_ContPT", "SBFunc_ContNT_Down",
+          "SBFunc_ContPT_Down", "SBFunc_CoilNT", "SBFunc_CoilPT"},
+         [](Commands& t, const std::string& name) {
+             TLadderEditForm* page = dynamic_cast<TLadderForm&>(t.form->Ladder()).GetActiveEditor();
+             ASSERT_NE(page, nullptr);
+             LadderEditor& d = page->Editor();
+             // A line of its own, with a contact at its start selected.
+             d.InsertLine(false, d.LineCount(), false);
+             const int line = d.LineCount() - 1;
+             d.InsertCtrl(ctl::Contact, line, 0, 1, place::Replace);
+             d.SelectPosition(line, 0, 1, false);
+             t.form->ToolButton("SBcoil")->setChecked(true);
+             const LControl* before = d.SelectedCell();
+             t.Trigger(name);  // the naming dialog that opens is cancelled
+             const LControl* now = d.SelectedCell();
+             if (name == "SpeedButton4") {
+                 EXPECT_TRUE(t.form->ToolButton(name)->isChecked());
+                 EXPECT_EQ(now, before);
+                 return;
+             }
+             ASSERT_NE(now, before);
+             const int kind = name == "SBcontact" || name == "SBcontact_down" ? ctl::Contact
+                              : name == "SBcoil"                              ? ctl::Coil
+                              : name == "SBjump"                              ? ctl::Jump
+                              : name == "SBlabel"                             ? ctl::Label
+                              : name == "SBcall"                              ? ctl::Call
+                                                                              : ctl::Function;
+             EXPECT_EQ(now->Type, kind);
+             EXPECT_EQ(now->Line, name == "SBlabel" ? line + 1 : line);
+             EXPECT_EQ(now->Row, name.find("_Down") != std::string::npos || name.find("_down") != std::string::npos);
+             if (name.rfind("SBFunc_", 0) == 0) {
+                 const char* command = name.find("CoilNT") != std::string::npos ? "OUT_DOWN"
+                                       : name.find("CoilPT") != std::string::npos ? "OUT_UP"
+                                       : name.find("ContNT") != std::string::npos ? "F_TRIG"
+                                                                                  : "R_TRIG";
+                 EXPECT_EQ(static_cast<const FFunctionLCtrl*>(now)->Id, command);
+             }
          }},
         {{"NewDocumentation1", "NewDocumentation2"},
          [](Commands& t, const std::string& name) {

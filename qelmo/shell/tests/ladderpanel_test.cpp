@@ -1,0 +1,258 @@
+// The ladder editing panel in the shipped main window: a new diagram of the
+// conveyor project is drawn with the palette, every cell named in the naming
+// dialog from the project's define tables and code blocks, a contact negated
+// and code-block arguments named through the property grid; the diagram is
+// saved and the project built with the real qvladder.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <deque>
+#include <filesystem>
+
+#include "platform/qt/qtext.h"
+#include "platform/text.h"
+#include "qelmo/build/forms/buildform.h"
+#include "qelmo/build/forms/buildservice.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/ladder/forms/laddergridform.h"
+#include "qelmo/ladder/forms/laddernameform.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+#include "tests/support/testsupport.h"
+
+namespace qelmo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ConfigDir;
+using testing_support::FakeShellDialogs;
+using testing_support::ScriptedMessageBoxes;
+
+// What the user does in one naming dialog: the kind to list (none: the one
+// it opens with) and the entry to choose, by its name.
+struct Naming {
+    std::string kind;
+    std::string entry;
+};
+
+class LadderPanelTest : public ::testing::Test {
+protected:
+    LadderPanelTest() {
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor", dir, fs::copy_options::recursive);
+        // A counter for the code block.
+        std::string project = testsupport::read_file(dir + "/Conveyor.qpj"), error;
+        project.replace(project.find("MaxVar=0"), 8, "DefVariable=1:COUNT\r\nMaxVar=1");
+        EXPECT_TRUE(platform::text::writeFileAtomic(dir + "/Conveyor.qpj", project, error)) << error;
+        // The project's own definitions, which every build includes.
+        EXPECT_TRUE(platform::text::writeFileAtomic(dir + "/defines.qv", "// Conveyor: the display.\r\nDEFINE DISPLAY LCD:\r\n\t0\tMODEL\r\n", error));
+
+        const std::string program = config.ProgramFolder();
+        EXPECT_TRUE(platform::text::writeFileAtomic(
+            program + "/config/compilers.ini",
+            "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + std::string(QELMO_BIN_DIR) + "/\n",
+            error));
+        MainFormSetup setup;
+        setup.programDir = program;
+        setup.dialogs = &dialogs;
+        setup.messages = &boxes;
+        setup.showSplash = false;
+        form = std::make_unique<TMainForm>(std::move(setup));
+        form->resize(1100, 720);
+        form->show();
+        dialogs.onExec = [this](QDialog& d) { return Answer(d); };
+        boxes.Clear();
+    }
+
+    // The modal dialogs: the new file's name, and the naming dialogs in turn.
+    int Answer(QDialog& d) {
+        if (auto* file = dynamic_cast<TNewFile*>(&d)) {
+            file->Edit_FileName->setText("Line");
+            file->Button_Create->click();
+            return file->result();
+        }
+        auto* name = dynamic_cast<TLadderName*>(&d);
+        if (!name || namings.empty()) {
+            ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString() << " " << d.windowTitle().toStdString();
+            return QDialog::Rejected;
+        }
+        const Naming n = namings.front();
+        namings.pop_front();
+        if (!n.kind.empty()) {
+            const int i = name->cbTypes->findText(QString::fromStdString(n.kind));
+            EXPECT_GE(i, 0) << n.kind;
+            EXPECT_TRUE(name->cbTypes->isEnabled());
+            name->cbTypes->setCurrentIndex(i);
+            emit name->cbTypes->activated(i);
+        }
+        captions.push_back(name->windowTitle().toStdString());
+        if (wantShot) Screenshot(*name);
+        QTableWidget* list = name->sgDef;
+        const int column = list->columnCount() > 1 && name->windowTitle().startsWith("Define ") ? 1 : 0;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            if (list->item(r, column)->text().toStdString() != n.entry) continue;
+            list->setCurrentCell(r, 0);
+            name->btnClose->click();
+            return name->result();
+        }
+        ADD_FAILURE() << n.entry << " is not listed in " << name->windowTitle().toStdString();
+        return QDialog::Rejected;
+    }
+
+    // For a person to look at: the main window with the naming dialog over it.
+    void Screenshot(TLadderName& name) {
+        wantShot = false;
+        name.show();
+        QApplication::processEvents();
+        QPixmap shot = form->grab();
+        QPainter painter(&shot);
+        const QPixmap dialog = name.grab();
+        painter.drawPixmap((shot.width() - dialog.width()) / 2, 120, dialog);
+        painter.end();
+        name.hide();
+        EXPECT_TRUE(shot.save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_panel.png")));
+    }
+
+    TLadderForm& Window() { return dynamic_cast<TLadderForm&>(form->Ladder()); }
+    LadderEditor& Diagram() { return Window().GetActiveEditor()->Editor(); }
+    TLadderGrid& Grid() { return dynamic_cast<TLadderGrid&>(*form->LadderGrid); }
+    const LControl* Selected() { return Diagram().SelectedCell(); }
+    void ClickCell(const LControl* cell) {
+        TLadderEditForm* page = Window().GetActiveEditor();
+        QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->ClientRectOf(*cell->Picture).center());
+    }
+    // A palette button, with the namings its dialog is to make.
+    void Palette(const char* button, std::vector<Naming> names = {}) {
+        namings.insert(namings.end(), names.begin(), names.end());
+        QToolButton* b = form->ToolButton(button);
+        ASSERT_TRUE(b && b->isEnabled()) << button;
+        b->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(namings.empty()) << button;
+    }
+    // A click on the value cell of a row of the property grid.
+    void ClickGrid(int row) {
+        TLadderGrid& grid = Grid();
+        ASSERT_LT(row, grid.rowCount());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(row, 1)).center());
+        QApplication::processEvents();
+    }
+    std::vector<std::string> GridRows() {
+        std::vector<std::string> rows;
+        for (int r = 0; r < Grid().rowCount(); ++r)
+            rows.push_back(platform::fromQString(Grid().item(r, 0)->text() + "=" + Grid().item(r, 1)->text()));
+        return rows;
+    }
+
+    ConfigDir config;
+    std::string dir = config.root + "conveyor";
+    FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<TMainForm> form;
+    std::deque<Naming> namings;
+    std::vector<std::string> captions;
+    bool wantShot = false;
+};
+
+TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    form->Action("NewLadderFile")->trigger();
+    ASSERT_EQ(Window().TabCount(), 1);
+    EXPECT_EQ(fs::path(Window().GetFileName(0)).filename(), "Line.qld");
+    ASSERT_EQ(Diagram().LineCount(), 1);
+    EXPECT_FALSE(form->ControlLadderScroller->isHidden()) << "the palette shows with the Ladder window";
+
+    // Rung 1: START and not STOP drive MOTOR, which holds itself in a branch under START.
+    ClickCell(Diagram().GetLine(0)->At(0, 1));
+    wantShot = true;
+    Palette("SBcontact", {{"", "START"}});
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet2) << "the Ladder page shows the new cell";
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=START", "Negated=false"}));
+    Palette("SBcontact", {{"", "STOP"}});
+    ClickGrid(1);
+    ASSERT_TRUE(Grid().LItemCombo->isVisible());
+    Grid().LItemCombo->setCurrentIndex(1);
+    emit Grid().LItemCombo->activated(1);
+    QTest::keyClick(Grid().LItemCombo, Qt::Key_Return);
+    EXPECT_FALSE(Grid().LItemCombo->isVisible());
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=STOP", "Negated=true"}));
+    EXPECT_EQ(static_cast<const FContactLCtrl*>(Selected())->Negated, 1);
+    Palette("SBcoil", {{"", "MOTOR"}});
+    EXPECT_EQ(Selected()->Type, ctl::Coil);
+    ClickCell(Diagram().GetLine(0)->At(0, 1));
+    Palette("SBcontact_down", {{"Digital Output", "MOTOR"}});
+    EXPECT_EQ(Selected()->Row, 1);
+
+    // Rung 2: the rising edge of SENSOR counts.
+    Window().InsRowButton->click();
+    ASSERT_EQ(Diagram().LineCount(), 2);
+    Palette("SBfunction", {{"", "R_TRIG"}});
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Code Block=R_TRIG", "In=?"}));
+    namings.push_back({"", "SENSOR"});
+    ClickGrid(1);
+    EXPECT_TRUE(namings.empty());
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Code Block=R_TRIG", "In=SENSOR"}));
+    Palette("SBfunction_coil", {{"", "INC"}});
+    namings.push_back({"", "COUNT"});
+    ClickGrid(1);
+    EXPECT_TRUE(namings.empty());
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Code Block=INC", "Var=COUNT"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Define Digital Input", "Define Digital Input",
+                                                  "Define Digital Output", "Define Digital Output", "Code Blocks",
+                                                  "Define Digital Input", "Code Blocks", "Define Variables"}));
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(platform::fromQString(form->StatusText(4)), "Mod");
+
+    // What the rungs say.
+    const std::string rung1 = Diagram().GenerateLineCode(0).code;
+    EXPECT_NE(rung1.find("if ((START or MOTOR) and STOP=0) then begin"), std::string::npos) << rung1;
+    EXPECT_NE(rung1.find("SET MOTOR"), std::string::npos) << rung1;
+    const std::string rung2 = Diagram().GenerateLineCode(1).code;
+    EXPECT_NE(rung2.find("(SENSOR # 0 AND _RT2_2_"), std::string::npos) << rung2;
+    EXPECT_NE(rung2.find("COUNT++"), std::string::npos) << rung2;
+
+    // Saved, the file reads back as drawn.
+    // A new diagram waits in the temporary folder; saved, it goes into the project's.
+    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    form->Action("Save1")->trigger();
+    EXPECT_EQ(platform::fromQString(form->StatusText(4)), "");
+    EXPECT_EQ(Window().GetFileName(0), dir + "/Line.qld");
+    const std::string saved = testsupport::read_file(dir + "/Line.qld");
+    EXPECT_NE(saved.find("R_TRIG"), std::string::npos) << saved;
+
+    // The project builds with qvladder.
+    auto& service = dynamic_cast<TBuildService&>(form->Build());
+    service.BuildForm().CloseDelayMs = 0;
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+        TBuildForm& dialog = service.BuildForm();
+        if (dialog.isVisible() && dialog.Finished) dialog.OkButton->click();
+    });
+    ok.start(20);
+    form->Action("Build")->trigger();
+    ok.stop();
+    const std::string output = platform::fromQString(form->OutputMemo->toPlainText());
+    EXPECT_NE(output.find("-- No error"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[Error]"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[LADDER]"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(dir + "/EPROM.HEX")) << output;
+    const std::string built = testsupport::read_file(dir + "/Conveyor.qps");
+    EXPECT_NE(built.find("COUNT++"), std::string::npos);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+}
+
+}  // namespace
+}  // namespace qelmo
