@@ -1,5 +1,9 @@
 #include "qelmo/ladder/ladderpickers.h"
 
+#include "qelmo/project/texthelpers.h"
+
+#include <algorithm>
+
 namespace qelmo {
 
 namespace {
@@ -21,6 +25,13 @@ bool NameableKind(int kind, DefineLookups* lookups) {
             return lookups && lookups->GetDefineTable(kind, 0, table, count, prefix);
         }
     }
+}
+
+// The number typed in the dialog's box, as the stored value takes it.
+std::string TypedNumber(const LadderNameModel& name) { return std::to_string(TextToInt(name.Number)); }
+
+std::string OperandName(DefineLookups* lookups, int kind, int index) {
+    return lookups ? lookups->GetOperandName(kind, index, false) : "?";
 }
 
 }  // namespace
@@ -78,9 +89,8 @@ bool PickDefineForLadder(LadderPickHost& host, FLadderProperties& bag, int row) 
     DefineLookups* lookups = host.Lookups();
     switch (chosen) {
         case defkind::Number: {
-            const int number = TextToInt(name.Number);
-            value = "15," + std::to_string(number);
-            shown = std::to_string(number);
+            shown = TypedNumber(name);
+            value = "15," + shown;
             break;
         }
         case defkind::Label: {
@@ -105,16 +115,74 @@ bool PickDefineForLadder(LadderPickHost& host, FLadderProperties& bag, int row) 
             break;
         case defkind::Constant:
             value = "6," + std::to_string(name.ChosenCol0Object);
-            shown = lookups ? lookups->GetOperandName(defkind::Constant, name.ChosenCol0Object, false) : "?";
+            shown = OperandName(lookups, defkind::Constant, name.ChosenCol0Object);
             break;
         default:
             value = std::to_string(chosen) + "," + std::to_string(name.ChosenIndex);
-            shown = lookups ? lookups->GetOperandName(chosen, name.ChosenIndex, false) : "?";
+            shown = OperandName(lookups, chosen, name.ChosenIndex);
             break;
     }
     if (!value.empty() && row >= 0 && row < bag.Count) bag.SetValue(bag.Names[size_t(row)], value);
     host.SetGridText(1, row, shown);
     host.RefreshViews(cell);
+    return true;
+}
+
+bool PickDefineForScreenItem(ScreenPickHost& host, std::vector<ScreenPickAttribute>& field, int row) {
+    // The property: the grid row's, or the "SOURCE" row's for a field just placed.
+    std::string property;
+    int current = -1;
+    if (row != -1) {
+        property = host.GridText(0, row);
+    } else {
+        property = "SOURCE";
+        current = 1;
+        for (int r = 0; r < host.GridRowCount() && row == -1; ++r)
+            if (EqualNoCase(host.GridText(0, r), property)) row = r;
+        if (row == -1) return false;
+    }
+    ScreenPickAttribute* attribute = nullptr;
+    for (ScreenPickAttribute& a : field)
+        if (!attribute && EqualNoCase(a.Name, property)) attribute = &a;
+    if (!attribute) return false;
+    // The current kind; "none" in the first place names the second.
+    const std::vector<int>& kinds = attribute->Kinds;
+    auto kindAt = [&](int slot) { return slot >= 0 && slot < int(kinds.size()) ? kinds[size_t(slot)] : defkind::None; };
+    int kind = kindAt(attribute->TypeSlot);
+    if (kind == defkind::None && attribute->TypeSlot == 0) kind = kindAt(1);
+    if (!NameableKind(kind, host.Lookups())) {
+        host.Messages().Show(DefKindName(kind), pickmsg::ScreenCaption);
+        return false;
+    }
+
+    const NamedAttribute named{attribute->Name, kinds};
+    std::unique_ptr<LadderNameDialog> dialog = host.MakeNameDialog();
+    LadderNameModel& name = dialog->Model();
+    name.FillGrid(kind, current, false, &named, row);
+    if (dialog->Exec() != kAnswerOk) return false;
+
+    const int chosen = name.ChosenKind;
+    std::string shown;
+    switch (chosen) {
+        case defkind::Number:
+            // The reference stays; the number is the property's text.
+            attribute->Text = shown = TypedNumber(name);
+            break;
+        case defkind::Constant:
+            attribute->Kind = defkind::Constant;
+            attribute->Index = name.ChosenCol0Object;
+            shown = OperandName(host.Lookups(), defkind::Constant, name.ChosenCol0Object);
+            break;
+        case defkind::None: attribute->Text = shown = "NONE"; break;
+        default:
+            attribute->Kind = chosen;
+            attribute->Index = name.ChosenIndex;
+            shown = OperandName(host.Lookups(), chosen, name.ChosenIndex);
+            break;
+    }
+    host.SetGridText(1, row, shown);
+    auto slot = std::find(kinds.begin(), kinds.end(), chosen);
+    if (slot != kinds.end()) attribute->TypeSlot = int(slot - kinds.begin());
     return true;
 }
 

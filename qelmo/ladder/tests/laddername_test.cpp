@@ -457,5 +457,132 @@ TEST_F(NameTest, PickerRefusals) {
     EXPECT_TRUE(editor.Modified);
 }
 
+// ---- The screen's define picker ------------------------------------------------------
+
+// The screen property grid around the same dialog: its rows are the test's
+// grid texts.
+class ScreenHost : public ScreenPickHost {
+public:
+    explicit ScreenHost(NameTest& t) : t_(t) {}
+    MessageBoxService& Messages() override { return t_.Messages(); }
+    DefineLookups* Lookups() override { return t_.Lookups(); }
+    const CodeBlockTable* CodeBlocks() override { return t_.CodeBlocks(); }
+    std::vector<std::string> LadderNames() override { return t_.LadderNames(); }
+    const LadderEditor* ActiveDiagram() override { return nullptr; }
+    std::string ActiveDiagramName() override { return ""; }
+    std::string GridText(int col, int row) override { return t_.GridText(col, row); }
+    std::unique_ptr<LadderNameDialog> MakeNameDialog() override { return t_.MakeNameDialog(); }
+    void SetGridText(int col, int row, const std::string& text) override { t_.SetGridText(col, row, text); }
+    int GridRowCount() override { return rows; }
+    int rows = 3;
+
+private:
+    NameTest& t_;
+};
+
+// A field with a caption, a source that names a variable, a number or nothing,
+// and a select option.
+std::vector<ScreenPickAttribute> Field(NameTest& t) {
+    t.grid = {{{0, 0}, "CAPTION"}, {{1, 0}, "Speed"}, {{0, 1}, "Source"}, {{1, 1}, "NONE"},
+              {{0, 2}, "ALIGN"},   {{1, 2}, "left"}};
+    return {{"CAPTION", {defkind::String}, 0, "Speed", defkind::None, -1},
+            {"SOURCE", {defkind::None, defkind::Variable, defkind::Number, defkind::None}, 0, "NONE", defkind::None, -1},
+            {"ALIGN", {defkind::Select}, 0, "left", defkind::None, -1}};
+}
+
+TEST_F(NameTest, PickingTheSourceOfAScreenField) {
+    Define(defkind::Variable, 4, "SPEED");
+    Define(defkind::Variable, 9, "LIMIT");
+    ScreenHost screen(*this);
+    std::vector<ScreenPickAttribute> field = Field(*this);
+    ScreenPickAttribute& source = field[1];
+
+    // Right after placing (-1): the SOURCE row, whose "none" in the first
+    // place opens the second kind.
+    int opened = -1;
+    user = [&](LadderNameModel& m) {
+        opened = m.ChosenKind;
+        EXPECT_FALSE(m.LadderMode);
+        EXPECT_EQ(m.Types, (Names{"None", "Variables", "Number"}));
+        m.SelectRow(2);
+        return kAnswerOk;
+    };
+    ASSERT_TRUE(PickDefineForScreenItem(screen, field, -1));
+    EXPECT_EQ(opened, defkind::Variable);
+    EXPECT_EQ(source.Kind, defkind::Variable);
+    EXPECT_EQ(source.Index, 9);
+    EXPECT_EQ(source.TypeSlot, 1);
+    EXPECT_EQ(grid[(std::pair{1, 1})], "LIMIT");
+
+    // A number keeps the reference and stores only the typed text.
+    user = [](LadderNameModel& m) {
+        m.TypeChanged(2);
+        EXPECT_TRUE(m.NumberVisible);
+        m.Number = "1500";
+        return kAnswerOk;
+    };
+    ASSERT_TRUE(PickDefineForScreenItem(screen, field, 1));
+    EXPECT_EQ(source.Text, "1500");
+    EXPECT_EQ(source.Kind, defkind::Variable);
+    EXPECT_EQ(source.Index, 9);
+    EXPECT_EQ(source.TypeSlot, 2);
+    EXPECT_EQ(grid[(std::pair{1, 1})], "1500");
+
+    // Cancel changes nothing.
+    user = [](LadderNameModel&) { return kAnswerCancel; };
+    EXPECT_FALSE(PickDefineForScreenItem(screen, field, 1));
+    EXPECT_EQ(source.Text, "1500");
+    EXPECT_EQ(grid[(std::pair{1, 1})], "1500");
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(host.boxes.shown.empty());
+}
+
+TEST_F(NameTest, AScreenFieldNamesNothingAConstantOrNoSuchProperty) {
+    Define(defkind::Constant, 2, "[25]MAXIMUM");
+    ScreenHost screen(*this);
+    std::vector<ScreenPickAttribute> field = Field(*this);
+    ScreenPickAttribute& source = field[1];
+
+    // None: "NONE" in the property and the grid, and the first place of kind 19.
+    source.Kinds = {defkind::None, defkind::Number};
+    source.TypeSlot = 1;
+    grid[{1, 1}] = "12";
+    user = [](LadderNameModel& m) {
+        EXPECT_EQ(m.Number, "12");
+        m.TypeChanged(0);
+        EXPECT_FALSE(m.ListVisible || m.NumberVisible);
+        return kAnswerOk;
+    };
+    ASSERT_TRUE(PickDefineForScreenItem(screen, field, 1));
+    EXPECT_EQ(source.Text, "NONE");
+    EXPECT_EQ(source.TypeSlot, 0);
+    EXPECT_EQ(grid[(std::pair{1, 1})], "NONE");
+
+    // A constant binds its entry, whatever row it shows on.
+    source.Kinds = {defkind::Constant};
+    source.TypeSlot = 0;
+    user = [](LadderNameModel& m) {
+        m.SelectRow(1);
+        return kAnswerOk;
+    };
+    ASSERT_TRUE(PickDefineForScreenItem(screen, field, 1));
+    EXPECT_EQ(source.Kind, defkind::Constant);
+    EXPECT_EQ(source.Index, 2);
+    EXPECT_EQ(grid[(std::pair{1, 1})], "MAXIMUM");
+
+    // Refusals: a kind without a define table is named in a box; a grid
+    // without a SOURCE row, or a row of no property, opens nothing.
+    shown.clear();
+    EXPECT_FALSE(PickDefineForScreenItem(screen, field, 2));
+    EXPECT_EQ(host.boxes.Lines(), (Names{"OPEN Define in Screen|Select"}));
+    grid[{0, 1}] = "VALUE";
+    EXPECT_FALSE(PickDefineForScreenItem(screen, field, -1));
+    EXPECT_FALSE(PickDefineForScreenItem(screen, field, 1));
+    screen.rows = 0;
+    EXPECT_FALSE(PickDefineForScreenItem(screen, field, -1));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(source.Index, 2);
+}
+
 }  // namespace
 }  // namespace qelmo::laddertest

@@ -85,6 +85,7 @@ protected:
             return file->result();
         }
         auto* name = dynamic_cast<TLadderName*>(&d);
+        if (name && user) return user(*name);
         if (!name || namings.empty()) {
             ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString() << " " << d.windowTitle().toStdString();
             return QDialog::Rejected;
@@ -163,6 +164,7 @@ protected:
     ScriptedMessageBoxes boxes;
     std::unique_ptr<TMainForm> form;
     std::deque<Naming> namings;
+    std::function<int(TLadderName&)> user;  // plays a naming dialog instead of `namings`
     std::vector<std::string> captions;
     bool wantShot = false;
 };
@@ -252,6 +254,42 @@ TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
     const std::string built = testsupport::read_file(dir + "/Conveyor.qps");
     EXPECT_NE(built.find("COUNT++"), std::string::npos);
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+}
+
+TEST_F(LadderPanelTest, TheNamingDialogFiltersSortsAndAcceptsADoubleClick) {
+    EXPECT_EQ(form->Settings().CodeBlocksFile, config.ProgramFolder() + "/CodeBlocks.sml")
+        << "an empty setting takes the program folder's file";
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    form->Action("NewLadderFile")->trigger();
+    ClickCell(Diagram().GetLine(0)->At(0, 1));
+    auto names = [](TLadderName& d) {
+        std::vector<std::string> out;
+        for (int r = 0; r < d.sgDef->rowCount(); ++r) out.push_back(d.sgDef->item(r, 1)->text().toStdString());
+        return out;
+    };
+    user = [&](TLadderName& d) {
+        EXPECT_EQ(names(d), (std::vector<std::string>{"START", "STOP", "SENSOR"}));
+        QTest::keyClicks(d.Edit_Filtro, "st");
+        EXPECT_EQ(names(d), (std::vector<std::string>{"START", "STOP"}));
+        EXPECT_FALSE(d.but_Id->isEnabled() || d.but_Name->isEnabled());
+        d.Edit_Filtro->clear();
+        emit d.Edit_Filtro->textEdited("");
+        EXPECT_TRUE(d.but_Name->isEnabled());
+        d.but_Name->click();
+        EXPECT_EQ(names(d), (std::vector<std::string>{"SENSOR", "START", "STOP"}));
+        // A double click on a row accepts it at once.
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        const QPoint at = d.sgDef->visualItemRect(d.sgDef->item(0, 1)).center();
+        QTest::mouseClick(d.sgDef->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(d.sgDef->viewport(), Qt::LeftButton, {}, at);
+        return d.result();
+    };
+    Palette("SBcontact");
+    const auto* contact = static_cast<const FContactLCtrl*>(Selected());
+    ASSERT_EQ(contact->Type, ctl::Contact);
+    EXPECT_EQ(contact->Ref, (OperandRef{defkind::DigitalInput, 3}));
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=SENSOR", "Negated=false"}));
 }
 
 }  // namespace
