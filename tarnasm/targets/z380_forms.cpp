@@ -6,6 +6,7 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
+#include "tarnasm/targets/rows.h"
 #include "tarnasm/targets/z380.h"
 #include "tarnasm/tokens.h"
 
@@ -341,13 +342,7 @@ constexpr FormRow kForms[] = {
     {FORM_EFFECTIVE_ADDRESS, encodeEffectiveAddress},
 };
 static_assert(std::size(kForms) == FORM_COUNT);
-constexpr bool formsInOrder() {
-    for (size_t i = 0; i < std::size(kForms); ++i) {
-        if (kForms[i].form != Form(i)) return false;
-    }
-    return true;
-}
-static_assert(formsInOrder(), "kForms must list the forms in the order of Form");
+static_assert(rows_in_form_order(kForms, FORM_SPECIAL), "kForms must list the forms in their order");
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "tarnasm/targets/rows.h"
 #include "tarnasm/targets/z380.h"
 
 namespace tarnasm::z380 {
@@ -164,22 +165,7 @@ constexpr MnemonicEntry kRows[] = {
     {"XORW", 0x00AC, FORM_WORD_ARITHMETIC, 0, 0, I, 0},
 };
 
-constexpr int byteCompare(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        if (*a != *b) return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b) ? -1 : 1;
-        if (!*a) return 0;
-    }
-}
-
-template <class Row, size_t N>
-constexpr bool sorted(const Row (&rows)[N]) {
-    for (size_t i = 1; i < N; ++i) {
-        if (byteCompare(rows[i - 1].name, rows[i].name) >= 0) return false;
-    }
-    return true;
-}
-
-static_assert(sorted(kRows), "mnemonic rows must be sorted by their upper-case names");
+static_assert(rows_sorted_by_name(kRows), "mnemonic rows must be sorted by their upper-case names");
 static_assert(std::size(kRows) == kMnemonicCount);
 
 // Registers: name, class, code (the prefix byte and low code of the index
@@ -197,7 +183,7 @@ constexpr RegisterEntry kRegisterRows[] = {
     {"R", SPECIAL, CODE_R},  {"SP", PAIR, CODE_SP},    {"SR", SPECIAL, CODE_SR}, {"XSR", SPECIAL, CODE_XSR},
     {"YSR", SPECIAL, CODE_YSR},
 };
-static_assert(sorted(kRegisterRows), "register rows must be sorted by name");
+static_assert(rows_sorted_by_name(kRegisterRows), "register rows must be sorted by name");
 static_assert(std::size(kRegisterRows) == kRegisterCount);
 
 // Interrupt vectors: name, section (none: the processor's default, which
@@ -206,7 +192,7 @@ constexpr VectorEntry kVectorRows[] = {
     {"int0", nullptr, 0}, {"int1", nullptr, 0}, {"int2", nullptr, 4},
     {"int3", nullptr, 8}, {"nmi", nullptr, 0},  {"reset", nullptr, 0},
 };
-static_assert(sorted(kVectorRows), "vector rows must be sorted by name");
+static_assert(rows_sorted_by_name(kVectorRows), "vector rows must be sorted by name");
 static_assert(std::size(kVectorRows) == kVectorCount);
 
 // Instruction suffixes: name, the groups it speaks for, the bits it sets.
@@ -218,7 +204,7 @@ constexpr SuffixEntry kSuffixRows[] = {
     {".w", 0x0C, 0x04},     {".w.ib", 0x0F, 0x05},  {".w.iw", 0x0F, 0x06}, {".wib", 0x0F, 0x05},
     {".wiw", 0x0F, 0x06},
 };
-static_assert(sorted(kSuffixRows), "suffix rows must be sorted by name");
+static_assert(rows_sorted_by_name(kSuffixRows), "suffix rows must be sorted by name");
 static_assert(std::size(kSuffixRows) == kSuffixCount);
 
 constexpr SuffixEntry kDecoderKeywordRows[] = {
@@ -227,7 +213,7 @@ constexpr SuffixEntry kDecoderKeywordRows[] = {
     {"lw", GROUP_DATA, MOD_LW},
     {"w", GROUP_DATA, MOD_W},
 };
-static_assert(sorted(kDecoderKeywordRows), "DDIR keywords must be sorted by name");
+static_assert(rows_sorted_by_name(kDecoderKeywordRows), "DDIR keywords must be sorted by name");
 static_assert(std::size(kDecoderKeywordRows) == kDecoderKeywordCount);
 
 constexpr const char* kBranchRow[7] = {"jr", "z", "nz", "c", "", "", "nc"};

@@ -7,29 +7,17 @@
 #include <cstddef>
 #include <iterator>
 
+#include "tarnasm/targets/rows.h"
 #include "tarnasm/targets/z8.h"
 
 namespace tarnasm::z8 {
 namespace {
 
-constexpr int byteCompare(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        if (*a != *b) return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b) ? -1 : 1;
-        if (!*a) return 0;
-    }
-}
-
-template <class Row, size_t N>
-constexpr bool sorted(const Row (&rows)[N]) {
-    for (size_t i = 1; i < N; ++i) {
-        if (byteCompare(rows[i - 1].name, rows[i].name) >= 0) return false;
-    }
-    return true;
-}
+// Whether a built table is in strictly ascending order of its names.
 template <class Row, size_t N>
 constexpr bool sorted(const std::array<Row, N>& rows) {
     for (size_t i = 1; i < N; ++i) {
-        if (byteCompare(rows[i - 1].name, rows[i].name) >= 0) return false;
+        if (row_name_compare(rows[i - 1].name, rows[i].name) >= 0) return false;
     }
     return true;
 }
@@ -96,7 +84,7 @@ constexpr MnemonicEntry kRows[] = {
     {"WDT", op(0x5F), FORM_NO_OPERANDS, 0, 0, 0, 0},
     {"XOR", op(0xB2), FORM_TWO_OPERANDS, 0, 0, 0, 0},
 };
-static_assert(sorted(kRows), "mnemonic rows must be sorted by name");
+static_assert(rows_sorted_by_name(kRows), "mnemonic rows must be sorted by name");
 static_assert(std::size(kRows) == kMnemonicCount);
 static_assert(uint16_t(OPTION_INDIRECT | OPTION_PAIR) == 0x60 &&
               uint16_t(OPTION_INDIRECT | OPTION_REGISTER | OPTION_WORKING) == 0x51);
@@ -151,7 +139,7 @@ constexpr std::array<RegisterEntry, N + M> withWorking(const RegisterEntry (&nam
     for (const RegisterEntry& r : kWorking) out[i++] = r;
     for (const RegisterEntry& r : named) out[i++] = r;
     std::sort(out.begin(), out.end(),
-              [](const RegisterEntry& a, const RegisterEntry& b) { return byteCompare(a.name, b.name) < 0; });
+              [](const RegisterEntry& a, const RegisterEntry& b) { return row_name_compare(a.name, b.name) < 0; });
     return out;
 }
 
@@ -173,7 +161,7 @@ constexpr ConditionEntry kConditionRows[] = {
     {"nov", "ov", 0xC}, {"nz", "z", 0xE},   {"ov", "nov", 0x4}, {"pl", "mi", 0xD},   {"t", "f", 0x8},
     {"uge", "ult", 0xF}, {"ugt", "ule", 0xB}, {"ule", "ugt", 0x3}, {"ult", "uge", 0x7}, {"z", "nz", 0x6},
 };
-static_assert(sorted(kConditionRows) && std::size(kConditionRows) == kConditionCount);
+static_assert(rows_sorted_by_name(kConditionRows) && std::size(kConditionRows) == kConditionCount);
 
 constexpr KeywordEntry kKeywordRows[] = {
     {".ER", TOK_DOT_ER},
@@ -181,13 +169,13 @@ constexpr KeywordEntry kKeywordRows[] = {
     {".RR", TOK_DOT_RR},
     {".WRG", TOK_DOT_WRG},
 };
-static_assert(sorted(kKeywordRows) && std::size(kKeywordRows) == kKeywordCount);
+static_assert(rows_sorted_by_name(kKeywordRows) && std::size(kKeywordRows) == kKeywordCount);
 
 constexpr VectorEntry kVectorsZ8[] = {
     {"irq0", "$Vector80", 0}, {"irq1", "$Vector81", 0}, {"irq2", "$Vector82", 0}, {"irq3", "$Vector83", 0},
     {"irq4", "$Vector84", 0}, {"irq5", "$Vector85", 0}, {"reset", "$Vector86", 0},
 };
-static_assert(sorted(kVectorsZ8) && std::size(kVectorsZ8) == kVectorCountZ8);
+static_assert(rows_sorted_by_name(kVectorsZ8) && std::size(kVectorsZ8) == kVectorCountZ8);
 
 constexpr VectorEntry kVectorsZ8Plus[] = {
     {"int0", "$Vector81", 0}, {"int1", "$Vector83", 0}, {"int2", "$Vector84", 0}, {"irq0", "$Vector80", 0},
@@ -195,7 +183,7 @@ constexpr VectorEntry kVectorsZ8Plus[] = {
     {"irq5", "$Vector85", 0}, {"reset", "$Vector86", 0}, {"t0", "$Vector80", 0},  {"t1", "$Vector82", 0},
     {"t2", "$Vector85", 0},   {"wrap", "$Vector87", 0},
 };
-static_assert(sorted(kVectorsZ8Plus) && std::size(kVectorsZ8Plus) == kVectorCountZ8Plus);
+static_assert(rows_sorted_by_name(kVectorsZ8Plus) && std::size(kVectorsZ8Plus) == kVectorCountZ8Plus);
 
 constexpr const char* kBranchRow[7] = {"jr", "eq", "ne", "ult", "ugt", "ule", "uge"};
 
@@ -215,20 +203,20 @@ constexpr MnemonicEntry kDspRows[] = {
     {"ST", op(0x90), DSP_FORM_LOAD_STORE, 0x03, 0x00, 0, 0},
     {"SUB", op(0xB0), DSP_FORM_POINTER, 0, 0, 0, 0},
 };
-static_assert(sorted(kDspRows) && std::size(kDspRows) == kDspMnemonicCount);
+static_assert(rows_sorted_by_name(kDspRows) && std::size(kDspRows) == kDspMnemonicCount);
 
 constexpr RegisterEntry kDspRegisterRows[] = {
     {"ADC", DSP_SPECIAL, 0x03}, {"ADCC0", DSP_SPECIAL, 0x0B}, {"DAC", DSP_SPECIAL, 0x03}, {"R0", DSP_POINTER, 0},
     {"R1", DSP_POINTER, 1},     {"R2", DSP_POINTER, 2},       {"R3", DSP_POINTER, 3},
 };
-static_assert(sorted(kDspRegisterRows) && std::size(kDspRegisterRows) == kDspRegisterCount);
+static_assert(rows_sorted_by_name(kDspRegisterRows) && std::size(kDspRegisterRows) == kDspRegisterCount);
 
 // The code packs a BRA field in its low byte (valid when bit 7 is set) and
 // a MOD field in bits 9-8 (valid when bit 15 is set). No inverse names.
 constexpr ConditionEntry kDspConditionRows[] = {
     {"l", "", 0x0083}, {"n", "", 0x8300}, {"nz", "", 0x0080}, {"ov", "", 0x8281}, {"t", "", 0x8182},
 };
-static_assert(sorted(kDspConditionRows) && std::size(kDspConditionRows) == kDspConditionCount);
+static_assert(rows_sorted_by_name(kDspConditionRows) && std::size(kDspConditionRows) == kDspConditionCount);
 
 constexpr DspOperation kDspOperationRows[] = {
     {"ROR", 0}, {"ROL", 1}, {"SHR", 2}, {"SHL", 3}, {"INC", 4}, {"DEC", 5}, {"NEG", 6}, {"ABS", 7},

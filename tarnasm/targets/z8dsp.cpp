@@ -5,6 +5,7 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
+#include "tarnasm/targets/rows.h"
 #include "tarnasm/targets/z8.h"
 #include "tarnasm/tokens.h"
 #include "tarnrt/search.h"
@@ -189,13 +190,7 @@ constexpr DspFormRow kDspForms[] = {
     {DSP_FORM_BRANCH, encodeBranch},
 };
 static_assert(std::size(kDspForms) == DSP_FORM_COUNT);
-constexpr bool formsInOrder() {
-    for (size_t i = 0; i < std::size(kDspForms); ++i) {
-        if (kDspForms[i].form != DspForm(i)) return false;
-    }
-    return true;
-}
-static_assert(formsInOrder(), "kDspForms must list the forms in the order of DspForm");
+static_assert(rows_in_form_order(kDspForms, DSP_FORM_STOP), "kDspForms must list the forms in their order");
 
 }  // namespace
 

@@ -90,6 +90,16 @@ std::vector<std::string> diagnostics(const std::string& output);
 // The message codes of an output ("E0073", "W0010"), in order.
 std::vector<std::string> message_codes(const std::string& output);
 
+// Whether rows are in strictly ascending byte order of their names, as the
+// binary searches over the installed tables need them.
+template <class Row>
+bool names_ascending(const Row* rows, int count) {
+    for (int i = 1; i < count; ++i) {
+        if (std::string(rows[i - 1].name) >= std::string(rows[i].name)) return false;
+    }
+    return true;
+}
+
 // One instruction encoding to check: the source (one or more statements),
 // the processor, the bytes of the section and the message codes.
 struct EncodingCase {

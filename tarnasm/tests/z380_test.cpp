@@ -147,21 +147,14 @@ TEST(Z380, TheInstalledTables) {
         const std::vector<std::string> branch(p.branch_table, p.branch_table + 7);
         EXPECT_EQ(branch, (std::vector<std::string>{"jr", "z", "nz", "c", "", "", "nc"}));
         std::set<int> forms;
-        for (int i = 0; i < p.mnemonic_count; ++i) {
-            forms.insert(p.mnemonics[i].form);
-            if (i) {
-                EXPECT_LT(std::string(p.mnemonics[i - 1].name), std::string(p.mnemonics[i].name));
-            }
-        }
+        for (int i = 0; i < p.mnemonic_count; ++i) forms.insert(p.mnemonics[i].form);
+        EXPECT_TRUE(names_ascending(p.mnemonics, p.mnemonic_count));
+        EXPECT_TRUE(names_ascending(p.registers, p.register_count));
         EXPECT_EQ(forms.size(), size_t(z380::FORM_COUNT));
         EXPECT_EQ(*forms.rbegin(), z380::FORM_COUNT - 1);
-        for (int i = 1; i < p.register_count; ++i)
-            EXPECT_LT(std::string(p.registers[i - 1].name), std::string(p.registers[i].name));
     }
-    const SuffixEntry* s = z380::suffixes();
-    for (size_t i = 1; i < z380::kSuffixCount; ++i) EXPECT_LT(std::string(s[i - 1].name), std::string(s[i].name));
-    const SuffixEntry* k = z380::decoder_keywords();
-    for (size_t i = 1; i < z380::kDecoderKeywordCount; ++i) EXPECT_LT(std::string(k[i - 1].name), std::string(k[i].name));
+    EXPECT_TRUE(names_ascending(z380::suffixes(), int(z380::kSuffixCount)));
+    EXPECT_TRUE(names_ascending(z380::decoder_keywords(), int(z380::kDecoderKeywordCount)));
 }
 
 // The three sizes of a relative branch across their limits, forward and

@@ -148,17 +148,11 @@ TEST(Z8, TheInstalledTables) {
         EXPECT_NE(p.relax_fn, nullptr) << c.name;
         EXPECT_EQ(std::vector<std::string>(p.branch_table, p.branch_table + 7), c.branch) << c.name;
         std::set<int> forms;
-        for (int i = 0; i < p.mnemonic_count; ++i) {
-            forms.insert(p.mnemonics[i].form);
-            if (i) {
-                EXPECT_LT(std::string(p.mnemonics[i - 1].name), std::string(p.mnemonics[i].name)) << c.name;
-            }
-        }
+        for (int i = 0; i < p.mnemonic_count; ++i) forms.insert(p.mnemonics[i].form);
         EXPECT_EQ(int(forms.size()), c.forms) << c.name;
-        for (int i = 1; i < p.register_count; ++i)
-            EXPECT_LT(std::string(p.registers[i - 1].name), std::string(p.registers[i].name)) << c.name;
-        for (int i = 1; i < p.vector_count; ++i)
-            EXPECT_LT(std::string(p.vectors[i - 1].name), std::string(p.vectors[i].name)) << c.name;
+        EXPECT_TRUE(names_ascending(p.mnemonics, p.mnemonic_count)) << c.name;
+        EXPECT_TRUE(names_ascending(p.registers, p.register_count)) << c.name;
+        EXPECT_TRUE(names_ascending(p.vectors, p.vector_count)) << c.name;
     }
 }
 
