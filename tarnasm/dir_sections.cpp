@@ -204,15 +204,18 @@ int dir_define(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     const char* name = a.token.text();
     next_token(a);
     // Defaults by the back-end in force. The eZ80 keeps its own back-end
-    // like the Z180 it extends: a section it defines must not switch a
-    // program to another processor's instruction set.
+    // like the Z180 it extends, and the Z89462 and MOSquito theirs like the
+    // other word processors: a section a program defines must not switch it
+    // to another processor's instruction set.
     int32_t type = a.processor.type;
     uint8_t space = 8;
     uint16_t width = 1;
     int32_t backend = type;
     switch (type) {
     case BACKEND_Z8PLUS: case BACKEND_Z180: case BACKEND_EZ80: case BACKEND_Z380: case BACKEND_Z382: break;
-    case BACKEND_Z89C00: case BACKEND_Z89C25: case BACKEND_Z89C50: space = 1, width = 2; break;
+    case BACKEND_Z89462: case BACKEND_Z89C00: case BACKEND_MOSQUITO: case BACKEND_Z89C25: case BACKEND_Z89C50:
+        space = 1, width = 2;
+        break;
     case BACKEND_ZCEP: space = 1, width = 4; break;
     default: backend = BACKEND_Z8; break;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "tarnasm/sections.h"
 #include "tarnasm/symbols.h"
 #include "tarnrt/intern.h"
 
@@ -160,6 +161,52 @@ TEST(Directives, MessagesOfTheirRules) {
 
 // The structure and debugging directives are not built: each is an error, so
 // that the members of a structure never pass for code or data of an object.
+// A section that .define makes without a space keeps the program's own
+// instruction set: the code processors get a byte section of the code
+// space, the word processors a section of their program space in their
+// units. Only the Z8 with DSP falls back to the Z8 (its DSP code has no
+// sections of its own).
+TEST(Directives, ADefinedSectionKeepsTheProgramsInstructionSet) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* source;
+        int32_t backend;
+        uint16_t width;
+        uint8_t space;
+    };
+    const Case cases[] = {
+        {"Z180", {"-pZ180"}, "", BACKEND_Z180, 1, 8},
+        {"eZ80", {"-peZ80"}, "", BACKEND_EZ80, 1, 8},
+        {"Z380", {"-pZ380"}, "", BACKEND_Z380, 1, 8},
+        {"Z8", {"-pZ8"}, "", BACKEND_Z8, 1, 8},
+        {"Z8 with DSP", {"-pZ86C95"}, " .target DSP\n", BACKEND_Z8, 1, 8},
+        {"Z8+", {"-pZ8+"}, "", BACKEND_Z8PLUS, 1, 8},
+        {"Z89462", {"-pZ89462"}, "", BACKEND_Z89462, 2, 1},
+        {"Z89C00", {"-pZ89C00"}, "", BACKEND_Z89C00, 2, 1},
+        {"MOSquito", {"-pMOSquito"}, "", BACKEND_MOSQUITO, 2, 1},
+        {"Z89C25", {"-pZ89C25"}, "", BACKEND_Z89C25, 2, 1},
+        {"ZCEP", {"-pZCEP"}, "", BACKEND_ZCEP, 4, 1},
+    };
+    for (const Case& c : cases) {
+        int32_t backend = 0, installed = 0;
+        uint16_t width = 0;
+        uint8_t space = 0;
+        RunResult r = assemble(std::string(c.source) + " .define x\n .sect x\n", c.options, [&](Assembler& a) {
+            AsmSection* s = asm_section_find(a, "x", false)->section;
+            backend = s->backend;
+            width = s->unit_width;
+            space = s->space;
+            installed = a.processor.type;
+        });
+        EXPECT_EQ(r.exit, 0) << c.name << "\n" << r.output;
+        EXPECT_EQ(backend, c.backend) << c.name;
+        EXPECT_EQ(installed, c.backend) << c.name;
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(space, c.space) << c.name;
+    }
+}
+
 TEST(Directives, StructureAndDebuggingDirectivesAreErrorsUntilBuilt) {
     auto refused = [](int line, const char* directive) {
         return at(line, std::string("TARNASM-E0001 Error: The ") + directive +
