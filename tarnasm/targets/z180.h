@@ -180,6 +180,10 @@ int word_field(BackendContext& ctx, const AsmExprValue& value, int offset, int b
 // Appends a word field's bytes, low byte first.
 void add_word(Bytes& b, uint32_t value, int bytes);
 
+// The bit number of BIT, RES and SET at the current token: an absolute
+// integer 0 to 7. 0, or -1 with the error reported and the bit 0.
+int read_bit_number(BackendContext& ctx, int32_t& bit);
+
 // Runs the form of `entry` (the current token is still the mnemonic).
 int run_form(BackendContext& ctx, MnemonicEntry* entry);
 // The load form (z180_load.cpp).

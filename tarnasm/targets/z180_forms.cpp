@@ -393,13 +393,7 @@ int encodeReturn(BackendContext& ctx, MnemonicEntry* e) {
 int encodeBit(BackendContext& ctx, MnemonicEntry* e) {
     next_token(ctx.core);
     int32_t bit = 0;
-    int r = get_absolute_int(ctx.core, bit);
-    if (r == 0 && (bit < 0 || bit > 7)) r = ERR_OUT_OF_RANGE;
-    if (r) {
-        if (r > 0) asm_report_error(ctx.core, r);
-        r = -1;
-        bit = 0;
-    }
+    int r = read_bit_number(ctx, bit);
     uint8_t code = uint8_t(low(e->opcode) + 8 * bit);
     if (int c = expect_comma(ctx.core)) return done(ctx, opcodeBytes(e), r ? r : c);
     Operand op = read_operand(ctx);
@@ -641,6 +635,15 @@ constexpr bool formsInOrder() {
 static_assert(formsInOrder(), "kForms must list the forms in the order of Form");
 
 }  // namespace
+
+int read_bit_number(BackendContext& ctx, int32_t& bit) {
+    int r = get_absolute_int(ctx.core, bit);
+    if (r == 0 && (bit < 0 || bit > 7)) r = ERR_OUT_OF_RANGE;
+    if (!r) return 0;
+    if (r > 0) asm_report_error(ctx.core, r);
+    bit = 0;
+    return -1;
+}
 
 int run_form(BackendContext& ctx, MnemonicEntry* e) {
     if (e->form >= FORM_COUNT) asm_internal_error(ctx.core, "tarnasmz180", __LINE__);

@@ -162,13 +162,7 @@ int encodeWordArithmetic(BackendContext& ctx, MnemonicEntry* e) {
 int encodeBit(BackendContext& ctx, MnemonicEntry* e) {
     next_token(ctx.core);
     int32_t bit = 0;
-    int r = get_absolute_int(ctx.core, bit);
-    if (r == 0 && (bit < 0 || bit > 7)) r = ERR_OUT_OF_RANGE;
-    if (r) {
-        if (r > 0) asm_report_error(ctx.core, r);
-        r = -1;
-        bit = 0;
-    }
+    int r = z180::read_bit_number(ctx, bit);
     uint8_t code = uint8_t(low(e->opcode) + 8 * bit);
     if (int c = expect_comma(ctx.core)) return done(ctx, opcode_bytes(e), r ? r : c);
     Operand op = read_operand(ctx);
