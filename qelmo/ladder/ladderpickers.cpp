@@ -1,8 +1,5 @@
 #include "qelmo/ladder/ladderpickers.h"
 
-#include "qelmo/project/texthelpers.h"
-
-#include <algorithm>
 
 namespace qelmo {
 
@@ -128,62 +125,21 @@ bool PickDefineForLadder(LadderPickHost& host, FLadderProperties& bag, int row) 
     return true;
 }
 
-bool PickDefineForScreenItem(ScreenPickHost& host, std::vector<ScreenPickAttribute>& field, int row) {
-    // The property: the grid row's, or the "SOURCE" row's for a field just placed.
-    std::string property;
-    int current = -1;
-    if (row != -1) {
-        property = host.GridText(0, row);
-    } else {
-        property = "SOURCE";
-        current = 1;
-        for (int r = 0; r < host.GridRowCount() && row == -1; ++r)
-            if (EqualNoCase(host.GridText(0, r), property)) row = r;
-        if (row == -1) return false;
-    }
-    ScreenPickAttribute* attribute = nullptr;
-    for (ScreenPickAttribute& a : field)
-        if (!attribute && EqualNoCase(a.Name, property)) attribute = &a;
-    if (!attribute) return false;
-    // The current kind; "none" in the first place names the second.
-    const std::vector<int>& kinds = attribute->Kinds;
-    auto kindAt = [&](int slot) { return slot >= 0 && slot < int(kinds.size()) ? kinds[size_t(slot)] : defkind::None; };
-    int kind = kindAt(attribute->TypeSlot);
-    if (kind == defkind::None && attribute->TypeSlot == 0) kind = kindAt(1);
-    if (!NameableKind(kind, host.Lookups())) {
-        host.Messages().Show(DefKindName(kind), pickmsg::ScreenCaption);
-        return false;
-    }
-
-    const NamedAttribute named{attribute->Name, kinds};
+std::optional<ScreenNameChoice> PickScreenName(ScreenPickHost& host, const NamedAttribute& attribute, int kind,
+                                               int current, int row) {
     std::unique_ptr<LadderNameDialog> dialog = host.MakeNameDialog();
     LadderNameModel& name = dialog->Model();
-    name.FillGrid(kind, current, false, &named, row);
-    if (dialog->Exec() != kAnswerOk) return false;
-
-    const int chosen = name.ChosenKind;
-    std::string shown;
-    switch (chosen) {
-        case defkind::Number:
-            // The reference stays; the number is the property's text.
-            attribute->Text = shown = TypedNumber(name);
-            break;
-        case defkind::Constant:
-            attribute->Kind = defkind::Constant;
-            attribute->Index = name.ChosenCol0Object;
-            shown = OperandName(host.Lookups(), defkind::Constant, name.ChosenCol0Object);
-            break;
-        case defkind::None: attribute->Text = shown = "NONE"; break;
-        default:
-            attribute->Kind = chosen;
-            attribute->Index = name.ChosenIndex;
-            shown = OperandName(host.Lookups(), chosen, name.ChosenIndex);
-            break;
+    name.FillGrid(kind, current, false, &attribute, row);
+    if (dialog->Exec() != kAnswerOk) return std::nullopt;
+    ScreenNameChoice choice;
+    choice.kind = name.ChosenKind;
+    switch (choice.kind) {
+        case defkind::Number: choice.number = TypedNumber(name); break;
+        case defkind::Constant: choice.index = name.ChosenCol0Object; break;
+        case defkind::None: break;
+        default: choice.index = name.ChosenIndex; break;
     }
-    host.SetGridText(1, row, shown);
-    auto slot = std::find(kinds.begin(), kinds.end(), chosen);
-    if (slot != kinds.end()) attribute->TypeSlot = int(slot - kinds.begin());
-    return true;
+    return choice;
 }
 
 }  // namespace qelmo

@@ -1,7 +1,7 @@
 // The define pickers: `PickDefineForLadder` names the operand of a ladder
-// cell, or of one argument of a code-block cell, and `PickDefineForScreenItem`
-// the value of a screen field's property, through the cell naming dialog;
-// each writes the choice back into its place and its property grid. The kind
+// cell, or of one argument of a code-block cell, through the cell naming
+// dialog and writes the choice back into the cell and the ladder property
+// grid; `PickScreenName` runs the dialog for a screen field's property. The kind
 // checks and the mapping from the dialog's results to the stored values live
 // here; the dialog is made and shown by the host.
 #pragma once
@@ -9,8 +9,8 @@
 #include "qelmo/ladder/laddername.h"
 
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace qelmo {
 
@@ -44,7 +44,6 @@ public:
 
 namespace pickmsg {
 inline constexpr const char* LadderCaption = "OPEN Define in Ladder";
-inline constexpr const char* ScreenCaption = "OPEN Define in Screen";
 inline constexpr const char* Misplaced = "Code Block argument misplaced";
 inline constexpr const char* MisplacedCaption = "Error";
 }  // namespace pickmsg
@@ -55,18 +54,6 @@ public:
     virtual int GridRowCount() = 0;
 };
 
-// A property of a screen field as the screen picker reads and changes it;
-// the screen side copies its field's properties in and the changed values
-// back (the screen model is not the ladder's to include).
-struct ScreenPickAttribute {
-    std::string Name;
-    std::vector<int> Kinds;    // the allowed kinds, in order
-    int TypeSlot = 0;          // the position in `Kinds` of the current kind
-    std::string Text;          // the text value (a number, or "NONE")
-    int Kind = defkind::None;  // the define it names
-    int Index = -1;
-};
-
 // True when `name` is the entry name of argument `row` of a code-block cell:
 // "P", the row as two decimal digits, ":" and the argument's name.
 bool IsArgumentEntryName(const std::string& name, int row);
@@ -75,9 +62,18 @@ bool IsArgumentEntryName(const std::string& name, int row);
 // true when a choice was written into the cell.
 bool PickDefineForLadder(LadderPickHost& host, FLadderProperties& bag, int row);
 
-// `TMainForm::PickDefineForScreenItem` (the field's properties, row of the
-// screen property grid; -1: its "SOURCE" row, as right after the field is
-// placed): true when a choice was written into the property and the grid.
-bool PickDefineForScreenItem(ScreenPickHost& host, std::vector<ScreenPickAttribute>& field, int row);
+// What the user chose in the dialog's screen use.
+struct ScreenNameChoice {
+    int kind = defkind::None;
+    int index = -1;      // the define's index; a constant's entry
+    std::string number;  // kind 15: the number typed
+};
+
+// The dialog in screen use (the core of `TMainForm::PickDefineForScreenItem`,
+// whose property side is the screen's): opens it for the property
+// `attribute`, shown in `row` of the screen grid, with `kind` and `current`
+// (-1; 1 right after the field was placed). The choice; none when cancelled.
+std::optional<ScreenNameChoice> PickScreenName(ScreenPickHost& host, const NamedAttribute& attribute, int kind,
+                                               int current, int row);
 
 }  // namespace qelmo

@@ -1,7 +1,8 @@
-// `TMainForm::PickDefineForScreenItem` on a screen field: the ladder's naming
-// dialog names the value of one of the field's properties. The picker works
-// on copies of the properties (it cannot see the screen model); this copies
-// them in and the chosen value back.
+// `TMainForm::PickDefineForScreenItem`: the value of a screen field's
+// property named through the ladder's naming dialog. The screen property
+// grid says which property (its "SOURCE" row right after the field was
+// placed); the screen's rules give the kind the dialog opens with and store
+// the choice; the grid shows it.
 #pragma once
 
 #include "qelmo/hmi/screenfield.h"
@@ -10,7 +11,7 @@
 namespace qelmo {
 
 // `row`: the row of the screen property grid; -1 for the field's "SOURCE"
-// row, right after the field was placed. True when a choice was written.
+// row. True when a choice was written into the property and the grid.
 bool PickDefineForScreenItem(ScreenPickHost& host, FCommand& field, int row);
 
 }  // namespace qelmo

@@ -480,108 +480,38 @@ private:
     NameTest& t_;
 };
 
-// A field with a caption, a source that names a variable, a number or nothing,
-// and a select option.
-std::vector<ScreenPickAttribute> Field(NameTest& t) {
-    t.grid = {{{0, 0}, "CAPTION"}, {{1, 0}, "Speed"}, {{0, 1}, "Source"}, {{1, 1}, "NONE"},
-              {{0, 2}, "ALIGN"},   {{1, 2}, "left"}};
-    return {{"CAPTION", {defkind::String}, 0, "Speed", defkind::None, -1},
-            {"SOURCE", {defkind::None, defkind::Variable, defkind::Number, defkind::None}, 0, "NONE", defkind::None, -1},
-            {"ALIGN", {defkind::Select}, 0, "left", defkind::None, -1}};
-}
-
-TEST_F(NameTest, PickingTheSourceOfAScreenField) {
-    Define(defkind::Variable, 4, "SPEED");
-    Define(defkind::Variable, 9, "LIMIT");
+TEST_F(NameTest, TheScreenUseGivesTheChosenKindAndWhatItNames) {
+    Define(defkind::Constant, 3, "[7]SEVEN");
+    Define(defkind::Variable, 5, "SPEED");
     ScreenHost screen(*this);
-    std::vector<ScreenPickAttribute> field = Field(*this);
-    ScreenPickAttribute& source = field[1];
-
-    // Right after placing (-1): the SOURCE row, whose "none" in the first
-    // place opens the second kind.
-    int opened = -1;
-    user = [&](LadderNameModel& m) {
-        opened = m.ChosenKind;
-        EXPECT_FALSE(m.LadderMode);
-        EXPECT_EQ(m.Types, (Names{"None", "Variables", "Number"}));
-        m.SelectRow(2);
-        return kAnswerOk;
+    const NamedAttribute value{"VALUE", {defkind::Constant, defkind::Variable, defkind::Number}};
+    grid = {{{0, 0}, "Value"}, {{1, 0}, "NONE"}};
+    struct Case {
+        int type;             // the entry of the type list chosen
+        const char* number;   // typed in the number box
+        ScreenNameChoice choice;
     };
-    ASSERT_TRUE(PickDefineForScreenItem(screen, field, -1));
-    EXPECT_EQ(opened, defkind::Variable);
-    EXPECT_EQ(source.Kind, defkind::Variable);
-    EXPECT_EQ(source.Index, 9);
-    EXPECT_EQ(source.TypeSlot, 1);
-    EXPECT_EQ(grid[(std::pair{1, 1})], "LIMIT");
-
-    // A number keeps the reference and stores only the typed text.
-    user = [](LadderNameModel& m) {
-        m.TypeChanged(2);
-        EXPECT_TRUE(m.NumberVisible);
-        m.Number = "1500";
-        return kAnswerOk;
+    const Case cases[] = {
+        {0, "", {defkind::Constant, 3, ""}},  // a constant: its entry
+        {1, "", {defkind::Variable, 5, ""}},  // a define: its index
+        {2, "42", {defkind::Number, -1, "42"}},
     };
-    ASSERT_TRUE(PickDefineForScreenItem(screen, field, 1));
-    EXPECT_EQ(source.Text, "1500");
-    EXPECT_EQ(source.Kind, defkind::Variable);
-    EXPECT_EQ(source.Index, 9);
-    EXPECT_EQ(source.TypeSlot, 2);
-    EXPECT_EQ(grid[(std::pair{1, 1})], "1500");
-
-    // Cancel changes nothing.
+    for (const Case& c : cases) {
+        user = [&](LadderNameModel& m) {
+            EXPECT_EQ(m.Types, (Names{"Constants", "Variables", "Number"}));
+            m.TypeChanged(c.type);
+            m.SelectRow(1);
+            m.Number = c.number;
+            return kAnswerOk;
+        };
+        const std::optional<ScreenNameChoice> choice = PickScreenName(screen, value, defkind::Constant, -1, 0);
+        ASSERT_TRUE(choice) << c.type;
+        EXPECT_EQ(choice->kind, c.choice.kind);
+        EXPECT_EQ(choice->index, c.choice.index);
+        EXPECT_EQ(choice->number, c.choice.number);
+    }
     user = [](LadderNameModel&) { return kAnswerCancel; };
-    EXPECT_FALSE(PickDefineForScreenItem(screen, field, 1));
-    EXPECT_EQ(source.Text, "1500");
-    EXPECT_EQ(grid[(std::pair{1, 1})], "1500");
-    EXPECT_EQ(shown.size(), 3u);
-    EXPECT_TRUE(host.boxes.shown.empty());
-}
-
-TEST_F(NameTest, AScreenFieldNamesNothingAConstantOrNoSuchProperty) {
-    Define(defkind::Constant, 2, "[25]MAXIMUM");
-    ScreenHost screen(*this);
-    std::vector<ScreenPickAttribute> field = Field(*this);
-    ScreenPickAttribute& source = field[1];
-
-    // None: "NONE" in the property and the grid, and the first place of kind 19.
-    source.Kinds = {defkind::None, defkind::Number};
-    source.TypeSlot = 1;
-    grid[{1, 1}] = "12";
-    user = [](LadderNameModel& m) {
-        EXPECT_EQ(m.Number, "12");
-        m.TypeChanged(0);
-        EXPECT_FALSE(m.ListVisible || m.NumberVisible);
-        return kAnswerOk;
-    };
-    ASSERT_TRUE(PickDefineForScreenItem(screen, field, 1));
-    EXPECT_EQ(source.Text, "NONE");
-    EXPECT_EQ(source.TypeSlot, 0);
-    EXPECT_EQ(grid[(std::pair{1, 1})], "NONE");
-
-    // A constant binds its entry, whatever row it shows on.
-    source.Kinds = {defkind::Constant};
-    source.TypeSlot = 0;
-    user = [](LadderNameModel& m) {
-        m.SelectRow(1);
-        return kAnswerOk;
-    };
-    ASSERT_TRUE(PickDefineForScreenItem(screen, field, 1));
-    EXPECT_EQ(source.Kind, defkind::Constant);
-    EXPECT_EQ(source.Index, 2);
-    EXPECT_EQ(grid[(std::pair{1, 1})], "MAXIMUM");
-
-    // Refusals: a kind without a define table is named in a box; a grid
-    // without a SOURCE row, or a row of no property, opens nothing.
-    shown.clear();
-    EXPECT_FALSE(PickDefineForScreenItem(screen, field, 2));
-    EXPECT_EQ(host.boxes.Lines(), (Names{"OPEN Define in Screen|Select"}));
-    grid[{0, 1}] = "VALUE";
-    EXPECT_FALSE(PickDefineForScreenItem(screen, field, -1));
-    EXPECT_FALSE(PickDefineForScreenItem(screen, field, 1));
-    screen.rows = 0;
-    EXPECT_FALSE(PickDefineForScreenItem(screen, field, -1));
-    EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(source.Index, 2);
+    EXPECT_FALSE(PickScreenName(screen, value, defkind::Variable, -1, 0));
 }
 
 }  // namespace
