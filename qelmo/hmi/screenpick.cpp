@@ -13,20 +13,6 @@ int ScreenPickKind(const CMD_ATTRIB& property) {
     return kind;
 }
 
-bool PickableKind(int kind) {
-    switch (kind) {
-        case defkind::CodeBlock:
-        case defkind::CoilCodeBlock:
-        case defkind::Label:
-        case defkind::Routine:
-        case defkind::Number:
-        case defkind::None:
-            return true;
-        default:
-            return IsDefineKind(kind);
-    }
-}
-
 CMD_ATTRIB* PropertyToPick(FCommand& field) {
     CMD_ATTRIB* p = field.FindProperty("SOURCE");
     if (!p || p->Value.FirstType() == defkind::String) return nullptr;

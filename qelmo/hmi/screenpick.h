@@ -14,9 +14,6 @@ namespace qelmo {
 // The kind the picker opens with for a property: its allowed kind at its
 // type position; when that is none (19) at position 0, the kind at position 1.
 int ScreenPickKind(const CMD_ATTRIB& property);
-// Whether the picker can open for a kind: a define table kind, or one of
-// 8, 9, 10, 11 (code blocks, labels, routines), 15 (a number) and 19 (none).
-bool PickableKind(int kind);
 // The property a field placed from the palette asks a define for: its
 // "SOURCE" when that names a define. A field whose SOURCE is a text (a
 // NOTICE) asks for none: null.

@@ -1,28 +1,8 @@
 #include "qelmo/ladder/ladderpickers.h"
 
-
 namespace qelmo {
 
 namespace {
-
-// The dialog opens for code blocks, labels, routines, a number, none, and the
-// kinds the project keeps a define table for.
-bool NameableKind(int kind, DefineLookups* lookups) {
-    switch (kind) {
-        case defkind::CodeBlock:
-        case defkind::CoilCodeBlock:
-        case defkind::Label:
-        case defkind::Routine:
-        case defkind::Number:
-        case defkind::None: return true;
-        default: {
-            DefineTable* table = nullptr;
-            int count = 0;
-            std::string prefix;
-            return lookups && lookups->GetDefineTable(kind, 0, table, count, prefix);
-        }
-    }
-}
 
 // The number typed in the dialog's box, as the stored value takes it.
 std::string TypedNumber(const LadderNameModel& name) { return std::to_string(TextToInt(name.Number)); }
@@ -60,7 +40,7 @@ bool PickDefineForLadder(LadderPickHost& host, FLadderProperties& bag, int row) 
         kind = rowRef->kind;
         index = rowRef->index;
     }
-    if (!NameableKind(kind, host.Lookups())) {
+    if (!PickableKind(kind)) {
         host.Messages().Show(DefKindName(kind), pickmsg::LadderCaption);
         return false;
     }

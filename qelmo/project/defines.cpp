@@ -4,6 +4,18 @@
 
 namespace qelmo {
 
+bool PickableKind(int kind) {
+    switch (kind) {
+        case defkind::CodeBlock:
+        case defkind::CoilCodeBlock:
+        case defkind::Label:
+        case defkind::Routine:
+        case defkind::Number:
+        case defkind::None: return true;
+        default: return IsDefineKind(kind);
+    }
+}
+
 const char* DefKindName(int kind) {
     return (kind >= 0 && kind < defkind::Count) ? DefKindNames[kind] : "?";
 }

@@ -51,6 +51,9 @@ inline constexpr std::array<const char*, defkind::Count> DefKindNames = {
 // The display name of a kind; "?" for a kind beyond the table.
 const char* DefKindName(int kind);
 inline bool IsDefineKind(int kind) { return kind >= 0 && kind < defkind::TableCount; }
+// Whether the naming dialog can open for a kind: a define table kind, or one
+// of 8, 9, 10, 11 (code blocks, labels, routines), 15 (a number) and 19 (none).
+bool PickableKind(int kind);
 
 // `OperandRef`: {kind, index}. For a define kind the 1-based position in the
 // table; for kinds 8 and 9 the key of a code-block command; for kind 10 the

@@ -14,7 +14,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <deque>
@@ -22,8 +21,6 @@
 
 #include "platform/qt/qtext.h"
 #include "platform/text.h"
-#include "qelmo/build/forms/buildform.h"
-#include "qelmo/build/forms/buildservice.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/ladder/forms/laddergridform.h"
@@ -32,6 +29,7 @@
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/testwindow.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -65,12 +63,7 @@ protected:
             program + "/config/compilers.ini",
             "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + std::string(QELMO_BIN_DIR) + "/\n",
             error));
-        MainFormSetup setup;
-        setup.programDir = program;
-        setup.dialogs = &dialogs;
-        setup.messages = &boxes;
-        setup.showSplash = false;
-        form = std::make_unique<TMainForm>(std::move(setup));
+        form = std::make_unique<TMainForm>(testing_support::TestWindowSetup(program, dialogs, boxes));
         form->resize(1100, 720);
         form->show();
         dialogs.onExec = [this](QDialog& d) { return Answer(d); };
@@ -236,16 +229,10 @@ TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
     EXPECT_NE(saved.find("R_TRIG"), std::string::npos) << saved;
 
     // The project builds with qvladder.
-    auto& service = dynamic_cast<TBuildService&>(form->Build());
-    service.BuildForm().CloseDelayMs = 0;
-    QTimer ok;
-    QObject::connect(&ok, &QTimer::timeout, [&] {
-        TBuildForm& dialog = service.BuildForm();
-        if (dialog.isVisible() && dialog.Finished) dialog.OkButton->click();
-    });
-    ok.start(20);
-    form->Action("Build")->trigger();
-    ok.stop();
+    {
+        testing_support::BuildDialogCloser closer(*form);
+        form->Action("Build")->trigger();
+    }
     const std::string output = platform::fromQString(form->OutputMemo->toPlainText());
     EXPECT_NE(output.find("-- No error"), std::string::npos) << output;
     EXPECT_EQ(output.find("[Error]"), std::string::npos) << output;

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <cctype>
 #include <filesystem>
@@ -34,6 +33,7 @@
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/testwindow.h"
 
 namespace qelmo {
 namespace {
@@ -355,14 +355,7 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     auto form = Make(ProgramFolder({{"compilers.ini", "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
                                                           std::string(QELMO_BIN_DIR) + "/\n"}}));
     form->show();
-    auto& service = dynamic_cast<TBuildService&>(form->Build());
-    service.BuildForm().CloseDelayMs = 0;
-    QTimer ok;
-    QObject::connect(&ok, &QTimer::timeout, [&] {
-        TBuildForm& dialog = service.BuildForm();
-        if (dialog.isVisible() && dialog.Finished) dialog.OkButton->click();
-    });
-    ok.start(20);
+    testing_support::BuildDialogCloser closer(*form);
 
     boxes.Clear();  // no tools or links in this program folder
     ASSERT_TRUE(form->OpenProject(dir + "/Mixer.qpj"));
