@@ -32,6 +32,12 @@ bool IsPlainFileName(const std::string& name) {
            std::none_of(name.begin(), name.end(), platform::path::isSeparator);
 }
 
+// A new file: empty, or holding its template's text.
+bool MakeFile(const std::string& path, const std::string& text, std::string& error) {
+    return text.empty() ? platform::text::createEmptyFile(path, error)
+                        : platform::text::writeFileAtomic(path, text, error);
+}
+
 }  // namespace
 
 RemovalTexts RemovalTextsFor(const std::string& name, char kind, char /*category*/) {
@@ -173,7 +179,7 @@ int ProjectMembership::AskNewSourceFile(bool switchTab, const std::string& exten
     return CreateSourceFile(switchTab, name + extension);
 }
 
-int ProjectMembership::CreateSourceFile(bool switchTab, const std::string& name) {
+int ProjectMembership::CreateSourceFile(bool switchTab, const std::string& name, const std::string& text) {
     if (!IsPlainFileName(name)) {
         ShowError("Error creating file: \"" + name + "\" is not a file name.");
         return -1;
@@ -183,7 +189,7 @@ int ProjectMembership::CreateSourceFile(bool switchTab, const std::string& name)
     const std::string path = *folder + name;
     const int entry = project_.AddFileWithState(path, true);
     std::string error;
-    if (!platform::text::createEmptyFile(path, error)) {
+    if (!MakeFile(path, text, error)) {
         // The entry stays: saving its tab later writes the file.
         ShowError("Error creating file: " + error);
         Open(Window::Code, path);
@@ -209,7 +215,8 @@ void ProjectMembership::NewLadderFile(bool switchTab, char category) {
     host_.RefreshProjectTree();
 }
 
-int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std::string& name) {
+int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std::string& name,
+                                        const std::string& text) {
     const std::optional<std::string> folder = NewFilesFolder();
     if (!folder) return -1;
     std::string path, made;
@@ -218,7 +225,7 @@ int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std
         path = *folder + candidate;
         if (name.empty() && NameInUse(candidate)) continue;
         std::string error;
-        if (platform::text::createEmptyFile(path, error)) made = candidate;
+        if (MakeFile(path, text, error)) made = candidate;
         else if (!name.empty()) break;  // a chosen name is the same at every attempt
     }
     if (made.empty()) {
@@ -243,7 +250,7 @@ void ProjectMembership::NewScreenFile(bool switchTab) {
     if (host_.AskNewFileName("New IHM Screen File", "NewScreen", 2, name)) CreateScreenFile(switchTab, name + ".qfm");
 }
 
-int ProjectMembership::CreateScreenFile(bool switchTab, const std::string& name) {
+int ProjectMembership::CreateScreenFile(bool switchTab, const std::string& name, const std::string& text) {
     const std::optional<std::string> folder = NewFilesFolder();
     if (!folder) return -1;
     const std::string made = name.empty() ? ProposeName(".qfm") : name;
@@ -253,7 +260,7 @@ int ProjectMembership::CreateScreenFile(bool switchTab, const std::string& name)
     }
     const std::string path = *folder + made;
     std::string error;
-    if (!platform::text::createEmptyFile(path, error)) {
+    if (!MakeFile(path, text, error)) {
         ShowError("Error creating file: " + error);
         Open(Window::Screen, path);
         host_.RefreshProjectTree();
@@ -265,6 +272,17 @@ int ProjectMembership::CreateScreenFile(bool switchTab, const std::string& name)
     MarkActiveTabModified(Window::Screen);
     host_.ShowNodeTarget(switchTab, kNodeScreens);
     host_.RefreshProjectTree();
+    return entry;
+}
+
+int ProjectMembership::CreateTemplateFile(const std::string& name, const std::string& text, bool documentation) {
+    int entry = -1;
+    switch (ActionOfKind(platform::path::extension(name))) {
+        case FileKindAction::Ladder: entry = CreateLadderFile(false, NewDiagramCategory(), name, text); break;
+        case FileKindAction::Screen: entry = CreateScreenFile(false, name, text); break;
+        case FileKindAction::Text: entry = CreateSourceFile(false, name, text); break;
+    }
+    if (documentation && project_.InRange(entry)) MakeDocumentation(entry);
     return entry;
 }
 

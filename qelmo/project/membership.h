@@ -107,18 +107,24 @@ public:
     // `AskNewSourceFile`: names a new text file in the naming dialog and
     // makes it; the entry's index, -1 when cancelled.
     int AskNewSourceFile(bool switchTab, const std::string& extension);
-    // `CreateSourceFile`: makes the empty file `name` in the temporary
-    // folder, adds it and opens it modified in the Code window.
-    int CreateSourceFile(bool switchTab, const std::string& name);
+    // `CreateSourceFile`: makes the file `name` in the temporary folder
+    // (empty, or holding `text`), adds it and opens it modified in the Code
+    // window.
+    int CreateSourceFile(bool switchTab, const std::string& name, const std::string& text = {});
     // `NewLadderFileClick` / `NewLadderSBRFileClick`: names a new diagram of
     // category ' ' or 'S' in the naming dialog and makes it.
     void NewLadderFile(bool switchTab, char category);
     // `CreateLadderFile`: the diagram `name`, or, with no name, the first of
     // the default name numbered 1 to 99 that no project file uses.
-    int CreateLadderFile(bool switchTab, char category, const std::string& name = {});
+    int CreateLadderFile(bool switchTab, char category, const std::string& name = {}, const std::string& text = {});
     // `NewScreenFile1Click` and `CreateScreenFile`, as for diagrams.
     void NewScreenFile(bool switchTab);
-    int CreateScreenFile(bool switchTab, const std::string& name = {});
+    int CreateScreenFile(bool switchTab, const std::string& name = {}, const std::string& text = {});
+    // A file a template makes: `name` holding `text`, made as the three
+    // above make it by the kind of its extension (a diagram in the category
+    // the next new diagram gets); a documentation file when asked. The
+    // entry's index; -1 when it could not be made (said so).
+    int CreateTemplateFile(const std::string& name, const std::string& text, bool documentation);
 
     // `AddFilesDialog` (no filter: every kind), `AddLadderFiles`, `AddScreenFiles`.
     void AddFiles(bool switchTab, const std::string& filter = {});

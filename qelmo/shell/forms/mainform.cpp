@@ -41,6 +41,7 @@
 #include "platform/qt/qtext.h"
 #include "qelmo/build/forms/outputviews.h"
 #include "qelmo/editor/forms/editorcommands.h"
+#include "qelmo/project/newproject.h"
 #include "qelmo/shell/forms/mainbuild.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/codeblocks.h"

@@ -72,6 +72,8 @@ class QtButtonAdapter;
 class QtToolBarAdapter;
 class MembershipHostAdapter;
 class TProjectOptionsForm;
+class TNewForm;
+class NewProjectWizard;
 
 // The application's title. It doubles as a flag: a start that ends on a
 // fatal template error empties it, and the main window then leaves the
@@ -144,6 +146,7 @@ public:
     int ForcedProjManWidth = -1;
     bool LadderInsertState = false;
     NewProjectInfo NewForm;  // what the new-project wizard made last
+    TNewForm* NewProjectForm = nullptr;  // the wizard's form, kept for the program's life
 
     ShellSettings& Settings() { return settings_; }
     ProjectFileState& FileState() { return state_; }
@@ -369,6 +372,8 @@ public slots:
     // Compilers page, where it opens.
     void Options1Click();
     void PresetProjectOptions1Click() { Options1Click(); }
+    // File > New and the New button: the new-project wizard (mainwizard.cpp).
+    void NewButtonClick();
     // Edit > Screen: the selected field of the active screen.
     void Delete1Click() { screen_->DeleteControl(); }
     void BringToFront1Click() { screen_->BringToFront(); }
@@ -468,6 +473,14 @@ private:
     int lastHintedNode_ = -1;
     std::unique_ptr<QtToolBarAdapter> toolBarAdapter_;
     std::vector<std::unique_ptr<QtButtonAdapter>> buttonAdapters_;
+
+    // The new-project wizard (mainwizard.cpp): opened with the lines of
+    // templates.ini; true when confirmed.
+    bool ShowWizard();
+    void NewProjectRun(const std::string& name);
+    void NewFileRun(const std::string& name);
+    std::string TemplatesFolder() const;
+    std::unique_ptr<NewProjectWizard> newWizard_;
 
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;

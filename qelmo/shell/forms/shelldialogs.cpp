@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -148,6 +149,13 @@ bool TQtShellDialogs::SaveAsDialog(const std::string& title, const std::string& 
     dialog.setNameFilter(QtFileFilter(filter, 1, &selected));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     name = platform::fromQString(dialog.selectedFiles().front());
+    return true;
+}
+
+bool TQtShellDialogs::BrowseForFolder(const std::string& title, std::string& folder) {
+    const QString chosen = QFileDialog::getExistingDirectory(parent_, platform::toQString(title), QDir::homePath());
+    if (chosen.isEmpty()) return false;
+    folder = platform::fromQString(chosen);
     return true;
 }
 

@@ -28,6 +28,8 @@ public:
     // (without its dot), asking before overwriting; true with the name chosen.
     virtual bool SaveAsDialog(const std::string& title, const std::string& filter, const std::string& defaultExt,
                               std::string& name) = 0;
+    // The folder picker with a title; true with the folder chosen.
+    virtual bool BrowseForFolder(const std::string& title, std::string& folder) = 0;
 };
 
 // A filter in the pipe form as Qt's file dialogs take it.
@@ -65,6 +67,7 @@ public:
     bool SaveProjectDialog(std::string& name) override;
     bool SaveAsDialog(const std::string& title, const std::string& filter, const std::string& defaultExt,
                       std::string& name) override;
+    bool BrowseForFolder(const std::string& title, std::string& folder) override;
 
 private:
     QWidget* parent_;

@@ -51,8 +51,8 @@ public:
             fs::copy_file(std::string(QELMO_BIN_DIR) + "/" + f, dir + "/" + f, fs::copy_options::overwrite_existing);
         for (const auto& f : fs::directory_iterator(std::string(QELMO_BIN_DIR) + "/config"))
             if (f.path().filename() != "compilers.ini")
-                fs::copy_file(f.path(), fs::path(dir) / "config" / f.path().filename(),
-                              fs::copy_options::overwrite_existing);
+                fs::copy(f.path(), fs::path(dir) / "config" / f.path().filename(),
+                         fs::copy_options::overwrite_existing | fs::copy_options::recursive);
         return dir;
     }
 

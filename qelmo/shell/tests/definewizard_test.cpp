@@ -7,17 +7,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 
 #include "platform/path.h"
+#include "platform/qt/qtext.h"
 #include "platform/text.h"
+#include "qelmo/build/forms/buildform.h"
+#include "qelmo/build/forms/buildservice.h"
 #include "qelmo/ladder/forms/ladderservice.h"
 #include "qelmo/project/forms/defineform.h"
+#include "qelmo/project/forms/newform.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
@@ -72,7 +81,6 @@ protected:
         bool shown = false;
         dialogs.onExec = [&](QDialog& d) {
             shown = true;
-            dialogs.onExec = nullptr;
             auto& define = dynamic_cast<TDefineForm&>(d);
             define.show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&define));
@@ -81,6 +89,7 @@ protected:
             return result;
         };
         DoubleClick(node);
+        dialogs.onExec = nullptr;
         EXPECT_TRUE(shown) << node;
     }
     // Types `text` into a cell as the user does: the cell selected, the text
@@ -226,6 +235,196 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
     boxes.Clear();
     DoubleClick("IHM");
     EXPECT_EQ(boxes.Lines(), Names{"Unable to open|None IHM defined yet"});
+}
+
+// ---- The new-project wizard -----------------------------------------------------------------
+
+class NewProject : public DefineWizard {
+protected:
+    void SetUp() override {
+        const char* home = std::getenv("HOME");
+        if (home) savedHome_ = home;
+        fs::create_directories(config.root + "home");
+        setenv("HOME", (config.root + "home").c_str(), 1);
+        // The build's qvladder as the compiler.
+        program = config.ProgramFolder();
+        std::string error;
+        ASSERT_TRUE(platform::text::writeFileAtomic(
+            program + "/config/compilers.ini",
+            "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + std::string(QELMO_BIN_DIR) + "/\n",
+            error))
+            << error;
+    }
+    void TearDown() override {
+        form.reset();
+        if (savedHome_) setenv("HOME", savedHome_->c_str(), 1);
+        else unsetenv("HOME");
+    }
+    void StartIn(const std::string& programDir) {
+        MainFormSetup setup = testing_support::TestWindowSetup(programDir, dialogs, boxes);
+        form = std::make_unique<TMainForm>(std::move(setup));
+        ASSERT_FALSE(form->StartFailed());
+        form->resize(1000, 700);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        boxes.Clear();
+    }
+    // File > New with the wizard driven as a user drives it: the tab, the
+    // entry, Next, the name typed, Create. `shots` saves the two pages.
+    void RunWizard(const std::string& tab, const std::string& entry, const std::string& name,
+                   const std::string& shots = {}) {
+        bool shown = false;
+        dialogs.onExec = [&](QDialog& d) {
+            shown = true;
+            auto& wizard = dynamic_cast<TNewForm&>(d);
+            wizard.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+            for (int t = 0; t < wizard.Tabs->count(); ++t)
+                if (wizard.Tabs->tabText(t).toStdString() == tab) wizard.Tabs->setCurrentIndex(t);
+            const auto found = wizard.ListView1->findItems(QString::fromStdString(entry), Qt::MatchExactly);
+            if (found.size() != 1) {
+                ADD_FAILURE() << "no entry " << entry;
+                return int(kAnswerCancel);
+            }
+            wizard.ListView1->setCurrentItem(found.front());
+            if (!shots.empty()) wizard.grab().save(QString::fromStdString(kScreenshots + shots + "_templates.png"));
+            QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+            EXPECT_TRUE(wizard.OptionsPanel->isVisible());
+            EXPECT_EQ(wizard.Button1->text(), "Create");
+            wizard.ProjNameEdit->selectAll();
+            QTest::keyClicks(wizard.ProjNameEdit, QString::fromStdString(name));
+            if (!shots.empty()) wizard.grab().save(QString::fromStdString(kScreenshots + shots + "_name.png"));
+            EXPECT_TRUE(wizard.Button1->isEnabled()) << wizard.LabelWarning->text().toStdString();
+            QTest::keyClick(wizard.ProjNameEdit, Qt::Key_Return);
+            const int result = wizard.result();
+            wizard.hide();
+            return result;
+        };
+        Trigger("New1");
+        dialogs.onExec = nullptr;
+        EXPECT_TRUE(shown);
+    }
+    // Build (F9): everything saved, then built with qvladder; the build
+    // dialog closed when it ends.
+    void Build() {
+        auto& service = dynamic_cast<TBuildService&>(form->Build());
+        service.BuildForm().CloseDelayMs = 0;
+        QTimer ok;
+        QObject::connect(&ok, &QTimer::timeout, [&] {
+            TBuildForm& dialog = service.BuildForm();
+            if (dialog.isVisible() && dialog.Finished) dialog.OkButton->click();
+        });
+        ok.start(20);
+        Trigger("Build");
+    }
+    std::string Home() const { return config.root + "home/QVF/"; }
+    Names EntryNames() const {
+        Names names;
+        for (int i = 0; i < form->Project->EntryCount(); ++i)
+            names.push_back(platform::path::fileName(form->Project->GetFileName(i)));
+        return names;
+    }
+
+    std::string program;
+
+private:
+    std::optional<std::string> savedHome_;
+};
+
+TEST_F(NewProject, EachShippedTemplateMakesAProjectThatBuilds) {
+    StartIn(program);
+    struct Case {
+        const char* entry;
+        const char* name;
+        Names files;
+        const char* marker;  // a text the first file holds, the name put in
+    };
+    const Case cases[] = {
+        {"Empty QV Project", "First", {"First.qv", "defines.qv"}, "// First: the main source"},
+        {"QV Program", "Pump", {"Pump.qv", "defines.qv", "PumpNotes.txt"}, "// Pump: a pump"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        RunWizard("Project", c.entry, c.name, first ? "wizard_project" : "");
+        first = false;
+        EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+        const std::string folder = Home() + c.name;
+        ASSERT_TRUE(fs::is_directory(folder));
+        EXPECT_TRUE(form->Project->ProjectOpen);
+        EXPECT_TRUE(form->Project->FileName.empty()) << "never saved until the user saves it";
+        EXPECT_EQ(form->NewForm.ProjectFolder, folder);
+        EXPECT_EQ(EntryNames(), c.files);
+        EXPECT_EQ(form->Project->ApplicationType, 0);
+        const std::string text = testsupport::read_file(form->Project->GetFileName(0));
+        EXPECT_NE(text.find(c.marker), std::string::npos) << text;
+        EXPECT_EQ(text.find("Project1"), std::string::npos) << text;
+
+        Build();
+        EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+        EXPECT_TRUE(fs::exists(folder + "/" + c.name + ".qpj"));
+        for (const std::string& f : c.files) EXPECT_TRUE(fs::exists(folder + "/" + f)) << f;
+        EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(form->OutputMemo->toPlainText());
+        EXPECT_EQ(platform::fromQString(form->StatusText(2)).find("error"), std::string::npos)
+            << platform::fromQString(form->StatusText(2));
+    }
+    // The notes are the project's documentation.
+    EXPECT_EQ(form->Project->GetFileCategory(2), 'D');
+
+    // A file template: a new file of the open project, its name put in.
+    RunWizard("File", "HTML Page", "manual", "wizard_file");
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    ASSERT_EQ(EntryNames(), (Names{"Pump.qv", "defines.qv", "PumpNotes.txt", "manual.htm"}));
+    EXPECT_NE(testsupport::read_file(form->Project->GetFileName(3)).find("<h1>manual</h1>"), std::string::npos);
+}
+
+TEST_F(NewProject, AFaultyTemplateMakesNothingAndSaysWhere) {
+    // A description naming a file the templates folder lacks.
+    const std::string templates = program + "/config/templates/";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(templates + "Program.ini",
+                                                "[QV Program]\r\nFilename=Program.qv\r\nFilename=Gone.qv\r\n", error));
+    StartIn(program);
+    RunWizard("Project", "QV Program", "Pump");
+    EXPECT_FALSE(fs::exists(Home() + "Pump")) << "no folder made";
+    EXPECT_FALSE(form->Project->ProjectOpen);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(templates + "Program.ini, line 3"), std::string::npos) << boxes.shown[0].text;
+
+    // A folder that exists: the name page refuses it.
+    fs::create_directories(Home() + "Taken");
+    dialogs.onExec = [&](QDialog& d) {
+        auto& wizard = dynamic_cast<TNewForm&>(d);
+        wizard.Button1Click();
+        wizard.ProjNameEdit->setText("Taken");
+        EXPECT_FALSE(wizard.Button1->isEnabled());
+        EXPECT_EQ(wizard.LabelWarning->text().toStdString(), kFolderExistsWarning);
+        wizard.ProjNameEdit->setText("Free");
+        EXPECT_TRUE(wizard.LabelWarning->isHidden());
+        // Browse resets the location to the home folder's, then takes the chosen one.
+        dialogs.folders.push_back(config.root + "elsewhere");
+        wizard.Button_Browse->click();
+        EXPECT_EQ(wizard.EditLocation->text().toStdString(), config.root + "elsewhere/Free");
+        wizard.Button2->click();
+        return wizard.result();
+    };
+    Trigger("New1");
+    dialogs.onExec = nullptr;
+    EXPECT_FALSE(fs::exists(Home() + "Free"));
+
+    // templates.ini unreadable: said, and the wizard shows the last lines it read.
+    fs::remove(templates + "templates.ini");
+    boxes.Clear();
+    dialogs.onExec = [&](QDialog& d) {
+        auto& wizard = dynamic_cast<TNewForm&>(d);
+        EXPECT_EQ(wizard.Tabs->tabText(0).toStdString(), "Project");
+        return int(kAnswerCancel);
+    };
+    Trigger("New1");
+    dialogs.onExec = nullptr;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.rfind(kUnableToLoadTemplates, 0), 0u) << boxes.shown[0].text;
+    EXPECT_EQ(boxes.shown[0].caption, "Error");
 }
 
 }  // namespace

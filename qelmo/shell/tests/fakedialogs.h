@@ -21,6 +21,7 @@ class FakeShellDialogs : public ShellDialogService {
 public:
     std::deque<std::string> saveNames;       // "" cancels
     std::deque<std::vector<std::string>> openChoices;
+    std::deque<std::string> folders;         // the folder picker's answers; "" cancels
     std::function<int(QDialog&)> onExec;     // modal dialogs; none answers Cancel
     std::vector<std::string> execs;          // object names of the dialogs shown
 
@@ -28,6 +29,12 @@ public:
     bool SaveProjectDialog(std::string& name) override { return Next(name); }
     bool SaveAsDialog(const std::string&, const std::string&, const std::string&, std::string& name) override {
         return Next(name);
+    }
+    bool BrowseForFolder(const std::string&, std::string& folder) override {
+        if (folders.empty()) return false;
+        folder = folders.front();
+        folders.pop_front();
+        return !folder.empty();
     }
     int ExecDialog(QDialog& dialog) override {
         execs.push_back(dialog.objectName().toStdString());

@@ -1,0 +1,78 @@
+// `TNewForm`: the new-project wizard, one modal form kept for the program's
+// life. The template page lists the entries of the chosen tab of
+// templates.ini; the name page takes the name and the location of the new
+// project or file. Its state and rules are `NewProjectWizard`'s; the form
+// shows them and passes the user's actions there.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qelmo/project/messagebox.h"
+#include "qelmo/project/newproject.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabBar;
+
+namespace qelmo {
+
+class TNewForm : public QDialog {
+    Q_OBJECT
+public:
+    // `browse` shows the folder picker: the folder chosen, or nullopt.
+    TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::string>()> browse,
+             QWidget* parent = nullptr);
+
+    // The opening's steps after the lines were read: the tabs, the first
+    // tab listed, the template page shown.
+    void Prepare();
+    // `BuildTemplateTabs`.
+    void BuildTemplateTabs();
+
+    QWidget* TabControl1 = nullptr;  // the tab bar over the list
+    QTabBar* Tabs = nullptr;
+    QListWidget* ListView1 = nullptr;
+    QWidget* OptionsPanel = nullptr;
+    QLabel* ProjImage = nullptr;
+    QLabel* ProjInfoLabel = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QLineEdit* ProjNameEdit = nullptr;
+    QLineEdit* EditLocation = nullptr;
+    QPushButton* Button_Browse = nullptr;
+    QLabel* LabelWarning = nullptr;
+    QPushButton* Button3 = nullptr;  // "<< Back"
+    QPushButton* Button1 = nullptr;  // "Next >>" / "Create"
+    QPushButton* Button2 = nullptr;  // "Cancel"
+
+    NewProjectWizard& Wizard() { return wizard_; }
+
+public slots:
+    void TabControl1Change();
+    void Button1Click();
+    void Button3Click();
+    void ListView1DblClick();
+    void ProjNameEditChange();
+    void Button_BrowseClick();
+
+protected:
+    void reject() override { done(kAnswerCancel); }
+
+private:
+    // The pages and the texts as the wizard has them.
+    void ShowState();
+
+    NewProjectWizard& wizard_;
+    std::function<std::optional<std::string>()> browse_;
+    std::vector<QPixmap> pictures_;
+    std::vector<TemplateItem> items_;
+    bool filling_ = false;
+};
+
+}  // namespace qelmo

@@ -1,0 +1,169 @@
+// The new-project wizard without its widgets: the tabs and entries of
+// templates.ini, the wizard's two pages with their name rules, and a
+// project template's description read into the files it makes. `TNewForm`
+// shows this state; the main window's New command carries out what it
+// gives.
+//
+// templates.ini, the descriptions and the settings files lie in the
+// templates folder (the configuration folder's "templates/"). Their lines
+// are key=value: the key is the text up to and including the first "=",
+// compared without regard to case; the value is the untrimmed rest.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qelmo {
+
+inline constexpr const char* kNoTemplateTab = "Nothin";
+inline constexpr const char* kUnableToLoadTemplates = "Unable to load templates.";
+inline constexpr const char* kCannotCreateFolder = "Cannot create directory!";
+inline constexpr const char* kNoDescription = "Choise type at new window.";
+inline constexpr const char* kFolderExistsWarning = "Warning: The directory name exists!";
+inline constexpr const char* kProjectNameTitle = "Project name and location";
+inline constexpr const char* kFileNameTitle = "File Name";
+inline constexpr const char* kDefaultProjectName = "Project1";
+inline constexpr const char* kDefaultFileName = "untitled1";
+// The number of pictures `Icon=` chooses from.
+inline constexpr int kTemplatePictureCount = 18;
+
+// One entry of a tab: its caption and picture, and the three sub-items.
+struct TemplateItem {
+    std::string Caption;  // Name=
+    int Icon = 0;         // Icon=, from 0
+    std::string File;     // File=: a project's description (without ".ini") or a file's template
+    std::string Type;     // Type=
+    std::string Section;  // Section=
+    bool IsProject() const;
+    bool operator==(const TemplateItem&) const = default;
+};
+
+// `BuildTemplateTabs`: the captions of the header lines after the first
+// ("[" text "]" with at least one character between); "Nothin" alone when
+// there is none.
+std::vector<std::string> TemplateTabs(const std::vector<std::string>& lines);
+// `TabControl1Change`: the entries of tab `tab` (from 0), which lists the
+// section after the (tab + 2)-th line that begins with "[" (the last such
+// line when there are fewer); none when that is the first line.
+std::vector<TemplateItem> TemplateItemsOfTab(const std::vector<std::string>& lines, int tab);
+
+// What the name rules look at in the world: whether a folder or a file
+// exists, and whether a name holds a character that file names forbid; the
+// warnings of the naming dialog for such a name and for an empty one.
+struct WizardNameRules {
+    std::function<bool(const std::string&)> folderExists;
+    std::function<bool(const std::string&)> fileExists;
+    std::function<bool(std::string_view)> forbiddenChars;
+    std::string charsWarning;
+    std::string emptyWarning;
+};
+
+// The user's home folder + "/QVF": where new projects go until Browse
+// chooses another folder.
+std::string DefaultProjectLocation();
+
+// The state of `TNewForm` from one opening to the next, and its two pages.
+class NewProjectWizard {
+public:
+    NewProjectWizard(WizardNameRules rules, std::string defaultLocation);
+
+    // ---- Fields (as the form and the New command read them) ----
+    std::string TemplateCaption;
+    std::string TemplateFile;
+    std::string ProjectName = kDefaultProjectName;
+    std::string DefaultLocation;
+    std::string TargetPath;
+    bool IsProject = true;
+    std::vector<std::string> TemplateLines;
+
+    // The two edits, the title of the name group, the information label and
+    // the warning ("" when none; Create is enabled exactly then).
+    std::string NameText = kDefaultProjectName;
+    std::string LocationText;
+    std::string GroupTitle = kProjectNameTitle;
+    std::string InfoText = "New Project";
+    std::string Warning;
+    int Picture = 0;
+    bool NamePage = false;
+
+    // Opening: the lines of templates.ini (nullopt: they could not be read,
+    // and those of the last load stay); the template page shown, no
+    // template chosen.
+    void Open(std::optional<std::vector<std::string>> lines);
+    // Next with an entry selected: the name page for it.
+    void ChooseTemplate(const TemplateItem& item);
+    // Back: the template page again; the name page keeps its texts.
+    void Back() { NamePage = false; }
+    // `ProjNameEditChange`.
+    void SetName(const std::string& name);
+    // Browse: the location reset to the default, then the chosen folder
+    // (nullopt: cancelled). The warning is worked out at the next change of
+    // the name.
+    void Browse(const std::optional<std::string>& folder);
+    // Create (or Next with nothing selected): the name and the target taken
+    // from the edits.
+    void Confirm();
+
+private:
+    // ".qv" for "QV Source File", ".txt" for "Text File", else "".
+    std::string FileExtension() const;
+    WizardNameRules rules_;
+    std::string home_;
+};
+
+// ---- The description of a project template ------------------------------
+
+// One file a project template makes.
+struct TemplateFile {
+    std::string Name;       // the new file's name (a file name alone)
+    std::string Template;   // the template file it is made from
+    std::string Text;       // its text: the name put in, the icon lines appended
+    bool Documentation = false;
+};
+
+struct ProjectTemplate {
+    std::vector<TemplateFile> Files;
+    std::string Settings;  // the settings file's name; "" none
+};
+
+// Where a description or a template is wrong: the file, its line (from 1;
+// 0 for the whole file) and why.
+struct TemplateProblem {
+    std::string File;
+    int Line = 0;
+    std::string Text;
+    std::string Message() const;
+};
+
+// The new file's name for a `Filename=` value: its folder part dropped, and
+// the first `templateName` in its base name turned into `name`.
+std::string TemplateFileName(const std::string& value, const std::string& templateName, const std::string& name);
+// `ReplaceTemplateName`: every `from` in the text, letters compared without
+// regard to case, inside longer words too, replaced by `to`.
+std::string ReplaceTemplateName(std::string_view text, std::string_view from, std::string_view to);
+// `ToForwardSlashes`: "\\" and "\" each give one "/".
+std::string ToForwardSlashes(std::string_view text);
+// The resource-script line of an `AddIconResource=` value ("name,path",
+// ",path" or "path", the name "IDI_ICON1" by default), its path put through
+// `expandPaths`, with the empty line that follows it.
+std::string IconResourceLines(std::string_view value, const std::function<std::string(std::string_view)>& expandPaths);
+
+// Reads the description `templatesFolder` + `templateName` + ".ini" and
+// every file it names: the files the project gets with their texts (the
+// name put in for "Project1") and its settings file. Anything that cannot
+// be read, a `Filename=` or `Settings=` without a file name, or a settings
+// file that is missing, is a problem: nothing may be made then. A missing
+// description is the problem with line 0 and `kNoDescription`.
+std::optional<TemplateProblem> ReadProjectTemplate(const std::string& templatesFolder, const std::string& templateName,
+                                                   const std::string& name,
+                                                   const std::function<std::string(std::string_view)>& expandPaths,
+                                                   ProjectTemplate& result);
+// The text of a file template, the name put in; a problem when it cannot
+// be read.
+std::optional<TemplateProblem> ReadFileTemplate(const std::string& templatesFolder, const std::string& templateName,
+                                                const std::string& name, std::string& text);
+
+}  // namespace qelmo

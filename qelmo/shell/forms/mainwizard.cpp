@@ -1,0 +1,137 @@
+// TMainForm: File > New and the New button, the new-project wizard. The
+// wizard's pages and the reading of the templates are the project's
+// (newproject.h, forms/newform.h); this file carries out what the wizard
+// was confirmed with: a new file of the open project, or a new project in a
+// folder of its own.
+//
+// A project run reads its description and every file it names before it
+// makes anything, so that a faulty template makes nothing; a run that fails
+// after it made the project's folder removes that folder again.
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDockWidget>
+
+#include "platform/path.h"
+#include "platform/text.h"
+#include "qelmo/build/usertools.h"
+#include "qelmo/project/forms/newform.h"
+#include "qelmo/project/newproject.h"
+#include "qelmo/shell/filenames.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/mainhosts.h"
+#include "qelmo/shell/forms/shelldialogs.h"
+
+namespace qelmo {
+
+namespace {
+
+// Makes one folder level; the default location itself is made when it is
+// missing, as the place new projects go. "" or why it failed.
+std::string MakeProjectFolder(const std::string& folder, const std::string& defaultLocation) {
+    const std::string native = platform::path::toNative(folder);
+    const std::string parent = platform::path::directory(native);
+    if (!parent.empty() && !platform::path::isDirectory(parent) &&
+        platform::path::normalize(parent) == platform::path::normalize(defaultLocation)) {
+        std::string error;
+        if (!platform::path::makeDirectories(parent, error)) return error;
+    }
+    if (::mkdir(native.c_str(), 0755) != 0) return std::strerror(errno);
+    return {};
+}
+
+}  // namespace
+
+std::string TMainForm::TemplatesFolder() const { return platform::path::join(ConfigFolder, "templates"); }
+
+bool TMainForm::ShowWizard() {
+    if (!newWizard_) {
+        WizardNameRules rules{[](const std::string& f) { return platform::path::isDirectory(f); },
+                              [](const std::string& f) { return platform::path::isRegularFile(f); },
+                              [](std::string_view name) { return CheckFileNameChars(name); }, kNameCharsWarning,
+                              kNameEmptyWarning};
+        newWizard_ = std::make_unique<NewProjectWizard>(std::move(rules), DefaultProjectLocation());
+        NewProjectForm = new TNewForm(*newWizard_, [this]() -> std::optional<std::string> {
+            std::string folder;
+            if (!dialogs_->BrowseForFolder("Select a directory", folder)) return std::nullopt;
+            return folder;
+        }, this);
+    }
+    const std::string list = platform::path::join(TemplatesFolder(), "templates.ini");
+    std::vector<std::string> lines;
+    std::string error;
+    if (platform::text::readLines(list, lines, error)) {
+        newWizard_->Open(std::move(lines));
+    } else {
+        newWizard_->Open(std::nullopt);
+        messages_->Show(std::string(kUnableToLoadTemplates) + "\n\n" + error, "Error", DialogIcon::Error);
+    }
+    NewProjectForm->Prepare();
+    return dialogs_->ExecDialog(*NewProjectForm) == kAnswerOk;
+}
+
+void TMainForm::NewButtonClick() {
+    if (!ShowWizard()) return;
+    // Saving copies the new files into the place the wizard names.
+    SetCurrentFolder(newWizard_->TargetPath);
+    const std::string name = newWizard_->ProjectName.empty() ? kDefaultProjectName : newWizard_->ProjectName;
+    if (newWizard_->IsProject) NewProjectRun(name);
+    else NewFileRun(name);
+}
+
+void TMainForm::NewFileRun(const std::string& name) {
+    HideSaveButtons(false);
+    const std::string& templateName = newWizard_->TemplateFile;
+    std::string text;
+    if (std::optional<TemplateProblem> problem = ReadFileTemplate(TemplatesFolder(), templateName, name, text)) {
+        messages_->Show(problem->Message(), "Error", DialogIcon::Error);
+        return;
+    }
+    membership_->CreateTemplateFile(name + platform::path::extension(platform::path::fileName(templateName)), text,
+                                    false);
+    RefreshProjectTree();
+}
+
+void TMainForm::NewProjectRun(const std::string& name) {
+    HideSaveButtons(true);
+    const PathMacroValues folders{programDir_, ConfigFolder, TempFolder};
+    ProjectTemplate made;
+    if (std::optional<TemplateProblem> problem = ReadProjectTemplate(
+            TemplatesFolder(), newWizard_->TemplateFile, name,
+            [&folders](std::string_view text) { return ExpandPathMacros(text, folders); }, made)) {
+        messages_->Show(problem->Message(), "Error", DialogIcon::Error);
+        return;
+    }
+    const std::string folder = newWizard_->TargetPath;
+    if (std::string why = MakeProjectFolder(folder, newWizard_->DefaultLocation); !why.empty()) {
+        messages_->Show(std::string(kCannotCreateFolder) + "\n\n" + folder + ": " + why, "Error", DialogIcon::Error);
+        return;
+    }
+    if (!files_->CloseProject()) {
+        // The current project stays, and with it the wizard's record of it.
+        ::rmdir(platform::path::toNative(folder).c_str());
+        return;
+    }
+    NewForm.ProjectName = name;
+    NewForm.ProjectFolder = folder;
+    SetCurrentFolder(folder);
+
+    for (const TemplateFile& file : made.Files) membership_->CreateTemplateFile(file.Name, file.Text, file.Documentation);
+    if (!made.Settings.empty()) {
+        ReadTemplateSettings(made.Settings, *Project, ConfigFolder, workspace_->CodeHintFiles());
+        Project->SetTargetFileName("");
+    }
+    ChildWindowOps& code = CodeOps();
+    if (code.TabCount() > 0) code.ActivateTab(0);
+    Project->OutputName = platform::path::withSeparator(TempFolder) + name + ".hex";
+    Project->ProjectOpen = true;
+    Project->SetTargetFileName(Project->OutputName);
+    RefreshProjectTree();
+    if (ProjInnerPanel->isHidden()) SBPropOnOffClick();
+    ShowProjectControls();
+    ToolBar1Resize();
+}
+
+}  // namespace qelmo
