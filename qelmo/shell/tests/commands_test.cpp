@@ -814,6 +814,15 @@ const std::vector<Row>& DrivenRows() {
              EXPECT_EQ(e.CaretY(), 5);
              EXPECT_EQ(e.CaretX(), 4);
          }},
+        // The new-project wizard opens (its runs: definewizard_test.cpp); cancelled, nothing changes.
+        {{"New1", "NewButton"},
+         [](Commands& t, const std::string& name) {
+             t.dialogs.execs.clear();
+             const int entries = t.form->Project->EntryCount();
+             t.Trigger(name);
+             EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"NewForm"});
+             EXPECT_EQ(t.form->Project->EntryCount(), entries);
+         }},
         // ---- Help and the developer form ----
         {{"Help2"},
          [](Commands& t, const std::string& name) {
