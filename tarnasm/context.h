@@ -15,6 +15,7 @@
 
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
+#include "tarnasm/debuginfo.h"
 #include "tarnasm/directives.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/expr.h"
@@ -74,6 +75,8 @@ struct Assembler {
     MacroState macros;
     ConditionalFrame* conditionals = nullptr;  // the innermost open frame
     StructuredState structured;
+    StructureState structures;  // the structure being defined
+    DebugState debug;           // the debugging records
 
     // Outputs.
     ListingState listing;

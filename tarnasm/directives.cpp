@@ -9,6 +9,7 @@
 
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
+#include "tarnasm/debuginfo.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/equates.h"
 #include "tarnasm/expr.h"
@@ -163,23 +164,6 @@ const std::vector<DirectiveEntry>& sortedNames() {
     return table;
 }
 
-// The structure and debugging directives are not built: each is an error
-// (assembling the members of a structure as code would give wrong bytes),
-// after reading its operands to the end of the statement so that both passes
-// read the same tokens.
-int notBuilt(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {
-    if (label.name && directive_takes_label(a, entry->id)) define_label(a, label.name_space, label.name);
-    skip_to_statement_end(a);
-    asm_report_error(a, ERR_TEXT,
-                     format_string(asm_message(MessageKind::Text, TEXT_DIRECTIVE_NOT_BUILT), entry->name).c_str());
-    return -1;
-}
-
-int blockDirective(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {
-    if (opt(a, OPT_COMPAT)) return dir_block_data(a, label, entry);
-    return notBuilt(a, label, entry);
-}
-
 // Whether a directive defines the statement's label (else the label draws
 // warning 5 and is discarded).
 enum LabelRule : uint8_t { LABEL_DISCARDED, LABEL_TAKEN, LABEL_UNDER_P };
@@ -201,7 +185,7 @@ constexpr DirectiveRule kRules[] = {
     {DIR_BLONG, dir_blong, LABEL_TAKEN},
     {DIR_BES, dir_space, LABEL_TAKEN},
     {DIR_BFIXED, dir_bfixed, LABEL_TAKEN},
-    {DIR_BLOCK, blockDirective, LABEL_UNDER_P},
+    {DIR_BLOCK, dir_block, LABEL_UNDER_P},
     {DIR_BLKB, dir_blk, LABEL_TAKEN},
     {DIR_BLKL, dir_blk, LABEL_TAKEN},
     {DIR_BLKW, dir_blk, LABEL_TAKEN},
@@ -219,13 +203,13 @@ constexpr DirectiveRule kRules[] = {
     {DIR_ELSE, dir_else, LABEL_DISCARDED},
     {DIR_ELSEIF, dir_elseif, LABEL_DISCARDED},
     {DIR_END, dir_end, LABEL_DISCARDED},
-    {DIR_ENDBLOCK, notBuilt, LABEL_DISCARDED},
-    {DIR_ENDFUNC, notBuilt, LABEL_DISCARDED},
+    {DIR_ENDBLOCK, dir_endblock, LABEL_DISCARDED},
+    {DIR_ENDFUNC, dir_endfunc, LABEL_DISCARDED},
     {DIR_ENDIF, dir_endif, LABEL_DISCARDED},
-    {DIR_EOS, notBuilt, LABEL_DISCARDED},
+    {DIR_EOS, dir_eos, LABEL_DISCARDED},
     {DIR_EQU, equ_directive, LABEL_TAKEN},
     {DIR_EMSG, dir_emsg, LABEL_DISCARDED},
-    {DIR_ETAG, notBuilt, LABEL_DISCARDED},
+    {DIR_ETAG, dir_tag_begin, LABEL_DISCARDED},
     {DIR_EVAL, dir_eval, LABEL_DISCARDED},
     {DIR_EVEN, dir_even, LABEL_DISCARDED},
     {DIR_EXIT, dir_exit, LABEL_DISCARDED},
@@ -233,12 +217,12 @@ constexpr DirectiveRule kRules[] = {
     {DIR_FCALL, dir_fcall, LABEL_DISCARDED},
     {DIR_FCLIST, dir_listing_switch, LABEL_DISCARDED},
     {DIR_FCNOLIST, dir_listing_switch, LABEL_DISCARDED},
-    {DIR_FILE, notBuilt, LABEL_DISCARDED},
-    {DIR_FIELD, notBuilt, LABEL_TAKEN},
+    {DIR_FILE, dir_file, LABEL_DISCARDED},
+    {DIR_FIELD, dir_struct_member, LABEL_TAKEN},
     {DIR_FLOAT, dir_float, LABEL_TAKEN},
     {DIR_FIXED, dir_fixed, LABEL_TAKEN},
     {DIR_FRAME, dir_frame, LABEL_DISCARDED},
-    {DIR_FUNC, notBuilt, LABEL_DISCARDED},
+    {DIR_FUNC, dir_func, LABEL_DISCARDED},
     {DIR_GLOBAL, dir_global, LABEL_DISCARDED},
     {DIR_GLOBALS, dir_globals, LABEL_DISCARDED},
     {DIR_IF, dir_if, LABEL_DISCARDED},
@@ -256,7 +240,7 @@ constexpr DirectiveRule kRules[] = {
     {DIR_IRP, dir_irp, LABEL_DISCARDED},
     {DIR_IRPC, dir_irpc, LABEL_DISCARDED},
     {DIR_LFIXED, dir_lfixed, LABEL_TAKEN},
-    {DIR_LINE, notBuilt, LABEL_DISCARDED},
+    {DIR_LINE, dir_line, LABEL_DISCARDED},
     {DIR_LIST, dir_listing_switch, LABEL_DISCARDED},
     {DIR_MACCNTR, dir_maccntr, LABEL_DISCARDED},
     {DIR_ENDM, dir_endm, LABEL_DISCARDED},
@@ -265,7 +249,7 @@ constexpr DirectiveRule kRules[] = {
     {DIR_MMSG, dir_mmsg, LABEL_DISCARDED},
     {DIR_MACRO, dir_macro, LABEL_TAKEN},
     {DIR_VAR, dir_var, LABEL_DISCARDED},
-    {DIR_MEMBER, notBuilt, LABEL_DISCARDED},
+    {DIR_MEMBER, dir_member, LABEL_DISCARDED},
     {DIR_MLIST, dir_listing_switch, LABEL_DISCARDED},
     {DIR_MMREGS, dir_mmregs, LABEL_DISCARDED},
     {DIR_MNOLIST, dir_listing_switch, LABEL_DISCARDED},
@@ -292,20 +276,20 @@ constexpr DirectiveRule kRules[] = {
     {DIR_SA_IF, dir_structured, LABEL_DISCARDED},
     {DIR_SPACE, dir_space, LABEL_TAKEN},
     {DIR_SA_REPEAT, dir_structured, LABEL_DISCARDED},
-    {DIR_STAG, notBuilt, LABEL_DISCARDED},
-    {DIR_STRUCT, notBuilt, LABEL_TAKEN},
-    {DIR_ENDSTRUCT, notBuilt, LABEL_TAKEN},
-    {DIR_TAG, notBuilt, LABEL_TAKEN},
+    {DIR_STAG, dir_tag_begin, LABEL_DISCARDED},
+    {DIR_STRUCT, dir_struct, LABEL_TAKEN},
+    {DIR_ENDSTRUCT, dir_endstruct, LABEL_TAKEN},
+    {DIR_TAG, dir_tag, LABEL_TAKEN},
     {DIR_SA_UNTIL, dir_structured, LABEL_DISCARDED},
     {DIR_SA_WEND, dir_structured, LABEL_DISCARDED},
     {DIR_SA_WHILE, dir_structured, LABEL_DISCARDED},
     {DIR_SUBTTL, dir_title, LABEL_DISCARDED},
-    {DIR_SYM, notBuilt, LABEL_DISCARDED},
+    {DIR_SYM, dir_sym, LABEL_DISCARDED},
     {DIR_TARGET, dir_target, LABEL_DISCARDED},
     {DIR_TEXT, dir_text_data, LABEL_DISCARDED},
     {DIR_TITLE, dir_title, LABEL_DISCARDED},
     {DIR_USECT, dir_usect, LABEL_TAKEN},
-    {DIR_UTAG, notBuilt, LABEL_DISCARDED},
+    {DIR_UTAG, dir_tag_begin, LABEL_DISCARDED},
     {DIR_VECTOR, dir_vector, LABEL_DISCARDED},
     {DIR_WMSG, dir_wmsg, LABEL_DISCARDED},
 };
@@ -360,6 +344,8 @@ void directive_dispatch(Assembler& a, const StatementLabel& label, const Directi
         result = ERR_UNSUPPORTED;
     } else if (entry->id == DIR_FIELD && !a.state.struct_definition) {
         result = ERR_OPEN_CODE;  // a member directive in open code
+    } else if (a.state.struct_definition && structure_member_directive(entry->id)) {
+        result = dir_struct_member(a, label, entry);  // lays out a member, emits nothing
     } else {
         result = ruleOf(entry->id).handler(a, label, entry);
     }
@@ -376,6 +362,7 @@ void reset_definition_state(Assembler& a) {
     }
     a.directives.mmregs_done = false;
     a.directives.entry_given = false;
+    definitions_pass_begin(a);
 }
 
 bool directive_takes_label(Assembler& a, int32_t id) {

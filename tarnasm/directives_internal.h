@@ -105,4 +105,24 @@ int dir_endif(Assembler& a, const StatementLabel&, const DirectiveEntry*);
 // Structured assembly (structured.cpp).
 int dir_structured(Assembler& a, const StatementLabel&, const DirectiveEntry*);
 
+// Structures (structures.cpp): inside a structure the member directives lay
+// out members instead of emitting data.
+bool structure_member_directive(int32_t id);
+int dir_struct(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_struct_member(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_tag(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_endstruct(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+
+// Debugging information (dir_debug.cpp); .block reserves data under -P.
+int dir_sym(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_member(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_tag_begin(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_eos(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_func(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_endfunc(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_block(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_endblock(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_line(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+int dir_file(Assembler& a, const StatementLabel&, const DirectiveEntry*);
+
 }  // namespace tarnasm

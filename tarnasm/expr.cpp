@@ -129,11 +129,13 @@ void noteDependency(Assembler& a, AsmSymbol* s) {
 }
 
 // Reads ". member" pairs after a structure or a symbol declared with one;
-// the offset they add. 0, an error number, or -1 when reported.
+// the offset they add. A member's offset counts from the structure's start
+// offset, which is the value of the structure's name: S.m is m's offset,
+// and x.m for x declared with S is x plus the distance of m from S's start.
+// 0, an error number, or -1 when reported.
 int memberChain(Assembler& a, AsmSymbol* s, int32_t& offset) {
     offset = 0;
     AsmSymbol* structure = s->structure ? s : s->struct_type;
-    bool isTag = s->structure != nullptr;
     while (a.token.code == TOK_DOT && structure && structure->structure) {
         a.scan.member_access = true;
         a.scan.no_lookup = true;
@@ -151,8 +153,7 @@ int memberChain(Assembler& a, AsmSymbol* s, int32_t& offset) {
             asm_report_error(a, ERR_NOT_MEMBER, name);
             return -1;
         }
-        offset += isTag ? m->offset : m->offset - structure->structure->start;
-        isTag = false;
+        offset += m->offset - structure->structure->start;
         structure = m->structure;
         next_token(a);
         a.scan.member_access = false;

@@ -201,7 +201,7 @@ constexpr MessageRow kRows[] = {
     {B, BANNER_TOOL_SET, "Part of the Qelmo tool set for Zentrel QV controllers."},
     {B, BANNER_WARRANTY, "Provided as is, without warranty of any kind."},
     {T, TEXT_PROCESSOR_NOT_BUILT, "Processor '%s' is not supported: its instruction set is not built into this assembler"},
-    {T, TEXT_DIRECTIVE_NOT_BUILT, "The %s directive is not supported: structures and debugging information are not built into this assembler"},
+    {T, TEXT_DEBUG_SEQUENCE, "The debugging directives of pass 2 differ from those of pass 1 (conditional assembly on a symbol defined later?): their records cannot be matched"},
     {T, TEXT_BRANCHES_UNSETTLED, "The sizes of the relative branches do not settle: this branch changes size in every round of the layout"},
 };
 static_assert(tarnrt::message_table_valid(kRows, std::size(kRows)));

@@ -212,7 +212,7 @@ enum AsmBanner : int {
 
 enum AsmText : int {
     TEXT_PROCESSOR_NOT_BUILT = 0,
-    TEXT_DIRECTIVE_NOT_BUILT = 1,
+    TEXT_DEBUG_SEQUENCE = 1,
     TEXT_BRANCHES_UNSETTLED = 2,
 };
 

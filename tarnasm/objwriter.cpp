@@ -120,12 +120,14 @@ void object_pass_begin(Assembler& a, int pass) {
         bool inLabelList = (s->flags & SYM_LABEL) && s->section;
         if (isExternal(s) || (isPublic(s) && !inLabelList)) addSymbol(a, s, TCOFF_C_EXT);
     }
+    debug_order_entries(a);
     int32_t index = 0;
     for (ObjectSymbol& e : a.object.order) {
         e.index = index;
         if (e.symbol) e.symbol->object_index = index;
         index += 1 + e.aux_count;
     }
+    debug_index_entries(a);
 }
 
 const std::vector<ObjectSymbol>& object_symbols(Assembler& a) { return a.object.order; }
@@ -167,7 +169,9 @@ void asm_prepare_coff(Assembler& a) {
 
     // Line numbers.
     for (AsmSection* s : a.object.prepared.sections) {
-        for (LineNumberEntry* l = s->lines_head; l; l = l->next) {
+        uint32_t lineOffset = s->line_offset;
+        for (LineNumberEntry* l = s->lines_head; l; l = l->next, lineOffset += kTcoffLinenoSize) {
+            l->file_offset = lineOffset;
             uint8_t rec[kTcoffLinenoSize];
             TcoffLineno line;
             line.addressOrIndex = l->line == 0 && l->function ? uint32_t(l->function->object_index) : l->address;
@@ -193,7 +197,9 @@ void asm_prepare_coff(Assembler& a) {
         sym.section = e.section_number;
         sym.storageClass = e.storage;
         sym.auxCount = e.aux_count;
-        if (!e.symbol) {
+        if (e.role != ENTRY_SYMBOL) {
+            putName(a, sym.name, debug_entry(e, sym, aux));
+        } else if (!e.symbol) {
             // ".file" and its name.
             tcoff_set_inline_name(sym.name, ".file");
             std::string name = a.object.file_name.empty() ? a.streams.stack[0].display_name : a.object.file_name;
@@ -223,12 +229,7 @@ void asm_prepare_coff(Assembler& a) {
         } else {
             putName(a, sym.name, e.symbol->name);
             sym.type = e.symbol->debug_type;
-            if (const DebugRecord* d = e.symbol->debug) {
-                tcoff_put_u32(aux, 0);
-                tcoff_put_u32(aux + 4, uint32_t(d->size));
-                for (int i = 0; i < 4; ++i) tcoff_put_u16(aux + 8 + 2 * i, d->dimensions[i]);
-                tcoff_put_u16(aux + 16, uint16_t(d->type >> 16));
-            }
+            if (const DebugRecord* d = e.symbol->debug) debug_symbol_aux(d, aux);
         }
         tcoff_write_symbol(sym, rec);
         append(a.object.prepared.symbols, rec, sizeof rec);

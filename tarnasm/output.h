@@ -47,6 +47,16 @@ void asm_close_output(Assembler& a);
 // Pass 2 (after the layout): the symbols in the order of the object, each
 // with its symbol-table index, for line numbers and call pairs.
 void object_pass_begin(Assembler& a, int pass);
+// What an entry of the symbol table stands for besides a symbol.
+enum ObjectEntryRole : uint8_t {
+    ENTRY_SYMBOL = 0,          // ".file", a section or a symbol
+    ENTRY_RECORD = 1,          // a debugging record (a local, a tag, a member, ".eos")
+    ENTRY_FUNCTION_BEGIN = 2,  // ".bf"
+    ENTRY_FUNCTION_END = 3,    // ".ef"
+    ENTRY_BLOCK_BEGIN = 4,     // ".bb"
+    ENTRY_BLOCK_END = 5,       // ".eb"
+};
+struct DebugRecord;
 // The symbol-table entries in object order: the symbol (null for ".file"),
 // the section of a section symbol, and the entry's index.
 struct ObjectSymbol {
@@ -57,6 +67,8 @@ struct ObjectSymbol {
     int16_t section_number;
     uint32_t value;
     uint8_t aux_count;
+    uint8_t role = ENTRY_SYMBOL;
+    DebugRecord* debug = nullptr;  // the record of the other roles
 };
 // The object module of a run: its header, symbol order and records.
 struct PreparedObject {

@@ -3,6 +3,7 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
 #include "tarnasm/context.h"
+#include "tarnasm/debuginfo.h"
 #include "tarnasm/directives.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/listing.h"
@@ -65,6 +66,7 @@ void endOfSourceChecks(Assembler& a) {
         asm_report_warning(a, WARN_END_IN_MACRO);
         a.state.macro_expanding = false;
     }
+    definitions_pass_end(a);
 }
 
 }  // namespace

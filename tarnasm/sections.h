@@ -143,6 +143,7 @@ struct LineNumberEntry {
     uint32_t address;      // or, with line 0, the function symbol's index
     int32_t line;          // 0: the start of a function
     AsmSymbol* function;   // line 0: the function symbol
+    uint32_t file_offset;  // where the object writer put it
 };
 
 struct AsmSection {

@@ -159,8 +159,6 @@ TEST(Directives, MessagesOfTheirRules) {
     for (const MessageCase& c : cases) checkMessages(c);
 }
 
-// The structure and debugging directives are not built: each is an error, so
-// that the members of a structure never pass for code or data of an object.
 // A section that .define makes without a space keeps the program's own
 // instruction set: the code processors get a byte section of the code
 // space, the word processors a section of their program space in their
@@ -205,22 +203,6 @@ TEST(Directives, ADefinedSectionKeepsTheProgramsInstructionSet) {
         EXPECT_EQ(width, c.width) << c.name;
         EXPECT_EQ(space, c.space) << c.name;
     }
-}
-
-TEST(Directives, StructureAndDebuggingDirectivesAreErrorsUntilBuilt) {
-    auto refused = [](int line, const char* directive) {
-        return at(line, std::string("TARNASM-E0001 Error: The ") + directive +
-                            " directive is not supported: structures and debugging information are not built into this "
-                            "assembler");
-    };
-    TempDir dir;
-    dir.write("t.asm", "s .struct\na .byte 1\nb .word 2\n .endstruct\n .sym x, 5\nt .tag s\n .block 3\n nop\n");
-    RunResult r = run_assembler({"-q", "-pZ180", "-o", "t.asm"});
-    EXPECT_EQ(r.exit, 1);
-    EXPECT_EQ(diagnostics(r.output), (std::vector<std::string>{refused(1, ".struct"), refused(4, ".endstruct"),
-                                                               refused(5, ".sym"), refused(6, ".tag"),
-                                                               refused(7, ".block")}));
-    EXPECT_EQ(dir.files(), std::vector<std::string>{"t.asm"});
 }
 
 TEST(Directives, ExitEndsTheRunInPassTwo) {

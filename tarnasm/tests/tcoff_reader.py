@@ -51,6 +51,12 @@ class Reader:
             return self.string_at(table, offset) + " @%d" % offset
         return field.rstrip(b"\0").decode("latin-1")
 
+    def next_name(self, symoff, index, nsyms, table):
+        """The name of symbol `index`, or None past the table."""
+        if index >= nsyms or symoff + 18 * (index + 1) > len(self.data):
+            return None
+        return self.name(self.data[symoff + 18 * index:symoff + 18 * index + 8], table)
+
     def run(self):
         d = self.data
         magic, nsect, stamp, symoff, nsyms, opthdr, flags = struct.unpack_from("<HHIIIHH", self.take(0, 20, "file header"))
@@ -59,13 +65,18 @@ class Reader:
         self.out.append("header magic=%04X(%s) sections=%d time=%d symbols@%d count=%d opthdr=%d flags=%04X"
                         % (magic, MAGICS[magic], nsect, stamp, symoff, nsyms, opthdr, flags))
         self.take(20, opthdr, "optional header")
-        # The string table lies after the symbol table.
+        # The string table lies after the symbol table; a linked object
+        # without long names has none.
         strings_at = symoff + 18 * nsyms
-        (strlen,) = struct.unpack_from("<I", self.take(strings_at, 4, "string table length"), 0)
-        need(strlen >= 4, "string table length %d" % strlen)
-        table = self.take(strings_at + 4, strlen - 4, "string table") if strlen > 4 else b""
-        table = b"\0\0\0\0" + table
-        need(strlen == 4 or table.endswith(b"\0"), "string table does not end in a zero byte")
+        if strings_at == len(d) and opthdr:
+            strlen = None
+            table = b"\0\0\0\0"
+        else:
+            (strlen,) = struct.unpack_from("<I", self.take(strings_at, 4, "string table length"), 0)
+            need(strlen >= 4, "string table length %d" % strlen)
+            table = self.take(strings_at + 4, strlen - 4, "string table") if strlen > 4 else b""
+            table = b"\0\0\0\0" + table
+            need(strlen == 4 or table.endswith(b"\0"), "string table does not end in a zero byte")
         sections = []
         for i in range(nsect):
             rec = self.take(20 + opthdr + 40 * i, 40, "section header %d" % (i + 1))
@@ -125,6 +136,28 @@ class Reader:
                     need(aux[14:] == b"\0\0\0\0", "section auxiliary entry tail")
                     self.out.append("  aux section size=%d relocs=%d lines=%d pads=%d first=%d" % (size, nrel, nlno, npad, first))
                     pad_pairs.append((sect, npad, first))
+                elif sclass in (100, 101):
+                    # ".bf"/".bb": the first line and the index after the
+                    # group; ".ef"/".eb": the last line.
+                    (line,) = struct.unpack_from("<H", aux, 4)
+                    (end,) = struct.unpack_from("<I", aux, 12)
+                    opener = name in (".bf", ".bb")
+                    need(name in (".bf", ".ef", ".bb", ".eb"), "class %d entry named %s" % (sclass, name))
+                    need(aux[:4] + aux[6:12] + aux[16:] == bytes(12) and (opener or end == 0),
+                         "%s auxiliary entry holds unnamed bytes" % name)
+                    self.out.append("  aux %s line=%d%s" % (name[1:], line, " end=%d" % end if opener else ""))
+                elif sclass in (10, 12, 15):
+                    size, end = struct.unpack_from("<I", aux, 4)[0], struct.unpack_from("<I", aux, 12)[0]
+                    need(aux[:4] + aux[8:12] + aux[16:] == bytes(10), "tag auxiliary entry holds unnamed bytes")
+                    self.out.append("  aux tag size=%d end=%d" % (size, end))
+                elif sclass == 102:
+                    tag, size = struct.unpack_from("<II", aux, 0)
+                    need(aux[8:] == bytes(10), ".eos auxiliary entry holds unnamed bytes")
+                    self.out.append("  aux eos tag=%d size=%d" % (tag, size))
+                elif self.next_name(symoff, index + 1 + naux, nsyms, table) == ".bf":
+                    tag, size, lines, end = struct.unpack_from("<IIII", aux, 0)
+                    need(aux[16:] == bytes(2), "function auxiliary entry tail")
+                    self.out.append("  aux function tag=%d size=%d lines@%d end=%d" % (tag, size, lines, end))
                 else:
                     tag, size = struct.unpack_from("<II", aux, 0)
                     dims = struct.unpack_from("<HHHH", aux, 8)
@@ -132,7 +165,7 @@ class Reader:
                     self.out.append("  aux debug tag=%d size=%d dims=%s typehigh=%d" % (tag, size, ",".join(map(str, dims)), high))
             index += 1 + naux
         need(index == nsyms, "the symbol table ends inside an auxiliary entry")
-        self.out.append("strings length=%d" % strlen)
+        self.out.append("strings length=%d" % strlen if strlen is not None else "strings none")
         # The "$Pad" pairs: start and length of every data run.
         for number, (name, *_rest) in enumerate(sections, 1):
             if name == "$Pad":
