@@ -259,22 +259,26 @@ void lnk_read_module(Linker& lk, LnkModule* m) {
             if (tcoff_derived_type(s.type) == TCOFF_DT_FCN) function = d;
             break;
         }
-        case TCOFF_C_STAT:
-            if (s.type != 0) {
-                LnkSymbol* sym = lnk_local_symbol_new(lk, m, name, sectionFragment(s.section));
+        case TCOFF_C_STAT: {
+            // A section's symbol has no type, an auxiliary entry and the
+            // section's name. A static symbol that carries a debugging
+            // record may have no type either: its auxiliary entry holds no
+            // "$Pad" pairs, and taking it for the section's would misplace
+            // the section's data.
+            LnkFragment* f = sectionFragment(s.section);
+            if (s.type == 0 && aux && f && f->symbol && f->symbol->name == name) {
+                f->symbolIndex = i;
+                takePieces(lk, m, f, tcoff_read_section_aux(aux));
+            } else if (s.type != 0 || aux) {
+                LnkSymbol* sym = lnk_local_symbol_new(lk, m, name, f);
                 sym->value = s.value;
                 sym->coffType = s.type;
                 sym->coffSection = s.section;
                 LnkDebugSymbol* d = keptNew(&m->kept, &m->keptLast, name, s, aux, i);
                 d->symbol = sym;
-            } else if (aux) {
-                if (s.section <= 0) lnk_module_corrupt(lk, m);
-                if (LnkFragment* f = sectionFragment(s.section)) {
-                    f->symbolIndex = i;
-                    takePieces(lk, m, f, tcoff_read_section_aux(aux));
-                }
             }
             break;
+        }
         case TCOFF_C_FCN: {
             LnkDebugSymbol* d = keptNew(&m->kept, &m->keptLast, name, s, aux, i);
             d->function = function;

@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <sstream>
 
 #include "compile_support.h"
 
@@ -144,6 +146,18 @@ TEST(LinkPasses, KeepingTheIntermediatesAndListingTheSizes) {
     EXPECT_NE(equates.find("_PRGDATE EQU 08F00H\r\n_PRGTIME EQU 08F02H\r\n"), std::string::npos) << equates;
     EXPECT_EQ(run.Read("DEMO.I2"), "BANKS0 EQU 000B8H\r\nBANKS1 EQU 000B9H\r\nBANKS2 EQU 000C0H\r\nBANKS3 EQU 000C7H\r\n");
     EXPECT_EQ(run.Read("DEMO.I3"), "BANKS0 EQU 00008H\r\nBANKS1 EQU 00009H\r\nBANKS2 EQU 00010H\r\nBANKS3 EQU 00017H\r\n");
+    // The assembler's .file directive turns off its -g effects; the modules
+    // never name one (the symbols qvladder reads back come from tarnlink).
+    for (const char* module : {"DEMO.S000", "DEMO.S001", "DEMO.S002", "DEMO.S003"}) {
+        for (const std::string& line : Lines(run.Read(module))) {
+            std::istringstream words(line);
+            std::string first, second;
+            words >> first >> second;
+            if (!line.empty() && line[0] != ' ' && line[0] != '\t') first = second;  // after a label
+            for (char& c : first) c = char(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_TRUE(first != "file" && first != ".file") << module << ": " << line;
+        }
+    }
     EXPECT_NE(run.Log().find("tarnlink -a -q -g -m" + run.Source() + "DEMO.map -o "), std::string::npos);
     EXPECT_NE(run.Log().find("-g -l -t -o"), std::string::npos);
     // A bank record wherever a module starts on a later page.

@@ -284,5 +284,70 @@ TEST_F(LinkRoad, AnEz80ObjectIsOfTheZ180FamilyInTheMap) {
     EXPECT_EQ(read("y.bin"), std::string("\xED\x54\x05\xCD\x06\x80\xED\x4C\xC9", 9));
 }
 
+// A module with debugging records on the road: a tag, a function with a
+// local and a block, .line numbers, and a static label whose record has no
+// type word and dimensions 1 and 2 in the bytes where a section's auxiliary
+// entry counts its data runs. The image is the code alone; the linked object
+// carries the records with their indices renumbered to its own table and
+// their addresses moved to the section's base, as the tests' own object
+// reader decodes it.
+// - cseg at 8000: 3E 01 (ld a,1), 06 02 (ld b,2), C9 (ret), 00 (nop), two
+//   reserved bytes, cnt: 00 (nop) at 8008, C3 08 80 (jp cnt).
+// - The linked table: .file (0), the tag _pt with its members and .eos (2 to
+//   9), then the module's symbols in their order: the static cnt (10), the
+//   public _main (12) with .bf, _p, .bb, .eb, .ef (14 to 23); the group ends
+//   before 24, the block before 22. The section symbols follow (dseg, which
+//   the command file names, is section 1 and cseg section 2).
+TEST_F(LinkRoad, AModuleWithDebuggingRecordsLinks) {
+    write("d.asm",
+          "\tdefine cseg\n\tdefine dseg\n\tsegment cseg\n"
+          "\t.stag\t_pt, 4\n\t.member\t_x, 0, 4, 8, 2\n\t.member\t_y, 2, 4, 8, 2\n\t.eos\n"
+          "\t.sym\t_main, _main, 36, 2\n\tPUBLIC\t_main\n\t.func\t10\n"
+          "_main:\tld a,1\n\t.sym\t_p, 2, 8, 1, 4, _pt\n\t.block\t12\n\t.line\t13\n\tld b,2\n"
+          "\t.endblock\t14\n\t.line\t15\n\tret\n\t.endfunc\t16\n"
+          "\t.sym\tcnt,,,,,,1,2\n\tnop\n\tds 2\ncnt:\tnop\n\tjp cnt\n\tEND\n");
+    Outcome as = run(std::string(QELMO_BIN_DIR) + "/tarnasm", {"-q", "-pZ180", "-g", "-o", "d.asm"});
+    ASSERT_EQ(as.exit, 0) << as.output;
+    write("EPROM.LK", roadCommands("\"d.o\"\r\n"));
+    Outcome image = link();
+    ASSERT_EQ(image.exit, 0) << image.output;
+    EXPECT_EQ(read("x.hex"), ":068000003E010602C9006A\r\n:0480080000C3088029\r\n:00000003FD\r\n:00000001FF\r\n");
+    EXPECT_EQ(read("x.sym"), "_main    X 00008000\r\n");
+
+    Outcome linked = run(std::string(QELMO_BIN_DIR) + "/tarnlink", {"-q", "-o", "y", "EPROM.LK"});
+    ASSERT_EQ(linked.exit, 0) << linked.output;
+    Outcome dump = run("/usr/bin/python3", {std::string(QELMO_SOURCE_DIR) + "/tarnasm/tests/tcoff_reader.py", "y.ld"});
+    ASSERT_EQ(dump.exit, 0) << dump.output;
+    for (const char* part : {
+             "  line 000C 0\n  line 8002 13\n  line 8004 15\n",
+             "symbol 0 .file value=0000 section=-2 type=0 class=103 aux=1\n"
+             "  aux file d.asm\n"
+             "symbol 2 _pt value=0000 section=-2 type=7 class=10 aux=1\n"
+             "  aux tag size=4 end=10\n"
+             "symbol 4 _x value=0000 section=-1 type=4 class=8 aux=1\n"
+             "  aux debug tag=0 size=2 dims=0,0,0,0 typehigh=0\n"
+             "symbol 6 _y value=0002 section=-1 type=4 class=8 aux=1\n"
+             "  aux debug tag=0 size=2 dims=0,0,0,0 typehigh=0\n"
+             "symbol 8 .eos value=0004 section=-1 type=7 class=102 aux=1\n"
+             "  aux eos tag=2 size=4\n"
+             "symbol 10 cnt value=8008 section=2 type=0 class=3 aux=1\n"
+             "  aux debug tag=0 size=0 dims=1,2,0,0 typehigh=0\n"
+             "symbol 12 _main value=8000 section=2 type=36 class=2 aux=1\n"
+             "  aux function tag=0 size=5 lines@0 end=24\n"
+             "symbol 14 .bf value=8000 section=2 type=0 class=101 aux=1\n"
+             "  aux bf line=10 end=24\n"
+             "symbol 16 _p value=0002 section=-1 type=8 class=1 aux=1\n"
+             "  aux debug tag=2 size=4 dims=0,0,0,0 typehigh=0\n"
+             "symbol 18 .bb value=8002 section=2 type=0 class=100 aux=1\n"
+             "  aux bb line=12 end=22\n"
+             "symbol 20 .eb value=8004 section=2 type=0 class=100 aux=1\n"
+             "  aux eb line=14\n"
+             "symbol 22 .ef value=8005 section=2 type=0 class=101 aux=1\n"
+             "  aux ef line=16\n"
+             "symbol 24 dseg value=4800 section=1 type=0 class=3 aux=1\n"}) {
+        EXPECT_NE(dump.output.find(part), std::string::npos) << part << "\n" << dump.output;
+    }
+}
+
 }  // namespace
 }  // namespace tarnlink::test
