@@ -8,7 +8,6 @@
 // order pass 1 did (every statement reads the same tokens) unless
 // conditional assembly turned another way; then the records would describe
 // the wrong things, and pass 2 reports the difference once instead.
-#include <cstring>
 
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
@@ -55,22 +54,28 @@ void append(DebugRecord*& head, DebugRecord*& tail, DebugRecord* r) {
     tail = r;
 }
 
-// The event of a debugging directive. Pass 1 records it; pass 2 takes the
+// The event of a debugging directive: pass 1's record of it (none in pass 1
+// until the directive keeps one) and its place in the list.
+struct Event {
+    DebugRecord* record = nullptr;
+    size_t index = 0;
+};
+
+// Pass 1 records the event of the directive being run; pass 2 takes the
 // next one, which must be of the same directive and name. Returns false
 // when pass 2's sequence no longer matches (reported once, at the first
-// difference); `record` is then null.
-bool takeEvent(Assembler& a, int32_t id, const char* name, DebugRecord*& record, size_t& index) {
+// difference).
+bool takeEvent(Assembler& a, int32_t id, const char* name, Event& event) {
     DebugState& d = a.debug;
-    record = nullptr;
     if (a.pass != 2) {
-        index = d.events.size();
+        event.index = d.events.size();
         d.events.push_back(DebugEvent{id, name, nullptr});
         return true;
     }
     if (d.mismatch) return false;
     if (d.replay < d.events.size() && d.events[d.replay].id == id && d.events[d.replay].name == name) {
-        index = d.replay++;
-        record = d.events[index].record;
+        event.index = d.replay++;
+        event.record = d.events[event.index].record;
         return true;
     }
     d.mismatch = true;
@@ -81,15 +86,29 @@ bool takeEvent(Assembler& a, int32_t id, const char* name, DebugRecord*& record,
     return false;
 }
 
-void keepRecord(Assembler& a, size_t index, DebugRecord* r) {
-    if (a.pass != 2) a.debug.events[index].record = r;
+void keepRecord(Assembler& a, const Event& event, DebugRecord* r) {
+    if (a.pass != 2) a.debug.events[event.index].record = r;
 }
 
-// After a difference between the passes the directive only reads its
-// operands.
-int skipped(Assembler& a) {
+using RecordList = DebugRecord* DebugRecord::*;
+
+// A new record (pass 1) at the end of one of `owner`'s lists, kept with the
+// event of its directive.
+DebugRecord* madeIn(Assembler& a, const Event& event, DebugRecord* owner, RecordList head, RecordList tail,
+                    const char* name, uint8_t kind, uint8_t storage = 0) {
+    DebugRecord* r = newRecord(name, kind);
+    r->storage = storage;
+    r->parent = owner;
+    append(owner->*head, owner->*tail, r);
+    keepRecord(a, event, r);
+    return r;
+}
+
+// A directive that ends early passes over the rest of its statement; after a
+// difference between the passes it only reads its operands (`error` 0).
+int refused(Assembler& a, int error) {
     skip_to_statement_end(a);
-    return 0;
+    return error;
 }
 
 // The name operand of .sym, .member and the tags: the symbol of the name
@@ -106,6 +125,23 @@ AsmSymbol* nameOperand(Assembler& a, int& error) {
     }
     next_token(a);
     return s;
+}
+
+// The start of a debugging directive: the event of the directive, after
+// its name operand for .sym, .member and the tags (`s`). False when the
+// directive ends there, with its outcome in `result`.
+bool startDirective(Assembler& a, const DirectiveEntry* entry, AsmSymbol** s, Event& event, int& result) {
+    next_token(a);
+    result = 0;
+    const char* name = nullptr;
+    if (s) {
+        *s = nameOperand(a, result);
+        if (!*s) return false;
+        name = (*s)->name;
+    }
+    if (takeEvent(a, entry->id, name, event)) return true;
+    result = refused(a, 0);
+    return false;
 }
 
 // A tag by name: among the tags of the open function and its blocks, from
@@ -253,21 +289,18 @@ void definitions_pass_end(Assembler& a) {
 }
 
 int dir_sym(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
-    next_token(a);
-    int error = 0;
-    AsmSymbol* s = nameOperand(a, error);
-    if (!s) return error;
-    DebugRecord* r = nullptr;
-    size_t event = 0;
-    if (!takeEvent(a, entry->id, s->name, r, event)) return skipped(a);
+    AsmSymbol* s = nullptr;
+    Event event;
+    int result = 0;
+    if (!startDirective(a, entry, &s, event, result)) return result;
+    DebugRecord* r = event.record;
     bool topLevel = !a.state.function_open;
     if (!r) {
         if (!topLevel) {
             // A local of the open function or block.
-            r = newRecord(s->name, DEBUG_SYMBOL);
+            r = madeIn(a, event, a.debug.current, &DebugRecord::locals, &DebugRecord::locals_tail, s->name,
+                       DEBUG_SYMBOL);
             r->symbol = s;
-            r->parent = a.debug.current;
-            append(a.debug.current->locals, a.debug.current->locals_tail, r);
         } else if (s->debug && s->debug->kind == DEBUG_SYMBOL) {
             r = s->debug;  // a symbol has one record
         } else {
@@ -287,57 +320,43 @@ int dir_sym(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
 }
 
 int dir_member(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
-    next_token(a);
-    int error = 0;
-    AsmSymbol* s = nameOperand(a, error);
-    if (!s) return error;
-    DebugRecord* r = nullptr;
-    size_t event = 0;
-    if (!takeEvent(a, entry->id, s->name, r, event)) return skipped(a);
-    if (!a.state.tag_open) {
-        skip_to_statement_end(a);
-        return ERR_OPEN_CODE;
-    }
+    AsmSymbol* s = nullptr;
+    Event event;
+    int result = 0;
+    if (!startDirective(a, entry, &s, event, result)) return result;
+    DebugRecord* r = event.record;
+    if (!a.state.tag_open) return refused(a, ERR_OPEN_CODE);
     if (!r) {
-        r = newRecord(s->name, DEBUG_MEMBER);
-        r->parent = a.debug.tag;
-        append(a.debug.tag->members, a.debug.tag->members_tail, r);
-        keepRecord(a, event, r);
+        r = madeIn(a, event, a.debug.tag, &DebugRecord::members, &DebugRecord::members_tail, s->name,
+                   DEBUG_MEMBER);
     }
     return symbolOperands(a, r, false, nullptr);
 }
 
 int dir_tag_begin(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
-    next_token(a);
-    int error = 0;
-    AsmSymbol* s = nameOperand(a, error);
-    if (!s) return error;
-    DebugRecord* r = nullptr;
-    size_t event = 0;
-    if (!takeEvent(a, entry->id, s->name, r, event)) return skipped(a);
-    if (a.state.tag_open) {
-        skip_to_statement_end(a);
-        return ERR_NESTED_TAG;
-    }
+    AsmSymbol* s = nullptr;
+    Event event;
+    int result = 0;
+    if (!startDirective(a, entry, &s, event, result)) return result;
+    DebugRecord* r = event.record;
+    if (a.state.tag_open) return refused(a, ERR_NESTED_TAG);
     const TagRule* rule = kTagRules;
     while (rule->id != entry->id) ++rule;
     bool local = a.state.function_open;
-    if (!r) {
+    if (!r && local) {
+        r = madeIn(a, event, a.debug.current, &DebugRecord::tags, &DebugRecord::tags_tail, s->name, DEBUG_TAG,
+                   rule->storage);
+        r->type = rule->type;
+    } else if (!r) {
         r = newRecord(s->name, DEBUG_TAG);
         r->storage = rule->storage;
         r->type = rule->type;
-        if (local) {
-            r->parent = a.debug.current;
-            append(a.debug.current->tags, a.debug.current->tags_tail, r);
-        } else {
-            r->symbol = s;
-            a.debug.global_tags.push_back(r);
-        }
+        r->symbol = s;
+        a.debug.global_tags.push_back(r);
         keepRecord(a, event, r);
     }
     a.state.tag_open = true;
     a.debug.tag = r;
-    int result = 0;
     if (!local) {
         // A tag outside functions is a name of the module.
         if (a.pass == 2) {
@@ -364,18 +383,15 @@ int dir_tag_begin(Assembler& a, const StatementLabel&, const DirectiveEntry* ent
 }
 
 int dir_eos(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
-    next_token(a);
-    DebugRecord* r = nullptr;
-    size_t event = 0;
-    if (!takeEvent(a, entry->id, nullptr, r, event)) return skipped(a);
+    Event event;
+    int result = 0;
+    if (!startDirective(a, entry, nullptr, event, result)) return result;
+    DebugRecord* r = event.record;
     if (!a.state.tag_open) return ERR_TAG_TRAILER;
     DebugRecord* tag = a.debug.tag;
     if (!r) {
-        r = newRecord(".eos", DEBUG_EOS);
-        r->storage = TCOFF_C_EOS;
-        r->parent = tag;
-        append(tag->members, tag->members_tail, r);
-        keepRecord(a, event, r);
+        r = madeIn(a, event, tag, &DebugRecord::members, &DebugRecord::members_tail, ".eos", DEBUG_EOS,
+                   TCOFF_C_EOS);
     }
     r->value.u = uint32_t(tag->size);
     r->size = tag->size;
@@ -386,10 +402,9 @@ int dir_eos(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
 }
 
 int dir_func(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
-    next_token(a);
-    DebugRecord* r = nullptr;
-    size_t event = 0;
-    if (!takeEvent(a, entry->id, nullptr, r, event)) return skipped(a);
+    Event event;
+    int result = 0;
+    if (!startDirective(a, entry, nullptr, event, result)) return result;
     DebugRecord* f = a.debug.current;
     if (a.state.function_open) return ERR_NESTED_FUNCTION;
     // Each function needs a .sym of its own.
@@ -413,14 +428,12 @@ int dir_func(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
 }
 
 int dir_endfunc(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
-    next_token(a);
-    DebugRecord* r = nullptr;
-    size_t event = 0;
-    if (!takeEvent(a, entry->id, nullptr, r, event)) return skipped(a);
+    Event event;
+    int result = 0;
+    if (!startDirective(a, entry, nullptr, event, result)) return result;
     if (!a.debug.current) return ERR_NO_FUNCTION;
     if (!a.state.function_open) return ERR_FUNC_TRAILER;
     DebugRecord* f = a.debug.function;
-    int result = 0;
     if (a.debug.block_depth) {
         // Blocks left open end with their function.
         asm_report_error(a, ERR_BLOCK_HEADER);
@@ -446,21 +459,15 @@ int dir_endfunc(Assembler& a, const StatementLabel&, const DirectiveEntry* entry
 int dir_block(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {
     // Under -P .block reserves data.
     if (opt(a, OPT_COMPAT)) return dir_block_data(a, label, entry);
-    next_token(a);
-    if (!a.state.function_open) {
-        skip_to_statement_end(a);
-        return ERR_OPEN_CODE;
-    }
-    DebugRecord* r = nullptr;
-    size_t event = 0;
-    if (!takeEvent(a, entry->id, nullptr, r, event)) return skipped(a);
+    Event event;
+    int result = 0;
+    if (!startDirective(a, entry, nullptr, event, result)) return result;
+    if (!a.state.function_open) return refused(a, ERR_OPEN_CODE);
+    DebugRecord* r = event.record;
     DebugRecord* owner = a.debug.current;
     if (!r) {
-        r = newRecord(".bb", DEBUG_BLOCK);
-        r->storage = TCOFF_C_BLOCK;
-        r->parent = owner;
-        append(owner->blocks, owner->blocks_tail, r);
-        keepRecord(a, event, r);
+        r = madeIn(a, event, owner, &DebugRecord::blocks, &DebugRecord::blocks_tail, ".bb", DEBUG_BLOCK,
+                   TCOFF_C_BLOCK);
     }
     r->section = a.sections.current;
     r->start_address = location(a);
@@ -473,14 +480,10 @@ int dir_block(Assembler& a, const StatementLabel& label, const DirectiveEntry* e
 }
 
 int dir_endblock(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
-    next_token(a);
-    if (!a.state.function_open) {
-        skip_to_statement_end(a);
-        return ERR_OPEN_CODE;
-    }
-    DebugRecord* r = nullptr;
-    size_t event = 0;
-    if (!takeEvent(a, entry->id, nullptr, r, event)) return skipped(a);
+    Event event;
+    int result = 0;
+    if (!startDirective(a, entry, nullptr, event, result)) return result;
+    if (!a.state.function_open) return refused(a, ERR_OPEN_CODE);
     if (!a.debug.block_depth) return ERR_BLOCK_TRAILER;
     DebugRecord* b = a.debug.current;
     b->end_address = location(a);

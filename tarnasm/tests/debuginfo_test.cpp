@@ -281,10 +281,10 @@ TEST(DebuggingRecords, APassTwoThatMeetsOtherDirectivesIsAnError) {
         else assemble_statement(a);
     }
     definitions_pass_end(a);
-    EXPECT_EQ(diagnostics(out),
-              std::vector<std::string>{at(0, "TARNASM-E0001 Error: The debugging directives of pass 2 differ from those "
-                                             "of pass 1 (conditional assembly on a symbol defined later?): their "
-                                             "records cannot be matched")});
+    const std::string difference =
+        "TARNASM-E0001 Error: The debugging directives of pass 2 differ from those of pass 1 (conditional "
+        "assembly on a symbol defined later?): their records cannot be matched";
+    EXPECT_EQ(diagnostics(out), std::vector<std::string>{at(0, difference)});
     EXPECT_TRUE(a.debug.mismatch);
 }
 

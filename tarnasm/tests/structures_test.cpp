@@ -24,13 +24,15 @@ TEST(Structures, MembersAtTheirOffsetsAndTheSizeOnTheTrailer) {
     const LayoutCase cases[] = {
         {"a word after a byte is aligned to 16 bits", " .struct\na .byte\nb .word\nlen .endstruct\n", z180,
          {{"a", 0}, {"b", 2}, {"len", 4}}},
-        {"bit fields pack into one byte; a byte starts the next", " .struct\nf .field 3\ng .field 5\nc .byte\nn .endstruct\n",
+        {"bit fields pack into one byte; a byte starts the next",
+         " .struct\nf .field 3\ng .field 5\nc .byte\nn .endstruct\n",
          z180, {{"f", 0}, {"g", 0}, {"c", 1}, {"n", 2}}},
         {"counts, longs, floats and strings", " .struct\na .byte 3\nb .long\nc .string 5\nd .float 2\nn .endstruct\n",
          z180, {{"a", 0}, {"b", 4}, {"c", 8}, {"d", 14}, {"n", 22}}},
         {"a start offset", " .struct 4\na .byte\nb .word\nn .endstruct\n", z180, {{"a", 4}, {"b", 6}, {"n", 4}}},
         {"a field rounds the size up to a unit", " .struct\nf .field 9\nn .endstruct\n", z180, {{"f", 0}, {"n", 2}}},
-        {"16-bit units: a byte is a unit, a long two", " .struct\na .byte\nb .word\nc .long\nf .field 4\nn .endstruct\n",
+        {"16-bit units: a byte is a unit, a long two",
+         " .struct\na .byte\nb .word\nc .long\nf .field 4\nn .endstruct\n",
          {}, {{"a", 0}, {"b", 1}, {"c", 2}, {"f", 4}, {"n", 5}}},
         {"named: members through the name, the same member name in two structures",
          "rec .struct\nx .byte\ny .word\nn .endstruct\nitem .struct 2\ny .long\n .endstruct\n"
@@ -46,10 +48,12 @@ TEST(Structures, MembersAtTheirOffsetsAndTheSizeOnTheTrailer) {
          "node .struct\nh .word\nnext .tag node\nz .byte\nn .endstruct\nnz .equ node.z\n", z180,
          {{"nz", 4}, {"n", 5}}},
         {"a label of a structure type reaches its members",
-         "rec .struct 10\nlo .byte\nhi .word\n .endstruct\nval .tag rec\n .org 100h\nval: .blkb 4\nvh .equ val.hi\n", z180,
+         "rec .struct 10\nlo .byte\nhi .word\n .endstruct\nval .tag rec\n .org 100h\nval: .blkb 4\nvh .equ val.hi\n",
+         z180,
          {{"vh", 0x102}}},
         {"anonymous members of a structure type",
-         "pair .struct\nx .byte\ny .byte\n .endstruct\n .struct\nq .byte\ncur .tag pair\n .endstruct\ncy .equ cur.y\n", z180,
+         "pair .struct\nx .byte\ny .byte\n .endstruct\n .struct\nq .byte\ncur .tag pair\n .endstruct\ncy .equ cur.y\n",
+         z180,
          {{"cur", 1}, {"cy", 2}}},
     };
     for (const LayoutCase& c : cases) {
@@ -79,7 +83,8 @@ TEST(Structures, MessagesOfTheirRules) {
     const MessageCase cases[] = {
         {"a local name for a structure or a member: reported, the definition goes on",
          "s? .struct\nx .byte\n .endstruct\n .struct\nm? .byte\n .endstruct\n",
-         {at(1, "TARNASM-E0017 Error: Illegal use of symbol 's?'"), at(5, "TARNASM-E0017 Error: Illegal use of symbol 'm?'")}},
+         {at(1, "TARNASM-E0017 Error: Illegal use of symbol 's?'"),
+          at(5, "TARNASM-E0017 Error: Illegal use of symbol 'm?'")}},
         {"a structure or an anonymous member defined twice",
          "rec .struct\n .endstruct\nrec .struct\n .endstruct\n .struct\nm .byte\nm .word\n .endstruct\n",
          {at(3, "TARNASM-E0011 Error: Label 'rec' is already defined"),
