@@ -1,32 +1,80 @@
 #!/usr/bin/env bash
-# Times tarnasm on a generated Z180 source of many instructions and relative
-# jumps (the encoding corpus repeated, 100,000 lines by default), with and
-# without branch relaxation, beside binutils-z80 on the same lines.
-# Run by hand: bench/tarnasm_z180_code.sh [lines]
+# tarnasm beside binutils-z80's assembler on the same Z180 program, written
+# in each one's syntax: the encoding corpus with labels, relative and
+# absolute jumps and calls, equates, data and public names, in sections of
+# 16,384 lines (110,000, 440,000 and 1,760,000 lines by default). Both write
+# an object ("tarnasm -q -pZ180 -o" and "z80-unknown-coff-as -march=z180");
+# the raw section data of the two objects must be the same bytes. Prints,
+# per size, the median times, the paired time ratio (tarnasm / as; goal at
+# most 0.67), the peak memory of both, then how the times grow with size.
+# Run by hand: bench/tarnasm_z180_code.sh [lines...]
+#   RUNS=n     paired runs per size (default 7)
+#   TOOLS=dir  the folder of the tarnasm to time (default build/bin)
+#   BASELINE=dir  an older build's folder: its tarnasm is timed in the same
+#                 rounds, and its figures are printed above the new ones
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-lines=${1:-100000}
+tools=${TOOLS:-$root/build/bin}
+runs=${RUNS:-7}
+baseline=${BASELINE:-}
+[ $# -gt 0 ] || set -- 110000 440000 1760000
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-python3 - "$lines" "$root/tarnasm/tests/fixtures/z180/z180.expected" > "$dir/code.s" <<'PY'
+side="$root/bench/sidebyside.py"
+
+for lines in "$@"; do
+    python3 - "$lines" "$root/tarnasm/tests/fixtures/z180/z180.expected" "$dir/code$lines" <<'PY'
 import sys
-n = int(sys.argv[1])
-corpus = [l.split("\t")[0] for l in open(sys.argv[2]) if "$" not in l]
+n, corpus_path, base = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+corpus = [l.split("\t")[0] for l in open(corpus_path) if "$" not in l]
+ours, gnu = [], []
+def both(line, gnu_line=None):
+    ours.append(line)
+    gnu.append(line if gnu_line is None else gnu_line)
+# Every 32 lines: a label, a relative and an absolute jump back to it, a
+# call, an equate and its use, bytes and a word with the label's address.
 for i in range(n):
-    if i % 16 == 0:
-        print(f"L{i}:")
-    if i % 16 == 8:
-        print(f" jr nz,L{i - 8}")
+    if i % 16384 == 0:
+        both(f" .sect c{i // 16384:04d}", f" .section c{i // 16384:04d}")
+    k = i % 32
+    top = i - k
+    if k == 0:
+        both(f"L{i}:")
+    elif k == 1 and i % 1024 == 1:
+        both(f" .globl L{top}")
+    elif k == 8:
+        both(f" jr nz,L{top}")
+    elif k == 12:
+        both(f" call L{top} ; back to the block's start")
+    elif k == 16:
+        both(f"K{i} .equ {i % 251}", f" .equ K{i}, {i % 251}")
+    elif k == 20:
+        both(f" ld a,K{i - 4}")
+    elif k == 24:
+        both(f" .byte {i % 256}, 0{(i * 7) % 256:02X}h, 'z'", f" .db {i % 256}, 0{(i * 7) % 256:02X}h, 'z'")
+    elif k == 28:
+        both(f" .word L{top}, {i % 65536}", f" .dw L{top}, {i % 65536}")
+    elif k == 30:
+        both(f" jp z,L{top}")
     else:
-        print(" " + corpus[i % len(corpus)])
+        both(" " + corpus[i % len(corpus)])
+open(base + ".asm", "w").write("\n".join(ours) + "\n")
+open(base + ".s", "w").write("\n".join(gnu) + "\n")
 PY
-cd "$dir"
-tarnasm="$root/build/bin/tarnasm"
-if command -v hyperfine >/dev/null; then
-    hyperfine --warmup 1 "$tarnasm -q -pZ180 code.s" "$tarnasm -q -pZ180 -J code.s" \
-        "z80-unknown-coff-as -march=z180 code.s -o code.o"
-else
-    time "$tarnasm" -q -pZ180 code.s
-    time "$tarnasm" -q -pZ180 -J code.s
-    time z80-unknown-coff-as -march=z180 code.s -o code.o
-fi
+    cd "$dir"
+    "$tools/tarnasm" -q -pZ180 -o "code$lines.asm"
+    z80-unknown-coff-as -march=z180 -o "code$lines.gnu.o" "code$lines.s"
+    python3 "$side" coffbin "code$lines.o" ours.bin
+    python3 "$side" coffbin "code$lines.gnu.o" peer.bin
+    if ! cmp -s ours.bin peer.bin; then
+        echo "tarnasm and as disagree on the bytes of the $lines-line source" >&2
+        exit 1
+    fi
+    python3 "$side" pair --label "$lines lines" --runs "$runs" --record "$dir/results" --names tarnasm,as \
+        --ours "$tools/tarnasm -q -pZ180 -o code$lines.asm" \
+        --peer "z80-unknown-coff-as -march=z180 -o code$lines.gnu.o code$lines.s" \
+        ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -o code$lines.asm"}
+    rm -f "code$lines".*
+done
+[ -z "$baseline" ] || python3 "$side" growth "$dir/results.old" --size-word "source size (old)"
+python3 "$side" growth "$dir/results" --size-word "source size"

@@ -1,55 +1,78 @@
 #!/usr/bin/env bash
-# Times tarnlink on generated Z180 modules that call each other in a ring
-# (30 modules of 150 public routines and data words by default): the HEX
-# image with its symbol file, the same with the link map, and the link that
-# pulls all but the first module out of an ar library.
-# Run by hand: bench/tarnlink_link.sh [modules] [routines]
+# tarnlink beside binutils-z80's linker on the same link: generated eZ80 ADL
+# modules (200, 800 and 3200 by default) of four public routines that call
+# and jump into other modules and four public 24-bit data words, assembled
+# by each tool set's own assembler from its own syntax. Timed: the HEX image
+# with its link map ("tarnlink -a -q -m") and the linked file with its map
+# ("z80-unknown-coff-ld -T ... -Map"). Both images, made binary, must be
+# the same bytes. Prints, per size, the median times, the paired time ratio
+# (tarnlink / ld; goal at most 0.67), the peak memory of both, then how the
+# times grow with the module count (goal: within x4.5 for x4 modules).
+# Run by hand: bench/tarnlink_link.sh [modules...]
+#   RUNS=n     paired runs per size (default 7)
+#   TOOLS=dir  the folder of the tarnlink to time (default build/bin)
+#   BASELINE=dir  an older build's folder: its tarnlink is timed in the same
+#                 rounds, and its figures are printed above the new ones
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-modules=${1:-30}
-routines=${2:-150}
+tools=${TOOLS:-$root/build/bin}
+runs=${RUNS:-7}
+baseline=${BASELINE:-}
+[ $# -gt 0 ] || set -- 200 800 3200
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cd "$dir"
-python3 - "$modules" "$routines" <<'PY'
+side="$root/bench/sidebyside.py"
+
+for modules in "$@"; do
+    mkdir "$dir/$modules"
+    cd "$dir/$modules"
+    python3 - "$modules" <<'PY'
 import sys
-mods, per = int(sys.argv[1]), int(sys.argv[2])
-for m in range(mods):
-    nxt = (m + 1) % mods
-    with open(f"m{m}.s", "w") as f:
-        f.write(" define cseg\n define dseg\n segment cseg\n")
-        for i in range(per):
-            f.write(f" .def F{m}_{i}\n .ref F{nxt}_{i}\n")
-        for i in range(per):
-            f.write(f"F{m}_{i}: call F{nxt}_{i}\n ld hl,D{m}_{i}\n jp F{nxt}_{(i + 1) % per}\n")
-        f.write(" segment dseg\n")
-        for i in range(per):
-            f.write(f"D{m}_{i}: .word F{m}_{i}, {i}\n")
-ranges = "Range ROM %0,%10000\nRange INTIO %0,%100\nRange EXTIO %0,%10000\n"
-with open("objects.lk", "w") as f:
-    f.write(ranges + "".join(f"m{m}.o\n" for m in range(mods)))
-with open("library.lk", "w") as f:
-    f.write(ranges + "m0.o\nring.lib\n")
+n, per = int(sys.argv[1]), 4
+for m in range(n):
+    ours = [" .assume adl=1", " define cseg", " define dseg", " segment cseg"]
+    gnu = [" .text"]
+    public = ", ".join([f"F{m}_{i}" for i in range(per)] + [f"D{m}_{i}" for i in range(per)])
+    ours.append(f" .def {public}")
+    gnu.append(f" .globl {public}")
+    # A call into the next module and a jump into one further away.
+    calls = [(f"F{(m + 1) % n}_{i}", f"F{(m * 7 + 3) % n}_{(i + 1) % per}") for i in range(per)]
+    external = sorted({name for pair in calls for name in pair if not name.startswith(f"F{m}_")})
+    if external:
+        ours.append(" .ref " + ", ".join(external))
+    for i, (call, jump) in enumerate(calls):
+        body = [f"F{m}_{i}: call {call}", f" ld hl,D{m}_{i}", " ld a,(hl)", " or a", f" jp z,{jump}", " ret"]
+        ours += body
+        gnu += body
+    ours.append(" segment dseg")
+    gnu.append(" .data")
+    for i in range(per):
+        ours += [f"D{m}_{i}: .trio F{m}_{i}", f" .byte {i}, {m % 256}"]
+        gnu += [f"D{m}_{i}: .d24 F{m}_{i}", f" .db {i}, {m % 256}"]
+    open(f"m{m}.asm", "w").write("\n".join(ours) + "\n")
+    open(f"m{m}.s", "w").write("\n".join(gnu) + "\n")
+head = "Range ROM %0,%FFFFFF\norder cseg, dseg\n"
+open("objects.lk", "w").write(head + "".join(f"m{m}.o\n" for m in range(n)))
+open("link.ld", "w").write("SECTIONS\n{\n  .text 0 : { *(.text) }\n  .data : { *(.data) }\n}\n")
+open("objects.txt", "w").write("".join(f"g{m}.o\n" for m in range(n)))
 PY
-tarnasm="$root/build/bin/tarnasm"
-tarnlink="$root/build/bin/tarnlink"
-for ((m = 0; m < modules; m++)); do "$tarnasm" -q -pZ180 -o "m$m.s"; done
-# The library: an empty symbol index member first, as the linker expects,
-# then every module but the first.
-python3 - "$modules" <<'PY'
-import sys
-def member(name, data):
-    header = f"{name:<16}{0:<12}{0:<6}{0:<6}{644:<8}{len(data):<10}`\n".encode()
-    return header + data + (b"\n" if len(data) % 2 else b"")
-out = b"!<arch>\n" + member("/", bytes(4))
-for m in range(1, int(sys.argv[1])):
-    out += member(f"m{m}.o/", open(f"m{m}.o", "rb").read())
-open("ring.lib", "wb").write(out)
-PY
-if command -v hyperfine >/dev/null; then
-    hyperfine --warmup 3 "$tarnlink -a -q -g -o out objects.lk" "$tarnlink -a -q -g -m out.map -o out objects.lk" \
-        "$tarnlink -a -q -g -o out library.lk"
-else
-    time "$tarnlink" -a -q -g -m out.map -o out objects.lk
-    time "$tarnlink" -a -q -g -o out library.lk
-fi
+    seq 0 $((modules - 1)) | xargs -P 4 -I{} "$tools/tarnasm" -q -peZ80 -o m{}.asm
+    seq 0 $((modules - 1)) | xargs -P 4 -I{} z80-unknown-coff-as -march=ez80+adl -o g{}.o m{}.s
+    ours="$tools/tarnlink -a -q -m out.map -o out.hex objects.lk"
+    peer="z80-unknown-coff-ld -T link.ld -Map g.map -o g.out @objects.txt"
+    $ours
+    $peer
+    python3 "$side" hex2bin out.hex ours.bin
+    z80-unknown-coff-objcopy -O binary g.out peer.bin
+    if ! cmp -s ours.bin peer.bin; then
+        echo "tarnlink and ld disagree on the image of $modules modules" >&2
+        exit 1
+    fi
+    python3 "$side" pair --label "$modules modules" --runs "$runs" --record "$dir/results" \
+        --names tarnlink,ld --ours "$ours" --peer "$peer" \
+        ${baseline:+--baseline "$baseline/tarnlink -a -q -m out.map -o out.hex objects.lk"}
+    cd "$dir"
+    rm -rf "${dir:?}/$modules"
+done
+[ -z "$baseline" ] || python3 "$side" growth "$dir/results.old" --size-word "module count (old)"
+python3 "$side" growth "$dir/results" --size-word "module count"
