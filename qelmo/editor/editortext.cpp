@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "platform/path.h"
+#include "qelmo/project/texthelpers.h"
+
 namespace qelmo {
 
 std::string ChangeCase(std::string_view text, CaseMode mode) {
@@ -83,22 +86,42 @@ int SelectionEndAfterToggle(int selStart, int selEnd, const CommentToggle& toggl
     return std::max(selStart, toggle.uncommented ? selEnd - moved : selEnd + moved);
 }
 
-std::optional<BookmarkChange> PlaceBookmark(const BookmarkLines& marks, int caretLine) {
-    for (int n = 0; n < int(marks.size()); ++n)
+BookmarkChange PlaceBookmark(const BookmarkLines& marks, int caretLine) {
+    for (int n : kBookmarkOrder)
         if (marks[size_t(n)] != 0 && marks[size_t(n)] == caretLine) return BookmarkChange{n, 0};
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
+    for (int n : kBookmarkOrder)
         if (marks[size_t(n)] == 0) return BookmarkChange{n, caretLine};
-    return std::nullopt;
+    return BookmarkChange{kBookmarkOrder[0], caretLine};
 }
 
-int NextBookmarkLine(const BookmarkLines& marks, int caretLine) {
-    int below = 0, top = 0;
-    for (int y : marks) {
+int NextBookmark(const BookmarkLines& marks, int caretLine) {
+    int below = -1, top = -1;
+    for (int n : kBookmarkOrder) {
+        const int y = marks[size_t(n)];
         if (y == 0) continue;
-        if (y > caretLine && (below == 0 || y < below)) below = y;
-        if (top == 0 || y < top) top = y;
+        if (y > caretLine && (below < 0 || y < marks[size_t(below)])) below = n;
+        if (top < 0 || y < marks[size_t(top)]) top = n;
     }
-    return below ? below : top;
+    return below >= 0 ? below : top;
+}
+
+std::string HeaderFileAtCursor(std::string_view line, const std::string& pageFile) {
+    std::string rest = Trimmed(line);
+    if (rest.rfind("#include", 0) != 0) return {};
+    rest = Trimmed(std::string_view(rest).substr(8));
+    std::string name;
+    if (!rest.empty() && rest[0] == '<') {
+        rest.erase(0, 1);
+        if (!rest.empty() && rest.back() == '>') rest.pop_back();
+        name = ExistingAbsolutePath(rest);
+    } else if (!rest.empty() && rest[0] == '"') {
+        rest.erase(0, 1);
+        if (!rest.empty() && rest.back() == '"') rest.pop_back();
+        name = platform::path::directoryWithSeparator(pageFile) + rest;
+    } else {
+        name = rest;
+    }
+    return !name.empty() && platform::path::isRegularFile(platform::path::toNative(name)) ? name : std::string();
 }
 
 std::string ShiftLineLeft(std::string_view line) {

@@ -53,19 +53,29 @@ int SelectionEndAfterToggle(int selStart, int selEnd, const CommentToggle& toggl
 std::string ShiftLineLeft(std::string_view line);
 
 // The ten bookmarks (0 to 9) of an editor: the line of each, 0 when unset.
+// Menus list and search them in the order 1, 2, ..., 9, 0.
 using BookmarkLines = std::array<int, 10>;
+inline constexpr int kBookmarkOrder[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
 struct BookmarkChange {
     int number = 0;
     int line = 0;  // 0 clears the bookmark
     bool operator==(const BookmarkChange&) const = default;
 };
-// Place Bookmark on the caret line: a bookmark already there is cleared;
-// otherwise the first free of 1 to 9, then 0, is set there; nothing when all
-// ten are used.
-std::optional<BookmarkChange> PlaceBookmark(const BookmarkLines& marks, int caretLine);
-// Go To Next Bookmark: the nearest bookmarked line below the caret line,
-// else the topmost one; 0 when no bookmark is set.
-int NextBookmarkLine(const BookmarkLines& marks, int caretLine);
+// Toggle Bookmark on the caret line: the first bookmark there (in menu order)
+// is cleared; otherwise the first free of 1 to 9, then 0, is set there, and
+// with all ten in use bookmark 1 moves there.
+BookmarkChange PlaceBookmark(const BookmarkLines& marks, int caretLine);
+// Go To Next Bookmark: the bookmark on the nearest line below the caret line,
+// else the one on the topmost line (on one line the first in menu order);
+// -1 when no bookmark is set.
+int NextBookmark(const BookmarkLines& marks, int caretLine);
+
+// The file an "#include" line names, for "Open Header File At Cursor": the
+// line without surrounding blanks must begin with "#include"; a name in
+// <...> counts only as an absolute path, a name in "..." lies beside
+// `pageFile`, any other rest is taken as it stands. Empty when the line
+// names nothing or the file does not exist.
+std::string HeaderFileAtCursor(std::string_view line, const std::string& pageFile);
 
 // A stamp of the file's last write (time, inode and size), so that any
 // rewrite shows; -1 when the file is missing or is a folder.

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/testsupport.h"
+
 using namespace qelmo;
 
 namespace {
@@ -81,27 +83,53 @@ TEST(EditorText, CommentToggle) {
     EXPECT_EQ(SelectionEndAfterToggle(2, 4, removed), 2);
 }
 
+// Bookmark n's line is marks[n]; the menus' order is 1 ... 9, 0.
 TEST(EditorText, Bookmarks) {
     const struct {
         const char* what;
         BookmarkLines marks;
         int caret;
-        std::optional<BookmarkChange> change;
+        BookmarkChange change;
     } places[] = {
-        {"the first free is 1", {}, 4, BookmarkChange{1, 4}},
-        {"then 2", {0, 7}, 4, BookmarkChange{2, 4}},
-        {"0 comes last", {0, 1, 2, 3, 5, 6, 7, 8, 9, 10}, 4, BookmarkChange{0, 4}},
-        {"a bookmark on the line is cleared", {0, 1, 4}, 4, BookmarkChange{2, 0}},
-        {"bookmark 0 on the line is cleared too", {4}, 4, BookmarkChange{0, 0}},
-        {"all ten used", {11, 1, 2, 3, 5, 6, 7, 8, 9, 10}, 4, std::nullopt},
+        {"the first free is 1", {}, 4, {1, 4}},
+        {"1, 2 and 3 set: 4", {0, 7, 8, 9}, 4, {4, 4}},
+        {"0 comes last", {0, 1, 2, 3, 5, 6, 7, 8, 9, 10}, 4, {0, 4}},
+        {"a bookmark on the line is cleared", {0, 1, 4}, 4, {2, 0}},
+        {"bookmark 5 on the line: 5 only", {0, 1, 2, 3, 0, 4}, 4, {5, 0}},
+        {"0 and 3 on the line: 3 first", {4, 0, 0, 4}, 4, {3, 0}},
+        {"bookmark 0 alone on the line is cleared", {4}, 4, {0, 0}},
+        {"all ten used: 1 moves", {11, 1, 2, 3, 5, 6, 7, 8, 9, 10}, 4, {1, 4}},
     };
     for (const auto& r : places) EXPECT_EQ(PlaceBookmark(r.marks, r.caret), r.change) << r.what;
-    const BookmarkLines marks = {0, 0, 0, 9, 0, 0, 0, 2, 0, 5};
+    // Bookmarks 3 on line 9, 7 and 1 on line 2, 9 on line 5.
+    const BookmarkLines marks = {0, 2, 0, 9, 0, 0, 0, 2, 0, 5};
     const struct {
         int caret, next;
-    } nexts[] = {{1, 2}, {2, 5}, {5, 9}, {9, 2}, {20, 2}};
-    for (const auto& r : nexts) EXPECT_EQ(NextBookmarkLine(marks, r.caret), r.next) << r.caret;
-    EXPECT_EQ(NextBookmarkLine({}, 3), 0);
+    } nexts[] = {{1, 1}, {2, 9}, {5, 3}, {9, 1}, {20, 1}};
+    for (const auto& r : nexts) EXPECT_EQ(NextBookmark(marks, r.caret), r.next) << r.caret;
+    EXPECT_EQ(NextBookmark({}, 3), -1);
+}
+
+// "Open Header File At Cursor": <...> only as an existing absolute path, "..." beside the page's file.
+TEST(EditorText, HeaderAtCursor) {
+    testsupport::TempDir dir("qelmo-header");
+    const std::string page = dir.write("src/main.qv", "");
+    const std::string beside = dir.write("src/defs.inc", "");
+    const std::string absolute = dir.write("lib/kernel.inc", "");
+    const struct {
+        std::string line;
+        std::string file;
+    } rows[] = {
+        {"#include \"defs.inc\"", beside},
+        {"   #include   \"defs.inc\"  ", beside},
+        {"#include \"missing.inc\"", ""},
+        {"#include <" + absolute + ">", absolute},
+        {"#include <defs.inc>", ""},  // not absolute
+        {"#include " + absolute, absolute},
+        {"#define X 1", ""},
+        {"", ""},
+    };
+    for (const auto& r : rows) EXPECT_EQ(HeaderFileAtCursor(r.line, page), r.file) << r.line;
 }
 
 TEST(EditorText, FilesOnDisk) {

@@ -1,0 +1,14 @@
+// The font check every form makes of its own font: a face that is not
+// installed becomes "MS Sans Serif", for which the font configuration then
+// finds the nearest installed face.
+#pragma once
+
+class QFont;
+
+namespace platform {
+
+// `EnsureFontAvailable`: true when the font's face was installed; otherwise
+// the face becomes "MS Sans Serif" and the answer is false.
+bool EnsureFontAvailable(QFont& font);
+
+}  // namespace platform
