@@ -302,16 +302,8 @@ constexpr const char* kNoWork = "nothing: the item has no work of its own";
 constexpr const char* kAddedFromAddFile = "nothing: diagrams and screen sets are added from the Add File menu";
 constexpr const char* kNoScreenLock = "nothing: a screen field has no lock";
 constexpr const char* kNoScreenField = "nothing: the screen editor makes no such field";
-constexpr const char* kSearch = "code hints and search";
 
 constexpr PendingCommand kPendingCommands[] = {
-    {"FileInformation1", kSearch},
-    {"Find1", kSearch},
-    {"FindAgain1", kSearch},
-    {"Replace1", kSearch},
-    {"NewFindTextButton", kSearch},
-    {"ReplaceTextButton", kSearch},
-    {"QuickFunctionSearch1", kSearch},
     {"LockControl1", kNoScreenLock},
     {"AddNonCompileFile1", kNoWork},
     {"DefaultCConsoleProgram1", kNoWork},

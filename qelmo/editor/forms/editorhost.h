@@ -18,6 +18,7 @@
 #include "qelmo/project/projectfile.h"
 
 class QDialog;
+class QLineEdit;
 
 namespace qelmo {
 
@@ -149,6 +150,25 @@ public:
     virtual ClosedFileList* ClosedFileInfos() = 0;
     // A tab's text was written to `fileName` (the project file's own tab among them).
     virtual void FileSaved(const std::string& fileName) { (void)fileName; }
+
+    // The code hints and the page commands.
+    // The configuration folder (ending in a separator) that holds "codehints.ini".
+    virtual std::string ConfigFolder() const { return {}; }
+    // The project's on flag of a code-hint category (`GetSearchCategoryChecked`), and setting it.
+    virtual bool HintCategoryOn(int category) const { return category >= 0 && category < 3; }
+    virtual void SetHintCategoryOn(int category, bool on) { (void)category, (void)on; }
+    // Whether a file is an entry of the project (`FindProjectFile`), and adding one (Add To Project).
+    virtual bool IsProjectFile(const std::string& fileName) const { (void)fileName; return false; }
+    virtual void AddFileToProject(const std::string& fileName) { (void)fileName; }
+    // Asks the desktop to open a file ("View In Web Browser"); false with the reason.
+    virtual bool OpenWithDesktop(const std::string& fileName, std::string& error) {
+        (void)fileName;
+        error = "no desktop";
+        return false;
+    }
+    // The search-and-replace dialog's field with the focus while the dialog is
+    // open (Copy and Paste then act on it); null otherwise.
+    virtual QLineEdit* FocusedSearchField() const { return nullptr; }
 };
 
 }  // namespace qelmo

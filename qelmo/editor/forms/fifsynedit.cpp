@@ -229,6 +229,7 @@ void TFifSynEdit::NotifyInsertMode() {
 }
 
 void TFifSynEdit::mousePressEvent(QMouseEvent* e) {
+    emit Clicked(this);
     QsciScintilla::mousePressEvent(e);
     NotifyCaret();
 }
@@ -350,45 +351,17 @@ void TFifSynEdit::SetSpecialLine(int line) {
     viewport()->update();
 }
 
-// ---- search ----
+// ---- ranges ----
 
-int TFifSynEdit::SearchReplace(const std::string& search, const std::string& replace,
-                               const SearchOptions& o) {
-    if (search.empty()) return 0;
-    long flags = (o.MatchCase ? SCFIND_MATCHCASE : 0) | (o.WholeWord ? SCFIND_WHOLEWORD : 0);
-    SendScintilla(SCI_SETSEARCHFLAGS, flags);
-    long length = SendScintilla(SCI_GETLENGTH);
-    long scopeStart = 0, scopeEnd = length;
-    if (o.SelectedOnly && SelAvail()) {
-        scopeStart = SendScintilla(SCI_GETSELECTIONSTART);
-        scopeEnd = SendScintilla(SCI_GETSELECTIONEND);
-    }
-    long from;
-    if (o.EntireScope || o.SelectedOnly) from = o.Backwards ? scopeEnd : scopeStart;
-    else from = o.Backwards ? SendScintilla(SCI_GETSELECTIONSTART) : SendScintilla(SCI_GETSELECTIONEND);
-    int count = 0;
-    for (;;) {
-        if (o.Backwards) SendScintilla(SCI_SETTARGETRANGE, from, scopeStart);
-        else SendScintilla(SCI_SETTARGETRANGE, from, scopeEnd);
-        long found = SendScintilla(SCI_SEARCHINTARGET, uintptr_t(search.size()), search.c_str());
-        if (found < 0) break;
-        long end = SendScintilla(SCI_GETTARGETEND);
-        ++count;
-        if (o.Replace || o.ReplaceAll) {
-            if (count == 1 && o.ReplaceAll) BeginUndoBlock();
-            SendScintilla(SCI_REPLACETARGET, uintptr_t(replace.size()), replace.c_str());
-            long newEnd = SendScintilla(SCI_GETTARGETEND);
-            scopeEnd += newEnd - end;
-            end = newEnd;
-        }
-        SendScintilla(SCI_SETSEL, found, end);
-        if (!o.ReplaceAll) break;
-        from = o.Backwards ? found : end;
-        if (o.Backwards ? from <= scopeStart : from >= scopeEnd) break;
-    }
-    if (count > 0 && o.ReplaceAll) EndUndoBlock();
-    if (count > 0) SendScintilla(SCI_SCROLLCARET);
-    return count;
+void TFifSynEdit::ReplaceRange(int start, int end, std::string_view bytes) {
+    SendScintilla(SCI_SETTARGETRANGE, long(start), long(end));
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(bytes.size()), bytes.data());
+}
+
+void TFifSynEdit::SelectRange(int start, int end) {
+    SendScintilla(SCI_SETSEL, long(start), long(end));
+    SendScintilla(SCI_SCROLLCARET);
+    NotifyCaret();
 }
 
 // ---- look ----
@@ -566,6 +539,8 @@ bool TFifSynEdit::event(QEvent* e) {
 void TFifSynEdit::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int key = e->key();
+    emit KeyDown(this, key, mods);
+    if (e->text().size() == 1 && !(mods & (Qt::ControlModifier | Qt::AltModifier))) emit KeyPress(this, e->text()[0]);
     // Bookmarks: Ctrl+Shift+digit sets or clears one on the caret line, Ctrl+digit goes to it.
     if (key >= Qt::Key_0 && key <= Qt::Key_9 && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
         int n = key - Qt::Key_0;

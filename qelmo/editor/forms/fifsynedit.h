@@ -41,16 +41,6 @@ enum TSynStatusChange : unsigned {
     scCaretX = 1, scCaretY = 2, scModified = 4, scInsertMode = 8, scSelection = 16,
 };
 
-struct SearchOptions {
-    bool MatchCase = false;
-    bool WholeWord = false;
-    bool Backwards = false;
-    bool SelectedOnly = false;
-    bool EntireScope = false;  // from the start (or end, backwards) instead of the caret
-    bool Replace = false;
-    bool ReplaceAll = false;
-};
-
 class TFifSynEdit : public QsciScintilla {
     Q_OBJECT
 public:
@@ -122,8 +112,10 @@ public:
     void SetSpecialLine(int line);
     int SpecialLine() const { return specialLine_; }
 
-    // Search and replace from the caret; returns how many were found or replaced.
-    int SearchReplace(const std::string& search, const std::string& replace, const SearchOptions& options);
+    // Replaces the bytes [start, end) of the text (0-based offsets; undoable).
+    void ReplaceRange(int start, int end, std::string_view bytes);
+    // Selects [start, end) with the caret at `end` and scrolls it into view.
+    void SelectRange(int start, int end);
 
     // Look.
     void SetHighlighter(THighlighter* highlighter);
@@ -151,6 +143,12 @@ public:
 signals:
     void Change(TFifSynEdit* editor);
     void StatusChange(TFifSynEdit* editor, unsigned changes);
+    // A key went down, before the editor acts on it (the code hints hide on some).
+    void KeyDown(TFifSynEdit* editor, int key, Qt::KeyboardModifiers modifiers);
+    // A character is about to be typed (the code hints show on "(").
+    void KeyPress(TFifSynEdit* editor, QChar character);
+    // A mouse button went down in the text.
+    void Clicked(TFifSynEdit* editor);
 
 protected:
     bool event(QEvent* e) override;

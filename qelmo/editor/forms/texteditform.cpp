@@ -16,6 +16,7 @@
 #include "qelmo/editor/codesave.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/quicksearchform.h"
 #include "qelmo/editor/forms/synhighlighter.h"
 
 namespace qelmo {
@@ -54,7 +55,6 @@ TTextEditForm::TTextEditForm(TextEditHost& host, QWidget* parent) : QWidget(pare
     layout->setSpacing(0);
     sideBar_ = new QFrame(this);  // the sidebar's buttons belong to the window's commands
     sideBar_->setObjectName("SideBarPanel");
-    sideBar_->setFixedWidth(15);
     layout->addWidget(sideBar_);
     pages_ = new QTabWidget(this);
     pages_->setObjectName("EditorPageControl");
@@ -65,6 +65,9 @@ TTextEditForm::TTextEditForm(TextEditHost& host, QWidget* parent) : QWidget(pare
     synCpp_ = MakeCppHighlighter(this).release();
     synQv_ = new TQvHighlighter(this);
     commands_ = std::make_unique<TEditorCommands>(*this);
+    BuildPopupAndSideBar();
+    LoadCodeHints();
+    quickSearch_ = new TQuickSearchForm(hints_, [this](int c) { return IsHintCategoryOn(c); }, this);
 
     // The page keys: Alt+1 to Alt+9 and Alt+0 activate pages 1 to 10, and
     // Ctrl+Tab the next page while the option says so; both act wherever the
@@ -162,6 +165,9 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     editor->SetGutterWidth(20);
     connect(editor, &TFifSynEdit::Change, this, &TTextEditForm::SynEdit1Change);
     connect(editor, &TFifSynEdit::StatusChange, this, &TTextEditForm::SynEdit1StatusChange);
+    connect(editor, &TFifSynEdit::KeyPress, this, &TTextEditForm::SynEdit1KeyPress);
+    connect(editor, &TFifSynEdit::KeyDown, this, &TTextEditForm::SynEdit1KeyDown);
+    connect(editor, &TFifSynEdit::Clicked, this, &TTextEditForm::SynEdit1Click);
     commands_->ApplyEditorOptions(editor);
     editor->SetOptions(editor->Options() & ~(eoTabsToSpaces | eoTrimTrailingSpaces));
     // The editor is known before the page shows, so the page change finds it.
@@ -280,6 +286,7 @@ void TTextEditForm::SetErrorLine(int line) {
 void TTextEditForm::EditorPageControlChange() {
     if (errorLine_ != -1) SetErrorLine(-1);
     HintColumn = 1;
+    HideHintList();
     const int i = pages_->currentIndex();
     if (i >= 0) {
         const QString title = pages_->tabText(i);

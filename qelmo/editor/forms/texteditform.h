@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "qelmo/editor/codehints.h"
 #include "qelmo/editor/forms/editorhost.h"
 
 class QTabWidget;
 class QFrame;
+class QListWidget;
+class QMenu;
+class QAction;
+class QToolButton;
 
 namespace qelmo {
 
@@ -23,6 +28,7 @@ class THighlighter;
 class TStockHighlighter;
 class TQvHighlighter;
 class TEditorCommands;
+class TQuickSearchForm;
 
 class TTextEditForm : public QWidget {
     Q_OBJECT
@@ -86,6 +92,48 @@ public:
     QTabWidget* EditorPageControl() const { return pages_; }
     QFrame* SideBarPanel() const { return sideBar_; }
 
+    // ---- Code hints (codehints.cpp holds the rules) ----
+    // Reads the hint files the configuration folder's index names; problems
+    // go to the message box (an unreadable index: no hints at all).
+    void LoadCodeHints();
+    const CodeHints& Hints() const { return hints_; }
+    // The project's flag of a category (`GetSearchCategoryChecked`).
+    bool IsHintCategoryOn(int category) const { return host_.HintCategoryOn(category); }
+    // While set, "(" shows the categories checked in the function search dialog.
+    bool HintCategoryFilter = false;
+    QListWidget* CodeHintListBox() const { return hintList_; }
+    // The editor's keys, as the hint list sees them.
+    void SynEdit1KeyPress(TFifSynEdit* editor, QChar key);
+    void SynEdit1KeyDown(TFifSynEdit* editor, int key, Qt::KeyboardModifiers modifiers);
+    void SynEdit1Click(TFifSynEdit* editor);
+    void CodeHintListBoxDblClick();
+    void HideHintList();
+
+    // ---- The window's own commands ----
+    void ToggleBookmark(TFifSynEdit* editor);
+    void GotoNextBookmark(TFifSynEdit* editor);
+    void N11Click(int number);  // sets that bookmark on the caret line
+    void N21Click(int number);  // goes to it
+    void ClearBookmarks();      // asks first
+    void FileInfo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Undo1Click();
+    void Redo1Click();
+    // The page pop-up: its items are set for the active page before it opens.
+    QMenu* PCPopup() const { return popup_; }
+    void PCPopupPopup();
+    std::string HeaderFileAtCursor;
+    void OpenHeader1Click();
+    void ViewinWebBrowser1Click();
+    void AddFileToProject1Click();
+    void HideButtonClick();
+    // The quick function search: the word at the caret into the function
+    // search dialog, the chosen name in its place, then its hint.
+    void SearchButtonClick();
+    TQuickSearchForm* QuickSearchForm() const { return quickSearch_; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
@@ -99,6 +147,9 @@ private:
     void ShowAndActivate();
     void SynEdit1Change(TFifSynEdit* editor);
     void SynEdit1StatusChange(TFifSynEdit* editor, unsigned changes);
+    void BuildPopupAndSideBar();
+    // Shows the hint lines under the caret of `editor`.
+    void ShowHintList(TFifSynEdit* editor, const std::vector<std::string>& items);
     bool IsTempCopy(const std::string& fileName) const;
     QString NamePart(const std::string& fileName) const;
 
@@ -112,6 +163,10 @@ private:
     TQvHighlighter* synQv_ = nullptr;
     std::array<TStockHighlighter*, 18> HighlighterSlots{};
     std::unique_ptr<TEditorCommands> commands_;
+    CodeHints hints_;
+    QListWidget* hintList_ = nullptr;
+    QMenu* popup_ = nullptr;
+    TQuickSearchForm* quickSearch_ = nullptr;
 };
 
 // The name part of a file name shown on pages and in captions.

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "platform/text.h"
+#include "qelmo/editor/forms/editorsearch.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/gotolineform.h"
 #include "qelmo/editor/forms/sourceprint.h"
@@ -382,22 +383,23 @@ TEST_F(EditorCommands, ReloadAndFilesChangedOutside) {
     EXPECT_TRUE(host.boxes.answers.empty());
 }
 
+// The search runs on a real editor through its search view: offsets are the editor's bytes.
 TEST_F(EditorCommands, SearchAndReplace) {
     TFifSynEdit* e = Open("f.txt", "Alpha beta alpha\r\nalphabet\r\n");
+    EditorSearchTarget t(*e);
+    e->SelectRange(0, 0);
     SearchOptions o;
-    o.EntireScope = true;
-    EXPECT_EQ(e->SearchReplace("alpha", "", o), 1);
+    EXPECT_EQ(SearchReplace(t, "alpha", "", o), 1);
     EXPECT_EQ(e->SelText(), "Alpha");
-    o.EntireScope = false;
     o.MatchCase = true;
     o.WholeWord = true;
-    EXPECT_EQ(e->SearchReplace("alpha", "", o), 1);
+    EXPECT_EQ(SearchReplace(t, "alpha", "", o), 1);
     EXPECT_EQ(e->BlockBegin(), (TextPos{12, 1}));
-    EXPECT_EQ(e->SearchReplace("alpha", "", o), 0);
+    EXPECT_EQ(SearchReplace(t, "alpha", "", o), 0);
     SearchOptions all;
-    all.EntireScope = true;
     all.ReplaceAll = true;
-    EXPECT_EQ(e->SearchReplace("alpha", "\xe9", all), 3);
+    e->SelectRange(0, 0);
+    EXPECT_EQ(SearchReplace(t, "alpha", "\xe9", all), 3);
     EXPECT_EQ(e->Text(), "\xe9 beta \xe9\r\n\xe9" "bet\r\n");
     e->undo();
     EXPECT_EQ(e->Text(), "Alpha beta alpha\r\nalphabet\r\n");

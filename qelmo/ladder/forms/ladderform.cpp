@@ -518,6 +518,9 @@ SearchMessage TLadderForm::SearchNext(const std::string& text) {
 
 void TLadderForm::ClearSearchMarks() {
     if (TLadderEditForm* e = GetActiveEditor()) e->Search().ClearSearchMarks(message_);
+    // The search form was reset: its next search starts over.
+    searchState_.matchCount = 0;
+    searchState_.nextIndex = 0;
 }
 
 void TLadderForm::RepaintOperand(const std::string& operand) {

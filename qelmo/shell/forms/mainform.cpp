@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -329,6 +330,10 @@ void TMainForm::InitShortcuts() {
 }
 
 void TMainForm::InitToolbar() {
+    // Quick Function Search has no visible item; its key works all the same.
+    auto* quickSearch = new QShortcut(Action("QuickFunctionSearch1")->shortcut(), this);
+    connect(quickSearch, &QShortcut::activated, this, &TMainForm::QuickFunctionSearch1Click);
+
     state_.ClosedFileInfos.clear();
     toolBarAdapter_ = std::make_unique<QtToolBarAdapter>(ToolBar1, ToolbarPanel);
     ToolbarInfo = std::make_unique<VeskToolbarInfo>(toolBarAdapter_.get());
@@ -374,6 +379,9 @@ void TMainForm::InitMdiChilds() {
     SaveWindow = new TSaveWindow(this);
     NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
     ProjectOptionsForm = new TProjectOptionsForm(this);
+    searchHost_ = std::make_unique<SearchHostAdapter>(*this);
+    SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
+    SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
 }
 

@@ -74,6 +74,8 @@ class MembershipHostAdapter;
 class TProjectOptionsForm;
 class TNewForm;
 class NewProjectWizard;
+class TSearchAndReplaceForm;
+class SearchHostAdapter;
 
 // The application's title. It doubles as a flag: a start that ends on a
 // fatal template error empties it, and the main window then leaves the
@@ -188,6 +190,7 @@ public:
     TSaveWindow* SaveWindow = nullptr;
     TNewFile* NewFile = nullptr;
     TProjectOptionsForm* ProjectOptionsForm = nullptr;
+    TSearchAndReplaceForm* SearchAndReplaceForm = nullptr;
 
     QAction* Action(const std::string& name) const;
     QMenu* Menu(const std::string& name) const;
@@ -292,6 +295,14 @@ public slots:
     void ClearBookmarks1Click();
     void N12Click();
     void N21Click();
+    void QuickFunctionSearch1Click();
+    // Search and replace (the dialog does the work).
+    void Find1Click();
+    void Replace1Click();
+    void FindAgain1Click();
+    void FindTextButtonClick() { Find1Click(); }
+    void ReplaceTextButtonClick() { Replace1Click(); }
+    void FileInformation1Click();
     void PrintButtonClick() { Print1Click(); }
     void SpeedButton3Click();
     void Help2Click();
@@ -392,6 +403,7 @@ private:
     friend class FilesHostAdapter;
     friend class WorkspaceAdapter;
     friend class MembershipHostAdapter;
+    friend class SearchHostAdapter;
 
     // Construction (mainform.cpp).
     void BuildForm();
@@ -463,6 +475,7 @@ private:
     std::unique_ptr<MonitorService> monitor_;
     bool monitorInjected_ = false;  // a test gave its own monitor
     std::unique_ptr<CodeHostAdapter> codeHost_;
+    std::unique_ptr<SearchHostAdapter> searchHost_;
     std::unique_ptr<CodeWindowOps> codeOps_;
     std::unique_ptr<FilesHostAdapter> filesHost_;
     std::unique_ptr<WorkspaceAdapter> workspace_;

@@ -12,9 +12,11 @@
 #include <QToolButton>
 
 #include "platform/path.h"
+#include "platform/process.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/searchreplaceform.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/shell/forms/mainform.h"
@@ -53,7 +55,10 @@ void CodeHostAdapter::CodeWindowActivated() {
     f_.ToolBar1Resize();
 }
 
-void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) { f_.SearchEditor = editor; }
+void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) {
+    f_.SearchEditor = editor;
+    if (f_.SearchAndReplaceForm) f_.SearchAndReplaceForm->RememberActiveEditor(editor);
+}
 
 void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
     for (int i = 0; i < kLanguageMenuItemCount; ++i)
@@ -77,6 +82,47 @@ int CodeHostAdapter::CopyFileIntoProjectFolder(const std::string& f) {
 bool CodeHostAdapter::IsProjectSourceFile(const std::string& f) { return f_.FindProjectSourceFile(f); }
 ClosedFileList* CodeHostAdapter::ClosedFileInfos() { return &f_.FileState().ClosedFileInfos; }
 void CodeHostAdapter::FileSaved(const std::string& fileName) { f_.CodeFileSaved(fileName); }
+std::string CodeHostAdapter::ConfigFolder() const { return platform::path::join(f_.ProgramDir(), "config") + "/"; }
+bool CodeHostAdapter::HintCategoryOn(int category) const {
+    return f_.Project && f_.Project->GetSearchCategoryChecked(category) != 0;
+}
+void CodeHostAdapter::SetHintCategoryOn(int category, bool on) {
+    if (f_.Project) f_.Project->SetSearchCategoryChecked(category, on ? 1 : 0);
+}
+bool CodeHostAdapter::IsProjectFile(const std::string& fileName) const { return f_.FindProjectFile(fileName); }
+void CodeHostAdapter::AddFileToProject(const std::string& fileName) { f_.AddDocumentationFile(fileName); }
+bool CodeHostAdapter::OpenWithDesktop(const std::string& fileName, std::string& error) {
+    return platform::startDetached({"xdg-open", fileName}, "", error);
+}
+QLineEdit* CodeHostAdapter::FocusedSearchField() const {
+    return f_.SearchAndReplaceForm ? f_.SearchAndReplaceForm->FocusedField() : nullptr;
+}
+
+// ---- The search-and-replace dialog's host -------------------------------------------------
+
+TFifSynEdit* SearchHostAdapter::ActiveCodeEditor() { return f_.TextEditForm->GetActiveEditor(); }
+bool SearchHostAdapter::LadderTabActive() { return f_.SelectedTabKind() == 1; }
+bool SearchHostAdapter::LadderPageOpen() { return f_.ladder_->HasActiveEditor(); }
+
+LadderSearchLine SearchHostAdapter::LadderSearchNext(const std::string& text) {
+    const SearchMessage m = f_.ladder_->SearchNext(text);
+    return {m.text, m.visible, m.bold};
+}
+
+void SearchHostAdapter::LadderClearSearchMarks() {
+    f_.ladder_->ClearSearchMarks();
+    f_.ladder_->Repaint();
+}
+
+void SearchHostAdapter::SetSearchStatus(const std::string& text) { f_.SetStatus(2, platform::toQString(text)); }
+
+void SearchHostAdapter::SetSearchLine(TFifSynEdit* editor, int line) {
+    f_.TextEditForm->SearchLine = line;
+    editor->viewport()->update();
+}
+
+const EditorOptions& SearchHostAdapter::Options() const { return f_.CodeEditorOptions(); }
+MessageBoxService& SearchHostAdapter::Messages() { return f_.Messages(); }
 
 // ---- The Code window for the file commands ----------------------------------------------------
 
@@ -335,6 +381,10 @@ void WorkspaceAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProj
 void WorkspaceAdapter::SetCurrentFolder(const std::string& folder) { f_.SetCurrentFolder(folder); }
 void WorkspaceAdapter::ApplyEditorOptions() { f_.TextEditForm->Commands().ApplyEditorOptions(nullptr); }
 void WorkspaceAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
+// The project keeps its code-hint flags by the Code window's hint files.
+std::vector<std::string> WorkspaceAdapter::CodeHintFiles() const {
+    return f_.TextEditForm ? f_.TextEditForm->Hints().HintFileNames : std::vector<std::string>();
+}
 void WorkspaceAdapter::ShowProjectControls() { f_.ShowProjectControls(); }
 void WorkspaceAdapter::SetCaption(const std::string& caption) { f_.setWindowTitle(platform::toQString(caption)); }
 void WorkspaceAdapter::SetStatusText(const std::string& text) { f_.SetStatus(2, platform::toQString(text)); }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/editor/forms/searchreplaceform.h"
 #include "qelmo/project/projectfile.h"
 #include "qelmo/project/childwindow.h"
 #include "qelmo/project/membership.h"
@@ -45,6 +46,31 @@ public:
     bool IsProjectSourceFile(const std::string& fileName) override;
     ClosedFileList* ClosedFileInfos() override;
     void FileSaved(const std::string& fileName) override;
+    std::string ConfigFolder() const override;
+    bool HintCategoryOn(int category) const override;
+    void SetHintCategoryOn(int category, bool on) override;
+    bool IsProjectFile(const std::string& fileName) const override;
+    void AddFileToProject(const std::string& fileName) override;
+    bool OpenWithDesktop(const std::string& fileName, std::string& error) override;
+    QLineEdit* FocusedSearchField() const override;
+
+private:
+    TMainForm& f_;
+};
+
+// The search-and-replace dialog's view of the main window.
+class SearchHostAdapter : public SearchFormHost {
+public:
+    explicit SearchHostAdapter(TMainForm& form) : f_(form) {}
+    TFifSynEdit* ActiveCodeEditor() override;
+    bool LadderTabActive() override;
+    bool LadderPageOpen() override;
+    LadderSearchLine LadderSearchNext(const std::string& text) override;
+    void LadderClearSearchMarks() override;
+    void SetSearchStatus(const std::string& text) override;
+    void SetSearchLine(TFifSynEdit* editor, int line) override;
+    const EditorOptions& Options() const override;
+    MessageBoxService& Messages() override;
 
 private:
     TMainForm& f_;
@@ -129,6 +155,7 @@ public:
     bool ScreenTabHasEditor(int tab) const override;
     int ActiveScreenTab() const override;
     void LoadScreenSet(const std::string& fileName) override;
+    std::vector<std::string> CodeHintFiles() const override;
     ProjectManagerPlacement GetProjectManagerPlacement() const override;
     int ProjectManagerPage() const override;
     void ApplyProjectManagerPlacement(const ProjectManagerPlacement& p) override;

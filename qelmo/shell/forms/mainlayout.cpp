@@ -24,6 +24,7 @@
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/searchreplaceform.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/projecttree.h"
 #include "qelmo/shell/forms/mainform.h"
@@ -440,11 +441,9 @@ void TMainForm::Cut1Click() {
         TFifSynEdit* e = ActiveCodeEditor();
         if (!e) return;
         // With the find-and-replace dialog open, its focused box cuts instead.
-        if (SearchFlags[1]) {
-            if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
-                box->cut();
-                return;
-            }
+        if (QLineEdit* box = SearchAndReplaceForm->FocusedField()) {
+            box->cut();
+            return;
         }
         AuxFind->setText(platform::toQString(e->SelText()));
         e->cut();
@@ -457,7 +456,7 @@ void TMainForm::Cut1Click() {
 
 void TMainForm::Copy1Click() {
     if (TextEditForm->ActivePageIndex() >= 0) {
-        if (TFifSynEdit* e = ActiveCodeEditor()) e->copy();
+        TextEditForm->Copy1Click();
     } else if (ladder_->TabCount() > 0) {
         ladder_->Copy();
     } else if (screen_->TabCount() > 0) {
@@ -467,7 +466,7 @@ void TMainForm::Copy1Click() {
 
 void TMainForm::Paste1Click() {
     if (TextEditForm->ActivePageIndex() >= 0) {
-        if (TFifSynEdit* e = ActiveCodeEditor()) e->paste();
+        TextEditForm->Paste1Click();
     } else if (ladder_->TabCount() > 0) {
         ladder_->Paste();
     } else if (screen_->TabCount() > 0) {
@@ -477,47 +476,23 @@ void TMainForm::Paste1Click() {
 
 // ---- Bookmarks of the Code window ------------------------------------------------------------------
 
-// The bookmark lines of an editor (0 for a bookmark that is not set).
-static BookmarkLines BookmarksOf(TFifSynEdit& e) {
-    BookmarkLines marks{};
-    for (int n = 0; n < int(marks.size()); ++n) {
-        int x = 0, y = 0;
-        if (e.GetBookMark(n, x, y)) marks[size_t(n)] = y;
-    }
-    return marks;
-}
-
-void TMainForm::PlaceBookmark1Click() {
-    TFifSynEdit* e = ActiveCodeEditor();
-    if (!e) return;
-    const auto change = PlaceBookmark(BookmarksOf(*e), e->CaretY());
-    if (!change) return;
-    if (change->line == 0) e->ClearBookMark(change->number);
-    else e->SetBookMark(change->number, e->CaretX(), change->line);
-}
-
-void TMainForm::GoToNextBookmark1Click() {
-    TFifSynEdit* e = ActiveCodeEditor();
-    if (!e) return;
-    if (const int target = NextBookmarkLine(BookmarksOf(*e), e->CaretY())) e->SetCaretXY({1, target});
-}
-
-void TMainForm::ClearBookmarks1Click() {
-    if (TFifSynEdit* e = ActiveCodeEditor())
-        for (int n = 0; n < 10; ++n) e->ClearBookMark(n);
-}
+void TMainForm::PlaceBookmark1Click() { TextEditForm->ToggleBookmark(ActiveCodeEditor()); }
+void TMainForm::GoToNextBookmark1Click() { TextEditForm->GotoNextBookmark(ActiveCodeEditor()); }
+void TMainForm::ClearBookmarks1Click() { TextEditForm->ClearBookmarks(); }
 
 void TMainForm::N12Click() {
-    TFifSynEdit* e = ActiveCodeEditor();
-    auto* item = qobject_cast<QAction*>(currentSender_);
-    if (e && item) e->SetBookMark(item->data().toInt(), e->CaretX(), e->CaretY());
+    if (auto* item = qobject_cast<QAction*>(currentSender_)) TextEditForm->N11Click(item->data().toInt());
 }
 
 void TMainForm::N21Click() {
-    TFifSynEdit* e = ActiveCodeEditor();
-    auto* item = qobject_cast<QAction*>(currentSender_);
-    if (e && item) e->GotoBookMark(item->data().toInt());
+    if (auto* item = qobject_cast<QAction*>(currentSender_)) TextEditForm->N21Click(item->data().toInt());
 }
+
+void TMainForm::QuickFunctionSearch1Click() { TextEditForm->SearchButtonClick(); }
+void TMainForm::FileInformation1Click() { TextEditForm->FileInfo1Click(); }
+void TMainForm::Find1Click() { SearchAndReplaceForm->Find1Click(); }
+void TMainForm::Replace1Click() { SearchAndReplaceForm->Replace1Click(); }
+void TMainForm::FindAgain1Click() { SearchAndReplaceForm->FindAgain1Click(); }
 
 // ---- Other commands ----------------------------------------------------------------------------------
 

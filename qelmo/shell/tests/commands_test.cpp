@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -36,6 +37,12 @@
 #include "platform/text.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/fileinfoform.h"
+#include "qelmo/editor/forms/quicksearchform.h"
+#include "qelmo/editor/forms/searchreplaceform.h"
+#include "qelmo/editor/forms/fileinfoform.h"
+#include "qelmo/editor/forms/quicksearchform.h"
+#include "qelmo/editor/forms/searchreplaceform.h"
 #include "qelmo/editor/forms/fileinfoform.h"
 #include "qelmo/editor/forms/gotolineform.h"
 #include "qelmo/editor/forms/pagesetupdlg.h"
@@ -437,11 +444,65 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"ClearBookmarks1"},
          [](Commands& t, const std::string& name) {
+             t.boxes.Clear();
+             t.boxes.answers = {kAnswerYes};
              t.Trigger(name);
+             EXPECT_EQ(t.boxes.Lines(), std::vector<std::string>{"Clear Bookmarks|Are you sure?"});
              for (int n = 0; n < 10; ++n) {
                  int x = 0, y = 0;
                  EXPECT_FALSE(t.Editor().GetBookMark(n, x, y)) << n;
              }
+         }},
+        {{"FileInformation1"},
+         [](Commands& t, const std::string& name) {
+             t.Open("info.qv", "a\r\nb");
+             std::string shown;
+             t.dialogs.onExec = [&](QDialog& d) {
+                 auto& info = dynamic_cast<TFileInfoForm&>(d);
+                 shown = platform::fromQString(info.LinesLabel->text() + "|" + info.HiliteLabel->text());
+                 return 1;
+             };
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(shown, std::string("2|") + LanguageDisplayName(hlQV));
+         }},
+        {{"Find1", "NewFindTextButton", "Replace1", "ReplaceTextButton"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open("find.qv", "alpha beta\r\n");
+             e.SelectRange(6, 10);
+             t.Trigger(name);
+             TSearchAndReplaceForm& f = *t.form->SearchAndReplaceForm;
+             EXPECT_TRUE(f.isVisible());
+             EXPECT_EQ(f.searchEdit->text(), "beta") << "the selection is the text to find";
+             EXPECT_EQ(f.replaceEdit->isVisible(), name.find("Replace") == 0);
+             f.ResetForm();
+         }},
+        {{"FindAgain1"},
+         [](Commands& t, const std::string& name) {
+             TFifSynEdit& e = t.Open("again.qv", "beta\r\nbeta\r\n");
+             t.form->SearchAndReplaceForm->Steps.lastSearchText = "beta";
+             e.SelectRange(2, 2);
+             t.Trigger(name);
+             EXPECT_FALSE(t.form->SearchAndReplaceForm->isVisible());
+             EXPECT_EQ(e.BlockBegin(), (TextPos{1, 2}));
+         }},
+        {{"QuickFunctionSearch1"},
+         [](Commands& t, const std::string& name) {
+             t.form->Project->SetSearchCategoryChecked(0, 1);  // the functions' hint file
+             TFifSynEdit& e = t.Open("quick.qv", "x = $dig\r\n");
+             e.SetCaretXY({9, 1});
+             t.dialogs.onExec = [](QDialog& d) {
+                 auto& q = dynamic_cast<TQuickSearchForm&>(d);
+                 q.show();
+                 q.MainListBox->setCurrentRow(0);
+                 q.hide();
+                 return 1;
+             };
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(e.LineText(1), "x = $digin(");
+             EXPECT_TRUE(t.Code().CodeHintListBox()->isVisible()) << "the chosen function's hint";
+             t.Code().HideHintList();
          }},
         {{"Upper1", "Lower1", "Invert1"},
          [](Commands& t, const std::string& name) {

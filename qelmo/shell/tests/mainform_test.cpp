@@ -671,6 +671,10 @@ TEST_F(Shell, BookmarkCommandsReachTheCodeWindow) {
     EXPECT_EQ(e->CaretY(), 2) << "past the last one: the topmost";
     form->Action("GoToBookmark3")->trigger();
     EXPECT_EQ(e->CaretY(), 4);
+    boxes.answers = {kAnswerNo};
+    form->ClearBookmarks1Click();
+    EXPECT_EQ(line(3), 4) << "not without a Yes";
+    boxes.answers = {kAnswerYes};
     form->ClearBookmarks1Click();
     EXPECT_EQ(line(3) + line(7), 0);
 }
