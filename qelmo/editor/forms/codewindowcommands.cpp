@@ -298,8 +298,8 @@ void TTextEditForm::BuildPopupAndSideBar() {
     static const SideButton kButtons[] = {
         {"CloseButton", "Hide File", "\xC3\x97", nullptr},
         {"CutButton", "Cut", "\xE2\x9C\x82", &TTextEditForm::Cut1Click},
-        {"CopyButton", "Copy", "\xE2\xA7\x89", &TTextEditForm::Copy1Click},
-        {"PasteButton", "Paste", "\xE2\x8E\x98", &TTextEditForm::Paste1Click},
+        {"CopyButton", "Copy", "Cp", &TTextEditForm::Copy1Click},
+        {"PasteButton", "Paste", "Ps", &TTextEditForm::Paste1Click},
         {"SpeedButton10", "Toggle Bookmark", "\xE2\x9A\x91", nullptr},
         {"SpeedButton11", "Go To Next Bookmark", "\xE2\x86\x93", nullptr},
         {"HideButton", "Hide Sidebar", "\xC2\xAB", &TTextEditForm::HideButtonClick},

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,16 +56,16 @@ TSearchAndReplaceForm::TSearchAndReplaceForm(SearchFormHost& host, QWidget* owne
     replaceAllButton = button("replaceAllButton", "Replace &All", 180);
     closeButton = button("closeButton", "&Close", 266);
     Label1 = new QLabel("Find Text", this);
-    Label1->setGeometry(8, 4, 200, 16);
+    Label1->setGeometry(8, 10, 80, 18);
     searchEdit = new QLineEdit(this);
     searchEdit->setObjectName("searchEdit");
-    searchEdit->setGeometry(8, 20, 338, 22);
+    searchEdit->setGeometry(90, 8, 256, 22);
     replaceLabel = new QLabel("Replace With", this);
     replaceLabel->setObjectName("replaceLabel");
-    replaceLabel->setGeometry(8, 44, 200, 16);
+    replaceLabel->setGeometry(8, 38, 80, 18);
     replaceEdit = new QLineEdit(this);
     replaceEdit->setObjectName("replaceEdit");
-    replaceEdit->setGeometry(8, 60, 338, 22);
+    replaceEdit->setGeometry(90, 36, 256, 22);
 
     directionGroup = new QGroupBox("Direction", this);
     directionGroup->setObjectName("directionGroup");
@@ -99,11 +100,11 @@ TSearchAndReplaceForm::TSearchAndReplaceForm(SearchFormHost& host, QWidget* owne
     msgLabel->setGeometry(8, 20, searchtext::MessageWidth, 20);
     yesButton = new QPushButton("&Yes", msgGroup);
     yesButton->setObjectName("yesButton");
-    yesButton->setGeometry(164, 17, 80, 25);
+    yesButton->setGeometry(164, 17, 70, 25);
     yesButton->setAutoDefault(false);
     noButton = new QPushButton("&No", msgGroup);
     noButton->setObjectName("noButton");
-    noButton->setGeometry(250, 17, 80, 25);
+    noButton->setGeometry(240, 17, 70, 25);
     noButton->setAutoDefault(false);
     yesButton->hide();
     noButton->hide();
@@ -204,11 +205,11 @@ void TSearchAndReplaceForm::replaceButtonClick() {
     Steps.Replace(target, Inputs(), *this);
 }
 
-void TSearchAndReplaceForm::replaceAllButtonClick() {
+int TSearchAndReplaceForm::replaceAllButtonClick() {
     TFifSynEdit* e = host_.ActiveCodeEditor();
-    if (!e) return;
+    if (!e) return 0;
     EditorSearchTarget target(*e);
-    Steps.ReplaceAll(target, Inputs(), *this);
+    return Steps.ReplaceAll(target, Inputs(), *this);
 }
 
 void TSearchAndReplaceForm::yesButtonClick() {
@@ -298,8 +299,13 @@ void TSearchAndReplaceForm::SetMessage(const std::string& text, MessageLook look
     f.setBold(look == MessageLook::Note);
     msgLabel->setFont(f);
     msgLabel->setBackgroundRole(look == MessageLook::Note ? QPalette::ToolTipBase : QPalette::Window);
+    // The stated widths suit the dialog's classic font; a wider font still shows the whole text.
+    width = std::max(width, QFontMetrics(f).horizontalAdvance(msgLabel->text()) + 6);
     msgLabel->resize(width, msgLabel->height());
     msgLabel->show();
+    // Yes and No stand right of the question.
+    yesButton->move(msgLabel->x() + width + 6, yesButton->y());
+    noButton->move(yesButton->x() + yesButton->width() + 6, noButton->y());
 }
 
 void TSearchAndReplaceForm::SetQuestion(bool asked) {

@@ -99,7 +99,7 @@ public:
 
     void searchNextButtonClick();
     void replaceButtonClick();
-    void replaceAllButtonClick();
+    int replaceAllButtonClick();  // the number replaced
     void yesButtonClick();
     void ResetForm();
 
