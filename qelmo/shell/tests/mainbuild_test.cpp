@@ -108,7 +108,8 @@ TEST_F(MainBuild, FirstStartWithoutTheConfigurationFiles) {
     auto form = Make(program);
     const std::string folder = program + "/config/";
     EXPECT_EQ(boxes.Lines(),
-              (V{"Error|Unable to open " + folder + "helplinks.ini", "Error|Unable to open " + folder + "tools.ini"}));
+              (V{"Error|Unable to open " + folder + "helplinks.ini", "Error|Unable to open " + folder + "tools.ini",
+                 "Error|Unable to open " + folder + "codehints.ini"}));
 
     // The four built-in links, Tool 1 as designed and F1 on Help.
     QStringList links;
@@ -173,6 +174,7 @@ TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
 
 TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
     const std::string program = ProgramFolder({
+        {"codehints.ini", "# no hint files\n"},
         {"tools.ini",
          "[Tools]\nDefaultTool=3\n"
          "[Tool 3]\nName=Editor\nCmd=$VESKPATH/tool.sh\nParams=--sel \"$SELECTION\" $SHORTFILE\nKeywordSub=none\n"
@@ -217,6 +219,7 @@ TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
 
 TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
     const std::string program = ProgramFolder({
+        {"codehints.ini", "# no hint files\n"},
         {"tools.ini",
          "Name=before any section\n[Tool\n[\n[Tool 2\nName=No bracket\n\xff\xfe\x01 garbage\n"
          "[Tool 1]\nName=Missing File\nCmd=$VESKPATH/no-such-tool\n"
