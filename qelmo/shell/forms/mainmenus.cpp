@@ -1,5 +1,6 @@
 // TMainForm: the menus, the tool bar and the palettes, built from the
 // command table; a command whose work is not built yet stays disabled.
+#include <algorithm>
 #include <QAction>
 #include <QFrame>
 #include <QMenu>
@@ -247,6 +248,11 @@ void TMainForm::BuildToolBar() {
     ledShape->setStyleSheet("background-color: green; border-radius: 8px; border: 1px solid black;");
     ControlScroller->hide();
     ControlLadderScroller->hide();
+    // The tool bar hands its panel no more than the panel's minimum width, so
+    // that width must reach the end of the longer palette and its lamp, or
+    // the last buttons (Label, Call, Return) are cut off.
+    const int paletteEnd = Panel3->x() + std::max(ladderX + 24, screenX) + 4;
+    ToolbarPanel->setMinimumWidth(std::max(ToolbarPanel->minimumWidth(), paletteEnd));
 }
 
 }  // namespace qelmo

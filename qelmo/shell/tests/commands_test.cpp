@@ -958,3 +958,29 @@ TEST_F(Commands, EveryWindowSavesItsFiles) {
 
 }  // namespace
 }  // namespace qelmo
+
+namespace qelmo {
+namespace {
+
+// Every palette button a window shows lies wholly inside the tool bar, the
+// last of the ladder palette (Label, Call, Return) and its lamp included.
+TEST_F(Commands, EveryPaletteButtonIsInSight) {
+    QWidget* panel = form->findChild<QWidget*>("ToolbarPanel");
+    ASSERT_NE(panel, nullptr);
+    for (int tab : {1, 2}) {
+        form->TabSet1->setCurrentIndex(tab);
+        QApplication::processEvents();
+        for (const ToolButtonCommand& c : ToolButtonCommands()) {
+            if (c.place != ButtonPlace::LadderPalette && c.place != ButtonPlace::ScreenPalette) continue;
+            QToolButton* b = form->ToolButton(c.name);
+            ASSERT_NE(b, nullptr) << c.name;
+            if (!b->isVisibleTo(panel)) continue;
+            const QRect at(b->mapTo(panel, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(panel->rect().contains(at)) << c.name << " at " << at.x() << ".." << at.right()
+                                                    << " beyond " << panel->width();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qelmo
