@@ -38,7 +38,11 @@ public:
     }
     int ExecDialog(QDialog& dialog) override {
         execs.push_back(dialog.objectName().toStdString());
-        return onExec ? onExec(dialog) : 2;
+        if (!onExec) return 2;
+        // A copy runs, so that a callback may reset or replace onExec (as
+        // the tests do to answer one dialog only) without destroying itself.
+        const std::function<int(QDialog&)> run = onExec;
+        return run(dialog);
     }
     // The print dialog: confirms when set (and may point the printer at a file).
     std::function<bool(TSourcePrint&)> onPrint;
