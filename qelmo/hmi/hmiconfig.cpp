@@ -1,5 +1,6 @@
 #include "qelmo/hmi/hmiconfig.h"
 
+#include "qelmo/hmi/screenkeys.h"
 #include "qelmo/hmi/screentexts.h"
 #include "qelmo/hmi/screenwindow.h"
 #include "qelmo/project/defines.h"
@@ -21,6 +22,9 @@ std::string ModelCell(const std::vector<HMIConfRow>& rows) {
         if (EqualNoCase(r.name, kConfModel)) return r.cell;
     return {};
 }
+
+// A RANGE of the definition counts screens.
+constexpr int kMaxScreens = 50;
 
 std::string SwitchCell(const std::string& value) {
     if (value == "0") return "NO";
@@ -118,6 +122,96 @@ std::vector<std::string> SupportedHardware(const IHMTemplates& templates) {
         if (DisplayModelProblemOf(c.names, c.values).empty()) names.push_back(model);
     }
     return names;
+}
+
+std::vector<HMIConfRow> RowsFromConfiguration(const IHMTemplates& templates, const HMIConfiguration& c) {
+    std::vector<HMIConfRow> rows;
+    for (size_t i = 0; i < c.names.size(); ++i) {
+        const std::string stored = i < c.values.size() ? c.values[i] : std::string();
+        const std::string shown = i < c.shown.size() ? c.shown[i] : std::string();
+        const int type = GlobalAttributeType(templates, c.names[i]);
+        const bool chosen = type == defkind::Select || type == defkind::Range;
+        rows.push_back({c.names[i], stored, shown, chosen ? shown : SwitchCell(stored)});
+    }
+    return rows;
+}
+
+std::vector<std::string> GlobalAttributeChoices(const IHMTemplates& templates, const std::string& name) {
+    std::vector<std::string> choices;
+    if (const ATTRIB_IHM* a = FindGlobalAttribute(templates, name))
+        for (const BlockItem& option : a->items) choices.push_back(option.second);
+    return choices;
+}
+
+std::string HMIDefinition::CellText(int col, int row) const {
+    if (Rows.size() <= 1 || row < 0 || row >= static_cast<int>(Rows.size())) return {};
+    const HMIConfRow& r = Rows[static_cast<size_t>(row)];
+    return col == 0 ? r.name : r.cell;
+}
+
+bool HMIDefinition::Editable(int row) const {
+    if (row < 0 || row >= static_cast<int>(Rows.size())) return false;
+    const std::string& name = Rows[static_cast<size_t>(row)].name;
+    const int type = GlobalAttributeType(templates_, name);
+    return type == defkind::Range || (type == defkind::Select && !EqualNoCase(name, kConfHardware));
+}
+
+void HMIDefinition::MouseDown(int row) {
+    Escape();
+    if (row < 0 || row >= static_cast<int>(Rows.size())) return;
+    const HMIConfRow& r = Rows[static_cast<size_t>(row)];
+    const int type = GlobalAttributeType(templates_, r.name);
+    if (type == defkind::Select && !EqualNoCase(r.name, kConfHardware)) {
+        Combo.Items = GlobalAttributeChoices(templates_, r.name);
+        // The choice the row shows stays chosen; the first one otherwise.
+        Combo.Selected = Combo.Items.empty() ? -1 : 0;
+        for (size_t i = 0; i < Combo.Items.size(); ++i)
+            if (EqualNoCase(Combo.Items[i], r.cell)) {
+                Combo.Selected = static_cast<int>(i);
+                break;
+            }
+        Combo.Row = row;
+        Combo.Visible = true;
+    } else if (type == defkind::Range) {
+        Edit.Text.clear();
+        Edit.Row = row;
+        Edit.Visible = true;
+    }
+}
+
+void HMIDefinition::ComboEnter() {
+    Combo.Visible = false;
+    if (Combo.Row < 0 || Combo.Row >= static_cast<int>(Rows.size())) return;
+    if (Combo.Selected < 0 || Combo.Selected >= static_cast<int>(Combo.Items.size())) return;
+    HMIConfRow& r = Rows[static_cast<size_t>(Combo.Row)];
+    r.cell = r.shown = Combo.Items[static_cast<size_t>(Combo.Selected)];
+}
+
+void HMIDefinition::EditEnter(MessageBoxService& messages) {
+    if (Edit.Row < 0 || Edit.Row >= static_cast<int>(Rows.size())) {
+        Edit.Visible = false;
+        return;
+    }
+    HMIConfRow& r = Rows[static_cast<size_t>(Edit.Row)];
+    const std::string& text = Edit.Text;
+    if (!EqualNoCase(text, "NONE")) {
+        int n = 0;
+        if (!ReadWholeNumber(text, n)) {
+            messages.Show("'" + text + kTextNotInteger, kCaptionError, DialogIcon::Error);
+            return;
+        }
+        if (n < 0) {
+            messages.Show(r.name + kTextNegative, kCaptionError, DialogIcon::Error);
+            return;
+        }
+        if (n > kMaxScreens) {
+            messages.Show(kTextScreensLimit);
+            Edit.Visible = false;
+            return;
+        }
+    }
+    r.cell = r.shown = text;
+    Edit.Visible = false;
 }
 
 int GlobalAttributeType(const IHMTemplates& templates, const std::string& name) {

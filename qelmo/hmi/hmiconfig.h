@@ -5,6 +5,7 @@
 #pragma once
 
 #include "qelmo/project/ihmblocks.h"
+#include "qelmo/project/messagebox.h"
 
 #include <string>
 #include <vector>
@@ -45,6 +46,64 @@ HMIConfiguration ConfigurationFromRows(const IHMTemplates& templates, const std:
 // The hardware names whose configuration gives a display model the screen
 // window supports, in template order.
 std::vector<std::string> SupportedHardware(const IHMTemplates& templates);
+
+// `TDefIHMForm::FillGrid` over rows: a row per configuration entry, its cell
+// the shown value for a SELECT or RANGE entry, else "YES" for a stored "1",
+// "NO" for "0", or the stored value.
+std::vector<HMIConfRow> RowsFromConfiguration(const IHMTemplates& templates, const HMIConfiguration& configuration);
+
+// `TDefIHMForm::FillItemCombo`: the shown text of every option of the global
+// attribute of that name.
+std::vector<std::string> GlobalAttributeChoices(const IHMTemplates& templates, const std::string& name);
+
+// The dialog's grid and its in-place editors, without widgets.
+class HMIDefinition {
+public:
+    struct Editor {
+        bool Visible = false;
+        int Row = 0;                     // the tag
+        std::string Text;                // the edit box's text
+        std::vector<std::string> Items;  // the list's entries
+        int Selected = -1;
+    };
+
+    explicit HMIDefinition(const IHMTemplates& templates) : templates_(templates) {}
+
+    std::vector<HMIConfRow> Rows;
+    Editor Combo;  // `ItemCombo`
+    Editor Edit;   // `ItemEdit`
+
+    // `LoadModelAttributes` and `FillGrid`.
+    void LoadModel(const std::string& model) { Rows = ModelConfigurationRows(templates_, model); }
+    void FillGrid(const HMIConfiguration& configuration) { Rows = RowsFromConfiguration(templates_, configuration); }
+    // `IHMOkClick`.
+    HMIConfiguration Configuration(const std::string& model) const {
+        return ConfigurationFromRows(templates_, Rows, model);
+    }
+
+    // The text a cell shows; nothing while the configuration has a single entry.
+    std::string CellText(int col, int row) const;
+    // Whether a row is drawn in black (a value the user sets here: a RANGE,
+    // a SELECT other than IHM_HARDWARE) rather than grey.
+    bool Editable(int row) const;
+
+    // `IHMGridMouseDown`: the editor of the row (a list of a SELECT's choices,
+    // the edit box of a RANGE); other rows open none.
+    void MouseDown(int row);
+    // `ItemComboKeyDown` and `ItemEditKeyDown` with Enter: the value goes into
+    // the row. A RANGE value must be "NONE" or a number of screens up to 50;
+    // a value that is no number, or is negative, keeps the box open with a
+    // message.
+    void ComboEnter();
+    void EditEnter(MessageBoxService& messages);
+    void Escape() {
+        Combo.Visible = false;
+        Edit.Visible = false;
+    }
+
+private:
+    const IHMTemplates& templates_;
+};
 
 // `TDefIHMForm::GetAttributeType`: the first type code of the first global
 // attribute of that name (without regard to case); -1 when there is none.

@@ -30,6 +30,25 @@ inline constexpr const char* kTextSmartCopy = "Hold CTRL on KeyBoard, click over
 inline constexpr const char* kCaptionDefineInScreen = "OPEN Define in Screen";
 inline constexpr const char* kStatusLoaded = " Loaded.";
 inline constexpr const char* kStatusSaved = " Saved.";
+// The key check of screen texts and the screen property grid.
+inline constexpr const char* kCaptionWritePicture = "Write Picture Again";
+inline constexpr const char* kTextControlCharacter = "Control Caracter or Space may Crash your system!";
+inline constexpr const char* kTextSpecialCharacter = "Special Caracter may crash your system!";
+inline constexpr const char* kCaptionWriteAgain = "Write Again";
+inline constexpr const char* kTextScreenZero = "0 is not a valid value of Screen!";
+// "'<value>' is not a valid integer value", as the conversion of a number says it.
+inline constexpr const char* kTextNotInteger = "' is not a valid integer value";
+// "<NAME> cannot be negative."
+inline constexpr const char* kTextNegative = " cannot be negative.";
+// "LENGHT must be from 1 to <columns>, the display's width."
+inline constexpr const char* kTextLengthBound = "LENGHT must be from 1 to ";
+inline constexpr const char* kTextLengthBoundEnd = ", the display's width.";
+// The HMI definition dialog.
+inline constexpr const char* kTextScreensLimit = "50 screens is the limit!";
+inline constexpr const char* kTextNoSupportedModel =
+    "The HMI template file offers no model the Screen window supports (LCD, VorlanA, VorlanB, VorlanC).";
+inline constexpr const char* kCaptionHMIDefinition = "HMI: Human-Machine Interface";
+
 // The text entry's hint: "ESC (CANCEL)", "ENTER (OK)" and the count.
 inline constexpr const char* kTextEntryHint = "ESC (CANCEL)\nENTER (OK)\nChar count: ";
 

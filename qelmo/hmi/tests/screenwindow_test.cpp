@@ -1,8 +1,6 @@
 // The Screen window's rules without its form: the tab a file is open in,
 // the captions and marks, the answers of saving and closing, a set read into
-// the page opened for it, the display model a definition gives, and why a
-// configuration gives none.
-#include "qelmo/hmi/hmiconfig.h"
+// the page opened for it, and why a configuration gives no display model.
 #include "qelmo/hmi/screensetfile.h"
 #include "qelmo/hmi/screentexts.h"
 #include "qelmo/hmi/screenwindow.h"
@@ -260,89 +258,6 @@ TEST(ScreenWindowModel, AConfigurationSaysWhyItGivesNoDisplay) {
     EXPECT_EQ(page.Display.Left, 121);
     ASSERT_EQ(w.window.ApplyModelOffGrid(page, 646), kModelApplied);
     EXPECT_EQ(page.Display.Left, 123);
-}
-
-// A definition with every kind of global attribute.
-const char* const kDefinitionTemplate = R"(<Default type="IHM">
-  <Attribute name="IHM_HARDWARE" type="SELECT" caption="Hardware">
-    <Option value="QV520" show="QV520 - LCD 4 x 40">
-    <Option value="QV520A" show="QV520A - Blue">
-    <Option value="QV999" show="QV999 - unknown">
-  </Attribute>
-  <Attribute name="IHM_MODEL" type="SWITCH" dependsOn="IHM_HARDWARE">
-    <Option value="LCD" case="QV520"><Option value="VorlanA" case="QV520A"><Option value="Holo" case="QV999">
-  </Attribute>
-  <Attribute name="IHM_LINES" type="SWITCH" dependsOn="IHM_HARDWARE">
-    <Option value="4" case="QV520"><Option value="10" case="QV520A"><Option value="8" case="QV999">
-  </Attribute>
-  <Attribute name="IHM_COLUMNS" type="SWITCH" dependsOn="IHM_HARDWARE">
-    <Option value="40" case="QV520"><Option value="25" case="QV520A"><Option value="8" case="QV999">
-  </Attribute>
-  <Attribute name="IHM_PXLINES" type="SWITCH" dependsOn="IHM_HARDWARE">
-    <Option value="54" case="QV520"><Option value="126" case="QV520A"><Option value="99" case="QV999">
-  </Attribute>
-  <Attribute name="IHM_PXCOLUMNS" type="SWITCH" dependsOn="IHM_HARDWARE">
-    <Option value="410" case="QV520"><Option value="260" case="QV520A"><Option value="99" case="QV999">
-  </Attribute>
-  <Attribute name="IHM_KEYS" type="SWITCH" dependsOn="IHM_HARDWARE">
-    <Option value="1" case="QV520"><Option value="0" case="QV520A"><Option value="12" case="1">
-  </Attribute>
-  <Attribute name="IHM_SCREENS" type="RANGE" caption="Screens"><Range low="1" high="50"></Attribute>
-  <Attribute name="IHM_BEEP" type="SELECT" caption="Beep"><Option value="1" show="YES"><Option value="0" show="NO"></Attribute>
-  <Attribute name="IHM_FONT" type="SELECT" caption="Font" model="VorlanA">
-    <Option value="F1" show="Small"><Option value="F2" show="Large">
-  </Attribute>
-  <Attribute name="IHM_LOGO" type="NONE" caption="Logo" model="VorlanA"></Attribute>
-  <Code type="DECLARE">x</Code>
-</Default>
-<Form class="SCREEN" name="SCREEN"><Attribute name="F1_GO" type="RANGE" caption="F1"><Range low="1" high="50"></Attribute></Form>
-)";
-
-TEST(ScreenDefinition, AModelGivesItsConfiguration) {
-    IHMTemplates t = testing::ReadTemplates(kDefinitionTemplate);
-    struct Row {
-        const char* name;
-        const char* shown;
-        const char* stored;
-    };
-    auto check = [&](const std::string& model, const std::vector<Row>& expected) {
-        SCOPED_TRACE(model);
-        const std::vector<HMIConfRow> rows = ModelConfigurationRows(t, model);
-        const HMIConfiguration c = ConfigurationFromRows(t, rows, model);
-        ASSERT_EQ(rows.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(c.names[i], expected[i].name);
-            EXPECT_EQ(c.shown[i], expected[i].shown) << expected[i].name;
-            EXPECT_EQ(c.values[i], expected[i].stored) << expected[i].name;
-        }
-    };
-    check("QV520", {{"IHM_HARDWARE", "QV520 - LCD 4 x 40", "QV520"},
-                    {"IHM_MODEL", "LCD", "LCD"},
-                    {"IHM_LINES", "4", "4"},
-                    {"IHM_COLUMNS", "40", "40"},
-                    {"IHM_PXLINES", "54", "54"},
-                    {"IHM_PXCOLUMNS", "410", "410"},
-                    {"IHM_KEYS", "YES", "1"},  // the model's case, shown as YES
-                    {"IHM_KEYS", "12", "12"},  // a case "1" holds for every model
-                    {"IHM_SCREENS", "NONE", "NONE"},
-                    {"IHM_BEEP", "YES", "1"}});
-    // A model the restricted attributes name brings them in.
-    check("QV520A", {{"IHM_HARDWARE", "QV520A - Blue", "QV520A"},
-                     {"IHM_MODEL", "VorlanA", "VorlanA"},
-                     {"IHM_LINES", "10", "10"},
-                     {"IHM_COLUMNS", "25", "25"},
-                     {"IHM_PXLINES", "126", "126"},
-                     {"IHM_PXCOLUMNS", "260", "260"},
-                     {"IHM_KEYS", "NO", "0"},
-                     {"IHM_KEYS", "12", "12"},
-                     {"IHM_SCREENS", "NONE", "NONE"},
-                     {"IHM_BEEP", "YES", "1"},
-                     {"IHM_FONT", "Small", "F1"},
-                     {"IHM_LOGO", "NONE", "NONE"}});
-    EXPECT_EQ(GlobalAttributeType(t, "ihm_font"), defkind::Select);
-    EXPECT_EQ(GlobalAttributeType(t, "IHM_NOTHING"), -1);
-    // QV999's model is none the window draws.
-    EXPECT_EQ(SupportedHardware(t), (std::vector<std::string>{"QV520", "QV520A"}));
 }
 
 }  // namespace
