@@ -81,9 +81,12 @@ struct LnkSymbol {
     int16_t coffSection;       // a static symbol's section number
 };
 
-constexpr int kSymbolBuckets = 256;
+// Records are chained in buckets chosen by a hash of the name's bytes; the
+// bucket array (in pool 0) doubles whenever the records outnumber it.
 struct LnkSymbolTable {
-    LnkSymbol* buckets[kSymbolBuckets];
+    LnkSymbol** buckets;       // null until the first record
+    uint32_t bucketCount;      // a power of two
+    uint32_t count;            // records in the table
     LnkSymbol* all;            // newest first
     LnkSymbolTable* parent;    // always null in the linker
 };

@@ -1,5 +1,6 @@
 #include "tarnlink/symtab.h"
 
+#include <bit>
 #include <cstring>
 
 #include "tarnlink/linker.h"
@@ -11,17 +12,44 @@ namespace tarnlink {
 
 namespace {
 
-unsigned bucketOf(const char* name) { return unsigned(reinterpret_cast<uintptr_t>(name) & 0xFF); }
+constexpr uint32_t kInitialBuckets = 256;
+
+// The interning hash mixed so that the bucket (its top bits) depends on
+// every byte of the name.
+uint32_t bucketOf(const char* name, uint32_t bucketCount) {
+    uint32_t bits = uint32_t(std::countr_zero(bucketCount));
+    return bits ? (tarnrt::interned_hash(name) * 0x9E3779B1u) >> (32 - bits) : 0;
+}
+
+void rehash(LnkSymbolTable& table, uint32_t bucketCount) {
+    auto** buckets = static_cast<LnkSymbol**>(tarnrt::pool_calloc(sizeof(LnkSymbol*) * bucketCount, POOL_MODULE));
+    for (uint32_t i = 0; i < table.bucketCount; ++i) {
+        for (LnkSymbol* s = table.buckets[i]; s;) {
+            LnkSymbol* next = s->nextInBucket;
+            uint32_t b = bucketOf(s->name, bucketCount);
+            s->nextInBucket = buckets[b];
+            buckets[b] = s;
+            s = next;
+        }
+    }
+    table.buckets = buckets;
+    table.bucketCount = bucketCount;
+}
 
 LnkSymbol* createIn(LnkSymbolTable& table, const char* name) {
+    if (!table.buckets)
+        rehash(table, kInitialBuckets);
+    else if (table.count >= table.bucketCount)
+        rehash(table, table.bucketCount * 2);
     auto* s = tarnrt::pool_new<LnkSymbol>(POOL_MODULE);
     s->name = name;
     s->kind = SYMKIND_NEW;
-    unsigned b = bucketOf(name);
+    uint32_t b = bucketOf(name, table.bucketCount);
     s->nextInBucket = table.buckets[b];
     table.buckets[b] = s;
     s->nextAll = table.all;
     table.all = s;
+    ++table.count;
     return s;
 }
 
@@ -48,7 +76,8 @@ void addXref(LnkSymbol* s, LnkModule* module, bool reference) {
 
 LnkSymbol* lnk_symbol_lookup(const char* name, const LnkSymbolTable& table) {
     for (const LnkSymbolTable* t = &table; t; t = t->parent) {
-        for (LnkSymbol* s = t->buckets[bucketOf(name)]; s; s = s->nextInBucket) {
+        if (!t->buckets) continue;
+        for (LnkSymbol* s = t->buckets[bucketOf(name, t->bucketCount)]; s; s = s->nextInBucket) {
             if (s->name == name) return s;
         }
     }

@@ -1,6 +1,7 @@
 // The linker's two symbol tables: the global table (global symbols and
 // section names) and the table of referenced names (every name a relocation
-// uses, and every name a define command gives). Names are interned, so a
+// uses, and every name a define command gives). Names are interned: a
+// record's bucket comes from a hash of the name's bytes, and within it the
 // record is found by the address of its name.
 #pragma once
 

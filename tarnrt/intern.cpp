@@ -94,10 +94,15 @@ const char* intern_name_len(const char* text, size_t length) {
     return stored;
 }
 
-uint32_t interned_length(const char* interned) {
-    const auto* hdr = reinterpret_cast<const TextHeader*>(interned - sizeof(TextHeader));
-    return hdr->entry->length;
+namespace {
+const InternedName& entryOf(const char* interned) {
+    return *reinterpret_cast<const TextHeader*>(interned - sizeof(TextHeader))->entry;
 }
+}  // namespace
+
+uint32_t interned_length(const char* interned) { return entryOf(interned).length; }
+
+uint32_t interned_hash(const char* interned) { return entryOf(interned).hash; }
 
 size_t intern_count() { return g_count; }
 

@@ -26,6 +26,9 @@ const char* intern_name_len(const char* text, size_t length);
 inline const char* intern_name(std::string_view text) { return intern_name_len(text.data(), text.size()); }
 // The length of an interned text, without walking it.
 uint32_t interned_length(const char* interned);
+// The hash of an interned text's bytes, kept from its interning (the same
+// bytes give the same hash in every run).
+uint32_t interned_hash(const char* interned);
 // Number of distinct names stored.
 size_t intern_count();
 

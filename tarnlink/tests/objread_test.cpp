@@ -234,6 +234,36 @@ TEST(LinkObjectReader, RelocationsRegisterTheNamesTheyUse) {
     EXPECT_EQ(noted, std::vector<std::string>{"used"});
 }
 
+// Thousands of names: the tables grow as they fill, and every definition is
+// found again and every reference resolved to it.
+TEST(LinkObjectReader, ThousandsOfNamesAreEachFoundAfterTheTablesGrow) {
+    constexpr int kNames = 3000;
+    TempDir dir;
+    ObjectWriter defs, uses;
+    int d = defs.section("dseg", 8, std::string(kNames, '\0'));
+    defs.sectionSymbol(d, kNames);
+    int c = uses.section("cseg", 8, std::string(2 * kNames, '\0'));
+    uses.sectionSymbol(c, 2 * kNames);
+    for (int i = 0; i < kNames; ++i) {
+        defs.global("name" + std::to_string(i), d, uint32_t(i));
+        uses.reloc(c, {uint32_t(2 * i), uses.external("name" + std::to_string(i)), 2, 16});
+    }
+    dir.write("defs.o", defs.bytes());
+    dir.write("uses.o", uses.bytes());
+    int found = 0, referenced = 0;
+    RunResult r = run_linker({"-q", "defs.o", "uses.o"}, [&](Linker& lk) {
+        for (int i = 0; i < kNames; ++i) {
+            LnkSymbol* s = global(lk, ("name" + std::to_string(i)).c_str());
+            if (s && s->value == uint32_t(i) && std::strcmp(s->module->name, "defs.o") == 0) ++found;
+        }
+        for (LnkSymbol* s = lk.referenced.all; s; s = s->nextAll) ++referenced;
+        EXPECT_EQ(lnk_symbol_lookup(tarnrt::intern_name("name3000"), lk.globals), nullptr);
+    });
+    EXPECT_EQ(r.exit, 0) << r.output;
+    EXPECT_EQ(found, kNames);
+    EXPECT_EQ(referenced, kNames);
+}
+
 TEST(LinkObjectReader, KeptSymbolsNumberTheLinkedObject) {
     TempDir dir;
     ObjectWriter o;
