@@ -1,13 +1,16 @@
 // The monitor against the simulated controller on a pseudo-terminal: the
-// program-name check, whole polling cycles, and bad or missing replies.
+// program-name check, whole polling cycles, bad or missing replies, and the
+// qelmo-simcontroller program on a socat pair.
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/process.h"
 #include "qelmo/monitor/monitor.h"
 #include "qelmo/monitor/tests/fakehost.h"
-#include "qelmo/monitor/tests/simcontroller.h"
+#include "tests/support/simcontroller.h"
 
 using qelmo::Monitor;
 using qelmo::monitortest::FakeHost;
@@ -284,3 +287,52 @@ TEST(MonitorLine, ConnectionThatNeverReportsCountsAsAnOpenFailure) {
 }
 
 }  // namespace
+
+// The qelmo-simcontroller program, on the pair of pseudo-terminals socat
+// links: the monitor finds its program and sees its values move.
+TEST(MonitorLine, TheSimulatedControllerProgramAnswersWithValuesThatMove) {
+    platform::ChildProcess program;
+    platform::ProcessSetup setup;
+    setup.argv = {std::string(QELMO_BIN_DIR) + "/../tests/qelmo-simcontroller", "--name", "TEST.QV", "--period", "50",
+                  "--register", "2=77"};
+    std::string error, out;
+    ASSERT_TRUE(program.start(setup, error)) << error;
+    bool eof = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (out.find('\n') == std::string::npos && !eof && std::chrono::steady_clock::now() < end)
+        program.readOutput(out, 100, eof);
+    ASSERT_EQ(out.rfind("READY ", 0), 0u) << out;
+
+    FakeHost host;
+    qelmo::Tserial_event port;
+    Monitor monitor{host, port};
+    host.monitor = &monitor;
+    host.opts.commPort = out.substr(6, out.find('\n') - 6);
+    host.ctx.codeFiles = {"/plant/TEST.qv"};
+    host.ctx.activeCodeCaption = "TEST.qv";
+    host.defines[0] = {"IN1"};
+    host.defines[4] = {"TICKS", "LEVEL"};
+    host.watchList = [](qelmo::WatchList& w) {
+        w.clickShowAllPr();
+        w.clickPrAll();
+        w.sdi[0].checked = true;
+        return true;
+    };
+    monitor.PrepareMonitor();
+    monitor.startButtonClick();
+    ASSERT_TRUE(host.request());
+    EXPECT_EQ(host.label, "Program Found: TEST");
+
+    // Two cycles some periods apart: the tick count has moved on, the register
+    // set on the command line has not.
+    std::vector<long> ticks;
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(host.request()) << cycle << " " << i;
+        ticks.push_back(std::stol(monitor.grid(qelmo::kGridPR).at(0).value));
+        EXPECT_EQ(monitor.grid(qelmo::kGridPR).at(1).value, "77");
+        usleep(200000);
+    }
+    EXPECT_GT(ticks[1], ticks[0]);
+    monitor.stopButtonClick();
+    program.terminateGroup();
+}

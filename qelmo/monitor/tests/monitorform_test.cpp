@@ -17,7 +17,7 @@
 #include "qelmo/monitor/forms/monitorform.h"
 #include "qelmo/monitor/forms/monitorpage.h"
 #include "qelmo/monitor/forms/monitorview.h"
-#include "qelmo/monitor/tests/simcontroller.h"
+#include "tests/support/simcontroller.h"
 #include "qelmo/monitor/watchlist.h"
 #include "qelmo/testing/scriptedmessages.h"
 #include "tests/support/testsupport.h"

@@ -19,7 +19,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/monitor/forms/monitorform.h"
 #include "qelmo/monitor/forms/monitorpage.h"
-#include "qelmo/monitor/tests/simcontroller.h"
+#include "tests/support/simcontroller.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/optionsform.h"
 #include "qelmo/shell/tests/configdir.h"

@@ -1,7 +1,10 @@
 // Test helper: a simulated controller, a Modbus ASCII slave on a
 // pseudo-terminal. The port under test opens portName(). It answers functions
 // 01 to 04, 0x41 and 0x42 (the program name is memory 2 from address 0),
-// logs every frame it receives and can be told to misbehave.
+// logs every frame it receives and can be told to misbehave. Made without
+// arguments it opens a pseudo-terminal of its own; given the two ends of a
+// pair made by socat (the qelmo-simcontroller program) it serves one end and
+// holds the other open for the port under test.
 #pragma once
 
 #include <atomic>
@@ -31,6 +34,7 @@ enum class Fault {
 class SimController {
 public:
     SimController();
+    SimController(const std::string& servedEnd, const std::string& portEnd);
     ~SimController();
     SimController(const SimController&) = delete;
     SimController& operator=(const SimController&) = delete;
@@ -43,6 +47,8 @@ public:
     void setCoil(int address, bool on);
     void setInputRegister(int address, int value);
     void setHoldingRegister(int address, int value);
+    int holdingRegister(int address) const;
+    int inputRegister(int address) const;
     void setMemory(int selector, int address, const std::string& bytes);
     // Program names served to successive name reads (the last one stays).
     void setProgramNames(std::vector<std::string> names);
@@ -60,6 +66,7 @@ public:
     void vanish();
 
 private:
+    void start();
     void run();
     void handleFrame(const std::string& frame);
     std::string reply(const std::string& frame, bool& answer);

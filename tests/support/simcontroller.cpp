@@ -1,4 +1,4 @@
-#include "qelmo/monitor/tests/simcontroller.h"
+#include "tests/support/simcontroller.h"
 
 #include <cctype>
 #include <chrono>
@@ -82,6 +82,26 @@ SimController::SimController()
     } else {
         slaveName_ = pts;
     }
+    start();
+}
+
+SimController::SimController(const std::string& servedEnd, const std::string& portEnd)
+    : discrete_(65536), coils_(65536), input_(65536), holding_(65536) {
+    master_ = ::open(servedEnd.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (master_ < 0) return;
+    termios t{};
+    if (::tcgetattr(master_, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(master_, TCSANOW, &t);
+    }
+    // socat ends the pair when the last holder of an end lets go, and the
+    // monitor closes its port after every reply.
+    holder_ = ::open(portEnd.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    slaveName_ = portEnd;
+    start();
+}
+
+void SimController::start() {
     termios t{};
     if (holder_ >= 0 && ::tcgetattr(holder_, &t) == 0) {
         ::cfmakeraw(&t);
@@ -130,6 +150,14 @@ void SimController::setInputRegister(int address, int value) {
 void SimController::setHoldingRegister(int address, int value) {
     std::lock_guard<std::mutex> lock(m_);
     holding_.at(static_cast<size_t>(address)) = value;
+}
+int SimController::holdingRegister(int address) const {
+    std::lock_guard<std::mutex> lock(m_);
+    return holding_.at(static_cast<size_t>(address));
+}
+int SimController::inputRegister(int address) const {
+    std::lock_guard<std::mutex> lock(m_);
+    return input_.at(static_cast<size_t>(address));
 }
 void SimController::setMemory(int selector, int address, const std::string& bytes) {
     std::lock_guard<std::mutex> lock(m_);
