@@ -71,6 +71,7 @@ MACHINE(IHM_SCREENS)
   <Code type="START">
 STATE 0:
 	IHM_KEY := 0
+	IHM_VAL := 0
 	GOTO 1
   </Code>
   <Code type="DRAW">
