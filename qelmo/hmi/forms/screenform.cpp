@@ -250,12 +250,12 @@ void TScreenForm::RefreshCaptions() {
     host_.SetStatusText(4, c.mark);
 }
 
-void TScreenForm::FormPageControlChange() {
+void TScreenForm::FormPageControlChange(bool focus) {
     if (TScreenEditForm* form = GetActiveScreenEditor()) {
         ScreenPage& page = form->Page();
         if (page.FieldSet.SelectedIndex >= 1) page.SelectField(page.FieldSet.SelectedField);
         form->Sync();
-        form->setFocus();
+        if (focus) form->setFocus();
     }
     RefreshCaptions();
     host_.ScreenSelectionChanged();
@@ -315,7 +315,7 @@ int TScreenForm::SaveTab(int tab, bool ask) {
         host_.SetStatusText(2, kStatusSaved);
         if (tab == ActiveTab()) host_.SetStatusText(4, "");
     }
-    FormPageControlChange();
+    FormPageControlChange(false);
     return answer;
 }
 

@@ -53,8 +53,10 @@ public:
     // set's first block fills the new tab, later blocks get tabs of their own.
     void OpenScreen(const std::string& path);
     // `FormPageControlChange`: the active tab's selection, the captions, the
-    // marks and the property page follow the active screen.
-    void FormPageControlChange();
+    // marks and the property page follow the active screen. With `focus` the
+    // page takes the keyboard, which brings the Screen window in front; a
+    // save made from another window leaves that window in front.
+    void FormPageControlChange(bool focus = true);
     // A page's fields changed: the captions, the marks and the property page follow.
     void PageChanged(TScreenEditForm& page);
     // A page was clicked: the main window shows the Screen tab and its palette.
