@@ -1,5 +1,8 @@
-# qelmo_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
+# qelmo_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [XVFB])
 # Builds one GoogleTest program and registers it with CTest.
+# XVFB runs the program as one test on a real X server: under xvfb-run on
+# the xcb platform, whatever platform the caller's environment names, one
+# such test at a time (xvfb-run -a picks a display number without a lock).
 # Programs labelled "gui" get a main that makes one QApplication on the
 # offscreen platform (qelmo_gui_test_main); the others use gtest_main.
 # Tests run with the build's bin/ folder and the source fixtures known to them:
@@ -13,7 +16,7 @@
 option(QELMO_TEST_WHOLE_PROGRAMS "Register each test program as one CTest test" ${QELMO_SANITIZE})
 
 function(qelmo_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -28,6 +31,16 @@ function(qelmo_add_gtest name)
     QELMO_BIN_DIR="${QELMO_BIN_DIR}"
     QELMO_TEST_DATA_DIR="${QELMO_TEST_DATA_DIR}"
     QELMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(T_XVFB)
+    # One CTest test for the program, its command under xvfb-run.
+    find_program(QELMO_XVFB_RUN xvfb-run REQUIRED)
+    add_test(NAME ${name}
+      COMMAND ${QELMO_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 900 RESOURCE_LOCK xvfb)
+    set_property(TEST ${name} PROPERTY ENVIRONMENT QELMO_BIN_DIR=${QELMO_BIN_DIR} QT_QPA_PLATFORM=xcb ${T_ENV})
+    return()
+  endif()
   if(QELMO_TEST_WHOLE_PROGRAMS)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${name} PROPERTIES
