@@ -31,8 +31,6 @@
 #include "platform/process.h"
 #include "platform/qt/qtext.h"
 #include "platform/text.h"
-#include "qelmo/build/forms/buildform.h"
-#include "qelmo/build/forms/buildservice.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/hmi/forms/screeneditform.h"
@@ -198,16 +196,8 @@ protected:
     // Build through the menu; the build dialog is closed when it is done. The
     // compiler's output.
     std::string Build() {
-        auto& service = dynamic_cast<TBuildService&>(form->Build());
-        service.BuildForm().CloseDelayMs = 0;
-        QTimer ok;
-        QObject::connect(&ok, &QTimer::timeout, [&] {
-            TBuildForm& dialog = service.BuildForm();
-            if (dialog.isVisible() && dialog.Finished) dialog.OkButton->click();
-        });
-        ok.start(20);
+        testing_support::BuildDialogCloser closer(*form);
         form->Action("Build")->trigger();
-        ok.stop();
         return platform::fromQString(form->OutputMemo->toPlainText());
     }
     // The message list's row whose text holds `text`.
