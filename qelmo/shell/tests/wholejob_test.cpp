@@ -389,6 +389,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     EXPECT_TRUE(WaitFor([&] { return value(page->GridPR) != first; })) << first.toStdString();
     EXPECT_EQ(page->progNameLabel->text(), "Program Found: BOTTLER");
 
+    ShowTab(0);  // a build started from the Ladder window leaves the Code window in front
     ShowTab(1);
     const LControl* start = Diagram().GetLine(0)->At(0, 1);
     auto box = [&] { return DecideLiveState(*start, Ladder().GetActiveEditor()->LiveValue("START_BTN")); };
