@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -184,23 +186,25 @@ void modules(Linker& lk) {
     pagePrintf(lk, "\n");
     lk.map.title = "         Name                             Base     Top      Size     ";
     lk.map.underline = "         -------------------------------- -------- -------- -------- ";
+    // Every module's fragments in the order of the spaces and their placement
+    // lists, gathered in one walk over them.
+    std::unordered_map<const LnkModule*, std::vector<std::pair<const LnkSection*, const LnkFragment*>>> placed;
+    for (const LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
+        if (!realSpace(sp)) continue;
+        for (const LnkSection* s = sp->placed; s; s = s->nextPlaced) {
+            for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) placed[f->module].emplace_back(s, f);
+        }
+    }
     for (const LnkModule* m = lk.run.modules; m; m = m->next) {
         if (m->state != MODULE_OBJECT && m->state != MODULE_MEMBER) continue;
         pagePrintf(lk, "Module: %s (File: %s) %s", m->name, m->path,
                    ctimeText(std::time_t(m->header.timeStamp)).c_str());
         pagePrintf(lk, "%s\n", lk.map.title.c_str());
         pagePrintf(lk, "%s\n", lk.map.underline.c_str());
-        for (const LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
-            if (!realSpace(sp)) continue;
-            for (const LnkSection* s = sp->placed; s; s = s->nextPlaced) {
-                for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) {
-                    if (f->module != m) continue;
-                    pagePrintf(lk, "Segment: %-32.32s %08lX %08lX %8lu\n", s->name,
-                               static_cast<unsigned long>(f->address),
-                               static_cast<unsigned long>(lastAddress(f->address, f->size)),
-                               static_cast<unsigned long>(f->size));
-                }
-            }
+        for (const auto& [s, f] : placed[m]) {
+            pagePrintf(lk, "Segment: %-32.32s %08lX %08lX %8lu\n", s->name, static_cast<unsigned long>(f->address),
+                       static_cast<unsigned long>(lastAddress(f->address, f->size)),
+                       static_cast<unsigned long>(f->size));
         }
         pagePrintf(lk, "\n");
     }
