@@ -234,7 +234,7 @@ bool createEmptyFile(const std::string& p, std::string& error) {
     return true;
 }
 
-bool writeFileAtomic(const std::string& p, std::string_view bytes, std::string& error) {
+bool writeFileAtomic(const std::string& p, std::string_view bytes, std::string& error, Durability durability) {
     std::string native = path::toNative(p);
     std::string dir = path::directory(native);
     std::string tmpl = path::join(dir.empty() ? "." : dir, "." + path::fileName(native) + ".XXXXXX");
@@ -268,7 +268,7 @@ bool writeFileAtomic(const std::string& p, std::string_view bytes, std::string& 
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 && errno != EINVAL) {
+    if (durability == Durability::Synced && ::fsync(fd) != 0 && errno != EINVAL) {
         error = "cannot write '" + p + "': " + std::strerror(errno);
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -294,8 +294,9 @@ bool readLines(const std::string& p, std::vector<std::string>& lines, std::strin
     return true;
 }
 
-bool writeLinesCrLf(const std::string& p, const std::vector<std::string>& lines, std::string& error) {
-    return writeFileAtomic(p, joinLinesCrLf(lines), error);
+bool writeLinesCrLf(const std::string& p, const std::vector<std::string>& lines, std::string& error,
+                    Durability durability) {
+    return writeFileAtomic(p, joinLinesCrLf(lines), error, durability);
 }
 
 }  // namespace platform::text

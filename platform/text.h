@@ -38,10 +38,16 @@ int hexDigitValue(char c);
 
 // Reads a whole file as bytes; false with `error` when it cannot be read.
 bool readFile(const std::string& path, std::string& bytes, std::string& error);
+// Whether a written file is forced to the disk before it takes the old one's
+// place: a user's document or setting is; a build product that the tools
+// make again from its sources (objects, listings, images of the steps of a
+// build) is not, which saves a disk flush per file.
+enum class Durability { Synced, Regenerable };
 // Writes a whole file safely: a new file beside it, then renamed over the old
 // one, so a failed write never leaves a half-written file. Keeps the old file's
 // permissions when there is one.
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
+                     Durability durability = Durability::Synced);
 // Replaces `path` with a new empty file of mode 0600: an entry of that name
 // that is not a folder is unlinked first (a link is removed itself, its
 // target never touched), and the new file is created exclusively, so that no
@@ -50,6 +56,7 @@ bool createEmptyFile(const std::string& path, std::string& error);
 // Reads a file as lines (CR LF or LF).
 bool readLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 // Writes lines ended with CR LF, atomically.
-bool writeLinesCrLf(const std::string& path, const std::vector<std::string>& lines, std::string& error);
+bool writeLinesCrLf(const std::string& path, const std::vector<std::string>& lines, std::string& error,
+                    Durability durability = Durability::Synced);
 
 }  // namespace platform::text

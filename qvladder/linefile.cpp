@@ -42,7 +42,7 @@ void PatchLineText(LineFile& file, LinePosition at, std::string_view text) {
 void SaveLineFile(Compiler& c, const LineFile* file) {
     if (!file || !file->changed) return;
     std::string error;
-    if (!platform::text::writeLinesCrLf(file->path, file->lines, error))
+    if (!platform::text::writeLinesCrLf(file->path, file->lines, error, platform::text::Durability::Regenerable))
         ReportFatalAtNextLine(c, kMsgFileNotFound, Upper(file->path));
 }
 

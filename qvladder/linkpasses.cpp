@@ -142,7 +142,7 @@ private:
         const std::string path = c_.paths.sourceFolder + "EPROM.LK";
         std::string error;
         if (!platform::text::writeFileAtomic(path, LinkCommandText(kCodeBase + offset, c_.settings.dataStart, objects),
-                                             error))
+                                             error, platform::text::Durability::Regenerable))
             ReportFatalAtNextLine(c_, kMsgFileNotFound, c_.paths.sourceFolderText + "EPROM.LK");
         linkCommands_ = path;
         linkObjects_ = std::move(objects);
@@ -235,7 +235,7 @@ private:
     void CopyFile(const std::string& from, const std::string& to, const std::string& text) {
         std::string bytes, error;
         if (!platform::text::readFile(from, bytes, error)) ReportFatalAtNextLine(c_, kMsgFileNotFound, text);
-        if (!platform::text::writeFileAtomic(to, bytes, error))
+        if (!platform::text::writeFileAtomic(to, bytes, error, platform::text::Durability::Regenerable))
             ReportFatalAtNextLine(c_, kMsgFileNotFound, Upper(to));
     }
 

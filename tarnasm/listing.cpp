@@ -301,7 +301,7 @@ void listing_close(Assembler& a, bool aborted) {
     if (!aborted) writeEnd(a);
     l.open = false;
     std::string error;
-    bool ok = platform::text::writeFileAtomic(l.path, platform::text::toCrLf(l.text), error);
+    bool ok = platform::text::writeFileAtomic(l.path, platform::text::toCrLf(l.text), error, platform::text::Durability::Regenerable);
     l.text.clear();
     if (!ok && !aborted) asm_report_fatal(a, FATAL_WRITE_LISTING);
 }

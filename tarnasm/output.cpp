@@ -26,7 +26,8 @@ void commitOutputs(Assembler& a) {
     a.output.pending.clear();
     for (size_t i = 0; i < pending.size(); ++i) {
         std::string error;
-        if (platform::text::writeFileAtomic(pending[i].path, pending[i].bytes, error)) continue;
+        if (platform::text::writeFileAtomic(pending[i].path, pending[i].bytes, error, platform::text::Durability::Regenerable))
+            continue;
         for (size_t k = 0; k < i; ++k) ::unlink(pending[k].path.c_str());
         asm_report_fatal(a, FATAL_WRITE_OBJECT);
     }

@@ -154,7 +154,7 @@ void lnk_close_outputs(Linker& lk) {
         f.open = false;
         f.hex.reset();
         std::string error;
-        bool ok = platform::text::writeFileAtomic(platform::path::toNative(f.name), f.bytes, error);
+        bool ok = platform::text::writeFileAtomic(platform::path::toNative(f.name), f.bytes, error, platform::text::Durability::Regenerable);
         f.bytes.clear();
         if (!ok) lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, f.name.c_str());
     }

@@ -45,18 +45,23 @@ TEST(HexDigits, BothCasesAndNothingElse) {
     for (char c : {'g', 'G', '/', ':', '@', '`', ' ', '\0', '\xC1'}) EXPECT_EQ(text::hexDigitValue(c), -1) << int(c);
 }
 
+// Whether or not the file is forced to the disk, it is replaced whole.
 TEST(Files, AtomicWriteReplacesAndKeepsPermissions) {
-    std::string file = testing::TempDir() + "/atomic-" + std::to_string(getpid()) + ".txt";
-    std::string error, bytes;
-    ASSERT_TRUE(text::writeFileAtomic(file, std::string("one\0two", 7), error)) << error;
-    chmod(file.c_str(), 0600);
-    ASSERT_TRUE(text::writeFileAtomic(file, "second", error));
-    ASSERT_TRUE(text::readFile(file, bytes, error));
-    EXPECT_EQ(bytes, "second");
-    struct stat st{};
-    stat(file.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    unlink(file.c_str());
+    for (text::Durability durability : {text::Durability::Synced, text::Durability::Regenerable}) {
+        std::string file = testing::TempDir() + "/atomic-" + std::to_string(getpid()) + ".txt";
+        std::string error, bytes;
+        ASSERT_TRUE(text::writeFileAtomic(file, std::string("one\0two", 7), error, durability)) << error;
+        ASSERT_TRUE(text::readFile(file, bytes, error));
+        EXPECT_EQ(bytes, std::string("one\0two", 7));
+        chmod(file.c_str(), 0600);
+        ASSERT_TRUE(text::writeFileAtomic(file, "second", error, durability));
+        ASSERT_TRUE(text::readFile(file, bytes, error));
+        EXPECT_EQ(bytes, "second");
+        struct stat st{};
+        stat(file.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        unlink(file.c_str());
+    }
 }
 
 // A new empty file in place of what was there: a link is replaced, its
