@@ -68,6 +68,8 @@ public:
     };
 
     explicit HMIDefinition(const IHMTemplates& templates) : templates_(templates) {}
+    // The hardware names the model box offers.
+    const std::vector<std::string>& Hardware() const { return templates_.HardwareNames(); }
 
     std::vector<HMIConfRow> Rows;
     Editor Combo;  // `ItemCombo`

@@ -207,16 +207,20 @@ void ScreenGridModel::FillPropGrid() {
     }
 }
 
-void ScreenGridModel::FollowPage() {
-    FillScreenItemsCombo();
-    if (ScreenPage* page = host_.ActivePage(); page && page->FieldSet.SelectedIndex >= 1) {
-        for (size_t i = 1; i < Items.items.size(); ++i) {
-            if (ComboTextNamesField(Items.items[i], page->FieldSet.SelectedIndex, page->FieldSet.ScreenNumber)) {
-                Items.selected = static_cast<int>(i);
-                break;
-            }
+void ScreenGridModel::ChooseSelectedFieldEntry() {
+    ScreenPage* page = host_.ActivePage();
+    if (!page || page->FieldSet.SelectedIndex < 1) return;
+    for (size_t i = 1; i < Items.items.size(); ++i) {
+        if (ComboTextNamesField(Items.items[i], page->FieldSet.SelectedIndex, page->FieldSet.ScreenNumber)) {
+            Items.selected = static_cast<int>(i);
+            return;
         }
     }
+}
+
+void ScreenGridModel::FollowPage() {
+    FillScreenItemsCombo();
+    ChooseSelectedFieldEntry();
     FillPropGrid();
 }
 
@@ -375,6 +379,13 @@ void ScreenGridModel::Commit(Editor& editor) {
         page->Modified = true;
         host_.PageChanged();
     }
+    // The field list names a field by its caption: it is made again, on the same entry.
+    const bool screen = ShowsScreen();
+    FillScreenItemsCombo();
+    if (screen)
+        Items.selected = 0;
+    else
+        ChooseSelectedFieldEntry();
     FillPropGrid();
 }
 

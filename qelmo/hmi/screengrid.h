@@ -71,6 +71,7 @@ public:
     enum class Key { Up, Down, CtrlHome, Enter, Escape };
 
     explicit ScreenGridModel(ScreenGridHost& host) : host_(host) {}
+    ScreenGridHost& Host() const { return host_; }
 
     // ---- ComboBoxItems ----
     ScreenComboList Items;
@@ -136,6 +137,8 @@ private:
     FCommand* Shown(ScreenPage& page) const;
     // The property of a row of the shown field; null for TYPE, LINE and COLUMN.
     CMD_ATTRIB* PropertyOfRow(FCommand& field, int row) const;
+    // The field list's entry of the selected field is chosen.
+    void ChooseSelectedFieldEntry();
     void OpenEdit(int row);
     void OpenList(int row, FCommand& field, CMD_ATTRIB& property);
     void CommitList(ScreenPage& page, FCommand& field);

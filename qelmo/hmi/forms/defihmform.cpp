@@ -5,18 +5,31 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "platform/qt/qtext.h"
+#include "qelmo/hmi/screentexts.h"
 
 namespace qelmo {
 
-TDefIHMForm::TDefIHMForm(const IHMTemplates& templates, VeskProject& project, QWidget* parent)
-    : QDialog(parent), templates_(templates), project_(project) {
+namespace {
+
+// The name column is never narrower than this; the value column takes the rest.
+constexpr int kNameColumnWidth = 110;
+// Rows the user does not set here are drawn grey.
+const QColor kFixedRowColor(128, 128, 128);
+
+}  // namespace
+
+TDefIHMForm::TDefIHMForm(const IHMTemplates& templates, VeskProject& project, MessageBoxService& messages,
+                         QWidget* parent)
+    : QDialog(parent), project_(project), messages_(messages), definition_(templates) {
     setObjectName("DefIHMForm");
-    setWindowTitle("HMI: Human-Machine Interface");
+    setWindowTitle(kCaptionHMIDefinition);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     resize(394, 359);
     auto* layout = new QVBoxLayout(this);
@@ -36,33 +49,62 @@ TDefIHMForm::TDefIHMForm(const IHMTemplates& templates, VeskProject& project, QW
     GroupBox1 = new QGroupBox("Properties", this);
     GroupBox1->setObjectName("GroupBox1");
     auto* group = new QVBoxLayout(GroupBox1);
-    IHMGrid = new QTableWidget(0, 2, GroupBox1);
+    IHMGrid = new QTableWidget(1, 2, GroupBox1);
     IHMGrid->setObjectName("IHMGrid");
     IHMGrid->horizontalHeader()->hide();
     IHMGrid->verticalHeader()->hide();
     IHMGrid->verticalHeader()->setDefaultSectionSize(20);
-    IHMGrid->setColumnWidth(0, 110);
+    IHMGrid->horizontalHeader()->setDefaultSectionSize(kNameColumnWidth);
     IHMGrid->horizontalHeader()->setStretchLastSection(true);
+    IHMGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    IHMGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     IHMGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    IHMGrid->setTabKeyNavigation(true);
+    IHMGrid->viewport()->installEventFilter(this);
     group->addWidget(IHMGrid);
     layout->addWidget(GroupBox1, 1);
+    ItemCombo = new QComboBox(IHMGrid->viewport());
+    ItemCombo->setObjectName("ItemCombo");
+    ItemCombo->hide();
+    ItemCombo->installEventFilter(this);
+    ItemEdit = new QLineEdit(IHMGrid->viewport());
+    ItemEdit->setObjectName("ItemEdit");
+    ItemEdit->hide();
+    ItemEdit->installEventFilter(this);
     Label2 = new QLabel("Chose IHM model and configure default attributes", this);
     Label2->setObjectName("Label2");
     Label2->setToolTip("GLOBAL ATTRIBUTES");
     layout->addWidget(Label2);
     connect(IHMOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cbModels, &QComboBox::currentIndexChanged, this, [this] { cbModelsChange(); });
+    connect(cbModels, &QComboBox::currentIndexChanged, this, [this] {
+        if (!syncing_) cbModelsChange();
+    });
+    connect(ItemCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!syncing_) definition_.Combo.Selected = index;
+    });
 }
 
 void TDefIHMForm::SelectModel() {
-    const QSignalBlocker block(cbModels);
+    syncing_ = true;
     cbModels->clear();
-    for (const std::string& name : templates_.HardwareNames()) cbModels->addItem(platform::toQString(name));
+    for (const std::string& name : definition_.Hardware()) cbModels->addItem(platform::toQString(name));
     int chosen = 0;
     for (int i = 0; i < cbModels->count(); ++i)
         if (platform::fromQString(cbModels->itemText(i)) == project_.HMIModelName) chosen = i;
     cbModels->setCurrentIndex(cbModels->count() > 0 ? chosen : -1);
+    syncing_ = false;
     LoadModelAttributes();
+}
+
+void TDefIHMForm::ShowConfiguration(const std::string& hardware, const HMIConfiguration& configuration) {
+    syncing_ = true;
+    cbModels->clear();
+    cbModels->addItem(platform::toQString(hardware));
+    cbModels->setCurrentIndex(0);
+    cbModels->setEnabled(false);
+    syncing_ = false;
+    definition_.FillGrid(configuration);
+    Sync();
 }
 
 void TDefIHMForm::cbModelsChange() {
@@ -71,16 +113,86 @@ void TDefIHMForm::cbModelsChange() {
 }
 
 void TDefIHMForm::LoadModelAttributes() {
-    rows_ = ModelConfigurationRows(templates_, platform::fromQString(cbModels->currentText()));
-    IHMGrid->setRowCount(int(rows_.size()));
-    for (int r = 0; r < int(rows_.size()); ++r) {
-        IHMGrid->setItem(r, 0, new QTableWidgetItem(platform::toQString(rows_[size_t(r)].name)));
-        IHMGrid->setItem(r, 1, new QTableWidgetItem(platform::toQString(rows_[size_t(r)].cell)));
-    }
+    definition_.LoadModel(platform::fromQString(cbModels->currentText()));
+    Sync();
+}
+
+void TDefIHMForm::IHMGridMouseDown(int row) {
+    definition_.MouseDown(row);
+    Sync();
 }
 
 HMIConfiguration TDefIHMForm::Configuration() const {
-    return ConfigurationFromRows(templates_, rows_, platform::fromQString(cbModels->currentText()));
+    return definition_.Configuration(platform::fromQString(cbModels->currentText()));
+}
+
+void TDefIHMForm::Sync() {
+    syncing_ = true;
+    const HMIDefinition& d = definition_;
+    IHMGrid->setRowCount(std::max<int>(1, int(d.Rows.size())));
+    for (int r = 0; r < IHMGrid->rowCount(); ++r) {
+        for (int c = 0; c < 2; ++c) {
+            QTableWidgetItem* cell = IHMGrid->item(r, c);
+            if (!cell) {
+                cell = new QTableWidgetItem;
+                cell->setTextAlignment(Qt::AlignCenter);
+                IHMGrid->setItem(r, c, cell);
+            }
+            cell->setText(platform::toQString(d.CellText(c, r)));
+            cell->setForeground(d.Editable(r) ? QColor(Qt::black) : kFixedRowColor);
+        }
+    }
+    IHMGrid->resizeColumnToContents(0);
+    IHMGrid->setColumnWidth(0, std::max(kNameColumnWidth, IHMGrid->columnWidth(0) + 8));
+    auto place = [this](QWidget* w, const HMIDefinition::Editor& e) {
+        if (!e.Visible || e.Row >= IHMGrid->rowCount()) {
+            if (w->hasFocus()) IHMGrid->setFocus();
+            w->hide();
+            return;
+        }
+        const QRect cell = IHMGrid->visualItemRect(IHMGrid->item(e.Row, 1));
+        w->setGeometry(cell.left(), cell.top(), cell.width(), cell.height());
+        if (w->isHidden()) {
+            w->show();
+            w->setFocus();
+        }
+    };
+    if (d.Combo.Visible) {
+        ItemCombo->clear();
+        for (const std::string& item : d.Combo.Items) ItemCombo->addItem(platform::toQString(item));
+        ItemCombo->setCurrentIndex(d.Combo.Selected);
+    }
+    if (d.Edit.Visible && ItemEdit->isHidden()) ItemEdit->setText(platform::toQString(d.Edit.Text));
+    place(ItemCombo, d.Combo);
+    place(ItemEdit, d.Edit);
+    syncing_ = false;
+}
+
+bool TDefIHMForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == IHMGrid->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const int row = IHMGrid->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
+            IHMGridMouseDown(row);
+        }
+        return false;
+    }
+    if ((watched != ItemCombo && watched != ItemEdit) || event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Escape) return false;
+    if (key == Qt::Key_Escape) {
+        definition_.Escape();
+    } else if (watched == ItemCombo) {
+        definition_.Combo.Selected = ItemCombo->currentIndex();
+        definition_.ComboEnter();
+    } else {
+        definition_.Edit.Text = platform::fromQString(ItemEdit->text());
+        definition_.EditEnter(messages_);
+    }
+    Sync();
+    if (ItemEdit->isVisible()) ItemEdit->selectAll();
+    else IHMGrid->setFocus();
+    return true;
 }
 
 }  // namespace qelmo

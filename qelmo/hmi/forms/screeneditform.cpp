@@ -11,6 +11,7 @@
 
 #include "platform/qt/qtext.h"
 #include "qelmo/hmi/forms/screenform.h"
+#include "qelmo/hmi/forms/screenkeyadapter.h"
 #include "qelmo/hmi/forms/screenpictures.h"
 #include "qelmo/hmi/screenpick.h"
 #include "qelmo/hmi/screentexts.h"
@@ -216,7 +217,7 @@ void TScreenEditForm::mouseReleaseEvent(QMouseEvent*) { keypadDrag_ = 0; }
 void TScreenEditForm::LCDMouseDown(QPoint atDisplay) {
     if (!Active()) return;
     ScreenWindowHost& host = window_.Host();
-    host.HidePropertyEditors();
+    window_.HidePropertyEditors();
     HideEntries();
     const QPoint at(page_->Display.Left + atDisplay.x(), page_->Display.Top + atDisplay.y());
     const ScreenTool tool = host.PaletteTool();
@@ -244,7 +245,7 @@ void TScreenEditForm::LCDMouseDown(QPoint atDisplay) {
 
 void TScreenEditForm::FieldMouseDown(FCommand& field, QMouseEvent* e) {
     if (!Active()) return;
-    window_.Host().HidePropertyEditors();
+    window_.HidePropertyEditors();
     window_.PageActivated(*this);
     HideEntries();
     page_->SelectField(&field);
@@ -327,11 +328,11 @@ bool TScreenEditForm::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
-    if (key->key() != Qt::Key_Control) {
+    // The text is checked once a key has done its work on it.
+    if (e->type() == QEvent::KeyRelease) {
         const FCommand* selected = page_->FieldSet.SelectedIndex >= 1 ? page_->FieldSet.SelectedField : nullptr;
         const bool text = edit == NewLabel || (selected && selected->IsType("TEXT"));
-        window_.Host().CheckScreenTextKey(*edit, text ? "TEXT" : "PIC", key->key(),
-                                         key->modifiers() & Qt::ShiftModifier);
+        CheckScreenTextKey(*edit, text ? "TEXT" : "PIC", *key, "", window_.Host().Messages());
     }
     return false;
 }

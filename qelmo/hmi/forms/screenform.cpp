@@ -17,6 +17,7 @@
 #include "platform/qt/qtext.h"
 #include "qelmo/hmi/forms/defihmform.h"
 #include "qelmo/hmi/forms/screeneditform.h"
+#include "qelmo/hmi/forms/screengridform.h"
 #include "qelmo/hmi/forms/screenpictures.h"
 #include "qelmo/hmi/hmiconfig.h"
 #include "qelmo/hmi/screensetfile.h"
@@ -86,9 +87,13 @@ TScreenForm::TScreenForm(ScreenWindowHost& host, IHMTemplates& templates, QWidge
     connect(FormTabPopup, &QMenu::aboutToShow, this, [this] { RefreshCaptions(); });
     connect(FormPageControl->tabBar(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { FormTabPopup->popup(FormPageControl->tabBar()->mapToGlobal(at)); });
+
+    propertyPage_ = new TScreenPropertyPage(*this);
 }
 
 TScreenForm::~TScreenForm() {
+    // The property page shows this window's screens: it goes first, wherever it sits.
+    delete propertyPage_.data();
     // The pages' widgets go before the model whose pages they show.
     syncing_ = true;
     while (FormPageControl->count() > 0) delete FormPageControl->widget(0);
@@ -162,11 +167,12 @@ void TScreenForm::ProcessMessages() { QCoreApplication::processEvents(QEventLoop
 
 bool TScreenForm::ChooseModel(ScreenPage& page) {
     ScreenWindow& model = Screens();
+    // Without a model this window can draw, asking again would never end.
     if (SupportedHardware(templates_).empty()) {
-        Messages().Show(kTextModelNotSupported);
+        Messages().Show(kTextNoSupportedModel, kCaptionLoadError, DialogIcon::Error);
         return false;
     }
-    TDefIHMForm dialog(templates_, host_.Project(), this);
+    TDefIHMForm dialog(templates_, host_.Project(), Messages(), this);
     dialog.SelectModel();
     for (;;) {
         if (host_.ExecDialog(dialog) != kAnswerOk) return false;
@@ -258,12 +264,54 @@ void TScreenForm::FormPageControlChange(bool focus) {
         if (focus) form->setFocus();
     }
     RefreshCaptions();
-    host_.ScreenSelectionChanged();
+    if (propertyPage_) propertyPage_->PropGrid->FollowPage();
 }
 
 void TScreenForm::PageChanged(TScreenEditForm&) {
     RefreshCaptions();
-    host_.ScreenSelectionChanged();
+    if (propertyPage_) propertyPage_->PropGrid->FollowPage();
+}
+
+// ---- The property page -------------------------------------------------------------------------
+
+TScreenGrid* TScreenForm::PropertyGrid() const { return propertyPage_ ? propertyPage_->PropGrid : nullptr; }
+
+QWidget* TScreenForm::PropertyPage() { return propertyPage_; }
+
+void TScreenForm::HidePropertyEditors() {
+    if (TScreenGrid* grid = PropertyGrid()) grid->HideEditors();
+}
+
+DefineLookups& TScreenForm::Lookups() {
+    Screens();
+    return *lookups_;
+}
+
+void TScreenForm::PageChanged() {
+    if (TScreenEditForm* form = GetActiveScreenEditor()) form->Sync();
+    RefreshCaptions();
+}
+
+void TScreenForm::FocusPage() {
+    if (TScreenEditForm* form = GetActiveScreenEditor()) form->setFocus();
+}
+
+bool TScreenForm::OpenHMIDefinition() {
+    if (!model_ || model_->ScreenCount() == 0 || model_->ConfNames.empty()) return false;
+    std::string hardware;
+    model_->ConfValue(kConfHardware, hardware);
+    TDefIHMForm dialog(templates_, host_.Project(), Messages(), this);
+    dialog.ShowConfiguration(hardware, {model_->ConfNames, model_->ConfValues, model_->ConfShown});
+    if (host_.ExecDialog(dialog) != kAnswerOk) return true;
+    const HMIConfiguration c = dialog.Configuration();
+    if (c.names == model_->ConfNames && c.values == model_->ConfValues && c.shown == model_->ConfShown) return true;
+    model_->ConfNames = c.names;
+    model_->ConfValues = c.values;
+    model_->ConfShown = c.shown;
+    // The configuration is saved with the set: the screen shown has a change to save.
+    if (ScreenPage* page = model_->GetActiveScreenEditor()) page->Modified = true;
+    RefreshCaptions();
+    return true;
 }
 
 void TScreenForm::PageActivated(TScreenEditForm&) { host_.SelectScreenTab(); }

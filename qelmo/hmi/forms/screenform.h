@@ -6,12 +6,14 @@
 // (`ScreenWindow`, the set reader and writer); this form mirrors it.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
 
 #include "qelmo/hmi/forms/screenhost.h"
 #include "qelmo/hmi/forms/screenservice.h"
+#include "qelmo/hmi/screengrid.h"
 #include "qelmo/hmi/screenwindow.h"
 
 class QAction;
@@ -23,8 +25,10 @@ class QToolButton;
 namespace qelmo {
 
 class TScreenEditForm;
+class TScreenGrid;
+class TScreenPropertyPage;
 
-class TScreenForm : public QWidget, public ScreenWindowService, public ScreenWindowView {
+class TScreenForm : public QWidget, public ScreenWindowService, public ScreenWindowView, public ScreenGridHost {
     Q_OBJECT
 public:
     // `templates` are the HMI forms read at start-up; they and the host
@@ -61,6 +65,10 @@ public:
     void PageChanged(TScreenEditForm& page);
     // A page was clicked: the main window shows the Screen tab and its palette.
     void PageActivated(TScreenEditForm& page);
+    // The screen property grid of the main window's "Screen" page, and its
+    // value editors hidden without writing their values.
+    TScreenGrid* PropertyGrid() const;
+    void HidePropertyEditors();
 
     // ScreenWindowService.
     QWidget* Widget() override { return this; }
@@ -90,6 +98,8 @@ public:
     void SendToBack() override;
     void CheckScreens() override;
     const ScreenWindow* Model() const override { return TabCount() > 0 ? model_.get() : nullptr; }
+    QWidget* PropertyPage() override;
+    bool OpenHMIDefinition() override;
 
     // ScreenWindowView.
     MessageBoxService& Messages() override { return host_.Messages(); }
@@ -102,6 +112,13 @@ public:
     int CopyFileIntoProjectFolder(const std::string& f, bool ask) override {
         return host_.CopyFileIntoProjectFolder(f, ask);
     }
+
+    // ScreenGridHost (the messages are the window's).
+    DefineLookups& Lookups() override;
+    ScreenPage* ActivePage() override { return model_ ? model_->GetActiveScreenEditor() : nullptr; }
+    bool PickDefineForScreenItem(FCommand& field, int row) override { return host_.PickDefineForScreenItem(field, row); }
+    void PageChanged() override;
+    void FocusPage() override;
 
 private:
     // The HMI definition dialog until the model it chooses can be applied to
@@ -118,6 +135,8 @@ private:
     std::unique_ptr<ScreenWindow> model_;
     // The tab of each page (a scroll area holding its `TScreenEditForm`).
     std::map<const ScreenPage*, QScrollArea*> tabs_;
+    // Made with the window, shown on the main window's page; goes with the window.
+    QPointer<TScreenPropertyPage> propertyPage_;
     bool syncing_ = false;
 };
 

@@ -12,7 +12,6 @@
 #include "qelmo/project/veskproject.h"
 
 class QDialog;
-class QLineEdit;
 
 namespace qelmo {
 
@@ -35,17 +34,6 @@ public:
     // The status bar: panel 2 " Loaded." and " Saved.", panel 4 "Mod".
     virtual void SetStatusText(int panel, const std::string& text) = 0;
 
-    // The fields or the selection of the active screen changed: the field
-    // list and the property grid of the project manager's Screen page follow
-    // (`FillScreenItemsCombo`, `FillPropGrid`).
-    virtual void ScreenSelectionChanged() {}
-    // A click on the display or on a field abandons the property grid's open
-    // value editor (`ItemCombo`, `ItemEdit`) without committing it.
-    virtual void HidePropertyEditors() {}
-    // The key check of screen texts (`CheckScreenTextKey`) for the text
-    // entries of a page: `property` is "TEXT" for a text, "PIC" for a picture.
-    virtual void CheckScreenTextKey(QLineEdit& /*edit*/, const std::string& /*property*/, int /*key*/,
-                                    bool /*shift*/) {}
     // `PickDefineForScreenItem`: lets the user choose the define of a field's
     // property (row -1: its SOURCE, right after the field was placed); true
     // when a define was stored.

@@ -31,6 +31,12 @@ public:
     // The screens the build makes its screen code of; null when the window
     // holds none.
     virtual const ScreenWindow* Model() const { return nullptr; }
+    // The main window's "Screen" page: the field list over the screen
+    // property grid; null for a window without one.
+    virtual QWidget* PropertyPage() { return nullptr; }
+    // The HMI definition dialog for the open screen set (the project tree's
+    // HMI entry); false, with nothing shown, when no screen set is open.
+    virtual bool OpenHMIDefinition() { return false; }
 };
 
 }  // namespace qelmo

@@ -582,17 +582,25 @@ void TMainForm::BuildProjectManager() {
     TabSheet1->setObjectName("TabSheet1");
     auto* screenLayout = new QVBoxLayout(TabSheet1);
     screenLayout->setContentsMargins(0, 0, 0, 0);
-    auto* items = new QComboBox(TabSheet1);
-    items->setObjectName("ComboBoxItems");
-    screenLayout->addWidget(items);
-    PropGrid = new QTableWidget(0, 2, TabSheet1);
-    PropGrid->setObjectName("PropGrid");
-    PropGrid->horizontalHeader()->hide();
-    PropGrid->verticalHeader()->hide();
-    PropGrid->verticalHeader()->setDefaultSectionSize(20);
-    PropGrid->setColumnWidth(0, 80);
-    PropGrid->setColumnWidth(1, 67);
-    screenLayout->addWidget(PropGrid, 1);
+    // The field list and the property grid are the Screen window's; a window
+    // without them leaves an empty grid.
+    QComboBox* items = nullptr;
+    if (QWidget* page = screen_->PropertyPage()) {
+        page->setParent(TabSheet1);
+        screenLayout->addWidget(page, 1);
+        items = page->findChild<QComboBox*>("ComboBoxItems");
+        PropGrid = page->findChild<QTableWidget*>("PropGrid");
+    }
+    if (!items || !PropGrid) {
+        items = new QComboBox(TabSheet1);
+        items->setObjectName("ComboBoxItems");
+        screenLayout->addWidget(items);
+        PropGrid = new QTableWidget(0, 2, TabSheet1);
+        PropGrid->setObjectName("PropGrid");
+        PropGrid->horizontalHeader()->hide();
+        PropGrid->verticalHeader()->hide();
+        screenLayout->addWidget(PropGrid, 1);
+    }
     auto* lower = new QWidget(TabSheet1);
     lower->setObjectName("Panel4");
     auto* lowerLayout = new QGridLayout(lower);

@@ -427,12 +427,11 @@ void TMainForm::OpenDefineTable(int kind) {
     }
 }
 
-// The HMI definition dialog comes with its own work on the screen
-// subsystem, which puts it here. Until then no Screen window holds an HMI
-// configuration (only a screen set that was read gives one), and for a
-// window without one this box is the answer.
+// The HMI definition of the screen set open in the Screen window; only a set
+// that was read gives one.
 void TMainForm::OpenHMIDefinition() {
-    messages_->Show("None IHM defined yet", "Unable to open", DialogIcon::Information);
+    if (!screen_->OpenHMIDefinition())
+        messages_->Show("None IHM defined yet", "Unable to open", DialogIcon::Information);
 }
 
 // ---- The path hint --------------------------------------------------------------------------------

@@ -5,11 +5,14 @@
 #include <QToolButton>
 
 #include "platform/qt/qtext.h"
-#include "qelmo/hmi/forms/screendefinepicker.h"
 #include "qelmo/hmi/forms/screenform.h"
+#include "qelmo/hmi/forms/screengridform.h"
+#include "qelmo/ladder/forms/laddernameform.h"
+#include "qelmo/project/codeblocks.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/recentfiles.h"
+#include "qelmo/shell/screenpick.h"
 
 namespace qelmo {
 
@@ -21,6 +24,33 @@ constexpr std::pair<const char*, ScreenTool> kPaletteButtons[] = {
     {"SBText", ScreenTool::Text},          {"SBFieldEdit", ScreenTool::FieldEdit},
     {"SBFieldShow", ScreenTool::FieldShow}, {"SBNotice", ScreenTool::Notice},
     {"SBProgressBar", ScreenTool::ProgressBar}, {"SBPass", ScreenTool::Password},
+};
+
+// The define picker of the screen property grid: the ladder's naming
+// dialog, over the rows of the grid it names a property of.
+class ScreenNamePicker : public ScreenPickHost {
+public:
+    ScreenNamePicker(TMainForm& form, ScreenGridModel& grid)
+        : f_(form), grid_(grid), lookups_(*form.Project, &GlobalCodeBlockTable()) {}
+
+    MessageBoxService& Messages() override { return f_.Messages(); }
+    DefineLookups* Lookups() override { return &lookups_; }
+    const CodeBlockTable* CodeBlocks() override { return &GlobalCodeBlockTable(); }
+    std::vector<std::string> LadderNames() override { return f_.Project->LadderNames; }
+    // A screen names no label of a diagram.
+    const LadderEditor* ActiveDiagram() override { return nullptr; }
+    std::string ActiveDiagramName() override { return {}; }
+    std::string GridText(int col, int row) override { return grid_.Text(col, row); }
+    int GridRowCount() override { return grid_.RowCount; }
+    void SetGridText(int col, int row, const std::string& text) override { grid_.SetText(col, row, text); }
+    std::unique_ptr<LadderNameDialog> MakeNameDialog() override {
+        return std::make_unique<LadderNameBox>(*this, [this](QDialog& d) { return f_.Dialogs().ExecDialog(d); }, &f_);
+    }
+
+private:
+    TMainForm& f_;
+    ScreenGridModel& grid_;
+    DefineLookups lookups_;
 };
 
 // The Screen window for the main window: the service forwards to the form,
@@ -58,6 +88,8 @@ public:
     void SendToBack() override { form_->SendToBack(); }
     void CheckScreens() override { form_->CheckScreens(); }
     const ScreenWindow* Model() const override { return form_ ? form_->Model() : nullptr; }
+    QWidget* PropertyPage() override { return form_ ? form_->PropertyPage() : nullptr; }
+    bool OpenHMIDefinition() override { return form_ && form_->OpenHMIDefinition(); }
 
     // ScreenWindowHost.
     MessageBoxService& Messages() override { return f_.Messages(); }
@@ -75,9 +107,12 @@ public:
     void SetStatusText(int panel, const std::string& text) override { f_.SetStatus(panel, platform::toQString(text)); }
 
     bool PickDefineForScreenItem(FCommand& field, int row) override {
-        DefineLookups lookups(*f_.Project, nullptr);
-        return PickScreenDefine(field, row, lookups, f_.Messages(),
-                                [this](QDialog& d) { return f_.Dialogs().ExecDialog(d); }, &f_);
+        TScreenGrid* grid = form_ ? form_->PropertyGrid() : nullptr;
+        if (!grid || !f_.Project) return false;
+        ScreenNamePicker picker(f_, grid->Model());
+        const bool chosen = qelmo::PickDefineForScreenItem(picker, field, row);
+        grid->Sync();
+        return chosen;
     }
 
     bool SaveFileDialog(std::string& fileName) override { return f_.Dialogs().SaveFileDialog(fileName); }

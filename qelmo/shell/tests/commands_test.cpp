@@ -559,7 +559,7 @@ const std::vector<Row>& DrivenRows() {
                  EXPECT_EQ(page.Page().Fields()[1]->Caption, "STR1");
              } else if (name != "SBPointer") {
                  // The define picker is cancelled: the new field goes again.
-                 EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"ScreenDefinePicker"});
+                 EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"LadderName"});
              }
              if (name != "SBNotice") {
                  EXPECT_EQ(fields, 1);

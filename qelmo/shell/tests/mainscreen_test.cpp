@@ -10,13 +10,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QPainter>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -28,11 +30,15 @@
 #include "qelmo/build/forms/buildform.h"
 #include "qelmo/build/forms/buildservice.h"
 #include "qelmo/hmi/forms/screeneditform.h"
+#include "qelmo/hmi/forms/defihmform.h"
 #include "qelmo/hmi/forms/screenform.h"
+#include "qelmo/hmi/forms/screengridform.h"
+#include "qelmo/ladder/forms/laddernameform.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/testwindow.h"
 
 namespace qelmo {
 namespace {
@@ -56,7 +62,7 @@ constexpr const char* kProgram =
     "\tLEVEL := CYCLES\r\n"
     "ENDMACHINE\r\n";
 
-// A project of a QV source and a screen file, with the variable LEVEL. The
+// A project of a QV source and a screen file, with the variables LEVEL and SPEED. The
 // screen file is open, so that the project opens its set.
 std::string ProjectFile(const std::string& screenFile) {
     return "[Qelmo Project 2.0]\r\n2\r\n"
@@ -66,7 +72,8 @@ std::string ProjectFile(const std::string& screenFile) {
            "[Options]\r\nOutput=Plant.hex\r\nApplicationType=qv\r\n"
            "[Open Files]\r\nOpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0," + screenFile + "\r\n"
            "CurrentOpenFile=" + screenFile + "\r\n"
-           "[Define Variables]\r\nMaxVar=1\r\nCodeVar=1\r\nDefVariable=1:LEVEL,tank level\r\n";
+           "[Define Variables]\r\nMaxVar=2\r\nCodeVar=2\r\nDefVariable=1:LEVEL,tank level\r\n"
+           "DefVariable=2:SPEED,pump speed\r\n";
 }
 
 class MainScreen : public ::testing::Test {
@@ -85,23 +92,33 @@ protected:
         boxes.Clear();
         // The HMI definition dialog takes the shipped LCD; the define picker
         // the variable LEVEL.
-        dialogs.onExec = [](QDialog& d) {
+        dialogs.onExec = [this](QDialog& d) {
             if (d.objectName() == "DefIHMForm") {
                 auto* models = d.findChild<QComboBox*>("cbModels");
                 models->setCurrentIndex(models->findText("QV520"));
                 return int(kAnswerOk);
             }
-            if (d.objectName() == "ScreenDefinePicker") {
-                auto* kinds = d.findChild<QComboBox*>("cbKinds");
-                kinds->setCurrentIndex(kinds->findText("Variables"));
-                auto* defines = d.findChild<QListWidget*>("lbDefines");
-                const auto found = defines->findItems("LEVEL", Qt::MatchExactly);
-                if (found.isEmpty()) return int(kAnswerCancel);
-                defines->setCurrentItem(found.front());
-                return int(kAnswerOk);
-            }
+            if (auto* name = dynamic_cast<TLadderName*>(&d)) return Name(*name, "Variables", "LEVEL");
             return int(kAnswerCancel);
         };
+    }
+    // The naming dialog: the entry of that name among the defines of that kind.
+    static int Name(TLadderName& d, const char* kind, const std::string& entry) {
+        const int i = d.cbTypes->findText(kind);
+        EXPECT_GE(i, 0) << kind;
+        d.cbTypes->setCurrentIndex(i);
+        emit d.cbTypes->activated(i);
+        QTableWidget* list = d.sgDef;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            for (int c = 0; c < list->columnCount(); ++c) {
+                if (!list->item(r, c) || list->item(r, c)->text().toStdString() != entry) continue;
+                list->setCurrentCell(r, 0);
+                d.btnClose->click();
+                return d.result();
+            }
+        }
+        ADD_FAILURE() << entry << " is not listed";
+        return int(kAnswerCancel);
     }
     // The program folder: the shipped templates and configuration, with the
     // build's qvladder as the compiler.
@@ -154,6 +171,42 @@ protected:
         for (int step = 1; step <= 4; ++step) send(QEvent::MouseMove, from + by * step / 4, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
     }
+    TScreenGrid& Grid() { return *Window().PropertyGrid(); }
+    // A click on the value cell of a row of the property grid.
+    void ClickGrid(const std::string& name) {
+        TScreenGrid& grid = Grid();
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            if (grid.item(r, 0)->text().toStdString() != name) continue;
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(r, 1)).center());
+            return;
+        }
+        ADD_FAILURE() << "no row " << name;
+    }
+    std::vector<std::string> GridRows() {
+        std::vector<std::string> rows;
+        for (int r = 0; r < Grid().rowCount(); ++r)
+            rows.push_back(platform::fromQString(Grid().item(r, 0)->text() + "=" + Grid().item(r, 1)->text()));
+        return rows;
+    }
+    // A value typed into a row's edit box and written with Enter.
+    void TypeIntoGrid(const std::string& row, const char* text) {
+        ClickGrid(row);
+        ASSERT_TRUE(Grid().ItemEdit->isVisible()) << row;
+        QTest::keyClicks(Grid().ItemEdit, text);
+        QTest::keyClick(Grid().ItemEdit, Qt::Key_Return);
+        EXPECT_FALSE(Grid().ItemEdit->isVisible()) << row;
+    }
+    // For a person to look at: a widget, and a dialog over the main window.
+    static void Shot(QWidget& w, const char* name, QWidget* over = nullptr) {
+        QPixmap shot = w.grab();
+        if (over) {
+            QPainter painter(&shot);
+            const QPixmap dialog = over->grab();
+            painter.drawPixmap((shot.width() - dialog.width()) / 2, 120, dialog);
+        }
+        EXPECT_TRUE(shot.save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/" + name)));
+    }
+
     // What a field is in the set, for comparing two reads of it.
     static std::string Describe(const ScreenPage& page) {
         std::string all;
@@ -207,7 +260,7 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     // A value shown: the button, a click in column 8; the define picker gives LEVEL.
     Palette("SBFieldShow");
     ClickCell(8, 1);
-    EXPECT_EQ(dialogs.execs, (V{"DefIHMForm", "ScreenDefinePicker"}));
+    EXPECT_EQ(dialogs.execs, (V{"DefIHMForm", "LadderName"}));
     ASSERT_EQ(Model().FieldCount(), 3);
     FCommand& value = Field(2);
     EXPECT_EQ(value.Type, "WRITEVAR");
@@ -404,6 +457,174 @@ TEST_F(MainScreen, AProjectWithScreensBuildsToTheProgramImage) {
         testsupport::run_program({std::string(QELMO_BIN_DIR) + "/qvladder", "-x32", "-v9", "Plant.qps"}, folder);
     EXPECT_EQ(run.exit, 0) << run.output;
     EXPECT_TRUE(fs::exists(folder + "/EPROM.BIN")) << run.output;
+}
+
+// The screen property grid and the HMI definition in the shipped main
+// window: the model chosen for a new set sizes its page; a field chosen in
+// the field list is moved through its LINE and COLUMN rows, given a picture
+// and bound to another variable through the naming dialog; the set's beep is
+// switched off in the definition from the project tree; the set is saved,
+// read back the same and built.
+TEST_F(MainScreen, TheGridAndTheDefinitionEditASetThatSavesAndBuilds) {
+    const auto namer = dialogs.onExec;
+    std::vector<std::string> linesSeen;
+    dialogs.onExec = [&](QDialog& d) {
+        auto* hmi = dynamic_cast<TDefIHMForm*>(&d);
+        if (!hmi) return namer(d);
+        // The rows follow the model chosen.
+        auto lines = [hmi] {
+            for (int r = 0; r < hmi->IHMGrid->rowCount(); ++r)
+                if (hmi->IHMGrid->item(r, 0)->text() == "IHM_LINES") return hmi->IHMGrid->item(r, 1)->text().toStdString();
+            return std::string("none");
+        };
+        linesSeen.push_back(hmi->cbModels->currentText().toStdString() + " " + lines());
+        hmi->cbModels->setCurrentIndex(hmi->cbModels->findText("QV520A"));
+        linesSeen.push_back(hmi->cbModels->currentText().toStdString() + " " + lines());
+        hmi->show();
+        Shot(*hmi, "hmi_definition_new.png");
+        hmi->IHMOk->click();
+        return hmi->result();
+    };
+    ASSERT_TRUE(form->OpenProject(MakeProject("")));
+    EXPECT_EQ(linesSeen, (V{"QV520 4", "QV520A 10"}));
+    EXPECT_EQ(form->Project->HMIModelName, "QV520A");
+    // The page takes the blue display of 10 x 25 characters.
+    EXPECT_EQ(Model().Display.Width, 260);
+    EXPECT_EQ(Model().Display.Height, 126);
+    EXPECT_EQ(Model().Columns, 25);
+    EXPECT_GE(Page().minimumHeight(), Model().KeyboardSecondary.Top + Model().KeyboardSecondary.Height);
+    dialogs.onExec = namer;
+
+    // A text, its accent folded as it is typed, and a value of LEVEL.
+    Palette("SBText");
+    ClickCell(1, 1);
+    // A Latin-1 key gives its character as its key code, as the keyboard does.
+    for (QChar c : QString::fromUtf8("Nível:")) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(Page().NewLabel, c.toLatin1());
+            continue;
+        }
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, c.unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(Page().NewLabel, &key);
+        }
+    }
+    QTest::keyClick(Page().NewLabel, Qt::Key_Return);
+    Palette("SBFieldShow");
+    ClickCell(8, 1);
+    Palette("SBPointer");
+    ASSERT_EQ(Model().FieldCount(), 3);
+    EXPECT_EQ(Field(1).Caption, "Nivel:");
+    FCommand& value = Field(2);
+
+    // The field list names the screen and its fields; choosing the value shows its rows.
+    // The project manager is shown with its Screen page.
+    if (!form->PageControl1->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    ASSERT_TRUE(Grid().isVisible());
+    auto* items = form->TabSheet1->findChild<QComboBox*>("ComboBoxItems");
+    ASSERT_NE(items, nullptr);
+    ASSERT_TRUE(items->isEnabled() && Grid().isEnabled());
+    EXPECT_EQ(items->itemText(0), "Screen 1");
+    QTest::mouseClick(Page().LabelOf(&Field(1)), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(items->currentText(), "Text 1.1 \"Nivel:\"");
+    const int entry = items->findText("Text 2.1 \"Z9999\"");
+    ASSERT_GE(entry, 0);
+    items->setCurrentIndex(entry);
+    emit items->activated(entry);
+    EXPECT_EQ(Model().FieldSet.SelectedField, &value);
+    EXPECT_EQ(GridRows(), (V{"TYPE=WRITEVAR", "LINE=1", "COLUMN=8", "PIC=Z9999", "SOURCE=LEVEL"}));
+
+    // LINE and COLUMN move the field, its label with it.
+    Model().Modified = false;
+    TypeIntoGrid("LINE", "3");
+    TypeIntoGrid("COLUMN", "12");
+    EXPECT_EQ(std::make_pair(value.Col, value.Lin), std::make_pair(12, 3));
+    EXPECT_EQ(Page().LabelOf(&value)->geometry().topLeft(), QPoint(value.Left, value.Top));
+    EXPECT_EQ(form->StatusText(4), "Mod");
+    // A picture: a digit other than 9 ends it as it is typed.
+    TypeIntoGrid("PIC", "ZZ95");
+    EXPECT_EQ(value.Caption, "ZZ9");
+    EXPECT_EQ(items->currentText(), "Text 2.1 \"ZZ9\"");
+    // The naming dialog binds it to SPEED.
+    dialogs.onExec = [](QDialog& d) {
+        auto* name = dynamic_cast<TLadderName*>(&d);
+        return name ? Name(*name, "Variables", "SPEED") : int(kAnswerCancel);
+    };
+    ClickGrid("SOURCE");
+    dialogs.onExec = namer;
+    EXPECT_EQ(value.FindProperty("SOURCE")->Value.Index, 2);
+    EXPECT_EQ(GridRows(), (V{"TYPE=WRITEVAR", "LINE=3", "COLUMN=12", "PIC=ZZ9", "SOURCE=SPEED"}));
+    // A line that is no number is refused and changes nothing.
+    ClickGrid("LINE");
+    QTest::keyClicks(Grid().ItemEdit, "x");
+    QTest::keyClick(Grid().ItemEdit, Qt::Key_Return);
+    EXPECT_EQ(boxes.Lines(), V{"Error|'x' is not a valid integer value"});
+    QTest::keyClick(Grid().ItemEdit, Qt::Key_Escape);
+    EXPECT_EQ(value.Lin, 3);
+    boxes.Clear();
+    Shot(*form, "screen_grid.png");
+
+    // The HMI definition from the project tree: the hardware is fixed; the beep is switched off.
+    dialogs.onExec = [&](QDialog& d) {
+        auto* hmi = dynamic_cast<TDefIHMForm*>(&d);
+        if (!hmi) return int(kAnswerCancel);
+        EXPECT_FALSE(hmi->cbModels->isEnabled());
+        EXPECT_EQ(hmi->cbModels->currentText(), "QV520A");
+        hmi->show();
+        QApplication::processEvents();
+        for (int r = 0; r < hmi->IHMGrid->rowCount(); ++r) {
+            if (hmi->IHMGrid->item(r, 0)->text() != "IHM_BEEP") continue;
+            QTest::mouseClick(hmi->IHMGrid->viewport(), Qt::LeftButton, {},
+                              hmi->IHMGrid->visualItemRect(hmi->IHMGrid->item(r, 1)).center());
+            EXPECT_TRUE(hmi->ItemCombo->isVisible());
+            hmi->ItemCombo->setCurrentIndex(hmi->ItemCombo->findText("NO"));
+            QTest::keyClick(hmi->ItemCombo, Qt::Key_Return);
+            EXPECT_EQ(hmi->IHMGrid->item(r, 1)->text(), "NO");
+        }
+        Shot(*form, "hmi_definition.png", hmi);
+        hmi->IHMOk->click();
+        return hmi->result();
+    };
+    Model().Modified = false;
+    form->OpenDefineTable(defkind::IHM);
+    dialogs.onExec = namer;
+    EXPECT_EQ(dialogs.execs.back(), "DefIHMForm");
+    const ScreenWindow& screens = Window().Screens();
+    const auto beep = std::find(screens.ConfNames.begin(), screens.ConfNames.end(), "IHM_BEEP");
+    ASSERT_NE(beep, screens.ConfNames.end());
+    EXPECT_EQ(screens.ConfValues[size_t(beep - screens.ConfNames.begin())], "0");
+    EXPECT_TRUE(Model().Modified) << "the changed definition is to be saved";
+
+    // Saved, closed and opened again: the same set.
+    const std::string before = Describe(Model());
+    form->Action("Save1")->trigger();
+    const std::string saved = testsupport::read_file(folder + "/Panel.qfm");
+    for (const char* line : {"\t\t{IHM_BEEP} = \"0\"\r\n", "\t\t{IHM_HARDWARE} = \"QV520A\"\r\n",
+                             "\t\t\t{Col} =\"12\" \t//Coluna;\r\n\t\t\t{Lin} =\"3\"\t//Linha;\r\n",
+                             "\t\t\t{PIC} = \"ZZ9\"\t//", "\t\t\t{SOURCE} = \"SPEED\"\t//Value;\r\n",
+                             "\t\t\t{SOURCE} = \"Nivel:\"\t//Text;\r\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    form->CloseAll1Click();
+    ASSERT_EQ(form->Screen().TabCount(), 0);
+    dialogs.execs.clear();
+    ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
+    EXPECT_TRUE(dialogs.execs.empty()) << ::testing::PrintToString(dialogs.execs);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(Describe(Model()), before);
+    EXPECT_EQ(Model().Display.Width, 260);
+    EXPECT_EQ(Window().Screens().ConfValues, screens.ConfValues);
+
+    // Built into the program image without an error.
+    testing_support::BuildDialogCloser closer(*form);
+    form->Action("Build")->trigger();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(form->OutputMemo->toPlainText());
+    EXPECT_EQ(platform::fromQString(form->StatusText(2)).find("rror"), std::string::npos)
+        << platform::fromQString(form->StatusText(2));
+    const std::string build = testsupport::read_file(folder + "/Plant.qps");
+    EXPECT_NE(build.find("$WVAR(SPEED, \"ZZ9\")\r\n"), std::string::npos) << build;
+    EXPECT_NE(build.find("$WPOS(3, 12)"), std::string::npos) << build;
 }
 
 }  // namespace
