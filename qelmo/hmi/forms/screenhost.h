@@ -1,8 +1,8 @@
 // What the Screen window needs of the main window, as one small interface:
 // the message boxes and modal dialogs (scripted by tests), the project, the
 // screen palette, the "Screen" tab of the tab set, the status bar, the
-// property page of the project manager, the define picker and the save
-// dialog with the project folder's rules. The main window implements it.
+// define picker and the save dialog with the project folder's rules. The
+// main window implements it.
 #pragma once
 
 #include <string>

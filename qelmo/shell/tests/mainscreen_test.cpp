@@ -2,8 +2,10 @@
 // a project's new screen file opened and given a display model, a text and
 // a value placed with the palette and the mouse, moved and selected with the
 // keys, a field dragged and one deleted, the set saved and read back the
-// same; and a project with QV source and a screen set built from the IDE
-// with the real qvladder, and its build file compiled again from the
+// same; a field edited through the property grid and the set's HMI
+// definition changed, saved, read back and built; a new set without a model
+// not opened; and a project with QV source and a screen set built from the
+// IDE with the real qvladder, and its build file compiled again from the
 // command line.
 #include <gtest/gtest.h>
 
@@ -625,6 +627,34 @@ TEST_F(MainScreen, TheGridAndTheDefinitionEditASetThatSavesAndBuilds) {
     const std::string build = testsupport::read_file(folder + "/Plant.qps");
     EXPECT_NE(build.find("$WVAR(SPEED, \"ZZ9\")\r\n"), std::string::npos) << build;
     EXPECT_NE(build.find("$WPOS(3, 12)"), std::string::npos) << build;
+}
+
+// A new set whose definition is cancelled is not opened; a template file
+// that offers no model the window can draw says so at once and opens
+// nothing, rather than asking again and again.
+TEST_F(MainScreen, ANewSetWithoutAModelIsNotOpened) {
+    dialogs.onExec = [](QDialog& d) { return d.objectName() == "DefIHMForm" ? int(kAnswerCancel) : int(kAnswerOk); };
+    ASSERT_TRUE(form->OpenProject(MakeProject("")));
+    EXPECT_EQ(dialogs.execs, V{"DefIHMForm"});
+    EXPECT_EQ(form->Screen().TabCount(), 0);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+
+    form->CloseAll1Click();
+    form.reset();
+    std::string kit = testsupport::read_file(config.root + "program/IHMBlocks.sml");
+    for (const char* model : {"\"LCD\"", "\"VorlanA\"", "\"VorlanB\""})
+        for (size_t at = kit.find(model); at != std::string::npos; at = kit.find(model, at))
+            kit.replace(at, std::string(model).size(), "\"Holo\"");
+    Write(config.root + "program/IHMBlocks.sml", kit);
+    form = std::make_unique<TMainForm>(testing_support::TestWindowSetup(config.root + "program", dialogs, boxes));
+    form->show();
+    dialogs.execs.clear();
+    boxes.Clear();
+    ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
+    EXPECT_TRUE(dialogs.execs.empty()) << ::testing::PrintToString(dialogs.execs);
+    EXPECT_EQ(boxes.Lines(), V{"Load Error|The HMI template file offers no model the Screen window supports (LCD, "
+                               "VorlanA, VorlanB, VorlanC)."});
+    EXPECT_EQ(form->Screen().TabCount(), 0);
 }
 
 }  // namespace
