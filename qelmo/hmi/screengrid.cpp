@@ -46,16 +46,6 @@ std::string StateOf(const FCommand& f) {
 
 }  // namespace
 
-bool SelectComboItemByText(ScreenComboList& combo, const std::string& text) {
-    for (size_t i = 0; i < combo.items.size(); ++i) {
-        if (EqualNoCase(combo.items[i], text)) {
-            combo.selected = static_cast<int>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool ScreenKeyClaimsCode(const CMD_ATTRIB& property, const std::string& code) {
     const ATT_TYPE& v = property.Value;
     if (v.FirstType() != defkind::Range || v.Text.empty() || EqualNoCase(v.Text, "NONE") || code.empty()) return false;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "qelmo/hmi/screenpage.h"
+#include "qelmo/project/comboitems.h"
 #include "qelmo/project/messagebox.h"
 #include "qelmo/project/operandnames.h"
 
@@ -40,16 +41,6 @@ public:
     virtual void FocusPage() {}
 };
 
-// The entries of a drop-down list and the one chosen (-1 none).
-struct ScreenComboList {
-    std::vector<std::string> items;
-    int selected = -1;
-};
-
-// `TMainForm::SelectComboItemByText`: chooses the first entry equal to the
-// text without regard to case; false, with the choice unchanged, when none is.
-bool SelectComboItemByText(ScreenComboList& combo, const std::string& text);
-
 // `TMainForm::ScreenKeyClaimsCode`: a RANGE property of the screen holding a
 // value and named like T3_GO claims the key code "3".
 bool ScreenKeyClaimsCode(const CMD_ATTRIB& property, const std::string& code);
@@ -66,7 +57,7 @@ public:
         bool Visible = false;
         int Row = 0;        // the tag: the grid row it edits
         std::string Text;   // the edit box's text
-        ScreenComboList List;  // the choice list's entries
+        ComboItems List;  // the choice list's entries
     };
     enum class Key { Up, Down, CtrlHome, Enter, Escape };
 
@@ -74,7 +65,7 @@ public:
     ScreenGridHost& Host() const { return host_; }
 
     // ---- ComboBoxItems ----
-    ScreenComboList Items;
+    ComboItems Items;
     // ---- PropGrid ----
     int RowCount = 0;
     std::vector<std::string> Names, Values;  // columns 0 and 1

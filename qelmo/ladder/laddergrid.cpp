@@ -3,15 +3,8 @@
 #include "qelmo/ladder/laddermessages.h"
 #include "qelmo/ladder/ladderpickers.h"
 
-#include <algorithm>
 
 namespace qelmo {
-
-void ComboItems::SelectText(const std::string& text) {
-    if (text.empty()) return;
-    auto at = std::find(items.begin(), items.end(), text);
-    if (at != items.end()) selected = static_cast<int>(at - items.begin());
-}
 
 void FillLadderEnumCombo(ComboItems& combo, int editKind) {
     combo.Clear();
@@ -183,7 +176,7 @@ void LadderGridModel::OpenEditor() {
     if (slot.ValueKind == propkind::Boolean) {
         Combo.Combo.Clear();
         Combo.Combo.items = {"false", "true"};
-        Combo.Combo.SelectText(text);
+        SelectComboItemByText(Combo.Combo, text);
         PlaceEditor(Combo, row);
     } else if (slot.ValueKind == propkind::Reference) {
         if (!Touched) return;
@@ -209,7 +202,7 @@ void LadderGridModel::OpenEditor() {
         Pick(row);
     } else if (slot.ValueKind == propkind::Integer && slot.EditKind != propedit::Plain) {
         FillLadderEnumCombo(Combo.Combo, slot.EditKind);
-        Combo.Combo.SelectText(text);
+        SelectComboItemByText(Combo.Combo, text);
         PlaceEditor(Combo, row);
     } else if (slot.EditKind == propedit::Plain) {
         Edit.Text = text;
@@ -316,7 +309,7 @@ bool LadderGridModel::EditorKey(Editor& editor, Key key) {
                 editor.Text = Text(1, editor.Row);
             } else {
                 editor.Combo.selected = -1;
-                editor.Combo.SelectText(Text(1, editor.Row));
+                SelectComboItemByText(editor.Combo, Text(1, editor.Row));
             }
             return true;
     }

@@ -13,6 +13,7 @@
 #include "qelmo/ladder/laddereditor.h"
 #include "qelmo/ladder/ladderprops.h"
 #include "qelmo/project/codeblocks.h"
+#include "qelmo/project/comboitems.h"
 #include "qelmo/project/messagebox.h"
 
 #include <cstdint>
@@ -38,19 +39,6 @@ public:
     virtual void Repaint(const LControl* cell) = 0;
     // The project manager's pages are laid out again after the grid changed.
     virtual void RelayoutPages() {}
-};
-
-// The items of a drop-down list and the one selected (-1 none).
-struct ComboItems {
-    std::vector<std::string> items;
-    int selected = -1;
-    void Clear() {
-        items.clear();
-        selected = -1;
-    }
-    // Selects the item equal to the text; nothing for an empty text
-    // (`TMainForm::SelectComboItemByText`).
-    void SelectText(const std::string& text);
 };
 
 // `FillLadderEnumCombo`: for edit kind 28 the coil assignments.

@@ -20,7 +20,7 @@ namespace {
 
 QString Q(const std::string& text) { return platform::toQString(text); }
 
-void SetItems(QComboBox* combo, const ScreenComboList& list) {
+void SetItems(QComboBox* combo, const ComboItems& list) {
     QStringList items;
     for (const std::string& text : list.items) items << Q(text);
     QStringList shown;

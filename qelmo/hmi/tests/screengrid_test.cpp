@@ -256,6 +256,13 @@ TEST(ScreenKeys, CutsFoldsAndNumbers) {
         EXPECT_EQ(ReadWholeNumber(n.text, value), n.ok) << n.text;
         EXPECT_EQ(value, n.value) << n.text;
     }
+    // A list's entry is chosen by its text in any case; a text it lacks, or none, changes nothing.
+    ComboItems list{{"None", "On", "ON"}, 0};
+    EXPECT_TRUE(SelectComboItemByText(list, "on"));
+    EXPECT_EQ(list.selected, 1);
+    EXPECT_FALSE(SelectComboItemByText(list, "Off"));
+    EXPECT_FALSE(SelectComboItemByText(list, ""));
+    EXPECT_EQ(list.selected, 1);
     // Moving the caret, the modifiers and the function keys type nothing.
     for (int key : {vk::Shift, vk::Control, vk::Return, vk::Tab, vk::Prior, vk::Down, vk::F1})
         EXPECT_FALSE(KeyTypesText(key)) << key;

@@ -253,7 +253,7 @@ TEST(GridLists, TheChoicesOfAnArgument) {
 
     ComboItems assign;
     FillLadderEnumCombo(assign, propedit::Assign);
-    assign.SelectText("reset");
+    SelectComboItemByText(assign, "reset");
     EXPECT_EQ(assign.items, (Names{"normal", "negated", "set", "reset"}));
     EXPECT_EQ(assign.selected, 3);
     FillLadderEnumCombo(assign, propedit::Plain);

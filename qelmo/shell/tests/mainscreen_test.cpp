@@ -22,15 +22,12 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
 #include "platform/text.h"
-#include "qelmo/build/forms/buildform.h"
-#include "qelmo/build/forms/buildservice.h"
 #include "qelmo/hmi/forms/screeneditform.h"
 #include "qelmo/hmi/forms/defihmform.h"
 #include "qelmo/hmi/forms/screenform.h"
@@ -426,14 +423,7 @@ TEST_F(MainScreen, AProjectWithScreensBuildsToTheProgramImage) {
     ASSERT_EQ(Model().FieldCount(), 3);
     Palette("SBPointer");
 
-    auto& service = dynamic_cast<TBuildService&>(form->Build());
-    service.BuildForm().CloseDelayMs = 0;
-    QTimer ok;
-    QObject::connect(&ok, &QTimer::timeout, [&] {
-        TBuildForm& dialog = service.BuildForm();
-        if (dialog.isVisible() && dialog.Finished) dialog.OkButton->click();
-    });
-    ok.start(20);
+    testing_support::BuildDialogCloser closer(*form);
     boxes.Clear();
     // Build saves everything first: the set is written, then built.
     form->Action("Build")->trigger();
