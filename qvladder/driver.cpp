@@ -61,18 +61,17 @@ void DeleteStaleOutputs(Compiler& c) {
     DeleteOutput(folder, base, ".BIN");
 }
 
+void DeleteIntermediates(Compiler& c) {
+    const std::string& folder = c.paths.sourceFolder;
+    const std::string& base = c.paths.baseName;
+    for (char letter : {'M', 'I', 'L', 'H', 'O', 'S'}) DeleteOutputFiles(folder, base, letter, letter == 'H' ? ".HEX" : "");
+}
+
 void DeleteFinalOutputs(Compiler& c) {
     const RunSettings& s = c.settings;
     const std::string& folder = c.paths.sourceFolder;
     const std::string& base = c.paths.baseName;
-    if (!s.keepIntermediates) {
-        DeleteOutputFiles(folder, base, 'M', "");
-        DeleteOutputFiles(folder, base, 'I', "");
-        DeleteOutputFiles(folder, base, 'L', "");
-        DeleteOutputFiles(folder, base, 'H', ".HEX");
-        DeleteOutputFiles(folder, base, 'O', "");
-        DeleteOutputFiles(folder, base, 'S', "");
-    }
+    if (!s.keepIntermediates) DeleteIntermediates(c);
     if (s.compileOnly || s.nameAfterSource) {
         DeleteOutput(folder, "EPROM", ".HEX");
         DeleteOutput(folder, "EPROM", ".BIN");
@@ -163,6 +162,15 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         } catch (const RecoverableError&) {
             PrintMessage(c.console, kMsgAborted);
             code = 1;
+        } catch (const ExitRequest&) {
+            // A fatal error leaves no half-made module, object or image
+            // behind (unless -l asked to keep them).
+            if (!c.settings.keepIntermediates) {
+                DeleteIntermediates(c);
+                DeleteToolOutputs(c.paths.sourceFolder, c.paths.baseName);
+                DeleteOutput(c.paths.sourceFolder, "EPROM", ".LK");
+            }
+            throw;
         }
         c.console.flush();
         return code;

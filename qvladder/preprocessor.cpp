@@ -134,8 +134,15 @@ private:
         SourceToken t = Next();
         Value left;
         if (t.code == '(' && t.recognised) {
+            // Groups nest by recursion; a limit keeps the stack safe.
+            if (++depth_ > kMaxGroupNesting) {
+                error = "too much nested parenthesis in expression of #IF directive";
+                return false;
+            }
             bool inner = false;
-            if (!Expression(inner, error)) return false;
+            bool ok = Expression(inner, error);
+            --depth_;
+            if (!ok) return false;
             if (Next().code != ')') {
                 error = "unbalanced parenthesis in expression of #IF directive";
                 return false;
@@ -181,9 +188,12 @@ private:
         return true;
     }
 
+    static constexpr int kMaxGroupNesting = 64;
+
     Compiler& c_;
     SourceToken pending_;
     bool hasPending_ = false;
+    int depth_ = 0;
 };
 
 // Tokenises one file into the token buffer.

@@ -19,6 +19,9 @@ namespace qvladder {
 namespace {
 
 constexpr int kMaxStatesPerMachine = 8192;
+// Statements nest through IF and BEGIN ... END by recursion; deeper nesting
+// than this ends the run with a message rather than exhausting the stack.
+constexpr int kMaxStatementNesting = 256;
 
 // How a statement ended its state's code: after a GOTO or RETURN the state
 // needs no jump back to its cyclic part.
@@ -121,6 +124,12 @@ public:
     }
 
     Ends Statement(int mode) {
+        struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(++d) {}
+            ~Level() { --depth; }
+        } level(depth_);
+        if (depth_ > kMaxStatementNesting) ReportFatal(c_, kMsgSyntax, "statements nested too deeply");
         c_.diag.statementLine = 0;
         ClearCache(c_);
         if (mode == kSingle && EndsMachine(c_)) {
@@ -407,18 +416,30 @@ private:
         return Ends::Other;
     }
 
-    // IF and ELSIF. `endLabel` is the number whose end label closes the chain
-    // (0 for an IF, which owns its own).
-    Ends If(int endLabel = 0) {
-        const bool elsif = endLabel != 0;
+    // IF and its ELSIF chain, one after the other (a long chain nests no
+    // deeper than one IF). Each ELSIF has a recovery point of its own; an
+    // error in one ends the chain.
+    Ends If() {
         size_t start = SkipEmpty(c_.tokens.buffer, c_.tokens.cursor);
         Ends result = Ends::Other;
-        bool ok = WithRecovery([&] { result = IfParts(endLabel, start); });
-        if (!ok && !elsif) SkipIfRemainder(start);
-        return ok ? result : Ends::Other;
+        int elsif = 0;
+        if (!WithRecovery([&] { result = IfParts(0, start, elsif); })) {
+            SkipIfRemainder(start);
+            return Ends::Other;
+        }
+        while (elsif != 0) {
+            const int endLabel = elsif;
+            elsif = 0;
+            size_t at = SkipEmpty(c_.tokens.buffer, c_.tokens.cursor);
+            if (!WithRecovery([&] { IfParts(endLabel, at, elsif); })) return Ends::Other;
+        }
+        return result;
     }
 
-    Ends IfParts(int endLabel, size_t start) {
+    // One IF or ELSIF. `endLabel` is the number whose end label closes the
+    // chain (0 for an IF, which owns its own); when an ELSIF follows,
+    // `nextElsif` is set to that number and the caller compiles it.
+    Ends IfParts(int endLabel, size_t start, int& nextElsif) {
         const bool elsif = endLabel != 0;
         const bool last = !elsif && IsLastIfOfState(start);
         if (!elsif) Command(c_);
@@ -450,7 +471,7 @@ private:
             if (body != Ends::Goto) EmitJump(c_, IfLabel(e, 'e'));
             WriteAsmLine(c_, IfLabel(k, 'f') + ":");
             ClearCache(c_);
-            If(e);
+            nextElsif = e;
             return Ends::Other;
         }
         if (AcceptToken(c_, tok::Else)) {
@@ -584,6 +605,7 @@ private:
     }
 
     Compiler& c_;
+    int depth_ = 0;
 };
 
 // "STATE" n ":" and the end of the line: the state's label and its equate.

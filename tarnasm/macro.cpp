@@ -37,36 +37,43 @@ std::FILE* bodyFile(Assembler& a) {
     return a.temps.macro_file;
 }
 
-// Where the body file stands after the last read (-1: unknown), so that
-// lines read one after the other need no seek.
+// Definitions and repeat blocks nested in a definition deeper than this are
+// an error rather than a run whose time grows with the square of the depth
+// (each level captures the levels inside it again).
+constexpr int kMaxNesting = 64;
+// Expansions open at once (macro calls within macros, recursion that
+// .maccntr allows, repeat blocks).
+constexpr int kMaxOpenExpansions = 1024;
 
+// Appends to the body file; the file is only ever written at its end.
 void writeBody(Assembler& a, const char* bytes, size_t count) {
     std::FILE* f = bodyFile(a);
-    a.macros.read_position = -1;
-    if (std::fseek(f, a.macros.body_end, SEEK_SET) != 0 || std::fwrite(bytes, 1, count, f) != count) {
-        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    }
+    if (std::fwrite(bytes, 1, count, f) != count) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    a.macros.body.append(bytes, count);
     a.macros.body_end += long(count);
 }
 
 // Reads the body line at `position` (at most kLineMax characters and its
 // line feed) into `buf`; moves `position` behind it.
 int readBody(Assembler& a, long& position, char* buf) {
-    std::FILE* f = bodyFile(a);
-    if (position >= a.macros.body_end) asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
-    if (position != a.macros.read_position && std::fseek(f, position, SEEK_SET) != 0)
-        asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
-    int n = 0;
-    for (;;) {
-        int c = getc_unlocked(f);
-        if (c == EOF) asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
-        ++position;
-        if (c == '\n') break;
-        if (n < kLineMax) buf[n++] = char(c);
-    }
+    const std::string& body = a.macros.body;
+    if (position < 0 || position >= a.macros.body_end) asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
+    size_t start = size_t(position);
+    size_t end = body.find('\n', start);
+    if (end == std::string::npos) asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
+    size_t n = std::min(end - start, size_t(kLineMax));
+    std::memcpy(buf, body.data() + start, n);
     buf[n] = '\0';
-    a.macros.read_position = position;
-    return n;
+    position = long(end + 1);
+    return int(n);
+}
+
+// False when another expansion may not open: the most are open already.
+bool roomToNest(Assembler& a) {
+    int depth = 0;
+    for (MacroExpansion* e = a.macros.top; e; e = e->outer)
+        if (++depth >= kMaxOpenExpansions) return false;
+    return true;
 }
 
 AsmMacro* macroOf(AsmSymbol* s) { return s ? static_cast<AsmMacro*>(const_cast<void*>(s->value.ptr)) : nullptr; }
@@ -362,7 +369,12 @@ void macro_capture_line(Assembler& a) {
         case DIR_MACRO:
         case DIR_REPT:
         case DIR_IRP:
-        case DIR_IRPC: ++a.macros.capture.nesting; break;
+        case DIR_IRPC:
+            if (++a.macros.capture.nesting > kMaxNesting && !a.macros.capture.too_deep) {
+                a.macros.capture.too_deep = true;
+                asm_report_error(a, ERR_NESTING);
+            }
+            break;
         case DIR_ENDM:
             if (a.macros.capture.nesting == 1) endsDefinition = true;
             else --a.macros.capture.nesting;
@@ -434,16 +446,27 @@ void macro_expand(Assembler& a, const StatementLabel& label, AsmSymbol* symbol) 
         asm_report_error(a, ERR_RECURSION);
         return;
     }
+    if (!roomToNest(a)) {
+        asm_report_error(a, ERR_NESTING);
+        return;
+    }
     push(a, e);
+}
+
+void macro_stop_repeats(Assembler& a) {
+    for (MacroExpansion* e = a.macros.top; e; e = e->outer) {
+        if (e->kind == MACRO_KIND_REPT) e->limit = 1;
+        else if (e->kind == MACRO_KIND_IRP || e->kind == MACRO_KIND_IRPC) e->items = nullptr;
+    }
 }
 
 void macro_pass_begin(Assembler& a) {
     a.state = AsmPassState{};
     a.macros.capture = MacroCapture{};
     a.macros.top = nullptr;
-    a.macros.read_position = -1;
     if (a.pass != 2) {
         a.macros.body_end = 0;
+        a.macros.body.clear();
         a.macros.copies.clear();
     }
     conditional_pass_reset(a);
@@ -520,10 +543,16 @@ int dir_endm(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
         }
     }
     if (a.macros.capture.writing) writeBody(a, "\0\n", 2);
+    const bool tooDeep = a.macros.capture.too_deep;
     a.macros.capture = MacroCapture{};
     a.state.macro_capture = false;
-    if (!m || m->kind == MACRO_KIND_MACRO) return result;
-    // A repeat block is expanded at once.
+    if (!m || m->kind == MACRO_KIND_MACRO || tooDeep) return result;
+    // A repeat block is expanded at once; one with an empty body produces
+    // nothing in any number of rounds.
+    if (m->kind == MACRO_KIND_REPT && size_t(m->body) + 2 <= a.macros.body.size() &&
+        a.macros.body.compare(size_t(m->body), 2, std::string("\0\n", 2)) == 0)
+        return result;
+    if (!roomToNest(a)) return ERR_NESTING;
     MacroExpansion* e = newExpansion(a, m);
     if ((m->kind == MACRO_KIND_IRP || m->kind == MACRO_KIND_IRPC) && !bindItem(e)) return result;
     push(a, e);

@@ -62,6 +62,9 @@ AsmStream* macro_stream(Assembler& a);
 // Statement-loop entries.
 void macro_capture_line(Assembler& a);
 void macro_expand(Assembler& a, const StatementLabel& label, AsmSymbol* macro);
+// Every open repeat block ends after its current round (the location counter
+// ran past the end of the address space: more rounds can only fail again).
+void macro_stop_repeats(Assembler& a);
 
 // Pass start and end.
 void macro_pass_begin(Assembler& a);
@@ -125,6 +128,7 @@ struct MacroCapture {
     int nesting = 0;
     AsmMacro* macro = nullptr;  // null when the definition is not kept
     bool writing = false;       // pass 1: lines go to the body file
+    bool too_deep = false;      // nested past the limit: the block is not expanded
 };
 
 // The macro-local copies by local name and expansion number; pass 2 finds
@@ -145,9 +149,9 @@ struct MacroState {
     std::unordered_map<CopyKey, AsmSymbol*, CopyKeyHash> copies;
     AsmStream stream;   // the stream of the active expansions
     long body_end = 0;  // the end of the macro body file
-    // Where the body file stands after the last read (-1: unknown), so that
-    // lines read one after the other need no seek.
-    long read_position = -1;
+    // The body file's bytes: expansions read them back from here, so that a
+    // repeat's next round costs no seek and no read of the file.
+    std::string body;
 };
 
 // Conditional assembly: each test opens a frame that tells whether its

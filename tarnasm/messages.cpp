@@ -149,6 +149,8 @@ constexpr MessageRow kRows[] = {
     {E, ERR_CONDITION_CONTEXT, "Condition code '%s' not legal in this context"},
     {E, ERR_REGISTER_CONTEXT, "Register '%s' not legal in this context"},
     {E, ERR_SAME_BANK, "Source and destination cannot be the same bank"},
+    {E, ERR_LOCATION_OVERFLOW, "Location counter passes the end of the address space"},
+    {E, ERR_NESTING, "Macro and repeat nesting limit exceeded"},
     {W, WARN_INTERNAL, "Internal assembler error detected"},
     {W, WARN_TEXT, "%s"},
     {W, WARN_TOO_MANY, "Too many warnings: further warnings shall be suppressed"},

@@ -145,6 +145,8 @@ enum AsmError : int {
     ERR_CONDITION_CONTEXT = 132,
     ERR_REGISTER_CONTEXT = 133,
     ERR_SAME_BANK = 134,
+    ERR_LOCATION_OVERFLOW = 135,
+    ERR_NESTING = 136,
 };
 
 enum AsmWarning : int {

@@ -12,6 +12,7 @@
 #include "tarnasm/context.h"
 #include "tarnasm/directives.h"
 #include "tarnasm/listing.h"
+#include "tarnasm/macro.h"
 #include "tarnasm/output.h"
 #include "tarnasm/report.h"
 #include "tarnasm/streams.h"
@@ -60,10 +61,26 @@ void raiseHighest(AsmSection* s) {
     if (s->location > s->highest) s->highest = s->location;
 }
 
+// The highest location a section may reach: the location counter holds 32
+// bits, so the last address stays out of reach of a run's data.
+constexpr uint64_t kLocationLimit = 0xFFFFFFFFu;
+
+// False, with an error on the statement's line (once), when `units` more
+// would carry the location past the end of the address space. Nothing is
+// emitted then, in either pass (the passes stay alike), and open repeat
+// blocks stop.
+bool roomFor(Assembler& a, const AsmSection* s, uint64_t units) {
+    if (uint64_t(s->location) + units <= kLocationLimit) return true;
+    if (!a.sections.statement_overflow) asm_report_error(a, ERR_LOCATION_OVERFLOW);
+    a.sections.statement_overflow = true;
+    macro_stop_repeats(a);
+    return false;
+}
+
 // Stores `count` units given as 32-bit values into the current section.
 void emitUnits(Assembler& a, uint32_t count, const uint32_t* values) {
     AsmSection* s = a.sections.current;
-    if (!s || count == 0) return;
+    if (!s || count == 0 || !roomFor(a, s, count)) return;
     if (a.pass != 2) {
         if (s->piece && (s->piece->flags & PIECE_RESERVED)) location_set(a, s->location, 0);
         s->size += count;
@@ -344,7 +361,7 @@ void location_set(Assembler& a, uint32_t location, uint32_t alignment) {
 
 void location_advance(Assembler& a, uint32_t units) {
     AsmSection* s = a.sections.current;
-    if (!s) return;
+    if (!s || !roomFor(a, s, units)) return;
     if (a.pass == 2) {
         if (!s->reserving) buffer_origin_update(s, s->location);
         s->reserving = true;
@@ -371,6 +388,7 @@ void location_align(Assembler& a, uint32_t units) {
     AsmSection* s = a.sections.current;
     if (!s || units == 0) return;
     uint32_t rem = s->location % units;
+    if (rem && !roomFor(a, s, units - rem)) return;
     if (rem) location_set(a, s->location + (units - rem), units);
     uint8_t exponent = 0;
     while (exponent < 31 && (uint64_t(1) << (exponent + 1)) <= units) ++exponent;

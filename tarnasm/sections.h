@@ -334,6 +334,8 @@ struct SectionState {
     AsmSection* pad = nullptr;      // "$Pad"
     // Units emitted by the current statement (reset by the statement reader).
     uint32_t statement_units = 0;
+    // The current statement ran past the end of the address space (said once).
+    bool statement_overflow = false;
     // The name of the section that .text stands for (unit width and back-end
     // of sections that a section operand creates).
     const char* text_name = ".text";

@@ -155,12 +155,13 @@ private:
     }
 
     // The byte offset of a unit address in the fragment's data; `shown` is
-    // the address as messages give it.
+    // the address as messages give it. A relocation outside its fragment
+    // comes from a corrupt object.
     uint64_t dataOffset(const LnkFragment* f, uint32_t address, uint32_t& shown) {
         shown = address;
         bool absolute = fragment_absolute(f);
         if (f->pieceCount == 0) {
-            if (absolute && address < f->address) lnk_internal_error(lk, "tarnlink2", __LINE__);
+            if (absolute && address < f->address) lnk_module_corrupt(lk, m_);
             return uint64_t(absolute ? address - f->address : address) * f->unitWidth;
         }
         uint32_t location = address;
@@ -176,12 +177,11 @@ private:
             }
             before += p.length;
         }
-        lnk_internal_error(lk, "tarnlink2", __LINE__);
+        lnk_module_corrupt(lk, m_);
     }
 
     uint8_t* fieldAt(const LnkFragment* f, uint64_t offset, unsigned bytes) {
-        if (!f->data || offset > f->dataSize || bytes > f->dataSize - offset)
-            lnk_internal_error(lk, "tarnlink2", __LINE__);
+        if (!f->data || offset > f->dataSize || bytes > f->dataSize - offset) lnk_module_corrupt(lk, m_);
         return f->data + offset;
     }
 

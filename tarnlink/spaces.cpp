@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "tarnlink/linker.h"
+#include "tarnlink/objread.h"
 #include "tarnlink/report.h"
 #include "tarnlink/symtab.h"
 #include "tarnrt/intern.h"
@@ -312,9 +313,9 @@ LnkFragment* lnk_fragment_from_header(Linker& lk, LnkModule* module, const Tcoff
     }
     bool real = tcoff_is_real_space(code);
     if (!real) {
-        if (name != lk.special.entry && name != lk.special.pad && name != lk.special.xref) {
-            lnk_internal_error(lk, "tarnlinkomf", __LINE__);
-        }
+        // Only the special sections live outside the real spaces: any other
+        // section flagged so comes from a corrupt object.
+        if (name != lk.special.entry && name != lk.special.pad && name != lk.special.xref) lnk_module_corrupt(lk, module);
         if (name == lk.special.entry) {
             if (lnk_opt(lk, LNK_OPT_ENTRY)) {
                 lnk_report_warning(lk, LWARN_ENTRY_IGNORED, module->displayName);

@@ -81,3 +81,28 @@ TEST(Driver, PredefinedAndCommandLineDirectives) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fatal error in the middle of the first pass leaves none of the run's
+// intermediate files behind (and -l keeps them, as it keeps them after a
+// build).
+TEST(Driver, AFatalErrorLeavesNoIntermediateFiles) {
+    std::string source = "DEFINE DISPLAY LCD:\n 0 MODEL\nWORD A\nMACHINE(1)\nSTATE 0:\n";
+    for (int i = 0; i < 300; ++i) source += "IF A = 1 THEN\n";
+    source += "A := 2\nGOTO 0\nENDMACHINE\n";
+    for (bool keep : {false, true}) {
+        qvtest::ScratchFolder dir;
+        dir.write("demo.qv", source);
+        std::vector<std::string> args{"-q", "-c"};
+        if (keep) args.push_back("-l");
+        args.push_back("demo.qv");
+        RunResult r = Qvladder(dir.path(), args);
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_NE(r.output.find("statements nested too deeply"), std::string::npos) << r.output;
+        EXPECT_EQ(dir.exists("DEMO.S001"), keep);
+        EXPECT_EQ(dir.exists("DEMO.I1"), keep);
+    }
+}
+
+}  // namespace

@@ -40,3 +40,43 @@ TEST(Robustness, RandomProgramsEndWithMessagesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Repeated(const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+// Nesting that would run the compiler out of stack ends with a message and
+// exit code 1 instead; as deep as real programs go still compiles, and a
+// long ELSIF chain is no nesting at all.
+TEST(Robustness, DeepNestingEndsWithAMessage) {
+    const std::string state = qvtest::kCodePrelude + "MACHINE(1)\nSTATE 0:\n";
+    const std::string end = "\nGOTO 0\nENDMACHINE\n";
+    struct Case {
+        std::string source;
+        int code;
+        const char* message;  // an error line that holds this text, or none
+    } cases[] = {
+        {state + Repeated("IF A = 1 THEN\n", 12000) + "A := 2" + end, 1,
+         "DEMO.QV(268): Syntax error - statements nested too deeply"},
+        {state + Repeated("BEGIN\n", 12000) + "A := 2\n" + Repeated("END\n", 12000) + end, 1,
+         "statements nested too deeply"},
+        {"#IF " + std::string(40000, '(') + "\n#ENDIF\n" + state + end, 1,
+         "too much nested parenthesis in expression of #IF directive"},
+        {state + Repeated("IF A = 1 THEN\n", 100) + "A := 2" + end, 0, nullptr},
+        {"#IF " + std::string(64, '(') + "1" + std::string(64, ')') + "\n#ENDIF\n" + state + end, 0, nullptr},
+        {state + "IF A = 0 THEN B := 0\n" + Repeated("ELSIF A = 1 THEN B := 1\n", 12000) + "ELSE B := 2" + end, 0,
+         nullptr},
+    };
+    for (const Case& k : cases) {
+        qvtest::Compiled r = qvtest::CompileSource(k.source);
+        EXPECT_EQ(r.code, k.code) << r.messages.substr(0, 2000);
+        if (k.message) EXPECT_NE(qvtest::Errors(r).find(k.message), std::string::npos) << r.messages.substr(0, 2000);
+        else EXPECT_EQ(qvtest::Errors(r), "");
+    }
+}
+
+}  // namespace

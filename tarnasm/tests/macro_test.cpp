@@ -79,6 +79,61 @@ TEST(Macros, RepeatBlocks) {
     for (const ExpansionCase& c : cases) check(c);
 }
 
+std::string nested(const std::string& open, const std::string& body, const std::string& close, int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open + "\n";
+    s += body + "\n";
+    for (int i = 0; i < depth; ++i) s += close + "\n";
+    return s;
+}
+
+// Repeats cost time in proportion to what they produce: an empty body takes
+// no rounds, nesting in a definition stops at 64 levels (each level would
+// capture the ones inside it again), and a repeat that runs the location
+// counter past the end of the address space stops at the first such round.
+TEST(Macros, RepeatLimits) {
+    const ExpansionCase cases[] = {
+        {"a hundred million empty rounds", " .loop 100000000\n .endloop\n nop\n", "00", {}},
+        {"64 levels of definitions", nested(" .rept 1", " nop", " .endm", 64), "00", {}},
+        {"2000 levels", nested(" .rept 1", " nop", " .endm", 2000) + " nop\n", "00",
+         {at(65, "TARNASM-E0136 Error: Macro and repeat nesting limit exceeded")}},
+        {"macros defined inside one another", nested("m .macro", " nop", " .endm", 100), "",
+         {at(65, "TARNASM-E0136 Error: Macro and repeat nesting limit exceeded")}},
+        {"recursion that .maccntr allows stops at 1024 open expansions",
+         "m .macro\n .maccntr 100000\n .byte 1\n m\n .endm\n m\n", repeated("01", 1024),
+         {at(6, "TARNASM-E0136 Error: Macro and repeat nesting limit exceeded")}},
+    };
+    for (const ExpansionCase& c : cases) check(c);
+}
+
+// A location past the end of the 32-bit address space is an error on the
+// line that would reach it; nothing of that statement is stored, and a
+// repeat around it stops there.
+TEST(Macros, TheLocationCounterStopsAtTheEndOfTheAddressSpace) {
+    const std::string overflow = "TARNASM-E0135 Error: Location counter passes the end of the address space";
+    struct Case {
+        const char* name;
+        std::string source;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"two bytes at the last address", " .org 0FFFFFFFFh\n .byte 1, 2\n", {at(2, overflow)}},
+        {"reserved space", " .org 0FFFFFFF0h\n .blkb 20h\n nop\n", {at(2, overflow)}},
+        {"alignment", " .org 0FFFFFFF1h\n .align 16\n", {at(2, overflow)}},
+        {"a repeat that cannot fit (said on the line that closes it)",
+         " .org 0FFFFFFF0h\n .rept 100000000\n .byte 0\n .endm\n", {at(4, overflow)}},
+        {"the last byte before the end", " .org 0FFFFFFFEh\n .byte 1\n", {}},
+    };
+    for (const Case& c : cases) {
+        for (bool listing : {false, true}) {
+            std::vector<std::string> options{"-pZ180", "-o"};
+            if (listing) options.push_back("-l");
+            RunResult r = assemble(c.source, options);
+            EXPECT_EQ(diagnostics(r.output), c.messages) << c.name;
+            EXPECT_EQ(r.exit, c.messages.empty() ? 0 : 1) << c.name << "\n" << r.output;
+        }
+    }
+}
+
 TEST(Macros, DefinitionMessages) {
     const ExpansionCase cases[] = {
         {"definition never closed", " nop\nm .macro\n nop\n", "00", {at(3, "TARNASM-E0035 Error: Unbalanced macro definition header")}},

@@ -322,17 +322,6 @@ TEST(LinkObjectReader, EntrySectionAfterTheEntryOptionIsIgnored) {
     EXPECT_EQ(entryModule, nullptr);
 }
 
-TEST(LinkObjectReader, SpecialSectionOfAnotherNameIsAnInternalError) {
-    TempDir dir;
-    ObjectWriter o;
-    o.section("text", 0, "\x01\x02");
-    dir.write("m.o", o.bytes());
-    RunResult r = run_linker({"-q", "m.o"});
-    EXPECT_EQ(r.exit, 15);
-    ASSERT_EQ(r.diagnostics().size(), 1u);
-    EXPECT_EQ(r.diagnostics()[0].rfind("TARNLINK-F0003 Fatal: Internal linker error detected (tarnlinkomf,", 0), 0u);
-}
-
 // ---- corrupt modules ---------------------------------------------------------------
 // A module with a bit of everything the reader follows; it links cleanly.
 ObjectWriter richModule() {
@@ -488,6 +477,33 @@ INSTANTIATE_TEST_SUITE_P(
                         o.reloc(c, {0, 0, 2, 8});
                         std::string b = o.bytes();
                         return patched(b, 20 + 32, u16(5000));
+                    }},
+        // Flags of a section outside the real spaces are only for the special
+        // sections ($Entry, $Pad, $XRef).
+        CorruptCase{"OrdinarySectionFlaggedSpecial",
+                    [] {
+                        ObjectWriter o;
+                        o.section("text", 0, "\x01\x02");
+                        return o.bytes();
+                    }},
+        CorruptCase{"RelocationInAReservedGap",
+                    [] {
+                        // Runs at 0 (2 units) and 4 (2 units); a field at 2 lies in the gap.
+                        ObjectWriter o;
+                        int code = o.section("cseg", 8, std::string(4, '\0'));
+                        int pad = o.section("$Pad", 128, pairs({{0, 2}, {4, 2}}));
+                        uint32_t self = o.sectionSymbol(code, 6, 2, 0);
+                        o.sectionSymbol(pad, 8);
+                        o.reloc(code, {2, self, 2, 8});
+                        return o.bytes();
+                    }},
+        CorruptCase{"RelocationPastItsFragment",
+                    [] {
+                        ObjectWriter o;
+                        int code = o.section("cseg", 8, std::string(4, '\0'));
+                        uint32_t self = o.sectionSymbol(code, 4);
+                        o.reloc(code, {3, self, 2, 16});
+                        return o.bytes();
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 

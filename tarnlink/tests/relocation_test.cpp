@@ -159,22 +159,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- relocation records --------------------------------------------------------------
-TEST(LinkRelocationRecords, AFieldOutsideItsFragmentIsFatal3) {
-    TempDir dir;
-    ObjectWriter o;
-    // Runs at 0 (2 units) and 4 (2 units); a field at 2 lies in the reserved gap.
-    int code = o.section("cseg", 8, std::string(4, '\0'));
-    int pad = o.section("$Pad", 128, pairs({{0, 2}, {4, 2}}));
-    uint32_t self = o.sectionSymbol(code, 6, 2, 0);
-    o.sectionSymbol(pad, 8);
-    o.reloc(code, {2, self, 2, 8});
-    dir.write("m.o", o.bytes());
-    RunResult r = run_linker({"-q", "m.o"});
-    EXPECT_EQ(r.exit, 15);
-    ASSERT_EQ(r.diagnostics().size(), 1u);
-    EXPECT_EQ(r.diagnostics()[0].rfind("TARNLINK-F0003 Fatal: Internal linker error detected (tarnlink2,", 0), 0u);
-}
-
 TEST(LinkRelocationRecords, UndefinedNamesAndOtherModulesSectionsAreReportedOnce) {
     TempDir dir;
     ObjectWriter a;
@@ -223,7 +207,8 @@ TEST(LinkRelocationRecords, FieldsOfLaterFragmentsUseTheirOwnAddress) {
 TEST(LinkRelocationRecords, AnyOperationWidthAndPlaceEndsWithAMessageOrAField) {
     // Entries of every operation and width at places in and beyond the data,
     // in sections of 1-, 2- and 4-byte units: each link ends with its exit
-    // code and no field is written outside its fragment.
+    // code and no field is written outside its fragment (one that lies
+    // outside is a corrupt object, never an internal error).
     std::mt19937 random(77);
     for (auto [magic, code] : {std::pair{Z180, uint8_t(8)}, std::pair{Z89C00, uint8_t(1)}, std::pair{CEP, uint8_t(4)}}) {
         for (int round = 0; round < 40; ++round) {
@@ -239,8 +224,9 @@ TEST(LinkRelocationRecords, AnyOperationWidthAndPlaceEndsWithAMessageOrAField) {
             }
             dir.write("m.o", o.bytes());
             RunResult r = run_linker({"-q", "-a", "m.o"});
-            bool fatal = !r.diagnostics().empty() && r.diagnostics().back().rfind("TARNLINK-F0003", 0) == 0;
-            EXPECT_TRUE(r.exit == 0 || r.exit == 1 || (r.exit == 15 && fatal)) << r.output;
+            bool corrupt = !r.diagnostics().empty() &&
+                           r.diagnostics().back() == "TARNLINK-F0010 Fatal: Error reading from file 'm.o'";
+            EXPECT_TRUE(r.exit == 0 || r.exit == 1 || (r.exit == 15 && corrupt)) << r.output;
         }
     }
 }
