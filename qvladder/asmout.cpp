@@ -10,6 +10,23 @@
 
 namespace qvladder {
 
+namespace {
+
+// Writes into an output file of the first pass; a write that fails (a full
+// disk) closes the file and ends the run, so that no cut module or equate
+// file is ever assembled. `shown` names the file in the message.
+void Put(Compiler& c, FilePtr& file, std::string_view bytes, const std::string& shown) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fflush(file.get()) == 0) return;
+    file.reset();
+    ReportFatalAtNextLine(c, kMsgFileNotFound, shown);
+}
+
+std::string ModuleText(Compiler& c) {
+    return c.paths.sourceFolderText + c.paths.baseName + Format(".S%03d", c.asmOut.moduleNumber);
+}
+
+}  // namespace
+
 void WriteAsmLine(Compiler& c, std::string_view text, std::string* second) {
     if (second) {
         second->append(text);
@@ -18,17 +35,13 @@ void WriteAsmLine(Compiler& c, std::string_view text, std::string* second) {
     std::FILE* f = c.asmOut.module.get();
     if (!f) return;
     std::string line = text.size() > 256 ? std::string(text.substr(0, 252)) + " ..." : std::string(text);
-    line = platform::text::toCrLf(line + '\n');
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fflush(f);
+    Put(c, c.asmOut.module, platform::text::toCrLf(line + '\n'), ModuleText(c));
 }
 
 void WriteAsmText(Compiler& c, std::string_view text) {
     std::FILE* f = c.asmOut.module.get();
     if (!f) return;
-    std::string crlf = platform::text::toCrLf(text);
-    std::fwrite(crlf.data(), 1, crlf.size(), f);
-    std::fflush(f);
+    Put(c, c.asmOut.module, platform::text::toCrLf(text), ModuleText(c));
 }
 
 void EmitErrorComment(Compiler& c, std::string_view messageLine) {
@@ -163,14 +176,13 @@ void OpenEquateFile(Compiler& c, int n) {
     std::string path = c.paths.sourceFolder + c.paths.baseName + Format(".I%d", n);
     c.asmOut.equateFile.reset(std::fopen(path.c_str(), "wb"));
     c.asmOut.equateGuard = -1;
-    if (!c.asmOut.equateFile)
-        ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText + c.paths.baseName + Format(".I%d", n));
+    c.asmOut.equateText = c.paths.sourceFolderText + c.paths.baseName + Format(".I%d", n);
+    if (!c.asmOut.equateFile) ReportFatalAtNextLine(c, kMsgFileNotFound, c.asmOut.equateText);
 }
 
 namespace {
 void WriteEquateText(Compiler& c, const std::string& text) {
-    std::string crlf = platform::text::toCrLf(text);
-    std::fwrite(crlf.data(), 1, crlf.size(), c.asmOut.equateFile.get());
+    Put(c, c.asmOut.equateFile, platform::text::toCrLf(text), c.asmOut.equateText);
 }
 }  // namespace
 

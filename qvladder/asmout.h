@@ -31,6 +31,7 @@ struct AsmOutput {
     int stringsModule = 0;   // the number of the strings-and-constants module
     int firstImageModule = 0;  // the number of the first image module (0: no images)
     FilePtr equateFile;      // the open equate file, or none
+    std::string equateText;  // its name, for messages
     int32_t equateGuard = -1;
     int32_t lastSourceLine = 0;  // the last source line written as a marker
 };

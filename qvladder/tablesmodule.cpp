@@ -75,7 +75,10 @@ void WriteTablesAndListing(Compiler& c, int firstImageModule) {
     WriteStringsModule(c, listing);
     WriteListingSections(c, listing);
     std::string text = platform::text::toCrLf(listing);
-    std::fwrite(text.data(), 1, text.size(), file.get());
+    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0) {
+        file.reset();
+        ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText + c.paths.baseName + ".LSYM");
+    }
 }
 
 void WriteExternalsModule(Compiler& c) {

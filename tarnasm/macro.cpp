@@ -44,6 +44,11 @@ constexpr int kMaxNesting = 64;
 // Expansions open at once (macro calls within macros, recursion that
 // .maccntr allows, repeat blocks).
 constexpr int kMaxOpenExpansions = 1024;
+// Lines that one expansion started in open code may give, with everything
+// it expands in turn: beyond, every open expansion ends, whatever its counts
+// (a repeat of a repeat of ... would otherwise run for hours on lines that
+// produce nothing).
+constexpr int64_t kMaxExpandedLines = 1 << 18;
 
 // Appends to the body file; the file is only ever written at its end.
 void writeBody(Assembler& a, const char* bytes, size_t count) {
@@ -210,6 +215,7 @@ MacroExpansion* newExpansion(Assembler& a, AsmMacro* m) {
 
 void push(Assembler& a, MacroExpansion* e) {
     if (!a.macros.top) {
+        a.macros.expanded_lines = 0;
         // The expansion's lines carry the name and line of the call.
         a.macros.stream = *a.streams.current;
         a.macros.stream.file = nullptr;
@@ -337,6 +343,15 @@ AsmStream* macro_stream(Assembler& a) { return &a.macros.stream; }
 
 int macro_next_line(Assembler& a, char* buf) {
     char raw[kLineMax + 2];
+    if (a.macros.top && ++a.macros.expanded_lines > kMaxExpandedLines) {
+        if (a.macros.expanded_lines == kMaxExpandedLines + 1) asm_report_error(a, ERR_EXPANSION_LIMIT);
+        MacroExpansion* outermost = a.macros.top;
+        while (outermost->outer) outermost = outermost->outer;
+        conditional_restore(a, outermost->conditional);
+        while (a.macros.top) pop(a);
+        a.state.macro_expanding = false;
+        return -1;
+    }
     while (a.macros.top) {
         long position = a.macros.top->position;
         readBody(a, position, raw);

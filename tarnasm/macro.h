@@ -152,6 +152,8 @@ struct MacroState {
     // The body file's bytes: expansions read them back from here, so that a
     // repeat's next round costs no seek and no read of the file.
     std::string body;
+    // Lines read since the outermost open expansion started, against the limit.
+    int64_t expanded_lines = 0;
 };
 
 // Conditional assembly: each test opens a frame that tells whether its

@@ -151,6 +151,7 @@ constexpr MessageRow kRows[] = {
     {E, ERR_SAME_BANK, "Source and destination cannot be the same bank"},
     {E, ERR_LOCATION_OVERFLOW, "Location counter passes the end of the address space"},
     {E, ERR_NESTING, "Macro and repeat nesting limit exceeded"},
+    {E, ERR_EXPANSION_LIMIT, "Macro expansion in open code exceeds 262144 lines"},
     {W, WARN_INTERNAL, "Internal assembler error detected"},
     {W, WARN_TEXT, "%s"},
     {W, WARN_TOO_MANY, "Too many warnings: further warnings shall be suppressed"},

@@ -147,6 +147,7 @@ enum AsmError : int {
     ERR_SAME_BANK = 134,
     ERR_LOCATION_OVERFLOW = 135,
     ERR_NESTING = 136,
+    ERR_EXPANSION_LIMIT = 137,
 };
 
 enum AsmWarning : int {

@@ -4,13 +4,18 @@
 // the global symbols by address and by name, their cross reference, the
 // entry point and the totals. Every page starts with the program's header
 // line and the title of the current report part.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/path.h"
@@ -266,8 +271,24 @@ std::string lnk_map_file_name(Linker& lk, const char* outputName) {
 void lnk_map_open(Linker& lk, const char* outputName) {
     lnk_map_abort(lk);
     std::string name = lnk_map_file_name(lk, outputName);
-    lk.map.file = std::fopen(platform::path::toNative(name).c_str(), "wb");
-    if (!lk.map.file) lnk_report_fatal(lk, LFATAL_MAP_OPEN, name.c_str());
+    lk.map.path = platform::path::toNative(name);
+    std::string folder = platform::path::directory(lk.map.path);
+    std::string temporary =
+        platform::path::join(folder.empty() ? "." : folder, "." + platform::path::fileName(lk.map.path) + ".XXXXXX");
+    int fd = ::mkstemp(temporary.data());
+    if (fd >= 0) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        lk.map.temporary = temporary;
+        lk.map.file = ::fdopen(fd, "wb");
+        if (!lk.map.file) ::close(fd);
+    }
+    if (!lk.map.file) {
+        if (fd >= 0) ::unlink(temporary.c_str());
+        lk.map = MapState{};
+        lnk_report_fatal(lk, LFATAL_MAP_OPEN, name.c_str());
+    }
     lk.map.header = headerFormat(std::time_t(lk.run.timeStamp));
 
     pagePrintf(lk, "LINK MAP:\n");
@@ -305,16 +326,29 @@ void lnk_map_diagnostic(Linker& lk, const std::string& line) {
 
 void lnk_map_close(Linker& lk, bool aborted) {
     if (!lk.map.file) return;
-    if (!aborted) body(lk);
+    if (aborted) return lnk_map_abort(lk);
+    body(lk);
     std::FILE* f = lk.map.file;
     lk.map.file = nullptr;
-    bool failed = std::fclose(f) != 0;
+    bool failed = std::ferror(f) != 0;
+    failed = (std::fflush(f) != 0 || (::fsync(::fileno(f)) != 0 && errno != EINVAL)) || failed;
+    failed = std::fclose(f) != 0 || failed;
+    if (!failed) failed = std::rename(lk.map.temporary.c_str(), lk.map.path.c_str()) != 0;
+    if (failed) {
+        ::unlink(lk.map.temporary.c_str());
+        lk.map = MapState{};
+        lnk_report_fatal(lk, LFATAL_MAP_WRITE);
+    }
     lk.map = MapState{};
-    if (failed && !aborted) lnk_report_fatal(lk, LFATAL_MAP_WRITE);
 }
 
-void lnk_map_abort(Linker& lk) {
-    if (lk.map.file) std::fclose(lk.map.file);
+void lnk_map_abort(Linker& lk, bool keepWritten) {
+    if (lk.map.file) {
+        bool written = std::fflush(lk.map.file) == 0 && !std::ferror(lk.map.file);
+        written = std::fclose(lk.map.file) == 0 && written;
+        if (!keepWritten || !written || std::rename(lk.map.temporary.c_str(), lk.map.path.c_str()) != 0)
+            ::unlink(lk.map.temporary.c_str());
+    }
     lk.map = MapState{};
 }
 

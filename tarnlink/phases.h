@@ -43,6 +43,10 @@ struct LnkOutputs {
 // The link map being written.
 struct MapState {
     std::FILE* file = nullptr;
+    // The map is written beside its name and takes it when it is complete,
+    // so that a failed run leaves the previous map as it was.
+    std::string path;
+    std::string temporary;
     std::string header;  // with one "%4d" for the page number
     int page = 0;
     int lines = 9999;  // the first line opens page 1
@@ -73,7 +77,10 @@ void lnk_map_diagnostic(Linker& lk, const std::string& line);
 // Writes the body unless `aborted`, then closes the map.
 void lnk_map_close(Linker& lk, bool aborted);
 // Closes the map as it stands (a fatal error): no body.
-void lnk_map_abort(Linker& lk);
+// Ends the map of a failed run: with `keepWritten` it takes its name with what
+// was written so far (a fatal error in the input); without, the previous map
+// stays as it was (a write that failed, as on a full disk).
+void lnk_map_abort(Linker& lk, bool keepWritten = false);
 // Forgets the outputs not yet put in place (a fatal error).
 void lnk_outputs_abandon(Linker& lk);
 

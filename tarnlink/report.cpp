@@ -90,7 +90,10 @@ void lnk_report_fatal(Linker& lk, int number, ...) {
     consoleWrite(lk, line);
     lnk_close_temp_files(lk);
     lnk_remove_temp_files(lk);
-    lnk_map_abort(lk);
+    // The map keeps what was written, unless writing is what failed.
+    const bool writeFailed = number == LFATAL_MAP_WRITE || number == LFATAL_OBJECT_WRITE ||
+                             number == LFATAL_OUTPUT_OPEN || number == LFATAL_TEMP_WRITE;
+    lnk_map_abort(lk, !writeFailed);
     lnk_outputs_abandon(lk);
     ++lk.run.errors;
     throw tarnrt::RunExit{15};

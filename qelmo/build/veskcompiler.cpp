@@ -13,7 +13,7 @@ namespace qelmo {
 namespace {
 
 // The options' defaults stand in for a RAM size or clock that is not set.
-constexpr CompilerOptions kDefaults{};
+const CompilerOptions kDefaults{};
 
 bool HasBlank(const std::string& text) { return text.find(' ') != std::string::npos; }
 

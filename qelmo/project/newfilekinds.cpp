@@ -6,7 +6,7 @@
 namespace qelmo {
 namespace {
 
-constexpr NewFileKind kBuiltIn[] = {
+const NewFileKind kBuiltIn[] = {
     {"Qelmo File", ".qv"}, {"Ladder File", ".qld"}, {"IHM Form", ".qfm"}, {"Text", ".txt"}, {"Blank", ""}};
 
 // Trims blanks and control characters at both ends.

@@ -105,4 +105,23 @@ TEST(Driver, AFatalErrorLeavesNoIntermediateFiles) {
     }
 }
 
+// A disk that fills up while the first pass writes its modules ends the run
+// with a message naming the module, and none of its files stays behind: a
+// cut module is never assembled.
+TEST(Driver, AFullDiskEndsTheRunAndLeavesNoFiles) {
+    std::string source = "DEFINE DISPLAY LCD:\n 0 MODEL\nWORD A, B\nMACHINE(1)\nSTATE 0:\n";
+    for (int i = 0; i < 400; ++i) source += "A := B + " + std::to_string(i) + "\n";
+    source += "GOTO 0\nENDMACHINE\n";
+    qvtest::ScratchFolder dir;
+    dir.write("demo.qv", source);
+    RunResult r = testsupport::run_program_on_full_disk({std::string(QELMO_BIN_DIR) + "/qvladder", "-q", "-c", "demo.qv"},
+                                                        dir.path(), 4096);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.output.find("[Fatal Error] DEMO.QV("), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("File not found or cannot be opened - " + qvladder::Upper(dir.path()) + "/DEMO.S001"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"demo.qv"});
+}
+
 }  // namespace

@@ -118,16 +118,29 @@ TEST_F(Program, AnOutputThatCannotBeMadeLeavesNoneOfTheSet) {
         std::vector<std::string> argv{std::string(QELMO_BIN_DIR) + "/tarnasm", "-q"};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         argv.push_back("t.asm");
-        if (c.smallFileLimit) {
-            // Ignored, the signal of an oversized write leaves a failing write.
-            argv.insert(argv.begin(), {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\""});
-        }
-        Outcome r = testsupport::run_program(argv, dir.path());
+        Outcome r = c.smallFileLimit ? testsupport::run_program_on_full_disk(argv, dir.path(), 2048)
+                                     : testsupport::run_program(argv, dir.path());
         EXPECT_EQ(r.exit, 15) << c.name;
         EXPECT_EQ(r.output, c.message) << c.name;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(dir.files(), expected) << c.name;
     }
+}
+
+// A disk that fills up during a run leaves the outputs of the run before as
+// they were, and nothing of the new ones.
+TEST_F(Program, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
+    std::string source;
+    for (int i = 0; i < 200; ++i) source += "label" + std::to_string(i) + ": ld hl, label" + std::to_string(i) + "\n";
+    write("t.asm", source);
+    for (const char* name : {"t.o", "t.lst"}) write(name, "previous");
+    Outcome r = testsupport::run_program_on_full_disk(
+        {std::string(QELMO_BIN_DIR) + "/tarnasm", "-q", "-pZ180", "-o", "-l", "-t", "t.asm"}, dir_.path(), 2048);
+    EXPECT_EQ(r.exit, 15) << r.output;
+    EXPECT_NE(r.output.find("Fatal"), std::string::npos) << r.output;
+    EXPECT_EQ(dir_.files(), (std::vector<std::string>{"t.asm", "t.lst", "t.o"}));
+    EXPECT_EQ(testsupport::read_file(dir_.file("t.o")), "previous");
+    EXPECT_EQ(testsupport::read_file(dir_.file("t.lst")), "previous");
 }
 
 }  // namespace

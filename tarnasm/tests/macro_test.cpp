@@ -89,8 +89,9 @@ std::string nested(const std::string& open, const std::string& body, const std::
 
 // Repeats cost time in proportion to what they produce: an empty body takes
 // no rounds, nesting in a definition stops at 64 levels (each level would
-// capture the ones inside it again), and a repeat that runs the location
-// counter past the end of the address space stops at the first such round.
+// capture the ones inside it again), an expansion from open code stops
+// after 2^18 lines, and a repeat that runs the location counter past the end of the
+// address space stops at the first such round.
 TEST(Macros, RepeatLimits) {
     const ExpansionCase cases[] = {
         {"a hundred million empty rounds", " .loop 100000000\n .endloop\n nop\n", "00", {}},
@@ -99,6 +100,9 @@ TEST(Macros, RepeatLimits) {
          {at(65, "TARNASM-E0136 Error: Macro and repeat nesting limit exceeded")}},
         {"macros defined inside one another", nested("m .macro", " nop", " .endm", 100), "",
          {at(65, "TARNASM-E0136 Error: Macro and repeat nesting limit exceeded")}},
+        {"a repeat of more than 2^18 lines ends",
+         " .rept 300\n .rept 1000\n ; nothing\n .endm\n .endm\n nop\n", "00",
+         {at(5, "TARNASM-E0137 Error: Macro expansion in open code exceeds 262144 lines")}},
         {"recursion that .maccntr allows stops at 1024 open expansions",
          "m .macro\n .maccntr 100000\n .byte 1\n m\n .endm\n m\n", repeated("01", 1024),
          {at(6, "TARNASM-E0136 Error: Macro and repeat nesting limit exceeded")}},

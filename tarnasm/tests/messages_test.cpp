@@ -27,7 +27,7 @@ TEST(Messages, EachKindIsNumberedOnceFromZeroWithoutAGap) {
         EXPECT_EQ(*set.begin(), 0) << int(kind);
         EXPECT_EQ(*set.rbegin(), int(set.size()) - 1) << int(kind);
     }
-    EXPECT_EQ(numbers[E].size(), 137u);
+    EXPECT_EQ(numbers[E].size(), 138u);
     EXPECT_EQ(numbers[W].size(), 19u);
     EXPECT_EQ(numbers[F].size(), 16u);
 }
@@ -177,6 +177,7 @@ TEST(Messages, EveryTextAsThePartsGiveIt) {
         {E, 134, "Source and destination cannot be the same bank"},
         {E, 135, "Location counter passes the end of the address space"},
         {E, 136, "Macro and repeat nesting limit exceeded"},
+        {E, 137, "Macro expansion in open code exceeds 262144 lines"},
         {W, 0, "Internal assembler error detected"},
         {W, 1, "%s"},
         {W, 2, "Too many warnings: further warnings shall be suppressed"},

@@ -33,8 +33,8 @@ TEST_F(LinkProgram, UsageErrorExitsWith2) {
 
 TEST_F(LinkProgram, FatalErrorsExitWith15AndLeaveNoTemporaryFiles) {
     using tarnlink::test::ObjectWriter;
-    // A relocation beyond its section's data: found only at relocation, after
-    // the map was opened.
+    // A relocation beyond its section's data (a corrupt object): found only at
+    // relocation, after the map was opened.
     ObjectWriter o;
     int c = o.section("cseg", 8, "\x01\x02");
     uint32_t self = o.sectionSymbol(c, 2);
@@ -44,7 +44,7 @@ TEST_F(LinkProgram, FatalErrorsExitWith15AndLeaveNoTemporaryFiles) {
     write("EPROM.LK", "range ROM %0,%10000\r\n\"a.o\"\r\n");
     Outcome r = run({"-a", "-q", "-g", "-m", "EPROM.MAP", "-o", "EPROM.HEX", "EPROM.LK", "lib.a"});
     EXPECT_EQ(r.exit, 15);
-    EXPECT_EQ(r.output.rfind("TARNLINK-F0003 Fatal: Internal linker error detected (tarnlink2,", 0), 0u) << r.output;
+    EXPECT_EQ(r.output, "TARNLINK-F0010 Fatal: Error reading from file 'a.o'\n");
     EXPECT_EQ(files(), (std::vector<std::string>{"EPROM.LK", "EPROM.MAP", "a.o", "lib.a"}))
         << "the map keeps what was written; no output, no temporary file";
     std::string map = dir_.read("EPROM.MAP");
@@ -67,6 +67,25 @@ TEST_F(LinkProgram, GarbageInputsEndWithAMessage) {
         EXPECT_EQ(r.exit, 15) << input;
         EXPECT_EQ(r.output.rfind("TARNLINK-F", 0), 0u) << r.output;
     }
+}
+
+// A disk that fills up during a link leaves the image and the map of the
+// link before as they were, and nothing of the new ones.
+TEST_F(LinkProgram, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
+    using tarnlink::test::ObjectWriter;
+    ObjectWriter o;
+    int c = o.section("cseg", 8, std::string(3000, '\x11'));
+    o.sectionSymbol(c, 3000);
+    write("a.o", o.bytes());
+    for (const char* name : {"out.hex", "out.map"}) write(name, "previous");
+    Outcome r = testsupport::run_program_on_full_disk(
+        {std::string(QELMO_BIN_DIR) + "/tarnlink", "-q", "-a", "-m", "out.map", "-o", "out.hex", "a.o"}, dir_.path(),
+        4096);
+    EXPECT_EQ(r.exit, 15) << r.output;
+    EXPECT_NE(r.output.find("Fatal"), std::string::npos) << r.output;
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.o", "out.hex", "out.map"}));
+    EXPECT_EQ(dir_.read("out.hex"), "previous");
+    EXPECT_EQ(dir_.read("out.map"), "previous");
 }
 
 }  // namespace

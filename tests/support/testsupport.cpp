@@ -75,6 +75,16 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::string& 
     return run;
 }
 
+ProgramRun run_program_on_full_disk(const std::vector<std::string>& argv, const std::string& workdir,
+                                    long maxBytes) {
+    // The limit is the shell's file-size limit in 512-byte blocks; with the
+    // signal ignored a write past it fails instead of ending the program.
+    std::vector<std::string> shell{"/bin/sh", "-c",
+                                   "trap '' XFSZ; ulimit -f " + std::to_string(maxBytes / 512) + "; exec \"$0\" \"$@\""};
+    shell.insert(shell.end(), argv.begin(), argv.end());
+    return run_program(shell, workdir);
+}
+
 std::vector<std::string> output_lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t pos = 0;

@@ -48,6 +48,12 @@ struct ProgramRun {
 // `workdir` (empty: the current folder) and waits for it.
 ProgramRun run_program(const std::vector<std::string>& argv, const std::string& workdir = "");
 
+// run_program as on a disk that is full once a file holds `maxBytes` bytes
+// (a multiple of 512): a write past that fails (EFBIG) for every file the
+// program writes, its temporary files included.
+ProgramRun run_program_on_full_disk(const std::vector<std::string>& argv, const std::string& workdir,
+                                    long maxBytes);
+
 // The lines of a text without their line ends (a last line without one
 // included).
 std::vector<std::string> output_lines(const std::string& text);

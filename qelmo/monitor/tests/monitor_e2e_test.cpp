@@ -210,6 +210,36 @@ TEST(MonitorLine, PortThatGoesAwayEndsWithTheCommPortMessage) {
     EXPECT_FALSE(l.host.timer);
 }
 
+// The port goes away in the middle of a reply: the monitor says so and
+// stops; started again on a controller that is there, it connects, finds the
+// program and polls as before.
+TEST(MonitorLine, APortGoneInTheMiddleOfAReplyConnectsAgainWhenAsked) {
+    Line l;
+    l.monitor.setGridItems(qelmo::kGridSDI, {"1- IN1"});
+    l.identify();
+    l.sim.queueFaults({Fault::NoLineEnd});
+    ASSERT_TRUE(l.send());
+    ASSERT_TRUE(l.sim.waitForFrames(2));
+    usleep(50 * 1000);  // the half reply is on the line
+    l.sim.vanish();
+    ASSERT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected(); }));
+    l.host.pumpOnce(20);
+    l.monitor.SerialTimerTimer();
+    EXPECT_FALSE(l.host.timer);
+    l.monitor.stopButtonClick();
+
+    SimController again;
+    again.setProgramNames({"TEST.QV"});
+    again.setDiscreteInput(0, true);
+    l.host.opts.commPort = again.portName();
+    l.monitor.startButtonClick();
+    ASSERT_TRUE(l.request());
+    ASSERT_TRUE(l.monitor.programIdentified()) << l.host.label;
+    ASSERT_TRUE(l.request());
+    EXPECT_EQ(l.value(qelmo::kGridSDI, 0), "1");
+    EXPECT_EQ(l.host.status[1], " ");
+}
+
 TEST(MonitorLine, SettingsThatCannotWorkStopThePolling) {
     struct Case {
         const char* baud;

@@ -5,6 +5,9 @@
 #include "qelmo/testing/scriptedmessages.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace qelmo {
@@ -294,6 +297,38 @@ TEST(ProjectFile, SaveRecomputesLastNamedAndConstants) {
     p.Defines[6].entries[20] = ",comment only";
     ASSERT_TRUE(SaveProject(p, s, ws, f.P("a.qpj")));
     EXPECT_EQ(p.Defines[6].maxUsed, 9);
+}
+
+// A save on a disk that fills up while the file is written (the process's
+// file size limit stands in for it) says so and leaves the saved file as it
+// was, with no partial copy beside it.
+TEST(ProjectFile, AFullDiskLeavesTheSavedFileAsItWas) {
+    Fixture f;
+    VeskProject p;
+    ProjectFileState s;
+    FakeWorkspace ws;
+    for (int i = 0; i < 40; ++i) p.AddFile(f.P("module" + std::to_string(i) + ".qv"), i == 0);
+    const std::string file = f.P("plant.qpj");
+    ASSERT_TRUE(SaveProject(p, s, ws, file));
+    const std::string saved = testsupport::read_file(file);
+    ASSERT_GT(saved.size(), 1024u);
+    p.AddFile(f.P("late.qv"), false);
+
+    struct rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 512;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool ok = SaveProject(p, s, ws, file);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ws.boxes.Lines(), Lines{"Save Project Error|Error saving plant.qpj."});
+    EXPECT_EQ(testsupport::read_file(file), saved);
+    for (const auto& entry : std::filesystem::directory_iterator(f.plant))
+        EXPECT_NE(entry.path().filename().string().rfind(".plant", 0), 0u) << entry.path();
 }
 
 TEST(ProjectFile, SaveFailureKeepsNameAndCaption) {

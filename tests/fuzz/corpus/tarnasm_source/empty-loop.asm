@@ -1,0 +1,3 @@
+ .loop 100000000
+ .endloop
+ nop

@@ -1,0 +1,2 @@
+ .org 0FFFFFFFFh
+ .byte 1, 2
