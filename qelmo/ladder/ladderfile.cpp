@@ -220,6 +220,12 @@ private:
     bool inCell_ = false;
     PendingCell cell_;
     LControl* lastPlaced_ = nullptr;
+
+    // Forgets the last placed cell when it stands on `line` (which is about to
+    // go) or when a later placement or removal freed it already.
+    void ForgetLastPlacedOn(int line) {
+        if (lastPlaced_ && (!ed_.IsLive(lastPlaced_) || lastPlaced_->Line == line)) lastPlaced_ = nullptr;
+    }
 };
 
 bool LadderEditor::ReadLadderFile(VeskProject& /*project*/, const std::string& fileName) {
@@ -515,7 +521,7 @@ void LadderFileReader::FinishLine() {
     // A line whose structure cannot be trusted is not kept.
     if (!CheckLadderLine(ed_, curLine_, false).empty()) {
         Report("invalid line definition (removed)");
-        if (lastPlaced_ && lastPlaced_->Line == curLine_) lastPlaced_ = nullptr;
+        ForgetLastPlacedOn(curLine_);
         ed_.ReplaceLineByEmpty(curLine_);
         displayRows_ += 1;
         return;
@@ -585,7 +591,7 @@ bool LadderFileReader::Run() {
             lineOpen_ = false;
             if (!CheckLadderLine(ed_, curLine_, false).empty()) {
                 Report("invalid line definition (removed)");
-                if (lastPlaced_ && lastPlaced_->Line == curLine_) lastPlaced_ = nullptr;
+                ForgetLastPlacedOn(curLine_);
                 ed_.ReplaceLineByEmpty(curLine_);
             }
         }
