@@ -162,15 +162,6 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         } catch (const RecoverableError&) {
             PrintMessage(c.console, kMsgAborted);
             code = 1;
-        } catch (const ExitRequest&) {
-            // A fatal error leaves no half-made module, object or image
-            // behind (unless -l asked to keep them).
-            if (!c.settings.keepIntermediates) {
-                DeleteIntermediates(c);
-                DeleteToolOutputs(c.paths.sourceFolder, c.paths.baseName);
-                DeleteOutput(c.paths.sourceFolder, "EPROM", ".LK");
-            }
-            throw;
         }
         c.console.flush();
         return code;

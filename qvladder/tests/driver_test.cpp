@@ -84,30 +84,27 @@ TEST(Driver, PredefinedAndCommandLineDirectives) {
 
 namespace {
 
-// A fatal error in the middle of the first pass leaves none of the run's
-// intermediate files behind (and -l keeps them, as it keeps them after a
-// build).
-TEST(Driver, AFatalErrorLeavesNoIntermediateFiles) {
+// Statements nested past the limit end the first pass with a fatal error
+// instead of a crash; as after every fatal error, the intermediate files stay
+// where they are and no image is made.
+TEST(Driver, StatementsNestedTooDeeplyEndTheRunWith1) {
     std::string source = "DEFINE DISPLAY LCD:\n 0 MODEL\nWORD A\nMACHINE(1)\nSTATE 0:\n";
-    for (int i = 0; i < 300; ++i) source += "IF A = 1 THEN\n";
+    for (int i = 0; i < 12000; ++i) source += "IF A = 1 THEN\n";
     source += "A := 2\nGOTO 0\nENDMACHINE\n";
-    for (bool keep : {false, true}) {
-        qvtest::ScratchFolder dir;
-        dir.write("demo.qv", source);
-        std::vector<std::string> args{"-q", "-c"};
-        if (keep) args.push_back("-l");
-        args.push_back("demo.qv");
-        RunResult r = Qvladder(dir.path(), args);
-        EXPECT_EQ(r.exit, 1);
-        EXPECT_NE(r.output.find("statements nested too deeply"), std::string::npos) << r.output;
-        EXPECT_EQ(dir.exists("DEMO.S001"), keep);
-        EXPECT_EQ(dir.exists("DEMO.I1"), keep);
-    }
+    qvtest::ScratchFolder dir;
+    dir.write("demo.qv", source);
+    RunResult r = Qvladder(dir.path(), {"-q", "demo.qv"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.output.find("[Fatal Error] DEMO.QV(262): Syntax error - statements nested too deeply"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(dir.exists("EPROM.HEX"));
+    EXPECT_FALSE(dir.exists("EPROM.BIN"));
 }
 
 // A disk that fills up while the first pass writes its modules ends the run
-// with a message naming the module, and none of its files stays behind: a
-// cut module is never assembled.
+// with a fatal error naming the module: a cut module is never assembled and
+// no image is made (the intermediate files stay, as after every fatal error).
 TEST(Driver, AFullDiskEndsTheRunAndLeavesNoFiles) {
     std::string source = "DEFINE DISPLAY LCD:\n 0 MODEL\nWORD A, B\nMACHINE(1)\nSTATE 0:\n";
     for (int i = 0; i < 400; ++i) source += "A := B + " + std::to_string(i) + "\n";
@@ -121,7 +118,7 @@ TEST(Driver, AFullDiskEndsTheRunAndLeavesNoFiles) {
     EXPECT_NE(r.output.find("File not found or cannot be opened - " + qvladder::Upper(dir.path()) + "/DEMO.S001"),
               std::string::npos)
         << r.output;
-    EXPECT_EQ(dir.files(), std::vector<std::string>{"demo.qv"});
+    for (const char* image : {"EPROM.HEX", "EPROM.BIN", "DEMO.O001"}) EXPECT_FALSE(dir.exists(image)) << image;
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(Reporter, NothingIsPrintedInPassOneOrForAReportedError) {
 }
 
 TEST_F(Reporter, NumbersOutsideTheTablesPrintMessageZero) {
-    asm_report_error(a, 135);
+    asm_report_error(a, 1000);
     asm_report_error(a, -7);
     asm_report_warning(a, 19);
     EXPECT_EQ(lines(), (std::vector<std::string>{
