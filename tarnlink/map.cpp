@@ -4,7 +4,6 @@
 // the global symbols by address and by name, their cross reference, the
 // entry point and the totals. Every page starts with the program's header
 // line and the title of the current report part.
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -330,8 +329,10 @@ void lnk_map_close(Linker& lk, bool aborted) {
     body(lk);
     std::FILE* f = lk.map.file;
     lk.map.file = nullptr;
+    // Like the link's other outputs, the map is replaced whole but not forced
+    // to the disk (a build product that the next link makes again).
     bool failed = std::ferror(f) != 0;
-    failed = (std::fflush(f) != 0 || (::fsync(::fileno(f)) != 0 && errno != EINVAL)) || failed;
+    failed = std::fflush(f) != 0 || failed;
     failed = std::fclose(f) != 0 || failed;
     if (!failed) failed = std::rename(lk.map.temporary.c_str(), lk.map.path.c_str()) != 0;
     if (failed) {
