@@ -338,10 +338,19 @@ TEST_F(NewProject, EachShippedTemplateMakesAProjectThatBuilds) {
         const char* name;
         Names files;
         const char* marker;  // a text the first file holds, the name put in
+        Names built;         // texts the project's build file holds
     };
     const Case cases[] = {
-        {"Empty QV Project", "First", {"First.qv", "defines.qv"}, "// First: the main source"},
-        {"QV Program", "Pump", {"Pump.qv", "defines.qv", "PumpNotes.txt"}, "// Pump: a pump"},
+        {"Empty QV Project", "First", {"First.qv", "defines.qv"}, "// First: the main source", {}},
+        {"Ladder Project", "Press", {"Press.qv", "Press.qld", "PressSub.qld", "defines.qv"},
+         "// Press: the display",
+         // The main diagram calls the subroutine by the name it was given.
+         {"MACHINE(Press) : LADDER", "MACHINE $PressSub() : LADDER", "\t\t$PressSub()"}},
+        {"HMI Project", "Panel", {"Panel.qv", "Panel.qfm", "PanelSetup.qfm", "defines.qv"},
+         "// Panel: the controller's display",
+         // Both screens of the set, F1 switching between them.
+         {"MACHINE(IHM_SCREENS)", "$WSTR(\"Panel\")", "$WSTR(\"SETUP\")", "STATE 2:"}},
+        {"QV Program", "Pump", {"Pump.qv", "defines.qv", "PumpNotes.txt"}, "// Pump: a pump", {}},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -367,6 +376,9 @@ TEST_F(NewProject, EachShippedTemplateMakesAProjectThatBuilds) {
         EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(form->OutputMemo->toPlainText());
         EXPECT_EQ(platform::fromQString(form->StatusText(2)).find("error"), std::string::npos)
             << platform::fromQString(form->StatusText(2));
+        const std::string built =
+            testsupport::read_file(platform::path::changeExtension(form->Project->OutputName, ".qps"));
+        for (const std::string& piece : c.built) EXPECT_NE(built.find(piece), std::string::npos) << piece << "\n" << built;
     }
     // The notes are the project's documentation.
     EXPECT_EQ(form->Project->GetFileCategory(2), 'D');
