@@ -308,9 +308,7 @@ int asm_run(Assembler& a, int argc, char** argv) {
     pass_begin(a, 1);
     assemble_pass(a);
 
-    if (std::fflush(a.temps.token_file) != 0 || std::ferror(a.temps.token_file))
-        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    std::rewind(a.temps.token_file);
+    if (!token_file_rewind(a)) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
 
     std::string source = a.streams.stack[0].path;
     if (opt(a, OPT_LISTING)) listing_open(a, source, a.names.listing);

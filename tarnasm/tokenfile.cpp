@@ -1,6 +1,7 @@
 // The token stream: the current token, the push-back slot, and the token file
 // that carries pass 1's tokens into pass 2.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -19,29 +20,55 @@ using namespace tarnrt;
 
 namespace {
 
-// Pointer values of pass 1's tokens; a record holds the index into this
-// table, so the file works the same whatever the size of a pointer.
+// A record: the code in one byte (the codes from 200 on less 200, any other
+// as the byte 255 and two bytes), then the pointer and a mnemonic's suffix
+// bits, or the value and a float's high half. Values and suffix bits go
+// seven bits to a byte, low bits first, the top bit set on every byte but
+// the last, so that the many zeros and small numbers take one byte.
+constexpr int kCodeBias = 200;
+constexpr unsigned char kWideCode = 255;
+constexpr size_t kBlockBytes = size_t(1) << 16;
+constexpr size_t kLargestRecord = 3 + sizeof(const void*) + 5;
 
-void putU16(unsigned char* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
+template <class T>
+void put(unsigned char*& p, T v) {
+    std::memcpy(p, &v, sizeof v);
+    p += sizeof v;
 }
-void putU32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-uint16_t getU16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t getU32(const unsigned char* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-// Reads `n` bytes of a record (see write_token_record).
-bool readBytes(std::FILE* f, unsigned char* p, int n) {
-    for (int i = 0; i < n; ++i) {
-        int c = getc_unlocked(f);
-        if (c == EOF) return false;
-        p[i] = static_cast<unsigned char>(c);
-    }
+template <class T>
+bool take(const unsigned char*& p, const unsigned char* end, T& v) {
+    if (size_t(end - p) < sizeof v) return false;
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
     return true;
+}
+void putNumber(unsigned char*& p, uint32_t v) {
+    for (; v >= 0x80; v >>= 7) *p++ = uint8_t(v | 0x80);
+    *p++ = uint8_t(v);
+}
+bool takeNumber(const unsigned char*& p, const unsigned char* end, uint32_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 35 && p != end; shift += 7) {
+        unsigned char b = *p++;
+        v |= uint32_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) return true;
+    }
+    return false;
+}
+
+bool writeBlock(TokenStreamState& t) {
+    if (t.at && std::fwrite(t.block.data(), 1, t.at, t.file) != t.at) return false;
+    t.at = 0;
+    return true;
+}
+
+// Moves what is left of the block to its start and reads more after it.
+bool refillBlock(TokenStreamState& t) {
+    std::memmove(t.block.data(), t.block.data() + t.at, t.end - t.at);
+    t.end -= t.at;
+    t.at = 0;
+    t.end += std::fread(t.block.data() + t.end, 1, t.block.size() - t.end, t.file);
+    return !std::ferror(t.file);
 }
 
 void reportErrorToken(Assembler& a, AsmToken& t) {
@@ -76,51 +103,67 @@ void produce(Assembler& a) {
 
 }  // namespace
 
-int token_record_size(int code) {
-    if (code == TOK_MNEMONIC) return 8;
-    if (code == TOK_FLOAT) return 10;
-    return 6;
+void token_file_attach(Assembler& a, std::FILE* file) {
+    TokenStreamState& t = a.tokens;
+    t.file = file;
+    t.block.assign(file ? kBlockBytes : 0, 0);
+    t.block.shrink_to_fit();
+    t.at = t.end = 0;
 }
 
-void token_file_attach(Assembler& a, std::FILE* file) { a.tokens.file = file; }
-
-void write_token_record(Assembler& a, const AsmToken& t) {
-    unsigned char rec[10];
-    putU16(rec, uint16_t(t.code));
-    uint32_t value = t.value;
-    if (token_has_pointer(t.code)) {
-        value = uint32_t(a.tokens.objects.size());
-        a.tokens.objects.push_back(t.ptr);
+void write_token_record(Assembler& a, const AsmToken& tok) {
+    TokenStreamState& t = a.tokens;
+    if (!t.file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    if (t.at + kLargestRecord > t.block.size() && !writeBlock(t)) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    unsigned char* p = t.block.data() + t.at;
+    if (tok.code >= kCodeBias && tok.code < kCodeBias + kWideCode) {
+        *p++ = uint8_t(tok.code - kCodeBias);
+    } else {
+        *p++ = kWideCode;
+        put(p, tok.code);
     }
-    putU32(rec + 2, value);
-    int size = token_record_size(t.code);
-    if (t.code == TOK_MNEMONIC) putU16(rec + 6, uint16_t(t.modifier));
-    if (t.code == TOK_FLOAT) putU32(rec + 6, t.modifier);
-    std::FILE* f = a.tokens.file;
-    if (!f) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    // A record is a few bytes: put them one by one into the stream's buffer
-    // (no lock is needed, the file is the run's own).
-    for (int i = 0; i < size; ++i) {
-        if (putc_unlocked(rec[i], f) == EOF) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    if (token_has_pointer(tok.code)) {
+        put(p, tok.ptr);
+        if (tok.code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
+    } else {
+        putNumber(p, tok.value);
+        if (tok.code == TOK_FLOAT) put(p, tok.modifier);
     }
+    t.at = size_t(p - t.block.data());
 }
 
-bool read_token_record(Assembler& a, AsmToken& t) {
-    unsigned char rec[10];
-    std::FILE* f = a.tokens.file;
-    if (!f || !readBytes(f, rec, 6)) return false;
-    t = AsmToken{};
-    t.code = int16_t(getU16(rec));
-    t.value = getU32(rec + 2);
-    int extra = token_record_size(t.code) - 6;
-    if (extra > 0 && !readBytes(f, rec + 6, extra)) return false;
-    if (t.code == TOK_MNEMONIC) t.modifier = uint32_t(int32_t(int16_t(getU16(rec + 6))));
-    if (t.code == TOK_FLOAT) t.modifier = getU32(rec + 6);
-    if (token_has_pointer(t.code)) {
-        if (t.value >= a.tokens.objects.size()) return false;
-        t.ptr = a.tokens.objects[t.value];
-        t.value = 0;
+bool read_token_record(Assembler& a, AsmToken& tok) {
+    TokenStreamState& t = a.tokens;
+    if (!t.file) return false;
+    if (t.end - t.at < kLargestRecord && !refillBlock(t)) return false;
+    const unsigned char* p = t.block.data() + t.at;
+    const unsigned char* end = t.block.data() + t.end;
+    if (p == end) return false;
+    AsmToken out;
+    if (*p != kWideCode) {
+        out.code = int16_t(*p++ + kCodeBias);
+    } else if (!take(++p, end, out.code)) {
+        return false;
     }
+    if (token_has_pointer(out.code)) {
+        if (!take(p, end, out.ptr)) return false;
+        uint32_t bits = 0;
+        if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
+        out.modifier = uint32_t(int32_t(int16_t(bits)));
+    } else {
+        if (!takeNumber(p, end, out.value)) return false;
+        if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
+    }
+    tok = out;
+    t.at = size_t(p - t.block.data());
+    return true;
+}
+
+bool token_file_rewind(Assembler& a) {
+    TokenStreamState& t = a.tokens;
+    if (!t.file || !writeBlock(t) || std::fflush(t.file) != 0 || std::ferror(t.file)) return false;
+    std::rewind(t.file);
+    t.at = t.end = 0;
     return true;
 }
 

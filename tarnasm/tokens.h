@@ -140,9 +140,11 @@ struct ScanFlags {
 struct TokenStreamState {
     AsmToken pushed;
     std::FILE* file = nullptr;
-    // Pointer values of pass 1's tokens; a record holds the index into this
-    // table, so the file works the same whatever the size of a pointer.
-    std::vector<const void*> objects;
+    // Records pass through this block: pass 1 fills it and writes it to the
+    // file when it is full; pass 2 reads the file into it a block at a time.
+    std::vector<unsigned char> block;
+    size_t at = 0;   // pass 1: bytes filled; pass 2: bytes taken
+    size_t end = 0;  // pass 2: bytes read into the block
 };
 
 // Scanner position states and one-token modes.
@@ -181,11 +183,14 @@ int scanner_push(Assembler& a, const char* text);
 int scanner_pop(Assembler& a);
 
 // The token file: opened by the driver, written in pass 1, read in pass 2.
+// The file lives only as long as the run that writes it, so a record
+// carries a token's pointer as it is.
 void token_file_attach(Assembler& a, std::FILE* file);
 void write_token_record(Assembler& a, const AsmToken& token);
 bool read_token_record(Assembler& a, AsmToken& token);
-// Bytes of one record for a token code: 8 for 258, 10 for 274, else 6.
-int token_record_size(int code);
+// Between the passes: writes out what pass 1 left in the block and goes
+// back to the first record; false when the file could not be written.
+bool token_file_rewind(Assembler& a);
 
 // Table rows {name, code}: built-in function names and processor keywords.
 // The code of a name, or 256.

@@ -220,8 +220,7 @@ void ScanSession::start_statement(const std::string& line, int mode) {
 }
 
 void ScanSession::begin_pass_two() {
-    std::fflush(tokens_);
-    std::rewind(tokens_);
+    EXPECT_TRUE(token_file_rewind(a));
     a.pass = 2;
     symtab_pass_begin(a);
 }

@@ -1,4 +1,4 @@
-// The token file: records of every size, pointers carried as indexes, and
+// The token file: records of every size, pointers carried as they are, and
 // the replay of pass 1's tokens in pass 2.
 #include <gtest/gtest.h>
 
@@ -39,7 +39,10 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     tokens[4].ptr = sym;
     tokens[5].code = TOK_END;
     for (const auto& t : tokens) write_token_record(a, t);
-    EXPECT_EQ(std::ftell(f), 6 + 10 + 8 + 6 + 6 + 6);
+    ASSERT_TRUE(token_file_rewind(a));
+    std::fseek(f, 0, SEEK_END);
+    // A one-byte code and a number of up to five bytes; the pointers whole.
+    EXPECT_EQ(std::ftell(f), (1 + 5) + (1 + 1 + 4) + (1 + 8 + 3) + (1 + 8) + (1 + 8) + (3 + 1));
     std::rewind(f);
     for (const auto& t : tokens) {
         AsmToken back;
