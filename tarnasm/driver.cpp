@@ -313,7 +313,7 @@ int asm_run(Assembler& a, int argc, char** argv) {
     std::string source = a.streams.stack[0].path;
     if (opt(a, OPT_LISTING)) listing_open(a, source, a.names.listing);
 
-    std::rewind(a.streams.stack[0].file);
+    stream_rewind_main(a);
     pass_begin(a, 2);
     a.streams.stack[0].line = 0;
     a.streams.end_of_source = false;

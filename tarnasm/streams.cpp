@@ -1,5 +1,7 @@
 // Input streams and the statement reader.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "tarnasm/streams.h"
 
@@ -20,6 +22,7 @@ using namespace tarnrt;
 
 void stream_set_main(Assembler& a, std::FILE* file, const std::string& path) {
     AsmStream& s = a.streams.stack[0];
+    s = AsmStream{};
     s.file = file;
     s.line = 0;
     s.path = path;
@@ -50,23 +53,41 @@ void streams_close_all(Assembler& a) {
     a.streams.include_depth = 0;
 }
 
-int read_source_line(Assembler& a, std::FILE* file, char* buf) {
-    int n = 0;
-    int c = EOF;
-    while (n < kLineMax) {
-        c = getc_unlocked(file);  // the run's own stream: no lock needed
-        if (c == EOF) break;
-        if (c == '\n') {
-            if (n > 0 && buf[n - 1] == '\r') --n;
-            break;
+void stream_rewind_main(Assembler& a) {
+    AsmStream& s = a.streams.stack[0];
+    std::rewind(s.file);
+    s.at = s.end = 0;
+    s.at_eof = false;
+}
+
+int read_source_line(Assembler& a, AsmStream& s, char* buf) {
+    constexpr size_t kBufferBytes = size_t(1) << 16;
+    for (;;) {
+        const size_t left = s.end - s.at;
+        const char* p = s.buffer.data() + s.at;
+        const size_t span = std::min(left, size_t(kLineMax));
+        const auto* feed = static_cast<const char*>(std::memchr(p, '\n', span));
+        if (feed || left >= size_t(kLineMax) || (s.at_eof && left > 0)) {
+            // A line, the first kLineMax characters of a longer one, or the
+            // last line of a file that does not end in a line feed.
+            size_t n = feed ? size_t(feed - p) : span;
+            std::memcpy(buf, p, n);
+            s.at += feed ? n + 1 : n;
+            if (feed && n > 0 && buf[n - 1] == '\r') --n;
+            buf[n++] = '\n';
+            buf[n] = '\0';
+            return int(n);
         }
-        buf[n++] = char(c);
+        if (s.at_eof) return -1;
+        if (s.buffer.size() < kBufferBytes) s.buffer.resize(kBufferBytes);
+        std::memmove(s.buffer.data(), s.buffer.data() + s.at, left);
+        s.at = 0;
+        s.end = left;
+        size_t got = std::fread(s.buffer.data() + s.end, 1, s.buffer.size() - s.end, s.file);
+        if (got == 0 && std::ferror(s.file)) asm_report_fatal(a, FATAL_READ_SOURCE);
+        s.end += got;
+        if (got == 0) s.at_eof = true;
     }
-    if (c == EOF && std::ferror(file)) asm_report_fatal(a, FATAL_READ_SOURCE);
-    if (c == EOF && n == 0) return -1;
-    buf[n++] = '\n';
-    buf[n] = '\0';
-    return n;
 }
 
 namespace {
@@ -96,7 +117,7 @@ bool fetchLine(Assembler& a) {
         }
         AsmStream& s = a.streams.stack[a.streams.include_depth];
         a.streams.current = &s;
-        int n = s.file ? read_source_line(a, s.file, a.streams.line) : -1;
+        int n = s.file ? read_source_line(a, s, a.streams.line) : -1;
         if (n >= 0) {
             a.streams.line_length = n;
             ++s.line;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tarnasm {
 
@@ -18,6 +19,11 @@ constexpr int kLineMax = 664;
 
 struct AsmStream {
     std::FILE* file = nullptr;
+    // The file's bytes not yet read as lines: read_source_line takes them
+    // from here, and reads the file into it 64 KB at a time.
+    std::vector<char> buffer;
+    size_t at = 0, end = 0;
+    bool at_eof = false;
     int32_t line = 0;          // lines read from this stream
     std::string display_name;  // file name and extension, without folders
     std::string path;          // full path as given
@@ -48,12 +54,14 @@ void stream_set_main(Assembler& a, std::FILE* file, const std::string& path);
 bool stream_push_include(Assembler& a, std::FILE* file, const std::string& path);
 // Closes every open stream file.
 void streams_close_all(Assembler& a);
+// Reads the main source again from its first line.
+void stream_rewind_main(Assembler& a);
 
-// Reads one line of at most kLineMax characters from `file` into `buf`
-// (ending in a line feed, zero-terminated; a CR before the line feed is
-// dropped). Returns the length, or -1 at the end of the file. A read error
-// is fatal error 13.
-int read_source_line(Assembler& a, std::FILE* file, char* buf);
+// Reads one line of at most kLineMax characters of the stream's file into
+// `buf` (ending in a line feed, zero-terminated; a CR before the line feed
+// is dropped; a longer line is read as several). Returns the length, or -1
+// at the end of the file. A read error is fatal error 13.
+int read_source_line(Assembler& a, AsmStream& s, char* buf);
 
 // Reads the next statement and makes its first token current.
 void asm_read_statement(Assembler& a);

@@ -75,6 +75,27 @@ TEST(Statements, ALineLongerThan664CharactersIsReadAsTwoStatements) {
     EXPECT_TRUE(found);
 }
 
+// A source larger than what is read from the file at a time: every line
+// whole, whatever the read it falls across, in both passes; the last line
+// needs no line feed.
+TEST(Statements, EveryLineOfALargeSourceIsReadWhole) {
+    std::string source;
+    for (int i = 0; i < 12000; ++i) source += "N" + std::to_string(i) + " .equ " + std::to_string(i) + "\r\n";
+    source += "LAST .equ 7";
+    int right = 0;
+    int32_t last = 0;
+    RunResult r = assemble(source, {}, [&](Assembler& a) {
+        for (int i = 0; i < 12000; ++i) {
+            AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, intern_name("N" + std::to_string(i)));
+            if (s && s->value.i == i && (s->flags & SYM_DEFINED2)) ++right;
+        }
+        last = asm_symbol_lookup(a, NS_ORDINARY, intern_name("LAST"))->value.i;
+    });
+    EXPECT_EQ(r.exit, 0) << r.output;
+    EXPECT_EQ(right, 12000);
+    EXPECT_EQ(last, 7);
+}
+
 TEST(Statements, LabelsOfBothPassesAgree) {
     int32_t value = -1;
     uint32_t flags = 0;
