@@ -14,11 +14,8 @@ namespace {
 
 constexpr uint32_t kInitialBuckets = 256;
 
-// The interning hash mixed so that the bucket (its top bits) depends on
-// every byte of the name.
 uint32_t bucketOf(const char* name, uint32_t bucketCount) {
-    uint32_t bits = uint32_t(std::countr_zero(bucketCount));
-    return bits ? (tarnrt::interned_hash(name) * 0x9E3779B1u) >> (32 - bits) : 0;
+    return tarnrt::hash_bucket(tarnrt::interned_hash(name), uint32_t(std::countr_zero(bucketCount)));
 }
 
 void rehash(LnkSymbolTable& table, uint32_t bucketCount) {

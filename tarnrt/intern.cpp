@@ -8,17 +8,19 @@ namespace tarnrt {
 namespace {
 
 // The hash is the one the object tools have always used: h = c[b] + 2h over
-// the bytes. The bucket table starts at 1024 buckets and doubles as names are
-// added, so lookups stay short on very large sources; which bucket a name
-// lands in never shows in any output.
+// the bytes; hash_bucket spreads it over the buckets. The bucket table
+// starts at 1024 buckets and doubles as names are added, so lookups stay
+// short on very large sources; which bucket a name lands in never shows in
+// any output.
 uint32_t g_coeff[256];
 InternedName** g_buckets = nullptr;
 uint32_t g_bucketCount = 0;
+uint32_t g_bucketBits = 0;
 size_t g_count = 0;
 char* g_chunk = nullptr;
 size_t g_chunkLeft = 0;
 
-constexpr uint32_t kInitialBuckets = 1024;
+constexpr uint32_t kInitialBits = 10;
 
 // Each stored text is preceded by its entry pointer so that interned_length
 // can find the entry; the text itself starts 8-byte aligned.
@@ -34,12 +36,13 @@ uint32_t hashBytes(const unsigned char* p, size_t n) {
 
 void grow() {
     uint32_t n = g_bucketCount * 2;
+    uint32_t bits = g_bucketBits + 1;
     auto** nb = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * n, 0));
     for (uint32_t i = 0; i < g_bucketCount; ++i) {
         InternedName* e = g_buckets[i];
         while (e) {
             InternedName* next = e->next;
-            uint32_t b = e->hash & (n - 1);
+            uint32_t b = hash_bucket(e->hash, bits);
             e->next = nb[b];
             nb[b] = e;
             e = next;
@@ -47,6 +50,7 @@ void grow() {
     }
     g_buckets = nb;
     g_bucketCount = n;
+    g_bucketBits = bits;
 }
 
 }  // namespace
@@ -54,7 +58,8 @@ void grow() {
 void intern_init() {
     g_coeff[0] = 31415;
     for (int k = 1; k < 256; ++k) g_coeff[k] = g_coeff[k - 1] * 1909u + 221571u;
-    g_bucketCount = kInitialBuckets;
+    g_bucketBits = kInitialBits;
+    g_bucketCount = uint32_t(1) << kInitialBits;
     g_buckets = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * g_bucketCount, 0));
     g_count = 0;
     g_chunk = nullptr;
@@ -67,7 +72,7 @@ const char* intern_name_len(const char* text, size_t length) {
     if (!g_buckets) intern_init();
     if (length > UINT32_MAX - 64) length = UINT32_MAX - 64;
     uint32_t h = hashBytes(reinterpret_cast<const unsigned char*>(text), length);
-    for (InternedName* e = g_buckets[h & (g_bucketCount - 1)]; e; e = e->next) {
+    for (InternedName* e = g_buckets[hash_bucket(h, g_bucketBits)]; e; e = e->next) {
         if (e->hash == h && e->length == length && std::memcmp(e->text, text, length) == 0) return e->text;
     }
     size_t need = (sizeof(TextHeader) + length + 1 + 7) & ~size_t(7);
@@ -87,7 +92,7 @@ const char* intern_name_len(const char* text, size_t length) {
     e->text = stored;
     e->length = static_cast<uint32_t>(length);
     e->hash = h;
-    uint32_t b = h & (g_bucketCount - 1);
+    uint32_t b = hash_bucket(h, g_bucketBits);
     e->next = g_buckets[b];
     g_buckets[b] = e;
     if (++g_count > size_t(g_bucketCount)) grow();
