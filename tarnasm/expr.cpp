@@ -407,6 +407,30 @@ struct TreeSink {
     }
 };
 
+// The binary operators: token, level, operation.
+struct BinaryRow {
+    int16_t code;
+    int8_t level;
+    uint32_t op;
+};
+constexpr BinaryRow kBinaryRows[] = {
+    {TOK_ANDAND, 0, OP_LAND}, {TOK_OROR, 0, OP_LOR},    {TOK_XORXOR, 0, OP_LXOR},  {TOK_EQEQ, 1, OP_EQ},
+    {TOK_EQ, 1, OP_EQ},       {TOK_NE, 1, OP_NE},       {TOK_LT, 1, OP_LT},        {TOK_GT, 1, OP_GT},
+    {TOK_LE, 1, OP_LE},       {TOK_GE, 1, OP_GE},       {TOK_AMP, 2, OP_AND},      {TOK_CARET, 2, OP_XOR},
+    {TOK_BAR, 2, OP_OR},      {TOK_PLUS, 3, OP_ADD},    {TOK_MINUS, 3, OP_SUB},    {TOK_STAR, 4, OP_MUL},
+    {TOK_SLASH, 4, OP_DIV},   {TOK_PERCENT, 4, OP_MOD}, {TOK_SHR, 4, OP_SHR},      {TOK_SHL, 4, OP_SHL},
+    {TOK_POWER, 5, OP_POWER},
+};
+// The codes of the operator tokens lie between these two, so that most
+// tokens after an operand (a comma, the line end) need no search.
+constexpr int kFirstBinaryToken = TOK_LT;
+constexpr int kLastBinaryToken = TOK_OROR;
+static_assert([] {
+    for (const BinaryRow& r : kBinaryRows)
+        if (r.code < kFirstBinaryToken || r.code > kLastBinaryToken) return false;
+    return true;
+}());
+
 template <class Sink>
 class Grammar {
 public:
@@ -415,13 +439,24 @@ public:
     Grammar(Assembler& run, Sink& items) : a(run), sink(items) {}
 
     // The binary levels: 0 logical, 1 relations, 2 bitwise, 3 additive,
-    // 4 multiplicative, 5 power; then unary operators.
+    // 4 multiplicative, 5 power, each left-associative; then unary
+    // operators. An operand, then every operator of `level` or above that
+    // follows it, each with the operand that the operators of the levels
+    // above it make.
     int binary(int level, Item& out) {
-        if (level > 5) return unary(out);
-        if (int e = binary(level + 1, out)) return e;
+        if (int e = unary(out)) return e;
+        return operators(level, out);
+    }
+
+private:
+    Assembler& a;
+    Sink& sink;
+
+    int operators(int lowest, Item& out) {
         for (;;) {
-            uint32_t op = binaryOperator(level, a.token.code);
-            if (!op) return 0;
+            int level = 0;
+            uint32_t op = binaryOperator(a.token.code, level);
+            if (!op || level < lowest) return 0;
             int code = a.token.code;
             next_token(a);
             Item right{};
@@ -432,49 +467,16 @@ public:
         }
     }
 
-private:
-    Assembler& a;
-    Sink& sink;
-
-    static uint32_t binaryOperator(int level, int code) {
-        switch (level) {
-        case 0:
-            if (code == TOK_ANDAND) return OP_LAND;
-            if (code == TOK_OROR) return OP_LOR;
-            if (code == TOK_XORXOR && Sink::kLogicalXor) return OP_LXOR;
-            return 0;
-        case 1:
-            switch (code) {
-            case TOK_EQEQ:
-            case TOK_EQ: return OP_EQ;
-            case TOK_NE: return OP_NE;
-            case TOK_LT: return OP_LT;
-            case TOK_GT: return OP_GT;
-            case TOK_LE: return OP_LE;
-            case TOK_GE: return OP_GE;
-            default: return 0;
-            }
-        case 2:
-            if (code == TOK_AMP) return OP_AND;
-            if (code == TOK_CARET) return OP_XOR;
-            if (code == TOK_BAR) return OP_OR;
-            return 0;
-        case 3:
-            if (code == TOK_PLUS) return OP_ADD;
-            if (code == TOK_MINUS) return OP_SUB;
-            return 0;
-        case 4:
-            switch (code) {
-            case TOK_STAR: return OP_MUL;
-            case TOK_SLASH: return OP_DIV;
-            case TOK_PERCENT: return OP_MOD;
-            case TOK_SHR: return OP_SHR;
-            case TOK_SHL: return OP_SHL;
-            default: return 0;
-            }
-        case 5: return code == TOK_POWER ? uint32_t(OP_POWER) : 0u;
-        default: return 0;
+    // The operator of a token and its level, or 0.
+    static uint32_t binaryOperator(int code, int& level) {
+        if (code < kFirstBinaryToken || code > kLastBinaryToken) return 0;
+        for (const BinaryRow& r : kBinaryRows) {
+            if (r.code != code) continue;
+            if (r.op == OP_LXOR && !Sink::kLogicalXor) return 0;
+            level = r.level;
+            return r.op;
         }
+        return 0;
     }
 
     // '<' and '>' before an operand (where no relation can stand) take its

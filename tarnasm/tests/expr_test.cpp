@@ -111,6 +111,7 @@ TEST(Expressions, AbsoluteValuesTypesAndPrecedence) {
     const ValueCase cases[] = {
         {"2+3*4", TYPE_INT, 14, 0, nullptr},
         {"2**3**2", TYPE_INT, 64, 0, nullptr},
+        {"2*3**2", TYPE_INT, 18, 0, nullptr},  // '**' binds tighter than '*'
         {"-2**2", TYPE_INT, 4, 0, nullptr},
         {"1<<2+1", TYPE_INT, 5, 0, nullptr},
         {"6&3==2", TYPE_LOGICAL, 1, 0, nullptr},  // (6&3)==2: '&' binds tighter than '=='
