@@ -1,5 +1,6 @@
 // The token stream: the current token, the push-back slot, and the token file
 // that carries pass 1's tokens into pass 2.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -27,7 +28,7 @@ namespace {
 // the last, so that the many zeros and small numbers take one byte.
 constexpr int kCodeBias = 200;
 constexpr unsigned char kWideCode = 255;
-constexpr size_t kBlockBytes = size_t(1) << 16;
+constexpr size_t kFirstBlockBytes = size_t(1) << 16;
 constexpr size_t kLargestRecord = 3 + sizeof(const void*) + 5;
 
 template <class T>
@@ -59,11 +60,24 @@ bool takeNumber(const unsigned char*& p, const unsigned char* end, uint32_t& v) 
 bool writeBlock(TokenStreamState& t) {
     if (t.at && std::fwrite(t.block.data(), 1, t.at, t.file) != t.at) return false;
     t.at = 0;
+    t.in_file = true;
     return true;
 }
 
-// Moves what is left of the block to its start and reads more after it.
+// Room for one more record in pass 1: a larger block while it may grow,
+// else the full block written to the file.
+bool makeRoom(TokenStreamState& t) {
+    if (!t.in_file && t.block.size() < t.block_limit) {
+        t.block.resize(std::min(t.block.size() * 2, t.block_limit));
+        return true;
+    }
+    return writeBlock(t);
+}
+
+// Moves what is left of the block to its start and reads more after it
+// (nothing to read when every record stayed in the block).
 bool refillBlock(TokenStreamState& t) {
+    if (!t.in_file) return true;
     std::memmove(t.block.data(), t.block.data() + t.at, t.end - t.at);
     t.end -= t.at;
     t.at = 0;
@@ -106,15 +120,16 @@ void produce(Assembler& a) {
 void token_file_attach(Assembler& a, std::FILE* file) {
     TokenStreamState& t = a.tokens;
     t.file = file;
-    t.block.assign(file ? kBlockBytes : 0, 0);
+    t.block.assign(file ? kFirstBlockBytes : 0, 0);
     t.block.shrink_to_fit();
+    t.in_file = false;
     t.at = t.end = 0;
 }
 
 void write_token_record(Assembler& a, const AsmToken& tok) {
     TokenStreamState& t = a.tokens;
     if (!t.file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    if (t.at + kLargestRecord > t.block.size() && !writeBlock(t)) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    if (t.at + kLargestRecord > t.block.size() && !makeRoom(t)) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
     unsigned char* p = t.block.data() + t.at;
     if (tok.code >= kCodeBias && tok.code < kCodeBias + kWideCode) {
         *p++ = uint8_t(tok.code - kCodeBias);
@@ -161,7 +176,13 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
 
 bool token_file_rewind(Assembler& a) {
     TokenStreamState& t = a.tokens;
-    if (!t.file || !writeBlock(t) || std::fflush(t.file) != 0 || std::ferror(t.file)) return false;
+    if (!t.file) return false;
+    if (!t.in_file) {
+        t.end = t.at;
+        t.at = 0;
+        return true;
+    }
+    if (!writeBlock(t) || std::fflush(t.file) != 0 || std::ferror(t.file)) return false;
     std::rewind(t.file);
     t.at = t.end = 0;
     return true;

@@ -140,11 +140,15 @@ struct ScanFlags {
 struct TokenStreamState {
     AsmToken pushed;
     std::FILE* file = nullptr;
-    // Records pass through this block: pass 1 fills it and writes it to the
-    // file when it is full; pass 2 reads the file into it a block at a time.
+    // Pass 1 puts the records in this block, which doubles as it fills up
+    // to `block_limit`; only then does it go to the file, and again each
+    // time it is full. Pass 2 takes the records from the block, and when
+    // some went to the file, reads the file into it a block at a time.
     std::vector<unsigned char> block;
-    size_t at = 0;   // pass 1: bytes filled; pass 2: bytes taken
-    size_t end = 0;  // pass 2: bytes read into the block
+    size_t block_limit = size_t(16) << 20;
+    bool in_file = false;  // some records were written to the file
+    size_t at = 0;         // pass 1: bytes filled; pass 2: bytes taken
+    size_t end = 0;        // pass 2: bytes in the block
 };
 
 // Scanner position states and one-token modes.
@@ -182,9 +186,9 @@ AsmToken peek_char(Assembler& a);
 int scanner_push(Assembler& a, const char* text);
 int scanner_pop(Assembler& a);
 
-// The token file: opened by the driver, written in pass 1, read in pass 2.
-// The file lives only as long as the run that writes it, so a record
-// carries a token's pointer as it is.
+// The token file: opened by the driver, written in pass 1 (when the records
+// outgrow the block), read in pass 2. The file lives only as long as the run
+// that writes it, so a record carries a token's pointer as it is.
 void token_file_attach(Assembler& a, std::FILE* file);
 void write_token_record(Assembler& a, const AsmToken& token);
 bool read_token_record(Assembler& a, AsmToken& token);

@@ -40,10 +40,10 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     tokens[5].code = TOK_END;
     for (const auto& t : tokens) write_token_record(a, t);
     ASSERT_TRUE(token_file_rewind(a));
-    std::fseek(f, 0, SEEK_END);
     // A one-byte code and a number of up to five bytes; the pointers whole.
-    EXPECT_EQ(std::ftell(f), (1 + 5) + (1 + 1 + 4) + (1 + 8 + 3) + (1 + 8) + (1 + 8) + (3 + 1));
-    std::rewind(f);
+    EXPECT_EQ(a.tokens.end, size_t((1 + 5) + (1 + 1 + 4) + (1 + 8 + 3) + (1 + 8) + (1 + 8) + (3 + 1)));
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(f), 0) << "records that fit in memory stay there";
     for (const auto& t : tokens) {
         AsmToken back;
         ASSERT_TRUE(read_token_record(a, back));
@@ -59,6 +59,40 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
             EXPECT_EQ(back.modifier, 0xFFFFFFF5u);
         }
     }
+    AsmToken past;
+    EXPECT_FALSE(read_token_record(a, past));
+    token_file_attach(a, nullptr);
+    std::fclose(f);
+}
+
+// More records than the block may hold go through the file, a block at a
+// time, and come back in order.
+TEST(TokenFile, RecordsBeyondTheBlockGoThroughTheFile) {
+    ScanSession session;
+    Assembler& a = session.a;
+    std::FILE* f = std::tmpfile();
+    token_file_attach(a, f);
+    a.tokens.block_limit = size_t(1) << 17;
+    constexpr uint32_t kCount = 100000;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        AsmToken t;
+        t.code = i % 3 ? TOK_INTEGER : TOK_STRING;
+        t.value = i * 2654435761u;
+        t.ptr = i % 3 ? nullptr : &session;
+        write_token_record(a, t);
+    }
+    ASSERT_TRUE(token_file_rewind(a));
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_GT(std::ftell(f), long(a.tokens.block_limit));
+    std::rewind(f);
+    uint32_t right = 0;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        AsmToken back;
+        ASSERT_TRUE(read_token_record(a, back)) << i;
+        right += i % 3 ? back.code == TOK_INTEGER && back.value == i * 2654435761u
+                       : back.code == TOK_STRING && back.ptr == &session;
+    }
+    EXPECT_EQ(right, kCount);
     AsmToken past;
     EXPECT_FALSE(read_token_record(a, past));
     token_file_attach(a, nullptr);
