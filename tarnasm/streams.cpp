@@ -66,7 +66,7 @@ int read_source_line(Assembler& a, AsmStream& s, char* buf) {
         const size_t left = s.end - s.at;
         const char* p = s.buffer.data() + s.at;
         const size_t span = std::min(left, size_t(kLineMax));
-        const auto* feed = static_cast<const char*>(std::memchr(p, '\n', span));
+        const auto* feed = span ? static_cast<const char*>(std::memchr(p, '\n', span)) : nullptr;
         if (feed || left >= size_t(kLineMax) || (s.at_eof && left > 0)) {
             // A line, the first kLineMax characters of a longer one, or the
             // last line of a file that does not end in a line feed.
@@ -80,7 +80,7 @@ int read_source_line(Assembler& a, AsmStream& s, char* buf) {
         }
         if (s.at_eof) return -1;
         if (s.buffer.size() < kBufferBytes) s.buffer.resize(kBufferBytes);
-        std::memmove(s.buffer.data(), s.buffer.data() + s.at, left);
+        if (left) std::memmove(s.buffer.data(), s.buffer.data() + s.at, left);
         s.at = 0;
         s.end = left;
         size_t got = std::fread(s.buffer.data() + s.end, 1, s.buffer.size() - s.end, s.file);
