@@ -169,12 +169,13 @@ void TScreenGrid::mouseReleaseEvent(QMouseEvent* event) {
 bool TScreenGrid::eventFilter(QObject* watched, QEvent* event) {
     const bool edit = watched == ItemEdit;
     if (!edit && watched != ItemCombo) return QTableWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
     if (edit && event->type() == QEvent::KeyRelease && ItemEdit->isVisible()) {
-        CheckScreenTextKey(*ItemEdit, model_.KeyCheckName(), *key, model_.KeyCheckFirstRow(), model_.Host().Messages());
+        CheckScreenTextKey(*ItemEdit, model_.KeyCheckName(), *static_cast<QKeyEvent*>(event), model_.KeyCheckFirstRow(),
+                           model_.Host().Messages());
         return false;
     }
     if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
     ScreenGridModel::Editor& editor = edit ? model_.Edit : model_.List;
     const bool dropped = !edit && ItemCombo->view()->isVisible();
     using Key = ScreenGridModel::Key;
