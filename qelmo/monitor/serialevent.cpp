@@ -254,6 +254,14 @@ void Tserial_event::Report(Session& s, int code) {
 }
 
 void Tserial_event::EventLoop(Session& s) {
+    if (s.signalled[kStop].load()) {
+        // Closed before this thread ran (Close waits only briefly): the port
+        // was never in use, so it says neither connected nor disconnected; a
+        // late "connected" would have the owner take a closed port for open.
+        s.port.close();
+        s.markDone();
+        return;
+    }
     running.store(true);
     writePending.store(false);
     s.readPending = s.statusPending = false;

@@ -156,30 +156,39 @@ int read_register(BackendContext& ctx, Reg& out) {
     return ERR_EXPECTED_REGISTER_SPEC;
 }
 
-int read_working(BackendContext& ctx, Reg& out) {
+namespace {
+
+// What a working register and a working pair differ in: the kind they mark,
+// their dot form, the register class they accept and the error without it.
+struct WorkingForm {
+    uint16_t kinds;
+    int dotToken;
+    DotKind dot;
+    uint16_t cls;
+    int error;
+};
+
+int readWorkingForm(BackendContext& ctx, const WorkingForm& form, Reg& out) {
     out = Reg{};
-    out.kinds = KIND_WORKING;
+    out.kinds = form.kinds;
     out.byte = WORKING_BASE;
-    if (ctx.token.code == TOK_DOT_R) return readDot(ctx, DOT_R, out);
+    if (ctx.token.code == form.dotToken) return readDot(ctx, form.dot, out);
     AsmExprValue v;
     if (int r = evaluate(ctx, SPACE_REGISTER_FILE, v)) return r;
     const RegisterEntry* reg = registerOf(v);
-    if (!reg || reg->cls != WORKING) return ERR_EXPECTED_WORKING_REGISTER;
+    if (!reg || reg->cls != form.cls) return form.error;
     out.byte = uint8_t(WORKING_BASE + reg->code);
     return 0;
 }
 
+}  // namespace
+
+int read_working(BackendContext& ctx, Reg& out) {
+    return readWorkingForm(ctx, {KIND_WORKING, TOK_DOT_R, DOT_R, WORKING, ERR_EXPECTED_WORKING_REGISTER}, out);
+}
+
 int read_working_pair(BackendContext& ctx, Reg& out) {
-    out = Reg{};
-    out.kinds = KIND_PAIR;
-    out.byte = WORKING_BASE;
-    if (ctx.token.code == TOK_DOT_RR) return readDot(ctx, DOT_RR, out);
-    AsmExprValue v;
-    if (int r = evaluate(ctx, SPACE_REGISTER_FILE, v)) return r;
-    const RegisterEntry* reg = registerOf(v);
-    if (!reg || reg->cls != WORKING_PAIR) return ERR_EXPECTED_WORKING_PAIR;
-    out.byte = uint8_t(WORKING_BASE + reg->code);
-    return 0;
+    return readWorkingForm(ctx, {KIND_PAIR, TOK_DOT_RR, DOT_RR, WORKING_PAIR, ERR_EXPECTED_WORKING_PAIR}, out);
 }
 
 int read_register_pair(BackendContext& ctx, Reg& out) {

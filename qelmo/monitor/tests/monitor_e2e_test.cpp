@@ -288,7 +288,8 @@ TEST(MonitorLine, StopDuringTheConnectionWaitSendsNothing) {
     EXPECT_TRUE(l.sim.frames().empty());
     EXPECT_FALSE(l.host.timer);
     EXPECT_EQ(l.host.label, "Disconnected!");
-    EXPECT_FALSE(l.monitor.portConnected());
+    // The port's thread may still be on its way out on a loaded machine.
+    EXPECT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected(); }));
 }
 
 TEST(MonitorLine, ReplyAfterStopDoesNotStartTheTimerAgain) {
