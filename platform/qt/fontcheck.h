@@ -3,12 +3,21 @@
 // finds the nearest installed face.
 #pragma once
 
-class QFont;
+#include <QFont>
 
 namespace platform {
 
 // `EnsureFontAvailable`: true when the font's face was installed; otherwise
 // the face becomes "MS Sans Serif" and the answer is false.
 bool EnsureFontAvailable(QFont& font);
+
+// What a form's constructor does with its own font: checks its face and
+// keeps the font that results.
+template <class Form>
+void EnsureFormFontAvailable(Form& form) {
+    QFont font = form.font();
+    EnsureFontAvailable(font);
+    form.setFont(font);
+}
 
 }  // namespace platform

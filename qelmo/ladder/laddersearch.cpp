@@ -77,8 +77,13 @@ void LadderSearch::SearchNext(LadderSearchState& state, const std::string& text,
     if (state.nextIndex == 1) message.visible = false;
     CellPicture* picture = found_[static_cast<size_t>(state.nextIndex)];
     current_ = picture;
-    if (LControl* cell = editor_.ControlFromPicture(picture, false))
-        MoveCursor(editor_, NavKey::Down, cell->Line, cell->Row - 1, cell->Col);
+    if (LControl* cell = editor_.ControlFromPicture(picture, false)) {
+        // The cursor moves down onto the match from just above it; a diagram
+        // with no cell selected yet has no cursor to move, so the match is
+        // selected directly (and scrolled into view) instead.
+        if (editor_.SelectedCell()) MoveCursor(editor_, NavKey::Down, cell->Line, cell->Row - 1, cell->Col);
+        else editor_.ShowCellProperties(cell, true);
+    }
     if (state.nextIndex == state.matchCount - 1) message = {searchmsg::LastMatch, true, true};
     ++state.nextIndex;
 }

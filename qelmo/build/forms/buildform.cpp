@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "platform/qt/fontcheck.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/build/buildsteps.h"
 #include "qelmo/build/buildtexts.h"
@@ -53,6 +54,7 @@ TBuildForm::TBuildForm(BuildSteps& steps, QWidget* parent) : QDialog(parent), st
     QFont font("Tahoma");
     font.setPixelSize(11);
     setFont(font);
+    platform::EnsureFormFontAvailable(*this);
     setFixedSize(kClientWidth, kClientHeight);
 
     Panel1 = new QWidget(this);

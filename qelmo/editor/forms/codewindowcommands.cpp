@@ -280,10 +280,8 @@ void TTextEditForm::BuildPopupAndSideBar() {
     popup_->addSeparator();
     add(popup_, "FileInfo1", "File Info", [this] { FileInfo1Click(); });
     pages_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(pages_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        PCPopupPopup();
-        popup_->popup(pages_->mapToGlobal(p));
-    });
+    connect(pages_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { ShowPagePopup(pages_->mapToGlobal(p)); });
 
     // The sidebar's flat buttons, top to bottom.
     auto* column = new QVBoxLayout(sideBar_);
@@ -324,6 +322,11 @@ void TTextEditForm::BuildPopupAndSideBar() {
     }
     column->addStretch();
     sideBar_->setFixedWidth(22);
+}
+
+void TTextEditForm::ShowPagePopup(const QPoint& global) {
+    PCPopupPopup();
+    popup_->popup(global);
 }
 
 void TTextEditForm::PCPopupPopup() {

@@ -124,7 +124,8 @@ public:
     virtual void RememberActiveEditor(TFifSynEdit* editor) = 0;
     // Ticks one item of the Syntax Highlighting menu (kNoLanguageMenuItem: none).
     virtual void CheckLanguageMenu(LanguageMenuItem item) = 0;
-    // The sidebar's visibility when the window goes (the ShowCodeSidebar setting).
+    // The sidebar was hidden by its own button, or the window goes: the
+    // ShowCodeSidebar setting and the main window's menu check follow it.
     virtual void StoreSidebarVisibility(bool visible) { (void)visible; }
     // The caption of the application's windows (the question of a file changed outside).
     virtual QString ApplicationTitle() const = 0;

@@ -8,9 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/fontcheck.h"
+
 namespace qelmo {
 
 TFileInfoForm::TFileInfoForm(QWidget* owner) : QDialog(owner) {
+    platform::EnsureFormFontAvailable(*this);
     resize(368, 179);
     GroupBox1 = new QGroupBox("File Information", this);
     Label1 = new QLabel("File Name:", GroupBox1);

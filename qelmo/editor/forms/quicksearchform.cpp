@@ -32,9 +32,7 @@ TQuickSearchForm::TQuickSearchForm(const CodeHints& hints, std::function<bool(in
     : QDialog(owner), hints_(hints), isCategoryOn_(std::move(isCategoryOn)) {
     setObjectName("QuickSearchForm");
     setWindowTitle("Function Search");
-    QFont f = font();
-    platform::EnsureFontAvailable(f);
-    setFont(f);
+    platform::EnsureFormFontAvailable(*this);
     resize(369, 275);
 
     MainListBox = new QListWidget(this);

@@ -168,6 +168,11 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     connect(editor, &TFifSynEdit::KeyPress, this, &TTextEditForm::SynEdit1KeyPress);
     connect(editor, &TFifSynEdit::KeyDown, this, &TTextEditForm::SynEdit1KeyDown);
     connect(editor, &TFifSynEdit::Clicked, this, &TTextEditForm::SynEdit1Click);
+    // A right click in the text opens the page pop-up, as on the tabs; the
+    // position comes in the text area's coordinates.
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this,
+            [this, editor](const QPoint& p) { ShowPagePopup(editor->viewport()->mapToGlobal(p)); });
     commands_->ApplyEditorOptions(editor);
     editor->SetOptions(editor->Options() & ~(eoTabsToSpaces | eoTrimTrailingSpaces));
     // The editor is known before the page shows, so the page change finds it.

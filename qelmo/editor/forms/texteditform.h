@@ -124,6 +124,9 @@ public:
     // The page pop-up: its items are set for the active page before it opens.
     QMenu* PCPopup() const { return popup_; }
     void PCPopupPopup();
+    // Sets the items and opens the pop-up at a point on the screen (a right
+    // click on the tabs or in a page's text).
+    void ShowPagePopup(const QPoint& global);
     std::string HeaderFileAtCursor;
     void OpenHeader1Click();
     void ViewinWebBrowser1Click();

@@ -110,12 +110,16 @@ TEST_F(Searching, NoMatchAndEmptyText) {
     EXPECT_EQ(state.lastText, "MOTOR") << "the shared memory is left alone";
 }
 
-TEST_F(Searching, WithoutASelectionTheMatchesAreMarkedButNoneSelected) {
+TEST_F(Searching, WithoutASelectionTheStepsStartAtTheFirstMatch) {
     editor.FreeControl(editor.SelectedCell(), false, false);  // unlinks the selection only
     ASSERT_EQ(editor.SelectedCell(), nullptr);
     search.SearchNext(state, "START", message);
     EXPECT_EQ(search.Found().size(), 2u);
-    EXPECT_EQ(editor.SelectedCell(), nullptr);
+    EXPECT_EQ(Selected(), "0/0/1");
+    EXPECT_EQ(editor.CursorLine, 0);
+    search.SearchNext(state, "START", message);
+    EXPECT_EQ(Selected(), "4/0/1") << "and step on from there";
+    EXPECT_EQ(message.text, searchmsg::LastMatch);
 }
 
 TEST_F(Searching, TheSharedMemoryNeverReadsPastAnotherDiagramsMatches) {

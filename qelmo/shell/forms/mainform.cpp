@@ -398,7 +398,7 @@ void TMainForm::FormShow() {
     TabSet1->setFont(font());
     MDIClient->cascadeSubWindows();
     TextEditForm->SideBarPanel()->setVisible(settings_.ShowCodeSidebar);
-    Action("CodeWindowSidebar1")->setChecked(!TextEditForm->SideBarPanel()->isHidden());
+    CodeSidebarShown(!TextEditForm->SideBarPanel()->isHidden());
     for (QWidget* w : {ladder_->Widget(), static_cast<QWidget*>(TextEditForm), screen_->Widget()})
         if (QMdiSubWindow* sub = SubWindowOf(w)) sub->move(sub->x() + 10, sub->y() + 10);
     if (settings_.TextEditFormMax) {

@@ -268,6 +268,7 @@ public slots:
     void TabBar1Click();
     void StatusBar1Click();
     void CodeWindowSidebar1Click();
+    void CodeSidebarShown(bool visible);
     void LargeIcons1Click();
     void SmallIcons1Click();
     void EditOptions1Click();

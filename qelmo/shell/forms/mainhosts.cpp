@@ -65,7 +65,7 @@ void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
         if (QAction* a = f_.Action(kLanguageItems[i])) a->setChecked(i == item);
 }
 
-void CodeHostAdapter::StoreSidebarVisibility(bool visible) { f_.Settings().ShowCodeSidebar = visible; }
+void CodeHostAdapter::StoreSidebarVisibility(bool visible) { f_.CodeSidebarShown(visible); }
 QString CodeHostAdapter::ApplicationTitle() const { return platform::toQString(qelmo::ApplicationTitle()); }
 const EditorOptions& CodeHostAdapter::Options() const { return f_.CodeEditorOptions(); }
 int CodeHostAdapter::ProjectTabSizeOverride() const { return f_.Project ? f_.Project->OverrideTabSize : 0; }

@@ -198,8 +198,14 @@ void TMainForm::StatusBar1Click() {
 void TMainForm::CodeWindowSidebar1Click() {
     QWidget* side = TextEditForm->SideBarPanel();
     side->setVisible(side->isHidden());
-    Action("CodeWindowSidebar1")->setChecked(!side->isHidden());
-    settings_.ShowCodeSidebar = !side->isHidden();
+    CodeSidebarShown(!side->isHidden());
+}
+
+// The menu's check and the setting follow the sidebar however it was shown
+// or hidden (the menu, the sidebar's own Hide button, the stored setting).
+void TMainForm::CodeSidebarShown(bool visible) {
+    settings_.ShowCodeSidebar = visible;
+    if (QAction* item = Action("CodeWindowSidebar1")) item->setChecked(visible);
 }
 
 void TMainForm::ErrorWarningView1Click() {

@@ -1,25 +1,38 @@
-// The code hints, the search-and-replace dialog and the function search in
-// the shipped main window, offscreen: typed keys show a hint and a double
-// click inserts; Find and Find Again (F3) walk the matches and ask before
-// wrapping; Replace All answers its count; the search in an open diagram
-// selects the matching cell; the project keeps its hint files.
+// The code hints, the search-and-replace dialog, the function search and the
+// Code window's own commands in the shipped main window, offscreen: typed keys
+// show a hint and a double click inserts; Find and Find Again (F3) walk the
+// matches and ask before wrapping; Replace All answers its count; the search
+// in an open diagram selects the matching cell; the project keeps its hint
+// files; every item of the page pop-up and every sidebar button does its work;
+// F4 inside a word replaces the word by the chosen function.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 
 #include "platform/qt/qtext.h"
 #include "platform/text.h"
+#include "qelmo/build/forms/buildform.h"
+#include "qelmo/build/forms/buildservice.h"
 #include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/fileinfoform.h"
 #include "qelmo/editor/forms/quicksearchform.h"
 #include "qelmo/editor/forms/searchreplaceform.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -29,6 +42,7 @@
 #include "qelmo/shell/options.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/recordingservices.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -60,6 +74,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         boxes.Clear();
     }
+    // Closes the main window (its settings are stored) and starts it again.
+    void Restart() {
+        form.reset();
+        SetUp();
+    }
     static void Write(const std::string& path, const std::string& text) {
         std::string error;
         ASSERT_TRUE(platform::text::writeFileAtomic(path, text, error)) << error;
@@ -84,8 +103,66 @@ protected:
             else QTest::keyClicks(w, QString(QChar(c)));
         }
     }
+    // Opens the page pop-up with a right click in the active page's text, as the user does.
+    QMenu& OpenPopup() {
+        TFifSynEdit* e = Code().GetActiveEditor();
+        QWidget* text = e->viewport();
+        const QPoint at(20, 10);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, text->mapToGlobal(at));
+        QApplication::sendEvent(text, &click);
+        QMenu& popup = *Code().PCPopup();
+        EXPECT_TRUE(QTest::qWaitFor([&popup] { return popup.isVisible(); }));
+        // The offscreen platform makes every window it shows the active one;
+        // a window system leaves the main window active under a pop-up menu,
+        // and the text the user clicked keeps the keyboard focus that Paste
+        // asks for.
+        QApplication::setActiveWindow(form.get());
+        e->setFocus();
+        return popup;
+    }
+    QAction* PopupItem(const char* name) { return Code().PCPopup()->findChild<QAction*>(name); }
+    // Opens the pop-up and clicks one of its items, in a submenu through that submenu.
+    void Choose(const char* name) {
+        QMenu& popup = OpenPopup();
+        QAction* item = PopupItem(name);
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(item->isVisible()) << name;
+        auto* menu = qobject_cast<QMenu*>(item->parent());
+        ASSERT_NE(menu, nullptr) << name;
+        if (menu != &popup) {
+            QTest::mouseClick(&popup, Qt::LeftButton, {}, popup.actionGeometry(menu->menuAction()).center());
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << name;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QApplication::processEvents();
+        EXPECT_FALSE(popup.isVisible()) << name;
+    }
+    QToolButton* SideButton(const char* name) { return Code().SideBarPanel()->findChild<QToolButton*>(name); }
+    std::vector<int> Bookmarks(TFifSynEdit* e) {
+        std::vector<int> lines;
+        for (int n = 0; n < 10; ++n) {
+            int x = 0, y = 0;
+            lines.push_back(e->GetBookMark(n, x, y) ? y : 0);
+        }
+        return lines;
+    }
+    std::string ActiveFile() { return Code().GetFileName(Code().ActivePageIndex()); }
     std::string Message() { return platform::fromQString(Search().msgLabel->text()); }
     std::string Status() { return platform::fromQString(form->StatusText(2)); }
+    // The window active, so that the focus and its shortcuts are as the user has them.
+    void Activate() {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // The main window with an open pop-up menu drawn over it where it lies.
+    void ShotWithMenu(const char* name, QMenu& menu) {
+        QApplication::processEvents();
+        QPixmap picture = form->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(form->mapFromGlobal(menu.pos()), menu.grab());
+        painter.end();
+        EXPECT_TRUE(picture.save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/" + name)));
+    }
     void Shot(const char* name, QWidget& w) {
         QApplication::processEvents();
         EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/" + name)));
@@ -267,6 +344,241 @@ TEST_F(MainCodeSearch, TheProjectKeepsItsHintFiles) {
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
     EXPECT_EQ(form->Project->GetSearchCategoryChecked(0), 0);
     EXPECT_EQ(form->Project->GetSearchCategoryChecked(1), 1);
+}
+
+// Every item of the page pop-up, chosen with the mouse after a right click in
+// the text, and what it did to the text, the pages and the project.
+TEST_F(MainCodeSearch, ThePagePopupItemsDoTheirWork) {
+    Write(config.root + "board.h", "#define BOARD 1\r\n");
+    TFifSynEdit* e = Open("main.qv", "#include \"board.h\"\r\nmotor on\r\nvalve\r\n");
+    Activate();
+    e->setFocus();
+
+    // The items the page's file and caret line decide.
+    e->SetCaretXY({1, 1});
+    QMenu& popup = OpenPopup();
+    ShotWithMenu("code_page_popup.png", popup);
+    popup.close();
+    EXPECT_TRUE(PopupItem("OpenHeader1")->isVisible());
+    EXPECT_FALSE(PopupItem("ViewinWebBrowser1")->isVisible());
+    EXPECT_TRUE(PopupItem("AddFileToProject1")->isVisible()) << "no project entry yet";
+    e->SetCaretXY({1, 2});
+    OpenPopup().close();
+    EXPECT_FALSE(PopupItem("OpenHeader1")->isVisible());
+
+    // Add File To Project: the page becomes an entry, and the item goes.
+    const int entries = form->Project->EntryCount();
+    Choose("AddFileToProject1");
+    EXPECT_EQ(form->Project->EntryCount(), entries + 1);
+    EXPECT_TRUE(form->FindProjectFile(config.root + "main.qv"));
+    OpenPopup().close();
+    EXPECT_FALSE(PopupItem("AddFileToProject1")->isVisible());
+
+    // Undo and Redo.
+    e->SetCaretXY({6, 2});
+    QTest::keyClicks(e, "X");
+    ASSERT_EQ(e->LineText(2), "motorX on");
+    Choose("Undo1");
+    EXPECT_EQ(e->LineText(2), "motor on");
+    Choose("Redo1");
+    EXPECT_EQ(e->LineText(2), "motorX on");
+
+    // Cut, Copy and Paste through the clipboard.
+    const int line2 = int(std::string("#include \"board.h\"\r\n").size());
+    e->SelectRange(line2, line2 + 6);
+    Choose("Cut1");
+    EXPECT_EQ(e->LineText(2), " on");
+    EXPECT_EQ(QApplication::clipboard()->text(), "motorX");
+    e->setFocus();
+    e->SetCaretXY({1, 3});
+    Choose("Paste1");
+    EXPECT_EQ(e->LineText(3), "motorXvalve");
+    e->SelectRange(e->SelStart() - 6, e->SelStart());
+    QApplication::clipboard()->clear();
+    Choose("Copy1");
+    EXPECT_EQ(QApplication::clipboard()->text(), "motorX");
+
+    // Change Case on the selection.
+    Choose("Upper1");
+    EXPECT_EQ(e->LineText(3), "MOTORXvalve");
+    Choose("Lower1");
+    EXPECT_EQ(e->LineText(3), "motorxvalve");
+    e->SelectRange(e->SelStart(), e->SelStart() + 2);
+    Choose("Invert1");
+    EXPECT_EQ(e->LineText(3), "MOtorxvalve");
+
+    // Bookmarks: Next toggles on the caret line, a numbered item sets its
+    // number, the pop-up ticks the set ones, Go To moves the caret.
+    e->SetCaretXY({3, 2});
+    Choose("Next1");
+    e->SetCaretXY({1, 3});
+    Choose("N15");
+    EXPECT_EQ(Bookmarks(e), (std::vector<int>{0, 2, 0, 0, 0, 3, 0, 0, 0, 0}));
+    OpenPopup().close();
+    EXPECT_TRUE(PopupItem("N11")->isChecked());
+    EXPECT_TRUE(PopupItem("N25")->isChecked());
+    EXPECT_FALSE(PopupItem("N12")->isChecked());
+    e->SetCaretXY({1, 1});
+    Choose("Next2");
+    EXPECT_EQ(e->CaretY(), 2);
+    Choose("N25");
+    EXPECT_EQ(e->CaretY(), 3);
+    boxes.answers = {kAnswerNo, kAnswerYes};
+    Choose("ClearBookmarks1");
+    EXPECT_EQ(Bookmarks(e), (std::vector<int>{0, 2, 0, 0, 0, 3, 0, 0, 0, 0})) << "No keeps them";
+    Choose("ClearBookmarks1");
+    EXPECT_EQ(Bookmarks(e), std::vector<int>(10, 0));
+    EXPECT_EQ(boxes.Lines(), (std::vector<std::string>{"Clear Bookmarks|Are you sure?", "Clear Bookmarks|Are you sure?"}));
+
+    // File Info: the page's name, its lines and its highlighter, in a form
+    // whose face is one the system has.
+    std::string info;
+    dialogs.onExec = [&info](QDialog& d) {
+        auto& f = dynamic_cast<TFileInfoForm&>(d);
+        info = platform::fromQString(f.windowTitle() + "|" + f.FileNameLabel->text() + "|" + f.LinesLabel->text() +
+                                     "|" + f.HiliteLabel->text());
+        EXPECT_TRUE(QFontDatabase::hasFamily(f.font().family()) || f.font().family() == "MS Sans Serif")
+            << platform::fromQString(f.font().family());
+        return 1;
+    };
+    Choose("FileInfo1");
+    EXPECT_EQ(info, config.root + "main.qv|" + config.root + "main.qv|" + std::to_string(e->LineCount()) + "|Zentrel");
+
+    // Open Header File At Cursor opens the file beside the page.
+    e->SetCaretXY({1, 1});
+    Choose("OpenHeader1");
+    EXPECT_EQ(ActiveFile(), config.root + "board.h");
+    EXPECT_EQ(Code().PageCount(), 2);
+
+    // Close shuts the active page only.
+    Choose("Close1");
+    EXPECT_EQ(Code().PageCount(), 1);
+    EXPECT_EQ(ActiveFile(), config.root + "main.qv");
+
+    // View In Web Browser: shown for an HTML page only, and hands its full name to the desktop.
+    Open("page.HTML", "<p>valve</p>\r\n");
+    const std::string opened = testing_support::WithStubOpener(config.root, [&] { Choose("ViewinWebBrowser1"); });
+    EXPECT_EQ(opened, config.root + "page.HTML\n");
+}
+
+// The sidebar's buttons, its Hide button against the View menu's check, and
+// the choice kept over a restart.
+TEST_F(MainCodeSearch, TheSidebarAndItsMenuCheckAgree) {
+    TFifSynEdit* e = Open("side.qv", "one\r\ntwo\r\nthree\r\n");
+    Open("other.qv", "x\r\n");
+    Activate();
+    Code().PageButtonClick(0);
+    ASSERT_EQ(Code().GetActiveEditor(), e);
+    QAction* menu = form->Action("CodeWindowSidebar1");
+    ASSERT_TRUE(Code().SideBarPanel()->isVisible());
+    EXPECT_TRUE(menu->isChecked());
+    Shot("code_sidebar.png", *form);
+
+    // Toggle Bookmark and Go To Next Bookmark.
+    e->SetCaretXY({2, 3});
+    SideButton("SpeedButton10")->click();
+    EXPECT_EQ(Bookmarks(e), (std::vector<int>{0, 3, 0, 0, 0, 0, 0, 0, 0, 0}));
+    e->SetCaretXY({1, 1});
+    SideButton("SpeedButton11")->click();
+    EXPECT_EQ(e->CaretY(), 3);
+    SideButton("SpeedButton10")->click();
+    EXPECT_EQ(Bookmarks(e), std::vector<int>(10, 0)) << "again on its line: cleared";
+
+    // Cut, Copy and Paste.
+    e->SelectRange(0, 3);
+    SideButton("CutButton")->click();
+    EXPECT_EQ(e->LineText(1), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "one");
+    e->setFocus();
+    e->SetCaretXY({4, 2});
+    SideButton("PasteButton")->click();
+    EXPECT_EQ(e->LineText(2), "twoone");
+    e->SelectRange(e->SelStart() - 6, e->SelStart() - 3);
+    SideButton("CopyButton")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "two");
+
+    // Hide File closes the page (asking about its change: No keeps the file as it was).
+    boxes.answers = {kAnswerNo};
+    SideButton("CloseButton")->click();
+    EXPECT_EQ(Code().PageCount(), 1);
+    EXPECT_EQ(ActiveFile(), config.root + "other.qv");
+    EXPECT_EQ(testsupport::read_file(config.root + "side.qv"), "one\r\ntwo\r\nthree\r\n");
+
+    // Hide Sidebar unticks the menu; the menu shows it again and ticks it.
+    SideButton("HideButton")->click();
+    EXPECT_FALSE(Code().SideBarPanel()->isVisible());
+    EXPECT_FALSE(menu->isChecked());
+    menu->trigger();
+    EXPECT_TRUE(Code().SideBarPanel()->isVisible());
+    EXPECT_TRUE(menu->isChecked());
+    menu->trigger();
+    EXPECT_FALSE(Code().SideBarPanel()->isVisible());
+    EXPECT_FALSE(menu->isChecked());
+    menu->trigger();
+    SideButton("HideButton")->click();
+
+    // Hidden it stays over a restart, the menu unticked with it.
+    Restart();
+    EXPECT_TRUE(Code().SideBarPanel()->isHidden());
+    EXPECT_FALSE(form->Action("CodeWindowSidebar1")->isChecked());
+    form->Action("CodeWindowSidebar1")->trigger();
+    Restart();
+    EXPECT_FALSE(Code().SideBarPanel()->isHidden());
+    EXPECT_TRUE(form->Action("CodeWindowSidebar1")->isChecked());
+}
+
+// F4 with the caret inside a word: the word is the search text, and the
+// chosen name takes its place, followed by "(" and its hint.
+TEST_F(MainCodeSearch, QuickFunctionSearchTakesTheWordAtTheCaret) {
+    form->Project->SetSearchCategoryChecked(0, 1);
+    form->Project->SetSearchCategoryChecked(1, 1);
+    TFifSynEdit* e = Open("quick.qv", "x = Dela + 1\r\ny = Dela(5)\r\n");
+    std::vector<std::string> searched;
+    dialogs.onExec = [&searched](QDialog& d) {
+        auto& q = dynamic_cast<TQuickSearchForm&>(d);
+        q.show();
+        searched.push_back(platform::fromQString(q.SearchEdit->text()));
+        EXPECT_EQ(q.MainListBox->count(), 1);
+        EXPECT_EQ(q.MainListBox->item(0)->text(), "Delay");
+        EXPECT_TRUE(QFontDatabase::hasFamily(q.font().family()) || q.font().family() == "MS Sans Serif");
+        q.InsertButton->click();
+        return q.result();
+    };
+    Activate();
+    e->setFocus();
+    e->SetCaretXY({7, 1});  // between "De" and "la"
+    QTest::keyClick(e, Qt::Key_F4);
+    ASSERT_EQ(searched, std::vector<std::string>{"Dela"});
+    EXPECT_EQ(e->LineText(1), "x = Delay( + 1");
+    EXPECT_EQ(e->CaretXY(), (TextPos{11, 1})) << "after the inserted \"(\"";
+    EXPECT_TRUE(Code().CodeHintListBox()->isVisible());
+    EXPECT_EQ(HintItems(), std::vector<std::string>{"Delay(ms) - waits;"});
+    e->undo();
+    EXPECT_EQ(e->LineText(1), "x = Delay + 1") << "the \"(\" is a change of its own";
+
+    // A "(" already there is stepped over.
+    e->SetCaretXY({6, 2});
+    QTest::keyClick(e, Qt::Key_F4);
+    EXPECT_EQ(searched.back(), "Dela");
+    EXPECT_EQ(e->LineText(2), "y = Delay(5)");
+    EXPECT_EQ(e->CaretXY(), (TextPos{11, 2}));
+
+    // Close leaves the text alone.
+    dialogs.onExec = [](QDialog& d) {
+        d.show();
+        d.reject();
+        return d.result();
+    };
+    e->SetCaretXY({1, 2});
+    QTest::keyClick(e, Qt::Key_F4);
+    EXPECT_EQ(e->LineText(2), "y = Delay(5)");
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+}
+
+// The build dialog checks its face as every form does.
+TEST_F(MainCodeSearch, TheBuildDialogsFaceIsOneTheSystemHas) {
+    const QString face = dynamic_cast<TBuildService&>(form->Build()).BuildForm().font().family();
+    EXPECT_EQ(face, QFontDatabase::hasFamily("Tahoma") ? "Tahoma" : "MS Sans Serif");
 }
 
 }  // namespace
