@@ -301,8 +301,19 @@ TEST_F(MainCodeSearch, TheSearchInAnOpenDiagramSelectsTheMatchingCell) {
     auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
     ASSERT_NE(ladder.GetActiveEditor(), nullptr);
     ASSERT_EQ(form->TabSet1->currentIndex(), 1);
-    // The diagram's cursor on a cell, as the user left it.
     TLadderEditForm* editor = ladder.GetActiveEditor();
+    auto place = [](const LControl* c) {
+        return c ? std::to_string(c->Line) + "/" + std::to_string(c->Row) + "/" + std::to_string(c->Col) : "none";
+    };
+    // Just opened, no cell is selected: the search starts at the first match.
+    ASSERT_EQ(editor->Editor().SelectedCell(), nullptr);
+    form->Action("Find1")->trigger();
+    Search().searchEdit->setText("START");
+    Search().searchNextButton->click();
+    EXPECT_EQ(place(editor->Editor().SelectedCell()), "0/0/1");
+    Search().closeButton->click();
+
+    // The diagram's cursor on a cell, as the user left it.
     QTest::mouseClick(editor->viewport(), Qt::LeftButton, {},
                       editor->ClientRectOf(*editor->Editor().GetLine(0)->At(0, 2)->Picture).center());
     form->Action("Find1")->trigger();
@@ -312,9 +323,7 @@ TEST_F(MainCodeSearch, TheSearchInAnOpenDiagramSelectsTheMatchingCell) {
     EXPECT_EQ(Search().searchNextButton->text(), "&Search");
     Search().searchEdit->setText("MOTOR");
     Search().searchNextButton->click();
-    const LControl* cell = ladder.GetActiveEditor()->Editor().SelectedCell();
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(std::to_string(cell->Line) + "/" + std::to_string(cell->Row) + "/" + std::to_string(cell->Col), "0/1/1");
+    EXPECT_EQ(place(ladder.GetActiveEditor()->Editor().SelectedCell()), "0/1/1");
     Search().closeButton->click();
     EXPECT_FALSE(ladder.GetActiveEditor()->Search().MarkMode()) << "the reset clears the marks";
 }
