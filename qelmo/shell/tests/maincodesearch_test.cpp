@@ -506,6 +506,25 @@ TEST_F(MainCodeSearch, TheSidebarAndItsMenuCheckAgree) {
     SideButton("CopyButton")->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "two");
 
+    // With a field of the search dialog focused, Copy and Paste work on that field.
+    form->Action("Replace1")->trigger();
+    ASSERT_TRUE(Search().isVisible());
+    // The dialog active as the user's click leaves it (the offscreen
+    // platform's activations come late, so it is made active at once).
+    QApplication::processEvents();
+    QApplication::setActiveWindow(&Search());
+    Search().searchEdit->setText("needle");
+    Search().searchEdit->selectAll();
+    Search().searchEdit->setFocus();
+    SideButton("CopyButton")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "needle");
+    Search().replaceEdit->setFocus();
+    SideButton("PasteButton")->click();
+    EXPECT_EQ(Search().replaceEdit->text(), "needle");
+    EXPECT_EQ(e->LineText(2), "twoone") << "the text is left alone";
+    Search().closeButton->click();
+    Activate();
+
     // Hide File closes the page (asking about its change: No keeps the file as it was).
     boxes.answers = {kAnswerNo};
     SideButton("CloseButton")->click();
