@@ -12,12 +12,17 @@ namespace platform {
 bool EnsureFontAvailable(QFont& font);
 
 // What a form's constructor does with its own font: checks its face and
-// keeps the font that results.
+// keeps the font that results. A face that is installed leaves the form's
+// font as it was (not made explicit), so that it still follows its parent.
 template <class Form>
 void EnsureFormFontAvailable(Form& form) {
     QFont font = form.font();
-    EnsureFontAvailable(font);
-    form.setFont(font);
+    if (!EnsureFontAvailable(font)) form.setFont(font);
 }
+
+// Makes the check for every window of the application when it is first
+// polished, so that a form made anywhere gets it without its own call.
+// Installing it again does nothing.
+void InstallFormFontCheck();
 
 }  // namespace platform

@@ -39,6 +39,7 @@
 #include <set>
 
 #include "platform/path.h"
+#include "platform/qt/fontcheck.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/build/forms/outputviews.h"
 #include "qelmo/editor/forms/editorcommands.h"
@@ -100,7 +101,11 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     setWindowTitle(kApplicationTitle);
     QFont font("Tahoma");
     font.setPointSize(8);
+    platform::EnsureFontAvailable(font);
     setFont(font);
+    // Every form checks its own font; the check is made once for all of them
+    // when each is first polished.
+    platform::InstallFormFontCheck();
     BuildForm();
 
     // FormCreate: the Code window compares file ages when the application

@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDockWidget>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,6 +104,25 @@ TEST_F(Shell, StartStepsAndTheirTexts) {
     EXPECT_EQ(form->geometry(), QRect(22, 8, 755, 534));
     EXPECT_EQ(form->MonitorAddressMap.size(), 65536u);
     EXPECT_EQ(form->MonitorAddressMap.back(), "-1");
+}
+
+// A form whose face is not installed falls back to "MS Sans Serif" when it is
+// first shown, without a call of its own; one whose face is installed keeps
+// its font as it was.
+TEST_F(Shell, EveryFormGetsTheFontCheck) {
+    auto form = Make();
+    ASSERT_FALSE(form->StartFailed());
+    QDialog missing(form.get());
+    QFont font("Qelmo No Such Face");
+    missing.setFont(font);
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    QDialog installed(form.get());
+    installed.setFont(QFont(families.first()));
+    missing.show();
+    installed.show();
+    EXPECT_EQ(missing.font().family(), "MS Sans Serif");
+    EXPECT_EQ(installed.font().family(), families.first());
 }
 
 TEST_F(Shell, StateAfterConstruction) {
