@@ -189,9 +189,7 @@ private:
             else
                 s_.NewFileNames.push_back(f.size() >= 4 ? f.substr(0, f.size() - 4) : std::string());
             resolved.push_back(f.empty() ? f : ResolveRelativePath(file_, f));
-            // Kept in the full form the entry takes, so that the file's own
-            // InvisibleFile= line (written as held) names the same file.
-            if (platform::path::extension(f) == ".qfm") AddInvisible(resolved.back());
+            if (platform::path::extension(f) == ".qfm") AddInvisible(f);
             p_.GrowIndexArrays(index);
             p_.ParentIndex[index] = Int32Number(lines[static_cast<size_t>(n + i + 2)], -1);
             p_.EntryFlags[index] = 0;
@@ -227,10 +225,14 @@ private:
         }
     }
 
+    // Screen files are held relative to the project folder, as the entries
+    // are written; an absolute name of an older file comes back relative. A
+    // name that reaches a held one, in any form, is not held twice.
     void AddInvisible(const std::string& name) {
+        const std::string full = ResolveRelativePath(file_, name);
         for (const std::string& f : s_.InvisibleFiles)
-            if (EqualNoCase(f, name)) return;
-        s_.InvisibleFiles.push_back(name);
+            if (EqualNoCase(ResolveRelativePath(file_, f), full)) return;
+        s_.InvisibleFiles.push_back(MakeRelativePath(folder_, full));
     }
 
     // `TMainForm::MapRelativeFileName`, then the name made full.
@@ -495,7 +497,7 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     if (std::optional<int> reopen = ws.ReopenFilesValue()) out.push_back("SaveCurrentOpenFiles=" + std::to_string(*reopen));
 
     out.push_back("[Invisible Files]");
-    for (const std::string& f : s.InvisibleFiles) out.push_back("InvisibleFile=" + f);
+    for (const std::string& f : s.InvisibleFiles) out.push_back("InvisibleFile=" + rel(f));
 
     out.push_back("[Open Files]");
     std::vector<std::string> codeFiles;

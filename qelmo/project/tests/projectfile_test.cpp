@@ -596,6 +596,29 @@ TEST(ProjectFile, EntriesResolveAndCollectNames) {
     EXPECT_EQ(l.state.InvisibleFiles, (Lines{f.P("PANEL.QFM")}));  // the same file, without regard to case
 }
 
+// Screen files are kept relative to the project folder, as the entries are:
+// absolute lines of older files come back relative, once per file.
+TEST(ProjectFile, ScreenFilesAreKeptRelative) {
+    Fixture f;
+    Loaded l;
+    Load(l, f,
+         {"h", "2", "F00000000000000 0Panel.qfm", "F00000000000000 0sub\\Other.qfm", "-1", "-1",
+          "InvisibleFile=" + f.P("PANEL.qfm"), "InvisibleFile=" + f.P("sub/Other.qfm"),
+          "InvisibleFile=" + f.lib + "/Shared.qfm", "InvisibleFile=New.qfm", "InvisibleFile=.\\new.QFM"});
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.state.InvisibleFiles, (Lines{"Panel.qfm", "sub\\Other.qfm", "..\\Lib\\Shared.qfm", "New.qfm"}));
+
+    // Written relative, whatever form a name is held in.
+    l.state.InvisibleFiles.push_back(f.P("Added.qfm"));
+    ASSERT_TRUE(SaveProject(l.project, l.state, l.ws, l.project.FileName));
+    const std::string text = testsupport::read_file(l.project.FileName);
+    EXPECT_NE(text.find("[Invisible Files]\r\nInvisibleFile=Panel.qfm\r\nInvisibleFile=sub\\Other.qfm\r\n"
+                        "InvisibleFile=..\\Lib\\Shared.qfm\r\nInvisibleFile=New.qfm\r\nInvisibleFile=Added.qfm\r\n["),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(f.dir.path()), std::string::npos) << text;
+}
+
 TEST(ProjectFile, RelativeFileNamesMapMovedFiles) {
     Fixture f;
     Loaded l;
