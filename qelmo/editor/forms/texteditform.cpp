@@ -288,7 +288,7 @@ void TTextEditForm::SetErrorLine(int line) {
     }
 }
 
-void TTextEditForm::EditorPageControlChange() {
+void TTextEditForm::EditorPageControlChange(bool focus) {
     if (errorLine_ != -1) SetErrorLine(-1);
     HintColumn = 1;
     HideHintList();
@@ -303,7 +303,7 @@ void TTextEditForm::EditorPageControlChange() {
         host_.SetCodeTabText(title.isEmpty() ? " Code " : " Code - " + title + " ");
         CheckLanguageMenu();
         if (editor) {
-            editor->setFocus();
+            if (focus) editor->setFocus();
             UpdateStatusBar(editor);
         }
     } else {
@@ -451,7 +451,7 @@ int TTextEditForm::SaveTabEx(int index, bool prompting) {
             answer = kAnswerNo;
         }
     }
-    EditorPageControlChange();
+    EditorPageControlChange(false);
     return answer;
 }
 

@@ -61,7 +61,10 @@ public:
     void UpdateWindowCaption(bool modified, int index = -1);
     void UpdateStatusBar(TFifSynEdit* editor, unsigned changes = 0);
     void RestoreCaret(TFifSynEdit* editor, int line, int column = 0);
-    void EditorPageControlChange();
+    // With `focus` the active page takes the keyboard, which brings the Code
+    // window in front; a save (Save All, Build) leaves the window the user
+    // works in in front.
+    void EditorPageControlChange(bool focus = true);
     void FormActivate();
     // The page buttons (Alt+1 ... Alt+0, index 0 to 9) and Ctrl+Tab.
     void PageButtonClick(int index);

@@ -277,7 +277,7 @@ int TLadderForm::SaveTabEx(int index, bool ask) {
             answer = kAnswerNo;
         }
     }
-    LadderPageControlChange();
+    LadderPageControlChange(false);
     return answer;
 }
 
@@ -294,7 +294,7 @@ int TLadderForm::SaveTabAs(int tab, const std::string& fileName) {
     if (!ok) {
         // The writer has said why; the tab keeps its name and its edits.
         UpdateCaption(true, tab);
-        LadderPageControlChange();
+        LadderPageControlChange(false);
         return kAnswerNo;
     }
     files_[size_t(tab)].name = fileName;
@@ -302,7 +302,7 @@ int TLadderForm::SaveTabAs(int tab, const std::string& fileName) {
     LadderPageControl->setTabText(tab, platform::toQString(NamePart(fileName)));
     host_->SetStatusText(2, " Saved.");
     if (tab == ActiveTab()) host_->SetStatusText(4, "");
-    LadderPageControlChange();
+    LadderPageControlChange(false);
     return kAnswerYes;
 }
 
@@ -369,7 +369,7 @@ void TLadderForm::UpdateCaption(int tab) {
 
 void TLadderForm::UpdateStatus(int tab) {
     if (TLadderEditForm* e = GetEditor(tab)) UpdateStatusBar(e);
-    LadderPageControlChange();
+    LadderPageControlChange(false);
 }
 
 void TLadderForm::UpdateStatusBar(TLadderEditForm* editor) {
@@ -402,7 +402,7 @@ void TLadderForm::UpdateStatusBar(TLadderEditForm* editor) {
     if (host_->StatusText(5).rfind("S", 0) != 0) host_->SetStatusText(5, "Show");
 }
 
-void TLadderForm::LadderPageControlChange() {
+void TLadderForm::LadderPageControlChange(bool focus) {
     panel_->ActivePageChanged();
     const int i = ActiveTab();
     if (i < 0) {
@@ -416,7 +416,7 @@ void TLadderForm::LadderPageControlChange() {
                                                            host_->ShortenPath(files_[size_t(i)].name, 50),
                                                            editor->Modified())));
     host_->SetLadderTabText(LadderTabSetText(true, title));
-    editor->setFocus();
+    if (focus) editor->setFocus();
     UpdateStatusBar(editor);
 }
 

@@ -109,7 +109,10 @@ public:
     int CloseActive() { return CloseTab(false); }
     void UpdateCaption(bool modified, int index);
     void UpdateStatusBar(TLadderEditForm* editor);
-    void LadderPageControlChange();
+    // The captions and the status bar follow the active page. With `focus`
+    // the page takes the keyboard, which brings the Ladder window in front; a
+    // save (Save All, Build) leaves the window the user works in in front.
+    void LadderPageControlChange(bool focus = true);
     // The side of the cursor new cells and lines go (`LeftButton` enabled: behind).
     bool InsertBehind() const;
     // The page of an editor; -1 for none.

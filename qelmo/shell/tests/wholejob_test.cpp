@@ -1,9 +1,10 @@
 // The whole job in the shipped main window on a real X server: the Bottler
 // sample is opened, a rung changed with the palette and the naming dialog, a
-// screen field moved, the QV source edited, everything saved and built,
-// deliberate errors followed to their line and to their cell, the monitor
-// started on the simulated controller, the window closed with changes and
-// the project opened again as it was left. Each step leaves a screenshot,
+// screen field moved and another bound to a different define in the property
+// grid, the QV source edited, everything saved and built, deliberate errors
+// followed to their line and to their cell, the monitor started on the
+// simulated controller, the window closed with changes and the project opened
+// again as it was left, its code hints working. Each step leaves a screenshot,
 // whole_job_<n>_<step>.png, in the build's tests folder.
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/hmi/forms/screeneditform.h"
 #include "qelmo/hmi/forms/screenform.h"
+#include "qelmo/hmi/forms/screengridform.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/ladder/forms/laddernameform.h"
@@ -165,6 +167,17 @@ protected:
         QWidget* w = sub ? sub->widget() : nullptr;
         return w == form->TextEditForm ? 0 : w == form->Ladder().Widget() ? 1 : w == form->Screen().Widget() ? 2 : -1;
     }
+    // Whether the main window gives the keyboard to `w` (or to a widget of
+    // it). Without a window manager no window is active after a modal dialog:
+    // the widget the window gives the keyboard when it is activated is asked.
+    testing::AssertionResult HasKeyboard(QWidget* w) {
+        QWidget* focus = form->focusWidget();
+        if (w && focus && (focus == w || w->isAncestorOf(focus))) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the keyboard is in "
+                                           << (focus ? focus->metaObject()->className() + std::string(" ") +
+                                                           focus->objectName().toStdString()
+                                                     : std::string("no widget"));
+    }
     TLadderForm& Ladder() { return dynamic_cast<TLadderForm&>(form->Ladder()); }
     LadderEditor& Diagram() { return Ladder().GetActiveEditor()->Editor(); }
     void ClickCell(int line, int row, int col) {
@@ -180,6 +193,22 @@ protected:
                     : "none";
     }
     TScreenForm& Screens() { return *static_cast<TScreenForm*>(form->Screen().Widget()); }
+    // The screen property grid's rows as NAME=value.
+    static std::vector<std::string> GridRows(TScreenGrid& grid) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            rows.push_back(platform::fromQString(grid.item(r, 0)->text() + "=" + grid.item(r, 1)->text()));
+        return rows;
+    }
+    // A click on the value cell of a row of the screen property grid.
+    static void ClickGridValue(TScreenGrid& grid, const std::string& row) {
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            if (grid.item(r, 0)->text().toStdString() != row) continue;
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(r, 1)).center());
+            return;
+        }
+        ADD_FAILURE() << "no row " << row;
+    }
     TFifSynEdit* Code() { return form->TextEditForm->GetActiveEditor(); }
     // The first line of the code page in front holding `text`; 0 when none does.
     int LineOf(const std::string& text) {
@@ -268,6 +297,30 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     QTest::keyClick(screen, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(screen, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(good->Col, column + 2);
+    // The value beside "LEVEL:" shows the pump's speed instead of the tank's
+    // level: chosen in the Screen page's field list, its SOURCE row in the
+    // property grid names the analog output through the naming dialog.
+    if (!form->PageControl1->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    TScreenGrid& grid = *Screens().PropertyGrid();
+    ASSERT_TRUE(grid.isVisible() && grid.isEnabled());
+    EXPECT_EQ(GridRows(grid), (std::vector<std::string>{"TYPE=WRITEVAR", "LINE=2", "COLUMN=" + std::to_string(column + 2),
+                                                        "PIC=ZZZZ9", "SOURCE=GOOD"}));
+    QComboBox* fields = form->TabSheet1->findChild<QComboBox*>("ComboBoxItems");
+    ASSERT_TRUE(fields);
+    const int level = fields->findText("\"ZZZ9\"", Qt::MatchEndsWith);
+    ASSERT_GE(level, 0);
+    fields->setCurrentIndex(level);
+    emit fields->activated(level);
+    ASSERT_EQ(GridRows(grid).back(), "SOURCE=TANK_LEVEL");
+    naming = {"Analogic Output", "PUMP_SPEED"};
+    ClickGridValue(grid, "SOURCE");
+    EXPECT_EQ(GridRows(grid).back(), "SOURCE=PUMP_SPEED");
+    const FCommand* speed = status.FieldSet.SelectedField;
+    ASSERT_TRUE(speed);
+    EXPECT_EQ(speed->FindProperty("SOURCE")->Value.Kind, defkind::AnalogOutput);
+    EXPECT_EQ(speed->FindProperty("SOURCE")->Value.Index, 1);
+    EXPECT_TRUE(status.Modified);
     Shot("3_screen");
 
     // 4. The QV source: a comment typed into the filler's last state.
@@ -286,12 +339,30 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     form->Action("SaveAll1")->trigger();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_FALSE(Code()->Modified());
-    EXPECT_EQ(InFront(), 0) << "saving the screens leaves the code window in front";
+    EXPECT_EQ(InFront(), 0) << "saving the diagrams and the screens leaves the code window in front";
+    EXPECT_TRUE(HasKeyboard(Code()));
     EXPECT_NE(testsupport::read_file(dir + "/Bottler.qv").find("\t// the capped bottle moves on\r\n"),
               std::string::npos);
     EXPECT_NE(testsupport::read_file(dir + "/Main.qld").find("Id=RUN_LAMP"), std::string::npos);
     const std::string set = testsupport::read_file(dir + "/Status.qfm");
-    EXPECT_NE(set.find("{Col} =\"" + std::to_string(column + 2) + "\""), std::string::npos) << set;
+    EXPECT_NE(set.find("\t\t\t{Col} =\"" + std::to_string(column + 2) + "\" \t//Coluna;\r\n\t\t\t{Lin} =\"2\"\t//Linha;\r\n"
+                       "\t\t\t{PIC} = \"ZZZZ9\"\t//Picture (9 digit, Z digit or blank);\r\n"
+                       "\t\t\t{SOURCE} = \"GOOD\"\t//Value;\r\n"),
+              std::string::npos)
+        << set;
+    EXPECT_NE(set.find("\t\t\t{Col} =\"28\" \t//Coluna;\r\n\t\t\t{Lin} =\"2\"\t//Linha;\r\n"
+                       "\t\t\t{PIC} = \"ZZZ9\"\t//Picture (9 digit, Z digit or blank);\r\n"
+                       "\t\t\t{SOURCE} = \"PUMP_SPEED\"\t//Value;\r\n"),
+              std::string::npos)
+        << set;
+    // The project names its screen files relative to its folder, as its other files.
+    const std::string project = testsupport::read_file(dir + "/Bottler.qpj");
+    EXPECT_NE(project.find("[Invisible Files]\r\nInvisibleFile=Status.qfm\r\nInvisibleFile=Setup.qfm\r\n[Open Files]"),
+              std::string::npos)
+        << project;
+    EXPECT_EQ(project.find(dir), std::string::npos) << project;
+    // The output is named after the project, as the sample already says.
+    EXPECT_NE(project.find("\r\n[Options]\r\nOutput=Bottler\r\nApplicationType=qv\r\n"), std::string::npos) << project;
 
     // 6. Build: no errors, no warnings, the program image written.
     std::string output = Build();
@@ -299,6 +370,9 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     EXPECT_EQ(output.find("[Warning"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(dir + "/EPROM.BIN")) << output;
     EXPECT_TRUE(fs::exists(dir + "/EPROM.HEX")) << output;
+    const std::string build = testsupport::read_file(dir + "/Bottler.qps");
+    EXPECT_NE(build.find("$WVAR(PUMP_SPEED, \"ZZZ9\")"), std::string::npos) << build;
+    EXPECT_EQ(build.find("$WVAR(TANK_LEVEL,"), std::string::npos) << build;
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(InFront(), 0);
     EXPECT_EQ(form->TabSet1->currentIndex(), 0);
@@ -340,6 +414,11 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     form->ToolButton("SBcoil")->click();
     QApplication::processEvents();
     output = Build();
+    // The build saved every window; the Ladder window, where it was started,
+    // stays in front with the keyboard.
+    EXPECT_EQ(InFront(), 1);
+    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    EXPECT_TRUE(HasKeyboard(Ladder().GetActiveEditor()));
     row = Message("Code Block argument don't defined");
     ASSERT_TRUE(row) << output;
     EXPECT_EQ(row->text(1), "6,1-1");
@@ -389,7 +468,6 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     EXPECT_TRUE(WaitFor([&] { return value(page->GridPR) != first; })) << first.toStdString();
     EXPECT_EQ(page->progNameLabel->text(), "Program Found: BOTTLER");
 
-    ShowTab(0);  // a build started from the Ladder window leaves the Code window in front
     ShowTab(1);
     const LControl* start = Diagram().GetLine(0)->At(0, 1);
     auto box = [&] { return DecideLiveState(*start, Ladder().GetActiveEditor()->LiveValue("START_BTN")); };
@@ -436,6 +514,27 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     EXPECT_EQ(form->Screen().TabCount(), 2);
     EXPECT_FALSE(form->Project->TurnOffWarnings);
     EXPECT_EQ(form->Options->CommPort, controller.port);
+    // The code hints of the project's hint files still show: a function and
+    // "(" typed in the Code window list its parameters.
+    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    Code()->SetCaretXY({1, caretLine + 1});
+    Code()->setFocus();
+    QListWidget* hints = form->TextEditForm->CodeHintListBox();
+    auto hintItems = [&] {
+        std::vector<std::string> items;
+        for (int i = 0; i < hints->count(); ++i) items.push_back(platform::fromQString(hints->item(i)->text()));
+        return items;
+    };
+    QTest::keyClicks(Code(), "\tx = $digin(");
+    ASSERT_TRUE(hints->isVisible());
+    EXPECT_EQ(hintItems(), std::vector<std::string>{"$digin(input) - the state of a digital input (1 to 256);"});
+    QTest::keyClicks(Code(), "START_BTN);");
+    EXPECT_FALSE(hints->isVisible());
+    QTest::keyClick(Code(), Qt::Key_Return);
+    QTest::keyClicks(Code(), "\t$asc_open(");
+    ASSERT_TRUE(hints->isVisible());
+    EXPECT_EQ(hintItems(),
+              std::vector<std::string>{"$asc_open(channel) - opens the serial channel (ASC_RS232 or ASC_RS485);"});
     Shot("10_reopen");
 }
 
