@@ -172,21 +172,8 @@ protected:
     }
     TScreenGrid& Grid() { return *Window().PropertyGrid(); }
     // A click on the value cell of a row of the property grid.
-    void ClickGrid(const std::string& name) {
-        TScreenGrid& grid = Grid();
-        for (int r = 0; r < grid.rowCount(); ++r) {
-            if (grid.item(r, 0)->text().toStdString() != name) continue;
-            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(r, 1)).center());
-            return;
-        }
-        ADD_FAILURE() << "no row " << name;
-    }
-    std::vector<std::string> GridRows() {
-        std::vector<std::string> rows;
-        for (int r = 0; r < Grid().rowCount(); ++r)
-            rows.push_back(platform::fromQString(Grid().item(r, 0)->text() + "=" + Grid().item(r, 1)->text()));
-        return rows;
-    }
+    void ClickGrid(const std::string& name) { testing_support::ClickScreenGridValue(Grid(), name); }
+    std::vector<std::string> GridRows() { return testing_support::ScreenGridRows(Grid()); }
     // A value typed into a row's edit box and written with Enter.
     void TypeIntoGrid(const std::string& row, const char* text) {
         ClickGrid(row);

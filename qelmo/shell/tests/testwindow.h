@@ -2,11 +2,17 @@
 // the scripted dialogs and message boxes, no splash.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QTest>
 #include <QTimer>
 #include <string>
+#include <vector>
 
+#include "platform/qt/qtext.h"
 #include "qelmo/build/forms/buildform.h"
 #include "qelmo/build/forms/buildservice.h"
+#include "qelmo/hmi/forms/screengridform.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 
@@ -39,5 +45,23 @@ public:
 private:
     QTimer timer_;
 };
+
+// The screen property grid's rows as NAME=value.
+inline std::vector<std::string> ScreenGridRows(TScreenGrid& grid) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        rows.push_back(platform::fromQString(grid.item(r, 0)->text() + "=" + grid.item(r, 1)->text()));
+    return rows;
+}
+
+// A click on the value cell of a row of the screen property grid.
+inline void ClickScreenGridValue(TScreenGrid& grid, const std::string& row) {
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        if (grid.item(r, 0)->text().toStdString() != row) continue;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(r, 1)).center());
+        return;
+    }
+    ADD_FAILURE() << "no row " << row;
+}
 
 }  // namespace qelmo::testing_support

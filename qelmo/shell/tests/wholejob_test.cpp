@@ -36,7 +36,6 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/hmi/forms/screeneditform.h"
 #include "qelmo/hmi/forms/screenform.h"
-#include "qelmo/hmi/forms/screengridform.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/ladder/forms/laddernameform.h"
@@ -55,7 +54,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ConfigDir;
+using testing_support::ClickScreenGridValue;
 using testing_support::FakeShellDialogs;
+using testing_support::ScreenGridRows;
 using testing_support::ScriptedMessageBoxes;
 
 // Waits (at most `ms`) until `done` holds, keeping the window alive.
@@ -193,22 +194,6 @@ protected:
                     : "none";
     }
     TScreenForm& Screens() { return *static_cast<TScreenForm*>(form->Screen().Widget()); }
-    // The screen property grid's rows as NAME=value.
-    static std::vector<std::string> GridRows(TScreenGrid& grid) {
-        std::vector<std::string> rows;
-        for (int r = 0; r < grid.rowCount(); ++r)
-            rows.push_back(platform::fromQString(grid.item(r, 0)->text() + "=" + grid.item(r, 1)->text()));
-        return rows;
-    }
-    // A click on the value cell of a row of the screen property grid.
-    static void ClickGridValue(TScreenGrid& grid, const std::string& row) {
-        for (int r = 0; r < grid.rowCount(); ++r) {
-            if (grid.item(r, 0)->text().toStdString() != row) continue;
-            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(r, 1)).center());
-            return;
-        }
-        ADD_FAILURE() << "no row " << row;
-    }
     TFifSynEdit* Code() { return form->TextEditForm->GetActiveEditor(); }
     // The first line of the code page in front holding `text`; 0 when none does.
     int LineOf(const std::string& text) {
@@ -304,18 +289,19 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     form->PageControl1->setCurrentWidget(form->TabSheet1);
     TScreenGrid& grid = *Screens().PropertyGrid();
     ASSERT_TRUE(grid.isVisible() && grid.isEnabled());
-    EXPECT_EQ(GridRows(grid), (std::vector<std::string>{"TYPE=WRITEVAR", "LINE=2", "COLUMN=" + std::to_string(column + 2),
-                                                        "PIC=ZZZZ9", "SOURCE=GOOD"}));
+    const std::string moved = "COLUMN=" + std::to_string(column + 2);
+    EXPECT_EQ(ScreenGridRows(grid),
+              (std::vector<std::string>{"TYPE=WRITEVAR", "LINE=2", moved, "PIC=ZZZZ9", "SOURCE=GOOD"}));
     QComboBox* fields = form->TabSheet1->findChild<QComboBox*>("ComboBoxItems");
     ASSERT_TRUE(fields);
     const int level = fields->findText("\"ZZZ9\"", Qt::MatchEndsWith);
     ASSERT_GE(level, 0);
     fields->setCurrentIndex(level);
     emit fields->activated(level);
-    ASSERT_EQ(GridRows(grid).back(), "SOURCE=TANK_LEVEL");
+    ASSERT_EQ(ScreenGridRows(grid).back(), "SOURCE=TANK_LEVEL");
     naming = {"Analogic Output", "PUMP_SPEED"};
-    ClickGridValue(grid, "SOURCE");
-    EXPECT_EQ(GridRows(grid).back(), "SOURCE=PUMP_SPEED");
+    ClickScreenGridValue(grid, "SOURCE");
+    EXPECT_EQ(ScreenGridRows(grid).back(), "SOURCE=PUMP_SPEED");
     const FCommand* speed = status.FieldSet.SelectedField;
     ASSERT_TRUE(speed);
     EXPECT_EQ(speed->FindProperty("SOURCE")->Value.Kind, defkind::AnalogOutput);
@@ -345,16 +331,14 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
               std::string::npos);
     EXPECT_NE(testsupport::read_file(dir + "/Main.qld").find("Id=RUN_LAMP"), std::string::npos);
     const std::string set = testsupport::read_file(dir + "/Status.qfm");
-    EXPECT_NE(set.find("\t\t\t{Col} =\"" + std::to_string(column + 2) + "\" \t//Coluna;\r\n\t\t\t{Lin} =\"2\"\t//Linha;\r\n"
-                       "\t\t\t{PIC} = \"ZZZZ9\"\t//Picture (9 digit, Z digit or blank);\r\n"
-                       "\t\t\t{SOURCE} = \"GOOD\"\t//Value;\r\n"),
-              std::string::npos)
-        << set;
-    EXPECT_NE(set.find("\t\t\t{Col} =\"28\" \t//Coluna;\r\n\t\t\t{Lin} =\"2\"\t//Linha;\r\n"
-                       "\t\t\t{PIC} = \"ZZZ9\"\t//Picture (9 digit, Z digit or blank);\r\n"
-                       "\t\t\t{SOURCE} = \"PUMP_SPEED\"\t//Value;\r\n"),
-              std::string::npos)
-        << set;
+    // The good bottles' field two columns on, the level's field showing the pump's speed.
+    auto field = [](int col, const std::string& pic, const std::string& source) {
+        return "\t\t\t{Col} =\"" + std::to_string(col) + "\" \t//Coluna;\r\n\t\t\t{Lin} =\"2\"\t//Linha;\r\n" +
+               "\t\t\t{PIC} = \"" + pic + "\"\t//Picture (9 digit, Z digit or blank);\r\n" +
+               "\t\t\t{SOURCE} = \"" + source + "\"\t//Value;\r\n";
+    };
+    for (const std::string& f : {field(column + 2, "ZZZZ9", "GOOD"), field(28, "ZZZ9", "PUMP_SPEED")})
+        EXPECT_NE(set.find(f), std::string::npos) << f << "\n" << set;
     // The project names its screen files relative to its folder, as its other files.
     const std::string project = testsupport::read_file(dir + "/Bottler.qpj");
     EXPECT_NE(project.find("[Invisible Files]\r\nInvisibleFile=Status.qfm\r\nInvisibleFile=Setup.qfm\r\n[Open Files]"),
