@@ -541,12 +541,16 @@ TEST(Expressions, TheDirectAndTheTreeFormReadOneGrammar) {
             tree.error = numbers.empty() ? 0 : numbers[0];
         }
         EXPECT_EQ(direct.ok, c.direct.ok) << c.text;
-        if (direct.ok && c.direct.text.empty()) EXPECT_EQ(direct.value, c.direct.value) << c.text;
+        if (direct.ok && c.direct.text.empty()) {
+            EXPECT_EQ(direct.value, c.direct.value) << c.text;
+        }
         EXPECT_EQ(direct.text, c.direct.text) << c.text;
         EXPECT_EQ(direct.error, c.direct.error) << c.text;
         EXPECT_EQ(direct.consumed, c.direct.consumed) << c.text;
         EXPECT_EQ(tree.ok, c.tree.ok) << c.text;
-        if (tree.ok && c.tree.text.empty()) EXPECT_EQ(tree.value, c.tree.value) << c.text;
+        if (tree.ok && c.tree.text.empty()) {
+            EXPECT_EQ(tree.value, c.tree.value) << c.text;
+        }
         EXPECT_EQ(tree.text, c.tree.text) << c.text;
         EXPECT_EQ(tree.error, c.tree.error) << c.text;
         EXPECT_EQ(tree.consumed, c.tree.consumed) << c.text;

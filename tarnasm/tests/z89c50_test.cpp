@@ -283,7 +283,9 @@ TEST(Z89C50, EveryFormIsReachedAndEveryRowEncodes) {
     }
     for (const auto* table : {&z50, &z25}) {
         for (const MnemonicEntry& r : *table) {
-            if (r.form == z89c50::FORM_ACCUMULATOR) EXPECT_NE(z89c50::immediate_row(r.name), nullptr) << r.name;
+            if (r.form == z89c50::FORM_ACCUMULATOR) {
+                EXPECT_NE(z89c50::immediate_row(r.name), nullptr) << r.name;
+            }
         }
     }
     // Each row, written with no operand, is encoded by its form without an
