@@ -29,6 +29,7 @@ namespace {
 constexpr int kCodeBias = 200;
 constexpr unsigned char kWideCode = 255;
 constexpr size_t kFirstBlockBytes = size_t(1) << 16;
+constexpr size_t kBlockBytes = size_t(1) << 20;
 constexpr size_t kLargestRecord = 3 + sizeof(const void*) + 5;
 
 template <class T>
@@ -57,31 +58,41 @@ bool takeNumber(const unsigned char*& p, const unsigned char* end, uint32_t& v) 
     return false;
 }
 
-bool writeBlock(TokenStreamState& t) {
-    if (t.at && std::fwrite(t.block.data(), 1, t.at, t.file) != t.at) return false;
-    t.at = 0;
-    t.in_file = true;
+using Block = TokenStreamState::Block;
+
+Block newBlock(size_t size) { return Block{std::unique_ptr<unsigned char[]>(new unsigned char[size]), size, 0}; }
+
+bool writeBlock(std::FILE* f, Block& b) {
+    if (b.used && std::fwrite(b.bytes.get(), 1, b.used, f) != b.used) return false;
+    b.used = 0;
     return true;
 }
 
-// Room for one more record in pass 1: a larger block while it may grow,
-// else the full block written to the file.
+// Room for one more record in pass 1: a new block while the records may
+// stay in memory; else every block to the file, and the last one kept.
 bool makeRoom(TokenStreamState& t) {
-    if (!t.in_file && t.block.size() < t.block_limit) {
-        t.block.resize(std::min(t.block.size() * 2, t.block_limit));
+    if (!t.in_file && t.held + kBlockBytes <= t.memory_limit) {
+        t.blocks.push_back(newBlock(kBlockBytes));
         return true;
     }
-    return writeBlock(t);
+    for (Block& b : t.blocks) {
+        if (!writeBlock(t.file, b)) return false;
+    }
+    if (!t.in_file) {
+        t.blocks.erase(t.blocks.begin(), t.blocks.end() - 1);
+        t.in_file = true;
+    }
+    return true;
 }
 
-// Moves what is left of the block to its start and reads more after it
-// (nothing to read when every record stayed in the block).
+// Pass 2 from the file: moves what is left of the block to its start and
+// reads more after it.
 bool refillBlock(TokenStreamState& t) {
-    if (!t.in_file) return true;
-    std::memmove(t.block.data(), t.block.data() + t.at, t.end - t.at);
-    t.end -= t.at;
+    Block& b = t.blocks.front();
+    std::memmove(b.bytes.get(), b.bytes.get() + t.at, b.used - t.at);
+    b.used -= t.at;
     t.at = 0;
-    t.end += std::fread(t.block.data() + t.end, 1, t.block.size() - t.end, t.file);
+    b.used += std::fread(b.bytes.get() + b.used, 1, b.size - b.used, t.file);
     return !std::ferror(t.file);
 }
 
@@ -120,17 +131,20 @@ void produce(Assembler& a) {
 void token_file_attach(Assembler& a, std::FILE* file) {
     TokenStreamState& t = a.tokens;
     t.file = file;
-    t.block.assign(file ? kFirstBlockBytes : 0, 0);
-    t.block.shrink_to_fit();
+    t.blocks.clear();
+    if (file) t.blocks.push_back(newBlock(kFirstBlockBytes));
+    t.held = 0;
     t.in_file = false;
-    t.at = t.end = 0;
+    t.current = t.at = 0;
 }
 
 void write_token_record(Assembler& a, const AsmToken& tok) {
     TokenStreamState& t = a.tokens;
     if (!t.file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    if (t.at + kLargestRecord > t.block.size() && !makeRoom(t)) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    unsigned char* p = t.block.data() + t.at;
+    if (t.blocks.back().used + kLargestRecord > t.blocks.back().size && !makeRoom(t))
+        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    Block& b = t.blocks.back();
+    unsigned char* p = b.bytes.get() + b.used;
     if (tok.code >= kCodeBias && tok.code < kCodeBias + kWideCode) {
         *p++ = uint8_t(tok.code - kCodeBias);
     } else {
@@ -144,15 +158,23 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
         putNumber(p, tok.value);
         if (tok.code == TOK_FLOAT) put(p, tok.modifier);
     }
-    t.at = size_t(p - t.block.data());
+    size_t used = size_t(p - b.bytes.get());
+    if (!t.in_file) t.held += used - b.used;
+    b.used = used;
 }
 
 bool read_token_record(Assembler& a, AsmToken& tok) {
     TokenStreamState& t = a.tokens;
-    if (!t.file) return false;
-    if (t.end - t.at < kLargestRecord && !refillBlock(t)) return false;
-    const unsigned char* p = t.block.data() + t.at;
-    const unsigned char* end = t.block.data() + t.end;
+    if (!t.file || t.current >= t.blocks.size()) return false;
+    if (t.in_file) {
+        if (t.blocks.front().used - t.at < kLargestRecord && !refillBlock(t)) return false;
+    } else if (t.at == t.blocks[t.current].used && t.current + 1 < t.blocks.size()) {
+        ++t.current;
+        t.at = 0;
+    }
+    const Block& b = t.blocks[t.current];
+    const unsigned char* p = b.bytes.get() + t.at;
+    const unsigned char* end = b.bytes.get() + b.used;
     if (p == end) return false;
     AsmToken out;
     if (*p != kWideCode) {
@@ -170,21 +192,17 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
         if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
     }
     tok = out;
-    t.at = size_t(p - t.block.data());
+    t.at = size_t(p - b.bytes.get());
     return true;
 }
 
 bool token_file_rewind(Assembler& a) {
     TokenStreamState& t = a.tokens;
     if (!t.file) return false;
-    if (!t.in_file) {
-        t.end = t.at;
-        t.at = 0;
-        return true;
-    }
-    if (!writeBlock(t) || std::fflush(t.file) != 0 || std::ferror(t.file)) return false;
+    t.current = t.at = 0;
+    if (!t.in_file) return true;
+    if (!writeBlock(t.file, t.blocks.front()) || std::fflush(t.file) != 0 || std::ferror(t.file)) return false;
     std::rewind(t.file);
-    t.at = t.end = 0;
     return true;
 }
 

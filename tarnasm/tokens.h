@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace tarnasm {
@@ -140,15 +141,23 @@ struct ScanFlags {
 struct TokenStreamState {
     AsmToken pushed;
     std::FILE* file = nullptr;
-    // Pass 1 puts the records in this block, which doubles as it fills up
-    // to `block_limit`; only then does it go to the file, and again each
-    // time it is full. Pass 2 takes the records from the block, and when
-    // some went to the file, reads the file into it a block at a time.
-    std::vector<unsigned char> block;
-    size_t block_limit = size_t(16) << 20;
+    // Pass 1 puts the records in blocks of memory (the first of 64 KB, the
+    // others of 1 MB; a record never spans two), up to `memory_limit` bytes
+    // in all; beyond that the blocks go to the file, and from then on the
+    // one block left each time it is full. Pass 2 takes the records from
+    // the blocks in turn, or, when some went to the file, reads the file
+    // into the one block a block at a time.
+    struct Block {
+        std::unique_ptr<unsigned char[]> bytes;  // not cleared: written before read
+        size_t size = 0;
+        size_t used = 0;
+    };
+    std::vector<Block> blocks;
+    size_t memory_limit = size_t(16) << 20;
+    size_t held = 0;       // bytes of the records in memory
     bool in_file = false;  // some records were written to the file
-    size_t at = 0;         // pass 1: bytes filled; pass 2: bytes taken
-    size_t end = 0;        // pass 2: bytes in the block
+    size_t current = 0;    // pass 2: the block being read
+    size_t at = 0;         // pass 2: bytes taken of that block
 };
 
 // Scanner position states and one-token modes.

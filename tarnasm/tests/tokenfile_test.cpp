@@ -41,7 +41,7 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     for (const auto& t : tokens) write_token_record(a, t);
     ASSERT_TRUE(token_file_rewind(a));
     // A one-byte code and a number of up to five bytes; the pointers whole.
-    EXPECT_EQ(a.tokens.end, size_t((1 + 5) + (1 + 1 + 4) + (1 + 8 + 3) + (1 + 8) + (1 + 8) + (3 + 1)));
+    EXPECT_EQ(a.tokens.held, size_t((1 + 5) + (1 + 1 + 4) + (1 + 8 + 3) + (1 + 8) + (1 + 8) + (3 + 1)));
     std::fseek(f, 0, SEEK_END);
     EXPECT_EQ(std::ftell(f), 0) << "records that fit in memory stay there";
     for (const auto& t : tokens) {
@@ -65,38 +65,52 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     std::fclose(f);
 }
 
-// More records than the block may hold go through the file, a block at a
-// time, and come back in order.
-TEST(TokenFile, RecordsBeyondTheBlockGoThroughTheFile) {
-    ScanSession session;
-    Assembler& a = session.a;
-    std::FILE* f = std::tmpfile();
-    token_file_attach(a, f);
-    a.tokens.block_limit = size_t(1) << 17;
-    constexpr uint32_t kCount = 100000;
-    for (uint32_t i = 0; i < kCount; ++i) {
-        AsmToken t;
-        t.code = i % 3 ? TOK_INTEGER : TOK_STRING;
-        t.value = i * 2654435761u;
-        t.ptr = i % 3 ? nullptr : &session;
-        write_token_record(a, t);
+// Records over several blocks of memory stay there and come back in
+// order; beyond the memory limit they go through the file, a block at a
+// time, and come back in the same order.
+TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
+    constexpr uint32_t kCount = 400000;  // over 2 MB of records
+    struct Case {
+        size_t limit;
+        bool through_file;
+    };
+    for (Case c : {Case{size_t(16) << 20, false}, Case{size_t(1) << 17, true}}) {
+        SCOPED_TRACE(c.limit);
+        ScanSession session;
+        Assembler& a = session.a;
+        std::FILE* f = std::tmpfile();
+        token_file_attach(a, f);
+        a.tokens.memory_limit = c.limit;
+        for (uint32_t i = 0; i < kCount; ++i) {
+            AsmToken t;
+            t.code = i % 3 ? TOK_INTEGER : TOK_STRING;
+            t.value = i * 2654435761u;
+            t.ptr = i % 3 ? nullptr : &session;
+            write_token_record(a, t);
+        }
+        ASSERT_TRUE(token_file_rewind(a));
+        std::fseek(f, 0, SEEK_END);
+        ASSERT_EQ(a.tokens.in_file, c.through_file);
+        if (c.through_file) {
+            EXPECT_GT(std::ftell(f), long(c.limit));
+        } else {
+            EXPECT_EQ(std::ftell(f), 0);
+            EXPECT_GT(a.tokens.blocks.size(), size_t(2));
+        }
+        std::rewind(f);
+        uint32_t right = 0;
+        for (uint32_t i = 0; i < kCount; ++i) {
+            AsmToken back;
+            ASSERT_TRUE(read_token_record(a, back)) << i;
+            right += i % 3 ? back.code == TOK_INTEGER && back.value == i * 2654435761u
+                           : back.code == TOK_STRING && back.ptr == &session;
+        }
+        EXPECT_EQ(right, kCount);
+        AsmToken past;
+        EXPECT_FALSE(read_token_record(a, past));
+        token_file_attach(a, nullptr);
+        std::fclose(f);
     }
-    ASSERT_TRUE(token_file_rewind(a));
-    std::fseek(f, 0, SEEK_END);
-    EXPECT_GT(std::ftell(f), long(a.tokens.block_limit));
-    std::rewind(f);
-    uint32_t right = 0;
-    for (uint32_t i = 0; i < kCount; ++i) {
-        AsmToken back;
-        ASSERT_TRUE(read_token_record(a, back)) << i;
-        right += i % 3 ? back.code == TOK_INTEGER && back.value == i * 2654435761u
-                       : back.code == TOK_STRING && back.ptr == &session;
-    }
-    EXPECT_EQ(right, kCount);
-    AsmToken past;
-    EXPECT_FALSE(read_token_record(a, past));
-    token_file_attach(a, nullptr);
-    std::fclose(f);
 }
 
 TEST(TokenFile, PassTwoReplaysWhatPassOneScanned) {
