@@ -30,7 +30,8 @@ for modules in "$@"; do
 import sys
 n, per = int(sys.argv[1]), 4
 for m in range(n):
-    ours = [" .assume adl=1", " define cseg", " define dseg", " segment cseg"]
+    # The mode goes back to Z80 at every section switch: ADL after each.
+    ours = [" define cseg", " define dseg", " segment cseg", " .assume adl=1"]
     gnu = [" .text"]
     public = ", ".join([f"F{m}_{i}" for i in range(per)] + [f"D{m}_{i}" for i in range(per)])
     ours.append(f" .def {public}")
@@ -44,7 +45,7 @@ for m in range(n):
         body = [f"F{m}_{i}: call {call}", f" ld hl,D{m}_{i}", " ld a,(hl)", " or a", f" jp z,{jump}", " ret"]
         ours += body
         gnu += body
-    ours.append(" segment dseg")
+    ours += [" segment dseg", " .assume adl=1"]
     gnu.append(" .data")
     for i in range(per):
         ours += [f"D{m}_{i}: .trio F{m}_{i}", f" .byte {i}, {m % 256}"]
