@@ -1,15 +1,22 @@
 // Opening a large QV file in the Code window: reading it, giving it to the
 // editor widget and styling the first screen, then jumping to the end (which
-// styles the last screen). Also the QV scanner alone over every line, which is
-// the cost a full restyle would have. Run by hand:
+// styles the last screen); beside it, in the same rounds, a bare QScintilla
+// editor without a lexer loading the same file the same way, and the median
+// of the paired ratios (goal: at most 1.5). Also the QV scanner alone over
+// every line, which is the cost a full restyle would have. Run by hand:
 //   build/bin/editor_open_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QApplication>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "qelmo/editor/forms/editorhost.h"
@@ -88,27 +95,78 @@ public:
     ClosedFileList* ClosedFileInfos() override { return nullptr; }
 };
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Milliseconds `work` takes.
+template <class Work>
+double Milliseconds(Work work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Shows the end of the text and lets the editor paint and style it.
+void ShowTheEnd(QsciScintilla& e) {
+    QApplication::processEvents();  // paints and styles the first screen
+    e.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    e.ensureLineVisible(e.lines() - 1);
+    QApplication::processEvents();  // and the last one
+}
+
+// Each round opens the file in the Code window and in a bare editor (the
+// order changing from round to round); the time kept is the Code window's.
 void BM_OpenLargeQvFile(benchmark::State& state) {
     const std::string file = BigFile();
     BenchHost host;
     TTextEditForm form(host);
     form.resize(1000, 700);
     form.show();
-    for (auto _ : state) {
+    QsciScintilla bare;
+    bare.resize(1000, 700);
+    bare.show();
+    auto ours = [&] {
         form.OpenFile(file);
         TFifSynEdit* e = form.GetActiveEditor();
-        QApplication::processEvents();  // paints and styles the first screen
-        e->SetCaretXY({1, e->LineCount()});
-        e->ensureLineVisible(e->LineCount() - 1);
-        QApplication::processEvents();  // and the last one
+        ShowTheEnd(*e);
         benchmark::DoNotOptimize(e->LineCount());
-        state.PauseTiming();
+    };
+    auto baseline = [&] {
+        std::string bytes, error;
+        platform::text::readFile(file, bytes, error);
+        bare.SendScintilla(QsciScintilla::SCI_CLEARALL);
+        bare.SendScintilla(QsciScintilla::SCI_APPENDTEXT, uintptr_t(bytes.size()), bytes.data());
+        bare.SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+        ShowTheEnd(bare);
+        benchmark::DoNotOptimize(bare.lines());
+    };
+    std::vector<double> oursMs, bareMs, ratios;
+    for (auto _ : state) {
+        double o = 0, b = 0;
+        if (ratios.size() % 2) {
+            b = Milliseconds(baseline);
+            o = Milliseconds(ours);
+        } else {
+            o = Milliseconds(ours);
+            b = Milliseconds(baseline);
+        }
+        state.SetIterationTime(o / 1000);
+        oursMs.push_back(o);
+        bareMs.push_back(b);
+        ratios.push_back(o / b);
         form.CloseActiveTab();
-        state.ResumeTiming();
+        bare.SendScintilla(QsciScintilla::SCI_CLEARALL);
+        QApplication::processEvents();
     }
     state.counters["lines"] = kLines;
+    state.counters["code_window_ms"] = Median(oursMs);
+    state.counters["bare_editor_ms"] = Median(bareMs);
+    state.counters["ratio"] = Median(ratios);
 }
-BENCHMARK(BM_OpenLargeQvFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLargeQvFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
 
 void BM_ScanEveryLine(benchmark::State& state) {
     const std::string& text = BigSource();
