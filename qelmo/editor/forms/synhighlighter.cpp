@@ -27,35 +27,52 @@ namespace {
 
 QColor ToQColor(int rgb) { return rgb < 0 ? QColor() : QColor((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255); }
 
-// Lines of the document as the widget holds them; no copy.
+// A line of the document as the widget holds it; no copy.
 struct LineSpan {
     long start, end, next;  // start, end before the line break, start of the next line
     const char* text;
 };
 
-LineSpan GetLine(QsciScintilla* ed, long line) {
-    LineSpan s;
-    s.start = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    s.end = ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
-    s.next = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
-    if (s.next < s.end) s.next = ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    s.text = reinterpret_cast<const char*>(
-        ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, s.start, s.end - s.start));
-    return s;
-}
+// The style of each byte of the lines styled, one run at a time.
+struct StyleRuns {
+    std::string bytes;
+    void Add(long length, int style) {
+        if (length > 0) bytes.append(size_t(length), char(style));
+    }
+};
 
-// Hands each line to style to `styleLine(line, span)`: from the line that
-// holds `start` up to the first one that begins at or after `end` (and after
-// `start`).
+// Hands each line to style to `styleLine(line, span, styles)`: from the line
+// that holds `start` up to the first one that begins at or after `end` (and
+// after `start`). The lines are found in the text itself, taken from the
+// widget in one piece (the widget breaks lines at CR, LF and CR LF only),
+// and the styles go to it in one message at the end: each message that
+// changes styles is a change the widget hears of and redraws for.
 template <class StyleLine>
 void ForEachLineToStyle(QsciScintilla* ed, int start, int end, StyleLine styleLine) {
     long line = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
-    const long lines = ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
-    for (; line < lines; ++line) {
-        LineSpan s = GetLine(ed, line);
-        if (s.start >= end && s.start > start) break;
-        styleLine(line, s);
+    const long first = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long length = ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const char* text =
+        reinterpret_cast<const char*>(ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, first, length - first));
+    const char* const stop = text + (length - first);
+    StyleRuns styles;
+    styles.bytes.reserve(size_t(std::max(long(end) - first, 0L)));
+    for (long pos = first;; ++line) {
+        if (pos >= end && pos > start) break;
+        const char* p = text + (pos - first);
+        const char* q = p;
+        while (q != stop && *q != '\n' && *q != '\r') ++q;
+        LineSpan s{pos, pos + long(q - p), pos + long(q - p), p};
+        if (q != stop) s.next += (*q == '\r' && q + 1 != stop && q[1] == '\n') ? 2 : 1;
+        styleLine(line, s, styles);
+        styles.bytes.resize(size_t(s.next - first), 0);  // each line's styles end where the next starts
+        if (q == stop) break;
+        pos = s.next;
     }
+    if (styles.bytes.empty()) return;
+    ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, first);
+    ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.bytes.size()),
+                      styles.bytes.data());
 }
 
 // The QV scanner in a lexer. Style 0 is "no attribute" (the editor's own
@@ -73,20 +90,25 @@ public:
     void styleText(int start, int end) override {
         QsciScintilla* ed = editor();
         if (!ed) return;
-        ForEachLineToStyle(ed, start, end, [&](long line, const LineSpan& s) {
-            syn_.SetRange(line > 0 ? int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1)) : 0);
+        long range = -1;  // the previous line's, once known
+        ForEachLineToStyle(ed, start, end, [&](long line, const LineSpan& s, StyleRuns& styles) {
+            if (range < 0) range = line > 0 ? ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1) : 0;
+            syn_.SetRange(int(range));
             syn_.SetLine(s.text, int(s.end - s.start), int(line));
-            startStyling(int(s.start));
             int done = 0;
             while (!syn_.GetEol()) {
                 int length = int(syn_.GetToken().size());
-                setStyling(length, StyleOf(syn_.GetTokenID()));
+                styles.Add(length, StyleOf(syn_.GetTokenID()));
                 done += length;
                 syn_.Next();
             }
-            if (done < s.end - s.start) setStyling(int(s.end - s.start) - done, 0);  // after a zero byte
-            if (s.next > s.end) setStyling(int(s.next - s.end), 6);
-            ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, long(syn_.GetRange()));
+            styles.Add(int(s.end - s.start) - done, 0);  // after a zero byte
+            styles.Add(s.next - s.end, 6);
+            // A changed line state tells the widget, which redraws; most
+            // lines keep theirs.
+            range = long(syn_.GetRange());
+            if (ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line) != range)
+                ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, range);
         });
     }
 
@@ -121,11 +143,10 @@ public:
     void styleText(int start, int end) override {
         QsciScintilla* ed = editor();
         if (!ed) return;
-        ForEachLineToStyle(ed, start, end, [&](long, const LineSpan& s) {
-            startStyling(int(s.start));
+        ForEachLineToStyle(ed, start, end, [&](long, const LineSpan& s, StyleRuns& styles) {
             scanner_.ScanLine(std::string_view(s.text, size_t(s.end - s.start)),
-                              [&](int, int length, SimpleToken t) { setStyling(length, t); });
-            if (s.next > s.end) setStyling(int(s.next - s.end), stSpace);
+                              [&](int, int length, SimpleToken t) { styles.Add(length, t); });
+            styles.Add(s.next - s.end, stSpace);
         });
     }
 

@@ -201,6 +201,24 @@ TEST_F(EditorCommands, QvTextIsStyledByTheScanner) {
     EXPECT_EQ(styleAt(2, 1), 3);  // b: identifier now
 }
 
+// The lexer finds the lines itself: CR, LF and CR LF end one, and the last
+// line needs no line break.
+TEST_F(EditorCommands, QvLinesEndAsTheWidgetEndsThem) {
+    TFifSynEdit* e = Open("m.qv", "/* a\rb */ STATE\nx = 1\r\ny = 2\r\rSTATE");
+    e->recolor();
+    auto styleAt = [&](int line, int col) {
+        long pos = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line - 1)) + col - 1;
+        return int(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+    };
+    EXPECT_EQ(styleAt(1, 1), 1);  // comment
+    EXPECT_EQ(styleAt(2, 1), 1);  // goes on after a CR
+    EXPECT_EQ(styleAt(2, 6), 4);  // STATE
+    EXPECT_EQ(styleAt(3, 5), 5);  // 1, after an LF
+    EXPECT_EQ(styleAt(4, 1), 3);  // y, after CR LF
+    EXPECT_EQ(styleAt(4, 5), 5);  // 2
+    EXPECT_EQ(styleAt(6, 1), 4);  // STATE on the last line, after an empty one
+}
+
 TEST_F(EditorCommands, EditorOptions) {
     host.options.TabSize = 5;
     host.options.SmartTabs = true;
