@@ -44,6 +44,11 @@ protected:
         return form->GetActiveEditor();
     }
     TEditorCommands& Cmd() { return form->Commands(); }
+    // The style at a line and column, both from 1.
+    static int StyleAt(TFifSynEdit* e, int line, int col) {
+        long pos = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line - 1)) + col - 1;
+        return int(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+    }
 
     FakeHost host;
     testsupport::TempDir folder{"qelmo-editor-commands"};
@@ -143,8 +148,7 @@ TEST_F(EditorCommands, CppCommentsAreStyled) {
     Cmd().ApplyColourScheme();
     e->recolor();
     auto colourAt = [&](int line, int col) {
-        long pos = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line - 1)) + col - 1;
-        int style = int(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+        int style = StyleAt(e, line, col);
         long bgr = e->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, long(style));
         return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
     };
@@ -184,10 +188,7 @@ TEST_F(EditorCommands, ColourSchemeReachesEveryHighlighter) {
 TEST_F(EditorCommands, QvTextIsStyledByTheScanner) {
     TFifSynEdit* e = Open("s.qv", "/* a\r\nb */ STATE $beep()\r\nx = 0x1F; // c\r\n");
     e->recolor();
-    auto styleAt = [&](int line, int col) {
-        long pos = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line - 1)) + col - 1;
-        return int(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
-    };
+    auto styleAt = [&](int line, int col) { return StyleAt(e, line, col); };
     EXPECT_EQ(styleAt(1, 1), 1);   // comment
     EXPECT_EQ(styleAt(2, 1), 1);   // the comment goes on
     EXPECT_EQ(styleAt(2, 6), 4);   // STATE: reserved word
@@ -206,10 +207,7 @@ TEST_F(EditorCommands, QvTextIsStyledByTheScanner) {
 TEST_F(EditorCommands, QvLinesEndAsTheWidgetEndsThem) {
     TFifSynEdit* e = Open("m.qv", "/* a\rb */ STATE\nx = 1\r\ny = 2\r\rSTATE");
     e->recolor();
-    auto styleAt = [&](int line, int col) {
-        long pos = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line - 1)) + col - 1;
-        return int(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
-    };
+    auto styleAt = [&](int line, int col) { return StyleAt(e, line, col); };
     EXPECT_EQ(styleAt(1, 1), 1);  // comment
     EXPECT_EQ(styleAt(2, 1), 1);  // goes on after a CR
     EXPECT_EQ(styleAt(2, 6), 4);  // STATE
