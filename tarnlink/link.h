@@ -179,6 +179,11 @@ struct LnkModule {
     LnkMember* member;                // an extracted member: its entry
     LnkXrefPair* xrefPairs;
     TcoffFileHeader header;
+    // An object file's bytes as pass 1 read them, kept for the relocation
+    // pass so that it does not open and read the file again (null for a
+    // library member, whose file is another member's later).
+    const uint8_t* fileBytes;
+    uint64_t fileSize;
 };
 constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 

@@ -188,7 +188,12 @@ const char* lnk_coff_name(Linker& lk, const LnkModule* m, const uint8_t* field) 
 }
 
 void lnk_read_module(Linker& lk, LnkModule* m) {
-    LnkFileBytes file = lnk_read_file(lk, m->path, POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
+    const bool keep = m->state == MODULE_OBJECT;
+    LnkFileBytes file = lnk_read_file(lk, m->path, keep ? POOL_MODULE : POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
+    if (keep) {
+        m->fileBytes = file.data;
+        m->fileSize = file.size;
+    }
     const TcoffFileHeader& h = m->header;
 
     // String table, kept for the names the later phases read again.

@@ -397,7 +397,8 @@ void ModuleRelocator::bankCallPatch(LnkFragment* f, const Target& t, uint64_t of
 }  // namespace
 
 void lnk_relocate_module(Linker& lk, LnkModule* m) {
-    LnkFileBytes file = lnk_read_file(lk, m->path, POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
+    LnkFileBytes file = m->fileBytes ? LnkFileBytes{m->fileBytes, m->fileSize}
+                                     : lnk_read_file(lk, m->path, POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
     {
         ModuleRelocator relocator(lk, m, file);
         for (LnkFragment* f = m->fragments; f; f = f->nextInModule) {
