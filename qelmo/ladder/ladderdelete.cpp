@@ -64,6 +64,7 @@ void LadderEditor::DeleteLine(int line, bool force) {
             }
             if (removed) RelayoutLines(LineCount() - 1);
         }
+        host_.LayoutChanged();
         host_.Repaint(nullptr);
         Modified = true;
         return;

@@ -80,6 +80,9 @@ public:
     virtual void EnsureScrollRange(const LControl* /*cell*/, int /*line*/, int /*row*/, int /*col*/) {}
     // Scrolls the selected cell into view.
     virtual void ScrollIntoView(const LControl* /*cell*/) {}
+    // The lines were laid out again or one went: the view keeps to the
+    // diagram that is left.
+    virtual void LayoutChanged() {}
     // The selection changed (the form's debug labels show the cell).
     virtual void SelectionChanged(const LControl* /*cell*/) {}
 

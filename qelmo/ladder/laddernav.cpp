@@ -173,6 +173,33 @@ bool GrowToPlacementNeed(ScrollView& view, const DiagramNeed& need) {
     return changed;
 }
 
+DiagramNeed DiagramExtent(const LadderEditor& editor) {
+    DiagramNeed extent;
+    for (int i = 0; i < editor.LineCount(); ++i) {
+        const DiagramNeed need = PlacementNeed(editor, i);
+        extent.width = std::max(extent.width, need.width);
+        extent.height = need.height;
+    }
+    return extent;
+}
+
+bool KeepWithinDiagram(ScrollView& view, const DiagramNeed& extent) {
+    bool changed = false;
+    auto keep = [&changed](ScrollAxis& axis, int client, int size) {
+        if (client < size && axis.range < size) {
+            axis.range = size;
+            axis.visible = true;
+            changed = true;
+        }
+        const int position = std::clamp(axis.position, 0, std::max(0, size - client));
+        changed = changed || position != axis.position;
+        axis.position = position;
+    };
+    keep(view.h, view.clientWidth, extent.width);
+    keep(view.v, view.clientHeight, extent.height);
+    return changed;
+}
+
 ScrollDelta IntoViewDelta(const ClientRect& picture, int clientWidth, int clientHeight) {
     auto axis = [](int start, int size, int client) {
         if (start >= 0 && start + size > client) return start + size - client;

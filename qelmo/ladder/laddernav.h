@@ -84,6 +84,20 @@ DiagramNeed PlacementNeed(const LadderEditor& editor, int line);
 // when one changed.
 bool GrowToPlacementNeed(ScrollView& view, const DiagramNeed& need);
 
+// The extent of the whole diagram on the surface: the widest line's
+// placement need across and the last line's need down, the room a placement
+// grows the ranges to.
+DiagramNeed DiagramExtent(const LadderEditor& editor);
+
+// Keeps the view on the diagram after a scroll or a change of its lines: a
+// direction the client does not cover gets a range of at least the extent
+// (the whole diagram stays reachable; ranges still only grow), and each
+// position stays between 0 and the extent less the client, so that nothing
+// scrolls the diagram out of the view or leaves the view past its end (a
+// diagram the client covers shows from its top left corner). True when a
+// range or a position changed.
+bool KeepWithinDiagram(ScrollView& view, const DiagramNeed& extent);
+
 // Bringing a selected cell into view: the change of the scroll positions that
 // shows the picture (0 when it is shown already). A picture below or right of
 // the client scrolls by what sticks out; one above or left by its offset.

@@ -494,6 +494,7 @@ void LadderEditor::RelayoutLines(int fromLine) {
         base += Lines[i]->DisplayRows();
         if (i >= fromLine) PositionLineCells(i, 0);
     }
+    host_.LayoutChanged();
 }
 
 LadderLine* LadderEditor::InsertLine(bool /*noHistory*/, int line, bool label) {

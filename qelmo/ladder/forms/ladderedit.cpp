@@ -151,6 +151,13 @@ void TLadderEditForm::scrollContentsBy(int, int) {
 
 void TLadderEditForm::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
+    FitView();
+}
+
+void TLadderEditForm::FitView() {
+    view_.clientWidth = viewport()->width();
+    view_.clientHeight = viewport()->height();
+    if (editor_) KeepWithinDiagram(view_, DiagramExtent(*editor_));
     ApplyScrollBars();
 }
 
@@ -170,25 +177,25 @@ void TLadderEditForm::ScrollIntoView(const LControl* cell) {
     const QRect r = ClientRectOf(*cell->Picture);
     const ScrollDelta d = IntoViewDelta({r.x(), r.y(), r.width(), r.height()}, viewport()->width(), viewport()->height());
     if (!d.dx && !d.dy) return;
-    view_.h.position = std::max(0, view_.h.position + d.dx);
-    view_.v.position = std::max(0, view_.v.position + d.dy);
-    // The cell stays reachable whatever the ranges said so far.
-    view_.h.range = std::max(view_.h.range, view_.h.position + viewport()->width());
-    view_.v.range = std::max(view_.v.range, view_.v.position + viewport()->height());
+    view_.h.position += d.dx;
+    view_.v.position += d.dy;
     view_.h.visible = view_.h.visible || d.dx;
     view_.v.visible = view_.v.visible || d.dy;
-    ApplyScrollBars();
+    FitView();
 }
 
 void TLadderEditForm::ScrollToControl(const LControl* cell) {
     if (!cell || !cell->Picture) return;
     EnsureScrollRange(cell, -1, -1, -1);
+    // The cell goes to the top left as far as the diagram reaches past it.
     view_.h.position = cell->Picture->Left;
     view_.v.position = cell->Picture->Top;
-    view_.h.range = std::max(view_.h.range, view_.h.position + viewport()->width());
-    view_.v.range = std::max(view_.v.range, view_.v.position + viewport()->height());
-    ApplyScrollBars();
+    FitView();
     window_.Host().ShowLadderPage();
+}
+
+void TLadderEditForm::LayoutChanged() {
+    if (editor_) FitView();
 }
 
 // ---- Painting ----------------------------------------------------------------------------

@@ -67,6 +67,7 @@ public:
     void Repaint(const LControl* cell) override;
     void EnsureScrollRange(const LControl* cell, int line, int row, int col) override;
     void ScrollIntoView(const LControl* cell) override;
+    void LayoutChanged() override;
     std::optional<std::string> LiveValue(const std::string& operand) override;
     void ReportReadErrors(const std::string& report) override;
 
@@ -98,6 +99,8 @@ private:
     void PaintLabel(QPainter& p, LControl& cell, const QRect& r, bool selected);
     // Puts the scroll model's ranges and positions on the scroll bars.
     void ApplyScrollBars();
+    // Keeps the view on the diagram (`KeepWithinDiagram`) and applies it.
+    void FitView();
     void SelectionNeeded();
     // After a command: the window's captions and status panels.
     void Changed();

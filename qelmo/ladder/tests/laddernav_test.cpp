@@ -155,6 +155,68 @@ TEST_F(Navigation, TheNeedsOfAPlacement) {
     EXPECT_FALSE(GrowToPlacementNeed(view, {100, 100})) << "ranges never shrink";
 }
 
+TEST(KeepWithinDiagram, TheViewStaysOnTheDiagram) {
+    // One direction at a time: the other has a client that covers its extent.
+    struct Row {
+        const char* what;
+        int client, range, position, extent;
+        int newRange, newPosition;
+        bool changed;
+    };
+    const Row rows[] = {
+        {"the client covers the diagram: its top left shows", 620, 0, 220, 484, 0, 0, true},
+        {"a range kept from a larger diagram: not past the end", 300, 2000, 1500, 484, 2000, 184, true},
+        {"rows went at the end: back to the last rows", 300, 800, 500, 484, 800, 184, true},
+        {"the diagram stays reachable", 300, 0, 0, 484, 484, 0, true},
+        {"before the start", 300, 484, -20, 484, 484, 0, true},
+        {"a view on the diagram stays", 300, 484, 100, 484, 484, 100, false},
+        {"at the end already", 300, 484, 184, 484, 484, 184, false},
+    };
+    for (const Row& r : rows) {
+        for (bool across : {true, false}) {
+            ScrollView view;
+            ScrollAxis& axis = across ? view.h : view.v;
+            (across ? view.clientWidth : view.clientHeight) = r.client;
+            (across ? view.clientHeight : view.clientWidth) = 1000;
+            axis = {r.range, r.position, false};
+            const DiagramNeed extent = across ? DiagramNeed{r.extent, 900} : DiagramNeed{900, r.extent};
+            EXPECT_EQ(KeepWithinDiagram(view, extent), r.changed) << r.what;
+            EXPECT_EQ(axis.range, r.newRange) << r.what;
+            EXPECT_EQ(axis.position, r.newPosition) << r.what;
+            const ScrollAxis& other = across ? view.v : view.h;
+            EXPECT_EQ(other.range, 0) << r.what;
+            EXPECT_EQ(other.position, 0) << r.what;
+        }
+    }
+}
+
+TEST_F(Navigation, TheExtentFollowsTheLines) {
+    // The widest line's coil ends at 606, the last line's coil at 373.
+    DiagramNeed extent = DiagramExtent(editor);
+    EXPECT_EQ(extent.width, 606 + 60);
+    EXPECT_EQ(extent.height, 373 + 111);
+    // A line added at the end reaches further down; the view is told.
+    host.layouts = 0;
+    editor.InsertLine(false, editor.LineCount(), false);
+    EXPECT_GT(host.layouts, 0);
+    const int longer = DiagramExtent(editor).height;
+    EXPECT_EQ(longer, 373 + 4 + 55 + 111) << "a margin is 55 high";
+    // Deleting it, and then the line before it, shortens the diagram again.
+    host.layouts = 0;
+    editor.DeleteLine(editor.LineCount() - 1, true);
+    EXPECT_GT(host.layouts, 0) << "a last line that goes";
+    EXPECT_EQ(DiagramExtent(editor).height, extent.height);
+    editor.DeleteLine(editor.LineCount() - 1, true);
+    EXPECT_LT(DiagramExtent(editor).height, extent.height);
+    ScrollView view;
+    view.clientWidth = 400;
+    view.clientHeight = 300;
+    view.v = {longer, longer - 300, true};
+    KeepWithinDiagram(view, DiagramExtent(editor));
+    EXPECT_EQ(view.v.position, DiagramExtent(editor).height - 300);
+    EXPECT_EQ(view.v.range, longer) << "ranges only grow";
+}
+
 TEST(IntoView, TheScrollThatShowsAPicture) {
     struct Row {
         ClientRect picture;

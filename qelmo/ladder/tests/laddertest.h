@@ -31,6 +31,7 @@ public:
     bool InsertBehind() override { return behind; }
     TransitionButton PressedTransition() override { return transition; }
     void ReportReadErrors(const std::string& text) override { report += text; }
+    void LayoutChanged() override { ++layouts; }
     void SetStatusText(int panel, const std::string& text) override {
         if (panel == 3) position = text;
     }
@@ -61,6 +62,7 @@ public:
     int nextBlock = -1;
     std::string routine = "Sub";
     int picks = 0;
+    int layouts = 0;
 };
 
 // A command of the code-block table.

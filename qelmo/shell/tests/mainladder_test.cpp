@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -174,6 +176,93 @@ TEST_F(MainLadder, OpenMoveSelectSearchCloseAndSaveAs) {
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
     ASSERT_EQ(Window().TabCount(), 1);
     EXPECT_EQ(Selected(), "4/0/1");
+}
+
+// Rungs added at the end and taken away again: the selected cell stays in
+// sight, a diagram the view covers shows from its first rung and its rail, and
+// the view never ends up past the end of what is left.
+TEST_F(MainLadder, TheViewKeepsToTheDiagramWhileRungsComeAndGo) {
+    form->resize(1300, 900);
+    Window().OpenFile(diagram);
+    ASSERT_NE(Editor(), nullptr);
+    QApplication::processEvents();
+    TLadderEditForm& page = *Editor();
+    LadderEditor& d = Diagram();
+    const QRect client = page.viewport()->rect();
+    auto inSight = [&](const LControl* cell) { return cell && client.contains(page.ClientRectOf(*cell->Picture)); };
+    // The scroll bars show the view's own positions, and the view ends no
+    // further down or right than the diagram (which a placement grows to).
+    auto checkView = [&](const std::string& when) {
+        const DiagramNeed extent = DiagramExtent(d);
+        const ScrollView& v = page.View();
+        EXPECT_EQ(page.horizontalScrollBar()->value(), v.h.position) << when;
+        EXPECT_EQ(page.verticalScrollBar()->value(), v.v.position) << when;
+        EXPECT_LE(v.h.position, std::max(0, extent.width - client.width())) << when;
+        EXPECT_LE(v.v.position, std::max(0, extent.height - client.height())) << when;
+        if (const LControl* selected = d.SelectedCell()) EXPECT_TRUE(inSight(selected)) << when << ": the selection";
+    };
+    auto checkTopLeft = [&](const std::string& when) {
+        checkView(when);
+        EXPECT_EQ(page.View().h.position, 0) << when;
+        EXPECT_EQ(page.View().v.position, 0) << when;
+        EXPECT_EQ(page.ClientRectOf(*d.GetLine(0)->At(0, 0)->Picture).topLeft(), QPoint(0, 0)) << when;
+    };
+    const DiagramNeed five = DiagramExtent(d);
+    ASSERT_GE(client.width(), five.width) << "the view is to cover the diagram";
+    ASSERT_GE(client.height(), five.height + 2 * 55) << "and two rungs more";
+
+    // A rung after the last one (the side bar's button) and one more ("="):
+    // the view stays on rung 1 and the rail, also when a message of the build
+    // scrolls to a cell of the new rung or to a coil at the right.
+    Click(d.GetLine(4)->At(0, 1));
+    Window().InsRowButton->click();
+    ASSERT_EQ(d.LineCount(), 6);
+    EXPECT_EQ(Selected(), "5/0/1");
+    checkTopLeft("a rung added at the end");
+    Window().ScrollToSelection();
+    checkTopLeft("a message's cell in the new rung");
+    Key(Qt::Key_Equal, Qt::NoModifier, "=");
+    ASSERT_EQ(d.LineCount(), 7);
+    checkTopLeft("a second rung");
+    d.ShowCellProperties(d.GetLine(4)->Coils[0], true);
+    Window().ScrollToSelection();
+    checkTopLeft("a coil at the right");
+
+    // Rungs until the diagram is longer than the view: each new rung is in
+    // sight at the bottom, a message's cell goes as far up as the diagram lets.
+    Click(d.GetLine(d.LineCount() - 1)->At(0, 1));
+    while (DiagramExtent(d).height < 2 * client.height()) Key(Qt::Key_Equal, Qt::NoModifier, "=");
+    checkView("a long diagram");
+    EXPECT_GT(page.View().v.position, 0);
+    EXPECT_EQ(Selected(), std::to_string(d.LineCount() - 1) + "/0/1");
+    d.ShowCellProperties(d.GetLine(d.LineCount() - 3)->At(0, 1), true);
+    Window().ScrollToSelection();
+    checkView("a message's cell near the end");
+    EXPECT_EQ(page.View().v.position, DiagramExtent(d).height - client.height()) << "not past the end";
+    d.ShowCellProperties(d.GetLine(1)->At(0, 1), true);
+    Window().ScrollToSelection();
+    checkView("a message's cell near the top");
+    EXPECT_EQ(page.View().v.position, d.GetLine(1)->At(0, 1)->Picture->Top) << "to the top of the view";
+
+    // The rungs go again from the end (each selected by a click on its first
+    // cell), then one from the middle: never an empty view, and back on
+    // rung 1 and the rail once the view covers the diagram again.
+    page.ScrollToControl(d.GetLine(d.LineCount() - 1)->At(0, 1));
+    while (d.LineCount() > 5) {
+        const LControl* first = d.GetLine(d.LineCount() - 1)->At(0, 1);
+        ASSERT_TRUE(inSight(first)) << d.LineCount();
+        Click(first);
+        Window().DelRowButton->click();
+        checkView(std::to_string(d.LineCount()) + " rungs left");
+        EXPECT_TRUE(inSight(d.GetLine(d.LineCount() - 1)->At(0, 0))) << d.LineCount() << " rungs: the last one shows";
+    }
+    checkTopLeft("five rungs again");
+    Click(d.GetLine(2)->At(0, 1));
+    Window().DelRowButton->click();
+    ASSERT_EQ(d.LineCount(), 4);
+    checkTopLeft("a rung from the middle");
+    EXPECT_EQ(Selected(), "1/0/1");
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
 
 TEST_F(MainLadder, AMessageOfTheBuildSelectsItsCell) {
