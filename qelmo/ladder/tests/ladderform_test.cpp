@@ -242,12 +242,21 @@ TEST_F(LadderWindow, ScrollRangesGrowAndKeepTheirMaximum) {
     // which the tall one made larger than the small one's own need.
     EXPECT_EQ(Active()->View().v.range, window->KeptScrollMaximum().height);
     EXPECT_GT(window->KeptScrollMaximum().height, 5 * 51 + 200);
-    // A build message into the far end: the cell scrolls to the top left.
+    // A build message's cell scrolls to the top, as far as the diagram
+    // reaches: one into the far end shows at the bottom of the diagram's end.
+    // The diagram is narrower than the window: its rail stays in sight.
     window->ActivateTab(0);
+    const QRect client = Active()->viewport()->rect();
+    ASSERT_TRUE(window->SelectPosition(20, 0, 1));
+    window->ScrollToSelection();
+    const CellPicture* p = Active()->Editor().SelectedCell()->Picture;
+    EXPECT_EQ(Active()->ClientRectOf(*p).topLeft(), QPoint(cellgeo::MarginWidth, 0));
     ASSERT_TRUE(window->SelectPosition(39, 0, 1));
     window->ScrollToSelection();
-    const CellPicture& p = *Active()->Editor().SelectedCell()->Picture;
-    EXPECT_EQ(Active()->ClientRectOf(p).topLeft(), QPoint(0, 0));
+    p = Active()->Editor().SelectedCell()->Picture;
+    EXPECT_TRUE(client.contains(Active()->ClientRectOf(*p)));
+    EXPECT_EQ(Active()->View().v.position, DiagramExtent(Active()->Editor()).height - client.height());
+    EXPECT_EQ(Active()->View().h.position, 0);
 }
 
 TEST_F(LadderWindow, PaintsTheDiagram) {
