@@ -27,6 +27,18 @@ void Remove(std::string_view folder, const std::string& name) {
     ::unlink(path.c_str());
 }
 
+// Removes the entries of `folder` that are, in any case, one of `names`.
+void RemoveNamed(std::string_view folder, const std::vector<std::string>& names) {
+    for (const std::string& entry : Entries(folder)) {
+        for (const std::string& name : names) {
+            if (platform::path::equalNoCase(entry, name)) {
+                Remove(folder, entry);
+                break;
+            }
+        }
+    }
+}
+
 bool IsDigits(std::string_view text) {
     for (char ch : text)
         if (ch < '0' || ch > '9') return false;
@@ -36,13 +48,15 @@ bool IsDigits(std::string_view text) {
 }  // namespace
 
 void DeleteOutput(std::string_view folder, std::string_view name, std::string_view extension) {
-    std::string wanted = std::string(name) + std::string(extension);
-    for (const std::string& entry : Entries(folder))
-        if (platform::path::equalNoCase(entry, wanted)) Remove(folder, entry);
+    RemoveNamed(folder, {std::string(name) + std::string(extension)});
 }
 
 void DeleteToolOutputs(std::string_view folder, std::string_view base) {
-    for (const char* ext : {".LST", ".MAP", ".HEX", ".SYM", ".O"}) DeleteOutput(folder, base, ext);
+    // One look at the folder for the five (it is made before every module's
+    // assembly).
+    std::vector<std::string> names;
+    for (const char* ext : {".LST", ".MAP", ".HEX", ".SYM", ".O"}) names.push_back(std::string(base) + ext);
+    RemoveNamed(folder, names);
 }
 
 void DeleteOutputFiles(std::string_view folder, std::string_view base, char letter, std::string_view keptExtensions) {
