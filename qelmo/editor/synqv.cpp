@@ -120,6 +120,36 @@ void TSynQVSyn::Next() {
     (this->*ProcTable()[static_cast<unsigned char>(At(run_))])();
 }
 
+int TSynQVSyn::RangeAfterLine(const char* text, int length, int range) {
+    // A line ends at its length or a zero byte. Words, numbers, symbols and
+    // spaces never hold a quote or a slash, so only these can start a token
+    // that changes the range; an open string ends with its line.
+    const char* p = text;
+    const char* const end = text + std::max(length, 0);
+    bool comment = (range & 3) == rsCStyleComment;
+    while (p != end && *p != '\0') {
+        if (comment) {
+            if (*p == '*' && p + 1 != end && p[1] == '/') {
+                comment = false;
+                ++p;
+            }
+            ++p;
+            continue;
+        }
+        const char c = *p++;
+        const char next = p != end ? *p : '\0';
+        if (c == '"' || c == '\'') {
+            while (p != end && *p != c && !IsLineEnd(*p)) ++p;
+            if (p != end && *p == c) ++p;
+        } else if (c == '/' && next == '*') {
+            comment = true;  // the search for "*/" starts at the '*': "/*/" is a whole comment
+        } else if (c == '/' && next == '/') {
+            while (p != end && !IsLineEnd(*p)) ++p;
+        }
+    }
+    return comment ? rsCStyleComment : rsUnKnown;
+}
+
 void TSynQVSyn::NullProc() { tokenId_ = tkNull; }
 
 void TSynQVSyn::SpaceProc() {

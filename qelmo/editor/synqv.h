@@ -55,6 +55,11 @@ public:
     void SetLine(std::string_view text, int lineNumber) {
         SetLine(text.data(), static_cast<int>(text.size()), lineNumber);
     }
+    // The range a line leaves for the next one when it starts in `range`: the
+    // one its tokens leave, found without making them (only comments and
+    // quotes can change it). The editor uses it to begin styling far into a
+    // text without styling every line before.
+    static int RangeAfterLine(const char* text, int length, int range);
     void Next();
     bool GetEol() const { return tokenId_ == tkNull; }
     std::string_view GetToken() const { return {line_ + tokenPos_, size_t(run_ - tokenPos_)}; }

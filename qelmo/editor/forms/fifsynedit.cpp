@@ -153,7 +153,7 @@ std::vector<std::string> TFifSynEdit::AllLines() const {
 std::vector<unsigned char> TFifSynEdit::LineStyles(int line) {
     if (line < 1 || line > LineCount()) return {};
     const long end = SendScintilla(SCI_GETLINEENDPOSITION, line - 1);
-    if (SendScintilla(SCI_GETENDSTYLED) < end) SendScintilla(SCI_COLOURISE, 0, -1);
+    StyleTextNow(this, end);
     const long start = SendScintilla(SCI_POSITIONFROMLINE, line - 1);
     std::vector<unsigned char> styles;
     styles.reserve(size_t(end - start));

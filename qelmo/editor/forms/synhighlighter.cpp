@@ -18,6 +18,8 @@
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QTimer>
+
 #include "qelmo/editor/highlighters.h"
 #include "qelmo/editor/simplesyn.h"
 
@@ -78,9 +80,20 @@ void ForEachLineToStyle(QsciScintilla* ed, int start, int end, StyleLine styleLi
 // The QV scanner in a lexer. Style 0 is "no attribute" (the editor's own
 // colours), styles 1..8 are the scanner's attributes in their order. Each
 // line's end range is kept as the widget's line state.
+//
+// A jump far into the text (the view going to the end of a large file) would
+// have every line before the view styled first. Instead the lines shown are
+// styled at once, from the range found by the quick line scan
+// (TSynQVSyn::RangeAfterLine), and the lines skipped are styled later, a
+// batch at each turn of the event loop. Meanwhile the widget counts them as
+// styled; a change among them, or a need of every style now (StyleTextNow),
+// styles them before anything else.
 class TQvLexer : public QsciLexerCustom {
 public:
-    using QsciLexerCustom::QsciLexerCustom;
+    explicit TQvLexer(QObject* parent) : QsciLexerCustom(parent) {
+        later_.setSingleShot(true);
+        connect(&later_, &QTimer::timeout, this, [this] { StyleLaterBatch(); });
+    }
     const char* language() const override { return "QV"; }
     QString description(int style) const override {
         static const char* names[] = {"None",   "Comment", "Funct",  "Identifier", "Reserved word",
@@ -90,9 +103,97 @@ public:
     void styleText(int start, int end) override {
         QsciScintilla* ed = editor();
         if (!ed) return;
-        long range = -1;  // the previous line's, once known
-        ForEachLineToStyle(ed, start, end, [&](long line, const LineSpan& s, StyleRuns& styles) {
-            if (range < 0) range = line > 0 ? ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1) : 0;
+        long first = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
+        if (first <= laterLast_) {
+            // The lines left for later come first: the range they leave is not known yet.
+            first = std::min(first, laterFirst_);
+            ClearLater();
+        }
+        long range = first > 0 ? ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, first - 1) : 0;
+        const long top =
+            ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+        const long topStart = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, top);
+        if (deferAllowed_ && top - first > kLinesStyledAtOnce && topStart < end) {
+            range = RangeBefore(ed, first, top, range);
+            ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, top - 1, range);
+            laterFirst_ = first;
+            laterLast_ = top;
+            later_.start(0);
+            first = top;
+        }
+        StyleLines(ed, ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first), end, range);
+    }
+
+    // Styles the text up to `end` (a position) now, lines left for later included.
+    void StyleNow(long end) {
+        QsciScintilla* ed = editor();
+        if (!ed) return;
+        long from = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+        if (laterFirst_ < laterLast_)
+            from = std::min(from, long(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, laterFirst_)));
+        if (from >= end) return;
+        deferAllowed_ = false;
+        ed->SendScintilla(QsciScintillaBase::SCI_COLOURISE, from, -1);
+        deferAllowed_ = true;
+    }
+
+private:
+    static constexpr long kLinesStyledAtOnce = 2000;  // a jump shorter than that styles every line
+    static constexpr long kLinesPerBatch = 10000;      // a few milliseconds
+
+    void ClearLater() {
+        laterFirst_ = laterLast_ = -1;
+        later_.stop();
+    }
+
+    // The range line `top` starts in, from line `first` starting in `range`.
+    static long RangeBefore(QsciScintilla* ed, long first, long top, long range) {
+        const long from = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first);
+        const long to = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, top);
+        const char* text =
+            reinterpret_cast<const char*>(ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
+        const char* const stop = text + (to - from);
+        for (const char* p = text; p != stop;) {
+            const char* q = p;
+            while (q != stop && *q != '\n' && *q != '\r') ++q;
+            range = TSynQVSyn::RangeAfterLine(p, int(q - p), int(range));
+            if (q != stop) q += (*q == '\r' && q + 1 != stop && q[1] == '\n') ? 2 : 1;
+            p = q;
+        }
+        return range;
+    }
+
+    // Styles a batch of the lines left for later. The widget keeps counting
+    // the text up to where it counted it styled; the last batch leaves it at
+    // the end of the lines left for later, from where it styles again what
+    // it shows, with the range now known. A change among those lines leaves
+    // the ones from it on to the widget, which styles them when it needs them.
+    void StyleLaterBatch() {
+        QsciScintilla* ed = editor();
+        if (!ed) return;
+        const long styled = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+        laterLast_ = std::min(laterLast_, long(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, styled)));
+        if (laterFirst_ >= laterLast_) {
+            ClearLater();
+            return;
+        }
+        const long to = std::min(laterLast_, laterFirst_ + kLinesPerBatch);
+        const long range = laterFirst_ > 0 ? ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, laterFirst_ - 1) : 0;
+        StyleLines(ed, ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, laterFirst_),
+                   ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, to), range);
+        if (to == laterLast_) {
+            ClearLater();
+            return;
+        }
+        ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, styled);
+        laterFirst_ = to;
+        later_.start(0);
+    }
+
+    // Styles the lines from the one holding `start` to the one before the
+    // first at or after `end`, the first starting in `range`.
+    void StyleLines(QsciScintilla* ed, long start, long end, long range) {
+        ForEachLineToStyle(ed, int(start), int(end), [&](long line, const LineSpan& s, StyleRuns& styles) {
             syn_.SetRange(int(range));
             syn_.SetLine(s.text, int(s.end - s.start), int(line));
             int done = 0;
@@ -112,7 +213,6 @@ public:
         });
     }
 
-private:
     static int StyleOf(TtkTokenKind kind) {
         switch (kind) {
         case tkComment: return 1;
@@ -127,6 +227,9 @@ private:
         }
     }
     TSynQVSyn syn_;
+    long laterFirst_ = -1, laterLast_ = -1;  // the lines [first, last) left for later
+    QTimer later_;
+    bool deferAllowed_ = true;
 };
 
 // A small scanner of simplesyn.h in a lexer; styles are the SimpleToken values.
@@ -311,6 +414,15 @@ TStockHighlighter::LexerFactory StockFactory(int language) {
 }
 
 }  // namespace
+
+void StyleTextNow(QsciScintilla* editor, long end) {
+    if (auto* qv = dynamic_cast<TQvLexer*>(editor->lexer())) {
+        qv->StyleNow(end);
+        return;
+    }
+    if (editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < end)
+        editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+}
 
 SynAttribute* THighlighter::Attribute(std::string_view property) {
     for (int i = 0; i < AttributeCount(); ++i)

@@ -20,6 +20,7 @@
 #include "qelmo/editor/synqv.h"
 
 class QsciLexer;
+class QsciScintilla;
 
 namespace qelmo {
 
@@ -89,6 +90,10 @@ private:
     LexerFactory factory_;
     std::vector<Slot> table_;
 };
+
+// Styles the editor's text up to `end` (a position) now, with whatever lexer
+// it has: the QV lexer leaves the lines a jump skips for later.
+void StyleTextNow(QsciScintilla* editor, long end);
 
 // The C/C++ highlighter (the colour scheme's source).
 std::unique_ptr<TStockHighlighter> MakeCppHighlighter(QObject* parent = nullptr);

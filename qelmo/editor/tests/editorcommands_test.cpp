@@ -217,6 +217,79 @@ TEST_F(EditorCommands, QvLinesEndAsTheWidgetEndsThem) {
     EXPECT_EQ(styleAt(6, 1), 4);  // STATE on the last line, after an empty one
 }
 
+// A jump to the end of a long text styles the lines shown at once, from the
+// range the lines above leave (here a comment opened far above), and those
+// above a moment later; a change among them before then is styled as well.
+TEST_F(EditorCommands, QvJumpFarStylesTheViewFirstAndTheRestLater) {
+    auto source = [](const std::string& far) {
+        std::string t = "/* opened\r\n*/ STATE 0:\r\n";
+        for (int i = 0; i < 6000; ++i) {
+            if (i == 3000) t += far + "\r\n";
+            else if (i % 7 == 0) t += "\t$wstr(\"/* not a comment\") // nor /* this\r\n";
+            else t += "\tIF DIGIN(" + std::to_string(i % 64) + ") THEN x = 0x1F ENDIF\r\n";
+        }
+        return t + "*/ GOTO 1\r\nENDMACHINE\r\n";
+    };
+    // Every line's styles with the whole text styled from its start.
+    TQvHighlighter qv;
+    auto expected = [&](const std::string& text) {
+        TFifSynEdit ref;
+        ref.SetHighlighter(&qv);
+        ref.SetText(text);
+        std::vector<std::vector<unsigned char>> lines;
+        for (int line = 1; line <= ref.LineCount(); ++line) lines.push_back(ref.LineStyles(line));
+        return lines;
+    };
+    // Whether the widget holds those styles on lines [from, to] (from 1), as it draws them.
+    auto holds = [](TFifSynEdit* e, const std::vector<std::vector<unsigned char>>& want, int from, int to) {
+        for (int line = from; line <= to; ++line) {
+            const long start = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line - 1));
+            std::vector<unsigned char> got;
+            for (size_t i = 0; i < want[size_t(line - 1)].size(); ++i)
+                got.push_back(static_cast<unsigned char>(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, start + long(i))));
+            if (got != want[size_t(line - 1)]) {
+                ADD_FAILURE() << "line " << line;
+                return false;
+            }
+        }
+        return true;
+    };
+    auto jumpToTheEnd = [](TFifSynEdit* e) {
+        e->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        QApplication::processEvents();
+    };
+    // The view drawn again (as the caret's blink does), then a few turns of the event loop.
+    auto settle = [&] {
+        form->GetActiveEditor()->viewport()->repaint();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+
+    const std::string text = source("x = 1 /* opened far above the end");
+    const auto want = expected(text);
+    TFifSynEdit* e = Open("big.qv", text);
+    form->show();
+    QApplication::processEvents();
+    jumpToTheEnd(e);
+    const int top = e->TopLine(), count = e->LineCount();
+    ASSERT_GT(top, 5000);
+    EXPECT_TRUE(holds(e, want, top, count));
+    EXPECT_EQ(want[size_t(count - 3)].front(), 1);  // "*/" ends the far comment
+    settle();
+    EXPECT_TRUE(holds(e, want, 1, count));
+
+    // Styled at the top again after a change there, then a jump and a change
+    // far above the view before the lines there are styled.
+    e->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
+    e->ReplaceLine(1, "x = 0");
+    settle();
+    jumpToTheEnd(e);
+    e->ReplaceLine(3003, "y = 2 // the far comment is gone");
+    const auto changed = expected(e->Text());
+    settle();
+    EXPECT_TRUE(holds(e, changed, top, count));
+    EXPECT_TRUE(holds(e, changed, 1, count));
+}
+
 TEST_F(EditorCommands, EditorOptions) {
     host.options.TabSize = 5;
     host.options.SmartTabs = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,51 @@ TEST(QvScanner, AnyBytesGiveContiguousTokens) {
         ASSERT_TRUE(syn.GetEol());
         const size_t zero = line.find('\0');
         EXPECT_EQ(pos, zero == std::string::npos ? length : int(zero)) << round;
+    }
+}
+
+// The range a line leaves, scanning all its tokens.
+int RangeByTokens(const std::string& line, int range) {
+    TSynQVSyn syn;
+    syn.SetRange(range);
+    syn.SetLine(line.data(), int(line.size()), 0);
+    while (!syn.GetEol()) syn.Next();
+    return syn.GetRange();
+}
+
+TEST(QvScanner, RangeAfterLineWithoutTokens) {
+    // Comments opened, closed and quoted, from either starting range; then
+    // arbitrary lines of quotes, slashes, stars, line ends and zero bytes.
+    const struct {
+        const char* line;
+        int range;  // the range the line starts in
+        int after;
+    } rows[] = {
+        {"x = 1 /* open", rsUnKnown, rsCStyleComment},
+        {"/*/ closed at once", rsUnKnown, rsUnKnown},
+        {"still */ x /* again", rsCStyleComment, rsCStyleComment},
+        {"*/", rsCStyleComment, rsUnKnown},
+        {"\"/*\" '/*' // /*", rsUnKnown, rsUnKnown},
+        {"\"open string /*", rsUnKnown, rsUnKnown},
+        {"plain text", rsString, rsUnKnown},
+        {"a */ b", rsChar, rsUnKnown},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(TSynQVSyn::RangeAfterLine(r.line, int(strlen(r.line)), r.range), r.after) << r.line;
+        EXPECT_EQ(RangeByTokens(r.line, r.range), r.after) << r.line;
+    }
+    EXPECT_EQ(TSynQVSyn::RangeAfterLine("a\0/*", 4, rsUnKnown), rsUnKnown);
+
+    const std::string alphabet = std::string("/*\"'\r\n\0x1e.+ a_", 16);
+    uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        const int length = int(next() % 24);
+        for (int i = 0; i < length; ++i) line += alphabet[(next() >> 8) % alphabet.size()];
+        const int range = int((next() >> 8) % 4);
+        ASSERT_EQ(TSynQVSyn::RangeAfterLine(line.data(), int(line.size()), range), RangeByTokens(line, range))
+            << testing::PrintToString(line) << " from range " << range;
     }
 }
 
