@@ -2,7 +2,8 @@
 // editor widget and styling the first screen, then jumping to the end (which
 // styles the last screen); beside it, in the same rounds, a bare QScintilla
 // editor without a lexer loading the same file the same way, and the median
-// of the paired ratios (goal: at most 1.5). Also the QV scanner alone over
+// of the paired ratios (goal: at most 1.5); apart, the time the Code window
+// takes afterwards to style the lines the jump skipped. Also the QV scanner alone over
 // every line, which is the cost a full restyle would have. Run by hand:
 //   build/bin/editor_open_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -116,6 +117,13 @@ void ShowTheEnd(QsciScintilla& e) {
     QApplication::processEvents();  // and the last one
 }
 
+// The Code window styles the lines a jump skips at the next turns of the
+// event loop; that time is measured apart, after its open (`later_ms`), so
+// that neither side's open is charged with it.
+void StyleWhatWasLeft() {
+    for (int i = 0; i < 50; ++i) QApplication::processEvents();
+}
+
 // Each round opens the file in the Code window and in a bare editor (the
 // order changing from round to round); the time kept is the Code window's.
 void BM_OpenLargeQvFile(benchmark::State& state) {
@@ -142,16 +150,27 @@ void BM_OpenLargeQvFile(benchmark::State& state) {
         ShowTheEnd(bare);
         benchmark::DoNotOptimize(bare.lines());
     };
-    std::vector<double> oursMs, bareMs, ratios;
+    std::vector<double> oursMs, bareMs, ratios, laterMs;
     for (auto _ : state) {
-        double o = 0, b = 0;
+        double o = 0, b = 0, l = 0;
         if (ratios.size() % 2) {
             b = Milliseconds(baseline);
+            StyleWhatWasLeft();
             o = Milliseconds(ours);
+            l = Milliseconds(StyleWhatWasLeft);
         } else {
             o = Milliseconds(ours);
+            l = Milliseconds(StyleWhatWasLeft);
             b = Milliseconds(baseline);
+            StyleWhatWasLeft();
         }
+        TFifSynEdit* e = form.GetActiveEditor();
+        const long middle = e->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, long(kLines / 2));
+        if (e->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, middle) == 0) {
+            state.SkipWithError("the lines a jump skipped were not styled");
+            break;
+        }
+        laterMs.push_back(l);
         state.SetIterationTime(o / 1000);
         oursMs.push_back(o);
         bareMs.push_back(b);
@@ -163,6 +182,7 @@ void BM_OpenLargeQvFile(benchmark::State& state) {
     state.counters["lines"] = kLines;
     state.counters["code_window_ms"] = Median(oursMs);
     state.counters["bare_editor_ms"] = Median(bareMs);
+    state.counters["later_ms"] = Median(laterMs);
     state.counters["ratio"] = Median(ratios);
 }
 BENCHMARK(BM_OpenLargeQvFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);

@@ -120,6 +120,20 @@ void TSynQVSyn::Next() {
     (this->*ProcTable()[static_cast<unsigned char>(At(run_))])();
 }
 
+namespace {
+
+// The characters that can start a token changing the range, and the zero byte that ends a line.
+bool StartsRangeToken(char c) {
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (unsigned char c : std::string_view("\"'/\0", 4)) t[c] = true;
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
+
+}  // namespace
+
 int TSynQVSyn::RangeAfterLine(const char* text, int length, int range) {
     // A line ends at its length or a zero byte. Words, numbers, symbols and
     // spaces never hold a quote or a slash, so only these can start a token
@@ -136,6 +150,8 @@ int TSynQVSyn::RangeAfterLine(const char* text, int length, int range) {
             ++p;
             continue;
         }
+        while (p != end && !StartsRangeToken(*p)) ++p;
+        if (p == end || *p == '\0') break;
         const char c = *p++;
         const char next = p != end ? *p : '\0';
         if (c == '"' || c == '\'') {

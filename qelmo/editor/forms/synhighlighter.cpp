@@ -139,7 +139,8 @@ public:
 
 private:
     static constexpr long kLinesStyledAtOnce = 2000;  // a jump shorter than that styles every line
-    static constexpr long kLinesPerBatch = 10000;      // a few milliseconds
+    // Some milliseconds; each batch has the widget draw its view again.
+    static constexpr long kLinesPerBatch = 50000;
 
     void ClearLater() {
         laterFirst_ = laterLast_ = -1;
