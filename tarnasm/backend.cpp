@@ -2,10 +2,13 @@
 // tables, and running machine-instruction statements through it.
 #include "tarnasm/backend.h"
 
+#include <cstring>
+
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
 #include "tarnasm/report.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/intern.h"
 #include "tarnrt/search.h"
 
 namespace tarnasm {
@@ -60,6 +63,8 @@ int selectSlot(int32_t type) {
 }  // namespace
 
 SelectRoutine backend_select_routine(Assembler& a, BackendSlot slot) {
+    // The caller runs the routine, which may install other tables.
+    a.name_classes.generation = 0;
     return a.backends ? a.backends->select[slot] : nullptr;
 }
 
@@ -77,6 +82,8 @@ void select_backend(Assembler& a, int32_t type) {
     int slot = selectSlot(type);
     if (slot < 0 || !a.backends) asm_internal_error(a, "tarnasmomf", __LINE__);
     a.processor.type = type;
+    // The routine may install other tables.
+    a.name_classes.generation = 0;
     if (SelectRoutine routine = a.backends->select[slot]) routine(a.backend, SELECT_INSTALL);
     if (a.pass != 2 && a.processor.mnemonics) {
         for (int i = 0; i < a.processor.mnemonic_count; ++i) a.processor.mnemonics[i].use_count = 0;
@@ -85,8 +92,11 @@ void select_backend(Assembler& a, int32_t type) {
 
 bool mmregs_in_force(Assembler& a) { return a.directives.mmregs_done; }
 
-MnemonicEntry* mnemonic_find(Assembler& a, const char* name) {
-    a.token.modifier = 0;
+namespace {
+
+// The binary search of the mnemonic table; a name with a '.' after a
+// mnemonic goes to the back-end's suffix routine.
+MnemonicEntry* mnemonicSearch(Assembler& a, const char* name) {
     MnemonicEntry* rows = a.processor.mnemonics;
     if (!rows) return nullptr;
     int lo = 0, hi = a.processor.mnemonic_count;
@@ -118,6 +128,13 @@ MnemonicEntry* mnemonic_find(Assembler& a, const char* name) {
     return nullptr;
 }
 
+}  // namespace
+
+MnemonicEntry* mnemonic_find(Assembler& a, const char* name) {
+    a.token.modifier = 0;
+    return mnemonicSearch(a, name);
+}
+
 const RegisterEntry* register_find(Assembler& a, const char* name) {
     return binarySearch(a.processor.registers, a.processor.register_count, name, compareUpper);
 }
@@ -137,6 +154,75 @@ const SpaceEntry* processor_space_find(Assembler& a, const char* name) {
 int processor_keyword_find(Assembler& a, const char* name) {
     const KeywordEntry* k = binarySearch(a.processor.keywords, a.processor.keyword_count, name, compareUpper);
     return k ? k->token : 256;
+}
+
+namespace {
+
+// The notes kept with a name: the generation of the tables they were taken
+// from, then the name's row in each table as its index + 1 (0: none), or
+// kNotNoted where the table is too long to note or the answer depends on
+// more than the name (a mnemonic with a suffix).
+struct NameClass {
+    uint32_t generation;
+    uint16_t mnemonic;
+    uint8_t reg;
+    uint8_t condition;
+};
+static_assert(sizeof(NameClass) == sizeof(uint64_t), "the notes fill the name's tag");
+constexpr uint16_t kNotNoted = 0xFFFF;
+constexpr uint8_t kNotNoted8 = 0xFF;
+
+// Process-wide, like the names the notes are kept with.
+uint32_t g_lastGeneration = 0;
+
+// The generation of the installed tables: a new one after every select
+// routine (which may fill the same rows again with another table).
+uint32_t tablesGeneration(Assembler& a) {
+    if (a.name_classes.generation == 0) a.name_classes.generation = ++g_lastGeneration;
+    return a.name_classes.generation;
+}
+
+template <class Note, class Row>
+Note noteOf(const Row* row, const Row* rows, int32_t count, Note notNoted) {
+    if (count >= int32_t(notNoted)) return notNoted;
+    return row ? Note(row - rows + 1) : Note(0);
+}
+
+NameClass classOf(Assembler& a, const char* interned) {
+    uint32_t generation = tablesGeneration(a);
+    uint64_t& tag = interned_tag(interned);
+    NameClass n;
+    std::memcpy(&n, &tag, sizeof n);
+    if (n.generation == generation) return n;
+    const ProcessorDesc& p = a.processor;
+    n.generation = generation;
+    n.mnemonic = p.suffix_fn && std::strchr(interned, '.')
+                     ? kNotNoted
+                     : noteOf(mnemonicSearch(a, interned), p.mnemonics, p.mnemonic_count, kNotNoted);
+    n.reg = noteOf(register_find(a, interned), p.registers, p.register_count, kNotNoted8);
+    n.condition = noteOf(condition_find(a, interned), p.conditions, p.condition_count, kNotNoted8);
+    std::memcpy(&tag, &n, sizeof n);
+    return n;
+}
+
+}  // namespace
+
+MnemonicEntry* mnemonic_find_interned(Assembler& a, const char* interned) {
+    uint16_t note = classOf(a, interned).mnemonic;
+    if (note == kNotNoted) return mnemonic_find(a, interned);
+    a.token.modifier = 0;
+    return note ? &a.processor.mnemonics[note - 1] : nullptr;
+}
+
+OperandWordRows operand_word_find_interned(Assembler& a, const char* interned) {
+    NameClass n = classOf(a, interned);
+    const ProcessorDesc& p = a.processor;
+    OperandWordRows rows;
+    if (n.reg == kNotNoted8) rows.reg = register_find(a, interned);
+    else rows.reg = n.reg ? &p.registers[n.reg - 1] : nullptr;
+    if (n.condition == kNotNoted8) rows.condition = condition_find(a, interned);
+    else rows.condition = n.condition ? &p.conditions[n.condition - 1] : nullptr;
+    return rows;
 }
 
 const SuffixEntry* table_search(const char* name, const SuffixEntry* table, int count) {

@@ -190,6 +190,21 @@ bool mmregs_in_force(Assembler& a);
 MnemonicEntry* mnemonic_find(Assembler& a, const char* name);
 const RegisterEntry* register_find(Assembler& a, const char* name);
 const ConditionEntry* condition_find(Assembler& a, const char* name);
+
+// The same searches for an interned name: what the mnemonic, register and
+// condition tables hold for a name is noted with the name (interned_tag) the
+// first time it is met, and read from there until a select routine runs
+// (the tables change only in those).
+struct NameClassTables {
+    uint32_t generation = 0;  // of the notes taken from the installed tables; 0: none yet
+};
+MnemonicEntry* mnemonic_find_interned(Assembler& a, const char* interned);
+// The register and the condition of an interned name (either may be null).
+struct OperandWordRows {
+    const RegisterEntry* reg;
+    const ConditionEntry* condition;
+};
+OperandWordRows operand_word_find_interned(Assembler& a, const char* interned);
 const VectorEntry* vector_find(Assembler& a, const char* name);
 const SpaceEntry* processor_space_find(Assembler& a, const char* name);
 int processor_keyword_find(Assembler& a, const char* name);

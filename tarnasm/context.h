@@ -66,6 +66,7 @@ struct Assembler {
 
     // The processor back-end.
     ProcessorDesc processor;
+    NameClassTables name_classes;  // the tables the names' notes come from
     uint32_t decoder_flags = 0;
     void* backend_data[kBackendSlots] = {};
     BackendContext backend{*this, token, pass, options, processor, decoder_flags, sections.current, backend_data};

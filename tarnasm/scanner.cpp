@@ -3,6 +3,7 @@
 #include "tarnasm/scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -44,8 +45,64 @@ unsigned char next1(Assembler& a) { return *a.scanner.cursor ? static_cast<unsig
 void advance(Assembler& a) { ++a.scanner.cursor; }
 bool compat(Assembler& a) { return opt(a, OPT_COMPAT); }
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr int classifyByte(unsigned char c) {
+    if (c == ' ' || c == '\t' || c == '\r') return TOK_BLANK;
+    if (isLetter(c) || c == '?' || c == '_') return TOK_IDSTART;
+    if (isDigit(c)) return TOK_DIGIT;
+    switch (c) {
+    case '.': return TOK_DOT;
+    case '\n': return TOK_EOL;
+    case '"': return TOK_DQUOTE;
+    case '\'': return TOK_SQUOTE;
+    case '(': return TOK_LPAREN;
+    case ')': return TOK_RPAREN;
+    case '[': return TOK_LBRACKET;
+    case ']': return TOK_RBRACKET;
+    case '{': return TOK_LBRACE;
+    case '}': return TOK_RBRACE;
+    case '!': return TOK_BANG;
+    case '<': return TOK_LT;
+    case '>': return TOK_GT;
+    case '=': return TOK_EQ;
+    case ':': return TOK_COLON;
+    case '#': return TOK_HASH;
+    case '@': return TOK_AT;
+    case '$': return TOK_DOLLAR;
+    case '%': return TOK_PERCENT;
+    case '&': return TOK_AMP;
+    case '*': return TOK_STAR;
+    case '/': return TOK_SLASH;
+    case '+': return TOK_PLUS;
+    case '-': return TOK_MINUS;
+    case '^': return TOK_CARET;
+    case '|': return TOK_BAR;
+    case '~': return TOK_TILDE;
+    case '\\': return TOK_BACKSLASH;
+    case ',': return TOK_COMMA;
+    case ';': return TOK_SEMICOLON;
+    default: return TOK_INVALID;
+    }
+}
+
+// The class of every byte, looked up once per token start.
+constexpr std::array<int16_t, 256> kCharClasses = [] {
+    std::array<int16_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) classes[c] = int16_t(classifyByte(static_cast<unsigned char>(c)));
+    return classes;
+}();
+
+// The bytes that continue a name in every syntax ('#' and '.' depend on it).
+constexpr std::array<bool, 256> kNameBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        auto u = static_cast<unsigned char>(c);
+        bytes[c] = isLetter(u) || isDigit(u) || u == '?' || u == '_' || u == '$';
+    }
+    return bytes;
+}();
+
 bool isHexDigit(unsigned char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 int hexValue(unsigned char c) { return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -365,7 +422,7 @@ void scanPrefixedNumber(Assembler& a, int radix) {
 // ---- names ----
 
 bool nameChar(Assembler& a, unsigned char c, bool withDot) {
-    if (isLetter(c) || isDigit(c) || c == '?' || c == '_' || c == '$') return true;
+    if (kNameBytes[c]) return true;
     if (compat(a)) return c == '.';
     return c == '#' || (withDot && c == '.');
 }
@@ -432,7 +489,7 @@ void instructionLookup(Assembler& a, const char* name) {
         }
     }
     setToken(a, TOK_MNEMONIC);
-    if (MnemonicEntry* e = mnemonic_find(a, name)) {
+    if (MnemonicEntry* e = mnemonic_find_interned(a, name)) {
         a.token.ptr = e;
         return;
     }
@@ -456,6 +513,7 @@ void instructionLookup(Assembler& a, const char* name) {
 
 // Register, condition, built-in function or processor keyword.
 bool keywordLookup(Assembler& a, const char* name, bool blankFollowed) {
+    OperandWordRows rows = operand_word_find_interned(a, name);
     auto tryRegister = [&]() -> bool {
         if (!blankFollowed && cur(a) == '\'') {
             std::string quoted = std::string(name) + "'";
@@ -465,15 +523,15 @@ bool keywordLookup(Assembler& a, const char* name, bool blankFollowed) {
                 return true;
             }
         }
-        if (const RegisterEntry* r = register_find(a, name)) {
-            setPointer(a, TOK_REGISTER, r);
+        if (rows.reg) {
+            setPointer(a, TOK_REGISTER, rows.reg);
             return true;
         }
         return false;
     };
     auto tryCondition = [&]() -> bool {
-        if (const ConditionEntry* c = condition_find(a, name)) {
-            setPointer(a, TOK_CONDITION, c);
+        if (rows.condition) {
+            setPointer(a, TOK_CONDITION, rows.condition);
             return true;
         }
         return false;
@@ -656,44 +714,7 @@ uint32_t identifier_name_space(int code) {
     }
 }
 
-int char_class(unsigned char c) {
-    if (c == ' ' || c == '\t' || c == '\r') return TOK_BLANK;
-    if (isLetter(c) || c == '?' || c == '_') return TOK_IDSTART;
-    if (isDigit(c)) return TOK_DIGIT;
-    switch (c) {
-    case '.': return TOK_DOT;
-    case '\n': return TOK_EOL;
-    case '"': return TOK_DQUOTE;
-    case '\'': return TOK_SQUOTE;
-    case '(': return TOK_LPAREN;
-    case ')': return TOK_RPAREN;
-    case '[': return TOK_LBRACKET;
-    case ']': return TOK_RBRACKET;
-    case '{': return TOK_LBRACE;
-    case '}': return TOK_RBRACE;
-    case '!': return TOK_BANG;
-    case '<': return TOK_LT;
-    case '>': return TOK_GT;
-    case '=': return TOK_EQ;
-    case ':': return TOK_COLON;
-    case '#': return TOK_HASH;
-    case '@': return TOK_AT;
-    case '$': return TOK_DOLLAR;
-    case '%': return TOK_PERCENT;
-    case '&': return TOK_AMP;
-    case '*': return TOK_STAR;
-    case '/': return TOK_SLASH;
-    case '+': return TOK_PLUS;
-    case '-': return TOK_MINUS;
-    case '^': return TOK_CARET;
-    case '|': return TOK_BAR;
-    case '~': return TOK_TILDE;
-    case '\\': return TOK_BACKSLASH;
-    case ',': return TOK_COMMA;
-    case ';': return TOK_SEMICOLON;
-    default: return TOK_INVALID;
-    }
-}
+int char_class(unsigned char c) { return kCharClasses[c]; }
 
 void scanner_start_line(Assembler& a, const char* line) {
     a.scanner.line_start = a.scanner.cursor = line;

@@ -92,6 +92,7 @@ const char* intern_name_len(const char* text, size_t length) {
     e->text = stored;
     e->length = static_cast<uint32_t>(length);
     e->hash = h;
+    e->tag = 0;
     uint32_t b = hash_bucket(h, g_bucketBits);
     e->next = g_buckets[b];
     g_buckets[b] = e;
@@ -100,7 +101,7 @@ const char* intern_name_len(const char* text, size_t length) {
 }
 
 namespace {
-const InternedName& entryOf(const char* interned) {
+InternedName& entryOf(const char* interned) {
     return *reinterpret_cast<const TextHeader*>(interned - sizeof(TextHeader))->entry;
 }
 }  // namespace
@@ -108,6 +109,8 @@ const InternedName& entryOf(const char* interned) {
 uint32_t interned_length(const char* interned) { return entryOf(interned).length; }
 
 uint32_t interned_hash(const char* interned) { return entryOf(interned).hash; }
+
+uint64_t& interned_tag(const char* interned) { return entryOf(interned).tag; }
 
 size_t intern_count() { return g_count; }
 

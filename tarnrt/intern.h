@@ -10,9 +10,10 @@ namespace tarnrt {
 
 struct InternedName {
     const char* text;
-    uint32_t length;
     InternedName* next;  // next entry of the same bucket
+    uint32_t length;
     uint32_t hash;
+    uint64_t tag;  // the user's own word about the name (interned_tag)
 };
 
 // Fills the coefficient table and forgets every stored name. Pool 0 must be
@@ -34,6 +35,10 @@ uint32_t interned_hash(const char* interned);
 // of the hash reaches (the hash's own low bits depend on the last bytes of
 // a name only).
 inline uint32_t hash_bucket(uint32_t hash, uint32_t bits) { return (hash * 0x9E3779B1u) >> (32 - bits); }
+// A word kept with an interned name for its user's own use, zero when the
+// name is first stored: tarnasm notes there what its keyword tables say
+// about the name, so that each name is looked up in them once.
+uint64_t& interned_tag(const char* interned);
 // Number of distinct names stored.
 size_t intern_count();
 
