@@ -77,8 +77,9 @@ bool roomFor(Assembler& a, const AsmSection* s, uint64_t units) {
     return false;
 }
 
-// Stores `count` units given as 32-bit values into the current section.
-void emitUnits(Assembler& a, uint32_t count, const uint32_t* values) {
+// Stores `count` units into the current section (each item one unit).
+template <class T>
+void emitUnits(Assembler& a, uint32_t count, const T* values) {
     AsmSection* s = a.sections.current;
     if (!s || count == 0 || !roomFor(a, s, count)) return;
     if (a.pass != 2) {
@@ -93,9 +94,14 @@ void emitUnits(Assembler& a, uint32_t count, const uint32_t* values) {
         int64_t index = int64_t(s->location) - int64_t(s->buffer_origin);
         if (!s->data || index < 0 || index + count > s->size) asm_internal_error(a, "tarnasmomf", __LINE__);
         uint8_t* out = s->data + size_t(index) * s->unit_width;
-        for (uint32_t i = 0; i < count; ++i) {
-            // Units wider than a byte are stored low byte first.
-            for (uint16_t b = 0; b < s->unit_width; ++b) *out++ = uint8_t(b < 4 ? values[i] >> (8 * b) : 0);
+        if (s->unit_width == 1) {
+            for (uint32_t i = 0; i < count; ++i) out[i] = uint8_t(values[i]);
+        } else {
+            for (uint32_t i = 0; i < count; ++i) {
+                // Units wider than a byte are stored low byte first.
+                uint32_t value = values[i];
+                for (uint16_t b = 0; b < s->unit_width; ++b) *out++ = uint8_t(b < 4 ? value >> (8 * b) : 0);
+            }
         }
         if (opt(a, OPT_LISTING) && !a.sections.capture.running) {
             listing_add_units(a, s->location, s->data + size_t(index) * s->unit_width, count, s->unit_width);
@@ -107,13 +113,12 @@ void emitUnits(Assembler& a, uint32_t count, const uint32_t* values) {
     a.sections.statement_units += count;
 }
 
+// An array of units, 64 at a time (each run of 64 checked for room).
 template <class T>
 void emitArray(Assembler& a, uint32_t count, const T* items) {
-    uint32_t chunk[64];
     while (count) {
         uint32_t n = count < 64 ? count : 64;
-        for (uint32_t i = 0; i < n; ++i) chunk[i] = items[i];
-        emitUnits(a, n, chunk);
+        emitUnits(a, n, items);
         items += n;
         count -= n;
     }
