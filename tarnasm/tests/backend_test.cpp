@@ -107,6 +107,46 @@ TEST_F(Protocol, EveryEz80OnlyRowIsAbsentFromTheZ180Table) {
                                                "STMIX"}));
 }
 
+// What the tables hold for a name is noted with the interned name; a select
+// routine installs other tables (the eZ80's rows fill the same storage as
+// the Z180's), and the notes must follow them.
+TEST_F(Protocol, NotesKeptWithANameFollowTheInstalledTables) {
+    install("Z180");
+    const char* lea = intern_name("lea");
+    const char* ld = intern_name("ld");
+    const char* mb = intern_name("mb");
+    const char* nz = intern_name("nz");
+    const char* ldSis = intern_name("ld.sis");
+    struct Expect {
+        const char* lea;  // the row's name, or null
+        const char* mb;
+        uint32_t ldSisModifier;
+        bool ldSis;
+    };
+    auto check = [&](const Expect& e, const char* processor) {
+        for (int round = 0; round < 2; ++round) {  // the first takes the notes, the second reads them
+            MnemonicEntry* row = mnemonic_find_interned(a, lea);
+            EXPECT_STREQ(row ? row->name : nullptr, e.lea) << processor;
+            row = mnemonic_find_interned(a, ld);
+            EXPECT_EQ(row, mnemonic_find(a, "LD")) << processor;
+            const RegisterEntry* reg = operand_word_find_interned(a, mb).reg;
+            EXPECT_STREQ(reg ? reg->name : nullptr, e.mb) << processor;
+            OperandWordRows words = operand_word_find_interned(a, nz);
+            EXPECT_EQ(words.reg, nullptr) << processor;
+            EXPECT_EQ(words.condition, condition_find(a, "NZ")) << processor;
+            a.token.modifier = 0xFFFF;
+            row = mnemonic_find_interned(a, ldSis);
+            EXPECT_EQ(row != nullptr, e.ldSis) << processor;
+            EXPECT_EQ(a.token.modifier, e.ldSisModifier) << processor;
+        }
+    };
+    check({nullptr, nullptr, 0, false}, "Z180");
+    select_backend(a, BACKEND_EZ80);
+    check({"LEA", "MB", 0x05, true}, "eZ80");
+    select_backend(a, BACKEND_Z180);
+    check({nullptr, nullptr, 0, false}, "Z180 again");
+}
+
 TEST_F(Protocol, MnemonicLookupWithSuffixes) {
     install("Z180");
     MnemonicEntry* ld = mnemonic_find(a, "LD");
