@@ -25,23 +25,42 @@ std::string ModuleText(Compiler& c) {
     return c.paths.sourceFolderText + c.paths.baseName + Format(".S%03d", c.asmOut.moduleNumber);
 }
 
+// Adds text to the current module, in the module's line ends.
+void AppendModuleText(Compiler& c, std::string_view text) {
+    c.asmOut.pending += platform::text::toCrLf(text);
+    if (c.asmOut.pending.size() >= kModuleBufferSize) FlushAsmModule(c);
+}
+
 }  // namespace
+
+void FlushAsmModule(Compiler& c) {
+    AsmOutput& out = c.asmOut;
+    if (!out.module || out.pending.empty()) return;
+    Put(c, out.module, out.pending, ModuleText(c));
+    out.written += static_cast<long>(out.pending.size());
+    out.pending.clear();
+}
+
+void WritePendingAsmText(Compiler& c) {
+    AsmOutput& out = c.asmOut;
+    if (out.module && std::fwrite(out.pending.data(), 1, out.pending.size(), out.module.get()) == out.pending.size())
+        std::fflush(out.module.get());
+    out.pending.clear();
+}
 
 void WriteAsmLine(Compiler& c, std::string_view text, std::string* second) {
     if (second) {
         second->append(text);
         second->push_back('\n');
     }
-    std::FILE* f = c.asmOut.module.get();
-    if (!f) return;
+    if (!c.asmOut.module) return;
     std::string line = text.size() > 256 ? std::string(text.substr(0, 252)) + " ..." : std::string(text);
-    Put(c, c.asmOut.module, platform::text::toCrLf(line + '\n'), ModuleText(c));
+    AppendModuleText(c, line + '\n');
 }
 
 void WriteAsmText(Compiler& c, std::string_view text) {
-    std::FILE* f = c.asmOut.module.get();
-    if (!f) return;
-    Put(c, c.asmOut.module, platform::text::toCrLf(text), ModuleText(c));
+    if (!c.asmOut.module) return;
+    AppendModuleText(c, text);
 }
 
 void EmitErrorComment(Compiler& c, std::string_view messageLine) {
@@ -85,6 +104,7 @@ std::string SnapShotLine(int snapshot) { return Format("SNAP_SHOT\t.SET\t%d", sn
 
 void OpenAsmModule(Compiler& c, int codeMode, int snapshot) {
     int number = TakeModuleNumber(c);
+    FlushAsmModule(c);
     c.asmOut.module.reset();
     std::string name = c.paths.baseName + Format(".S%03d", number);
     std::string path = c.paths.sourceFolder + name;
@@ -93,6 +113,7 @@ void OpenAsmModule(Compiler& c, int codeMode, int snapshot) {
     c.asmOut.modulePath = path;
     c.asmOut.moduleNumber = number;
     c.asmOut.lastSourceLine = 0;
+    c.asmOut.written = 0;
     WriteAsmLine(c, Format("CODE_MODE\tEQU\t%d", codeMode));
     WriteAsmLine(c, SnapShotLine(snapshot));
 }
@@ -100,6 +121,7 @@ void OpenAsmModule(Compiler& c, int codeMode, int snapshot) {
 void CloseAsmModule(Compiler& c) {
     if (!c.asmOut.module) return;
     WriteAsmLine(c, "\n\tEND\n");
+    FlushAsmModule(c);
     c.asmOut.module.reset();
     c.asmOut.moduleNumber = -1;
 }
@@ -165,11 +187,8 @@ void CloseImageModule(Compiler& c) {
 }
 
 long ModulePosition(Compiler& c) {
-    std::FILE* f = c.asmOut.module.get();
-    if (!f) return -1;
-    std::fflush(f);
-    std::fseek(f, 0, SEEK_END);
-    return std::ftell(f);
+    if (!c.asmOut.module) return -1;
+    return c.asmOut.written + static_cast<long>(c.asmOut.pending.size());
 }
 
 void OpenEquateFile(Compiler& c, int n) {

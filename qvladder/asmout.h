@@ -20,11 +20,20 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// The most text a module keeps unwritten.
+constexpr size_t kModuleBufferSize = 64 * 1024;
+
 // Module numbers run from 0 (the header and tables module) to kMaxModule.
 constexpr int kMaxModule = 126;
 
 struct AsmOutput {
     FilePtr module;          // the current module file, or none
+    // The module's newest text, not yet written: the optimizer rewrites a
+    // statement's code here without reading the file back. It goes to the
+    // file once it holds kModuleBufferSize bytes and when the module closes,
+    // and a write that fails there ends the run.
+    std::string pending;
+    long written = 0;        // the bytes of the module already in its file
     std::string modulePath;  // its path, for messages
     int moduleNumber = -1;   // the number of the open module
     int moduleCounter = 1;   // the number the next opened module receives
@@ -77,8 +86,14 @@ void CloseImageModule(Compiler& c);
 // module (LADDER ON/OFF), so it is a symbol the assembler lets redefine.
 std::string SnapShotLine(int snapshot);
 
-// The current end of the module file (the start of the code written next).
+// The current end of the module (the start of the code written next), or
+// -1 while no module is open.
 long ModulePosition(Compiler& c);
+// Writes the module's pending text into its file; a failure ends the run.
+void FlushAsmModule(Compiler& c);
+// The same for a run that ends anyway: the intermediate files keep what was
+// written, a failure is not reported again.
+void WritePendingAsmText(Compiler& c);
 
 // Equate files: "%s EQU %05XH" lines, grouped under module guards.
 void OpenEquateFile(Compiler& c, int n);

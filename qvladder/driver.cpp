@@ -160,15 +160,19 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         try {
             code = CompileAndBuild(c);
         } catch (const RecoverableError&) {
+            WritePendingAsmText(c);
             PrintMessage(c.console, kMsgAborted);
             code = 1;
         }
         c.console.flush();
         return code;
     } catch (const ExitRequest& e) {
+        // The intermediate files stay as they were when the run ended.
+        WritePendingAsmText(c);
         c.console.flush();
         return e.code;
     } catch (const std::exception&) {
+        WritePendingAsmText(c);
         PrintMessage(c.console, kMsgAborted);
         c.console.flush();
         return 1;

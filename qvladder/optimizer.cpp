@@ -381,11 +381,14 @@ bool OptimizeText(std::string& text) {
     return any;
 }
 
-void OptimizeSince(Compiler& c, long start) {
+namespace {
+
+// Code that began before the module's last write-out is optimized in the
+// file: the written part is read back and the whole is written again.
+void OptimizeInFile(Compiler& c, long start) {
+    FlushAsmModule(c);
     std::FILE* f = c.asmOut.module.get();
-    if (!f || start < 0 || !c.code.optimize) return;
-    long end = ModulePosition(c);
-    if (end <= start) return;
+    long end = c.asmOut.written;
     std::string text(static_cast<size_t>(end - start), '\0');
     std::fseek(f, start, SEEK_SET);
     size_t got = std::fread(text.data(), 1, text.size(), f);
@@ -397,6 +400,23 @@ void OptimizeSince(Compiler& c, long start) {
         std::fflush(f);
     }
     std::fseek(f, 0, SEEK_END);
+}
+
+}  // namespace
+
+// The optimizer rewrites a statement's code only where it keeps its length,
+// as the code may already lie in the module file.
+void OptimizeSince(Compiler& c, long start) {
+    AsmOutput& out = c.asmOut;
+    if (!out.module || start < 0 || !c.code.optimize) return;
+    if (ModulePosition(c) <= start) return;
+    if (start < out.written) {
+        OptimizeInFile(c, start);
+        return;
+    }
+    const size_t from = static_cast<size_t>(start - out.written);
+    std::string text = out.pending.substr(from);
+    if (OptimizeText(text) && text.size() == out.pending.size() - from) out.pending.replace(from, text.size(), text);
 }
 
 }  // namespace qvladder

@@ -154,6 +154,7 @@ TEST(MessageLines, TheLineIsCopiedIntoTheOpenModule) {
     InMainFile(cap.c);
     cap.c.asmOut.module.reset(std::tmpfile());
     Report(cap, [](Compiler& c) { ReportError(c, kMsgSyntax, "bad"); });
+    FlushAsmModule(cap.c);
     std::FILE* f = cap.c.asmOut.module.get();
     std::rewind(f);
     char buf[200] = {};

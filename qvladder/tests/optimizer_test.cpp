@@ -128,26 +128,33 @@ TEST(Optimizer, TextsLeftAsTheyAre) {
     }
 }
 
+// The statement's code is rewritten where it lies: still unwritten, or
+// already partly in the module file (a write-out inside the statement).
 TEST(Optimizer, RewritesTheModuleInPlaceFromTheStatementStart) {
-    qvtest::Captured cap;
-    Compiler& c = cap.c;
-    c.asmOut.module.reset(std::tmpfile());
-    std::FILE* f = c.asmOut.module.get();
-    std::string before = Text({"\tI_LOAD\t\tT_CONSTANTE,2,000H", "\tI_ADD\t\tT_CONSTANTE,3,000H"});
-    std::fwrite(before.data(), 1, before.size(), f);
-    long start = ModulePosition(c);
-    std::string statement = Text({"\tI_LOAD\t\tT_CONSTANTE,7,000H", "\tI_SUB\t\tT_CONSTANTE,3,000H"});
-    std::fwrite(statement.data(), 1, statement.size(), f);
-    OptimizeSince(c, start);
-    WriteAsmLine(c, "\tEND");  // writing goes on after the optimised code
-    std::rewind(f);
-    char buf[512] = {};
-    std::string text(buf, std::fread(buf, 1, sizeof buf, f));
-    EXPECT_EQ(Shown(text), "\tI_LOAD\t\tT_CONSTANTE,2,000H\n\tI_ADD\t\tT_CONSTANTE,3,000H\n"
-                           "\tI_LOAD\t\tT_CONSTANTE,4,000H\n;\n\tEND\n");
-    OptimizeSince(c, ModulePosition(c));  // nothing written since: nothing to do
-    c.asmOut.module.reset();
-    OptimizeSince(c, 0);  // no module open
+    for (bool writtenOutInside : {false, true}) {
+        SCOPED_TRACE(writtenOutInside);
+        qvtest::Captured cap;
+        Compiler& c = cap.c;
+        c.asmOut.module.reset(std::tmpfile());
+        WriteAsmLine(c, "\tI_LOAD\t\tT_CONSTANTE,2,000H");
+        WriteAsmLine(c, "\tI_ADD\t\tT_CONSTANTE,3,000H");
+        long start = ModulePosition(c);
+        WriteAsmLine(c, "\tI_LOAD\t\tT_CONSTANTE,7,000H");
+        if (writtenOutInside) FlushAsmModule(c);
+        WriteAsmLine(c, "\tI_SUB\t\tT_CONSTANTE,3,000H");
+        OptimizeSince(c, start);
+        WriteAsmLine(c, "\tEND");  // writing goes on after the optimised code
+        FlushAsmModule(c);
+        std::FILE* f = c.asmOut.module.get();
+        std::rewind(f);
+        char buf[512] = {};
+        std::string text(buf, std::fread(buf, 1, sizeof buf, f));
+        EXPECT_EQ(Shown(text), "\tI_LOAD\t\tT_CONSTANTE,2,000H\n\tI_ADD\t\tT_CONSTANTE,3,000H\n"
+                               "\tI_LOAD\t\tT_CONSTANTE,4,000H\n;\n\tEND\n");
+        OptimizeSince(c, ModulePosition(c));  // nothing written since: nothing to do
+        c.asmOut.module.reset();
+        OptimizeSince(c, 0);  // no module open
+    }
 }
 
 }  // namespace

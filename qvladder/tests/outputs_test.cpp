@@ -76,6 +76,7 @@ TEST(Modules, LinesAreCutAt256) {
     WriteAsmLine(cap.c, std::string(300, 'a'), &second);
     WriteAsmLine(cap.c, "\tEND");
     EXPECT_EQ(second, std::string(300, 'a') + "\n");
+    FlushAsmModule(cap.c);
     std::FILE* f = cap.c.asmOut.module.get();
     std::rewind(f);
     char buf[600] = {};

@@ -159,6 +159,7 @@ TEST(TokenReader, SkippedLinesBecomeSourceMarkers) {
     t.SkipHeader();
     SkipToNextLine(c);  // over A
     EXPECT_FALSE(WithRecovery([&] { ExpectEndOfLine(c, false); }));  // stands on B: an error
+    FlushAsmModule(c);
     std::FILE* f = c.asmOut.module.get();
     std::rewind(f);
     char buf[400] = {};
