@@ -98,9 +98,11 @@ private:
             if (pass <= 2) MoveOutput(".LST", Format(".L%03d", k));
             MoveOutput(".MAP", Format(".M%03d", k));
         }
-        for (const char* ext : {".S", ".O", ".MAP", ".LST", ".SYM"})
-            DeleteOutput(c_.paths.sourceFolder, c_.paths.baseName, ext);
-        DeleteOutput(c_.paths.sourceFolder, "EPROM", ".LK");
+        // The module's leftovers, with one look at the folder (which grows
+        // with the module count).
+        std::vector<std::string> leftovers{"EPROM.LK"};
+        for (const char* ext : {".S", ".O", ".MAP", ".LST", ".SYM"}) leftovers.push_back(c_.paths.baseName + ext);
+        DeleteOutputs(c_.paths.sourceFolder, leftovers);
     }
 
     void LayOut() {

@@ -51,12 +51,14 @@ void DeleteOutput(std::string_view folder, std::string_view name, std::string_vi
     RemoveNamed(folder, {std::string(name) + std::string(extension)});
 }
 
+void DeleteOutputs(std::string_view folder, const std::vector<std::string>& names) { RemoveNamed(folder, names); }
+
 void DeleteToolOutputs(std::string_view folder, std::string_view base) {
     // One look at the folder for the five (it is made before every module's
     // assembly).
     std::vector<std::string> names;
     for (const char* ext : {".LST", ".MAP", ".HEX", ".SYM", ".O"}) names.push_back(std::string(base) + ext);
-    RemoveNamed(folder, names);
+    DeleteOutputs(folder, names);
 }
 
 void DeleteOutputFiles(std::string_view folder, std::string_view base, char letter, std::string_view keptExtensions) {

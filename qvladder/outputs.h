@@ -3,12 +3,16 @@
 // names; a file that does not exist is no error.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qvladder {
 
 // Deletes folder + name + extension.
 void DeleteOutput(std::string_view folder, std::string_view name, std::string_view extension);
+// Deletes every file of `names` in the folder, with one look at it.
+void DeleteOutputs(std::string_view folder, const std::vector<std::string>& names);
 // Deletes <base>.LST, .MAP, .HEX, .SYM and .O.
 void DeleteToolOutputs(std::string_view folder, std::string_view base);
 // Deletes every <base>.<letter><digits> (no digits counts too) whose
