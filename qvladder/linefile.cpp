@@ -1,5 +1,7 @@
 #include "qvladder/linefile.h"
 
+#include <unordered_map>
+
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
 #include "qvladder/paths.h"
@@ -55,12 +57,45 @@ std::string_view NextLine(LineFile& file) {
 
 void SetLineCursor(LineFile& file, size_t line) { file.cursor = line; }
 
+namespace {
+
+// The equates of a file by name, for the patch after every link: the line of
+// the first "<name> EQU " of each name, under the name in upper case.
+class EquateIndex {
+public:
+    explicit EquateIndex(const LineFile& file) : file_(file) {
+        for (size_t i = 0; i < file.lines.size(); ++i) {
+            std::string_view line = file.lines[i];
+            size_t space = line.find(' ');
+            if (space == 0 || space == std::string_view::npos) continue;
+            if (EqualNoCase(line.substr(space, kEqu.size()), kEqu)) lines_.emplace(Upper(line.substr(0, space)), i);
+        }
+    }
+
+    // As FindEquateValue.
+    std::optional<LinePosition> Find(std::string_view name) const {
+        // A name with a blank is no single word: the lines tell.
+        if (name.empty() || name.find(' ') != std::string_view::npos) return FindEquateValue(&file_, name);
+        auto found = lines_.find(Upper(name));
+        if (found == lines_.end()) return std::nullopt;
+        return LinePosition{found->second, name.size() + kEqu.size()};
+    }
+
+private:
+    static constexpr std::string_view kEqu = " EQU ";
+    const LineFile& file_;
+    std::unordered_map<std::string, size_t> lines_;
+};
+
+}  // namespace
+
 int PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint32_t>>& symbols) {
     std::optional<LineFile> file = LoadLineFile(RealFileName(c.paths.sourceFolder + c.paths.baseName + ".I1"));
     if (!file) return 0;
     int patched = 0;
+    const EquateIndex equates(*file);
     for (const auto& [name, value] : symbols) {
-        std::optional<LinePosition> at = FindEquateValue(&*file, name);
+        std::optional<LinePosition> at = equates.Find(name);
         if (!at) continue;
         std::string_view digits = std::string_view(file->lines[at->line]).substr(at->offset);
         if (digits.substr(0, 6) != "00000H") continue;
