@@ -4,11 +4,14 @@
 // the global symbols by address and by name, their cross reference, the
 // entry point and the totals. Every page starts with the program's header
 // line and the title of the current report part.
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -36,13 +39,19 @@ namespace {
 constexpr int kPageLength = 55;
 constexpr int kCommandListRoom = 51;
 
-// Text lines end with CR LF in the file.
-void put(Linker& lk, const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 4);
-    for (char c : text) {
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
+// Text lines end with CR LF in the file. The line goes out in one write,
+// built in a buffer that is kept from line to line.
+void put(Linker& lk, std::string_view text) {
+    std::string& out = lk.map.out;
+    out.clear();
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) {
+            out.append(text.substr(at));
+            break;
+        }
+        out.append(text.substr(at, end - at)).append("\r\n");
+        at = end + 1;
     }
     if (std::fwrite(out.data(), 1, out.size(), lk.map.file) != out.size() || std::ferror(lk.map.file)) {
         lnk_report_fatal(lk, LFATAL_MAP_WRITE);
@@ -59,19 +68,41 @@ void pageBreak(Linker& lk) {
     if (!lk.map.underline.empty()) put(lk, lk.map.underline + "\n");
 }
 
-void pageLine(Linker& lk, const std::string& text) {
+void pageLine(Linker& lk, std::string_view text) {
     if (lk.map.lines > kPageLength) pageBreak(lk);
     ++lk.map.lines;
     put(lk, text);
 }
 
+// A line formatted on the stack; only a longer one takes the heap.
 void pagePrintf(Linker& lk, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void pagePrintf(Linker& lk, const char* format, ...) {
-    va_list args;
+    char text[512];
+    va_list args, copy;
     va_start(args, format);
-    std::string text = format_string_v(format, args);
+    va_copy(copy, args);
+    int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    pageLine(lk, text);
+    if (n >= 0 && size_t(n) < sizeof text) pageLine(lk, std::string_view(text, size_t(n)));
+    else pageLine(lk, format_string_v(format, copy));
+    va_end(copy);
+}
+
+// The fields of the lines written once per symbol, reference or segment,
+// appended to `line` as printf would write them: "%-W.Ws", "%08lX", "%Wlu".
+void field(std::string& line, const char* text, size_t width) {
+    size_t n = strnlen(text, width);
+    line.append(text, n).append(width - n, ' ');
+}
+void hex8(std::string& line, uint32_t value) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 28; shift >= 0; shift -= 4) line.push_back(kDigits[(value >> shift) & 15]);
+}
+void decimal(std::string& line, uint32_t value, size_t width) {
+    char digits[16];
+    size_t n = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    if (n < width) line.append(width - n, ' ');
+    line.append(digits, n);
 }
 
 void newPart(Linker& lk, const char* title, const char* underline) {
@@ -130,8 +161,15 @@ void definitions(Linker& lk, const char* title, const char* underline, const std
     pagePrintf(lk, "-------------------------------- -------- ------------ --------------------------------\n");
     for (const LnkSymbol* s : list) {
         const char* section = s->fragment && s->fragment->section ? s->fragment->section->name : "(unknown)";
-        pagePrintf(lk, "%-32.32s %08lX %-12.12s %s\n", s->name, static_cast<unsigned long>(s->value),
-                   moduleName(s->module), section);
+        std::string& line = lk.map.line;
+        line.clear();
+        field(line, s->name, 32);
+        line += ' ';
+        hex8(line, s->value);
+        line += ' ';
+        field(line, moduleName(s->module), 12);
+        line.append(" ").append(section).append("\n");
+        pageLine(lk, line);
     }
     pagePrintf(lk, "\n");
     pagePrintf(lk, "%5lu External symbols.\n", static_cast<unsigned long>(list.size()));
@@ -199,16 +237,35 @@ void modules(Linker& lk) {
             for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) placed[f->module].emplace_back(s, f);
         }
     }
+    // The modules of one link mostly share their time stamp: its text is
+    // made once for each run of equal stamps.
+    uint32_t shownStamp = 0;
+    std::string shownTime;
     for (const LnkModule* m = lk.run.modules; m; m = m->next) {
         if (m->state != MODULE_OBJECT && m->state != MODULE_MEMBER) continue;
-        pagePrintf(lk, "Module: %s (File: %s) %s", m->name, m->path,
-                   ctimeText(std::time_t(m->header.timeStamp)).c_str());
-        pagePrintf(lk, "%s\n", lk.map.title.c_str());
-        pagePrintf(lk, "%s\n", lk.map.underline.c_str());
+        if (shownTime.empty() || m->header.timeStamp != shownStamp) {
+            shownStamp = m->header.timeStamp;
+            shownTime = ctimeText(std::time_t(shownStamp));
+        }
+        std::string& line = lk.map.line;
+        line.assign("Module: ").append(m->name).append(" (File: ").append(m->path).append(") ").append(shownTime);
+        pageLine(lk, line);
+        line.assign(lk.map.title).append("\n");
+        pageLine(lk, line);
+        line.assign(lk.map.underline).append("\n");
+        pageLine(lk, line);
         for (const auto& [s, f] : placed[m]) {
-            pagePrintf(lk, "Segment: %-32.32s %08lX %08lX %8lu\n", s->name, static_cast<unsigned long>(f->address),
-                       static_cast<unsigned long>(lastAddress(f->address, f->size)),
-                       static_cast<unsigned long>(f->size));
+            std::string& line = lk.map.line;
+            line = "Segment: ";
+            field(line, s->name, 32);
+            line += ' ';
+            hex8(line, f->address);
+            line += ' ';
+            hex8(line, lastAddress(f->address, f->size));
+            line += ' ';
+            decimal(line, f->size, 8);
+            line += '\n';
+            pageLine(lk, line);
         }
         pagePrintf(lk, "\n");
     }
@@ -222,8 +279,13 @@ void crossReference(Linker& lk, const std::vector<LnkSymbol*>& list) {
     for (const LnkSymbol* s : list) {
         bool first = true;
         for (const LnkXref* x = s->xref; x; x = x->next) {
-            pagePrintf(lk, "%-32.32s %-12.12s %s\n", first ? s->name : "", x->module ? x->module->name : "(command)",
-                       x->reference ? "Reference" : "Definition");
+            std::string& line = lk.map.line;
+            line.clear();
+            field(line, first ? s->name : "", 32);
+            line += ' ';
+            field(line, x->module ? x->module->name : "(command)", 12);
+            line.append(x->reference ? " Reference\n" : " Definition\n");
+            pageLine(lk, line);
             first = false;
         }
     }

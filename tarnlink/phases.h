@@ -53,6 +53,8 @@ struct MapState {
     std::string title;
     std::string underline;
     int commandLines = 0;
+    std::string line;  // the line being built, kept for its storage
+    std::string out;   // the line with CR LF ends, likewise
 };
 
 // Allocation: groups, frame overlay, the placement commands (pass 3 over the
