@@ -4,6 +4,7 @@
 // the global symbols by address and by name, their cross reference, the
 // entry point and the totals. Every page starts with the program's header
 // line and the title of the current report part.
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -134,32 +135,54 @@ uint32_t lastAddress(uint32_t base, uint32_t length) { return length ? base + le
 
 const char* moduleName(const LnkModule* m) { return m ? m->name : "(unknown)"; }
 
-// The global symbols of the map (section names are no symbols).
-std::vector<LnkSymbol*> globalSymbols(Linker& lk) {
-    std::vector<LnkSymbol*> list;
+// The global symbols of the map (section names are no symbols), each with
+// what the two orders of the symbol lists compare: the space code of the
+// symbol's section (symbols without one last), then the address; or the
+// name without regard to case, as a lower-case copy (`name`, in `folded`).
+struct Keyed {
+    uint64_t address;
+    const char* name;
+    LnkSymbol* symbol;
+};
+
+std::vector<Keyed> globalSymbols(Linker& lk, std::string& folded) {
+    std::vector<Keyed> list;
+    std::vector<size_t> at;
     for (LnkSymbol* s = lk.globals.all; s; s = s->nextAll) {
-        if (s->kind == SYMKIND_GLOBAL && (s->flags & SYM_DEFINED)) list.push_back(s);
+        if (s->kind != SYMKIND_GLOBAL || !(s->flags & SYM_DEFINED)) continue;
+        uint64_t code = s->fragment ? s->fragment->spaceCode : 0x100;
+        list.push_back(Keyed{code << 32 | s->value, nullptr, s});
+        at.push_back(folded.size());
+        for (const char* c = s->name; *c; ++c) folded.push_back(ascii_lower(*c));
+        folded.push_back('\0');
     }
+    for (size_t i = 0; i < list.size(); ++i) list[i].name = folded.data() + at[i];
     return list;
 }
 
-// By the space code of the symbol's section (symbols without one last), then
-// by address; or by name without regard to case.
-int byAddress(const LnkSymbol* a, const LnkSymbol* b) {
-    unsigned ca = a->fragment ? a->fragment->spaceCode : 0x100;
-    unsigned cb = b->fragment ? b->fragment->spaceCode : 0x100;
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (a->value != b->value) return a->value < b->value ? -1 : 1;
-    return 0;
-}
-int byName(const LnkSymbol* a, const LnkSymbol* b) { return compare_nocase(a->name, b->name); }
+int byAddress(const Keyed& a, const Keyed& b) { return a.address < b.address ? -1 : a.address > b.address ? 1 : 0; }
+// As compare_nocase: the lower-case bytes compared unsigned.
+int byName(const Keyed& a, const Keyed& b) { return std::strcmp(a.name, b.name); }
 
-void definitions(Linker& lk, const char* title, const char* underline, const std::vector<LnkSymbol*>& list) {
+// Sorts as the map always has, with the shell sort, which places symbols
+// that compare equal in an order of its own. When no two symbols compare
+// equal there is only one order, and std::sort finds it sooner.
+template <class Compare>
+void mapSort(std::vector<Keyed>& list, Compare compare) {
+    std::vector<Keyed> sorted = list;
+    std::sort(sorted.begin(), sorted.end(), [&](const Keyed& a, const Keyed& b) { return compare(a, b) < 0; });
+    auto equal = [&](const Keyed& a, const Keyed& b) { return compare(a, b) == 0; };
+    if (std::adjacent_find(sorted.begin(), sorted.end(), equal) == sorted.end()) list = std::move(sorted);
+    else shell_sort(list.data(), list.size(), compare);
+}
+
+void definitions(Linker& lk, const char* title, const char* underline, const std::vector<Keyed>& list) {
     newPart(lk, title, underline);
     pagePrintf(lk, "\n");
     pagePrintf(lk, "Symbol                           Address  Module       Segment                         \n");
     pagePrintf(lk, "-------------------------------- -------- ------------ --------------------------------\n");
-    for (const LnkSymbol* s : list) {
+    for (const Keyed& k : list) {
+        const LnkSymbol* s = k.symbol;
         const char* section = s->fragment && s->fragment->section ? s->fragment->section->name : "(unknown)";
         std::string& line = lk.map.line;
         line.clear();
@@ -271,12 +294,13 @@ void modules(Linker& lk) {
     }
 }
 
-void crossReference(Linker& lk, const std::vector<LnkSymbol*>& list) {
+void crossReference(Linker& lk, const std::vector<Keyed>& list) {
     newPart(lk, "SYMBOL CROSS REFERENCE:", "=======================");
     pagePrintf(lk, "\n");
     pagePrintf(lk, "Symbol                           Module       Use        \n");
     pagePrintf(lk, "-------------------------------- ------------ ---------- \n");
-    for (const LnkSymbol* s : list) {
+    for (const Keyed& k : list) {
+        const LnkSymbol* s = k.symbol;
         bool first = true;
         for (const LnkXref* x = s->xref; x; x = x->next) {
             std::string& line = lk.map.line;
@@ -296,10 +320,11 @@ void body(Linker& lk) {
     if (lnk_opt(lk, LNK_OPT_OVERLAP)) overlaps(lk);
     spaces(lk);
     modules(lk);
-    std::vector<LnkSymbol*> list = globalSymbols(lk);
-    shell_sort(list.data(), list.size(), byAddress);
+    std::string folded;
+    std::vector<Keyed> list = globalSymbols(lk, folded);
+    mapSort(list, byAddress);
     definitions(lk, "EXTERNAL DEFINITIONS BY ADDRESS:", "================================", list);
-    shell_sort(list.data(), list.size(), byName);
+    mapSort(list, byName);
     definitions(lk, "EXTERNAL DEFINITIONS BY NAME:", "=============================", list);
     crossReference(lk, list);
     if (lnk_opt(lk, LNK_OPT_ENTRY)) {
