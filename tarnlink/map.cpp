@@ -40,11 +40,19 @@ namespace {
 constexpr int kPageLength = 55;
 constexpr int kCommandListRoom = 51;
 
-// Text lines end with CR LF in the file. The line goes out in one write,
-// built in a buffer that is kept from line to line.
+// Written text gathers in `lk.map.out` and goes to the file in pieces of
+// this size, and when the map is closed or kept after a fatal error.
+constexpr size_t kMapWriteSize = 64 * 1024;
+
+bool writePending(MapState& map) {
+    bool written = std::fwrite(map.out.data(), 1, map.out.size(), map.file) == map.out.size();
+    map.out.clear();
+    return written && !std::ferror(map.file);
+}
+
+// Text lines end with CR LF in the file.
 void put(Linker& lk, std::string_view text) {
     std::string& out = lk.map.out;
-    out.clear();
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string_view::npos) {
@@ -54,9 +62,7 @@ void put(Linker& lk, std::string_view text) {
         out.append(text.substr(at, end - at)).append("\r\n");
         at = end + 1;
     }
-    if (std::fwrite(out.data(), 1, out.size(), lk.map.file) != out.size() || std::ferror(lk.map.file)) {
-        lnk_report_fatal(lk, LFATAL_MAP_WRITE);
-    }
+    if (out.size() >= kMapWriteSize && !writePending(lk.map)) lnk_report_fatal(lk, LFATAL_MAP_WRITE);
 }
 
 void pageBreak(Linker& lk) {
@@ -415,10 +421,11 @@ void lnk_map_close(Linker& lk, bool aborted) {
     if (aborted) return lnk_map_abort(lk);
     body(lk);
     std::FILE* f = lk.map.file;
+    bool failed = !writePending(lk.map);
     lk.map.file = nullptr;
     // Like the link's other outputs, the map is replaced whole but not forced
     // to the disk (a build product that the next link makes again).
-    bool failed = std::ferror(f) != 0;
+    failed = std::ferror(f) != 0 || failed;
     failed = std::fflush(f) != 0 || failed;
     failed = std::fclose(f) != 0 || failed;
     if (!failed) failed = std::rename(lk.map.temporary.c_str(), lk.map.path.c_str()) != 0;
@@ -432,7 +439,8 @@ void lnk_map_close(Linker& lk, bool aborted) {
 
 void lnk_map_abort(Linker& lk, bool keepWritten) {
     if (lk.map.file) {
-        bool written = std::fflush(lk.map.file) == 0 && !std::ferror(lk.map.file);
+        bool written = (!keepWritten || writePending(lk.map)) && std::fflush(lk.map.file) == 0 &&
+                       !std::ferror(lk.map.file);
         written = std::fclose(lk.map.file) == 0 && written;
         if (!keepWritten || !written || std::rename(lk.map.temporary.c_str(), lk.map.path.c_str()) != 0)
             ::unlink(lk.map.temporary.c_str());

@@ -54,7 +54,7 @@ struct MapState {
     std::string underline;
     int commandLines = 0;
     std::string line;  // the line being built, kept for its storage
-    std::string out;   // the line with CR LF ends, likewise
+    std::string out;   // written text not yet given to the file
 };
 
 // Allocation: groups, frame overlay, the placement commands (pass 3 over the
