@@ -146,11 +146,15 @@ void lnk_module_corrupt(Linker& lk, const LnkModule* m) {
 LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, int fatalOpen, int fatalRead, int fatalSeek) {
     FileCloser in{lnk_fopen(path, "rb")};
     if (!in.f) lnk_report_fatal(lk, fatalOpen, path);
-    if (std::fseek(in.f, 0, SEEK_END) != 0) lnk_report_fatal(lk, fatalSeek, path);
-    long size = std::ftell(in.f);
-    if (size < 0 || std::fseek(in.f, 0, SEEK_SET) != 0) lnk_report_fatal(lk, fatalSeek, path);
+    return lnk_read_open_file(lk, in.f, path, pool, fatalRead, fatalSeek);
+}
+
+LnkFileBytes lnk_read_open_file(Linker& lk, std::FILE* in, const char* path, int pool, int fatalRead, int fatalSeek) {
+    if (std::fseek(in, 0, SEEK_END) != 0) lnk_report_fatal(lk, fatalSeek, path);
+    long size = std::ftell(in);
+    if (size < 0 || std::fseek(in, 0, SEEK_SET) != 0) lnk_report_fatal(lk, fatalSeek, path);
     auto* data = static_cast<uint8_t*>(pool_alloc(size_t(size) + 1, pool));
-    if (std::fread(data, 1, size_t(size), in.f) != size_t(size)) lnk_report_fatal(lk, fatalRead, path);
+    if (std::fread(data, 1, size_t(size), in) != size_t(size)) lnk_report_fatal(lk, fatalRead, path);
     return LnkFileBytes{data, uint64_t(size)};
 }
 
@@ -188,11 +192,16 @@ const char* lnk_coff_name(Linker& lk, const LnkModule* m, const uint8_t* field) 
 }
 
 void lnk_read_module(Linker& lk, LnkModule* m) {
+    // An object file's bytes were read when it was classified, and stay for
+    // the relocation pass; a library member is read from the member file.
     const bool keep = m->state == MODULE_OBJECT;
-    LnkFileBytes file = lnk_read_file(lk, m->path, keep ? POOL_MODULE : POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
-    if (keep) {
-        m->fileBytes = file.data;
-        m->fileSize = file.size;
+    LnkFileBytes file{m->fileBytes, m->fileSize};
+    if (!file.data) {
+        file = lnk_read_file(lk, m->path, keep ? POOL_MODULE : POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
+        if (keep) {
+            m->fileBytes = file.data;
+            m->fileSize = file.size;
+        }
     }
     const TcoffFileHeader& h = m->header;
 

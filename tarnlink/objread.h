@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "tarnlink/link.h"
 
@@ -21,6 +22,8 @@ struct LnkFileBytes {
 // Reads `path` whole into `pool`; the fatal numbers are those for a file
 // that cannot be opened, read or positioned (each given the path).
 LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, int fatalOpen, int fatalRead, int fatalSeek);
+// The same for a file open already (read from its start).
+LnkFileBytes lnk_read_open_file(Linker& lk, std::FILE* in, const char* path, int pool, int fatalRead, int fatalSeek);
 
 // Reads one object module (its header copy is filled already).
 void lnk_read_module(Linker& lk, LnkModule* module);
