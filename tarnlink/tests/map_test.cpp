@@ -159,5 +159,37 @@ TEST_F(LinkMap, DiagnosticsOverlapsDefinesAndTheEntryPoint) {
     EXPECT_TRUE(has(lines, "SEGMENT OVERLAYS:")) << "collisions are listed even when warnings are off";
 }
 
+// Symbols at one address, and names equal but for case, keep the order the
+// lists have always given them; a name longer than its column is cut there.
+TEST_F(LinkMap, SymbolListsOrderEqualKeysAsBefore) {
+    TempDir dir;
+    ObjectWriter a;
+    a.file("a.asm");
+    int code = a.section("cseg", 8, std::string(4, '\0'));
+    const std::string longName = "a_name_longer_than_its_column_of_32_characters";
+    for (auto [name, value] : {std::pair{"Foo", 0}, {"bar", 1}, {"foo", 1}, {"Bar", 0}, {"FOO", 0}, {"zed", 2}}) {
+        a.global(name, code, uint32_t(value));
+    }
+    a.global(longName, code, 3);
+    dir.write("a.o", a.bytes());
+    RunResult r = run_linker({"-q", "-mx", "-a", "a.o"});
+    EXPECT_EQ(r.exit, 0) << r.output;
+    std::vector<std::string> lines = mapLines("x.map");
+    auto list = [&](const std::string& title) {
+        std::vector<std::string> names;
+        auto at = std::find(lines.begin(), lines.end(), title);
+        for (at += 5; at < lines.end() && !at->empty(); ++at) names.push_back(at->substr(0, 32));
+        return names;
+    };
+    auto padded = [](std::string name) { return name.substr(0, 32) + std::string(32 - std::min<size_t>(32, name.size()), ' '); };
+    std::vector<std::string> byAddress, byName;
+    for (const char* name : {"Bar", "FOO", "Foo", "foo", "bar", "zed"}) byAddress.push_back(padded(name));
+    byAddress.push_back(padded(longName));
+    for (const char* name : {"bar", "Bar", "Foo", "FOO", "foo", "zed"}) byName.push_back(padded(name));
+    byName.insert(byName.begin(), padded(longName));
+    EXPECT_EQ(list("EXTERNAL DEFINITIONS BY ADDRESS:"), byAddress);
+    EXPECT_EQ(list("EXTERNAL DEFINITIONS BY NAME:"), byName);
+}
+
 }  // namespace
 }  // namespace tarnlink::test
