@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -88,6 +89,45 @@ bool awaitExec(int statusRead, std::string& error, const std::string& program) {
     return true;
 }
 
+// Starts the program with standard input from devnull, standard output and error
+// on outFd (left as they are when it is negative), in workdir when given, with the
+// usual signal dispositions and an empty signal mask. Returns 0 and the child's id,
+// or the errno of what failed (the child never ran the program then).
+int spawnChild(const std::string& program, const std::vector<char*>& argv, int devnull, int outFd,
+               const std::string& workdir, bool ownGroup, pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    int failure = posix_spawn_file_actions_init(&actions);
+    if (failure != 0) return failure;
+    failure = posix_spawnattr_init(&attr);
+    if (failure != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return failure;
+    }
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int sig : {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT}) sigaddset(&defaults, sig);
+    sigemptyset(&none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | (ownGroup ? POSIX_SPAWN_SETPGROUP : 0);
+    const int steps[] = {
+        posix_spawnattr_setflags(&attr, flags),
+        posix_spawnattr_setsigdefault(&attr, &defaults),
+        posix_spawnattr_setsigmask(&attr, &none),
+        posix_spawnattr_setpgroup(&attr, 0),  // 0: a group named after the child
+        posix_spawn_file_actions_adddup2(&actions, devnull, 0),
+        outFd >= 0 ? posix_spawn_file_actions_adddup2(&actions, outFd, 1) : 0,
+        outFd >= 0 ? posix_spawn_file_actions_adddup2(&actions, outFd, 2) : 0,
+        workdir.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str()),
+    };
+    for (int step : steps) {
+        if (step != 0 && failure == 0) failure = step;
+    }
+    if (failure == 0) failure = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    return failure;
+}
+
 }  // namespace
 
 ChildProcess::~ChildProcess() {
@@ -162,51 +202,16 @@ bool ChildProcess::start(const ProcessSetup& setup, std::string& error) {
             return false;
         }
     }
-    int status[2];
-    if (::pipe2(status, O_CLOEXEC) != 0) {
-        error = std::string("cannot create a pipe: ") + std::strerror(errno);
-        ::close(devnull);
-        if (outFds[0] >= 0) ::close(outFds[0]);
-        if (outFds[1] >= 0) ::close(outFds[1]);
-        return false;
-    }
-
-    pid_t pid = ::fork();
-    if (pid < 0) {
-        error = std::string("cannot start a process: ") + std::strerror(errno);
-        ::close(devnull);
-        ::close(status[0]);
-        ::close(status[1]);
-        if (outFds[0] >= 0) ::close(outFds[0]);
-        if (outFds[1] >= 0) ::close(outFds[1]);
-        return false;
-    }
-    if (pid == 0) {
-        if (setup.ownProcessGroup) ::setpgid(0, 0);
-        struct sigaction dfl{};
-        dfl.sa_handler = SIG_DFL;
-        for (int sig : {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT}) ::sigaction(sig, &dfl, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (::dup2(devnull, 0) < 0) childFail(status[1]);
-        if (outFds[1] >= 0) {
-            if (::dup2(outFds[1], 1) < 0 || ::dup2(outFds[1], 2) < 0) childFail(status[1]);
-        }
-        if (!setup.workdir.empty() && ::chdir(setup.workdir.c_str()) != 0) childFail(status[1]);
-        ::execve(program.c_str(), argv.data(), environ);
-        childFail(status[1]);
-    }
-    // Also in the parent, so the group exists before anyone signals it.
-    if (setup.ownProcessGroup) ::setpgid(pid, pid);
+    // posix_spawn rather than fork: the child shares the parent's memory until it
+    // execs, so starting a tool costs no copy of the page tables, and the error of
+    // a failed dup2, chdir or exec comes back as its return value.
+    pid_t pid = -1;
+    int failure = spawnChild(program, argv, devnull, outFds[1], setup.workdir, setup.ownProcessGroup, pid);
     ::close(devnull);
-    ::close(status[1]);
     if (outFds[1] >= 0) ::close(outFds[1]);
-    if (!awaitExec(status[0], error, setup.argv[0])) {
+    if (failure != 0) {
+        error = "cannot run '" + setup.argv[0] + "': " + std::strerror(failure);
         if (outFds[0] >= 0) ::close(outFds[0]);
-        int st;
-        while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-        }
         return false;
     }
     pid_ = pid;
