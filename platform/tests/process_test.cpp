@@ -1,7 +1,10 @@
 #include "platform/process.h"
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -104,6 +107,31 @@ TEST(ChildProcess, MissingProgramOrFolderIsAnErrorValue) {
     setup.workdir = "/nonexistent-folder";
     EXPECT_FALSE(child.start(setup, error));
     EXPECT_FALSE(child.running());
+}
+
+// A file that passes every check before the start but that the kernel refuses
+// to run: the refusal comes back as the start's error, with the file's name.
+TEST(ChildProcess, AnExecutableThatCannotRunIsAnErrorValue) {
+    std::string file = testing::TempDir() + "/not-a-program-" + std::to_string(getpid());
+    FILE* f = fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("\x01\x02 neither a program nor a script\n", f);
+    fclose(f);
+    ASSERT_EQ(chmod(file.c_str(), 0755), 0);
+    ChildProcess child;
+    std::string error;
+    auto setup = childSetup({});
+    setup.argv = {file};
+    for (OutputMode mode : {OutputMode::Pipe, OutputMode::Inherit}) {
+        setup.output = mode;
+        EXPECT_FALSE(child.start(setup, error));
+        EXPECT_EQ(error, "cannot run '" + file + "': " + std::strerror(ENOEXEC));
+        EXPECT_FALSE(child.running());
+    }
+    // The failed starts leave the object free for one that works.
+    ASSERT_TRUE(child.start(childSetup({"exit", "4"}), error)) << error;
+    EXPECT_EQ(child.wait(), 4);
+    std::remove(file.c_str());
 }
 
 TEST(ChildProcess, PollReportsRunningThenTheCode) {
