@@ -35,7 +35,7 @@
 // upper-case name, conditions, vectors and spaces without regard to case.
 // The encodings are data as far as they can be (targets/z180*.cpp shows the
 // shape): the mnemonic rows name their form with an enum whose values are
-// the Part's form numbers, and encode_fn dispatches through a table of one
+// the form numbers of the encoding tables, and encode_fn dispatches through a table of one
 // encoder per form; the operand bits of the rows are named constants; an
 // operand matrix (the Z180's LD) is a table of operand shapes -> bytes.
 #pragma once

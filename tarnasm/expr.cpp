@@ -2,8 +2,8 @@
 // built-in functions, substrings and structure members: read once, by
 // `Grammar`, for both forms. A sink makes the items: `ValueSink` computes
 // each value at once (the direct evaluator), `TreeSink` makes the nodes of
-// the tree form (evaluated later, expr_tree.cpp). Where the Part gives the
-// tree form rules of its own, the sink's constants say so:
+// the tree form (evaluated later, expr_tree.cpp). Where the tree form has
+// rules of its own, the sink's constants say so:
 // - kLogicalXor: '^^' at the logical level (direct only);
 // - kNotOverExpression: '!' takes the whole expression after it (tree);
 //   else it is a unary operator like '-';

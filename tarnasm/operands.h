@@ -41,7 +41,7 @@ int expect_lparen(Assembler& a);
 
 // Tokens left after an instruction's operands: warning 4 "Extra characters
 // on source statement"; on a line that structured assembly rendered (a
-// compare or a branch, Part 9.109) error 58 "Invalid operand" instead, since
+// compare or a branch) error 58 "Invalid operand" instead, since
 // the processor cannot encode that line whole and what it did encode would
 // be wrong code.
 void report_extra_operands(Assembler& a);

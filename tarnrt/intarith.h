@@ -1,6 +1,6 @@
 // The integer arithmetic of the tools' expressions, written once: the
-// assembler's expressions (Part 9.104) and the linker's command-file
-// expressions (Part 11.120) give the same rules for two 32-bit integers.
+// assembler's expressions and the linker's command-file expressions
+// follow the same rules for two 32-bit integers.
 // Values are two's complement: '+', '-', '*' and '<<' wrap; '/' and '%'
 // are signed and truncate toward zero, the lowest value divided by -1 is
 // itself and its remainder 0; '>>' is an arithmetic shift; a shift count

@@ -33,7 +33,7 @@ const ConditionEntry* conditions();
 const SuffixEntry* suffixes();
 const char* const* branch_table();
 
-// The encoding forms of the mnemonic rows (Part 10.102), named for what
+// The encoding forms of the mnemonic rows, named for what
 // they encode; `run_form` holds one encoder for each.
 enum Form : uint16_t {
     FORM_SPECIAL,            // EX IM IN IN0 OUT OUT0 RST TST TSTIO .ASSUME (the opcode's low byte selects)
@@ -54,7 +54,7 @@ enum Form : uint16_t {
 };
 
 // The bits of a mnemonic row's `operands` word: the operand shapes its
-// form accepts (Part 10.102).
+// form accepts.
 constexpr uint16_t OPS_INDEX = 0x01;  // arithmetic: ADD ii,rr; one operand: ii (with OPS_PAIR), halves (with OPS_EIGHT)
 constexpr uint16_t OPS_AF = 0x02;     // stack: PUSH's row (no form tests it)
 constexpr uint16_t OPS_IND_HL = 0x08;       // (HL); JP (HL) and JP (ii); load: the eZ80 loads of a pair

@@ -30,7 +30,7 @@ constexpr uint16_t INC_DEC = OPS_PAIR | OPS_EIGHT | OPS_HL_SP | OPS_INDEXED | OP
 constexpr uint16_t MULTIPLY = OPS_PAIR | OPS_HL_SP;
 constexpr uint16_t SHIFT = OPS_EIGHT | OPS_INDEXED | OPS_IND_HL;
 constexpr uint16_t LOAD_EZ80 = OPS_PAIR | OPS_EIGHT | OPS_IND_HL;
-static_assert(INC_DEC == 0xF9 && MULTIPLY == 0xA0 && SHIFT == 0x58 && LOAD_EZ80 == 0xC8, "the words of Part 10.102");
+static_assert(INC_DEC == 0xF9 && MULTIPLY == 0xA0 && SHIFT == 0x58 && LOAD_EZ80 == 0xC8, "the operand words of the mnemonic rows");
 
 constexpr SourceRow kRows[] = {
     {".ASSUME", 0x00FF, FORM_SPECIAL, 0, 0, 0, I, 0},

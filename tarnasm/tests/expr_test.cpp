@@ -477,7 +477,7 @@ TEST(Expressions, TreeFormOperandNodesAndTrailingPlus) {
     }
 }
 
-// One grammar reads both forms; where the Part gives the tree form other
+// One grammar reads both forms; where the tree form has other
 // rules (no '^^' at its logical level, '!' over the whole expression after
 // it, '+' before the end of the line, the operand forms, no substrings) the
 // two read the same text differently. Each case: what the direct evaluator

@@ -225,7 +225,7 @@ TEST(StructuredAssembly, Z180Constructs) {
     for (const ExpansionCase& c : cases) check(c);
 }
 
-// The compare line is rendered as "cp left,right" (Part 9.109); the Z180
+// The compare line is rendered as "cp left,right"; the Z180
 // compares only A, so "cp B,3" would assemble as cp b with ",3" left over:
 // wrong code with a warning. A rendered line the processor cannot encode
 // whole is an error on the source line, and the run fails.
@@ -243,8 +243,8 @@ TEST(StructuredAssembly, ARenderedComparisonTheProcessorCannotEncodeIsAnError) {
         check(c);
         EXPECT_EQ(assemble(c.source, {"-pZ180"}).exit, 1) << c.name;
     }
-    // Written by hand, the same text keeps the Part's warning for what
-    // follows the operands (Part 10.102).
+    // Written by hand, the same text keeps the warning for what follows
+    // the operands.
     RunResult written = assemble(" cp b,3\n", {"-pZ180"});
     EXPECT_EQ(written.exit, 0);
     EXPECT_EQ(diagnostics(written.output),

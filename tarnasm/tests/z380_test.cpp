@@ -34,7 +34,7 @@ TEST(Z380, DocumentedExamples) {
         {" LD.IB A,(IX+1234h)\n LD.IW (123456h),A\n", "Z380", "DD C3 DD 7E 34 12 FD C3 32 56 34 12 00", {}},
         // An absolute word immediate ignores the I bits: always two bytes.
         {" DDIR IB\n ADDW 1234h\n", "Z380", "DD C3 ED 86 34 12", {}},
-        // LD R,HL assembles as LD I,HL would (left open: kept as the Part says).
+        // LD R,HL assembles as LD I,HL would (kept as the encoding tables have it).
         {" LD R,HL\n LD I,HL\n", "Z380", "DD 47 DD 47", {}},
     });
 }

@@ -252,11 +252,10 @@ TEST_F(LinkRoad, FromAssemblySourcesToTheImage) {
     }
 }
 
-// eZ80 objects in the map: the Parts give the eZ80 no magic of its own.
-// Part 9.110: "0x8180 TCOFF_MAGIC_Z180 | "Z180" | Z180, Z80180, eZ80, Zi80
-// (flag 0x80)", the name being "the one tarnlink prints for it"; Part
-// 11.101, lnk_processor_name: 0x8180 "Z180". So an object that tarnasm
-// wrote for the eZ80 carries magic 8180, and the map of its link says
+// eZ80 objects in the map: the eZ80 has no magic of its own. The object
+// format's magic 0x8180 (TCOFF_MAGIC_Z180) covers the Z180, Z80180, eZ80 and
+// Zi80 (flag 0x80), and tarnlink names 0x8180 "Z180". So an object that
+// tarnasm wrote for the eZ80 carries magic 8180, and the map of its link says
 // "Processor: Z180" (as intended); its eZ80 code links as written.
 TEST_F(LinkRoad, AnEz80ObjectIsOfTheZ180FamilyInTheMap) {
     write("a.asm",

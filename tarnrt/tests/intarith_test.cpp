@@ -1,5 +1,5 @@
 // The integer arithmetic that tarnasm and tarnlink share: a table of cases
-// from the rules the two Parts give (wrap-around, signed division and its
+// from the rules both tools follow (wrap-around, signed division and its
 // edges, shift range, arithmetic right shift, signed relations).
 #include <gtest/gtest.h>
 

@@ -157,7 +157,7 @@ public:
     MessageBoxService& Messages() { return *messages_; }
     const std::string& ProgramDir() const { return programDir_; }
 
-    // ---- Components (object names as the command table and the Parts give them) ----
+    // ---- Components (object names as the command table gives them) ----
     QMdiArea* MDIClient = nullptr;
     QWidget* ToolbarPanel = nullptr;
     QToolBar* CoolBar1 = nullptr;  // holds ToolbarPanel; shown and hidden with it

@@ -199,7 +199,9 @@ TEST_F(MainLadder, TheViewKeepsToTheDiagramWhileRungsComeAndGo) {
         EXPECT_EQ(page.verticalScrollBar()->value(), v.v.position) << when;
         EXPECT_LE(v.h.position, std::max(0, extent.width - client.width())) << when;
         EXPECT_LE(v.v.position, std::max(0, extent.height - client.height())) << when;
-        if (const LControl* selected = d.SelectedCell()) EXPECT_TRUE(inSight(selected)) << when << ": the selection";
+        if (const LControl* selected = d.SelectedCell()) {
+            EXPECT_TRUE(inSight(selected)) << when << ": the selection";
+        }
     };
     auto checkTopLeft = [&](const std::string& when) {
         checkView(when);
