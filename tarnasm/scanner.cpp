@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
@@ -287,7 +289,7 @@ void scanCharacterConstant(Assembler& a) {
 // ---- numbers ----
 
 // Accumulates digits of `radix`; false on 32-bit overflow.
-bool digitsValue(const std::string& digits, int radix, uint32_t& out) {
+bool digitsValue(std::string_view digits, int radix, uint32_t& out) {
     uint64_t v = 0;
     for (char ch : digits) {
         v = v * uint64_t(radix) + uint64_t(hexValue(static_cast<unsigned char>(ch)));
@@ -298,7 +300,10 @@ bool digitsValue(const std::string& digits, int radix, uint32_t& out) {
 }
 
 void scanNumber(Assembler& a) {
-    std::string digits;
+    // The digits are the span read so far: a number never crosses into or
+    // out of a substitution text.
+    const char* first = a.scanner.cursor;
+    size_t count = 0;
     int radix = 2;           // smallest radix the digits allow
     bool hexLetter = false;  // a letter that requires radix 16
     bool binaryCandidate = false;
@@ -345,9 +350,10 @@ void scanNumber(Assembler& a) {
         } else {
             break;
         }
-        digits.push_back(char(c));
+        ++count;
         advance(a);
     }
+    std::string_view digits(first, count);
     if (radixConflict) {
         setError(a, ERR_BAD_RADIX);
         return;
@@ -355,14 +361,14 @@ void scanNumber(Assembler& a) {
     uint32_t value = 0;
     bool ok;
     if (binaryCandidate) {
-        digits.pop_back();
+        digits.remove_suffix(1);
         ok = digitsValue(digits, 2, value);
     } else if (suffix == SuffixO) {
         ok = digitsValue(digits, 8, value);
     } else if (hexLetter || suffix == SuffixH) {
         ok = digitsValue(digits, 16, value);
     } else if (suffix == NoSuffix && cur(a) == '.') {
-        std::string text = digits;
+        std::string text(digits);
         text.push_back('.');
         advance(a);
         while (isDigit(cur(a))) {
@@ -427,12 +433,28 @@ bool nameChar(Assembler& a, unsigned char c, bool withDot) {
     return c == '#' || (withDot && c == '.');
 }
 
+// A name being read, kept on the stack: identifiers are read for almost
+// every token, and a string for each cost more than the rest of the scan.
+struct NameText {
+    char text[kNameMax + 2];  // kNameMax, and the '$' scanDollar puts before
+    size_t size = 0;
+
+    NameText(const char* start, size_t n) { append(start, n); }
+    void append(const char* start, size_t n) {
+        n = std::min(n, sizeof text - 1 - size);
+        std::memcpy(text + size, start, n);
+        size += n;
+    }
+    bool is(char c) const { return size == 1 && text[0] == c; }
+    const char* intern() const { return intern_name_len(text, size); }
+};
+
 // Collects name characters at the cursor into `name` (cut at kNameMax).
-void collectName(Assembler& a, std::string& name, bool withDot = false) {
+void collectName(Assembler& a, NameText& name, bool withDot = false) {
     auto* start = a.scanner.cursor;
     auto* end = start;
     while (nameChar(a, static_cast<unsigned char>(*end), withDot)) ++end;
-    size_t room = name.size() < kNameMax ? kNameMax - name.size() : 0;
+    size_t room = name.size < kNameMax ? kNameMax - name.size : 0;
     name.append(start, std::min(room, size_t(end - start)));
     a.scanner.cursor = end;
 }
@@ -551,16 +573,16 @@ bool keywordLookup(Assembler& a, const char* name, bool blankFollowed) {
 
 // An identifier at the cursor (first character already known to start one).
 // Returns true when a substitution text was entered (scan again).
-bool scanIdentifier(Assembler& a, std::string name) {
+bool scanIdentifier(Assembler& a, NameText&& name) {
     collectName(a, name);
-    int code = (!name.empty() && name.back() == '?') ? TOK_LOCAL_LABEL : TOK_LABEL;
-    if (name[0] == '$') code = TOK_LOCAL_LABEL;
+    int code = (name.size && name.text[name.size - 1] == '?') ? TOK_LOCAL_LABEL : TOK_LABEL;
+    if (name.text[0] == '$') code = TOK_LOCAL_LABEL;
     bool blankFollowed = false;
     while (isBlank(cur(a))) {
         advance(a);
         blankFollowed = true;
     }
-    if (compat(a) && name == ".") {
+    if (compat(a) && name.is('.')) {
         setToken(a, TOK_DOLLAR);
         a.scanner.mode = SCAN_OPERANDS;
         return false;
@@ -576,7 +598,7 @@ bool scanIdentifier(Assembler& a, std::string name) {
                 code = TOK_LABEL_PUBLIC;
             }
         }
-        const char* interned = intern_name(name);
+        const char* interned = name.intern();
         if (const MacroFormal* f = formalText(a, interned)) {
             if (state == SCAN_INSTRUCTION && colon) {
                 std::string withColon = std::string(f->text) + ":";
@@ -594,7 +616,7 @@ bool scanIdentifier(Assembler& a, std::string name) {
             while (isBlank(cur(a))) advance(a);
         }
         a.scanner.mode = SCAN_OPERANDS;
-        instructionLookup(a, intern_name(name));
+        instructionLookup(a, name.intern());
         return false;
     }
     // Operands.
@@ -603,36 +625,39 @@ bool scanIdentifier(Assembler& a, std::string name) {
         advance(a);
         code = TOK_LABEL_PUBLIC;
     }
-    const char* interned = intern_name(name);
+    const char* interned = name.intern();
     if (!a.scan.member_access && !a.scan.no_lookup && keywordLookup(a, interned, blankFollowed)) return false;
     return identifierLookup(a, code + 1, interned);
 }
 
 // '$' and what follows it.
 bool scanDollar(Assembler& a) {
+    const char* dollar = a.scanner.cursor;
     advance(a);
-    std::string rest;
+    size_t length = 0;
     while (nameChar(a, cur(a), false) && (!compat(a) || cur(a) != '.')) {
-        if (rest.size() < kNameMax) rest.push_back(char(cur(a)));
+        ++length;
         advance(a);
     }
-    if (rest.empty()) {
+    if (length == 0) {
         setToken(a, TOK_DOLLAR);
         if (a.scanner.mode < SCAN_OPERANDS) a.scanner.mode = SCAN_OPERANDS;
         return false;
     }
-    if (rest == "$") {
+    // The '$' and the rest (cut at kNameMax) are one span of the text.
+    NameText name(dollar, 1 + std::min(length, kNameMax));
+    if (name.size == 2 && name.text[1] == '$') {
         if (cur(a) == ':') advance(a);
         setPointer(a, TOK_TEMP_LABEL, intern_name("$$"));
         a.scanner.mode = SCAN_INSTRUCTION;
         return false;
     }
-    if (rest.size() == 1 && (ascii_upper(rest[0]) == 'F' || ascii_upper(rest[0]) == 'B')) {
+    if (name.size == 2 && (ascii_upper(name.text[1]) == 'F' || ascii_upper(name.text[1]) == 'B')) {
         a.scanner.mode = SCAN_OPERANDS;
         while (isBlank(cur(a))) advance(a);
-        return identifierLookup(a, TOK_TEMP_REF, intern_name("$" + rest));
+        return identifierLookup(a, TOK_TEMP_REF, name.intern());
     }
-    return scanIdentifier(a, "$" + rest);
+    return scanIdentifier(a, std::move(name));
 }
 
 // Punctuation and operators, with the one-character look-ahead.
@@ -798,7 +823,7 @@ void asm_scan_token(Assembler& a) {
         }
         if (cls == TOK_IDSTART || c == '.') {
             advance(a);
-            if (scanIdentifier(a, std::string(1, char(c)))) continue;
+            if (scanIdentifier(a, NameText(a.scanner.cursor - 1, 1))) continue;
             return;
         }
         if (cls == TOK_INVALID) refuse(a);
