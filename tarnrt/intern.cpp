@@ -1,6 +1,7 @@
 #include "tarnrt/intern.h"
 
 #include <cstring>
+#include <new>
 
 #include "tarnrt/pool.h"
 
@@ -22,11 +23,11 @@ size_t g_chunkLeft = 0;
 
 constexpr uint32_t kInitialBits = 10;
 
-// Each stored text is preceded by its entry pointer so that interned_length
-// can find the entry; the text itself starts 8-byte aligned.
-struct TextHeader {
-    InternedName* entry;
-};
+// Each name is stored in one piece, 8-byte aligned: its entry, then its
+// text and a zero byte. A lookup then reads the entry and the text it
+// compares from the same cache lines, and interned_length and the others
+// find the entry just before the text.
+static_assert(sizeof(InternedName) % 8 == 0);
 
 uint32_t hashBytes(const unsigned char* p, size_t n) {
     uint32_t h = 0;
@@ -75,16 +76,14 @@ const char* intern_name_len(const char* text, size_t length) {
     for (InternedName* e = g_buckets[hash_bucket(h, g_bucketBits)]; e; e = e->next) {
         if (e->hash == h && e->length == length && std::memcmp(e->text, text, length) == 0) return e->text;
     }
-    size_t need = (sizeof(TextHeader) + length + 1 + 7) & ~size_t(7);
+    size_t need = (sizeof(InternedName) + length + 1 + 7) & ~size_t(7);
     if (g_chunkLeft < need) {
-        size_t size = length + 4096 + sizeof(TextHeader) + 8;
+        size_t size = need + 4096;
         g_chunk = static_cast<char*>(pool_alloc(size, 0));
-        g_chunkLeft = (size + 7) & ~size_t(7);
+        g_chunkLeft = size;
     }
-    auto* e = pool_new<InternedName>(0);
-    auto* hdr = reinterpret_cast<TextHeader*>(g_chunk);
-    hdr->entry = e;
-    char* stored = g_chunk + sizeof(TextHeader);
+    auto* e = new (g_chunk) InternedName{};
+    char* stored = g_chunk + sizeof(InternedName);
     std::memcpy(stored, text, length);
     stored[length] = '\0';
     g_chunk += need;
@@ -102,7 +101,7 @@ const char* intern_name_len(const char* text, size_t length) {
 
 namespace {
 InternedName& entryOf(const char* interned) {
-    return *reinterpret_cast<const TextHeader*>(interned - sizeof(TextHeader))->entry;
+    return *reinterpret_cast<InternedName*>(const_cast<char*>(interned) - sizeof(InternedName));
 }
 }  // namespace
 

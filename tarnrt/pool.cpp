@@ -1,8 +1,11 @@
 #include "tarnrt/pool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 
 namespace tarnrt {
 namespace {
@@ -35,6 +38,47 @@ PoolOutOfMemoryHandler g_onOutOfMemory = nullptr;
     std::abort();
 }
 
+// Blocks are cut from regions taken from the system, each as large as all
+// the regions before it together (from 256 KiB to 64 MiB), so that a large
+// run takes few regions. Regions of 4 MiB and more are offered to the
+// kernel for huge pages: a large link or assembly touches tens of
+// megabytes, and with small pages much of its time went to page faults.
+// When a region cannot be had, the block alone is asked for, as before.
+constexpr size_t kFirstRegion = size_t(256) << 10;
+constexpr size_t kLargestRegion = size_t(64) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kHugeRegion = size_t(4) << 20;
+char* g_region = nullptr;
+size_t g_regionLeft = 0;
+size_t g_regionBytes = 0;
+
+void* takeRegion(size_t size) {
+    if (size < kHugeRegion) return std::malloc(size);
+    size = (size + kHugePage - 1) & ~(kHugePage - 1);
+    void* mem = std::aligned_alloc(kHugePage, size);
+#ifdef MADV_HUGEPAGE
+    if (mem) madvise(mem, size, MADV_HUGEPAGE);  // advice only: its failure changes nothing
+#endif
+    return mem;
+}
+
+// `total` bytes (a multiple of 8) for a new block; null when the system
+// refuses them.
+void* systemBlock(size_t total) {
+    if (g_regionLeft < total) {
+        size_t size = std::max(std::clamp(g_regionBytes, kFirstRegion, kLargestRegion), total);
+        void* mem = total <= SIZE_MAX - kHugePage ? takeRegion(size) : nullptr;
+        if (!mem) return std::malloc(total);
+        g_region = static_cast<char*>(mem);
+        g_regionLeft = size;
+        g_regionBytes += size;
+    }
+    void* out = g_region;
+    g_region += total;
+    g_regionLeft -= total;
+    return out;
+}
+
 Pool& poolAt(int pool) {
     if (pool < 0 || pool >= kPoolCount) outOfMemory();
     return g_pools[pool];
@@ -57,7 +101,7 @@ void* pool_alloc(size_t size, int pool) {
             g_freeBlocks = nb->next;
         } else {
             size_t total = size + kBlockExtra;
-            void* mem = std::malloc(total);
+            void* mem = systemBlock(total);
             if (!mem) outOfMemory();
             g_systemBytes += total;
             nb = static_cast<Block*>(mem);

@@ -41,6 +41,26 @@ TEST(Pool, ReleasedBlocksServeLaterRequestsOfAnyPool) {
     pool_release(3);
 }
 
+// Blocks come from ever larger regions of system memory; blocks cut from
+// one region, and requests larger than a region, must never overlap.
+TEST(Pool, BlocksFromManyRegionsKeepTheirOwnBytes) {
+    pool_release(2);
+    std::vector<std::pair<unsigned char*, size_t>> taken;
+    for (int i = 0; i < 600; ++i) {
+        size_t size = i % 100 == 99 ? (size_t(5) << 20) + 24 : 20000 + size_t(i % 7) * 8;
+        auto* p = static_cast<unsigned char*>(pool_alloc(size, 2));
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
+        std::memset(p, i & 0xFF, size);
+        taken.emplace_back(p, size);
+    }
+    for (size_t i = 0; i < taken.size(); ++i) {
+        auto [p, size] = taken[i];
+        ASSERT_EQ(p[0], i & 0xFF) << i;
+        ASSERT_EQ(p[size - 1], i & 0xFF) << i;
+    }
+    pool_release(2);
+}
+
 TEST(Pool, CallocZeroesAndReleaseOfAnUnusedPoolDoesNothing) {
     pool_release(1);
     pool_release(1);
