@@ -94,10 +94,12 @@ TFifSynEdit::~TFifSynEdit() {
 
 // ---- text ----
 
-std::string TFifSynEdit::Text() const {
+std::string TFifSynEdit::Text() const { return std::string(TextView()); }
+
+std::string_view TFifSynEdit::TextView() const {
     long length = SendScintilla(SCI_GETLENGTH);
     auto* p = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
-    return p ? std::string(p, size_t(length)) : std::string();
+    return p ? std::string_view(p, size_t(length)) : std::string_view();
 }
 
 void TFifSynEdit::SetText(std::string_view bytes) {
@@ -127,7 +129,7 @@ bool TFifSynEdit::LoadFromFile(const std::string& path, std::string& error) {
 }
 
 bool TFifSynEdit::SaveToFile(const std::string& path, std::string& error) const {
-    return platform::text::writeFileAtomic(path, Text(), error);
+    return platform::text::writeFileAtomic(path, TextView(), error);
 }
 
 int TFifSynEdit::LineCount() const {

@@ -52,6 +52,8 @@ public:
 
     // Text and lines.
     std::string Text() const;
+    // The text as the widget holds it, without a copy; valid until the next change.
+    std::string_view TextView() const;
     void SetText(std::string_view bytes);  // one undoable change; keeps the modified flag rules
     bool LoadFromFile(const std::string& path, std::string& error);  // clears undo, not modified
     bool SaveToFile(const std::string& path, std::string& error) const;

@@ -85,14 +85,26 @@ void ForEachLineToStyle(QsciScintilla* ed, int start, int end, StyleLine styleLi
 // have every line before the view styled first. Instead the lines shown are
 // styled at once, from the range found by the quick line scan
 // (TSynQVSyn::RangeAfterLine), and the lines skipped are styled later, a
-// batch at each turn of the event loop. Meanwhile the widget counts them as
-// styled; a change among them, or a need of every style now (StyleTextNow),
-// styles them before anything else.
+// batch at each turn of the event loop from the one after the widget has
+// drawn the view (the jump's view comes first, not a batch). Meanwhile the
+// widget counts them as styled; a change among them, or a need of every style
+// now (StyleTextNow), styles them before anything else.
 class TQvLexer : public QsciLexerCustom {
 public:
     explicit TQvLexer(QObject* parent) : QsciLexerCustom(parent) {
         later_.setSingleShot(true);
         connect(&later_, &QTimer::timeout, this, [this] { StyleLaterBatch(); });
+    }
+    void setEditor(QsciScintilla* ed) override {
+        disconnect(painted_);
+        ClearLater();
+        QsciLexerCustom::setEditor(ed);
+        if (ed)
+            painted_ = connect(ed, &QsciScintillaBase::SCN_PAINTED, this, [this] {
+                if (!afterPaint_) return;
+                afterPaint_ = false;
+                later_.start(0);
+            });
     }
     const char* language() const override { return "QV"; }
     QString description(int style) const override {
@@ -118,7 +130,10 @@ public:
             ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, top - 1, range);
             laterFirst_ = first;
             laterLast_ = top;
-            later_.start(0);
+            // The first batch waits for the view to be drawn; a widget that
+            // draws nothing (hidden, or showing no change) starts it a little later.
+            afterPaint_ = true;
+            later_.start(kFirstBatchDelayMs);
             first = top;
         }
         StyleLines(ed, ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first), end, range);
@@ -141,9 +156,11 @@ private:
     static constexpr long kLinesStyledAtOnce = 2000;  // a jump shorter than that styles every line
     // Some milliseconds; each batch has the widget draw its view again.
     static constexpr long kLinesPerBatch = 50000;
+    static constexpr int kFirstBatchDelayMs = 50;
 
     void ClearLater() {
         laterFirst_ = laterLast_ = -1;
+        afterPaint_ = false;
         later_.stop();
     }
 
@@ -230,6 +247,8 @@ private:
     TSynQVSyn syn_;
     long laterFirst_ = -1, laterLast_ = -1;  // the lines [first, last) left for later
     QTimer later_;
+    bool afterPaint_ = false;  // the first batch starts when the widget has drawn
+    QMetaObject::Connection painted_;
     bool deferAllowed_ = true;
 };
 

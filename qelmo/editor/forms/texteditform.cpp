@@ -237,7 +237,7 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
                 editor->SetModified(false);
                 if (!host_.IsFileToCopyIntoProject(name)) commands_->RestoreEditorState(name, *editor);
                 host_.SetStatusText(2, " Loaded.");
-                if (LooksBinary(editor->Text()))
+                if (LooksBinary(editor->TextView()))
                     host_.Messages().Show(platform::fromQString(namePart + " holds binary data (zero bytes).\n"
                                                                            "It is shown as it is and saved byte for byte."),
                                           "Warning", DialogIcon::Warning);
