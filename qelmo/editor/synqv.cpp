@@ -1,6 +1,7 @@
 #include "qelmo/editor/synqv.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "qelmo/editor/synqvwords.h"
@@ -122,45 +123,64 @@ void TSynQVSyn::Next() {
 
 namespace {
 
-// The characters that can start a token changing the range, and the zero byte that ends a line.
-bool StartsRangeToken(char c) {
-    static const std::array<bool, 256> table = [] {
-        std::array<bool, 256> t{};
-        for (unsigned char c : std::string_view("\"'/\0", 4)) t[c] = true;
-        return t;
-    }();
-    return table[static_cast<unsigned char>(c)];
-}
+// Byte classes of the quick range scan: what can start a token changing the
+// range outside a comment (a quote, a slash, the zero byte that ends a line's
+// scan), and what can end a comment or the line's scan inside one.
+constexpr uint8_t kStartsRangeToken = 1, kInComment = 2;
+constexpr std::array<uint8_t, 256> kRangeBytes = [] {
+    std::array<uint8_t, 256> t{};
+    t[uint8_t('"')] = t[uint8_t('\'')] = t[uint8_t('/')] = kStartsRangeToken;
+    t[uint8_t('*')] = kInComment;
+    t[0] = kStartsRangeToken | kInComment;
+    return t;
+}();
+
+bool Is(char c, uint8_t kind) { return (kRangeBytes[static_cast<unsigned char>(c)] & kind) != 0; }
 
 }  // namespace
 
 int TSynQVSyn::RangeAfterLine(const char* text, int length, int range) {
-    // A line ends at its length or a zero byte. Words, numbers, symbols and
-    // spaces never hold a quote or a slash, so only these can start a token
-    // that changes the range; an open string ends with its line.
+    // The line's scan ends at its first zero byte.
+    const size_t n = size_t(std::max(length, 0));
+    const void* zero = n ? std::memchr(text, 0, n) : nullptr;
+    return RangeAfterLines(text, zero ? size_t(static_cast<const char*>(zero) - text) : n, range);
+}
+
+int TSynQVSyn::RangeAfterLines(const char* text, size_t length, int range) {
+    // Words, numbers, symbols and spaces never hold a quote or a slash, so
+    // only these can start a token that changes the range; an open string and
+    // a line comment end with their line, a zero byte ends the scan of its line.
     const char* p = text;
-    const char* const end = text + std::max(length, 0);
+    const char* const end = text + length;
+    auto toLineEnd = [&] {
+        while (p != end && *p != '\n' && *p != '\r') ++p;
+    };
     bool comment = (range & 3) == rsCStyleComment;
-    while (p != end && *p != '\0') {
+    while (p != end) {
         if (comment) {
-            if (*p == '*' && p + 1 != end && p[1] == '/') {
+            while (p != end && !Is(*p, kInComment)) ++p;
+            if (p == end) break;
+            if (*p++ == '\0') {
+                toLineEnd();
+            } else if (p != end && *p == '/') {
                 comment = false;
                 ++p;
             }
-            ++p;
             continue;
         }
-        while (p != end && !StartsRangeToken(*p)) ++p;
-        if (p == end || *p == '\0') break;
+        while (p != end && !Is(*p, kStartsRangeToken)) ++p;
+        if (p == end) break;
         const char c = *p++;
         const char next = p != end ? *p : '\0';
-        if (c == '"' || c == '\'') {
+        if (c == '\0') {
+            toLineEnd();
+        } else if (c == '"' || c == '\'') {
             while (p != end && *p != c && !IsLineEnd(*p)) ++p;
             if (p != end && *p == c) ++p;
         } else if (c == '/' && next == '*') {
             comment = true;  // the search for "*/" starts at the '*': "/*/" is a whole comment
         } else if (c == '/' && next == '/') {
-            while (p != end && !IsLineEnd(*p)) ++p;
+            toLineEnd();
         }
     }
     return comment ? rsCStyleComment : rsUnKnown;

@@ -60,6 +60,9 @@ public:
     // quotes can change it). The editor uses it to begin styling far into a
     // text without styling every line before.
     static int RangeAfterLine(const char* text, int length, int range);
+    // The same over whole lines, broken at CR, LF or CR LF: the range the last
+    // one leaves, as RangeAfterLine gives it line after line, in one pass.
+    static int RangeAfterLines(const char* text, size_t length, int range);
     void Next();
     bool GetEol() const { return tokenId_ == tkNull; }
     std::string_view GetToken() const { return {line_ + tokenPos_, size_t(run_ - tokenPos_)}; }

@@ -170,15 +170,7 @@ private:
         const long to = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, top);
         const char* text =
             reinterpret_cast<const char*>(ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
-        const char* const stop = text + (to - from);
-        for (const char* p = text; p != stop;) {
-            const char* q = p;
-            while (q != stop && *q != '\n' && *q != '\r') ++q;
-            range = TSynQVSyn::RangeAfterLine(p, int(q - p), int(range));
-            if (q != stop) q += (*q == '\r' && q + 1 != stop && q[1] == '\n') ? 2 : 1;
-            p = q;
-        }
-        return range;
+        return TSynQVSyn::RangeAfterLines(text, size_t(to - from), int(range));
     }
 
     // Styles a batch of the lines left for later. The widget keeps counting

@@ -211,6 +211,33 @@ TEST(QvScanner, RangeAfterLineWithoutTokens) {
     }
 }
 
+// Over many lines in one pass, the range is the one the lines leave one
+// after the other; lines break at CR, LF and CR LF, a zero byte ends only
+// its own line's scan.
+TEST(QvScanner, RangeAfterLinesAsLineAfterLine) {
+    auto lineByLine = [](const std::string& text, int range) {
+        for (size_t p = 0; p < text.size();) {
+            size_t q = text.find_first_of("\r\n", p);
+            if (q == std::string::npos) q = text.size();
+            range = TSynQVSyn::RangeAfterLine(text.data() + p, int(q - p), range);
+            if (q < text.size()) q += text.compare(q, 2, "\r\n") == 0 ? 2 : 1;
+            p = q;
+        }
+        return range;
+    };
+    const std::string alphabet = std::string("/*\"'\r\n\0x/*\r\n", 13);
+    uint32_t seed = 4242;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int length = int(next() % 40);
+        for (int i = 0; i < length; ++i) text += alphabet[(next() >> 8) % alphabet.size()];
+        const int range = int((next() >> 8) % 4);
+        ASSERT_EQ(TSynQVSyn::RangeAfterLines(text.data(), text.size(), range), lineByLine(text, range))
+            << testing::PrintToString(text) << " from range " << range;
+    }
+}
+
 TEST(QvScanner, AttributesByKind) {
     TSynQVSyn syn;
     syn.SetLine("a.b 0x1F+", 0);
