@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "qelmo/editor/synqvwords.h"
@@ -123,19 +126,23 @@ void TSynQVSyn::Next() {
 
 namespace {
 
-// Byte classes of the quick range scan: what can start a token changing the
-// range outside a comment (a quote, a slash, the zero byte that ends a line's
-// scan), and what can end a comment or the line's scan inside one.
-constexpr uint8_t kStartsRangeToken = 1, kInComment = 2;
-constexpr std::array<uint8_t, 256> kRangeBytes = [] {
-    std::array<uint8_t, 256> t{};
-    t[uint8_t('"')] = t[uint8_t('\'')] = t[uint8_t('/')] = kStartsRangeToken;
-    t[uint8_t('*')] = kInComment;
-    t[0] = kStartsRangeToken | kInComment;
-    return t;
-}();
-
-bool Is(char c, uint8_t kind) { return (kRangeBytes[static_cast<unsigned char>(c)] & kind) != 0; }
+// The first of the bytes `Cs` in [p, end), or end: sixteen bytes at a step
+// where the processor compares them at once (the quick range scan reads
+// whole texts, and most of their bytes are none of these).
+template <char... Cs>
+const char* FindAnyOf(const char* p, const char* const end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_setzero_si128();
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Cs)))), ...);
+        if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p != end && ((*p != Cs) && ...)) ++p;
+    return p;
+}
 
 }  // namespace
 
@@ -152,13 +159,11 @@ int TSynQVSyn::RangeAfterLines(const char* text, size_t length, int range) {
     // a line comment end with their line, a zero byte ends the scan of its line.
     const char* p = text;
     const char* const end = text + length;
-    auto toLineEnd = [&] {
-        while (p != end && *p != '\n' && *p != '\r') ++p;
-    };
+    auto toLineEnd = [&] { p = FindAnyOf<'\n', '\r'>(p, end); };
     bool comment = (range & 3) == rsCStyleComment;
     while (p != end) {
         if (comment) {
-            while (p != end && !Is(*p, kInComment)) ++p;
+            p = FindAnyOf<'*', '\0'>(p, end);
             if (p == end) break;
             if (*p++ == '\0') {
                 toLineEnd();
@@ -168,7 +173,7 @@ int TSynQVSyn::RangeAfterLines(const char* text, size_t length, int range) {
             }
             continue;
         }
-        while (p != end && !Is(*p, kStartsRangeToken)) ++p;
+        p = FindAnyOf<'"', '\'', '/', '\0'>(p, end);
         if (p == end) break;
         const char c = *p++;
         const char next = p != end ? *p : '\0';

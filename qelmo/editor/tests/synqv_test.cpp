@@ -211,15 +211,15 @@ TEST(QvScanner, RangeAfterLineWithoutTokens) {
     }
 }
 
-// Over many lines in one pass, the range is the one the lines leave one
-// after the other; lines break at CR, LF and CR LF, a zero byte ends only
+// Over many lines in one pass, the range is the one the lines' tokens leave
+// one after the other; lines break at CR, LF and CR LF, a zero byte ends only
 // its own line's scan.
 TEST(QvScanner, RangeAfterLinesAsLineAfterLine) {
     auto lineByLine = [](const std::string& text, int range) {
         for (size_t p = 0; p < text.size();) {
             size_t q = text.find_first_of("\r\n", p);
             if (q == std::string::npos) q = text.size();
-            range = TSynQVSyn::RangeAfterLine(text.data() + p, int(q - p), range);
+            range = RangeByTokens(text.substr(p, q - p), range);
             if (q < text.size()) q += text.compare(q, 2, "\r\n") == 0 ? 2 : 1;
             p = q;
         }
@@ -230,9 +230,13 @@ TEST(QvScanner, RangeAfterLinesAsLineAfterLine) {
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     for (int round = 0; round < 20000; ++round) {
         std::string text;
-        const int length = int(next() % 40);
-        for (int i = 0; i < length; ++i) text += alphabet[(next() >> 8) % alphabet.size()];
+        // Runs of plain bytes between them, some longer than a step of the scan.
+        const int length = int((next() >> 8) % 40);
+        for (int i = 0; i < length; ++i)
+            text += (next() >> 8) % 4 ? std::string(size_t((next() >> 8) % 20), 'x')
+                                      : std::string(1, alphabet[(next() >> 8) % alphabet.size()]);
         const int range = int((next() >> 8) % 4);
+        if (text.empty()) continue;  // no line leaves a range
         ASSERT_EQ(TSynQVSyn::RangeAfterLines(text.data(), text.size(), range), lineByLine(text, range))
             << testing::PrintToString(text) << " from range " << range;
     }
