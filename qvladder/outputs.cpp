@@ -27,18 +27,6 @@ void Remove(std::string_view folder, const std::string& name) {
     ::unlink(path.c_str());
 }
 
-// Removes the entries of `folder` that are, in any case, one of `names`.
-void RemoveNamed(std::string_view folder, const std::vector<std::string>& names) {
-    for (const std::string& entry : Entries(folder)) {
-        for (const std::string& name : names) {
-            if (platform::path::equalNoCase(entry, name)) {
-                Remove(folder, entry);
-                break;
-            }
-        }
-    }
-}
-
 bool IsDigits(std::string_view text) {
     for (char ch : text)
         if (ch < '0' || ch > '9') return false;
@@ -48,10 +36,19 @@ bool IsDigits(std::string_view text) {
 }  // namespace
 
 void DeleteOutput(std::string_view folder, std::string_view name, std::string_view extension) {
-    RemoveNamed(folder, {std::string(name) + std::string(extension)});
+    DeleteOutputs(folder, {std::string(name) + std::string(extension)});
 }
 
-void DeleteOutputs(std::string_view folder, const std::vector<std::string>& names) { RemoveNamed(folder, names); }
+void DeleteOutputs(std::string_view folder, const std::vector<std::string>& names) {
+    for (const std::string& entry : Entries(folder)) {
+        for (const std::string& name : names) {
+            if (platform::path::equalNoCase(entry, name)) {
+                Remove(folder, entry);
+                break;
+            }
+        }
+    }
+}
 
 void DeleteToolOutputs(std::string_view folder, std::string_view base) {
     // One look at the folder for the five (it is made before every module's

@@ -284,7 +284,6 @@ void modules(Linker& lk) {
         line.assign(lk.map.underline).append("\n");
         pageLine(lk, line);
         for (const auto& [s, f] : placed[m]) {
-            std::string& line = lk.map.line;
             line = "Segment: ";
             field(line, s->name, 32);
             line += ' ';

@@ -91,7 +91,6 @@ const char* intern_name_len(const char* text, size_t length) {
     e->text = stored;
     e->length = static_cast<uint32_t>(length);
     e->hash = h;
-    e->tag = 0;
     uint32_t b = hash_bucket(h, g_bucketBits);
     e->next = g_buckets[b];
     g_buckets[b] = e;
