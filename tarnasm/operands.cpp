@@ -145,6 +145,14 @@ int get_absolute_int(Assembler& a, int32_t& out) {
     return ERR_EXPECTED_ABSOLUTE;
 }
 
+int get_defined_int(Assembler& a, int32_t& out) {
+    bool saved = a.scan.no_forward;
+    a.scan.no_forward = true;
+    int e = get_absolute_int(a, out);
+    a.scan.no_forward = saved;
+    return e;
+}
+
 int get_fixed(Assembler& a, double& out) {
     AsmExprValue v;
     if (asm_expr_evaluate(a, v)) return -1;
@@ -264,7 +272,7 @@ int parse_repeat_count(Assembler& a, int32_t& out) {
     out = 1;
     if (a.token.code != TOK_LBRACKET) return 0;
     next_token(a);
-    if (int e = get_absolute_int(a, out)) return e;
+    if (int e = get_defined_int(a, out)) return e;
     return expectToken(a, TOK_RBRACKET, 105);
 }
 

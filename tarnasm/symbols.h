@@ -70,6 +70,9 @@ constexpr uint32_t SYM_REFERENCED1 = 0x04;
 constexpr uint32_t SYM_REFERENCED2 = 0x08;
 constexpr uint32_t SYM_LABEL = 0x10;
 constexpr uint32_t SYM_SUBSTITUTION = 0x40;
+// The symbol was given its structure type (.tag) in pass 1 / in pass 2.
+constexpr uint32_t SYM_TYPED1 = 0x100;
+constexpr uint32_t SYM_TYPED2 = 0x200;
 
 // Symbol kinds; other values are set by the directives.
 constexpr uint8_t SYMKIND_EXTERNAL = 0;
@@ -148,6 +151,11 @@ struct AsmSymbol {
 };
 
 bool symbol_defined_this_pass(Assembler& a, const AsmSymbol* s);
+// Whether a '.' after `s` reads a member in this pass: `s` is a structure
+// defined, or a symbol given a structure type, earlier in this pass. (Pass 2
+// knows the structures of all of pass 1; a member access that pass 1 could
+// not make would read the statement differently.)
+bool structure_known_this_pass(Assembler& a, const AsmSymbol* s);
 
 // One table level of local names.
 struct AsmScope;
