@@ -286,14 +286,14 @@ void relax_until_stable(Assembler& a) {
 
 bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown, int32_t* growth) {
     BranchOutcome key{section, location, 0};
-    auto it = std::lower_bound(a.relax.outcomes.begin(), a.relax.outcomes.end(), key);
-    auto same = [&](auto i) { return i != a.relax.outcomes.end() && i->section == section && i->location == location; };
-    if (!same(it)) return false;
+    auto first = std::lower_bound(a.relax.outcomes.begin(), a.relax.outcomes.end(), key);
+    if (first == a.relax.outcomes.end() || first->section != section || first->location != location) return false;
     // The first outcome of this location that no branch of pass 2 took yet
     // (the last one again when all are taken).
-    while (it->taken && same(it + 1)) ++it;
+    auto run = std::upper_bound(first, a.relax.outcomes.end(), key) - first;
+    auto it = first + std::min<std::ptrdiff_t>(first->taken, run - 1);
     if (a.pass == 2) {
-        it->taken = true;
+        ++first->taken;
         a.sections.sizes.growth = it->growth;
     }
     if (grown) *grown = it->growth != 0;

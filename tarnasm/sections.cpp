@@ -81,17 +81,15 @@ bool roomFor(Assembler& a, const AsmSection* s, uint64_t units) {
 // growth.
 int64_t expectedUnits(const StatementSizes& z) { return int64_t(z.expected_units) + z.growth; }
 
-// Pass 2: how many of `count` more units the statement may emit. Units
-// beyond pass 1's count would land on data pass 1 placed after them: they
-// are dropped (and counted for the statement's phase error).
-uint32_t unitsAllowed(Assembler& a, uint32_t count) {
-    StatementSizes& z = a.sections.sizes;
+// Pass 2: how many of `count` more units are stored. Units beyond pass 1's
+// count would land on data pass 1 placed after them: they only move the
+// location (so that a fill up to an alignment ends), and the statement's
+// phase error puts it back.
+uint32_t unitsKept(Assembler& a, uint32_t count) {
+    const StatementSizes& z = a.sections.sizes;
     if (!z.known) return count;
     int64_t room = expectedUnits(z) - int64_t(a.sections.statement_units);
-    if (room >= int64_t(count)) return count;
-    if (room < 0) room = 0;
-    z.dropped += count - uint32_t(room);
-    return uint32_t(room);
+    return room >= int64_t(count) ? count : room > 0 ? uint32_t(room) : 0;
 }
 
 // Stores `count` units into the current section (each item one unit).
@@ -100,33 +98,33 @@ void emitUnits(Assembler& a, uint32_t count, const T* values) {
     AsmSection* s = a.sections.current;
     if (!s || count == 0 || !roomFor(a, s, count)) return;
     a.sections.sizes.emitted_in = s;
-    if (a.pass == 2 && (count = unitsAllowed(a, count)) == 0) return;
+    uint32_t kept = count;
     if (a.pass != 2) {
         if (s->piece && (s->piece->flags & PIECE_RESERVED)) location_set(a, s->location, 0);
         s->size += count;
         s->flags |= SECFLAG_USED;
-    } else {
+    } else if ((kept = unitsKept(a, count)) > 0) {
         if (s->reserving) {
             buffer_origin_update(s, s->location);
             s->reserving = false;
         }
         int64_t index = int64_t(s->location) - int64_t(s->buffer_origin);
-        if (!s->data || index < 0 || index + count > s->size) asm_internal_error(a, "tarnasmomf", __LINE__);
+        if (!s->data || index < 0 || index + kept > s->size) asm_internal_error(a, "tarnasmomf", __LINE__);
         uint8_t* out = s->data + size_t(index) * s->unit_width;
         if (s->unit_width == 1) {
-            for (uint32_t i = 0; i < count; ++i) out[i] = uint8_t(values[i]);
+            for (uint32_t i = 0; i < kept; ++i) out[i] = uint8_t(values[i]);
         } else {
-            for (uint32_t i = 0; i < count; ++i) {
+            for (uint32_t i = 0; i < kept; ++i) {
                 // Units wider than a byte are stored low byte first.
                 uint32_t value = values[i];
                 for (uint16_t b = 0; b < s->unit_width; ++b) *out++ = uint8_t(b < 4 ? value >> (8 * b) : 0);
             }
         }
         if (opt(a, OPT_LISTING) && !a.sections.capture.running) {
-            listing_add_units(a, s->location, s->data + size_t(index) * s->unit_width, count, s->unit_width);
+            listing_add_units(a, s->location, s->data + size_t(index) * s->unit_width, kept, s->unit_width);
         }
     }
-    if (a.sections.capture.running && a.sections.capture.section == s) a.sections.capture.units += count;
+    if (a.sections.capture.running && a.sections.capture.section == s) a.sections.capture.units += kept;
     s->location += count;
     raiseHighest(s);
     a.sections.statement_units += count;
@@ -477,7 +475,6 @@ void statement_sizes_begin(Assembler& a) {
     z.reserved = 0;
     z.emitted_in = z.reserved_in = nullptr;
     z.growth = 0;
-    z.dropped = 0;
     z.known = false;
     z.expected_units = z.expected_reserved = 0;
     if (a.pass != 2) return;
@@ -500,12 +497,11 @@ void statement_sizes_end(Assembler& a) {
     if (!z.known) return;
     int64_t missing = expectedUnits(z) - int64_t(units);
     int64_t reserve = int64_t(z.expected_reserved) - int64_t(z.reserved);
-    if (missing == 0 && reserve == 0 && z.dropped == 0) return;
-    // The end in pass 1 and the end pass 2 would have given it.
+    if (missing == 0 && reserve == 0) return;
+    // Where the statement ends in pass 1 and where in pass 2.
     AsmSection* s = a.sections.current;
     int64_t end = s ? s->location : 0;
-    asm_report_error(a, ERR_PHASE, (unsigned long)uint32_t(end + missing + reserve),
-                     (unsigned long)uint32_t(end + z.dropped));
+    asm_report_error(a, ERR_PHASE, (unsigned long)uint32_t(end + missing + reserve), (unsigned long)uint32_t(end));
     // What follows stays where pass 1 laid it out.
     shiftLocation(a, z.emitted_in ? z.emitted_in : s, missing, false);
     shiftLocation(a, z.reserved_in ? z.reserved_in : s, reserve, true);

@@ -352,7 +352,6 @@ struct StatementSizes {
     AsmSection* emitted_in = nullptr;      // the section it last emitted into
     AsmSection* reserved_in = nullptr;     // and last reserved space in
     int32_t growth = 0;                    // pass 2: the relaxation's growth of its branch
-    uint32_t dropped = 0;                  // pass 2: units past pass 1's count, not emitted
     bool known = false;                    // pass 2: pass 1's figures were read
     uint32_t expected_units = 0, expected_reserved = 0;  // pass 2: pass 1's figures
 };
@@ -380,9 +379,10 @@ struct BranchOutcome {
     const AsmSection* section;
     uint32_t location;
     int32_t growth;
-    // Taken by pass 2: after `.org` went back, two branches may stand at one
-    // location, and each takes its own outcome, in the order of the source.
-    bool taken = false;
+    // After `.org` went back, several branches may stand at one location;
+    // pass 2 gives each its own outcome, in the order of the source. The
+    // first outcome of such a run counts how many of the run are taken.
+    uint32_t taken = 0;
     bool operator<(const BranchOutcome& o) const;
 };
 
