@@ -113,7 +113,8 @@ int dir_asg(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
 int dir_eval(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     next_token(a);
     int32_t value = 0;
-    if (int e = get_absolute_int(a, value)) return e;
+    // The value may decide what follows (a count): no forward reference.
+    if (int e = get_defined_int(a, value)) return e;
     int error = 0;
     const char* name = substitutionName(a, error);
     if (!name) return error;

@@ -604,7 +604,7 @@ private:
     int symbol(AsmSymbol* s, Item& out) {
         if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(a, ERR_UNDEFINED, s->name);
         noteDependency(a, s);
-        if (a.scan.no_forward && !symbol_defined_this_pass(a, s)) {
+        if (a.scan.no_forward && (!symbol_defined_this_pass(a, s) || (s->flags & SYM_FORWARD_VALUE))) {
             asm_report_error(a, ERR_FORWARD, s->name);
             sink.constant(absoluteInt(0), out);
             next_token(a);

@@ -343,12 +343,7 @@ void pieces_merge(Assembler& a) {
 
 void section_layout(Assembler& a) {
     // a. The current section.
-    a.sections.current = nullptr;
-    if (a.targets.chosen) {
-        const TargetKindInfo& info = target_kind_info(a, a.targets.chosen->kind);
-        if (AsmSymbol* sym = asm_section_find(a, info.sections[info.section_count - 1].name, false))
-            a.sections.current = sym->section;
-    }
+    a.sections.current = target_start_section(a);
     if (!a.sections.current) a.sections.current = a.sections.list;
     // b.
     for (AsmSection* s = a.sections.list; s; s = s->next) {

@@ -291,11 +291,14 @@ int parse_section_operand(Assembler& a, AsmSymbol*& out) {
     out = sym;
     int result = 0;
     if (!section_name_first_definition(a, sym, result)) return result;
+    // Like the section .text stands for; a target without one (the Z8 with
+    // the Z89C00 has "text" and "code") gives the section it starts in.
     AsmSymbol* text = asm_section_find(a, a.sections.text_name, false);
-    if (!text || !text->section) asm_internal_error(a, "tarnasmmatch", __LINE__);
+    AsmSection* like = text && text->section ? text->section : target_start_section(a);
+    if (!like) asm_internal_error(a, "tarnasmmatch", __LINE__);
     AsmSection* s = section_create(a, SPACE_ANY, SECTION_RELOCATABLE, sym, 0, 0);
-    s->unit_width = text->section->unit_width;
-    s->backend = text->section->backend;
+    s->unit_width = like->unit_width;
+    s->backend = like->backend;
     return 0;
 }
 

@@ -332,6 +332,13 @@ AsmSymbol* asm_section_find(Assembler& a, const char* name, bool markUsed) {
 
 AsmSection* section_list(Assembler& a) { return a.sections.list; }
 
+AsmSection* target_start_section(Assembler& a) {
+    if (!a.targets.chosen) return nullptr;
+    const TargetKindInfo& info = target_kind_info(a, a.targets.chosen->kind);
+    AsmSymbol* sym = asm_section_find(a, info.sections[info.section_count - 1].name, false);
+    return sym ? sym->section : nullptr;
+}
+
 void section_make_current(Assembler& a, AsmSection* section) {
     if (!section) return;
     a.sections.current = section;

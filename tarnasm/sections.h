@@ -208,6 +208,9 @@ void section_make_current(Assembler& a, AsmSection* section);
 // The first section of the list (newest first before layout, in layout
 // order after it).
 AsmSection* section_list(Assembler& a);
+// The section of the target's last predefined row, where pass 1 starts (none
+// once the layout dropped it unused).
+AsmSection* target_start_section(Assembler& a);
 
 // Emission into a.sections.current in units of its width: counted in pass 1, stored
 // in pass 2.

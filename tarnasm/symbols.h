@@ -73,6 +73,10 @@ constexpr uint32_t SYM_SUBSTITUTION = 0x40;
 // The symbol was given its structure type (.tag) in pass 1 / in pass 2.
 constexpr uint32_t SYM_TYPED1 = 0x100;
 constexpr uint32_t SYM_TYPED2 = 0x200;
+// The symbol's value in this pass came from an expression that named a
+// symbol not yet defined there (an equate of a later symbol): a value that
+// decides the layout may not use it, as pass 1 did not know it.
+constexpr uint32_t SYM_FORWARD_VALUE = 0x400;
 
 // Symbol kinds; other values are set by the directives.
 constexpr uint8_t SYMKIND_EXTERNAL = 0;

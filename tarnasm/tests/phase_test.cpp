@@ -37,6 +37,8 @@ TEST(PassAgreement, EachSourceEndsInAPlainErrorOnItsLineOnEveryProcessor) {
         {"reserved space further down", " .space X\n .byte 1\nX .equ 100h\n", 1},
         {"a repeat count further down", " .byte [X] 1\n .byte 2\nX .equ 10h\n", 1},
         {"a repeat block's count further down", " .rept X\n .byte 1\n .endm\nX .equ 10h\n", 1},
+        {"an equate of a symbol further down as a count", "N .equ X\n .rept N\n .byte 1\n .endm\nX .equ 3\n", 2},
+        {"an equate of a symbol further down as an origin", "N .equ X\n .org N\n .byte 1\nX .equ 3\n", 2},
     };
     for (const Case& c : cases) {
         for (const std::vector<std::string>& options : kProcessors) {
@@ -87,6 +89,10 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
          "SS .struct\nm .byte\nn .word\n .endstruct\nvar .tag SS\nvar: .byte SS.n, var.n, 1\n", {"-pZ380"}, {}},
         {"an origin further down", " .org X\n .byte 1\nX .equ 100h\n", {"-pZ380"},
          {at(1, "TARNASM-E0013 Error: Symbol 'X' is not defined or is forward referenced")}},
+        {"a condition on an equate of a symbol further down", "N .equ X+1\n .if N==4\n .byte 1\n .endif\nX .equ 3\n",
+         {"-pZ380"}, {at(2, "TARNASM-E0013 Error: Symbol 'N' is not defined or is forward referenced")}},
+        {"a count from equates of symbols before it", "X .equ 3\nN .equ X+1\n .rept N\n .byte 1\n .endm\n", {"-pZ380"},
+         {}},
         {"the eZ80 mode further down", " .ASSUME ADL=X\n LD HL,0\nX .equ 1\n", {"-peZ80"},
          {at(1, "TARNASM-E0013 Error: Symbol 'X' is not defined or is forward referenced")}},
     };

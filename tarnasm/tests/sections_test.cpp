@@ -205,6 +205,17 @@ TEST_F(Sections, BranchesGrowInTheirOwnRunWhereRunsOverlap) {
     EXPECT_EQ(abs->pieces, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 4}, {0x50, 1}, {0x100, 1}}));
 }
 
+// A section that a section operand makes is like the section .text stands
+// for; the Z8 with the Z89C00 has none, and the section is like "code",
+// where that target starts.
+TEST_F(Sections, ANewSectionWithoutDotTextIsLikeTheStartSection) {
+    AssemblyImage image = assemble_image(" .sect other\n NOP\n .word 1234h\n", {"-pZ89C65"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    const SectionImage* other = image.section("other");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(hex(other->bytes), "FF 12 34");
+}
+
 TEST_F(Sections, ReservedSpaceTakesNoRoomInTheBuffer) {
     std::string source = " NOP\ngap .space 16\n NOP\n .sect bss1\nonly .space 8\n";
     uint32_t gap = 0, only = 0;

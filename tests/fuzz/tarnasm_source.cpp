@@ -83,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tarnasm::asm_message(tarnrt::MessageKind::Fatal, tarnasm::FATAL_INTERNAL);
     if (run.console.find(internal) != std::string::npos) {
         std::fprintf(stderr, "%s", run.console.c_str());
-        std::abort();
+        // A trap, not abort(): the run's temporary-file guard catches SIGABRT
+        // and would end the process without the fuzzer seeing a finding.
+        __builtin_trap();
     }
     return 0;
 }
