@@ -2,6 +2,7 @@
 // on the project manager, SerialTimer, the status bar and ledShape, polling
 // the simulated controller.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QEventLoop>
@@ -10,10 +11,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "platform/text.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -22,6 +26,7 @@
 #include "tests/support/simcontroller.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/optionsform.h"
+#include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
@@ -153,6 +158,72 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
     page->stopButton->click();
     EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// A new user's first start, from a home folder without any settings: Tools >
+// Options shows the first-start values, OK with no change takes and saves
+// them, and the monitor then polls the controller with the first start's
+// controller number and speed once the user has picked the cable's port.
+TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
+    qelmo::testing_support::ConfigDir config;
+    std::filesystem::remove_all(config.root + "config/user");
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    qelmo::testing_support::ScriptedMessageBoxes boxes;
+    qelmo::monitortest::SimController sim;
+    ASSERT_TRUE(sim.ok());
+    sim.setSlave(2);  // the second row of the PLC ID list, as a first start has it
+    sim.setProgramNames({"PUMP.QV"});
+    sim.setMemory(3, 100, "\x34\x12");
+    const std::string source = config.root + "PUMP.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    auto form = std::make_unique<qelmo::TMainForm>(
+        qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
+    ASSERT_FALSE(form->StartFailed());
+
+    std::string shown;
+    dialogs.onExec = [&shown](QDialog& d) {
+        auto& o = dynamic_cast<qelmo::TOptionsForm&>(d);
+        EXPECT_EQ(o.PageControl1->currentWidget(), o.Pages[size_t(qelmo::OptionsPage::Compilers)]);
+        shown = "tab " + o.TabSizeEdit->text().toStdString() + ", auto indent " +
+                (o.Check("AutoIndentCB")->isChecked() ? "on" : "off") + ", 32 KB " +
+                (o.RamButtons[0]->isChecked() ? "on" : "off") + ", other RAM \"" + o.edOtherRAM->text().toStdString() +
+                "\"";
+        o.OKButton->click();
+        return o.result();
+    };
+    form->Action("Options1")->trigger();
+    EXPECT_EQ(shown, "tab 8, auto indent off, 32 KB on, other RAM \"0\"");
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+    EXPECT_EQ(form->Options->OtherRam, "0");
+    EXPECT_EQ(form->Options->Plc_ID, "2");
+    EXPECT_EQ(form->Options->CommBaud, "19200");
+    // OK saved the settings: a restart reads them back.
+    qelmo::TVeskOptions stored;
+    qelmo::ShellSettings fields;
+    qelmo::LoadSettings(stored, fields, config.ProgramFolder());
+    EXPECT_EQ(stored.OtherRam, "0");
+    EXPECT_EQ(stored.TabSize, 8);
+    EXPECT_EQ(stored.Plc_ID, "2");
+
+    form->TextEditForm->OpenFile(source, -1);
+    dialogs.onExec = WatchLevel;
+    form->MonitorStartClick();
+    dialogs.onExec = [&sim](QDialog& d) {
+        auto& o = dynamic_cast<qelmo::TOptionsForm&>(d);
+        o.ComboComm->setEditText(QString::fromStdString(sim.portName()));
+        o.OKButton->click();
+        return o.result();
+    };
+    form->Action("Options1")->trigger();
+    auto* page = form->TabSheet4->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    page->startButton->click();
+    WaitForMemoryValue(*page, "4660");
+    EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+    page->stopButton->click();
+    form->close();
 }
 
 // A project with a Code tab and no ladder diagram: the watch list shows the
