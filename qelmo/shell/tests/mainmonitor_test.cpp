@@ -18,11 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/text.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/monitor/forms/monitorform.h"
 #include "qelmo/monitor/forms/monitorpage.h"
+#include "qelmo/monitor/monitortexts.h"
 #include "tests/support/simcontroller.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/optionsform.h"
@@ -46,17 +48,32 @@ int WatchLevel(QDialog& d) {
     return 1;
 }
 
-// Waits (10 s at most) until the region's value shows `value`.
-void WaitForMemoryValue(qelmo::MonitorPage& page, const QString& value) {
+// Runs the event loop until `done` holds (10 s at most).
+bool WaitUntil(const std::function<bool()>& done) {
+    if (done()) return true;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* v = page.memoryGrid->item(0, 1);
-        if (v && v->text() == value) loop.quit();
+        if (done()) loop.quit();
     });
     poll.start(20);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
+    return done();
+}
+
+// Waits until the region's value shows `value`.
+void WaitForMemoryValue(qelmo::MonitorPage& page, const QString& value) {
+    WaitUntil([&] {
+        auto* v = page.memoryGrid->item(0, 1);
+        return v && v->text() == value;
+    });
+}
+
+// The value of the region's row is drawn as a live one.
+bool ShownLive(qelmo::MonitorPage& page) {
+    auto* v = page.memoryGrid->item(0, 1);
+    return v && !v->font().italic() && v->foreground().color() == page.palette().color(QPalette::Active, QPalette::Text);
 }
 
 TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
@@ -97,10 +114,29 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
     EXPECT_EQ(form.StatusText(1), " ");
     EXPECT_FALSE(form.StatusText(6).isEmpty());
+    EXPECT_TRUE(ShownLive(*page));
+    // The communication panel shows its texts whole.
+    QLabel* comm = form.findChild<QLabel*>("StatusPanel6");
+    ASSERT_TRUE(comm);
+    for (const char* text : {qelmo::kTextSerialDisconnected, qelmo::kTextSendingData, qelmo::kTextDataReceived})
+        EXPECT_LE(comm->fontMetrics().horizontalAdvance(text), comm->contentsRect().width()) << text;
+
+    // The controller misses a reply: the value stays, drawn as an old one,
+    // and the page says so; when it answers again its values are live.
+    sim.queueFaults({qelmo::monitortest::Fault::NoReply});
+    ASSERT_TRUE(WaitUntil([&] { return page->progNameLabel->text() == qelmo::kTextNoReply; }));
+    EXPECT_EQ(page->memoryGrid->item(0, 1)->text(), "4660");
+    EXPECT_FALSE(ShownLive(*page));
+    page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_no_reply.png"));
+    ASSERT_TRUE(WaitUntil([&] { return ShownLive(*page); }));
+    EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
+    page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_live.png"));
 
     page->stopButton->click();
     EXPECT_FALSE(form.SerialTimer->isActive());
     EXPECT_NE(form.ledShape->styleSheet().indexOf("green"), -1);
+    EXPECT_EQ(page->progNameLabel->text(), "Disconnected!");
+    EXPECT_FALSE(ShownLive(*page));
 
     // Closing the project empties the watch list and the grids.
     form.Files().CloseProject();
