@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QPrintDialog>
@@ -90,12 +92,25 @@ int TQtShellDialogs::ExecDialog(QDialog& dialog) { return dialog.exec(); }
 bool TQtShellDialogs::PrintDialog(TSourcePrint& print, int fromPage, int toPage) {
     QPrintDialog dialog(&print.Printer(), parent_);
     dialog.setMinMax(fromPage, toPage);
+    // It opens on all pages, with the whole document as the range offered.
+    print.Printer().setPrintRange(QPrinter::AllPages);
     print.Printer().setFromTo(fromPage, toPage);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void TQtShellDialogs::PrinterSetup(TSourcePrint& print) {
+    // The printer and its paper, chosen for the prints to come: the print
+    // dialog without what belongs to one print (pages, copies), whose OK
+    // prints nothing.
     QPrintDialog dialog(&print.Printer(), parent_);
+    dialog.setWindowTitle(kPrintSetupCaption);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+        for (QAbstractButton* b : box->buttons()) {
+            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) b->setText("OK");
+            else if (box->buttonRole(b) != QDialogButtonBox::RejectRole) b->hide();  // "Options >>"
+        }
+    }
     dialog.exec();
 }
 
