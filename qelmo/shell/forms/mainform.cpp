@@ -39,6 +39,7 @@
 #include <set>
 
 #include "platform/path.h"
+#include "platform/qt/dialogframe.h"
 #include "platform/qt/fontcheck.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/build/forms/outputviews.h"
@@ -107,6 +108,8 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     // Every form checks its own font; the check is made once for all of them
     // when each is first polished.
     platform::InstallFormFontCheck();
+    // The dialogs' frames are of fixed size, as a dialog border is.
+    platform::InstallDialogFrameRule();
     BuildForm();
 
     // FormCreate: the Code window compares file ages when the application

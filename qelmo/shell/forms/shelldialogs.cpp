@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,9 +17,13 @@
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/shell/filenames.h"
+#include "qelmo/shell/version.h"
 
 namespace qelmo {
 namespace {
+
+// Room the frame's title bar takes beside the caption (icon and buttons).
+constexpr int kTitleBarButtonsWidth = 110;
 
 struct IconRow {
     DialogIcon icon;
@@ -67,11 +73,22 @@ int TQtMessageBoxes::MessageBox(const std::string& text, const std::string& capt
                                 DialogIcon icon) {
     QMessageBox box(parent_);
     box.setText(platform::toQString(text));
-    box.setWindowTitle(caption.empty() ? QApplication::applicationName() : platform::toQString(caption));
+    // A box without a caption of its own is captioned with the application's title.
+    const QString title = platform::toQString(caption.empty() ? std::string(kApplicationTitle) : caption);
+    box.setWindowTitle(title);
     for (const IconRow& r : kIcons)
         if (r.icon == icon) box.setIcon(r.qt);
     for (const ButtonsRow& r : kButtons)
         if (r.buttons == buttons) box.setStandardButtons(r.qt);
+    // The title bar shows the caption whole: a box with a short text (a
+    // path) is made at least as wide as its caption with the frame's buttons.
+    // (The box lays itself out anew when its icon or buttons change: last.)
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtonsWidth;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, grid->columnCount());
     box.exec();
     return AnswerOfButton(box.standardButton(box.clickedButton()));
 }

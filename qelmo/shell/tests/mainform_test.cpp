@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,6 +27,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +44,11 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/fileinfoform.h"
+#include "qelmo/hmi/forms/defihmform.h"
+#include "qelmo/project/ihmblocks.h"
+#include "qelmo/shell/forms/optionsform.h"
+#include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/filecommands.h"
@@ -123,6 +131,28 @@ TEST_F(Shell, EveryFormGetsTheFontCheck) {
     installed.show();
     EXPECT_EQ(missing.font().family(), "MS Sans Serif");
     EXPECT_EQ(installed.font().family(), families.first());
+}
+
+// The IDE's dialogs have a dialog border: a fixed frame without minimise
+// or maximise buttons; the toolkit's own dialogs keep theirs.
+TEST_F(Shell, DialogsHaveFixedFramesWithoutMinimiseOrMaximise) {
+    auto form = Make();
+    ASSERT_FALSE(form->StartFailed());
+    VeskProject project(form->Options.get());
+    TOptionsForm options(boxes, dialogs, form.get());
+    TFileInfoForm info(form.get());
+    TDefIHMForm hmi(GlobalIHMTemplates(), project, boxes, form.get());
+    for (QDialog* d : std::initializer_list<QDialog*>{&options, &info, &hmi, form->ProjectOptionsForm}) {
+        d->show();
+        const std::string name = d->objectName().toStdString();
+        EXPECT_EQ(d->minimumSize(), d->maximumSize()) << name;
+        EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)) << name;
+        d->hide();
+    }
+    QFileDialog files(form.get());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    EXPECT_NE(files.minimumSize(), files.maximumSize());
 }
 
 TEST_F(Shell, StateAfterConstruction) {
@@ -245,6 +275,37 @@ TEST(QtMessageBoxes, ButtonsGiveTheAnswerCodes) {
     EXPECT_EQ(AnswerOfButton(QMessageBox::Cancel), 2);
     EXPECT_EQ(AnswerOfButton(QMessageBox::Ok), 1);
     EXPECT_EQ(AnswerOfButton(QMessageBox::NoButton), 2);  // closed with Escape
+}
+
+// A box's title is its caption alone (the application's title when it has
+// none), and the box is wide enough to show it whole, though its text is short.
+TEST(QtMessageBoxes, TheTitleIsTheCaptionShownWhole) {
+    struct Case {
+        std::string caption, title;
+    } cases[] = {{"Invalid Ladder file extension!", "Invalid Ladder file extension!"},
+                 {"", "Qelmo - Zentrel for Windows"}};
+    for (const Case& c : cases) {
+        QString title;
+        int width = 0, needed = 0;
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            title = box->windowTitle();
+            width = box->width();
+            QFont bold = box->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(title);
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll->start(20);
+        TQtMessageBoxes boxes(nullptr);
+        EXPECT_EQ(boxes.MessageBox("/a/b.x", c.caption, DialogButtons::Ok, DialogIcon::Error), kAnswerOk);
+        EXPECT_EQ(title.toStdString(), c.title);
+        EXPECT_GT(width, needed + 60) << c.title;
+    }
 }
 
 TEST_F(Shell, SampleProjectAndScreenshot) {
