@@ -390,6 +390,8 @@ void TMainForm::InitMdiChilds() {
     ProjectOptionsForm = new TProjectOptionsForm(this);
     searchHost_ = std::make_unique<SearchHostAdapter>(*this);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
+    // Find Again's key works while the search dialog has the focus too.
+    SearchAndReplaceForm->addAction(Action("FindAgain1"));
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
 }
