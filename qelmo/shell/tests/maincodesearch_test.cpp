@@ -293,6 +293,7 @@ TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     EXPECT_EQ(e->Text(), "lock one\r\ntwo\r\nthe lock\r\nkeys\r\n");
     EXPECT_EQ(Message(), "Every 'key' replaced with 'lock'.");
     EXPECT_EQ(Status(), "Replace All Complete.");
+    Shot("search_replace_all.png", Search());
     e->undo();
     EXPECT_EQ(e->LineText(3), "the key") << "Replace All is one undo step";
     Search().closeButton->click();

@@ -140,7 +140,12 @@ TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing
     };
     const Case cases[] = {
         {"ram", [](TOptionsForm& o) { o.edOtherRAM->setText("1x"); }, "edOtherRAM"},
-        {"empty ram", [](TOptionsForm& o) { o.edOtherRAM->clear(); }, "edOtherRAM"},
+        {"other size chosen, none typed",
+         [](TOptionsForm& o) {
+             o.RamButtons.back()->setChecked(true);
+             o.edOtherRAM->clear();
+         },
+         "edOtherRAM"},
         {"no port", [](TOptionsForm& o) { o.ComboComm->setEditText(""); }, "ComboComm"},
         {"no speed", [](TOptionsForm& o) { o.ComboRate->setCurrentIndex(-1); }, "ComboRate"},
     };
