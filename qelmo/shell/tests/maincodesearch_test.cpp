@@ -293,9 +293,20 @@ TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     EXPECT_EQ(e->Text(), "lock one\r\ntwo\r\nthe lock\r\nkeys\r\n");
     EXPECT_EQ(Message(), "Every 'key' replaced with 'lock'.");
     EXPECT_EQ(Status(), "Replace All Complete.");
-    Shot("search_replace_all.png", Search());
     e->undo();
     EXPECT_EQ(e->LineText(3), "the key") << "Replace All is one undo step";
+    // A message that names long texts is shown whole: the dialog widens.
+    Search().replaceEdit->setText("a_much_longer_name_for_the_key_of_the_plant");
+    e->SelectRange(0, 0);
+    EXPECT_EQ(Search().replaceAllButtonClick(), 1);
+    QLabel* message = Search().msgLabel;
+    EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text()));
+    EXPECT_LE(message->geometry().right(), Search().msgGroup->contentsRect().right());
+    EXPECT_LE(Search().msgGroup->geometry().right(), Search().rect().right());
+    Shot("search_replace_all.png", Search());
+    Search().closeButton->click();
+    form->Action("Replace1")->trigger();
+    EXPECT_EQ(Search().width(), 354) << "the next search has the dialog's own width";
     Search().closeButton->click();
 }
 
