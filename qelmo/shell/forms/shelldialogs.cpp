@@ -54,7 +54,11 @@ QString QtFileFilter(const std::string& pipeFilter, int index, QString* selected
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        filters << parts[i] + " (" + patterns + ")";
+        // A name that already shows its patterns ("Colours (*.fdc)") shows
+        // them once.
+        const QString name = parts[i].trimmed();
+        const QString shown = "(" + patterns + ")";
+        filters << (name.endsWith(shown) ? name : name + " " + shown);
     }
     if (selected && index >= 1 && index <= filters.size()) *selected = filters[index - 1];
     return filters.join(";;");

@@ -277,6 +277,16 @@ TEST(QtMessageBoxes, ButtonsGiveTheAnswerCodes) {
     EXPECT_EQ(AnswerOfButton(QMessageBox::NoButton), 2);  // closed with Escape
 }
 
+// The filters of the file dialogs show each name with its patterns once.
+TEST(QtFileDialogs, FiltersShowTheirPatternsOnce) {
+    QString selected;
+    EXPECT_EQ(QtFileFilter("Colours (*.fdc)|*.fdc", 1, &selected), "Colours (*.fdc)");
+    EXPECT_EQ(selected, "Colours (*.fdc)");
+    EXPECT_EQ(QtFileFilter("Qelmo Files|*.qv;*.qld|Memory List files (*.mem)|*.mem|Ladder (main)|*.qld", 3, &selected),
+              "Qelmo Files (*.qv *.qld);;Memory List files (*.mem);;Ladder (main) (*.qld)");
+    EXPECT_EQ(selected, "Ladder (main) (*.qld)");
+}
+
 // A box's title is its caption alone (the application's title when it has
 // none), and the box is wide enough to show it whole, though its text is short.
 TEST(QtMessageBoxes, TheTitleIsTheCaptionShownWhole) {

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <set>
 
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
@@ -175,6 +176,16 @@ TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing
     }
     dialogs.onExec = nullptr;
     form->close();
+}
+
+// A face that several foundries make ("Nimbus Mono PS [urw]" and "[UKWN]")
+// is one row of the font list, named as the editor asks for it.
+TEST(OptionsFonts, EachSystemFaceIsOneRowWithoutItsFoundry) {
+    std::set<std::string> names;
+    for (const FontFamily& f : TOptionsForm::SystemFontFamilies()) {
+        EXPECT_EQ(f.Name.find(" ["), std::string::npos) << f.Name;
+        EXPECT_TRUE(names.insert(f.Name).second) << f.Name << " twice";
+    }
 }
 
 // A system colour of the settings (0x80000000 plus its index) is the colour
