@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,6 +91,22 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
             o.FontOpCombo->setCurrentIndex(1);
             face = o.FontOpCombo->currentText().toStdString();
             o.FontSizeCombo->setCurrentText("12");
+            // The drop-down lists show every row whole.
+            o.PageControl1->setCurrentWidget(o.Pages[size_t(OptionsPage::Style)]);
+            for (QComboBox* combo : {o.FontSizeCombo, o.FontOpCombo}) {
+                combo->showPopup();
+                QAbstractItemView* list = combo->view();
+                ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+                const int rows = std::min(combo->count(), combo->maxVisibleItems());
+                for (int r = 0; r < rows; ++r) {
+                    const QRect row = list->visualRect(combo->model()->index(r, 0));
+                    EXPECT_TRUE(row.top() >= 0 && row.bottom() <= list->viewport()->rect().bottom())
+                        << combo->objectName().toStdString() << " row " << r << ": " << row.top() << " to "
+                        << row.bottom() << " in " << list->viewport()->height();
+                }
+                combo->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/options_popup.png"));
+                combo->hidePopup();
+            }
             // Each page, for a person to look at.
             for (int p = 0; p < kOptionsPageCount; ++p) {
                 o.PageControl1->setCurrentIndex(p);
