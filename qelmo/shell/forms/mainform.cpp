@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -294,7 +295,7 @@ void TMainForm::InitGuiSettings() {
     ResetProjectDefaults();
     SearchEditor = nullptr;
     SearchFlags = {false, false};
-    setGeometry(22, 8, 755, 534);
+    setGeometry(StartBounds());
     PropGrid->setCurrentCell(-1, 1);
     LadderGrid->setCurrentCell(-1, 1);
     ProjInnerPanelResize();
@@ -440,9 +441,33 @@ void TMainForm::OpenCommandLineFiles() {
         PlanCommandLineFiles(args_, [](const std::string& f) { return platform::path::isRegularFile(f); });
     if (!plan.project.empty()) OpenProject(plan.project);
     for (const auto& [file, ladder] : plan.files) {
+        // The project's own text opens too, behind the file the project
+        // names as its current one (the window and tab it put in front).
+        const bool projectText = Project->ProjectOpen && file == plan.project;
+        const int window = TabSet1->currentIndex();
+        const int codeTab = codeOps_->ActiveTab();
         if (ladder) ladder_->OpenLadder(*Project, file);
         else files_->OpenByKind(file);
+        if (!projectText) continue;
+        if (codeTab >= 0) codeOps_->ActivateTab(codeTab);
+        if (window >= 0 && window != TabSet1->currentIndex()) TabSet1->setCurrentIndex(window);
     }
+    // Nothing opened: the Code window stands ready in front (the first tab of
+    // the tab set), not whichever window was made last.
+    if (!Project->ProjectOpen && codeOps_->TabCount() == 0 && ladder_->TabCount() == 0 &&
+        screen_->TabCount() == 0)
+        ShowChild(TextEditForm);
+}
+
+QRect TMainForm::StartBounds() const {
+    // At least the form's designed bounds (755 x 534), and most of a larger
+    // screen's free area, in its middle.
+    const QSize least(755, 534);
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return QRect(QPoint(22, 8), least);
+    const QRect area = s->availableGeometry();
+    const QSize size = least.expandedTo(area.size() * 4 / 5).boundedTo(area.size());
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area);
 }
 
 void TMainForm::SplashTimerTimer() {
@@ -760,6 +785,8 @@ void TMainForm::BuildBottomPanels() {
     TabSet1->addTab(" Screen");
     connect(TabSet1, &QTabBar::currentChanged, this, &TMainForm::TabSet1Change);
     msgLayout->addWidget(TabSet1, 1);
+    // While the tab set is hidden the buttons keep their places at the left.
+    msgLayout->addStretch(0);
     MessagePanel->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(MessagePanel);
     setCentralWidget(central);

@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/settings.h"
@@ -109,7 +110,12 @@ TEST_F(Shell, StartStepsAndTheirTexts) {
     EXPECT_EQ(form->findChild<QDialog*>("SplashForm"), nullptr) << "the splash is gone after construction";
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(form->windowTitle(), "Qelmo - Zentrel for Windows");
-    EXPECT_EQ(form->geometry(), QRect(22, 8, 755, 534));
+    // At least the form's size, in the middle of the screen's free area.
+    const QRect area = form->screen()->availableGeometry();
+    EXPECT_GE(form->width(), 755);
+    EXPECT_GE(form->height(), 534);
+    EXPECT_TRUE(area.contains(form->geometry())) << area.width() << "x" << area.height();
+    EXPECT_LE(std::abs(form->geometry().center().x() - area.center().x()), 1);
     EXPECT_EQ(form->MonitorAddressMap.size(), 65536u);
     EXPECT_EQ(form->MonitorAddressMap.back(), "-1");
 }
@@ -318,6 +324,25 @@ TEST(QtMessageBoxes, TheTitleIsTheCaptionShownWhole) {
     }
 }
 
+// The first start without a file: the plain title, the Code window in
+// front, the bottom bar's buttons together at its left.
+TEST_F(Shell, TheFirstStartWithoutAFileIsReadyForWork) {
+    std::filesystem::remove_all(config.root + "config/user");
+    auto form = Make();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(form->windowTitle(), "Qelmo - Zentrel for Windows - [Code]");
+    ASSERT_TRUE(form->MDIClient->activeSubWindow());
+    EXPECT_EQ(form->MDIClient->activeSubWindow()->widget(), form->TextEditForm);
+    EXPECT_TRUE(form->TabSet1->isHidden());
+    QToolButton* last = form->ToolButton("SBOutputOnOff");
+    EXPECT_LT(last->geometry().right(), 4 * last->width() + 20) << "the buttons stand together";
+    const std::string shot = std::string(QELMO_BIN_DIR) + "/../tests/qelmo_first_start.png";
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(shot)));
+    form->close();
+}
+
 TEST_F(Shell, SampleProjectAndScreenshot) {
     const std::string project = std::string(QELMO_SOURCE_DIR) + "/examples/Mixer/Mixer.qpj";
     auto form = Make({project});
@@ -335,9 +360,14 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     EXPECT_TRUE(form->ToolbarShown());
     EXPECT_GE(form->menuBar()->actions().size(), 8);
     EXPECT_FALSE(form->ToolButton("BuildButton")->isHidden());
-    // The project's source and, as on the command line, the project file itself.
-    ASSERT_GE(form->TextEditForm->PageCount(), 1);
+    // The project's source and, as on the command line, the project file
+    // itself, behind the file the project names as current.
+    ASSERT_EQ(form->TextEditForm->PageCount(), 2);
     EXPECT_EQ(fs::path(form->TextEditForm->GetFileName(0)).filename(), "Mixer.qv");
+    EXPECT_EQ(fs::path(form->TextEditForm->GetFileName(1)).filename(), "Mixer.qpj");
+    EXPECT_EQ(form->TextEditForm->ActivePageIndex(), 0);
+    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    EXPECT_EQ(form->MDIClient->activeSubWindow()->widget(), form->TextEditForm);
     QList<QTreeWidgetItem*> files = form->ProjectTreeView->findItems("Mixer.qv", Qt::MatchRecursive);
     EXPECT_EQ(files.size(), 1);
     EXPECT_EQ(form->Settings().ReopenProject[0], project);
