@@ -239,6 +239,10 @@ public:
     bool SaveProjectIfNamed();
     void SaveSettings();
     void SetStatus(int panel, const QString& text);
+    // The hint window over a property grid: the text at a point of the screen
+    // until the hint timer fires, and "name  text" in status panel 1; an empty
+    // text hides it. Nothing while the option NoShowProjManHints is on.
+    void ShowPropertyHint(const QString& name, const QString& text, const QPoint& at);
     // The monitor's value of an operand while it polls; none otherwise.
     std::optional<std::string> LiveValue(const std::string& operand) const;
     QString StatusText(int panel) const;
