@@ -420,7 +420,8 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
 }
 
 // Bottler built clean: the dialog says Success with no errors, the message
-// list holds no error or warning row, and the raw output ends its first pass
+// list holds no error or warning row (the build file and the memory used
+// only), and the raw output ends its first pass
 // with qvladder's "-- No errors --". With a rung's only coil deleted the
 // build stops at a fatal ladder message: it is an error row that counts, the
 // dialog says 1 error and Failed, and the row leads to the rung.
@@ -450,6 +451,11 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     EXPECT_TRUE(rowsOf(MessageImage::Warning).empty()) << output;
     EXPECT_NE(output.find("  -- No errors --"), std::string::npos) << output;
     EXPECT_EQ(platform::fromQString(form->StatusText(2)), "");
+    // What it lists: the build file and the memory the program takes.
+    const V information = rowsOf(MessageImage::Information);
+    EXPECT_FALSE(information.empty());
+    for (const std::string& r : information)
+        EXPECT_TRUE(r.rfind("|In file ", 0) == 0 || r.find(" used ") != std::string::npos) << r;
 
     // Rung 5 without its coil.
     auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
