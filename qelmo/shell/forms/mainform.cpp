@@ -162,6 +162,8 @@ TMainForm::~TMainForm() {
     membership_.reset();
     files_.reset();
     codeOps_.reset();
+    // The windows going away activate one another: the tab set follows no more.
+    if (MDIClient) MDIClient->disconnect(this);
     // The Ladder window is its own service: it goes with it, before its
     // sub-window would delete it a second time.
     ladder_.reset();
@@ -388,6 +390,7 @@ void TMainForm::InitMdiChilds() {
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
+    WireWindowTabs();
 }
 
 // ---- First showing ---------------------------------------------------------------------------
