@@ -169,6 +169,7 @@ TMainForm::~TMainForm() {
         for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
     }
     TextEditForm = nullptr;
+    RemoveRunTempFolder();
 }
 
 bool TMainForm::RunStartSteps() {
