@@ -172,6 +172,7 @@ TMainForm::~TMainForm() {
         for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
     }
     TextEditForm = nullptr;
+    RemoveRunTempFolder();
 }
 
 bool TMainForm::RunStartSteps() {
