@@ -167,6 +167,8 @@ TMainForm::~TMainForm() {
     membership_.reset();
     files_.reset();
     codeOps_.reset();
+    // The windows going away activate one another: the tab set follows no more.
+    if (MDIClient) MDIClient->disconnect(this);
     // The Ladder window is its own service: it goes with it, before its
     // sub-window would delete it a second time.
     ladder_.reset();
@@ -174,6 +176,7 @@ TMainForm::~TMainForm() {
         for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
     }
     TextEditForm = nullptr;
+    RemoveRunTempFolder();
 }
 
 bool TMainForm::RunStartSteps() {
@@ -395,6 +398,7 @@ void TMainForm::InitMdiChilds() {
     SearchAndReplaceForm->addAction(Action("FindAgain1"));
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
+    WireWindowTabs();
 }
 
 // ---- First showing ---------------------------------------------------------------------------
