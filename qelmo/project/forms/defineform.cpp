@@ -25,15 +25,6 @@ class DefineGrid : public QTableWidget {
 public:
     DefineGrid(int fixedColumns, QWidget* parent) : QTableWidget(parent), fixed_(fixedColumns) {}
 
-    // The text of the open cell editor goes into its cell now.
-    void CommitEdit() {
-        if (state() != QAbstractItemView::EditingState) return;
-        QWidget* editor = QApplication::focusWidget();
-        if (!editor || !viewport()->isAncestorOf(editor)) return;
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
         const QModelIndex at = currentIndex();
@@ -51,6 +42,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         const QModelIndex at = currentIndex();
+
         if (e->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState && at.isValid() &&
             at.column() >= fixed_) {
             if (QTableWidgetItem* cell = item(at.row(), at.column())) cell->setText(QString());
@@ -139,6 +131,14 @@ TDefineForm::TDefineForm(DefineEditorModel& model, MessageBoxService& messages, 
     btnCancel->setAutoDefault(false);
 
     connect(sgDefine, &QTableWidget::cellChanged, this, &TDefineForm::CellEdited);
+    // Enter saves, also while a cell is being edited: the cell's editor ends
+    // with its text taken into the cell, then Save runs (once the editor is gone).
+    connect(sgDefine->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::SubmitModelCache) return;
+                QMetaObject::invokeMethod(
+                    this, [this] { if (isVisible() && btnClose->isEnabled()) btnCloseClick(); }, Qt::QueuedConnection);
+            });
     connect(btnClose, &QPushButton::clicked, this, &TDefineForm::btnCloseClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(but_Name, &QPushButton::clicked, this, &TDefineForm::but_NameClick);
@@ -193,8 +193,10 @@ void TDefineForm::CellEdited(int row, int column) {
 }
 
 void TDefineForm::btnCloseClick() {
-    // An edit still open in its cell counts (Enter saves at once).
-    static_cast<DefineGrid*>(sgDefine)->CommitEdit();
+    // An edit still open in its cell counts: the focus leaves the cell's
+    // editor, which gives its text to the cell.
+    if (QWidget* focus = QApplication::focusWidget(); focus && sgDefine->viewport()->isAncestorOf(focus))
+        btnClose->setFocus();
     if (const std::optional<DefineProblem> problem = model_.Save()) {
         messages_.Show(problem->text, model_.Caption(), DialogIcon::Warning);
         const int row = model_.RowOfEntry(problem->entry);

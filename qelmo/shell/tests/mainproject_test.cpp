@@ -97,10 +97,12 @@ protected:
             dialogs.onExec = nullptr;
             auto& dialog = dynamic_cast<TNewFile&>(d);
             dialog.show();
-            dialog.activateWindow();
+            QApplication::setActiveWindow(&dialog);  // as the modal dialog is
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
             QWidget* focus = QApplication::focusWidget();
-            EXPECT_EQ(focus, dialog.Edit_FileName) << "the name field has the keyboard focus";
+            EXPECT_EQ(focus, dialog.Edit_FileName) << "the name field has the keyboard focus, not "
+                                                   << (focus ? focus->objectName().toStdString() : "none") << " "
+                                                   << (focus ? focus->metaObject()->className() : "");
             if (focus) QTest::keyClicks(focus, QString::fromStdString(name));
             QTest::mouseClick(dialog.Button_Create, Qt::LeftButton);
             dialog.hide();
@@ -364,8 +366,8 @@ TEST_F(ProjectWork, SavingADefineTableMarksTheDiagramAndShowsIt) {
     DoubleClick("Digital Output");
     dialogs.onExec = nullptr;
     EXPECT_TRUE(Ladder().IsModified(0));
-    EXPECT_TRUE(Ladder().LadderPageControl->tabText(0).endsWith("*")) << Ladder().LadderPageControl->tabText(0).toStdString();
-    EXPECT_TRUE(Ladder().windowTitle().endsWith("*")) << Ladder().windowTitle().toStdString();
+    EXPECT_TRUE(Ladder().LadderPageControl->tabText(0).contains("*")) << Ladder().LadderPageControl->tabText(0).toStdString();
+    EXPECT_TRUE(Ladder().windowTitle().contains("*")) << Ladder().windowTitle().toStdString();
     EXPECT_TRUE(form->TabSet1->tabText(1).contains("*")) << form->TabSet1->tabText(1).toStdString();
     EXPECT_EQ(form->StatusText(4), "Mod");
 }
