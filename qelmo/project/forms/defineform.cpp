@@ -19,8 +19,8 @@ namespace {
 constexpr int kGridWidth = 652;
 
 // The grid of the dialog. Tab and Shift+Tab walk the cells that can be
-// edited only (the address columns are skipped), Delete empties the current
-// cell, and an edit in progress can be taken into the grid before Save.
+// edited only (the address columns are skipped), and Delete empties the
+// current cell.
 class DefineGrid : public QTableWidget {
 public:
     DefineGrid(int fixedColumns, QWidget* parent) : QTableWidget(parent), fixed_(fixedColumns) {}
@@ -42,7 +42,6 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         const QModelIndex at = currentIndex();
-
         if (e->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState && at.isValid() &&
             at.column() >= fixed_) {
             if (QTableWidgetItem* cell = item(at.row(), at.column())) cell->setText(QString());
