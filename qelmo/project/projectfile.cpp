@@ -249,6 +249,12 @@ private:
         return FullName(mapped);
     }
 
+    bool IsScreenEntry(const std::string& fullName) const {
+        for (int i = 0; i < p_.EntryCount(); ++i)
+            if (p_.GetFileKindAt(i) == 'F' && EqualNoCase(MapName(p_.GetFileName(i)), fullName)) return true;
+        return false;
+    }
+
     std::string FullName(const std::string& name) const {
         if (name.empty()) return name;
         return ResolveRelativePath(file_, name);
@@ -353,7 +359,9 @@ private:
             ws_.OpenLadder(name);
             ws_.SelectLadderPosition(n[0], n[1], n[2]);
         }
-        if (kind == 'F' && screenSet_.empty()) screenSet_ = name;
+        // Only a screen entry of the project is its set (a file named here
+        // by an older save may be another set).
+        if (kind == 'F' && screenSet_.empty() && IsScreenEntry(name)) screenSet_ = name;
     }
 
     void ApplyCurrentOpenFile(const std::string& value) {
@@ -524,6 +532,9 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     std::vector<std::string> codeFiles;
     for (int t = 0; t < ws.CodeTabCount(); ++t) {
         codeFiles.push_back(ws.CodeTabFile(t));
+        // A screen set shown as text is not named: the project's open screen
+        // files are the sets it reads into the Screen window.
+        if (VeskProject::GetFileKind(platform::path::extension(ws.CodeTabFile(t))) == 'F') continue;
         ClosedFileInfo st;
         if (kept(ws.CodeTabFile(t)) && ws.CodeTabState(t, st))
             out.push_back("OpenFile=" + StateNumbers(st) + rel(ws.CodeTabFile(t)));

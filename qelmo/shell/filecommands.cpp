@@ -66,9 +66,24 @@ void FileCommands::Open() {
 void FileCommands::OpenByKind(const std::string& fileName) {
     switch (VeskProject::GetFileKind(platform::path::extension(fileName))) {
         case 'L': ladder_.OpenFile(fileName); break;
-        case 'F': screen_.OpenFile(fileName); break;
+        case 'F':
+            if (ScreenWindowTakes(fileName)) screen_.OpenFile(fileName);
+            else code_.OpenFile(fileName);
+            break;
         default: code_.OpenFile(fileName); break;
     }
+}
+
+bool FileCommands::ScreenWindowTakes(const std::string& fileName) const {
+    const std::string full = platform::path::absolute(fileName);
+    for (int i = 0; i < screen_.TabCount(); ++i)
+        if (EqualNoCase(screen_.GetFileName(i), full)) return true;
+    // The window holds one set: the project's, or, without a project, the
+    // first one opened.
+    if (screen_.TabCount() > 0) return false;
+    if (!project_.ProjectOpen) return true;
+    const int entry = project_.FindFile(full);
+    return entry >= 0 && project_.GetFileKindAt(entry) == 'F';
 }
 
 // ---- Save, Save As, Save Project As -----------------------------------------
@@ -173,13 +188,18 @@ void FileCommands::SaveAllFiles(int mode) {
             }
         }
         if (screen_.TabCount() > 0 && screen_.WritesFiles()) {
-            for (int i = 0; i < screen_.TabCount(); ++i) {
+            // A set that could not be written (its box said why) is a
+            // modified file not saved, as a failure before it stays one: the
+            // project file is not written and nothing is reported saved.
+            bool written = true;
+            for (int i = 0; i < screen_.TabCount() && written; ++i) {
                 screen_.UpdateCaption(i);
-                screen_.SaveTab(i, false);
+                const bool modified = screen_.IsModified(i);
+                written = screen_.SaveTab(i, false) == kAnswerYes || !modified;
             }
             // The set lives in the first screen's file.
-            screen_.SaveScreenSet(0, screen_.GetFileName(0));
-            last = kAnswerYes;
+            written = written && screen_.SaveScreenSet(0, screen_.GetFileName(0));
+            if (!written) last = kAnswerNo;
         }
         if (last == kAnswerYes && project_.ProjectOpen) {
             if (project_.FileName.empty()) {
@@ -381,10 +401,16 @@ int FileCommands::AskModifiedProjectFiles(const std::vector<std::string>& files,
 int FileCommands::AskModifiedCodeTabs(bool& closed) {
     closed = true;
     SaveWindowContent c;
-    for (int i = 0; i < code_.TabCount(); ++i) {
-        if (!code_.HasEditor(i) || !code_.IsModified(i)) continue;
-        std::string part = NamePart(code_.GetFileName(i));
-        if (std::find(c.files.begin(), c.files.end(), part) == c.files.end()) c.files.push_back(part);
+    // Every window's modified tabs: a screen set or a diagram opened without
+    // a project is asked about as a text file is.
+    for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
+        ChildWindowOps& w = W(which);
+        for (int i = 0; i < w.TabCount(); ++i) {
+            if (!w.HasEditor(i) || !w.IsModified(i)) continue;
+            std::string part = NamePart(w.GetFileName(i));
+            if (part.empty()) part = w.TabCaption(i);
+            if (std::find(c.files.begin(), c.files.end(), part) == c.files.end()) c.files.push_back(part);
+        }
     }
     if (c.files.empty()) return kAnswerNo;
     c.caption = "Save changes to these files?";

@@ -103,7 +103,10 @@ public:
     void ReopenProject(const std::string& path);  // `reopenproj1Click`
     void ReopenFile(const std::string& path);     // `reopenfile1Click`
     // Opens a file in the window of its kind: a ladder diagram in the Ladder
-    // window, a screen set in the Screen window, any other file in the Code window.
+    // window, a screen set in the Screen window, any other file in the Code
+    // window. A screen set file that is not the Screen window's (another set
+    // while one is open, or a file that is no screen entry of the open
+    // project) opens as text in the Code window.
     void OpenByKind(const std::string& fileName);
 
     bool IsFileToCopyIntoProject(const std::string& fileName) const;
@@ -126,6 +129,8 @@ public:
 
 private:
     enum class Window { Code, Ladder, Screen };
+    // Whether a screen set file opens in the Screen window (see `OpenByKind`).
+    bool ScreenWindowTakes(const std::string& fileName) const;
     ChildWindowOps& W(Window w) const;
     int CloseProjectSteps(bool forExit);
     bool NeverSaved() const { return project_.FileName.empty(); }
@@ -136,8 +141,9 @@ private:
     // closes the project (`closed`: whether it closed); No drops a project
     // that was never saved.
     int AskModifiedProjectFiles(const std::vector<std::string>& files, bool& closed);
-    // The step of the close query and of Exit for modified Code tabs outside
-    // a project: the answer of the dialog, or 7 when nothing is modified.
+    // The step of the close query and of Exit for modified tabs outside a
+    // project (of the three windows): the answer of the dialog, or 7 when
+    // nothing is modified.
     int AskModifiedCodeTabs(bool& closed);
 
     VeskProject& project_;

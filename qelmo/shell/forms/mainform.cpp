@@ -46,6 +46,7 @@
 #include "qelmo/project/newproject.h"
 #include "qelmo/shell/forms/mainbuild.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/monitor/monitortexts.h"
 #include "qelmo/project/codeblocks.h"
 #include "qelmo/project/ihmblocks.h"
 #include "qelmo/project/templatereader.h"
@@ -162,6 +163,8 @@ TMainForm::~TMainForm() {
     membership_.reset();
     files_.reset();
     codeOps_.reset();
+    // The windows going away activate one another: the tab set follows no more.
+    if (MDIClient) MDIClient->disconnect(this);
     // The Ladder window is its own service: it goes with it, before its
     // sub-window would delete it a second time.
     ladder_.reset();
@@ -389,6 +392,7 @@ void TMainForm::InitMdiChilds() {
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
+    WireWindowTabs();
 }
 
 // ---- First showing ---------------------------------------------------------------------------
@@ -766,7 +770,11 @@ void TMainForm::BuildStatusBar() {
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this,
             [this, bar](const QPoint& p) { Menu("StatusTabBarPopup")->popup(bar->mapToGlobal(p)); });
-    const int widths[7] = {50, 220, 150, 80, 40, 40, 50};
+    int widths[7] = {50, 220, 150, 80, 40, 40, 50};
+    // The communication panel holds the monitor's texts whole.
+    for (const char* text : {"Comunication Status", kTextSerialDisconnected, kTextSendingData, kTextDataReceived,
+                             "/dev/ttyUSB0 Connected"})
+        widths[6] = std::max(widths[6], bar->fontMetrics().horizontalAdvance(text) + 12);
     for (int i = 0; i < 7; ++i) {
         auto* l = new QLabel(bar);
         l->setObjectName(QString("StatusPanel%1").arg(i));

@@ -240,6 +240,10 @@ public:
     bool SaveProjectIfNamed();
     void SaveSettings();
     void SetStatus(int panel, const QString& text);
+    // The hint window over a property grid: the text at a point of the screen
+    // until the hint timer fires, and "name  text" in status panel 1; an empty
+    // text hides it. Nothing while the option NoShowProjManHints is on.
+    void ShowPropertyHint(const QString& name, const QString& text, const QPoint& at);
     // The monitor's value of an operand while it polls; none otherwise.
     std::optional<std::string> LiveValue(const std::string& operand) const;
     QString StatusText(int panel) const;
@@ -399,6 +403,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool event(QEvent* e) override;
+    // Focus leaving a widget (Tab, or a value editor that closes) goes to the
+    // next widget that is not in a child window behind the one in front.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class CodeHostAdapter;
@@ -442,6 +449,12 @@ private:
     static QFrame* Separator(QWidget* parent, const char* name, bool bevel);
     QMdiSubWindow* SubWindowOf(QWidget* w) const;
     void ShowChild(QWidget* w);
+    // The tab set names the child window in front, whatever brought it there
+    // (mainlayout.cpp): `WireWindowTabs` connects the MDI area's activation
+    // and the click on the tab already chosen.
+    void WireWindowTabs();
+    void FollowFrontWindow(QMdiSubWindow* sub);
+    bool BehindFrontWindow(const QWidget* w) const;
     void SetPageTabVisible(QWidget* page, bool visible);
     bool PageTabVisible(QWidget* page) const;
     void ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem);

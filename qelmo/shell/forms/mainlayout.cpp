@@ -327,6 +327,43 @@ void TMainForm::ShowChild(QWidget* w) {
     MDIClient->setActiveSubWindow(sub);
 }
 
+void TMainForm::WireWindowTabs() {
+    connect(MDIClient, &QMdiArea::subWindowActivated, this, &TMainForm::FollowFrontWindow);
+    // A click on the tab already chosen brings its window back to the front.
+    connect(TabSet1, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == TabSet1->currentIndex()) TabSet1Change(index);
+    });
+}
+
+void TMainForm::FollowFrontWindow(QMdiSubWindow* sub) {
+    if (!sub || !TextEditForm) return;
+    const QWidget* w = sub->widget();
+    const int index = w == TextEditForm ? 0 : w == ladder_->Widget() ? 1 : w == screen_->Widget() ? 2 : -1;
+    if (index >= 0 && index != TabSet1->currentIndex()) TabSet1->setCurrentIndex(index);
+}
+
+bool TMainForm::BehindFrontWindow(const QWidget* w) const {
+    const QMdiSubWindow* front = MDIClient ? MDIClient->currentSubWindow() : nullptr;
+    for (; w && w != this; w = w->parentWidget())
+        if (auto* sub = qobject_cast<const QMdiSubWindow*>(w)) return front && sub != front;
+    return false;
+}
+
+bool TMainForm::focusNextPrevChild(bool next) {
+    QWidget* from = QApplication::focusWidget();
+    if (!from || from->window() != this) return QMainWindow::focusNextPrevChild(next);
+    // As the toolkit walks the focus chain, but a widget of a child window
+    // behind the one in front would bring that window in front.
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !w->isEnabled()) continue;
+        if (w->window() != this || !w->isVisibleTo(this) || BehindFrontWindow(w)) continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
 void TMainForm::UpdateSaveCommands() {
     const int kind = SelectedTabKind();
     const ChildWindowOps& w = kind == 1 ? static_cast<ChildWindowOps&>(*ladder_)
