@@ -127,7 +127,7 @@ int dir_global(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
         AsmSymbol* s = nullptr;
         if (int e = listedSymbol(a, s)) return e;
         if (!s) return 0;
-        if (a.pass == 2 && s->type == TYPE_REGISTER) asm_report_error(a, ERR_ILLEGAL_SYMBOL, s->name);
+        if (a.pass == 2 && !object_symbol_type(s->type)) asm_report_error(a, ERR_ILLEGAL_SYMBOL, s->name);
         makePublic(a, s);
         return 0;
     });
@@ -143,7 +143,7 @@ int dir_def(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
                 asm_report_error(a, ERR_ALREADY_EXTERNAL, s->name);
             } else if (!(s->flags & SYM_DEFINED1) || s->cls == CLASS_UNDEFINED) {
                 asm_report_error(a, ERR_UNDEFINED, s->name);
-            } else if (s->kind != SYMKIND_PUBLIC || s->type == TYPE_REGISTER || (s->flags & SYM_SUBSTITUTION)) {
+            } else if (s->kind != SYMKIND_PUBLIC || !object_symbol_type(s->type) || (s->flags & SYM_SUBSTITUTION)) {
                 asm_report_error(a, ERR_ILLEGAL_SYMBOL, s->name);
             }
         }

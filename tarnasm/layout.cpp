@@ -343,8 +343,16 @@ void pieces_merge(Assembler& a) {
 
 void section_layout(Assembler& a) {
     // a. The current section.
+    // Pass 2 starts where pass 1 did, also in a section that nothing used
+    // (and that stays out of the object): what pass 1 did there before the
+    // first section switch, pass 2 does there too.
     a.sections.current = target_start_section(a);
-    if (!a.sections.current) a.sections.current = a.sections.list;
+    if (AsmSection* s = a.sections.current) {
+        s->location = s->buffer_origin = s->start;
+        s->reserving = false;
+    } else {
+        a.sections.current = a.sections.list;
+    }
     // b.
     for (AsmSection* s = a.sections.list; s; s = s->next) {
         uint64_t end = uint64_t(s->start) + s->size;

@@ -496,11 +496,14 @@ void fill_to_alignment(Assembler& a) {
     listing_capture_begin(a);
     while (a.sections.current && a.sections.current->location % 128 != 0) {
         uint32_t unit = a.processor.fill_unit;
+        uint32_t before = a.sections.current->location;
         switch (a.sections.current->unit_width) {
         case 1: emit_byte(a, unit & 0xFF); break;
         case 2: emit_word(a, unit & 0xFFFF); break;
         default: emit_long(a, unit); break;
         }
+        // At the end of the address space nothing more goes in (error 135).
+        if (a.sections.current->location == before) break;
     }
     listing_capture_end(a);
 }

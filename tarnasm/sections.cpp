@@ -332,12 +332,7 @@ AsmSymbol* asm_section_find(Assembler& a, const char* name, bool markUsed) {
 
 AsmSection* section_list(Assembler& a) { return a.sections.list; }
 
-AsmSection* target_start_section(Assembler& a) {
-    if (!a.targets.chosen) return nullptr;
-    const TargetKindInfo& info = target_kind_info(a, a.targets.chosen->kind);
-    AsmSymbol* sym = asm_section_find(a, info.sections[info.section_count - 1].name, false);
-    return sym ? sym->section : nullptr;
-}
+AsmSection* target_start_section(Assembler& a) { return a.sections.start; }
 
 void section_make_current(Assembler& a, AsmSection* section) {
     if (!section) return;
@@ -365,7 +360,7 @@ void create_predefined_sections(Assembler& a) {
         if (equal_nocase(row.name, "$Pad")) a.sections.pad = s;
         last = s;
     }
-    a.sections.current = last;
+    a.sections.current = a.sections.start = last;
 }
 
 void emit_byte(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }

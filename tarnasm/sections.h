@@ -208,8 +208,8 @@ void section_make_current(Assembler& a, AsmSection* section);
 // The first section of the list (newest first before layout, in layout
 // order after it).
 AsmSection* section_list(Assembler& a);
-// The section of the target's last predefined row, where pass 1 starts (none
-// once the layout dropped it unused).
+// The section of the target's last predefined row, where each pass starts
+// (also when the layout dropped it unused).
 AsmSection* target_start_section(Assembler& a);
 
 // Emission into a.sections.current in units of its width: counted in pass 1, stored
@@ -363,6 +363,7 @@ struct SectionState {
     AsmSection* current = nullptr;  // emission goes here
     AsmSection* list = nullptr;     // newest first until the layout
     AsmSection* pad = nullptr;      // "$Pad"
+    AsmSection* start = nullptr;    // where each pass starts (the last predefined row's)
     // Units emitted by the current statement (reset by the statement reader).
     uint32_t statement_units = 0;
     // The current statement ran past the end of the address space (said once).

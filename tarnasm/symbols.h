@@ -62,6 +62,11 @@ enum ExprType : uint8_t {
 };
 
 inline bool is_integer_type(uint8_t t) { return t == TYPE_INT || t == TYPE_INT6 || t == TYPE_INT_NOT; }
+// Whether a symbol of this type has a place in the object's symbol table
+// (floats, strings, registers and conditions have none).
+inline bool object_symbol_type(uint8_t t) {
+    return t != TYPE_FLOAT && t != TYPE_STRING && t != TYPE_REGISTER && t != TYPE_CONDITION;
+}
 
 // Symbol flags; other bits belong to the directives.
 constexpr uint32_t SYM_DEFINED1 = 0x01;

@@ -216,6 +216,31 @@ TEST_F(Sections, ANewSectionWithoutDotTextIsLikeTheStartSection) {
     EXPECT_EQ(hex(other->bytes), "FF 12 34");
 }
 
+// Pass 2 starts in the section pass 1 started in, also when nothing was
+// emitted there and the layout leaves it out: what pass 1 reserved there
+// before switching, pass 2 reserves there too.
+TEST_F(Sections, PassTwoStartsWherePassOneDid) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* processor;
+        const char* section;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"space, then a section that a section operand makes", " ds 4\n .sect s\n NOP\n", "-pZ8", "s", "FF"},
+        {"the same on the Z180", " ds 4\n .sect s\n NOP\n", "-pZ180", "s", "00"},
+        {"space in \"code\", then .text", " blkb 2\n .text\n .byte 1\n", "-pZ8", ".text", "01"},
+    };
+    for (const Case& c : cases) {
+        AssemblyImage image = assemble_image(c.source, {c.processor});
+        EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{}) << c.name;
+        const SectionImage* s = image.section(c.section);
+        ASSERT_NE(s, nullptr) << c.name;
+        EXPECT_EQ(hex(s->bytes), c.bytes) << c.name;
+    }
+}
+
 TEST_F(Sections, ReservedSpaceTakesNoRoomInTheBuffer) {
     std::string source = " NOP\ngap .space 16\n NOP\n .sect bss1\nonly .space 8\n";
     uint32_t gap = 0, only = 0;
