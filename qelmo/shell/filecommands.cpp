@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -264,6 +263,7 @@ int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) {
     if (!project_.InRange(index)) return kAnswerNo;
     char state = project_.GetFileState(index);
     std::string target = platform::path::join(host_.GetCurrentFolder(), NamePart(fileName));
+    const bool made = !platform::path::exists(target);
     if (!CopyFileReplacing(fileName, target)) {
         host_.Messages().Show("Could not save file.", "Error", DialogIcon::Error);
         host_.RefreshProjectTree();
@@ -282,6 +282,10 @@ int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) {
             break;
         }
     }
+    if (made) madeFiles_.push_back(platform::path::normalize(platform::path::absolute(target)));
+    // The project names the file in its folder now, also when the user
+    // declines to save anything else later.
+    host_.SaveProjectIfNamed();
     host_.RefreshProjectTree();
     return kAnswerYes;
 }
@@ -479,27 +483,25 @@ void FileCommands::ReopenFile(const std::string& path) {
 
 void FileCommands::RemoveWizardFolder(const std::string& folder) {
     const std::string native = platform::path::toNative(folder);
+    const std::string full = platform::path::normalize(platform::path::absolute(native));
     int dirFd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dirFd < 0) return;
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return;
-    }
-    std::vector<std::string> names;
-    while (dirent* e = ::readdir(dir)) {
-        std::string name = e->d_name;
-        if (name.empty() || name[0] == '.') continue;  // hidden files stay, as "." and ".." do
+    std::vector<std::string> elsewhere;
+    for (const std::string& made : madeFiles_) {
+        if (platform::path::directory(made) != full) {
+            elsewhere.push_back(made);
+            continue;
+        }
+        const std::string name = platform::path::fileName(made);
         struct stat st {};
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        names.push_back(name);
-    }
-    for (const std::string& name : names) {
-        if (::unlinkat(dirFd, name.c_str(), 0) != 0)
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            ::unlinkat(dirFd, name.c_str(), 0) != 0)
             host_.Messages().Show("It was not possible to remove " + platform::path::join(folder, name) + "!",
                                   host_.ApplicationTitle());
     }
-    ::closedir(dir);
+    madeFiles_ = std::move(elsewhere);
+    ::close(dirFd);
+    // Only an empty folder goes: what is left in it is the user's.
     ::rmdir(native.c_str());
 }
 

@@ -110,14 +110,18 @@ public:
     void OpenByKind(const std::string& fileName);
 
     bool IsFileToCopyIntoProject(const std::string& fileName) const;
+    // Also writes the project file (when the project has a name), so that
+    // it names the copy from then on whatever the user answers later.
     int CopyFileIntoProjectFolder(const std::string& fileName);
 
     // The modified tabs of the three windows whose file-name part equals the
     // file-name part of a project entry, as the close query lists them.
     std::vector<std::string> ModifiedProjectFiles() const;
-    // Deletes the plain files of the folder the wizard made for a project
-    // that was never saved, then the folder: no links followed, no
-    // sub-folders entered; a file that cannot be deleted is reported.
+    // Drops what the IDE made in the folder the wizard made for a project
+    // that was never saved: the files it copied there (none that was there
+    // before), then the folder when nothing else is left in it. A file the
+    // user put there stays, and with it the folder; no links are followed
+    // and no sub-folders entered; a file that cannot be deleted is reported.
     void RemoveWizardFolder(const std::string& folder);
 
     // The ladder tab's name before the last Save As (`OldLadderName`).
@@ -152,6 +156,9 @@ private:
     int openFilterIndex_ = 1;
     bool firstSaveAll_ = true;
     std::string oldLadderName_;
+    // The files the copies into the project folder made (not replaced):
+    // what a never-saved project's folder may lose.
+    std::vector<std::string> madeFiles_;
 };
 
 }  // namespace qelmo

@@ -40,7 +40,14 @@ constexpr PaletteButton kPalette[] = {
 
 }  // namespace
 
-LadderPanel::LadderPanel(TLadderForm& window) : window_(window), grid_(new TLadderGrid(*this)) {}
+LadderPanel::LadderPanel(TLadderForm& window) : window_(window), grid_(new TLadderGrid(*this)) {
+    grid_->HintChanged = [this](const LadderGridModel::Hint* hint, const QPoint& at) {
+        if (hint)
+            window_.Host().ShowPropertyHint(hint->name, hint->text, at);
+        else
+            window_.Host().ShowPropertyHint("", "", at);
+    };
+}
 
 LadderPanel::~LadderPanel() {
     // The grid lives on the main window's page; it must not outlive its host.

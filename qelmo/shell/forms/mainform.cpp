@@ -46,6 +46,7 @@
 #include "qelmo/project/newproject.h"
 #include "qelmo/shell/forms/mainbuild.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/monitor/monitortexts.h"
 #include "qelmo/project/codeblocks.h"
 #include "qelmo/project/ihmblocks.h"
 #include "qelmo/project/templatereader.h"
@@ -171,6 +172,7 @@ TMainForm::~TMainForm() {
         for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
     }
     TextEditForm = nullptr;
+    RemoveRunTempFolder();
 }
 
 bool TMainForm::RunStartSteps() {
@@ -772,7 +774,11 @@ void TMainForm::BuildStatusBar() {
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this,
             [this, bar](const QPoint& p) { Menu("StatusTabBarPopup")->popup(bar->mapToGlobal(p)); });
-    const int widths[7] = {50, 220, 150, 80, 40, 40, 50};
+    int widths[7] = {50, 220, 150, 80, 40, 40, 50};
+    // The communication panel holds the monitor's texts whole.
+    for (const char* text : {"Comunication Status", kTextSerialDisconnected, kTextSendingData, kTextDataReceived,
+                             "/dev/ttyUSB0 Connected"})
+        widths[6] = std::max(widths[6], bar->fontMetrics().horizontalAdvance(text) + 12);
     for (int i = 0; i < 7; ++i) {
         auto* l = new QLabel(bar);
         l->setObjectName(QString("StatusPanel%1").arg(i));

@@ -76,6 +76,7 @@ class TNewForm;
 class NewProjectWizard;
 class TSearchAndReplaceForm;
 class SearchHostAdapter;
+class DesktopOpener;
 
 // The application's title. It doubles as a flag: a start that ends on a
 // fatal template error empties it, and the main window then leaves the
@@ -241,6 +242,10 @@ public:
     bool SaveProjectIfNamed();
     void SaveSettings();
     void SetStatus(int panel, const QString& text);
+    // The hint window over a property grid: the text at a point of the screen
+    // until the hint timer fires, and "name  text" in status panel 1; an empty
+    // text hides it. Nothing while the option NoShowProjManHints is on.
+    void ShowPropertyHint(const QString& name, const QString& text, const QPoint& at);
     // The monitor's value of an operand while it polls; none otherwise.
     std::optional<std::string> LiveValue(const std::string& operand) const;
     QString StatusText(int panel) const;
@@ -501,11 +506,29 @@ private:
     std::unique_ptr<QtToolBarAdapter> toolBarAdapter_;
     std::vector<std::unique_ptr<QtButtonAdapter>> buttonAdapters_;
 
+    // The run's own temporary folder (mainfiles.cpp), made at the first
+    // reset of the project defaults and removed with all it holds when the
+    // window goes; `base` is the per-user folder it lies in, removed then
+    // when empty ("" for the program's own "temp").
+    struct RunTemp {
+        std::string folder;
+        std::string base;
+        bool owned = false;
+    };
+    RunTemp runTemp_;
+    std::string RunTempFolder();
+    void RemoveRunTempFolder();
+    // Opens files with the desktop's program and says so when there is none
+    // (mainproject.cpp); made at the first use.
+    DesktopOpener* desktop_ = nullptr;
+    DesktopOpener& Desktop();
+
     // The new-project wizard (mainwizard.cpp): opened with the lines of
     // templates.ini; true when confirmed.
     bool ShowWizard();
     void NewProjectRun(const std::string& name);
     void NewFileRun(const std::string& name);
+    void AbandonNewProject(const std::string& folder);
     std::string TemplatesFolder() const;
     std::unique_ptr<NewProjectWizard> newWizard_;
 

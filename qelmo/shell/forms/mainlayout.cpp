@@ -174,8 +174,9 @@ void TMainForm::Toolbar5Click() { CoolBar1->hide(); }
 void TMainForm::HideSaveButtons(bool hide) {
     QToolButton* save = ToolButton("SaveButton");
     QToolButton* saveAll = ToolButton("SaveAllButton");
+    // The tool bar loses its Save button; the File menu keeps its Save in
+    // every state (enabled by `UpdateSaveCommands`).
     save->setVisible(!hide);
-    Action("Save1")->setVisible(!hide);
     saveAll->move(hide ? save->x() : save->x() + saveAll->width(), saveAll->y());
     QWidget* bevel = spacers_["ToolBevel01"];
     bevel->move(RightOf(saveAll), bevel->y());
