@@ -331,13 +331,13 @@ std::optional<LadderGridModel::Hint> LadderGridModel::HintAt(int col, int row) c
                 const BLOCK_ARG& arg = cmd.args[size_t(i)];
                 if (UpperCase1252(arg.name) != name) continue;
                 if (arg.caption.empty()) break;
-                return Hint{arg.name, arg.caption, false};
+                return Hint{arg.name, arg.caption};
             }
         } else if (col == 1 && row == 0 && cmd.description) {
             std::string text;
             for (const std::string& line : *cmd.description) text += line + "\n";
             while (!text.empty() && text.back() == '\n') text.pop_back();
-            if (!text.empty()) return Hint{cmd.name, text, true};
+            if (!text.empty()) return Hint{cmd.name, text};
         }
     }
     return std::nullopt;

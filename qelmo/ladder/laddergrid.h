@@ -128,7 +128,6 @@ public:
     struct Hint {
         std::string name;  // what the hint is about: the argument or the command
         std::string text;
-        bool block = false;  // the command's description (over row 0's value)
     };
     std::optional<Hint> HintAt(int col, int row) const;
 

@@ -222,12 +222,14 @@ void FLadderProperties::ApplyToCell(int n, const std::string& text) {
                 if (label->Owner) label->Owner->RenameLabel(label->Ref.index, label->Id);
             }
             return;
-        case ctl::Call:
-            if (name == "Id") {
-                auto* call = static_cast<FCallLCtrl*>(c);
-                call->Id = text.empty() ? "?" : text;
-            }
+        case ctl::Call: {
+            auto* call = static_cast<FCallLCtrl*>(c);
+            if (name == "Id") call->Id = text.empty() ? "?" : text;
+            // "Def:Routine" sets the routine id; the reference stays a
+            // routine's, as the file reader keeps it.
+            if (slot.RefField == &call->Ref) call->Ref.kind = defkind::Routine;
             return;
+        }
         default:
             // Contacts, coils and jumps: the entry wrote the field itself.
             return;

@@ -366,7 +366,10 @@ int ProjectMembership::AddDocumentationFile(const std::string& file) {
 namespace {
 
 // A file's name up to its first '.'; "" when it has none.
-std::string UpToFirstDot(const std::string& name) { return name.substr(0, name.find('.')); }
+std::string UpToFirstDot(const std::string& name) {
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? std::string() : name.substr(0, dot);
+}
 
 }  // namespace
 
@@ -416,7 +419,6 @@ bool ProjectMembership::RemoveEntry(int entry) {
         window->ActivateTab(*tab);
         window->CloseTab(false);
     }
-    host_.RefreshProjectTree();
     return true;
 }
 

@@ -90,7 +90,7 @@ public:
     virtual void RelayoutProjectManager() {}
     // The hint of a property grid cell under the mouse (`TMainForm::
     // LadderGridMouseMove`): about `name`, at a point of the screen; an empty
-    // name hides it.
+    // text hides it.
     virtual void ShowPropertyHint(const std::string& /*name*/, const std::string& /*text*/, const QPoint& /*at*/) {}
 };
 

@@ -42,10 +42,7 @@ constexpr PaletteButton kPalette[] = {
 
 LadderPanel::LadderPanel(TLadderForm& window) : window_(window), grid_(new TLadderGrid(*this)) {
     grid_->HintChanged = [this](const LadderGridModel::Hint* hint, const QPoint& at) {
-        if (hint)
-            window_.Host().ShowPropertyHint(hint->name, hint->text, at);
-        else
-            window_.Host().ShowPropertyHint("", "", at);
+        window_.Host().ShowPropertyHint(hint ? hint->name : std::string(), hint ? hint->text : std::string(), at);
     };
 }
 

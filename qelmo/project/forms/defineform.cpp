@@ -19,20 +19,11 @@ namespace {
 constexpr int kGridWidth = 652;
 
 // The grid of the dialog. Tab and Shift+Tab walk the cells that can be
-// edited only (the address columns are skipped), Delete empties the current
-// cell, and an edit in progress can be taken into the grid before Save.
+// edited only (the address columns are skipped), and Delete empties the
+// current cell.
 class DefineGrid : public QTableWidget {
 public:
     DefineGrid(int fixedColumns, QWidget* parent) : QTableWidget(parent), fixed_(fixedColumns) {}
-
-    // The text of the open cell editor goes into its cell now.
-    void CommitEdit() {
-        if (state() != QAbstractItemView::EditingState) return;
-        QWidget* editor = QApplication::focusWidget();
-        if (!editor || !viewport()->isAncestorOf(editor)) return;
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
@@ -139,6 +130,14 @@ TDefineForm::TDefineForm(DefineEditorModel& model, MessageBoxService& messages, 
     btnCancel->setAutoDefault(false);
 
     connect(sgDefine, &QTableWidget::cellChanged, this, &TDefineForm::CellEdited);
+    // Enter saves, also while a cell is being edited: the cell's editor ends
+    // with its text taken into the cell, then Save runs (once the editor is gone).
+    connect(sgDefine->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::SubmitModelCache) return;
+                QMetaObject::invokeMethod(
+                    this, [this] { if (isVisible() && btnClose->isEnabled()) btnCloseClick(); }, Qt::QueuedConnection);
+            });
     connect(btnClose, &QPushButton::clicked, this, &TDefineForm::btnCloseClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(but_Name, &QPushButton::clicked, this, &TDefineForm::but_NameClick);
@@ -193,8 +192,10 @@ void TDefineForm::CellEdited(int row, int column) {
 }
 
 void TDefineForm::btnCloseClick() {
-    // An edit still open in its cell counts (Enter saves at once).
-    static_cast<DefineGrid*>(sgDefine)->CommitEdit();
+    // An edit still open in its cell counts: the focus leaves the cell's
+    // editor, which gives its text to the cell.
+    if (QWidget* focus = QApplication::focusWidget(); focus && sgDefine->viewport()->isAncestorOf(focus))
+        btnClose->setFocus();
     if (const std::optional<DefineProblem> problem = model_.Save()) {
         messages_.Show(problem->text, model_.Caption(), DialogIcon::Warning);
         const int row = model_.RowOfEntry(problem->entry);

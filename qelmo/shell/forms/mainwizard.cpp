@@ -51,7 +51,8 @@ bool TMainForm::ShowWizard() {
         WizardNameRules rules{[](const std::string& f) { return platform::path::isDirectory(f); },
                               [](const std::string& f) { return platform::path::isRegularFile(f); },
                               [](std::string_view name) { return CheckFileNameChars(name); }, kNameCharsWarning,
-                              kNameEmptyWarning};
+                              kNameEmptyWarning,
+                              [](const std::string& folder) { return platform::path::maxNameLength(folder); }};
         newWizard_ = std::make_unique<NewProjectWizard>(std::move(rules), DefaultProjectLocation());
         NewProjectForm = new TNewForm(*newWizard_, [this]() -> std::optional<std::string> {
             std::string folder;

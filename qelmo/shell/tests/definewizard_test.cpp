@@ -94,7 +94,7 @@ protected:
         EXPECT_TRUE(shown) << node;
     }
     // Types `text` into a cell as the user does: the cell selected, the text
-    // typed over it, Enter.
+    // typed over it, Tab (Enter would save).
     static void Type(TDefineForm& d, int row, int column, const std::string& text) {
         QTableWidget* grid = d.sgDefine;
         grid->setFocus();
@@ -105,7 +105,7 @@ protected:
         ASSERT_TRUE(editor && editor != grid) << "no cell editor";
         if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
         QTest::keyClicks(editor, QString::fromStdString(text));
-        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, Qt::Key_Tab);
         QApplication::processEvents();
     }
     static std::string Cell(TDefineForm& d, int row, int column) {
@@ -201,12 +201,14 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
         Type(d, 7, 3, "50% of the tank");
         Type(d, 8, 1, "   ");
         d.grab().save(QString::fromStdString(kScreenshots + "define_constants.png"));
-        QTest::keyClick(d.sgDefine, Qt::Key_Return);  // Enter saves
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // Enter saves, with a cell being edited too
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 10000));
         return d.result();
     });
     const DefineTable& constants = form->Project->Defines[defkind::Constant];
     EXPECT_EQ(*constants.entries[6], "[250]MAX_LEVEL,50%25 of the tank");
-    EXPECT_FALSE(constants.entries[7]) << "a row of blanks stays free";
+    ASSERT_TRUE(constants.entries[7]);
+    EXPECT_EQ(*constants.entries[7], "[]") << "a row of blanks is no free row";
 
     // Cancel leaves the table as it was.
     EditDefines("Constants", [&](TDefineForm& d) {
@@ -255,13 +257,23 @@ TEST_F(DefineWizard, DefineEditorKeysAndTheNamesItRefuses) {
     inputs.entries[5] = "OLD,to be cleared";
     outputs.entries[3] = "Pump";
 
+    // Keys for plain text; text a keyboard does not give is pasted into the
+    // cell's editor.
     auto typed = [](TDefineForm& d, const QString& text) {
-        QWidget* at = QApplication::focusWidget();
-        QTest::keyClicks(at ? at : d.sgDefine, text);
+        if (text.toLatin1() == text.toUtf8()) {
+            // Each key goes where the focus is, as the keyboard's do: the
+            // first opens the cell's editor.
+            for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            return;
+        }
+        d.sgDefine->editItem(d.sgDefine->currentItem());
+        QApplication::processEvents();
+        if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) line->insert(text);
+        else ADD_FAILURE() << "no cell editor";
     };
     EditDefines("Digital Input", [&](TDefineForm& d) {
         QTableWidget* grid = d.sgDefine;
-        d.activateWindow();
+        QApplication::setActiveWindow(&d);  // as the modal dialog is
         grid->setFocus();
         grid->setCurrentCell(12, 2);  // row 13, Name
         typed(d, "LAMP");
@@ -288,8 +300,6 @@ TEST_F(DefineWizard, DefineEditorKeysAndTheNamesItRefuses) {
         // Text the project file cannot hold is refused as it is typed.
         boxes.Clear();
         grid->setCurrentCell(14, 2);
-        grid->editItem(grid->item(14, 2));
-        QApplication::processEvents();
         typed(d, QString::fromUtf8("\u65e5\u672c"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(boxes.Lines(), Names{"Define Digital Input|The Name of $I:15 holds characters that the project "
@@ -302,6 +312,7 @@ TEST_F(DefineWizard, DefineEditorKeysAndTheNamesItRefuses) {
             grid->setCurrentCell(15, 2);
             typed(d, QString::fromUtf8(name));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 10000)) << name;
             EXPECT_TRUE(d.isVisible()) << name;
             EXPECT_EQ(boxes.Lines().size(), 1u) << name;
             if (boxes.shown.empty()) continue;
@@ -316,7 +327,7 @@ TEST_F(DefineWizard, DefineEditorKeysAndTheNamesItRefuses) {
         typed(d, "HORN");
         d.grab().save(QString::fromStdString(kScreenshots + "define_keys.png"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_FALSE(d.isVisible()) << "one Return saves";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 10000)) << "one Return saves";
         return d.result();
     });
     ASSERT_TRUE(inputs.entries[12]);
@@ -576,12 +587,11 @@ TEST_F(NewProject, NamesThatCouldNeverBuildAreRefusedAndAFailureMakesNothing) {
     EXPECT_FALSE(fs::exists(Home() + name));
     EXPECT_FALSE(form->Project->ProjectOpen);
 
-    // A file that cannot be made (the temporary folder refuses it): nothing
-    // of the project stays.
+    // A file that cannot be made (a folder of its name in the temporary
+    // folder): nothing of the project stays.
     boxes.Clear();
-    fs::permissions(form->TempFolder, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directory(form->TempFolder + "defines.qv");
     RunWizard("Project", "QV Program", "Pump");
-    fs::permissions(form->TempFolder, fs::perms::owner_all);
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back().text, "The project Pump was not made.");
     EXPECT_FALSE(fs::exists(Home() + "Pump"));

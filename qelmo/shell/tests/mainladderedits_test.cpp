@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -202,6 +203,10 @@ TEST_F(MainLadderEdits, TheCallCellShowsItsRoutineAndIsWrittenAsTheSampleHoldsIt
     Click(call);
     EXPECT_EQ(GridRows(), V{"Routine=Reject"});
     EXPECT_EQ(DescribeCell(Diagram(), *const_cast<LControl*>(call)).operand, "Reject");
+    // For a person to look at: the call cell selected, its routine in the grid.
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_call_cell.png")));
 
     Save();
     const std::string written = testsupport::read_file(main);
@@ -266,6 +271,13 @@ TEST_F(MainLadderEdits, ThePropertyGridHintsFollowTheMouse) {
     HoverGrid(1, 0);
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text().toStdString(), "Counter");
+    // For a person to look at: the main window with the hint over the grid.
+    QApplication::processEvents();
+    QPixmap shot = form->grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(form->mapFromGlobal(hint->pos()), hint->grab());
+    painter.end();
+    EXPECT_TRUE(shot.save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_grid_hint.png")));
     // Leaving the grid takes the hint away.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(Grid().viewport(), &leave);

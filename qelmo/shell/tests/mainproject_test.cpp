@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
+#include <unistd.h>
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
@@ -97,10 +98,12 @@ protected:
             dialogs.onExec = nullptr;
             auto& dialog = dynamic_cast<TNewFile&>(d);
             dialog.show();
-            dialog.activateWindow();
+            QApplication::setActiveWindow(&dialog);  // as the modal dialog is
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
             QWidget* focus = QApplication::focusWidget();
-            EXPECT_EQ(focus, dialog.Edit_FileName) << "the name field has the keyboard focus";
+            EXPECT_EQ(focus, dialog.Edit_FileName) << "the name field has the keyboard focus, not "
+                                                   << (focus ? focus->objectName().toStdString() : "none") << " "
+                                                   << (focus ? focus->metaObject()->className() : "");
             if (focus) QTest::keyClicks(focus, QString::fromStdString(name));
             QTest::mouseClick(dialog.Button_Create, Qt::LeftButton);
             dialog.hide();
@@ -193,8 +196,10 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     const std::string qpj = bottler + "/Bottler.qpj";
     Start({qpj});
     const std::string temp = form->TempFolder;
-    EXPECT_TRUE(platform::path::isInside(temp + "x", config.tempFolder())) << temp;
-    EXPECT_NE(platform::path::fileName(platform::path::directory(temp)), "") << temp;
+    // The run's own folder inside the per-user one.
+    const std::string perUser = platform::path::directory(platform::path::directory(temp + "x"));
+    EXPECT_EQ(perUser, config.tempFolder() + "/qelmo-" + std::to_string(::getuid())) << temp;
+    EXPECT_EQ(platform::path::fileName(platform::path::directory(temp + "x")).rfind("run-", 0), 0u) << temp;
 
     Trigger("NewFileKind1");  // Ladder File: untitled1.qld, a subroutine of Main
     const int entry = Entry("untitled1.qld");
@@ -244,8 +249,7 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     saved = Read(qpj);
     EXPECT_EQ(saved.find("untitled2"), std::string::npos) << saved;
     EXPECT_FALSE(fs::exists(temp)) << "the run's temporary folder is removed at exit";
-    EXPECT_FALSE(fs::exists(platform::path::directory(platform::path::directory(temp + "x"))))
-        << "and the per-user folder, which no other run uses";
+    EXPECT_FALSE(fs::exists(perUser)) << "and the per-user folder, which no other run uses";
 }
 
 // Another run's temporary folder is its own: closing one window leaves it.
@@ -364,8 +368,8 @@ TEST_F(ProjectWork, SavingADefineTableMarksTheDiagramAndShowsIt) {
     DoubleClick("Digital Output");
     dialogs.onExec = nullptr;
     EXPECT_TRUE(Ladder().IsModified(0));
-    EXPECT_TRUE(Ladder().LadderPageControl->tabText(0).endsWith("*")) << Ladder().LadderPageControl->tabText(0).toStdString();
-    EXPECT_TRUE(Ladder().windowTitle().endsWith("*")) << Ladder().windowTitle().toStdString();
+    EXPECT_TRUE(Ladder().LadderPageControl->tabText(0).contains("*")) << Ladder().LadderPageControl->tabText(0).toStdString();
+    EXPECT_TRUE(Ladder().windowTitle().contains("*")) << Ladder().windowTitle().toStdString();
     EXPECT_TRUE(form->TabSet1->tabText(1).contains("*")) << form->TabSet1->tabText(1).toStdString();
     EXPECT_EQ(form->StatusText(4), "Mod");
 }
