@@ -58,6 +58,12 @@ MonitorPage::MonitorPage(QWidget* parent) : QWidget(parent) {
         auto* table = new QTableWidget(1, 2, panel);
         table->setObjectName(kGrids[g].name);
         table->verticalHeader()->hide();
+        // Rows of one text line: a long watch list shows as many rows as the
+        // page has room for.
+        const int rowHeight = table->fontMetrics().height() + 6;
+        table->verticalHeader()->setMinimumSectionSize(rowHeight);
+        table->verticalHeader()->setDefaultSectionSize(rowHeight);
+        table->setWordWrap(false);
         table->horizontalHeader()->setStretchLastSection(true);
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         if (kGrids[g].caption) {

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -39,6 +40,7 @@
 #include <set>
 
 #include "platform/path.h"
+#include "platform/qt/dialogframe.h"
 #include "platform/qt/fontcheck.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/build/forms/outputviews.h"
@@ -107,6 +109,8 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     // Every form checks its own font; the check is made once for all of them
     // when each is first polished.
     platform::InstallFormFontCheck();
+    // The dialogs' frames are of fixed size, as a dialog border is.
+    platform::InstallDialogFrameRule();
     BuildForm();
 
     // FormCreate: the Code window compares file ages when the application
@@ -294,7 +298,7 @@ void TMainForm::InitGuiSettings() {
     ResetProjectDefaults();
     SearchEditor = nullptr;
     SearchFlags = {false, false};
-    setGeometry(22, 8, 755, 534);
+    setGeometry(StartBounds());
     PropGrid->setCurrentCell(-1, 1);
     LadderGrid->setCurrentCell(-1, 1);
     ProjInnerPanelResize();
@@ -390,6 +394,8 @@ void TMainForm::InitMdiChilds() {
     ProjectOptionsForm = new TProjectOptionsForm(this);
     searchHost_ = std::make_unique<SearchHostAdapter>(*this);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
+    // Find Again's key works while the search dialog has the focus too.
+    SearchAndReplaceForm->addAction(Action("FindAgain1"));
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
     WireWindowTabs();
@@ -439,9 +445,33 @@ void TMainForm::OpenCommandLineFiles() {
         PlanCommandLineFiles(args_, [](const std::string& f) { return platform::path::isRegularFile(f); });
     if (!plan.project.empty()) OpenProject(plan.project);
     for (const auto& [file, ladder] : plan.files) {
+        // The project's own text opens too, behind the file the project
+        // names as its current one (the window and tab it put in front).
+        const bool projectText = Project->ProjectOpen && file == plan.project;
+        const int window = TabSet1->currentIndex();
+        const int codeTab = codeOps_->ActiveTab();
         if (ladder) ladder_->OpenLadder(*Project, file);
         else files_->OpenByKind(file);
+        if (!projectText) continue;
+        if (codeTab >= 0) codeOps_->ActivateTab(codeTab);
+        if (window >= 0 && window != TabSet1->currentIndex()) TabSet1->setCurrentIndex(window);
     }
+    // Nothing opened: the Code window stands ready in front (the first tab of
+    // the tab set), not whichever window was made last.
+    if (!Project->ProjectOpen && codeOps_->TabCount() == 0 && ladder_->TabCount() == 0 &&
+        screen_->TabCount() == 0)
+        ShowChild(TextEditForm);
+}
+
+QRect TMainForm::StartBounds() const {
+    // At least the form's designed bounds (755 x 534), and most of a larger
+    // screen's free area, in its middle.
+    const QSize least(755, 534);
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return QRect(QPoint(22, 8), least);
+    const QRect area = s->availableGeometry();
+    const QSize size = least.expandedTo(area.size() * 4 / 5).boundedTo(area.size());
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area);
 }
 
 void TMainForm::SplashTimerTimer() {
@@ -763,6 +793,8 @@ void TMainForm::BuildBottomPanels() {
     TabSet1->addTab(" Screen");
     connect(TabSet1, &QTabBar::currentChanged, this, &TMainForm::TabSet1Change);
     msgLayout->addWidget(TabSet1, 1);
+    // While the tab set is hidden the buttons keep their places at the left.
+    msgLayout->addStretch(0);
     MessagePanel->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(MessagePanel);
     setCentralWidget(central);

@@ -446,6 +446,8 @@ private:
     // A node past the first 2000, which the tree's commands cannot reach: said so.
     void SayNodeOutOfReach(const QString& text);
     void OpenCommandLineFiles();
+    // The window's bounds at start: the form's size, or most of a larger screen.
+    QRect StartBounds() const;
     void ConnectHandler(QAction* action, const std::string& handler);
     QToolButton* MakeButton(QWidget* parent, const char* name);
     static QFrame* Separator(QWidget* parent, const char* name, bool bevel);

@@ -9,6 +9,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QSplitter>
+#include <QTest>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -260,6 +263,56 @@ TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
     page->stopButton->click();
     form->close();
+}
+
+// The grids of a long watch list fill the Monitor page: each shows as many
+// rows as its share of the page holds, with no empty space below them.
+TEST(MainWindowMonitor, TheGridsFillThePage) {
+    qelmo::testing_support::ConfigDir config;
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    std::string error;
+    const std::string project = config.root + "Plant.qpj";
+    ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "Main.qv", "STATE 0:\r\n", error));
+    std::string defines;
+    for (int n = 1; n <= 12; ++n) defines += "DefDigIn=" + std::to_string(n) + ":IN" + std::to_string(n) + "\r\n";
+    for (int n = 1; n <= 12; ++n) defines += "DefDigOut=" + std::to_string(n) + ":OUT" + std::to_string(n) + "\r\n";
+    ASSERT_TRUE(platform::text::writeFileAtomic(
+        project,
+        "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\nSaveCurrentOpenFiles=0\r\n"
+        "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv\r\n" + defines,
+        error));
+    qelmo::MainFormSetup setup;
+    setup.programDir = QELMO_BIN_DIR;
+    setup.dialogs = &dialogs;
+    setup.showSplash = false;
+    setup.args = {project};
+    qelmo::TMainForm form(std::move(setup));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    dialogs.onExec = [](QDialog& d) {
+        auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
+        if (!w) return 2;
+        for (QListWidget* list : {w->CheckSDI, w->CheckSDC})
+            for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
+        return 1;
+    };
+    form.MonitorStartClick();
+    auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    QApplication::processEvents();
+    page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_grids.png"));
+    for (QTableWidget* grid : {page->GridSDI, page->GridSDC}) {
+        ASSERT_EQ(grid->rowCount(), 12);
+        // The last row drawn reaches the grid's bottom, or every row shows.
+        const int last = grid->rowAt(grid->viewport()->height() - 1);
+        EXPECT_TRUE(last >= 0 || grid->visualItemRect(grid->item(11, 0)).bottom() < grid->viewport()->height())
+            << grid->objectName().toStdString();
+        EXPECT_GE(grid->viewport()->height(), 4 * grid->rowHeight(0)) << grid->objectName().toStdString();
+    }
+    // The two panels share the page below the buttons.
+    const int used = page->sdiPanel->height() + page->sdcPanel->height();
+    EXPECT_GE(used, page->bottomSplitter->height() - 3 * page->bottomSplitter->handleWidth() - 4);
+    form.close();
 }
 
 // A project with a Code tab and no ladder diagram: the watch list shows the
