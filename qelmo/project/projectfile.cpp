@@ -249,10 +249,14 @@ private:
         return FullName(mapped);
     }
 
-    bool IsScreenEntry(const std::string& fullName) const {
-        for (int i = 0; i < p_.EntryCount(); ++i)
-            if (p_.GetFileKindAt(i) == 'F' && EqualNoCase(MapName(p_.GetFileName(i)), fullName)) return true;
-        return false;
+    bool IsProjectSet(const std::string& fullName) const {
+        bool entries = false;
+        for (int i = 0; i < p_.EntryCount(); ++i) {
+            if (p_.GetFileKindAt(i) != 'F') continue;
+            entries = true;
+            if (EqualNoCase(MapName(p_.GetFileName(i)), fullName)) return true;
+        }
+        return !entries;
     }
 
     std::string FullName(const std::string& name) const {
@@ -359,9 +363,9 @@ private:
             ws_.OpenLadder(name);
             ws_.SelectLadderPosition(n[0], n[1], n[2]);
         }
-        // Only a screen entry of the project is its set (a file named here
-        // by an older save may be another set).
-        if (kind == 'F' && screenSet_.empty() && IsScreenEntry(name)) screenSet_ = name;
+        // A project with screen entries has one of them as its set (a file
+        // named here by an older save may be another set).
+        if (kind == 'F' && screenSet_.empty() && IsProjectSet(name)) screenSet_ = name;
     }
 
     void ApplyCurrentOpenFile(const std::string& value) {

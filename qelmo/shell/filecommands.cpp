@@ -216,8 +216,11 @@ void FileCommands::SaveAllFiles(int mode) {
             }
         }
         if (mode >= 0 && mode <= 2) host_.SelectTab(mode);
-        if (!firstSaveAll_) break;
+        // The first Save All of a run saves once more; not after a save that
+        // failed, which would only fail and say so again.
+        const bool again = firstSaveAll_ && last == kAnswerYes;
         firstSaveAll_ = false;
+        if (!again) break;
     } while (true);
 }
 

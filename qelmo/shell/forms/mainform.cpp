@@ -495,6 +495,10 @@ void TMainForm::AppDeactivate() {
 
 // The hints of menu items and buttons show in the status bar's second panel.
 bool TMainForm::event(QEvent* e) {
+    // The window comes back (after a list, menu or dialog of its own): the
+    // keyboard goes where the toolkit would give it, but never into a child
+    // window behind the one in front.
+    if (e->type() == QEvent::WindowActivate) KeepFocusInFront();
     if (e->type() == QEvent::StatusTip) {
         if (StatusPanels[1]) StatusPanels[1]->setText(static_cast<QStatusTipEvent*>(e)->tip());
         return true;

@@ -206,6 +206,8 @@ public:
     void ToolBar1Resize();
     void HideSaveButtons(bool hide);
     void MaximizeChildren();
+    // Maximises a child window and leaves the one in front there.
+    void MaximizeBehind(QMdiSubWindow* sub);
     void AlignProjectManager(bool force);
     void ApplyBuildWindowLayout();
     void RefreshProjectTree();
@@ -457,6 +459,8 @@ private:
     void WireWindowTabs();
     void FollowFrontWindow(QMdiSubWindow* sub);
     bool BehindFrontWindow(const QWidget* w) const;
+    void KeepFocusInFront();
+    bool followFront_ = true;
     void SetPageTabVisible(QWidget* page, bool visible);
     bool PageTabVisible(QWidget* page) const;
     void ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem);

@@ -361,7 +361,7 @@ int WorkspaceAdapter::CodeWindowState() const {
 void WorkspaceAdapter::SetCodeWindowState(int state) {
     QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
     if (!sub) return;
-    if (state == 2) sub->showMaximized();
+    if (state == 2) f_.MaximizeBehind(sub);
     else if (state == 1) sub->showMinimized();
     else sub->showNormal();
 }

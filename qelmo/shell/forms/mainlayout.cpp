@@ -325,6 +325,8 @@ void TMainForm::ShowChild(QWidget* w) {
     sub->show();
     sub->showMaximized();
     MDIClient->setActiveSubWindow(sub);
+    // Shown in front even when the MDI area has it active already behind another.
+    sub->raise();
 }
 
 void TMainForm::WireWindowTabs() {
@@ -336,7 +338,7 @@ void TMainForm::WireWindowTabs() {
 }
 
 void TMainForm::FollowFrontWindow(QMdiSubWindow* sub) {
-    if (!sub || !TextEditForm) return;
+    if (!sub || !TextEditForm || !followFront_) return;
     const QWidget* w = sub->widget();
     const int index = w == TextEditForm ? 0 : w == ladder_->Widget() ? 1 : w == screen_->Widget() ? 2 : -1;
     if (index >= 0 && index != TabSet1->currentIndex()) TabSet1->setCurrentIndex(index);
@@ -347,6 +349,24 @@ bool TMainForm::BehindFrontWindow(const QWidget* w) const {
     for (; w && w != this; w = w->parentWidget())
         if (auto* sub = qobject_cast<const QMdiSubWindow*>(w)) return front && sub != front;
     return false;
+}
+
+void TMainForm::KeepFocusInFront() {
+    QWidget* kept = focusWidget();
+    if (!MDIClient || (kept && kept->isVisible() && !BehindFrontWindow(kept))) return;
+    // The widget that had the keyboard was hidden meanwhile (a value editor
+    // closed while its list was open): its nearest shown parent that takes
+    // the keyboard has it, else the window in front. Without this the first
+    // widget of the window would, which may lie in a window behind.
+    for (QWidget* p = kept ? kept->parentWidget() : nullptr; p && p != this; p = p->parentWidget()) {
+        if (!p->isVisible() || p->focusPolicy() == Qt::NoFocus || BehindFrontWindow(p)) continue;
+        p->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    if (QMdiSubWindow* front = MDIClient->currentSubWindow()) {
+        QWidget* inside = front->widget() ? front->widget()->focusWidget() : nullptr;
+        (inside && inside->isVisible() ? inside : front)->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 bool TMainForm::focusNextPrevChild(bool next) {
@@ -444,8 +464,23 @@ void TMainForm::Switch1Click() { MDIClient->activateNextSubWindow(); }
 void TMainForm::MaximizeChildren() {
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) {
         sub->showMaximized();
-        if (QMdiSubWindow* code = SubWindowOf(TextEditForm)) code->showMaximized();
+        if (QMdiSubWindow* code = SubWindowOf(TextEditForm)) MaximizeBehind(code);
     }
+}
+
+void TMainForm::MaximizeBehind(QMdiSubWindow* sub) {
+    QMdiSubWindow* front = MDIClient->currentSubWindow();
+    if (!front || front == sub) {
+        sub->showMaximized();
+        return;
+    }
+    // Maximising a child activates it: the one in front is made so again,
+    // the tab set kept from following the passing one.
+    followFront_ = false;
+    sub->showMaximized();
+    MDIClient->setActiveSubWindow(front);
+    front->raise();
+    followFront_ = true;
 }
 
 // ---- Routing of the edit commands --------------------------------------------------------------------
