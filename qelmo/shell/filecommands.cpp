@@ -169,14 +169,15 @@ void FileCommands::SaveAllFiles(int mode) {
     do {
         int last = kAnswerYes;
         // Ladder tabs, then Code tabs, each until an answer is 2 or 7. A tab
-        // with nothing to save answers 7, which counts as saved.
+        // with nothing to save answers 7, which counts as saved; a file that
+        // was to be copied into the project folder had something to save.
         for (Window which : {Window::Ladder, Window::Code}) {
             ChildWindowOps& w = W(which);
             if (!w.WritesFiles()) continue;
             for (int i = 0; i < w.TabCount() && last != kAnswerCancel && last != kAnswerNo; ++i) {
-                bool modified = w.IsModified(i);
+                const bool pending = w.IsModified(i) || IsFileToCopyIntoProject(w.GetFileName(i));
                 last = w.SaveTab(i, false);
-                if (last == kAnswerNo && !modified) last = kAnswerYes;
+                if (last == kAnswerNo && !pending) last = kAnswerYes;
                 if (which == Window::Ladder) {
                     if (last == kAnswerYes) host_.SetStatusText(2, " Saved.");
                     w.UpdateStatus(i);
