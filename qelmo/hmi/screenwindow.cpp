@@ -229,9 +229,14 @@ namespace {
 // itself why a write failed.
 class ScreenDocument : public Document {
 public:
-    ScreenDocument(ScreenWindow& window, const VeskProject& project, int n) : w_(window), project_(project), n_(n) {}
+    ScreenDocument(ScreenWindow& window, const VeskProject& project, int n)
+        : w_(window), project_(project), n_(n), untitled_(window.Tab(n)->Caption) {}
     std::string FileName() const override { return w_.GetFileName(n_); }
-    void SetFileName(const std::string& fileName) override { w_.SetFileName(n_, fileName); }
+    void SetFileName(const std::string& fileName) override {
+        w_.SetFileName(n_, fileName);
+        // A screen that is untitled again (its write failed) keeps the caption it had.
+        if (fileName.empty()) w_.Tab(n_)->Caption = untitled_;
+    }
     std::string Caption() const override { return w_.Tab(n_)->Caption; }
     bool IsModified() const override { return w_.IsModified(n_); }
     void SetModified(bool modified) override { w_.GetScreenEditor(n_)->Modified = modified; }
@@ -243,6 +248,7 @@ private:
     ScreenWindow& w_;
     const VeskProject& project_;
     int n_;
+    std::string untitled_;
 };
 
 class ViewServices : public DocumentServices {
