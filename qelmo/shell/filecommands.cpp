@@ -296,8 +296,10 @@ int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) {
 int FileCommands::CloseProjectSteps(bool forExit) {
     int last = kAnswerNo;
     // First passes: files still outside the project folder are copied into
-    // it and saved there without a question.
+    // it and saved there without a question. A copy or write that fails
+    // (said by it) answers 2 and ends the close: nothing more is tried.
     for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
+        if (last == kAnswerCancel) break;
         ChildWindowOps& w = W(which);
         int active = w.ActiveTab();
         std::string remembered = active >= 0 ? w.GetFileName(active) : std::string();
