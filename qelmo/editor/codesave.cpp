@@ -2,14 +2,6 @@
 
 namespace qelmo {
 
-SaveFirst PlanCodeSave(const CodeTabState& tab, bool prompting, bool closingForExit) {
-    if (!tab.named) return prompting ? SaveFirst::AskThenName : SaveFirst::Name;
-    if (tab.toCopy) return SaveFirst::Copy;
-    if (!tab.modified) return SaveFirst::Nothing;
-    if (!prompting) return SaveFirst::Write;
-    return closingForExit ? SaveFirst::Keep : SaveFirst::AskThenWrite;
-}
-
 std::string CodeSaveErrorText(const std::string& namePart, bool writable) {
     return writable ? "Error saving " + namePart + "." : namePart + " file is locked for writing!\n\tUse SAVE-AS";
 }

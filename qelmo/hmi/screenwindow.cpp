@@ -3,6 +3,7 @@
 #include "platform/path.h"
 #include "qelmo/hmi/screensetfile.h"
 #include "qelmo/hmi/screentexts.h"
+#include "qelmo/project/documents.h"
 #include "qelmo/project/texthelpers.h"
 
 namespace qelmo {
@@ -221,43 +222,69 @@ bool ScreenWindow::SaveSet(const VeskProject& project, const std::string& fileNa
     return true;
 }
 
-int ScreenWindow::SaveTab(const VeskProject& project, int n, bool ask) {
-    ScreenTab* tab = Tab(n);
-    if (!tab) return kAnswerNo;
-    const bool copy = !tab->Name.empty() && view_->IsFileToCopyIntoProject(tab->Name);
-    if (!tab->Page->Modified && !tab->Name.empty() && !copy) return kAnswerNo;
-    const std::string question = kTextSaveChanges + tab->Caption + "?";
-    int answer = kAnswerYes;
-    if (tab->Name.empty()) {
-        if (ask) answer = view_->Messages().MessageBox(question, kCaptionSave, DialogButtons::YesNoCancel,
-                                                        DialogIcon::Question);
-        if (answer == kAnswerYes) {
-            std::string chosen = tab->Caption;
-            if (view_->SaveDialog(chosen)) SetFileName(n, chosen);
-            else answer = ask ? kAnswerCancel : kAnswerNo;
-        }
-    } else if (copy) {
-        // The copy renames the screen (`SetFileName`) to its place in the project folder.
-        answer = view_->CopyFileIntoProjectFolder(tab->Name, ask);
-    } else if (ask) {
-        // A screen is only saved with its whole set; the question keeps a
-        // close from dropping changes unasked.
-        answer = view_->Messages().MessageBox(question, kCaptionSave, DialogButtons::YesNoCancel, DialogIcon::Question);
+namespace {
+
+// A screen as the document manager sees it. A screen is written only with
+// its whole set, into the file of the first screen; the set's writer says
+// itself why a write failed.
+class ScreenDocument : public Document {
+public:
+    ScreenDocument(ScreenWindow& window, const VeskProject& project, int n)
+        : w_(window), project_(project), n_(n), untitled_(window.Tab(n)->Caption) {}
+    std::string FileName() const override { return w_.GetFileName(n_); }
+    void SetFileName(const std::string& fileName) override {
+        w_.SetFileName(n_, fileName);
+        // A screen that is untitled again (its write failed) keeps the caption it had.
+        if (fileName.empty()) w_.Tab(n_)->Caption = untitled_;
     }
-    // A save the user asked for that wrote nothing stops the close that asked:
-    // the changes are still there to be saved.
-    if (answer == kAnswerYes && (IsModified(n) || copy) && !SaveSet(project, GetFileName(0)))
-        answer = ask ? kAnswerCancel : kAnswerNo;
-    return answer;
+    std::string Caption() const override { return w_.Tab(n_)->Caption; }
+    bool IsModified() const override { return w_.IsModified(n_); }
+    void SetModified(bool modified) override { w_.GetScreenEditor(n_)->Modified = modified; }
+    bool Write(const std::string&, std::string&, std::string&) override {
+        return w_.SaveSet(project_, w_.GetFileName(0));
+    }
+
+private:
+    ScreenWindow& w_;
+    const VeskProject& project_;
+    int n_;
+    std::string untitled_;
+};
+
+class ViewServices : public DocumentServices {
+public:
+    explicit ViewServices(ScreenWindowView& view) : v_(view) {}
+    MessageBoxService& Messages() override { return v_.Messages(); }
+    bool NameDialog(std::string& fileName) override { return v_.SaveDialog(fileName); }
+    bool IsFileToCopyIntoProject(const std::string& f) override { return v_.IsFileToCopyIntoProject(f); }
+    int CopyFileIntoProjectFolder(const std::string& f) override { return v_.CopyFileIntoProjectFolder(f); }
+
+private:
+    ScreenWindowView& v_;
+};
+
+}  // namespace
+
+int ScreenWindow::SaveTab(const VeskProject& project, int n, bool ask) {
+    if (!Tab(n)) return kAnswerNo;
+    ScreenDocument screen(*this, project, n);
+    ViewServices services(*view_);
+    return DocumentManager(services).Save(screen, ask);
+}
+
+int ScreenWindow::SaveTabAs(const VeskProject& project, int n, const std::string& fileName) {
+    if (!Tab(n)) return kAnswerNo;
+    ScreenDocument screen(*this, project, n);
+    ViewServices services(*view_);
+    return DocumentManager(services).SaveAs(screen, fileName);
 }
 
 int ScreenWindow::CloseTab(const VeskProject& project, bool onlyWhenNo) {
     if (active_ < 0) return kAnswerNo;
     const int n = active_;
-    const int answer = SaveTab(project, n, true);
-    if (answer == kAnswerCancel || (onlyWhenNo && answer != kAnswerNo)) return answer;
-    RemoveScreen(n);
-    return answer;
+    ScreenDocument screen(*this, project, n);
+    ViewServices services(*view_);
+    return DocumentManager(services).Close(screen, onlyWhenNo, false, [&] { RemoveScreen(n); });
 }
 
 }  // namespace qelmo

@@ -48,7 +48,7 @@ public:
     // answer: 6 copied, 7 not).
     virtual bool SaveDialog(std::string& /*fileName*/) { return false; }
     virtual bool IsFileToCopyIntoProject(const std::string& /*fileName*/) { return false; }
-    virtual int CopyFileIntoProjectFolder(const std::string& /*fileName*/, bool /*ask*/) { return kAnswerNo; }
+    virtual int CopyFileIntoProjectFolder(const std::string& /*fileName*/) { return kAnswerNo; }
 };
 
 // Why a configuration (names and stored values) gives no display model: the
@@ -153,12 +153,16 @@ public:
     // Writes the whole set to `fileName` (`SaveScreenSet`); every screen is
     // then saved.
     bool SaveSet(const VeskProject& project, const std::string& fileName);
-    // `SaveTab`: screen n is saved: a screen without a name gets one through
-    // the save dialog, a project file outside the project folder is copied
-    // into it first, and a modified screen is written with its whole set,
-    // into the file of the first screen. With `ask` the user is asked first
-    // ("Save changes to <name>?"). Nothing to save answers 7.
+    // `SaveTab`: screen n is saved through the document manager: a screen
+    // without a name gets one through the save dialog, a project file outside
+    // the project folder is copied into it first, and a modified screen is
+    // written with its whole set, into the file of the first screen. With
+    // `ask` the user is asked first ("Save changes to <name>?"). Nothing to
+    // save answers 7.
     int SaveTab(const VeskProject& project, int n, bool ask);
+    // Screen n takes `fileName` once the set has been written there (6); a
+    // set that could not be written keeps the old name (7).
+    int SaveTabAs(const VeskProject& project, int n, const std::string& fileName);
     // `CloseTab`: asks to save the active screen and closes its tab unless the
     // answer is 2, or `onlyWhenNo` is set and the answer is not 7.
     int CloseTab(const VeskProject& project, bool onlyWhenNo);

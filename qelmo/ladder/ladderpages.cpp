@@ -36,11 +36,4 @@ bool IsLadderFileName(const std::string& fileName) {
     return platform::path::equalNoCase(platform::path::extension(fileName), ".qld");
 }
 
-LadderSaveFirst PlanLadderSave(bool modified, bool named, bool toCopy, bool ask) {
-    if (!named) return ask ? LadderSaveFirst::AskThenName : LadderSaveFirst::Name;
-    if (toCopy) return LadderSaveFirst::Copy;
-    if (!modified) return LadderSaveFirst::Nothing;
-    return ask ? LadderSaveFirst::AskThenWrite : LadderSaveFirst::Write;
-}
-
 }  // namespace qelmo

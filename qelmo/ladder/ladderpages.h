@@ -1,6 +1,6 @@
 // The Ladder window's rules without a widget: the texts of its page and
 // window captions, of the main window's tab set and status bar, which files
-// it opens, and what saving a page does first.
+// it opens. Saving is the document manager's.
 #pragma once
 
 #include <string>
@@ -25,18 +25,5 @@ std::string LadderCursorText(int line, int row, int col);
 
 // Only existing ".qld" files (any letter case) open in the window.
 bool IsLadderFileName(const std::string& fileName);
-
-// The first step of saving a page.
-enum class LadderSaveFirst {
-    Nothing,       // named, unmodified and in place: nothing to write (answers No)
-    AskThenName,   // unnamed: "Save changes to ...?", on Yes the save dialog
-    Name,          // unnamed: the save dialog
-    Copy,          // a project file outside the project folder: copied there, then written
-    AskThenWrite,  // "Save changes to ...?", on Yes written
-    Write,         // written without a question
-};
-// `ask`: the user is asked first (closing a page). A modified diagram that
-// has a file name is asked about like a code file, never dropped silently.
-LadderSaveFirst PlanLadderSave(bool modified, bool named, bool toCopy, bool ask);
 
 }  // namespace qelmo

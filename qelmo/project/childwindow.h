@@ -27,9 +27,10 @@ public:
     virtual void SetModified(int tab, bool modified) = 0;
     // Saves one tab; with `ask` the user is asked first.
     virtual int SaveTab(int tab, bool ask) = 0;
-    // Save As: the tab takes the new name and is written there. A window may
-    // write first and keep the old name when the write fails (the answer is
-    // then not 6 and `GetFileName` still gives the old name).
+    // Save As: the tab is written under the new name. The windows write
+    // through the document manager (qelmo/project/documents.h), so the tab
+    // takes the name only once written; a failed write answers 7 and
+    // `GetFileName` still gives the old name. The default renames first.
     virtual int SaveTabAs(int tab, const std::string& fileName) {
         SetFileName(tab, fileName);
         SetModified(tab, true);

@@ -169,14 +169,15 @@ void FileCommands::SaveAllFiles(int mode) {
     do {
         int last = kAnswerYes;
         // Ladder tabs, then Code tabs, each until an answer is 2 or 7. A tab
-        // with nothing to save answers 7, which counts as saved.
+        // with nothing to save answers 7, which counts as saved; a file that
+        // was to be copied into the project folder had something to save.
         for (Window which : {Window::Ladder, Window::Code}) {
             ChildWindowOps& w = W(which);
             if (!w.WritesFiles()) continue;
             for (int i = 0; i < w.TabCount() && last != kAnswerCancel && last != kAnswerNo; ++i) {
-                bool modified = w.IsModified(i);
+                const bool pending = w.IsModified(i) || IsFileToCopyIntoProject(w.GetFileName(i));
                 last = w.SaveTab(i, false);
-                if (last == kAnswerNo && !modified) last = kAnswerYes;
+                if (last == kAnswerNo && !pending) last = kAnswerYes;
                 if (which == Window::Ladder) {
                     if (last == kAnswerYes) host_.SetStatusText(2, " Saved.");
                     w.UpdateStatus(i);
@@ -295,8 +296,10 @@ int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) {
 int FileCommands::CloseProjectSteps(bool forExit) {
     int last = kAnswerNo;
     // First passes: files still outside the project folder are copied into
-    // it and saved there without a question.
+    // it and saved there without a question. A copy or write that fails
+    // (said by it) answers 2 and ends the close: nothing more is tried.
     for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
+        if (last == kAnswerCancel) break;
         ChildWindowOps& w = W(which);
         int active = w.ActiveTab();
         std::string remembered = active >= 0 ? w.GetFileName(active) : std::string();

@@ -18,6 +18,7 @@
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/quicksearchform.h"
 #include "qelmo/editor/forms/synhighlighter.h"
+#include "qelmo/project/documents.h"
 
 namespace qelmo {
 
@@ -373,6 +374,52 @@ void TTextEditForm::SynEdit1StatusChange(TFifSynEdit* editor, unsigned changes) 
 
 // ---- closing and saving ----
 
+// A page as the document manager sees it: its file, its editor's modified
+// flag, and the write of its text (with the page's highlighter and editor
+// state following the name it is written under).
+class TTextEditForm::PageDocument : public Document {
+public:
+    PageDocument(TTextEditForm& window, int index) : w_(window), i_(index) {}
+    std::string FileName() const override { return w_.GetFileName(i_); }
+    void SetFileName(const std::string& fileName) override { w_.SetFileName(i_, fileName); }
+    std::string Caption() const override {
+        const std::string name = FileName();
+        return platform::fromQString(name.empty() ? WithoutStar(w_.pages_->tabText(i_)) : w_.NamePart(name));
+    }
+    bool IsModified() const override { return Editor().Modified(); }
+    void SetModified(bool modified) override { Editor().SetModified(modified); }
+    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override {
+        BusyCursor busy;
+        w_.SetHighlighterByExtension(i_);
+        w_.commands_->SaveEditorState(fileName, Editor());
+        const bool writable = platform::path::isRegularFile(fileName) && !IsReadOnlyFile(fileName);
+        std::string error;
+        // A read-only file is refused even where the folder would let it be replaced.
+        if (!IsReadOnlyFile(fileName) && Editor().SaveToFile(fileName, error)) return true;
+        failure = CodeSaveErrorText(platform::fromQString(w_.NamePart(fileName)), writable);
+        failureCaption = "Save Error";
+        return false;
+    }
+
+private:
+    TFifSynEdit& Editor() const { return *w_.TabFiles[size_t(i_)].editor; }
+    TTextEditForm& w_;
+    int i_;
+};
+
+// The main window's save dialog and copy into the project folder, for the manager.
+class TTextEditForm::Services : public DocumentServices {
+public:
+    explicit Services(TextEditHost& host) : h_(host) {}
+    MessageBoxService& Messages() override { return h_.Messages(); }
+    bool NameDialog(std::string& fileName) override { return h_.Dialogs().SaveFileDialog(fileName); }
+    bool IsFileToCopyIntoProject(const std::string& f) override { return h_.IsFileToCopyIntoProject(f); }
+    int CopyFileIntoProjectFolder(const std::string& f) override { return h_.CopyFileIntoProjectFolder(f); }
+
+private:
+    TextEditHost& h_;
+};
+
 int TTextEditForm::CloseTab(bool closeOnlyOnNo) {
     int answer = kAnswerNo;
     const int i = pages_->currentIndex();
@@ -380,7 +427,7 @@ int TTextEditForm::CloseTab(bool closeOnlyOnNo) {
         const std::string name = TabFiles[size_t(i)].name;
         if (!host_.IsFileToCopyIntoProject(name)) commands_->SaveEditorState(name, *TabFiles[size_t(i)].editor);
         answer = QuerySaveTab(i);
-        if (answer != kAnswerCancel && !(closeOnlyOnNo && answer != kAnswerNo)) RemovePage(pages_->currentIndex());
+        if (ClosesAfter(answer, closeOnlyOnNo)) RemovePage(pages_->currentIndex());
     }
     EditorPageControlChange();
     CheckLanguageMenu();
@@ -389,91 +436,47 @@ int TTextEditForm::CloseTab(bool closeOnlyOnNo) {
 
 int TTextEditForm::SaveTabEx(int index, bool prompting) {
     if (index < 0 || index >= int(TabFiles.size())) return kAnswerNo;
-    TFifSynEdit* editor = TabFiles[size_t(index)].editor;
-    const std::string oldName = TabFiles[size_t(index)].name;
-    const bool toCopy = !oldName.empty() && host_.IsFileToCopyIntoProject(oldName);
-    const SaveFirst first = PlanCodeSave({editor->Modified(), !oldName.empty(), toCopy}, prompting, SuppressSavePrompt);
-    const QString caption = oldName.empty() ? WithoutStar(pages_->tabText(index)) : NamePart(oldName);
-    auto ask = [&] {
-        return host_.Messages().MessageBox(platform::fromQString("Save changes to " + caption + "?"), "Save",
-                                           DialogButtons::YesNoCancel, DialogIcon::Question);
-    };
-    int answer = kAnswerNo;
-    bool renamed = false;
-    switch (first) {
-        case SaveFirst::Nothing:
-        case SaveFirst::Keep: break;
-        case SaveFirst::AskThenName:
-        case SaveFirst::Name:
-            answer = first == SaveFirst::AskThenName ? ask() : kAnswerYes;
-            if (answer != kAnswerYes) break;
-            if (std::string chosen = caption.toStdString(); host_.Dialogs().SaveFileDialog(chosen)) {
-                TabFiles[size_t(index)].name = chosen;
-                commands_->SaveEditorState(chosen, *editor);
-                SetHighlighterByExtension(index);
-                renamed = true;
-            } else {
-                answer = kAnswerNo;
-            }
-            break;
-        case SaveFirst::Copy:
-            answer = host_.CopyFileIntoProjectFolder(oldName);
-            // When the copy failed the edits are still only in the editor: it stays modified.
-            if (answer == kAnswerYes) editor->SetModified(false);
-            break;
-        case SaveFirst::AskThenWrite: answer = ask(); break;
-        case SaveFirst::Write: answer = kAnswerYes; break;
-    }
-    if (answer == kAnswerYes) {
-        const std::string name = TabFiles[size_t(index)].name;
-        const QString namePart = NamePart(name);
-        bool writable = false;
-        bool ok = false;
-        {
-            BusyCursor busy;
-            SetHighlighterByExtension(index);
-            commands_->SaveEditorState(name, *editor);
-            writable = platform::path::isRegularFile(name) && !IsReadOnlyFile(name);
-            std::string error;
-            // A read-only file is refused even where the folder would let it be replaced.
-            ok = !IsReadOnlyFile(name) && editor->SaveToFile(name, error);
-            if (ok) {
-                editor->SetModified(false);
-                host_.SetStatusText(2, " Saved.");
-                if (index == pages_->currentIndex()) host_.SetStatusText(4, "");
-                if (renamed) pages_->setTabText(index, namePart);
-            }
-        }
-        if (ok) host_.FileSaved(name);
-        if (!ok) {
-            host_.Messages().Show(CodeSaveErrorText(platform::fromQString(namePart), writable), "Save Error",
-                                  DialogIcon::Error);
-            answer = kAnswerNo;
-        }
-    }
+    const std::string before = TabFiles[size_t(index)].name;
+    PageDocument page(*this, index);
+    Services services(host_);
+    const int answer = DocumentManager(services).Save(page, prompting, SuppressSavePrompt);
+    if (answer == kAnswerYes) PageWritten(index, before);
     EditorPageControlChange(false);
     return answer;
 }
 
+int TTextEditForm::SaveTabAs(int index, const std::string& fileName) {
+    if (index < 0 || index >= int(TabFiles.size())) return kAnswerNo;
+    const std::string before = TabFiles[size_t(index)].name;
+    PageDocument page(*this, index);
+    Services services(host_);
+    const int answer = DocumentManager(services).SaveAs(page, fileName);
+    if (answer == kAnswerYes) PageWritten(index, before);
+    EditorPageControlChange(false);
+    return answer;
+}
+
+void TTextEditForm::PageWritten(int index, const std::string& nameBefore) {
+    const std::string name = TabFiles[size_t(index)].name;
+    host_.SetStatusText(2, " Saved.");
+    if (index == pages_->currentIndex()) host_.SetStatusText(4, "");
+    if (name != nameBefore) pages_->setTabText(index, NamePart(name));
+    host_.FileSaved(name);
+}
+
 void TTextEditForm::SaveModifiedProjectFiles() {
+    Services services(host_);
+    DocumentManager documents(services);
     for (int i = 0; i < int(TabFiles.size()); ++i) {
         TFifSynEdit* editor = TabFiles[size_t(i)].editor;
         const std::string name = TabFiles[size_t(i)].name;
         if (!SavedWithProject(editor->Modified(), GetTabTitle(i), NamePart(name).toStdString(),
                               host_.IsProjectSourceFile(name)))
             continue;
-        bool ok;
-        {
-            BusyCursor busy;
-            std::string error;
-            ok = !IsReadOnlyFile(name) && editor->SaveToFile(name, error);
-            if (ok && !host_.IsFileToCopyIntoProject(name)) editor->SetModified(false);
-        }
-        if (!ok)
-            host_.Messages().Show(CodeSaveErrorText(platform::fromQString(NamePart(name)), true), "Save Error",
-                                  DialogIcon::Error);
-        else
-            host_.FileSaved(name);
+        // A file still outside the project folder is written where it is and
+        // stays modified: closing the project copies it in.
+        PageDocument page(*this, i);
+        if (documents.WriteInPlace(page, !host_.IsFileToCopyIntoProject(name))) host_.FileSaved(name);
         UpdateTabCaption(i);
     }
 }

@@ -52,7 +52,10 @@ public:
 
     int SaveTab(int index) { return SaveTabEx(index, false); }
     int QuerySaveTab(int index) { return SaveTabEx(index, true); }
+    // Saves a page through the document manager (answers 6, 7 or 2).
     int SaveTabEx(int index, bool prompting);
+    // Writes a page under a new name, which it takes only once written.
+    int SaveTabAs(int index, const std::string& fileName);
     int CloseActiveTab() { return CloseTab(false); }
     int CloseTab(bool closeOnlyOnNo);
     void SaveModifiedProjectFiles();
@@ -145,6 +148,11 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    class PageDocument;
+    class Services;
+    // After a page was written: the status bar, its caption when it got a
+    // new name, the main window told.
+    void PageWritten(int index, const std::string& nameBefore);
     struct TabFile {
         std::string name;
         TFifSynEdit* editor;

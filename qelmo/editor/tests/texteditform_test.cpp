@@ -277,6 +277,12 @@ TEST_F(CodeWindow, SavingErrors) {
     EXPECT_TRUE(form->GetActiveEditor()->Modified());
     EXPECT_EQ(Tab(0), "ro.qv*");
     EXPECT_EQ(testsupport::read_file(file), "a\r\n");
+    // Closing asks; Yes and a write that fails stop the close: the page stays with its edits.
+    host.boxes.answers = {kAnswerYes, kAnswerOk};
+    EXPECT_EQ(form->CloseActiveTab(), kAnswerCancel);
+    EXPECT_EQ(form->PageCount(), 1);
+    EXPECT_TRUE(form->GetActiveEditor()->Modified());
+    EXPECT_EQ(testsupport::read_file(file), "a\r\n");
 
     // A file that vanished is written again; one whose folder vanished is reported, nothing lost.
     chmod(file.c_str(), 0644);
@@ -302,8 +308,14 @@ TEST_F(CodeWindow, UntitledPagesAskForAName) {
     QTest::keyClicks(e, "a");
     host.boxes.answers = {kAnswerYes};
     host.dialogs.saveNames = {""};  // the save dialog is cancelled
-    EXPECT_EQ(form->QuerySaveTab(0), kAnswerNo);
+    // Yes, then no name: a close that asked stops and the page keeps its text.
+    EXPECT_EQ(form->QuerySaveTab(0), kAnswerCancel);
     EXPECT_EQ(form->GetFileName(0), "");
+    host.boxes.answers = {kAnswerYes};
+    host.dialogs.saveNames = {""};
+    EXPECT_EQ(form->CloseActiveTab(), kAnswerCancel);
+    EXPECT_EQ(form->PageCount(), 1);
+    EXPECT_TRUE(e->Modified());
 
     host.dialogs.saveNames = {dir + "named.txt"};
     EXPECT_EQ(form->SaveTab(0), kAnswerYes);
@@ -354,7 +366,7 @@ TEST_F(CodeWindow, SaveModifiedProjectFiles) {
     form->SaveModifiedProjectFiles();
     EXPECT_EQ(testsupport::read_file(a), "+a\r\n");
     EXPECT_EQ(testsupport::read_file(b), "b\r\n");  // not a project source
-    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Save Error|Error saving c.qv."});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Save Error|c.qv file is locked for writing!\n\tUse SAVE-AS"});
     EXPECT_EQ(Tab(0), "a.qv");
     EXPECT_EQ(Tab(1), "b.qv*");
     EXPECT_EQ(Tab(2), "c.qv*");

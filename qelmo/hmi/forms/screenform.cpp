@@ -381,11 +381,15 @@ int TScreenForm::SaveTab(int tab, bool ask) {
 }
 
 int TScreenForm::SaveTabAs(int tab, const std::string& fileName) {
-    const std::string old = GetFileName(tab);
-    SetFileName(tab, fileName);
-    SetModified(tab, true);
-    const int answer = SaveTab(tab, false);
-    if (answer != kAnswerYes) SetFileName(tab, old);
+    if (!model_) return kAnswerNo;
+    int answer = kAnswerNo;
+    {
+        BusyCursor busy;
+        answer = model_->SaveTabAs(host_.Project(), tab, fileName);
+    }
+    if (answer == kAnswerYes) host_.SetStatusText(2, kStatusSaved);
+    RefreshCaptions();
+    FormPageControlChange(false);
     return answer;
 }
 

@@ -109,8 +109,8 @@ public:
     void ShowUnmodified() override;
     bool SaveDialog(std::string& fileName) override { return host_.SaveFileDialog(fileName); }
     bool IsFileToCopyIntoProject(const std::string& f) override { return host_.IsFileToCopyIntoProject(f); }
-    int CopyFileIntoProjectFolder(const std::string& f, bool ask) override {
-        return host_.CopyFileIntoProjectFolder(f, ask);
+    int CopyFileIntoProjectFolder(const std::string& f) override {
+        return host_.CopyFileIntoProjectFolder(f);
     }
 
     // ScreenGridHost (the messages are the window's).

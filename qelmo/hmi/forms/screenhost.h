@@ -42,7 +42,7 @@ public:
     // The shared save dialog prepared for `fileName`; true with the chosen path.
     virtual bool SaveFileDialog(std::string& fileName) = 0;
     virtual bool IsFileToCopyIntoProject(const std::string& fileName) = 0;
-    virtual int CopyFileIntoProjectFolder(const std::string& fileName, bool ask) = 0;
+    virtual int CopyFileIntoProjectFolder(const std::string& fileName) = 0;
     // The folder where new, unsaved files are made.
     virtual std::string TempFolder() const = 0;
     // The option "Show Filename in Code Window", and the display form of a path.

@@ -42,8 +42,8 @@ public:
         return !chosenName.empty();
     }
     bool IsFileToCopyIntoProject(const std::string& f) override { return f == toCopy; }
-    int CopyFileIntoProjectFolder(const std::string& f, bool ask) override {
-        copies.push_back(f + (ask ? " (ask)" : ""));
+    int CopyFileIntoProjectFolder(const std::string& f) override {
+        copies.push_back(f);
         if (copyAnswer == kAnswerYes && onCopy) onCopy();
         return copyAnswer;
     }

@@ -140,6 +140,22 @@ TEST(ScreenWindowSaving, ASetThatCannotBeWrittenIsNotReportedSaved) {
                                            std::string("Error|Error saving to file ") + w.dir.file("missing/MAIN.qfm")}));
 }
 
+// A name chosen for an unnamed screen is kept only with the set written there.
+TEST(ScreenWindowSaving, AnUnnamedScreenWhoseSetCannotBeWrittenStaysUntitled) {
+    ScreenWorld w;
+    w.AddScreenEntry("MAIN.qfm");
+    ScreenPage& page = w.AddScreen("MAIN.qfm");
+    w.window.Tab(0)->Name.clear();
+    page.Modified = true;
+    w.view.chosenName = w.dir.file("missing/OTHER.qfm");
+    EXPECT_EQ(w.window.SaveTab(w.project, 0, false), kAnswerNo);
+    EXPECT_EQ(w.window.GetFileName(0), "");
+    EXPECT_EQ(w.window.Tab(0)->Caption, "MAIN.qfm");
+    EXPECT_TRUE(page.Modified);
+    EXPECT_EQ(w.view.boxes.Lines(),
+              Lines{std::string("Error|Error saving to file ") + w.dir.file("missing/OTHER.qfm")});
+}
+
 TEST(ScreenWindowSaving, OneSaveWritesTheWholeSetAndEveryScreenIsSaved) {
     ScreenWorld w;
     const std::string main = w.AddScreenEntry("MAIN.qfm");

@@ -19,6 +19,7 @@
 #include "qelmo/ladder/forms/laddergridform.h"
 #include "qelmo/ladder/forms/ladderpanel.h"
 #include "qelmo/ladder/ladderpages.h"
+#include "qelmo/project/documents.h"
 
 namespace qelmo {
 
@@ -221,89 +222,73 @@ void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, 
     LadderPageControlChange();
 }
 
+// A page as the document manager sees it: the diagram's file, its modified
+// flag, and its writer (which says itself why a write failed).
+class TLadderForm::PageDocument : public Document {
+public:
+    PageDocument(TLadderForm& window, int index) : w_(window), i_(index) {}
+    std::string FileName() const override { return w_.GetFileName(i_); }
+    void SetFileName(const std::string& fileName) override { w_.SetFileName(i_, fileName); }
+    std::string Caption() const override {
+        const std::string name = FileName();
+        return name.empty() ? w_.GetTabCaption(i_) : NamePart(name);
+    }
+    bool IsModified() const override { return w_.IsModified(i_); }
+    void SetModified(bool modified) override { w_.SetModified(i_, modified); }
+    bool Write(const std::string& fileName, std::string&, std::string&) override {
+        BusyCursor busy;
+        VeskProject scratch;
+        VeskProject* project = w_.host_->Project();
+        return w_.GetEditor(i_)->Editor().WriteLadderFile(project ? *project : scratch, fileName);
+    }
+
+private:
+    TLadderForm& w_;
+    int i_;
+};
+
+// The main window's save dialog and copy into the project folder, for the manager.
+class TLadderForm::Services : public DocumentServices {
+public:
+    explicit Services(LadderWindowHost& host) : h_(host) {}
+    MessageBoxService& Messages() override { return h_.Messages(); }
+    bool NameDialog(std::string& fileName) override { return h_.SaveFileDialog(fileName); }
+    bool IsFileToCopyIntoProject(const std::string& f) override { return h_.IsFileToCopyIntoProject(f); }
+    int CopyFileIntoProjectFolder(const std::string& f) override { return h_.CopyFileIntoProjectFolder(f); }
+
+private:
+    LadderWindowHost& h_;
+};
+
 int TLadderForm::SaveTabEx(int index, bool ask) {
-    TLadderEditForm* editor = GetEditor(index);
-    if (!editor) return kAnswerNo;
-    const std::string name = files_[size_t(index)].name;
-    const bool toCopy = !name.empty() && host_->IsFileToCopyIntoProject(name);
-    const std::string caption = name.empty() ? GetTabCaption(index) : NamePart(name);
-    auto question = [&] {
-        return host_->Messages().MessageBox("Save changes to " + caption + "?", "Save", DialogButtons::YesNoCancel,
-                                           DialogIcon::Question);
-    };
-    int answer = kAnswerNo;
-    bool renamed = false;
-    switch (PlanLadderSave(editor->Modified(), !name.empty(), toCopy, ask)) {
-        case LadderSaveFirst::Nothing: break;
-        case LadderSaveFirst::AskThenName:
-        case LadderSaveFirst::Name: {
-            answer = ask ? question() : kAnswerYes;
-            if (answer != kAnswerYes) break;
-            std::string chosen = caption;
-            if (host_->SaveFileDialog(chosen)) {
-                files_[size_t(index)].name = chosen;
-                renamed = true;
-            } else {
-                answer = kAnswerNo;
-            }
-            break;
-        }
-        case LadderSaveFirst::Copy:
-            // The copy renames this tab when it succeeds; the diagram is then
-            // written over the copy.
-            answer = host_->CopyFileIntoProjectFolder(name);
-            renamed = answer == kAnswerYes;
-            break;
-        case LadderSaveFirst::AskThenWrite: answer = question(); break;
-        case LadderSaveFirst::Write: answer = kAnswerYes; break;
-    }
-    if (answer == kAnswerYes) {
-        const std::string target = files_[size_t(index)].name;
-        bool ok;
-        {
-            BusyCursor busy;
-            VeskProject scratch;
-            VeskProject* project = host_->Project();
-            ok = editor->Editor().WriteLadderFile(project ? *project : scratch, target);
-        }
-        if (ok) {
-            editor->SetModified(false);
-            host_->SetStatusText(2, " Saved.");
-            if (index == ActiveTab()) host_->SetStatusText(4, "");
-            if (renamed) LadderPageControl->setTabText(index, platform::toQString(NamePart(target)));
-        } else {
-            // The writer has said why ("Error saving to file ..."); the page keeps its edits.
-            UpdateCaption(true, index);
-            answer = kAnswerNo;
-        }
-    }
-    LadderPageControlChange(false);
-    return answer;
+    if (!GetEditor(index)) return kAnswerNo;
+    const std::string before = GetFileName(index);
+    const bool modified = IsModified(index);
+    PageDocument page(*this, index);
+    Services services(*host_);
+    return PageSaved(index, before, modified, DocumentManager(services).Save(page, ask));
 }
 
 int TLadderForm::SaveTabAs(int tab, const std::string& fileName) {
-    TLadderEditForm* editor = GetEditor(tab);
-    if (!editor) return kAnswerNo;
-    bool ok;
-    {
-        BusyCursor busy;
-        VeskProject scratch;
-        VeskProject* project = host_->Project();
-        ok = editor->Editor().WriteLadderFile(project ? *project : scratch, fileName);
+    if (!GetEditor(tab)) return kAnswerNo;
+    const std::string before = GetFileName(tab);
+    PageDocument page(*this, tab);
+    Services services(*host_);
+    return PageSaved(tab, before, true, DocumentManager(services).SaveAs(page, fileName));
+}
+
+int TLadderForm::PageSaved(int index, const std::string& nameBefore, bool modifiedBefore, int answer) {
+    if (answer == kAnswerYes) {
+        host_->SetStatusText(2, " Saved.");
+        if (index == ActiveTab()) host_->SetStatusText(4, "");
+        if (GetFileName(index) != nameBefore)
+            LadderPageControl->setTabText(index, platform::toQString(NamePart(GetFileName(index))));
+    } else if (modifiedBefore && IsModified(index)) {
+        // Not written (the writer or the copy has said why): the page keeps its edits and its mark.
+        UpdateCaption(IsModified(index), index);
     }
-    if (!ok) {
-        // The writer has said why; the tab keeps its name and its edits.
-        UpdateCaption(true, tab);
-        LadderPageControlChange(false);
-        return kAnswerNo;
-    }
-    files_[size_t(tab)].name = fileName;
-    editor->SetModified(false);
-    LadderPageControl->setTabText(tab, platform::toQString(NamePart(fileName)));
-    host_->SetStatusText(2, " Saved.");
-    if (tab == ActiveTab()) host_->SetStatusText(4, "");
     LadderPageControlChange(false);
-    return kAnswerYes;
+    return answer;
 }
 
 int TLadderForm::CloseTab(bool keep) {
@@ -311,8 +296,7 @@ int TLadderForm::CloseTab(bool keep) {
     const int active = ActiveTab();
     if (active >= 0) {
         answer = SaveTabEx(active, true);
-        const bool keepPage = answer == kAnswerCancel || (keep && answer != kAnswerNo);
-        if (!keepPage) {
+        if (ClosesAfter(answer, keep)) {
             TLadderEditForm* editor = files_[size_t(active)].editor;
             files_.erase(files_.begin() + active);
             LadderPageControl->removeTab(active);

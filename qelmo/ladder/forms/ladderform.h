@@ -182,6 +182,10 @@ public slots:
     void LadderTabPopupPopup();
 
 private:
+    class PageDocument;
+    class Services;
+    // After the document manager's save of a page: its marks and captions.
+    int PageSaved(int index, const std::string& nameBefore, bool modifiedBefore, int answer);
     struct Entry {
         std::string name;
         TLadderEditForm* editor = nullptr;

@@ -185,6 +185,21 @@ TEST_F(LadderWindow, CloseKeepsOrDropsThePageByTheAnswer) {
     EXPECT_EQ(fake->tabText, " Ladder ");
     EXPECT_EQ(window->windowTitle(), "Ladder");
     EXPECT_EQ(window->CloseTab(false), kAnswerNo) << "no page";
+
+    // Yes, and the write fails (its folder is gone): the writer says so, the
+    // close stops, and the page keeps its edits under its name.
+    window->OpenFile(diagram);
+    const std::string gone = TempFile("gone/conveyor.qld");
+    window->SetFileName(0, gone);
+    Active()->SetModified(true);
+    fake->boxes.Clear();
+    fake->boxes.answers = {kAnswerYes, kAnswerOk};
+    EXPECT_EQ(window->CloseTab(false), kAnswerCancel);
+    EXPECT_EQ(window->TabCount(), 1);
+    EXPECT_TRUE(Active()->Modified());
+    EXPECT_EQ(window->GetFileName(0), gone);
+    EXPECT_EQ(fake->boxes.Lines(), (std::vector<std::string>{"Save|Save changes to conveyor.qld?",
+                                                              "Error saving to file " + gone}));
 }
 
 // Keys, clicks and the wheel all over diagrams of every size.

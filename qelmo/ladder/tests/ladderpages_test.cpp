@@ -1,5 +1,5 @@
 // The Ladder window's rules without its widgets: captions, the status text
-// of the cursor, which files open, and what saving a page does first.
+// of the cursor and which files open.
 #include <gtest/gtest.h>
 
 #include "qelmo/ladder/ladderpages.h"
@@ -26,29 +26,6 @@ TEST(LadderPages, Captions) {
 TEST(LadderPages, OnlyDiagramsOpen) {
     for (const char* name : {"/p/a.qld", "/p/A.QLD", "b.Qld"}) EXPECT_TRUE(IsLadderFileName(name)) << name;
     for (const char* name : {"/p/a.qv", "/p/qld", "/p/a.qld.bak", ""}) EXPECT_FALSE(IsLadderFileName(name)) << name;
-}
-
-TEST(LadderPages, WhatSavingDoesFirst) {
-    struct Row {
-        bool modified, named, toCopy, ask;
-        LadderSaveFirst first;
-    };
-    using S = LadderSaveFirst;
-    const Row rows[] = {
-        {false, true, false, true, S::Nothing},
-        {false, true, false, false, S::Nothing},
-        // A modified diagram with a name is asked about when closing, as code files are.
-        {true, true, false, true, S::AskThenWrite},
-        {true, true, false, false, S::Write},
-        {true, false, false, true, S::AskThenName},
-        {false, false, false, false, S::Name},
-        // A project file outside the project folder is copied there first, without a question.
-        {false, true, true, true, S::Copy},
-        {true, true, true, false, S::Copy},
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(PlanLadderSave(r.modified, r.named, r.toCopy, r.ask), r.first)
-            << r.modified << r.named << r.toCopy << r.ask;
 }
 
 }  // namespace

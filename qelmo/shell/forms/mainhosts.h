@@ -88,6 +88,7 @@ public:
     bool IsModified(int tab) const override;
     void SetModified(int tab, bool modified) override;
     int SaveTab(int tab, bool ask) override;
+    int SaveTabAs(int tab, const std::string& fileName) override;
     int CloseTab(bool keep) override;
     void OpenFile(const std::string& fileName) override;
     bool ReloadTab(int tab) override;

@@ -117,7 +117,7 @@ public:
 
     bool SaveFileDialog(std::string& fileName) override { return f_.Dialogs().SaveFileDialog(fileName); }
     bool IsFileToCopyIntoProject(const std::string& f) override { return f_.Files().IsFileToCopyIntoProject(f); }
-    int CopyFileIntoProjectFolder(const std::string& f, bool) override {
+    int CopyFileIntoProjectFolder(const std::string& f) override {
         return f_.Files().CopyFileIntoProjectFolder(f);
     }
     std::string TempFolder() const override { return f_.TempFolder; }

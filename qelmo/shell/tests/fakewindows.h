@@ -112,10 +112,11 @@ private:
     }
 };
 
-// One child window. Saving follows the windows' rules: a tab with nothing
-// to save answers 7; a file still outside the project folder is copied
-// there without a question; an unnamed tab goes through the save dialog;
-// otherwise the question "Save changes to <name>" is asked when asked for.
+// One child window. Saving follows the document manager's rules: a tab with
+// nothing to save answers 7; a file still outside the project folder is
+// copied there without a question; an unnamed tab goes through the save
+// dialog; otherwise the question "Save changes to <name>" is asked when
+// asked for; a copy or write that fails answers 2 to a close that asked.
 class FakeWindow : public ChildWindowOps {
 public:
     struct Tab {
@@ -153,9 +154,12 @@ public:
         Tab& t = tabs.at(size_t(i));
         bool toCopy = commands && commands->IsFileToCopyIntoProject(t.name);
         if (!t.modified && !toCopy) return kAnswerNo;
+        // A save that was wanted and wrote nothing stops the close that asked.
+        const int notWritten = ask ? kAnswerCancel : kAnswerNo;
         if (toCopy) {
             int a = commands->CopyFileIntoProjectFolder(t.name);
-            if (a == kAnswerYes) Write(tabs.at(size_t(i)));
+            if (a != kAnswerYes) return notWritten;
+            Write(tabs.at(size_t(i)));
             return a;
         }
         int answer = kAnswerYes;
@@ -168,7 +172,7 @@ public:
                                     : host_.Messages().MessageBox("Save changes to " + t.name, "Save",
                                                                   DialogButtons::YesNoCancel, DialogIcon::Question);
         }
-        if (answer == kAnswerYes && failWrites) return kAnswerNo;
+        if (answer == kAnswerYes && failWrites) return notWritten;
         if (answer == kAnswerYes) Write(t);
         return answer;
     }

@@ -254,16 +254,37 @@ TEST_F(Files, ClosingCopiesFilesStillOutsideTheProjectFolder) {
     EXPECT_EQ(host.log.back(), "no-project controls");
 }
 
-TEST_F(Files, AFailedCopyIsReportedAndTheTabClosed) {
+// A copy into the project folder that fails is said, and the close stops
+// there: the tab, its edits and the project stay.
+TEST_F(Files, AFailedCopyIsReportedAndStopsTheClose) {
     host.currentFolder = dir + "no/such/folder";
     OpenSavedProject();
     const std::string temp = Write("NewSource.qv", "x");
     project.SetFileState(project.AddFileWithState(temp, true), '3');
     code.Add(temp, true);
     host.boxes.answers = {kAnswerOk};
-    EXPECT_TRUE(commands->CloseProject());
+    EXPECT_FALSE(commands->CloseProject());
     EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Error|Could not save file."});
-    EXPECT_EQ(code.events.front(), "closed " + temp);
+    EXPECT_TRUE(code.events.empty());
+    EXPECT_EQ(code.TabCount(), 1);
+    EXPECT_TRUE(code.IsModified(0));
+    EXPECT_TRUE(code.saved.empty());
+    EXPECT_TRUE(project.ProjectOpen);
+}
+
+// An unmodified file that waits to be copied into the project folder has
+// something to save: a copy that fails is not counted as saved, so the
+// project file is not written and Save All does not run again.
+TEST_F(Files, SaveAllDoesNotCountAFailedCopyAsSaved) {
+    host.currentFolder = dir + "no/such/folder";
+    OpenSavedProject();
+    const std::string temp = Write("NewSource.qv", "x");
+    project.SetFileState(project.AddFileWithState(temp, true), '3');
+    code.Add(temp, false);
+    host.boxes.answers = {kAnswerOk};
+    commands->SaveAllFiles(-1);
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Error|Could not save file."});
+    EXPECT_TRUE(host.savedProjects.empty());
     EXPECT_TRUE(code.saved.empty());
 }
 

@@ -1,0 +1,101 @@
+// Saving in the shipped main window where a write fails: Save All, Save As
+// and closing the project each say so, keep the old file and the edits, and
+// never report the project saved.
+#include "qelmo/shell/tests/mainscreenfixture.h"
+
+#include <sys/stat.h>
+
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/texteditform.h"
+
+namespace qelmo {
+namespace {
+
+using namespace screen_test;
+
+class MainDocuments : public MainScreen {
+protected:
+    // The project open with its source in the Code window, changed by a key.
+    void OpenChangedSource() {
+        ASSERT_TRUE(form->OpenProject(MakeProject(
+            "[BEGIN]\r\n\t[IHM_CONF]\r\n\t\t{IHM_HARDWARE} = \"QV520\"\r\n\t\t{IHM_MODEL} = \"LCD\"\r\n"
+            "\t\t{IHM_LINES} = \"4\"\r\n\t\t{IHM_COLUMNS} = \"40\"\r\n\t\t{IHM_PXLINES} = \"54\"\r\n"
+            "\t\t{IHM_PXCOLUMNS} = \"410\"\r\n\t[/IHM_CONF]\r\n\t[SCREEN_0]\r\n\t\t{FILE} = \"Panel.qfm\"\r\n"
+            "\t[/SCREEN_0]\r\n[END]\r\n")));
+        form->TextEditForm->OpenFile(source);
+        ASSERT_EQ(form->TextEditForm->GetFileName(0), source);
+        form->TabSet1->setCurrentIndex(0);
+        QTest::keyClicks(form->TextEditForm->GetActiveEditor(), "X");
+        ASSERT_TRUE(form->TextEditForm->GetActiveEditor()->Modified());
+        projectBefore = testsupport::read_file(folder + "/Plant.qpj");
+        boxes.Clear();
+        form->SetStatus(2, "");
+    }
+    bool SourceModified() { return form->TextEditForm->GetEditor(0)->Modified(); }
+
+    std::string source = folder + "/Plant.qv";
+    std::string projectBefore;
+    const std::string locked = "Save Error|Plant.qv file is locked for writing!\n\tUse SAVE-AS";
+};
+
+// A source that cannot be written: Save All says so once and reports nothing
+// saved; closing the project asks, and Yes that cannot save stops the close
+// with the project, the page and its edits still there.
+TEST_F(MainDocuments, ASourceThatCannotBeWrittenStopsSaveAllAndTheClose) {
+    OpenChangedSource();
+    ASSERT_EQ(::chmod(source.c_str(), 0444), 0);
+    form->SaveAllButtonClick();
+    EXPECT_EQ(boxes.Lines(), V{locked});
+    EXPECT_NE(form->StatusText(2), " Project Saved.");
+    EXPECT_EQ(testsupport::read_file(source), kProgram);
+    EXPECT_EQ(testsupport::read_file(folder + "/Plant.qpj"), projectBefore);
+    EXPECT_TRUE(SourceModified());
+
+    // Close All: the save window's Save runs Save All (which fails again),
+    // then the page's own question; its Yes cannot save either.
+    boxes.Clear();
+    boxes.answers = {kAnswerOk, kAnswerYes, kAnswerOk};
+    dialogs.onExec = [](QDialog& d) { return d.objectName() == "SaveWindow" ? int(kAnswerOk) : int(kAnswerCancel); };
+    form->CloseAll1Click();
+    EXPECT_EQ(boxes.Lines(), (V{locked, "Save|Save changes to Plant.qv?", locked}));
+    EXPECT_TRUE(form->Project->ProjectOpen);
+    ASSERT_EQ(form->TextEditForm->PageCount(), 1);
+    EXPECT_TRUE(SourceModified());
+    EXPECT_EQ(testsupport::read_file(source), kProgram);
+
+    // Writable again: Save All writes the source and the project.
+    ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
+    boxes.Clear();
+    form->SaveAllButtonClick();
+    EXPECT_EQ(boxes.Lines(), V{});
+    EXPECT_EQ(form->StatusText(2), " Project Saved.");
+    EXPECT_EQ(testsupport::read_file(source), "X" + std::string(kProgram));
+    EXPECT_FALSE(SourceModified());
+}
+
+// Save As into a folder that is gone: the page keeps its name and its edits,
+// the project keeps its entry, and the user is told.
+TEST_F(MainDocuments, SaveAsThatCannotWriteRenamesNothing) {
+    OpenChangedSource();
+    const std::string target = folder + "/gone/Renamed.qv";
+    dialogs.saveNames = {target};
+    boxes.answers = {kAnswerOk};
+    form->Action("SaveAs1")->trigger();
+    EXPECT_EQ(boxes.Lines(), V{"Save Error|Renamed.qv file is locked for writing!\n\tUse SAVE-AS"});
+    EXPECT_EQ(form->TextEditForm->GetFileName(0), source);
+    EXPECT_TRUE(SourceModified());
+    EXPECT_GE(form->Project->FindFile(source), 0);
+    EXPECT_FALSE(fs::exists(target));
+
+    dialogs.saveNames = {folder + "/Renamed.qv"};
+    boxes.Clear();
+    form->Action("SaveAs1")->trigger();
+    EXPECT_EQ(boxes.Lines(), V{});
+    EXPECT_EQ(form->TextEditForm->GetFileName(0), folder + "/Renamed.qv");
+    EXPECT_FALSE(SourceModified());
+    EXPECT_EQ(testsupport::read_file(folder + "/Renamed.qv"), "X" + std::string(kProgram));
+    EXPECT_EQ(testsupport::read_file(source), kProgram);
+}
+
+}  // namespace
+}  // namespace qelmo
