@@ -1,6 +1,7 @@
 #include "qelmo/project/ihmblocks.h"
 
 #include "qelmo/project/codeblocks.h"
+#include "qelmo/project/screenfieldkinds.h"
 #include "qelmo/project/texthelpers.h"
 
 #include <map>
@@ -176,15 +177,9 @@ private:
             }
         } else {
             form.name = UpperCase1252(r_.Attribute("name", false));
-            bool known = false;
-            for (const IHMFieldName& f : IHMFieldNames) {
-                if (form.name == f.name) {
-                    form.kind = f.kind;
-                    known = true;
-                    break;
-                }
-            }
+            const ScreenFieldKind* known = FindScreenFieldKind(form.name);
             if (!known) FailAt("Invalid field name '" + form.name + "'!", tag);
+            form.kind = known->code;
             std::string visible = r_.Attribute("visible", true);
             int flag = detail::ParseFlagValue(visible, 1);
             if (flag < 0) FailAt("Invalid visible value: '" + visible + "'", tag);
