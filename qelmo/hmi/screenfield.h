@@ -106,7 +106,7 @@ private:
 // "VAR", "SELECT", ... (codes 0 to 24); "" for a code beyond the list.
 const char* IHMTypeName(int code);
 
-// `TMainForm::GetFieldShortcut`: the chosen option value of the field's
+// The chosen option value of the field's
 // "SHORTCUT" property; "NULL" when it has none.
 std::string GetFieldShortcut(const FCommand& field);
 

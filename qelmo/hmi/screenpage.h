@@ -53,7 +53,7 @@ public:
     int Columns = 0;       // character columns of the display model
     int Lines = 0;         // character lines
 
-    // The display picture (`telaLCD`), its frame (`moldeLCD`) and the two
+    // The display picture (`DrawDisplay`), its frame (`DrawDisplayFrame`) and the two
     // keyboard pictures, in page pixels; the picture the model chose, the
     // font colour of the display and the colour of the text entry boxes.
     PixelRect Display;

@@ -220,7 +220,7 @@ private:
         }
     }
 
-    // `ParseIHMModels`: the optional `model` list; every name must be declared.
+    // The optional `model` list; every name must be declared.
     void ParseModels(std::vector<std::string>& list) {
         std::string rest = r_.Attribute("model", true);
         if (rest.empty()) return;
@@ -247,7 +247,8 @@ private:
         for (const ATTRIB_IHM& e : list)
             if (e.name == a.name) FailAt("Attribute name must be unique: " + a.name, tag);
 
-        // `ParseIHMAttributeTypes`
+        // The type list: names of `IHMAttributeTypeNames`, comma-separated; a type
+        // marked `AloneBit` (SELECT, SWITCH, RANGE) must be the only one.
         std::string rest = r_.Attribute("type", false);
         if (rest.empty()) r_.FailHere("Unknown attribute type!");
         int count = 0;
@@ -334,7 +335,7 @@ private:
         form.code[position].lines = std::move(expanded);
     }
 
-    // `ExpandIHMMacros`: every {{name}} replaced by the lines of that macro,
+    // Every {{name}} replaced by the lines of that macro,
     // the text before and after the reference on lines of their own.
     std::vector<IHMCodeLine> ExpandMacros(const std::vector<IHMCodeLine>& lines) {
         std::vector<IHMCodeLine> out;
@@ -389,7 +390,7 @@ private:
         return out;
     }
 
-    // `CheckIHMCode`: the size of the code and its {tags}.
+    // Checks the size of the code and its {tags}.
     void CheckCode(const std::string& type, const std::vector<IHMCodeLine>& lines, const LIST_ATTRIB_IHM& attributes) {
         std::string joined;
         for (const IHMCodeLine& l : lines) joined += l.text + "\r\n";
