@@ -43,11 +43,12 @@ public:
     virtual int ScreenCount() = 0;
 };
 
-// A RANGE property of the screen holding a
-// value and named like T3_GO claims the key code "3".
+// A RANGE property of the screen holding a value and named like T3_GO claims
+// the key code "3".
 bool ScreenKeyClaimsCode(const CMD_ATTRIB& property, const std::string& code);
-// Whether no field whose kind claims a shortcut key (READVAR, PASSWORD) of the
-// page and no leading RANGE property of its screen uses the shortcut code.
+// Whether the shortcut code is free on the page: no field of a kind that
+// claims a shortcut (`kFieldClaimsShortcut`: READVAR, PASSWORD) and no
+// leading RANGE property of its screen uses it.
 // The field `except` is not looked at (the field whose list is being made
 // keeps its own shortcut on offer).
 bool IsShortcutFree(const ScreenPage& page, const std::string& code, const FCommand* except = nullptr);

@@ -53,9 +53,10 @@ public:
     int Columns = 0;       // character columns of the display model
     int Lines = 0;         // character lines
 
-    // The display picture (`DrawDisplay`), its frame (`DrawDisplayFrame`) and the two
-    // keyboard pictures, in page pixels; the picture the model chose, the
-    // font colour of the display and the colour of the text entry boxes.
+    // The display picture, its frame and the two keyboard pictures, in page
+    // pixels (the page's form draws them with `DrawDisplay` and its
+    // neighbours); the picture the model chose, the font colour of the
+    // display and the colour of the text entry boxes.
     PixelRect Display;
     PixelRect Frame;
     PixelRect KeyboardPrimary;
@@ -90,7 +91,8 @@ public:
     // gives it the selected colour, the others the field colour. A field not
     // on the page changes nothing; false then.
     bool SelectField(const FCommand* field);
-    // Gives the k-th field with a numbered caption (a NOTICE) the caption "STR" + k.
+    // Gives the k-th field with a numbered caption (a NOTICE) the caption
+    // "STR" + k.
     void RenumberNotices();
 
     // ---- Editing (each change marks the page modified) ----
@@ -137,8 +139,8 @@ public:
     // shortcut only the part after the shortcut's "-".
     std::string EditableCaption(const FCommand& field) const;
     // The in-place editor's Enter: the selected field's caption becomes the
-    // text (a field that keeps its shortcut in the caption keeps it in front). False when no field
-    // is selected.
+    // text (a field that keeps its shortcut in the caption keeps it in
+    // front). False when no field is selected.
     bool SetSelectedCaption(const std::string& text);
 
 private:

@@ -117,7 +117,7 @@ public:
     virtual int ActiveLadderTab() const { return -1; }
     // `TLadderForm::OpenLadder` without a position.
     virtual void OpenLadder(const std::string&) {}
-    // Selects a cell of the active diagram (the project's saved position).
+    // Puts the active diagram's cursor on a cell (the place the project file kept).
     virtual void SelectLadderPosition(int, int, int) {}
     virtual void FocusLadderWindow() {}
 
