@@ -30,12 +30,12 @@ inline constexpr std::array<const char*, 6> kBuildFileClosing = {
 // The build file of an output file: its name with the extension ".qps".
 std::string BuildFileName(const std::string& outputName);
 
-// `VeskProject::WriteDefinesSection`: the define tables as declarations
+// The define tables as declarations
 // (digital and analog inputs and outputs, protocol registers, constants).
 void WriteDefinesSection(DefineLookups& lookups, const VeskProject& project, std::vector<std::string>& list);
-// `VeskProject::WriteVarWords`: one "word" line per variable index.
+// One "word" line per variable index.
 void WriteVarWords(DefineLookups& lookups, const VeskProject& project, std::vector<std::string>& list);
-// `VeskProject::WriteIncludeLines`: the include item of text entry `entry`,
+// The include item of text entry `entry`,
 // after its time stamp is refreshed and its compile mark cleared; false
 // (nothing added) for an index outside the entries.
 bool WriteIncludeLines(VeskProject& project, std::vector<std::string>& list, int entry);

@@ -48,7 +48,7 @@ public:
     // The screen code is still to be added to this build.
     bool ScreensPending = true;
 
-    // `VeskProject::SetStatusLabel`: where the steps and the compiler write progress.
+    // Where the steps and the compiler write progress.
     void SetStatusLabel(VeskProject& project, std::function<void(const std::string&)> label);
     // `VeskProject::SetOutputViews`: binds the views to the compiler object,
     // clears them and empties the message-file list.

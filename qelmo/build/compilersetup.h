@@ -20,7 +20,7 @@ namespace qelmo {
 // taken in the program folder (compilers that ship beside Qelmo).
 std::vector<CompilerLine> ReadCompilersIni(const std::vector<std::string>& lines, const std::string& programDir);
 
-// `TMainForm::LoadCompilers`: false when the list already holds compilers
+// False when the list already holds compilers
 // or none of `folders` (in order: the user's settings folder with the backup
 // of the last session, the configuration folder with the shipped list, the
 // temporary folder; empty ones are skipped) holds a compilers.ini; else the
@@ -82,13 +82,13 @@ std::vector<DetectedCompiler> DetectCompilerFiles(const std::string& programDir)
 // "Zentrel QV-Ladder", else 0.
 CompilerLine CompilerFromDetectedLine(const std::string& line);
 
-// `TMainForm::DetectCompilers` after the dialog: with the answer 4 (Add)
+// The compiler detection after its dialog: with the answer 4 (Add)
 // every checked line is added; the selected index becomes 0 when the list
 // had lines.
 void AddDetectedCompilers(const std::vector<DetectedCompiler>& lines, int answer, std::vector<CompilerLine>& compilers,
                           int& selected);
 
-// `TMainForm::ChooseTempFolder`: the program folder's "temp" folder when it
+// The program folder's "temp" folder when it
 // is private to the user and a probe file can be written in it; else the
 // per-user temporary folder; "" when neither can be used. Ends in "/".
 std::string ChooseTempFolder(const std::string& programDir);

@@ -119,8 +119,8 @@ public:
     bool findAgain = false;        // the current step comes from Find Again
     std::string lastSearchText;    // the text of the last step made with the dialog visible
 
-    // `TMainForm::SearchReplaceInEditor`: one step on `target` (none: nothing
-    // happens); the matches handled, 0 when there was none.
+    // One search or replace step on `target` (none: nothing happens); the
+    // matches handled, 0 when there was none.
     int Step(SearchTarget* target, bool replace, const SearchInputs& in, SearchView& view);
     // `yesButtonClick`: the question answered Yes; the step runs again.
     int Yes(SearchTarget* target, const SearchInputs& in, SearchView& view);

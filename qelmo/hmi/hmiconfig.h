@@ -36,7 +36,7 @@ struct HMIConfiguration {
     std::vector<std::string> shown;
 };
 
-// `TDefIHMForm::IHMOkClick` over rows: the name and the cell text of each
+// The dialog's OK over rows: the name and the cell text of each
 // row, and as its stored value the chosen model for IHM_HARDWARE, "1" for a
 // cell "YES", "0" for "NO", the value of the SELECT option the cell shows,
 // or the cell text itself.
@@ -47,12 +47,12 @@ HMIConfiguration ConfigurationFromRows(const IHMTemplates& templates, const std:
 // window supports, in template order.
 std::vector<std::string> SupportedHardware(const IHMTemplates& templates);
 
-// `TDefIHMForm::FillGrid` over rows: a row per configuration entry, its cell
+// The rows the dialog's grid shows: a row per configuration entry, its cell
 // the shown value for a SELECT or RANGE entry, else "YES" for a stored "1",
 // "NO" for "0", or the stored value.
 std::vector<HMIConfRow> RowsFromConfiguration(const IHMTemplates& templates, const HMIConfiguration& configuration);
 
-// `TDefIHMForm::FillItemCombo`: the shown text of every option of the global
+// The shown text of every option of the global
 // attribute of that name.
 std::vector<std::string> GlobalAttributeChoices(const IHMTemplates& templates, const std::string& name);
 
@@ -78,7 +78,7 @@ public:
     // `LoadModelAttributes` and `FillGrid`.
     void LoadModel(const std::string& model) { Rows = ModelConfigurationRows(templates_, model); }
     void FillGrid(const HMIConfiguration& configuration) { Rows = RowsFromConfiguration(templates_, configuration); }
-    // `IHMOkClick`.
+    // The configuration the rows give, for the dialog's OK.
     HMIConfiguration Configuration(const std::string& model) const {
         return ConfigurationFromRows(templates_, Rows, model);
     }
@@ -92,7 +92,7 @@ public:
     // `IHMGridMouseDown`: the editor of the row (a list of a SELECT's choices,
     // the edit box of a RANGE); other rows open none.
     void MouseDown(int row);
-    // `ItemComboKeyDown` and `ItemEditKeyDown` with Enter: the value goes into
+    // Enter in the value combo or the value box: the value goes into
     // the row. A RANGE value must be "NONE" or a number of screens up to 50;
     // a value that is no number, or is negative, keeps the box open with a
     // message.
@@ -107,7 +107,7 @@ private:
     const IHMTemplates& templates_;
 };
 
-// `TDefIHMForm::GetAttributeType`: the first type code of the first global
+// The first type code of the first global
 // attribute of that name (without regard to case); -1 when there is none.
 int GlobalAttributeType(const IHMTemplates& templates, const std::string& name);
 

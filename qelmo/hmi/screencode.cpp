@@ -104,7 +104,7 @@ public:
                 const auto& fields = page.Fields();
                 for (size_t f = 0; f < fields.size(); ++f) {
                     const FCommand& field = *fields[f];
-                    if (k == 8 && field.IsType("WRITEVAR")) continue;
+                    if (field.Kind && field.Kind->skippedCode == k) continue;
                     const std::vector<IHMCodeLine>* lines = field.CodeLines(k);
                     if (!lines) continue;
                     Mark(s + 1);
@@ -204,7 +204,7 @@ private:
                 if (dash != std::string::npos && !GetFieldShortcut(field).empty()) x = x.substr(dash + 1);
                 text_.Replace("{WIDTH}", std::to_string(x.size()));
                 text_.Replace(Braced(p.Name), x);
-            } else if (field.IsType("TEXT") && source) {
+            } else if (field.Has(kFieldCaptionIsSource) && source) {
                 text_.Replace("{WIDTH}", std::to_string(field.Caption.size()));
                 text_.Replace(Braced(p.Name), field.Caption);
             } else if (v.FirstType() == defkind::Select) {

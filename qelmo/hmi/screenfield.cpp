@@ -14,12 +14,6 @@ constexpr std::array<const char*, 25> kTypeNames = {
 
 }  // namespace
 
-bool IsEditorFieldType(const std::string& name) {
-    for (const char* t : kEditorFieldTypes)
-        if (EqualNoCase(name, t)) return true;
-    return false;
-}
-
 const char* IHMTypeName(int code) {
     if (code < 0 || code >= static_cast<int>(kTypeNames.size())) return "";
     return kTypeNames[static_cast<size_t>(code)];
@@ -45,7 +39,8 @@ bool ATT_TYPE::SelectOptionByValue(const std::string& value) {
     return false;
 }
 
-FCommand::FCommand(const std::string& type, const IHMTemplates& templates) : Type(type), templates_(&templates) {
+FCommand::FCommand(const std::string& type, const IHMTemplates& templates)
+    : Type(type), Kind(FindScreenFieldKind(type)), templates_(&templates) {
     SetType(Type);
     BuildProperties(TypeIndex);
 }

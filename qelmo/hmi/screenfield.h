@@ -8,6 +8,7 @@
 
 #include "qelmo/project/defines.h"
 #include "qelmo/project/ihmblocks.h"
+#include "qelmo/project/screenfieldkinds.h"
 
 #include <array>
 #include <string>
@@ -15,12 +16,9 @@
 
 namespace qelmo {
 
-// The field types the screen editor creates (besides the screen's own field).
+// The type of the screen's own field (item 0 of a page); the kinds of the
+// other fields are the rows of `kScreenFieldKinds`.
 inline constexpr const char* kScreenFieldType = "SCREEN";
-inline constexpr std::array<const char*, 6> kEditorFieldTypes = {"TEXT",   "READVAR",  "WRITEVAR",
-                                                                 "NOTICE", "BARGRAPH", "PASSWORD"};
-// True for one of kEditorFieldTypes, without regard to case.
-bool IsEditorFieldType(const std::string& name);
 
 // `ATT_TYPE`: the value part of a property.
 struct ATT_TYPE {
@@ -79,8 +77,12 @@ public:
     const CMD_ATTRIB* FindProperty(const std::string& name) const;
     bool HasForm() const { return TypeIndex >= 0; }
     bool IsType(const char* name) const;
+    // Whether the field's kind has that trait (`ScreenFieldTraits`); false for
+    // the screen's own field and a type no kind bears.
+    bool Has(unsigned trait) const { return Kind && Kind->Has(trait); }
 
     std::string Type;
+    const ScreenFieldKind* Kind = nullptr;  // the row of `kScreenFieldKinds` for `Type`; null none
     std::string Description;  // the form's description lines, each followed by CR LF
     int TypeIndex = -1;       // position of the form in `IHMTypeTable`; -1 none
     std::vector<CMD_ATTRIB> Attribs;
@@ -104,7 +106,7 @@ private:
 // "VAR", "SELECT", ... (codes 0 to 24); "" for a code beyond the list.
 const char* IHMTypeName(int code);
 
-// `TMainForm::GetFieldShortcut`: the chosen option value of the field's
+// The chosen option value of the field's
 // "SHORTCUT" property; "NULL" when it has none.
 std::string GetFieldShortcut(const FCommand& field);
 

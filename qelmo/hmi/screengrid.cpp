@@ -66,7 +66,7 @@ bool IsShortcutFree(const ScreenPage& page, const std::string& code, const FComm
             }
             continue;
         }
-        if (!f.IsType("READVAR") && !f.IsType("PASSWORD")) continue;
+        if (!f.Has(kFieldClaimsShortcut)) continue;
         for (const CMD_ATTRIB& p : f.Attribs)
             if (Named(&p, "SHORTCUT") && EqualNoCase(p.Value.SelectedValue(), code)) return false;
     }
@@ -168,13 +168,13 @@ void ScreenGridModel::FillPropGrid() {
             const CMD_ATTRIB& p = f->Attribs[static_cast<size_t>(i)];
             const ATT_TYPE& v = p.Value;
             std::string value;
-            if (f->IsType("TEXT") && Named(&p, "SOURCE"))
+            if (f->Has(kFieldCaptionIsSource) && Named(&p, "SOURCE"))
                 value = f->Caption;
             else if (Named(&p, "PIC"))
                 value = shortcut.empty() ? f->Caption : AfterShortcut(f->Caption);
             else if (v.FirstType() == defkind::Select)
                 value = OptionShown(v, v.Selected);
-            else if (v.FirstType() == defkind::String && !f->IsType("NOTICE") && !f->IsType("BARGRAPH"))
+            else if (v.FirstType() == defkind::String && !f->Has(kFieldOwnCaption))
                 value = f->Caption;
             else if (v.Index != -1)
                 value = lookups.GetOperandName(v.Kind, v.Index, false);
@@ -409,7 +409,7 @@ void ScreenGridModel::CommitList(ScreenPage& page, FCommand& f) {
 bool ScreenGridModel::CheckValue(const ScreenPage& page, const FCommand& f, const CMD_ATTRIB* p, int row,
                                  const std::string& v) {
     const bool position = !p && (row == kLineRow || row == kColumnRow);
-    const bool length = f.IsType("BARGRAPH") && Named(p, "LENGHT");
+    const bool length = f.Has(kFieldBarCaption) && Named(p, "LENGHT");
     const bool range = p && p->Value.FirstType() == defkind::Range;
     if (!position && !length && !range) return true;
     if (range && !length && EqualNoCase(v, "NONE")) return true;
@@ -470,9 +470,9 @@ bool ScreenGridModel::CommitEdit(ScreenPage& page, FCommand& f) {
         return false;
     }
     bool bar = false;
-    if ((f.IsType("NOTICE") && row >= kFirstPropertyRow) || (p && !Named(p, "PIC") && !Named(p, "LENGHT"))) {
+    if ((f.Has(kFieldNumberedCaption) && row >= kFirstPropertyRow) || (p && !Named(p, "PIC") && !Named(p, "LENGHT"))) {
         p->Value.Text = v;
-    } else if (f.IsType("BARGRAPH") && Named(p, "LENGHT")) {
+    } else if (f.Has(kFieldBarCaption) && Named(p, "LENGHT")) {
         int n = 0;
         ReadWholeNumber(v, n);
         f.Caption = std::string(static_cast<size_t>(n), '*');

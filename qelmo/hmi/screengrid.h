@@ -31,7 +31,7 @@ public:
     virtual DefineLookups& Lookups() = 0;
     // The page of the active Screen tab; null without one.
     virtual ScreenPage* ActivePage() = 0;
-    // `TMainForm::PickDefineForScreenItem`: names the define of the property
+    // Names the define of the property
     // that grid row shows; true when one was stored.
     virtual bool PickDefineForScreenItem(FCommand& field, int row) = 0;
     // The active page's fields, selection or modified state changed: its
@@ -43,11 +43,12 @@ public:
     virtual int ScreenCount() = 0;
 };
 
-// `TMainForm::ScreenKeyClaimsCode`: a RANGE property of the screen holding a
-// value and named like T3_GO claims the key code "3".
+// A RANGE property of the screen holding a value and named like T3_GO claims
+// the key code "3".
 bool ScreenKeyClaimsCode(const CMD_ATTRIB& property, const std::string& code);
-// `TMainForm::IsShortcutFree`: whether no READVAR or PASSWORD field of the
-// page and no leading RANGE property of its screen uses the shortcut code.
+// Whether the shortcut code is free on the page: no field of a kind that
+// claims a shortcut (`kFieldClaimsShortcut`: READVAR, PASSWORD) and no
+// leading RANGE property of its screen uses it.
 // The field `except` is not looked at (the field whose list is being made
 // keeps its own shortcut on offer).
 bool IsShortcutFree(const ScreenPage& page, const std::string& code, const FCommand* except = nullptr);
@@ -102,7 +103,7 @@ public:
     void FollowPage();
     // `ComboBoxItemsChange`: the field the chosen entry names is selected.
     void ComboBoxItemsChange(int index);
-    // The grid's current cell moves (a click or a key; `PropGridSelectCell`
+    // The grid's current cell moves (a click or a key; `SelectCell`
     // for the new cell first).
     void MoveCurrent(int col, int row);
     // A press of the mouse on a cell: a cell pressed always opens its editor.
@@ -110,11 +111,11 @@ public:
         Busy = false;
         MoveCurrent(col, row);
     }
-    // `PropGridSelectCell`: opens the editor of the cell's row.
+    // Opens the editor of the cell's row.
     void SelectCell(int col, int row);
-    // `PropGridClick`: a click on a name goes on to the value cell; the grid is no longer busy.
+    // A click on a name goes on to the value cell; the grid is no longer busy.
     void Click();
-    // `ItemEditExit`: writes the open editor's value into the field.
+    // Writes the open editor's value into the field.
     void Commit(Editor& editor);
     // The keys of the value editors (`dropped`: the list shows its entries);
     // true when the key was theirs.

@@ -83,7 +83,7 @@ extern const FoldedChar kFoldingTable[52];
 // before; further on it is only removed.
 inline constexpr int kFoldingReplaceUpTo = 28;
 
-// `TMainForm::CheckScreenTextKey` (edit box, property name, Shift held, key
+// `CheckScreenTextKey` (edit box, property name, Shift held, key
 // code, name in the first row of the property grid), run after the key:
 // nothing for Escape; for the property "PIC" the picture rules (a control
 // key or Space, or Shift with '-', '`' or '8', shows a box and empties the

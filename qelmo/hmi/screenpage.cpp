@@ -19,12 +19,6 @@ constexpr int kDragLine = kPixelsPerLine;
 
 }  // namespace
 
-const PaletteField* FindPaletteField(ScreenTool tool) {
-    for (const PaletteField& f : kPaletteFields)
-        if (f.tool == tool) return &f;
-    return nullptr;
-}
-
 ScreenPage::ScreenPage(const IHMTemplates& templates) : templates_(&templates) {
     FieldSet.Fields.push_back(std::make_unique<FCommand>(kScreenFieldType, templates));
 }
@@ -87,7 +81,7 @@ void ScreenPage::RenumberNotices() {
     int k = 1;
     for (int i = 1; i < FieldCount(); ++i) {
         FCommand& f = *FieldSet.Fields[static_cast<size_t>(i)];
-        if (f.IsType("NOTICE")) f.Caption = "STR" + std::to_string(k++);
+        if (f.Has(kFieldNumberedCaption)) f.Caption = "STR" + std::to_string(k++);
     }
 }
 
@@ -96,12 +90,12 @@ void ScreenPage::SizeField(FCommand& field) const {
     field.Height = kPixelsPerLine;
 }
 
-FCommand& ScreenPage::CreateField(const PaletteField& kind, int x, int y) {
+FCommand& ScreenPage::CreateField(const ScreenFieldKind& kind, int x, int y) {
     FCommand& field = AddField(kind.type);
     field.Left = SnapColumn(x);
     field.Top = SnapLine(y);
     field.Caption = kind.caption;
-    if (field.IsType("NOTICE")) RenumberNotices();
+    if (field.Has(kFieldNumberedCaption)) RenumberNotices();
     SizeField(field);
     FitFieldToLCD(field);
     SelectField(&field);
@@ -110,7 +104,7 @@ FCommand& ScreenPage::CreateField(const PaletteField& kind, int x, int y) {
 }
 
 FCommand& ScreenPage::AddText(const std::string& caption, int x, int y) {
-    FCommand& field = AddField("TEXT");
+    FCommand& field = AddField(TextEntryKind().type);
     field.Left = SnapColumn(x);
     field.Top = SnapLine(y);
     field.Caption = caption;
@@ -128,7 +122,7 @@ FCommand* ScreenPage::CopySelected(int x, int y) {
     copy.Left = SnapColumn(x);
     copy.Top = SnapLine(y);
     copy.Caption = from->Caption;
-    if (copy.IsType("NOTICE")) RenumberNotices();
+    if (copy.Has(kFieldNumberedCaption)) RenumberNotices();
     SizeField(copy);
     FitFieldToLCD(copy);
     SelectField(&copy);
@@ -151,7 +145,7 @@ void ScreenPage::DropSelection() {
 bool ScreenPage::DeleteSelected() {
     const int at = FieldSet.SelectedIndex;
     if (at < 1 || at >= FieldCount()) return false;
-    const bool notice = FieldSet.Fields[static_cast<size_t>(at)]->IsType("NOTICE");
+    const bool notice = FieldSet.Fields[static_cast<size_t>(at)]->Has(kFieldNumberedCaption);
     FieldSet.Fields.erase(FieldSet.Fields.begin() + at);
     DropSelection();
     if (notice) RenumberNotices();
@@ -233,7 +227,7 @@ namespace {
 
 // The shortcut a READVAR field keeps in front of its caption; "" for none.
 std::string CaptionShortcut(const FCommand& field) {
-    if (!field.IsType("READVAR")) return {};
+    if (!field.Has(kFieldShortcutInCaption)) return {};
     std::string shortcut = GetFieldShortcut(field);
     return shortcut == "NULL" ? std::string() : shortcut;
 }

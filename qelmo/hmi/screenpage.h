@@ -23,23 +23,6 @@ inline constexpr int kFrameTop = 20;
 // The arrow keys of the page's keyboard commands.
 enum class ScreenArrow { Up, Down, Left, Right };
 
-// The buttons of the main window's screen palette that make a field, the
-// field type each makes and the caption the new field starts with (a NOTICE
-// field is numbered instead). The text button opens the text entry.
-enum class ScreenTool { Pointer, Text, FieldEdit, FieldShow, Notice, ProgressBar, Password };
-struct PaletteField {
-    ScreenTool tool;
-    const char* type;
-    const char* caption;
-};
-inline constexpr PaletteField kPaletteFields[] = {
-    {ScreenTool::FieldEdit, "READVAR", "Z9999"}, {ScreenTool::FieldShow, "WRITEVAR", "Z9999"},
-    {ScreenTool::Notice, "NOTICE", ""},          {ScreenTool::ProgressBar, "BARGRAPH", "****"},
-    {ScreenTool::Password, "PASSWORD", "Z9999"},
-};
-// The row of a tool that makes a field; null for the pointer and the text.
-const PaletteField* FindPaletteField(ScreenTool tool);
-
 struct PixelRect {
     int Left = 0;
     int Top = 0;
@@ -70,9 +53,10 @@ public:
     int Columns = 0;       // character columns of the display model
     int Lines = 0;         // character lines
 
-    // The display picture (`telaLCD`), its frame (`moldeLCD`) and the two
-    // keyboard pictures, in page pixels; the picture the model chose, the
-    // font colour of the display and the colour of the text entry boxes.
+    // The display picture, its frame and the two keyboard pictures, in page
+    // pixels (the page's form draws them with `DrawDisplay` and its
+    // neighbours); the picture the model chose, the font colour of the
+    // display and the colour of the text entry boxes.
     PixelRect Display;
     PixelRect Frame;
     PixelRect KeyboardPrimary;
@@ -107,17 +91,18 @@ public:
     // gives it the selected colour, the others the field colour. A field not
     // on the page changes nothing; false then.
     bool SelectField(const FCommand* field);
-    // Gives the k-th NOTICE field the caption "STR" + k.
+    // Gives the k-th field with a numbered caption (a NOTICE) the caption
+    // "STR" + k.
     void RenumberNotices();
 
     // ---- Editing (each change marks the page modified) ----
     // A field is as wide as its caption (one grid cell per character, at
     // least one) and one line high.
     void SizeField(FCommand& field) const;
-    // `CreateField`: a field from the palette at a page point: snapped to the
-    // grid, with its first caption, kept on the display, appended and
-    // selected; NOTICE fields are numbered again.
-    FCommand& CreateField(const PaletteField& kind, int x, int y);
+    // `CreateField`: a field of a kind the palette places, at a page point:
+    // snapped to the grid, with the kind's first caption, kept on the display,
+    // appended and selected; numbered captions are numbered again.
+    FCommand& CreateField(const ScreenFieldKind& kind, int x, int y);
     // The text entry's Enter: a TEXT field with that caption at a page point.
     FCommand& AddText(const std::string& caption, int x, int y);
     // Copy: a field of the selected field's type and caption (its properties
@@ -150,11 +135,12 @@ public:
     bool BringSelectedToFront();
     bool SendSelectedToBack();
     // The text the in-place editor shows for a field: its caption, for a
-    // READVAR field with a shortcut only the part after the shortcut's "-".
+    // field that keeps its shortcut in the caption (a READVAR) with a
+    // shortcut only the part after the shortcut's "-".
     std::string EditableCaption(const FCommand& field) const;
     // The in-place editor's Enter: the selected field's caption becomes the
-    // text (a READVAR field keeps its shortcut in front). False when no field
-    // is selected.
+    // text (a field that keeps its shortcut in the caption keeps it in
+    // front). False when no field is selected.
     bool SetSelectedCaption(const std::string& text);
 
 private:

@@ -1,4 +1,4 @@
-// The screen side of the define picker (`TMainForm::PickDefineForScreenItem`):
+// The screen side of the define picker (`PickDefineForScreenItem`):
 // which property of a field takes a define, the kind the picker opens with,
 // the kinds it may offer, and how the choice is stored in the property.
 #pragma once

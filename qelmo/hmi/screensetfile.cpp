@@ -76,7 +76,7 @@ std::string FileValue(const FCommand& field, const CMD_ATTRIB& p, DefineLookups&
     if (EqualNoCase(p.Name, "SOURCE") && v.FirstType() != defkind::String && v.Index != -1)
         return lookups.GetOperandName(v.Kind, v.Index, false);
     if (EqualNoCase(p.Name, "PIC")) return field.Caption;
-    if (field.IsType("TEXT") && EqualNoCase(p.Name, "SOURCE")) return field.Caption;
+    if (field.Has(kFieldCaptionIsSource) && EqualNoCase(p.Name, "SOURCE")) return field.Caption;
     if (v.FirstType() == defkind::Select) return v.SelectedValue();
     if (v.FirstType() == defkind::Range) return v.Text;
     if (v.Index == -1) return v.Text;
@@ -311,7 +311,7 @@ private:
             awaitingType_ = false;
             if (IsValueLine(trimmed)) {
                 Problem(kTextFieldTypeMissing);
-            } else if (!IsEditorFieldType(n)) {
+            } else if (const ScreenFieldKind* kind = FindScreenFieldKind(n); !kind || !kind->MadeByEditor()) {
                 Problem(kTextFieldTypeUnknown + n);
             } else {
                 field_ = &page_->AddField(n);
@@ -343,21 +343,21 @@ private:
         FCommand& f = *field_;
         ATT_TYPE& value = p->Value;
         const bool source = EqualNoCase(p->Name, "SOURCE");
-        if ((f.IsType("TEXT") && source) || EqualNoCase(p->Name, "PIC")) {
+        if ((f.Has(kFieldCaptionIsSource) && source) || EqualNoCase(p->Name, "PIC")) {
             f.Caption = v;
         } else if (value.FirstType() == defkind::Select) {
             value.SelectOptionByValue(v);
-        } else if (value.FirstType() == defkind::String && !f.IsType("NOTICE") && !f.IsType("BARGRAPH")) {
+        } else if (value.FirstType() == defkind::String && !f.Has(kFieldOwnCaption)) {
             f.Caption = v;
             value.Text = v;
-        } else if (f.IsType("BARGRAPH") && EqualNoCase(p->Name, "LENGHT")) {
+        } else if (f.Has(kFieldBarCaption) && EqualNoCase(p->Name, "LENGHT")) {
             f.Caption.assign(static_cast<size_t>(BarLength(v)), '*');
             value.Text = v;
         } else if (value.Index == -1) {
             if (!defines_) defines_.emplace(window_.Lookups());
             ResolveValueName(*p, v, *defines_);
         }
-        if (f.IsType("NOTICE") && source) f.Caption = "STR" + std::to_string(notice_++);
+        if (f.Has(kFieldNumberedCaption) && source) f.Caption = "STR" + std::to_string(notice_++);
     }
 
     // The property at the current position, which advances; null when there

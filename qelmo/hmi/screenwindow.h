@@ -68,7 +68,7 @@ struct ScreenCaptions {
 
 struct ScreenTab {
     std::string Caption;  // the file name without folder, without modified mark
-    std::string Name;     // the screen's path (`ScreenNames` entry)
+    std::string Name;     // the screen's path
     std::unique_ptr<ScreenPage> Page;
 };
 

@@ -31,7 +31,7 @@ public:
     virtual const CodeBlockTable* CodeBlocks() = 0;
     // The diagram of the active Ladder page; null without one.
     virtual LadderEditor* ActiveEditor() = 0;
-    // Names the operand of the bag's entry in that row (`TMainForm::PickDefineForLadder`).
+    // Names the operand of the bag's entry in that row (`PickDefineForLadder`).
     virtual bool PickDefineForLadder(FLadderProperties& bag, int row) = 0;
     // The active page's captions show the modified mark.
     virtual void MarkCaptionsModified() = 0;
@@ -65,7 +65,7 @@ public:
 
     explicit LadderGridModel(LadderGridHost& host) : host_(host) {}
 
-    // `TMainForm::ShowLadderElementProps`: shows the bag (null empties the
+    // Shows the bag (null empties the
     // grid) after taking out the entries the grid hides.
     void Show(FLadderProperties* bag);
     FLadderProperties* Shown() const { return shown_; }
@@ -96,32 +96,32 @@ public:
     std::string ValueText(int n) const;
 
     // ---- Handlers ----
-    // `TMainForm::LadderGridClick`: the touched mark, column 1, and the
-    // current row's editor.
+    // A click on the grid: the touched mark, column 1, and the current row's
+    // editor.
     void Click();
-    // The current cell moved (`TMainForm::LadderGridSelectCell`); with the
+    // The current cell moved; with the
     // grid's focus the new value cell opens its editor, column 0 closes it.
     bool SelectCell(int row, int col, bool gridFocused);
-    // Opens the editor of the current value cell (the step of
-    // `TMainForm::LadderGridDrawCell` that Qt cannot take from painting).
+    // Opens the editor of the current value cell (a click, a move of the
+    // current cell and a row change open it, never the painting).
     void OpenEditor();
-    // `TMainForm::LItemEditChange` (typed by the user) and `TMainForm::LItemComboChange`.
+    // The value editor's text changed (typed by the user) and the combo's choice changed.
     void EditChanged(const std::string& text);
     void ComboChanged(int index);
-    // `TMainForm::LItemEditExit` from `LItemEdit` or `LItemCombo`.
+    // An editor (the edit box or the combo) is left: its value goes into the bag.
     void Commit(Editor& editor);
-    // `TMainForm::CommitLadderEdits`: the visible edit box, then the visible combo.
+    // Commits the visible edit box, then the visible combo.
     void CommitAll();
     void HideEditors();
     // The keys of the in-place editors; true when the key was theirs.
     enum class Key { Up, Down, CtrlHome, Enter, Escape };
     bool EditorKey(Editor& editor, Key key);
-    // `TMainForm::LadderGridKeyPress`: "(" goes to the next row.
+    // A character typed on the grid: "(" goes to the next row.
     void KeyPress(char c);
-    // `TMainForm::RefreshLadderView`: repaints the shown bag's cell.
+    // Repaints the shown bag's cell.
     void RefreshLadderView();
 
-    // The hint of a grid cell under the mouse (`TMainForm::LadderGridMouseMove`)
+    // The hint of a grid cell under the mouse
     // from the code-block commands named by row 0's value: an argument's
     // caption over its name in column 0, the command's description over
     // row 0's value. None elsewhere, or when the command or argument has no text.

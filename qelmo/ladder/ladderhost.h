@@ -37,7 +37,7 @@ public:
     virtual MessageBoxService& Messages() { return SilentMessageBoxes(); }
 
     // ---- Project lookups ----
-    // The display name of a define, code block or label (`TLadderForm::GetDefineName`);
+    // The display name of a define, code block or label;
     // with `raise` the define table's highest index used by code rises.
     virtual std::string GetOperandName(const OperandRef& /*ref*/, bool /*raise*/) { return "?"; }
     // A constant's value text: "?" for another kind, "" outside the table.

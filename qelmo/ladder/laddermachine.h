@@ -29,17 +29,17 @@ std::string MakeLadderMachineName(std::string_view fileName);
 // "cicleini=", "cicleend=", "code=", "precode=" or "poscode=".
 bool IsLadderCodeKey(std::string_view line);
 
-// `VeskProject::DecodeLadderCode`: unescapes a stored value and resolves the
+// Unescapes a stored value and resolves the
 // build-time tag LABEL_CICLEEND (in 0xAB/0xBB or braces) with the machine
 // name of the diagram being converted (`project.LadderMachineName`).
 std::string DecodeLadderCode(const VeskProject& project, std::string_view escaped);
 
-// `VeskProject::CheckLadderCode`: true when the text is code to use; false for
+// True when the text is code to use; false for
 // an empty text and for ladder error marks, each of which adds one
 // "[LADDER] file(position): message" line to `ladderMessages`.
 bool CheckLadderCode(const VeskProject& project, int rung, const std::string& text, std::string& ladderMessages);
 
-// `VeskProject::GenerateLadderCode`: appends the machine text of ladder entry
+// Appends the machine text of ladder entry
 // `entry` to `buildLines`, its declarations to `declareLines` and its
 // first-run text to `firstRunLines`. False when the entry does not exist, the
 // file cannot be opened (after the "Error opening file " box) or a code line

@@ -73,7 +73,7 @@ public:
     explicit LadderNameModel(LadderNameContext& context);
 
     // ---- Operations ----
-    // `TLadderName::FillGrid`: prepares the dialog for one kind; false after a
+    // Prepares the dialog for one kind; false after a
     // refusal (a box was shown) or an empty list (the alert shows).
     bool FillGrid(int kind, int index, bool ladder, const NamedAttribute* attribute, int row);
     // `TLadderName::FormShow`: the focus and the compact layout.
@@ -90,7 +90,7 @@ public:
     void SortByName();
     // `TLadderName::Edit_FiltroChange` with the filter box's text.
     void FilterChanged(const std::string& text);
-    // `TLadderName::FormCloseQuery`: the filter lists go.
+    // The dialog closes: the filter lists go.
     void Close();
 
     // ---- Set by the caller before the fill ----

@@ -7,7 +7,7 @@
 
 namespace qelmo {
 
-// `TLadderForm::StripModifiedMarks`: the text without any "*".
+// The text without any "*".
 std::string StripModifiedMarks(const std::string& text);
 
 // A page caption: the file's name part and "* " while modified, else " ".

@@ -58,8 +58,8 @@ public:
 // "P", the row as two decimal digits, ":" and the argument's name.
 bool IsArgumentEntryName(const std::string& name, int row);
 
-// `TMainForm::PickDefineForLadder` (bag, row of the ladder property grid):
-// true when a choice was written into the cell.
+// Names the operand of a row of the ladder property grid through the naming
+// dialog: true when a choice was written into the cell.
 bool PickDefineForLadder(LadderPickHost& host, FLadderProperties& bag, int row);
 
 // What the user chose in the dialog's screen use.
@@ -69,7 +69,7 @@ struct ScreenNameChoice {
     std::string number;  // kind 15: the number typed
 };
 
-// The dialog in screen use (the core of `TMainForm::PickDefineForScreenItem`,
+// The dialog in screen use (the core of the shell's `PickDefineForScreenItem`,
 // whose property side is the screen's): opens it for the property
 // `attribute`, shown in `row` of the screen grid, with `kind` and `current`
 // (-1; 1 right after the field was placed). The choice; none when cancelled.

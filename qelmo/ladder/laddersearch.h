@@ -57,12 +57,12 @@ class LadderSearch {
 public:
     explicit LadderSearch(LadderEditor& editor) : editor_(editor) {}
 
-    // `TLadderEditForm::SearchNext`: selects the next match of `text` (the
+    // Selects the next match of `text` (the
     // search form's text) and updates the message line.
     void SearchNext(LadderSearchState& state, const std::string& text, SearchMessage& message);
-    // `TLadderEditForm::FindMatches`: marks every match; true when one was found.
+    // Marks every match; true when one was found.
     bool FindMatches(LadderSearchState& state, const std::string& text, SearchMessage& message);
-    // `TLadderEditForm::ClearSearchMarks`.
+    // Drops the marks and the current match and empties the message line.
     void ClearSearchMarks(SearchMessage& message);
     // Forgets the marks of cells that go (the diagram changed).
     void Forget() { found_.clear(); current_ = nullptr; }

@@ -16,7 +16,7 @@ struct ComboItems {
     }
 };
 
-// `TMainForm::SelectComboItemByText`: chooses the first entry equal to the
+// Chooses the first entry equal to the
 // text without regard to case; false, with the choice unchanged, when none
 // is (an empty text chooses nothing).
 bool SelectComboItemByText(ComboItems& combo, const std::string& text);

@@ -1,6 +1,7 @@
 #include "qelmo/project/ihmblocks.h"
 
 #include "qelmo/project/codeblocks.h"
+#include "qelmo/project/screenfieldkinds.h"
 #include "qelmo/project/texthelpers.h"
 
 #include <map>
@@ -176,15 +177,9 @@ private:
             }
         } else {
             form.name = UpperCase1252(r_.Attribute("name", false));
-            bool known = false;
-            for (const IHMFieldName& f : IHMFieldNames) {
-                if (form.name == f.name) {
-                    form.kind = f.kind;
-                    known = true;
-                    break;
-                }
-            }
+            const ScreenFieldKind* known = FindScreenFieldKind(form.name);
             if (!known) FailAt("Invalid field name '" + form.name + "'!", tag);
+            form.kind = known->code;
             std::string visible = r_.Attribute("visible", true);
             int flag = detail::ParseFlagValue(visible, 1);
             if (flag < 0) FailAt("Invalid visible value: '" + visible + "'", tag);
@@ -225,7 +220,7 @@ private:
         }
     }
 
-    // `ParseIHMModels`: the optional `model` list; every name must be declared.
+    // The optional `model` list; every name must be declared.
     void ParseModels(std::vector<std::string>& list) {
         std::string rest = r_.Attribute("model", true);
         if (rest.empty()) return;
@@ -252,7 +247,8 @@ private:
         for (const ATTRIB_IHM& e : list)
             if (e.name == a.name) FailAt("Attribute name must be unique: " + a.name, tag);
 
-        // `ParseIHMAttributeTypes`
+        // The type list: names of `IHMAttributeTypeNames`, comma-separated; a type
+        // marked `AloneBit` (SELECT, SWITCH, RANGE) must be the only one.
         std::string rest = r_.Attribute("type", false);
         if (rest.empty()) r_.FailHere("Unknown attribute type!");
         int count = 0;
@@ -339,7 +335,7 @@ private:
         form.code[position].lines = std::move(expanded);
     }
 
-    // `ExpandIHMMacros`: every {{name}} replaced by the lines of that macro,
+    // Every {{name}} replaced by the lines of that macro,
     // the text before and after the reference on lines of their own.
     std::vector<IHMCodeLine> ExpandMacros(const std::vector<IHMCodeLine>& lines) {
         std::vector<IHMCodeLine> out;
@@ -394,7 +390,7 @@ private:
         return out;
     }
 
-    // `CheckIHMCode`: the size of the code and its {tags}.
+    // Checks the size of the code and its {tags}.
     void CheckCode(const std::string& type, const std::vector<IHMCodeLine>& lines, const LIST_ATTRIB_IHM& attributes) {
         std::string joined;
         for (const IHMCodeLine& l : lines) joined += l.text + "\r\n";

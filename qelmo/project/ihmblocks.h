@@ -41,15 +41,8 @@ inline constexpr std::uint8_t IHMClassOptions = 6;
 inline constexpr std::uint8_t IHMClassUnread = 7;
 inline constexpr std::array<const char*, 4> IHMFormClassNames = {"SCREEN", "CUSTOM_SCREEN", "FIELD", "LAST_FIELD"};
 
-// The field names a FIELD form may have, with the kind each gives.
-struct IHMFieldName {
-    const char* name;
-    std::uint8_t kind;
-};
-inline constexpr std::array<IHMFieldName, 12> IHMFieldNames = {{
-    {"READVAR", 7}, {"PASSWORD", 8}, {"WRITEVAR", 6}, {"TEXT", 5}, {"NOTICE", 12}, {"SELECT", 14},
-    {"BARGRAPH", 9}, {"IMAGE", 15}, {"RECTANGULE", 13}, {"HOTSPOT", 10}, {"BUTTON", 11}, {"ANIMATE", 16},
-}};
+// The names a FIELD form may have, with the kind each gives, are the typed
+// rows of `kScreenFieldKinds` (screenfieldkinds.h).
 
 // The names a code tag may use besides attributes; the screen code generator
 // fills them in.

@@ -126,7 +126,7 @@ public:
     // entry's index; -1 when its file could not be made (said so).
     int CreateTemplateFile(const std::string& name, const std::string& text, bool documentation);
 
-    // `AddFilesDialog` (no filter: every kind), `AddLadderFiles`, `AddScreenFiles`.
+    // Add File (no filter: every kind), and for diagrams and screen sets.
     void AddFiles(bool switchTab, const std::string& filter = {});
     void AddLadderFiles(bool switchTab, char category);
     void AddScreenFiles(bool switchTab);

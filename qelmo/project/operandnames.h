@@ -1,7 +1,7 @@
 // The lookups that turn an operand reference into the text to show or to
 // write into generated code: names, tags, comments, constant values, address
 // texts and prefixes. The main window keeps one `DefineLookups` and its
-// methods of the same names (`TMainForm::GetOperandName`, ...) forward to it;
+// hosts' methods of the same names (`GetOperandName`, ...) forward to it;
 // the ladder and screen subsystems, the build, the monitor and the pickers
 // call them.
 //
@@ -24,7 +24,7 @@ namespace qelmo {
 class DefineLookups {
 public:
     // The name of a label of the diagram in the active Ladder tab, "?" for an
-    // id the diagram does not hold (`TLadderEditForm::GetLabelName`). Unset
+    // id the diagram does not hold. Unset
     // while the Ladder window has no tab.
     using LabelNameSource = std::function<std::string(std::int32_t labelId)>;
 

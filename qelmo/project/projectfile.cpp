@@ -235,7 +235,7 @@ private:
         s_.InvisibleFiles.push_back(MakeRelativePath(folder_, full));
     }
 
-    // `TMainForm::MapRelativeFileName`, then the name made full.
+    // The name as the relative file names map it, then made full.
     std::string MapName(const std::string& name) const {
         std::string mapped = name;
         if (!name.empty() && !folder_.empty()) {
@@ -406,7 +406,8 @@ private:
         // Any other key, "DefIHM=" among them, is ignored.
     }
 
-    // `TMainForm::ApplyRelativeFileNames`.
+    // Renames each entry to its relative name read against the project
+    // folder, where that file exists and differs from the entry's name.
     void ApplyRelativeFileNames() {
         if (folder_.empty()) return;
         for (const auto& [index, path] : relative_) {

@@ -117,7 +117,7 @@ public:
     virtual int ActiveLadderTab() const { return -1; }
     // `TLadderForm::OpenLadder` without a position.
     virtual void OpenLadder(const std::string&) {}
-    // `TLadderEditForm::SelectPosition` on the active diagram (flag false).
+    // Puts the active diagram's cursor on a cell (the place the project file kept).
     virtual void SelectLadderPosition(int, int, int) {}
     virtual void FocusLadderWindow() {}
 
@@ -200,7 +200,7 @@ bool ReloadProject(VeskProject& project, ProjectFileState& state, ProjectWorkspa
 // The lines the writer produces (the file is these lines ended with CR LF).
 std::vector<std::string> ProjectFileLines(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace);
 
-// `TMainForm::ParseNumberList`: up to `n` comma-separated numbers into
+// Up to `n` comma-separated numbers into
 // `numbers` (a field that is not a number gives 0; a missing field leaves its
 // slot); returns the text after the n-th comma, or nullopt when the value has
 // fewer than n commas.

@@ -59,7 +59,7 @@ public:
     std::string LadderFileName;           // ladder text generator: the diagram being turned into text
     std::string LadderMachineName;        // ladder text generator: its machine name
     // The "[DECLARE]" item has been put into the build text during this build
-    // (the build's `DeclarePlaced`).
+    // (`GenerateLadderCode` places it once).
     bool LadderDeclareWritten = false;
     std::vector<std::string> BuildLines;  // the program text of the project build file
     std::vector<std::string> DeclareLines;   // written in place of "[DECLARE]"
@@ -176,11 +176,11 @@ public:
     // main window's DefaultOutput). The main window binds the compiler
     // (`SelectCompiler`) and rebuilds the tree around it.
     std::string ResetProjectDefaults(const std::string& tempFolder);
-    // `TMainForm::SetTargetFileName`: nothing when OutputName is empty; else
+    // Nothing when OutputName is empty; else
     // OutputName := `name` without its extension, or, for an empty name with
     // ApplicationType 0, OutputName with the extension ".hex".
     void SetTargetFileName(const std::string& name);
-    // `TMainForm::GetSearchCategoryChecked` / `SetSearchCategoryChecked`.
+    // Whether code hint category `i` is checked (`CodeHintOn`); 0 out of range.
     std::uint8_t GetSearchCategoryChecked(int i) const;
     void SetSearchCategoryChecked(int i, std::uint8_t value);
 

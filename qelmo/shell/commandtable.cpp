@@ -1,6 +1,10 @@
 #include "qelmo/shell/commandtable.h"
 
 #include <array>
+#include <iterator>
+#include <vector>
+
+#include "qelmo/project/screenfieldkinds.h"
 
 namespace qelmo {
 namespace {
@@ -278,23 +282,7 @@ constexpr ToolButtonCommand kToolButtons[] = {
     {ButtonPlace::LadderPalette, "SBFunc_CoilNT", "", "Insert a Negative Transition-sensing Coil", "SBFunc_CoilNTClick", kCmdHidden, "SBcoil"},
     {ButtonPlace::LadderPalette, "SBFunc_CoilPT", "", "Insert a Positive Transition-sensing Coil", "SBFunc_CoilPTClick", kCmdHidden, "SBfunction_coil"},
     {ButtonPlace::ScreenPalette, "SBPointer", "", "", "", kCmdRadio1 | kCmdChecked, ""},
-    {ButtonPlace::ScreenPalette, "SBText", "", "$WSTR(\"TEXT\")", "", kCmdRadio1, ""},
-    {ButtonPlace::ScreenPalette, "SBSlider", "", "Slider/Track Bar", "", kCmdRadio1 | kCmdHidden, "SBText"},
-    {ButtonPlace::ScreenPalette, "SBFieldEdit", "", "$RVAR(<@var>,<pic>)", "", kCmdRadio1, ""},
-    {ButtonPlace::ScreenPalette, "SBCheck", "", "Check Box", "", kCmdRadio1 | kCmdHidden, "SBFieldEdit"},
-    {ButtonPlace::ScreenPalette, "SBPass", "", "Password", "", kCmdRadio1, ""},
-    {ButtonPlace::ScreenPalette, "SBTabControl", "", "Tab Control", "", kCmdRadio1 | kCmdHidden, "SBPass"},
-    {ButtonPlace::ScreenPalette, "SBFieldShow", "", "$WVAR(<var>,<pic>)", "", kCmdRadio1, ""},
-    {ButtonPlace::ScreenPalette, "SBAnimate", "", "Animate", "", kCmdRadio1 | kCmdHidden, "SBFieldShow"},
-    {ButtonPlace::ScreenPalette, "SBNotice", "", "String List", "", kCmdRadio1, ""},
-    {ButtonPlace::ScreenPalette, "SBRadio", "", "Radio Button", "", kCmdRadio1 | kCmdHidden, "SBNotice"},
-    {ButtonPlace::ScreenPalette, "SBProgressBar", "", "Progress Bar", "", kCmdRadio1, ""},
-    {ButtonPlace::ScreenPalette, "SBImageButton", "", "Image Button", "", kCmdRadio1 | kCmdHidden, ""},
-    {ButtonPlace::ScreenPalette, "SBImage", "", "Image", "", kCmdRadio1 | kCmdHidden, ""},
-    {ButtonPlace::ScreenPalette, "SBHotKey", "", "HotKey", "", kCmdRadio1 | kCmdHidden, ""},
-    {ButtonPlace::ScreenPalette, "SBSelect", "", "Select Output", "", kCmdRadio1 | kCmdHidden, ""},
-    {ButtonPlace::ScreenPalette, "SBAnimated", "", "Animated Images", "", kCmdRadio1 | kCmdHidden, ""},
-    {ButtonPlace::ScreenPalette, "SBRectangle", "", "Draw Rectangle", "", kCmdRadio1 | kCmdHidden, ""},
+    // The field kinds' buttons follow, from kScreenFieldKinds.
 };
 
 // The later work, by the windows and commands it builds.
@@ -311,23 +299,35 @@ constexpr PendingCommand kPendingCommands[] = {
     {"AddLadderSBRFile", kAddedFromAddFile},
     {"AddScreenFile1", kAddedFromAddFile},
     {"CheckForUpdates1", "nothing: the program has no update service"},
-    {"SBSlider", kNoScreenField},
-    {"SBCheck", kNoScreenField},
-    {"SBTabControl", kNoScreenField},
-    {"SBAnimate", kNoScreenField},
-    {"SBRadio", kNoScreenField},
-    {"SBImageButton", kNoScreenField},
-    {"SBImage", kNoScreenField},
-    {"SBHotKey", kNoScreenField},
-    {"SBSelect", kNoScreenField},
-    {"SBAnimated", kNoScreenField},
-    {"SBRectangle", kNoScreenField},
+    // The buttons of the field kinds the screen editor does not make follow.
 };
+
+// The fixed rows, then one palette button per field kind.
+const std::vector<ToolButtonCommand>& AllToolButtons() {
+    static const std::vector<ToolButtonCommand> all = [] {
+        std::vector<ToolButtonCommand> rows(std::begin(kToolButtons), std::end(kToolButtons));
+        for (const ScreenFieldKind& k : ScreenFieldKinds())
+            rows.push_back({ButtonPlace::ScreenPalette, k.button, "", k.hint, "",
+                            kCmdRadio1 | (k.MadeByEditor() ? kCmdNone : kCmdHidden), k.sharesPlaceOf});
+        return rows;
+    }();
+    return all;
+}
+
+const std::vector<PendingCommand>& AllPendingCommands() {
+    static const std::vector<PendingCommand> all = [] {
+        std::vector<PendingCommand> rows(std::begin(kPendingCommands), std::end(kPendingCommands));
+        for (const ScreenFieldKind& k : ScreenFieldKinds())
+            if (!k.MadeByEditor()) rows.push_back({k.button, kNoScreenField});
+        return rows;
+    }();
+    return all;
+}
 
 }  // namespace
 
 std::span<const MenuCommand> MenuCommands() { return kMenuCommands; }
-std::span<const ToolButtonCommand> ToolButtonCommands() { return kToolButtons; }
+std::span<const ToolButtonCommand> ToolButtonCommands() { return AllToolButtons(); }
 
 const MenuCommand* FindMenuCommand(std::string_view name) {
     for (const MenuCommand& c : kMenuCommands)
@@ -336,15 +336,15 @@ const MenuCommand* FindMenuCommand(std::string_view name) {
 }
 
 const ToolButtonCommand* FindToolButtonCommand(std::string_view name) {
-    for (const ToolButtonCommand& c : kToolButtons)
+    for (const ToolButtonCommand& c : AllToolButtons())
         if (name == c.name) return &c;
     return nullptr;
 }
 
-std::span<const PendingCommand> PendingCommands() { return kPendingCommands; }
+std::span<const PendingCommand> PendingCommands() { return AllPendingCommands(); }
 
 const char* PendingWork(std::string_view name) {
-    for (const PendingCommand& c : kPendingCommands)
+    for (const PendingCommand& c : AllPendingCommands())
         if (name == c.name) return c.work;
     return nullptr;
 }

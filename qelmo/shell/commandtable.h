@@ -55,6 +55,8 @@ struct ToolButtonCommand {
 };
 
 std::span<const MenuCommand> MenuCommands();
+// The fixed buttons, then the screen palette's button of each field kind
+// (`kScreenFieldKinds`): hidden and pending for a kind the editor does not make.
 std::span<const ToolButtonCommand> ToolButtonCommands();
 
 // A command whose work is not built yet: its menu item or button stays

@@ -40,11 +40,11 @@ public:
     virtual MessageBoxService& Messages() = 0;
     // `TSaveWindow` modally: 1 Save, 7 No, 2 Cancel.
     virtual int ShowSaveWindow(const SaveWindowContent& content) = 0;
-    // `ODAll`: several existing files; `filterIndex` 1 Qelmo files, 2 projects.
+    // Several existing files; `filterIndex` 1 Qelmo files, 2 projects.
     virtual bool OpenFilesDialog(int filterIndex, std::vector<std::string>& files) = 0;
-    // `SDProject` offered `name`; true with the chosen name.
+    // The project save dialog offered `name`; true with the chosen name.
     virtual bool SaveProjectDialog(std::string& name) = 0;
-    // `SDFile` offered `name`, its filter chosen by the name's extension.
+    // The file save dialog offered `name`, its filter chosen by the name's extension.
     virtual bool SaveFileDialog(std::string& name) = 0;
     virtual std::string ApplicationTitle() const = 0;
 

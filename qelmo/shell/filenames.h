@@ -37,7 +37,7 @@ enum NewFileKind : int { kNewLadderFile = 0, kNewSourceFile = 1, kNewScreenFile 
 void RecordNewFileName(const std::string& name, int kind, std::vector<std::string>& newFileNames,
                        std::vector<std::string>& invisibleFiles);
 
-// `TMainForm::SetSaveDialogForFile`: the save dialog's filter and filter
+// The save dialog's filter and filter
 // index (1-based) for a file name, chosen by its extension.
 struct SaveDialogFilter {
     const char* filter;

@@ -67,7 +67,7 @@ struct WindowStateForSettings {
     std::optional<bool> EditOptionsVisible;     // none when the edit group's Cut button does not exist
 };
 
-// `TMainForm::LoadSettings`. `programDir` is the program's folder (the
+// Reads the settings. `programDir` is the program's folder (the
 // compilers' folders are derived from it). Returns the panels to apply when
 // "RememberStuff" read true and all five panel values could be read.
 std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSettings& fields, const std::string& programDir);

@@ -75,7 +75,7 @@ struct FontRow {
 };
 inline constexpr int kMaxFontRows = 1000;
 inline constexpr const char* kDefaultFontRow = "Default";
-// `FillFontList`: "Default", then each fixed-pitch family whose name is not
+// The font rows: "Default", then each fixed-pitch family whose name is not
 // empty, holds neither "@" nor "_" and differs from the face added before it,
 // while the list holds fewer than 1000 rows.
 std::vector<FontRow> FilterFontFamilies(const std::vector<FontFamily>& families);
@@ -165,7 +165,7 @@ struct OptionsValues {
 inline constexpr int kMarginWidthMax = 100;
 inline constexpr int kOtherRamMaxLength = 3;
 
-// `Options1Click`, copying in (the font rows are those of `FillFontList`).
+// `Options1Click`, copying in (the font rows are those `FilterFontFamilies` gives).
 OptionsValues CopyOptionsIn(const TVeskOptions& options, int compilerType, std::vector<FontRow> fontRows);
 
 // A value the copy-out cannot take, with the control that holds it.

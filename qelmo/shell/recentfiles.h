@@ -13,7 +13,7 @@ namespace qelmo {
 
 using RecentList = std::array<std::string, kRecentCount>;
 
-// `TMainForm::ShortenPath`: a path longer than `limit` characters is cut at
+// A path longer than `limit` characters is cut at
 // the last separator at or before position `limit` and continued with
 // "\..." (or "/..." for a path written with '/') and the part from its last
 // separator on. Separators at position 0 do not count. A path that cannot be

@@ -1,4 +1,4 @@
-// `TMainForm::PickDefineForScreenItem`: the value of a screen field's
+// The define picker of the screen: the value of a screen field's
 // property named through the ladder's naming dialog. The screen property
 // grid says which property (its "SOURCE" row right after the field was
 // placed); the screen's rules give the kind the dialog opens with and store

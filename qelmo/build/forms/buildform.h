@@ -84,7 +84,8 @@ protected:
 private:
     bool ShowFor(VeskProject& project, int mode, int& warnings, int& errors);
     void RunStep();
-    // `FormClose`, then the dialog ends with `result`.
+    // Stops the timer and marks the build cancelled, waits `CloseDelayMs`,
+    // then the dialog ends with `result` (nothing when it is not shown).
     void CloseWith(int result);
 
     BuildSteps& steps_;

@@ -34,7 +34,7 @@ private:
     QPointer<QPlainTextEdit> memo_;
 };
 
-// `OutputPaintBox`: the output panel's left strip (14 pixels wide) with the
+// The output panel's left strip (14 pixels wide) with the
 // small close box drawn at its top; a click released on the box (x 2 to 12,
 // y 2 to 11) runs `OnClose`. Other controls may sit below the box.
 class TOutputCloseBox : public QWidget {

@@ -37,7 +37,7 @@ struct LadderSearchLine {
 class SearchFormHost {
 public:
     virtual ~SearchFormHost() = default;
-    // The editor of the Code window's active page (`GetActiveCodeEditor`); null for none.
+    // The editor of the Code window's active page; null for none.
     virtual TFifSynEdit* ActiveCodeEditor() = 0;
     // The Ladder entry is the active tab of the main window's tab set.
     virtual bool LadderTabActive() = 0;

@@ -51,7 +51,7 @@ public:
     // `IHMGridMouseDown` on a row: its value editor opens over its value cell.
     void IHMGridMouseDown(int row);
     HMIDefinition& Definition() { return definition_; }
-    // `IHMOkClick`: the configuration lists the rows give.
+    // The configuration lists the rows give (the dialog's OK).
     HMIConfiguration Configuration() const;
 
 protected:

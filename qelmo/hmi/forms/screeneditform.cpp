@@ -223,8 +223,9 @@ void TScreenEditForm::LCDMouseDown(QPoint atDisplay) {
     window_.HidePropertyEditors();
     HideEntries();
     const QPoint at(page_->Display.Left + atDisplay.x(), page_->Display.Top + atDisplay.y());
-    const ScreenTool tool = host.PaletteTool();
-    if (tool == ScreenTool::Text) {
+    const ScreenFieldKind* kind = host.PaletteKind();
+    if (!kind || !kind->MadeByEditor()) return;
+    if (kind->Has(kFieldTextEntry)) {
         NewLabel->move(at);
         NewLabel->resize(std::max(120, kPixelsPerColumn * 12), kPixelsPerLine + 6);
         NewLabel->setEnabled(true);
@@ -234,8 +235,6 @@ void TScreenEditForm::LCDMouseDown(QPoint atDisplay) {
         ShowEntryHint(NewLabel);
         return;
     }
-    const PaletteField* kind = FindPaletteField(tool);
-    if (!kind) return;
     FCommand& field = page_->CreateField(*kind, at.x(), at.y());
     Changed();
     // A field that shows a define asks for it at once, and goes again when
@@ -276,7 +275,7 @@ void TScreenEditForm::FieldMouseMove(FCommand& field, QMouseEvent* e) {
 }
 
 void TScreenEditForm::FieldDblClick(FCommand& field) {
-    if (!Active() || field.IsType("NOTICE") || field.IsType("BARGRAPH")) return;
+    if (!Active() || field.Has(kFieldOwnCaption)) return;
     page_->SelectField(&field);
     EditLabel->move(field.Left, field.Top);
     EditLabel->resize(std::max(field.Width + 4 * kPixelsPerColumn, 120), kPixelsPerLine + 6);
@@ -335,7 +334,7 @@ bool TScreenEditForm::eventFilter(QObject* watched, QEvent* e) {
     // The text is checked once a key has done its work on it.
     if (e->type() == QEvent::KeyRelease) {
         const FCommand* selected = page_->FieldSet.SelectedIndex >= 1 ? page_->FieldSet.SelectedField : nullptr;
-        const bool text = edit == NewLabel || (selected && selected->IsType("TEXT"));
+        const bool text = edit == NewLabel || (selected && selected->Has(kFieldCaptionIsSource));
         CheckScreenTextKey(*edit, text ? "TEXT" : "PIC", *key, "", window_.Host().Messages());
     }
     return false;

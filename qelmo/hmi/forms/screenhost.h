@@ -25,8 +25,9 @@ public:
     // The project: its screen entries are the blocks of the screen set.
     virtual VeskProject& Project() = 0;
 
-    // The button of the main window's screen palette that is down.
-    virtual ScreenTool PaletteTool() const = 0;
+    // The field kind whose button of the main window's screen palette is
+    // down; null for the pointer.
+    virtual const ScreenFieldKind* PaletteKind() const = 0;
     // Tab 2 ("Screen") of the main window's tab set: its text, and choosing
     // it (which brings the Screen window up with the screen palette).
     virtual void SetScreenTabText(const std::string& text) = 0;

@@ -33,7 +33,7 @@ const DisplayLook& LookOf(const std::string& picture) {
     return kDisplayLooks[0];
 }
 
-// One key: a rounded cap with its legend; `accent` for the function keys.
+// One key: a rounded cap of colour `cap` with its legend.
 void DrawKey(QPainter& p, const QRectF& r, const QString& legend, const QColor& cap) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, cap.lighter(135));

@@ -19,16 +19,17 @@ QColor ModelColor(int rgb);
 // The font of the display: a free fixed-pitch font, bold, 11 pixels.
 QFont ScreenFont();
 
-// The bezel (`moldeLCD`) around a display.
+// The bezel around a display (`ScreenPage::Frame`).
 void DrawDisplayFrame(QPainter& p, const QRect& frame);
-// The display (`telaLCD`): the picture the model chose ("IHMLCD", "IHMBlue",
+// The display (`ScreenPage::Display`): the picture the model chose ("IHMLCD", "IHMBlue",
 // "IHMGraf"), with its `columns` x `lines` character cells on the page's grid
 // (10 x 12 pixels; `cellOrigin` is the top-left corner of the cell before the
 // first one).
 void DrawDisplay(QPainter& p, const QRect& display, const std::string& picture, QPoint cellOrigin, int columns,
                  int lines);
-// The primary keypad (`tcPrim`): F1 to F4, the digits, the arrows, ENTER and
-// CLEAR; the secondary keypad (`tcSec`): the machine keys and the lamps.
+// The primary keypad (`ScreenPage::KeyboardPrimary`): F1 to F4, the digits, the arrows, ENTER and
+// CLEAR; the secondary keypad (`ScreenPage::KeyboardSecondary`): the machine
+// keys and the lamps.
 void DrawPrimaryKeypad(QPainter& p, const QRect& area);
 void DrawSecondaryKeypad(QPainter& p, const QRect& area);
 // The icon of the side bar's Copy button: two sheets, one over the other.

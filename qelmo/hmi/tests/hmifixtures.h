@@ -35,7 +35,7 @@ public:
     void Refresh() override { ++refreshes; }
     // The save dialog answers with `chosenName` ("" cancels); the files in
     // `toCopy` still lie outside the project folder, and their copy answers
-    // `copyAnswer`, renaming them to `copiedName`.
+    // `copyAnswer` (and run `onCopy` on Yes).
     bool SaveDialog(std::string& fileName) override {
         offered.push_back(fileName);
         fileName = chosenName;

@@ -35,12 +35,12 @@ struct Page {
     ScreenPage page;
 };
 
-const PaletteField& Palette(ScreenTool tool) { return *FindPaletteField(tool); }
+const ScreenFieldKind& Palette(const char* button) { return *FindScreenFieldButton(button); }
 
 TEST(ScreenEdit, FieldsFromThePaletteAndTheTextEntryLandOnTheGrid) {
     struct Case {
         const char* what;
-        ScreenTool tool;  // Text: the text entry
+        const char* button;  // SBText: the text entry
         int x, y;         // the click, relative to the display
         int left, top, col, lin;
         const char* type;
@@ -48,23 +48,23 @@ TEST(ScreenEdit, FieldsFromThePaletteAndTheTextEntryLandOnTheGrid) {
     };
     const Case cases[] = {
         // A click at X 3: the field snaps to 150 and is pushed onto the display at 160.
-        {"first column", ScreenTool::FieldEdit, 3, 2, 160, 36, 1, 1, "READVAR", "Z9999"},
-        {"second line", ScreenTool::FieldShow, 23, 14, 170, 48, 2, 2, "WRITEVAR", "Z9999"},
-        {"third line", ScreenTool::ProgressBar, 48, 26, 200, 60, 5, 3, "BARGRAPH", "****"},
-        {"fourth line", ScreenTool::Password, 100, 40, 250, 72, 10, 4, "PASSWORD", "Z9999"},
-        {"last column", ScreenTool::Text, 399, 40, 550, 72, 40, 4, "TEXT", "X"},
-        {"notice", ScreenTool::Notice, 10, 2, 160, 36, 1, 1, "NOTICE", "STR1"},
-        {"text", ScreenTool::Text, 63, 2, 210, 36, 6, 1, "TEXT", "HELLO"},
+        {"first column", "SBFieldEdit", 3, 2, 160, 36, 1, 1, "READVAR", "Z9999"},
+        {"second line", "SBFieldShow", 23, 14, 170, 48, 2, 2, "WRITEVAR", "Z9999"},
+        {"third line", "SBProgressBar", 48, 26, 200, 60, 5, 3, "BARGRAPH", "****"},
+        {"fourth line", "SBPass", 100, 40, 250, 72, 10, 4, "PASSWORD", "Z9999"},
+        {"last column", "SBText", 399, 40, 550, 72, 40, 4, "TEXT", "X"},
+        {"notice", "SBNotice", 10, 2, 160, 36, 1, 1, "NOTICE", "STR1"},
+        {"text", "SBText", 63, 2, 210, 36, 6, 1, "TEXT", "HELLO"},
         // Past the right and lower edges: the whole field comes back inside.
-        {"right edge", ScreenTool::FieldEdit, 398, 53, 510, 72, 36, 4, "READVAR", "Z9999"},
+        {"right edge", "SBFieldEdit", 398, 53, 510, 72, 36, 4, "READVAR", "Z9999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Page p;
         const int x = 152 + c.x, y = 35 + c.y;
         const std::string text = std::string(c.what) == "last column" ? "X" : "HELLO";
-        FCommand& f = c.tool == ScreenTool::Text ? p.page.AddText(text, x, y)
-                                                 : p.page.CreateField(Palette(c.tool), x, y);
+        FCommand& f = Palette(c.button).Has(kFieldTextEntry) ? p.page.AddText(text, x, y)
+                                                             : p.page.CreateField(Palette(c.button), x, y);
         EXPECT_EQ(f.Type, c.type);
         EXPECT_EQ(f.Caption, c.caption);
         EXPECT_EQ(f.Left, c.left);
@@ -80,8 +80,7 @@ TEST(ScreenEdit, FieldsFromThePaletteAndTheTextEntryLandOnTheGrid) {
     // An empty text still takes a cell, so that it can be clicked.
     Page p;
     EXPECT_EQ(p.page.AddText("", 200, 40).Width, 10);
-    EXPECT_EQ(FindPaletteField(ScreenTool::Pointer), nullptr);
-    EXPECT_EQ(FindPaletteField(ScreenTool::Text), nullptr);
+    EXPECT_EQ(FindScreenFieldButton("SBPointer"), nullptr);
 }
 
 TEST(ScreenEdit, ADragMovesTheFieldOnlyAColumnOrALineAtATime) {
@@ -165,9 +164,9 @@ TEST(ScreenEdit, ArrowCommandsMoveAndSelect) {
 
 TEST(ScreenEdit, CopyDeleteAndStackingKeepNoticesNumbered) {
     Page p;
-    FCommand& first = p.page.CreateField(Palette(ScreenTool::Notice), 170, 40);
+    FCommand& first = p.page.CreateField(Palette("SBNotice"), 170, 40);
     FCommand& text = p.page.AddText("MIX", 250, 40);
-    FCommand& second = p.page.CreateField(Palette(ScreenTool::Notice), 300, 52);
+    FCommand& second = p.page.CreateField(Palette("SBNotice"), 300, 52);
     EXPECT_EQ(first.Caption, "STR1");
     EXPECT_EQ(second.Caption, "STR2");
 

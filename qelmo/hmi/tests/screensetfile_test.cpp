@@ -616,5 +616,52 @@ TEST(ScreenSetSave, ASetThatDoesNotMatchTheProjectIsRefused) {
     EXPECT_EQ(v.view.boxes.shown[0].text, "Error saving to file " + target);
 }
 
+// The field kind table says which types a set holds: each kind the editor
+// makes, placed as the editor places it, is written and read back with its
+// type, caption and place, and written again byte for byte; a set naming a
+// kind the editor does not make leaves that field out and says so.
+TEST(ScreenSetFile, EveryKindTheEditorMakesRoundTripsAndNoOther) {
+    int made = 0;
+    for (const ScreenFieldKind& kind : ScreenFieldKinds()) {
+        if (!kind.MadeByEditor()) continue;
+        SCOPED_TRACE(kind.type);
+        ++made;
+        ScreenWorld w;
+        w.AddScreenEntry("A.qfm");
+        ScreenPage& page = w.AddScreen("A.qfm");
+        const int x = page.Display.Left + 6 * kPixelsPerColumn + 1, y = page.Display.Top + 2 * kPixelsPerLine + 1;
+        FCommand& placed = kind.Has(kFieldTextEntry) ? page.AddText("HELLO", x, y) : page.CreateField(kind, x, y);
+        ASSERT_EQ(placed.Kind, &kind);
+        ASSERT_TRUE(placed.HasForm()) << "the fixture template has a form of every kind the editor makes";
+        const std::string file = w.dir.file("A.qfm");
+        ASSERT_TRUE(SaveScreenSet(w.window, w.project, file));
+        const std::string first = testsupport::read_file(file);
+
+        ScreenWorld r;
+        ASSERT_TRUE(LoadScreenSet(r.window, file));
+        EXPECT_TRUE(r.view.boxes.shown.empty());
+        const ScreenPage& back = *r.window.GetScreenEditor(0);
+        ASSERT_EQ(back.FieldCount(), 2);
+        const FCommand& read = *back.Fields()[1];
+        EXPECT_EQ(read.Type, kind.type);
+        EXPECT_EQ(read.Kind, &kind);
+        EXPECT_EQ(read.Caption, placed.Caption);
+        EXPECT_EQ(std::make_pair(read.Col, read.Lin), std::make_pair(placed.Col, placed.Lin));
+        ASSERT_TRUE(SaveScreenSet(r.window, w.project, file));
+        EXPECT_EQ(testsupport::read_file(file), first);
+    }
+    EXPECT_GT(made, 0);
+
+    for (const ScreenFieldKind& kind : ScreenFieldKinds()) {
+        if (kind.MadeByEditor() || !*kind.type) continue;
+        Loaded l(Screen(0, "A.qfm", Concat(Field(1, kind.type, 2, 1, {}), Field(2, "TEXT", 3, 1, {"{SOURCE} = \"KEEP\""}))));
+        ASSERT_EQ(l.w.window.GetScreenEditor(0)->FieldCount(), 2) << kind.type;
+        EXPECT_EQ(l.Field(0, 1).Caption, "KEEP");
+        EXPECT_EQ(l.Messages(), std::string("Load Error: Error loading SET.qfm.\nField type not supported, the field is "
+                                            "left out: ") + kind.type + " (line 16)\n")
+            << kind.type;
+    }
+}
+
 }  // namespace
 }  // namespace qelmo

@@ -21,9 +21,9 @@ public:
     explicit TLadderGrid(LadderGridHost& host, QWidget* parent = nullptr);
 
     LadderGridModel& Model() { return model_; }
-    // `TMainForm::ShowLadderElementProps` (null empties the grid).
+    // Shows a bag's properties (null empties the grid).
     void ShowLadderElementProps(FLadderProperties* bag);
-    // `TMainForm::CommitLadderEdits`.
+    // Commits the visible edit box, then the visible combo.
     void CommitLadderEdits();
     void HideEditors();
     // Shows the model: the rows, the current cell and the editors.
@@ -53,7 +53,7 @@ private:
         Sync();
     }
 
-    // `TMainForm::LadderGridMouseMove`: the hint of the cell under the mouse.
+    // The hint of the cell under the mouse.
     void HoverCell(int row, int col);
 
     LadderGridModel model_;

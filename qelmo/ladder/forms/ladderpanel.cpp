@@ -11,8 +11,8 @@ namespace qelmo {
 
 namespace {
 
-// The palette: the cell each button inserts and where (`TMainForm::SBcontactClick`
-// to `TMainForm::SBFunc_ContPT_DownClick`).
+// The palette: the cell each button inserts and where ("SBcontact" to
+// "SBFunc_CoilPT").
 struct PaletteButton {
     const char* name;
     int kind;

@@ -23,7 +23,7 @@ public:
     ~LadderPanel() override;
 
     TLadderGrid* Grid() const { return grid_; }
-    // A palette button was clicked (`TMainForm::SBcontactClick` and the rest).
+    // A button of the ladder palette was clicked (its name, "SBcontact" and the rest).
     void PaletteButtonClick(const std::string& button);
     // The transition button whose click is being handled.
     TransitionButton PressedTransition() const { return pressed_; }

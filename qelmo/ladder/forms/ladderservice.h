@@ -21,21 +21,21 @@ public:
     // The window shown in the MDI area; lives as long as the service.
     virtual QWidget* Widget() = 0;
     virtual bool HasActiveEditor() const { return ActiveTab() >= 0; }
-    // The edit commands of the active diagram (`TLadderEditForm::Undo` and so on).
+    // The edit commands of the active diagram.
     virtual void Undo() {}
     virtual void Redo() {}
     virtual void Cut() {}
     virtual void Copy() {}
     virtual void Paste() {}
     virtual void Repaint() {}
-    // A button of the ladder palette was pressed (`SBcontactClick` and the rest).
+    // A button of the ladder palette was pressed (its name, "SBcontact" and the rest).
     virtual void PaletteButtonClick(const std::string& /*button*/) {}
     // The ladder property grid the main window puts on its "Ladder" page
     // (`LadderGrid`); null for a window without one.
     virtual QTableWidget* PropertyGrid() { return nullptr; }
     // The message jump: opens a diagram (`TLadderForm::OpenLadder` without a
-    // position), selects a cell of the active diagram (`TLadderEditForm::
-    // SelectPosition` with the keep flag; line and row from 0), false when
+    // position), selects a cell of the active diagram (`LadderEditor::
+    // GotoPosition`; line and row from 0), false when
     // there is no such cell, and scrolls to it (`ScrollToControl`).
     virtual void OpenLadder(VeskProject& /*project*/, const std::string& fileName) { OpenFile(fileName); }
     virtual bool SelectPosition(int /*line*/, int /*row*/, int /*column*/) { return false; }
@@ -50,10 +50,10 @@ public:
     virtual void Focus() {}
 
     // ---- Search (the search-and-replace form) ----
-    // `TLadderEditForm::SearchNext` on the active diagram: selects the next
+    // `LadderSearch::SearchNext` on the active diagram: selects the next
     // cell whose operand text is `text`; the form's message line after it.
     virtual SearchMessage SearchNext(const std::string& /*text*/) { return {}; }
-    // `TLadderEditForm::ClearSearchMarks` on the active diagram.
+    // `LadderSearch::ClearSearchMarks` on the active diagram.
     virtual void ClearSearchMarks() {}
 
     // ---- The controller monitor ----

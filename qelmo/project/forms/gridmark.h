@@ -15,7 +15,7 @@ class QString;
 
 namespace qelmo {
 
-// `TMainForm::DrawGridCellWithMark`: fills the rectangle with the painter's
+// Fills the rectangle with the painter's
 // brush; a cell of the first column (left edge below 2) gets a 5 x 5 square
 // in the mark colour with a black outline at (left + 2, top + 7) and its text
 // at left + 10, any other cell its text at left + 4; the text stands at

@@ -1,8 +1,11 @@
 #include "qelmo/project/ihmblocks.h"
+#include "qelmo/project/screenfieldkinds.h"
 
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 namespace qelmo {
 namespace {
@@ -381,6 +384,47 @@ TEST(IHMBlocksFile, OptionsCode) {
     EXPECT_EQ(r.t.GetIHMOptionsCode(2), "");
     EXPECT_EQ(r.t.GetIHMOptionsCode(-1), "");
     EXPECT_EQ(r.t.GetIHMOptionsCode(20), "");
+}
+
+}  // namespace
+}  // namespace qelmo
+
+namespace qelmo {
+namespace {
+
+// The template reader takes a FIELD form of every kind the field kind table
+// names, in any case, with the kind code of its row; a palette kind without a
+// type names no form.
+TEST(IHMBlocksFile, FieldFormsAreTheKindsOfTheFieldKindTable) {
+    Lines forms;
+    int key = 1;
+    for (const ScreenFieldKind& kind : ScreenFieldKinds()) {
+        if (!*kind.type) continue;
+        std::string name = kind.type;
+        name[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[1])));
+        forms.push_back("<Form class=\"FIELD\" name=\"" + name + "\" key=\"" + std::to_string(key++) + "\">");
+        forms.push_back(kAttr);
+        forms.push_back("</Form>");
+    }
+    Read r = ReadLines(WithDefault(forms));
+    ASSERT_FALSE(r.error) << r.error->message;
+    ASSERT_EQ(r.t.Count(), key - 1);
+    for (const ScreenFieldKind& kind : ScreenFieldKinds()) {
+        if (!*kind.type) {
+            EXPECT_EQ(FindScreenFieldKind(kind.type), nullptr) << kind.button;
+            continue;
+        }
+        const int at = r.t.FindForm(kind.type);
+        ASSERT_GE(at, 0) << kind.type;
+        EXPECT_EQ(r.t.IHMTypeTable[static_cast<size_t>(at)].name, kind.type);
+        EXPECT_EQ(r.t.IHMTypeTable[static_cast<size_t>(at)].kind, kind.code) << kind.type;
+        EXPECT_EQ(FindScreenFieldButton(kind.button), &kind);
+    }
+    for (const char* other : {"SLIDER", "SCREEN", "PIC"}) {
+        Read refused = ReadLines(WithDefault({"<Form class=\"FIELD\" name=\"" + std::string(other) + "\" key=\"1\">"}));
+        ASSERT_TRUE(refused.error) << other;
+        EXPECT_EQ(refused.error->message, "Invalid field name '" + std::string(other) + "'!");
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "qelmo/editor/forms/glyphicon.h"
+#include "qelmo/project/screenfieldkinds.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
 
@@ -63,11 +64,11 @@ QIcon IconFor(QStyle* s, const std::string& name) {
         {"SBfunction_coil", "(F)"}, {"SBjump", ">>"}, {"SBlabel", "L:"}, {"SBcall", "CALL"}, {"SBreturn", "RET"},
         {"SBFunc_ContNT", "|N|"}, {"SBFunc_ContPT", "|P|"}, {"SBFunc_ContNT_Down", "|N|"},
         {"SBFunc_ContPT_Down", "|P|"}, {"SBFunc_CoilNT", "(N)"}, {"SBFunc_CoilPT", "(P)"},
-        {"SBPointer", "\xE2\x86\x96"}, {"SBText", "Abc"}, {"SBFieldEdit", "[_]"}, {"SBFieldShow", "#"},
-        {"SBNotice", "\xE2\x89\xA1"}, {"SBProgressBar", "\xE2\x96\xAE\xE2\x96\xAF"}, {"SBPass", "***"},
+        {"SBPointer", "\xE2\x86\x96"},
     };
     if (auto it = stock.find(name); it != stock.end()) return s->standardIcon(it->second);
     if (auto it = glyphs.find(name); it != glyphs.end()) return GlyphIcon(QString::fromUtf8(it->second));
+    if (const ScreenFieldKind* k = FindScreenFieldButton(name); k && *k->glyph) return GlyphIcon(QString::fromUtf8(k->glyph));
     return GlyphIcon("?");
 }
 

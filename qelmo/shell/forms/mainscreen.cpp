@@ -18,14 +18,6 @@ namespace qelmo {
 
 namespace {
 
-// The palette buttons that make something on the display, in the order the
-// page looks at them.
-constexpr std::pair<const char*, ScreenTool> kPaletteButtons[] = {
-    {"SBText", ScreenTool::Text},          {"SBFieldEdit", ScreenTool::FieldEdit},
-    {"SBFieldShow", ScreenTool::FieldShow}, {"SBNotice", ScreenTool::Notice},
-    {"SBProgressBar", ScreenTool::ProgressBar}, {"SBPass", ScreenTool::Password},
-};
-
 // The define picker of the screen property grid: the ladder's naming
 // dialog, over the rows of the grid it names a property of.
 class ScreenNamePicker : public ScreenPickHost {
@@ -96,10 +88,10 @@ public:
     int ExecDialog(QDialog& dialog) override { return f_.Dialogs().ExecDialog(dialog); }
     VeskProject& Project() override { return *f_.Project; }
 
-    ScreenTool PaletteTool() const override {
-        for (const auto& [name, tool] : kPaletteButtons)
-            if (QToolButton* b = f_.ToolButton(name); b && b->isChecked()) return tool;
-        return ScreenTool::Pointer;
+    const ScreenFieldKind* PaletteKind() const override {
+        for (const ScreenFieldKind& kind : ScreenFieldKinds())
+            if (QToolButton* b = f_.ToolButton(kind.button); kind.MadeByEditor() && b && b->isChecked()) return &kind;
+        return nullptr;
     }
 
     void SetScreenTabText(const std::string& text) override { f_.TabSet1->setTabText(2, platform::toQString(text)); }

@@ -18,11 +18,11 @@ namespace qelmo {
 
 class ShellDialogService : public DialogService {
 public:
-    // `ODAll` / `ODProject`: existing files; the filter in the pipe form
+    // Existing files (one or several); the filter in the pipe form
     // ("Qelmo Files|*.qv|Qelmo Projects|*.qpj") with a 1-based index.
     virtual bool OpenFilesDialog(const std::string& title, const std::string& filter, int filterIndex,
                                  bool several, std::vector<std::string>& files) = 0;
-    // `SDProject`: offered `name`, asks before overwriting.
+    // The project save dialog: offered `name`, asks before overwriting.
     virtual bool SaveProjectDialog(std::string& name) = 0;
     // A save dialog with a filter in the pipe form and a default extension
     // (without its dot), asking before overwriting; true with the name chosen.
@@ -53,7 +53,7 @@ private:
 };
 
 // The dialog service on Qt's own dialogs. `SaveFileDialog` takes its filter
-// from the name's extension, as `TMainForm::SetSaveDialogForFile` chooses it.
+// from the name's extension, as `SaveDialogFilterFor` chooses it.
 class TQtShellDialogs : public ShellDialogService {
 public:
     explicit TQtShellDialogs(QWidget* parent) : parent_(parent) {}

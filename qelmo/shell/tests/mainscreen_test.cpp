@@ -469,5 +469,54 @@ TEST_F(MainScreen, ANewSetIsOpenedOnlyWithAModel) {
     EXPECT_EQ(form->Screen().TabCount(), 0);
 }
 
+// The field kind table is what the screen palette offers: a shown, working
+// button with the kind's hint for each kind the editor makes, and with it
+// down a click on the display makes a field of that kind; the other kinds'
+// buttons stay hidden and disabled. The set saved holds every kind made and
+// reads back the same.
+TEST_F(MainScreen, ThePaletteOffersTheFieldKindsTheEditorMakes) {
+    ASSERT_TRUE(form->OpenProject(MakeProject("")));
+    int made = 0;
+    for (const ScreenFieldKind& kind : ScreenFieldKinds()) {
+        SCOPED_TRACE(kind.button);
+        QToolButton* b = form->ToolButton(kind.button);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->parentWidget(), form->ControlScroller);
+        EXPECT_EQ(platform::fromQString(b->statusTip()), kind.hint);
+        EXPECT_EQ(b->isVisibleTo(form->ControlScroller), kind.MadeByEditor());
+        EXPECT_EQ(b->isEnabled(), kind.MadeByEditor());
+        if (!kind.MadeByEditor()) continue;
+        Palette(kind.button);
+        const int fields = Model().FieldCount();
+        ClickCell(1 + 12 * (made % 3), 1 + made / 3);
+        ++made;
+        if (kind.Has(kFieldTextEntry)) {
+            ASSERT_TRUE(Page().NewLabel->isVisible());
+            QTest::keyClicks(Page().NewLabel, "HELLO");
+            QTest::keyClick(Page().NewLabel, Qt::Key_Return);
+        }
+        ASSERT_EQ(Model().FieldCount(), fields + 1);
+        const FCommand& f = Field(fields);
+        EXPECT_EQ(f.Type, kind.type);
+        EXPECT_EQ(f.Kind, &kind);
+        EXPECT_EQ(f.Caption, kind.Has(kFieldTextEntry)        ? std::string("HELLO")
+                             : kind.Has(kFieldNumberedCaption) ? std::string("STR1")
+                                                               : std::string(kind.caption));
+    }
+    Palette("SBPointer");
+    EXPECT_GT(made, 0);
+    Shot(*form, "screen-palette.png");
+    const std::string before = Describe(Model());
+
+    boxes.Clear();
+    form->SaveAllButtonClick();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    form->CloseAll1Click();
+    dialogs.execs.clear();
+    ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
+    EXPECT_TRUE(dialogs.execs.empty()) << ::testing::PrintToString(dialogs.execs);
+    EXPECT_EQ(Describe(Model()), before);
+}
+
 }  // namespace
 }  // namespace qelmo
