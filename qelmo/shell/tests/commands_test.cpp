@@ -56,6 +56,7 @@
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/optionsform.h"
 #include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/smallforms.h"
@@ -198,7 +199,7 @@ void PopUpOn(Commands& t, const std::string& text) {
         t.form->ProjectTreeView->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << text;
     t.form->ProjectTreeView->setCurrentItem(items[0]);
-    t.form->ProjectViewPopupPopup();
+    testing_support::PrepareProjectPopup(*t.form);
 }
 
 int EntryNamed(Commands& t, const std::string& fileName) {
