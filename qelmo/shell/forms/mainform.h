@@ -113,20 +113,9 @@ public:
     // ---- Fields (names as the settings and the other subsystems use them) ----
     bool AlignProjManLeft() const { return state_.AlignProjManLeft; }
     bool FirstStart = false;
-    std::vector<std::string> NewFileKinds;
-    std::string NewFileDefaultExt;
-    std::string NewFileDefaultName;
     std::vector<std::string> HelpLinks;
     std::string CurrentFolder;
-    std::vector<std::string> MonitorRequests;
     std::vector<std::string> MonitorAddressMap;
-    std::vector<int> MonitorReplyLengths;
-    std::vector<std::string> MonitorRuns;
-    std::vector<std::string> WatchList;
-    bool MonitorConnected = false;
-    bool MonitorWaiting = false;
-    std::array<int, 3> MonitorCounters{};
-    bool SearchStarted = false;
     std::string OldLadderName() const { return files_ ? files_->OldLadderName() : std::string(); }
     std::unique_ptr<VeskProject> Project;
     std::array<int, 2000> NodeMap{};
@@ -134,23 +123,11 @@ public:
     std::unique_ptr<TVeskOptions> Options;
     std::string TempFolder;
     std::string ConfigFolder;
-    TFifSynEdit* SearchEditor = nullptr;
-    std::array<bool, 2> SearchFlags{};
-    int LadderGridMode = 1;
-    std::unique_ptr<VeskToolbarInfo> ToolbarInfo;
     int SelectedNodeCode = 0;
     std::array<bool, 2> ProjectTreeFlags{};
     QLabel* HintWindow = nullptr;  // the project tree's path hint
     bool HintShown = false;
-    std::string EditorFontName;
-    int EditorFontSize = 10;
-    int EditorFontCharset = 0;
-    std::array<std::array<std::string, 10>, 5> ToolSettings;
-    bool UseProjectWorkingDirectory = false;
-    int ForcedProjManWidth = -1;
-    bool LadderInsertState = false;
     NewProjectInfo NewForm;  // what the new-project wizard made last
-    TNewForm* NewProjectForm = nullptr;  // the wizard's form, kept for the program's life
 
     ShellSettings& Settings() { return settings_; }
     ProjectFileState& FileState() { return state_; }
@@ -162,10 +139,7 @@ public:
     // ---- Components (object names as the command table gives them) ----
     QMdiArea* MDIClient = nullptr;
     QWidget* ToolbarPanel = nullptr;
-    QToolBar* CoolBar1 = nullptr;  // holds ToolbarPanel; shown and hidden with it
     bool ToolbarShown() const;
-    QWidget* ToolBar1 = nullptr;
-    QWidget* Panel3 = nullptr;
     QWidget* FindTextPanel = nullptr;
     QWidget* ControlScroller = nullptr;
     QWidget* ControlLadderScroller = nullptr;
@@ -177,7 +151,6 @@ public:
     QWidget* TabSheet3 = nullptr;
     QWidget* TabSheet4 = nullptr;
     QTreeWidget* ProjectTreeView = nullptr;
-    QTableWidget* PropGrid = nullptr;
     QTableWidget* LadderGrid = nullptr;
     QWidget* MessagePanel = nullptr;
     QTabBar* TabSet1 = nullptr;
@@ -189,7 +162,6 @@ public:
     QTimer* SplashTimer = nullptr;
     QTimer* SerialTimer = nullptr;
     TTextEditForm* TextEditForm = nullptr;
-    TSaveWindow* SaveWindow = nullptr;
     TNewFile* NewFile = nullptr;
     TProjectOptionsForm* ProjectOptionsForm = nullptr;
     TSearchAndReplaceForm* SearchAndReplaceForm = nullptr;
@@ -456,6 +428,36 @@ private:
     // window writes its files.
     void UpdateSaveCommands();
     void ProjManDockWidthTo(int width);
+
+    // The window's state and parts that only its own code reaches.
+    std::vector<std::string> NewFileKinds;
+    std::string NewFileDefaultExt;
+    std::string NewFileDefaultName;
+    std::vector<std::string> MonitorRequests;
+    std::vector<int> MonitorReplyLengths;
+    std::vector<std::string> MonitorRuns;
+    std::vector<std::string> WatchList;
+    bool MonitorConnected = false;
+    bool MonitorWaiting = false;
+    std::array<int, 3> MonitorCounters{};
+    bool SearchStarted = false;
+    TFifSynEdit* SearchEditor = nullptr;
+    std::array<bool, 2> SearchFlags{};
+    int LadderGridMode = 1;
+    std::unique_ptr<VeskToolbarInfo> ToolbarInfo;
+    std::string EditorFontName;
+    int EditorFontSize = 10;
+    int EditorFontCharset = 0;
+    std::array<std::array<std::string, 10>, 5> ToolSettings;
+    bool UseProjectWorkingDirectory = false;
+    int ForcedProjManWidth = -1;
+    bool LadderInsertState = false;
+    TNewForm* NewProjectForm = nullptr;  // the wizard's form, kept for the program's life
+    QToolBar* CoolBar1 = nullptr;  // holds ToolbarPanel; shown and hidden with it
+    QWidget* ToolBar1 = nullptr;
+    QWidget* Panel3 = nullptr;
+    QTableWidget* PropGrid = nullptr;
+    TSaveWindow* SaveWindow = nullptr;
 
     std::string programDir_;
     std::vector<std::string> args_;

@@ -39,9 +39,10 @@ inline void RunCommand(TMainForm& form, const std::string& name) {
 inline void PrepareProjectPopup(TMainForm& form) {
     QTreeWidget* tree = form.ProjectTreeView;
     QTreeWidgetItem* current = tree->currentItem();
+    if (current) tree->scrollToItem(current);
     const QPoint at = current ? tree->visualItemRect(current).center() : QPoint(-1, -1);
+    EXPECT_EQ(tree->itemAt(at), current) << "the node is in sight";
     emit tree->customContextMenuRequested(at);
-    if (current) tree->setCurrentItem(current);
     form.Menu("ProjectViewPopup")->hide();
 }
 
