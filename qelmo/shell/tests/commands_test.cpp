@@ -1038,6 +1038,14 @@ TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
     form->Ladder().OpenFile(diagram);
     ASSERT_EQ(form->TabSet1->currentIndex(), 1);
     EXPECT_EQ(enabled(), Names{});
+    // The pictures to look at: the window with the diagram in front, and its Edit menu.
+    QMenu* editMenu = form->Menu("Edit1");
+    editMenu->popup(form->mapToGlobal(QPoint(40, 20)));
+    QApplication::processEvents();
+    const std::string shots = std::string(QELMO_BIN_DIR) + "/../tests/commands_ladder_";
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(shots + "window.png")));
+    EXPECT_TRUE(editMenu->grab().save(QString::fromStdString(shots + "edit_menu.png")));
+    editMenu->hide();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QApplication::clipboard()->setText("kept");
