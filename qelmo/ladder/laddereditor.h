@@ -152,12 +152,6 @@ public:
     // else from the host.
     std::string DefineName(const OperandRef& ref, bool raise);
 
-    // ---- Commands that change nothing ----
-    void Undo() {}
-    void Redo() {}
-    void Copy1Click() {}
-    void Cut1Click() {}
-    void Paste1Click() {}
     void Refresh() { host_.Repaint(nullptr); }
 
     // ---- Rung code (rungcode.cpp) ----

@@ -1,10 +1,13 @@
 // The one command table of the main window: every menu, menu item, pop-up
 // menu, tool button and palette button with its caption, shortcut, hint and
-// handler. The main window builds its menus, tool bar and palettes from it.
+// command id. The main window builds its menus, tool bar and palettes from
+// it and runs an item's id itself or hands it to the child window in front.
 #pragma once
 
 #include <span>
 #include <string_view>
+
+#include "qelmo/project/windowcommands.h"
 
 namespace qelmo {
 
@@ -27,9 +30,9 @@ struct MenuCommand {
     const char* name;
     const char* caption;   // "&" marks the access key
     const char* shortcut;  // key sequence text ("Ctrl+Shift+S"), "" none
-    const char* handler;   // the main window's handler, "" none
+    CommandId command;     // what the item does; None for none
     unsigned flags;
-    int tag;
+    int tag;               // which one of a numbered command (a recent file, a tool, a bookmark)
     const char* hint;
 };
 
@@ -49,7 +52,7 @@ struct ToolButtonCommand {
     const char* name;
     const char* caption;
     const char* hint;
-    const char* handler;   // "" none
+    CommandId command;     // None for none
     unsigned flags;        // kCmdHidden, kCmdDisabled, kCmdRadio1 (palette group 1), kCmdChecked (down)
     const char* sharesPlaceOf;  // palette buttons that take another button's place
 };
@@ -59,15 +62,23 @@ std::span<const MenuCommand> MenuCommands();
 // (`kScreenFieldKinds`): hidden and pending for a kind the editor does not make.
 std::span<const ToolButtonCommand> ToolButtonCommands();
 
+// A command that stays disabled: its menu item or button is there, but
+// nothing in the program gives it work.
+struct OffCommand {
+    const char* name;  // a menu item or a tool button of the tables above
+    const char* why;
+};
+std::span<const OffCommand> OffCommands();
 // A command whose work is not built yet: its menu item or button stays
 // disabled until the work that builds it lands and takes its row out.
 struct PendingCommand {
-    const char* name;  // a menu item or a tool button of the tables above
+    const char* name;
     const char* work;  // what builds it
 };
 std::span<const PendingCommand> PendingCommands();
-// The work that builds a pending command; null for a command that works.
-const char* PendingWork(std::string_view name);
+// Why a command is disabled for good or what it waits for; null for a
+// command that works.
+const char* CommandOff(std::string_view name);
 
 // The row of that name; null when there is none.
 const MenuCommand* FindMenuCommand(std::string_view name);

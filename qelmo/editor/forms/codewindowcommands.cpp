@@ -214,6 +214,54 @@ void TTextEditForm::Redo1Click() {
     if (TFifSynEdit* e = GetActiveEditor()) e->redo();
 }
 
+// ---- the main window's commands ----
+
+void TTextEditForm::CutFromMenu() {
+    if (QLineEdit* field = host_.FocusedSearchField()) {
+        field->cut();
+        return;
+    }
+    TFifSynEdit* e = GetActiveEditor();
+    host_.KeepCutText(e->SelText());
+    e->cut();
+}
+
+void TTextEditForm::ServeCommands() {
+    using C = CommandId;
+    struct Row {
+        CommandId id;
+        void (TTextEditForm::*run)();
+        void (TEditorCommands::*command)();
+    };
+    static const Row kRows[] = {
+        {C::Undo, &TTextEditForm::Undo1Click, nullptr},
+        {C::Redo, &TTextEditForm::Redo1Click, nullptr},
+        {C::Cut, &TTextEditForm::CutFromMenu, nullptr},
+        {C::Copy, &TTextEditForm::Copy1Click, nullptr},
+        {C::Paste, &TTextEditForm::Paste1Click, nullptr},
+        {C::ClearBookmarks, &TTextEditForm::ClearBookmarks, nullptr},
+        {C::FileInformation, &TTextEditForm::FileInfo1Click, nullptr},
+        {C::SelectAll, nullptr, &TEditorCommands::SelectAll1Click},
+        {C::GotoLine, nullptr, &TEditorCommands::GotoLine1Click},
+        {C::UpperCase, nullptr, &TEditorCommands::Upper1Click},
+        {C::LowerCase, nullptr, &TEditorCommands::Lower1Click},
+        {C::InvertCase, nullptr, &TEditorCommands::Invert1Click},
+        {C::CommentCode, nullptr, &TEditorCommands::CommentCode1Click},
+        {C::ShiftRight, nullptr, &TEditorCommands::ShiftRight1Click},
+        {C::ShiftLeft, nullptr, &TEditorCommands::ShiftLeft1Click},
+    };
+    const auto pageOpen = [this] { return GetActiveEditor() != nullptr; };
+    for (const Row& r : kRows)
+        served_.Serve(r.id, pageOpen, [this, r](int) {
+            if (r.run) (this->*r.run)();
+            else ((*commands_).*r.command)();
+        });
+    served_.Serve(C::ToggleBookmark, pageOpen, [this](int) { ToggleBookmark(GetActiveEditor()); });
+    served_.Serve(C::NextBookmark, pageOpen, [this](int) { GotoNextBookmark(GetActiveEditor()); });
+    served_.Serve(C::SetBookmark, pageOpen, [this](int n) { N11Click(n); });
+    served_.Serve(C::GoToBookmark, pageOpen, [this](int n) { N21Click(n); });
+}
+
 // ---- the page pop-up and the sidebar ----
 
 void TTextEditForm::BuildPopupAndSideBar() {

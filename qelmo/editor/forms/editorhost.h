@@ -170,6 +170,9 @@ public:
     // The search-and-replace dialog's field with the focus while the dialog is
     // open (Copy and Paste then act on it); null otherwise.
     virtual QLineEdit* FocusedSearchField() const { return nullptr; }
+    // Edit > Cut cut this text from the active editor (the main window keeps
+    // it in its hidden find box).
+    virtual void KeepCutText(const std::string& text) { (void)text; }
 };
 
 }  // namespace qelmo

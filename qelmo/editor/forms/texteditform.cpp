@@ -67,6 +67,7 @@ TTextEditForm::TTextEditForm(TextEditHost& host, QWidget* parent) : QWidget(pare
     synQv_ = new TQvHighlighter(this);
     commands_ = std::make_unique<TEditorCommands>(*this);
     BuildPopupAndSideBar();
+    ServeCommands();
     LoadCodeHints();
     quickSearch_ = new TQuickSearchForm(hints_, [this](int c) { return IsHintCategoryOn(c); }, this);
 
@@ -312,6 +313,7 @@ void TTextEditForm::EditorPageControlChange(bool focus) {
         setWindowTitle("Code");
     }
     host_.RememberActiveEditor(GetActiveEditor());
+    served_.Changed();
 }
 
 void TTextEditForm::UpdateTabCaption(int index) {

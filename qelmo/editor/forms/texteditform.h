@@ -13,6 +13,7 @@
 
 #include "qelmo/editor/codehints.h"
 #include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/project/windowcommands.h"
 
 class QTabWidget;
 class QFrame;
@@ -94,6 +95,9 @@ public:
 
     // The main window's editor commands that work on this window.
     TEditorCommands& Commands() { return *commands_; }
+    // The commands of the main window's Edit menu and edit buttons this
+    // window serves while it is in front, each enabled while a page is open.
+    WindowCommands& Served() { return served_; }
     TextEditHost& Host() { return host_; }
     QTabWidget* EditorPageControl() const { return pages_; }
     QFrame* SideBarPanel() const { return sideBar_; }
@@ -162,6 +166,10 @@ private:
     void SynEdit1Change(TFifSynEdit* editor);
     void SynEdit1StatusChange(TFifSynEdit* editor, unsigned changes);
     void BuildPopupAndSideBar();
+    void ServeCommands();
+    // Edit > Cut: a focused box of the find-and-replace dialog cuts instead;
+    // the cut text is kept by the host.
+    void CutFromMenu();
     // Shows the hint lines under the caret of `editor`.
     void ShowHintList(TFifSynEdit* editor, const std::vector<std::string>& items);
     bool IsTempCopy(const std::string& fileName) const;
@@ -177,6 +185,7 @@ private:
     TQvHighlighter* synQv_ = nullptr;
     std::array<TStockHighlighter*, 18> HighlighterSlots{};
     std::unique_ptr<TEditorCommands> commands_;
+    WindowCommands served_;
     CodeHints hints_;
     QListWidget* hintList_ = nullptr;
     QMenu* popup_ = nullptr;

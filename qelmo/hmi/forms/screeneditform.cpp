@@ -391,7 +391,5 @@ void TScreenEditForm::SendToBack() {
     if (page_->SendSelectedToBack()) Changed();
 }
 
-void TScreenEditForm::Undo() { window_.Host().Messages().Show(kTextUndo); }
-void TScreenEditForm::Redo() { window_.Host().Messages().Show(kTextRedo); }
 
 }  // namespace qelmo

@@ -70,8 +70,6 @@ public:
     void Delete1Click();
     void BringToFront();
     void SendToBack();
-    void Undo();
-    void Redo();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -82,8 +82,11 @@ TScreenForm::TScreenForm(ScreenWindowHost& host, IHMTemplates& templates, QWidge
     Undo1->setObjectName("Undo1");
     Redo1 = FormTabPopup->addAction("Redo");
     Redo1->setObjectName("Redo1");
-    connect(Undo1, &QAction::triggered, this, [this] { Undo(); });
-    connect(Redo1, &QAction::triggered, this, [this] { Redo(); });
+    // A screen keeps no history of its edits: Undo and Redo are there but
+    // disabled, as are the main window's while this window is in front.
+    Undo1->setEnabled(false);
+    Redo1->setEnabled(false);
+    ServeCommands();
     connect(FormTabPopup, &QMenu::aboutToShow, this, [this] { RefreshCaptions(); });
     connect(FormPageControl->tabBar(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { FormTabPopup->popup(FormPageControl->tabBar()->mapToGlobal(at)); });
@@ -278,6 +281,7 @@ void TScreenForm::FormPageControlChange(bool focus) {
     }
     RefreshCaptions();
     if (propertyPage_) propertyPage_->PropGrid->FollowPage();
+    served_.Changed();
 }
 
 void TScreenForm::PageChanged(TScreenEditForm&) {
@@ -410,26 +414,21 @@ bool TScreenForm::SaveScreenSet(int, const std::string& fileName) {
     return saved;
 }
 
-void TScreenForm::Undo() {
-    if (TScreenEditForm* form = GetActiveScreenEditor()) form->Undo();
-}
-
-void TScreenForm::Redo() {
-    if (TScreenEditForm* form = GetActiveScreenEditor()) form->Redo();
-}
-
 void TScreenForm::CopyButtonClick() { Messages().Show(kTextSmartCopy, kCaptionSmartCopy, DialogIcon::Information); }
 
-void TScreenForm::DeleteControl() {
-    if (TScreenEditForm* form = GetActiveScreenEditor()) form->Delete1Click();
-}
-
-void TScreenForm::BringToFront() {
-    if (TScreenEditForm* form = GetActiveScreenEditor()) form->BringToFront();
-}
-
-void TScreenForm::SendToBack() {
-    if (TScreenEditForm* form = GetActiveScreenEditor()) form->SendToBack();
+void TScreenForm::ServeCommands() {
+    using C = CommandId;
+    const auto screenOpen = [this] { return TabCount() > 0; };
+    for (CommandId id : {C::Cut, C::Copy, C::Paste}) served_.Serve(id, screenOpen, [this](int) { CopyButtonClick(); });
+    // Delete says so when the selection cannot go; the order changes only a selected field.
+    served_.Serve(C::DeleteField, [this] { return GetActiveScreenEditor() != nullptr; },
+                  [this](int) { GetActiveScreenEditor()->Delete1Click(); });
+    const auto fieldSelected = [this] {
+        const TScreenEditForm* form = GetActiveScreenEditor();
+        return form && form->Page().FieldSet.SelectedIndex >= 1;
+    };
+    served_.Serve(C::BringFieldToFront, fieldSelected, [this](int) { GetActiveScreenEditor()->BringToFront(); });
+    served_.Serve(C::SendFieldToBack, fieldSelected, [this](int) { GetActiveScreenEditor()->SendToBack(); });
 }
 
 void TScreenForm::CheckScreens() {

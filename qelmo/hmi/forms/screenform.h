@@ -90,12 +90,8 @@ public:
     void UpdateStatus(int tab) override;
     std::string TabCaption(int tab) const override;
     bool SaveScreenSet(int tab, const std::string& fileName) override;
-    void Undo() override;
-    void Redo() override;
-    void CopyButtonClick() override;
-    void DeleteControl() override;
-    void BringToFront() override;
-    void SendToBack() override;
+    // Explains how screen fields are copied (Ctrl and a drag in the page).
+    void CopyButtonClick();
     void CheckScreens() override;
     const ScreenWindow* Model() const override { return TabCount() > 0 ? model_.get() : nullptr; }
     QWidget* PropertyPage() override;
@@ -122,6 +118,7 @@ public:
     int ScreenCount() override { return TabCount(); }
 
 private:
+    void ServeCommands();
     // The HMI definition dialog until the model it chooses can be applied to
     // the page; false when it is cancelled or the templates offer no model
     // the window supports.

@@ -1,8 +1,9 @@
 // The Screen window (`TScreenForm`) as the main window uses it: an MDI child
-// with a tab per screen of the open screen set, and its edit commands.
+// with a tab per screen of the open screen set, and the commands it serves.
 #pragma once
 
 #include "qelmo/project/childwindow.h"
+#include "qelmo/project/windowcommands.h"
 
 class QWidget;
 
@@ -15,16 +16,11 @@ public:
     // The window shown in the MDI area; lives as long as the service.
     virtual QWidget* Widget() = 0;
     virtual bool HasActiveEditor() const { return ActiveTab() >= 0; }
-    // `TScreenEditForm::Undo` and `Redo` of the active screen.
-    virtual void Undo() {}
-    virtual void Redo() {}
-    // `TScreenForm::CopyButtonClick`: explains how screen fields are copied.
-    virtual void CopyButtonClick() {}
-    // Edit > Screen: the selected field of the active screen is deleted,
-    // brought to the front or sent to the back.
-    virtual void DeleteControl() {}
-    virtual void BringToFront() {}
-    virtual void SendToBack() {}
+    // The main window's commands this window serves while it is in front:
+    // Cut, Copy and Paste explain how screen fields are copied; Edit > Screen
+    // deletes the selected field of the active screen or brings it to the
+    // front or sends it to the back.
+    virtual WindowCommands& Served() { return served_; }
     // `CheckScreens`, after a project's screen set was read: removes the
     // screens that name no screen entry of the project.
     virtual void CheckScreens() {}
@@ -37,6 +33,9 @@ public:
     // The HMI definition dialog for the open screen set (the project tree's
     // HMI entry); false, with nothing shown, when no screen set is open.
     virtual bool OpenHMIDefinition() { return false; }
+
+protected:
+    WindowCommands served_;
 };
 
 }  // namespace qelmo

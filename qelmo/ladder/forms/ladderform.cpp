@@ -90,8 +90,14 @@ TLadderForm::TLadderForm(std::unique_ptr<LadderWindowHost> host, QWidget* parent
     LadderTabPopup->setObjectName("LadderTabPopup");
     LadderTabPopup->addAction("Close", this, &TLadderForm::Close1Click)->setObjectName("Close1");
     LadderTabPopup->addSeparator()->setObjectName("N1");
-    LadderTabPopup->addAction("Undo", this, &TLadderForm::Undo)->setObjectName("Undo1");
-    LadderTabPopup->addAction("Redo", this, &TLadderForm::Redo)->setObjectName("Redo1");
+    // A diagram keeps no history of its edits: Undo and Redo are there but
+    // disabled, as are the main window's edit commands while this window is
+    // in front (it serves none of them).
+    for (auto [caption, name] : {std::pair{"Undo", "Undo1"}, std::pair{"Redo", "Redo1"}}) {
+        QAction* item = LadderTabPopup->addAction(caption);
+        item->setObjectName(name);
+        item->setEnabled(false);
+    }
     connect(LadderTabPopup, &QMenu::aboutToShow, this, &TLadderForm::LadderTabPopupPopup);
     LadderPageControl->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(LadderPageControl->tabBar(), &QWidget::customContextMenuRequested, this,
@@ -445,14 +451,6 @@ void TLadderForm::DelRowButtonClick() {
 void TLadderForm::LabelButtonClick() {
     if (TLadderEditForm* e = GetActiveEditor()) e->Editor().InsertLabelLine();
     AfterEdit();
-}
-
-void TLadderForm::Undo() {
-    if (TLadderEditForm* e = GetActiveEditor()) e->Editor().Undo();
-}
-
-void TLadderForm::Redo() {
-    if (TLadderEditForm* e = GetActiveEditor()) e->Editor().Redo();
 }
 
 void TLadderForm::Repaint() {

@@ -146,8 +146,6 @@ public:
     void UpdateCaption(int tab) override;
     void UpdateStatus(int tab) override;
     std::string TabCaption(int tab) const override { return GetTabCaption(tab); }
-    void Undo() override;
-    void Redo() override;
     void Repaint() override;
     void OpenLadder(VeskProject& project, const std::string& fileName) override { OpenLadder(&project, fileName, -1); }
     bool SelectPosition(int line, int row, int column) override;

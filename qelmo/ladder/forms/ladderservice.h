@@ -1,5 +1,5 @@
 // The Ladder window (`TLadderForm`) as the main window uses it: an MDI child
-// with a tab per open diagram, its edit commands, the palette, the jump
+// with a tab per open diagram, the commands it serves, the palette, the jump
 // from a message row to a rung cell, the search of the active diagram and
 // what the project file and the monitor read of it.
 #pragma once
@@ -8,6 +8,7 @@
 
 #include "qelmo/ladder/laddersearch.h"
 #include "qelmo/project/childwindow.h"
+#include "qelmo/project/windowcommands.h"
 
 class QTableWidget;
 class QWidget;
@@ -21,12 +22,8 @@ public:
     // The window shown in the MDI area; lives as long as the service.
     virtual QWidget* Widget() = 0;
     virtual bool HasActiveEditor() const { return ActiveTab() >= 0; }
-    // The edit commands of the active diagram.
-    virtual void Undo() {}
-    virtual void Redo() {}
-    virtual void Cut() {}
-    virtual void Copy() {}
-    virtual void Paste() {}
+    // The main window's commands this window serves while it is in front.
+    virtual WindowCommands& Served() { return served_; }
     virtual void Repaint() {}
     // A button of the ladder palette was pressed (its name, "SBcontact" and the rest).
     virtual void PaletteButtonClick(const std::string& /*button*/) {}
@@ -59,6 +56,9 @@ public:
     // ---- The controller monitor ----
     // Repaints the cells of the active diagram that show this operand.
     virtual void RepaintOperand(const std::string& /*operand*/) {}
+
+protected:
+    WindowCommands served_;
 };
 
 }  // namespace qelmo

@@ -269,14 +269,6 @@ TEST_F(Editing, PaletteInsertionNeedsASelectionAndNamesTheNewCell) {
     ASSERT_NE(unnamed, nullptr);
     EXPECT_EQ(unnamed->Configured, 0);
     EXPECT_EQ(host.picks, 2);
-    // Undo, Redo and the clipboard change nothing.
-    std::string before = Layout(0);
-    editor.Undo();
-    editor.Redo();
-    editor.Copy1Click();
-    editor.Cut1Click();
-    editor.Paste1Click();
-    EXPECT_EQ(Layout(0), before);
 }
 
 TEST_F(Editing, TransitionsBindTheirCommandByName) {

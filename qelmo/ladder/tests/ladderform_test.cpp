@@ -5,7 +5,9 @@
 // diagram, and the painting (a smoke test and a screenshot to look at).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -124,6 +126,24 @@ TEST_F(LadderWindow, WhichFilesOpenAndHowAPageIsFoundAgain) {
     Active()->Editor().SelectPosition(0, 0, 1, false);
     window->UpdateStatusBar(Active());
     EXPECT_EQ(fake->StatusText(3), "1 : 1 : 1");
+}
+
+// A diagram keeps no history of its edits and no clipboard: with a diagram
+// open, the window serves none of the main window's Edit commands (they are
+// disabled while it is in front) and its tab pop-up's Undo and Redo are off.
+TEST_F(LadderWindow, UndoRedoAndTheClipboardAreDisabledThere) {
+    window->OpenLadder(&project, diagram, -1);
+    ASSERT_EQ(window->TabCount(), 1);
+    for (CommandId id : {CommandId::Undo, CommandId::Redo, CommandId::Cut, CommandId::Copy, CommandId::Paste}) {
+        EXPECT_FALSE(window->Served().Serves(id)) << int(id);
+        EXPECT_FALSE(window->Served().Run(id)) << int(id);
+    }
+    for (const char* name : {"Undo1", "Redo1"}) {
+        QAction* item = window->LadderTabPopup->findChild<QAction*>(name);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_FALSE(item->isEnabled()) << name;
+    }
+    EXPECT_TRUE(window->LadderTabPopup->findChild<QAction*>("Close1")->isEnabled());
 }
 
 TEST_F(LadderWindow, KeysWithoutASelectionAndTheInsertionSide) {

@@ -130,7 +130,7 @@ public:
 
     void SaveActiveFile() override {
         QAction* save = f_.Action("Save1");
-        if (save && save->isEnabled()) f_.Save1Click();
+        if (save && save->isEnabled()) save->trigger();
     }
     void ResetProjectDefaults() override { f_.ResetProjectDefaults(); }
     bool ProjectTreeSelection(int& node) const override {
@@ -146,7 +146,7 @@ public:
     void SaveAllFiles() override { f_.Files().SaveAllFiles(-1); }
     void SetBuildSummary(const std::string& text) override { f_.SetStatus(2, platform::toQString(text)); }
     bool OutputPanelVisible() const override { return !f_.OutputPanel->isHidden(); }
-    void ToggleOutputPanel() override { f_.Output1Click(); }
+    void ToggleOutputPanel() override { f_.ToggleOutputPanel(); }
     int MessageRowCount() const override { return f_.OutputListView->topLevelItemCount(); }
     bool SelectedMessageRow(int& row, std::string& lineText) const override {
         QTreeWidgetItem* item = f_.OutputListView->currentItem();
@@ -157,10 +157,7 @@ public:
     }
     bool BuildButtonVisible() const override { return !f_.ToolButton("BuildButton")->isHidden(); }
     bool CompileButtonVisible() const override { return !f_.ToolButton("CompileButton")->isHidden(); }
-    void SelectView(int index) override {
-        if (f_.TabSet1->currentIndex() == index) f_.TabSet1Change(index);
-        else f_.TabSet1->setCurrentIndex(index);
-    }
+    void SelectView(int index) override { f_.SelectWindow(index); }
 
 private:
     TTextEditForm& Code() const { return *f_.TextEditForm; }

@@ -55,15 +55,11 @@ void TMainForm::SaveProject1Click() {
     RefreshProjectTree();
 }
 
-void TMainForm::reopenproj1Click() {
-    auto* item = qobject_cast<QAction*>(currentSender_);
-    int tag = item ? item->data().toInt() : -1;
+void TMainForm::reopenproj1Click(int tag) {
     files_->ReopenProject(tag >= 0 && tag < kRecentCount ? settings_.ReopenProject[size_t(tag)] : std::string());
 }
 
-void TMainForm::reopenfile1Click() {
-    auto* item = qobject_cast<QAction*>(currentSender_);
-    int tag = item ? item->data().toInt() : -1;
+void TMainForm::reopenfile1Click(int tag) {
     files_->ReopenFile(tag >= 0 && tag < kRecentCount ? settings_.ReopenFile[size_t(tag)] : std::string());
 }
 

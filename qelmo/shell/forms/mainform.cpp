@@ -111,6 +111,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     platform::InstallFormFontCheck();
     // The dialogs' frames are of fixed size, as a dialog border is.
     platform::InstallDialogFrameRule();
+    BindCommands();
     BuildForm();
 
     // FormCreate: the Code window compares file ages when the application
@@ -255,7 +256,7 @@ bool TMainForm::LoadIHMBlocks() {
 void TMainForm::ApplyRememberedPanels(const RememberedPanels& p) {
     if (!p.ToolbarOn) SBToolOnOffClick();
     if (!p.ProjManOn) SBPropOnOffClick();
-    if (p.CompOutputOn) Output1Click();
+    if (p.CompOutputOn) ToggleOutputPanel();
     if (!p.TabBarOn) TabBar1Click();
     if (!p.StatusBarOn) StatusBar1Click();
     settings_.TextEditFormMax = true;
@@ -317,7 +318,7 @@ void TMainForm::InitShortcuts() {
         a->setData(item.tag);
         a->setObjectName(QString(item.set ? "SetBookmark" : "GoToBookmark") + QString::number(item.tag));
         actions_[a->objectName().toStdString()] = a;
-        ConnectHandler(a, item.set ? "N12Click" : "N21Click");
+        ConnectCommand(a, item.set ? CommandId::SetBookmark : CommandId::GoToBookmark, item.tag);
     }
     for (const CaptionSuffix& c : CaseCaptionSuffixes())
         if (QAction* a = Action(c.item)) a->setText(a->text() + c.suffix);
@@ -399,6 +400,7 @@ void TMainForm::InitMdiChilds() {
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
     WireWindowTabs();
+    ListenToWindowCommands();
 }
 
 // ---- First showing ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "qelmo/project/membership.h"
 #include "qelmo/project/projectfile.h"
 #include "qelmo/project/veskproject.h"
+#include "qelmo/project/windowcommands.h"
 #include "qelmo/shell/filecommands.h"
 #include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/options.h"
@@ -112,20 +113,9 @@ public:
     // ---- Fields (names as the settings and the other subsystems use them) ----
     bool AlignProjManLeft() const { return state_.AlignProjManLeft; }
     bool FirstStart = false;
-    std::vector<std::string> NewFileKinds;
-    std::string NewFileDefaultExt;
-    std::string NewFileDefaultName;
     std::vector<std::string> HelpLinks;
     std::string CurrentFolder;
-    std::vector<std::string> MonitorRequests;
     std::vector<std::string> MonitorAddressMap;
-    std::vector<int> MonitorReplyLengths;
-    std::vector<std::string> MonitorRuns;
-    std::vector<std::string> WatchList;
-    bool MonitorConnected = false;
-    bool MonitorWaiting = false;
-    std::array<int, 3> MonitorCounters{};
-    bool SearchStarted = false;
     std::string OldLadderName() const { return files_ ? files_->OldLadderName() : std::string(); }
     std::unique_ptr<VeskProject> Project;
     std::array<int, 2000> NodeMap{};
@@ -133,23 +123,11 @@ public:
     std::unique_ptr<TVeskOptions> Options;
     std::string TempFolder;
     std::string ConfigFolder;
-    TFifSynEdit* SearchEditor = nullptr;
-    std::array<bool, 2> SearchFlags{};
-    int LadderGridMode = 1;
-    std::unique_ptr<VeskToolbarInfo> ToolbarInfo;
     int SelectedNodeCode = 0;
     std::array<bool, 2> ProjectTreeFlags{};
     QLabel* HintWindow = nullptr;  // the project tree's path hint
     bool HintShown = false;
-    std::string EditorFontName;
-    int EditorFontSize = 10;
-    int EditorFontCharset = 0;
-    std::array<std::array<std::string, 10>, 5> ToolSettings;
-    bool UseProjectWorkingDirectory = false;
-    int ForcedProjManWidth = -1;
-    bool LadderInsertState = false;
     NewProjectInfo NewForm;  // what the new-project wizard made last
-    TNewForm* NewProjectForm = nullptr;  // the wizard's form, kept for the program's life
 
     ShellSettings& Settings() { return settings_; }
     ProjectFileState& FileState() { return state_; }
@@ -161,10 +139,7 @@ public:
     // ---- Components (object names as the command table gives them) ----
     QMdiArea* MDIClient = nullptr;
     QWidget* ToolbarPanel = nullptr;
-    QToolBar* CoolBar1 = nullptr;  // holds ToolbarPanel; shown and hidden with it
     bool ToolbarShown() const;
-    QWidget* ToolBar1 = nullptr;
-    QWidget* Panel3 = nullptr;
     QWidget* FindTextPanel = nullptr;
     QWidget* ControlScroller = nullptr;
     QWidget* ControlLadderScroller = nullptr;
@@ -176,7 +151,6 @@ public:
     QWidget* TabSheet3 = nullptr;
     QWidget* TabSheet4 = nullptr;
     QTreeWidget* ProjectTreeView = nullptr;
-    QTableWidget* PropGrid = nullptr;
     QTableWidget* LadderGrid = nullptr;
     QWidget* MessagePanel = nullptr;
     QTabBar* TabSet1 = nullptr;
@@ -188,7 +162,6 @@ public:
     QTimer* SplashTimer = nullptr;
     QTimer* SerialTimer = nullptr;
     TTextEditForm* TextEditForm = nullptr;
-    TSaveWindow* SaveWindow = nullptr;
     TNewFile* NewFile = nullptr;
     TProjectOptionsForm* ProjectOptionsForm = nullptr;
     TSearchAndReplaceForm* SearchAndReplaceForm = nullptr;
@@ -202,6 +175,13 @@ public:
     ChildWindowOps& CodeOps();
 
     // ---- Operations other subsystems call ----
+    // Brings a child window in front as its tab in the tab set does: 0 Code, 1 Ladder, 2 Screen.
+    void SelectWindow(int window);
+    // Shows or hides the compiler output panel.
+    void ToggleOutputPanel();
+    // The Code tabs of project entries still to be copied into the project
+    // folder take the modified flag the project keeps for them.
+    void SyncEditorEntryFlags();
     void ProjInnerPanelResize();
     void ToolBar1Resize();
     void HideSaveButtons(bool hide);
@@ -258,7 +238,39 @@ public:
     // Binds the project to the compiler that `CompilerType` selects.
     void SelectCompiler();
 
-public slots:
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
+    // Focus leaving a widget (Tab, or a value editor that closes) goes to the
+    // next widget that is not in a child window behind the one in front.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    friend class CodeHostAdapter;
+    friend class FilesHostAdapter;
+    friend class WorkspaceAdapter;
+    friend class MembershipHostAdapter;
+    friend class SearchHostAdapter;
+
+    // ---- Commands (maincommands.cpp) ----
+    // Every command id of the command table has its work here or in the
+    // child window in front (`WindowCommands`); `RunCommand` does it.
+    void BindCommands();
+    void RunCommand(CommandId id, int tag);
+    // The commands the child window in front serves; null while none is.
+    const WindowCommands* FrontWindowCommands() const;
+    // The items and buttons of the commands the child windows serve follow
+    // whether the window in front has work for them.
+    void UpdateWindowCommands();
+    void ListenToWindowCommands();
+    std::map<CommandId, std::function<void(int)>> commands_;
+    QObject* currentSender_ = nullptr;  // the item or button whose command runs
+    // The items and buttons of the ids no handler here has: the child windows'.
+    std::vector<std::pair<QAction*, CommandId>> routedItems_;
+    std::vector<std::pair<QToolButton*, CommandId>> routedButtons_;
+
     // Start-up and life cycle.
     void FormShow();
     void SplashTimerTimer();
@@ -292,31 +304,13 @@ public slots:
     void Tile1Click();
     void Cascade1Click();
     void Switch1Click();
-    // Routing.
-    void Undo1Click();
-    void Redo1Click();
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
-    void PlaceBookmark1Click();
-    void GoToNextBookmark1Click();
-    void ClearBookmarks1Click();
-    void N12Click();
-    void N21Click();
-    void QuickFunctionSearch1Click();
     // Search and replace (the dialog does the work).
     void Find1Click();
     void Replace1Click();
     void FindAgain1Click();
-    void FindTextButtonClick() { Find1Click(); }
-    void ReplaceTextButtonClick() { Replace1Click(); }
-    void FileInformation1Click();
-    void PrintButtonClick() { Print1Click(); }
+    void QuickFunctionSearch1Click();
     void SpeedButton3Click();
     void Help2Click();
-    void ReLink1Click() { Make(); }
-    void FindDialogClose() { SearchFlags[0] = false; }
-    void SyncEditorEntryFlags();
     // File commands.
     void SpeedButton2Click();
     void Save1Click();
@@ -328,13 +322,12 @@ public slots:
     void Exit1Click();
     void OpenProject1Click();
     void SaveProject1Click();
-    void reopenproj1Click();
-    void reopenfile1Click();
+    void reopenproj1Click(int tag);
+    void reopenfile1Click(int tag);
     void About1Click();
     void but_debugClick();
     // The project tree, its pop-up and the project's commands (mainproject.cpp).
     void ProjectTreeViewDblClick();
-    void tbProjectRefreshClick() { RefreshProjectTree(); }
     void ProjectViewPopupPopup();
     void OpenFile1Click();
     void OpenExternal1Click();
@@ -352,37 +345,25 @@ public slots:
     void NewDocumentation1Click();
     void AddDocumentation1Click();
     void BasicHTMLPage1Click();
-    void NewFileKindClick();
-    void AddFileKindClick();
+    void NewFileKindClick(int kind);
+    void AddFileKindClick(int kind);
     // Commands of the Code window's own subsystem.
     void Reload1Click();
     void Print1Click();
     void PrintPreview1Click();
     void PrintSetup1Click();
     void PageSetup1Click();
-    void SelectAll1Click();
-    void GotoLine1Click();
-    void Upper1Click();
-    void Lower1Click();
-    void Invert1Click();
-    void CommentCode1Click();
-    void ShiftRight1Click();
-    void ShiftLeft1Click();
-    void LanguageMenuClick();
+    void LanguageMenuClick(int item);
     // Commands of the build and tools.
     void Compile1Click();
-    void Make1Click() { Make(); }
     // The make command; true when no error was counted.
     bool Make();
     void Rebuild1Click();
-    void BuildClick() { Rebuild1Click(); }
     void RefreshSML();
     void RunButtonClick();
     void QelmomClick();
-    void QelmomButtonClick() { QelmomClick(); }
-    void Tool11Click();
+    void Tool11Click(int tag);
     void SBOutputOnOffClick();
-    void Output1Click();
     void SpeedButton19Click();
     void OutputListViewDblClick();
     // The monitor.
@@ -390,31 +371,8 @@ public slots:
     // Tools > Options (mainoptions.cpp); the project option presets are its
     // Compilers page, where it opens.
     void Options1Click();
-    void PresetProjectOptions1Click() { Options1Click(); }
     // File > New and the New button: the new-project wizard (mainwizard.cpp).
     void NewButtonClick();
-    // Edit > Screen: the selected field of the active screen.
-    void Delete1Click() { screen_->DeleteControl(); }
-    void BringToFront1Click() { screen_->BringToFront(); }
-    void SendToBack1Click() { screen_->SendToBack(); }
-    // The commands whose work is not built yet have no handler here: their
-    // items and buttons stay disabled (`PendingCommands`).
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    bool event(QEvent* e) override;
-    // Focus leaving a widget (Tab, or a value editor that closes) goes to the
-    // next widget that is not in a child window behind the one in front.
-    bool focusNextPrevChild(bool next) override;
-
-private:
-    friend class CodeHostAdapter;
-    friend class FilesHostAdapter;
-    friend class WorkspaceAdapter;
-    friend class MembershipHostAdapter;
-    friend class SearchHostAdapter;
 
     // Construction (mainform.cpp).
     void BuildForm();
@@ -448,7 +406,7 @@ private:
     void OpenCommandLineFiles();
     // The window's bounds at start: the form's size, or most of a larger screen.
     QRect StartBounds() const;
-    void ConnectHandler(QAction* action, const std::string& handler);
+    void ConnectCommand(QAction* action, CommandId id, int tag);
     QToolButton* MakeButton(QWidget* parent, const char* name);
     static QFrame* Separator(QWidget* parent, const char* name, bool bevel);
     QMdiSubWindow* SubWindowOf(QWidget* w) const;
@@ -464,12 +422,42 @@ private:
     void SetPageTabVisible(QWidget* page, bool visible);
     bool PageTabVisible(QWidget* page) const;
     void ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem);
-    TFifSynEdit* ActiveCodeEditor() const;
-    int SelectedTabKind() const;  // 0 Code, 1 Ladder, 2 Screen by the tab's text
+    // The child window in front: 0 Code, 1 Ladder, 2 Screen, as the tab set names it.
+    int FrontWindow() const;
     // Save, Save As and the Save button follow whether the selected tab's
     // window writes its files.
     void UpdateSaveCommands();
     void ProjManDockWidthTo(int width);
+
+    // The window's state and parts that only its own code reaches.
+    std::vector<std::string> NewFileKinds;
+    std::string NewFileDefaultExt;
+    std::string NewFileDefaultName;
+    std::vector<std::string> MonitorRequests;
+    std::vector<int> MonitorReplyLengths;
+    std::vector<std::string> MonitorRuns;
+    std::vector<std::string> WatchList;
+    bool MonitorConnected = false;
+    bool MonitorWaiting = false;
+    std::array<int, 3> MonitorCounters{};
+    bool SearchStarted = false;
+    TFifSynEdit* SearchEditor = nullptr;
+    std::array<bool, 2> SearchFlags{};
+    int LadderGridMode = 1;
+    std::unique_ptr<VeskToolbarInfo> ToolbarInfo;
+    std::string EditorFontName;
+    int EditorFontSize = 10;
+    int EditorFontCharset = 0;
+    std::array<std::array<std::string, 10>, 5> ToolSettings;
+    bool UseProjectWorkingDirectory = false;
+    int ForcedProjManWidth = -1;
+    bool LadderInsertState = false;
+    TNewForm* NewProjectForm = nullptr;  // the wizard's form, kept for the program's life
+    QToolBar* CoolBar1 = nullptr;  // holds ToolbarPanel; shown and hidden with it
+    QWidget* ToolBar1 = nullptr;
+    QWidget* Panel3 = nullptr;
+    QTableWidget* PropGrid = nullptr;
+    TSaveWindow* SaveWindow = nullptr;
 
     std::string programDir_;
     std::vector<std::string> args_;
@@ -538,7 +526,6 @@ private:
     std::map<std::string, QMenu*> menus_;
     std::map<std::string, QToolButton*> buttons_;
     std::map<std::string, QWidget*> spacers_;
-    QObject* currentSender_ = nullptr;  // the item or button whose handler runs
 };
 
 }  // namespace qelmo

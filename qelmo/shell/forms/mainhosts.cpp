@@ -1,6 +1,7 @@
 #include "qelmo/shell/forms/mainhosts.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QApplication>
 #include <QDockWidget>
@@ -26,15 +27,6 @@
 #include "qelmo/shell/recentfiles.h"
 
 namespace qelmo {
-namespace {
-
-// The Syntax Highlighting items in the order of LanguageMenuItem.
-constexpr const char* kLanguageItems[kLanguageMenuItemCount] = {
-    "Pascal1", "Fortran1", "Java1", "VB1",    "Css1",   "HTML1", "JavaScript1", "PHP1", "VBScript1", "XML1", "AWK1",
-    "Perl1",   "Python1",  "TclTk1", "FoxPro1", "SQL1", "Asm1",  "Ini1",        "QV1",  "C1",        "None1"};
-
-}  // namespace
-
 // ---- The Code window's host --------------------------------------------------------------
 
 MessageBoxService& CodeHostAdapter::Messages() { return f_.Messages(); }
@@ -61,8 +53,8 @@ void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) {
 }
 
 void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
-    for (int i = 0; i < kLanguageMenuItemCount; ++i)
-        if (QAction* a = f_.Action(kLanguageItems[i])) a->setChecked(i == item);
+    // The items' tags are their LanguageMenuItem.
+    for (QAction* a : f_.Menu("SyntaxHighlighting1")->actions()) a->setChecked(a->data().toInt() == item);
 }
 
 void CodeHostAdapter::StoreSidebarVisibility(bool visible) { f_.CodeSidebarShown(visible); }
@@ -101,10 +93,12 @@ QLineEdit* CodeHostAdapter::FocusedSearchField() const {
     return f_.SearchAndReplaceForm ? f_.SearchAndReplaceForm->FocusedField() : nullptr;
 }
 
+void CodeHostAdapter::KeepCutText(const std::string& text) { f_.AuxFind->setText(platform::toQString(text)); }
+
 // ---- The search-and-replace dialog's host -------------------------------------------------
 
 TFifSynEdit* SearchHostAdapter::ActiveCodeEditor() { return f_.TextEditForm->GetActiveEditor(); }
-bool SearchHostAdapter::LadderTabActive() { return f_.SelectedTabKind() == 1; }
+bool SearchHostAdapter::LadderTabActive() { return f_.FrontWindow() == 1; }
 bool SearchHostAdapter::LadderPageOpen() { return f_.ladder_->HasActiveEditor(); }
 
 LadderSearchLine SearchHostAdapter::LadderSearchNext(const std::string& text) {

@@ -53,6 +53,7 @@ public:
     void AddFileToProject(const std::string& fileName) override;
     bool OpenWithDesktop(const std::string& fileName, std::string& error) override;
     QLineEdit* FocusedSearchField() const override;
+    void KeepCutText(const std::string& text) override;
 
 private:
     TMainForm& f_;

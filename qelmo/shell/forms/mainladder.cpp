@@ -59,7 +59,7 @@ public:
     QColor MarginColour() const override { return f_.CodeEditorOptions().MarginColour; }
 
     void ShowWindow() override {
-        if (f_.TabSet1 && f_.TabSet1->currentIndex() != 1) f_.Ladder1Click();
+        if (f_.TabSet1 && f_.TabSet1->currentIndex() != 1) f_.SelectWindow(1);
     }
     void ShowLadderPage() override {
         if (f_.PageControl1 && f_.TabSheet2) f_.PageControl1->setCurrentWidget(f_.TabSheet2);

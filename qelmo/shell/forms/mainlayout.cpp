@@ -32,10 +32,6 @@
 namespace qelmo {
 namespace {
 
-constexpr const char* kLanguageItems[kLanguageMenuItemCount] = {
-    "Pascal1", "Fortran1", "Java1", "VB1",    "Css1",   "HTML1", "JavaScript1", "PHP1", "VBScript1", "XML1", "AWK1",
-    "Perl1",   "Python1",  "TclTk1", "FoxPro1", "SQL1", "Asm1",  "Ini1",        "QV1",  "C1",        "None1"};
-
 int RightOf(const QWidget* w) { return w->x() + w->width(); }
 
 }  // namespace
@@ -309,14 +305,7 @@ void TMainForm::ShowProjectControls() {
 
 // ---- Child windows -----------------------------------------------------------------------------------
 
-int TMainForm::SelectedTabKind() const {
-    int i = TabSet1->currentIndex();
-    QString t = i >= 0 ? TabSet1->tabText(i) : QString();
-    if (t.contains("Code")) return 0;
-    if (t.contains("Ladder")) return 1;
-    if (t.contains("Screen")) return 2;
-    return 0;
-}
+int TMainForm::FrontWindow() const { return std::clamp(TabSet1->currentIndex(), 0, 2); }
 
 void TMainForm::ShowChild(QWidget* w) {
     QMdiSubWindow* sub = SubWindowOf(w);
@@ -385,7 +374,7 @@ bool TMainForm::focusNextPrevChild(bool next) {
 }
 
 void TMainForm::UpdateSaveCommands() {
-    const int kind = SelectedTabKind();
+    const int kind = FrontWindow();
     const ChildWindowOps& w = kind == 1 ? static_cast<ChildWindowOps&>(*ladder_)
                               : kind == 2 ? static_cast<ChildWindowOps&>(*screen_)
                                           : CodeOps();
@@ -396,8 +385,8 @@ void TMainForm::UpdateSaveCommands() {
 void TMainForm::TabSet1Change(int index) {
     if (!TextEditForm || index < 0) return;
     UpdateSaveCommands();
-    QString text = TabSet1->tabText(index);
-    int kind = text.contains("Code") ? 0 : text.contains("Ladder") ? 1 : text.contains("Screen") ? 2 : 0;
+    UpdateWindowCommands();
+    const int kind = FrontWindow();
     QWidget* child = kind == 0 ? static_cast<QWidget*>(TextEditForm) : kind == 1 ? ladder_->Widget() : screen_->Widget();
     ShowChild(child);
     if (kind == 0) {
@@ -442,6 +431,11 @@ void TMainForm::ShowNodeTarget(bool switchTab, int code) {
     if (code < 0 && code >= -(defkind::IHM + 1)) OpenDefineTable(-code - 1);
 }
 
+void TMainForm::SelectWindow(int window) {
+    if (TabSet1->currentIndex() == window) TabSet1Change(window);
+    else TabSet1->setCurrentIndex(window);
+}
+
 void TMainForm::Form1Click() {
     TabSet1->setCurrentIndex(2);
     ShowChild(screen_->Widget());
@@ -483,92 +477,9 @@ void TMainForm::MaximizeBehind(QMdiSubWindow* sub) {
     followFront_ = true;
 }
 
-// ---- Routing of the edit commands --------------------------------------------------------------------
-
-TFifSynEdit* TMainForm::ActiveCodeEditor() const {
-    return TextEditForm ? TextEditForm->GetEditor(TextEditForm->ActivePageIndex()) : nullptr;
-}
-
-void TMainForm::Undo1Click() {
-    switch (SelectedTabKind()) {
-        case 0:
-            if (TFifSynEdit* e = ActiveCodeEditor()) e->undo();
-            break;
-        case 1:
-            if (ladder_->HasActiveEditor()) ladder_->Undo();
-            break;
-        default:
-            if (screen_->HasActiveEditor()) screen_->Undo();
-    }
-}
-
-void TMainForm::Redo1Click() {
-    switch (SelectedTabKind()) {
-        case 0:
-            if (TFifSynEdit* e = ActiveCodeEditor()) e->redo();
-            break;
-        case 1:
-            if (ladder_->HasActiveEditor()) ladder_->Redo();
-            break;
-        default:
-            if (screen_->HasActiveEditor()) screen_->Redo();
-    }
-}
-
-void TMainForm::Cut1Click() {
-    if (TextEditForm->ActivePageIndex() >= 0) {
-        TFifSynEdit* e = ActiveCodeEditor();
-        if (!e) return;
-        // With the find-and-replace dialog open, its focused box cuts instead.
-        if (QLineEdit* box = SearchAndReplaceForm->FocusedField()) {
-            box->cut();
-            return;
-        }
-        AuxFind->setText(platform::toQString(e->SelText()));
-        e->cut();
-    } else if (ladder_->TabCount() > 0) {
-        ladder_->Cut();
-    } else if (screen_->TabCount() > 0) {
-        screen_->CopyButtonClick();
-    }
-}
-
-void TMainForm::Copy1Click() {
-    if (TextEditForm->ActivePageIndex() >= 0) {
-        TextEditForm->Copy1Click();
-    } else if (ladder_->TabCount() > 0) {
-        ladder_->Copy();
-    } else if (screen_->TabCount() > 0) {
-        screen_->CopyButtonClick();
-    }
-}
-
-void TMainForm::Paste1Click() {
-    if (TextEditForm->ActivePageIndex() >= 0) {
-        TextEditForm->Paste1Click();
-    } else if (ladder_->TabCount() > 0) {
-        ladder_->Paste();
-    } else if (screen_->TabCount() > 0) {
-        screen_->CopyButtonClick();
-    }
-}
-
-// ---- Bookmarks of the Code window ------------------------------------------------------------------
-
-void TMainForm::PlaceBookmark1Click() { TextEditForm->ToggleBookmark(ActiveCodeEditor()); }
-void TMainForm::GoToNextBookmark1Click() { TextEditForm->GotoNextBookmark(ActiveCodeEditor()); }
-void TMainForm::ClearBookmarks1Click() { TextEditForm->ClearBookmarks(); }
-
-void TMainForm::N12Click() {
-    if (auto* item = qobject_cast<QAction*>(currentSender_)) TextEditForm->N11Click(item->data().toInt());
-}
-
-void TMainForm::N21Click() {
-    if (auto* item = qobject_cast<QAction*>(currentSender_)) TextEditForm->N21Click(item->data().toInt());
-}
+// ---- Search ---------------------------------------------------------------------------------------
 
 void TMainForm::QuickFunctionSearch1Click() { TextEditForm->SearchButtonClick(); }
-void TMainForm::FileInformation1Click() { TextEditForm->FileInfo1Click(); }
 void TMainForm::Find1Click() { SearchAndReplaceForm->Find1Click(); }
 void TMainForm::Replace1Click() { SearchAndReplaceForm->Replace1Click(); }
 void TMainForm::FindAgain1Click() { SearchAndReplaceForm->FindAgain1Click(); }
@@ -600,21 +511,9 @@ void TMainForm::Print1Click() { TextEditForm->Commands().Print1Click(); }
 void TMainForm::PrintPreview1Click() { TextEditForm->Commands().PrintPreview1Click(); }
 void TMainForm::PrintSetup1Click() { TextEditForm->Commands().PrintSetup1Click(); }
 void TMainForm::PageSetup1Click() { TextEditForm->Commands().PageSetup1Click(); }
-void TMainForm::SelectAll1Click() { TextEditForm->Commands().SelectAll1Click(); }
-void TMainForm::GotoLine1Click() { TextEditForm->Commands().GotoLine1Click(); }
-void TMainForm::Upper1Click() { TextEditForm->Commands().Upper1Click(); }
-void TMainForm::Lower1Click() { TextEditForm->Commands().Lower1Click(); }
-void TMainForm::Invert1Click() { TextEditForm->Commands().Invert1Click(); }
-void TMainForm::CommentCode1Click() { TextEditForm->Commands().CommentCode1Click(); }
-void TMainForm::ShiftRight1Click() { TextEditForm->Commands().ShiftRight1Click(); }
-void TMainForm::ShiftLeft1Click() { TextEditForm->Commands().ShiftLeft1Click(); }
-
-void TMainForm::LanguageMenuClick() {
-    auto* item = qobject_cast<QAction*>(currentSender_);
-    if (!item) return;
-    for (int i = 0; i < kLanguageMenuItemCount; ++i)
-        if (item->objectName() == kLanguageItems[i])
-            TextEditForm->Commands().LanguageMenuClick(static_cast<LanguageMenuItem>(i));
+void TMainForm::LanguageMenuClick(int item) {
+    if (item >= 0 && item < kLanguageMenuItemCount)
+        TextEditForm->Commands().LanguageMenuClick(static_cast<LanguageMenuItem>(item));
 }
 
 void TMainForm::Compile1Click() { build_->Compile(); }
@@ -626,18 +525,13 @@ void TMainForm::Rebuild1Click() { build_->Rebuild(); }
 void TMainForm::RunButtonClick() { build_->Run(); }
 void TMainForm::QelmomClick() { build_->Download(); }
 
-void TMainForm::Tool11Click() {
-    auto* item = qobject_cast<QAction*>(currentSender_);
-    bool read = false;
-    const int tag = item ? item->data().toInt(&read) : 0;
-    build_->RunTool(read ? std::optional<int>(tag) : std::nullopt);
-}
+void TMainForm::Tool11Click(int tag) { build_->RunTool(tag); }
 
 void TMainForm::OutputListViewDblClick() { build_->OpenMessage(); }
 
-void TMainForm::SBOutputOnOffClick() { Output1Click(); }
+void TMainForm::SBOutputOnOffClick() { ToggleOutputPanel(); }
 
-void TMainForm::Output1Click() {
+void TMainForm::ToggleOutputPanel() {
     OutputPanel->setVisible(OutputPanel->isHidden());
     build_->ToggleOutputPanel();
 }

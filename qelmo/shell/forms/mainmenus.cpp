@@ -1,5 +1,6 @@
 // TMainForm: the menus, the tool bar and the palettes, built from the
-// command table; a command whose work is not built yet stays disabled.
+// command table; each item and button runs its command id, and one that
+// stays off (`CommandOff`) is disabled.
 #include <algorithm>
 #include <QAction>
 #include <QFrame>
@@ -82,12 +83,12 @@ QFrame* TMainForm::Separator(QWidget* parent, const char* name, bool bevel) {
     return f;
 }
 
-void TMainForm::ConnectHandler(QAction* action, const std::string& handler) {
-    if (handler.empty()) return;
-    QByteArray name = QByteArray::fromStdString(handler);
-    connect(action, &QAction::triggered, this, [this, action, name] {
+void TMainForm::ConnectCommand(QAction* action, CommandId id, int tag) {
+    if (id == CommandId::None) return;
+    if (!commands_.count(id)) routedItems_.emplace_back(action, id);
+    connect(action, &QAction::triggered, this, [this, action, id, tag] {
         currentSender_ = action;
-        QMetaObject::invokeMethod(this, name.constData());
+        RunCommand(id, tag);
         currentSender_ = nullptr;
     });
 }
@@ -140,14 +141,11 @@ void TMainForm::BuildMenus() {
         if (c.flags & kCmdHidden) a->setVisible(false);
         if (c.flags & kCmdDisabled) a->setEnabled(false);
         actions_[name] = a;
-        if (PendingWork(name)) {
+        if (CommandOff(name)) {
             a->setEnabled(false);
             continue;
         }
-        // The Syntax Highlighting items share one handler that looks at the item.
-        std::string handler = c.handler;
-        if (std::string(c.parent) == "SyntaxHighlighting1") handler = "LanguageMenuClick";
-        ConnectHandler(a, handler);
+        ConnectCommand(a, c.command, c.tag);
     }
 }
 
@@ -166,17 +164,18 @@ QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
         if (c->flags & kCmdDisabled) b->setEnabled(false);
         if (c->flags & kCmdRadio1) b->setCheckable(true);
         if (c->flags & kCmdChecked) b->setChecked(true);
-        if (PendingWork(name)) {
+        if (CommandOff(name)) {
             b->setEnabled(false);
-        } else if (c->place == ButtonPlace::LadderPalette && *c->handler) {
-            // The ladder palette's handlers belong to the ladder editor.
+        } else if (c->command == CommandId::LadderPalette) {
+            // The ladder palette's buttons belong to the ladder editor, which knows them by name.
             std::string button = name;
             connect(b, &QToolButton::clicked, this, [this, button] { ladder_->PaletteButtonClick(button); });
-        } else if (*c->handler) {
-            QByteArray slot(c->handler);
-            connect(b, &QToolButton::clicked, this, [this, b, slot] {
+        } else if (c->command != CommandId::None) {
+            const CommandId id = c->command;
+            if (!commands_.count(id)) routedButtons_.emplace_back(b, id);
+            connect(b, &QToolButton::clicked, this, [this, b, id] {
                 currentSender_ = b;
-                QMetaObject::invokeMethod(this, slot.constData());
+                RunCommand(id, 0);
                 currentSender_ = nullptr;
             });
         }

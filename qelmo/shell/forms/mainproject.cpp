@@ -221,23 +221,13 @@ void TMainForm::BuildFileKindMenu(bool isNew) {
         item->setObjectName(QString(isNew ? "NewFileKind%1" : "AddFileKind%1").arg(tag));
         item->setData(int(tag));
         actions_[item->objectName().toStdString()] = item;
-        ConnectHandler(item, isNew ? "NewFileKindClick" : "AddFileKindClick");
+        ConnectCommand(item, isNew ? CommandId::NewFileOfKind : CommandId::AddFileOfKind, int(tag));
     }
 }
 
-void TMainForm::NewFileKindClick() {
-    auto* item = qobject_cast<QAction*>(currentSender_);
-    bool read = false;
-    const int tag = item ? item->data().toInt(&read) : 0;
-    membership_->NewFileOfKind(read ? std::optional<int>(tag) : std::nullopt, currentSender_ != nullptr);
-}
+void TMainForm::NewFileKindClick(int kind) { membership_->NewFileOfKind(kind, currentSender_ != nullptr); }
 
-void TMainForm::AddFileKindClick() {
-    auto* item = qobject_cast<QAction*>(currentSender_);
-    bool read = false;
-    const int tag = item ? item->data().toInt(&read) : 0;
-    membership_->AddFileOfKind(read ? std::optional<int>(tag) : std::nullopt, currentSender_ != nullptr);
-}
+void TMainForm::AddFileKindClick(int kind) { membership_->AddFileOfKind(kind, currentSender_ != nullptr); }
 
 // ---- The tree ------------------------------------------------------------------------------------
 
@@ -595,7 +585,7 @@ static std::string InEditorLineEnds(const TFifSynEdit& e, std::string_view text)
 }
 
 void TMainForm::BasicHTMLPage1Click() {
-    if (!ActiveCodeEditor() &&
+    if (!TextEditForm->GetActiveEditor() &&
         messages_->MessageBox("Create new html file?", "New", DialogButtons::YesNo, DialogIcon::Question) == kAnswerYes) {
         const int entry = membership_->AskNewSourceFile(currentSender_ != nullptr, ".htm");
         if (entry >= 0) {
@@ -604,7 +594,7 @@ void TMainForm::BasicHTMLPage1Click() {
         }
         RefreshProjectTree();
     }
-    TFifSynEdit* e = ActiveCodeEditor();
+    TFifSynEdit* e = TextEditForm->GetActiveEditor();
     if (!e) return;
     e->SetSelEnd(e->SelStart());
     e->SetSelTextExternal(InEditorLineEnds(*e, kBasicHtmlPage));

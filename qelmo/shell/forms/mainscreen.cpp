@@ -72,12 +72,7 @@ public:
     void UpdateStatus(int tab) override { form_->UpdateStatus(tab); }
     std::string TabCaption(int tab) const override { return form_ ? form_->TabCaption(tab) : std::string(); }
     bool SaveScreenSet(int tab, const std::string& f) override { return form_->SaveScreenSet(tab, f); }
-    void Undo() override { form_->Undo(); }
-    void Redo() override { form_->Redo(); }
-    void CopyButtonClick() override { form_->CopyButtonClick(); }
-    void DeleteControl() override { form_->DeleteControl(); }
-    void BringToFront() override { form_->BringToFront(); }
-    void SendToBack() override { form_->SendToBack(); }
+    WindowCommands& Served() override { return form_ ? form_->Served() : served_; }
     void CheckScreens() override { form_->CheckScreens(); }
     const ScreenWindow* Model() const override { return form_ ? form_->Model() : nullptr; }
     QWidget* PropertyPage() override { return form_ ? form_->PropertyPage() : nullptr; }
@@ -95,7 +90,7 @@ public:
     }
 
     void SetScreenTabText(const std::string& text) override { f_.TabSet1->setTabText(2, platform::toQString(text)); }
-    void SelectScreenTab() override { f_.Form1Click(); }
+    void SelectScreenTab() override { f_.SelectWindow(2); }
     void SetStatusText(int panel, const std::string& text) override { f_.SetStatus(panel, platform::toQString(text)); }
 
     bool PickDefineForScreenItem(FCommand& field, int row) override {

@@ -194,8 +194,7 @@ void TAboutForm::keyPressEvent(QKeyEvent* e) {
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonRelease) {
-        if (watched == Label1) Label1Click();
-        if (watched == Image1) Memo1Click();
+        if (watched == Label1 || watched == Image1) Label1Click();
     }
     return QDialog::eventFilter(watched, e);
 }
@@ -445,9 +444,10 @@ TdebugForm::TdebugForm(std::function<TFifSynEdit*()> activeEditor, QWidget* pare
              {"Button5", "Button5"}, {"Button6", "CodeBlocks"}}) {
         QPushButton* b = Button(this, name, caption, {316, y, 100, 25});
         y += 30;
-        if (std::string_view(name) == "Button1") connect(b, &QPushButton::clicked, this, &TdebugForm::Button1Click);
+        // Only Button5 and Button6 have work; the others are there but off.
         if (std::string_view(name) == "Button5") connect(b, &QPushButton::clicked, this, &TdebugForm::Button5Click);
-        if (std::string_view(name) == "Button6") connect(b, &QPushButton::clicked, this, &TdebugForm::Button6Click);
+        else if (std::string_view(name) == "Button6") connect(b, &QPushButton::clicked, this, &TdebugForm::Button6Click);
+        else b->setEnabled(false);
     }
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");

@@ -64,8 +64,8 @@ public:
 
 public slots:
     void FormShow();
+    // The web address, or the logo, clicked: the maker's web page opens.
     void Label1Click();
-    void Memo1Click() {}
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -188,7 +188,6 @@ public:
 
 public slots:
     void FormActivate();
-    void Button1Click() {}
     void Button5Click();
     void Button6Click();
 

@@ -6,6 +6,8 @@
 // windows are the shipped ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,10 +54,12 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/hmi/forms/screeneditform.h"
 #include "qelmo/hmi/forms/screenform.h"
+#include "qelmo/hmi/screentexts.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/optionsform.h"
 #include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/smallforms.h"
@@ -125,7 +129,10 @@ public:
     }
     // The command's item, or its button when it has no item. An item that is
     // hidden until the window shows it (a tool, a recent file) is shown for it.
+    // The Edit menu opens first, as a user's click on an item opens its menu:
+    // the items there follow what the window in front has work for.
     void Trigger(const std::string& name) {
+        emit form->Menu("Edit1")->aboutToShow();
         if (QAction* a = form->Action(name)) {
             const bool hidden = !a->isVisible();
             a->setVisible(true);
@@ -198,7 +205,7 @@ void PopUpOn(Commands& t, const std::string& text) {
         t.form->ProjectTreeView->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << text;
     t.form->ProjectTreeView->setCurrentItem(items[0]);
-    t.form->ProjectViewPopupPopup();
+    testing_support::PrepareProjectPopup(*t.form);
 }
 
 int EntryNamed(Commands& t, const std::string& fileName) {
@@ -893,11 +900,42 @@ const std::vector<Row>& DrivenRows() {
              const std::string opened = WithStubOpener(t.config.root, [&] { t.Trigger(name); });
              EXPECT_EQ(opened, t.form->ProgramDir() + "/manual/QV-Man.htm\n");
          }},
-        {{"About1", "but_debug"},
+        // The about box's logo opens the maker's page as its address does.
+        {{"About1"},
          [](Commands& t, const std::string& name) {
              t.dialogs.execs.clear();
+             std::string opened;
+             t.dialogs.onExec = [&t, &opened](QDialog& d) {
+                 auto& about = dynamic_cast<TAboutForm&>(d);
+                 opened = WithStubOpener(t.config.root, [&] { QTest::mouseClick(about.Image1, Qt::LeftButton); });
+                 return int(kAnswerOk);
+             };
              t.Trigger(name);
-             EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{name == "About1" ? "AboutForm" : "debugForm"});
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"AboutForm"});
+             EXPECT_EQ(opened, std::string(kMakerWebAddress) + "\n");
+         }},
+        // The developer form's buttons without work are off; Button6 writes the selection's range.
+        {{"but_debug"},
+         [](Commands& t, const std::string& name) {
+             t.Open("debug.qv", "abc").SelectRange(1, 2);
+             t.dialogs.execs.clear();
+             std::vector<bool> on;
+             std::string range;
+             t.dialogs.onExec = [&](QDialog& d) {
+                 for (const char* b : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
+                     on.push_back(d.findChild<QPushButton*>(b)->isEnabled());
+                 auto& debug = dynamic_cast<TdebugForm&>(d);
+                 debug.Button6Click();
+                 range = debug.Memo1->toPlainText().toStdString();
+                 return int(kAnswerOk);
+             };
+             t.Trigger(name);
+             t.dialogs.onExec = nullptr;
+             EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"debugForm"});
+             EXPECT_EQ(on, (std::vector<bool>{false, false, false, false, true, true}));
+             EXPECT_EQ(range, "1\n2");
+             t.form->TextEditForm->GetActiveEditor()->SetModified(false);
          }},
         // Last: the window closes.
         {{"Exit1"},
@@ -919,8 +957,8 @@ TEST_F(Commands, EachEnabledCommandDoesItsWork) {
     }
 }
 
-// Every item and button of the command table is driven above or is off
-// until the work that builds it lands.
+// Every item and button of the command table is driven above or is off:
+// for good, or until the work that builds it lands.
 TEST_F(Commands, EveryCommandIsDrivenOrOff) {
     std::set<std::string> driven;
     for (const Row& row : DrivenRows()) driven.insert(row.names.begin(), row.names.end());
@@ -929,8 +967,8 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
         QAction* a = form->Action(c.name);
         ASSERT_NE(a, nullptr) << c.name;
         a->setVisible(true);  // a hidden item counts as disabled
-        if (PendingWork(c.name)) {
-            EXPECT_FALSE(a->isEnabled()) << c.name << " waits for " << PendingWork(c.name);
+        if (CommandOff(c.name)) {
+            EXPECT_FALSE(a->isEnabled()) << c.name << " is off: " << CommandOff(c.name);
         } else {
             EXPECT_TRUE(driven.count(c.name)) << c.name << " is enabled but driven by no row";
         }
@@ -938,14 +976,97 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
     for (const ToolButtonCommand& b : ToolButtonCommands()) {
         QToolButton* button = form->ToolButton(b.name);
         ASSERT_NE(button, nullptr) << b.name;
-        if (PendingWork(b.name)) {
-            EXPECT_FALSE(button->isEnabled()) << b.name << " waits for " << PendingWork(b.name);
+        if (CommandOff(b.name)) {
+            EXPECT_FALSE(button->isEnabled()) << b.name << " is off: " << CommandOff(b.name);
         } else if (button->isEnabled()) {
             EXPECT_TRUE(driven.count(b.name)) << b.name << " is enabled but driven by no row";
         }
     }
-    for (const PendingCommand& p : PendingCommands())
-        EXPECT_TRUE(FindMenuCommand(p.name) || FindToolButtonCommand(p.name)) << p.name << " is in no table";
+    for (const OffCommand& c : OffCommands())
+        EXPECT_TRUE(FindMenuCommand(c.name) || FindToolButtonCommand(c.name)) << c.name << " is in no table";
+    for (const PendingCommand& c : PendingCommands())
+        EXPECT_TRUE(FindMenuCommand(c.name) || FindToolButtonCommand(c.name)) << c.name << " is in no table";
+}
+
+// The row that drives a command.
+const Row& RowOf(const std::string& name) {
+    for (const Row& row : DrivenRows())
+        if (std::find(row.names.begin(), row.names.end(), name) != row.names.end()) return row;
+    static const Row none{{}, [](Commands&, const std::string& n) { ADD_FAILURE() << n << " is driven by no row"; }};
+    return none;
+}
+
+// Which of the Edit commands each window enables while it is in front, and
+// each enabled one changing something there. The Code window serves all but
+// the screen's; a diagram keeps no history and has no clipboard, so nothing
+// is enabled in front of it, and Ctrl+C there leaves the Code window's text
+// behind alone; a screen explains how its fields are copied and orders the
+// selected field.
+TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
+    using Names = std::vector<std::string>;
+    static const Names kEdit = {
+        "Undo1",  "Redo1",  "Cut1",    "Copy1",           "Paste1",  "SelectAll1",    "GotoLine1", "PlaceBookmark1",
+        "GoToNextBookmark1", "ClearBookmarks1", "Upper1", "Lower1", "Invert1", "FileInformation1", "Delete1",
+        "BringToFront1", "SendToBack1", "CommentCode1", "ShiftRight1", "ShiftLeft1", "CutButton", "CopyButton", "PasteButton"};
+    const auto enabled = [this] {
+        emit form->Menu("Edit1")->aboutToShow();
+        Names on;
+        for (const std::string& n : kEdit) {
+            QAction* a = form->Action(n);
+            if (a ? a->isEnabled() : form->ToolButton(n)->isEnabled()) on.push_back(n);
+        }
+        return on;
+    };
+    const auto drive = [this](const Names& names) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            RowOf(name).check(*this, name);
+        }
+    };
+
+    TFifSynEdit& code = Open("front.qv", "abc\r\n");
+    ASSERT_EQ(form->TabSet1->currentIndex(), 0);
+    Names codeCommands = kEdit;
+    std::erase_if(codeCommands, [](const std::string& n) { return n == "Delete1" || n == "BringToFront1" || n == "SendToBack1"; });
+    EXPECT_EQ(enabled(), codeCommands);
+    drive(codeCommands);
+
+    const std::string diagram = config.root + "Main.qld";
+    fs::copy_file(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler/Main.qld", diagram);
+    Code().OpenFile(config.root + "front.qv", -1);
+    code.SelectAllText();
+    form->Ladder().OpenFile(diagram);
+    ASSERT_EQ(form->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(enabled(), Names{});
+    // The pictures to look at: the window with the diagram in front, and its Edit menu.
+    QMenu* editMenu = form->Menu("Edit1");
+    editMenu->popup(form->mapToGlobal(QPoint(40, 20)));
+    QApplication::processEvents();
+    const std::string shots = std::string(QELMO_BIN_DIR) + "/../tests/commands_ladder_";
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(shots + "window.png")));
+    EXPECT_TRUE(editMenu->grab().save(QString::fromStdString(shots + "edit_menu.png")));
+    editMenu->hide();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QApplication::clipboard()->setText("kept");
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+    for (Qt::Key key : {Qt::Key_C, Qt::Key_X, Qt::Key_V, Qt::Key_Z}) QTest::keyClick(keys, key, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    EXPECT_EQ(code.Text(), "abc\r\n");
+
+    ScreenPage& page = Screen().Page();
+    ASSERT_EQ(form->TabSet1->currentIndex(), 2);
+    const Names explain = {"Cut1", "Copy1", "Paste1", "CutButton", "CopyButton", "PasteButton"};
+    EXPECT_EQ(enabled(), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "CutButton", "CopyButton", "PasteButton"}));
+    page.SelectField(&page.AddText("A", page.Display.Left + 12, page.Display.Top + 2));
+    EXPECT_EQ(enabled(), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "BringToFront1", "SendToBack1", "CutButton",
+                                "CopyButton", "PasteButton"}));
+    for (const std::string& name : explain) {
+        boxes.Clear();
+        Trigger(name);
+        EXPECT_EQ(boxes.Lines(), Names{std::string(kCaptionSmartCopy) + "|" + kTextSmartCopy}) << name;
+    }
+    drive({"Delete1", "BringToFront1", "SendToBack1"});
 }
 
 // Every child window writes its files: Save and Save As are on whichever

@@ -35,6 +35,7 @@
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/project/veskproject.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
@@ -294,7 +295,7 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
     auto jump = [&](int row) {
         boxes.Clear();
         form->OutputListView->setCurrentItem(form->OutputListView->topLevelItem(row));
-        form->OutputListViewDblClick();
+        testing_support::OpenOutputMessage(*form);
     };
     auto activeFile = [&] {
         const int page = form->TextEditForm->ActivePageIndex();
@@ -333,7 +334,7 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
 TEST_F(MainBuild, OutputPanelCloseBoxAndViews) {
     auto form = Make(ProgramFolder({}));
     form->show();
-    form->Output1Click();
+    testing_support::RunCommand(*form, "Output1");
     ASSERT_TRUE(form->OutputPanel->isVisible());
     auto* box = form->OutputPanel->findChild<TOutputCloseBox*>("OutputPaintBox");
     ASSERT_TRUE(box);
@@ -342,13 +343,13 @@ TEST_F(MainBuild, OutputPanelCloseBoxAndViews) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(12, 11));
     EXPECT_FALSE(form->OutputPanel->isVisible());
 
-    form->Output1Click();
+    testing_support::RunCommand(*form, "Output1");
     EXPECT_GT(form->OutputPanel->minimumHeight(), 40);
-    form->SpeedButton19Click();
+    testing_support::RunCommand(*form, "SpeedButton19");
     EXPECT_TRUE(form->OutputMemo->isVisible());
     EXPECT_FALSE(form->OutputListView->isVisible());
     EXPECT_TRUE(form->Action("RawOutputView1")->isChecked());
-    form->SpeedButton19Click();
+    testing_support::RunCommand(*form, "SpeedButton19");
     EXPECT_TRUE(form->OutputListView->isVisible());
     EXPECT_FALSE(form->Action("RawOutputView1")->isChecked());
 }
@@ -380,7 +381,7 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     editor->SetSelTextExternal("\tpump := := 1\r\n");
     editor->SetCaretXY({1, 1});
 
-    form->Compile1Click();
+    testing_support::RunCommand(*form, "Compile1");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     QTreeWidget* list = form->OutputListView;
     QTreeWidgetItem* row = nullptr;

@@ -3,6 +3,7 @@
 // a restart, the layout and routing of commands, the close query through the
 // window, and a screenshot of the window on the sample project.
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 
 // The subsystems' headers all meet in the main window: they must compile together.
 #include "qelmo/editor/forms/editorhost.h"
@@ -226,9 +227,9 @@ TEST_F(Shell, BrokenTemplateEndsTheStartAndKeepsTheSettings) {
 TEST_F(Shell, SettingsSurviveARestart) {
     {
         auto form = Make();
-        form->Right1Click();
-        form->LargeIcons1Click();
-        form->CodeWindowSidebar1Click();
+        testing_support::RunCommand(*form, "Right1");
+        testing_support::RunCommand(*form, "LargeIcons1");
+        testing_support::RunCommand(*form, "CodeWindowSidebar1");
         form->AddRecentProject("/home/u/plant/Mixer.qpj");
         form->Options->TabSize = 6;
     }
@@ -399,7 +400,7 @@ TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     editor->SetText(text);
     form->Action("Save1")->trigger();
     EXPECT_EQ(form->Project->ExtraCompileSwitches, "-w");
-    form->SaveAllButtonClick();
+    testing_support::RunCommand(*form, "SaveAll1");
     form->SaveProjectIfNamed();
     EXPECT_NE(testsupport::read_file(project).find("ExtraCompileSwitches=-w\r\n"), std::string::npos);
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
@@ -428,12 +429,12 @@ TEST_F(Shell, SaveAsOverATabWithChangesKeepsWhatItWrote) {
     boxes.Clear();
     dialogs.saveNames = {b};
     boxes.answers = {kAnswerYes};
-    form->SaveAs1Click();
+    testing_support::RunCommand(*form, "SaveAs1");
     EXPECT_EQ(boxes.Lines(), std::vector<std::string>{std::string("Save As|B.qv") + kOpenWithChanges});
     ASSERT_EQ(form->TextEditForm->PageCount(), 1);
     EXPECT_EQ(form->TextEditForm->GetFileName(0), b);
     EXPECT_EQ(form->TextEditForm->GetEditor(0)->Text(), "text of A\r\n");
-    form->SaveAllButtonClick();
+    testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_EQ(testsupport::read_file(b), "text of A\r\n");
 }
 
@@ -479,24 +480,23 @@ public:
 private:
     QPointer<QWidget> widget_;
 };
+// The Ladder window serves none of the Edit commands; this Screen window
+// serves Undo while it has a tab.
 class RoutingLadder : public RoutingWindow<LadderWindowService> {
 public:
     using RoutingWindow::RoutingWindow;
-    void Undo() override { log->push_back("ladder undo"); }
-    void Redo() override { log->push_back("ladder redo"); }
-    void Cut() override { log->push_back("ladder cut"); }
 };
 class RoutingScreen : public RoutingWindow<ScreenWindowService> {
 public:
-    using RoutingWindow::RoutingWindow;
-    void Undo() override { log->push_back("screen undo"); }
-    void CopyButtonClick() override { log->push_back("screen copy"); }
+    explicit RoutingScreen(std::vector<std::string>* l) : RoutingWindow(l) {
+        served_.Serve(CommandId::Undo, [this] { return TabCount() > 0; }, [this](int) { log->push_back("screen undo"); });
+    }
 };
 
-// With a Code tab open and the Ladder tab selected, Undo goes to the ladder
-// editor and Cut to the Code window; the Screen window answers with its copy
-// explanation.
-TEST_F(Shell, EditCommandsRoute) {
+// The Edit commands go to the window in front and are disabled where it has
+// no work for them: with a Code tab open and the Ladder window in front, Cut
+// cannot reach the Code window's editor behind it.
+TEST_F(Shell, EditCommandsGoToTheWindowInFront) {
     std::vector<std::string> log;
     MainFormSetup setup;
     setup.programDir = programDir;
@@ -509,46 +509,50 @@ TEST_F(Shell, EditCommandsRoute) {
     TFifSynEdit* e = form.TextEditForm->OpenUntitled("notes.qv", "abc");
     ASSERT_NE(e, nullptr);
     e->SelectAllText();
+    const auto enabled = [&form](const char* name) { return form.Action(name)->isEnabled(); };
     form.TabSet1->setCurrentIndex(1);
-    form.Undo1Click();
-    form.Cut1Click();
-    EXPECT_EQ(log, std::vector<std::string>{"ladder undo"});
+    for (const char* name : {"Undo1", "Redo1", "Cut1", "Copy1", "Paste1", "SelectAll1"}) EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_FALSE(form.ToolButton("CutButton")->isEnabled());
+    form.Action("Cut1")->trigger();
+    EXPECT_EQ(e->Text(), "abc");
+    // The Screen window serves Undo once a screen is open; the item follows
+    // when the Edit menu opens.
+    form.TabSet1->setCurrentIndex(2);
+    EXPECT_FALSE(enabled("Undo1"));
+    form.Screen().OpenFile("/p/Panel.qfm");
+    emit form.Menu("Edit1")->aboutToShow();
+    EXPECT_TRUE(enabled("Undo1"));
+    EXPECT_FALSE(enabled("Cut1"));
+    testing_support::RunCommand(form, "Undo1");
+    EXPECT_EQ(log, std::vector<std::string>{"screen undo"});
+    // Back in the Code window, Cut cuts and keeps the text in the hidden find box.
+    form.TabSet1->setCurrentIndex(0);
+    testing_support::RunCommand(form, "Cut1");
     EXPECT_EQ(e->Text(), "");
     EXPECT_EQ(form.AuxFind->text(), "abc");
-    form.TabSet1->setCurrentIndex(2);
-    form.Undo1Click();
-    EXPECT_EQ(log.back(), "screen undo");
-    // Without Code tabs, Cut, Copy and Paste reach the first window with a tab.
-    form.TextEditForm->RemovePage(0);
-    form.Screen().OpenFile("/p/Panel.qfm");
-    form.Cut1Click();
-    form.Paste1Click();
-    EXPECT_EQ(log, (std::vector<std::string>{"ladder undo", "screen undo", "screen copy", "screen copy"}));
-    form.Ladder().OpenFile("/p/Main.qld");
-    form.Cut1Click();
-    EXPECT_EQ(log.back(), "ladder cut");
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(Shell, LayoutCommands) {
     auto form = Make();
     form->show();
     // Docking sides.
-    form->Right1Click();
+    testing_support::RunCommand(*form, "Right1");
     EXPECT_EQ(form->dockWidgetArea(form->ProjInnerPanel), Qt::RightDockWidgetArea);
     EXPECT_EQ(form->ToolButton("tbProjectAlign")->toolTip(), "Align Project Manager Left");
     EXPECT_TRUE(form->Action("Right1")->isChecked());
-    form->tbProjectAlignClick();
+    testing_support::RunCommand(*form, "tbProjectAlign");
     EXPECT_EQ(form->dockWidgetArea(form->ProjInnerPanel), Qt::LeftDockWidgetArea);
     EXPECT_EQ(form->ToolButton("tbProjectAlign")->toolTip(), "Align Project Manager Right");
     // Large and small buttons; the edit group hidden puts Search at the left edge.
-    form->LargeIcons1Click();
+    testing_support::RunCommand(*form, "LargeIcons1");
     EXPECT_EQ(form->ToolbarPanel->height(), 55);
     EXPECT_EQ(form->ToolButton("SaveAllButton")->text(), "Save All");
-    form->EditOptions1Click();
+    testing_support::RunCommand(*form, "EditOptions1");
     EXPECT_TRUE(form->ToolButton("CutButton")->isHidden());
     EXPECT_EQ(form->ToolButton("NewFindTextButton")->x(), 0);
     EXPECT_FALSE(form->Action("EditOptions1")->isChecked());
-    form->SmallIcons1Click();
+    testing_support::RunCommand(*form, "SmallIcons1");
     EXPECT_EQ(form->ToolbarPanel->height(), 50);
     EXPECT_EQ(form->ToolButton("SaveAllButton")->text(), "");
     // Save buttons.
@@ -559,22 +563,22 @@ TEST_F(Shell, LayoutCommands) {
     form->HideSaveButtons(false);
     EXPECT_EQ(form->ToolButton("SaveAllButton")->x(), save->x() + form->ToolButton("SaveAllButton")->width());
     // Panels.
-    form->StatusBar1Click();
+    testing_support::RunCommand(*form, "StatusBar1");
     EXPECT_TRUE(form->statusBar()->isHidden());
     EXPECT_FALSE(form->Action("StatusBar2")->isChecked());
-    form->TabBar1Click();
+    testing_support::RunCommand(*form, "TabBar1");
     EXPECT_TRUE(form->MessagePanel->isHidden());
-    form->Output1Click();
-    form->TabBar1Click();
+    testing_support::RunCommand(*form, "Output1");
+    testing_support::RunCommand(*form, "TabBar1");
     EXPECT_FALSE(form->OutputPanel->isHidden()) << "showing the tab bar keeps the output panel";
-    form->RawOutputView1Click();
+    testing_support::RunCommand(*form, "RawOutputView1");
     EXPECT_TRUE(form->OutputListView->isHidden());
     EXPECT_FALSE(form->OutputMemo->isHidden());
     // The project manager comes back at its remembered width.
-    form->SBPropOnOffClick();
+    testing_support::RunCommand(*form, "SBPropOnOff");
     EXPECT_FALSE(form->ProjInnerPanel->isHidden());
     EXPECT_GE(form->ProjInnerPanel->width(), 100);
-    form->SBPropOnOffClick();
+    testing_support::RunCommand(*form, "SBPropOnOff");
     EXPECT_TRUE(form->ProjInnerPanel->isHidden());
     form->close();
 }
@@ -669,7 +673,7 @@ TEST_F(Shell, AboutBox) {
         QApplication::sendEvent(about, &v);
         return 1;
     };
-    form->About1Click();
+    testing_support::RunCommand(*form, "About1");
     ASSERT_EQ(memo.size(), 1u);
     EXPECT_EQ(memo[0], "\nKavrith controls\n");
     EXPECT_EQ(grid, (std::vector<std::string>{"Filename=Version", "Qelmo.exe=2.679-ee501ec",
@@ -726,10 +730,10 @@ TEST_F(Shell, ExitThroughTheMenu) {
     form->TextEditForm->OpenFile(notes, -1);
     form->TextEditForm->GetActiveEditor()->SetModified(true);
     dialogs.onExec = [](QDialog&) { return 2; };
-    form->Exit1Click();
+    testing_support::RunCommand(*form, "Exit1");
     EXPECT_TRUE(form->isVisible());
     dialogs.onExec = [](QDialog&) { return 1; };  // Save
-    form->Exit1Click();
+    testing_support::RunCommand(*form, "Exit1");
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(testsupport::read_file(notes), "x");
     EXPECT_EQ(form->TextEditForm->PageCount(), 0);
@@ -776,28 +780,28 @@ TEST_F(Shell, BookmarkCommandsReachTheCodeWindow) {
         return e->GetBookMark(n, x, y) ? y : 0;
     };
     e->SetCaretXY({1, 2});
-    form->PlaceBookmark1Click();
+    testing_support::RunCommand(*form, "PlaceBookmark1");
     EXPECT_EQ(line(1), 2) << "the first free of 1..9, 0";
-    form->PlaceBookmark1Click();
+    testing_support::RunCommand(*form, "PlaceBookmark1");
     EXPECT_EQ(line(1), 0) << "placing again on the line clears it";
     form->Action("SetBookmark7")->trigger();
     EXPECT_EQ(line(7), 2);
     e->SetCaretXY({1, 4});
     form->Action("SetBookmark3")->trigger();
     e->SetCaretXY({1, 1});
-    form->GoToNextBookmark1Click();
+    testing_support::RunCommand(*form, "GoToNextBookmark1");
     EXPECT_EQ(e->CaretY(), 2);
-    form->GoToNextBookmark1Click();
+    testing_support::RunCommand(*form, "GoToNextBookmark1");
     EXPECT_EQ(e->CaretY(), 4);
-    form->GoToNextBookmark1Click();
+    testing_support::RunCommand(*form, "GoToNextBookmark1");
     EXPECT_EQ(e->CaretY(), 2) << "past the last one: the topmost";
     form->Action("GoToBookmark3")->trigger();
     EXPECT_EQ(e->CaretY(), 4);
     boxes.answers = {kAnswerNo};
-    form->ClearBookmarks1Click();
+    testing_support::RunCommand(*form, "ClearBookmarks1");
     EXPECT_EQ(line(3), 4) << "not without a Yes";
     boxes.answers = {kAnswerYes};
-    form->ClearBookmarks1Click();
+    testing_support::RunCommand(*form, "ClearBookmarks1");
     EXPECT_EQ(line(3) + line(7), 0);
 }
 

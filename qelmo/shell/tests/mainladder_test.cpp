@@ -25,6 +25,7 @@
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/ladder/tests/laddertest.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "tests/support/testsupport.h"
@@ -279,7 +280,7 @@ TEST_F(MainLadder, AMessageOfTheBuildSelectsItsCell) {
     ASSERT_EQ(list->topLevelItemCount(), 1);
     list->setCurrentItem(list->topLevelItem(0));
     list->topLevelItem(0)->setSelected(true);
-    form->OutputListViewDblClick();
+    testing_support::OpenOutputMessage(*form);
     ASSERT_EQ(Window().TabCount(), 1);
     EXPECT_EQ(Selected(), "0/1/1") << "line 1, row 2, column 1: the branch contact";
     EXPECT_EQ(form->TabSet1->currentIndex(), 1);

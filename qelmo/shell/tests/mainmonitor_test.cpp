@@ -30,6 +30,7 @@
 #include "qelmo/monitor/monitortexts.h"
 #include "tests/support/simcontroller.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/optionsform.h"
 #include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/tests/configdir.h"
@@ -99,7 +100,7 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     form.TextEditForm->OpenFile(source, -1);
 
     dialogs.onExec = WatchLevel;
-    form.MonitorStartClick();
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
     EXPECT_EQ(dialogs.execs, std::vector<std::string>{"MonitorForm"});
     auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
@@ -163,7 +164,7 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     ASSERT_FALSE(form.StartFailed());
     form.TextEditForm->OpenFile(source, -1);
     dialogs.onExec = WatchLevel;
-    form.MonitorStartClick();
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
     auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
 
@@ -247,7 +248,7 @@ TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
 
     form->TextEditForm->OpenFile(source, -1);
     dialogs.onExec = WatchLevel;
-    form->MonitorStartClick();
+    qelmo::testing_support::RunCommand(*form, "MonitorStart");
     dialogs.onExec = [&sim](QDialog& d) {
         auto& o = dynamic_cast<qelmo::TOptionsForm&>(d);
         o.ComboComm->setEditText(QString::fromStdString(sim.portName()));
@@ -296,7 +297,7 @@ TEST(MainWindowMonitor, TheGridsFillThePage) {
             for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
         return 1;
     };
-    form.MonitorStartClick();
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
     auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
     QApplication::processEvents();
@@ -350,7 +351,7 @@ TEST(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
             w->CheckSDI->item(0)->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
             return 1;
         };
-        form.MonitorStartClick();
+        qelmo::testing_support::RunCommand(form, "MonitorStart");
         EXPECT_FALSE(form.ProjInnerPanel->isHidden()) << tick;
         EXPECT_TRUE(tabShown(form.TabSheet4)) << tick;
         EXPECT_FALSE(tabShown(form.TabSheet3)) << tick;
@@ -374,7 +375,7 @@ TEST(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
     // A cancelled watch list leaves the panel with its tree, not empty.
     dialogs.onExec = [](QDialog&) { return 2; };
     form.PageControl1->setTabVisible(form.PageControl1->indexOf(form.TabSheet4), false);
-    form.MonitorStartClick();
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
     EXPECT_FALSE(tabShown(form.TabSheet4));
     EXPECT_TRUE(tabShown(form.TabSheet3));
     form.close();

@@ -33,6 +33,7 @@
 #include "qelmo/project/forms/defineform.h"
 #include "qelmo/project/forms/newform.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
@@ -418,7 +419,7 @@ TEST_F(ProjectWork, APageNoProgramCanShowIsSaidSo) {
     EXPECT_EQ(boxes.Lines(), Names{said});
     boxes.Clear();
     form->ProjectTreeView->setCurrentItem(Node("manual.htm"));
-    form->ProjectViewPopupPopup();
+    testing_support::PrepareProjectPopup(*form);
     Trigger("ViewinWebBrowser1");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
     EXPECT_EQ(boxes.Lines(), Names{said});

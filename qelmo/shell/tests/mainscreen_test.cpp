@@ -112,7 +112,7 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     // Closed and opened again: no model is asked for, the fields are the same,
     // and saving again writes the same bytes.
     boxes.Clear();
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     EXPECT_EQ(form->Screen().TabCount(), 0);
     dialogs.execs.clear();
     ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
@@ -122,7 +122,7 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     EXPECT_EQ(Describe(Model()), before);
     EXPECT_FALSE(form->Screen().IsModified(0));
     form->Screen().SetModified(0, true);
-    form->SaveAllButtonClick();
+    testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_EQ(testsupport::read_file(folder + "/Panel.qfm"), saved);
 
     // Save As writes the set under the new name, then the tab and the
@@ -173,7 +173,7 @@ TEST_F(MainScreen, ASecondScreenIsSavedWithTheSetAndReadBackInItsOwnTab) {
     ASSERT_EQ(Model().FieldCount(), 2);
     EXPECT_EQ(Field(1).Caption, "STR1");
     boxes.Clear();
-    form->SaveAllButtonClick();
+    testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(form->Screen().GetFileName(1), folder + "/Setup.qfm");
     EXPECT_NE(form->Project->FindFile(folder + "/Setup.qfm"), -1);
@@ -182,7 +182,7 @@ TEST_F(MainScreen, ASecondScreenIsSavedWithTheSetAndReadBackInItsOwnTab) {
     EXPECT_NE(set.find("{NOTICE}"), std::string::npos) << set;
     EXPECT_FALSE(fs::exists(folder + "/Setup.qfm"));
 
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     ASSERT_EQ(form->Screen().TabCount(), 0);
     dialogs.execs.clear();
     ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
@@ -384,7 +384,7 @@ TEST_F(MainScreen, TheGridAndTheDefinitionEditASetThatSavesAndBuilds) {
                              "\t\t\t{PIC} = \"ZZ9\"\t//", "\t\t\t{SOURCE} = \"SPEED\"\t//Value;\r\n",
                              "\t\t\t{SOURCE} = \"Nivel:\"\t//Text;\r\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     ASSERT_EQ(form->Screen().TabCount(), 0);
     dialogs.execs.clear();
     ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
@@ -434,7 +434,7 @@ TEST_F(MainScreen, ANewSetIsOpenedOnlyWithAModel) {
 
     // A set whose model is no longer one the window draws: why, then the choice.
     form->Action("Save1")->trigger();
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     ASSERT_EQ(form->Screen().TabCount(), 0);
     std::string set = testsupport::read_file(folder + "/Panel.qfm");
     const std::string lcd = "{IHM_MODEL} = \"LCD\"";
@@ -451,7 +451,7 @@ TEST_F(MainScreen, ANewSetIsOpenedOnlyWithAModel) {
     boxes.onShow = nullptr;
     form->Screen().SetModified(0, false);
 
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     form.reset();
     std::string kit = testsupport::read_file(config.root + "program/IHMBlocks.sml");
     for (const char* model : {"\"LCD\"", "\"VorlanA\"", "\"VorlanB\""})

@@ -30,6 +30,7 @@
 #include "qelmo/hmi/forms/screengridform.h"
 #include "qelmo/ladder/forms/laddernameform.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"

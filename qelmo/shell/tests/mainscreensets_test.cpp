@@ -92,7 +92,7 @@ TEST_F(MainScreenSets, AnotherSetBesideTheProjectsOpensAsText) {
     EXPECT_EQ(form->TabSet1->currentIndex(), 0);
 
     AddText("NEW", 2, 3);
-    form->SaveAllButtonClick();
+    testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(form->StatusText(2), " Project Saved.");
     EXPECT_FALSE(form->Screen().IsModified(0));
@@ -102,7 +102,7 @@ TEST_F(MainScreenSets, AnotherSetBesideTheProjectsOpensAsText) {
     EXPECT_EQ(testsupport::read_file(other), OneScreenSet("OTHER"));
 
     // A project file that names the other set first (as an older save did).
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     std::string older = testsupport::read_file(folder + "/Plant.qpj");
     const size_t open = older.find("[Open Files]\r\n");
     ASSERT_NE(open, std::string::npos);
@@ -124,7 +124,7 @@ TEST_F(MainScreenSets, ASetNotWrittenIsNotReportedSaved) {
     fs::create_directory(folder + "/Panel.qfm");
     boxes.Clear();
     form->SetStatus(2, "");
-    form->SaveAllButtonClick();
+    testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_EQ(boxes.Lines(), V{"Error|Error saving to file " + folder + "/Panel.qfm"});
     EXPECT_NE(form->StatusText(2), " Project Saved.");
     EXPECT_TRUE(form->Screen().IsModified(0));
@@ -136,7 +136,7 @@ TEST_F(MainScreenSets, ASetNotWrittenIsNotReportedSaved) {
     // The error of Save All, Yes to the screen's own question, its error.
     boxes.answers = {kAnswerOk, kAnswerYes, kAnswerOk};
     dialogs.onExec = [](QDialog& d) { return d.objectName() == "SaveWindow" ? int(kAnswerOk) : int(kAnswerCancel); };
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     EXPECT_TRUE(form->Project->ProjectOpen);
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_TRUE(form->Screen().IsModified(0));
@@ -195,7 +195,7 @@ TEST_F(MainScreenSets, FilesCutShortOrWithoutScreensSaySo) {
     EXPECT_EQ(boxes.shown[0].text, "Error loading Cut.qfm.\nThe file is incomplete: it ends without [END] (line 24)\n"
                                    "The file ends inside a field, which is left out: NOTICE");
     form->Screen().SetModified(0, false);
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     ASSERT_EQ(form->Screen().TabCount(), 0);
 
     std::string png = "\x89PNG\r\n\x1a\n";
@@ -240,10 +240,10 @@ TEST_F(MainScreenSets, AScreenCodeErrorLeadsToItsScreen) {
     EXPECT_TRUE(EqualNoCase(fs::path(form->Project->GetMessageFile(row)).filename().string(), "Status.qfm"))
         << form->Project->GetMessageFile(row);
 
-    form->Ladder1Click();
+    testing_support::RunCommand(*form, "Ladder1");
     form->OutputListView->setCurrentItem(error);
     error->setSelected(true);
-    form->OutputListViewDblClick();
+    testing_support::OpenOutputMessage(*form);
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(form->TabSet1->currentIndex(), 2);
     EXPECT_EQ(form->Screen().ActiveTab(), 1);
@@ -255,7 +255,7 @@ TEST_F(MainScreenSets, AScreenCodeErrorLeadsToItsScreen) {
 TEST_F(MainScreenSets, AKeyNamingNoScreenIsRefusedWhereTyped) {
     const std::string dir = CopyBottler();
     ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
-    form->Form1Click();
+    testing_support::RunCommand(*form, "Form1");
     form->Screen().ActivateTab(0);
     if (!form->PageControl1->isVisible()) form->ToolButton("SBPropOnOff")->click();
     form->PageControl1->setCurrentWidget(form->TabSheet1);
@@ -290,7 +290,7 @@ TEST_F(MainScreenSets, AKeyNamingNoScreenIsRefusedWhereTyped) {
 // drawn over a field it overlaps.
 TEST_F(MainScreenSets, TheDetailsAUserSees) {
     ASSERT_TRUE(form->OpenProject(MakeProject(OneScreenSet("MAIN"))));
-    form->Form1Click();
+    testing_support::RunCommand(*form, "Form1");
     // The display as drawn: its glass and edge cover IHM_PXCOLUMNS x IHM_PXLINES pixels.
     const PixelRect& d = Model().Display;
     EXPECT_EQ(std::make_pair(d.Width, d.Height), std::make_pair(410, 54));
@@ -311,9 +311,9 @@ TEST_F(MainScreenSets, TheDetailsAUserSees) {
                                      "[Define Constants]\r\nDefConst=1:[50]MAX_FILL,longest filling time\r\n"
                                      "DefConst=2:[3]MAX_REJECTS_PER_BATCH,rejects before the batch ends\r\n"
                                      "CodeConst=0\r\n");
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
-    form->Form1Click();
+    testing_support::RunCommand(*form, "Form1");
     std::vector<std::string> cut;
     int listWidth = 0, columnsWidth = 0;
     dialogs.onExec = [&](QDialog& dialog) {

@@ -27,6 +27,7 @@
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
@@ -331,7 +332,7 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
     EXPECT_NE(ActiveCodeFile(), "guide.htm");
     // "Open File" of the pop-up opens the same page in the Code window.
     form->ProjectTreeView->setCurrentItem(Node("guide.htm"));
-    form->ProjectViewPopupPopup();
+    testing_support::PrepareProjectPopup(*form);
     EXPECT_EQ(form->Menu("ProjectViewPopup")->defaultAction(), form->Action("ViewinWebBrowser1"));
     EXPECT_FALSE(form->Action("OpenExternal1")->isVisible());
     Trigger("OpenFile1");

@@ -20,6 +20,7 @@
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 
@@ -226,12 +227,12 @@ TEST_F(Keyboard, TheCodeTabNamesTheActivePage) {
     // Save All with another page modified.
     Press(Editor(), QKeySequence("Alt+1"));
     form->TextEditForm->GetEditor(2)->SetText("changed\r\n");
-    form->SaveAllButtonClick();
+    testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_FALSE(form->TextEditForm->GetEditor(2)->Modified());
     EXPECT_EQ(label(), " Code - Main.qv ");
     // Save As renames the active page.
     dialogs.saveNames = {config.root + "Renamed.qv"};
-    form->SaveAs1Click();
+    testing_support::RunCommand(*form, "SaveAs1");
     EXPECT_EQ(active(), "Renamed.qv");
     EXPECT_EQ(label(), " Code - Renamed.qv ");
 }

@@ -147,7 +147,8 @@ TEST(CommandTable, ShapeOfTheMenus) {
     EXPECT_STREQ(FindMenuCommand("NewSourceFile1")->shortcut, "Ctrl+Shift+N");
     EXPECT_TRUE(FindMenuCommand("Project1")->flags & kCmdHidden);
     EXPECT_EQ(FindMenuCommand("Tool101")->tag, 9);
-    EXPECT_STREQ(FindToolButtonCommand("BuildButton")->handler, "Rebuild1Click");
+    EXPECT_EQ(FindToolButtonCommand("BuildButton")->command, CommandId::Rebuild);
+    EXPECT_EQ(FindMenuCommand("Build")->command, CommandId::Rebuild);
     EXPECT_STREQ(FindToolButtonCommand("SBFunc_CoilNT")->sharesPlaceOf, "SBcoil");
 }
 

@@ -43,6 +43,7 @@
 #include "qelmo/monitor/forms/monitorform.h"
 #include "qelmo/monitor/forms/monitorpage.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
@@ -443,7 +444,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
         w->CheckPROTREG->item(0)->setCheckState(Qt::Checked);
         return int(QDialog::Accepted);
     };
-    form->MonitorStartClick();
+    testing_support::RunCommand(*form, "MonitorStart");
     auto* page = form->TabSheet4->findChild<MonitorPage*>();
     ASSERT_TRUE(page);
     page->startButton->click();

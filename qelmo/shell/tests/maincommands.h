@@ -1,0 +1,55 @@
+// How the shell's tests run the main window's commands: as the user does,
+// through the item or button of the command table, never a handler directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <string>
+
+#include "qelmo/shell/forms/mainform.h"
+
+namespace qelmo::testing_support {
+
+// Runs a command by its menu item, or by its button when it has no item.
+// An item hidden until the window shows it (a tool, a recent file, the
+// hidden Project menu's Compile) is shown for it. A disabled one fails.
+inline void RunCommand(TMainForm& form, const std::string& name) {
+    if (QAction* a = form.Action(name)) {
+        const bool hidden = !a->isVisible();
+        a->setVisible(true);
+        EXPECT_TRUE(a->isEnabled()) << name << " is disabled";
+        if (a->isEnabled()) a->trigger();
+        if (hidden) a->setVisible(false);
+    } else if (QToolButton* b = form.ToolButton(name)) {
+        EXPECT_TRUE(b->isEnabled()) << name << " is disabled";
+        b->click();
+    } else {
+        ADD_FAILURE() << "no item or button " << name;
+    }
+    QApplication::processEvents();
+}
+
+// The project tree's pop-up opened on its current node, then closed again:
+// its items are set for that node.
+inline void PrepareProjectPopup(TMainForm& form) {
+    QTreeWidget* tree = form.ProjectTreeView;
+    QTreeWidgetItem* current = tree->currentItem();
+    if (current) tree->scrollToItem(current);
+    const QPoint at = current ? tree->visualItemRect(current).center() : QPoint(-1, -1);
+    EXPECT_EQ(tree->itemAt(at), current) << "the node is in sight";
+    emit tree->customContextMenuRequested(at);
+    form.Menu("ProjectViewPopup")->hide();
+}
+
+// A double click on the current row of the compiler output's message list.
+inline void OpenOutputMessage(TMainForm& form) {
+    QTreeWidget* list = form.OutputListView;
+    emit list->itemDoubleClicked(list->currentItem(), 0);
+}
+
+}  // namespace qelmo::testing_support
