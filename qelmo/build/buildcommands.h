@@ -78,7 +78,7 @@ public:
     virtual void SaveAllFiles() {}
     virtual void SetBuildSummary(const std::string& /*text*/) {}
     virtual bool OutputPanelVisible() const { return false; }
-    // `Output1Click`: shows or hides the output panel.
+    // Shows or hides the output panel (the View menu's Compiler Output).
     virtual void ToggleOutputPanel() {}
     virtual int MessageRowCount() const { return 0; }
     // The selected row of the message list and its "Line" text; false without one.

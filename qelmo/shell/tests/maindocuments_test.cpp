@@ -44,7 +44,7 @@ protected:
 TEST_F(MainDocuments, ASourceThatCannotBeWrittenStopsSaveAllAndTheClose) {
     OpenChangedSource();
     ASSERT_EQ(::chmod(source.c_str(), 0444), 0);
-    form->SaveAllButtonClick();
+    testing_support::RunCommand(*form, "SaveAllButton");
     EXPECT_EQ(boxes.Lines(), V{locked});
     EXPECT_NE(form->StatusText(2), " Project Saved.");
     EXPECT_EQ(testsupport::read_file(source), kProgram);
@@ -56,7 +56,7 @@ TEST_F(MainDocuments, ASourceThatCannotBeWrittenStopsSaveAllAndTheClose) {
     boxes.Clear();
     boxes.answers = {kAnswerOk, kAnswerYes, kAnswerOk};
     dialogs.onExec = [](QDialog& d) { return d.objectName() == "SaveWindow" ? int(kAnswerOk) : int(kAnswerCancel); };
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     EXPECT_EQ(boxes.Lines(), (V{locked, "Save|Save changes to Plant.qv?", locked}));
     EXPECT_TRUE(form->Project->ProjectOpen);
     ASSERT_EQ(form->TextEditForm->PageCount(), 1);
@@ -66,7 +66,7 @@ TEST_F(MainDocuments, ASourceThatCannotBeWrittenStopsSaveAllAndTheClose) {
     // Writable again: Save All writes the source and the project.
     ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
     boxes.Clear();
-    form->SaveAllButtonClick();
+    testing_support::RunCommand(*form, "SaveAllButton");
     EXPECT_EQ(boxes.Lines(), V{});
     EXPECT_EQ(form->StatusText(2), " Project Saved.");
     EXPECT_EQ(testsupport::read_file(source), "X" + std::string(kProgram));

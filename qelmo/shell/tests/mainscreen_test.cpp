@@ -509,9 +509,9 @@ TEST_F(MainScreen, ThePaletteOffersTheFieldKindsTheEditorMakes) {
     const std::string before = Describe(Model());
 
     boxes.Clear();
-    form->SaveAllButtonClick();
+    testing_support::RunCommand(*form, "SaveAllButton");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    form->CloseAll1Click();
+    testing_support::RunCommand(*form, "CloseAll1");
     dialogs.execs.clear();
     ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
     EXPECT_TRUE(dialogs.execs.empty()) << ::testing::PrintToString(dialogs.execs);
