@@ -10,6 +10,10 @@
 //                           milliseconds, prints "started" and sleeps as long
 //   child ignore-term MS    ignores SIGTERM and sleeps
 //   child pgid              prints its process group
+//   child fork MS           starts a grandchild that keeps the pipe open for MS
+//                           milliseconds and goes on at once
+//   child noterm            ignores SIGTERM from here on
+//   child mark PATH         makes the file PATH (to tell a test it got there)
 // Commands may follow one another: child out a exit 3
 #include <chrono>
 #include <csignal>
@@ -58,6 +62,17 @@ int main(int argc, char** argv) {
             std::puts("started");
             std::fflush(stdout);
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ++i;
+        } else if (cmd == "fork") {
+            if (fork() == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg)));
+                _exit(0);
+            }
+            ++i;
+        } else if (cmd == "noterm") {
+            std::signal(SIGTERM, SIG_IGN);
+        } else if (cmd == "mark") {
+            if (FILE* f = std::fopen(arg, "w")) std::fclose(f);
             ++i;
         } else if (cmd == "pgid") {
             std::printf("%d\n", static_cast<int>(getpgrp()));
