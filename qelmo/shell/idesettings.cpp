@@ -15,8 +15,9 @@ using platform::settings::Key;
 using platform::settings::Root;
 using platform::settings::ValueType;
 
-// A value missing from the colour scheme ends its reading; a write that the
-// store refuses ends the save.
+// A value that must be there (the colour scheme's, the machine key's) and is
+// missing ends the reading of its key; a write that the store refuses ends
+// the save.
 struct ReadFailure {};
 struct WriteFailure {};
 
