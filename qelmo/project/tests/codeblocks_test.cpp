@@ -335,7 +335,7 @@ namespace {
 TEST(CodeBlocksFile, ArgumentTypesAreTheNamesThisFileKnows) {
     for (const TemplateTypeName& type : TemplateTypeNames()) {
         SCOPED_TRACE(type.name);
-        Read r = ReadLines({kHead, std::string(R"(<Argument name="V" type=")") + type.name + R"(" caption="c">)",
+        Read r = ReadLines({kHead, std::string(R"(<Argument name="In" type=")") + type.name + R"(" caption="c">)",
                             "</Argument>", kRung, kEnd});
         if (!(type.files & kCodeBlocksFile)) {
             ASSERT_TRUE(r.error);
