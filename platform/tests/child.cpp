@@ -13,7 +13,8 @@
 //   child fork MS           starts a grandchild that keeps the pipe open for MS
 //                           milliseconds and goes on at once
 //   child noterm            ignores SIGTERM from here on
-//   child mark PATH         makes the file PATH (to tell a test it got there)
+//   child mark PATH         writes its process group into the file PATH (which
+//                           tells a test it got there)
 // Commands may follow one another: child out a exit 3
 #include <chrono>
 #include <csignal>
@@ -72,7 +73,10 @@ int main(int argc, char** argv) {
         } else if (cmd == "noterm") {
             std::signal(SIGTERM, SIG_IGN);
         } else if (cmd == "mark") {
-            if (FILE* f = std::fopen(arg, "w")) std::fclose(f);
+            if (FILE* f = std::fopen(arg, "w")) {
+                std::fprintf(f, "%d\n", static_cast<int>(getpgrp()));
+                std::fclose(f);
+            }
             ++i;
         } else if (cmd == "pgid") {
             std::printf("%d\n", static_cast<int>(getpgrp()));

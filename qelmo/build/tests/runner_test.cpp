@@ -122,8 +122,7 @@ TEST_P(RunnerCancel, EndsTheChildAndWhatItStarted) {
     ScratchFolder dir;
     RecordingHost host;
     std::atomic<bool> cancel{false};
-    // The cancel comes once the child has printed its group and started
-    // what it starts.
+    // The cancel comes once the child has started what it starts.
     const std::string ready = dir / "ready";
     host.onWait = [&] {
         if (!cancel && Exists(ready)) cancel = true;
@@ -135,15 +134,14 @@ TEST_P(RunnerCancel, EndsTheChildAndWhatItStarted) {
     EXPECT_FALSE(RunChild(args, output, host, cancel));
     ASSERT_TRUE(cancel);
     EXPECT_LT(SecondsSince(start), 300.0);
-    // The first line is the child's process group.
-    ASSERT_NE(output.find('\n'), std::string::npos) << output;
-    pid_t group = std::stoi(output.substr(0, output.find('\n')));
+    // The ready file holds the child's process group.
+    const pid_t group = std::stoi(testsupport::read_file(ready));
     EXPECT_TRUE(GroupGone(group));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerCancel,
-                         testing::Values(CancelCase{"grandchild", {"pgid", "fork", "600000"}},
-                                         CancelCase{"ignores_termination", {"pgid", "noterm"}}),
+                         testing::Values(CancelCase{"grandchild", {"fork", "600000"}},
+                                         CancelCase{"ignores_termination", {"noterm"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The child ends while a program it started holds its output open until the
