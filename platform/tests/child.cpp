@@ -73,9 +73,11 @@ int main(int argc, char** argv) {
         } else if (cmd == "noterm") {
             std::signal(SIGTERM, SIG_IGN);
         } else if (cmd == "mark") {
-            if (FILE* f = std::fopen(arg, "w")) {
+            const std::string part = std::string(arg) + ".part";  // whole once it is there
+            if (FILE* f = std::fopen(part.c_str(), "w")) {
                 std::fprintf(f, "%d\n", static_cast<int>(getpgrp()));
                 std::fclose(f);
+                std::rename(part.c_str(), arg);
             }
             ++i;
         } else if (cmd == "pgid") {
