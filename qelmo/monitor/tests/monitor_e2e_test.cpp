@@ -313,8 +313,10 @@ TEST(MonitorLine, ReplyAfterStopDoesNotStartTheTimerAgain) {
     ASSERT_TRUE(l.sim.waitForFrames(1));
     l.sim.releaseLate();
     ASSERT_TRUE(l.host.waitForPosted(qelmo::kSerialDataReceived));
+    const size_t before = l.host.codes.size();
     l.monitor.stopButtonClick();
-    ASSERT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected(); }));
+    ASSERT_TRUE(l.host.pumpUntil(
+        [&] { return l.follows(before, qelmo::kSerialDataReceived, qelmo::kSerialDataReceived); }));
     EXPECT_FALSE(l.host.timer);
 }
 
