@@ -285,6 +285,9 @@ TEST_F(Settings, EveryRowRoundTrips) {
             ASSERT_TRUE(u.writeText(row.key, **std::get_if<std::string*>(&slot))) << row.key;
         }
 
+    // Without its compiler list the machine key's proxy values do not
+    // replace the user key's.
+    platform::settings::deleteKey(Root::LocalMachine, kSettingsKeyPath);
     TVeskOptions o2;
     ShellSettings f2;
     auto read = LoadSettings(o2, f2, "/opt/qelmo");
