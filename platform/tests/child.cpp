@@ -10,6 +10,11 @@
 //                           milliseconds, prints "started" and sleeps as long
 //   child ignore-term MS    ignores SIGTERM and sleeps
 //   child pgid              prints its process group
+//   child fork MS           starts a grandchild that keeps the pipe open for MS
+//                           milliseconds and goes on at once
+//   child noterm            ignores SIGTERM from here on
+//   child mark PATH         writes its process group into the file PATH (which
+//                           tells a test it got there)
 // Commands may follow one another: child out a exit 3
 #include <chrono>
 #include <csignal>
@@ -58,6 +63,22 @@ int main(int argc, char** argv) {
             std::puts("started");
             std::fflush(stdout);
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ++i;
+        } else if (cmd == "fork") {
+            if (fork() == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg)));
+                _exit(0);
+            }
+            ++i;
+        } else if (cmd == "noterm") {
+            std::signal(SIGTERM, SIG_IGN);
+        } else if (cmd == "mark") {
+            const std::string part = std::string(arg) + ".part";  // whole once it is there
+            if (FILE* f = std::fopen(part.c_str(), "w")) {
+                std::fprintf(f, "%d\n", static_cast<int>(getpgrp()));
+                std::fclose(f);
+                std::rename(part.c_str(), arg);
+            }
             ++i;
         } else if (cmd == "pgid") {
             std::printf("%d\n", static_cast<int>(getpgrp()));

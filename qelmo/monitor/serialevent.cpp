@@ -47,6 +47,8 @@ struct Tserial_event::Session {
     // Set when the owner gave up waiting at destruction: the thread then
     // touches the owner no more.
     std::atomic<bool> orphaned{false};
+    // The thread waits for I/O with nothing signalled to handle.
+    std::atomic<bool> waiting{false};
 
     // Owned by the event thread.
     bool readPending = false;
@@ -65,7 +67,13 @@ struct Tserial_event::Session {
 
     void signal(int i) {
         signalled[i].store(true);
+        waiting.store(false);
         waker.wake();
+    }
+    bool anySignalled() const {
+        for (const auto& flag : signalled)
+            if (flag.load()) return true;
+        return false;
     }
     // The lowest signalled event; automatic ones are reset by taking them.
     int take() {
@@ -108,6 +116,11 @@ Tserial_event::~Tserial_event() {
 }
 
 void Tserial_event::SetEventHandler(SerialEventHandler handler) { eventHandler.store(handler); }
+
+bool Tserial_event::Idle() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return current_ && current_->waiting.load() && !current_->anySignalled();
+}
 
 bool Tserial_event::HasThread() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -273,6 +286,11 @@ void Tserial_event::EventLoop(Session& s) {
     while (go) {
         int index = s.take();
         if (index < 0) {
+            s.waiting.store(true);
+            if (s.anySignalled()) {
+                s.waiting.store(false);
+                continue;
+            }
             go = WaitForIo(s);
             continue;
         }
@@ -345,6 +363,7 @@ bool Tserial_event::WaitForIo(Session& s) {
     bool forWrite = s.writing;
     bool sampling = modemEvents && s.statusPending && s.lastModem.has_value();
     auto w = s.port.wait(s.waker, forRead, forWrite, sampling ? kModemSampleMs : -1);
+    s.waiting.store(false);  // busy until the loop finds nothing left to handle
     if (w.failed) return false;
     if (w.woken) s.waker.drain();
     if (forRead && (w.readable || w.hangup)) ProgressRead(s);
@@ -374,6 +393,7 @@ void Tserial_event::ProgressRead(Session& s) {
             s.signal(kReadDone);
             return;
         }
+        bytesTaken += static_cast<long>(r.count);
         for (size_t i = 0; i < r.count && !done; ++i) {
             int c = static_cast<unsigned char>(chunk[i]);
             if (frames && c == start) {

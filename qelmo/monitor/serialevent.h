@@ -92,6 +92,11 @@ public:
     void Send(const char* data, int length);
 
     bool IsRunning() const { return running.load(); }
+    // Bytes the event thread has read from the device so far, and whether it
+    // waits for the device with nothing left to handle: a caller that knows
+    // what it sent learns that the thread has dealt with it.
+    long BytesTaken() const { return bytesTaken.load(); }
+    bool Idle() const;
     // An event thread of this object has not been joined yet.
     bool HasThread() const;
     const std::string& PortName() const { return portName; }
@@ -121,6 +126,7 @@ private:
     char receiveBuffer[kMaxReceiveSize + 1] = {};
     std::atomic<int> receiveSize{1};
     std::atomic<int> receivedCount{0};
+    std::atomic<long> bytesTaken{0};
     std::atomic<int> frameStart{-1};
     std::atomic<int> frameEnd{-1};
     char sendBuffer[kSendBufferSize] = {};

@@ -1,6 +1,9 @@
 #include "qelmo/project/codeblocks.h"
 
+#include "qelmo/project/templatevalues.h"
 #include "qelmo/project/texthelpers.h"
+
+#include <algorithm>
 
 namespace qelmo {
 
@@ -8,36 +11,6 @@ namespace {
 
 using detail::TagLine;
 using detail::TemplateReader;
-
-// `BlockTypeNames`: the type names of commands, arguments and defaults. The bit
-// 0x100 marks a type that must stand alone; the low byte is the stored code.
-// The positions of GLOBAL, MAIN and SUBROUTINE are what a default's type list
-// yields.
-struct BlockTypeName {
-    const char* name;
-    int code;
-};
-constexpr std::array<BlockTypeName, 16> BlockTypeNames = {{
-    {"DIGIN", 0},
-    {"DIGOUT", 1},
-    {"ANAIN", 2},
-    {"ANAOUT", 3},
-    {"VAR", 5},
-    {"LABEL", 10},
-    {"CONST", 6},
-    {"TEST_FUNCT", 8},
-    {"ACTION_FUNCT", 9},
-    {"ROUTINE", 11},
-    {"SELECT", 0x10C},
-    {"RANGE", 0x10E},
-    {"NUMBER", 15},
-    {"GLOBAL", 16},
-    {"MAIN", 16},
-    {"SUBROUTINE", 16},
-}};
-static_assert(BlockTypeNames[13].code == BlockTypeDefault && BlockTypeNames[15].code == BlockTypeDefault);
-
-constexpr int AloneBit = 0x100;
 
 class CodeBlocksParser {
 public:
@@ -62,7 +35,7 @@ public:
     }
 
 private:
-    enum class TypeMode { Command, ArgumentOrDefault };
+    enum class TypeMode { Command, Default };
 
     TagLine Tag() const { return r_.Tag(); }
     [[noreturn]] void FailAt(std::string message, const TagLine& tag) const { r_.FailAt(std::move(message), tag); }
@@ -70,36 +43,15 @@ private:
 
     // `ParseTypeList`: the `type` attribute into `bytes`; returns the count.
     int ParseTypeList(std::uint8_t* bytes, int limit, TypeMode mode) {
-        std::string rest = r_.Attribute("type", false);
-        if (rest.empty()) r_.FailHere("Unknown type!");
-        int count = 0;
-        while (!rest.empty()) {
-            if (count >= limit) r_.FailHere("Too much types!");
-            size_t comma = rest.find(',');
-            std::string item = rest.substr(0, comma);
-            rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
-            int row = -1;
-            for (int k = 0; k < static_cast<int>(BlockTypeNames.size()); ++k) {
-                if (EqualNoCase(item, BlockTypeNames[k].name)) {
-                    row = k;
-                    break;
-                }
-            }
-            if (row < 0) r_.FailHere("Unknown type!");
-            int code = BlockTypeNames[row].code;
-            if ((code & AloneBit) && (count > 0 || !rest.empty())) r_.FailHere("Invalid use of '" + item + "'!");
-            code &= 0xFF;
-            bytes[count++] = static_cast<std::uint8_t>(code);
-            if (mode == TypeMode::Command) {
-                if (code != BlockTypeTest && code != BlockTypeAction)
-                    r_.FailHere("Invalid command type '" + item + "'!");
-            } else {
-                if (code == BlockTypeTest || code == BlockTypeAction)
-                    r_.FailHere("Invalid argument type '" + item + "'!");
-                if (code == BlockTypeDefault) count = row;
-            }
-        }
-        return count;
+        const detail::TemplateValueRules& rules = detail::kArgumentRules;
+        return detail::ReadTypeList(r_, kCodeBlocksFile, limit, rules.unknownType, rules.tooManyTypes, bytes,
+                                    [&](const TemplateTypeName& type, const std::string& item) {
+                                        const bool block = type.kind == BlockTypeTest || type.kind == BlockTypeAction;
+                                        if (mode == TypeMode::Command && !block)
+                                            r_.FailHere("Invalid command type '" + item + "'!");
+                                        if (mode == TypeMode::Default && block)
+                                            r_.FailHere("Invalid argument type '" + item + "'!");
+                                    });
     }
 
     static std::uint8_t ParseVisible(TemplateReader& r, const std::string& value, const TagLine& tag) {
@@ -153,12 +105,13 @@ private:
         TagLine tag = Tag();
         std::array<std::uint8_t, MaxArgumentTypes> types;
         types.fill(BlockTypeNone);
-        int position = ParseTypeList(types.data(), MaxArgumentTypes, TypeMode::ArgumentOrDefault);
-        std::string_view kindName = position >= 0 && position < static_cast<int>(BlockTypeNames.size())
-                                        ? BlockTypeNames[position].name
-                                        : "";
+        int position = ParseTypeList(types.data(), MaxArgumentTypes, TypeMode::Default);
+        // The count the list ends on names the default: the position of
+        // GLOBAL or MAIN, else a subroutine's.
         BLOCK_CMD def;
-        def.key = kindName == "GLOBAL" ? DefaultGlobal : kindName == "MAIN" ? DefaultMain : DefaultSubroutine;
+        def.key = DefaultSubroutine;
+        for (const TemplateTypeName& t : TemplateTypeNames())
+            if (t.defaultPosition == position) def.key = t.defaultKey;
         if (!r_.TakeGt()) FailAt("Missing '>' in <Default> tag!", tag);
         def.type = BlockTypeDefault;
         def.visible = 0;
@@ -185,35 +138,15 @@ private:
     }
 
     void ParseArgument(BLOCK_CMD& cmd) {
-        TagLine tag = Tag();
-        if (cmd.argCount >= MaxBlockArguments) FailAt("Argument list overflow!", tag);
-        BLOCK_ARG& arg = cmd.args[cmd.argCount];
+        std::vector<std::string> earlier;
+        for (int k = 0; k < cmd.argCount; ++k) earlier.push_back(cmd.args[k].name);
+        detail::TemplateValue v = detail::ReadTemplateValue(r_, detail::kArgumentRules, earlier);
+        BLOCK_ARG& arg = cmd.args[cmd.argCount++];
         arg = BLOCK_ARG();
-        arg.name = r_.Attribute("name", false);
-        if (!detail::StartsWithLetter(arg.name))
-            FailAt("Argument name must initiate with a alphabetical character: " + arg.name, tag);
-        for (int k = 0; k < cmd.argCount; ++k)
-            if (cmd.args[k].name == arg.name) FailAt("Argument name must be unique: " + arg.name, tag);
-        ParseTypeList(arg.types.data(), MaxArgumentTypes, TypeMode::ArgumentOrDefault);
-        arg.caption = r_.Attribute("caption", false);
-        if (!r_.TakeGt()) FailAt("Missing '>' in <Argument> tag!", tag);
-        for (;;) {
-            if (!NextContent()) FailAt("Missing </Argument>!", tag);
-            if (r_.AtComment()) {
-                r_.SkipComment();
-            } else if (r_.CutTag("</Argument>")) {
-                ++cmd.argCount;  // the rest of the line belongs to the command
-                return;
-            } else if (r_.CutTag("<Range ")) {
-                if (arg.types[0] != 14 || !arg.items.empty()) r_.FailHere("Invalid use of <Range>!");
-                arg.items.push_back(r_.ReadItem("low", "high", false, "Range"));
-            } else if (r_.CutTag("<Option ")) {
-                if (arg.types[0] != 12) r_.FailHere("Invalid use of <Option>!");
-                arg.items.push_back(r_.ReadItem("value", "show", true, "Option"));
-            } else {
-                r_.FailHere("Command unrecognized!");
-            }
-        }
+        arg.name = std::move(v.name);
+        std::copy_n(v.types.begin(), MaxArgumentTypes, arg.types.begin());
+        arg.caption = std::move(v.caption);
+        arg.items = std::move(v.items);
     }
 
     // A second <Description> replaces the first.

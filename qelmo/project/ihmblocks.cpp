@@ -2,8 +2,10 @@
 
 #include "qelmo/project/codeblocks.h"
 #include "qelmo/project/screenfieldkinds.h"
+#include "qelmo/project/templatevalues.h"
 #include "qelmo/project/texthelpers.h"
 
+#include <algorithm>
 #include <map>
 
 namespace qelmo {
@@ -13,28 +15,6 @@ namespace {
 using detail::TagLine;
 using detail::TemplateReader;
 
-struct IHMTypeName {
-    const char* name;
-    int code;
-};
-// `IHMAttributeTypeNames`; 0x100 marks a type that must stand alone.
-constexpr std::array<IHMTypeName, 13> IHMAttributeTypeNames = {{
-    {"NONE", 19},
-    {"DIGIN", 0},
-    {"DIGOUT", 1},
-    {"ANAIN", 2},
-    {"ANAOUT", 3},
-    {"VAR", 5},
-    {"CONST", 6},
-    {"SELECT", 0x10C},
-    {"SWITCH", 0x10D},
-    {"RANGE", 0x10E},
-    {"NUMBER", 15},
-    {"STRING", 17},
-    {"FILE", 18},
-}};
-constexpr int AloneBit = 0x100;
-constexpr std::uint8_t TypeSelect = 12, TypeSwitch = 13, TypeRange = 14;
 constexpr std::array<std::uint8_t, 4> IHMClassKinds = {3, 4, 0, 17};
 
 // Any expansion with more lines than this escapes to more than the allowed
@@ -238,65 +218,19 @@ private:
     }
 
     void ParseAttribute(LIST_ATTRIB_IHM& list) {
-        TagLine tag = Tag();
-        if (static_cast<int>(list.size()) >= MaxIHMAttributes) FailAt("Attribute list overflow!", tag);
+        std::vector<std::string> earlier;
+        for (const ATTRIB_IHM& e : list) earlier.push_back(e.name);
+        detail::TemplateValue v = detail::ReadTemplateValue(r_, detail::kAttributeRules, earlier,
+                                                            [this](std::vector<std::string>& models) { ParseModels(models); });
         ATTRIB_IHM a;
-        a.name = r_.Attribute("name", false);
-        if (!detail::StartsWithLetter(a.name))
-            FailAt("Attribute name must initiate with a alphabetical character: " + a.name, tag);
-        for (const ATTRIB_IHM& e : list)
-            if (e.name == a.name) FailAt("Attribute name must be unique: " + a.name, tag);
-
-        // The type list: names of `IHMAttributeTypeNames`, comma-separated; a type
-        // marked `AloneBit` (SELECT, SWITCH, RANGE) must be the only one.
-        std::string rest = r_.Attribute("type", false);
-        if (rest.empty()) r_.FailHere("Unknown attribute type!");
-        int count = 0;
-        while (!rest.empty()) {
-            if (count >= MaxIHMAttributeTypes) r_.FailHere("Too much attribute types!");
-            size_t comma = rest.find(',');
-            std::string item = rest.substr(0, comma);
-            rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
-            int code = -1;
-            for (const IHMTypeName& n : IHMAttributeTypeNames)
-                if (code < 0 && EqualNoCase(item, n.name)) code = n.code;
-            if (code < 0) r_.FailHere("Unknown attribute type!");
-            if ((code & AloneBit) && (count > 0 || !rest.empty())) r_.FailHere("Invalid use of '" + item + "'!");
-            a.types[count++] = static_cast<std::uint8_t>(code & 0xFF);
-        }
-
-        ParseModels(a.models);
-        if (count == 1 && a.types[0] == TypeSwitch)
-            a.dependsOn = r_.Attribute("dependsOn", true);
-        else
-            a.caption = r_.Attribute("caption", false);
-        std::string optional = r_.Attribute("optional", true);
-        int flag = detail::ParseFlagValue(optional, 0);
-        if (flag < 0) FailAt("Invalid optional value: '" + optional + "'", tag);
-        a.optional = static_cast<std::uint8_t>(flag);
-        if (!r_.TakeGt()) FailAt("Missing '>' in <Attribute> tag!", tag);
-
-        for (;;) {
-            if (!NextContent()) FailAt("Missing </Attribute>!", tag);
-            if (r_.AtComment()) {
-                r_.SkipComment();
-            } else if (r_.CutTag("</Attribute>")) {
-                list.push_back(std::move(a));  // the rest of the line belongs to the element around
-                return;
-            } else if (r_.CutTag("<Range ")) {
-                if (a.types[0] != TypeRange || !a.items.empty()) r_.FailHere("Invalid use of <Range>!");
-                a.items.push_back(r_.ReadItem("low", "high", false, "Range"));
-            } else if (r_.CutTag("<Option ")) {
-                if (a.types[0] == TypeSelect)
-                    a.items.push_back(r_.ReadItem("value", "show", true, "Option"));
-                else if (a.types[0] == TypeSwitch)
-                    a.items.push_back(r_.ReadItem("value", "case", false, "Option"));
-                else
-                    r_.FailHere("Invalid use of <Option>!");
-            } else {
-                r_.FailHere("Form unrecognized!");
-            }
-        }
+        a.name = std::move(v.name);
+        std::copy_n(v.types.begin(), MaxIHMAttributeTypes, a.types.begin());
+        a.caption = std::move(v.caption);
+        a.dependsOn = std::move(v.dependsOn);
+        a.items = std::move(v.items);
+        a.optional = v.optional;
+        a.models = std::move(v.models);
+        list.push_back(std::move(a));
     }
 
     void ParseDescription(std::vector<std::string>& list) { r_.ReadDescription(list, {"</Default>", "</Form>"}); }
@@ -452,7 +386,7 @@ int CompareIHMForms(const FORM_IHM& a, const FORM_IHM& b) {
 
 int ATTRIB_IHM::TypeCount() const {
     int n = 0;
-    while (n < MaxIHMAttributeTypes && types[n] != 19) ++n;
+    while (n < MaxIHMAttributeTypes && types[n] != defkind::None) ++n;
     return n;
 }
 

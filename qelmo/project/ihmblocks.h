@@ -17,6 +17,7 @@
 // Comments "<!--" ... "-->" may be indented anywhere.
 #pragma once
 
+#include "qelmo/project/defines.h"
 #include "qelmo/project/templatereader.h"
 
 #include <array>
@@ -64,7 +65,7 @@ struct ATTRIB_IHM {
     std::uint8_t optional = 0;  // 1: the property may stay empty
     std::vector<std::string> models;  // the models it is restricted to; empty: all
 
-    ATTRIB_IHM() { types.fill(19); }
+    ATTRIB_IHM() { types.fill(defkind::None); }
     int ItemCount() const { return static_cast<int>(items.size()); }
     int TypeCount() const;
 };

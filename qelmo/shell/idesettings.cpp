@@ -1,5 +1,6 @@
 #include "qelmo/shell/idesettings.h"
 
+#include <type_traits>
 #include <unistd.h>
 
 #include "platform/path.h"
@@ -14,8 +15,11 @@ using platform::settings::Key;
 using platform::settings::Root;
 using platform::settings::ValueType;
 
-// A value that cannot be read ends the group (or the key) it belongs to.
+// A value that must be there (the colour scheme's, the machine key's) and is
+// missing ends the reading of its key; a write that the store refuses ends
+// the save.
 struct ReadFailure {};
+struct WriteFailure {};
 
 // Opens a key of the path one level at a time: "Software" (the store's root
 // folder) must exist for reading; the levels below it are created when
@@ -48,185 +52,316 @@ std::optional<Key> OpenUserKeyForSaving(std::string& error) {
     return OpenSettingsKey(Root::CurrentUser, &error);
 }
 
-// Reads as the registry does: a missing text reads as ""; a missing flag or
-// int, and a value of another type, cannot be read. Without a key every
-// value is missing (a key that holds nothing yet).
-class Reader {
-public:
-    explicit Reader(const Key* key) : key_(key) {}
-
-    bool Exists(const char* name) const { return TypeOf(name) != ValueType::None; }
-
-    std::string Text(const char* name) const {
-        ValueType t = TypeOf(name);
-        if (t == ValueType::None) return {};
-        std::string v;
-        if (t != ValueType::Text || !key_->readText(name, v)) throw ReadFailure{};
-        return v;
-    }
-    int Int(const char* name) const {
-        int32_t v = 0;
-        if (TypeOf(name) != ValueType::Integer || !key_->readInt(name, v)) throw ReadFailure{};
-        return v;
-    }
-    bool Flag(const char* name) const { return Int(name) != 0; }
-
-    // Group A: a value that does not exist gets its default; one of another
-    // type fails.
-    std::string TextOr(const char* name, const char* def) const { return Exists(name) ? Text(name) : def; }
-    int IntOr(const char* name, int def) const { return Exists(name) ? Int(name) : def; }
-    bool FlagOr(const char* name, bool def) const { return Exists(name) ? Flag(name) : def; }
-
-private:
-    ValueType TypeOf(const char* name) const { return key_ ? key_->typeOf(name) : ValueType::None; }
-    const Key* key_;
-};
-
 // Writes values; a value that already holds what would be written is left
 // alone (each write replaces the key's file, so this keeps a save short).
 class Writer {
 public:
     explicit Writer(Key& key) : key_(key) {}
-    void Text(const char* name, const std::string& v) {
+    void Text(const std::string& name, const std::string& v) {
         std::string old;
         if (key_.typeOf(name) == ValueType::Text && key_.readText(name, old) && old == v) return;
         Check(key_.writeText(name, v, &error_));
     }
-    void Int(const char* name, int v) {
+    void Int(const std::string& name, int v) {
         int32_t old = 0;
         if (key_.typeOf(name) == ValueType::Integer && key_.readInt(name, old) && old == v) return;
         Check(key_.writeInt(name, v, &error_));
     }
-    void Flag(const char* name, bool v) { Int(name, v ? 1 : 0); }
+    void Flag(const std::string& name, bool v) { Int(name, v ? 1 : 0); }
+    void Value(const std::string& name, const SettingSlot& slot) {
+        std::visit(
+            [&](auto* field) {
+                using T = std::remove_pointer_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    Text(name, *field);
+                else if constexpr (std::is_same_v<T, bool>)
+                    Flag(name, *field);
+                else
+                    Int(name, *field);
+            },
+            slot);
+    }
     std::string error_;
 
 private:
     void Check(bool ok) {
-        if (!ok) throw ReadFailure{};
+        if (!ok) throw WriteFailure{};
     }
     Key& key_;
 };
 
 std::string Numbered(const char* stem, int n) { return std::string(stem) + std::to_string(n); }
 
-void ReadGroupA(const Reader& r, TVeskOptions& o, ShellSettings& f) {
-    f.InitialDir = r.TextOr("Initial Dir", "");
-    f.CodeBlocksFile = r.TextOr("CodeBlocks File", "");
-    f.IHMFormsFile = r.TextOr("IHMForms File", "");
-    f.Maximized = r.FlagOr("Maximized", false);
-    f.CompilerType = r.IntOr("Compiler Type", 1);
-    o.ExtraLib = r.TextOr("ExtraLib", "");
-    o.SplashScreen = r.FlagOr("SplashScreen", true);
-    o.SmartTabs = r.FlagOr("SmartTabs", false);
-    o.AutoIndent = r.FlagOr("AutoIndent", false);
-    o.ScrollPastEOL = r.FlagOr("ScrollPastEOL", false);
-    o.TabSize = r.IntOr("TabSize", 8);
-    o.CtrlTabSwitch = r.FlagOr("CtrlTabSwitch", true);
-    f.AlignProjManLeft = r.FlagOr("AlignProjManLeft", true);
-    o.ClpMHz = r.IntOr("Clp MHz", 9);
-    o.RamMem = r.IntOr("RamMem", 32);
-    o.MenosW = r.FlagOr("MenosW", false);
-    o.MenosL = r.FlagOr("MenosL", false);
-    o.MenosM = r.FlagOr("MenosM", false);
-    o.OtherPar = r.FlagOr("OtherPar", false);
-    o.OtherRam = r.TextOr("OtherRam", "0");
+// The user key's rows. `Field` and `Entry` give a row the place of its value
+// in the options, the main window's fields or the remembered panels.
+template <typename T>
+struct MemberOf;
+template <typename T, typename C>
+struct MemberOf<T C::*> {
+    using Type = T;
+    using Owner = C;
+};
+
+template <auto M>
+SettingSlot Field(SettingsValues& v, int) {
+    using Owner = typename MemberOf<decltype(M)>::Owner;
+    if constexpr (std::is_base_of_v<Owner, TVeskOptions>)
+        return &(v.options.*M);
+    else if constexpr (std::is_same_v<Owner, ShellSettings>)
+        return &(v.fields.*M);
+    else
+        return &(v.panels.*M);
 }
 
-void ReadRecent(const Reader& r, std::array<std::string, kRecentCount>& list, const char* stem) {
-    for (int n = 1; n <= kRecentCount; ++n) {
-        try {
-            list[n - 1] = r.Text(Numbered(stem, n).c_str());
-        } catch (const ReadFailure&) {
-            // This entry keeps its value; the next one is read.
-        }
-    }
+template <auto M>
+SettingSlot Entry(SettingsValues& v, int n) {
+    return &(v.fields.*M)[static_cast<size_t>(n)];
 }
 
-// Runs one group; a value that cannot be read skips the rest of it.
-template <typename F>
-bool Group(F&& read) {
-    try {
-        read();
+template <typename T>
+constexpr SettingKind KindOf() {
+    if constexpr (std::is_same_v<T, bool>)
+        return SettingKind::Flag;
+    else if constexpr (std::is_same_v<T, int>)
+        return SettingKind::Int;
+    else
+        return SettingKind::Text;
+}
+
+template <auto M>
+constexpr SettingRow Row(const char* key, SettingGroup group, SettingValue whenMissing = {},
+                         std::uint8_t use = kSettingReadWrite, SettingValue whenGroupFails = {}) {
+    return {key, KindOf<typename MemberOf<decltype(M)>::Type>(), group, use, whenMissing, whenGroupFails, &Field<M>};
+}
+
+template <auto M>
+constexpr SettingRow Recent(const char* stem) {
+    return {stem, SettingKind::Text, SettingGroup::Recent, kSettingReadWrite, {}, {}, &Entry<M>, kRecentCount};
+}
+
+using G = SettingGroup;
+using O = TVeskOptions;
+using F = ShellSettings;
+using P = RememberedPanels;
+constexpr std::uint8_t kRead = kSettingRead;
+constexpr std::uint8_t kWrite = kSettingWrite;
+constexpr std::uint8_t kPanel = kSettingReadWrite | kSettingPanel;
+constexpr std::uint8_t kShown = kSettingReadWrite | kSettingShown;
+
+// The defaults of group A are what a first start gets.
+const SettingRow kUserRows[] = {
+    Row<&F::InitialDir>("Initial Dir", G::A, "", kRead),
+    Row<&F::CodeBlocksFile>("CodeBlocks File", G::A, "", kRead),
+    Row<&F::IHMFormsFile>("IHMForms File", G::A, "", kRead),
+    Row<&F::Maximized>("Maximized", G::A, false),
+    Row<&F::CompilerType>("Compiler Type", G::A, 1),
+    Row<&O::ExtraLib>("ExtraLib", G::A, ""),
+    Row<&O::SplashScreen>("SplashScreen", G::A, true),
+    Row<&O::SmartTabs>("SmartTabs", G::A, false),
+    Row<&O::AutoIndent>("AutoIndent", G::A, false),
+    Row<&O::ScrollPastEOL>("ScrollPastEOL", G::A, false),
+    Row<&O::TabSize>("TabSize", G::A, 8),
+    Row<&O::CtrlTabSwitch>("CtrlTabSwitch", G::A, true),
+    Row<&F::AlignProjManLeft>("AlignProjManLeft", G::A, true),
+    Row<&O::ClpMHz>("Clp MHz", G::A, 9),
+    Row<&O::RamMem>("RamMem", G::A, 32),
+    Row<&O::MenosW>("MenosW", G::A, false),
+    Row<&O::MenosL>("MenosL", G::A, false),
+    Row<&O::MenosM>("MenosM", G::A, false),
+    Row<&O::OtherPar>("OtherPar", G::A, false),
+    Row<&O::OtherRam>("OtherRam", G::A, "0"),
+    Recent<&F::ReopenProject>("ReopenProject"),
+    Recent<&F::ReopenFile>("ReopenFile"),
+    Row<&O::BuildLogo>("BuildLogo", G::B),
+    Row<&O::MagicHomeKey>("MagicHomeKey", G::C),
+    Row<&O::GroupUndo>("GroupUndo", G::C),
+    Row<&O::HideScrollbars>("HideScrollbars", G::C),
+    Row<&O::ShowSpecialChars>("ShowSpecialChars", G::C),
+    Row<&O::SmartTabDelete>("SmartTabDelete", G::C),
+    Row<&O::TabIndent>("TabIndent", G::C),
+    Row<&O::TabsToSpaces>("TabsToSpaces", G::C),
+    Row<&O::TrimTrailingSpaces>("TrimTrailingSpaces", G::C),
+    Row<&F::BigIcons>("BigIcons", G::D),
+    Row<&O::MarginWidth>("MarginWidth", G::D),
+    Row<&O::MarginVisible>("MarginVisible", G::D),
+    Row<&O::MarginLineNumbers>("MarginLineNumbers", G::D),
+    Row<&O::MarginBevel>("MarginBevel", G::D),
+    Row<&O::CodeWindowTitle>("CodeWindowTitle", G::E),
+    Row<&O::ShowCompilerOutputW>("ShowCompilerOutputW", G::E),
+    Row<&O::ShowCompilerOutputE>("ShowCompilerOutputE", G::E),
+    Row<&O::RememberStuff>("RememberStuff", G::E),
+    Row<&P::ToolbarOn>("ToolbarOn", G::E, {}, kPanel),
+    Row<&P::ProjManOn>("ProjManOn", G::E, {}, kPanel),
+    Row<&P::CompOutputOn>("CompOutputOn", G::E, {}, kPanel),
+    Row<&P::TabBarOn>("TabBarOn", G::E, {}, kPanel),
+    Row<&P::StatusBarOn>("StatusBarOn", G::E, {}, kPanel),
+    Row<&O::ExtraQv520Switches>("ExtraQv520Switches", G::E),
+    Row<&O::ExtraQv410Switches>("ExtraQv410Switches", G::E),
+    Row<&O::HideFindBox>("HideFindBox", G::E),
+    Row<&O::CategorizeHeaders>("CategorizeHeaders", G::E),
+    Row<&O::NoShowProjManHints>("NoShowProjManHints", G::E),
+    Row<&O::FontName>("FontName", G::E),
+    Row<&O::FontSize>("FontSize", G::E),
+    Row<&O::FontCharset>("FontCharset", G::E),
+    Row<&O::KeepXPos>("KeepXPos", G::E),
+    Row<&O::WrapSearches>("WrapSearches", G::E),
+    Row<&O::HideStdHeaders>("HideStdHeaders", G::E),
+    // Without them the monitor page selects row 1 of each list: controller 2,
+    // /dev/ttyS1 and 19200 baud.
+    Row<&O::idx_PlcID>("idx_PlcID", G::F, {}, kSettingReadWrite, 1),
+    Row<&O::idx_CommPort>("idx_CommPort", G::F, {}, kSettingReadWrite, 1),
+    Row<&O::idx_CommBaud>("idx_CommBaud", G::F, {}, kSettingReadWrite, 1),
+    Row<&O::Plc_ID>("Plc_ID", G::F),
+    Row<&O::CommPort>("CommPort", G::F),
+    Row<&O::CommBaud>("CommBaud", G::F),
+    Row<&F::ShowCodeSidebar>("ShowCodeSidebar", G::G),
+    Row<&F::EditOptionsOn>("EditOptionsOn", G::G, {}, kShown),
+    Row<&F::ProxyHost>("ProxyHost", G::H, "", kRead),
+    Row<&F::ProxyPort>("ProxyPort", G::H, "", kRead),
+    Row<&O::MSDOSStayOpen>("MSDOS Stay Open", G::None, {}, kWrite),
+    Row<&F::TextEditFormMax>("TextEditFormMax", G::None, {}, kWrite),
+};
+
+// Gives a field a row's value (of the row's own type).
+void Assign(const SettingSlot& slot, const SettingValue& value) {
+    std::visit(
+        [&](auto* field) {
+            using T = std::remove_pointer_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                if (auto* text = std::get_if<const char*>(&value)) *field = *text;
+            } else {
+                if (auto* v = std::get_if<T>(&value)) *field = *v;
+            }
+        },
+        slot);
+}
+
+// A field's value in the stored form, for messages.
+std::string Shown(const SettingSlot& slot) {
+    return std::visit(
+        [](auto* field) -> std::string {
+            using T = std::remove_pointer_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                return "\"" + *field + "\"";
+            else
+                return std::to_string(static_cast<int>(*field));
+        },
+        slot);
+}
+
+enum class ReadResult { Read, Missing, OtherType };
+
+// Reads as the registry does: a missing text reads as ""; a missing flag or
+// int, and a value of another type, cannot be read. Without a key every
+// value is missing (a key that holds nothing yet).
+ReadResult ReadValue(const Key* key, const std::string& name, const SettingSlot& slot) {
+    const ValueType type = key ? key->typeOf(name) : ValueType::None;
+    return std::visit(
+        [&](auto* field) {
+            using T = std::remove_pointer_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                if (type == ValueType::None) {
+                    field->clear();
+                    return ReadResult::Read;
+                }
+                std::string v;
+                if (type != ValueType::Text || !key->readText(name, v)) return ReadResult::OtherType;
+                *field = std::move(v);
+            } else {
+                if (type == ValueType::None) return ReadResult::Missing;
+                int32_t v = 0;
+                if (type != ValueType::Integer || !key->readInt(name, v)) return ReadResult::OtherType;
+                if constexpr (std::is_same_v<T, bool>)
+                    *field = v != 0;
+                else
+                    *field = v;
+            }
+            return ReadResult::Read;
+        },
+        slot);
+}
+
+std::string NotReadText(const Key& key, const std::string& name, SettingKind kind, const std::string& used) {
+    return "The setting \"" + name + "\" in " + platform::path::join(key.directory(), "values.reg") +
+           (kind == SettingKind::Text ? " is not stored as a text; " : " is not stored as a number; ") + used +
+           " is used.";
+}
+
+// Reads one value of a row. A value of another type gets the row's default
+// (or keeps the field's value) and is reported. False when the value is
+// missing and has no default.
+bool ReadEntry(const Key* key, const SettingRow& row, int n, SettingsValues& v, std::vector<std::string>* problems) {
+    const std::string name = SettingName(row, n);
+    const SettingSlot slot = row.slot(v, n);
+    const bool hasDefault = !std::holds_alternative<std::monostate>(row.whenMissing);
+    if (hasDefault && (!key || key->typeOf(name) == ValueType::None)) {
+        Assign(slot, row.whenMissing);
         return true;
-    } catch (const ReadFailure&) {
-        return false;
     }
+    switch (ReadValue(key, name, slot)) {
+        case ReadResult::Read: return true;
+        case ReadResult::Missing: return false;
+        case ReadResult::OtherType:
+            if (hasDefault) Assign(slot, row.whenMissing);
+            if (problems) problems->push_back(NotReadText(*key, name, row.kind, Shown(slot)));
+            return true;
+    }
+    return true;
 }
 
-std::optional<RememberedPanels> ReadUserKey(const Key* key, TVeskOptions& o, ShellSettings& f) {
-    Reader r(key);
-    ReadGroupA(r, o, f);
-    ReadRecent(r, f.ReopenProject, "ReopenProject");
-    ReadRecent(r, f.ReopenFile, "ReopenFile");
-
-    Group([&] { o.BuildLogo = r.Flag("BuildLogo"); });
-    Group([&] {
-        o.MagicHomeKey = r.Flag("MagicHomeKey");
-        o.GroupUndo = r.Flag("GroupUndo");
-        o.HideScrollbars = r.Flag("HideScrollbars");
-        o.ShowSpecialChars = r.Flag("ShowSpecialChars");
-        o.SmartTabDelete = r.Flag("SmartTabDelete");
-        o.TabIndent = r.Flag("TabIndent");
-        o.TabsToSpaces = r.Flag("TabsToSpaces");
-        o.TrimTrailingSpaces = r.Flag("TrimTrailingSpaces");
-    });
-    Group([&] {
-        f.BigIcons = r.Flag("BigIcons");
-        o.MarginWidth = r.Int("MarginWidth");
-        o.MarginVisible = r.Flag("MarginVisible");
-        o.MarginLineNumbers = r.Flag("MarginLineNumbers");
-        o.MarginBevel = r.Flag("MarginBevel");
-    });
-    std::optional<RememberedPanels> panels;
-    Group([&] {
-        o.CodeWindowTitle = r.Flag("CodeWindowTitle");
-        o.ShowCompilerOutputW = r.Flag("ShowCompilerOutputW");
-        o.ShowCompilerOutputE = r.Flag("ShowCompilerOutputE");
-        o.RememberStuff = r.Flag("RememberStuff");
-        if (o.RememberStuff) {
-            RememberedPanels p;
-            p.ToolbarOn = r.Flag("ToolbarOn");
-            p.ProjManOn = r.Flag("ProjManOn");
-            p.CompOutputOn = r.Flag("CompOutputOn");
-            p.TabBarOn = r.Flag("TabBarOn");
-            p.StatusBarOn = r.Flag("StatusBarOn");
-            panels = p;
-            f.TextEditFormMax = true;
+std::optional<RememberedPanels> ReadUserKey(const Key* key, TVeskOptions& o, ShellSettings& f,
+                                            std::vector<std::string>* problems) {
+    RememberedPanels read;
+    SettingsValues v{o, f, read};
+    const std::span<const SettingRow> rows = UserSettingRows();
+    int panelRows = 0, panelsRead = 0;
+    for (size_t first = 0; first < rows.size();) {
+        size_t end = first;
+        while (end < rows.size() && rows[end].group == rows[first].group) ++end;
+        bool groupRead = true;
+        for (size_t i = first; i < end && groupRead; ++i) {
+            const SettingRow& row = rows[i];
+            if (row.use & kSettingPanel) ++panelRows;
+            if (!(row.use & kSettingRead) || row.group == SettingGroup::None) continue;
+            if ((row.use & kSettingPanel) && !o.RememberStuff) continue;
+            for (int n = 0; n < row.count && groupRead; ++n) {
+                // A recent entry that cannot be read keeps its value; the next one is read.
+                groupRead = ReadEntry(key, row, n, v, problems) || row.group == SettingGroup::Recent;
+            }
+            if (groupRead && (row.use & kSettingPanel)) ++panelsRead;
         }
-        o.ExtraQv520Switches = r.Text("ExtraQv520Switches");
-        o.ExtraQv410Switches = r.Text("ExtraQv410Switches");
-        o.HideFindBox = r.Flag("HideFindBox");
-        o.CategorizeHeaders = r.Flag("CategorizeHeaders");
-        o.NoShowProjManHints = r.Flag("NoShowProjManHints");
-        o.FontName = r.Text("FontName");
-        o.FontSize = r.Int("FontSize");
-        o.FontCharset = r.Int("FontCharset");
-        o.KeepXPos = r.Flag("KeepXPos");
-        o.WrapSearches = r.Flag("WrapSearches");
-        o.HideStdHeaders = r.Flag("HideStdHeaders");
-    });
-    if (!Group([&] {
-            o.idx_PlcID = r.Int("idx_PlcID");
-            o.idx_CommPort = r.Int("idx_CommPort");
-            o.idx_CommBaud = r.Int("idx_CommBaud");
-            o.Plc_ID = r.Text("Plc_ID");
-            o.CommPort = r.Text("CommPort");
-            o.CommBaud = r.Text("CommBaud");
-        })) {
-        o.idx_PlcID = o.idx_CommPort = o.idx_CommBaud = 1;
+        if (!groupRead)
+            for (size_t i = first; i < end; ++i) Assign(rows[i].slot(v, 0), rows[i].whenGroupFails);
+        first = end;
     }
-    Group([&] {
-        f.ShowCodeSidebar = r.Flag("ShowCodeSidebar");
-        f.EditOptionsOn = r.Flag("EditOptionsOn");
-    });
-    Group([&] {
-        f.ProxyHost = r.TextOr("ProxyHost", "");
-        f.ProxyPort = r.TextOr("ProxyPort", "");
-    });
-    return panels;
+    if (!o.RememberStuff || panelsRead != panelRows) return std::nullopt;
+    f.TextEditFormMax = true;
+    return read;
 }
 
-void ReadColours(const Key& key, ColourScheme& scheme) {
+// Reads a value that must be there (the colour scheme, the machine key):
+// a missing one ends the reading. One of another type fails as well, or,
+// with `problems`, keeps the field's value and is reported.
+template <typename T>
+void ReadRequired(const Key& key, const std::string& name, T& field, std::vector<std::string>* problems = nullptr) {
+    switch (ReadValue(&key, name, &field)) {
+        case ReadResult::Read: return;
+        case ReadResult::Missing: throw ReadFailure{};
+        case ReadResult::OtherType:
+            if (!problems) throw ReadFailure{};
+            problems->push_back(NotReadText(key, name, std::is_same_v<T, std::string> ? SettingKind::Text
+                                                                                       : SettingKind::Int,
+                                            Shown(&field)));
+    }
+}
+
+void ReadColour(const Key& key, const std::string& name, ColorRef& colour, std::vector<std::string>* problems) {
+    int value = static_cast<int>(colour);
+    ReadRequired(key, name, value, problems);
+    colour = static_cast<ColorRef>(value);
+}
+
+void ReadColours(const Key& key, ColourScheme& scheme, std::vector<std::string>* problems) {
     auto colours = key.createSubKey(kColoursSubKey);
     if (!colours) {
         ColourScheme defaults;
@@ -235,14 +370,13 @@ void ReadColours(const Key& key, ColourScheme& scheme) {
         scheme = defaults;
         return;
     }
-    Reader r(&*colours);
-    scheme.Background = static_cast<ColorRef>(r.Int("BGColour"));
-    scheme.Gutter = static_cast<ColorRef>(r.Int("MarginColour"));
+    ReadColour(*colours, "BGColour", scheme.Background, problems);
+    ReadColour(*colours, "MarginColour", scheme.Gutter, problems);
     for (int n = 1; n <= kColourElements; ++n) {
-        scheme.Colour[n - 1] = static_cast<ColorRef>(r.Int(Numbered("Colour", n).c_str()));
-        scheme.Bold[n - 1] = r.Flag(Numbered("Bold", n).c_str());
-        scheme.Italic[n - 1] = r.Flag(Numbered("Italic", n).c_str());
-        scheme.Underline[n - 1] = r.Flag(Numbered("Underline", n).c_str());
+        ReadColour(*colours, Numbered("Colour", n), scheme.Colour[n - 1], problems);
+        ReadRequired(*colours, Numbered("Bold", n), scheme.Bold[n - 1], problems);
+        ReadRequired(*colours, Numbered("Italic", n), scheme.Italic[n - 1], problems);
+        ReadRequired(*colours, Numbered("Underline", n), scheme.Underline[n - 1], problems);
     }
 }
 
@@ -252,28 +386,30 @@ void ReadMachineKey(TVeskOptions& o, ShellSettings& f, const std::string& progra
         f.FirstStart = true;
         return;
     }
-    Reader r(&*key);
     try {
-        int n = r.Int("Number of Compilers");
-        f.AboutTexts[0] = r.Text("AboutQelmo");
-        f.AboutTexts[1] = r.Text("AboutZentrel");
-        f.AboutTexts[2] = r.Text("AboutCopyright");
+        int n = 0;
+        ReadRequired(*key, "Number of Compilers", n);
+        ReadRequired(*key, "AboutQelmo", f.AboutTexts[0]);
+        ReadRequired(*key, "AboutZentrel", f.AboutTexts[1]);
+        ReadRequired(*key, "AboutCopyright", f.AboutTexts[2]);
         for (int k = 1; k <= n; ++k) {
             CompilerLine line;
-            line.Info.Kind = r.Int(Numbered("Type", k).c_str());
-            line.Info.Cmd = r.Text(Numbered("Cmd", k).c_str());
+            ReadRequired(*key, Numbered("Type", k), line.Info.Kind);
+            ReadRequired(*key, Numbered("Cmd", k), line.Info.Cmd);
             line.Info.Path = CompilerFolderFor(programDir, line.Info.Cmd);
-            line.Name = r.Text(Numbered("Name", k).c_str());
+            ReadRequired(*key, Numbered("Name", k), line.Name);
             o.Compilers.push_back(std::move(line));
         }
     } catch (const ReadFailure&) {
         f.FirstStart = true;
         return;
     }
-    Group([&] {
-        f.ProxyHost = r.Text("ProxyHost");
-        f.ProxyPort = r.Text("ProxyPort");
-    });
+    try {
+        ReadRequired(*key, "ProxyHost", f.ProxyHost);
+        ReadRequired(*key, "ProxyPort", f.ProxyPort);
+    } catch (const ReadFailure&) {
+        // A failure here is passed over.
+    }
 }
 
 }  // namespace
@@ -285,8 +421,14 @@ std::string CompilerFolderFor(const std::string& programDir, const std::string& 
     return dir + "qv410/";
 }
 
-std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSettings& fields,
-                                             const std::string& programDir) {
+std::span<const SettingRow> UserSettingRows() { return kUserRows; }
+
+std::string SettingName(const SettingRow& row, int n) {
+    return row.count > 1 ? Numbered(row.key, n + 1) : std::string(row.key);
+}
+
+std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSettings& fields, const std::string& programDir,
+                                             std::vector<std::string>* problems) {
     std::optional<RememberedPanels> panels;
     auto user = OpenSettingsKey(Root::CurrentUser);
     // Before the first save the user's settings folder does not exist, where
@@ -296,11 +438,11 @@ std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSetting
     const bool neverSaved =
         !user && !platform::path::isDirectory(platform::settings::rootDirectory(Root::CurrentUser));
     if (user || neverSaved) {
+        panels = ReadUserKey(user ? &*user : nullptr, options, fields, problems);
         try {
-            panels = ReadUserKey(user ? &*user : nullptr, options, fields);
-            if (user) ReadColours(*user, options.Colours);
+            if (user) ReadColours(*user, options.Colours, problems);
         } catch (const ReadFailure&) {
-            // The rest of the user key keeps its values.
+            // A missing colour value: the rest of the scheme keeps its values.
         }
     }
     ReadMachineKey(options, fields, programDir);
@@ -332,72 +474,21 @@ std::optional<std::string> SaveSettings(const TVeskOptions& o, ShellSettings& f,
     std::string openError;
     auto user = OpenUserKeyForSaving(openError);
     if (user) {
+        // The values shown by the window at this moment stand in for the
+        // fields they are read into.
+        TVeskOptions options = o;
+        ShellSettings shown = f;
+        shown.BigIcons = w.BigIcons;
+        if (w.EditOptionsVisible) shown.EditOptionsOn = *w.EditOptionsVisible;
+        RememberedPanels panels{w.ToolbarOn, f.ProjManOn, w.CompOutputOn, w.TabBarOn, w.StatusBarOn};
+        SettingsValues v{options, shown, panels};
         Writer wr(*user);
         try {
-            wr.Flag("Maximized", f.Maximized);
-            wr.Int("Compiler Type", f.CompilerType);
-            wr.Text("ExtraLib", o.ExtraLib);
-            wr.Flag("SplashScreen", o.SplashScreen);
-            wr.Flag("SmartTabs", o.SmartTabs);
-            wr.Flag("AutoIndent", o.AutoIndent);
-            wr.Flag("ScrollPastEOL", o.ScrollPastEOL);
-            wr.Int("TabSize", o.TabSize);
-            wr.Flag("CtrlTabSwitch", o.CtrlTabSwitch);
-            wr.Flag("AlignProjManLeft", f.AlignProjManLeft);
-            wr.Int("Clp MHz", o.ClpMHz);
-            wr.Int("RamMem", o.RamMem);
-            wr.Flag("MenosW", o.MenosW);
-            wr.Flag("MenosL", o.MenosL);
-            wr.Flag("MenosM", o.MenosM);
-            wr.Flag("OtherPar", o.OtherPar);
-            wr.Text("OtherRam", o.OtherRam);
-            for (int n = 1; n <= kRecentCount; ++n) wr.Text(Numbered("ReopenProject", n).c_str(), f.ReopenProject[n - 1]);
-            for (int n = 1; n <= kRecentCount; ++n) wr.Text(Numbered("ReopenFile", n).c_str(), f.ReopenFile[n - 1]);
-            wr.Flag("BuildLogo", o.BuildLogo);
-            wr.Flag("MagicHomeKey", o.MagicHomeKey);
-            wr.Flag("GroupUndo", o.GroupUndo);
-            wr.Flag("HideScrollbars", o.HideScrollbars);
-            wr.Flag("ShowSpecialChars", o.ShowSpecialChars);
-            wr.Flag("SmartTabDelete", o.SmartTabDelete);
-            wr.Flag("TabIndent", o.TabIndent);
-            wr.Flag("TabsToSpaces", o.TabsToSpaces);
-            wr.Flag("TrimTrailingSpaces", o.TrimTrailingSpaces);
-            wr.Flag("BigIcons", w.BigIcons);
-            wr.Int("MarginWidth", o.MarginWidth);
-            wr.Flag("MarginVisible", o.MarginVisible);
-            wr.Flag("MarginLineNumbers", o.MarginLineNumbers);
-            wr.Flag("MarginBevel", o.MarginBevel);
-            wr.Flag("CodeWindowTitle", o.CodeWindowTitle);
-            wr.Flag("ShowCompilerOutputW", o.ShowCompilerOutputW);
-            wr.Flag("ShowCompilerOutputE", o.ShowCompilerOutputE);
-            wr.Flag("RememberStuff", o.RememberStuff);
-            wr.Flag("ToolbarOn", w.ToolbarOn);
-            wr.Flag("ProjManOn", f.ProjManOn);
-            wr.Flag("CompOutputOn", w.CompOutputOn);
-            wr.Flag("TabBarOn", w.TabBarOn);
-            wr.Flag("StatusBarOn", w.StatusBarOn);
-            wr.Text("ExtraQv520Switches", o.ExtraQv520Switches);
-            wr.Text("ExtraQv410Switches", o.ExtraQv410Switches);
-            wr.Flag("HideFindBox", o.HideFindBox);
-            wr.Flag("CategorizeHeaders", o.CategorizeHeaders);
-            wr.Flag("NoShowProjManHints", o.NoShowProjManHints);
-            wr.Text("FontName", o.FontName);
-            wr.Int("FontSize", o.FontSize);
-            wr.Int("FontCharset", o.FontCharset);
-            wr.Flag("KeepXPos", o.KeepXPos);
-            wr.Flag("WrapSearches", o.WrapSearches);
-            wr.Flag("HideStdHeaders", o.HideStdHeaders);
-            wr.Int("idx_PlcID", o.idx_PlcID);
-            wr.Int("idx_CommPort", o.idx_CommPort);
-            wr.Int("idx_CommBaud", o.idx_CommBaud);
-            wr.Text("Plc_ID", o.Plc_ID);
-            wr.Text("CommPort", o.CommPort);
-            wr.Text("CommBaud", o.CommBaud);
-            wr.Flag("ShowCodeSidebar", f.ShowCodeSidebar);
-            if (w.EditOptionsVisible) wr.Flag("EditOptionsOn", *w.EditOptionsVisible);
-            wr.Flag("MSDOS Stay Open", o.MSDOSStayOpen);
-            wr.Flag("TextEditFormMax", f.TextEditFormMax);
-        } catch (const ReadFailure&) {
+            for (const SettingRow& row : UserSettingRows()) {
+                if (!(row.use & kSettingWrite) || ((row.use & kSettingShown) && !w.EditOptionsVisible)) continue;
+                for (int n = 0; n < row.count; ++n) wr.Value(SettingName(row, n), row.slot(v, n));
+            }
+        } catch (const WriteFailure&) {
             return kSettingsNotSaved + wr.error_;
         }
         if (auto colours = user->createSubKey(kColoursSubKey)) {
@@ -406,12 +497,12 @@ std::optional<std::string> SaveSettings(const TVeskOptions& o, ShellSettings& f,
                 cw.Int("BGColour", static_cast<int>(o.Colours.Background));
                 cw.Int("MarginColour", static_cast<int>(o.Colours.Gutter));
                 for (int n = 1; n <= kColourElements; ++n) {
-                    cw.Int(Numbered("Colour", n).c_str(), static_cast<int>(o.Colours.Colour[n - 1]));
-                    cw.Flag(Numbered("Bold", n).c_str(), o.Colours.Bold[n - 1]);
-                    cw.Flag(Numbered("Italic", n).c_str(), o.Colours.Italic[n - 1]);
-                    cw.Flag(Numbered("Underline", n).c_str(), o.Colours.Underline[n - 1]);
+                    cw.Int(Numbered("Colour", n), static_cast<int>(o.Colours.Colour[n - 1]));
+                    cw.Flag(Numbered("Bold", n), o.Colours.Bold[n - 1]);
+                    cw.Flag(Numbered("Italic", n), o.Colours.Italic[n - 1]);
+                    cw.Flag(Numbered("Underline", n), o.Colours.Underline[n - 1]);
                 }
-            } catch (const ReadFailure&) {
+            } catch (const WriteFailure&) {
                 return kSettingsNotSaved + cw.error_;
             }
         }
@@ -422,12 +513,12 @@ std::optional<std::string> SaveSettings(const TVeskOptions& o, ShellSettings& f,
             mw.Int("Number of Compilers", static_cast<int>(o.Compilers.size()));
             for (size_t i = 0; i < o.Compilers.size(); ++i) {
                 int k = static_cast<int>(i) + 1;
-                mw.Text(Numbered("Name", k).c_str(), o.Compilers[i].Name);
-                mw.Int(Numbered("Type", k).c_str(), o.Compilers[i].Info.Kind);
-                mw.Text(Numbered("Cmd", k).c_str(), o.Compilers[i].Info.Cmd);
-                mw.Text(Numbered("Path", k).c_str(), o.Compilers[i].Info.Path);
+                mw.Text(Numbered("Name", k), o.Compilers[i].Name);
+                mw.Int(Numbered("Type", k), o.Compilers[i].Info.Kind);
+                mw.Text(Numbered("Cmd", k), o.Compilers[i].Info.Cmd);
+                mw.Text(Numbered("Path", k), o.Compilers[i].Info.Path);
             }
-        } catch (const ReadFailure&) {
+        } catch (const WriteFailure&) {
             return kSettingsNotSaved + mw.error_;
         }
     }

@@ -4,14 +4,21 @@
 // (configured compilers, about texts), plus the backup file compilers.ini in
 // the user's settings folder.
 //
-// Reading never reports anything: a value that is missing or has another
-// type is absorbed by the group rules below and the fields keep what they
-// held. The main window applies the remembered panel visibility itself.
+// Every value of the user key is one row of `UserSettingRows`: its name,
+// where it lives, how it is read and what it is when missing. Reading and
+// writing both walk those rows. A missing value follows the group rules of
+// its row; a value stored with another type keeps the row's default (or the
+// value the field held) and is reported, and reading goes on, so that the
+// next save writes back everything that was read. The main window applies
+// the remembered panel visibility itself.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "qelmo/shell/options.h"
@@ -67,10 +74,58 @@ struct WindowStateForSettings {
     std::optional<bool> EditOptionsVisible;     // none when the edit group's Cut button does not exist
 };
 
+// The places the user key's values are read into and written from.
+struct SettingsValues {
+    TVeskOptions& options;
+    ShellSettings& fields;
+    RememberedPanels& panels;
+};
+
+enum class SettingKind : std::uint8_t { Flag, Int, Text };
+
+// How a row is read. A: a missing value gets the row's default. Recent: each
+// entry on its own. B to G: a missing flag or int skips the rest of its
+// group (a missing text reads as ""), and the rows' `whenGroupFails` values
+// are then given. H: as A. None: not read.
+enum class SettingGroup : std::uint8_t { A, Recent, B, C, D, E, F, G, H, None };
+
+// What a row does.
+enum SettingUse : std::uint8_t {
+    kSettingRead = 1,
+    kSettingWrite = 2,
+    kSettingReadWrite = kSettingRead | kSettingWrite,
+    kSettingPanel = 4,   // read only while "RememberStuff" reads true, into `RememberedPanels`
+    kSettingShown = 8,   // written only when the edit-options Cut button exists
+};
+
+// A row's value, none when the row has no such value.
+using SettingValue = std::variant<std::monostate, bool, int, const char*>;
+using SettingSlot = std::variant<bool*, int*, std::string*>;
+
+struct SettingRow {
+    const char* key;           // the value's name; with `count` > 1 the stem of "key1" ... "keyN"
+    SettingKind kind;
+    SettingGroup group;
+    std::uint8_t use;          // `SettingUse` bits
+    SettingValue whenMissing;  // groups A and H
+    SettingValue whenGroupFails;
+    SettingSlot (*slot)(SettingsValues&, int n);  // the field of entry n (0 unless `count` > 1)
+    int count = 1;
+};
+
+// The user key's rows, in reading (and writing) order.
+std::span<const SettingRow> UserSettingRows();
+
+// The name of entry n (0-based) of a row.
+std::string SettingName(const SettingRow& row, int n);
+
 // Reads the settings. `programDir` is the program's folder (the
 // compilers' folders are derived from it). Returns the panels to apply when
-// "RememberStuff" read true and all five panel values could be read.
-std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSettings& fields, const std::string& programDir);
+// "RememberStuff" read true and all five panel values could be read. A value
+// of the user key stored with another type than its row's adds a sentence to
+// `problems` that names it, its file and the value used instead.
+std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSettings& fields, const std::string& programDir,
+                                             std::vector<std::string>* problems = nullptr);
 
 // `TMainForm::SaveSettings`: writes both keys, then compilers.ini into the
 // user's settings folder (or, when that fails, into `tempFolder`); the

@@ -179,6 +179,17 @@ std::vector<std::string> SimController::frames() const {
     return log_;
 }
 
+void SimController::releaseLate() { lateReleased_ = true; }
+
+bool SimController::waitForReplies(size_t n, int timeoutMs) const {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (replies_.load() < n) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        usleep(2000);
+    }
+    return true;
+}
+
 bool SimController::waitForFrames(size_t n, int timeoutMs) const {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
@@ -234,7 +245,9 @@ void SimController::handleFrame(const std::string& frame) {
     }
     if (!answer || fault == Fault::NoReply) return;
     switch (fault) {
-    case Fault::Late: pauseMs(lateMs, stop_); break;
+    case Fault::Late:
+        while (!stop_.load() && !lateReleased_.exchange(false)) usleep(2000);
+        break;
     case Fault::BadLrc: {
         size_t at = out.size() - 3;  // low digit of the LRC
         out[at] = out[at] == '0' ? '1' : '0';
@@ -263,6 +276,7 @@ void SimController::handleFrame(const std::string& frame) {
     default: break;
     }
     if (!stop_.load()) writeAll(out);
+    ++replies_;
 }
 
 std::string SimController::reply(const std::string& frame, bool& answer) {

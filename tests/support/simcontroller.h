@@ -21,7 +21,7 @@ namespace qelmo::monitortest {
 enum class Fault {
     None,
     NoReply,      // logs the request, answers nothing
-    Late,         // answers after lateMs
+    Late,         // answers when the test releases it (releaseLate)
     BadLrc,       // LRC one off
     LowerCase,    // hexadecimal digits in lower case
     Split,        // the reply in two writes with a pause between
@@ -55,13 +55,17 @@ public:
 
     // Faults for the next replies, one per reply, then normal replies again.
     void queueFaults(std::vector<Fault> faults);
-    int lateMs = 600;
+    // Lets a held Late reply go out.
+    void releaseLate();
     int exceptionCode = 2;
 
     // Every frame received, with its line end.
     std::vector<std::string> frames() const;
-    // Waits until at least n frames have come; false on time-out.
-    bool waitForFrames(size_t n, int timeoutMs = 3000) const;
+    // Waits until at least n frames have come; false after a generous time.
+    bool waitForFrames(size_t n, int timeoutMs = 60000) const;
+    // Waits until at least n replies (whole or faulty) have been written;
+    // false after a generous time.
+    bool waitForReplies(size_t n, int timeoutMs = 60000) const;
     // The device goes away (its pseudo-terminal is closed).
     void vanish();
 
@@ -79,6 +83,8 @@ private:
     std::string linkDir_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> lateReleased_{false};
+    std::atomic<size_t> replies_{0};
 
     mutable std::mutex m_;
     int slave_ = 1;

@@ -1,8 +1,10 @@
 #include "tests/support/testsupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/process.h"
@@ -95,6 +97,19 @@ std::vector<std::string> output_lines(const std::string& text) {
         pos = end + 1;
     }
     return lines;
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+bool wait_until(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // its exit code and everything it printed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,12 @@ ProgramRun run_program_on_full_disk(const std::vector<std::string>& argv, const 
 // The lines of a text without their line ends (a last line without one
 // included).
 std::vector<std::string> output_lines(const std::string& text);
+
+// Tests wait for what they expect to happen, never for a time: this checks
+// `done` every few milliseconds until it holds (true) or the generous
+// deadline has passed (false), so that only a fault fails a test, not a
+// loaded machine.
+inline constexpr int kGenerousDeadlineMs = 60000;
+bool wait_until(const std::function<bool()>& done, int timeoutMs = kGenerousDeadlineMs);
 
 }  // namespace testsupport

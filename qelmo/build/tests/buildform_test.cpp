@@ -111,8 +111,9 @@ TEST_F(BuildDialog, SuccessStaysOpenUntilOkWhichClosesAfterAPause) {
 TEST_F(BuildDialog, CancelDuringTheRunStopsTheCompilerAndClosesWithoutOk) {
     const auto start = Clock::now();
     When(&form, [this] { return !form.Label4->text().isEmpty(); }, [this] { form.btnCancel->click(); });
-    EXPECT_FALSE(Compile("!print partial\n!sleep 30000\n!make EPROM.HEX\n", warnings, errors));
-    EXPECT_LT(SecondsSince(start), 3.0);
+    // The compiler would run for ten minutes: a compile that returns has stopped it.
+    EXPECT_FALSE(Compile("!print partial\n!sleep 600000\n!make EPROM.HEX\n", warnings, errors));
+    EXPECT_LT(SecondsSince(start), 300.0);
     EXPECT_EQ(Text(form.LabelStatus), "Failed");
     EXPECT_EQ(form.LabelStatus->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
     EXPECT_EQ(errors, 1);
@@ -122,8 +123,13 @@ TEST_F(BuildDialog, CancelDuringTheRunStopsTheCompilerAndClosesWithoutOk) {
 }
 
 TEST_F(BuildDialog, FrameCloseDuringTheRunLetsTheCompilerFinish) {
-    When(&form, [this] { return !form.Label4->text().isEmpty(); }, [this] { form.close(); });
-    EXPECT_TRUE(Compile("!sleep 700\n!make EPROM.HEX\n", warnings, errors));
+    // The compiler goes on only once the dialog has been closed under it.
+    const std::string go = world.dir.file("go");
+    When(&form, [this] { return !form.Label4->text().isEmpty(); }, [&] {
+        form.close();
+        buildtest::WriteText(go, "");
+    });
+    EXPECT_TRUE(Compile("!waitfor " + go + "\n!make EPROM.HEX\n", warnings, errors));
     EXPECT_EQ(Text(form.LabelStatus), "Success");
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(buildtest::Exists(world.dir.file("EPROM.HEX")));
@@ -131,15 +137,19 @@ TEST_F(BuildDialog, FrameCloseDuringTheRunLetsTheCompilerFinish) {
 
 TEST_F(BuildDialog, TurningCharacterContinuesFromTheLastRun) {
     TBuildForm::SpinIndex = 2;
+    const std::string go = world.dir.file("go");
     std::string first, next;
     When(&form, [this] { return !form.Label4->text().isEmpty(); }, [&] {
         first = Text(form.Label4);
         // Any later character: how many turns a loaded machine shows is open.
-        When(&form, [&] { return !form.Label4->text().isEmpty() && Text(form.Label4) != first; },
-             [&] { next = Text(form.Label4); });
+        When(&form, [&] { return !form.Label4->text().isEmpty() && Text(form.Label4) != first; }, [&] {
+            next = Text(form.Label4);
+            buildtest::WriteText(go, "");
+        });
     });
     When(&form, [this] { return form.Finished; }, [this] { form.OkButton->click(); });
-    EXPECT_TRUE(Compile("!sleep 700\n!make EPROM.HEX\n", warnings, errors));
+    // The compiler runs until the character has turned.
+    EXPECT_TRUE(Compile("!waitfor " + go + "\n!make EPROM.HEX\n", warnings, errors));
     EXPECT_EQ(first, "/");
     EXPECT_FALSE(next.empty()) << "it turned on from there";
     EXPECT_TRUE(form.Label4->text().isEmpty());

@@ -7,6 +7,9 @@
 //   !make NAME      creates NAME in the current folder
 //   !sleep MS       sleeps
 //   !grandchild MS  starts a child that sleeps MS holding the output, prints "started"
+//   !waitfor PATH   waits until PATH exists (at most two minutes)
+//   !holdfor PATH   starts a child that holds the output until PATH exists (at
+//                   most two minutes) and then makes PATH.gone; prints "started"
 //   !ignoreterm     ignores SIGTERM from here on
 //   !exit N         ends with N
 // Every other line is passed over, so a source can carry both.
@@ -18,6 +21,17 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+namespace {
+
+// Tests release the stand-in by making a file; the limit only keeps a test
+// that never does from leaving programs behind.
+void WaitFor(const std::string& path) {
+    for (int i = 0; i < 12000 && access(path.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -51,6 +65,17 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             if (fork() == 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg.c_str())));
+                _exit(0);
+            }
+            std::printf("started\n");
+        } else if (cmd == "waitfor") {
+            std::fflush(stdout);
+            WaitFor(arg);
+        } else if (cmd == "holdfor") {
+            std::fflush(stdout);
+            if (fork() == 0) {
+                WaitFor(arg);
+                std::ofstream(arg + ".gone") << "";
                 _exit(0);
             }
             std::printf("started\n");

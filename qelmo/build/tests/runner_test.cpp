@@ -10,6 +10,7 @@
 
 #include "qelmo/build/buildtexts.h"
 #include "qelmo/build/tests/buildfixtures.h"
+#include "tests/support/testsupport.h"
 
 namespace qelmo {
 namespace {
@@ -106,73 +107,70 @@ TEST(Runner, CancelSetBeforeTheRunStartsNothing) {
 
 // The group of a cancelled run is gone once nothing of it is left to reap.
 bool GroupGone(pid_t group) {
-    for (int i = 0; i < 200; ++i) {
-        if (::kill(-group, 0) != 0 && errno == ESRCH) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return testsupport::wait_until([group] { return ::kill(-group, 0) != 0 && errno == ESRCH; });
 }
 
 struct CancelCase {
     const char* name;
-    std::vector<std::string> args;
+    std::vector<std::string> args;  // the child's set-up before it says it is ready
 };
 
 class RunnerCancel : public testing::TestWithParam<CancelCase> {};
 
-TEST_P(RunnerCancel, EndsTheChildAndWhatItStartedWithinThreeSeconds) {
+// The child would run for ten minutes: a run that returns has ended it.
+TEST_P(RunnerCancel, EndsTheChildAndWhatItStarted) {
+    ScratchFolder dir;
     RecordingHost host;
     std::atomic<bool> cancel{false};
-    // The cancel comes once the child has surely printed its group, also on
-    // a loaded machine or under a sanitizer; the three seconds count from it.
-    const auto start = Clock::now();
-    Clock::time_point cancelledAt{};
+    // The cancel comes once the child has started what it starts.
+    const std::string ready = dir / "ready";
     host.onWait = [&] {
-        if (!cancel && SecondsSince(start) > 1.0) {
-            cancelledAt = Clock::now();
-            cancel = true;
-        }
+        if (!cancel && Exists(ready)) cancel = true;
     };
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"mark", ready, "sleep", "600000"});
+    const auto start = Clock::now();
     std::string output;
-    EXPECT_FALSE(RunChild(GetParam().args, output, host, cancel));
+    EXPECT_FALSE(RunChild(args, output, host, cancel));
     ASSERT_TRUE(cancel);
-    EXPECT_LT(SecondsSince(cancelledAt), 3.0);
-    // The first line is the child's process group.
-    ASSERT_NE(output.find('\n'), std::string::npos) << output;
-    pid_t group = std::stoi(output.substr(0, output.find('\n')));
+    EXPECT_LT(SecondsSince(start), 300.0);
+    // The ready file holds the child's process group.
+    const pid_t group = std::stoi(testsupport::read_file(ready));
     EXPECT_TRUE(GroupGone(group));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerCancel,
-                         testing::Values(CancelCase{"grandchild", {"pgid", "grandchild", "30000"}},
-                                         CancelCase{"ignores_termination", {"pgid", "ignore-term", "30000"}}),
+                         testing::Values(CancelCase{"grandchild", {"fork", "600000"}},
+                                         CancelCase{"ignores_termination", {"noterm"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Runner, ChildThatEndsButLeavesItsOutputOpenIsNotWaitedForever) {
+// The child ends while a program it started holds its output open until the
+// test lets it go (or two minutes pass): the run returns without waiting for
+// that program, which has not got to its end then.
+TEST(Runner, ChildThatEndsButLeavesItsOutputOpenIsNotWaitedFor) {
     ScratchFolder dir;
-    WriteText(dir / "src.qv", "!print begin\n!grandchild 30000\n!print end\n");
+    const std::string release = dir / "release";
+    WriteText(dir / "src.qv", "!print begin\n!holdfor " + release + "\n!print end\n");
     RecordingHost host;
     std::atomic<bool> cancel{false};
     std::string output;
-    const auto start = Clock::now();
     EXPECT_TRUE(RunProgram({FAKE_COMPILER, dir / "src.qv"}, "", output, false, "", cancel, false, host));
-    EXPECT_LT(SecondsSince(start), 5.0);
     EXPECT_EQ(output, "begin\nstarted\nend\n");
+    EXPECT_FALSE(Exists(release + ".gone")) << "the program holding the output was waited for";
+    WriteText(release, "");  // lets it go, should it still run
 }
 
+// The tool waits for the test to let it go: the start has returned before.
 TEST(Runner, DetachedStartReturnsAtOnceAndTheToolKeepsRunning) {
     ScratchFolder dir;
-    WriteText(dir / "tool.qv", "!sleep 400\n!make done.txt\n");
+    WriteText(dir / "tool.qv", "!waitfor " + (dir / "go") + "\n!make done.txt\n");
     RecordingHost host;
     std::atomic<bool> cancel{false};
     std::string output;
-    const auto start = Clock::now();
     EXPECT_TRUE(RunProgram({FAKE_COMPILER, dir / "tool.qv"}, dir.Path(), output, true, "", cancel, false, host));
-    EXPECT_LT(SecondsSince(start), 0.4);
     EXPECT_FALSE(Exists(dir / "done.txt"));
-    for (int i = 0; i < 300 && !Exists(dir / "done.txt"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(Exists(dir / "done.txt"));
+    WriteText(dir / "go", "");
+    EXPECT_TRUE(testsupport::wait_until([&] { return Exists(dir / "done.txt"); }));
 }
 
 TEST(Runner, CaptureModeReadsTheCaptureFileAndRemovesIt) {

@@ -98,8 +98,18 @@ public:
             if (monitor) monitor->HandleSerialEvent(ev);
         }
     }
-    // Handles posted events until `done` holds or timeoutMs passes.
-    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    // Waits, without handling anything, until an event with `code` has been
+    // posted and is waiting; false after a generous time.
+    bool waitForPosted(int code, int timeoutMs = 60000) {
+        std::unique_lock<std::mutex> lock(m_);
+        return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            for (const PostedSerialEvent& ev : queue_)
+                if (ev.code == code) return true;
+            return false;
+        });
+    }
+    // Handles posted events until `done` holds or a generous timeoutMs passes.
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -118,7 +128,7 @@ public:
     }
     // One tick, then the port events until the reply has been handled and the
     // port has said it is closed again, or the time is up.
-    bool request(int timeoutMs = 10000) {
+    bool request(int timeoutMs = 60000) {
         size_t before = codes.size();
         monitor->SerialTimerTimer();
         return pumpUntil([&] { return follows(before, kSerialDataReceived, kSerialDisconnected); }, timeoutMs);

@@ -12,6 +12,7 @@
 #include "qelmo/monitor/monitortexts.h"
 #include "qelmo/monitor/tests/fakehost.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/testsupport.h"
 
 using qelmo::Monitor;
 using qelmo::monitortest::FakeHost;
@@ -187,13 +188,14 @@ TEST(MonitorLine, LateReplyAfterTheRestartIsNotTakenForTheNextOne) {
     l.monitor.setGridItems(qelmo::kGridSDI, {"1- IN1"});
     l.identify();
     l.sim.setDiscreteInput(0, true);
-    l.sim.lateMs = 300;
     l.sim.queueFaults({Fault::Late});
     ASSERT_TRUE(l.send());
     for (int tick = 1; tick <= 7; ++tick) l.monitor.SerialTimerTimer();
+    ASSERT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected(); }));
     // The stale reply (input on) arrives while the port is closed.
     l.sim.setDiscreteInput(0, false);
-    usleep(500 * 1000);
+    l.sim.releaseLate();
+    ASSERT_TRUE(l.sim.waitForReplies(2));
     l.host.pumpOnce(0);
     ASSERT_TRUE(l.request());  // the program's name
     ASSERT_TRUE(l.request());
@@ -208,9 +210,8 @@ TEST(MonitorLine, PortThatGoesAwayEndsWithTheCommPortMessage) {
     l.sim.queueFaults({Fault::NoReply});
     ASSERT_TRUE(l.send());
     l.sim.vanish();
-    ASSERT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected(); }));
-    l.host.pumpOnce(20);
-    EXPECT_EQ(l.host.status[6], "Serial Disconnected!");
+    ASSERT_TRUE(l.host.pumpUntil(
+        [&] { return !l.monitor.portConnected() && l.host.status[6] == "Serial Disconnected!"; }));
     l.monitor.SerialTimerTimer();
     ASSERT_EQ(l.host.boxes.shown.size(), 1u);
     const std::string& port = l.sim.portName();
@@ -229,11 +230,10 @@ TEST(MonitorLine, APortGoneInTheMiddleOfAReplyConnectsAgainWhenAsked) {
     l.identify();
     l.sim.queueFaults({Fault::NoLineEnd});
     ASSERT_TRUE(l.send());
-    ASSERT_TRUE(l.sim.waitForFrames(2));
-    usleep(50 * 1000);  // the half reply is on the line
+    ASSERT_TRUE(l.sim.waitForReplies(2));  // the half reply is on the line
     l.sim.vanish();
-    ASSERT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected(); }));
-    l.host.pumpOnce(20);
+    ASSERT_TRUE(l.host.pumpUntil(
+        [&] { return !l.monitor.portConnected() && l.host.status[6] == "Serial Disconnected!"; }));
     l.monitor.SerialTimerTimer();
     EXPECT_FALSE(l.host.timer);
     l.monitor.stopButtonClick();
@@ -294,25 +294,29 @@ TEST(MonitorLine, StopDuringTheConnectionWaitSendsNothing) {
     l.monitor.startButtonClick();
     l.host.duringWait = [&] { l.monitor.stopButtonClick(); };
     l.monitor.SerialTimerTimer();
-    l.host.pumpOnce(100);
-    EXPECT_TRUE(l.sim.frames().empty());
     EXPECT_FALSE(l.host.timer);
     EXPECT_EQ(l.host.label, "Disconnected!");
-    // The port's thread may still be on its way out on a loaded machine.
-    EXPECT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected(); }));
+    ASSERT_TRUE(l.host.pumpUntil([&] { return !l.monitor.portConnected(); }));
+    // Started again, the first frame the controller gets is the new name
+    // request: the stopped connection sent nothing before it.
+    l.monitor.startButtonClick();
+    ASSERT_TRUE(l.request());
+    EXPECT_EQ(l.sim.frames(), std::vector<std::string>{kNameRequest});
 }
 
 TEST(MonitorLine, ReplyAfterStopDoesNotStartTheTimerAgain) {
     Line l;
-    l.sim.lateMs = 150;
     l.sim.queueFaults({Fault::Late});
     l.monitor.startButtonClick();
     ASSERT_TRUE(l.send());
-    // The reply is on its way; Stop comes first on the interface thread.
+    // The reply has arrived and waits for the interface thread; Stop comes first.
     ASSERT_TRUE(l.sim.waitForFrames(1));
-    usleep(300 * 1000);
+    l.sim.releaseLate();
+    ASSERT_TRUE(l.host.waitForPosted(qelmo::kSerialDataReceived));
+    const size_t before = l.host.codes.size();
     l.monitor.stopButtonClick();
-    l.host.pumpOnce(100);
+    ASSERT_TRUE(l.host.pumpUntil(
+        [&] { return l.follows(before, qelmo::kSerialDataReceived, qelmo::kSerialDataReceived); }));
     EXPECT_FALSE(l.host.timer);
 }
 
@@ -364,16 +368,18 @@ TEST(MonitorLine, TheSimulatedControllerProgramAnswersWithValuesThatMove) {
     ASSERT_TRUE(host.request());
     EXPECT_EQ(host.label, "Program Found: TEST");
 
-    // Two cycles some periods apart: the tick count has moved on, the register
-    // set on the command line has not.
+    // Cycles until the tick count has moved on; the register set on the
+    // command line stays.
     std::vector<long> ticks;
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        for (int i = 0; i < 2; ++i) ASSERT_TRUE(host.request()) << cycle << " " << i;
+    ASSERT_TRUE(testsupport::wait_until([&] {
+        for (int i = 0; i < 2; ++i)
+            if (!host.request()) return true;  // fails below
         ticks.push_back(std::stol(monitor.grid(qelmo::kGridPR).at(0).value));
         EXPECT_EQ(monitor.grid(qelmo::kGridPR).at(1).value, "77");
-        usleep(200000);
-    }
-    EXPECT_GT(ticks[1], ticks[0]);
+        return ticks.size() > 1 && ticks.back() > ticks.front();
+    }));
+    ASSERT_GT(ticks.size(), 1u);
+    EXPECT_GT(ticks.back(), ticks.front());
     monitor.stopButtonClick();
     program.terminateGroup();
 }

@@ -184,7 +184,7 @@ TEST(MonitorPage, PollsTheControllerIntoTheGrids) {
         if (v && v->text() == "1234") loop.quit();
     });
     poll.start();
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a generous deadline
     loop.exec();
     EXPECT_EQ(page.progNameLabel->text(), "Program Found: MIXER");
     ASSERT_TRUE(page.GridPR->item(0, 1));

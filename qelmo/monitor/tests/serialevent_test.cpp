@@ -12,6 +12,7 @@
 
 #include "platform/serial.h"
 #include "platform/tests/ptypair.h"
+#include "tests/support/testsupport.h"
 
 using platform::testing::PtyPair;
 using qelmo::Tserial_event;
@@ -81,7 +82,12 @@ struct Watched {
     int open(const std::string& name, bool modem = false) { return port.Open(name, 9600, 0, 7, modem); }
 };
 
-void settle() { usleep(50 * 1000); }
+// Before a check that nothing was reported: waits until the port's thread has
+// read `taken` bytes in all and has handled everything since.
+void settle(const Tserial_event& port, long taken = 0) {
+    ASSERT_TRUE(testsupport::wait_until([&] { return port.BytesTaken() >= taken && port.Idle(); }))
+        << port.BytesTaken() << " bytes taken";
+}
 
 TEST(SerialEvent, OpenFailuresReturnTheirCodeAndStartNoThread) {
     char name[] = "/tmp/qelmo-serialevent-XXXXXX";
@@ -103,8 +109,7 @@ TEST(SerialEvent, OpenFailuresReturnTheirCodeAndStartNoThread) {
     for (const auto& c : cases) {
         Watched w;
         EXPECT_EQ(w.port.Open(c.port, 9600, 0, c.byteSize, false), c.expected) << c.what;
-        EXPECT_FALSE(w.port.HasThread()) << c.what;
-        settle();
+        EXPECT_FALSE(w.port.HasThread()) << c.what;  // so nothing can report later
         EXPECT_TRUE(w.rec.snapshot().empty()) << c.what;
     }
     ::unlink(name);
@@ -124,7 +129,7 @@ TEST(SerialEvent, ConnectionSendsWaitsForTheWholeReplyAndDisconnects) {
 
     // Part of the reply completes nothing; the rest completes the read.
     ASSERT_TRUE(pty.send(":0102"));
-    settle();
+    settle(w.port, 5);
     EXPECT_FALSE(w.rec.waitFor(qelmo::kSerialDataReceived, 1, 0));
     ASSERT_TRUE(pty.send("01A5\r\n!!"));
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialDataReceived));
@@ -149,7 +154,7 @@ TEST(SerialEvent, ReceiveSizeIsCutToTheLongestReplyAndReadsRearmOnlyOnRelease) {
 
     // The remaining nine bytes wait until the next read is released.
     w.port.SetReceiveSize(9);
-    settle();
+    settle(w.port, 256);
     EXPECT_FALSE(w.rec.waitFor(qelmo::kSerialDataReceived, 2, 0));
     w.port.ReleaseReceive();
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialDataReceived, 2));
@@ -162,7 +167,7 @@ TEST(SerialEvent, ReadOfNothingCompletesWithoutReport) {
     w.port.SetReceiveSize(0);
     ASSERT_EQ(w.open(pty.slave), 0);
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialConnected));
-    settle();
+    settle(w.port);
     EXPECT_EQ(w.port.ReceivedCount(), 0);
     EXPECT_EQ(w.rec.snapshot(), std::vector<int>{0});
     w.port.SetReceiveSize(3);
@@ -180,7 +185,8 @@ TEST(SerialEvent, FrameModeCompletesAShortReplyAndDropsWhatCameBefore) {
     ASSERT_EQ(w.open(pty.slave), 0);
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialConnected));
     // Noise with a line end, then the rest of a stale reply, then the reply.
-    ASSERT_TRUE(pty.send("x\n:01020101FB:0183027A\r\n"));
+    const std::string stale = "x\n:01020101FB:0183027A\r\n";
+    ASSERT_TRUE(pty.send(stale));
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialDataReceived));
     EXPECT_EQ(w.rec.received.at(0), ":0183027A\r\n");
 
@@ -188,7 +194,7 @@ TEST(SerialEvent, FrameModeCompletesAShortReplyAndDropsWhatCameBefore) {
     w.port.SetReceiveSize(4);
     w.port.ReleaseReceive();
     ASSERT_TRUE(pty.send("ab"));
-    settle();
+    settle(w.port, static_cast<long>(stale.size()) + 2);
     EXPECT_FALSE(w.rec.waitFor(qelmo::kSerialDataReceived, 2, 0));
     ASSERT_TRUE(pty.send(":0123456\r\n"));
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialDataReceived, 2));
@@ -204,21 +210,25 @@ TEST(SerialEvent, SendTakesAtMost255BytesAndOneWriteAtATime) {
     std::string big(256, 'B');
     w.port.Send(big.data(), 256);
     w.port.Send(nullptr, 4);
-    settle();
+    settle(w.port);
     EXPECT_EQ(w.rec.snapshot(), std::vector<int>{0});
 
     // The device stops our output (its XOFF is 0x19): the write stays pending
-    // and a second one is dropped; XON (0x13) lets the first one through.
-    ASSERT_TRUE(pty.send("\x19"));
-    settle();
+    // and a second one is dropped; XON (0x13) lets the first one through. The
+    // byte after the XOFF, read by the port, shows that the XOFF has been
+    // taken by then.
+    ASSERT_TRUE(pty.send("\x19Z"));
+    ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialDataReceived));
     std::string first(255, '1');
     w.port.Send(first.data(), 255);
     w.port.Send("second", 6);
-    settle();
-    EXPECT_EQ(w.rec.snapshot(), std::vector<int>{0});
+    ASSERT_TRUE(testsupport::wait_until([&] { return w.port.Idle(); }));
+    EXPECT_EQ(w.rec.snapshot(), (std::vector<int>{0, 3}));
     ASSERT_TRUE(pty.send("\x13"));
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialDataSent));
-    EXPECT_EQ(pty.receive(300, 300), first);
+    // Nothing follows the first write: the next one is the first after it.
+    w.port.Send("end", 3);
+    EXPECT_EQ(pty.receive(258, 60000), first + "end");
 }
 
 TEST(SerialEvent, CloseFromTheHandlerEndsTheConnection) {
@@ -271,7 +281,7 @@ TEST(SerialEvent, ModemEventsOnADeviceWithoutModemLinesReportNothing) {
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialConnected));
     ASSERT_TRUE(pty.send("hi"));
     ASSERT_TRUE(w.rec.waitFor(qelmo::kSerialDataReceived));
-    settle();
+    settle(w.port, 2);
     EXPECT_EQ(w.rec.snapshot(), (std::vector<int>{0, 3}));
 }
 

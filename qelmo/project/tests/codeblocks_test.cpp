@@ -1,4 +1,5 @@
 #include "qelmo/project/codeblocks.h"
+#include "qelmo/project/templatevalues.h"
 
 #include "fixtures.h"
 
@@ -321,6 +322,33 @@ TEST(CodeBlocksFile, BinaryGarbageIsAnErrorNotACrash) {
     std::optional<TemplateError> nul = ParseCodeBlocksFile(dir.write("nul.sml", std::string("<!-- a\0 -->\n", 12)), table);
     ASSERT_TRUE(nul.has_value());
     EXPECT_EQ(nul->message, "Endless comment!");
+}
+
+}  // namespace
+}  // namespace qelmo
+
+namespace qelmo {
+namespace {
+
+// Every type name of the two template files: an argument takes the names its
+// file knows, as their codes, and refuses the others.
+TEST(CodeBlocksFile, ArgumentTypesAreTheNamesThisFileKnows) {
+    for (const TemplateTypeName& type : TemplateTypeNames()) {
+        SCOPED_TRACE(type.name);
+        Read r = ReadLines({kHead, std::string(R"(<Argument name="In" type=")") + type.name + R"(" caption="c">)",
+                            "</Argument>", kRung, kEnd});
+        if (!(type.files & kCodeBlocksFile)) {
+            ASSERT_TRUE(r.error);
+            EXPECT_EQ(r.error->message, "Unknown type!");
+        } else if (type.kind == BlockTypeTest || type.kind == BlockTypeAction) {
+            ASSERT_TRUE(r.error);
+            EXPECT_EQ(r.error->message, std::string("Invalid argument type '") + type.name + "'!");
+        } else {
+            ASSERT_FALSE(r.error) << r.error->message;
+            ASSERT_EQ(r.table.Count(), 1);
+            EXPECT_EQ(r.table.entries[0].args[0].types[0], type.kind);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "qelmo/project/ihmblocks.h"
 #include "qelmo/project/screenfieldkinds.h"
+#include "qelmo/project/templatevalues.h"
 
 #include "fixtures.h"
 
@@ -424,6 +425,26 @@ TEST(IHMBlocksFile, FieldFormsAreTheKindsOfTheFieldKindTable) {
         Read refused = ReadLines(WithDefault({"<Form class=\"FIELD\" name=\"" + std::string(other) + "\" key=\"1\">"}));
         ASSERT_TRUE(refused.error) << other;
         EXPECT_EQ(refused.error->message, "Invalid field name '" + std::string(other) + "'!");
+    }
+}
+
+// Every type name of the two template files: an attribute takes the names
+// its file knows, as their codes, and refuses the others.
+TEST(IHMBlocksFile, AttributeTypesAreTheNamesThisFileKnows) {
+    for (const TemplateTypeName& type : TemplateTypeNames()) {
+        SCOPED_TRACE(type.name);
+        const char* label = type.kind == defkind::Switch ? R"(" dependsOn="x">)" : R"(" caption="c">)";
+        Read r = ReadLines(WithDefault(
+            {kText, std::string(R"(<Attribute name="V" type=")") + type.name + label, "</Attribute>", "</Form>"}));
+        if (!(type.files & kIHMBlocksFile)) {
+            ASSERT_TRUE(r.error);
+            EXPECT_EQ(r.error->message, "Unknown attribute type!");
+        } else {
+            ASSERT_FALSE(r.error) << r.error->message;
+            const int form = r.t.FindForm("TEXT");
+            ASSERT_GE(form, 0);
+            EXPECT_EQ(r.t.IHMTypeTable[size_t(form)].attributes.at(0).types[0], type.kind);
+        }
     }
 }
 

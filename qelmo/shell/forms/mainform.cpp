@@ -196,7 +196,11 @@ bool TMainForm::RunStartSteps() {
         announce(s);
         switch (s.step) {
             case StartStep::LoadSettings: {
-                auto panels = LoadSettings(*Options, settings_, programDir_);
+                std::vector<std::string> problems;
+                auto panels = LoadSettings(*Options, settings_, programDir_, &problems);
+                std::string text;
+                for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
+                if (!text.empty()) messages_->Show(text, "Settings", DialogIcon::Warning);
                 FirstStart = settings_.FirstStart;
                 state_.AlignProjManLeft = settings_.AlignProjManLeft;
                 UpdateEditorOptions();

@@ -59,8 +59,8 @@ void Write(const std::string& path, const std::string& text, bool executable = f
 V WaitForLines(const std::string& path) {
     V lines;
     std::string error;
-    if (!QTest::qWaitFor([&] { return platform::path::isRegularFile(path); }, 10000)) return lines;
-    QTest::qWait(50);
+    // The programs write a file of their own and rename it: once it is there, it is whole.
+    if (!QTest::qWaitFor([&] { return platform::path::isRegularFile(path); }, 60000)) return lines;
     platform::text::readLines(path, lines, error);
     return lines;
 }
@@ -187,8 +187,9 @@ TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
         {"helplinks.ini", "Link=Manual\nURL=$VESKPATH/manual/index.htm\nLink=$separator\nLink=Site\nURL=https://x.org\n"},
         {"compilers.ini", kOneCompiler},
     });
-    Write(program + "/tool.sh", "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > \"$0.out\"\n", true);
-    Write(program + "/qelmom", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.out\"\n", true);
+    Write(program + "/tool.sh", "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > \"$0.part\"\nmv \"$0.part\" \"$0.out\"\n",
+          true);
+    Write(program + "/qelmom", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\"\nmv \"$0.part\" \"$0.out\"\n", true);
     auto form = Make(program);
     form->show();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
@@ -258,7 +259,7 @@ TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
         form->Action(item)->trigger();
         EXPECT_EQ(boxes.Lines(), V{message}) << item;
     }
-    QTest::qWait(200);
+    // Each refusal is reported before the command returns; nothing was started.
     EXPECT_FALSE(platform::path::exists(work + "/tool.sh.ran"));
 
     boxes.Clear();

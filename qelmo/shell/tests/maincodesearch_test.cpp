@@ -111,7 +111,7 @@ protected:
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, text->mapToGlobal(at));
         QApplication::sendEvent(text, &click);
         QMenu& popup = *Code().PCPopup();
-        EXPECT_TRUE(QTest::qWaitFor([&popup] { return popup.isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&popup] { return popup.isVisible(); }, 60000));
         // The offscreen platform makes every window it shows the active one;
         // a window system leaves the main window active under a pop-up menu,
         // and the text the user clicked keeps the keyboard focus that Paste
@@ -131,7 +131,7 @@ protected:
         ASSERT_NE(menu, nullptr) << name;
         if (menu != &popup) {
             QTest::mouseClick(&popup, Qt::LeftButton, {}, popup.actionGeometry(menu->menuAction()).center());
-            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << name;
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 60000)) << name;
         }
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         QApplication::processEvents();

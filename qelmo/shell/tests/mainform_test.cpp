@@ -268,6 +268,34 @@ TEST_F(Shell, TheFirstExitMakesTheSettingsFolderOrSaysWhyNot) {
     EXPECT_EQ(boxes.Lines()[0].rfind(std::string("Error|") + kSettingsNotSaved, 0), 0u) << boxes.Lines()[0];
 }
 
+// A settings value stored with another type (a hand-edited file): the start
+// names it and the value used, the rest of the settings are read, and the
+// exit writes them back whole.
+TEST_F(Shell, ASettingOfAnotherTypeIsNamedAtTheStartAndTheRestKept) {
+    {
+        auto form = Make();
+        form->AddRecentProject("/home/u/plant/Mixer.qpj");
+        form->Options->FontSize = 14;
+    }
+    auto user = platform::settings::Key::open(platform::settings::Root::CurrentUser, kSettingsKeyPath);
+    ASSERT_TRUE(user);
+    ASSERT_TRUE(user->writeText("TabSize", "wide"));
+    boxes.Clear();
+    {
+        auto form = Make();
+        EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Settings|The setting \"TabSize\" in " + config.userKey() +
+                                                          "values.reg is not stored as a number; 8 is used."});
+        EXPECT_EQ(form->Options->TabSize, 8);
+        EXPECT_EQ(form->Options->FontSize, 14);
+        EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
+    }
+    boxes.Clear();
+    auto form = Make();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(form->Options->FontSize, 14);
+    EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
+}
+
 TEST_F(Shell, VersionSwitch) {
     EXPECT_TRUE(ShowVersionWhenAsked({"-version"}, boxes));
     EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Notice|Qelmo Project Manager, version 2.6"});

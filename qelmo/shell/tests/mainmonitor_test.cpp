@@ -52,7 +52,7 @@ int WatchLevel(QDialog& d) {
     return 1;
 }
 
-// Runs the event loop until `done` holds (10 s at most).
+// Runs the event loop until `done` holds (a minute at most).
 bool WaitUntil(const std::function<bool()>& done) {
     if (done()) return true;
     QEventLoop loop;
@@ -61,7 +61,7 @@ bool WaitUntil(const std::function<bool()>& done) {
         if (done()) loop.quit();
     });
     poll.start(20);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a generous deadline
     loop.exec();
     return done();
 }

@@ -96,7 +96,7 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
             for (QComboBox* combo : {o.FontSizeCombo, o.FontOpCombo}) {
                 combo->showPopup();
                 QAbstractItemView* list = combo->view();
-                ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+                ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 60000));
                 const int rows = std::min(combo->count(), combo->maxVisibleItems());
                 for (int r = 0; r < rows; ++r) {
                     const QRect row = list->visualRect(combo->model()->index(r, 0));

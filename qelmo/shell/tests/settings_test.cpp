@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <sys/stat.h>
 
 #include "platform/settings.h"
@@ -194,15 +196,198 @@ TEST_F(Settings, RecentEntryOfAnotherTypeKeepsItsValue) {
               (RecentList{"p1", "p2", "kept", "p4", "p5", "p6", "p7", "p8"}));
 }
 
-TEST_F(Settings, AGroupAValueOfAnotherTypeEndsTheUserKey) {
+// A value stored with another type than its own (a hand-edited or foreign
+// settings file) is named in a message with the value used instead; every
+// other value is read as usual, so the next save keeps them all.
+TEST_F(Settings, AValueOfAnotherTypeIsReportedAndLosesNothing) {
     Key u = User();
-    u.writeText("TabSize", "4");
-    u.writeText("ReopenProject1", "never read");
+    u.writeText("TabSize", "4");          // group A: its default
+    u.writeText("ReopenProject1", "/p/a.qpj");
     u.writeInt("BuildLogo", 0);
+    for (const char* v : {"CodeWindowTitle", "ShowCompilerOutputW", "ShowCompilerOutputE", "RememberStuff"})
+        u.writeInt(v, 0);
+    u.writeInt("FontSize", 0);            // group E below: keeps its value
+    u.writeText("FontSize", "big");
+    u.writeText("FontName", "Mono");
+    for (const char* v : {"ExtraQv520Switches", "ExtraQv410Switches"}) u.writeText(v, "");
+    for (const char* v : {"HideFindBox", "CategorizeHeaders", "NoShowProjManHints", "FontCharset", "KeepXPos",
+                          "WrapSearches", "HideStdHeaders"})
+        u.writeInt(v, 0);
+    u.writeInt("OtherRam", 64);           // a text stored as a number
+    Key c = Colours();
+    c.writeInt("BGColour", 0x111111);
+    c.writeText("MarginColour", "grey");
+    for (int n = 1; n <= 10; ++n) {
+        c.writeInt("Colour" + std::to_string(n), 0x300000 + n);
+        for (const char* stem : {"Bold", "Italic", "Underline"}) c.writeInt(stem + std::to_string(n), 1);
+    }
+    std::vector<std::string> problems;
+    LoadSettings(options, fields, "/opt/qelmo", &problems);
+    EXPECT_EQ(options.TabSize, 8);
+    EXPECT_EQ(options.OtherRam, "0");
+    EXPECT_EQ(fields.ReopenProject[0], "/p/a.qpj");
+    EXPECT_FALSE(options.BuildLogo);
+    EXPECT_EQ(options.FontSize, 10);
+    EXPECT_EQ(options.FontName, "Mono");
+    EXPECT_FALSE(options.WrapSearches);
+    EXPECT_EQ(options.Colours.Background, 0x111111u);
+    EXPECT_EQ(options.Colours.Gutter, ColourScheme().Gutter);
+    EXPECT_EQ(options.Colours.Colour[9], 0x30000Au);
+    const std::string file = dir.userKey() + "values.reg";
+    const std::string colours = dir.userKey() + "Colours/values.reg";
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "The setting \"TabSize\" in " + file + " is not stored as a number; 8 is used.",
+                            "The setting \"OtherRam\" in " + file + " is not stored as a text; \"0\" is used.",
+                            "The setting \"FontSize\" in " + file + " is not stored as a number; 10 is used.",
+                            "The setting \"MarginColour\" in " + colours + " is not stored as a number; " +
+                                std::to_string(int(ColourScheme().Gutter)) + " is used.",
+                        }));
+
+    // The next save writes back what was read and puts right what was not.
+    WindowStateForSettings window;
+    window.EditOptionsVisible = true;
+    ASSERT_EQ(SaveSettings(options, fields, window, dir.tempFolder()), std::nullopt);
+    TVeskOptions again;
+    ShellSettings f2;
+    problems.clear();
+    LoadSettings(again, f2, "/opt/qelmo", &problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(again.TabSize, 8);
+    EXPECT_EQ(f2.ReopenProject[0], "/p/a.qpj");
+    EXPECT_EQ(again.FontName, "Mono");
+    EXPECT_FALSE(again.BuildLogo);
+    EXPECT_EQ(again.Colours, options.Colours);
+}
+
+// Every row of the user key survives a save and a load; the rows that are
+// only read come from the store, the rows that are only written reach it.
+TEST_F(Settings, EveryRowRoundTrips) {
+    RememberedPanels panels;
+    SettingsValues values{options, fields, panels};
+    options.RememberStuff = true;  // the panel rows are read only then
+    int number = 100;
+    for (const SettingRow& row : UserSettingRows()) {
+        for (int n = 0; n < row.count; ++n) {
+            SettingSlot slot = row.slot(values, n);
+            if (auto* flag = std::get_if<bool*>(&slot); flag && *flag != &options.RememberStuff) **flag = !**flag;
+            if (auto* value = std::get_if<int*>(&slot)) **value = ++number;
+            if (auto* text = std::get_if<std::string*>(&slot)) **text = SettingName(row, n) + " value";
+        }
+    }
+    WindowStateForSettings window{fields.Maximized, panels.ToolbarOn, panels.CompOutputOn, panels.TabBarOn,
+                                  panels.StatusBarOn, fields.BigIcons, fields.EditOptionsOn};
+    fields.ProjManOn = panels.ProjManOn;
+    ASSERT_EQ(SaveSettings(options, fields, window, dir.tempFolder()), std::nullopt);
+    Key u = User();
+    for (const SettingRow& row : UserSettingRows())
+        if (!(row.use & kSettingWrite)) {
+            SettingSlot slot = row.slot(values, 0);
+            ASSERT_TRUE(u.writeText(row.key, **std::get_if<std::string*>(&slot))) << row.key;
+        }
+
+    // Without its compiler list the machine key's proxy values do not
+    // replace the user key's.
+    platform::settings::deleteKey(Root::LocalMachine, kSettingsKeyPath);
+    TVeskOptions o2;
+    ShellSettings f2;
+    auto read = LoadSettings(o2, f2, "/opt/qelmo");
+    ASSERT_TRUE(read);
+    RememberedPanels p2 = *read;
+    SettingsValues back{o2, f2, p2};
+    for (const SettingRow& row : UserSettingRows()) {
+        for (int n = 0; n < row.count; ++n) {
+            const std::string name = SettingName(row, n);
+            SCOPED_TRACE(name);
+            if (!(row.use & kSettingRead)) {
+                EXPECT_NE(u.typeOf(name), platform::settings::ValueType::None);
+                continue;
+            }
+            const SettingSlot got = row.slot(back, n);
+            std::visit(
+                [&](auto* want) {
+                    using T = std::remove_pointer_t<decltype(want)>;
+                    EXPECT_EQ(*std::get<T*>(got), *want);
+                },
+                row.slot(values, n));
+        }
+    }
+}
+
+// A first start (nothing stored yet) gives every field of a row with a
+// default that default: the values a new user starts with.
+TEST_F(Settings, FirstStartDefaults) {
+    struct Case {
+        const char* key;
+        SettingValue value;
+    };
+    const Case cases[] = {
+        {"Compiler Type", 1}, {"AutoIndent", false}, {"TabSize", 8},     {"Clp MHz", 9},
+        {"RamMem", 32},       {"OtherRam", "0"},     {"MenosW", false},  {"OtherPar", false},
+        {"SplashScreen", true}, {"CtrlTabSwitch", true}, {"AlignProjManLeft", true},
+    };
+    std::filesystem::remove_all(dir.root + "config/user");
     Load();
-    EXPECT_EQ(options.TabSize, 3);
-    EXPECT_EQ(fields.ReopenProject[0], "");
-    EXPECT_TRUE(options.BuildLogo);
+    RememberedPanels panels;
+    SettingsValues values{options, fields, panels};
+    for (const SettingRow& row : UserSettingRows()) {
+        if (std::holds_alternative<std::monostate>(row.whenMissing)) continue;
+        SCOPED_TRACE(row.key);
+        SettingSlot slot = row.slot(values, 0);
+        std::visit(
+            [&](auto* field) {
+                using T = std::remove_pointer_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    EXPECT_EQ(*field, std::get<const char*>(row.whenMissing));
+                else
+                    EXPECT_EQ(*field, std::get<T>(row.whenMissing));
+            },
+            slot);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto row = std::find_if(UserSettingRows().begin(), UserSettingRows().end(),
+                                [&](const SettingRow& r) { return std::string(r.key) == c.key; });
+        ASSERT_NE(row, UserSettingRows().end());
+        if (auto* text = std::get_if<const char*>(&c.value))
+            EXPECT_EQ(std::string(std::get<const char*>(row->whenMissing)), *text);
+        else
+            EXPECT_EQ(row->whenMissing, c.value);
+    }
+    // The monitor lists' rows: controller 2, the second serial port, 19200 baud.
+    EXPECT_EQ(options.idx_PlcID, 1);
+    EXPECT_EQ(options.idx_CommPort, 1);
+    EXPECT_EQ(options.idx_CommBaud, 1);
+}
+
+// The stored file keeps its form: the values in this order, with these
+// types and texts, as settings files already on users' machines hold them.
+TEST_F(Settings, TheStoredFileKeepsItsForm) {
+    WindowStateForSettings window;
+    window.EditOptionsVisible = true;
+    ASSERT_EQ(SaveSettings(options, fields, window, ""), std::nullopt);
+    std::string recent;
+    for (const char* stem : {"ReopenProject", "ReopenFile"})
+        for (int n = 1; n <= 8; ++n) recent += std::string("sz ") + stem + std::to_string(n) + "=\n";
+    std::string bytes, error;
+    ASSERT_TRUE(platform::text::readFile(dir.userKey() + "values.reg", bytes, error)) << error;
+    EXPECT_EQ(bytes,
+              "dword Maximized=0\ndword Compiler Type=0\nsz ExtraLib=\ndword SplashScreen=1\ndword SmartTabs=0\n"
+              "dword AutoIndent=1\ndword ScrollPastEOL=0\ndword TabSize=3\ndword CtrlTabSwitch=1\n"
+              "dword AlignProjManLeft=1\ndword Clp MHz=9\ndword RamMem=32\ndword MenosW=0\ndword MenosL=0\n"
+              "dword MenosM=0\ndword OtherPar=0\nsz OtherRam=\n" +
+                  recent +
+                  "dword BuildLogo=1\ndword MagicHomeKey=1\ndword GroupUndo=1\ndword HideScrollbars=0\n"
+                  "dword ShowSpecialChars=0\ndword SmartTabDelete=0\ndword TabIndent=0\ndword TabsToSpaces=0\n"
+                  "dword TrimTrailingSpaces=0\ndword BigIcons=0\ndword MarginWidth=12\ndword MarginVisible=1\n"
+                  "dword MarginLineNumbers=0\ndword MarginBevel=1\ndword CodeWindowTitle=1\n"
+                  "dword ShowCompilerOutputW=1\ndword ShowCompilerOutputE=1\ndword RememberStuff=0\n"
+                  "dword ToolbarOn=1\ndword ProjManOn=0\ndword CompOutputOn=0\ndword TabBarOn=1\n"
+                  "dword StatusBarOn=1\nsz ExtraQv520Switches=\nsz ExtraQv410Switches=\ndword HideFindBox=1\n"
+                  "dword CategorizeHeaders=0\ndword NoShowProjManHints=0\nsz FontName=\ndword FontSize=10\n"
+                  "dword FontCharset=0\ndword KeepXPos=1\ndword WrapSearches=1\ndword HideStdHeaders=1\n"
+                  "dword idx_PlcID=1\ndword idx_CommPort=1\ndword idx_CommBaud=1\nsz Plc_ID=\nsz CommPort=\n"
+                  "sz CommBaud=\ndword ShowCodeSidebar=1\ndword EditOptionsOn=1\ndword MSDOS Stay Open=0\n"
+                  "dword TextEditFormMax=1\n");
 }
 
 TEST_F(Settings, FiveColoursRead) {
