@@ -13,6 +13,20 @@
 # QELMO_TEST_WHOLE_PROGRAMS registers each program as one CTest test instead
 # of one test per case: a sanitizer build pays its start-up once per program.
 
+# qelmo_add_test_library(<name> SOURCES ... [LIBS ...])
+# A static library of the fixtures and helpers that several test programs
+# share, so that each of their sources is compiled once. It knows the same
+# folders as the tests.
+function(qelmo_add_test_library name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${T_SOURCES})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gmock GTest::gtest)
+  target_compile_definitions(${name} PRIVATE
+    QELMO_BIN_DIR="${QELMO_BIN_DIR}"
+    QELMO_TEST_DATA_DIR="${QELMO_TEST_DATA_DIR}"
+    QELMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
 option(QELMO_TEST_WHOLE_PROGRAMS "Register each test program as one CTest test" ${QELMO_SANITIZE})
 
 function(qelmo_add_gtest name)
