@@ -69,7 +69,7 @@ time_test_step() {
   cases=$(grep -c '^OK ' "$out/$name.cases" || true)
   skipped=$(grep -c '^SKIPPED ' "$out/$name.cases" || true)
   printf '%-6s exit %d  wall %6.0f s (%s)  user %6.0f s  sys %5.0f s  tests alone %s s  ctest entries %s  GoogleTest cases %s run, %s skipped  load before %s, after %s\n' \
-    "$name" "$rc" "$wall" "$(date -u -d "@${wall%.*}" +%M:%S)" "$user" "$sys" "${test_time:-?}" "${entries:-?}" \
+    "$name" "$rc" "$wall" "$(date -u -d "@${wall%.*}" +%H:%M:%S)" "$user" "$sys" "${test_time:-?}" "${entries:-?}" \
     "$cases" "$skipped" "$before" "$(load)"
   if [ "$rc" -ne 0 ]; then
     tail -30 "$log"
