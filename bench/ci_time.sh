@@ -36,6 +36,11 @@ fi
 git clone -q --no-hardlinks "$root" "$dir/src"
 git -C "$dir/src" checkout -q "$commit"
 export CCACHE_DISABLE=1
+# mold hands the end of each link to a process of its own, which the CPU
+# times would miss: --no-fork keeps the whole link in the linker's process.
+if grep -q 'fuse-ld=mold' "$dir/src/CMakeLists.txt"; then
+  export LDFLAGS="-fuse-ld=mold -Wl,--no-fork"
+fi
 # The compiler cache's folder is not even read.
 export CCACHE_DIR="$dir/no-ccache"
 
