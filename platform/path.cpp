@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -169,6 +170,13 @@ bool equalNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool isInside(std::string_view name, std::string_view dir) {
+    if (dir.empty() || name.empty()) return false;
+    const std::string folder = withSeparator(normalize(dir));
+    const std::string full = normalize(name);
+    return full.size() > folder.size() && equalNoCase(std::string_view(full).substr(0, folder.size()), folder);
+}
+
 std::optional<std::string> findNoCase(std::string_view dir, std::string_view name) {
     std::string folder = dir.empty() ? std::string(".") : toNative(dir);
     std::string exact = join(folder, name);
@@ -294,6 +302,78 @@ bool makeDirectories(std::string_view dir, std::string& error, unsigned mode) {
         return false;
     }
     return true;
+}
+
+std::optional<std::string> makeRunFolder(std::string_view parent, std::string& error) {
+    std::string pattern = join(toNative(parent), "run-XXXXXX");
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data())) {
+        error = "cannot create a folder in '" + std::string(parent) + "': " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return std::string(buffer.data());
+}
+
+namespace {
+
+// Empties the folder open as `fd` (closed here); false at the first failure.
+bool removeContents(int fd, const std::string& shown, std::string& error) {
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        error = "cannot read the folder '" + shown + "': " + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    bool ok = true;
+    for (const std::string& name : names) {
+        struct stat st{};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0 || !removeContents(sub, join(shown, name), error)) {
+                if (sub < 0) error = "cannot open the folder '" + join(shown, name) + "': " + std::strerror(errno);
+                ok = false;
+                continue;
+            }
+        }
+        if (::unlinkat(fd, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
+            error = "cannot remove '" + join(shown, name) + "': " + std::strerror(errno);
+            ok = false;
+        }
+    }
+    ::closedir(d);
+    return ok;
+}
+
+}  // namespace
+
+bool removeTree(std::string_view dir, std::string& error) {
+    const std::string native = toNative(dir);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        error = "cannot open the folder '" + std::string(dir) + "': " + std::strerror(errno);
+        return false;
+    }
+    if (!removeContents(fd, std::string(dir), error)) return false;
+    if (::rmdir(native.c_str()) != 0) {
+        error = "cannot remove '" + std::string(dir) + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+size_t maxNameLength(std::string_view dir) {
+    std::string folder = normalize(absolute(dir));
+    while (!folder.empty() && !isDirectory(folder)) folder = directory(folder);
+    const long n = ::pathconf(folder.empty() ? "/" : folder.c_str(), _PC_NAME_MAX);
+    return n > 0 ? size_t(n) : 255;
 }
 
 }  // namespace platform::path

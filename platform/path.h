@@ -53,6 +53,9 @@ std::string absolute(std::string_view name);
 
 // Case-insensitive comparison of file names (ASCII letters only).
 bool equalNoCase(std::string_view a, std::string_view b);
+// True when `name` lies in the folder `dir` or in a folder below it (both
+// normalised, compared as equalNoCase does); false for an empty `dir`.
+bool isInside(std::string_view name, std::string_view dir);
 // Looks up `name` in `dir` without regard to case; the exact name wins.
 // Returns the full path of the entry found.
 std::optional<std::string> findNoCase(std::string_view dir, std::string_view name);
@@ -80,5 +83,16 @@ bool isPrivateFolder(std::string_view dir);
 
 // Creates a folder and its parents; false with `error` on failure.
 bool makeDirectories(std::string_view dir, std::string& error, unsigned mode = 0755);
+
+// Makes a new folder of this run only inside `parent` ("run-" and six
+// random characters, mode 0700); nullopt and `error` when it cannot.
+std::optional<std::string> makeRunFolder(std::string_view parent, std::string& error);
+// Removes a folder with everything in it. Links are removed, never
+// followed. False with `error` (the first failure) when something stays.
+bool removeTree(std::string_view dir, std::string& error);
+
+// The longest file name (in bytes) the file system of `dir` takes, asked of
+// the nearest folder of it that exists; 255 when it cannot be asked.
+size_t maxNameLength(std::string_view dir);
 
 }  // namespace platform::path

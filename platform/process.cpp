@@ -254,6 +254,12 @@ int ChildProcess::readAllAndWait(std::string& out) {
     return wait();
 }
 
+void ChildProcess::release() {
+    closePipe();
+    pid_ = -1;
+    exited_ = false;
+}
+
 bool ChildProcess::poll(int& exitCode) {
     if (pid_ <= 0) return false;
     if (!exited_) {

@@ -64,6 +64,9 @@ public:
     // Ends the child's whole process group (only the child when it shares the
     // caller's group): SIGTERM, then SIGKILL after graceMs. Reaps the child.
     void terminateGroup(int graceMs = 200);
+    // Lets the child go: it runs on, and this object neither waits for it
+    // nor ends it any more (for a program that may outlive its starter).
+    void release();
 
 private:
     void closePipe();

@@ -80,7 +80,7 @@ int argumentTest(Assembler& a, bool& result) {
     if (!a.state.macro_expanding) return ERR_OPEN_CODE;
     next_token(a);
     int32_t n = 0;
-    if (int e = get_absolute_int(a, n)) return e;
+    if (int e = get_defined_int(a, n)) return e;
     result = n == 0 ? !macro_any_argument(a) : macro_argument_given(a, n);
     return 0;
 }

@@ -355,7 +355,7 @@ int dir_string(Assembler& a, const StatementLabel& label, const DirectiveEntry* 
 int dir_ds(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
     next_token(a);
     int32_t n = 0;
-    if (int e = get_absolute_int(a, n)) return e;
+    if (int e = get_defined_int(a, n)) return e;
     uint16_t width = current_unit_width(a);
     // The label's debug type is the unsigned integer of the unit's width.
     uint16_t type = width == 1 ? 12 : width == 2 ? 13 : 15;
@@ -373,7 +373,7 @@ int dir_blk(Assembler& a, const StatementLabel& label, const DirectiveEntry* ent
     defineLabel(a, label);
     next_token(a);
     int32_t n = 0;
-    if (int e = get_absolute_int(a, n)) return e;
+    if (int e = get_defined_int(a, n)) return e;
     IntKind kind = entry->id == DIR_BLKB ? BYTE : entry->id == DIR_BLKW ? WORD : LONG;
     uint16_t width = current_unit_width(a);
     if (a.token.code == TOK_COMMA) {
@@ -396,11 +396,11 @@ int dir_blk(Assembler& a, const StatementLabel& label, const DirectiveEntry* ent
 int dir_block_data(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
     next_token(a);
     int32_t n = 0;
-    if (int e = get_absolute_int(a, n)) return e;
+    if (int e = get_defined_int(a, n)) return e;
     if (a.token.code == TOK_COMMA) {
         next_token(a);
         int32_t align = 0;
-        if (int e = get_absolute_int(a, align)) return e;
+        if (int e = get_defined_int(a, align)) return e;
         if (align < 1 || (uint32_t(align) & uint32_t(align - 1))) return ERR_POWER_OF_TWO;
         if (align > 1) location_align(a, uint32_t(align));
     }
@@ -416,7 +416,7 @@ int dir_block_data(Assembler& a, const StatementLabel& label, const DirectiveEnt
 int dir_space(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {
     next_token(a);
     int32_t bits = 0;
-    if (int e = get_absolute_int(a, bits)) return e;
+    if (int e = get_defined_int(a, bits)) return e;
     if (bits < 0) {
         defineLabel(a, label);
         return ERR_OUT_OF_RANGE;

@@ -90,11 +90,11 @@ void reserveBlock(Assembler& a, int32_t size, int32_t blocking, AsmSymbol* symbo
 // ", size [, blocking]" after a section or symbol operand.
 int sizeAndBlocking(Assembler& a, int32_t& size, int32_t& blocking) {
     if (int e = expect_comma(a)) return e;
-    if (int e = get_absolute_int(a, size)) return e;
+    if (int e = get_defined_int(a, size)) return e;
     blocking = 0;
     if (a.token.code == TOK_COMMA) {
         next_token(a);
-        if (int e = get_absolute_int(a, blocking)) return e;
+        if (int e = get_defined_int(a, blocking)) return e;
     }
     if (size < 0) {
         asm_report_error(a, ERR_OUT_OF_RANGE);
@@ -185,7 +185,7 @@ int dir_asect(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     if (int e = sectionOperand(a, s)) return e;
     if (int e = expect_comma(a)) return e;
     int32_t address = 0;
-    if (int e = get_absolute_int(a, address)) return e;
+    if (int e = get_defined_int(a, address)) return e;
     section_make_current(a, s);
     s->kind = SECTION_ABSOLUTE;
     s->start = uint32_t(address);
@@ -240,7 +240,7 @@ int dir_define(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
         }
         next_token(a);
         int32_t n = 0;
-        if (int e = get_absolute_int(a, n)) return e;
+        if (int e = get_defined_int(a, n)) return e;
         if (key->value == 0) {
             if (!isPowerOfTwo(n)) return ERR_POWER_OF_TWO;
             aligned = true;
@@ -391,7 +391,7 @@ int dir_fcall(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
 int dir_org(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     next_token(a);
     int32_t location = 0;
-    if (int e = get_absolute_int(a, location)) return e;
+    if (int e = get_defined_int(a, location)) return e;
     location_org_absolute(a, uint32_t(location));
     return 0;
 }
@@ -409,7 +409,7 @@ int dir_align(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
         return 0;
     }
     int32_t n = 0;
-    if (int e = get_absolute_int(a, n)) return e;
+    if (int e = get_defined_int(a, n)) return e;
     if (!isPowerOfTwo(n)) return ERR_POWER_OF_TWO;
     if (n > 1) location_align(a, uint32_t(n));
     return 0;
@@ -425,7 +425,7 @@ int dir_romsize(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     next_token(a);
     if (a.token.code == TOK_EQ) next_token(a);
     int32_t k = 0;
-    if (int e = get_absolute_int(a, k)) return e;
+    if (int e = get_defined_int(a, k)) return e;
     if (k != 4 && k != 8 && k != 16 && k != 32 && k != 64) return ERR_OUT_OF_RANGE;
     DirectiveState& st = a.directives;
     if (st.vector_pass == a.pass) return ERR_AFTER_VECTOR;

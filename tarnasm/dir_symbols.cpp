@@ -113,7 +113,8 @@ int dir_asg(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
 int dir_eval(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     next_token(a);
     int32_t value = 0;
-    if (int e = get_absolute_int(a, value)) return e;
+    // The value may decide what follows (a count): no forward reference.
+    if (int e = get_defined_int(a, value)) return e;
     int error = 0;
     const char* name = substitutionName(a, error);
     if (!name) return error;
@@ -126,7 +127,7 @@ int dir_global(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
         AsmSymbol* s = nullptr;
         if (int e = listedSymbol(a, s)) return e;
         if (!s) return 0;
-        if (a.pass == 2 && s->type == TYPE_REGISTER) asm_report_error(a, ERR_ILLEGAL_SYMBOL, s->name);
+        if (a.pass == 2 && !object_symbol_type(s->type)) asm_report_error(a, ERR_ILLEGAL_SYMBOL, s->name);
         makePublic(a, s);
         return 0;
     });
@@ -142,7 +143,7 @@ int dir_def(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
                 asm_report_error(a, ERR_ALREADY_EXTERNAL, s->name);
             } else if (!(s->flags & SYM_DEFINED1) || s->cls == CLASS_UNDEFINED) {
                 asm_report_error(a, ERR_UNDEFINED, s->name);
-            } else if (s->kind != SYMKIND_PUBLIC || s->type == TYPE_REGISTER || (s->flags & SYM_SUBSTITUTION)) {
+            } else if (s->kind != SYMKIND_PUBLIC || !object_symbol_type(s->type) || (s->flags & SYM_SUBSTITUTION)) {
                 asm_report_error(a, ERR_ILLEGAL_SYMBOL, s->name);
             }
         }

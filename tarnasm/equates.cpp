@@ -35,6 +35,8 @@ bool sameDefinition(const AsmSymbol* s, const AsmExprValue& v) {
 }
 
 void assign(AsmSymbol* s, const AsmExprValue& v, AsmExprNode* tree) {
+    if (v.forward) s->flags |= SYM_FORWARD_VALUE;
+    else s->flags &= ~SYM_FORWARD_VALUE;
     s->cls = v.cls;
     s->type = v.type;
     s->value = v.value;

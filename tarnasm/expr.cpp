@@ -604,7 +604,7 @@ private:
     int symbol(AsmSymbol* s, Item& out) {
         if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(a, ERR_UNDEFINED, s->name);
         noteDependency(a, s);
-        if (a.scan.no_forward && !symbol_defined_this_pass(a, s)) {
+        if (a.scan.no_forward && (!symbol_defined_this_pass(a, s) || (s->flags & SYM_FORWARD_VALUE))) {
             asm_report_error(a, ERR_FORWARD, s->name);
             sink.constant(absoluteInt(0), out);
             next_token(a);
@@ -615,9 +615,15 @@ private:
         next_token(a);
         a.scan.after_symbol = false;
         if (a.token.code == TOK_DOT && (s->structure || s->struct_type)) {
-            int32_t offset = 0;
-            if (int e = memberChain(a, s, offset)) return e;
-            sink.member(uint32_t(offset), out);
+            if (structure_known_this_pass(a, s)) {
+                int32_t offset = 0;
+                if (int e = memberChain(a, s, offset)) return e;
+                sink.member(uint32_t(offset), out);
+            } else {
+                // A structure further down: pass 1 did not know it, and its
+                // '.' ended the operand there; so it does here.
+                asm_report_error(a, ERR_FORWARD, s->name);
+            }
         }
         spaceCheck(a, s->section, s->name);
         return 0;

@@ -360,7 +360,7 @@ AsmExprValue expr_value_of_symbol(Assembler& a, const AsmSymbol* s) {
         v.section = s->section;
         v.symbol = const_cast<AsmSymbol*>(s);
     }
-    v.forward = !symbol_defined_this_pass(a, s);
+    v.forward = !symbol_defined_this_pass(a, s) || (s->flags & SYM_FORWARD_VALUE);
     return v;
 }
 

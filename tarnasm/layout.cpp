@@ -160,10 +160,13 @@ bool relax_branches(Assembler& a) {
         int32_t settled = 0;
         int32_t change = b->section ? branch_reevaluate(a, b, &settled) : 0;
         if (!b->section) settled = 1;
-        if (change) {
-            branch_grow(a, b, change);
+        if (change && branch_grow(a, b, change)) {
             changed = true;
             a.relax.last_changed = b;
+        } else if (change) {
+            // Refused: the branch keeps its size for good, and pass 2
+            // reports the target it cannot reach.
+            settled = 1;
         }
         if (settled) *link = b->next;
         else link = &b->next;
@@ -171,25 +174,42 @@ bool relax_branches(Assembler& a) {
     return changed;
 }
 
-void branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
+bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     AsmSection* s = branch->section;
-    if (!s || change == 0) return;
-    branch->grown += change;
+    if (!s || change == 0) return true;
 
-    // 1. The piece that holds the branch moves; no other yet.
+    // 1. The piece that holds the branch moves; no other yet. That is the
+    // run the branch was emitted in: where `.org` went back over it, another
+    // piece holds the location too.
     SectionPiece* own = nullptr;
+    bool ownListed = false;
     for (SectionPiece* p = s->pieces; p; p = p->next) {
         p->flags &= ~PIECE_MOVING;
         p->shift = 0;
-        if (p->start <= branch->location && uint64_t(branch->location) < uint64_t(p->start) + p->length) own = p;
+        if (p == branch->piece) ownListed = true;
+        if (!own && p->start <= branch->location && uint64_t(branch->location) < uint64_t(p->start) + p->length)
+            own = p;
     }
+    if (ownListed) own = branch->piece;
     // 2. The change runs on through the following pieces: a gap before an
-    // aligned piece absorbs what it can, a fixed piece stops it.
+    // aligned piece absorbs what it can, a fixed piece stops it. Growth that
+    // would carry code over a piece fixed by `.org` is refused (the fixed
+    // code would overwrite the branch or what moved).
     if (own) {
         own->flags |= PIECE_MOVING;
         int64_t remainder = change;
+        int64_t end = int64_t(own->start) + own->length + change;  // of the last piece that moves
         for (SectionPiece *prev = own, *q = own->next; q && (prev->flags & PIECE_MOVING); prev = q, q = q->next) {
-            if (q->flags & PIECE_FIXED) break;
+            if (q->flags & PIECE_FIXED) {
+                if (change > 0 && end > int64_t(q->start)) {
+                    for (SectionPiece* p = s->pieces; p; p = p->next) {
+                        p->flags &= ~PIECE_MOVING;
+                        p->shift = 0;
+                    }
+                    return false;
+                }
+                break;
+            }
             int64_t shift = remainder;
             if (q->alignment) {
                 int64_t gap = int64_t(q->start) - (int64_t(prev->start) + prev->length);
@@ -199,8 +219,10 @@ void branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
             q->shift = int32_t(shift);
             q->flags |= PIECE_MOVING;
             remainder = shift;
+            end = int64_t(q->start) + q->length + shift;
         }
     }
+    branch->grown += change;
     // 3. Labels after the branch move with their run, and their equates
     // follow them.
     for (AsmSymbol* l = s->labels; l; l = l->next_label) {
@@ -237,6 +259,7 @@ void branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     }
     // 6.
     if (s->size) s->size += uint32_t(change);
+    return true;
 }
 
 void relax_until_stable(Assembler& a) {
@@ -263,8 +286,16 @@ void relax_until_stable(Assembler& a) {
 
 bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown, int32_t* growth) {
     BranchOutcome key{section, location, 0};
-    auto it = std::lower_bound(a.relax.outcomes.begin(), a.relax.outcomes.end(), key);
-    if (it == a.relax.outcomes.end() || it->section != section || it->location != location) return false;
+    auto first = std::lower_bound(a.relax.outcomes.begin(), a.relax.outcomes.end(), key);
+    if (first == a.relax.outcomes.end() || first->section != section || first->location != location) return false;
+    // The first outcome of this location that no branch of pass 2 took yet
+    // (the last one again when all are taken).
+    auto run = std::upper_bound(first, a.relax.outcomes.end(), key) - first;
+    auto it = first + std::min<std::ptrdiff_t>(first->taken, run - 1);
+    if (a.pass == 2) {
+        ++first->taken;
+        a.sections.sizes.growth = it->growth;
+    }
     if (grown) *grown = it->growth != 0;
     if (growth) *growth = it->growth;
     return true;
@@ -312,13 +343,16 @@ void pieces_merge(Assembler& a) {
 
 void section_layout(Assembler& a) {
     // a. The current section.
-    a.sections.current = nullptr;
-    if (a.targets.chosen) {
-        const TargetKindInfo& info = target_kind_info(a, a.targets.chosen->kind);
-        if (AsmSymbol* sym = asm_section_find(a, info.sections[info.section_count - 1].name, false))
-            a.sections.current = sym->section;
+    // Pass 2 starts where pass 1 did, also in a section that nothing used
+    // (and that stays out of the object): what pass 1 did there before the
+    // first section switch, pass 2 does there too.
+    a.sections.current = target_start_section(a);
+    if (AsmSection* s = a.sections.current) {
+        s->location = s->buffer_origin = s->start;
+        s->reserving = false;
+    } else {
+        a.sections.current = a.sections.list;
     }
-    if (!a.sections.current) a.sections.current = a.sections.list;
     // b.
     for (AsmSection* s = a.sections.list; s; s = s->next) {
         uint64_t end = uint64_t(s->start) + s->size;

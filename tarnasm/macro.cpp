@@ -596,7 +596,7 @@ int dir_maccntr(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     }
     next_token(a);
     int32_t n = 0;
-    if (int e = get_absolute_int(a, n)) return e;
+    if (int e = get_defined_int(a, n)) return e;
     a.macros.top->macro->limit = n;
     return 0;
 }
@@ -622,7 +622,7 @@ int dir_rept(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     next_token(a);
     int32_t count = kUncountedRepeats;
     int result = 0;
-    if (a.token.code != TOK_EOL) result = get_absolute_int(a, count);
+    if (a.token.code != TOK_EOL) result = get_defined_int(a, count);
     AsmMacro* m = repeatBlock(a, MACRO_KIND_REPT);
     m->limit = count;
     if (result) skip_to_statement_end(a);

@@ -22,7 +22,9 @@ using namespace tarnrt;
 
 namespace {
 
-bool isPublic(const AsmSymbol* s) { return s->kind == SYMKIND_PUBLIC; }
+// A public symbol that the object can hold: one of another type (an equate
+// made public by .globals, or one that .def named, which is error 17) stays out.
+bool isPublic(const AsmSymbol* s) { return s->kind == SYMKIND_PUBLIC && object_symbol_type(s->type); }
 bool isExternal(const AsmSymbol* s) { return s->kind == SYMKIND_EXTERNAL && s->cls == CLASS_EXTERNAL; }
 
 // The symbol's value and section number in the object.
@@ -45,9 +47,7 @@ void placeSymbol(const AsmSymbol* s, ObjectSymbol& e) {
 
 void addSymbol(Assembler& a, AsmSymbol* s, uint8_t storage) {
     // Only integer values have a place in the symbol table.
-    if (s->type == TYPE_FLOAT || s->type == TYPE_STRING || s->type == TYPE_REGISTER || s->type == TYPE_CONDITION) {
-        asm_internal_error(a, "tarnasmomf", __LINE__);
-    }
+    if (!object_symbol_type(s->type)) asm_internal_error(a, "tarnasmomf", __LINE__);
     ObjectSymbol e{};
     e.symbol = s;
     e.storage = storage;
@@ -110,7 +110,7 @@ void object_pass_begin(Assembler& a, int pass) {
         e.aux_count = 1;
         a.object.order.push_back(e);
         for (AsmSymbol* l = sec->labels; l; l = l->next_label) {
-            if (!isPublic(l) && l->debug_flag) addSymbol(a, l, TCOFF_C_STAT);
+            if (l->kind != SYMKIND_PUBLIC && l->debug_flag && object_symbol_type(l->type)) addSymbol(a, l, TCOFF_C_STAT);
         }
         for (AsmSymbol* l = sec->labels; l; l = l->next_label) {
             if (isPublic(l)) addSymbol(a, l, TCOFF_C_EXT);

@@ -145,6 +145,14 @@ int get_absolute_int(Assembler& a, int32_t& out) {
     return ERR_EXPECTED_ABSOLUTE;
 }
 
+int get_defined_int(Assembler& a, int32_t& out) {
+    bool saved = a.scan.no_forward;
+    a.scan.no_forward = true;
+    int e = get_absolute_int(a, out);
+    a.scan.no_forward = saved;
+    return e;
+}
+
 int get_fixed(Assembler& a, double& out) {
     AsmExprValue v;
     if (asm_expr_evaluate(a, v)) return -1;
@@ -264,7 +272,7 @@ int parse_repeat_count(Assembler& a, int32_t& out) {
     out = 1;
     if (a.token.code != TOK_LBRACKET) return 0;
     next_token(a);
-    if (int e = get_absolute_int(a, out)) return e;
+    if (int e = get_defined_int(a, out)) return e;
     return expectToken(a, TOK_RBRACKET, 105);
 }
 
@@ -283,11 +291,14 @@ int parse_section_operand(Assembler& a, AsmSymbol*& out) {
     out = sym;
     int result = 0;
     if (!section_name_first_definition(a, sym, result)) return result;
+    // Like the section .text stands for; a target without one (the Z8 with
+    // the Z89C00 has "text" and "code") gives the section it starts in.
     AsmSymbol* text = asm_section_find(a, a.sections.text_name, false);
-    if (!text || !text->section) asm_internal_error(a, "tarnasmmatch", __LINE__);
+    AsmSection* like = text && text->section ? text->section : target_start_section(a);
+    if (!like) asm_internal_error(a, "tarnasmmatch", __LINE__);
     AsmSection* s = section_create(a, SPACE_ANY, SECTION_RELOCATABLE, sym, 0, 0);
-    s->unit_width = text->section->unit_width;
-    s->backend = text->section->backend;
+    s->unit_width = like->unit_width;
+    s->backend = like->backend;
     return 0;
 }
 
@@ -485,11 +496,14 @@ void fill_to_alignment(Assembler& a) {
     listing_capture_begin(a);
     while (a.sections.current && a.sections.current->location % 128 != 0) {
         uint32_t unit = a.processor.fill_unit;
+        uint32_t before = a.sections.current->location;
         switch (a.sections.current->unit_width) {
         case 1: emit_byte(a, unit & 0xFF); break;
         case 2: emit_word(a, unit & 0xFFFF); break;
         default: emit_long(a, unit); break;
         }
+        // At the end of the address space nothing more goes in (error 135).
+        if (a.sections.current->location == before) break;
     }
     listing_capture_end(a);
 }

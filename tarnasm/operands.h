@@ -17,6 +17,11 @@ struct Assembler;
 
 // Typed getters: evaluate the expression at the current token.
 int get_absolute_int(Assembler& a, int32_t& out);
+// An absolute integer that decides a size, a location or what is assembled
+// (a count, an origin, an alignment): its symbols must be defined before it,
+// in each pass (error 13 and the value 0 otherwise), so that pass 2 takes the
+// value pass 1 laid out.
+int get_defined_int(Assembler& a, int32_t& out);
 int get_fixed(Assembler& a, double& out);
 int get_float(Assembler& a, double& out);
 int get_string(Assembler& a, const char*& out);

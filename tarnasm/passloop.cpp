@@ -84,6 +84,7 @@ void assemble_pass(Assembler& a) {
     asm_read_statement(a);
     while (a.token.code > 0) {
         a.options &= ~OPT_BYTE_COUNT;
+        statement_sizes_begin(a);
         if (a.state.macro_capture) macro_capture_line(a);
         else if (cond_branch_false(a)) skip_false_statement(a);
         else if (a.state.struct_definition) structure_body_statement(a);
@@ -91,6 +92,7 @@ void assemble_pass(Assembler& a) {
             assemble_statement(a);
             skip_statement_tokens(a);
         }
+        statement_sizes_end(a);
         if (a.pass == 2 && opt(a, OPT_LISTING)) {
             if (a.streams.current && a.streams.current->type[2] == '*') a.options |= OPT_STATE_GENERATED;
             else a.options &= ~OPT_STATE_GENERATED;

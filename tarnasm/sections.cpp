@@ -77,37 +77,54 @@ bool roomFor(Assembler& a, const AsmSection* s, uint64_t units) {
     return false;
 }
 
+// The units pass 1 emitted for the current statement, with its branch's
+// growth.
+int64_t expectedUnits(const StatementSizes& z) { return int64_t(z.expected_units) + z.growth; }
+
+// Pass 2: how many of `count` more units are stored. Units beyond pass 1's
+// count would land on data pass 1 placed after them: they only move the
+// location (so that a fill up to an alignment ends), and the statement's
+// phase error puts it back.
+uint32_t unitsKept(Assembler& a, uint32_t count) {
+    const StatementSizes& z = a.sections.sizes;
+    if (!z.known) return count;
+    int64_t room = expectedUnits(z) - int64_t(a.sections.statement_units);
+    return room >= int64_t(count) ? count : room > 0 ? uint32_t(room) : 0;
+}
+
 // Stores `count` units into the current section (each item one unit).
 template <class T>
 void emitUnits(Assembler& a, uint32_t count, const T* values) {
     AsmSection* s = a.sections.current;
     if (!s || count == 0 || !roomFor(a, s, count)) return;
+    a.sections.sizes.emitted_in = s;
+    uint32_t kept = count;
     if (a.pass != 2) {
         if (s->piece && (s->piece->flags & PIECE_RESERVED)) location_set(a, s->location, 0);
         s->size += count;
         s->flags |= SECFLAG_USED;
-    } else {
+    } else if ((kept = unitsKept(a, count)) > 0) {
         if (s->reserving) {
             buffer_origin_update(s, s->location);
             s->reserving = false;
         }
         int64_t index = int64_t(s->location) - int64_t(s->buffer_origin);
-        if (!s->data || index < 0 || index + count > s->size) asm_internal_error(a, "tarnasmomf", __LINE__);
+        if (!s->data || index < 0 || index + kept > s->size) asm_internal_error(a, "tarnasmomf", __LINE__);
         uint8_t* out = s->data + size_t(index) * s->unit_width;
         if (s->unit_width == 1) {
-            for (uint32_t i = 0; i < count; ++i) out[i] = uint8_t(values[i]);
+            for (uint32_t i = 0; i < kept; ++i) out[i] = uint8_t(values[i]);
         } else {
-            for (uint32_t i = 0; i < count; ++i) {
+            for (uint32_t i = 0; i < kept; ++i) {
                 // Units wider than a byte are stored low byte first.
                 uint32_t value = values[i];
                 for (uint16_t b = 0; b < s->unit_width; ++b) *out++ = uint8_t(b < 4 ? value >> (8 * b) : 0);
             }
         }
         if (opt(a, OPT_LISTING) && !a.sections.capture.running) {
-            listing_add_units(a, s->location, s->data + size_t(index) * s->unit_width, count, s->unit_width);
+            listing_add_units(a, s->location, s->data + size_t(index) * s->unit_width, kept, s->unit_width);
         }
     }
-    if (a.sections.capture.running && a.sections.capture.section == s) a.sections.capture.units += count;
+    if (a.sections.capture.running && a.sections.capture.section == s) a.sections.capture.units += kept;
     s->location += count;
     raiseHighest(s);
     a.sections.statement_units += count;
@@ -136,12 +153,20 @@ void section_run_close(Assembler& a, AsmSection* s) {
         if (!(open->flags & PIECE_RESERVED)) open->length = s->size;
         open->flags |= PIECE_CLOSED;
     } else if (!s->pieces && s->size > 0) {
-        // The first run becomes a piece that starts where emission began.
+        // The first run becomes a piece that starts where emission began;
+        // the labels and branches defined in it so far belong to it (a later
+        // piece may hold their locations too, after `.org`).
         auto* p = pool_new<SectionPiece>(POOL_RUN);
         p->start = s->location - s->size;
         p->length = s->size;
         p->flags = PIECE_CLOSED;
         insertPiece(s, p);
+        for (AsmSymbol* l = s->labels; l; l = l->next_label) {
+            if (!l->piece) l->piece = p;
+        }
+        for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
+            if (b->section == s && !b->piece) b->piece = p;
+        }
     }
     s->size = 0;
 }
@@ -225,8 +250,10 @@ void pass_begin(Assembler& a, int pass) {
     generated_label_reset(a);
     scope_rewind(a);
     a.sections.capture = UnitCapture{};
+    a.sections.sizes.at = 0;
     if (pass == 1) {
         a.pass = 1;
+        a.sections.sizes.log.clear();
         object_pass_begin(a, 1);
         if (!a.targets.chosen) a.targets.chosen = builtin_target_find(a, "Z89C00");
         if (int e = target_setup(a, a.targets.chosen)) asm_report_error(a, e);
@@ -305,6 +332,8 @@ AsmSymbol* asm_section_find(Assembler& a, const char* name, bool markUsed) {
 
 AsmSection* section_list(Assembler& a) { return a.sections.list; }
 
+AsmSection* target_start_section(Assembler& a) { return a.sections.start; }
+
 void section_make_current(Assembler& a, AsmSection* section) {
     if (!section) return;
     a.sections.current = section;
@@ -331,7 +360,7 @@ void create_predefined_sections(Assembler& a) {
         if (equal_nocase(row.name, "$Pad")) a.sections.pad = s;
         last = s;
     }
-    a.sections.current = last;
+    a.sections.current = a.sections.start = last;
 }
 
 void emit_byte(Assembler& a, uint32_t value) { emitUnits(a, 1, &value); }
@@ -367,6 +396,8 @@ void location_set(Assembler& a, uint32_t location, uint32_t alignment) {
 void location_advance(Assembler& a, uint32_t units) {
     AsmSection* s = a.sections.current;
     if (!s || !roomFor(a, s, units)) return;
+    a.sections.sizes.reserved += units;
+    a.sections.sizes.reserved_in = s;
     if (a.pass == 2) {
         if (!s->reserving) buffer_origin_update(s, s->location);
         s->reserving = true;
@@ -403,6 +434,79 @@ void location_align(Assembler& a, uint32_t units) {
 
 uint32_t statement_location(Assembler& a) {
     return a.sections.current ? a.sections.current->location - a.sections.statement_units : 0;
+}
+
+namespace {
+
+void putNumber(std::vector<uint8_t>& log, uint64_t v) {
+    for (; v >= 0x80; v >>= 7) log.push_back(uint8_t(v | 0x80));
+    log.push_back(uint8_t(v));
+}
+
+bool takeNumber(const std::vector<uint8_t>& log, size_t& at, uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64 && at < log.size(); shift += 7) {
+        uint8_t b = log[at++];
+        v |= uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) return true;
+    }
+    return false;
+}
+
+// Pass 2: moves the location of `s` by `units` (either way) as pass 1's
+// layout has it; reserved space when `reserve`, else data.
+void shiftLocation(Assembler& a, AsmSection* s, int64_t units, bool reserve) {
+    if (!s || units == 0) return;
+    AsmSection* saved = a.sections.current;
+    a.sections.current = s;
+    if (units > 0 && reserve) {
+        location_advance(a, uint32_t(units));
+    } else if (units > 0 && roomFor(a, s, uint64_t(units))) {
+        s->location += uint32_t(units);
+        raiseHighest(s);
+    } else if (units < 0 && uint64_t(-units) <= s->location) {
+        location_set(a, s->location - uint32_t(-units), 0);
+    }
+    a.sections.current = saved;
+}
+
+}  // namespace
+
+void statement_sizes_begin(Assembler& a) {
+    StatementSizes& z = a.sections.sizes;
+    z.reserved = 0;
+    z.emitted_in = z.reserved_in = nullptr;
+    z.growth = 0;
+    z.known = false;
+    z.expected_units = z.expected_reserved = 0;
+    if (a.pass != 2) return;
+    uint64_t first = 0, reserved = 0;
+    if (!takeNumber(z.log, z.at, first)) return;
+    if ((first & 1) && !takeNumber(z.log, z.at, reserved)) return;
+    z.expected_units = uint32_t(first >> 1);
+    z.expected_reserved = uint32_t(reserved);
+    z.known = true;
+}
+
+void statement_sizes_end(Assembler& a) {
+    StatementSizes& z = a.sections.sizes;
+    uint32_t units = a.sections.statement_units;
+    if (a.pass != 2) {
+        putNumber(z.log, uint64_t(units) << 1 | (z.reserved ? 1 : 0));
+        if (z.reserved) putNumber(z.log, z.reserved);
+        return;
+    }
+    if (!z.known) return;
+    int64_t missing = expectedUnits(z) - int64_t(units);
+    int64_t reserve = int64_t(z.expected_reserved) - int64_t(z.reserved);
+    if (missing == 0 && reserve == 0) return;
+    // Where the statement ends in pass 1 and where in pass 2.
+    AsmSection* s = a.sections.current;
+    int64_t end = s ? s->location : 0;
+    asm_report_error(a, ERR_PHASE, (unsigned long)uint32_t(end + missing + reserve), (unsigned long)uint32_t(end));
+    // What follows stays where pass 1 laid it out.
+    shiftLocation(a, z.emitted_in ? z.emitted_in : s, missing, false);
+    shiftLocation(a, z.reserved_in ? z.reserved_in : s, reserve, true);
 }
 
 void listing_capture_begin(Assembler& a) {

@@ -208,6 +208,9 @@ void section_make_current(Assembler& a, AsmSection* section);
 // The first section of the list (newest first before layout, in layout
 // order after it).
 AsmSection* section_list(Assembler& a);
+// The section of the target's last predefined row, where each pass starts
+// (also when the layout dropped it unused).
+AsmSection* target_start_section(Assembler& a);
 
 // Emission into a.sections.current in units of its width: counted in pass 1, stored
 // in pass 2.
@@ -223,6 +226,12 @@ void location_align(Assembler& a, uint32_t units);
 
 // The location of the current statement's first unit.
 uint32_t statement_location(Assembler& a);
+
+// The size check of each statement (StatementSizes): before the statement
+// (pass 2 takes pass 1's figures) and after it (pass 1 records them, pass 2
+// reports a difference and puts the location where pass 1 had it).
+void statement_sizes_begin(Assembler& a);
+void statement_sizes_end(Assembler& a);
 
 void relocations_clear_pending(Assembler& a);
 // A relocation of the field at the current location (pass 2); none in
@@ -265,8 +274,10 @@ struct DeferredBranch {
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree);
 // One round over the open records; true when any size changed.
 bool relax_branches(Assembler& a);
-// Applies a size change to a branch and everything after it.
-void branch_grow(Assembler& a, DeferredBranch* branch, int32_t change);
+// Applies a size change to a branch and everything after it; false, with
+// nothing changed, when growth would carry the branch's run (or a run it
+// pushes) over code placed by `.org`.
+bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change);
 // Runs rounds until one changes nothing. Branches that can also shrink
 // could swing for ever: past a bound of rounds the run ends with a fatal
 // error naming a branch that still changes.
@@ -328,10 +339,31 @@ struct UnitCapture {
     uint32_t units = 0;
 };
 
+// What each statement emits and reserves, pass 1 against pass 2. Both
+// passes read the same tokens, so the n-th statement of pass 2 is the n-th of
+// pass 1; where its size differs (beyond the growth the relaxation gave a
+// branch) the source made the passes disagree, and the statement gets a phase
+// error instead of its data landing where pass 1 laid out other data.
+struct StatementSizes {
+    // Pass 1: per statement the emitted units times 2, plus 1 when it
+    // reserved space, then the reserved units; each number seven bits to a
+    // byte, low bits first, the top bit set on every byte but the last.
+    std::vector<uint8_t> log;
+    size_t at = 0;  // pass 2: the next statement's figures
+    // The statement being assembled.
+    uint32_t reserved = 0;                 // units reserved
+    AsmSection* emitted_in = nullptr;      // the section it last emitted into
+    AsmSection* reserved_in = nullptr;     // and last reserved space in
+    int32_t growth = 0;                    // pass 2: the relaxation's growth of its branch
+    bool known = false;                    // pass 2: pass 1's figures were read
+    uint32_t expected_units = 0, expected_reserved = 0;  // pass 2: pass 1's figures
+};
+
 struct SectionState {
     AsmSection* current = nullptr;  // emission goes here
     AsmSection* list = nullptr;     // newest first until the layout
     AsmSection* pad = nullptr;      // "$Pad"
+    AsmSection* start = nullptr;    // where each pass starts (the last predefined row's)
     // Units emitted by the current statement (reset by the statement reader).
     uint32_t statement_units = 0;
     // The current statement ran past the end of the address space (said once).
@@ -343,6 +375,7 @@ struct SectionState {
     // encoded (cleared before each instruction).
     AsmRelocation* pending_relocations[2] = {nullptr, nullptr};
     UnitCapture capture;
+    StatementSizes sizes;
 };
 
 // Each branch deferred in pass 1, where it stands after the relaxation.
@@ -350,6 +383,10 @@ struct BranchOutcome {
     const AsmSection* section;
     uint32_t location;
     int32_t growth;
+    // After `.org` went back, several branches may stand at one location;
+    // pass 2 gives each its own outcome, in the order of the source. The
+    // first outcome of such a run counts how many of the run are taken.
+    uint32_t taken = 0;
     bool operator<(const BranchOutcome& o) const;
 };
 

@@ -95,7 +95,10 @@ int defineAbsolute(Assembler& a, const char* name, uint32_t value, AsmSymbol* ty
     s->type = TYPE_INT;
     s->value.raw = 0;
     s->value.u = value;
-    if (type) s->struct_type = type;
+    if (type) {
+        s->struct_type = type;
+        s->flags |= a.pass == 2 ? SYM_TYPED2 : SYM_TYPED1;
+    }
     if (opt(a, OPT_XREF)) xref_add(a, s, XREF_DEFINITION);
     return 0;
 }
@@ -148,7 +151,7 @@ int memberCount(Assembler& a, int32_t& count) {
     next_token(a);
     count = 1;
     if (a.token.code == TOK_EOL || a.token.code == TOK_END) return 0;
-    if (int e = get_absolute_int(a, count)) return e;
+    if (int e = get_defined_int(a, count)) return e;
     return count < 0 ? ERR_OUT_OF_RANGE : 0;
 }
 
@@ -181,8 +184,16 @@ int dir_struct(Assembler& a, const StatementLabel& statementLabel, const Directi
     next_token(a);
     int32_t start = 0;
     if (a.token.code != TOK_EOL && a.token.code != TOK_END) {
-        if (int e = get_absolute_int(a, start)) return e;
-        if (start < 0) return ERR_OUT_OF_RANGE;
+        // A bad offset is reported and the structure still opens (at 0), in
+        // both passes alike: what follows up to .endstruct stays its body.
+        int e = get_defined_int(a, start);
+        if (!e && start < 0) e = ERR_OUT_OF_RANGE;
+        if (e) {
+            asm_report_error(a, e);
+            skip_to_statement_end(a);
+            start = 0;
+            result = -1;
+        }
     }
     StructureState& st = a.structures;
     st = StructureState{};
@@ -243,6 +254,11 @@ int dir_tag(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
     if (int e = parse_symbol_operand(a, type)) return e;
     // A .stag tag has the storage class of a structure but no layout.
     if (!type->structure) return ERR_EXPECTED_STRUCTURE;
+    // A structure defined further down was none yet in pass 1.
+    if (!symbol_defined_this_pass(a, type)) {
+        asm_report_error(a, ERR_FORWARD, type->name);
+        return -1;
+    }
     if (a.state.struct_definition) {
         if (int e = checkOrdinary(a, label)) return e;
         return tagMember(a, label, type);
@@ -256,6 +272,7 @@ int dir_tag(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
         return -1;
     }
     s->struct_type = type;
+    s->flags |= a.pass == 2 ? SYM_TYPED2 : SYM_TYPED1;
     return 0;
 }
 

@@ -115,6 +115,11 @@ bool symbol_defined_this_pass(Assembler& a, const AsmSymbol* s) {
     return (s->flags & (a.pass == 2 ? SYM_DEFINED2 : SYM_DEFINED1)) != 0;
 }
 
+bool structure_known_this_pass(Assembler& a, const AsmSymbol* s) {
+    if (s->structure) return symbol_defined_this_pass(a, s);
+    return s->struct_type && (s->flags & (a.pass == 2 ? SYM_TYPED2 : SYM_TYPED1));
+}
+
 void asm_symtab_init(Assembler& a) {
     a.symbols.temporaries = newTable();
     a.symbols.macros = newTable();

@@ -64,6 +64,11 @@ enum ExprType : uint8_t {
 };
 
 inline bool is_integer_type(uint8_t t) { return t == TYPE_INT || t == TYPE_INT6 || t == TYPE_INT_NOT; }
+// Whether a symbol of this type has a place in the object's symbol table
+// (floats, strings, registers and conditions have none).
+inline bool object_symbol_type(uint8_t t) {
+    return t != TYPE_FLOAT && t != TYPE_STRING && t != TYPE_REGISTER && t != TYPE_CONDITION;
+}
 
 // Symbol flags; other bits belong to the directives.
 constexpr uint32_t SYM_DEFINED1 = 0x01;
@@ -72,6 +77,13 @@ constexpr uint32_t SYM_REFERENCED1 = 0x04;
 constexpr uint32_t SYM_REFERENCED2 = 0x08;
 constexpr uint32_t SYM_LABEL = 0x10;
 constexpr uint32_t SYM_SUBSTITUTION = 0x40;
+// The symbol was given its structure type (.tag) in pass 1 / in pass 2.
+constexpr uint32_t SYM_TYPED1 = 0x100;
+constexpr uint32_t SYM_TYPED2 = 0x200;
+// The symbol's value in this pass came from an expression that named a
+// symbol not yet defined there (an equate of a later symbol): a value that
+// decides the layout may not use it, as pass 1 did not know it.
+constexpr uint32_t SYM_FORWARD_VALUE = 0x400;
 
 // Symbol kinds; other values are set by the directives.
 constexpr uint8_t SYMKIND_EXTERNAL = 0;
@@ -150,6 +162,11 @@ struct AsmSymbol {
 };
 
 bool symbol_defined_this_pass(Assembler& a, const AsmSymbol* s);
+// Whether a '.' after `s` reads a member in this pass: `s` is a structure
+// defined, or a symbol given a structure type, earlier in this pass. (Pass 2
+// knows the structures of all of pass 1; a member access that pass 1 could
+// not make would read the statement differently.)
+bool structure_known_this_pass(Assembler& a, const AsmSymbol* s);
 
 // One table level of local names.
 struct AsmScope;

@@ -125,6 +125,53 @@ TEST_F(PathFolder, UserTempFolderIsPrivateAndRefusedWhenOpen) {
     unsetenv("TMPDIR");
 }
 
+TEST_F(PathFolder, RunFolderIsPrivateAndItsTreeGoesWithoutFollowingLinks) {
+    std::string error;
+    auto run = path::makeRunFolder(dir_, error);
+    ASSERT_TRUE(run) << error;
+    EXPECT_TRUE(path::isPrivateFolder(*run));
+    EXPECT_EQ(path::fileName(*run).rfind("run-", 0), 0u) << *run;
+    auto other = path::makeRunFolder(dir_, error);
+    ASSERT_TRUE(other) << error;
+    EXPECT_NE(*run, *other);
+    // A file, a folder with a file, and a link to a folder outside: the link
+    // goes, what it points to stays.
+    ASSERT_TRUE(path::makeDirectories(*run + "/deep/er", error)) << error;
+    std::ofstream(*run + "/untitled1.qld") << "";
+    std::ofstream(*run + "/deep/er/x.qv") << "x";
+    ASSERT_EQ(::symlink((dir_ + "/sub").c_str(), (*run + "/outside").c_str()), 0);
+    std::ofstream(dir_ + "/sub/kept.qv") << "k";
+    EXPECT_TRUE(path::removeTree(*run, error)) << error;
+    EXPECT_FALSE(path::exists(*run));
+    EXPECT_TRUE(path::isRegularFile(dir_ + "/sub/kept.qv"));
+    EXPECT_TRUE(path::isDirectory(*other));
+    EXPECT_TRUE(path::removeTree(dir_ + "/missing", error)) << "nothing to remove";
+    EXPECT_FALSE(path::makeRunFolder(dir_ + "/EPROM.LK", error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Path, InsideAFolderOrBelowIt) {
+    struct Case {
+        const char* name;
+        const char* dir;
+        bool inside;
+    } cases[] = {
+        {"/tmp/qelmo-1/run-a/untitled1.qld", "/tmp/qelmo-1/run-a/", true},
+        {"/tmp/qelmo-1/run-a/sub/x.qv", "/tmp/qelmo-1/run-a", true},
+        {"/TMP/Qelmo-1/run-A/x.qv", "/tmp/qelmo-1/run-a", true},
+        {"/tmp/qelmo-1/run-a/../x.qv", "/tmp/qelmo-1/run-a", false},
+        {"/tmp/qelmo-1/run-ab/x.qv", "/tmp/qelmo-1/run-a", false},
+        {"/tmp/qelmo-1/run-a", "/tmp/qelmo-1/run-a", false},
+        {"/home/u/P/x.qv", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(path::isInside(c.name, c.dir), c.inside) << c.name << " in " << c.dir;
+}
+
+TEST(Path, LongestNameIsAskedOfTheNearestFolderThatExists) {
+    EXPECT_EQ(path::maxNameLength(testing::TempDir() + "/not/yet/made"), path::maxNameLength(testing::TempDir()));
+    EXPECT_GE(path::maxNameLength("/"), 14u);
+}
+
 TEST(Path, ProgramFolderIsTheFolderOfTheRunningProgram) {
     std::string dir = path::programDir();
     EXPECT_TRUE(path::isDirectory(dir));

@@ -252,7 +252,12 @@ void BuildCommands::OpenMessage() {
             break;
         }
         case 'F':
-            w_.Messages().Show(buildtext::kErrorInForm, buildtext::kInternalCaption);
+            // The screen code names the set's file and the screen (its "line").
+            if (!w_.ShowScreen(file, at.Line)) {
+                w_.Messages().Show(buildtext::kErrorInForm, buildtext::kInternalCaption);
+                break;
+            }
+            w_.SelectView(2);
             break;
         default:
             // A file that is gone opens nothing, and no other page gets its line.

@@ -2,7 +2,8 @@
 // preparation of the compile-request flags, the build summary in the status
 // bar with the rule that shows the output panel, and the jump from a message
 // row to the place it names (a line of a text file in the Code window, a
-// rung cell of a diagram in the Ladder window).
+// rung cell of a diagram in the Ladder window, a screen of the set in the
+// Screen window).
 //
 // The commands reach the main window through `BuildCommandsWindow` and the
 // build dialog through `BuildDialogRunner`, so they are tested with fakes.
@@ -57,6 +58,10 @@ public:
     virtual bool HasActiveLadderEditor() const { return false; }
     virtual bool SelectLadderPosition(int /*line*/, int /*row*/, int /*column*/) { return false; }
     virtual void ScrollLadderToSelection() {}
+    // The Screen window: the set saved in `setFile` opened (when it is not
+    // open) and its screen `screen` (from 1; 0 or a screen it does not have
+    // keeps the one shown) brought up; false when the set is not shown.
+    virtual bool ShowScreen(const std::string& /*setFile*/, int /*screen*/) { return false; }
 
     // The main window.
     // The File menu's Save item, as if clicked, when it is enabled.

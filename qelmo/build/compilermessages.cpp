@@ -13,6 +13,22 @@ namespace {
 // Lines that give no row: qvladder's banner, its passes and its summary.
 constexpr std::array<std::string_view, 5> kSilentPrefixes = {"  -- ", "Zentrel", "Pass ", "Wait", "Copyright"};
 
+// The message lines, by their start (without regard to case): qvladder's
+// bracketed lines "[Label] FILE(line): text", its fatal ones among them (a
+// build they stop has failed, so they count as errors like the others), and
+// the QV410 compiler's "Error (line): text" and "Warning ...".
+struct MessageForm {
+    std::string_view prefix;
+    bool bracketed;
+    MessageImage image;  // counted as an error or a warning
+};
+constexpr MessageForm kMessageForms[] = {
+    {"[Error]", true, MessageImage::Error},         {"[Ladder]", true, MessageImage::Error},
+    {"[Fatal error]", true, MessageImage::Error},   {"[Fatal ladder]", true, MessageImage::Error},
+    {"Error (", false, MessageImage::Error},        {"Fatal error (", false, MessageImage::Error},
+    {"[Warning]", true, MessageImage::Warning},     {"Warning", false, MessageImage::Warning},
+};
+
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::string_view From(std::string_view text, size_t pos) {
@@ -130,22 +146,18 @@ void ClassifyOutputLines(const std::vector<std::string>& lines, std::vector<Mess
             if (!name.empty() && name.back() == ':') name.remove_suffix(1);
             currentFile = std::string(name);
             rows.push_back({MessageImage::Information, "", buildtext::kInFile + currentFile + ":", currentFile});
-        } else if (StartsWithNoCase(text, "[Error]") || StartsWithNoCase(text, "[Ladder]") ||
-                   StartsWithNoCase(text, "[Fatal error]")) {
-            rows.push_back(Bracketed(text, MessageImage::Error, currentFile));
-            ++errors;
-        } else if (StartsWithNoCase(text, "Error (") || StartsWithNoCase(text, "Fatal error (")) {
-            rows.push_back(Plain(text, MessageImage::Error, currentFile));
-            ++errors;
-        } else if (StartsWithNoCase(text, "[Warning]")) {
-            rows.push_back(Bracketed(text, MessageImage::Warning, currentFile));
-            ++warnings;
-        } else if (StartsWithNoCase(text, "Warning")) {
-            rows.push_back(Plain(text, MessageImage::Warning, currentFile));
-            ++warnings;
-        } else {
-            rows.push_back({MessageImage::Information, "", whole, ""});
+            continue;
         }
+        const MessageForm* form = nullptr;
+        for (const MessageForm& f : kMessageForms)
+            if (!form && StartsWithNoCase(text, f.prefix)) form = &f;
+        if (!form) {
+            rows.push_back({MessageImage::Information, "", whole, ""});
+            continue;
+        }
+        rows.push_back(form->bracketed ? Bracketed(text, form->image, currentFile)
+                                       : Plain(text, form->image, currentFile));
+        ++(form->image == MessageImage::Error ? errors : warnings);
     }
 }
 

@@ -92,9 +92,12 @@ public:
 
     std::string Run(int screens, int lastForm) {
         text_.Append(" ");
+        if (setup_.markScreens) text_.Append("\n#RUNGFILE \"" + ReplaceAll(SetFile(), "\\", "\\\\") + "\"\n");
         for (int k = 0; k < kScreenCodeTypes; ++k) {
             Pump();
-            text_.Append(templates_.GetIHMOptionsCode(k) + "\n");
+            const std::string options = templates_.GetIHMOptionsCode(k);
+            if (!options.empty()) Mark(0);
+            text_.Append(options + "\n");
             for (int s = 0; s < screens; ++s) {
                 Pump();
                 const ScreenPage& page = *window_.GetScreenEditor(s);
@@ -104,6 +107,7 @@ public:
                     if (k == 8 && field.IsType("WRITEVAR")) continue;
                     const std::vector<IHMCodeLine>* lines = field.CodeLines(k);
                     if (!lines) continue;
+                    Mark(s + 1);
                     text_.Append(JoinCodeLines(*lines) + "\n");
                     if (f == 0)
                         ScreenFieldValues(page, field);
@@ -112,6 +116,7 @@ public:
                 }
                 const auto& last = templates_.IHMTypeTable[static_cast<size_t>(lastForm)].code[static_cast<size_t>(k)];
                 if (last.lines) {
+                    Mark(s + 1);
                     text_.Append(JoinCodeLines(*last.lines) + "\n");
                     text_.Replace("{SCREEN}", std::to_string(page.FieldSet.ScreenNumber + 1));
                 }
@@ -134,6 +139,20 @@ public:
 private:
     void Pump() {
         if (setup_.processMessages) setup_.processMessages();
+    }
+
+    // The code that follows is screen n's (0: of no screen).
+    void Mark(int n) {
+        if (!setup_.markScreens || n == marked_) return;
+        text_.Append("#RUNGLINE " + std::to_string(n) + "\n");
+        marked_ = n;
+    }
+
+    // The file the set is saved in: the first screen's.
+    std::string SetFile() const {
+        const std::string name = window_.GetFileName(0);
+        const ScreenTab* first = window_.Tab(0);
+        return name.empty() && first ? first->Caption : name;
     }
 
     std::string DefineName(const ATT_TYPE& v) const { return lookups_.GetOperandName(v.Kind, v.Index, false); }
@@ -210,6 +229,7 @@ private:
     DefineLookups& lookups_;
     const ScreenCodeSetup& setup_;
     CodeText text_;
+    int marked_ = -1;  // the screen the code is marked with last
 };
 
 }  // namespace
@@ -269,7 +289,9 @@ bool GenerateScreenCode(const ScreenWindow& window, const VeskProject& project, 
 bool MakeScreenBuildItem(const ScreenWindow& window, const VeskProject& project, const ScreenCodeSetup& setup,
                          std::string& item, std::string& error) {
     std::vector<std::string> list;
-    if (!GenerateScreenCode(window, project, setup, list, error)) return false;
+    ScreenCodeSetup marked = setup;
+    marked.markScreens = true;
+    if (!GenerateScreenCode(window, project, marked, list, error)) return false;
     item = list.front() + "\r\n";
     return true;
 }

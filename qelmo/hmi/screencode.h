@@ -24,6 +24,12 @@ struct ScreenCodeSetup {
     std::string programFolder;
     // Called between steps so that the user interface stays alive.
     std::function<void()> processMessages;
+    // Marks the code with the screen it comes from, for the compiler's
+    // messages: "#RUNGFILE" names the set's file, and where the code turns
+    // from one screen's to another's, "#RUNGLINE" that screen's number (from
+    // 1; 0 for the option block's code). A message about that code then
+    // names the set and the screen, not a diagram built before it.
+    bool markScreens = false;
 };
 
 // `JoinCodeLines`: the non-empty lines, the first after one blank, each later
@@ -44,9 +50,10 @@ void ReplacePlaceholder(std::string& text, const std::string& placeholder, const
 bool GenerateScreenCode(const ScreenWindow& window, const VeskProject& project, const ScreenCodeSetup& setup,
                         std::vector<std::string>& output, std::string& error);
 
-// The screen item of the project build file: the screen code followed by
-// CR LF. The build adds it once, after the include lines and the diagrams'
-// text, when the project has a screen entry that is not documentation.
+// The screen item of the project build file: the screen code, marked with
+// its screens (`markScreens`), followed by CR LF. The build adds it once,
+// after the include lines and the diagrams' text, when the project has a
+// screen entry that is not documentation.
 bool MakeScreenBuildItem(const ScreenWindow& window, const VeskProject& project, const ScreenCodeSetup& setup,
                          std::string& item, std::string& error);
 

@@ -432,6 +432,20 @@ bool ScreenGridModel::CheckValue(const ScreenPage& page, const FCommand& f, cons
     return true;
 }
 
+std::string ScreenGridModel::ScreenValueRefusal(const CMD_ATTRIB& p, const std::string& v) const {
+    if (v == "0") return kTextScreenZero;
+    // A key's screen (F1_GO, T3_GO, ...) is one of the set's screens.
+    const std::string& name = p.Name;
+    const bool key = p.Value.FirstType() == defkind::Range && name.size() > 3 &&
+                     EqualNoCase(name.substr(name.size() - 3), "_GO");
+    int n = 0;
+    if (!key || !ReadWholeNumber(v, n)) return {};
+    const int screens = host_.ScreenCount();
+    if (n >= 1 && n <= screens) return {};
+    return kTextNoSuchScreen + v + kTextNoSuchScreenMiddle + std::to_string(screens) +
+           (screens == 1 ? kTextNoSuchScreenEndOne : kTextNoSuchScreenEnd);
+}
+
 bool ScreenGridModel::CommitEdit(ScreenPage& page, FCommand& f) {
     const std::string v = Edit.Text;
     const int row = Edit.Row;
@@ -447,8 +461,12 @@ bool ScreenGridModel::CommitEdit(ScreenPage& page, FCommand& f) {
         return false;
     }
     if (!CheckValue(page, f, p, row, v)) return false;
-    if (screen && v == "0") {
-        host_.Messages().Show(kTextScreenZero, kCaptionWriteAgain, DialogIcon::Information);
+    // A screen's value that names no screen is not stored: the box closes and
+    // the row shows the value it had.
+    const std::string refused = screen ? ScreenValueRefusal(*p, v) : std::string();
+    if (!refused.empty()) {
+        host_.Messages().Show(refused, kCaptionWriteAgain, DialogIcon::Information);
+        Edit.Visible = false;
         return false;
     }
     bool bar = false;

@@ -39,6 +39,8 @@ public:
     virtual void PageChanged() = 0;
     // The active page takes the keyboard focus.
     virtual void FocusPage() {}
+    // The number of screens of the open set: the screens a key may show.
+    virtual int ScreenCount() = 0;
 };
 
 // `TMainForm::ScreenKeyClaimsCode`: a RANGE property of the screen holding a
@@ -137,6 +139,9 @@ private:
     bool CommitEdit(ScreenPage& page, FCommand& field);
     bool CheckValue(const ScreenPage& page, const FCommand& field, const CMD_ATTRIB* p, int row,
                     const std::string& value);
+    // Why a value of the screen's own property is refused: 0, or a key's
+    // screen the set does not have; "" when it is taken.
+    std::string ScreenValueRefusal(const CMD_ATTRIB& property, const std::string& value) const;
 
     ScreenGridHost& host_;
 };

@@ -136,6 +136,13 @@ FCommand* ScreenPage::CopySelected(int x, int y) {
     return &copy;
 }
 
+std::pair<int, int> ScreenPage::CopyPlace(int x, int y) const {
+    const FCommand* f = FieldSet.SelectedIndex >= 1 ? FieldSet.SelectedField : nullptr;
+    if (!f || x < f->Left || x >= f->Left + f->Width || y < f->Top || y >= f->Top + f->Height) return {x, y};
+    const bool lastLine = f->Top + f->Height + kPixelsPerLine > Display.Top + Display.Height;
+    return {f->Left, lastLine ? f->Top - kPixelsPerLine : f->Top + kPixelsPerLine};
+}
+
 void ScreenPage::DropSelection() {
     FieldSet.SelectedIndex = -1;
     FieldSet.SelectedField = nullptr;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qelmo {
@@ -123,6 +124,11 @@ public:
     // the type's defaults) at a page point (snapped), kept on the display and
     // selected; null when no field is selected.
     FCommand* CopySelected(int x, int y);
+    // Where the pop-up's Copy puts the copy when it was opened at a page
+    // point: that point, or, when it lies on the selected field, the field's
+    // own column one line below it (above it on the display's last line), so
+    // that the copy does not hide under the field.
+    std::pair<int, int> CopyPlace(int x, int y) const;
     // Delete: removes the selected field; false (nothing changes) when no
     // field is selected.
     bool DeleteSelected();

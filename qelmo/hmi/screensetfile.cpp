@@ -130,7 +130,10 @@ public:
             const std::string& line = lines[i];
             const std::string trimmed = Trimmed(line);
             if (EqualNoCase(trimmed, "[BEGIN]")) continue;
-            if (EqualNoCase(trimmed, "[END]")) break;
+            if (EqualNoCase(trimmed, "[END]")) {
+                ended_ = true;
+                break;
+            }
             if (line.size() <= 4 || trimmed.empty()) continue;
             if (trimmed[0] == '[') {
                 const std::string k = ScreenSetToken(trimmed, 0);
@@ -141,6 +144,7 @@ public:
             }
         }
         if (configurationOnly) return;
+        if (!ended_) CutShort();
         if (lastRead_ && !lastRead_->IsType(kScreenFieldType)) {
             if (ScreenPage* active = window_.GetActiveScreenEditor()) active->SelectField(lastRead_);
         }
@@ -219,6 +223,25 @@ private:
         page_ = page;
         pages_.push_back(page);
         field_ = nullptr;
+    }
+
+    // The file ends without "[END]": it is said, and a field whose block it
+    // ends in is left out (its place and properties may be missing; nothing
+    // is made up for them).
+    void CutShort() {
+        Problem(kTextSetIncomplete);
+        if (section_ != Section::Field || firstField_ || !field_ || !page_) return;
+        auto& fields = page_->Fields();
+        if (fields.empty() || fields.back().get() != field_) return;
+        Problem(kTextFieldCutShort + field_->Type, false);
+        if (lastRead_ == field_) lastRead_ = nullptr;
+        if (page_->FieldSet.SelectedField == field_) {
+            page_->FieldSet.SelectedField = nullptr;
+            page_->FieldSet.SelectedIndex = -1;
+        }
+        fields.pop_back();
+        field_ = nullptr;
+        page_->RenumberNotices();
     }
 
     // A field whose column or line lies outside the display is moved onto it.
@@ -356,6 +379,7 @@ private:
     Section section_ = Section::None;
     bool firstField_ = false;
     bool firstScreen_ = true;
+    bool ended_ = false;  // "[END]" was read
     bool awaitingType_ = false;
     bool modelReported_ = false;
     int position_ = 0;
@@ -495,11 +519,27 @@ bool SaveScreenSet(ScreenWindow& window, const VeskProject& project, const std::
     return true;
 }
 
+ScreenSetShape InspectScreenSet(const std::string& fileName) {
+    std::string bytes, error;
+    if (!platform::text::readFile(platform::path::toNative(fileName), bytes, error)) return ScreenSetShape::Unreadable;
+    bool text = false;
+    for (const std::string& line : platform::text::splitLines(bytes)) {
+        const std::string trimmed = Trimmed(line);
+        if (trimmed.empty()) continue;
+        text = true;
+        if (trimmed[0] == '[' && EqualNoCase(ScreenSetToken(trimmed, 0), "SCREEN")) return ScreenSetShape::Screens;
+    }
+    return text ? ScreenSetShape::NoScreen : ScreenSetShape::Empty;
+}
+
 int ReadScreenSet(ScreenWindow& window, const std::string& fileName, const ScreenSetReading& how) {
     std::string bytes, error;
     if (!platform::text::readFile(platform::path::toNative(fileName), bytes, error)) return 0;
     std::vector<std::string> lines = platform::text::splitLines(bytes);
-    if (lines.empty()) return 0;
+    // A file of blank lines is a new screen's, as an empty one is.
+    bool blank = true;
+    for (const std::string& line : lines) blank = blank && Trimmed(line).empty();
+    if (blank) return 0;
     SetReader reader(window, how, fileName);
     reader.Read(lines);
     ScreenWindowView& view = window.View();

@@ -88,6 +88,12 @@ struct ScreenSetReading {
     bool keepConfiguration = false;
 };
 
+// What a screen set file holds, looked at before it is opened: nothing (a new
+// screen's empty file, or blank lines), text without a screen block (no set
+// at all), or screen blocks.
+enum class ScreenSetShape { Unreadable, Empty, NoScreen, Screens };
+ScreenSetShape InspectScreenSet(const std::string& fileName);
+
 // `LoadScreenSet`: reads a set into the window: replaces the configuration,
 // appends one tab per screen block and creates its fields. A file that cannot
 // be read changes nothing. Lines that cannot be used are reported together in

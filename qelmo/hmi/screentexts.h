@@ -36,6 +36,11 @@ inline constexpr const char* kTextControlCharacter = "Control Caracter or Space 
 inline constexpr const char* kTextSpecialCharacter = "Special Caracter may crash your system!";
 inline constexpr const char* kCaptionWriteAgain = "Write Again";
 inline constexpr const char* kTextScreenZero = "0 is not a valid value of Screen!";
+// "There is no screen <n>: the set has <count> screens."
+inline constexpr const char* kTextNoSuchScreen = "There is no screen ";
+inline constexpr const char* kTextNoSuchScreenMiddle = ": the set has ";
+inline constexpr const char* kTextNoSuchScreenEnd = " screens.";
+inline constexpr const char* kTextNoSuchScreenEndOne = " screen.";
 // "'<value>' is not a valid integer value", as the conversion of a number says it.
 inline constexpr const char* kTextNotInteger = "' is not a valid integer value";
 // "<NAME> cannot be negative."
@@ -56,7 +61,7 @@ inline constexpr const char* kTextEntryHint = "ESC (CANCEL)\nENTER (OK)\nChar co
 inline constexpr const char* kTextEntryMissing = " is missing";
 inline constexpr const char* kTextEntryNotNumber = " is not a number: ";
 inline constexpr const char* kTextModelChosen = "The set's display model cannot be used (";
-inline constexpr const char* kTextModelChosenEnd = "); the model chosen now takes its place.";
+inline constexpr const char* kTextModelChosenEnd = "): choose the model that takes its place.";
 
 // Screen set saving refused: the set's blocks are the project's screen entries.
 inline constexpr const char* kTextSetNotSaved = "The screen set was not saved: the project has ";
@@ -73,6 +78,10 @@ inline constexpr const char* kTextLineNotNumber = "Line is not a number: ";
 inline constexpr const char* kTextMoreProblems = "...";
 inline constexpr const char* kTextUnknownBlock = "Unknown block, ignored: ";
 inline constexpr const char* kTextFieldOutsideDisplay = "Field outside the display, moved onto it: ";
+inline constexpr const char* kTextSetIncomplete = "The file is incomplete: it ends without [END]";
+inline constexpr const char* kTextFieldCutShort = "The file ends inside a field, which is left out: ";
+// A file with text in it but no screen block is no screen set: it opens nothing.
+inline constexpr const char* kTextHoldsNoScreen = "The file holds no screen.";
 
 // Screen code generation refused (the build stops with the message).
 inline constexpr const char* kTextCodeScreensMismatch = "Screen code: the project has ";

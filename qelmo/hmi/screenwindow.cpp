@@ -234,7 +234,7 @@ int ScreenWindow::SaveTab(const VeskProject& project, int n, bool ask) {
         if (answer == kAnswerYes) {
             std::string chosen = tab->Caption;
             if (view_->SaveDialog(chosen)) SetFileName(n, chosen);
-            else answer = kAnswerNo;
+            else answer = ask ? kAnswerCancel : kAnswerNo;
         }
     } else if (copy) {
         // The copy renames the screen (`SetFileName`) to its place in the project folder.
@@ -244,7 +244,10 @@ int ScreenWindow::SaveTab(const VeskProject& project, int n, bool ask) {
         // close from dropping changes unasked.
         answer = view_->Messages().MessageBox(question, kCaptionSave, DialogButtons::YesNoCancel, DialogIcon::Question);
     }
-    if (answer == kAnswerYes && (IsModified(n) || copy) && !SaveSet(project, GetFileName(0))) answer = kAnswerNo;
+    // A save the user asked for that wrote nothing stops the close that asked:
+    // the changes are still there to be saved.
+    if (answer == kAnswerYes && (IsModified(n) || copy) && !SaveSet(project, GetFileName(0)))
+        answer = ask ? kAnswerCancel : kAnswerNo;
     return answer;
 }
 

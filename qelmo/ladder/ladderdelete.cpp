@@ -71,9 +71,11 @@ void LadderEditor::DeleteLine(int line, bool force) {
     }
     int current = line > 0 ? line - 1 : 0;
     LadderLine& now = *Lines[current];
-    if (!now.Rows.empty() && now.Rows[0].size() > 1 && now.Rows[0][1]) ShowCellProperties(now.Rows[0][1], true);
+    // The cells below the removed line take their new line numbers first, so
+    // that the selection and the cursor name the line as it now stands.
     PositionLineCells(current, 0);
     RelayoutLines(current);
+    if (!now.Rows.empty() && now.Rows[0].size() > 1 && now.Rows[0][1]) ShowCellProperties(now.Rows[0][1], true);
     host_.Repaint(nullptr);
     Modified = true;
 }

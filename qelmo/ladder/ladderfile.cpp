@@ -197,6 +197,9 @@ private:
     void Fail(const std::string& message);
     void OpenLine(int n);
     void FinishLine();
+    void FinishCutLine();
+    bool DropIdleRows(LadderLine& l);
+    void RemoveBottomRow(LadderLine& l);
     void FinishCell();
     void CellKey(const std::string& line);
     void Section(const std::string& line);
@@ -218,6 +221,9 @@ private:
     int displayRows_ = 0;
     bool skipping_ = false;
     bool inCell_ = false;
+    // How far the line numbers of the file run ahead of the lines read, after
+    // a jump too far to fill with empty lines.
+    int lineShift_ = 0;
     PendingCell cell_;
     LControl* lastPlaced_ = nullptr;
 
@@ -279,19 +285,29 @@ void LadderFileReader::Section(const std::string& line) {
     if (StartsWith(line, "[LINE_") || line == "[END]") {
         FinishLine();
         if (line == "[END]") return;
-        int n = LeadingNumber(std::string_view(line).substr(6));
-        int expected = curLine_ + 1;
+        const int number = LeadingNumber(std::string_view(line).substr(6));
+        const long long n = static_cast<long long>(number) - lineShift_;
+        const int expected = curLine_ + 1;
         if (n == expected) {
-            OpenLine(n);
+            OpenLine(expected);
         } else if (n > expected && n - expected <= MaxMissingLines) {
             Report("invalid line sequence (empty line(s) included)");
             for (int missing = expected; missing < n; ++missing) {
                 ed_.InsertLine(false, missing, false);
                 displayRows_ += 1;
             }
-            OpenLine(n);
+            OpenLine(static_cast<int>(n));
+        } else if (n > expected) {
+            // So far ahead that the gap cannot be real: the section is read as
+            // the next line, and the lines after it follow it.
+            const std::string previous =
+                curLine_ < 0 ? std::string("[BEGIN]") : "[LINE_" + std::to_string(curLine_ + lineShift_) + "]";
+            lineShift_ = static_cast<int>(number - static_cast<long long>(expected));
+            OpenLine(expected);
+            Report("[LINE_" + std::to_string(number) + "] follows " + previous + ": more than " +
+                   std::to_string(MaxMissingLines) + " lines missing (read as rung " + std::to_string(expected + 1) +
+                   ")");
         } else {
-            // Going back, or so far ahead that the gap cannot be real.
             Report("invalid line sequence (line(s) removed)");
             skipping_ = true;
         }
@@ -315,7 +331,8 @@ void LadderFileReader::Section(const std::string& line) {
         return;
     }
     if (StartsWith(line, "[L")) {
-        if (LeadingNumber(std::string_view(line).substr(2)) != curLine_) return Fail("inv line in cell");
+        if (static_cast<long long>(LeadingNumber(std::string_view(line).substr(2))) - lineShift_ != curLine_)
+            return Fail("inv line in cell");
         size_t rPos = line.find('R');
         if (rPos == std::string::npos) return Fail("missing row in cell");
         size_t cPos = line.find('C');
@@ -471,13 +488,92 @@ void LadderFileReader::FinishCell() {
             break;
         }
         case ctl::Call: {
+            // A call names its routine by the name under "Id="; its reference
+            // is always a routine's (a stray kind there never turns the call
+            // into an operand of a define table).
             auto* call = static_cast<FCallLCtrl*>(placed);
-            if (cell_.refRead) call->Ref = cell_.ref;
+            if (cell_.refRead && cell_.ref.kind == defkind::Routine) call->Ref.index = cell_.ref.index;
             call->Id = cell_.id;
             break;
         }
         default: break;
     }
+}
+
+void LadderFileReader::RemoveBottomRow(LadderLine& l) {
+    for (LControl*& cell : l.Rows.back()) {
+        if (cell == lastPlaced_) lastPlaced_ = nullptr;
+        ed_.FreeControl(cell, true, true);
+        cell = nullptr;
+    }
+    l.Rows.pop_back();
+    // What hung from the row now hangs from nothing.
+    if (!l.Rows.empty())
+        for (LControl* above : l.Rows.back())
+            if (above && (above->Down & cflag::WireDown)) above->Down = 0;
+}
+
+bool LadderFileReader::DropIdleRows(LadderLine& l) {
+    if (l.RowCount() <= 1 || l.RowCount() <= l.CoilCount()) return false;
+    // Rows below the coils that serve nothing go; row 0 stays.
+    bool dropped = false;
+    const int first = l.CoilCount() > 1 ? l.CoilCount() : 1;
+    for (int r = l.RowCount() - 1; r >= first; --r) {
+        std::vector<LControl*>& cells = l.Rows[r];
+        if (cells.empty()) continue;
+        bool empty = !cells[0] || cells[0]->Type != ctl::Margin || l.IsIdleRow(r);
+        if (!empty) continue;
+        if (r + 1 == l.RowCount()) {
+            RemoveBottomRow(l);
+        } else {
+            for (LControl*& cell : cells) {
+                if (cell == lastPlaced_) lastPlaced_ = nullptr;
+                ed_.FreeControl(cell, true, true);
+                cell = nullptr;
+            }
+            l.Rows.erase(l.Rows.begin() + r);
+        }
+        dropped = true;
+    }
+    return dropped;
+}
+
+void LadderFileReader::FinishCutLine() {
+    lineOpen_ = false;
+    LadderLine& l = *Current();
+    const std::string cut = "file ends without [END] inside this rung ";
+    // The cell section the file broke off in is not placed; what was read
+    // before it stays, made whole where the file left it unfinished.
+    if (rows_ < 0 || cols_ < 0 || l.Rows.empty()) {
+        Report(cut + "(line removed)");
+        ForgetLastPlacedOn(curLine_);
+        ed_.ReplaceLineByEmpty(curLine_);
+        return;
+    }
+    bool wired = false;
+    std::vector<LControl*>& top = l.Rows[0];
+    for (int c = 1; c < static_cast<int>(top.size()); ++c) {
+        if (top[c]) continue;
+        if (ed_.InsertCtrl(ctl::HLine, curLine_, 0, c, place::Replace | place::NoNormalize | place::EmptyOk))
+            wired = true;
+    }
+    // Nothing hangs below the bottom row; without a coil the rows may stop
+    // in the middle of a branch, whose unfinished rows go from the bottom.
+    bool cutRows = false;
+    for (LControl* cell : l.Rows.back())
+        if (cell && (cell->Down & cflag::WireDown)) cell->Down = 0;
+    while (l.RowCount() > 1 && l.RowCount() > l.CoilCount() && !CheckLadderLine(ed_, curLine_, false).empty()) {
+        RemoveBottomRow(l);
+        cutRows = true;
+    }
+    cutRows = DropIdleRows(l) || cutRows;
+    if (!CheckLadderLine(ed_, curLine_, false).empty()) {
+        Report(cut + "(line removed)");
+        ForgetLastPlacedOn(curLine_);
+        ed_.ReplaceLineByEmpty(curLine_);
+        return;
+    }
+    Report(cut + (cutRows ? "(its unfinished rows removed)" : wired ? "(completed with wires)" : "(kept as read)"));
 }
 
 void LadderFileReader::FinishLine() {
@@ -496,28 +592,7 @@ void LadderFileReader::FinishLine() {
         displayRows_ += 1;
         return;
     }
-    if (l.RowCount() > 1 && l.RowCount() > l.CoilCount()) {
-        // Rows below the coils that serve nothing go; row 0 stays.
-        int first = l.CoilCount() > 1 ? l.CoilCount() : 1;
-        for (int r = l.RowCount() - 1; r >= first; --r) {
-            std::vector<LControl*>& cells = l.Rows[r];
-            if (cells.empty()) continue;
-            bool empty = !cells[0] || cells[0]->Type != ctl::Margin || l.IsIdleRow(r);
-            if (!empty) continue;
-            for (LControl*& cell : cells) {
-                if (cell == lastPlaced_) lastPlaced_ = nullptr;
-                ed_.FreeControl(cell, true, true);
-                cell = nullptr;
-            }
-            l.Rows.erase(l.Rows.begin() + r);
-            // What hung from the row now hangs from nothing.
-            if (r - 1 >= 0 && r >= l.RowCount()) {
-                for (LControl* above : l.Rows[r - 1])
-                    if (above && (above->Down & cflag::WireDown)) above->Down = 0;
-            }
-            changed_ = true;
-        }
-    }
+    if (DropIdleRows(l)) changed_ = true;
     // A line whose structure cannot be trusted is not kept.
     if (!CheckLadderLine(ed_, curLine_, false).empty()) {
         Report("invalid line definition (removed)");
@@ -577,24 +652,23 @@ bool LadderFileReader::Run() {
         } else if (lineOpen_) {
             if (StartsWith(line, "rows=")) rows_ = LeadingNumber(std::string_view(line).substr(5));
             if (StartsWith(line, "cols=")) {
-                cols_ = LeadingNumber(std::string_view(line).substr(5));
-                if (cols_ > MaxReadColumns) cols_ = -1;
+                const int cols = LeadingNumber(std::string_view(line).substr(5));
+                // A rung holds its margin and at least one cell, and no more
+                // columns than the editor can lay out.
+                if (cols < 2 || cols > MaxReadColumns) {
+                    Fail("invalid column count cols=" + std::to_string(cols) + ", a rung has 2 to " +
+                         std::to_string(MaxReadColumns) + " (line removed)");
+                    continue;
+                }
+                cols_ = cols;
             }
             if (StartsWith(line, "coils=")) coils_ = LeadingNumber(std::string_view(line).substr(6));
         }
     }
-    // A file without "[END]" keeps what it read; its last open line and cell
-    // are left as they stand, but a line the editor cannot work with goes.
+    // A file without "[END]" keeps what it read, and says where it ends.
     if (!ended) {
         inCell_ = false;
-        if (lineOpen_) {
-            lineOpen_ = false;
-            if (!CheckLadderLine(ed_, curLine_, false).empty()) {
-                Report("invalid line definition (removed)");
-                ForgetLastPlacedOn(curLine_);
-                ed_.ReplaceLineByEmpty(curLine_);
-            }
-        }
+        if (lineOpen_) FinishCutLine();
     }
     for (const LADDER_LABEL& label : ed_.Labels)
         if (label.id > ed_.LabelSeq) ed_.LabelSeq = label.id;

@@ -2,6 +2,7 @@
 
 #include "qelmo/ladder/laddermessages.h"
 #include "qelmo/ladder/ladderpickers.h"
+#include "qelmo/project/texthelpers.h"
 
 
 namespace qelmo {
@@ -226,9 +227,7 @@ void LadderGridModel::EditChanged(const std::string& text) {
     if (!shown_ || CurrentRow < 0 || CurrentRow >= shown_->Count) return;
     LadderEditor* editor = host_.ActiveEditor();
     if (editor) editor->Modified = true;
-    LControl* cell = shown_->Control;
-    if (editor && cell && cell->Type == ctl::Label)
-        editor->RenameLabel(static_cast<FLabelLCtrl*>(cell)->Ref.index, text);
+    // A label's "Id" renames the label in the diagram's list as it stores it.
     shown_->SetValue(shown_->Names[size_t(CurrentRow)], text);
     EditorWrote();
 }
@@ -318,6 +317,30 @@ bool LadderGridModel::EditorKey(Editor& editor, Key key) {
 
 void LadderGridModel::KeyPress(char c) {
     if (c == '(' && CurrentRow + 1 < RowCount) MoveTo(CurrentRow + 1);
+}
+
+std::optional<LadderGridModel::Hint> LadderGridModel::HintAt(int col, int row) const {
+    const CodeBlockTable* table = host_.CodeBlocks();
+    if (!table || ColumnCount != 2 || row < 0 || row >= RowCount) return std::nullopt;
+    const std::string block = Text(1, 0);
+    for (const BLOCK_CMD& cmd : table->entries) {
+        if (cmd.name.empty() || cmd.name != block) continue;
+        if (col == 0 && row != 0) {
+            const std::string name = UpperCase1252(Text(0, row));
+            for (int i = 0; i < cmd.argCount && i < MaxBlockArguments; ++i) {
+                const BLOCK_ARG& arg = cmd.args[size_t(i)];
+                if (UpperCase1252(arg.name) != name) continue;
+                if (arg.caption.empty()) break;
+                return Hint{arg.name, arg.caption};
+            }
+        } else if (col == 1 && row == 0 && cmd.description) {
+            std::string text;
+            for (const std::string& line : *cmd.description) text += line + "\n";
+            while (!text.empty() && text.back() == '\n') text.pop_back();
+            if (!text.empty()) return Hint{cmd.name, text};
+        }
+    }
+    return std::nullopt;
 }
 
 void LadderGridModel::RefreshLadderView() {

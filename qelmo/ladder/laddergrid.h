@@ -121,6 +121,16 @@ public:
     // `TMainForm::RefreshLadderView`: repaints the shown bag's cell.
     void RefreshLadderView();
 
+    // The hint of a grid cell under the mouse (`TMainForm::LadderGridMouseMove`)
+    // from the code-block commands named by row 0's value: an argument's
+    // caption over its name in column 0, the command's description over
+    // row 0's value. None elsewhere, or when the command or argument has no text.
+    struct Hint {
+        std::string name;  // what the hint is about: the argument or the command
+        std::string text;
+    };
+    std::optional<Hint> HintAt(int col, int row) const;
+
 private:
     void FillRow(int row);
     void PlaceEditor(Editor& editor, int row);

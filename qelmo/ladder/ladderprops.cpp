@@ -1,5 +1,6 @@
 #include "qelmo/ladder/ladderprops.h"
 
+#include "qelmo/ladder/laddereditor.h"
 #include "qelmo/ladder/ladderhost.h"
 #include "qelmo/ladder/laddermessages.h"
 
@@ -215,14 +216,20 @@ void FLadderProperties::ApplyToCell(int n, const std::string& text) {
             if (name == "Id") {
                 auto* label = static_cast<FLabelLCtrl*>(c);
                 label->Id = text.empty() ? "?" : text.substr(0, 30);
+                // The diagram's label list names the label as the cell stores
+                // it, so that the picture, the jumps' hints and the generated
+                // code use the name the file will hold.
+                if (label->Owner) label->Owner->RenameLabel(label->Ref.index, label->Id);
             }
             return;
-        case ctl::Call:
-            if (name == "Id") {
-                auto* call = static_cast<FCallLCtrl*>(c);
-                call->Id = text.empty() ? "?" : text;
-            }
+        case ctl::Call: {
+            auto* call = static_cast<FCallLCtrl*>(c);
+            if (name == "Id") call->Id = text.empty() ? "?" : text;
+            // "Def:Routine" sets the routine id; the reference stays a
+            // routine's, as the file reader keeps it.
+            if (slot.RefField == &call->Ref) call->Ref.kind = defkind::Routine;
             return;
+        }
         default:
             // Contacts, coils and jumps: the entry wrote the field itself.
             return;

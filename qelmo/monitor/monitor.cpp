@@ -157,7 +157,7 @@ void Monitor::HandleSerialEvent(const PostedSerialEvent& ev) {
 // ---- Commands ----
 
 void Monitor::PrepareMonitor() {
-    host_.setProgramLabel("");
+    ShowProgramLabel("");
     MonitorContext ctx = host_.context();
     bool ladder = !ctx.ladderFiles.empty();
     if (ladder) host_.clearLadderCellLists();
@@ -218,8 +218,9 @@ void Monitor::setGridItems(int g, const std::vector<std::string>& items) {
 }
 
 void Monitor::startButtonClick() {
-    host_.setProgramLabel(kTextTryingToConnect);
+    ShowProgramLabel(kTextTryingToConnect);
     MonitorContext ctx = host_.context();
+    const std::string identified = programIdentified_ ? expectedProgramName_ : std::string();
     if (!ctx.ladderFiles.empty()) {
         expectedProgramName_ = upper(ctx.projectBaseName);
     } else if (!ctx.codeFiles.empty()) {
@@ -227,6 +228,9 @@ void Monitor::startButtonClick() {
         size_t p = upper(caption).find(".QV");
         expectedProgramName_ = upper(caption.substr(0, p));
     }
+    // Start again while polling keeps the identification, unless the program
+    // now expected is another than the one the controller was found to run.
+    if (programIdentified_ && identified != expectedProgramName_) programIdentified_ = false;
     BuildMonitorQueue();
 }
 
@@ -234,11 +238,27 @@ void Monitor::stopButtonClick() {
     StopMonitorTimer();
     stopped_ = true;
     awaitingReply_.store(false);
-    host_.setProgramLabel(kTextDisconnected);
     host_.setLed(false);
+    ValuesGoStale(kTextDisconnected);
+}
+
+void Monitor::ValuesGoStale(const std::string& label) {
+    ShowProgramLabel(label);
+    SetValuesLive(false);
     programIdentified_ = false;
-    // The diagram shows no live states once polling stops.
+    // The diagram shows no live states once the values are old.
     if (!host_.context().ladderFiles.empty()) host_.refreshLadder();
+}
+
+void Monitor::SetValuesLive(bool live) {
+    if (live == valuesLive_) return;
+    valuesLive_ = live;
+    host_.setValuesLive(live);
+}
+
+void Monitor::ShowProgramLabel(const std::string& text) {
+    programLabel_ = text;
+    host_.setProgramLabel(text);
 }
 
 void Monitor::clearButtonClick() {
@@ -403,6 +423,10 @@ void Monitor::SerialTimerTimer() {
         waitTicks_ = 0;
         StopMonitorTimer();
         awaitingReply_.store(false);  // that reply is given up
+        // The controller went silent: its values are old, and the one that
+        // answers next (it may be another, or run another program) is asked
+        // for its program's name first.
+        ValuesGoStale(kTextNoReply);
         BuildMonitorQueue();
         return;
     }
@@ -424,12 +448,14 @@ void Monitor::SerialTimerTimer() {
     case kBadBaudRate:
         host_.setTimerEnabled(false);
         stopped_ = true;
+        ValuesGoStale(kTextDisconnected);
         host_.messages().Show(std::string(kTextBaudRateNotConfigured) + kTextGoToOptions, kCaptionBaudRate,
                               DialogIcon::Information);
         break;
     case kOpenFailed: {
         host_.setTimerEnabled(false);
         stopped_ = true;
+        ValuesGoStale(kTextDisconnected);
         std::string port = host_.options().commPort;
         host_.messages().Show(kTextConnectErrorStart + port + kTextConnectErrorMiddle + port + kTextConnectErrorEnd,
                               kCaptionCommPort, DialogIcon::Information);
@@ -504,6 +530,13 @@ bool Monitor::MonitorRowsContiguous(int grid) const {
 
 void Monitor::FillMonitorGrid(int kind, const std::string& text) {
     int g = GridForKind(kind);
+    if (programIdentified_) {
+        // A grid reply: the values are live, and the label says again whose
+        // they are (after Start, or after the controller was silent).
+        SetValuesLive(true);
+        const std::string found = kTextProgramFound + expectedProgramName_;
+        if (programLabel_ != found) ShowProgramLabel(found);
+    }
     if (kind == kKindDigitalInputs || kind == kKindDigitalOutputs) {
         std::vector<uint8_t> data = ReplyDataBytes(text);
         auto& rows = grids_[g];
@@ -580,10 +613,10 @@ bool Monitor::CheckProgramName() {
     std::string name = p == std::string::npos ? std::string() : controllerProgramName_.substr(0, p);
     // An empty name never matches: nothing open must not pass for a program.
     if (!name.empty() && name == expectedProgramName_) {
-        host_.setProgramLabel(kTextProgramFound + name);
+        ShowProgramLabel(kTextProgramFound + name);
         return true;
     }
-    host_.setProgramLabel(kTextProgramNotFound);
+    ShowProgramLabel(kTextProgramNotFound);
     return false;
 }
 

@@ -93,6 +93,9 @@ public:
     // Status bar panels: 1 the reply check, 6 the communication status.
     virtual void setStatusText(int panel, const std::string& text) = 0;
     virtual void setProgramLabel(const std::string& text) = 0;
+    // The grids' values are those the controller is sending now (live), or
+    // those of a reply before it stopped answering or polling stopped.
+    virtual void setValuesLive(bool /*live*/) {}
     // The tool-bar indicator: lit (lime) while connected, dark green otherwise.
     virtual void setLed(bool connected) = 0;
     virtual void setTimerEnabled(bool on) = 0;
@@ -193,6 +196,9 @@ public:
     size_t monitorIndex() const { return monitorIndex_; }
     const std::string& monitorFrame() const { return monitorFrame_; }
     bool programIdentified() const { return programIdentified_; }
+    // The grids show what the controller sends now: a grid reply has come in
+    // since polling (re)started and none has been missed since.
+    bool valuesLive() const { return valuesLive_; }
     const std::string& expectedProgramName() const { return expectedProgramName_; }
     const std::string& controllerProgramName() const { return controllerProgramName_; }
     bool portConnected() const { return portConnected_.load(); }
@@ -201,6 +207,11 @@ public:
 
 private:
     void onEventThread(int code);
+    // Polling ended (Stop, a port that failed) or the controller went
+    // silent: the values on the page are old.
+    void ValuesGoStale(const std::string& label);
+    void SetValuesLive(bool live);
+    void ShowProgramLabel(const std::string& text);
 
     MonitorHost& host_;
     Tserial_event& port_;
@@ -216,6 +227,8 @@ private:
     std::atomic<bool> awaitingReply_{false};
     int waitTicks_ = 0;
     bool programIdentified_ = false;
+    bool valuesLive_ = false;
+    std::string programLabel_;
     std::string expectedProgramName_;
     std::string controllerProgramName_;
     std::string connectedPortName_;

@@ -37,6 +37,9 @@ inline constexpr const char* kTextTryingToConnect = "Trying to connect...";
 inline constexpr const char* kTextDisconnected = "Disconnected!";
 inline constexpr const char* kTextProgramFound = "Program Found: ";
 inline constexpr const char* kTextProgramNotFound = "Program NOT found!";
+// The controller stopped answering: the values on the page are those of its
+// last reply.
+inline constexpr const char* kTextNoReply = "No reply from the controller: the values shown are old.";
 
 // Grid values of temperature inputs.
 inline constexpr const char* kTextDegrees = " \xBA" "C";

@@ -1,6 +1,7 @@
 #include "qelmo/project/defineeditor.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "qelmo/project/texthelpers.h"
 
@@ -26,6 +27,15 @@ std::string TrimControls(std::string_view text) {
 }
 
 bool AllBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), IsBlankOrControl); }
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A name the compiler declares: a letter or "_", then letters, digits, "_".
+bool IsSymbolName(std::string_view name) {
+    if (name.empty() || !(IsAsciiLetter(name[0]) || name[0] == '_')) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; });
+}
 
 bool HoldsControl(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; });
@@ -174,6 +184,11 @@ std::optional<DefineProblem> DefineEditorModel::Check(int entry) const {
                                      " holds a control character (a tab or a line break), which the project file "
                                      "cannot keep.",
                                  entry, kNameColumn};
+        if (!IsSymbolName(TrimControls(name)))
+            return DefineProblem{"The name \"" + TrimControls(name) + "\" of " + where +
+                                     " is not a name the compiler takes.\nA name begins with a letter or \"_\" and "
+                                     "holds only the letters A to Z, digits and \"_\" (no blanks, no accents).",
+                                 entry, kNameColumn};
     }
     if (layout_.constants) {
         const std::string value = TrimControls(row[kValueColumn]);
@@ -196,10 +211,31 @@ std::optional<DefineProblem> DefineEditorModel::Check(int entry) const {
     return std::nullopt;
 }
 
+std::optional<DefineProblem> DefineEditorModel::CheckDuplicates() const {
+    // The compiler upper-cases names: MOTOR and motor are one symbol.
+    std::unordered_map<std::string, std::string> seen;
+    for (const OtherName& other : otherNames_)
+        if (!other.name.empty()) seen.emplace(UpperCase1252(other.name), other.where);
+    for (int i = 1; i <= EntryCount(); ++i) {
+        const DefineRow& row = master_[size_t(i)];
+        const std::string name = TrimControls(row[kNameColumn]);
+        if (name.empty()) continue;
+        const std::string where = layout_.constants ? row[0] : row[1];
+        const auto [at, fresh] = seen.emplace(UpperCase1252(name), where);
+        if (!fresh)
+            return DefineProblem{"The name \"" + name + "\" of " + where + " is the name of " + at->second +
+                                     " already.\nThe compiler takes names without regard to case: each must be "
+                                     "another.",
+                                 i, kNameColumn};
+    }
+    return std::nullopt;
+}
+
 std::optional<DefineProblem> DefineEditorModel::Save() {
     WriteBack();
     for (int i = 1; i <= EntryCount(); ++i)
         if (auto problem = Check(i)) return problem;
+    if (auto problem = CheckDuplicates()) return problem;
     rows_ = master_;
     filter_.clear();
     sortedByName_ = false;
@@ -209,12 +245,12 @@ std::optional<DefineProblem> DefineEditorModel::Save() {
 std::optional<DefineEntry> DefineEditorModel::EntryText(int entry) const {
     const DefineRow& row = master_[size_t(entry)];
     if (layout_.constants) {
-        // A row of blanks is free, not an entry "[]".
-        const std::string value = TrimControls(row[kValueColumn]);
-        const std::string name = TrimControls(row[kNameColumn]);
-        const std::string description = TrimControls(row[kDescriptionColumn]);
-        if (value.empty() && name.empty() && description.empty()) return std::nullopt;
-        return MakeDefineEntry(value, name, description, true);
+        // Free only when all three cells are empty as typed; a row of blanks
+        // is the entry "[]".
+        if (row[kValueColumn].empty() && row[kNameColumn].empty() && row[kDescriptionColumn].empty())
+            return std::nullopt;
+        return MakeDefineEntry(TrimControls(row[kValueColumn]), TrimControls(row[kNameColumn]),
+                               TrimControls(row[kDescriptionColumn]), true);
     }
     // Names and descriptions as typed; a name of blanks alone is no name.
     const std::string name = AllBlank(row[kNameColumn]) ? std::string() : row[kNameColumn];

@@ -84,9 +84,20 @@ public:
     bool IdSortEnabled() const { return !layout_.constants && sortedByName_ && filter_.empty(); }
     bool FilterEnabled() const { return !layout_.constants; }
 
+    // The names of the project's other define tables, each with the address
+    // text of its entry: the compiler takes every define name as one symbol,
+    // so none of them may be given again here.
+    struct OtherName {
+        std::string name;
+        std::string where;  // "$O:3"
+    };
+    void SetOtherNames(std::vector<OtherName> names) { otherNames_ = std::move(names); }
+
     // `btnCloseClick`: every edit written back and the grid shown whole in
     // number order again; then the rows are checked. A problem leaves the
-    // view as it was and is returned; nothing is stored.
+    // view as it was and is returned; nothing is stored. A name must be one
+    // the compiler takes: a letter or "_" first, then letters, digits and
+    // "_", and no other name of the project the same without regard to case.
     std::optional<DefineProblem> Save();
     // The rows as entries: the table's entries replaced (free where a row is
     // empty). Call after a `Save` without a problem.
@@ -102,6 +113,8 @@ private:
     std::vector<int> NamedEntries() const;
     std::vector<int> UnnamedEntries() const;
     std::optional<DefineProblem> Check(int entry) const;
+    // The name of an entry that another entry or table already has.
+    std::optional<DefineProblem> CheckDuplicates() const;
     // The entry text of master row `entry`; nullopt leaves the position free.
     std::optional<DefineEntry> EntryText(int entry) const;
 
@@ -111,6 +124,7 @@ private:
     std::vector<DefineRow> master_;
     std::string filter_;
     bool sortedByName_ = false;
+    std::vector<OtherName> otherNames_;
 };
 
 }  // namespace qelmo

@@ -283,6 +283,9 @@ int ProjectMembership::CreateTemplateFile(const std::string& name, const std::st
         case FileKindAction::Text: entry = CreateSourceFile(false, name, text); break;
     }
     if (documentation && project_.InRange(entry)) MakeDocumentation(entry);
+    // A source file whose file could not be made stays an entry; the
+    // template's file was not made all the same.
+    if (project_.InRange(entry) && !platform::path::isRegularFile(project_.GetFileName(entry))) return -1;
     return entry;
 }
 
@@ -360,46 +363,62 @@ int ProjectMembership::AddDocumentationFile(const std::string& file) {
 
 // ---- Removal -----------------------------------------------------------------------------------
 
+namespace {
+
+// A file's name up to its first '.'; "" when it has none.
+std::string UpToFirstDot(const std::string& name) {
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? std::string() : name.substr(0, dot);
+}
+
+}  // namespace
+
+std::vector<int> ProjectMembership::TabsClosedWith(const std::string& file, char kind, bool inTemp,
+                                                   ChildWindowOps*& window) const {
+    // The window that shows the kind; none for documentation, except for a
+    // new file still in the temporary folder, which goes with its entry.
+    window = kind == 'F' ? &screen_ : kind == 'L' ? &ladder_ : kind == 'T' || inTemp ? &code_ : nullptr;
+    std::vector<int> tabs;
+    if (!window) return tabs;
+    const std::string key = UpToFirstDot(NamePart(file));
+    for (int tab = 0; tab < window->TabCount(); ++tab) {
+        const std::string shown = window->GetFileName(tab);
+        const bool same = key.empty() ? EqualNoCase(shown, file) : EqualNoCase(UpToFirstDot(NamePart(shown)), key);
+        if (same) tabs.push_back(tab);
+    }
+    return tabs;
+}
+
 bool ProjectMembership::RemoveEntry(int entry) {
     if (!project_.InRange(entry)) return false;
     const std::string file = project_.GetFileName(entry);
     const char kind = VeskProject::GetFileKindOfName(NamePart(file));
-    const RemovalTexts texts = RemovalTextsFor(NamePart(file), kind, project_.GetFileCategory(entry));
+    const char state = project_.GetFileState(entry);
+    ChildWindowOps* window = nullptr;
+    const std::vector<int> tabs = TabsClosedWith(file, kind, state == '2' || state == '3', window);
+    RemovalTexts texts = RemovalTextsFor(NamePart(file), kind, project_.GetFileCategory(entry));
+    // The tabs close without a save question: the question says first what
+    // that drops, so that no edit is lost unasked.
+    std::string unsaved;
+    for (int tab : tabs)
+        if (window->IsModified(tab)) unsaved += (unsaved.empty() ? "" : ", ") + NamePart(window->GetFileName(tab));
+    if (!unsaved.empty()) texts.Question += "\n\nThe changes not saved in " + unsaved + " are dropped.";
     if (host_.Messages().MessageBox(texts.Question, texts.Caption, DialogButtons::YesNo, DialogIcon::Question) !=
         kAnswerYes)
         return false;
     if (!texts.Reminder.empty())
         host_.Messages().MessageBox(texts.Reminder, texts.Caption, DialogButtons::Ok, DialogIcon::Information);
 
-    // Only the file's own tabs close. A modified one is asked about first;
-    // what the user saves stays where it is (a new file is not copied into
-    // the project folder any more), and Cancel keeps the file in the project.
-    ChildWindowOps& window = W(kind == 'F' ? Window::Screen : kind == 'L' ? Window::Ladder : Window::Code);
-    const char state = project_.GetFileState(entry);
-    if (state == '2' || state == '3') project_.SetFileState(entry, char(state - 2));
-    for (int tab = 0; tab < window.TabCount(); ++tab) {
-        if (!EqualNoCase(window.GetFileName(tab), file) || !window.IsModified(tab)) continue;
-        window.ActivateTab(tab);
-        const int answer = window.SaveTab(tab, true);
-        if (answer == kAnswerCancel) {
-            project_.SetFileState(entry, state);
-            return false;
-        }
-        if (answer == kAnswerNo) window.SetModified(tab, false);
-    }
     project_.RemoveFileTree(entry);
     project_.PurgeRemovedFiles();
-    for (int tab = 0; tab < window.TabCount();) {
-        if (!EqualNoCase(window.GetFileName(tab), file)) {
-            ++tab;
-            continue;
-        }
-        const int before = window.TabCount();
-        window.ActivateTab(tab);
-        window.CloseTab(false);
-        if (window.TabCount() == before) ++tab;  // the window kept it
-    }
     host_.RefreshProjectTree();
+    // From the last, so that the positions of the others stay.
+    for (auto tab = tabs.rbegin(); tab != tabs.rend(); ++tab) {
+        if (*tab >= window->TabCount()) continue;
+        window->SetModified(*tab, false);
+        window->ActivateTab(*tab);
+        window->CloseTab(false);
+    }
     return true;
 }
 

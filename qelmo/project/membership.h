@@ -123,7 +123,7 @@ public:
     // A file a template makes: `name` holding `text`, made as the three
     // above make it by the kind of its extension (a diagram in the category
     // the next new diagram gets); a documentation file when asked. The
-    // entry's index; -1 when it could not be made (said so).
+    // entry's index; -1 when its file could not be made (said so).
     int CreateTemplateFile(const std::string& name, const std::string& text, bool documentation);
 
     // `AddFilesDialog` (no filter: every kind), `AddLadderFiles`, `AddScreenFiles`.
@@ -136,9 +136,11 @@ public:
     void AddDocumentation();
     int AddDocumentationFile(const std::string& file);
 
-    // `tbProjectDelClick` for an entry: asks, then removes it and closes its
-    // file's tabs (a modified one after its save question; Cancel there
-    // keeps everything). True when the entry was removed.
+    // `tbProjectDelClick` for an entry: asks, then removes it and closes,
+    // without a save question, the tabs of the window of its kind whose file
+    // name up to its first '.' is the removed one's (none for documentation,
+    // unless it is a new file still in the temporary folder). The question
+    // names the tabs whose changes that drops. True when the entry was removed.
     bool RemoveEntry(int entry);
 
     // The category of a new diagram: 'S' once a main diagram exists.
@@ -162,6 +164,8 @@ private:
     // The extension of a menu item's kind; null (the internal error said) for a tag that names none.
     const std::string* KindExtension(std::optional<int> tag, const char* internalError);
     void AddWindowFiles(bool switchTab, bool screens, char category);
+    // The tabs a removal of `file` closes, and their window (null: none).
+    std::vector<int> TabsClosedWith(const std::string& file, char kind, bool inTemp, ChildWindowOps*& window) const;
     void ShowError(const std::string& text);
 
     VeskProject& project_;

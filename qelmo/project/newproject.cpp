@@ -1,5 +1,7 @@
 #include "qelmo/project/newproject.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -115,15 +117,46 @@ NewProjectWizard::NewProjectWizard(WizardNameRules rules, std::string defaultLoc
     TargetPath = LocationText;
 }
 
-void NewProjectWizard::Open(std::optional<std::vector<std::string>> lines) {
+std::string UnbuildableChars(std::string_view name) {
+    std::string chars;
+    for (char c : name)
+        if ((static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) &&
+            chars.find(c) == std::string::npos)
+            chars += c;
+    return chars;
+}
+
+std::string UnbuildableNameWarning(std::string_view chars) {
+    if (chars.empty()) return {};
+    return kUnbuildableBefore + std::string(chars) + kUnbuildableAfter;
+}
+
+std::string NameTooLongWarning(size_t longest) {
+    return "Warning: The name must not be longer than " + std::to_string(longest) + " characters.";
+}
+
+void NewProjectWizard::Open(std::optional<std::vector<std::string>> lines, const std::string& projectFolder) {
     if (lines) TemplateLines = std::move(*lines);
     TemplateCaption.clear();
     NamePage = false;
+    projectFolder_ = projectFolder;
 }
 
 std::string NewProjectWizard::FileExtension() const {
     if (TemplateCaption == "QV Source File") return ".qv";
     if (TemplateCaption == "Text File") return ".txt";
+    return platform::path::extension(PlainName(TemplateFile));
+}
+
+std::string NewProjectWizard::BuildableWarning(const std::string& name, const std::string& folder) const {
+    if (std::string chars = UnbuildableChars(name); !chars.empty()) return UnbuildableNameWarning(chars);
+    const size_t maxName =
+        rules_.maxNameLength ? rules_.maxNameLength(folder) : platform::path::maxNameLength(folder);
+    const size_t longest = LongestBuildableName(maxName);
+    if (name.size() > longest) return NameTooLongWarning(longest);
+    if (std::string chars = UnbuildableChars(folder); !chars.empty())
+        return "Warning: The folder " + folder + " holds the characters '" + chars +
+               "', which the build tools cannot take: choose another with Browse.";
     return {};
 }
 
@@ -141,24 +174,30 @@ void NewProjectWizard::ChooseTemplate(const TemplateItem& item) {
 void NewProjectWizard::SetName(const std::string& name) {
     NameText = name;
     Warning.clear();
+    // A name the build tools cannot take, or one longer than the file
+    // system allows for the files the build names after it, makes a project
+    // (or a file) that never builds: refused after the rules of file names.
     if (IsProject) {
         LocationText = InFolder(DefaultLocation, name);
         TargetPath = LocationText;
         if (name.empty()) Warning = rules_.emptyWarning;
         else if (rules_.forbiddenChars(name)) Warning = rules_.charsWarning;
+        else if (std::string w = BuildableWarning(name, DefaultLocation); !w.empty()) Warning = w;
         else if (rules_.folderExists(TargetPath)) Warning = kFolderExistsWarning;
         return;
     }
-    LocationText = DefaultLocation;
-    TargetPath = InFolder(DefaultLocation, name + FileExtension());
+    LocationText = FileFolder();
+    TargetPath = InFolder(FileFolder(), name + FileExtension());
     if (!name.empty() && name.back() == '*') Warning = rules_.charsWarning;
     else if (rules_.fileExists(TargetPath))
         Warning = "Warning: There is already a file name '" + name + "' in this directory!";
     else if (name.empty()) Warning = rules_.emptyWarning;
     else if (rules_.forbiddenChars(name)) Warning = rules_.charsWarning;
+    else if (std::string w = BuildableWarning(name + FileExtension(), FileFolder()); !w.empty()) Warning = w;
 }
 
 void NewProjectWizard::Browse(const std::optional<std::string>& folder) {
+    if (LocationFixed()) return;
     DefaultLocation = home_;
     if (!folder) return;
     DefaultLocation = *folder;
@@ -168,6 +207,23 @@ void NewProjectWizard::Browse(const std::optional<std::string>& folder) {
 void NewProjectWizard::Confirm() {
     ProjectName = NameText;
     TargetPath = LocationText;
+}
+
+std::optional<std::string> ProjectNameTooLong(const ProjectTemplate& made, const std::string& name,
+                                              const std::string& folder, size_t maxName) {
+    // The project's folder and files, its output and build file are named
+    // after it; each file of the template after its own name.
+    std::vector<std::string> names{name + ".qpj"};
+    for (const TemplateFile& file : made.Files) names.push_back(file.Name);
+    for (const std::string& file : names) {
+        const size_t longest = std::max(file.size(), platform::path::baseName(file).size() + kBuildNameSuffix);
+        if (longest <= maxName && InFolder(folder, file).size() + kBuildNameSuffix < PATH_MAX) continue;
+        return "The project " + name + " cannot be made: the name of its file " + file +
+               " is too long.\nThis file system takes names of " + std::to_string(maxName) +
+               " characters at most, and the build adds up to " + std::to_string(kBuildNameSuffix) +
+               " to the name of a file. Choose a shorter name.";
+    }
+    return std::nullopt;
 }
 
 // ---- Descriptions --------------------------------------------------------------------------

@@ -52,18 +52,45 @@ std::vector<TemplateItem> TemplateItemsOfTab(const std::vector<std::string>& lin
 
 // What the name rules look at in the world: whether a folder or a file
 // exists, and whether a name holds a character that file names forbid; the
-// warnings of the naming dialog for such a name and for an empty one.
+// warnings of the naming dialog for such a name and for an empty one; the
+// longest file name the file system of a folder takes (none given: asked
+// of the file system).
 struct WizardNameRules {
     std::function<bool(const std::string&)> folderExists;
     std::function<bool(const std::string&)> fileExists;
     std::function<bool(std::string_view)> forbiddenChars;
     std::string charsWarning;
     std::string emptyWarning;
+    std::function<size_t(const std::string&)> maxNameLength;
 };
+
+// The build names its intermediate files after a source or a project: the
+// longest of those names (base name + ".H000R") is this much longer than
+// the base name.
+inline constexpr size_t kBuildNameSuffix = 6;
+
+// The characters of a name (Windows-1252 bytes) that the build tools cannot
+// take: every one outside printable ASCII, each once, in order. The linker
+// refuses a command file that names such a file, so a project or a source
+// file with one in its name could never be built.
+std::string UnbuildableChars(std::string_view name);
+// The warning for those characters (between the two texts); "" when there are none.
+inline constexpr const char* kUnbuildableBefore = "Warning: The name must not contain the characters '";
+inline constexpr const char* kUnbuildableAfter = "': the build tools take ASCII characters only.";
+std::string UnbuildableNameWarning(std::string_view chars);
+// The warning for a name longer than `longest` characters.
+std::string NameTooLongWarning(size_t longest);
+// The longest base name the build can use in a folder whose file names may
+// be `maxName` long.
+inline size_t LongestBuildableName(size_t maxName) {
+    return maxName > kBuildNameSuffix ? maxName - kBuildNameSuffix : 0;
+}
 
 // The user's home folder + "/QVF": where new projects go until Browse
 // chooses another folder.
 std::string DefaultProjectLocation();
+
+struct ProjectTemplate;
 
 // The state of `TNewForm` from one opening to the next, and its two pages.
 class NewProjectWizard {
@@ -91,8 +118,12 @@ public:
 
     // Opening: the lines of templates.ini (nullopt: they could not be read,
     // and those of the last load stay); the template page shown, no
-    // template chosen.
-    void Open(std::optional<std::vector<std::string>> lines);
+    // template chosen. `projectFolder` is the open project's folder ("" for
+    // none): a file template then makes a file of that project, which goes
+    // into its folder, and the location shows it and cannot be changed.
+    void Open(std::optional<std::vector<std::string>> lines, const std::string& projectFolder = {});
+    // The location is the open project's folder (a file template with a project open).
+    bool LocationFixed() const { return !IsProject && !projectFolder_.empty(); }
     // Next with an entry selected: the name page for it.
     void ChooseTemplate(const TemplateItem& item);
     // Back: the template page again; the name page keeps its texts.
@@ -108,11 +139,24 @@ public:
     void Confirm();
 
 private:
-    // ".qv" for "QV Source File", ".txt" for "Text File", else "".
+    // ".qv" for "QV Source File", ".txt" for "Text File", else the
+    // extension of the template file (the one the new file gets).
     std::string FileExtension() const;
+    // The folder a file template's file goes to.
+    const std::string& FileFolder() const { return projectFolder_.empty() ? DefaultLocation : projectFolder_; }
+    // The warning for the characters and the length of a name made in `folder`; "" when it may be used.
+    std::string BuildableWarning(const std::string& name, const std::string& folder) const;
     WizardNameRules rules_;
     std::string home_;
+    std::string projectFolder_;
 };
+
+// Before a project template makes anything: the name of a file of it (or
+// of the project's own files) too long for the file system of `folder`,
+// counting what the build adds (`kBuildNameSuffix`); nullopt when every
+// name fits.
+std::optional<std::string> ProjectNameTooLong(const ProjectTemplate& made, const std::string& name,
+                                              const std::string& folder, size_t maxName);
 
 // ---- The description of a project template ------------------------------
 

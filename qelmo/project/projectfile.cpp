@@ -249,6 +249,16 @@ private:
         return FullName(mapped);
     }
 
+    bool IsProjectSet(const std::string& fullName) const {
+        bool entries = false;
+        for (int i = 0; i < p_.EntryCount(); ++i) {
+            if (p_.GetFileKindAt(i) != 'F') continue;
+            entries = true;
+            if (EqualNoCase(MapName(p_.GetFileName(i)), fullName)) return true;
+        }
+        return !entries;
+    }
+
     std::string FullName(const std::string& name) const {
         if (name.empty()) return name;
         return ResolveRelativePath(file_, name);
@@ -353,7 +363,9 @@ private:
             ws_.OpenLadder(name);
             ws_.SelectLadderPosition(n[0], n[1], n[2]);
         }
-        if (kind == 'F' && screenSet_.empty()) screenSet_ = name;
+        // A project with screen entries has one of them as its set (a file
+        // named here by an older save may be another set).
+        if (kind == 'F' && screenSet_.empty() && IsProjectSet(name)) screenSet_ = name;
     }
 
     void ApplyCurrentOpenFile(const std::string& value) {
@@ -444,6 +456,12 @@ private:
 
 }  // namespace
 
+bool InTempFolder(const ProjectFileState& state, const std::string& fileName) {
+    for (const std::string& folder : state.TempFolders)
+        if (platform::path::isInside(fileName, folder)) return true;
+    return false;
+}
+
 std::optional<std::string> ParseNumberList(const std::string& value, std::int32_t* numbers, int n) {
     size_t pos = 0;
     for (int k = 0; k < n; ++k) {
@@ -462,11 +480,20 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     ChangeToFolder(folder);
     auto rel = [&folder](const std::string& name) { return MakeRelativePath(folder, name); };
 
+    // New files still in the temporary folder are left out; the entries
+    // after them move up, and so do the indexes that name them.
+    const int count = p.EntryCount();
+    std::vector<int> written(static_cast<size_t>(count), -1);
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+        if (!InTempFolder(s, p.GetFileName(i))) written[static_cast<size_t>(i)] = n++;
+    auto writtenIndex = [&](int i) { return i >= 0 && i < count ? written[static_cast<size_t>(i)] : -1; };
+
     std::vector<std::string> out;
     out.push_back(ProjectFileHeader);
-    const int n = p.EntryCount();
     out.push_back(std::to_string(n));
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < count; ++i) {
+        if (writtenIndex(i) < 0) continue;
         // The name part is written relative; the entry itself keeps its name.
         const std::string& entry = p.Entries[i];
         std::string name = p.GetFileName(i);
@@ -475,16 +502,20 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
         else
             out.push_back(entry.substr(0, 17) + rel(name));
     }
-    for (int i = 0; i < n; ++i)
-        out.push_back(std::to_string(i < static_cast<int>(p.ParentIndex.size()) ? p.ParentIndex[i] : -1));
+    for (int i = 0; i < count; ++i) {
+        if (writtenIndex(i) < 0) continue;
+        const int parent = i < static_cast<int>(p.ParentIndex.size()) ? p.ParentIndex[i] : -1;
+        out.push_back(std::to_string(parent >= 0 ? writtenIndex(parent) : parent));
+    }
 
     out.push_back("[Relative Filenames]");
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < count; ++i) {
+        if (writtenIndex(i) < 0) continue;
         char kind = p.GetFileKindAt(i);
         if (kind == '-' || (kind == 'H' && p.GetFileCategory(i) == 'I')) continue;
         std::string f = p.GetFileName(i);
         if (!f.empty() && HeldAbsolute(f) && platform::path::exists(f))
-            out.push_back("RelativeFileName=" + std::to_string(i) + "," + rel(f));
+            out.push_back("RelativeFileName=" + std::to_string(writtenIndex(i)) + "," + rel(f));
     }
 
     out.push_back("[Options]");
@@ -500,22 +531,28 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     for (const std::string& f : s.InvisibleFiles) out.push_back("InvisibleFile=" + rel(f));
 
     out.push_back("[Open Files]");
+    // A tab of a file in the temporary folder is not reopened either.
+    auto kept = [&s](const std::string& file) { return !InTempFolder(s, file); };
     std::vector<std::string> codeFiles;
     for (int t = 0; t < ws.CodeTabCount(); ++t) {
         codeFiles.push_back(ws.CodeTabFile(t));
+        // A screen set shown as text is not named: the project's open screen
+        // files are the sets it reads into the Screen window.
+        if (VeskProject::GetFileKind(platform::path::extension(ws.CodeTabFile(t))) == 'F') continue;
         ClosedFileInfo st;
-        if (ws.CodeTabState(t, st)) out.push_back("OpenFile=" + StateNumbers(st) + rel(ws.CodeTabFile(t)));
+        if (kept(ws.CodeTabFile(t)) && ws.CodeTabState(t, st))
+            out.push_back("OpenFile=" + StateNumbers(st) + rel(ws.CodeTabFile(t)));
     }
     for (int t = 0; t < ws.LadderTabCount(); ++t) {
         int line = 0, row = 0, column = 0;
-        if (!ws.LadderTabCursor(t, line, row, column)) continue;
+        if (!kept(ws.LadderTabFile(t)) || !ws.LadderTabCursor(t, line, row, column)) continue;
         std::string zeros;
         for (int k = 0; k < 11; ++k) zeros += "0,";
         out.push_back("OpenFile=" + std::to_string(line) + "," + std::to_string(row) + "," + std::to_string(column) +
                       "," + zeros + rel(ws.LadderTabFile(t)));
     }
     for (int t = 0; t < ws.ScreenTabCount(); ++t) {
-        if (!ws.ScreenTabHasEditor(t)) continue;
+        if (!kept(ws.ScreenTabFile(t)) || !ws.ScreenTabHasEditor(t)) continue;
         std::string zeros;
         for (int k = 0; k < 14; ++k) zeros += "0,";
         out.push_back("OpenFile=" + zeros + platform::path::fileName(ws.ScreenTabFile(t)));
@@ -523,17 +560,19 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     switch (ws.SelectedWindow()) {
         case ProjectWorkspace::Window::Code: {
             int a = ws.ActiveCodeTab();
-            if (a >= 0 && a < ws.CodeTabCount()) out.push_back("CurrentOpenFile=" + rel(ws.CodeTabFile(a)));
+            if (a >= 0 && a < ws.CodeTabCount() && kept(ws.CodeTabFile(a)))
+                out.push_back("CurrentOpenFile=" + rel(ws.CodeTabFile(a)));
             break;
         }
         case ProjectWorkspace::Window::Ladder: {
             int a = ws.ActiveLadderTab();
-            if (a >= 0 && a < ws.LadderTabCount()) out.push_back("CurrentOpenFile=" + rel(ws.LadderTabFile(a)));
+            if (a >= 0 && a < ws.LadderTabCount() && kept(ws.LadderTabFile(a)))
+                out.push_back("CurrentOpenFile=" + rel(ws.LadderTabFile(a)));
             break;
         }
         case ProjectWorkspace::Window::Screen: {
             int a = ws.ActiveScreenTab();
-            if (a >= 0 && a < ws.ScreenTabCount())
+            if (a >= 0 && a < ws.ScreenTabCount() && kept(ws.ScreenTabFile(a)))
                 out.push_back("CurrentOpenFile=" + platform::path::fileName(ws.ScreenTabFile(a)));
             break;
         }
@@ -545,7 +584,7 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     for (const ClosedFileEntry& c : s.ClosedFileInfos) {
         bool open = false;
         for (const std::string& f : codeFiles) open = open || EqualNoCase(f, c.name);
-        if (!open) out.push_back("ClosedFile=" + StateNumbers(c.info) + rel(c.name));
+        if (!open && kept(c.name)) out.push_back("ClosedFile=" + StateNumbers(c.info) + rel(c.name));
     }
 
     out.push_back("[Windows]");
@@ -640,8 +679,18 @@ bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace
 
 bool ReloadProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace) {
     if (project.FileName.empty()) return false;
+    std::vector<std::string> newFiles;
+    for (int i = 0; i < project.EntryCount(); ++i)
+        if (InTempFolder(state, project.GetFileName(i))) newFiles.push_back(project.Entries[i]);
     ReloadWorkspace quiet(workspace);
-    return ProjectLoader(project, state, quiet, project.FileName).Run();
+    if (!ProjectLoader(project, state, quiet, project.FileName).Run()) return false;
+    for (const std::string& entry : newFiles) {
+        if (project.FindFile(entry.substr(17)) >= 0) continue;
+        project.Entries.push_back(entry);
+        project.GrowIndexArrays(project.EntryCount() - 1);
+    }
+    if (!newFiles.empty()) workspace.RefreshProjectTree();
+    return true;
 }
 
 bool SaveProjectIfNamed(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace) {

@@ -61,7 +61,16 @@ struct ProjectFileState {
     // or by another program) and not overwrite that silently.
     std::string KnownFile;
     std::string KnownBytes;
+    // The IDE's temporary folders (the run's own and the per-user one it
+    // lies in). New files are born there; the project file never names a
+    // file in them: an entry, an open tab or a remembered editor state of
+    // such a file is left out until saving has copied it into the project
+    // folder.
+    std::vector<std::string> TempFolders;
 };
+
+// True when `fileName` lies in one of the IDE's temporary folders.
+bool InTempFolder(const ProjectFileState& state, const std::string& fileName);
 
 // The placement of the project manager panel.
 struct ProjectManagerPlacement {
@@ -184,7 +193,8 @@ bool OpenProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace
 // Reads the project's own file again into the project (entries, settings,
 // define tables, remembered editor states) without touching the windows: no
 // tab is opened, moved or closed and the screen set stays as loaded. Used
-// when the project file's Code tab was saved.
+// when the project file's Code tab was saved. The new files still in the
+// temporary folder, which the file does not name, stay entries.
 bool ReloadProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace);
 
 // The lines the writer produces (the file is these lines ended with CR LF).

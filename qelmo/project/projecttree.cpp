@@ -18,6 +18,18 @@ bool FileExists(const std::string& name) {
 
 bool IsWebPage(std::string_view name) { return IsWebPageExtension(platform::path::extension(name)); }
 
+// An entry whose file is not there. The screens of a set are written into
+// one file, the first screen's, and the files of the others are deleted
+// while they stay entries: such a screen is not missing while a file of the
+// set is there.
+bool EntryMissing(const VeskProject& p, int i) {
+    if (FileExists(p.GetFileName(i))) return false;
+    if (p.GetFileKindAt(i) != 'F') return true;
+    for (int j = 0; j < p.EntryCount(); ++j)
+        if (j != i && p.GetFileKindAt(j) == 'F' && FileExists(p.GetFileName(j))) return false;
+    return true;
+}
+
 // The picture of a file of the "Files" group, by its kind letter.
 struct KindImage {
     char kind;
@@ -66,7 +78,7 @@ ProjectTreeNode FileNode(const VeskProject& p, int i, bool withExtension, int im
     const std::string full = p.GetFileName(i);
     std::string name = platform::path::fileName(full);
     if (!withExtension) name = platform::path::baseName(name);
-    return {name, i, image, TreeNodeKind::File, !FileExists(full), {}};
+    return {name, i, image, TreeNodeKind::File, EntryMissing(p, i), {}};
 }
 
 void AddCodes(const ProjectTreeNode& node, std::vector<int>& codes) {
@@ -153,7 +165,7 @@ NodeAction ProjectNodeAction(const VeskProject& project, int code, bool switchTa
             if (switchTab && category == 'D' && IsWebPage(name)) a = {NodeOpen::Shell, false, {}};
             else a = {NodeOpen::Code, false, {kNodeFiles}};
     }
-    a.Missing = a.Open != NodeOpen::Nothing && !FileExists(name);
+    a.Missing = a.Open != NodeOpen::Nothing && EntryMissing(project, code);
     return a;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,9 +66,24 @@ void FileCommands::Open() {
 void FileCommands::OpenByKind(const std::string& fileName) {
     switch (VeskProject::GetFileKind(platform::path::extension(fileName))) {
         case 'L': ladder_.OpenFile(fileName); break;
-        case 'F': screen_.OpenFile(fileName); break;
+        case 'F':
+            if (ScreenWindowTakes(fileName)) screen_.OpenFile(fileName);
+            else code_.OpenFile(fileName);
+            break;
         default: code_.OpenFile(fileName); break;
     }
+}
+
+bool FileCommands::ScreenWindowTakes(const std::string& fileName) const {
+    const std::string full = platform::path::absolute(fileName);
+    for (int i = 0; i < screen_.TabCount(); ++i)
+        if (EqualNoCase(screen_.GetFileName(i), full)) return true;
+    // The window holds one set: the project's, or, without a project, the
+    // first one opened.
+    if (screen_.TabCount() > 0) return false;
+    if (!project_.ProjectOpen) return true;
+    const int entry = project_.FindFile(full);
+    return entry >= 0 && project_.GetFileKindAt(entry) == 'F';
 }
 
 // ---- Save, Save As, Save Project As -----------------------------------------
@@ -174,13 +188,18 @@ void FileCommands::SaveAllFiles(int mode) {
             }
         }
         if (screen_.TabCount() > 0 && screen_.WritesFiles()) {
-            for (int i = 0; i < screen_.TabCount(); ++i) {
+            // A set that could not be written (its box said why) is a
+            // modified file not saved, as a failure before it stays one: the
+            // project file is not written and nothing is reported saved.
+            bool written = true;
+            for (int i = 0; i < screen_.TabCount() && written; ++i) {
                 screen_.UpdateCaption(i);
-                screen_.SaveTab(i, false);
+                const bool modified = screen_.IsModified(i);
+                written = screen_.SaveTab(i, false) == kAnswerYes || !modified;
             }
             // The set lives in the first screen's file.
-            screen_.SaveScreenSet(0, screen_.GetFileName(0));
-            last = kAnswerYes;
+            written = written && screen_.SaveScreenSet(0, screen_.GetFileName(0));
+            if (!written) last = kAnswerNo;
         }
         if (last == kAnswerYes && project_.ProjectOpen) {
             if (project_.FileName.empty()) {
@@ -197,8 +216,11 @@ void FileCommands::SaveAllFiles(int mode) {
             }
         }
         if (mode >= 0 && mode <= 2) host_.SelectTab(mode);
-        if (!firstSaveAll_) break;
+        // The first Save All of a run saves once more; not after a save that
+        // failed, which would only fail and say so again.
+        const bool again = firstSaveAll_ && last == kAnswerYes;
         firstSaveAll_ = false;
+        if (!again) break;
     } while (true);
 }
 
@@ -241,6 +263,7 @@ int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) {
     if (!project_.InRange(index)) return kAnswerNo;
     char state = project_.GetFileState(index);
     std::string target = platform::path::join(host_.GetCurrentFolder(), NamePart(fileName));
+    const bool made = !platform::path::exists(target);
     if (!CopyFileReplacing(fileName, target)) {
         host_.Messages().Show("Could not save file.", "Error", DialogIcon::Error);
         host_.RefreshProjectTree();
@@ -259,6 +282,10 @@ int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) {
             break;
         }
     }
+    if (made) madeFiles_.push_back(platform::path::normalize(platform::path::absolute(target)));
+    // The project names the file in its folder now, also when the user
+    // declines to save anything else later.
+    host_.SaveProjectIfNamed();
     host_.RefreshProjectTree();
     return kAnswerYes;
 }
@@ -377,10 +404,16 @@ int FileCommands::AskModifiedProjectFiles(const std::vector<std::string>& files,
 int FileCommands::AskModifiedCodeTabs(bool& closed) {
     closed = true;
     SaveWindowContent c;
-    for (int i = 0; i < code_.TabCount(); ++i) {
-        if (!code_.HasEditor(i) || !code_.IsModified(i)) continue;
-        std::string part = NamePart(code_.GetFileName(i));
-        if (std::find(c.files.begin(), c.files.end(), part) == c.files.end()) c.files.push_back(part);
+    // Every window's modified tabs: a screen set or a diagram opened without
+    // a project is asked about as a text file is.
+    for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
+        ChildWindowOps& w = W(which);
+        for (int i = 0; i < w.TabCount(); ++i) {
+            if (!w.HasEditor(i) || !w.IsModified(i)) continue;
+            std::string part = NamePart(w.GetFileName(i));
+            if (part.empty()) part = w.TabCaption(i);
+            if (std::find(c.files.begin(), c.files.end(), part) == c.files.end()) c.files.push_back(part);
+        }
     }
     if (c.files.empty()) return kAnswerNo;
     c.caption = "Save changes to these files?";
@@ -450,27 +483,25 @@ void FileCommands::ReopenFile(const std::string& path) {
 
 void FileCommands::RemoveWizardFolder(const std::string& folder) {
     const std::string native = platform::path::toNative(folder);
+    const std::string full = platform::path::normalize(platform::path::absolute(native));
     int dirFd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dirFd < 0) return;
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return;
-    }
-    std::vector<std::string> names;
-    while (dirent* e = ::readdir(dir)) {
-        std::string name = e->d_name;
-        if (name.empty() || name[0] == '.') continue;  // hidden files stay, as "." and ".." do
+    std::vector<std::string> elsewhere;
+    for (const std::string& made : madeFiles_) {
+        if (platform::path::directory(made) != full) {
+            elsewhere.push_back(made);
+            continue;
+        }
+        const std::string name = platform::path::fileName(made);
         struct stat st {};
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        names.push_back(name);
-    }
-    for (const std::string& name : names) {
-        if (::unlinkat(dirFd, name.c_str(), 0) != 0)
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            ::unlinkat(dirFd, name.c_str(), 0) != 0)
             host_.Messages().Show("It was not possible to remove " + platform::path::join(folder, name) + "!",
                                   host_.ApplicationTitle());
     }
-    ::closedir(dir);
+    madeFiles_ = std::move(elsewhere);
+    ::close(dirFd);
+    // Only an empty folder goes: what is left in it is the user's.
     ::rmdir(native.c_str());
 }
 

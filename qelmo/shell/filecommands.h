@@ -103,18 +103,25 @@ public:
     void ReopenProject(const std::string& path);  // `reopenproj1Click`
     void ReopenFile(const std::string& path);     // `reopenfile1Click`
     // Opens a file in the window of its kind: a ladder diagram in the Ladder
-    // window, a screen set in the Screen window, any other file in the Code window.
+    // window, a screen set in the Screen window, any other file in the Code
+    // window. A screen set file that is not the Screen window's (another set
+    // while one is open, or a file that is no screen entry of the open
+    // project) opens as text in the Code window.
     void OpenByKind(const std::string& fileName);
 
     bool IsFileToCopyIntoProject(const std::string& fileName) const;
+    // Also writes the project file (when the project has a name), so that
+    // it names the copy from then on whatever the user answers later.
     int CopyFileIntoProjectFolder(const std::string& fileName);
 
     // The modified tabs of the three windows whose file-name part equals the
     // file-name part of a project entry, as the close query lists them.
     std::vector<std::string> ModifiedProjectFiles() const;
-    // Deletes the plain files of the folder the wizard made for a project
-    // that was never saved, then the folder: no links followed, no
-    // sub-folders entered; a file that cannot be deleted is reported.
+    // Drops what the IDE made in the folder the wizard made for a project
+    // that was never saved: the files it copied there (none that was there
+    // before), then the folder when nothing else is left in it. A file the
+    // user put there stays, and with it the folder; no links are followed
+    // and no sub-folders entered; a file that cannot be deleted is reported.
     void RemoveWizardFolder(const std::string& folder);
 
     // The ladder tab's name before the last Save As (`OldLadderName`).
@@ -122,6 +129,8 @@ public:
 
 private:
     enum class Window { Code, Ladder, Screen };
+    // Whether a screen set file opens in the Screen window (see `OpenByKind`).
+    bool ScreenWindowTakes(const std::string& fileName) const;
     ChildWindowOps& W(Window w) const;
     int CloseProjectSteps(bool forExit);
     bool NeverSaved() const { return project_.FileName.empty(); }
@@ -132,8 +141,9 @@ private:
     // closes the project (`closed`: whether it closed); No drops a project
     // that was never saved.
     int AskModifiedProjectFiles(const std::vector<std::string>& files, bool& closed);
-    // The step of the close query and of Exit for modified Code tabs outside
-    // a project: the answer of the dialog, or 7 when nothing is modified.
+    // The step of the close query and of Exit for modified tabs outside a
+    // project (of the three windows): the answer of the dialog, or 7 when
+    // nothing is modified.
     int AskModifiedCodeTabs(bool& closed);
 
     VeskProject& project_;
@@ -146,6 +156,9 @@ private:
     int openFilterIndex_ = 1;
     bool firstSaveAll_ = true;
     std::string oldLadderName_;
+    // The files the copies into the project folder made (not replaced):
+    // what a never-saved project's folder may lose.
+    std::vector<std::string> madeFiles_;
 };
 
 }  // namespace qelmo

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/path.h"
+#include "qelmo/project/newproject.h"
 #include "qelmo/project/texthelpers.h"
 
 namespace qelmo {
@@ -28,6 +29,8 @@ std::string NewFileNameWarning(std::string_view name, const std::vector<std::str
                                bool testEmpty) {
     if (testEmpty && name.empty()) return kNameEmptyWarning;
     if (CheckFileNameChars(name)) return kNameCharsWarning;
+    // The build tools take ASCII names only: such a file would never build.
+    if (std::string chars = UnbuildableChars(name); !chars.empty()) return UnbuildableNameWarning(chars);
     if (IsFileInProject(name, newFileNames)) return kNameInUseWarning;
     return {};
 }

@@ -22,6 +22,8 @@ extern const char* const kNameCharsWarning;
 inline constexpr const char* kNameInUseWarning = "Warning: Choose another name to your file!";
 
 // The warning of the naming dialog for a name; "" when the name may be used.
+// Besides the rules of file names, a name with a character the build tools
+// cannot take (outside ASCII) is refused.
 // `testEmpty` is false on activation, where an empty name is not refused.
 std::string NewFileNameWarning(std::string_view name, const std::vector<std::string>& newFileNames,
                                bool testEmpty = true);

@@ -49,23 +49,24 @@ std::optional<Key> OpenUserKeyForSaving(std::string& error) {
 }
 
 // Reads as the registry does: a missing text reads as ""; a missing flag or
-// int, and a value of another type, cannot be read.
+// int, and a value of another type, cannot be read. Without a key every
+// value is missing (a key that holds nothing yet).
 class Reader {
 public:
-    explicit Reader(const Key& key) : key_(key) {}
+    explicit Reader(const Key* key) : key_(key) {}
 
-    bool Exists(const char* name) const { return key_.typeOf(name) != ValueType::None; }
+    bool Exists(const char* name) const { return TypeOf(name) != ValueType::None; }
 
     std::string Text(const char* name) const {
-        ValueType t = key_.typeOf(name);
+        ValueType t = TypeOf(name);
         if (t == ValueType::None) return {};
         std::string v;
-        if (t != ValueType::Text || !key_.readText(name, v)) throw ReadFailure{};
+        if (t != ValueType::Text || !key_->readText(name, v)) throw ReadFailure{};
         return v;
     }
     int Int(const char* name) const {
         int32_t v = 0;
-        if (key_.typeOf(name) != ValueType::Integer || !key_.readInt(name, v)) throw ReadFailure{};
+        if (TypeOf(name) != ValueType::Integer || !key_->readInt(name, v)) throw ReadFailure{};
         return v;
     }
     bool Flag(const char* name) const { return Int(name) != 0; }
@@ -77,7 +78,8 @@ public:
     bool FlagOr(const char* name, bool def) const { return Exists(name) ? Flag(name) : def; }
 
 private:
-    const Key& key_;
+    ValueType TypeOf(const char* name) const { return key_ ? key_->typeOf(name) : ValueType::None; }
+    const Key* key_;
 };
 
 // Writes values; a value that already holds what would be written is left
@@ -151,7 +153,7 @@ bool Group(F&& read) {
     }
 }
 
-std::optional<RememberedPanels> ReadUserKey(const Key& key, TVeskOptions& o, ShellSettings& f) {
+std::optional<RememberedPanels> ReadUserKey(const Key* key, TVeskOptions& o, ShellSettings& f) {
     Reader r(key);
     ReadGroupA(r, o, f);
     ReadRecent(r, f.ReopenProject, "ReopenProject");
@@ -233,7 +235,7 @@ void ReadColours(const Key& key, ColourScheme& scheme) {
         scheme = defaults;
         return;
     }
-    Reader r(*colours);
+    Reader r(&*colours);
     scheme.Background = static_cast<ColorRef>(r.Int("BGColour"));
     scheme.Gutter = static_cast<ColorRef>(r.Int("MarginColour"));
     for (int n = 1; n <= kColourElements; ++n) {
@@ -250,7 +252,7 @@ void ReadMachineKey(TVeskOptions& o, ShellSettings& f, const std::string& progra
         f.FirstStart = true;
         return;
     }
-    Reader r(*key);
+    Reader r(&*key);
     try {
         int n = r.Int("Number of Compilers");
         f.AboutTexts[0] = r.Text("AboutQelmo");
@@ -286,10 +288,17 @@ std::string CompilerFolderFor(const std::string& programDir, const std::string& 
 std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSettings& fields,
                                              const std::string& programDir) {
     std::optional<RememberedPanels> panels;
-    if (auto user = OpenSettingsKey(Root::CurrentUser)) {
+    auto user = OpenSettingsKey(Root::CurrentUser);
+    // Before the first save the user's settings folder does not exist, where
+    // the registry's "Software" always does and the key is made on opening:
+    // the user key then reads as a key that holds nothing yet, so that every
+    // value with a default gets it (tab size 8, "OtherRam" "0", ...).
+    const bool neverSaved =
+        !user && !platform::path::isDirectory(platform::settings::rootDirectory(Root::CurrentUser));
+    if (user || neverSaved) {
         try {
-            panels = ReadUserKey(*user, options, fields);
-            ReadColours(*user, options.Colours);
+            panels = ReadUserKey(user ? &*user : nullptr, options, fields);
+            if (user) ReadColours(*user, options.Colours);
         } catch (const ReadFailure&) {
             // The rest of the user key keeps its values.
         }

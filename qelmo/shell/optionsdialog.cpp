@@ -263,8 +263,21 @@ OptionsValues CopyOptionsIn(const TVeskOptions& o, int compilerType, std::vector
     return v;
 }
 
+namespace {
+
+// The other RAM size as it is stored: an empty box beside a chosen preset
+// size is the "0" a first start stores (the box may be empty in settings
+// saved before), so that it does not stop OK; with the other size chosen the
+// box must hold the size.
+std::string OtherRamText(const OptionsValues& v) {
+    const bool otherChosen = kRamButtons[std::clamp(v.RamRow, 0, int(std::size(kRamButtons)) - 1)].value == 0;
+    return v.edOtherRAM.empty() && !otherChosen ? "0" : v.edOtherRAM;
+}
+
+}  // namespace
+
 std::optional<OptionsProblem> CheckOptionsValues(const OptionsValues& v) {
-    if (!AllDigits(v.edOtherRAM))
+    if (!AllDigits(OtherRamText(v)))
         return OptionsProblem{"RAM MEMORY: \"" + v.edOtherRAM + "\" is not a whole number of KB.", "edOtherRAM"};
     if (v.CommPort.empty()) return OptionsProblem{"Monitor: choose the Comm Port.", "ComboComm"};
     if (RowIn(v.BaudRateRow, std::size(kBaudRates)) < 0)
@@ -304,7 +317,7 @@ std::optional<OptionsProblem> CopyOptionsOut(const OptionsValues& v, TVeskOption
     // 6. Clock, console window, RAM.
     o.ClpMHz = kClockButtons[std::clamp(v.ClockRow, 0, int(std::size(kClockButtons)) - 1)].value;
     o.MSDOSStayOpen = v.DosWindowRow == 1;
-    const int otherRam = *WholeNumber(v.edOtherRAM);
+    const int otherRam = *WholeNumber(OtherRamText(v));
     const int ramRow = std::clamp(v.RamRow, 0, int(std::size(kRamButtons)) - 1);
     o.RamMem = kRamButtons[ramRow].value != 0 ? kRamButtons[ramRow].value : otherRam;
     o.OtherRam = std::to_string(otherRam);

@@ -50,7 +50,7 @@ void finish(BackendContext& ctx, const Encoding& e, int result) {
     if (e.has_prefix) words[n++] = uint16_t(e.prefix);
     words[n++] = uint16_t(e.word);
     if (e.has_second) words[n++] = uint16_t(e.second);
-    emit_words(ctx.core, n, words);
+    if (!e.none) emit_words(ctx.core, n, words);
     if (result) asm_report_error(ctx.core, result);
     else if (ctx.token.code != TOK_EOL) report_extra_operands(ctx.core);
 }

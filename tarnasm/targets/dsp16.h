@@ -23,6 +23,9 @@ struct Encoding {
     uint32_t second = 0;
     bool has_prefix = false;
     bool has_second = false;
+    // The instruction takes no word at all (the Z89C00 multiply that refuses
+    // its first operand).
+    bool none = false;
 
     // The word offset of the second word, where its relocations go.
     int second_offset() const { return has_prefix ? 2 : 1; }

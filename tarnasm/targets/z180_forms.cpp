@@ -255,7 +255,8 @@ int encodeAssume(BackendContext& ctx, const MnemonicEntry*) {
     }
     if (ctx.token.code == TOK_EQ) next_token(ctx.core);
     int32_t v = 0;
-    if (int r = get_absolute_int(ctx.core, v)) return r;
+    // The mode decides the sizes of what follows: no forward reference.
+    if (int r = get_defined_int(ctx.core, v)) return r;
     if (v != 0 && v != 1) return ERR_OUT_OF_RANGE;
     state(ctx).mode = v ? MODE_ADL : MODE_Z80;
     return 0;

@@ -42,7 +42,7 @@ enum Shape : uint8_t {
     SH_SP,
     SH_BC_DE_SP,
     SH_INDEX,        // IX IY
-    SH_OTHER_INDEX,  // the index register the other operand is not
+    SH_OTHER_INDEX,  // the index register the other operand (ii or (ii+D)) is not
     SH_HALF,         // IXH IXL IXU IYH IYL IYU
     SH_SAME_HALF,    // a half of the index register of the other operand's half
     SH_I,
@@ -77,7 +77,9 @@ bool has(const Operand& op, const Operand& other, Shape shape) {
     case SH_SP: return reg(op, PAIR, CODE_SP);
     case SH_BC_DE_SP: return reg(op, PAIR) && op.reg->code != CODE_HL;
     case SH_INDEX: return reg(op, INDEX);
-    case SH_OTHER_INDEX: return reg(op, INDEX) && reg(other, INDEX) && other.reg->code != op.reg->code;
+    case SH_OTHER_INDEX:
+        // The other operand is an index register or, in (ii+D),ii', indexed.
+        return reg(op, INDEX) && (reg(other, INDEX) || other.kind == OPERAND_INDEX) && other.reg->code != op.reg->code;
     case SH_HALF: return reg(op, HALF);
     case SH_SAME_HALF: return reg(op, HALF) && reg(other, HALF) && index_prefix(op.reg) == index_prefix(other.reg);
     case SH_I: return reg(op, SPECIAL, CODE_I);

@@ -100,10 +100,12 @@ int multiplyPointer(const Operand& op, uint16_t bank, uint32_t& bits) {
 }
 
 // MLD, MPYA, MPYS: G with @P:b, or @P:b with @P:b; a first operand that is
-// D or P without '@', or @D, still takes the instruction's one word.
+// D or P without '@', or @D, is refused and the instruction takes no word
+// (the shape of the token decides, so both passes agree).
 int encodeMultiply(BackendContext& ctx, const MnemonicEntry* entry, Encoding& e) {
     const uint16_t a = entry->operands;
     Operand first = read_operand(ctx);
+    e.none = first.is(DATA_POINTER) || first.is(POINTER) || first.indirect(DATA_POINTER);
     if (first.is(DATA_POINTER) || first.is(POINTER)) return ERR_EXPECTED_REGISTER;
     if (first.indirect(DATA_POINTER)) return ERR_EXPECTED_POINTER;
     int r = 0;

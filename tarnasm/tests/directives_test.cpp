@@ -2,11 +2,13 @@
 // they give, case by case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "tarnasm/output.h"
 #include "tarnasm/sections.h"
 #include "tarnasm/symbols.h"
 #include "tarnrt/intern.h"
@@ -140,6 +142,11 @@ TEST(Directives, MessagesOfTheirRules) {
           at(3, "TARNASM-E0017 Error: Illegal use of symbol 'A'"),
           at(4, "TARNASM-E0011 Error: Label 'lab' is already defined"),
           at(5, "TARNASM-E0022 Error: Local symbol '$loc' can't be made public")}},
+        {"public names the object cannot hold (a float, a string)",
+         " .def half, txt\n .global half\nhalf .equ 1.5\ntxt .equ \"text\"\n", z180,
+         {at(1, "TARNASM-E0017 Error: Illegal use of symbol 'half'"),
+          at(1, "TARNASM-E0017 Error: Illegal use of symbol 'txt'"),
+          at(2, "TARNASM-E0017 Error: Illegal use of symbol 'half'")}},
         {"a label defined before it is declared external", "lab: nop\n .extern lab\n", z180,
          {at(2, "TARNASM-E0011 Error: Label 'lab' is already defined")}},
         {"equates", " .equ 5\nX .equ ext\nY .set 1\nY .set 2\n .extern ext\n", z180,
@@ -246,6 +253,16 @@ TEST(Directives, GlobalsMakesNewLabelsAndEquatesPublic) {
     EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
     EXPECT_EQ(std::vector<int>({before, after, equate, local}),
               std::vector<int>({SYMKIND_NEW, SYMKIND_PUBLIC, SYMKIND_PUBLIC, SYMKIND_NEW}));
+    // An equate the object cannot hold (a float) stays out of it.
+    std::vector<std::string> names;
+    AssemblyImage floats = assemble_image(" .globals\nhalf .equ 0.5\nwhole .equ 1\n", {"-pZ180", "-o"}, [&](Assembler& a) {
+        for (const ObjectSymbol& e : object_symbols(a)) {
+            if (e.symbol) names.push_back(e.symbol->name);
+        }
+    });
+    EXPECT_EQ(floats.run.exit, 0) << floats.run.output;
+    EXPECT_EQ(std::count(names.begin(), names.end(), "half"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "whole"), 1);
 }
 
 TEST(Directives, UninitialisedBlocksStayInsideAPage) {

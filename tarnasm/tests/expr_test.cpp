@@ -608,7 +608,8 @@ TEST(Expressions, StructureMembersAddTheirOffsets) {
             v->cls = CLASS_ABSOLUTE;
             v->type = TYPE_INT;
             v->value.i = 10;
-            v->flags |= SYM_DEFINED1 | SYM_DEFINED2;
+            // Declared with S (.tag) before the expression, in both passes.
+            v->flags |= SYM_DEFINED1 | SYM_DEFINED2 | SYM_TYPED1 | SYM_TYPED2;
             v->struct_type = s;
             for (int pass = 1; pass <= 2; ++pass) {
                 if (pass == 2) session.begin_pass_two();

@@ -123,6 +123,7 @@ TEST(Macros, TheLocationCounterStopsAtTheEndOfTheAddressSpace) {
         {"two bytes at the last address", " .org 0FFFFFFFFh\n .byte 1, 2\n", {at(2, overflow)}},
         {"reserved space", " .org 0FFFFFFF0h\n .blkb 20h\n nop\n", {at(2, overflow)}},
         {"alignment", " .org 0FFFFFFF1h\n .align 16\n", {at(2, overflow)}},
+        {"a fill to the next 128", " .org 0FFFFFFF1h\n .align\n", {at(2, overflow)}},
         {"a repeat that cannot fit (said on the line that closes it)",
          " .org 0FFFFFFF0h\n .rept 100000000\n .byte 0\n .endm\n", {at(4, overflow)}},
         {"the last byte before the end", " .org 0FFFFFFFEh\n .byte 1\n", {}},

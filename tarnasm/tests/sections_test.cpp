@@ -182,6 +182,65 @@ TEST_F(Sections, ARunFixedByOrgNeverMoves) {
     EXPECT_EQ(text->pieces, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 4}, {0x100, 3}}));
 }
 
+// The runs of a section that `.org` made overlap: a branch grows in the run
+// it was emitted in, each of two branches at one location keeps its own
+// size, and a label of the first run stays when a branch of another run
+// grows.
+TEST_F(Sections, BranchesGrowInTheirOwnRunWhereRunsOverlap) {
+    // The second JR needs 4 bytes and writes over the first; the first keeps 2.
+    AssemblyImage two = assemble_image(" JR aa\n .org 0\n JR bb\n .blkb 300\nbb: NOP\naa .equ 0\n", {"-pZ380"});
+    EXPECT_EQ(diagnostics(two.run.output), std::vector<std::string>{});
+    std::vector<uint8_t> text = two.text();
+    ASSERT_GE(text.size(), 4u);
+    EXPECT_EQ(hex({text.begin(), text.begin() + 4}), "DD 18 2C 01");
+    // The first run (at 100h, before any .org) does not move for the JR at 0.
+    uint32_t first = 0;
+    AssemblyImage runs = assemble_image(
+        " .define abs,org=100h\n .sect abs\nfirst: NOP\n .org 0\n JR 1234h\n .org 50h\n NOP\n", {"-pZ380"},
+        [&](Assembler& a) { first = label_value(a, "first"); });
+    EXPECT_EQ(diagnostics(runs.run.output), std::vector<std::string>{});
+    EXPECT_EQ(first, 0x100u);
+    const SectionImage* abs = runs.section("abs");
+    ASSERT_NE(abs, nullptr);
+    EXPECT_EQ(abs->pieces, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 4}, {0x50, 1}, {0x100, 1}}));
+}
+
+// A section that a section operand makes is like the section .text stands
+// for; the Z8 with the Z89C00 has none, and the section is like "code",
+// where that target starts.
+TEST_F(Sections, ANewSectionWithoutDotTextIsLikeTheStartSection) {
+    AssemblyImage image = assemble_image(" .sect other\n NOP\n .word 1234h\n", {"-pZ89C65"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    const SectionImage* other = image.section("other");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(hex(other->bytes), "FF 12 34");
+}
+
+// Pass 2 starts in the section pass 1 started in, also when nothing was
+// emitted there and the layout leaves it out: what pass 1 reserved there
+// before switching, pass 2 reserves there too.
+TEST_F(Sections, PassTwoStartsWherePassOneDid) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* processor;
+        const char* section;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"space, then a section that a section operand makes", " ds 4\n .sect s\n NOP\n", "-pZ8", "s", "FF"},
+        {"the same on the Z180", " ds 4\n .sect s\n NOP\n", "-pZ180", "s", "00"},
+        {"space in \"code\", then .text", " blkb 2\n .text\n .byte 1\n", "-pZ8", ".text", "01"},
+    };
+    for (const Case& c : cases) {
+        AssemblyImage image = assemble_image(c.source, {c.processor});
+        EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{}) << c.name;
+        const SectionImage* s = image.section(c.section);
+        ASSERT_NE(s, nullptr) << c.name;
+        EXPECT_EQ(hex(s->bytes), c.bytes) << c.name;
+    }
+}
+
 TEST_F(Sections, ReservedSpaceTakesNoRoomInTheBuffer) {
     std::string source = " NOP\ngap .space 16\n NOP\n .sect bss1\nonly .space 8\n";
     uint32_t gap = 0, only = 0;

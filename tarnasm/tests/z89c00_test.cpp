@@ -110,9 +110,13 @@ TEST(Z89C00, ErrorsOfEachKind) {
         {" POP @@P1:0\n", "0A51", {"E0067"}},
         {" PUSH 5\n", "0050", {"E0067"}},
         {" POP P1\n", "1451", {"E0098"}},
-        // A multiply refusing its first operand still takes its word.
-        {" MPYA D0, @P1:0\n", "8000", {"E0087"}},
-        {" MPYA @D0:1, @P1:0\n", "8000", {"E0096"}},
+        // A multiply refusing its first operand takes no word, so the
+        // instruction after it stays where it is.
+        {" MPYA D0, @P1:0\n", "", {"E0087"}},
+        {" MPYA @D0:1, @P1:0\n", "", {"E0096"}},
+        {" MLD D1:0,@P1:0\n NOP\n", "0000", {"E0087"}},
+        {" MLD @D1:0,@P1:0\n NOP\n", "0000", {"E0096"}},
+        {" MLD P1:0,@P1:0\nafter: NOP\n .word after\n", "0000 0000", {"E0087"}},
         {" LD D0:0, @P0:0\n", "0000", {"E0087"}},
         {" MPYA @P0:1 @P1:0\n", "9701", {"E0099"}},
         {" MPYA @P0:1, @P1:0, MAYBE\n", "9701", {"E0107"}},

@@ -72,7 +72,9 @@ std::vector<std::pair<std::string, std::string>> SplitFiles(std::string_view inp
                           ch == '_';
                 if (ok && name.size() < 32) name += ch;
             }
-            if (name.empty() || name == "." || name == "..") name = "x";
+            // (A char, not "x": GCC 12 warns of an overlap, -Wrestrict, in the
+            // string assignment inlined here.)
+            if (name.empty() || name == "." || name == "..") name.assign(1, 'x');
             files.emplace_back(name, "");
         } else {
             files.back().second.append(line);

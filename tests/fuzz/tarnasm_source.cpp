@@ -2,11 +2,22 @@
 // the files that "#=== name" lines split off, for .include), writing every
 // output. A first line ";opt <options>" gives the command line's options;
 // otherwise the run writes an object, a listing with every table and a
-// symbol file for the Z180.
+// symbol file, for the processor that the input's first byte picks (one
+// target of each kind; every other turn of them with -J). The environment
+// variable FUZZ_TARNASM_PROCESSOR names one processor for every input
+// instead, for a run that covers that processor alone.
+//
+// An internal error of the assembler is a finding: the source made its
+// passes disagree where only a plain error may come out.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "tarnasm/messages.h"
 #include "tool_runs.h"
 
 namespace {
@@ -14,6 +25,16 @@ namespace {
 const char* const kLibrary =
     "push2 .macro r1, r2\n push r1\n push r2\n .endm\n"
     "table .macro n\n .rept n\n .byte n\n .endm\n .endm\n";
+
+// One target of each target kind.
+const char* const kProcessors[] = {"Z8",   "Z8+",    "Z86C95", "Z89C65",   "Z180",   "Z188",   "eZ80", "Z380",
+                                   "Z382", "Z89462", "Z89C00", "MOSquito", "Z89C25", "Z89C50", "ZCEP"};
+constexpr size_t kProcessorCount = std::size(kProcessors);
+
+const char* pinnedProcessor() {
+    static const char* pinned = std::getenv("FUZZ_TARNASM_PROCESSOR");
+    return pinned && *pinned ? pinned : nullptr;
+}
 
 std::vector<std::string> Options(const std::string& source) {
     std::vector<std::string> options;
@@ -27,7 +48,21 @@ std::vector<std::string> Options(const std::string& source) {
             pos = end + 1;
         }
     } else {
-        options = {"-pZ180", "-o", "-l", "-t", "-x", "-r", "-g"};
+        unsigned char first = source.empty() ? 0 : static_cast<unsigned char>(source[0]);
+        options = {std::string("-p") + kProcessors[first % kProcessorCount], "-o", "-l", "-t", "-x", "-r", "-g"};
+        if (first / kProcessorCount % 2) options.push_back("-J");
+    }
+    if (const char* pinned = pinnedProcessor()) {
+        // The option's processor gives way ("-pZ180", or "-p" and "Z180").
+        for (size_t i = 0; i < options.size();) {
+            if (options[i].rfind("-p", 0) != 0) {
+                ++i;
+                continue;
+            }
+            size_t end = std::min(i + (options[i] == "-p" ? 2 : 1), options.size());
+            options.erase(options.begin() + long(i), options.begin() + long(end));
+        }
+        options.push_back(std::string("-p") + pinned);
     }
     options.insert(options.begin(), "-q");
     options.push_back("t.asm");
@@ -43,6 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto files = fuzz::SplitFiles(input, "t.asm");
     for (const auto& [name, bytes] : files) fuzz::WriteScratch(name, bytes);
 
-    fuzz::RunTarnasm(Options(files[0].second));
+    fuzz::ToolRun run = fuzz::RunTarnasm(Options(files[0].second));
+    static const std::string internal =
+        tarnasm::asm_message(tarnrt::MessageKind::Fatal, tarnasm::FATAL_INTERNAL);
+    if (run.console.find(internal) != std::string::npos) {
+        std::fprintf(stderr, "%s", run.console.c_str());
+        // A trap, not abort(): the run's temporary-file guard catches SIGABRT
+        // and would end the process without the fuzzer seeing a finding.
+        __builtin_trap();
+    }
     return 0;
 }

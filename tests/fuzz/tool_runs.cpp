@@ -27,17 +27,19 @@ struct Argv {
 
 }  // namespace
 
-void RunTarnasm(const std::vector<std::string>& args) {
+ToolRun RunTarnasm(const std::vector<std::string>& args) {
     Argv argv("tarnasm", args);
-    std::string console;
+    ToolRun run;
     tarnasm::Assembler a(tarnasm::kBackends);
-    a.console_capture = &console;
+    a.console_capture = &run.console;
     try {
-        tarnasm::asm_run(a, argv.count(), argv.pointers.data());
-    } catch (const tarnrt::RunExit&) {
+        run.exit = tarnasm::asm_run(a, argv.count(), argv.pointers.data());
+    } catch (const tarnrt::RunExit& e) {
+        run.exit = e.code;
     }
     tarnasm::streams_close_all(a);
     for (int pool : {3, 2, 1, 0}) tarnrt::pool_release(pool);
+    return run;
 }
 
 void RunTarnlink(const std::vector<std::string>& args) {

@@ -8,8 +8,14 @@
 
 namespace fuzz {
 
+// What a run printed (kept, not shown) and its exit code.
+struct ToolRun {
+    int exit = 0;
+    std::string console;
+};
+
 // Runs tarnasm with argv {"tarnasm", args...}.
-void RunTarnasm(const std::vector<std::string>& args);
+ToolRun RunTarnasm(const std::vector<std::string>& args);
 // Runs tarnlink with argv {"tarnlink", args...}.
 void RunTarnlink(const std::vector<std::string>& args);
 

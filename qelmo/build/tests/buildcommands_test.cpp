@@ -43,6 +43,7 @@ public:
     int selectedRow = -1;
     std::string selectedLine;
     bool ladderEditor = true;
+    bool screenSet = true;  // the set a message names can be shown
     std::vector<std::pair<int, std::array<int, 2>>> cells;  // line -> rows, columns that exist
     bool writeFails = false;
     bool buildButton = false, compileButton = true;
@@ -91,6 +92,10 @@ public:
         return false;
     }
     void ScrollLadderToSelection() override { log.push_back("scroll"); }
+    bool ShowScreen(const std::string& file, int screen) override {
+        log.push_back("show screen " + std::to_string(screen) + " of " + file);
+        return screenSet;
+    }
     void SaveActiveFile() override { log.push_back("save active"); }
     void ResetProjectDefaults() override { log.push_back("defaults"); }
     bool ProjectTreeSelection(int& node) const override {
@@ -408,13 +413,18 @@ TEST_F(Commands, MessageJumpToARungOrAScreen) {
         // The line is gone: nothing selected, the view still switches.
         {0, "30,1-1", true, {"open ladder /p/PUMP.QLD", "select 29,0,1", "select 29,0,1", "view 1"}},
         {0, "12", false, {"open ladder /p/PUMP.QLD"}},  // the diagram did not open
-        {1, "3", true, {"box INTERNAL|Error in form?"}},
+        // A message of the screen code names the set and the screen.
+        {1, "2", true, {"show screen 2 of /p/Screens.qfm", "view 2"}},
+        {1, "0", true, {"show screen 0 of /p/Screens.qfm", "view 2"}},
+        // A set that cannot be shown.
+        {1, "3", false, {"show screen 3 of /p/Screens.qfm", "box INTERNAL|Error in form?"}},
     };
     for (const Case& c : cases) {
         win.log.clear();
         win.selectedRow = c.row;
         win.selectedLine = c.line;
         win.ladderEditor = c.editor;
+        win.screenSet = c.editor;
         commands.OpenMessage();
         EXPECT_EQ(win.log, c.log) << c.line;
     }

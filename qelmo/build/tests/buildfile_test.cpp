@@ -271,11 +271,14 @@ TEST_F(BuildFileGolden, ASmallProjectWorkedOutByHand) {
         // line after a blank), the screen field's code and the last-field
         // code, each followed by a line feed; HMI LCD 4x40 and beep 1 from
         // the configuration, screen 1, LIN 4, COL 40, F1_GO not set (0),
-        // LIGHT's first option; types 9 to 16 have no code. The item ends
-        // with one more line end.
-        "  // HMI LCD 4x40\n // end 1\n"
-        " // draw\n STATE 1: // 4x40 F1 0 ON\n GOTO 51\n"
-        " // refresh beep 1\n // c3\n // c4\n // c5\n // c6\n // c7\n // keys\n"
+        // LIGHT's first option; types 9 to 16 have no code. The code is
+        // marked with the set's file and, where it turns from the option
+        // block's (0) to the screen's and back, the screen, for the
+        // compiler's messages. The item ends with one more line end.
+        " \n#RUNGFILE \"" + dir + "/Panel.qfm\"\n"
+        "#RUNGLINE 0\n // HMI LCD 4x40\n#RUNGLINE 1\n // end 1\n"
+        "#RUNGLINE 0\n // draw\n#RUNGLINE 1\n STATE 1: // 4x40 F1 0 ON\n GOTO 51\n"
+        "#RUNGLINE 0\n // refresh beep 1\n // c3\n // c4\n // c5\n // c6\n // c7\n // keys\n"
         "\n\n\n\n\n\n\n\n"
         "\n"
         // The closing part.

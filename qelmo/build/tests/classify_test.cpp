@@ -69,9 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"fatal_error_after_empty_line",
                      {"", "[Fatal Error] PUMP.QV(1): File not found or cannot be opened - LIB.QV"},
                      {{E, "1", "File not found or cannot be opened - LIB.QV", "PUMP.QV"}}, 0, 1},
-        ClassifyCase{"fatal_ladder_is_information",
-                     {"[Fatal Ladder] /p/Mixer.qld(4): Token buffer full  (10)"},
-                     {{I, "", "[Fatal Ladder] /p/Mixer.qld(4): Token buffer full  (10)", ""}}, 0, 0},
+        // A fatal message of a diagram stops the build: an error like the others.
+        ClassifyCase{"fatal_ladder_after_empty_line",
+                     {"", "[Fatal Ladder] /p/Mixer.qld(4): Coil Column cannot be empty! Line: 4 (256)"},
+                     {{E, "4", "Coil Column cannot be empty! Line: 4 (256)", "/p/Mixer.qld"}}, 0, 1},
         ClassifyCase{"warning_keeps_its_trailing_blank",
                      {"[Warning] PUMP.QV(7): Identifier not declared - tmp "},
                      {{W, "7", "Identifier not declared - tmp ", "PUMP.QV"}}, 1, 0},

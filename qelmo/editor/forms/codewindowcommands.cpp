@@ -395,6 +395,8 @@ void TTextEditForm::HideButtonClick() {
 
 void TTextEditForm::SearchButtonClick() {
     TFifSynEdit* e = GetActiveEditor();
+    // Without a page there is no word to look up and nowhere to insert one.
+    if (!e) return;
     if (hintList_->isVisible()) {
         if (hintList_->count() > 0) hintList_->setCurrentRow(0);
         CodeHintListBoxDblClick();

@@ -265,7 +265,9 @@ void TEditorCommands::Print1Click() {
 void TEditorCommands::PrintWithDialog() {
     const int pages = std::max(print_->PageCount(), 1);
     if (!host_.Dialogs().PrintDialog(*print_, 1, pages)) return;
-    print_->Printer().setFromTo(0, 0);  // the whole document
+    // The pages asked for; any other choice of the dialog prints them all.
+    QPrinter& printer = print_->Printer();
+    if (printer.printRange() != QPrinter::PageRange) printer.setPageRanges({});
     if (!print_->Print()) host_.Messages().Show(kPrintFailed, "", DialogIcon::Error);
 }
 
@@ -274,9 +276,15 @@ void TEditorCommands::PrintPreview1Click() {
     // A printer of the system prints at once; without one (or with a file
     // chosen before) the print dialog asks where the pages go.
     auto print = [this] {
-        const QPrinter& printer = print_->Printer();
-        if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) PrintWithDialog();
-        else if (!print_->Print()) host_.Messages().Show(kPrintFailed, "", DialogIcon::Error);
+        QPrinter& printer = print_->Printer();
+        if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) {
+            PrintWithDialog();
+            return;
+        }
+        // The preview prints the whole document, whatever the last print asked.
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setPageRanges({});
+        if (!print_->Print()) host_.Messages().Show(kPrintFailed, "", DialogIcon::Error);
     };
     TTestPrintPreviewDlg preview(*print_, print, form_.window());
     host_.Dialogs().ExecDialog(preview);

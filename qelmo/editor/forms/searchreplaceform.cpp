@@ -34,6 +34,8 @@ constexpr LayoutRow kLayouts[] = {
     {"Search & Replace", 278, true, true, 68, 152, 208, "&Search Next"},
     {"Search", 160, false, false, 40, 40, 96, "&Search"},
 };
+constexpr int kDialogWidth = 354;
+constexpr int kMessageGroupWidth = 338;
 // The frame's caption bar, which the heights above include.
 constexpr int kCaptionHeight = 26;
 
@@ -123,14 +125,14 @@ TSearchAndReplaceForm::TSearchAndReplaceForm(SearchFormHost& host, QWidget* owne
 void TSearchAndReplaceForm::ApplyLayout(Layout layout) {
     const LayoutRow& r = kLayouts[int(layout)];
     setWindowTitle(r.caption);
-    setFixedSize(354, r.height - kCaptionHeight);
+    setFixedSize(kDialogWidth, r.height - kCaptionHeight);
     directionGroup->setVisible(r.textGroups);
     optionsGroup->setVisible(r.textGroups);
     directionGroup->setGeometry(184, r.groupsTop, 160, 76);
     optionsGroup->setGeometry(8, r.groupsTop, 168, 76);
     for (QWidget* w : std::initializer_list<QWidget*>{replaceLabel, replaceEdit, replaceButton, replaceAllButton})
         w->setVisible(r.replaceRow);
-    msgGroup->setGeometry(8, r.messagesTop, 338, 50);
+    msgGroup->setGeometry(8, r.messagesTop, kMessageGroupWidth, 50);
     for (QPushButton* b : {searchNextButton, replaceButton, replaceAllButton, closeButton})
         b->move(b->x(), r.buttonsTop);
     searchNextButton->setText(r.searchCaption);
@@ -306,6 +308,7 @@ void TSearchAndReplaceForm::SetMessage(const std::string& text, MessageLook look
     // Yes and No stand right of the question.
     yesButton->move(msgLabel->x() + width + 6, yesButton->y());
     noButton->move(yesButton->x() + yesButton->width() + 6, noButton->y());
+    FitMessage();
 }
 
 void TSearchAndReplaceForm::SetQuestion(bool asked) {
@@ -313,6 +316,17 @@ void TSearchAndReplaceForm::SetQuestion(bool asked) {
     noButton->setVisible(asked);
     for (QPushButton* b : {replaceButton, replaceAllButton, searchNextButton}) b->setEnabled(!asked);
     if (asked) yesButton->setFocus();
+    FitMessage();
+}
+
+void TSearchAndReplaceForm::FitMessage() {
+    // A message that names long texts ("Every '...' replaced with '...'.")
+    // widens the dialog rather than being cut off; the next layout narrows it.
+    const int right = (yesButton->isVisibleTo(this) ? noButton->geometry().right() : msgLabel->geometry().right()) + 8;
+    const int group = std::max(kMessageGroupWidth, right);
+    if (group == msgGroup->width()) return;
+    msgGroup->resize(group, msgGroup->height());
+    setFixedSize(std::max(kDialogWidth, msgGroup->x() + group + 8), height());
 }
 
 void TSearchAndReplaceForm::MessageBox(const std::string& text, const std::string& caption) {

@@ -115,6 +115,7 @@ private:
     void ApplyLayout(Layout layout);
     SearchInputs Inputs() const;
     void ShowLadderMessage(const LadderSearchLine& m);
+    void FitMessage();
 
     // SearchView
     bool DialogVisible() const override { return isVisible(); }

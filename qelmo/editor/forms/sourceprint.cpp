@@ -209,10 +209,12 @@ bool TSourcePrint::Print() {
     QPrinter& printer = *printer_;
     printer.setFullPage(true);
     printer.setDocName(Title);
-    const int last = static_cast<int>(layout_.Pages.size());
-    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
-    int to = printer.toPage() > 0 ? std::min(printer.toPage(), last) : last;
-    if (from > to) return true;
+    // The pages the printer's ranges name ("2-3", "1,3"), or all of them.
+    const QPageRanges ranges = printer.pageRanges();
+    std::vector<int> pages;
+    for (int page = 1; page <= static_cast<int>(layout_.Pages.size()); ++page)
+        if (ranges.isEmpty() || ranges.contains(page)) pages.push_back(page);
+    if (pages.empty()) return true;
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double scale = printer.resolution() / kLayoutDpi;
@@ -220,7 +222,7 @@ bool TSourcePrint::Print() {
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
     bool first = true;
     for (int copy = 0; copy < copies; ++copy) {
-        for (int page = from; page <= to; ++page) {
+        for (int page : pages) {
             if (!first && !printer.newPage()) return false;
             first = false;
             PaintPage(painter, page);

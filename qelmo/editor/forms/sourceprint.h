@@ -51,8 +51,9 @@ public:
     // Paints page `number` (1-based) of the last layout; the painter's
     // origin is the paper's corner and its unit a layout dot.
     void PaintPage(QPainter& painter, int number) const;
-    // Prints the printer's page range (every page when it names none), as
-    // many copies as the settings ask; false when the printer failed.
+    // Prints the pages of the printer's page ranges (every page when it
+    // names none), as many copies as the settings ask; false when the
+    // printer failed.
     bool Print();
 
 private:

@@ -126,6 +126,9 @@ void TScreenEditForm::Sync() {
     }
     for (auto& [field, label] : labels_) delete label.data();
     labels_ = std::move(kept);
+    // The selected field is drawn over any field it overlaps.
+    if (page.FieldSet.SelectedIndex >= 1)
+        if (TScreenFieldLabel* selected = LabelOf(page.FieldSet.SelectedField)) selected->raise();
     // The entry boxes stay over the fields.
     for (QLineEdit* edit : {NewLabel, EditLabel}) {
         edit->setStyleSheet(QString("QLineEdit { background: %1; color: %2; }")
@@ -287,7 +290,8 @@ void TScreenEditForm::FieldDblClick(FCommand& field) {
 
 void TScreenEditForm::contextMenuEvent(QContextMenuEvent* e) {
     if (!Active()) return;
-    copyAt_ = e->pos();
+    const auto [x, y] = page_->CopyPlace(e->pos().x(), e->pos().y());
+    copyAt_ = QPoint(x, y);
     CtrlPopup->popup(e->globalPos());
 }
 

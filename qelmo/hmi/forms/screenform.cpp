@@ -174,8 +174,10 @@ bool TScreenForm::ChooseModel(ScreenPage& page) {
     }
     TDefIHMForm dialog(templates_, host_.Project(), Messages(), this);
     dialog.SelectModel();
+    // A new screen is not opened without a model, nor left in the project
+    // without a tab: the dialog comes back until a model is taken.
     for (;;) {
-        if (host_.ExecDialog(dialog) != kAnswerOk) return false;
+        if (host_.ExecDialog(dialog) != kAnswerOk) continue;
         const HMIConfiguration c = dialog.Configuration();
         host_.Project().HMIModelName = platform::fromQString(dialog.cbModels->currentText());
         model.ConfNames = c.names;
@@ -199,6 +201,15 @@ void TScreenForm::OpenScreen(const std::string& name) {
         FormPageControlChange();
         return;
     }
+    // A file with text but no screen (another kind of file, or one damaged)
+    // opens nothing: no model is asked for it, and no empty screen stands
+    // for it.
+    if (InspectScreenSet(path) == ScreenSetShape::NoScreen) {
+        Messages().Show(kTextErrorLoading + platform::path::fileName(path) + ".\n" + kTextHoldsNoScreen,
+                        kCaptionLoadError, DialogIcon::Error);
+        FormPageControlChange();
+        return;
+    }
     const int n = model.ScreenCount();
     ScreenPage& page = model.AddScreen(platform::path::fileName(path), path);
     bool modelChosen = false;
@@ -207,14 +218,16 @@ void TScreenForm::OpenScreen(const std::string& name) {
         const bool hadConfiguration = !model.ConfNames.empty();
         const std::string problem = model.DisplayModelProblem();
         if (model.ApplyModelOffGrid(page, PageWidth()) != kModelApplied) {
+            // Why the set's model is not used comes before the dialog that replaces it.
+            if (hadConfiguration && !SupportedHardware(templates_).empty())
+                Messages().Show(kTextModelChosen + problem + kTextModelChosenEnd, kCaptionLoadError,
+                                DialogIcon::Warning);
             if (!ChooseModel(page)) {
                 model.RemoveScreen(model.ScreenCount() - 1);
                 FormPageControlChange();
                 return;
             }
             modelChosen = true;
-            if (hadConfiguration) Messages().Show(kTextModelChosen + problem + kTextModelChosenEnd, kCaptionLoadError,
-                                                  DialogIcon::Warning);
         }
         // The screen's own properties follow the model now in force.
         FCommand& screen = page.ScreenField();

@@ -119,6 +119,7 @@ public:
     bool PickDefineForScreenItem(FCommand& field, int row) override { return host_.PickDefineForScreenItem(field, row); }
     void PageChanged() override;
     void FocusPage() override;
+    int ScreenCount() override { return TabCount(); }
 
 private:
     // The HMI definition dialog until the model it chooses can be applied to

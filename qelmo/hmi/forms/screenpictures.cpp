@@ -130,10 +130,12 @@ void DrawDisplay(QPainter& p, const QRect& display, const std::string& picture, 
     if (display.isEmpty()) return;
     const DisplayLook& look = LookOf(picture);
     p.save();
+    // The glass and its edge cover the display's own pixels, no more: the
+    // picture is as large as the model's IHM_PXCOLUMNS x IHM_PXLINES.
+    p.setClipRect(display);
     p.setPen(QPen(look.edge, 2));
     p.setBrush(look.glass);
-    p.drawRect(display.adjusted(-2, -2, 1, 1));
-    p.setClipRect(display);
+    p.drawRect(QRectF(display).adjusted(1, 1, -1, -1));
     // The character cells, a little darker than the glass, with a pixel of
     // glass between them.
     p.setPen(Qt::NoPen);

@@ -266,11 +266,19 @@ TEST(ScreenCode, TheBuildFilesScreenItemIsTheCodeWithALineEnd) {
     ASSERT_TRUE(MakeScreenBuildItem(w.window, w.project, {"/bin", nullptr}, item, error)) << error;
     std::vector<std::string> out;
     ASSERT_TRUE(GenerateScreenCode(w.window, w.project, {"/bin", nullptr}, out, error));
-    EXPECT_EQ(item, out[0] + "\r\n");
-    const std::string start =
-        "  // HMI LCD 4x40\n // end 1\n"
-        " // draw\n STATE 1: // 4x40 F1 0 ON\n $WPOS(1, 2) $WSTR(\"READY\") // 5\n GOTO 51\n";
+    // The item marks the code of each screen for the compiler's messages:
+    // the set's file, then the screen wherever the code turns to another
+    // screen's (0 for the option block's); without the marks it is the code.
+    const std::string start = " \n#RUNGFILE \"" + w.window.GetFileName(0) +
+                              "\"\n#RUNGLINE 0\n // HMI LCD 4x40\n#RUNGLINE 1\n // end 1\n"
+                              "#RUNGLINE 0\n // draw\n#RUNGLINE 1\n STATE 1: // 4x40 F1 0 ON\n"
+                              " $WPOS(1, 2) $WSTR(\"READY\") // 5\n GOTO 51\n";
     EXPECT_EQ(item.substr(0, start.size()), start);
+    std::string unmarked = item;
+    for (size_t at = unmarked.find("\n#RUNG"); at != std::string::npos; at = unmarked.find("\n#RUNG", at))
+        unmarked.erase(at + 1, unmarked.find('\n', at + 1) - at);
+    // The file mark stands on a line of its own after the code's first blank.
+    EXPECT_EQ(unmarked, " \n" + out[0].substr(1) + "\r\n");
 }
 
 }  // namespace

@@ -209,6 +209,37 @@ TEST(ScreenEdit, CopyDeleteAndStackingKeepNoticesNumbered) {
     EXPECT_EQ(p.page.ScreenField().Type, "SCREEN");
 }
 
+// The pop-up's Copy opened on the selected field puts the copy a line below
+// it, or above it on the last line, so that it does not hide under the
+// field; opened elsewhere, where it was opened.
+TEST(ScreenEdit, APopUpCopyOfAFieldLiesBesideIt) {
+    Page p;
+    FCommand& top = p.At("WRITEVAR", "Z99", 5, 1);    // left 200, top 36
+    FCommand& last = p.At("WRITEVAR", "Z99", 20, 4);  // left 350, top 72
+    const struct {
+        FCommand* selected;
+        int x, y;
+        std::pair<int, int> place;
+        std::pair<int, int> colLin;  // of the copy made there
+    } cases[] = {
+        {&top, 205, 40, {200, 48}, {5, 2}},
+        {&top, 229, 47, {200, 48}, {5, 2}},
+        {&last, 351, 73, {350, 60}, {20, 3}},
+        {&top, 300, 60, {300, 60}, {15, 3}},  // not on the field
+        {&top, 230, 40, {230, 40}, {8, 1}},   // beside it, on its line
+    };
+    for (const auto& c : cases) {
+        p.page.SelectField(c.selected);
+        EXPECT_EQ(p.page.CopyPlace(c.x, c.y), c.place) << c.x << "," << c.y;
+        FCommand* copy = p.page.CopySelected(c.place.first, c.place.second);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(std::make_pair(copy->Col, copy->Lin), c.colLin) << c.x << "," << c.y;
+    }
+    p.page.FieldSet.SelectedIndex = -1;
+    p.page.FieldSet.SelectedField = nullptr;
+    EXPECT_EQ(p.page.CopyPlace(205, 40), std::make_pair(205, 40));
+}
+
 TEST(ScreenEdit, InPlaceCaptionKeepsTheShortcut) {
     Page p;
     FCommand& edit = p.At("READVAR", "1-ZZ9", 1, 1);

@@ -77,6 +77,7 @@ struct Grid : ScreenGridHost {
         return true;
     }
     void PageChanged() override { ++changes; }
+    int ScreenCount() override { return w.window.ScreenCount(); }
 
     // A field at column c, line l, selected and shown in the grid.
     FCommand& Add(const char* type, const std::string& caption, int c = 2, int l = 1) {
@@ -471,17 +472,43 @@ TEST(ScreenGrid, RefusedValuesLeaveTheFieldAsItWas) {
         EXPECT_EQ(std::make_tuple(f.Caption, f.Left, f.Top), std::make_tuple(caption, left, top));
         EXPECT_FALSE(g.page->Modified);
     }
-    // A range may go back to NONE; the screen's 0 is refused.
+    // A range may go back to NONE.
     Grid g;
     g.Add("BARGRAPH", "****");
     g.Enter("MAX", "none");
     EXPECT_EQ(g.Value("MAX"), "none");
+    // A key of the screen shows one of the set's screens: 0 and a screen the
+    // set does not have are refused where they are typed; the box closes and
+    // the row shows the value it had.
+    g.w.AddScreen("Second.qfm");
+    g.w.window.SetActiveTab(0);
+    g.grid.FollowPage();
     g.ShowScreen();
-    g.grid.Press(0, 0);
-    g.grid.Click();
-    g.grid.Edit.Text = "0";
-    g.grid.EditorKey(g.grid.Edit, Key::Enter);
-    EXPECT_EQ(g.page->ScreenField().FindProperty("F1_GO")->Value.Text, "NONE");
+    const struct {
+        const char* row;
+        const char* value;
+        Lines boxes;
+        const char* kept;
+    } keys[] = {
+        {"F1_GO", "0", {"Write Again|0 is not a valid value of Screen!"}, "NONE"},
+        {"F1_GO", "99", {"Write Again|There is no screen 99: the set has 2 screens."}, "NONE"},
+        {"F1_GO", "2", {}, "2"},
+        {"F1_GO", "3", {"Write Again|There is no screen 3: the set has 2 screens."}, "2"},
+        {"F1_GO", "none", {}, "none"},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(std::string(k.row) + " " + k.value);
+        g.boxes.Clear();
+        g.grid.Press(0, g.Row(k.row));  // F1_GO's row 0 opens from its name
+        g.grid.Click();
+        ASSERT_TRUE(g.grid.Edit.Visible);
+        g.grid.Edit.Text = k.value;
+        g.grid.EditorKey(g.grid.Edit, Key::Enter);
+        EXPECT_EQ(g.boxes.Lines(), k.boxes);
+        EXPECT_FALSE(g.grid.Edit.Visible);
+        EXPECT_EQ(g.Value(k.row), k.kept);
+        EXPECT_EQ(g.page->ScreenField().FindProperty(k.row)->Value.Text, k.kept);
+    }
 }
 
 TEST(ScreenGrid, AShortcutInUseIsNotOffered) {

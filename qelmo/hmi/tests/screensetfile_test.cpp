@@ -231,13 +231,16 @@ TEST(ScreenSetFile, TokensOfALine) {
     }
 }
 
-// Reads `body` (lines after the configuration block) into a fresh window.
+// Reads `body` (lines after the configuration block, then "[END]" unless
+// the file is to be cut short) into a fresh window.
 struct Loaded {
-    explicit Loaded(const Lines& body, bool withConf = true) {
+    explicit Loaded(const Lines& body, bool withConf = true, bool cutShort = false) {
         w.Define(defkind::DigitalInput, 2, "START");
         w.Define(defkind::ProtocolRegister, 1, "PRESS");
         w.Define(defkind::Variable, 7, "SPEED");
-        std::string file = w.dir.write("SET.qfm", CrLf(withConf ? Concat(ConfBlock(), body) : body));
+        Lines lines = withConf ? Concat(ConfBlock(), body) : body;
+        if (!cutShort) lines.push_back("[END]");
+        std::string file = w.dir.write("SET.qfm", CrLf(lines));
         result = LoadScreenSet(w.window, file);
     }
     const FCommand& Field(int screen, int k) { return *w.window.GetScreenEditor(screen)->Fields().at(static_cast<size_t>(k)); }
@@ -314,7 +317,8 @@ TEST(ScreenSetReader, AFieldTypeTheTemplateLacksIsKeptWithAMessage) {
 </Default>
 <Form class="SCREEN" name="SCREEN"><Attribute name="A" type="NUMBER" caption="A"></Attribute></Form>
 )");
-    std::string file = w.dir.write("SET.qfm", CrLf(Concat(ConfBlock(), Screen(0, "A.qfm", Field(1, "PASSWORD", 4, 2, {"{PIC} = \"99\""})))));
+    std::string file = w.dir.write("SET.qfm", CrLf(Concat(Concat(ConfBlock(), Screen(0, "A.qfm", Field(1, "PASSWORD", 4, 2, {"{PIC} = \"99\""}))),
+                                                        Lines{"[END]"})));
     ASSERT_TRUE(LoadScreenSet(w.window, file));
     ASSERT_EQ(w.window.GetScreenEditor(0)->FieldCount(), 2);
     const FCommand& f = *w.window.GetScreenEditor(0)->Fields()[1];
@@ -400,10 +404,13 @@ TEST(ScreenSetReader, PropertiesAreMatchedByPositionAndName) {
 }
 
 TEST(ScreenSetReader, DamagedSetsLoadWhatTheyCanAndSayWhatTheyCouldNot) {
-    Loaded l({"\t\t[FIELD_1]", "\t\t\t{TEXT}\t//x", "\t\t\t{SOURCE} = \"LOST\"\t//c;", "\t\t[/FIELD_1]",
-              "\t[SCREEN_0]", "\t\t[FIELD_0]", "\t\t[/FIELD_0]", "\t\t[FIELD_1]", "\t\t\t{TEXT}\t//x",
-              "\t\t\t{Col} =\"x5\" \t//Coluna;", "\t\t\t{Lin} =\"\"\t//Linha;", "\t\t\t{SOURCE} = \"KEPT\"\t//c;",
-              "\t\t[/FIELD_1]", "\t\t[FIELD_2]", "\t\t\t{TEXT}\t//x", "\t\t\t{Col} =\"2147483647\" \t//Coluna;"});
+    const Lines body = {"\t\t[FIELD_1]", "\t\t\t{TEXT}\t//x", "\t\t\t{SOURCE} = \"LOST\"\t//c;", "\t\t[/FIELD_1]",
+                        "\t[SCREEN_0]", "\t\t[FIELD_0]", "\t\t[/FIELD_0]", "\t\t[FIELD_1]", "\t\t\t{TEXT}\t//x",
+                        "\t\t\t{Col} =\"x5\" \t//Coluna;", "\t\t\t{Lin} =\"\"\t//Linha;",
+                        "\t\t\t{SOURCE} = \"KEPT\"\t//c;", "\t\t[/FIELD_1]", "\t\t[FIELD_2]", "\t\t\t{TEXT}\t//x",
+                        "\t\t\t{Col} =\"2147483647\" \t//Coluna;", "\t\t\t{Lin} =\"3\"\t//Linha;",
+                        "\t\t\t{SOURCE} = \"LAST\"\t//c;", "\t\t[/FIELD_2]"};
+    Loaded l(body);
     EXPECT_TRUE(l.result);
     ASSERT_EQ(l.w.window.ScreenCount(), 1);
     // The screen block had no file line: its tab has no name.
@@ -411,11 +418,9 @@ TEST(ScreenSetReader, DamagedSetsLoadWhatTheyCanAndSayWhatTheyCouldNot) {
     ASSERT_EQ(l.w.window.GetScreenEditor(0)->FieldCount(), 3);
     const FCommand& kept = l.Field(0, 1);
     EXPECT_EQ(kept.Caption, "KEPT");
-    // Fields left without a place are put on the display's first cell.
-    for (int k : {1, 2}) {
-        EXPECT_EQ(l.Field(0, k).Col, 1) << k;
-        EXPECT_EQ(l.Field(0, k).Lin, 1) << k;
-    }
+    // A field left without a column or line is put on the display's first column or line.
+    EXPECT_EQ(std::make_pair(l.Field(0, 1).Col, l.Field(0, 1).Lin), std::make_pair(1, 1));
+    EXPECT_EQ(std::make_pair(l.Field(0, 2).Col, l.Field(0, 2).Lin), std::make_pair(1, 3));
     EXPECT_EQ(l.w.view.boxes.shown.size(), 1u);
     EXPECT_EQ(l.w.view.boxes.shown.at(0).text,
               "Error loading SET.qfm.\n"
@@ -424,7 +429,68 @@ TEST(ScreenSetReader, DamagedSetsLoadWhatTheyCanAndSayWhatTheyCouldNot) {
               "Line is not a number:  (line 21)\n"
               "Column is not a number: 2147483647 (line 26)\n"
               "Field outside the display, moved onto it: TEXT \"KEPT\" (screen 1)\n"
-              "Field outside the display, moved onto it: TEXT \"\" (screen 1)");
+              "Field outside the display, moved onto it: TEXT \"LAST\" (screen 1)");
+}
+
+// A set cut short says so. A field whose block it ends in is left out with
+// what was read of it, so that no field stands where the file put none; the
+// fields before it and their screens stay.
+TEST(ScreenSetReader, ASetCutShortSaysSoAndAddsNothingItDidNotHold) {
+    const Lines whole = Concat(Screen(0, "A.qfm", Concat(Field(1, "TEXT", 2, 1, {"{SOURCE} = \"KEEP\""}),
+                                                         Field(2, "NOTICE", 5, 2, {"{SOURCE} = \"START\""}))),
+                               Screen(1, "B.qfm", Field(1, "TEXT", 3, 3, {"{SOURCE} = \"TWO\""})));
+    const auto upTo = [&](const std::string& line) {
+        return Lines(whole.begin(), std::find(whole.begin(), whole.end(), line));
+    };
+    struct Case {
+        const char* what;
+        Lines body;
+        size_t screens;
+        std::vector<int> fields;  // per screen, its own field included
+        std::string problems;
+    };
+    const Case cases[] = {
+        {"inside a notice's block, before its place", upTo("\t\t\t{Col} =\"5\" \t//Coluna;"), 1, {2},
+         "The file is incomplete: it ends without [END] (line 24)\n"
+         "The file ends inside a field, which is left out: NOTICE"},
+        {"inside a notice's block, after its properties", upTo("\t\t[/FIELD_2]"), 1, {2},
+         "The file is incomplete: it ends without [END] (line 27)\n"
+         "The file ends inside a field, which is left out: NOTICE"},
+        {"between two screens", upTo("\t[SCREEN_1]"), 1, {3}, "The file is incomplete: it ends without [END] (line 29)"},
+        {"after the last screen", whole, 2, {3, 2}, "The file is incomplete: it ends without [END] (line 41)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded l(c.body, true, true);
+        ASSERT_EQ(size_t(l.w.window.ScreenCount()), c.screens);
+        for (size_t s = 0; s < c.screens; ++s)
+            EXPECT_EQ(l.w.window.GetScreenEditor(int(s))->FieldCount(), c.fields[s]) << s;
+        EXPECT_EQ(l.Field(0, 1).Caption, "KEEP");
+        EXPECT_EQ(l.Messages(), "Load Error: Error loading SET.qfm.\n" + c.problems + "\n");
+    }
+}
+
+// A file that holds no screen (text of another kind, bytes that are no
+// text) is no set; an empty file, or one of blank lines, is a new screen's.
+TEST(ScreenSetReader, WhatAFileHoldsIsSeenBeforeItIsOpened) {
+    ScreenWorld w;
+    using namespace std::string_literals;
+    const struct {
+        std::string bytes;
+        ScreenSetShape shape;
+    } cases[] = {
+        {"", ScreenSetShape::Empty},
+        {"\r\n  \r\n\t\r\n", ScreenSetShape::Empty},
+        {"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe"s, ScreenSetShape::NoScreen},
+        {"[BEGIN]\r\n\t[IHM_CONF]\r\n\t\t{IHM_MODEL} = \"LCD\"\r\n\t[/IHM_CONF]\r\n[END]\r\n", ScreenSetShape::NoScreen},
+        {"[BEGIN]\r\n\t[SCREEN_0]\r\n", ScreenSetShape::Screens},
+        {"  [screen_3]", ScreenSetShape::Screens},
+    };
+    for (const auto& c : cases) {
+        const std::string file = w.dir.write("X.qfm", c.bytes);
+        EXPECT_EQ(InspectScreenSet(file), c.shape) << ::testing::PrintToString(c.bytes);
+    }
+    EXPECT_EQ(InspectScreenSet(w.dir.file("missing.qfm")), ScreenSetShape::Unreadable);
 }
 
 TEST(ScreenSetReader, AnUnsupportedModelIsSaidOnce) {

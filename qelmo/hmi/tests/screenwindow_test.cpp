@@ -88,6 +88,8 @@ TEST(ScreenWindowSaving, SaveTabAnswers) {
         {"unnamed, dialog cancelled", false, true, false, false, -1, "", 0, kAnswerNo, false},
         {"unnamed, asked, yes", false, true, false, true, kAnswerYes, "MAIN.qfm", 0, kAnswerYes, true},
         {"unnamed, asked, no", false, true, false, true, kAnswerNo, nullptr, 0, kAnswerNo, false},
+        // Yes, then the name not given: a close that asked stops, the changes kept.
+        {"unnamed, asked, yes, dialog cancelled", false, true, false, true, kAnswerYes, "", 0, kAnswerCancel, false},
         {"copied into the project", true, false, true, false, -1, nullptr, kAnswerYes, kAnswerYes, true},
         {"copy failed", true, true, true, false, -1, nullptr, kAnswerNo, kAnswerNo, false},
     };
@@ -128,6 +130,14 @@ TEST(ScreenWindowSaving, ASetThatCannotBeWrittenIsNotReportedSaved) {
     EXPECT_TRUE(page.Modified);
     EXPECT_EQ(w.view.boxes.Lines(),
               Lines{std::string("Error|Error saving to file ") + w.dir.file("missing/MAIN.qfm")});
+    // Asked and answered Yes: the close that asked stops, the tab stays with its changes.
+    w.view.boxes.Clear();
+    w.view.boxes.answers = {kAnswerYes};
+    EXPECT_EQ(w.window.CloseTab(w.project, false), kAnswerCancel);
+    EXPECT_EQ(w.window.ScreenCount(), 1);
+    EXPECT_TRUE(page.Modified);
+    EXPECT_EQ(w.view.boxes.Lines(), (Lines{"Save|Save changes to MAIN.qfm?",
+                                           std::string("Error|Error saving to file ") + w.dir.file("missing/MAIN.qfm")}));
 }
 
 TEST(ScreenWindowSaving, OneSaveWritesTheWholeSetAndEveryScreenIsSaved) {

@@ -1,6 +1,7 @@
 #include "qelmo/ladder/forms/ladderedit.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -39,6 +40,7 @@ QFont CellFont(int pixelSize, bool italic = false) {
 constexpr int kOperandPixels = 9;  // 7 points
 constexpr int kPrefixPixels = 8;   // 6 points
 constexpr int kLabelPixels = 12;   // 9 points
+constexpr int kSmallestRungPixels = 6;
 
 // The key commands of `FormKeyDown`: digits click the palette buttons.
 struct PaletteKey {
@@ -286,17 +288,31 @@ void TLadderEditForm::PaintCell(QPainter& p, LControl& cell) {
     p.restore();
 }
 
+RungNumberLook RungNumberLayout(const QString& number) {
+    // The whole rail left of its line: three digits fit in the operand font,
+    // a longer number takes a smaller size of it (the least one that still
+    // reads) rather than losing a digit.
+    RungNumberLook look{CellFont(kOperandPixels), QRect(0, 12, 20, 12)};
+    for (int pixels = kOperandPixels; pixels >= kSmallestRungPixels; --pixels) {
+        look.font = CellFont(pixels);
+        if (QFontMetrics(look.font).horizontalAdvance(number) <= look.field.width()) break;
+    }
+    return look;
+}
+
 void TLadderEditForm::PaintMargin(QPainter& p, const LControl& cell, const QRect& r) {
     const int x = r.x(), y = r.y(), h = r.height();
     p.fillRect(QRect(x, y, 22, h + 5), window_.Host().MarginColour());
     p.drawLine(x + 22, y, x + 22, y + h + 5);
     if (cell.Row != 0) return;
     p.drawLine(x + 22, y + 21, x + 31, y + 21);
-    p.setFont(CellFont(kOperandPixels));
     const QString number = QString::number(cell.Line + 1);
-    const int offset = std::max(0, 16 - p.fontMetrics().horizontalAdvance(number));
-    p.setClipRect(QRect(x, y + 12, 16, 12));
-    p.drawText(x + offset, y + 12 + p.fontMetrics().ascent(), number);
+    const RungNumberLook look = RungNumberLayout(number);
+    const QRect field = look.field.translated(x, y);
+    p.setFont(look.font);
+    const int offset = std::max(0, field.width() - p.fontMetrics().horizontalAdvance(number));
+    p.setClipRect(field);
+    p.drawText(field.left() + offset, field.top() + p.fontMetrics().ascent(), number);
     p.setClipping(false);
 }
 
@@ -378,7 +394,8 @@ bool TLadderEditForm::FormKeyPress(const QString& text) {
     }
     const QChar c = text[0].toUpper();
     if (c == '-') {
-        editor_->DeleteLine(editor_->CursorLine, false);
+        // The cursor line, after its question.
+        editor_->DeleteLine(-1, false);
     } else if (c == '=') {
         editor_->InsertLine(false, -1, false);
     } else if (c == 'L') {

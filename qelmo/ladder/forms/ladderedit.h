@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QRect>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,15 @@ class QPainter;
 namespace qelmo {
 
 class TLadderForm;
+
+// The rung number in a line's margin: the font it is drawn in and the field
+// left of the rail that holds it, right-aligned. The font is the cells'
+// operand font, made smaller when a long number would not fit otherwise.
+struct RungNumberLook {
+    QFont font;
+    QRect field;  // relative to the margin's top left
+};
+RungNumberLook RungNumberLayout(const QString& number);
 
 class TLadderEditForm : public QAbstractScrollArea, public LadderHost {
     Q_OBJECT

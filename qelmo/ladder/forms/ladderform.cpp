@@ -453,7 +453,8 @@ void TLadderForm::InsRowButtonClick() {
 }
 
 void TLadderForm::DelRowButtonClick() {
-    if (TLadderEditForm* e = GetActiveEditor()) e->Editor().DeleteLine(e->Editor().CursorLine, false);
+    // The cursor line, after its question.
+    if (TLadderEditForm* e = GetActiveEditor()) e->Editor().DeleteLine(-1, false);
     AfterEdit();
 }
 

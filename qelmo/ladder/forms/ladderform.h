@@ -88,6 +88,10 @@ public:
     virtual int ExecDialog(QDialog& dialog);
     // The project manager's pages are laid out again (the grid changed).
     virtual void RelayoutProjectManager() {}
+    // The hint of a property grid cell under the mouse (`TMainForm::
+    // LadderGridMouseMove`): about `name`, at a point of the screen; an empty
+    // text hides it.
+    virtual void ShowPropertyHint(const std::string& /*name*/, const std::string& /*text*/, const QPoint& /*at*/) {}
 };
 
 class TLadderForm : public QWidget, public LadderWindowService {

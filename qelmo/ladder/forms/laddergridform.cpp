@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "platform/qt/qtext.h"
@@ -38,6 +39,8 @@ TLadderGrid::TLadderGrid(LadderGridHost& host, QWidget* parent) : QTableWidget(0
         },
         [this](int row) { return row < model_.FixedRows; }, this));
     setEnabled(false);
+    // The hints of argument names and of the block follow the mouse.
+    setMouseTracking(true);
 
     LItemEdit = new QLineEdit(viewport());
     LItemEdit->setObjectName("LItemEdit");
@@ -184,6 +187,29 @@ bool TLadderGrid::eventFilter(QObject* watched, QEvent* event) {
     Handle([&] { consumed = model_.EditorKey(editor, *move); });
     if (consumed && *move == Key::Escape && edit) LItemEdit->selectAll();
     return consumed;
+}
+
+void TLadderGrid::mouseMoveEvent(QMouseEvent* event) {
+    QTableWidget::mouseMoveEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    HoverCell(index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1);
+}
+
+bool TLadderGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave) HoverCell(-1, -1);
+    return QTableWidget::viewportEvent(event);
+}
+
+void TLadderGrid::HoverCell(int row, int col) {
+    if (row == hoverRow_ && col == hoverCol_) return;
+    hoverRow_ = row;
+    hoverCol_ = col;
+    if (!HintChanged) return;
+    const std::optional<LadderGridModel::Hint> hint = row >= 0 ? model_.HintAt(col, row) : std::nullopt;
+    QPoint at;
+    if (QTableWidgetItem* cell = hint ? item(row, col) : nullptr)
+        at = viewport()->mapToGlobal(visualItemRect(cell).bottomLeft() + QPoint(8, 2));
+    HintChanged(hint ? &*hint : nullptr, at);
 }
 
 void TLadderGrid::keyPressEvent(QKeyEvent* event) {

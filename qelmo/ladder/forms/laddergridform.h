@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <functional>
 
 #include "qelmo/ladder/laddergrid.h"
 
@@ -30,6 +31,9 @@ public:
 
     QLineEdit* LItemEdit = nullptr;
     QComboBox* LItemCombo = nullptr;
+    // Called when the mouse comes to a cell with another hint (null: none),
+    // with the point of the screen below the cell where the hint goes.
+    std::function<void(const LadderGridModel::Hint*, const QPoint&)> HintChanged;
 
 public slots:
     void LadderGridClick();
@@ -37,6 +41,8 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void SyncEditor(QWidget* widget, const LadderGridModel::Editor& editor);
@@ -47,8 +53,12 @@ private:
         Sync();
     }
 
+    // `TMainForm::LadderGridMouseMove`: the hint of the cell under the mouse.
+    void HoverCell(int row, int col);
+
     LadderGridModel model_;
     bool syncing_ = false;
+    int hoverRow_ = -1, hoverCol_ = -1;
 };
 
 }  // namespace qelmo

@@ -1,12 +1,14 @@
 #include "qelmo/ladder/forms/laddernameform.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "platform/qt/qtext.h"
 
@@ -17,6 +19,8 @@ namespace {
 // The form's frame around its client area (title bar and borders).
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 34;
+// The room a list cell leaves around its text.
+constexpr int kCellPadding = 12;
 
 QString Q(const std::string& text) { return platform::toQString(text); }
 
@@ -122,6 +126,16 @@ void TLadderName::Sync() {
     for (int r = 1; r < m.RowCount(); ++r)
         for (int c = 0; c < m.ColumnCount(); ++c)
             sgDef->setItem(r - 1, c, new QTableWidgetItem(Q(m.Rows[size_t(r)].text[c])));
+    // Every name is shown whole (a column is at least as wide as its longest
+    // entry), and the last column takes the rest of the list's width.
+    const QFontMetrics metrics(sgDef->font());
+    for (int c = 0; c < m.ColumnCount(); ++c) {
+        int widest = metrics.horizontalAdvance(titles[c]) + kCellPadding;
+        for (int r = 1; r < m.RowCount(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(Q(m.Rows[size_t(r)].text[c])) + kCellPadding);
+        sgDef->setColumnWidth(c, std::max(m.Columns[size_t(c)].width, widest));
+    }
+    sgDef->horizontalHeader()->setStretchLastSection(true);
     if (m.Current >= 1) {
         sgDef->setCurrentCell(m.Current - 1, 0);
         sgDef->scrollToItem(sgDef->item(m.Current - 1, 0), QAbstractItemView::PositionAtTop);

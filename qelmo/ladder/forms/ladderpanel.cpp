@@ -40,7 +40,11 @@ constexpr PaletteButton kPalette[] = {
 
 }  // namespace
 
-LadderPanel::LadderPanel(TLadderForm& window) : window_(window), grid_(new TLadderGrid(*this)) {}
+LadderPanel::LadderPanel(TLadderForm& window) : window_(window), grid_(new TLadderGrid(*this)) {
+    grid_->HintChanged = [this](const LadderGridModel::Hint* hint, const QPoint& at) {
+        window_.Host().ShowPropertyHint(hint ? hint->name : std::string(), hint ? hint->text : std::string(), at);
+    };
+}
 
 LadderPanel::~LadderPanel() {
     // The grid lives on the main window's page; it must not outlive its host.

@@ -110,6 +110,7 @@ TEST_F(Cells, LabelAndCallNamesAreKeptShortAndNeverEmpty) {
     EXPECT_EQ(label->Id, "?");
     bag.SetValue("Id", std::string(40, 'x'));
     EXPECT_EQ(label->Id, std::string(30, 'x'));
+    EXPECT_EQ(editor.GetLabelName(label->Ref.index), label->Id) << "the diagram's list names it the same";
 
     LControl* call = Insert(ctl::Call, CoilColumn, 0, 0, 1);
     ASSERT_NE(call, nullptr);
@@ -120,6 +121,9 @@ TEST_F(Cells, LabelAndCallNamesAreKeptShortAndNeverEmpty) {
     EXPECT_EQ(static_cast<FCallLCtrl*>(call)->Id, std::string(40, 'y'));
     bag.SetValue("Def:Routine", "11,3");
     EXPECT_EQ(static_cast<FCallLCtrl*>(call)->Ref, (OperandRef{11, 3}));
+    // Another kind never turns the call into an operand of a define table.
+    bag.SetValue("Def:Routine", "0,1");
+    EXPECT_EQ(static_cast<FCallLCtrl*>(call)->Ref, (OperandRef{11, 1}));
 }
 
 TEST_F(Cells, DeletingEntriesMovesTheLaterOnesDown) {

@@ -158,8 +158,11 @@ TEST_F(LadderWindow, KeysWithoutASelectionAndTheInsertionSide) {
     Key(Qt::Key_L, Qt::NoModifier, "l");
     EXPECT_EQ(d.LineCount(), lines + 3);
     EXPECT_TRUE(d.GetLine(d.CursorLine)->IsLabelLine());
-    fake->boxes.answers = {kAnswerYes};
+    fake->boxes.Clear();
+    fake->boxes.answers = {kAnswerOk};
+    const std::string question = "Delete line " + std::to_string(d.CursorLine + 1) + "?";
     Key(Qt::Key_Minus, Qt::NoModifier, "-");
+    EXPECT_EQ(fake->boxes.Lines(), std::vector<std::string>{question});
     EXPECT_EQ(d.LineCount(), lines + 2);
     EXPECT_TRUE(Active()->Modified());
     EXPECT_EQ(fake->StatusText(4), "Mod");

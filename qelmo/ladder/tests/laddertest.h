@@ -48,7 +48,11 @@ public:
         }
         if (!name) return false;
         if (OperandRef* ref = CellRef(cell)) *ref = nextRef;
-        if (cell->Type == ctl::Call) static_cast<FCallLCtrl*>(cell)->Id = routine;
+        // A call names a routine (the naming dialog lists only routines for it).
+        if (cell->Type == ctl::Call) {
+            static_cast<FCallLCtrl*>(cell)->Ref = {defkind::Routine, nextRef.index};
+            static_cast<FCallLCtrl*>(cell)->Id = routine;
+        }
         return true;
     }
 

@@ -41,6 +41,9 @@ MonitorPage::MonitorPage(QWidget* parent) : QWidget(parent) {
     auto* nameLayout = new QHBoxLayout(progNamePanel);
     nameLayout->setContentsMargins(0, 0, 0, 0);
     progNameLabel = new QLabel(progNamePanel);
+    progNameLabel->setObjectName("progNameLabel");
+    // The panel is narrow; a long state ("No reply ...") takes two lines.
+    progNameLabel->setWordWrap(true);
     nameLayout->addWidget(progNameLabel);
     info->addWidget(progNamePanel);
     layout->addWidget(infoPanel);
@@ -55,6 +58,12 @@ MonitorPage::MonitorPage(QWidget* parent) : QWidget(parent) {
         auto* table = new QTableWidget(1, 2, panel);
         table->setObjectName(kGrids[g].name);
         table->verticalHeader()->hide();
+        // Rows of one text line: a long watch list shows as many rows as the
+        // page has room for.
+        const int rowHeight = table->fontMetrics().height() + 6;
+        table->verticalHeader()->setMinimumSectionSize(rowHeight);
+        table->verticalHeader()->setDefaultSectionSize(rowHeight);
+        table->setWordWrap(false);
         table->horizontalHeader()->setStretchLastSection(true);
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         if (kGrids[g].caption) {
@@ -88,7 +97,9 @@ void MonitorPage::showRows(int g, const std::vector<MonitorGridRow>& rows) {
     table->setRowCount(rows.empty() ? 1 : static_cast<int>(rows.size()));
     for (size_t r = 0; r < rows.size(); ++r) {
         table->setItem(static_cast<int>(r), 0, new QTableWidgetItem(platform::toQString(rows[r].item)));
-        table->setItem(static_cast<int>(r), 1, new QTableWidgetItem(platform::toQString(rows[r].value)));
+        auto* value = new QTableWidgetItem(platform::toQString(rows[r].value));
+        styleValue(*value);
+        table->setItem(static_cast<int>(r), 1, value);
     }
 }
 
@@ -98,6 +109,23 @@ void MonitorPage::showValue(int g, int row, const std::string& value) {
     auto* item = table->item(row, 1);
     if (!item) table->setItem(row, 1, item = new QTableWidgetItem);
     item->setText(platform::toQString(value));
+    styleValue(*item);
+}
+
+void MonitorPage::setValuesLive(bool live) {
+    valuesLive_ = live;
+    for (int g = 0; g < kGridCount; ++g) {
+        QTableWidget* table = grid(g);
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (QTableWidgetItem* item = table->item(r, 1)) styleValue(*item);
+    }
+}
+
+void MonitorPage::styleValue(QTableWidgetItem& item) const {
+    QFont font = item.font();
+    font.setItalic(!valuesLive_);
+    item.setFont(font);
+    item.setForeground(palette().brush(valuesLive_ ? QPalette::Active : QPalette::Disabled, QPalette::Text));
 }
 
 void MonitorPage::setGridShown(int g, bool shown) {

@@ -12,6 +12,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace qelmo {
 
@@ -46,9 +47,17 @@ public:
     // the value column of one row.
     void showRows(int g, const std::vector<MonitorGridRow>& rows);
     void showValue(int g, int row, const std::string& value);
+    // Live values are drawn as text is; old ones (the controller silent,
+    // polling stopped) grey and slanted.
+    void setValuesLive(bool live);
+    bool valuesLive() const { return valuesLive_; }
     // Shows or hides a grid with its panel.
     void setGridShown(int g, bool shown);
     void setSplittersShown(bool shown);
+
+private:
+    void styleValue(QTableWidgetItem& item) const;
+    bool valuesLive_ = true;
 };
 
 }  // namespace qelmo

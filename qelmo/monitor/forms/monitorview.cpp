@@ -21,6 +21,7 @@ MonitorView::MonitorView(MonitorPage& page, MonitorWindow& window, Tserial_event
     SerialTimer->stop();
     connect(SerialTimer, &QTimer::timeout, this, &MonitorView::SerialTimerTimer);
     monitor_ = std::make_unique<Monitor>(*this, port);
+    page_->setValuesLive(monitor_->valuesLive());
     connect(page_->startButton, &QPushButton::clicked, this, &MonitorView::startButtonClick);
     connect(page_->stopButton, &QPushButton::clicked, this, &MonitorView::stopButtonClick);
     connect(page_->clearButton, &QPushButton::clicked, this, &MonitorView::clearButtonClick);
@@ -35,6 +36,10 @@ void MonitorView::setStatusText(int panel, const std::string& text) {
 
 void MonitorView::setProgramLabel(const std::string& text) {
     if (page_) page_->progNameLabel->setText(platform::toQString(text));
+}
+
+void MonitorView::setValuesLive(bool live) {
+    if (page_) page_->setValuesLive(live);
 }
 
 void MonitorView::setTimerEnabled(bool on) {

@@ -66,6 +66,7 @@ public:
     std::vector<std::string> defineNames(int kind) const override { return window_.monitorDefineNames(kind); }
     void setStatusText(int panel, const std::string& text) override;
     void setProgramLabel(const std::string& text) override;
+    void setValuesLive(bool live) override;
     void setLed(bool connected) override { window_.setMonitorLed(connected); }
     void setTimerEnabled(bool on) override;
     MessageBoxService& messages() override;

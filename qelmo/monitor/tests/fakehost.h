@@ -31,6 +31,7 @@ public:
     std::string status[7];
     std::vector<std::string> panel6;  // every text of the communication panel
     std::string label;
+    bool live = false;  // the grids' values are the controller's of now
     bool led = false;
     bool timer = false;
     testing_support::ScriptedMessageBoxes boxes;
@@ -50,6 +51,7 @@ public:
         if (panel == 6) panel6.push_back(text);
     }
     void setProgramLabel(const std::string& text) override { label = text; }
+    void setValuesLive(bool on) override { live = on; }
     void setLed(bool connected) override { led = connected; }
     void setTimerEnabled(bool on) override { timer = on; }
     MessageBoxService& messages() override { return boxes; }

@@ -9,6 +9,7 @@
 
 #include "platform/process.h"
 #include "qelmo/monitor/monitor.h"
+#include "qelmo/monitor/monitortexts.h"
 #include "qelmo/monitor/tests/fakehost.h"
 #include "tests/support/simcontroller.h"
 
@@ -136,12 +137,20 @@ TEST(MonitorLine, MissingOrUnfinishedReplyRestartsTheQueueAtTheSeventhTick) {
         EXPECT_TRUE(l.host.timer);
         size_t before = l.host.codes.size();
         ASSERT_TRUE(l.host.pumpUntil([&] { return l.follows(before, 1, 1); }));
-        // The next tick opens the port again and sends the first request.
+        // The values are old until the controller answers again; the next
+        // tick opens the port again and sends the first request of the
+        // rebuilt queue, which asks the controller for its program first.
+        EXPECT_FALSE(l.host.live);
+        EXPECT_EQ(l.host.label, qelmo::kTextNoReply);
+        ASSERT_TRUE(l.request());
+        EXPECT_EQ(l.host.label, "Program Found: TEST");
         ASSERT_TRUE(l.request());
         auto frames = l.sim.frames();
-        EXPECT_EQ(frames.size(), 3u);
-        EXPECT_EQ(frames[1], frames[2]);
+        ASSERT_EQ(frames.size(), 4u);
+        EXPECT_EQ(frames[2], kNameRequest);
+        EXPECT_EQ(frames[1], frames[3]);
         EXPECT_EQ(l.value(qelmo::kGridSDI, 0), "1") << static_cast<int>(fault);
+        EXPECT_TRUE(l.host.live);
         EXPECT_EQ(l.host.status[1], " ");
     }
 }
@@ -186,6 +195,7 @@ TEST(MonitorLine, LateReplyAfterTheRestartIsNotTakenForTheNextOne) {
     l.sim.setDiscreteInput(0, false);
     usleep(500 * 1000);
     l.host.pumpOnce(0);
+    ASSERT_TRUE(l.request());  // the program's name
     ASSERT_TRUE(l.request());
     EXPECT_EQ(l.value(qelmo::kGridSDI, 0), "0");
     EXPECT_EQ(l.host.status[1], " ");

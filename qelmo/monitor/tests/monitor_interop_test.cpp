@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "qelmo/monitor/frames.h"
 #include "qelmo/monitor/monitor.h"
+#include "qelmo/monitor/monitortexts.h"
 #include "qelmo/monitor/serialevent.h"
 #include "qelmo/monitor/tests/fakehost.h"
 
@@ -20,27 +21,46 @@ namespace {
 
 const std::string kPeer = std::string(QELMO_SOURCE_DIR) + "/qelmo/monitor/tests/modbus_peer.py";
 
-// The peer runs for the whole test program.
-class Peer : public testing::Environment {
+// The peer's program, with the port where the monitor connects.
+class PeerProcess {
 public:
-    static std::string port;
-    void SetUp() override {
+    std::string port;
+    bool Start(std::string& error) {
         platform::ProcessSetup setup;
         setup.argv = {"/usr/bin/python3", kPeer};
-        std::string error;
-        ASSERT_TRUE(child_.start(setup, error)) << error;
+        if (!child_.start(setup, error)) return false;
         std::string out;
         bool eof = false;
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (out.find('\n') == std::string::npos && !eof && std::chrono::steady_clock::now() < end)
             child_.readOutput(out, 100, eof);
-        ASSERT_EQ(out.rfind("READY ", 0), 0u) << out;
+        if (out.rfind("READY ", 0) != 0) {
+            error = out;
+            return false;
+        }
         port = out.substr(6, out.find('\n') - 6);
+        return true;
     }
-    void TearDown() override { child_.terminateGroup(); }
+    // The controller goes away, its line with it.
+    void Stop() { child_.terminateGroup(); }
 
 private:
     platform::ChildProcess child_;
+};
+
+// One peer runs for the whole test program.
+class Peer : public testing::Environment {
+public:
+    static std::string port;
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(process_.Start(error)) << error;
+        port = process_.port;
+    }
+    void TearDown() override { process_.Stop(); }
+
+private:
+    PeerProcess process_;
 };
 std::string Peer::port;
 
@@ -152,6 +172,40 @@ TEST(MonitorInterop, PollingCycleFillsTheGrids) {
                                                                  "4094 \xBA" "C"}));
     EXPECT_EQ(values(qelmo::kGridPR), (std::vector<std::string>{"4660", "1", "65535", "7"}));
     EXPECT_EQ(host.status[1], " ");
+    monitor.stopButtonClick();
+}
+
+// The controller vanishes while it is polled: the values it sent stay to
+// be read, and the page says they are old.
+TEST(MonitorInterop, ValuesGoOldWhenTheControllerVanishes) {
+    PeerProcess peer;
+    std::string error;
+    ASSERT_TRUE(peer.Start(error)) << error;
+    qelmo::monitortest::FakeHost host;
+    qelmo::Tserial_event port;
+    qelmo::Monitor monitor(host, port);
+    host.monitor = &monitor;
+    host.opts.commPort = peer.port;
+    host.ctx.codeFiles = {"/plant/TEST.qv"};
+    host.ctx.activeCodeCaption = "TEST.qv";
+    monitor.startButtonClick();
+    monitor.FillMonitorGrid(qelmo::kKindMemory, "014110544553542E515600000000000000000099");
+    monitor.setGridItems(qelmo::kGridSDI, {"1- A", "2- B"});
+    monitor.BuildMonitorQueue();
+    ASSERT_TRUE(host.request());
+    EXPECT_TRUE(host.live);
+    EXPECT_EQ(host.label, "Program Found: TEST");
+
+    peer.Stop();
+    // Tick by tick until the monitor notices: the reply does not come, or
+    // the line cannot be opened any more.
+    ASSERT_TRUE(host.pumpUntil([&] {
+        monitor.SerialTimerTimer();
+        return !host.live;
+    }));
+    EXPECT_TRUE(host.label == qelmo::kTextNoReply || host.label == qelmo::kTextDisconnected) << host.label;
+    EXPECT_EQ(monitor.grid(qelmo::kGridSDI).at(0).value, "1");
+    EXPECT_EQ(monitor.grid(qelmo::kGridSDI).at(1).value, "0");
     monitor.stopButtonClick();
 }
 

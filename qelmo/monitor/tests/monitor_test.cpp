@@ -137,6 +137,77 @@ TEST(Polling, UnidentifiedProgramQueuesOnlyTheNameRequest) {
     EXPECT_EQ(f.monitor.requests().at(0).frame, ":010200000002FB\r\n");
 }
 
+// Whether the values on the page are live shows at a glance: a grid reply
+// makes them live and names the program; a controller that stops answering,
+// a port that fails and Stop make them old, and say so; a controller that
+// answers again is asked for its program's name before its values count.
+TEST(Polling, TheValuesSayWhetherTheyAreLive) {
+    Fixture f;
+    f.host.opts.commPort = "/nonexistent/qelmo-port";
+    f.monitor.setGridItems(qelmo::kGridSDI, items("IN", {1, 2}));
+    f.identify();
+    EXPECT_FALSE(f.host.live) << "identified, no values yet";
+    f.monitor.FillMonitorGrid(qelmo::kKindDigitalInputs, "01020125D7");
+    EXPECT_TRUE(f.host.live);
+    EXPECT_EQ(f.host.label, "Program Found: TEST");
+
+    // Start again while polling: the label comes back with the next reply.
+    f.monitor.startButtonClick();
+    EXPECT_EQ(f.host.label, "Trying to connect...");
+    EXPECT_TRUE(f.monitor.programIdentified());
+    f.monitor.FillMonitorGrid(qelmo::kKindDigitalInputs, "01020125D7");
+    EXPECT_EQ(f.host.label, "Program Found: TEST");
+
+    // A request sent on a connected port, and no reply for seven ticks.
+    Monitor::OnSerialEvent(&f.port, qelmo::kSerialConnected);
+    Monitor::OnSerialEvent(&f.port, qelmo::kSerialDataSent);
+    for (int tick = 0; tick < Monitor::kReplyTicks; ++tick) f.monitor.SerialTimerTimer();
+    EXPECT_FALSE(f.host.live);
+    EXPECT_EQ(f.host.label, qelmo::kTextNoReply);
+    EXPECT_EQ(f.values(qelmo::kGridSDI), (std::vector<std::string>{"1", "0"})) << "old values stay to be read";
+    EXPECT_EQ(f.monitor.LiveValue("IN1"), std::nullopt);
+    EXPECT_FALSE(f.monitor.programIdentified());
+    EXPECT_EQ(f.monitor.requests().at(0).frame, ":0141000000100002AC\r\n") << "the name is asked first";
+    EXPECT_TRUE(f.host.timer);
+    f.monitor.FillMonitorGrid(qelmo::kKindMemory, kTestNameReply);
+    EXPECT_EQ(f.host.label, "Program Found: TEST");
+    EXPECT_FALSE(f.host.live);
+    f.monitor.FillMonitorGrid(qelmo::kKindDigitalInputs, "01020125D7");
+    EXPECT_TRUE(f.host.live);
+
+    // A port that cannot be opened ends the polling: old values.
+    Monitor::OnSerialEvent(&f.port, qelmo::kSerialDisconnected);
+    f.monitor.BuildMonitorQueue();
+    f.monitor.SerialTimerTimer();
+    EXPECT_EQ(f.host.boxes.shown.size(), 1u);
+    EXPECT_FALSE(f.host.timer);
+    EXPECT_FALSE(f.host.live);
+    EXPECT_EQ(f.host.label, "Disconnected!");
+
+    // Stop says so too.
+    f.identify();
+    f.monitor.FillMonitorGrid(qelmo::kKindDigitalInputs, "01020125D7");
+    EXPECT_TRUE(f.host.live);
+    f.monitor.stopButtonClick();
+    EXPECT_FALSE(f.host.live);
+    EXPECT_EQ(f.host.label, "Disconnected!");
+}
+
+// Start with another program in front than the one found asks the
+// controller for its name again.
+TEST(Polling, StartForAnotherProgramIdentifiesAgain) {
+    Fixture f;
+    f.monitor.setGridItems(qelmo::kGridSDI, items("IN", {1, 2}));
+    f.identify();
+    f.host.ctx.codeFiles = {"/plant/TEST.qv", "/plant/OTHER.qv"};
+    f.host.ctx.activeCodeCaption = "OTHER.qv";
+    f.monitor.startButtonClick();
+    EXPECT_FALSE(f.monitor.programIdentified());
+    EXPECT_EQ(f.monitor.requests().at(0).frame, ":0141000000100002AC\r\n");
+    f.monitor.FillMonitorGrid(qelmo::kKindMemory, kTestNameReply);
+    EXPECT_EQ(f.host.label, "Program NOT found!");
+}
+
 TEST(Polling, ExpectedNameComesFromTheProjectOrTheActiveCodeTab) {
     struct Case {
         std::vector<std::string> ladders;

@@ -1,7 +1,9 @@
 #include "qelmo/project/forms/defineform.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,8 +15,55 @@
 namespace qelmo {
 
 namespace {
+
 constexpr int kGridWidth = 652;
-}
+
+// The grid of the dialog. Tab and Shift+Tab walk the cells that can be
+// edited only (the address columns are skipped), and Delete empties the
+// current cell.
+class DefineGrid : public QTableWidget {
+public:
+    DefineGrid(int fixedColumns, QWidget* parent) : QTableWidget(parent), fixed_(fixedColumns) {}
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex at = currentIndex();
+        if ((action != MoveNext && action != MovePrevious) || !at.isValid() || columnCount() <= fixed_)
+            return QTableWidget::moveCursor(action, modifiers);
+        int row = at.row(), column = at.column() + (action == MoveNext ? 1 : -1);
+        if (column >= columnCount()) {
+            column = fixed_;
+            row = std::min(row + 1, rowCount() - 1);
+        } else if (column < fixed_) {
+            column = row > 0 ? columnCount() - 1 : fixed_;
+            row = std::max(row - 1, 0);
+        }
+        return model()->index(row, column);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const QModelIndex at = currentIndex();
+        if (e->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState && at.isValid() &&
+            at.column() >= fixed_) {
+            if (QTableWidgetItem* cell = item(at.row(), at.column())) cell->setText(QString());
+            return;
+        }
+        QTableWidget::keyPressEvent(e);
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        // A click or an arrow key on an address cell moves to the row's first
+        // cell that takes text, so that what is typed next is kept.
+        if (current.isValid() && current.column() < fixed_) {
+            setCurrentIndex(model()->index(current.row(), fixed_));
+            return;
+        }
+        QTableWidget::currentChanged(current, previous);
+    }
+
+private:
+    int fixed_;
+};
+
+}  // namespace
 
 TDefineForm::TDefineForm(DefineEditorModel& model, MessageBoxService& messages, QWidget* parent)
     : QDialog(parent), model_(model), messages_(messages) {
@@ -44,7 +93,8 @@ TDefineForm::TDefineForm(DefineEditorModel& model, MessageBoxService& messages, 
     Edit_Filter->setObjectName("Edit_Filter");
     Edit_Filter->setGeometry(37, 18, 250, 21);
 
-    sgDefine = new QTableWidget(this);
+    auto* grid = new DefineGrid(model_.Layout().fixedColumns, this);
+    sgDefine = grid;
     sgDefine->setObjectName("sgDefine");
     sgDefine->setGeometry(3, 56, kGridWidth, 281);
     sgDefine->setColumnCount(4);
@@ -80,6 +130,14 @@ TDefineForm::TDefineForm(DefineEditorModel& model, MessageBoxService& messages, 
     btnCancel->setAutoDefault(false);
 
     connect(sgDefine, &QTableWidget::cellChanged, this, &TDefineForm::CellEdited);
+    // Enter saves, also while a cell is being edited: the cell's editor ends
+    // with its text taken into the cell, then Save runs (once the editor is gone).
+    connect(sgDefine->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::SubmitModelCache) return;
+                QMetaObject::invokeMethod(
+                    this, [this] { if (isVisible() && btnClose->isEnabled()) btnCloseClick(); }, Qt::QueuedConnection);
+            });
     connect(btnClose, &QPushButton::clicked, this, &TDefineForm::btnCloseClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(but_Name, &QPushButton::clicked, this, &TDefineForm::but_NameClick);
@@ -113,11 +171,31 @@ void TDefineForm::ShowRows() {
 
 void TDefineForm::CellEdited(int row, int column) {
     if (filling_) return;
-    const QTableWidgetItem* item = sgDefine->item(row, column);
-    model_.SetCell(row + 1, column, item ? platform::fromQString(item->text()) : std::string());
+    QTableWidgetItem* item = sgDefine->item(row, column);
+    const QString text = item ? item->text() : QString();
+    // The project file holds Windows-1252 text: a character it cannot hold
+    // is refused here, before anything is stored, and the cell keeps what
+    // it had.
+    if (platform::toQString(platform::fromQString(text)) != text) {
+        const DefineRow& shown = model_.Rows()[size_t(row + 1)];
+        filling_ = true;
+        if (item) item->setText(platform::toQString(shown[size_t(column)]));
+        filling_ = false;
+        const std::string where = shown[model_.Layout().constants ? 0 : 1];
+        messages_.Show("The " + model_.Rows()[0][size_t(column)] + " of " + where +
+                           " holds characters that the project file cannot keep: it holds Windows-1252 text only.\n"
+                           "The cell keeps what it had.",
+                       model_.Caption(), DialogIcon::Warning);
+        return;
+    }
+    model_.SetCell(row + 1, column, platform::fromQString(text));
 }
 
 void TDefineForm::btnCloseClick() {
+    // An edit still open in its cell counts: the focus leaves the cell's
+    // editor, which gives its text to the cell.
+    if (QWidget* focus = QApplication::focusWidget(); focus && sgDefine->viewport()->isAncestorOf(focus))
+        btnClose->setFocus();
     if (const std::optional<DefineProblem> problem = model_.Save()) {
         messages_.Show(problem->text, model_.Caption(), DialogIcon::Warning);
         const int row = model_.RowOfEntry(problem->entry);

@@ -12,6 +12,15 @@
 
 namespace qelmo {
 
+QString NameWarningText(const QString& typed, const std::string& warning) {
+    if (warning.empty() || platform::toQString(platform::fromQString(typed)) == typed)
+        return platform::toQString(warning);
+    QString chars;
+    for (QChar c : typed)
+        if ((c.unicode() < 0x20 || c.unicode() > 0x7E) && !chars.contains(c)) chars += c;
+    return QString::fromLatin1(kUnbuildableBefore) + chars + QString::fromLatin1(kUnbuildableAfter);
+}
+
 TNewForm::TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::string>()> browse, QWidget* parent)
     : QDialog(parent), wizard_(wizard), browse_(std::move(browse)), pictures_(TemplatePictures()) {
     setObjectName("NewForm");
@@ -181,8 +190,11 @@ void TNewForm::ShowState() {
             ProjNameEdit->setText(platform::toQString(wizard_.NameText));
         if (platform::fromQString(EditLocation->text()) != wizard_.LocationText)
             EditLocation->setText(platform::toQString(wizard_.LocationText));
-        LabelWarning->setText(platform::toQString(wizard_.Warning));
+        LabelWarning->setText(NameWarningText(ProjNameEdit->text(), wizard_.Warning));
         LabelWarning->setVisible(!wizard_.Warning.empty());
+        // A file of the open project goes into the project's folder.
+        EditLocation->setReadOnly(wizard_.LocationFixed());
+        Button_Browse->setEnabled(!wizard_.LocationFixed());
     }
     Button1->setEnabled(!names || wizard_.Warning.empty());
     filling_ = false;

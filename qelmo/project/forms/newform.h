@@ -23,6 +23,12 @@ class QTabBar;
 
 namespace qelmo {
 
+// The warning shown for a name as typed: `warning` (the rules' text for the
+// name in the code page), unless the name holds characters the code page
+// lacks, which the rules only see as "?": then the warning names them as
+// typed. Used by the wizard and the naming dialog.
+QString NameWarningText(const QString& typed, const std::string& warning);
+
 class TNewForm : public QDialog {
     Q_OBJECT
 public:

@@ -75,7 +75,8 @@ TEST_F(DefineEditor, SavedEntriesOfEachKindOfRow) {
     const Case cases[] = {
         {"constant with a value only", defkind::Constant, {"", "5", "", ""}, "[5]"},
         {"constant trimmed, tabs and all", defkind::Constant, {"", " 7\t", "\tMAX ", " top "}, "[7]MAX,top"},
-        {"constant of blanks is free", defkind::Constant, {"", "  ", " ", "\t"}, "<free>"},
+        {"constant of blanks is \"[]\"", defkind::Constant, {"", "  ", " ", "\t"}, "[]"},
+        {"constant left empty is free", defkind::Constant, {"", "", "", ""}, "<free>"},
         {"constant without a value", defkind::Constant, {"", "", "LIMIT", ""}, "[]LIMIT"},
         {"empty row is free", defkind::DigitalInput, {"", "", "", ""}, "<free>"},
         {"name as typed", defkind::DigitalInput, {"", "", " START ", ""}, " START "},
@@ -205,6 +206,47 @@ TEST_F(DefineEditor, NamesAndValuesTheProjectFileWouldMisreadAreRefused) {
     DefineEditorModel m = Open(defkind::Constant);
     m.SetCell(2, 3, "a, [b]");
     EXPECT_EQ(Stored(m, 2), "[1]KEPT,a, [b]");
+}
+
+// Names the compiler would refuse at a line of the generated build file are
+// refused here, where the user can mend them: anything but a letter or "_"
+// then letters, digits and "_", and a name that another entry of this table
+// or of another one has, without regard to case.
+TEST_F(DefineEditor, NamesTheCompilerWouldRefuseAreRefused) {
+    struct Case {
+        int kind;
+        int column;
+        const char* text;
+        const char* start;  // the beginning of the message; "" none
+    };
+    const Case cases[] = {
+        {defkind::DigitalInput, 2, "Z\xFCndung", "The name \"Z\xFCndung\" of $I:3 is not a name the compiler takes."},
+        {defkind::DigitalInput, 2, "START BUTTON", "The name \"START BUTTON\" of $I:3 is not a name"},
+        {defkind::DigitalInput, 2, "2ND", "The name \"2ND\" of $I:3 is not a name"},
+        {defkind::Constant, 2, "$K:3", "The name \"$K:3\" of $K:3 is not a name"},
+        {defkind::DigitalInput, 2, "motor", "The name \"motor\" of $I:3 is the name of $I:1 already."},
+        {defkind::DigitalInput, 2, " PUMP ", "The name \"PUMP\" of $I:3 is the name of $O:4 already."},
+        {defkind::DigitalInput, 2, " _Valve_2 ", ""},
+        {defkind::DigitalInput, 3, "motor MOTOR", ""},  // a description may say anything
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        project.ClearDefines();
+        Set(defkind::DigitalInput, 1, "MOTOR");
+        Set(defkind::DigitalOutput, 4, "Pump,the pump");
+        DefineEditorModel m = Open(c.kind);
+        m.SetOtherNames({{"Pump", "$O:4"}});
+        m.SetCell(3, c.column, c.text);
+        const std::optional<DefineProblem> problem = m.Save();
+        if (!*c.start) {
+            EXPECT_FALSE(problem) << problem->text;
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->text.rfind(c.start, 0), 0u) << problem->text;
+        EXPECT_EQ(problem->entry, 3);
+        EXPECT_EQ(problem->column, 2);
+    }
 }
 
 }  // namespace

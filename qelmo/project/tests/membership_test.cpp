@@ -348,53 +348,76 @@ TEST_F(Membership, AddedDiagramsAreCheckedAndASameNameIsSaidButAdded) {
     EXPECT_EQ(project.GetFileName(3), "/b/Panel.qfm");
 }
 
-TEST_F(Membership, RemovingAFileClosesOnlyItsOwnTab) {
-    const std::string main = dir.write("project/main.qv", ""), text = dir.write("project/main.txt", "");
+// The tabs of the window of the file's kind whose name up to its first '.'
+// is the removed one's close without a save question; the question says
+// which changes that drops, so No keeps them.
+TEST_F(Membership, RemovingAFileClosesTheTabsOfItsNameWithoutASaveQuestion) {
+    const std::string main = dir.write("project/Bottler.qv", ""), text = dir.write("project/Bottler.txt", "");
+    const std::string other = dir.write("project/Filler.qv", "");
     project.AddFile(main, false);
     project.AddFile(text, false);
     code.OpenFile(main);
+    code.OpenFile(other);
     code.OpenFile(text);
-    code.tabs[0].modified = true;
-    // No: nothing happens.
+    code.tabs[2].modified = true;
+    const std::string question = "Remove File From Project|Remove \"Bottler.qv\" from your project?";
+    const std::string dropped = "\n\nThe changes not saved in Bottler.txt are dropped.";
     boxes.answers = {kAnswerNo};
     EXPECT_FALSE(members.RemoveEntry(0));
+    EXPECT_EQ(boxes.Lines(), Log{question + dropped});
     EXPECT_EQ(project.EntryCount(), 2);
-    // Yes, then Cancel at the tab's save question: nothing happens either.
-    boxes.answers = {kAnswerYes, kAnswerCancel};
-    EXPECT_FALSE(members.RemoveEntry(0));
-    EXPECT_EQ(project.EntryCount(), 2);
-    EXPECT_EQ(code.Files(), (Log{"main.qv", "main.txt"}));
-    // Yes, No: the entry goes, its tab closes unsaved, main.txt stays open.
-    boxes.answers = {kAnswerYes, kAnswerNo};
-    code.log.clear();
+    EXPECT_TRUE(code.tabs[2].modified);
+
+    boxes.Clear();
+    boxes.answers = {kAnswerYes};
     EXPECT_TRUE(members.RemoveEntry(0));
-    const std::string question = "Remove File From Project|Remove \"main.qv\" from your project?";
-    EXPECT_EQ(boxes.Lines(), (Log{question, question, "Save|Save changes to " + main, question,
-                                  "Save|Save changes to " + main}));
-    EXPECT_EQ(code.log, (Log{"page 0", "page 0", "closed main.qv"}));
-    EXPECT_EQ(code.Files(), Log{"main.txt"});
+    EXPECT_EQ(boxes.Lines(), Log{question + dropped}) << "no save question after Yes";
+    EXPECT_EQ(code.Files(), Log{"Filler.qv"});
     ASSERT_EQ(project.EntryCount(), 1);
     EXPECT_EQ(project.GetFileName(0), text);
 }
 
-TEST_F(Membership, RemovingANewFileLeavesItOutOfTheProjectFolder) {
-    // A diagram still in the temporary folder: saved at its question, it stays there.
-    host.names = {"Line"};
+// Documentation closes no window; a new file still in the temporary folder
+// goes with its entry, so its tab closes whatever its kind, unsaved.
+TEST_F(Membership, RemovingDocumentationLeavesItsTabsButANewFileGoesWithItsTab) {
+    const std::string readme = dir.write("project/README", ""), page = dir.write("project/manual.htm", "");
+    project.AddFile(readme, false);
+    project.AddFile(page, false);
+    code.OpenFile(readme);
+    code.OpenFile(page);
+    boxes.answers = {kAnswerYes, kAnswerYes};
+    EXPECT_TRUE(members.RemoveEntry(1));
+    EXPECT_TRUE(members.RemoveEntry(0));
+    EXPECT_EQ(boxes.Lines(), (Log{"Remove Documentation From Project|Remove \"manual.htm\" from your project?",
+                                  "Remove Documentation From Project|Remove \"README\" from your project?"}));
+    EXPECT_EQ(code.Files(), (Log{"README", "manual.htm"}));
+    EXPECT_EQ(project.EntryCount(), 0);
+
+    boxes.Clear();
+    host.names = {"Notes", "Line"};
+    members.AskNewSourceFile(true, ".txt");
     members.NewLadderFile(true, ' ');
-    ladder.toCopy = [this](const std::string& name) {
+    ladder.toCopy = code.toCopy = [this](const std::string& name) {
         const char s = project.GetFileState(project.FindFile(name));
         return s == '2' || s == '3';
     };
-    boxes.answers = {kAnswerYes, kAnswerOk, kAnswerYes};
-    EXPECT_TRUE(members.RemoveEntry(0));
-    EXPECT_EQ(boxes.Lines(), (Log{"Remove Diagram From Project|Remove \"Line.qld\" from your project?",
-                                  "Remove Diagram From Project|Remember to remove the call(s) this subroutine in your diagram!",
-                                  "Save|Save changes to " + Temp("Line.qld")}));
-    EXPECT_EQ(boxes.shown[1].icon, DialogIcon::Information);
+    boxes.answers = {kAnswerYes, kAnswerYes, kAnswerOk};
+    EXPECT_TRUE(members.RemoveEntry(project.FindFile(Temp("Notes.txt"))));
+    EXPECT_TRUE(members.RemoveEntry(project.FindFile(Temp("Line.qld"))));
+    EXPECT_EQ(boxes.Lines(),
+              (Log{"Remove Documentation From Project|Remove \"Notes.txt\" from your project?"
+                   "\n\nThe changes not saved in Notes.txt are dropped.",
+                   "Remove Diagram From Project|Remove \"Line.qld\" from your project?"
+                   "\n\nThe changes not saved in Line.qld are dropped.",
+                   "Remove Diagram From Project|Remember to remove the call(s) this subroutine in your diagram!"}));
+    EXPECT_EQ(boxes.shown[2].icon, DialogIcon::Information);
+    EXPECT_EQ(code.Files(), (Log{"README", "manual.htm"}));
     EXPECT_TRUE(ladder.tabs.empty());
     EXPECT_EQ(project.EntryCount(), 0);
-    EXPECT_EQ(ladder.log.end(), std::find_if(ladder.log.begin(), ladder.log.end(),
-                                             [](const std::string& l) { return l.rfind("copied", 0) == 0; }));
+    for (const Log* log : {&code.log, &ladder.log})
+        EXPECT_EQ(log->end(), std::find_if(log->begin(), log->end(),
+                                           [](const std::string& l) { return l.rfind("copied", 0) == 0; }))
+            << "nothing copied into the project folder";
 }
 
 TEST_F(Membership, RemovingAScreenSetClosesEveryScreenOfIt) {

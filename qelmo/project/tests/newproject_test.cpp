@@ -60,7 +60,7 @@ protected:
         return {[this](const std::string& f) { return folders.count(f) > 0; },
                 [this](const std::string& f) { return files.count(f) > 0; },
                 [](std::string_view n) { return n.find_first_of("?*:") != std::string_view::npos; }, "CHARS",
-                "EMPTY"};
+                "EMPTY", [](const std::string&) { return size_t(40); }};
     }
     std::set<std::string> folders, files;
     NewProjectWizard wizard{Rules(), "/home/u/QVF"};
@@ -113,13 +113,74 @@ TEST_F(Wizard, TheNameRulesOfAFile) {
         wizard.SetName(c.name);
         EXPECT_EQ(wizard.Warning, c.warning) << c.name;
     }
-    // Only the two captions the wizard knows get an extension.
+    // The two captions the wizard knows give the extension; any other file
+    // template the one of its template file, which the new file gets.
     wizard.ChooseTemplate({"Text File", 5, "text.txt", "", ""});
     EXPECT_EQ(wizard.TargetPath, "/home/u/QVF/untitled1.txt");
     wizard.ChooseTemplate({"HTML Page", 9, "page.htm", "", ""});
-    EXPECT_EQ(wizard.TargetPath, "/home/u/QVF/untitled1");
+    EXPECT_EQ(wizard.TargetPath, "/home/u/QVF/untitled1.htm");
     wizard.Confirm();
     EXPECT_EQ(wizard.TargetPath, "/home/u/QVF");
+
+    // With a project open, a file template makes a file of that project: it
+    // goes into the project's folder, which Browse does not change.
+    wizard.Open(std::nullopt, "/data/Plant");
+    wizard.ChooseTemplate({"QV Source File", 4, "source.qv", "", ""});
+    EXPECT_TRUE(wizard.LocationFixed());
+    EXPECT_EQ(wizard.LocationText, "/data/Plant");
+    EXPECT_EQ(wizard.TargetPath, "/data/Plant/untitled1.qv");
+    files.insert("/data/Plant/Valve.qv");
+    wizard.SetName("Valve");
+    EXPECT_EQ(wizard.Warning, "Warning: There is already a file name 'Valve' in this directory!");
+    wizard.Browse("/elsewhere");
+    EXPECT_EQ(wizard.LocationText, "/data/Plant");
+    wizard.ChooseTemplate({"Empty", 0, "Empty", "PROJECT", ""});
+    EXPECT_FALSE(wizard.LocationFixed()) << "a project goes where the user says";
+}
+
+// Names the build tools could never build: characters outside ASCII (in the
+// name or in the folder), and names the file system takes, but not with what
+// the build adds to them (here 40 characters, so 34 at most).
+TEST_F(Wizard, NamesThatCouldNeverBuildAreRefused) {
+    const std::string tooLong(35, 'a'), longest(34, 'a');
+    struct Case {
+        bool project;
+        std::string name;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {true, "Gr\xF6\xDF\xF6", std::string(kUnbuildableBefore) + "\xF6\xDF" + kUnbuildableAfter},
+        {false, "Z\xFCndung", std::string(kUnbuildableBefore) + "\xFC" + kUnbuildableAfter},
+        {true, tooLong, NameTooLongWarning(34)},
+        {true, longest, ""},
+        {false, longest.substr(3), ""},  // + ".qv"
+        {false, longest.substr(2), NameTooLongWarning(34)},
+    };
+    for (const Case& c : cases) {
+        wizard.ChooseTemplate(c.project ? TemplateItem{"Empty", 0, "Empty", "PROJECT", ""}
+                                        : TemplateItem{"QV Source File", 4, "source.qv", "", ""});
+        wizard.SetName(c.name);
+        EXPECT_EQ(wizard.Warning, c.warning) << c.name;
+    }
+    wizard.ChooseTemplate({"Empty", 0, "Empty", "PROJECT", ""});
+    wizard.Browse("/home/J\xFCrgen");
+    wizard.SetName("Pump");
+    EXPECT_EQ(wizard.Warning, "Warning: The folder /home/J\xFCrgen holds the characters '\xFC', which the build "
+                              "tools cannot take: choose another with Browse.");
+    EXPECT_EQ(UnbuildableChars("a\tb\x7F\xE9\xE9"), "\t\x7F\xE9");
+}
+
+// Before a project is made: every file it gets must fit the file system
+// with what the build adds; the message names the first that does not.
+TEST(ProjectTemplateNames, TheLongestNameOfTheProjectDecides) {
+    ProjectTemplate made;
+    made.Files = {{"Press.qv", "", "", false}, {"PressSub.qld", "", "", false}};
+    EXPECT_FALSE(ProjectNameTooLong(made, "Press", "/p/Press", 14));  // "PressSub" + 6
+    const std::optional<std::string> tooLong = ProjectNameTooLong(made, "Press", "/p/Press", 13);
+    ASSERT_TRUE(tooLong);
+    EXPECT_EQ(tooLong->rfind("The project Press cannot be made: the name of its file PressSub.qld is too long.", 0), 0u)
+        << *tooLong;
+    EXPECT_TRUE(ProjectNameTooLong({}, "Press", "/p/Press", 10)) << "Press.qpj and what the build adds";
 }
 
 TEST_F(Wizard, BrowseResetsToTheHomeFolderAndTheNextNameFollows) {

@@ -1,6 +1,7 @@
 #include "qelmo/project/projectfile.h"
 
 #include "fixtures.h"
+#include "platform/path.h"
 #include "platform/text.h"
 #include "qelmo/testing/scriptedmessages.h"
 
@@ -577,6 +578,52 @@ TEST(ProjectFile, MalformedCountsAndLinks) {
     cycle.project.RemoveFileTree(0);
     cycle.project.PurgeRemovedFiles();
     EXPECT_EQ(cycle.project.EntryCount(), 0);
+}
+
+// The project file never names a file in the IDE's temporary folders: new
+// files born there are left out (the entries after them move up, and so do
+// the indexes that name them), and so are their tabs and remembered states.
+// A reload keeps them as entries, since the file does not name them.
+TEST(ProjectFile, NoFileOfTheTemporaryFolderIsNamed) {
+    Fixture f;
+    const std::string temp = f.dir.path() + "/tmp/qelmo-1/run-abc/";
+    f.dir.write("tmp/qelmo-1/run-abc/untitled1.qld", "");
+    f.dir.write("tmp/qelmo-1/run-abc/New.qv", "");
+    Loaded l;
+    Load(l, f, {"h", "0"});
+    VeskProject& p = l.project;
+    l.state.TempFolders = {temp, f.dir.path() + "/tmp/qelmo-1/"};
+    p.AddFileWithState(temp + "untitled1.qld", true);
+    p.AddFile(f.P("Main.qv"), false);
+    p.AddFileWithState(temp + "New.qv", true);
+    p.AddFile(f.dir.path() + "/Lib/b.qv", false);
+    p.AddFile(f.dir.path() + "/tmp/qelmo-1/stale.qv", false);  // an older run's, in the per-user folder
+    p.ParentIndex[3] = 1;
+    l.ws.code = {{f.P("Main.qv"), {}}, {temp + "New.qv", {}}};
+    l.ws.activeCode = 1;
+    l.ws.ladder = {{temp + "untitled1.qld"}};
+    l.state.ClosedFileInfos = {{temp + "Old.qv", {}}};
+    ASSERT_TRUE(SaveProjectIfNamed(p, l.state, l.ws));
+    const std::string text = testsupport::read_file(f.P("plant.qpj"));
+    EXPECT_EQ(text.find("tmp"), std::string::npos) << text;
+    EXPECT_EQ(text.find("untitled1"), std::string::npos) << text;
+    const Lines lines = platform::text::splitLines(text);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[1], "2");
+    EXPECT_EQ(lines[2].substr(17), "Main.qv");
+    EXPECT_EQ(lines[3].substr(17), "..\\Lib\\b.qv");
+    EXPECT_EQ(lines[4], "-1");
+    EXPECT_EQ(lines[5], "0") << "b.qv's parent, Main.qv, moved up to 0";
+    EXPECT_NE(text.find("RelativeFileName=1,..\\Lib\\b.qv"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nCurrentOpenFile="), std::string::npos) << text;
+    EXPECT_EQ(text.find("ClosedFile="), std::string::npos) << text;
+
+    // The file read again: the new files stay entries of the project.
+    ASSERT_TRUE(ReloadProject(p, l.state, l.ws));
+    Lines names;
+    for (int i = 0; i < p.EntryCount(); ++i) names.push_back(platform::path::fileName(p.GetFileName(i)));
+    EXPECT_EQ(names, (Lines{"Main.qv", "b.qv", "untitled1.qld", "New.qv", "stale.qv"}));
+    EXPECT_EQ(p.GetFileState(2), '3');
 }
 
 TEST(ProjectFile, EntriesResolveAndCollectNames) {

@@ -14,6 +14,7 @@
 #include "qelmo/build/forms/buildservice.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/texthelpers.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
@@ -118,6 +119,14 @@ public:
         return f_.Ladder().SelectPosition(line, row, column);
     }
     void ScrollLadderToSelection() override { f_.Ladder().ScrollToSelection(); }
+    bool ShowScreen(const std::string& setFile, int screen) override {
+        ScreenWindowService& screens = f_.Screen();
+        auto shown = [&] { return screens.TabCount() > 0 && EqualNoCase(screens.GetFileName(0), setFile); };
+        if (!shown()) f_.Files().OpenByKind(setFile);
+        if (!shown()) return false;
+        if (screen >= 1 && screen <= screens.TabCount()) screens.ActivateTab(screen - 1);
+        return true;
+    }
 
     void SaveActiveFile() override {
         QAction* save = f_.Action("Save1");

@@ -1,5 +1,7 @@
 // TMainForm: the file commands, the recent lists, the project file, the
 // about box and the developer form.
+#include <unistd.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -98,12 +100,37 @@ bool TMainForm::FindProjectSourceFile(const std::string& name) const {
 }
 
 void TMainForm::ResetProjectDefaults() {
-    TempFolder = build_->ChooseTempFolder();
-    if (TempFolder.empty()) TempFolder = platform::path::join(programDir_, "temp") + "/";
+    TempFolder = RunTempFolder();
     ConfigFolder = platform::path::join(programDir_, "config") + "/";
     state_.DefaultOutput = Project->ResetProjectDefaults(TempFolder);
     SelectCompiler();
     RefreshProjectTree();
+}
+
+// The temporary folder: a folder of this run inside the per-user one (or
+// the program's own "temp"), so that everything the run leaves there goes
+// with it at exit while another running Qelmo keeps its own.
+std::string TMainForm::RunTempFolder() {
+    if (!runTemp_.folder.empty() && platform::path::isDirectory(runTemp_.folder)) return runTemp_.folder;
+    const std::string own = platform::path::join(programDir_, "temp") + "/";
+    std::string base = build_->ChooseTempFolder();
+    if (base.empty()) base = own;
+    std::string error;
+    const std::optional<std::string> run = platform::path::makeRunFolder(base, error);
+    runTemp_.folder = run ? platform::path::withSeparator(*run) : base;
+    runTemp_.owned = run.has_value();
+    runTemp_.base = base != own ? base : std::string();
+    state_.TempFolders = {runTemp_.folder, base};
+    return runTemp_.folder;
+}
+
+void TMainForm::RemoveRunTempFolder() {
+    if (!runTemp_.owned) return;
+    std::string error;
+    platform::path::removeTree(runTemp_.folder, error);
+    // The per-user folder goes when no other run uses it.
+    if (!runTemp_.base.empty()) ::rmdir(platform::path::toNative(runTemp_.base).c_str());
+    runTemp_ = {};
 }
 
 // ---- Recent lists ----------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -39,6 +40,7 @@
 #include <set>
 
 #include "platform/path.h"
+#include "platform/qt/dialogframe.h"
 #include "platform/qt/fontcheck.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/build/forms/outputviews.h"
@@ -46,6 +48,7 @@
 #include "qelmo/project/newproject.h"
 #include "qelmo/shell/forms/mainbuild.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/monitor/monitortexts.h"
 #include "qelmo/project/codeblocks.h"
 #include "qelmo/project/ihmblocks.h"
 #include "qelmo/project/templatereader.h"
@@ -106,6 +109,8 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     // Every form checks its own font; the check is made once for all of them
     // when each is first polished.
     platform::InstallFormFontCheck();
+    // The dialogs' frames are of fixed size, as a dialog border is.
+    platform::InstallDialogFrameRule();
     BuildForm();
 
     // FormCreate: the Code window compares file ages when the application
@@ -162,6 +167,8 @@ TMainForm::~TMainForm() {
     membership_.reset();
     files_.reset();
     codeOps_.reset();
+    // The windows going away activate one another: the tab set follows no more.
+    if (MDIClient) MDIClient->disconnect(this);
     // The Ladder window is its own service: it goes with it, before its
     // sub-window would delete it a second time.
     ladder_.reset();
@@ -169,6 +176,7 @@ TMainForm::~TMainForm() {
         for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
     }
     TextEditForm = nullptr;
+    RemoveRunTempFolder();
 }
 
 bool TMainForm::RunStartSteps() {
@@ -290,7 +298,7 @@ void TMainForm::InitGuiSettings() {
     ResetProjectDefaults();
     SearchEditor = nullptr;
     SearchFlags = {false, false};
-    setGeometry(22, 8, 755, 534);
+    setGeometry(StartBounds());
     PropGrid->setCurrentCell(-1, 1);
     LadderGrid->setCurrentCell(-1, 1);
     ProjInnerPanelResize();
@@ -386,8 +394,11 @@ void TMainForm::InitMdiChilds() {
     ProjectOptionsForm = new TProjectOptionsForm(this);
     searchHost_ = std::make_unique<SearchHostAdapter>(*this);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
+    // Find Again's key works while the search dialog has the focus too.
+    SearchAndReplaceForm->addAction(Action("FindAgain1"));
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
+    WireWindowTabs();
 }
 
 // ---- First showing ---------------------------------------------------------------------------
@@ -434,9 +445,33 @@ void TMainForm::OpenCommandLineFiles() {
         PlanCommandLineFiles(args_, [](const std::string& f) { return platform::path::isRegularFile(f); });
     if (!plan.project.empty()) OpenProject(plan.project);
     for (const auto& [file, ladder] : plan.files) {
+        // The project's own text opens too, behind the file the project
+        // names as its current one (the window and tab it put in front).
+        const bool projectText = Project->ProjectOpen && file == plan.project;
+        const int window = TabSet1->currentIndex();
+        const int codeTab = codeOps_->ActiveTab();
         if (ladder) ladder_->OpenLadder(*Project, file);
         else files_->OpenByKind(file);
+        if (!projectText) continue;
+        if (codeTab >= 0) codeOps_->ActivateTab(codeTab);
+        if (window >= 0 && window != TabSet1->currentIndex()) TabSet1->setCurrentIndex(window);
     }
+    // Nothing opened: the Code window stands ready in front (the first tab of
+    // the tab set), not whichever window was made last.
+    if (!Project->ProjectOpen && codeOps_->TabCount() == 0 && ladder_->TabCount() == 0 &&
+        screen_->TabCount() == 0)
+        ShowChild(TextEditForm);
+}
+
+QRect TMainForm::StartBounds() const {
+    // At least the form's designed bounds (755 x 534), and most of a larger
+    // screen's free area, in its middle.
+    const QSize least(755, 534);
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return QRect(QPoint(22, 8), least);
+    const QRect area = s->availableGeometry();
+    const QSize size = least.expandedTo(area.size() * 4 / 5).boundedTo(area.size());
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area);
 }
 
 void TMainForm::SplashTimerTimer() {
@@ -460,6 +495,10 @@ void TMainForm::AppDeactivate() {
 
 // The hints of menu items and buttons show in the status bar's second panel.
 bool TMainForm::event(QEvent* e) {
+    // The window comes back (after a list, menu or dialog of its own): the
+    // keyboard goes where the toolkit would give it, but never into a child
+    // window behind the one in front.
+    if (e->type() == QEvent::WindowActivate) KeepFocusInFront();
     if (e->type() == QEvent::StatusTip) {
         if (StatusPanels[1]) StatusPanels[1]->setText(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
@@ -754,6 +793,8 @@ void TMainForm::BuildBottomPanels() {
     TabSet1->addTab(" Screen");
     connect(TabSet1, &QTabBar::currentChanged, this, &TMainForm::TabSet1Change);
     msgLayout->addWidget(TabSet1, 1);
+    // While the tab set is hidden the buttons keep their places at the left.
+    msgLayout->addStretch(0);
     MessagePanel->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(MessagePanel);
     setCentralWidget(central);
@@ -765,7 +806,11 @@ void TMainForm::BuildStatusBar() {
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this,
             [this, bar](const QPoint& p) { Menu("StatusTabBarPopup")->popup(bar->mapToGlobal(p)); });
-    const int widths[7] = {50, 220, 150, 80, 40, 40, 50};
+    int widths[7] = {50, 220, 150, 80, 40, 40, 50};
+    // The communication panel holds the monitor's texts whole.
+    for (const char* text : {"Comunication Status", kTextSerialDisconnected, kTextSendingData, kTextDataReceived,
+                             "/dev/ttyUSB0 Connected"})
+        widths[6] = std::max(widths[6], bar->fontMetrics().horizontalAdvance(text) + 12);
     for (int i = 0; i < 7; ++i) {
         auto* l = new QLabel(bar);
         l->setObjectName(QString("StatusPanel%1").arg(i));

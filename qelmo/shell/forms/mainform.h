@@ -76,6 +76,7 @@ class TNewForm;
 class NewProjectWizard;
 class TSearchAndReplaceForm;
 class SearchHostAdapter;
+class DesktopOpener;
 
 // The application's title. It doubles as a flag: a start that ends on a
 // fatal template error empties it, and the main window then leaves the
@@ -205,6 +206,8 @@ public:
     void ToolBar1Resize();
     void HideSaveButtons(bool hide);
     void MaximizeChildren();
+    // Maximises a child window and leaves the one in front there.
+    void MaximizeBehind(QMdiSubWindow* sub);
     void AlignProjectManager(bool force);
     void ApplyBuildWindowLayout();
     void RefreshProjectTree();
@@ -239,6 +242,10 @@ public:
     bool SaveProjectIfNamed();
     void SaveSettings();
     void SetStatus(int panel, const QString& text);
+    // The hint window over a property grid: the text at a point of the screen
+    // until the hint timer fires, and "name  text" in status panel 1; an empty
+    // text hides it. Nothing while the option NoShowProjManHints is on.
+    void ShowPropertyHint(const QString& name, const QString& text, const QPoint& at);
     // The monitor's value of an operand while it polls; none otherwise.
     std::optional<std::string> LiveValue(const std::string& operand) const;
     QString StatusText(int panel) const;
@@ -398,6 +405,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool event(QEvent* e) override;
+    // Focus leaving a widget (Tab, or a value editor that closes) goes to the
+    // next widget that is not in a child window behind the one in front.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class CodeHostAdapter;
@@ -436,11 +446,21 @@ private:
     // A node past the first 2000, which the tree's commands cannot reach: said so.
     void SayNodeOutOfReach(const QString& text);
     void OpenCommandLineFiles();
+    // The window's bounds at start: the form's size, or most of a larger screen.
+    QRect StartBounds() const;
     void ConnectHandler(QAction* action, const std::string& handler);
     QToolButton* MakeButton(QWidget* parent, const char* name);
     static QFrame* Separator(QWidget* parent, const char* name, bool bevel);
     QMdiSubWindow* SubWindowOf(QWidget* w) const;
     void ShowChild(QWidget* w);
+    // The tab set names the child window in front, whatever brought it there
+    // (mainlayout.cpp): `WireWindowTabs` connects the MDI area's activation
+    // and the click on the tab already chosen.
+    void WireWindowTabs();
+    void FollowFrontWindow(QMdiSubWindow* sub);
+    bool BehindFrontWindow(const QWidget* w) const;
+    void KeepFocusInFront();
+    bool followFront_ = true;
     void SetPageTabVisible(QWidget* page, bool visible);
     bool PageTabVisible(QWidget* page) const;
     void ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem);
@@ -488,11 +508,29 @@ private:
     std::unique_ptr<QtToolBarAdapter> toolBarAdapter_;
     std::vector<std::unique_ptr<QtButtonAdapter>> buttonAdapters_;
 
+    // The run's own temporary folder (mainfiles.cpp), made at the first
+    // reset of the project defaults and removed with all it holds when the
+    // window goes; `base` is the per-user folder it lies in, removed then
+    // when empty ("" for the program's own "temp").
+    struct RunTemp {
+        std::string folder;
+        std::string base;
+        bool owned = false;
+    };
+    RunTemp runTemp_;
+    std::string RunTempFolder();
+    void RemoveRunTempFolder();
+    // Opens files with the desktop's program and says so when there is none
+    // (mainproject.cpp); made at the first use.
+    DesktopOpener* desktop_ = nullptr;
+    DesktopOpener& Desktop();
+
     // The new-project wizard (mainwizard.cpp): opened with the lines of
     // templates.ini; true when confirmed.
     bool ShowWizard();
     void NewProjectRun(const std::string& name);
     void NewFileRun(const std::string& name);
+    void AbandonNewProject(const std::string& folder);
     std::string TemplatesFolder() const;
     std::unique_ptr<NewProjectWizard> newWizard_;
 

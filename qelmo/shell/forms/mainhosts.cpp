@@ -12,13 +12,13 @@
 #include <QToolButton>
 
 #include "platform/path.h"
-#include "platform/process.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/searchreplaceform.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/texthelpers.h"
+#include "qelmo/shell/forms/desktopopen.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
@@ -91,8 +91,11 @@ void CodeHostAdapter::SetHintCategoryOn(int category, bool on) {
 }
 bool CodeHostAdapter::IsProjectFile(const std::string& fileName) const { return f_.FindProjectFile(fileName); }
 void CodeHostAdapter::AddFileToProject(const std::string& fileName) { f_.AddDocumentationFile(fileName); }
-bool CodeHostAdapter::OpenWithDesktop(const std::string& fileName, std::string& error) {
-    return platform::startDetached({"xdg-open", fileName}, "", error);
+// The desktop's program shows the page; a failure, also one that comes when
+// it has ended, is said there.
+bool CodeHostAdapter::OpenWithDesktop(const std::string& fileName, std::string& /*error*/) {
+    f_.Desktop().Open(fileName, "View In Web Browser");
+    return true;
 }
 QLineEdit* CodeHostAdapter::FocusedSearchField() const {
     return f_.SearchAndReplaceForm ? f_.SearchAndReplaceForm->FocusedField() : nullptr;
@@ -358,7 +361,7 @@ int WorkspaceAdapter::CodeWindowState() const {
 void WorkspaceAdapter::SetCodeWindowState(int state) {
     QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
     if (!sub) return;
-    if (state == 2) sub->showMaximized();
+    if (state == 2) f_.MaximizeBehind(sub);
     else if (state == 1) sub->showMinimized();
     else sub->showNormal();
 }

@@ -1,7 +1,9 @@
 #include "qelmo/shell/forms/mainladder.h"
 
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include "platform/qt/qtext.h"
@@ -12,6 +14,8 @@
 #include "qelmo/project/operandnames.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/options.h"
 #include "qelmo/shell/recentfiles.h"
 
 namespace qelmo {
@@ -76,6 +80,9 @@ public:
     }
     int ExecDialog(QDialog& dialog) override { return f_.Dialogs().ExecDialog(dialog); }
     void RelayoutProjectManager() override { f_.ProjInnerPanelResize(); }
+    void ShowPropertyHint(const std::string& name, const std::string& text, const QPoint& at) override {
+        f_.ShowPropertyHint(platform::toQString(name), platform::toQString(text), at);
+    }
 
 private:
     TMainForm& f_;
@@ -85,6 +92,19 @@ private:
 };
 
 }  // namespace
+
+void TMainForm::ShowPropertyHint(const QString& name, const QString& text, const QPoint& at) {
+    if (!HintWindow || Options->NoShowProjManHints) return;
+    HideNodeHint();
+    if (text.isEmpty()) return;
+    HintWindow->setText(text);
+    HintWindow->adjustSize();
+    HintWindow->move(at);
+    HintWindow->show();
+    HintShown = true;
+    if (!SplashForm) SplashTimer->start();
+    SetStatus(1, "  " + name + "  " + QString(text).replace('\n', ' '));
+}
 
 std::unique_ptr<LadderWindowService> MakeMainLadder(TMainForm& form) {
     auto host = std::make_unique<MainLadderHost>(form);

@@ -174,8 +174,9 @@ void TMainForm::Toolbar5Click() { CoolBar1->hide(); }
 void TMainForm::HideSaveButtons(bool hide) {
     QToolButton* save = ToolButton("SaveButton");
     QToolButton* saveAll = ToolButton("SaveAllButton");
+    // The tool bar loses its Save button; the File menu keeps its Save in
+    // every state (enabled by `UpdateSaveCommands`).
     save->setVisible(!hide);
-    Action("Save1")->setVisible(!hide);
     saveAll->move(hide ? save->x() : save->x() + saveAll->width(), saveAll->y());
     QWidget* bevel = spacers_["ToolBevel01"];
     bevel->move(RightOf(saveAll), bevel->y());
@@ -324,6 +325,63 @@ void TMainForm::ShowChild(QWidget* w) {
     sub->show();
     sub->showMaximized();
     MDIClient->setActiveSubWindow(sub);
+    // Shown in front even when the MDI area has it active already behind another.
+    sub->raise();
+}
+
+void TMainForm::WireWindowTabs() {
+    connect(MDIClient, &QMdiArea::subWindowActivated, this, &TMainForm::FollowFrontWindow);
+    // A click on the tab already chosen brings its window back to the front.
+    connect(TabSet1, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == TabSet1->currentIndex()) TabSet1Change(index);
+    });
+}
+
+void TMainForm::FollowFrontWindow(QMdiSubWindow* sub) {
+    if (!sub || !TextEditForm || !followFront_) return;
+    const QWidget* w = sub->widget();
+    const int index = w == TextEditForm ? 0 : w == ladder_->Widget() ? 1 : w == screen_->Widget() ? 2 : -1;
+    if (index >= 0 && index != TabSet1->currentIndex()) TabSet1->setCurrentIndex(index);
+}
+
+bool TMainForm::BehindFrontWindow(const QWidget* w) const {
+    const QMdiSubWindow* front = MDIClient ? MDIClient->currentSubWindow() : nullptr;
+    for (; w && w != this; w = w->parentWidget())
+        if (auto* sub = qobject_cast<const QMdiSubWindow*>(w)) return front && sub != front;
+    return false;
+}
+
+void TMainForm::KeepFocusInFront() {
+    QWidget* kept = focusWidget();
+    if (!MDIClient || (kept && kept->isVisible() && !BehindFrontWindow(kept))) return;
+    // The widget that had the keyboard was hidden meanwhile (a value editor
+    // closed while its list was open): its nearest shown parent that takes
+    // the keyboard has it, else the window in front. Without this the first
+    // widget of the window would, which may lie in a window behind.
+    for (QWidget* p = kept ? kept->parentWidget() : nullptr; p && p != this; p = p->parentWidget()) {
+        if (!p->isVisible() || p->focusPolicy() == Qt::NoFocus || BehindFrontWindow(p)) continue;
+        p->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    if (QMdiSubWindow* front = MDIClient->currentSubWindow()) {
+        QWidget* inside = front->widget() ? front->widget()->focusWidget() : nullptr;
+        (inside && inside->isVisible() ? inside : front)->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+bool TMainForm::focusNextPrevChild(bool next) {
+    QWidget* from = QApplication::focusWidget();
+    if (!from || from->window() != this) return QMainWindow::focusNextPrevChild(next);
+    // As the toolkit walks the focus chain, but a widget of a child window
+    // behind the one in front would bring that window in front.
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !w->isEnabled()) continue;
+        if (w->window() != this || !w->isVisibleTo(this) || BehindFrontWindow(w)) continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void TMainForm::UpdateSaveCommands() {
@@ -406,8 +464,23 @@ void TMainForm::Switch1Click() { MDIClient->activateNextSubWindow(); }
 void TMainForm::MaximizeChildren() {
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) {
         sub->showMaximized();
-        if (QMdiSubWindow* code = SubWindowOf(TextEditForm)) code->showMaximized();
+        if (QMdiSubWindow* code = SubWindowOf(TextEditForm)) MaximizeBehind(code);
     }
+}
+
+void TMainForm::MaximizeBehind(QMdiSubWindow* sub) {
+    QMdiSubWindow* front = MDIClient->currentSubWindow();
+    if (!front || front == sub) {
+        sub->showMaximized();
+        return;
+    }
+    // Maximising a child activates it: the one in front is made so again,
+    // the tab set kept from following the passing one.
+    followFront_ = false;
+    sub->showMaximized();
+    MDIClient->setActiveSubWindow(front);
+    front->raise();
+    followFront_ = true;
 }
 
 // ---- Routing of the edit commands --------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <set>
@@ -33,6 +34,13 @@ constexpr ToolPlace kToolPlaces[] = {
     {"BuildButton", 333, 50},   {"RunButton", 333, 50},     {"ToolSpacer05", 383, 4},
     {"ToolBevel03", 387, 2},    {"ToolSpacer06", 389, 4},
 };
+
+// A hint as the tool tip shows it: a hint such as "$WVAR(<var>,<pic>)" would
+// be read as markup, its bracketed words dropped, so it is shown as the text it is.
+QString PlainToolTip(const char* hint) {
+    const QString text(hint);
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+}
 
 QIcon IconFor(QStyle* s, const std::string& name) {
     static const std::map<std::string, QStyle::StandardPixmap> stock = {
@@ -151,7 +159,7 @@ QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
     b->setIconSize(QSize(20, 20));
     if (c) {
         b->setText(c->caption);
-        if (*c->hint) b->setToolTip(c->hint);
+        if (*c->hint) b->setToolTip(PlainToolTip(c->hint));
         if (*c->hint) b->setStatusTip(c->hint);
         if (c->flags & kCmdHidden) b->hide();
         if (c->flags & kCmdDisabled) b->setEnabled(false);

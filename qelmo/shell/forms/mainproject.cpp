@@ -16,7 +16,6 @@
 #include <QTreeWidget>
 
 #include "platform/path.h"
-#include "platform/process.h"
 #include "platform/qt/qtext.h"
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
@@ -28,6 +27,7 @@
 #include "qelmo/project/projectcommands.h"
 #include "qelmo/project/projecttree.h"
 #include "qelmo/project/texthelpers.h"
+#include "qelmo/shell/forms/desktopopen.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/mainhosts.h"
 #include "qelmo/shell/forms/projectoptionsform.h"
@@ -352,12 +352,15 @@ void TMainForm::OpenFile1Click() {
     if (SelectedNodeCode > 0) OpenSelectedNode(false);
 }
 
+DesktopOpener& TMainForm::Desktop() {
+    if (!desktop_) desktop_ = new DesktopOpener(*messages_, this);
+    return *desktop_;
+}
+
 void TMainForm::OpenExternal1Click() {
     const int entry = PopupEntry(*this);
     const std::string name = entry >= 0 ? Project->GetFileName(entry) : std::string();
-    std::string error;
-    if (!name.empty() && !platform::startDetached({"xdg-open", name}, "", error))
-        messages_->Show(error, "Error", DialogIcon::Error);
+    if (!name.empty()) Desktop().Open(name, "Open External");
 }
 
 void TMainForm::ViewinWebBrowser1Click() {
@@ -377,8 +380,7 @@ void TMainForm::OpenInShell(const std::string& fileName, int entry) {
             break;
         }
     }
-    std::string error;
-    if (!platform::startDetached({"xdg-open", fileName}, "", error)) messages_->Show(error, "Error", DialogIcon::Error);
+    Desktop().Open(fileName, "View In Web Browser");
 }
 
 void TMainForm::FileInfo1Click() {
@@ -417,13 +419,27 @@ void TMainForm::OpenDefineTable(int kind) {
         return;
     }
     DefineEditorModel model(kind, *table, lookups);
+    // The names of the other tables, which the compiler takes as symbols of
+    // the same program.
+    std::vector<DefineEditorModel::OtherName> others;
+    for (int other = 0; other < int(Project->Defines.size()); ++other) {
+        if (other == kind) continue;
+        const DefineTable& t = Project->Defines[size_t(other)];
+        for (int i = 1; i <= t.Length(); ++i)
+            if (std::string name = Trimmed(DefineLookups::GetDefineEntryName(t, i)); !name.empty())
+                others.push_back({name, lookups.GetOperandAddressText(other, i)});
+    }
+    model.SetOtherNames(std::move(others));
     TDefineForm form(model, *messages_, this);
     if (dialogs_->ExecDialog(form) != kAnswerOk) return;
     model.StoreInto(*table);
-    // The names the diagram shows are drawn again, and saving it is offered.
-    if (ladder_->ActiveTab() >= 0) {
+    // The names the diagram shows are drawn again, and saving it is offered:
+    // its tab, the window's title and the status bar say it is modified.
+    if (const int tab = ladder_->ActiveTab(); tab >= 0) {
         ladder_->Repaint();
-        ladder_->SetModified(ladder_->ActiveTab(), true);
+        ladder_->SetModified(tab, true);
+        ladder_->UpdateStatus(tab);
+        ladder_->UpdateCaption(tab);
     }
 }
 

@@ -51,7 +51,8 @@ bool TMainForm::ShowWizard() {
         WizardNameRules rules{[](const std::string& f) { return platform::path::isDirectory(f); },
                               [](const std::string& f) { return platform::path::isRegularFile(f); },
                               [](std::string_view name) { return CheckFileNameChars(name); }, kNameCharsWarning,
-                              kNameEmptyWarning};
+                              kNameEmptyWarning,
+                              [](const std::string& folder) { return platform::path::maxNameLength(folder); }};
         newWizard_ = std::make_unique<NewProjectWizard>(std::move(rules), DefaultProjectLocation());
         NewProjectForm = new TNewForm(*newWizard_, [this]() -> std::optional<std::string> {
             std::string folder;
@@ -62,10 +63,12 @@ bool TMainForm::ShowWizard() {
     const std::string list = platform::path::join(TemplatesFolder(), "templates.ini");
     std::vector<std::string> lines;
     std::string error;
+    // With a project open, a new file is the project's and goes into its folder.
+    const std::string projectFolder = Project->ProjectOpen ? CurrentFolder : std::string();
     if (platform::text::readLines(list, lines, error)) {
-        newWizard_->Open(std::move(lines));
+        newWizard_->Open(std::move(lines), projectFolder);
     } else {
-        newWizard_->Open(std::nullopt);
+        newWizard_->Open(std::nullopt, projectFolder);
         messages_->Show(std::string(kUnableToLoadTemplates) + "\n\n" + error, "Error", DialogIcon::Error);
     }
     NewProjectForm->Prepare();
@@ -74,14 +77,15 @@ bool TMainForm::ShowWizard() {
 
 void TMainForm::NewButtonClick() {
     if (!ShowWizard()) return;
-    // Saving copies the new files into the place the wizard names.
-    SetCurrentFolder(newWizard_->TargetPath);
     const std::string name = newWizard_->ProjectName.empty() ? kDefaultProjectName : newWizard_->ProjectName;
     if (newWizard_->IsProject) NewProjectRun(name);
     else NewFileRun(name);
 }
 
 void TMainForm::NewFileRun(const std::string& name) {
+    // Saving copies the new file into the place the wizard names; the open
+    // project's folder stays where its new files go.
+    if (!Project->ProjectOpen) SetCurrentFolder(newWizard_->TargetPath);
     HideSaveButtons(false);
     const std::string& templateName = newWizard_->TemplateFile;
     std::string text;
@@ -105,6 +109,13 @@ void TMainForm::NewProjectRun(const std::string& name) {
         return;
     }
     const std::string folder = newWizard_->TargetPath;
+    // Every name the project gets must fit the file system, with what the
+    // build adds to it, before anything is made.
+    if (std::optional<std::string> tooLong = ProjectNameTooLong(
+            made, name, folder, platform::path::maxNameLength(platform::path::directory(folder)))) {
+        messages_->Show(*tooLong, "Error", DialogIcon::Error);
+        return;
+    }
     if (std::string why = MakeProjectFolder(folder, newWizard_->DefaultLocation); !why.empty()) {
         messages_->Show(std::string(kCannotCreateFolder) + "\n\n" + folder + ": " + why, "Error", DialogIcon::Error);
         return;
@@ -118,7 +129,13 @@ void TMainForm::NewProjectRun(const std::string& name) {
     NewForm.ProjectFolder = folder;
     SetCurrentFolder(folder);
 
-    for (const TemplateFile& file : made.Files) membership_->CreateTemplateFile(file.Name, file.Text, file.Documentation);
+    bool allMade = true;
+    for (const TemplateFile& file : made.Files)
+        allMade = membership_->CreateTemplateFile(file.Name, file.Text, file.Documentation) >= 0 && allMade;
+    if (!allMade) {
+        AbandonNewProject(folder);
+        return;
+    }
     if (!made.Settings.empty()) {
         ReadTemplateSettings(made.Settings, *Project, ConfigFolder, workspace_->CodeHintFiles());
         Project->SetTargetFileName("");
@@ -132,6 +149,20 @@ void TMainForm::NewProjectRun(const std::string& name) {
     if (ProjInnerPanel->isHidden()) SBPropOnOffClick();
     ShowProjectControls();
     ToolBar1Resize();
+}
+
+// A project run that failed to make one of its files makes nothing: what it
+// made is dropped without a question (nothing of it was ever saved), and its
+// folder goes.
+void TMainForm::AbandonNewProject(const std::string& folder) {
+    Project->Clear();
+    for (ChildWindowOps* w : {&CodeOps(), static_cast<ChildWindowOps*>(ladder_.get()),
+                              static_cast<ChildWindowOps*>(screen_.get())})
+        for (int tab = 0; tab < w->TabCount(); ++tab) w->SetModified(tab, false);
+    files_->CloseProject();
+    ::rmdir(platform::path::toNative(folder).c_str());
+    NewForm = {};
+    messages_->Show("The project " + platform::path::fileName(folder) + " was not made.", "Error", DialogIcon::Error);
 }
 
 }  // namespace qelmo

@@ -291,6 +291,10 @@ QWidget* TOptionsForm::BuildStylePage() {
     FontSizeCombo->setObjectName("FontSizeCombo");
     FontSizeCombo->setEditable(true);
     for (const char* size : {"8", "10", "12", "14"}) FontSizeCombo->addItem(size);
+    // The editable list's rows are as tall as the face's lines with room
+    // above and below, so that none is drawn against the list's edge.
+    for (int i = 0; i < FontSizeCombo->count(); ++i)
+        FontSizeCombo->setItemData(i, QSize(0, FontSizeCombo->fontMetrics().height() + 6), Qt::SizeHintRole);
     FontSizeCombo->setCurrentIndex(1);
     f->addWidget(FontOpCombo, 0, 0);
     f->addWidget(FontSizeCombo, 0, 1);

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <set>
 
 #include "platform/qt/qtext.h"
 #include "qelmo/project/messagebox.h"
@@ -318,8 +319,15 @@ OptionsValues TOptionsForm::Values() const {
 
 std::vector<FontFamily> TOptionsForm::SystemFontFamilies() {
     std::vector<FontFamily> families;
-    for (const QString& f : QFontDatabase::families())
-        families.push_back({platform::fromQString(f), QFontDatabase::isFixedPitch(f), 0});
+    std::set<std::string> seen;
+    for (const QString& f : QFontDatabase::families()) {
+        // A face that several foundries make is listed once per foundry,
+        // "Face [foundry]"; the editor asks for the face, so it is listed once.
+        QString face = f;
+        if (face.endsWith(']') && face.contains(" [")) face.truncate(face.lastIndexOf(" ["));
+        if (!seen.insert(platform::fromQString(face)).second) continue;
+        families.push_back({platform::fromQString(face), QFontDatabase::isFixedPitch(f), 0});
+    }
     return families;
 }
 

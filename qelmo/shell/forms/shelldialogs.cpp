@@ -4,7 +4,11 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -13,9 +17,13 @@
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/shell/filenames.h"
+#include "qelmo/shell/version.h"
 
 namespace qelmo {
 namespace {
+
+// Room the frame's title bar takes beside the caption (icon and buttons).
+constexpr int kTitleBarButtonsWidth = 110;
 
 struct IconRow {
     DialogIcon icon;
@@ -46,7 +54,11 @@ QString QtFileFilter(const std::string& pipeFilter, int index, QString* selected
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        filters << parts[i] + " (" + patterns + ")";
+        // A name that already shows its patterns ("Colours (*.fdc)") shows
+        // them once.
+        const QString name = parts[i].trimmed();
+        const QString shown = "(" + patterns + ")";
+        filters << (name.endsWith(shown) ? name : name + " " + shown);
     }
     if (selected && index >= 1 && index <= filters.size()) *selected = filters[index - 1];
     return filters.join(";;");
@@ -65,11 +77,22 @@ int TQtMessageBoxes::MessageBox(const std::string& text, const std::string& capt
                                 DialogIcon icon) {
     QMessageBox box(parent_);
     box.setText(platform::toQString(text));
-    box.setWindowTitle(caption.empty() ? QApplication::applicationName() : platform::toQString(caption));
+    // A box without a caption of its own is captioned with the application's title.
+    const QString title = platform::toQString(caption.empty() ? std::string(kApplicationTitle) : caption);
+    box.setWindowTitle(title);
     for (const IconRow& r : kIcons)
         if (r.icon == icon) box.setIcon(r.qt);
     for (const ButtonsRow& r : kButtons)
         if (r.buttons == buttons) box.setStandardButtons(r.qt);
+    // The title bar shows the caption whole: a box with a short text (a
+    // path) is made at least as wide as its caption with the frame's buttons.
+    // (The box lays itself out anew when its icon or buttons change: last.)
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtonsWidth;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, grid->columnCount());
     box.exec();
     return AnswerOfButton(box.standardButton(box.clickedButton()));
 }
@@ -90,12 +113,25 @@ int TQtShellDialogs::ExecDialog(QDialog& dialog) { return dialog.exec(); }
 bool TQtShellDialogs::PrintDialog(TSourcePrint& print, int fromPage, int toPage) {
     QPrintDialog dialog(&print.Printer(), parent_);
     dialog.setMinMax(fromPage, toPage);
+    // It opens on all pages, with the whole document as the range offered.
+    print.Printer().setPrintRange(QPrinter::AllPages);
     print.Printer().setFromTo(fromPage, toPage);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void TQtShellDialogs::PrinterSetup(TSourcePrint& print) {
+    // The printer and its paper, chosen for the prints to come: the print
+    // dialog without what belongs to one print (pages, copies), whose OK
+    // prints nothing.
     QPrintDialog dialog(&print.Printer(), parent_);
+    dialog.setWindowTitle(kPrintSetupCaption);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+        for (QAbstractButton* b : box->buttons()) {
+            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) b->setText("OK");
+            else if (box->buttonRole(b) != QDialogButtonBox::RejectRole) b->hide();  // "Options >>"
+        }
+    }
     dialog.exec();
 }
 

@@ -32,6 +32,8 @@ public:
     virtual bool BrowseForFolder(const std::string& title, std::string& folder) = 0;
 };
 
+inline constexpr const char* kPrintSetupCaption = "Print Setup";
+
 // A filter in the pipe form as Qt's file dialogs take it.
 QString QtFileFilter(const std::string& pipeFilter, int index, QString* selected);
 

@@ -22,6 +22,7 @@
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/project/forms/newform.h"
 #include "qelmo/shell/filenames.h"
 #include "qelmo/shell/version.h"
 
@@ -274,7 +275,7 @@ void TNewFile::ShowWarning(const std::string& warning) {
         Button_Create->setEnabled(true);
         return;
     }
-    LabelWarning->setText(platform::toQString(warning));
+    LabelWarning->setText(NameWarningText(Edit_FileName->text(), warning));
     LabelWarning->resize(470, LabelWarning->height());
     LabelWarning->show();
     Button_Create->setEnabled(false);
@@ -293,6 +294,9 @@ void TNewFile::FormActivate() {
 void TNewFile::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     FormActivate();
+    // What the user types replaces the proposed name.
+    Edit_FileName->setFocus(Qt::ActiveWindowFocusReason);
+    Edit_FileName->selectAll();
 }
 
 void TNewFile::Button_CreateClick() {

@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -108,7 +109,9 @@ public:
         const std::string set = File("Panel.qfm", "[BEGIN]\r\n\t[IHM_CONF]\r\n\t\t{IHM_HARDWARE} = \"QV520\"\r\n"
                                                   "\t\t{IHM_MODEL} = \"LCD\"\r\n\t\t{IHM_LINES} = \"4\"\r\n"
                                                   "\t\t{IHM_COLUMNS} = \"40\"\r\n\t\t{IHM_PXLINES} = \"54\"\r\n"
-                                                  "\t\t{IHM_PXCOLUMNS} = \"410\"\r\n\t[/IHM_CONF]\r\n[END]\r\n");
+                                                  "\t\t{IHM_PXCOLUMNS} = \"410\"\r\n\t[/IHM_CONF]\r\n"
+                                                  "\t[SCREEN_0]\r\n\t\t[FIELD_0]\r\n\t\t[/FIELD_0]\r\n"
+                                                  "\t[/SCREEN_0]\r\n[END]\r\n");
         form->Screen().OpenFile(set);
         TScreenEditForm* page = static_cast<TScreenForm*>(form->Screen().Widget())->GetActiveScreenEditor();
         EXPECT_NE(page, nullptr);
@@ -980,6 +983,28 @@ TEST_F(Commands, EveryPaletteButtonIsInSight) {
                                                     << " beyond " << panel->width();
         }
     }
+}
+
+// Every button's tool tip shows its hint as it stands: a hint with words in
+// angle brackets, such as the value palette's "$WVAR(<var>,<pic>)", is not
+// read as markup that drops them.
+TEST_F(Commands, EveryButtonHintShowsWhole) {
+    int hinted = 0;
+    for (const ToolButtonCommand& c : ToolButtonCommands()) {
+        if (!*c.hint) continue;
+        QToolButton* b = form->ToolButton(c.name);
+        ASSERT_NE(b, nullptr) << c.name;
+        const QString tip = b->toolTip();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        EXPECT_EQ(shown.toPlainText().toStdString(), c.hint) << c.name;
+        ++hinted;
+    }
+    EXPECT_EQ(platform::fromQString(form->ToolButton("SBFieldShow")->statusTip()), "$WVAR(<var>,<pic>)");
+    EXPECT_GT(hinted, 20);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/text.h"
 #include "qelmo/build/forms/buildform.h"
 #include "qelmo/build/forms/buildservice.h"
+#include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/ladder/forms/ladderservice.h"
 #include "qelmo/project/forms/defineform.h"
 #include "qelmo/project/forms/newform.h"
@@ -93,7 +94,7 @@ protected:
         EXPECT_TRUE(shown) << node;
     }
     // Types `text` into a cell as the user does: the cell selected, the text
-    // typed over it, Enter.
+    // typed over it, Tab (Enter would save).
     static void Type(TDefineForm& d, int row, int column, const std::string& text) {
         QTableWidget* grid = d.sgDefine;
         grid->setFocus();
@@ -104,7 +105,7 @@ protected:
         ASSERT_TRUE(editor && editor != grid) << "no cell editor";
         if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
         QTest::keyClicks(editor, QString::fromStdString(text));
-        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, Qt::Key_Tab);
         QApplication::processEvents();
     }
     static std::string Cell(TDefineForm& d, int row, int column) {
@@ -200,12 +201,14 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
         Type(d, 7, 3, "50% of the tank");
         Type(d, 8, 1, "   ");
         d.grab().save(QString::fromStdString(kScreenshots + "define_constants.png"));
-        QTest::keyClick(d.sgDefine, Qt::Key_Return);  // Enter saves
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // Enter saves, with a cell being edited too
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 10000));
         return d.result();
     });
     const DefineTable& constants = form->Project->Defines[defkind::Constant];
     EXPECT_EQ(*constants.entries[6], "[250]MAX_LEVEL,50%25 of the tank");
-    EXPECT_FALSE(constants.entries[7]) << "a row of blanks stays free";
+    ASSERT_TRUE(constants.entries[7]);
+    EXPECT_EQ(*constants.entries[7], "[]") << "a row of blanks is no free row";
 
     // Cancel leaves the table as it was.
     EditDefines("Constants", [&](TDefineForm& d) {
@@ -235,6 +238,105 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
     boxes.Clear();
     DoubleClick("IHM");
     EXPECT_EQ(boxes.Lines(), Names{"Unable to open|None IHM defined yet"});
+}
+
+// The editor's keys as a user works with them: Tab walks the cells that
+// take text only, a cell takes what is typed without a double click, one
+// Return saves with the edit still open, Delete empties a cell. What the
+// project file or the compiler could not take is refused where it is typed
+// or saved: characters outside the code page, names that are not symbols,
+// names another entry has.
+TEST_F(DefineWizard, DefineEditorKeysAndTheNamesItRefuses) {
+    const std::string folder = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    Start({folder + "/Mixer.qpj"});
+    DefineTable& inputs = form->Project->Defines[defkind::DigitalInput];
+    DefineTable& outputs = form->Project->Defines[defkind::DigitalOutput];
+    for (auto& slot : inputs.entries) slot.reset();
+    inputs.entries[0] = "MOTOR";
+    inputs.entries[5] = "OLD,to be cleared";
+    outputs.entries[3] = "Pump";
+
+    // Keys for plain text; text a keyboard does not give is pasted into the
+    // cell's editor.
+    auto typed = [](TDefineForm& d, const QString& text) {
+        if (text.toLatin1() == text.toUtf8()) {
+            // Each key goes where the focus is, as the keyboard's do: the
+            // first opens the cell's editor.
+            for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            return;
+        }
+        d.sgDefine->editItem(d.sgDefine->currentItem());
+        QApplication::processEvents();
+        if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) line->insert(text);
+        else ADD_FAILURE() << "no cell editor";
+    };
+    EditDefines("Digital Input", [&](TDefineForm& d) {
+        QTableWidget* grid = d.sgDefine;
+        QApplication::setActiveWindow(&d);  // as the modal dialog is
+        grid->setFocus();
+        grid->setCurrentCell(12, 2);  // row 13, Name
+        typed(d, "LAMP");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(grid->currentColumn(), 3);
+        typed(d, "front lamp");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(grid->currentRow(), 13) << "Tab goes on to the next row's name";
+        EXPECT_EQ(grid->currentColumn(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(grid->currentRow(), 12);
+        EXPECT_EQ(grid->currentColumn(), 2);
+        // A click on an address cell lands on the row's name.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(5, 0)).center());
+        EXPECT_EQ(grid->currentColumn(), 2);
+        EXPECT_EQ(grid->currentRow(), 5);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        EXPECT_EQ(Cell(d, 6, 2), "");
+        grid->setCurrentCell(5, 3);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        EXPECT_EQ(Cell(d, 6, 3), "");
+
+        // Text the project file cannot hold is refused as it is typed.
+        boxes.Clear();
+        grid->setCurrentCell(14, 2);
+        typed(d, QString::fromUtf8("\u65e5\u672c"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(boxes.Lines(), Names{"Define Digital Input|The Name of $I:15 holds characters that the project "
+                                       "file cannot keep: it holds Windows-1252 text only.\nThe cell keeps what it had."});
+        EXPECT_EQ(Cell(d, 15, 2), "");
+
+        // Names the compiler would refuse: Save shows why and stays.
+        for (const char* name : {"Z\u00fcndung", "motor", "PUMP"}) {
+            boxes.Clear();
+            grid->setCurrentCell(15, 2);
+            typed(d, QString::fromUtf8(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 10000)) << name;
+            EXPECT_TRUE(d.isVisible()) << name;
+            EXPECT_EQ(boxes.Lines().size(), 1u) << name;
+            if (boxes.shown.empty()) continue;
+            EXPECT_EQ(boxes.shown[0].caption, "Define Digital Input");
+            EXPECT_NE(boxes.shown[0].text.find("$I:16"), std::string::npos) << boxes.shown[0].text;
+            EXPECT_EQ(grid->currentRow(), 15);
+        }
+        grid->setCurrentCell(15, 2);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        // The last cell typed into and Return once: saved with it.
+        grid->setCurrentCell(13, 2);
+        typed(d, "HORN");
+        d.grab().save(QString::fromStdString(kScreenshots + "define_keys.png"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 10000)) << "one Return saves";
+        return d.result();
+    });
+    ASSERT_TRUE(inputs.entries[12]);
+    EXPECT_EQ(*inputs.entries[12], "LAMP,front lamp");
+    ASSERT_TRUE(inputs.entries[13]);
+    EXPECT_EQ(*inputs.entries[13], "HORN");
+    EXPECT_FALSE(inputs.entries[5]) << "Delete emptied both cells";
+    EXPECT_FALSE(inputs.entries[14]);
+    EXPECT_FALSE(inputs.entries[15]);
 }
 
 // ---- The new-project wizard -----------------------------------------------------------------
@@ -437,6 +539,66 @@ TEST_F(NewProject, AFaultyTemplateMakesNothingAndSaysWhere) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text.rfind(kUnableToLoadTemplates, 0), 0u) << boxes.shown[0].text;
     EXPECT_EQ(boxes.shown[0].caption, "Error");
+}
+
+// The wizard refuses what would make a project that never builds, and says
+// why: characters the build tools cannot take, a name longer than the file
+// system takes for the files named after it. A project it cannot make whole
+// makes nothing.
+TEST_F(NewProject, NamesThatCouldNeverBuildAreRefusedAndAFailureMakesNothing) {
+    StartIn(program);
+    const std::string longName(252, 'a');
+    struct Case {
+        const char* name;  // UTF-8 as typed
+        QString warning;
+    };
+    const Case cases[] = {
+        {"Gr\u00f6\u00dfe", QString(kUnbuildableBefore) + QString::fromUtf8("\u00f6\u00df") + kUnbuildableAfter},
+        {"\u65e5\u672c", QString(kUnbuildableBefore) + QString::fromUtf8("\u65e5\u672c") + kUnbuildableAfter},
+        {longName.c_str(), "Warning: The name must not be longer than 249 characters."},
+    };
+    bool shot = false;
+    for (const Case& c : cases) {
+        dialogs.onExec = [&](QDialog& d) {
+            auto& wizard = dynamic_cast<TNewForm&>(d);
+            wizard.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+            wizard.ListView1->setCurrentItem(wizard.ListView1->findItems("Ladder Project", Qt::MatchExactly).front());
+            QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+            wizard.ProjNameEdit->setText(QString::fromUtf8(c.name));
+            EXPECT_FALSE(wizard.Button1->isEnabled()) << c.name;
+            EXPECT_EQ(wizard.LabelWarning->text(), c.warning);
+            if (!shot) wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_refused_name.png"));
+            shot = true;
+            wizard.hide();
+            return int(kAnswerCancel);
+        };
+        Trigger("New1");
+    }
+    dialogs.onExec = nullptr;
+
+    // A name that fits, but not with what the template adds ("Sub"): said
+    // before anything is made.
+    boxes.Clear();
+    const std::string name(248, 'p');
+    RunWizard("Project", "Ladder Project", name);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(name + "Sub.qld is too long"), std::string::npos) << boxes.shown[0].text;
+    EXPECT_FALSE(fs::exists(Home() + name));
+    EXPECT_FALSE(form->Project->ProjectOpen);
+
+    // A file that cannot be made (a folder of its name in the temporary
+    // folder): nothing of the project stays.
+    boxes.Clear();
+    fs::create_directory(form->TempFolder + "defines.qv");
+    RunWizard("Project", "QV Program", "Pump");
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, "The project Pump was not made.");
+    EXPECT_FALSE(fs::exists(Home() + "Pump"));
+    EXPECT_FALSE(form->Project->ProjectOpen);
+    EXPECT_EQ(form->Project->EntryCount(), 0);
+    EXPECT_EQ(form->TextEditForm->PageCount(), 0);
+    EXPECT_TRUE(form->NewForm.ProjectFolder.empty());
 }
 
 }  // namespace

@@ -51,7 +51,11 @@ public:
         prints.push_back("print " + std::to_string(from) + "-" + std::to_string(to));
         return onPrint && onPrint(print);
     }
-    void PrinterSetup(TSourcePrint&) override { prints.push_back("printer setup"); }
+    std::function<void(TSourcePrint&)> onPrinterSetup;
+    void PrinterSetup(TSourcePrint& print) override {
+        prints.push_back("printer setup");
+        if (onPrinterSetup) onPrinterSetup(print);
+    }
     // The colour and font dialogs.
     ScriptedChoices<QColor> colours;
     ScriptedChoices<QFont> fonts;

@@ -173,22 +173,34 @@ TEST_F(Files, ExitDoesNotDropModifiedCodeTabs) {
     EXPECT_TRUE(code.saved.empty());
 }
 
+// No to saving a project the wizard made and nobody saved drops what the
+// IDE made in its folder: the files its copies made there. What the user
+// put there stays, and with it the folder, without a message.
 TEST_F(Files, NeverSavedWizardProjectAnsweredNo) {
     const std::string folder = dir + "NewMixer";
     fs::create_directories(folder + "/sub");
-    for (const char* f : {"NewMixer.qv", "Main.qld", ".hidden"}) {
+    for (const char* f : {"Notes.txt", ".hidden"}) {
         std::string error;
-        ASSERT_TRUE(platform::text::writeFileAtomic(folder + "/" + f, "x", error));
+        ASSERT_TRUE(platform::text::writeFileAtomic(folder + "/" + f, "the user's", error));
     }
     const std::string outside = Write("outside.qv", "keep");
     fs::create_symlink(outside, folder + "/link.qv");
+    // Two new files still in the temporary folder; the first was saved once
+    // (copied into the folder), the second is copied by the exit pass.
+    fs::create_directories(dir + "temp");
+    const std::string saved = Write("temp/NewMixer.qv", "STATE 0:");
+    const std::string unsaved = Write("temp/Main.qld", "");
     wizard.ProjectName = "NewMixer";
     wizard.ProjectFolder = folder;
+    host.currentFolder = folder;
     project.ProjectOpen = true;
     project.OutputName = folder + "/NewMixer";
-    project.AddFile(folder + "/NewMixer.qv", false);
-    code.Add(folder + "/NewMixer.qv", true);
-    ladder.Add(folder + "/Main.qld", false);
+    project.AddFileWithState(saved, true);
+    project.AddFileWithState(unsaved, true);
+    code.Add(saved, true);
+    ladder.Add(unsaved, false);
+    ASSERT_EQ(commands->CopyFileIntoProjectFolder(saved), kAnswerYes);
+    ASSERT_TRUE(fs::exists(folder + "/NewMixer.qv"));
     host.saveWindowAnswers = {kAnswerNo};
 
     EXPECT_TRUE(commands->FormCloseQuery());
@@ -198,26 +210,25 @@ TEST_F(Files, NeverSavedWizardProjectAnsweredNo) {
     EXPECT_EQ(code.TabCount(), 0);
     EXPECT_FALSE(fs::exists(folder + "/NewMixer.qv"));
     EXPECT_FALSE(fs::exists(folder + "/Main.qld"));
-    // Links are not followed, sub-folders not entered, hidden files kept:
-    // the folder stays, without a message.
+    for (const char* kept : {"/Notes.txt", "/.hidden", "/sub"}) EXPECT_TRUE(fs::exists(folder + kept)) << kept;
     EXPECT_TRUE(fs::is_symlink(folder + "/link.qv"));
     EXPECT_TRUE(fs::exists(outside));
-    EXPECT_TRUE(fs::exists(folder + "/sub"));
-    EXPECT_TRUE(fs::exists(folder + "/.hidden"));
     EXPECT_TRUE(host.boxes.shown.empty());
 
-    // A folder of plain files goes entirely.
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    Write("NewMixer/a.qv", "a");
-    commands->RemoveWizardFolder(folder);
-    EXPECT_FALSE(fs::exists(folder));
+    // A folder the IDE made nothing in keeps what it holds; an empty one goes.
+    const std::string other = dir + "Other";
+    fs::create_directories(other);
+    Write("Other/a.qv", "a");
+    commands->RemoveWizardFolder(other);
+    EXPECT_TRUE(fs::exists(other + "/a.qv"));
+    fs::remove(other + "/a.qv");
+    commands->RemoveWizardFolder(other);
+    EXPECT_FALSE(fs::exists(other));
     // The folder itself may not be a link.
     fs::create_directories(dir + "real");
-    Write("real/keep.qv", "k");
     fs::create_directory_symlink(dir + "real", dir + "linked");
     commands->RemoveWizardFolder(dir + "linked");
-    EXPECT_TRUE(fs::exists(dir + "real/keep.qv"));
+    EXPECT_TRUE(fs::exists(dir + "real"));
 }
 
 TEST_F(Files, ClosingCopiesFilesStillOutsideTheProjectFolder) {

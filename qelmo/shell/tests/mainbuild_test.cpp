@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,11 +25,14 @@
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
 #include "platform/text.h"
+#include "qelmo/build/compilermessages.h"
 #include "qelmo/build/forms/buildform.h"
 #include "qelmo/build/forms/buildservice.h"
 #include "qelmo/build/forms/outputviews.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/project/veskproject.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/tests/configdir.h"
@@ -413,6 +417,66 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     // For a person to look at: the message list under the Code window.
     form->resize(900, 600);
     EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/build_messages.png")));
+}
+
+// Bottler built clean: the dialog says Success with no errors, the message
+// list holds no error or warning row (the build file and the memory used
+// only), and the raw output ends its first pass
+// with qvladder's "-- No errors --". With a rung's only coil deleted the
+// build stops at a fatal ladder message: it is an error row that counts, the
+// dialog says 1 error and Failed, and the row leads to the rung.
+TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
+    const std::string dir = config.root + "Bottler";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+    auto form = Make(ProgramFolder({{"compilers.ini", "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
+                                                          std::string(QELMO_BIN_DIR) + "/\n"}}));
+    form->show();
+    testing_support::BuildDialogCloser closer(*form);
+    TBuildForm& dialog = dynamic_cast<TBuildService&>(form->Build()).BuildForm();
+    QTreeWidget* list = form->OutputListView;
+    auto rowsOf = [&](MessageImage image) {
+        V rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(image))
+                rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
+        return rows;
+    };
+    boxes.Clear();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    form->Action("Build")->trigger();
+    const std::string output = platform::fromQString(form->OutputMemo->toPlainText());
+    EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Success") << output;
+    EXPECT_EQ(dialog.LabelErrors->text().toStdString(), "0");
+    EXPECT_TRUE(rowsOf(MessageImage::Error).empty()) << output;
+    EXPECT_TRUE(rowsOf(MessageImage::Warning).empty()) << output;
+    EXPECT_NE(output.find("  -- No errors --"), std::string::npos) << output;
+    EXPECT_EQ(platform::fromQString(form->StatusText(2)), "");
+    // What it lists: the build file and the memory the program takes.
+    const V information = rowsOf(MessageImage::Information);
+    EXPECT_FALSE(information.empty());
+    for (const std::string& r : information)
+        EXPECT_TRUE(r.rfind("|In file ", 0) == 0 || r.find(" used ") != std::string::npos) << r;
+
+    // Rung 5 without its coil.
+    auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
+    ladder.OpenFile(dir + "/Main.qld");
+    ASSERT_TRUE(ladder.GetActiveEditor());
+    LadderEditor& diagram = ladder.GetActiveEditor()->Editor();
+    ASSERT_EQ(diagram.GetLine(4)->CoilCount(), 1);
+    diagram.ShowCellProperties(diagram.GetLine(4)->Coils[0], false);
+    diagram.Delete1Click();
+    ASSERT_EQ(diagram.GetLine(4)->CoilCount(), 0);
+    form->Action("Build")->trigger();
+    const std::string failed = platform::fromQString(form->OutputMemo->toPlainText());
+    ASSERT_NE(failed.find("[Fatal Ladder]"), std::string::npos) << failed;
+    EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Failed");
+    EXPECT_EQ(dialog.LabelErrors->text().toStdString(), "1");
+    const V errors = rowsOf(MessageImage::Error);
+    ASSERT_EQ(errors.size(), 1u) << failed;
+    EXPECT_EQ(errors[0].substr(0, 2), "5|") << errors[0];
+    EXPECT_NE(errors[0].find("Coil Column cannot be empty!"), std::string::npos) << errors[0];
+    EXPECT_EQ(platform::fromQString(form->StatusText(2)), " 1 error");
+    EXPECT_TRUE(form->OutputPanel->isVisible());
 }
 
 }  // namespace

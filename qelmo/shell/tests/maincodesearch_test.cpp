@@ -261,6 +261,12 @@ TEST_F(MainCodeSearch, FindWalksTheMatchesAndAsksBeforeWrapping) {
     EXPECT_EQ(Message(), "Start at the beginning?");
     Search().yesButton->click();
     EXPECT_EQ(e->BlockBegin(), (TextPos{1, 1}));
+    // F3 while the dialog has the focus finds the next match as well.
+    Search().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Search()));
+    Search().searchEdit->setFocus();
+    QTest::keyClick(Search().searchEdit, Qt::Key_F3);
+    EXPECT_EQ(e->BlockBegin(), (TextPos{5, 3}));
     Search().closeButton->click();
     EXPECT_FALSE(Search().isVisible());
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
@@ -289,6 +295,18 @@ TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     EXPECT_EQ(Status(), "Replace All Complete.");
     e->undo();
     EXPECT_EQ(e->LineText(3), "the key") << "Replace All is one undo step";
+    // A message that names long texts is shown whole: the dialog widens.
+    Search().replaceEdit->setText("a_much_longer_name_for_the_key_of_the_plant");
+    e->SelectRange(0, 0);
+    EXPECT_EQ(Search().replaceAllButtonClick(), 1);
+    QLabel* message = Search().msgLabel;
+    EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text()));
+    EXPECT_LE(message->geometry().right(), Search().msgGroup->contentsRect().right());
+    EXPECT_LE(Search().msgGroup->geometry().right(), Search().rect().right());
+    Shot("search_replace_all.png", Search());
+    Search().closeButton->click();
+    form->Action("Replace1")->trigger();
+    EXPECT_EQ(Search().width(), 354) << "the next search has the dialog's own width";
     Search().closeButton->click();
 }
 
@@ -600,6 +618,15 @@ TEST_F(MainCodeSearch, QuickFunctionSearchTakesTheWordAtTheCaret) {
     e->SetCaretXY({1, 2});
     QTest::keyClick(e, Qt::Key_F4);
     EXPECT_EQ(e->LineText(2), "y = Delay(5)");
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+}
+
+// F4 with no page of the Code window open does nothing.
+TEST_F(MainCodeSearch, QuickFunctionSearchWithoutAPageDoesNothing) {
+    Activate();
+    ASSERT_EQ(Code().PageCount(), 0);
+    QTest::keyClick(form.get(), Qt::Key_F4);
+    EXPECT_TRUE(dialogs.execs.empty()) << ::testing::PrintToString(dialogs.execs);
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
 

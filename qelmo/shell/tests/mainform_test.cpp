@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,6 +27,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -36,11 +39,17 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/fileinfoform.h"
+#include "qelmo/hmi/forms/defihmform.h"
+#include "qelmo/project/ihmblocks.h"
+#include "qelmo/shell/forms/optionsform.h"
+#include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/filecommands.h"
@@ -101,7 +110,12 @@ TEST_F(Shell, StartStepsAndTheirTexts) {
     EXPECT_EQ(form->findChild<QDialog*>("SplashForm"), nullptr) << "the splash is gone after construction";
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(form->windowTitle(), "Qelmo - Zentrel for Windows");
-    EXPECT_EQ(form->geometry(), QRect(22, 8, 755, 534));
+    // At least the form's size, in the middle of the screen's free area.
+    const QRect area = form->screen()->availableGeometry();
+    EXPECT_GE(form->width(), 755);
+    EXPECT_GE(form->height(), 534);
+    EXPECT_TRUE(area.contains(form->geometry())) << area.width() << "x" << area.height();
+    EXPECT_LE(std::abs(form->geometry().center().x() - area.center().x()), 1);
     EXPECT_EQ(form->MonitorAddressMap.size(), 65536u);
     EXPECT_EQ(form->MonitorAddressMap.back(), "-1");
 }
@@ -123,6 +137,28 @@ TEST_F(Shell, EveryFormGetsTheFontCheck) {
     installed.show();
     EXPECT_EQ(missing.font().family(), "MS Sans Serif");
     EXPECT_EQ(installed.font().family(), families.first());
+}
+
+// The IDE's dialogs have a dialog border: a fixed frame without minimise
+// or maximise buttons; the toolkit's own dialogs keep theirs.
+TEST_F(Shell, DialogsHaveFixedFramesWithoutMinimiseOrMaximise) {
+    auto form = Make();
+    ASSERT_FALSE(form->StartFailed());
+    VeskProject project(form->Options.get());
+    TOptionsForm options(boxes, dialogs, form.get());
+    TFileInfoForm info(form.get());
+    TDefIHMForm hmi(GlobalIHMTemplates(), project, boxes, form.get());
+    for (QDialog* d : std::initializer_list<QDialog*>{&options, &info, &hmi, form->ProjectOptionsForm}) {
+        d->show();
+        const std::string name = d->objectName().toStdString();
+        EXPECT_EQ(d->minimumSize(), d->maximumSize()) << name;
+        EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)) << name;
+        d->hide();
+    }
+    QFileDialog files(form.get());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    EXPECT_NE(files.minimumSize(), files.maximumSize());
 }
 
 TEST_F(Shell, StateAfterConstruction) {
@@ -247,6 +283,66 @@ TEST(QtMessageBoxes, ButtonsGiveTheAnswerCodes) {
     EXPECT_EQ(AnswerOfButton(QMessageBox::NoButton), 2);  // closed with Escape
 }
 
+// The filters of the file dialogs show each name with its patterns once.
+TEST(QtFileDialogs, FiltersShowTheirPatternsOnce) {
+    QString selected;
+    EXPECT_EQ(QtFileFilter("Colours (*.fdc)|*.fdc", 1, &selected), "Colours (*.fdc)");
+    EXPECT_EQ(selected, "Colours (*.fdc)");
+    EXPECT_EQ(QtFileFilter("Qelmo Files|*.qv;*.qld|Memory List files (*.mem)|*.mem|Ladder (main)|*.qld", 3, &selected),
+              "Qelmo Files (*.qv *.qld);;Memory List files (*.mem);;Ladder (main) (*.qld)");
+    EXPECT_EQ(selected, "Ladder (main) (*.qld)");
+}
+
+// A box's title is its caption alone (the application's title when it has
+// none), and the box is wide enough to show it whole, though its text is short.
+TEST(QtMessageBoxes, TheTitleIsTheCaptionShownWhole) {
+    struct Case {
+        std::string caption, title;
+    } cases[] = {{"Invalid Ladder file extension!", "Invalid Ladder file extension!"},
+                 {"", "Qelmo - Zentrel for Windows"}};
+    for (const Case& c : cases) {
+        QString title;
+        int width = 0, needed = 0;
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            title = box->windowTitle();
+            width = box->width();
+            QFont bold = box->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(title);
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll->start(20);
+        TQtMessageBoxes boxes(nullptr);
+        EXPECT_EQ(boxes.MessageBox("/a/b.x", c.caption, DialogButtons::Ok, DialogIcon::Error), kAnswerOk);
+        EXPECT_EQ(title.toStdString(), c.title);
+        EXPECT_GT(width, needed + 60) << c.title;
+    }
+}
+
+// The first start without a file: the plain title, the Code window in
+// front, the bottom bar's buttons together at its left.
+TEST_F(Shell, TheFirstStartWithoutAFileIsReadyForWork) {
+    std::filesystem::remove_all(config.root + "config/user");
+    auto form = Make();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(form->windowTitle(), "Qelmo - Zentrel for Windows - [Code]");
+    ASSERT_TRUE(form->MDIClient->activeSubWindow());
+    EXPECT_EQ(form->MDIClient->activeSubWindow()->widget(), form->TextEditForm);
+    EXPECT_TRUE(form->TabSet1->isHidden());
+    QToolButton* last = form->ToolButton("SBOutputOnOff");
+    EXPECT_LT(last->geometry().right(), 4 * last->width() + 20) << "the buttons stand together";
+    const std::string shot = std::string(QELMO_BIN_DIR) + "/../tests/qelmo_first_start.png";
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(shot)));
+    form->close();
+}
+
 TEST_F(Shell, SampleProjectAndScreenshot) {
     const std::string project = std::string(QELMO_SOURCE_DIR) + "/examples/Mixer/Mixer.qpj";
     auto form = Make({project});
@@ -264,9 +360,14 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     EXPECT_TRUE(form->ToolbarShown());
     EXPECT_GE(form->menuBar()->actions().size(), 8);
     EXPECT_FALSE(form->ToolButton("BuildButton")->isHidden());
-    // The project's source and, as on the command line, the project file itself.
-    ASSERT_GE(form->TextEditForm->PageCount(), 1);
+    // The project's source and, as on the command line, the project file
+    // itself, behind the file the project names as current.
+    ASSERT_EQ(form->TextEditForm->PageCount(), 2);
     EXPECT_EQ(fs::path(form->TextEditForm->GetFileName(0)).filename(), "Mixer.qv");
+    EXPECT_EQ(fs::path(form->TextEditForm->GetFileName(1)).filename(), "Mixer.qpj");
+    EXPECT_EQ(form->TextEditForm->ActivePageIndex(), 0);
+    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    EXPECT_EQ(form->MDIClient->activeSubWindow()->widget(), form->TextEditForm);
     QList<QTreeWidgetItem*> files = form->ProjectTreeView->findItems("Mixer.qv", Qt::MatchRecursive);
     EXPECT_EQ(files.size(), 1);
     EXPECT_EQ(form->Settings().ReopenProject[0], project);

@@ -264,7 +264,9 @@ TEST_F(MainLadder, TheViewKeepsToTheDiagramWhileRungsComeAndGo) {
     ASSERT_EQ(d.LineCount(), 4);
     checkTopLeft("a rung from the middle");
     EXPECT_EQ(Selected(), "1/0/1");
-    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    // Each rung went after its question (answered OK), and nothing else was said.
+    for (const std::string& box : boxes.Lines()) EXPECT_EQ(box.rfind("Delete line ", 0), 0u) << box;
+    EXPECT_FALSE(boxes.shown.empty());
 }
 
 TEST_F(MainLadder, AMessageOfTheBuildSelectsItsCell) {

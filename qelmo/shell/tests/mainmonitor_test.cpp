@@ -2,26 +2,36 @@
 // on the project manager, SerialTimer, the status bar and ledShape, polling
 // the simulated controller.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QSplitter>
+#include <QTest>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/text.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/monitor/forms/monitorform.h"
 #include "qelmo/monitor/forms/monitorpage.h"
+#include "qelmo/monitor/monitortexts.h"
 #include "tests/support/simcontroller.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/optionsform.h"
+#include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
@@ -41,17 +51,32 @@ int WatchLevel(QDialog& d) {
     return 1;
 }
 
-// Waits (10 s at most) until the region's value shows `value`.
-void WaitForMemoryValue(qelmo::MonitorPage& page, const QString& value) {
+// Runs the event loop until `done` holds (10 s at most).
+bool WaitUntil(const std::function<bool()>& done) {
+    if (done()) return true;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* v = page.memoryGrid->item(0, 1);
-        if (v && v->text() == value) loop.quit();
+        if (done()) loop.quit();
     });
     poll.start(20);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
+    return done();
+}
+
+// Waits until the region's value shows `value`.
+void WaitForMemoryValue(qelmo::MonitorPage& page, const QString& value) {
+    WaitUntil([&] {
+        auto* v = page.memoryGrid->item(0, 1);
+        return v && v->text() == value;
+    });
+}
+
+// The value of the region's row is drawn as a live one.
+bool ShownLive(qelmo::MonitorPage& page) {
+    auto* v = page.memoryGrid->item(0, 1);
+    return v && !v->font().italic() && v->foreground().color() == page.palette().color(QPalette::Active, QPalette::Text);
 }
 
 TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
@@ -92,10 +117,29 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
     EXPECT_EQ(form.StatusText(1), " ");
     EXPECT_FALSE(form.StatusText(6).isEmpty());
+    EXPECT_TRUE(ShownLive(*page));
+    // The communication panel shows its texts whole.
+    QLabel* comm = form.findChild<QLabel*>("StatusPanel6");
+    ASSERT_TRUE(comm);
+    for (const char* text : {qelmo::kTextSerialDisconnected, qelmo::kTextSendingData, qelmo::kTextDataReceived})
+        EXPECT_LE(comm->fontMetrics().horizontalAdvance(text), comm->contentsRect().width()) << text;
+
+    // The controller misses a reply: the value stays, drawn as an old one,
+    // and the page says so; when it answers again its values are live.
+    sim.queueFaults({qelmo::monitortest::Fault::NoReply});
+    ASSERT_TRUE(WaitUntil([&] { return page->progNameLabel->text() == qelmo::kTextNoReply; }));
+    EXPECT_EQ(page->memoryGrid->item(0, 1)->text(), "4660");
+    EXPECT_FALSE(ShownLive(*page));
+    page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_no_reply.png"));
+    ASSERT_TRUE(WaitUntil([&] { return ShownLive(*page); }));
+    EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
+    page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_live.png"));
 
     page->stopButton->click();
     EXPECT_FALSE(form.SerialTimer->isActive());
     EXPECT_NE(form.ledShape->styleSheet().indexOf("green"), -1);
+    EXPECT_EQ(page->progNameLabel->text(), "Disconnected!");
+    EXPECT_FALSE(ShownLive(*page));
 
     // Closing the project empties the watch list and the grids.
     form.Files().CloseProject();
@@ -153,6 +197,122 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
     page->stopButton->click();
     EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// A new user's first start, from a home folder without any settings: Tools >
+// Options shows the first-start values, OK with no change takes and saves
+// them, and the monitor then polls the controller with the first start's
+// controller number and speed once the user has picked the cable's port.
+TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
+    qelmo::testing_support::ConfigDir config;
+    std::filesystem::remove_all(config.root + "config/user");
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    qelmo::testing_support::ScriptedMessageBoxes boxes;
+    qelmo::monitortest::SimController sim;
+    ASSERT_TRUE(sim.ok());
+    sim.setSlave(2);  // the second row of the PLC ID list, as a first start has it
+    sim.setProgramNames({"PUMP.QV"});
+    sim.setMemory(3, 100, "\x34\x12");
+    const std::string source = config.root + "PUMP.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    auto form = std::make_unique<qelmo::TMainForm>(
+        qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
+    ASSERT_FALSE(form->StartFailed());
+
+    std::string shown;
+    dialogs.onExec = [&shown](QDialog& d) {
+        auto& o = dynamic_cast<qelmo::TOptionsForm&>(d);
+        EXPECT_EQ(o.PageControl1->currentWidget(), o.Pages[size_t(qelmo::OptionsPage::Compilers)]);
+        shown = "tab " + o.TabSizeEdit->text().toStdString() + ", auto indent " +
+                (o.Check("AutoIndentCB")->isChecked() ? "on" : "off") + ", 32 KB " +
+                (o.RamButtons[0]->isChecked() ? "on" : "off") + ", other RAM \"" + o.edOtherRAM->text().toStdString() +
+                "\"";
+        o.OKButton->click();
+        return o.result();
+    };
+    form->Action("Options1")->trigger();
+    EXPECT_EQ(shown, "tab 8, auto indent off, 32 KB on, other RAM \"0\"");
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+    EXPECT_EQ(form->Options->OtherRam, "0");
+    EXPECT_EQ(form->Options->Plc_ID, "2");
+    EXPECT_EQ(form->Options->CommBaud, "19200");
+    // OK saved the settings: a restart reads them back.
+    qelmo::TVeskOptions stored;
+    qelmo::ShellSettings fields;
+    qelmo::LoadSettings(stored, fields, config.ProgramFolder());
+    EXPECT_EQ(stored.OtherRam, "0");
+    EXPECT_EQ(stored.TabSize, 8);
+    EXPECT_EQ(stored.Plc_ID, "2");
+
+    form->TextEditForm->OpenFile(source, -1);
+    dialogs.onExec = WatchLevel;
+    form->MonitorStartClick();
+    dialogs.onExec = [&sim](QDialog& d) {
+        auto& o = dynamic_cast<qelmo::TOptionsForm&>(d);
+        o.ComboComm->setEditText(QString::fromStdString(sim.portName()));
+        o.OKButton->click();
+        return o.result();
+    };
+    form->Action("Options1")->trigger();
+    auto* page = form->TabSheet4->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    page->startButton->click();
+    WaitForMemoryValue(*page, "4660");
+    EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+    page->stopButton->click();
+    form->close();
+}
+
+// The grids of a long watch list fill the Monitor page: each shows as many
+// rows as its share of the page holds, with no empty space below them.
+TEST(MainWindowMonitor, TheGridsFillThePage) {
+    qelmo::testing_support::ConfigDir config;
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    std::string error;
+    const std::string project = config.root + "Plant.qpj";
+    ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "Main.qv", "STATE 0:\r\n", error));
+    std::string defines;
+    for (int n = 1; n <= 12; ++n) defines += "DefDigIn=" + std::to_string(n) + ":IN" + std::to_string(n) + "\r\n";
+    for (int n = 1; n <= 12; ++n) defines += "DefDigOut=" + std::to_string(n) + ":OUT" + std::to_string(n) + "\r\n";
+    ASSERT_TRUE(platform::text::writeFileAtomic(
+        project,
+        "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\nSaveCurrentOpenFiles=0\r\n"
+        "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv\r\n" + defines,
+        error));
+    qelmo::MainFormSetup setup;
+    setup.programDir = QELMO_BIN_DIR;
+    setup.dialogs = &dialogs;
+    setup.showSplash = false;
+    setup.args = {project};
+    qelmo::TMainForm form(std::move(setup));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    dialogs.onExec = [](QDialog& d) {
+        auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
+        if (!w) return 2;
+        for (QListWidget* list : {w->CheckSDI, w->CheckSDC})
+            for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
+        return 1;
+    };
+    form.MonitorStartClick();
+    auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    QApplication::processEvents();
+    page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_grids.png"));
+    for (QTableWidget* grid : {page->GridSDI, page->GridSDC}) {
+        ASSERT_EQ(grid->rowCount(), 12);
+        // The last row drawn reaches the grid's bottom, or every row shows.
+        const int last = grid->rowAt(grid->viewport()->height() - 1);
+        EXPECT_TRUE(last >= 0 || grid->visualItemRect(grid->item(11, 0)).bottom() < grid->viewport()->height())
+            << grid->objectName().toStdString();
+        EXPECT_GE(grid->viewport()->height(), 4 * grid->rowHeight(0)) << grid->objectName().toStdString();
+    }
+    // The two panels share the page below the buttons.
+    const int used = page->sdiPanel->height() + page->sdcPanel->height();
+    EXPECT_GE(used, page->bottomSplitter->height() - 3 * page->bottomSplitter->handleWidth() - 4);
+    form.close();
 }
 
 // A project with a Code tab and no ladder diagram: the watch list shows the

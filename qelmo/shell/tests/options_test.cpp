@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <set>
 
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
@@ -89,6 +91,22 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
             o.FontOpCombo->setCurrentIndex(1);
             face = o.FontOpCombo->currentText().toStdString();
             o.FontSizeCombo->setCurrentText("12");
+            // The drop-down lists show every row whole.
+            o.PageControl1->setCurrentWidget(o.Pages[size_t(OptionsPage::Style)]);
+            for (QComboBox* combo : {o.FontSizeCombo, o.FontOpCombo}) {
+                combo->showPopup();
+                QAbstractItemView* list = combo->view();
+                ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+                const int rows = std::min(combo->count(), combo->maxVisibleItems());
+                for (int r = 0; r < rows; ++r) {
+                    const QRect row = list->visualRect(combo->model()->index(r, 0));
+                    EXPECT_TRUE(row.top() >= 0 && row.bottom() <= list->viewport()->rect().bottom())
+                        << combo->objectName().toStdString() << " row " << r << ": " << row.top() << " to "
+                        << row.bottom() << " in " << list->viewport()->height();
+                }
+                combo->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/options_popup.png"));
+                combo->hidePopup();
+            }
             // Each page, for a person to look at.
             for (int p = 0; p < kOptionsPageCount; ++p) {
                 o.PageControl1->setCurrentIndex(p);
@@ -140,7 +158,12 @@ TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing
     };
     const Case cases[] = {
         {"ram", [](TOptionsForm& o) { o.edOtherRAM->setText("1x"); }, "edOtherRAM"},
-        {"empty ram", [](TOptionsForm& o) { o.edOtherRAM->clear(); }, "edOtherRAM"},
+        {"other size chosen, none typed",
+         [](TOptionsForm& o) {
+             o.RamButtons.back()->setChecked(true);
+             o.edOtherRAM->clear();
+         },
+         "edOtherRAM"},
         {"no port", [](TOptionsForm& o) { o.ComboComm->setEditText(""); }, "ComboComm"},
         {"no speed", [](TOptionsForm& o) { o.ComboRate->setCurrentIndex(-1); }, "ComboRate"},
     };
@@ -170,6 +193,16 @@ TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing
     }
     dialogs.onExec = nullptr;
     form->close();
+}
+
+// A face that several foundries make ("Nimbus Mono PS [urw]" and "[UKWN]")
+// is one row of the font list, named as the editor asks for it.
+TEST(OptionsFonts, EachSystemFaceIsOneRowWithoutItsFoundry) {
+    std::set<std::string> names;
+    for (const FontFamily& f : TOptionsForm::SystemFontFamilies()) {
+        EXPECT_EQ(f.Name.find(" ["), std::string::npos) << f.Name;
+        EXPECT_TRUE(names.insert(f.Name).second) << f.Name << " twice";
+    }
 }
 
 // A system colour of the settings (0x80000000 plus its index) is the colour

@@ -98,6 +98,16 @@ TEST(OptionsCopy, Conversions) {
              EXPECT_EQ(t.options.RamMem, 32);
              EXPECT_EQ(t.options.OtherRam, "256");
          }},
+        {"an empty box beside a chosen size stores 0 (settings saved without a size)",
+         [](TVeskOptions& o) {
+             o.RamMem = 64;
+             o.OtherRam = "";
+         },
+         {},
+         [](const Trip& t) {
+             EXPECT_EQ(t.options.RamMem, 64);
+             EXPECT_EQ(t.options.OtherRam, "0");
+         }},
         {"\"007\" is stored as 7", {}, [](OptionsValues& v) { v.edOtherRAM = "007"; },
          [](const Trip& t) { EXPECT_EQ(t.options.OtherRam, "7"); }},
         {"no output flag selects the hidden None",
@@ -184,7 +194,11 @@ TEST(OptionsCopy, FirstStartMonitorRows) {
 TEST(OptionsCopy, AValueThatCannotBeTakenChangesNothing) {
     const std::pair<const char*, std::function<void(OptionsValues&)>> spoilt[] = {
         {"edOtherRAM", [](OptionsValues& v) { v.edOtherRAM = "1x"; }},
-        {"edOtherRAM", [](OptionsValues& v) { v.edOtherRAM = ""; }},
+        {"edOtherRAM",
+         [](OptionsValues& v) {
+             v.RamRow = 3;  // the other size chosen, and no size typed
+             v.edOtherRAM = "";
+         }},
         {"edOtherRAM", [](OptionsValues& v) { v.edOtherRAM = "-5"; }},
         {"ComboComm", [](OptionsValues& v) { v.CommPort.clear(); }},
         {"ComboRate", [](OptionsValues& v) { v.BaudRateRow = -1; }},

@@ -4,7 +4,14 @@
 // same pages and zooms by mouse.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -23,6 +30,7 @@
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
@@ -192,6 +200,106 @@ TEST_F(Printing, PreviewStepsThroughThePagesZoomsByMouseAndPrints) {
     EXPECT_EQ(dialogs.execs.back(), "TestPrintPreviewDlg");
     EXPECT_EQ(dialogs.prints.back(), "print 1-3");
     EXPECT_EQ(PdfPages(pdf), 3);
+}
+
+// Pages 2 to 3 of a three-page source print those two pages; all pages
+// chosen afterwards print all three again.
+TEST_F(Printing, ThePagesAskedForArePrinted) {
+    std::string last;
+    OpenThreePages(last);
+    const std::string pdf = config.root + "range.pdf";
+    struct Case {
+        QPrinter::PrintRange range;
+        int pages;
+        bool firstLine;
+    } cases[] = {{QPrinter::PageRange, 2, false}, {QPrinter::AllPages, 3, true}};
+    for (const Case& c : cases) {
+        dialogs.onPrint = [&pdf, &c](TSourcePrint& print) {
+            print.Printer().setOutputFormat(QPrinter::PdfFormat);
+            print.Printer().setOutputFileName(QString::fromStdString(pdf));
+            // What the print dialog leaves on the printer for this choice.
+            print.Printer().setPrintRange(c.range);
+            print.Printer().setFromTo(c.range == QPrinter::PageRange ? 2 : 1, 3);
+            return true;
+        };
+        form->Action("Print1")->trigger();
+        EXPECT_EQ(PdfPages(pdf), c.pages);
+        const std::string text = Run({"pdftotext", "-layout", pdf, "-"});
+        EXPECT_EQ(text.find("line 001") != std::string::npos, c.firstLine);
+        EXPECT_NE(text.find(last), std::string::npos);
+    }
+}
+
+// Runs `drive` on the modal dialog of type T as soon as it is up.
+template <typename T>
+void WhenModal(std::function<void(T&)> drive) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, drive] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        drive(*dialog);
+    });
+    poll->start();
+}
+
+QAbstractButton* ButtonOfRole(QDialog& dialog, QDialogButtonBox::ButtonRole role) {
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    if (!box) return nullptr;
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == role) return b;
+    return nullptr;
+}
+
+// The system's own dialogs: File > Print Setup chooses the printer and
+// prints nothing; File > Print with pages 2 to 3 typed prints those.
+TEST_F(Printing, TheSystemDialogsSetUpAndPrintTheRangeTyped) {
+    std::string last;
+    OpenThreePages(last);
+    TQtShellDialogs system(form.get());
+    const std::string pdf = config.root + "system.pdf";
+    Job().Printer().setOutputFileName(QString::fromStdString(pdf));
+
+    bool setUp = false;
+    WhenModal<QPrintDialog>([&setUp](QPrintDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Print Setup");
+        QAbstractButton* ok = ButtonOfRole(d, QDialogButtonBox::AcceptRole);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(ok->text(), "OK");
+        auto* box = d.findChild<QDialogButtonBox*>();
+        for (QAbstractButton* b : box->buttons()) {
+            if (!b->isVisible()) continue;
+            EXPECT_TRUE(b == ok || box->buttonRole(b) == QDialogButtonBox::RejectRole) << b->text().toStdString();
+        }
+        d.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/print_setup.png"));
+        setUp = true;
+        ok->click();
+    });
+    dialogs.onPrinterSetup = [&system](TSourcePrint& print) { system.PrinterSetup(print); };
+    form->Action("PrintSetup1")->trigger();
+    EXPECT_TRUE(setUp);
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << "Print Setup printed";
+
+    WhenModal<QPrintDialog>([](QPrintDialog& d) {
+        auto* range = d.findChild<QRadioButton*>("printRange");
+        auto* from = d.findChild<QSpinBox*>("from");
+        auto* to = d.findChild<QSpinBox*>("to");
+        ASSERT_TRUE(range && from && to);
+        EXPECT_FALSE(range->isChecked()) << "the dialog opens on all pages";
+        EXPECT_EQ(to->value(), 3);
+        range->setChecked(true);
+        from->setValue(2);
+        to->setValue(3);
+        ButtonOfRole(d, QDialogButtonBox::AcceptRole)->click();
+    });
+    dialogs.onPrint = [&system](TSourcePrint& print) { return system.PrintDialog(print, 1, 3); };
+    form->Action("Print1")->trigger();
+    EXPECT_EQ(PdfPages(pdf), 2);
+    const std::string text = Run({"pdftotext", "-layout", pdf, "-"});
+    EXPECT_EQ(text.find("line 001"), std::string::npos);
+    EXPECT_NE(text.find(last), std::string::npos);
 }
 
 }  // namespace

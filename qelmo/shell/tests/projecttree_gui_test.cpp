@@ -243,14 +243,14 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     Trigger("AddDocumentation2");
     EXPECT_EQ(form->Project->GetFileCategory(Entry("guide.htm")), 'D');
 
-    // Remove Notes.txt, modified: asked, not saved; only its tab closes.
+    // Remove Notes.txt, new and modified: the question says that its
+    // changes are dropped; no save question follows, and only its tab closes.
     form->ProjectTreeView->setCurrentItem(Node("Notes.txt"));
     boxes.Clear();
-    boxes.answers = {kAnswerYes, kAnswerNo};
+    boxes.answers = {kAnswerYes};
     Click("tbProjectDel");
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.Lines()[0], "Remove Documentation From Project|Remove \"Notes.txt\" from your project?");
-    EXPECT_EQ(boxes.shown[1].buttons, DialogButtons::YesNoCancel) << boxes.Lines()[1];
+    EXPECT_EQ(boxes.Lines(), Names{"Remove Documentation From Project|Remove \"Notes.txt\" from your project?"
+                                   "\n\nThe changes not saved in Notes.txt are dropped."});
     EXPECT_EQ(Entry("Notes.txt"), -1);
     EXPECT_EQ(CodeTabs(), (Names{"Mixer.qv", "Mixer.qpj", "Blend.qv"}));
     EXPECT_FALSE(fs::exists(folder + "/Notes.txt"));

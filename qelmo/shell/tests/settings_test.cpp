@@ -37,31 +37,41 @@ protected:
     ShellSettings fields;
 };
 
+// A first start reads the same whether the user's settings folder exists
+// and is empty, or (a fresh home folder) does not exist at all yet.
 TEST_F(Settings, FirstStartWithEmptyKeys) {
-    EXPECT_FALSE(Load());
-    EXPECT_EQ(fields.CompilerType, 1);
-    EXPECT_FALSE(options.AutoIndent);
-    EXPECT_EQ(options.TabSize, 8);
-    EXPECT_EQ(options.ClpMHz, 9);
-    EXPECT_EQ(options.RamMem, 32);
-    EXPECT_EQ(options.OtherRam, "0");
-    EXPECT_FALSE(options.MenosW || options.MenosL || options.MenosM || options.OtherPar);
-    EXPECT_EQ(fields.ReopenProject, RecentList{});
-    // Groups B to E and G keep the constructor and start values.
-    EXPECT_TRUE(options.BuildLogo);
-    EXPECT_TRUE(options.MagicHomeKey);
-    EXPECT_EQ(options.MarginWidth, 12);
-    EXPECT_TRUE(options.CodeWindowTitle);
-    EXPECT_TRUE(fields.ShowCodeSidebar);
-    EXPECT_TRUE(fields.EditOptionsOn);
-    EXPECT_EQ(options.idx_PlcID, 1);
-    EXPECT_EQ(options.idx_CommPort, 1);
-    EXPECT_EQ(options.idx_CommBaud, 1);
-    EXPECT_EQ(options.CommPort, "");
-    EXPECT_EQ(options.Colours, ColourScheme());
-    // Without "Number of Compilers" the machine key asks for the first-start set-up.
-    EXPECT_TRUE(fields.FirstStart);
-    EXPECT_TRUE(options.Compilers.empty());
+    for (bool folderExists : {true, false}) {
+        SCOPED_TRACE(folderExists ? "empty settings folder" : "no settings folder");
+        if (!folderExists) std::filesystem::remove_all(dir.root + "config/user");
+        options = TVeskOptions();
+        fields = ShellSettings();
+        EXPECT_FALSE(Load());
+        EXPECT_EQ(fields.CompilerType, 1);
+        EXPECT_FALSE(options.AutoIndent);
+        EXPECT_EQ(options.TabSize, 8);
+        EXPECT_EQ(options.ClpMHz, 9);
+        EXPECT_EQ(options.RamMem, 32);
+        EXPECT_EQ(options.OtherRam, "0");
+        EXPECT_FALSE(options.MenosW || options.MenosL || options.MenosM || options.OtherPar);
+        EXPECT_EQ(fields.ReopenProject, RecentList{});
+        // Groups B to E and G keep the constructor and start values.
+        EXPECT_TRUE(options.BuildLogo);
+        EXPECT_TRUE(options.MagicHomeKey);
+        EXPECT_EQ(options.MarginWidth, 12);
+        EXPECT_TRUE(options.CodeWindowTitle);
+        EXPECT_TRUE(fields.ShowCodeSidebar);
+        EXPECT_TRUE(fields.EditOptionsOn);
+        EXPECT_EQ(options.idx_PlcID, 1);
+        EXPECT_EQ(options.idx_CommPort, 1);
+        EXPECT_EQ(options.idx_CommBaud, 1);
+        EXPECT_EQ(options.CommPort, "");
+        EXPECT_EQ(options.Colours, ColourScheme());
+        // Without "Number of Compilers" the machine key asks for the first-start set-up.
+        EXPECT_TRUE(fields.FirstStart);
+        EXPECT_TRUE(options.Compilers.empty());
+        // Reading writes nothing: the folder is made by the first save.
+        EXPECT_EQ(std::filesystem::exists(dir.root + "config/user"), folderExists);
+    }
 }
 
 TEST_F(Settings, SurviveARestart) {

@@ -415,7 +415,11 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     EXPECT_EQ(block->Type, ctl::Function);
     EXPECT_EQ(block->Line, 5);
     Shot("7_diagram_error");
+    // The rung goes after its question.
+    boxes.Clear();
+    boxes.answers = {kAnswerOk};
     Ladder().DelRowButton->click();
+    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Delete line 6?"});
     ASSERT_EQ(Diagram().LineCount(), 5);
     output = Build();
     EXPECT_NE(output.find("No errors"), std::string::npos) << output;

@@ -1,0 +1,452 @@
+// The project's files in the shipped main window, offscreen, on copies of
+// the samples: new files born in the run's temporary folder and named by the
+// project file only once saved into the project folder; the temporary folder
+// gone at exit; a never-saved project dropped with only what the IDE made; a
+// file of the wizard's File tab made in the open project's folder; the
+// naming dialog's focus; the modified mark of a diagram after its define
+// tables were saved; the screens of a set and missing files in the tree;
+// a page with no program to show it; the File menu in every window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+#include "platform/path.h"
+#include "platform/qt/qtext.h"
+#include "platform/text.h"
+#include "qelmo/editor/forms/fifsynedit.h"
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/project/forms/defineform.h"
+#include "qelmo/project/forms/newform.h"
+#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/tests/configdir.h"
+#include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/testwindow.h"
+#include "tests/support/testsupport.h"
+
+namespace qelmo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ConfigDir;
+using testing_support::FakeShellDialogs;
+using testing_support::ScriptedMessageBoxes;
+using Names = std::vector<std::string>;
+
+const std::string kScreenshots = std::string(QELMO_BIN_DIR) + "/../tests/";
+
+class ProjectWork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", bottler, fs::copy_options::recursive);
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", mixer, fs::copy_options::recursive);
+        const char* home = std::getenv("HOME");
+        if (home) savedHome_ = home;
+        fs::create_directories(config.root + "home");
+        setenv("HOME", (config.root + "home").c_str(), 1);
+        program = config.ProgramFolder();
+    }
+    void TearDown() override {
+        form.reset();
+        if (savedHome_) setenv("HOME", savedHome_->c_str(), 1);
+        else unsetenv("HOME");
+    }
+    void Start(Names args = {}) {
+        form.reset();
+        MainFormSetup setup = testing_support::TestWindowSetup(program, dialogs, boxes);
+        setup.args = std::move(args);
+        form = std::make_unique<TMainForm>(std::move(setup));
+        ASSERT_FALSE(form->StartFailed());
+        form->resize(1100, 760);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::processEvents();
+        boxes.Clear();
+    }
+    void Trigger(const std::string& name) {
+        QAction* a = form->Action(name);
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        QApplication::processEvents();
+    }
+    // File > Open Project with `file`; the save questions answered by `answers`.
+    void OpenProject(const std::string& file, std::deque<int> answers = {}) {
+        dialogs.openChoices = {{file}};
+        boxes.answers = std::move(answers);
+        Trigger("OpenProject1");
+    }
+    // The naming dialog: `name` typed as a user types it into the dialog as
+    // it shows (the keys go where the focus is), then Create.
+    void TypeNextName(const std::string& name) {
+        dialogs.onExec = [this, name](QDialog& d) {
+            dialogs.onExec = nullptr;
+            auto& dialog = dynamic_cast<TNewFile&>(d);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);  // as the modal dialog is
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(focus, dialog.Edit_FileName) << "the name field has the keyboard focus, not "
+                                                   << (focus ? focus->objectName().toStdString() : "none") << " "
+                                                   << (focus ? focus->metaObject()->className() : "");
+            if (focus) QTest::keyClicks(focus, QString::fromStdString(name));
+            QTest::mouseClick(dialog.Button_Create, Qt::LeftButton);
+            dialog.hide();
+            return dialog.result();
+        };
+    }
+    TLadderForm& Ladder() { return dynamic_cast<TLadderForm&>(form->Ladder()); }
+    // A new rung at the end of the active diagram (the keypad's "+").
+    void AddRung() {
+        TLadderEditForm* editor = Ladder().GetActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
+        QApplication::sendEvent(editor, &plus);
+        QApplication::processEvents();
+    }
+    int Entry(const std::string& name) const {
+        for (int i = 0; i < form->Project->EntryCount(); ++i)
+            if (fs::path(form->Project->GetFileName(i)).filename() == name) return i;
+        return -1;
+    }
+    QTreeWidgetItem* Node(const std::string& text) {
+        QList<QTreeWidgetItem*> items =
+            form->ProjectTreeView->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
+        EXPECT_EQ(items.size(), 1) << text;
+        return items.empty() ? nullptr : items[0];
+    }
+    bool Greyed(const std::string& text) { return Node(text) && !Node(text)->toolTip(0).isEmpty(); }
+    void DoubleClick(const std::string& text) {
+        QTreeWidgetItem* item = Node(text);
+        ASSERT_NE(item, nullptr);
+        form->ProjectTreeView->expandAll();
+        form->ProjectTreeView->scrollToItem(item);
+        const QPoint at = form->ProjectTreeView->visualItemRect(item).center();
+        QTest::mouseClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    std::string Read(const std::string& file) { return testsupport::read_file(file); }
+    // File > New: the tab and the entry chosen, Next, the name typed; then
+    // `onNamePage` looks at the name page and gives the answer (none: Create).
+    void RunWizard(const std::string& tab, const std::string& entry, const std::string& name,
+                   std::function<int(TNewForm&)> onNamePage = {}) {
+        dialogs.onExec = [&](QDialog& d) {
+            auto& wizard = dynamic_cast<TNewForm&>(d);
+            wizard.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+            for (int t = 0; t < wizard.Tabs->count(); ++t)
+                if (wizard.Tabs->tabText(t).toStdString() == tab) wizard.Tabs->setCurrentIndex(t);
+            const auto found = wizard.ListView1->findItems(QString::fromStdString(entry), Qt::MatchExactly);
+            if (found.size() != 1) {
+                ADD_FAILURE() << "no entry " << entry;
+                return int(kAnswerCancel);
+            }
+            wizard.ListView1->setCurrentItem(found.front());
+            QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+            wizard.ProjNameEdit->selectAll();
+            QTest::keyClicks(wizard.ProjNameEdit, QString::fromStdString(name));
+            int result = kAnswerOk;
+            if (onNamePage) {
+                result = onNamePage(wizard);
+            } else {
+                EXPECT_TRUE(wizard.Button1->isEnabled()) << wizard.LabelWarning->text().toStdString();
+                QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+                result = wizard.result();
+            }
+            wizard.hide();
+            return result;
+        };
+        Trigger("New1");
+        dialogs.onExec = nullptr;
+    }
+    std::string Home() const { return config.root + "home/QVF/"; }
+
+    ConfigDir config;
+    FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<TMainForm> form;
+    std::string program;
+    std::string bottler = config.root + "Bottler", mixer = config.root + "Mixer";
+
+private:
+    std::optional<std::string> savedHome_;
+};
+
+// A new diagram lives in the run's temporary folder until it is saved; the
+// project file never names it there. Once the user saved it, the project
+// names the saved file, whatever is answered later; a new file never saved
+// is dropped at exit with the run's temporary folder.
+TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
+    const std::string qpj = bottler + "/Bottler.qpj";
+    Start({qpj});
+    const std::string temp = form->TempFolder;
+    // The run's own folder inside the per-user one.
+    const std::string perUser = platform::path::directory(platform::path::directory(temp + "x"));
+    EXPECT_EQ(perUser, config.tempFolder() + "/qelmo-" + std::to_string(::getuid())) << temp;
+    EXPECT_EQ(platform::path::fileName(platform::path::directory(temp + "x")).rfind("run-", 0), 0u) << temp;
+
+    Trigger("NewFileKind1");  // Ladder File: untitled1.qld, a subroutine of Main
+    const int entry = Entry("untitled1.qld");
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(form->Project->GetFileName(entry), temp + "untitled1.qld");
+    EXPECT_EQ(form->Project->GetFileCategory(entry), 'S');
+    std::string saved = Read(qpj);
+    EXPECT_EQ(saved.find("untitled1"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("run-"), std::string::npos) << saved;
+
+    // Edited and saved with Ctrl+S: into the project folder, and the project
+    // file names it there at once.
+    AddRung();
+    ASSERT_EQ(form->TabSet1->currentIndex(), 1);
+    Trigger("Save1");
+    ASSERT_TRUE(fs::exists(bottler + "/untitled1.qld"));
+    EXPECT_EQ(form->Project->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
+    saved = Read(qpj);
+    EXPECT_NE(saved.find("S1untitled1.qld"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("run-"), std::string::npos) << saved;
+
+    // Edited again, then another project opened and No to saving it: the
+    // saved diagram stays the project's.
+    AddRung();
+    OpenProject(mixer + "/Mixer.qpj", {kAnswerNo});
+    EXPECT_EQ(boxes.Lines(), Names{"Save|Save changes to untitled1.qld?"});
+    ASSERT_TRUE(form->Project->ProjectOpen);
+    OpenProject(qpj);
+    ASSERT_GE(Entry("untitled1.qld"), 0);
+    EXPECT_EQ(form->Project->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
+    DoubleClick("untitled1");
+    ASSERT_NE(Ladder().GetActiveEditor(), nullptr);
+    EXPECT_EQ(Ladder().GetFileName(Ladder().ActiveTab()), bottler + "/untitled1.qld");
+    EXPECT_EQ(Ladder().GetActiveEditor()->Editor().LineCount(), 2) << "the rung saved with Ctrl+S";
+
+    // A second new diagram, never saved: No when the window closes. The
+    // project file does not name it, and the run's folder goes at exit.
+    Trigger("NewFileKind1");
+    ASSERT_GE(Entry("untitled2.qld"), 0);
+    dialogs.onExec = [](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "SaveWindow");
+        return int(kAnswerNo);
+    };
+    form->close();
+    dialogs.onExec = nullptr;
+    form.reset();
+    saved = Read(qpj);
+    EXPECT_EQ(saved.find("untitled2"), std::string::npos) << saved;
+    EXPECT_FALSE(fs::exists(temp)) << "the run's temporary folder is removed at exit";
+    EXPECT_FALSE(fs::exists(perUser)) << "and the per-user folder, which no other run uses";
+}
+
+// Another run's temporary folder is its own: closing one window leaves it.
+TEST_F(ProjectWork, EachRunHasItsOwnTemporaryFolder) {
+    Start();
+    auto other = std::make_unique<TMainForm>(testing_support::TestWindowSetup(program, dialogs, boxes));
+    ASSERT_NE(other->TempFolder, form->TempFolder);
+    const std::string mine = form->TempFolder, theirs = other->TempFolder;
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(theirs + "build.qv", "STATE 0:", error)) << error;
+    form.reset();
+    EXPECT_FALSE(fs::exists(mine));
+    EXPECT_TRUE(fs::exists(theirs + "build.qv"));
+    other.reset();
+    EXPECT_FALSE(fs::exists(theirs));
+}
+
+// No to saving a project the wizard made and nobody saved drops what the IDE
+// made in its folder, and only that: a file the user put there stays, and so
+// does the folder with it.
+TEST_F(ProjectWork, NoToANeverSavedProjectDropsOnlyWhatTheIdeMade) {
+    Start();
+    RunWizard("Project", "QV Program", "Pump");
+    const std::string folder = Home() + "Pump";
+    ASSERT_TRUE(form->Project->ProjectOpen);
+    ASSERT_TRUE(form->Project->FileName.empty());
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(folder + "/wiring.txt", "the user's notes", error)) << error;
+    // One file saved on its own (copied into the folder), the others not.
+    form->TabSet1->setCurrentIndex(0);
+    form->CodeOps().ActivateTab(0);
+    Trigger("Save1");
+    ASSERT_TRUE(fs::exists(folder + "/Pump.qv"));
+
+    dialogs.onExec = [](QDialog& d) {
+        auto& save = dynamic_cast<TSaveWindow&>(d);
+        EXPECT_EQ(save.windowTitle(), "Do you want to save this project?");
+        return int(kAnswerNo);
+    };
+    form->close();
+    dialogs.onExec = nullptr;
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    for (const char* made : {"Pump.qv", "defines.qv", "PumpNotes.txt"})
+        EXPECT_FALSE(fs::exists(folder + "/" + made)) << made;
+    EXPECT_EQ(Read(folder + "/wiring.txt"), "the user's notes");
+}
+
+// A file of the wizard's File tab made while a project is open is the
+// project's: it is made in the project's folder (the location shows it and
+// cannot be changed), and the project's next new files go there too.
+TEST_F(ProjectWork, AFileOfTheWizardsFileTabGoesIntoTheOpenProjectsFolder) {
+    Start({bottler + "/Bottler.qpj"});
+    // A name the folder holds already is refused there.
+    RunWizard("File", "QV Source File", "Bottler", [](TNewForm& wizard) {
+        EXPECT_FALSE(wizard.Button1->isEnabled());
+        EXPECT_EQ(wizard.LabelWarning->text(), "Warning: There is already a file name 'Bottler' in this directory!");
+        return int(kAnswerCancel);
+    });
+    RunWizard("File", "HTML Page", "HMIDef", [&](TNewForm& wizard) {
+        EXPECT_EQ(wizard.EditLocation->text().toStdString(), bottler);
+        EXPECT_TRUE(wizard.EditLocation->isReadOnly());
+        EXPECT_FALSE(wizard.Button_Browse->isEnabled());
+        wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_project_file.png"));
+        QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+        return wizard.result();
+    });
+    ASSERT_GE(Entry("HMIDef.htm"), 0);
+    EXPECT_EQ(form->CurrentFolder, bottler);
+    TypeNextName("Extra");
+    Trigger("NewFileKind0");
+    Trigger("SaveAll1");
+    for (const char* made : {"HMIDef.htm", "Extra.qv"}) {
+        EXPECT_TRUE(fs::exists(bottler + "/" + made)) << made;
+        EXPECT_EQ(form->Project->GetFileName(Entry(made)), bottler + "/" + made);
+    }
+    EXPECT_FALSE(fs::exists(Home())) << "nothing goes to the wizard's default folder";
+}
+
+// The naming dialog is reused: the second time too, what is typed goes into
+// its name field and replaces the proposed name.
+TEST_F(ProjectWork, TheNamingDialogTakesWhatIsTyped) {
+    Start({bottler + "/Bottler.qpj"});
+    TypeNextName("First");
+    Trigger("NewFileKind0");
+    TypeNextName("Second");
+    Trigger("NewFileKind0");
+    EXPECT_GE(Entry("First.qv"), 0);
+    EXPECT_GE(Entry("Second.qv"), 0);
+    // A name the build tools cannot take is refused, the characters named.
+    dialogs.onExec = [](QDialog& d) {
+        auto& dialog = dynamic_cast<TNewFile&>(d);
+        for (const char* name : {"Gr\u00f6\u00dfe", "\u65e5\u672c"}) {
+            dialog.Edit_FileName->setText(QString::fromUtf8(name));
+            EXPECT_FALSE(dialog.Button_Create->isEnabled()) << name;
+            EXPECT_EQ(dialog.LabelWarning->text(),
+                      QString(kUnbuildableBefore) + QString::fromUtf8(name).mid(name[0] == 'G' ? 2 : 0, 2) +
+                          QString(kUnbuildableAfter));
+        }
+        return int(kAnswerCancel);
+    };
+    Trigger("NewFileKind0");
+    dialogs.onExec = nullptr;
+}
+
+// Saving a define table marks the diagram in front modified, and its tab,
+// the Ladder window's title, the tab set and the status bar say so.
+TEST_F(ProjectWork, SavingADefineTableMarksTheDiagramAndShowsIt) {
+    Start({bottler + "/Bottler.qpj"});
+    ASSERT_EQ(Ladder().TabCount(), 1);
+    ASSERT_FALSE(Ladder().IsModified(0));
+    dialogs.onExec = [](QDialog& d) {
+        auto& define = dynamic_cast<TDefineForm&>(d);
+        define.btnClose->click();
+        return define.result();
+    };
+    DoubleClick("Digital Output");
+    dialogs.onExec = nullptr;
+    EXPECT_TRUE(Ladder().IsModified(0));
+    EXPECT_TRUE(Ladder().LadderPageControl->tabText(0).contains("*")) << Ladder().LadderPageControl->tabText(0).toStdString();
+    EXPECT_TRUE(Ladder().windowTitle().contains("*")) << Ladder().windowTitle().toStdString();
+    EXPECT_TRUE(form->TabSet1->tabText(1).contains("*")) << form->TabSet1->tabText(1).toStdString();
+    EXPECT_EQ(form->StatusText(4), "Mod");
+}
+
+// A file that is not there shows greyed as soon as the project opens; the
+// screens of a set, written into the first screen's file, are not missing.
+TEST_F(ProjectWork, TheTreeGreysMissingFilesButNotTheScreensOfASet) {
+    fs::remove(bottler + "/Reject.qld");
+    Start({bottler + "/Bottler.qpj"});
+    ASSERT_FALSE(fs::exists(bottler + "/Setup.qfm"));
+    EXPECT_TRUE(Greyed("Reject"));
+    EXPECT_FALSE(Greyed("Setup.qfm"));
+    EXPECT_FALSE(Greyed("Status.qfm"));
+    DoubleClick("Setup.qfm");
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(form->TabSet1->currentIndex(), 2);
+
+    // A fresh HMI project: after Save All its second screen lives in the first's file.
+    RunWizard("Project", "HMI Project", "Panel");
+    Trigger("SaveAll1");
+    ASSERT_TRUE(fs::exists(Home() + "Panel/Panel.qfm"));
+    EXPECT_FALSE(fs::exists(Home() + "Panel/PanelSetup.qfm"));
+    EXPECT_FALSE(Greyed("PanelSetup.qfm"));
+    form->RefreshProjectTree();
+    EXPECT_FALSE(Greyed("PanelSetup.qfm"));
+}
+
+// A page that no program can show (no web browser installed) is said so,
+// from the tree's double click and from View In Web Browser.
+TEST_F(ProjectWork, APageNoProgramCanShowIsSaidSo) {
+    const std::string bin = config.root + "bin";
+    fs::create_directories(bin);
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(bin + "/xdg-open", "#!/bin/sh\nexit 3\n", error)) << error;
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    ASSERT_TRUE(platform::text::writeFileAtomic(bottler + "/manual.htm", "<html></html>\r\n", error)) << error;
+    Start({bottler + "/Bottler.qpj"});
+    dialogs.openChoices = {{bottler + "/manual.htm"}};
+    Trigger("AddDocumentation2");
+    const std::string said =
+        "View In Web Browser|manual.htm cannot be shown: no program to show it is installed (no web browser, for a page).";
+    DoubleClick("manual.htm");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
+    EXPECT_EQ(boxes.Lines(), Names{said});
+    boxes.Clear();
+    form->ProjectTreeView->setCurrentItem(Node("manual.htm"));
+    form->ProjectViewPopupPopup();
+    Trigger("ViewinWebBrowser1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
+    EXPECT_EQ(boxes.Lines(), Names{said});
+    setenv("PATH", path.c_str(), 1);
+}
+
+// The File menu shows the same commands, Save among them, whichever window
+// is in front and however the project was opened.
+TEST_F(ProjectWork, TheFileMenuShowsTheSameCommandsInEveryWindow) {
+    Start();
+    auto shown = [this] {
+        Names items;
+        for (QAction* a : form->Menu("File1")->actions())
+            if (a->isVisible() && !a->isSeparator()) items.push_back(a->objectName().toStdString());
+        return items;
+    };
+    const Names without = shown();
+    EXPECT_NE(std::find(without.begin(), without.end(), "Save1"), without.end());
+    dialogs.openChoices = {{bottler + "/Bottler.qpj"}};
+    Trigger("Open1");
+    ASSERT_TRUE(form->Project->ProjectOpen);
+    for (int tab : {0, 1, 2}) {
+        form->TabSet1->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), without) << "tab " << tab;
+        EXPECT_TRUE(form->Action("Save1")->isEnabled()) << "tab " << tab;
+    }
+}
+
+}  // namespace
+}  // namespace qelmo

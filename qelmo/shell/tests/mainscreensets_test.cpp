@@ -1,0 +1,373 @@
+// Screen sets in the shipped main window where they used to go wrong: a set
+// opened beside a project's own, a set that cannot be written, a set opened
+// without a project and changed before Exit, files cut short or holding no
+// screen, a compile error in screen code and the screen it leads to, the
+// keys of a screen that name no screen, and the details a user sees of the
+// display, the define picker, a copied field and an overlapped one.
+#include "qelmo/shell/tests/mainscreenfixture.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/hmi/forms/screenpictures.h"
+#include "qelmo/project/texthelpers.h"
+
+namespace qelmo {
+namespace {
+
+using namespace screen_test;
+
+// A set of one screen of the shipped LCD model with one text.
+std::string OneScreenSet(const std::string& text) {
+    return "[BEGIN]\r\n\t[IHM_CONF]\r\n\t\t{IHM_HARDWARE} = \"QV520\"\r\n\t\t{IHM_MODEL} = \"LCD\"\r\n"
+           "\t\t{IHM_LINES} = \"4\"\r\n\t\t{IHM_COLUMNS} = \"40\"\r\n\t\t{IHM_PXLINES} = \"54\"\r\n"
+           "\t\t{IHM_PXCOLUMNS} = \"410\"\r\n\t[/IHM_CONF]\r\n\t[SCREEN_0]\r\n\t\t{FILE} = \"Panel.qfm\"\r\n"
+           "\t\t[FIELD_0]\r\n\t\t[/FIELD_0]\r\n\t\t[FIELD_1]\r\n\t\t\t{TEXT}\t//A fixed text.\r\n\r\n"
+           "\t\t\t{Col} =\"2\" \t//Coluna;\r\n\t\t\t{Lin} =\"1\"\t//Linha;\r\n"
+           "\t\t\t{SOURCE} = \"" + text + "\"\t//Text;\r\n\t\t[/FIELD_1]\r\n\t[/SCREEN_0]\r\n[END]\r\n";
+}
+
+class MainScreenSets : public MainScreen {
+protected:
+    std::string CopyBottler() {
+        const std::string dir = config.root + "Bottler";
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+        return dir;
+    }
+    // File > Open with these files chosen.
+    void OpenFiles(const std::vector<std::string>& files) {
+        dialogs.openChoices.push_back(files);
+        form->Action("Open1")->trigger();
+    }
+    std::vector<std::string> CodeTabs() {
+        std::vector<std::string> names;
+        for (int i = 0; i < form->TextEditForm->PageCount(); ++i)
+            names.push_back(fs::path(form->TextEditForm->GetFileName(i)).filename().string());
+        return names;
+    }
+    // A text typed on the display at column c, line l.
+    void AddText(const char* text, int c, int l) {
+        Palette("SBText");
+        ClickCell(c, l);
+        QTest::keyClicks(Page().NewLabel, text);
+        QTest::keyClick(Page().NewLabel, Qt::Key_Return);
+        Palette("SBPointer");
+    }
+    // A value typed into a row of the screen's own properties.
+    void TypeScreenValue(const std::string& row, const char* text) {
+        auto* items = form->TabSheet1->findChild<QComboBox*>("ComboBoxItems");
+        items->setCurrentIndex(0);
+        emit items->activated(0);
+        for (int r = 0; r < Grid().rowCount(); ++r) {
+            if (Grid().item(r, 0)->text().toStdString() != row) continue;
+            // The first row opens from its name, the others from their value.
+            QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
+                              Grid().visualItemRect(Grid().item(r, r == 0 ? 0 : 1)).center());
+        }
+        ASSERT_TRUE(Grid().ItemEdit->isVisible()) << row;
+        QTest::keyClicks(Grid().ItemEdit, text);
+        QTest::keyClick(Grid().ItemEdit, Qt::Key_Return);
+    }
+};
+
+// With a project's set open, File > Open of another set shows it as text in
+// the Code window: the project's set is still the one saved, Save All says
+// nothing and reports the project saved, and the project file names no
+// other set. A stray set named by an older project file is not read as the
+// project's.
+TEST_F(MainScreenSets, AnotherSetBesideTheProjectsOpensAsText) {
+    ASSERT_TRUE(form->OpenProject(MakeProject(OneScreenSet("MAIN"))));
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    const std::string other = config.root + "Other.qfm";
+    Write(other, OneScreenSet("OTHER"));
+    boxes.Clear();
+    OpenFiles({other});
+    EXPECT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_EQ(CodeTabs().back(), "Other.qfm");
+    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+
+    AddText("NEW", 2, 3);
+    form->SaveAllButtonClick();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(form->StatusText(2), " Project Saved.");
+    EXPECT_FALSE(form->Screen().IsModified(0));
+    EXPECT_NE(testsupport::read_file(folder + "/Panel.qfm").find("{SOURCE} = \"NEW\""), std::string::npos);
+    const std::string project = testsupport::read_file(folder + "/Plant.qpj");
+    EXPECT_EQ(project.find("Other.qfm"), std::string::npos) << project;
+    EXPECT_EQ(testsupport::read_file(other), OneScreenSet("OTHER"));
+
+    // A project file that names the other set first (as an older save did).
+    form->CloseAll1Click();
+    std::string older = testsupport::read_file(folder + "/Plant.qpj");
+    const size_t open = older.find("[Open Files]\r\n");
+    ASSERT_NE(open, std::string::npos);
+    older.insert(open + 14, "OpenFile=0,0,0,0,0,0,0,0,0,0,0,0,0,0," + other + "\r\n");
+    Write(folder + "/Plant.qpj", older);
+    ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_EQ(form->Screen().GetFileName(0), folder + "/Panel.qfm");
+}
+
+// A set that cannot be written says why once; nothing is reported saved,
+// the project file is not written, and the screen keeps its changes.
+TEST_F(MainScreenSets, ASetNotWrittenIsNotReportedSaved) {
+    ASSERT_TRUE(form->OpenProject(MakeProject(OneScreenSet("MAIN"))));
+    AddText("NEW", 2, 3);
+    const std::string projectBefore = testsupport::read_file(folder + "/Plant.qpj");
+    // The set's file has become a folder, which no file can replace.
+    fs::remove(folder + "/Panel.qfm");
+    fs::create_directory(folder + "/Panel.qfm");
+    boxes.Clear();
+    form->SetStatus(2, "");
+    form->SaveAllButtonClick();
+    EXPECT_EQ(boxes.Lines(), V{"Error|Error saving to file " + folder + "/Panel.qfm"});
+    EXPECT_NE(form->StatusText(2), " Project Saved.");
+    EXPECT_TRUE(form->Screen().IsModified(0));
+    EXPECT_EQ(testsupport::read_file(folder + "/Plant.qpj"), projectBefore);
+
+    // Closing the project asks; Yes cannot save it, so the close stops and
+    // the changes stay.
+    boxes.Clear();
+    // The error of Save All, Yes to the screen's own question, its error.
+    boxes.answers = {kAnswerOk, kAnswerYes, kAnswerOk};
+    dialogs.onExec = [](QDialog& d) { return d.objectName() == "SaveWindow" ? int(kAnswerOk) : int(kAnswerCancel); };
+    form->CloseAll1Click();
+    EXPECT_TRUE(form->Project->ProjectOpen);
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_TRUE(form->Screen().IsModified(0));
+}
+
+// A set opened without a project and changed is asked about at Exit, as a
+// text file is: Cancel keeps everything, Save writes it before the end.
+TEST_F(MainScreenSets, ASetWithoutAProjectIsAskedAboutAtExit) {
+    fs::create_directories(folder);
+    const std::string set = folder + "/Panel.qfm";
+    Write(set, OneScreenSet("MAIN"));
+    OpenFiles({set});
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_FALSE(form->Project->ProjectOpen);
+    AddText("NEW", 2, 3);
+    ASSERT_TRUE(form->Screen().IsModified(0));
+
+    std::vector<std::string> listed;
+    int answer = kAnswerCancel;
+    dialogs.onExec = [&](QDialog& d) {
+        auto* save = dynamic_cast<TSaveWindow*>(&d);
+        if (!save) return int(kAnswerCancel);
+        listed.clear();
+        for (int r = 0; r < save->SaveGrid->rowCount(); ++r)
+            listed.push_back(save->SaveGrid->item(r, 0)->text().toStdString());
+        return answer;
+    };
+    form->Action("Exit1")->trigger();
+    EXPECT_EQ(listed, V{"Panel.qfm"});
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_TRUE(form->Screen().IsModified(0));
+    EXPECT_EQ(testsupport::read_file(set), OneScreenSet("MAIN"));
+
+    answer = kAnswerOk;
+    form->Action("Exit1")->trigger();
+    EXPECT_EQ(listed, V{"Panel.qfm"});
+    EXPECT_NE(testsupport::read_file(set).find("{SOURCE} = \"NEW\""), std::string::npos);
+    EXPECT_EQ(form->Screen().TabCount(), 0);
+}
+
+// A file cut short opens what it held and says it is incomplete, adding no
+// field it did not finish; a file that holds no screen, or bytes that are no
+// text, opens nothing and asks for no model.
+TEST_F(MainScreenSets, FilesCutShortOrWithoutScreensSaySo) {
+    fs::create_directories(folder);
+    std::string whole = OneScreenSet("KEEP");
+    whole.replace(whole.find("\t[/SCREEN_0]"), 0,
+                  "\t\t[FIELD_2]\r\n\t\t\t{NOTICE}\t//A notice.\r\n\r\n\t\t\t{Col} =\"2\" \t//Coluna;\r\n");
+    const std::string cut = folder + "/Cut.qfm";
+    Write(cut, whole.substr(0, whole.find("\t[/SCREEN_0]")));
+    OpenFiles({cut});
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_EQ(Model().FieldCount(), 2);
+    EXPECT_EQ(Field(1).Caption, "KEEP");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Error loading Cut.qfm.\nThe file is incomplete: it ends without [END] (line 24)\n"
+                                   "The file ends inside a field, which is left out: NOTICE");
+    form->Screen().SetModified(0, false);
+    form->CloseAll1Click();
+    ASSERT_EQ(form->Screen().TabCount(), 0);
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += std::string("\0\0\0\rIHDR\0\0\0\x10", 12) + "\xff\xfe binary";
+    for (const auto& [name, bytes] : {std::pair{"Picture.qfm", png},
+                                      std::pair{"Notes.qfm", std::string("Screens to be drawn:\r\nmain, setup\r\n")}}) {
+        Write(folder + "/" + name, bytes);
+        boxes.Clear();
+        dialogs.execs.clear();
+        OpenFiles({folder + "/" + name});
+        EXPECT_EQ(form->Screen().TabCount(), 0) << name;
+        EXPECT_TRUE(dialogs.execs.empty()) << ::testing::PrintToString(dialogs.execs);
+        EXPECT_EQ(boxes.Lines(), V{std::string("Load Error|Error loading ") + name + ".\nThe file holds no screen."});
+    }
+}
+
+// A compile error in the code of a screen names the set and that screen; its
+// row leads to the screen, not to the diagram built before the screens.
+TEST_F(MainScreenSets, AScreenCodeErrorLeadsToItsScreen) {
+    const std::string dir = CopyBottler();
+    // An older set: the second screen's F2 shows a screen that does not exist.
+    std::string set = testsupport::read_file(dir + "/Status.qfm");
+    const size_t second = set.find("[SCREEN_1]");
+    const size_t key = set.find("{F2_GO} = \"NONE\"", second);
+    ASSERT_NE(key, std::string::npos);
+    set.replace(key, 16, "{F2_GO} = \"99\"");
+    Write(dir + "/Status.qfm", set);
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    ASSERT_EQ(form->Screen().TabCount(), 2);
+    form->Screen().ActivateTab(0);
+
+    testing_support::BuildDialogCloser closer(*form);
+    boxes.Clear();
+    form->Action("Build")->trigger();
+    QTreeWidgetItem* error = nullptr;
+    for (int i = 0; i < form->OutputListView->topLevelItemCount(); ++i)
+        if (form->OutputListView->topLevelItem(i)->text(2).contains("Label not found"))
+            error = form->OutputListView->topLevelItem(i);
+    ASSERT_NE(error, nullptr) << platform::fromQString(form->OutputMemo->toPlainText());
+    EXPECT_EQ(error->text(1), "2") << "the screen's number";
+    const int row = form->OutputListView->indexOfTopLevelItem(error);
+    EXPECT_TRUE(EqualNoCase(fs::path(form->Project->GetMessageFile(row)).filename().string(), "Status.qfm"))
+        << form->Project->GetMessageFile(row);
+
+    form->Ladder1Click();
+    form->OutputListView->setCurrentItem(error);
+    error->setSelected(true);
+    form->OutputListViewDblClick();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(form->TabSet1->currentIndex(), 2);
+    EXPECT_EQ(form->Screen().ActiveTab(), 1);
+    EXPECT_EQ(form->TabSet1->tabText(2), " Screen - Setup.qfm ");
+}
+
+// A key of the screen is refused where it is typed when it shows no screen
+// of the set, and so is 0; the box closes and the value stays as it was.
+TEST_F(MainScreenSets, AKeyNamingNoScreenIsRefusedWhereTyped) {
+    const std::string dir = CopyBottler();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    form->Form1Click();
+    form->Screen().ActivateTab(0);
+    if (!form->PageControl1->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    Model().Modified = false;
+    const struct {
+        const char* row;
+        const char* value;
+        V boxes;
+        const char* kept;
+    } cases[] = {
+        {"F2_GO", "99", {"Write Again|There is no screen 99: the set has 2 screens."}, "NONE"},
+        {"F1_GO", "0", {"Write Again|0 is not a valid value of Screen!"}, "2"},
+        {"F3_GO", "3", {"Write Again|There is no screen 3: the set has 2 screens."}, "NONE"},
+        {"F3_GO", "1", {}, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " " + c.value);
+        boxes.Clear();
+        TypeScreenValue(c.row, c.value);
+        EXPECT_EQ(boxes.Lines(), c.boxes);
+        EXPECT_FALSE(Grid().ItemEdit->isVisible());
+        EXPECT_EQ(Model().ScreenField().FindProperty(c.row)->Value.Text, c.kept);
+        const V rows = GridRows();
+        EXPECT_NE(std::find(rows.begin(), rows.end(), std::string(c.row) + "=" + c.kept), rows.end());
+    }
+    EXPECT_TRUE(Model().Modified) << "F3_GO 1 was taken";
+}
+
+// What a user sees: the display picture is the model's size; the define
+// picker shows every name whole across the list; a field copied from the
+// pop-up stands beside the original, not under it; the selected field is
+// drawn over a field it overlaps.
+TEST_F(MainScreenSets, TheDetailsAUserSees) {
+    ASSERT_TRUE(form->OpenProject(MakeProject(OneScreenSet("MAIN"))));
+    form->Form1Click();
+    // The display as drawn: its glass and edge cover IHM_PXCOLUMNS x IHM_PXLINES pixels.
+    const PixelRect& d = Model().Display;
+    EXPECT_EQ(std::make_pair(d.Width, d.Height), std::make_pair(410, 54));
+    QImage drawn(d.Width + 40, d.Height + 40, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter p(&drawn);
+        DrawDisplay(p, QRect(20, 20, d.Width, d.Height), Model().DisplayPicture, QPoint(20, 20), 40, 4);
+    }
+    QRect painted;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qAlpha(drawn.pixel(x, y)) != 0) painted |= QRect(x, y, 1, 1);
+    EXPECT_EQ(painted, QRect(20, 20, d.Width, d.Height));
+
+    // The picker lists the constants by their whole names.
+    Write(folder + "/Plant.qpj", testsupport::read_file(folder + "/Plant.qpj") +
+                                     "[Define Constants]\r\nDefConst=1:[50]MAX_FILL,longest filling time\r\n"
+                                     "DefConst=2:[3]MAX_REJECTS_PER_BATCH,rejects before the batch ends\r\n"
+                                     "CodeConst=0\r\n");
+    form->CloseAll1Click();
+    ASSERT_TRUE(form->OpenProject(folder + "/Plant.qpj"));
+    form->Form1Click();
+    std::vector<std::string> cut;
+    int listWidth = 0, columnsWidth = 0;
+    dialogs.onExec = [&](QDialog& dialog) {
+        auto* d = dynamic_cast<TLadderName*>(&dialog);
+        if (!d) return int(kAnswerCancel);
+        const int i = d->cbTypes->findText("Constants");
+        d->cbTypes->setCurrentIndex(i);
+        emit d->cbTypes->activated(i);
+        d->show();
+        QApplication::processEvents();
+        QTableWidget* list = d->sgDef;
+        const QFontMetrics metrics(list->font());
+        for (int r = 0; r < list->rowCount(); ++r)
+            for (int c = 0; c < list->columnCount(); ++c)
+                if (metrics.horizontalAdvance(list->item(r, c)->text()) > list->columnWidth(c))
+                    cut.push_back(list->item(r, c)->text().toStdString());
+        listWidth = list->viewport()->width();
+        for (int c = 0; c < list->columnCount(); ++c) columnsWidth += list->columnWidth(c);
+        Shot(*form, "screen_picker.png", d);
+        return int(kAnswerCancel);
+    };
+    Palette("SBFieldShow");
+    ClickCell(8, 2);
+    Palette("SBPointer");
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    EXPECT_GE(columnsWidth, listWidth) << "the list is filled across";
+
+    // A copy from the pop-up opened on the field lies a line below it.
+    FCommand& text = Field(1);
+    QTest::mouseClick(Page().LabelOf(&text), Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_EQ(Model().FieldSet.SelectedField, &text);
+    const QPoint on = Page().LabelOf(&text)->geometry().center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, on, Page().mapToGlobal(on));
+    QApplication::sendEvent(&Page(), &menu);
+    Page().CtrlPopup->hide();
+    Page().Copy1->trigger();
+    ASSERT_EQ(Model().FieldCount(), 3);
+    FCommand& copy = Field(2);
+    EXPECT_EQ(copy.Caption, "MAIN");
+    EXPECT_EQ(std::make_pair(copy.Col, copy.Lin), std::make_pair(text.Col, text.Lin + 1));
+    EXPECT_FALSE(Page().LabelOf(&copy)->geometry().intersects(Page().LabelOf(&text)->geometry()));
+
+    // Two fields that overlap: the one selected is drawn over the other.
+    AddText("OVERLAP", 4, 1);
+    FCommand& over = Field(3);
+    ASSERT_TRUE(Page().LabelOf(&over)->geometry().intersects(Page().LabelOf(&text)->geometry()));
+    const QPoint shared = Page().LabelOf(&over)->geometry().topLeft() + QPoint(2, 2);
+    for (FCommand* f : {&text, &over, &text}) {
+        Model().SelectField(f);
+        Page().Sync();
+        EXPECT_EQ(Page().childAt(shared), Page().LabelOf(f)) << f->Caption;
+    }
+    Shot(*form, "screen_copy_and_overlap.png");
+}
+
+}  // namespace
+}  // namespace qelmo

@@ -1,0 +1,251 @@
+// The tab set at the foot of the main window and the child window in front
+// agree whatever the user does: choosing a page of the project manager while
+// the project tree has the keyboard, closing a Code tab from another window,
+// making and removing screens, starting with files on the command line,
+// clicking the tab already chosen, and a value editor of a property page
+// that closes while it has the keyboard. A click aimed at the display lands
+// on the display.
+#include "qelmo/shell/tests/mainscreenfixture.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/forms/newform.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/ladder/forms/laddergridform.h"
+
+namespace qelmo {
+namespace {
+
+using namespace screen_test;
+
+class MainWindows : public MainScreen {
+protected:
+    // The window in front: the MDI area's current child, which is also the
+    // top of its stacking order: 0 Code, 1 Ladder, 2 Screen; -1 none.
+    static int Front(TMainForm& f) {
+        QMdiSubWindow* current = f.MDIClient->currentSubWindow();
+        const QList<QMdiSubWindow*> stack = f.MDIClient->subWindowList(QMdiArea::StackingOrder);
+        if (!current || stack.isEmpty() || stack.back() != current) return -1;
+        const QWidget* w = current->widget();
+        if (w == f.TextEditForm) return 0;
+        if (w == f.Ladder().Widget()) return 1;
+        if (w == f.Screen().Widget()) return 2;
+        return -1;
+    }
+    // The tab set names the window in front.
+    static void ExpectAgree(TMainForm& f, const std::string& after) {
+        QApplication::processEvents();
+        const int tab = f.TabSet1->currentIndex();
+        EXPECT_EQ(Front(f), tab) << after << ": the tab reads \"" << f.TabSet1->tabText(tab).toStdString() << "\"";
+    }
+    void ExpectAgree(const std::string& after) { ExpectAgree(*form, after); }
+    void Activate(TMainForm& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    }
+    // Bottler: a source, two diagrams and a set of two screens.
+    std::string CopyBottler() {
+        const std::string dir = config.root + "Bottler";
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+        return dir;
+    }
+    QTreeWidgetItem* Node(const QString& text) {
+        const auto found = form->ProjectTreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_FALSE(found.isEmpty()) << text.toStdString();
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    // A click on a node of the project tree, which takes the keyboard.
+    void ClickNode(const QString& text) {
+        QTreeWidgetItem* item = Node(text);
+        ASSERT_NE(item, nullptr);
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+        const QRect at = form->ProjectTreeView->visualItemRect(item);
+        QTest::mouseClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at.center());
+    }
+    // A click on a page tab of the project manager.
+    void ClickPage(QWidget* page) {
+        QTabBar* bar = form->PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(form->PageControl1->indexOf(page)).center());
+    }
+    void ClickTab(TMainForm& f, int tab) { QTest::mouseClick(f.TabSet1, Qt::LeftButton, {}, f.TabSet1->tabRect(tab).center()); }
+    QMdiSubWindow* SubOf(QWidget* w) {
+        for (QMdiSubWindow* sub : form->MDIClient->subWindowList())
+            if (sub->widget() == w) return sub;
+        return nullptr;
+    }
+};
+
+TEST_F(MainWindows, TheTabSetNamesTheWindowInFront) {
+    Activate(*form);
+    const std::string dir = CopyBottler();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    ExpectAgree("opening Bottler");
+    // The project was saved with its main diagram in front; its Code window
+    // state (maximised) does not bring the Code window over it.
+    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    ASSERT_EQ(form->Screen().TabCount(), 2);
+    ClickTab(*form, 2);
+    ASSERT_EQ(form->TabSet1->currentIndex(), 2);
+    ExpectAgree("the Screen tab");
+
+    // The tree has the keyboard on a define node; the Screen page, then the
+    // Project page again: the window behind does not come in front.
+    if (!form->PageControl1->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    ClickPage(form->TabSheet3);
+    ClickNode("Variables");
+    ASSERT_TRUE(form->ProjectTreeView->hasFocus());
+    ClickPage(form->TabSheet1);
+    ExpectAgree("the Screen page after a define node");
+    EXPECT_EQ(Front(*form), 2);
+    ClickPage(form->TabSheet3);
+    ExpectAgree("the Project page");
+    EXPECT_EQ(Front(*form), 2);
+
+    // A click aimed at the display lands on it: the text entry opens there.
+    Palette("SBText");
+    ClickCell(12, 3);
+    EXPECT_TRUE(Page().NewLabel->isVisible());
+    EXPECT_TRUE(Page().NewLabel->hasFocus());
+    QTest::keyClick(Page().NewLabel, Qt::Key_Escape);
+    Palette("SBPointer");
+
+    // The children maximised again (as the Options and the window's first
+    // showing do): the one in front stays there.
+    form->MaximizeChildren();
+    ExpectAgree("the children maximised");
+    EXPECT_EQ(Front(*form), 2);
+
+    // File > Close closes the Code tab, which it shows.
+    const int codeTabs = form->TextEditForm->PageCount();
+    form->Action("Close1")->trigger();
+    EXPECT_EQ(form->TextEditForm->PageCount(), codeTabs - 1);
+    ExpectAgree("File > Close");
+
+    // The chosen tab, clicked again, brings its window back in front of one
+    // shown by other means (a window raised by the toolkit itself).
+    ClickTab(*form, 2);
+    ExpectAgree("the Screen tab again");
+    SubOf(form->TextEditForm)->raise();
+    QTest::mouseClick(form->TabSet1, Qt::LeftButton, {}, form->TabSet1->tabRect(2).center());
+    EXPECT_EQ(form->MDIClient->subWindowList(QMdiArea::StackingOrder).back(), SubOf(form->Screen().Widget()));
+    ExpectAgree("a click on the chosen tab");
+
+    // A screen removed from the project.
+    ClickPage(form->TabSheet3);
+    ClickNode("Setup.qfm");
+    boxes.Clear();
+    boxes.answers = {kAnswerYes, kAnswerNo};
+    form->ToolButton("tbProjectDel")->click();
+    EXPECT_EQ(form->Screen().TabCount(), 1);
+    ExpectAgree("a screen removed");
+}
+
+// A value editor of the ladder's property grid that closes while it has the
+// keyboard (the second click of a contact's Negated list) hands the
+// keyboard on; the Code window behind the diagram does not come in front.
+TEST_F(MainWindows, AClosingValueEditorLeavesTheWindowInFront) {
+    Activate(*form);
+    const std::string dir = CopyBottler();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    ClickTab(*form, 1);
+    ASSERT_EQ(Front(*form), 1);
+    auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
+    TLadderEditForm* page = ladder.GetActiveEditor();
+    ASSERT_NE(page, nullptr);
+    const LControl* contact = page->Editor().GetLine(0)->At(0, 1);
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->ClientRectOf(*contact->Picture).center());
+    auto& grid = dynamic_cast<TLadderGrid&>(*form->LadderGrid);
+    ASSERT_EQ(grid.rowCount(), 2);
+    ASSERT_EQ(grid.item(1, 0)->text(), "Negated");
+    for (int round = 0; round < 3; ++round) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(1, 1)).center());
+        ASSERT_TRUE(grid.LItemCombo->isVisible());
+        ASSERT_TRUE(grid.LItemCombo->hasFocus());
+        // The second click opens the list, a window of its own that takes
+        // the keyboard; the choice in it closes the editor under it, then
+        // the list, and the main window takes the keyboard back.
+        QWidget list(nullptr, Qt::Tool);
+        list.resize(120, 40);
+        list.show();
+        list.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+        const int other = 1 - grid.LItemCombo->currentIndex();
+        grid.LItemCombo->setCurrentIndex(other);
+        emit grid.LItemCombo->activated(other);
+        list.hide();
+        Activate(*form);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid.LItemCombo->isVisible());
+        ExpectAgree("a Negated choice, round " + std::to_string(round));
+        EXPECT_EQ(Front(*form), 1);
+    }
+}
+
+// Started with a project and one of its diagrams on the command line, the
+// window shows the diagram with the Ladder tab.
+TEST_F(MainWindows, StartedWithAProjectAndADiagram) {
+    const std::string dir = CopyBottler();
+    form.reset();
+    MainFormSetup setup = testing_support::TestWindowSetup(Program(), dialogs, boxes);
+    setup.args = {dir + "/Bottler.qpj", dir + "/Reject.qld"};
+    auto started = std::make_unique<TMainForm>(std::move(setup));
+    started->resize(1100, 760);
+    started->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(started.get()));
+    ExpectAgree(*started, "the start");
+    EXPECT_EQ(started->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(fs::path(started->Ladder().GetFileName(started->Ladder().ActiveTab())).filename(), "Reject.qld");
+}
+
+// A new HMI project made with the wizard opens its source, its screens and
+// its files: the window in front and the tab set agree.
+TEST_F(MainWindows, ANewHMIProject) {
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    fs::create_directories(config.root + "home");
+    setenv("HOME", (config.root + "home").c_str(), 1);
+    form.reset();
+    form = std::make_unique<TMainForm>(testing_support::TestWindowSetup(Program(), dialogs, boxes));
+    form->resize(1100, 760);
+    form->show();
+    Activate(*form);
+    dialogs.onExec = [](QDialog& d) {
+        auto* wizard = dynamic_cast<TNewForm*>(&d);
+        if (!wizard) return int(kAnswerCancel);
+        wizard->show();
+        const auto found = wizard->ListView1->findItems("HMI Project", Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1);
+        if (found.isEmpty()) return int(kAnswerCancel);
+        wizard->ListView1->setCurrentItem(found.front());
+        QTest::mouseClick(wizard->Button1, Qt::LeftButton);
+        wizard->ProjNameEdit->selectAll();
+        QTest::keyClicks(wizard->ProjNameEdit, "Panel");
+        QTest::keyClick(wizard->ProjNameEdit, Qt::Key_Return);
+        wizard->hide();
+        return wizard->result();
+    };
+    form->Action("New1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->Project->ProjectOpen);
+    EXPECT_EQ(form->Screen().TabCount(), 2);
+    ExpectAgree("the new HMI project");
+    for (int tab : {2, 0, 2}) {
+        ClickTab(*form, tab);
+        ExpectAgree("the tab " + std::to_string(tab) + " of the new project");
+        EXPECT_EQ(Front(*form), tab);
+    }
+    form.reset();
+    if (home) setenv("HOME", savedHome.c_str(), 1);
+    else unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace qelmo

@@ -1,0 +1,133 @@
+// Pass 1 and pass 2 lay out the same sizes: sources that once made them
+// disagree (and ended in the internal error of the emission into the
+// section buffer) end in a plain error on their line, on every processor;
+// a statement whose size still differs gets a phase error on its own line,
+// and what follows it stays where pass 1 laid it out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace tarnasm::test {
+namespace {
+
+// One target of each kind, and the two that relax JR under -J.
+const std::vector<std::vector<std::string>> kProcessors = {
+    {"-pZ8"},     {"-pZ8+"},     {"-pZ86C95"}, {"-pZ89C65"},   {"-pZ180"},  {"-pZ188"},
+    {"-peZ80"},   {"-pZ380"},    {"-pZ382"},   {"-pZ89462"},   {"-pZ89C00"}, {"-pMOSquito"},
+    {"-pZ89C25"}, {"-pZ89C50"},  {"-pZCEP"},   {"-pZ8", "-J"}, {"-pZ180", "-J"},
+};
+
+TEST(PassAgreement, EachSourceEndsInAPlainErrorOnItsLineOnEveryProcessor) {
+    struct Case {
+        const char* name;
+        const char* source;
+        int line;  // where the error stands
+    };
+    const Case cases[] = {
+        {"a branch, then .org back onto it", " JR 1234h\n .org 0\n nop\n", 1},
+        {"DJNZ, then .org back onto it", " DJNZ 1234h\n .org 0\n nop\n", 1},
+        {"CALR, then .org back onto it", " CALR 1234h\n .org 0\n nop\n", 1},
+        {"a .struct offset that is a label further down", " .struct fwd\n nop\n .endstruct\nfwd:\n", 1},
+        {"a structure further down, in a list of bytes", " .byte STA.my,1\nSTA .struct\nmy .word\n .endstruct\n", 1},
+        {"a structure further down, in a list of words", " .word STA.my,1\nSTA .struct\nmy .word\n .endstruct\n", 1},
+        {"an origin further down", " .org X\n .byte 1\nX .equ 100h\n", 1},
+        {"reserved space further down", " .space X\n .byte 1\nX .equ 100h\n", 1},
+        {"a repeat count further down", " .byte [X] 1\n .byte 2\nX .equ 10h\n", 1},
+        {"a repeat block's count further down", " .rept X\n .byte 1\n .endm\nX .equ 10h\n", 1},
+        {"an equate of a symbol further down as a count", "N .equ X\n .rept N\n .byte 1\n .endm\nX .equ 3\n", 2},
+        {"an equate of a symbol further down as an origin", "N .equ X\n .org N\n .byte 1\nX .equ 3\n", 2},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& options : kProcessors) {
+            RunResult r = assemble(c.source, options);
+            std::string where = std::string(c.name) + " on " + options[0] + (options.size() > 1 ? " -J" : "");
+            EXPECT_EQ(r.exit, 1) << where << "\n" << r.output;
+            bool onItsLine = false;
+            for (const std::string& line : diagnostics(r.output)) {
+                EXPECT_EQ(line.find("TARNASM-F"), std::string::npos) << where << ": " << line;
+                if (line.rfind(at(c.line, "TARNASM-E"), 0) == 0) onItsLine = true;
+            }
+            EXPECT_TRUE(onItsLine) << where << "\n" << r.output;
+        }
+    }
+}
+
+// The messages in full, and what still assembles.
+TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
+    struct Case {
+        const char* name;
+        const char* source;
+        std::vector<std::string> options;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        // The branch would grow over the code that .org placed: it keeps its
+        // short form, which does not reach.
+        {"a branch, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ380"},
+         {at(1, "TARNASM-E0074 Error: Effective address operand out of range")}},
+        {"a branch, then .org just past it", " JR 1234h\n .org 2\n nop\n", {"-pZ380"},
+         {at(1, "TARNASM-E0074 Error: Effective address operand out of range")}},
+        {"a branch with room to grow before .org", " JR 1234h\n .org 100h\n nop\n", {"-pZ380"}, {}},
+        {"a Z8 branch under -J, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ8", "-J"},
+         {at(1, "TARNASM-E0073 Error: Operand out of range")}},
+        // Both passes open the structure: nop stays in its body.
+        {"a .struct offset further down", " .struct fwd\n nop\n .endstruct\nfwd:\n", {"-pZ380"},
+         {at(1, "TARNASM-E0013 Error: Symbol 'fwd' is not defined or is forward referenced"),
+          at(2, "TARNASM-E0056 Error: Instruction illegal in structure definition")}},
+        {"a .struct offset that is no absolute integer", "lab: nop\n .struct lab\nm .byte\n .endstruct\nsz .equ m\n",
+         {"-pZ380"}, {at(2, "TARNASM-E0110 Error: Expected an absolute integer expression")}},
+        // Pass 1 did not know the structure: '.' ended the operand, in both passes.
+        {"a structure further down", " .byte STA.my,1\nSTA .struct\nmy .word\n .endstruct\n", {"-pZ380"},
+         {at(1, "TARNASM-E0013 Error: Symbol 'STA' is not defined or is forward referenced"),
+          at(1, "TARNASM-W0004 Warning: Extra characters on source statement")}},
+        {"a .tag of a structure further down", "var .tag SS\nSS .struct\nm .byte\n .endstruct\n", {"-pZ380"},
+         {at(1, "TARNASM-E0013 Error: Symbol 'SS' is not defined or is forward referenced")}},
+        {"a structure and a .tag before their use",
+         "SS .struct\nm .byte\nn .word\n .endstruct\nvar .tag SS\nvar: .byte SS.n, var.n, 1\n", {"-pZ380"}, {}},
+        {"an origin further down", " .org X\n .byte 1\nX .equ 100h\n", {"-pZ380"},
+         {at(1, "TARNASM-E0013 Error: Symbol 'X' is not defined or is forward referenced")}},
+        {"a condition on an equate of a symbol further down", "N .equ X+1\n .if N==4\n .byte 1\n .endif\nX .equ 3\n",
+         {"-pZ380"}, {at(2, "TARNASM-E0013 Error: Symbol 'N' is not defined or is forward referenced")}},
+        {"a count from equates of symbols before it", "X .equ 3\nN .equ X+1\n .rept N\n .byte 1\n .endm\n", {"-pZ380"},
+         {}},
+        {"the eZ80 mode further down", " .ASSUME ADL=X\n LD HL,0\nX .equ 1\n", {"-peZ80"},
+         {at(1, "TARNASM-E0013 Error: Symbol 'X' is not defined or is forward referenced")}},
+    };
+    for (const Case& c : cases) {
+        RunResult r = assemble(c.source, c.options);
+        EXPECT_EQ(diagnostics(r.output), c.messages) << c.name;
+        EXPECT_EQ(r.exit, c.messages.empty() ? 0 : 1) << c.name;
+    }
+}
+
+// A size that depends on a location which the relaxation moved: the
+// statement gets the phase error, and the labels after it stay where the
+// layout has them (no error of their own).
+TEST(PassAgreement, AStatementWhoseSizeDiffersGetsThePhaseError) {
+    struct Case {
+        const char* name;
+        const char* source;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"a repeat count from two labels around a growing branch",
+         "x: JR far\ny: .byte [y-x] 1\nz: .blkb 200\nfar: nop\n",
+         {at(2, "TARNASM-E0004 Error: Phase error between passes (00000006!=00000008)")}},
+        {"reserved space from two labels around a growing branch",
+         "x: JR far\ny:\n .blkb y-x\nz: .blkb 200\nfar: nop\n",
+         {at(3, "TARNASM-E0004 Error: Phase error between passes (00000006!=00000008)")}},
+        {"a fill to the next 128 after a growing branch", " JR far\n .align\n .blkb 300\nfar: nop\n",
+         {at(2, "TARNASM-E0004 Error: Phase error between passes (00000082!=00000080)")}},
+    };
+    for (const Case& c : cases) {
+        RunResult r = assemble(c.source, {"-pZ380"});
+        EXPECT_EQ(diagnostics(r.output), c.messages) << c.name;
+        EXPECT_EQ(r.exit, 1) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tarnasm::test

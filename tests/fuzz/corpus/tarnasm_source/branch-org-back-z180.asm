@@ -1,0 +1,4 @@
+;opt -pZ180 -J -o -l
+ JR 1234h
+ .org 0
+ nop

@@ -1,0 +1,3 @@
+;opt -pZ380 -o -l
+ .org 0FFFFFFF1h
+ .align

@@ -1,0 +1,3 @@
+;opt -pZ89C65 -o -l
+ .sect other
+ NOP

@@ -1,0 +1,5 @@
+;opt -pZ8+ -o -l
+ .struct fwd
+ nop
+ .endstruct
+fwd:
