@@ -95,7 +95,9 @@ TEST(EditorSearch, WhereItStartsAndWhatItFinds) {
         FakeTarget t(text, r.selStart, r.selEnd);
         EXPECT_EQ(SearchReplace(t, r.search, "", Opt(r.options)), r.count) << r.what;
         EXPECT_EQ(t.SelStart(), r.foundAt < 0 ? r.selStart : r.foundAt) << r.what;
-        if (r.count) EXPECT_EQ(t.SelEnd(), r.foundAt + int(std::string(r.search).size())) << r.what;
+        if (r.count) {
+            EXPECT_EQ(t.SelEnd(), r.foundAt + int(std::string(r.search).size())) << r.what;
+        }
         EXPECT_EQ(t.Text(), text) << r.what;
     }
 }
@@ -126,7 +128,9 @@ TEST(EditorSearch, ReplaceAndReplaceAll) {
         EXPECT_EQ(SearchReplace(t, r.search, r.replace, Opt(r.options)), r.count) << r.what;
         EXPECT_EQ(t.Text(), r.after) << r.what;
         EXPECT_EQ(t.undoSteps, r.count ? 1 : 0) << r.what << ": one undo step";
-        if (r.count) EXPECT_EQ(t.Selected(), r.selected) << r.what;
+        if (r.count) {
+            EXPECT_EQ(t.Selected(), r.selected) << r.what;
+        }
     }
     // The caret ends behind the last replacement, wherever earlier ones moved the text.
     FakeTarget t("a a a", 0, 0);
