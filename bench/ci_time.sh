@@ -83,17 +83,20 @@ time_test_step() {
 
 # scripts/start ends by replacing itself with the IDE: the step is done when
 # its process runs bin/qelmo. Its own waited-for children are all the build's
-# work, so their CPU time is the step's.
+# work, so their CPU time is the step's. It runs in a clone of its own, as a
+# first scripts/start does, not on the build/ that the test step left.
 time_start_step() {
-  local log="$out/start.log" before
+  local log="$out/start.log" before src="$dir/start-src"
+  git clone -q --no-hardlinks "$root" "$src"
+  git -C "$src" checkout -q "$commit"
   before=$(load)
   local t0
   t0=$(date +%s.%N)
   mkdir -p "$dir/home"
-  HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" QT_QPA_PLATFORM=offscreen taskset -c "$cores" "$dir/src/scripts/start" >"$log" 2>&1 &
+  HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" QT_QPA_PLATFORM=offscreen taskset -c "$cores" "$src/scripts/start" >"$log" 2>&1 &
   local pid=$!
   while kill -0 "$pid" 2>/dev/null; do
-    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$dir/src/build/bin/qelmo" ]; then
+    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$src/build/bin/qelmo" ]; then
       break
     fi
     sleep 0.2
