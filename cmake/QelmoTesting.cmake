@@ -13,6 +13,21 @@
 # QELMO_TEST_WHOLE_PROGRAMS registers each program as one CTest test instead
 # of one test per case: a sanitizer build pays its start-up once per program.
 
+# qelmo_add_test_library(<name> SOURCES ... [LIBS ...])
+# A static library of the fixtures and helpers that several test programs
+# share, so that each of their sources is compiled once. It knows the same
+# folders as the tests.
+function(qelmo_add_test_library name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${T_SOURCES})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gmock GTest::gtest)
+  target_compile_definitions(${name} PRIVATE
+    QELMO_BIN_DIR="${QELMO_BIN_DIR}"
+    QELMO_TEST_DATA_DIR="${QELMO_TEST_DATA_DIR}"
+    QELMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+option(QELMO_UNITY_TESTS "Compile each test program's sources in unity batches" ON)
 option(QELMO_TEST_WHOLE_PROGRAMS "Register each test program as one CTest test" ${QELMO_SANITIZE})
 
 function(qelmo_add_gtest name)
@@ -21,7 +36,14 @@ function(qelmo_add_gtest name)
     set(T_LABELS unit)
   endif()
   add_executable(${name} ${T_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # A unity build: the program's sources are compiled in batches of up to
+  # eight, each batch one file that includes them, so the headers they share
+  # (GoogleTest, Qt, the subsystem's) are read and instantiated once per batch.
+  # A source whose file-scope names (helpers in unnamed namespaces) are also
+  # another source's is compiled on its own: set its SKIP_UNITY_BUILD_INCLUSION.
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    UNITY_BUILD ${QELMO_UNITY_TESTS})
   if("gui" IN_LIST T_LABELS)
     target_link_libraries(${name} PRIVATE ${T_LIBS} qelmo_gui_test_main GTest::gmock GTest::gtest)
   else()

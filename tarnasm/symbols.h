@@ -19,8 +19,11 @@ struct DebugRecord;
 struct AsmSymbol;
 
 // Eight bytes of value: a 32-bit integer in the first four, a double, or a
-// pointer to a text, register or condition row.
+// pointer to a text, register or condition row. `raw` comes first: `{}`
+// initialises the first member only, and the values are compared as `raw`
+// (an integer's upper four bytes must be zero, whatever the compiler).
 union AsmValueBits {
+    uint64_t raw;
     int32_t i;
     uint32_t u;
     double d;
@@ -28,7 +31,6 @@ union AsmValueBits {
     const RegisterEntry* reg;
     const ConditionEntry* cond;
     const void* ptr;
-    uint64_t raw;
 };
 static_assert(sizeof(AsmValueBits) == 8);
 

@@ -334,7 +334,7 @@ TEST(Constants, EnteredAndEvaluated) {
         {"NONE", "[Error] DEMO.QV(4): Identifier not declared - constant NONE\n"},
         {"IDLE", "[Error] DEMO.QV(4): Number out of range = IDLE\n"},
     };
-    for (auto [text, printed] : errors) EXPECT_EQ(t.Try([&] { EvalConstantToken(c, text); }).first, printed) << text;
+    for (auto [text, printed] : errors) EXPECT_EQ(t.Try([&, text = text] { EvalConstantToken(c, text); }).first, printed) << text;
 }
 
 TEST(Strings, SharedTextAndOffsets) {

@@ -88,7 +88,7 @@ protected:
         boxes.Clear();
         // The HMI definition dialog takes the shipped LCD; the define picker
         // the variable LEVEL.
-        dialogs.onExec = [this](QDialog& d) {
+        dialogs.onExec = [](QDialog& d) {
             if (d.objectName() == "DefIHMForm") {
                 auto* models = d.findChild<QComboBox*>("cbModels");
                 models->setCurrentIndex(models->findText("QV520"));

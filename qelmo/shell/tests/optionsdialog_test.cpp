@@ -207,7 +207,7 @@ TEST(OptionsCopy, AValueThatCannotBeTakenChangesNothing) {
     for (auto [control, spoil] : spoilt) {
         SCOPED_TRACE(control);
         const TVeskOptions before = Configured();
-        const Trip t = RoundTrip(before, 0, [&spoil](OptionsValues& v) {
+        const Trip t = RoundTrip(before, 0, [&spoil = spoil](OptionsValues& v) {
             v.TabSizeEdit = "7";
             v.Checks[0] = !v.Checks[0];
             v.Scheme.Colour[0] = 0x010203;
