@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture.h"
@@ -151,6 +152,39 @@ TEST(LinkRuns, TheSameInputsGiveTheSameBytesAlsoTwoLinksAtOnceInOneFolder) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(exits[i], 0) << console[i];
     EXPECT_EQ(collect(dir, exits[0], console[0]), first);
     EXPECT_EQ(console[1], console[0]);
+}
+
+// Two links in one process at once, on two threads in one folder: each has
+// its own pools and names (and everything else), so each gives what it gives
+// alone.
+TEST(LinkRuns, TwoLinksAtOnceOnTwoThreadsShareNothing) {
+    Job jobs[] = {
+        {"the link road with its map",
+         {{"a.o", roadModuleA()}, {"b.o", roadModuleB()}, {"EPROM.LK", roadCommands()}},
+         {"-a", "-q", "-g", "-m", "EPROM.MAP", "-o", "MOD1.HEX", "EPROM.LK"}},
+        kEveryOutput,
+    };
+    platform::clock::setFixed(std::stoll(kFixedTime));
+    Outputs alone[2];
+    for (int i = 0; i < 2; ++i) alone[i] = inProcess(jobs[i]);
+    for (int round = 0; round < 3; ++round) {
+        TempDir dir;
+        for (const Job& job : jobs) writeInputs(dir, job);
+        RunResult together[2];
+        std::thread second([&] { together[1] = run_linker(jobs[1].args); });
+        together[0] = run_linker(jobs[0].args);
+        second.join();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(together[i].exit, alone[i].exit) << jobs[i].name;
+            EXPECT_EQ(together[i].output, alone[i].console) << jobs[i].name;
+            for (const auto& [name, bytes] : alone[i].files) {
+                EXPECT_TRUE(dir.read(name) == bytes) << jobs[i].name << ": " << name << " differs";
+            }
+        }
+    }
+    platform::clock::setFixed(std::nullopt);
+    EXPECT_EQ(alone[0].exit, 0);
+    EXPECT_EQ(alone[1].exit, 0);
 }
 
 // The names that appear in a folder (made or moved into it) while it is
