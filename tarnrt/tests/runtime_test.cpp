@@ -110,9 +110,9 @@ TEST(RunMemory, EachRunHasItsOwnPoolsAndNames) {
         {
             RunMemory inner;
             RunMemoryScope useInner(inner);
+            EXPECT_EQ(pool_system_bytes(), 0u) << "a fresh run has taken nothing yet";
             EXPECT_EQ(intern_count(), 0u);
             EXPECT_NE(intern_name("Loop"), loop);
-            EXPECT_EQ(pool_system_bytes(), 0u);
             EXPECT_NE(pool_alloc(64, 0), block);
             EXPECT_NE(&run_memory(), &outer);
         }
