@@ -4,10 +4,9 @@
 // benchmarks) starts clean from a new object. Each module keeps its part in a
 // struct of its own, declared in its header. Only the core includes this
 // file; a back-end sees the run through its BackendContext (backend.h).
-//
-// Process-wide, outside the run: the tarnrt pools and name interning (each
-// run releases the pools at its end and starts the names afresh) and the
-// constant tables.
+// The run's pools and names are its own too (tarnrt::RunMemory, bound to
+// the thread that made the Assembler for the Assembler's life): two runs in
+// one process share nothing but the constant tables.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +28,7 @@
 #include "tarnasm/symbols.h"
 #include "tarnasm/tokens.h"
 #include "tarnrt/diag.h"
+#include "tarnrt/pool.h"
 
 namespace tarnasm {
 
@@ -36,6 +36,10 @@ struct Assembler {
     explicit Assembler(const BackendTable& table) : backends(&table) {}
     Assembler(const Assembler&) = delete;
     Assembler& operator=(const Assembler&) = delete;
+
+    // First, so that it outlives every other member.
+    tarnrt::RunMemory memory;
+    tarnrt::RunMemoryScope memoryInUse{memory};
 
     const BackendTable* backends;  // the back-ends the program was built with
 

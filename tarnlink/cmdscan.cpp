@@ -165,6 +165,12 @@ bool convert(std::string_view text, int radix, uint64_t& v) {
     return true;
 }
 
+void scanFirst(Linker& lk, FirstToken mode) {
+    lk.scan.pos = 0;
+    if (mode == FirstToken::Expression) scan(lk, nullptr);
+    else scan(lk, &mode);
+}
+
 }  // namespace
 
 int LnkLineReader::get() {
@@ -230,10 +236,13 @@ bool lnk_read_statement(Linker& lk, const char* text, FirstToken mode) {
         return false;
     }
     if (lk.scan.source.lineCounter) ++*lk.scan.source.lineCounter;
-    lk.scan.pos = 0;
-    if (mode == FirstToken::Expression) scan(lk, nullptr);
-    else scan(lk, &mode);
+    scanFirst(lk, mode);
     return true;
+}
+
+void lnk_scan_load(Linker& lk, const std::string& line, FirstToken mode) {
+    lk.scan.line = line;
+    scanFirst(lk, mode);
 }
 
 void lnk_scan_token(Linker& lk) { scan(lk, nullptr); }

@@ -91,6 +91,9 @@ const LnkScanSource& lnk_scan_source(Linker& lk);
 // Loads the next line of the current source (or `text`, cut at kLineMax),
 // counts it and scans its first token; false at the end of the source.
 bool lnk_read_statement(Linker& lk, const char* text, FirstToken mode);
+// Loads `line` as it is (a line pass 1 read, with its newline; the line
+// counter is left alone) and scans its first token.
+void lnk_scan_load(Linker& lk, const std::string& line, FirstToken mode);
 // The next token of the line.
 void lnk_scan_token(Linker& lk);
 // A file name after -m or -o: first-token rules without keyword lookup.

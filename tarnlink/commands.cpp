@@ -402,29 +402,23 @@ int cmdRange(Linker& lk) {
     return 0;
 }
 
-// Reads the command text file from its start: line 1 (the command line) as
-// a whole, then every command line; `each` runs for the lines that begin
-// with a keyword.
+// Goes over the commands from the start: the command line as a whole, then
+// every command line pass 1 kept, each scanned afresh; `each` runs for the
+// lines that begin with a keyword.
 template <class Each>
 void overCommandText(Linker& lk, bool echo, Each each) {
-    std::FILE* f = lnk_command_text_file(lk);
-    const char* name = lnk_command_text_name(lk).c_str();
-    if (!f || std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0) lnk_report_fatal(lk, LFATAL_TEMP_READ, name);
-    std::string first(size_t(lnk_command_line_bytes(lk)), '\0');
-    if (std::fread(first.data(), 1, first.size(), f) != first.size()) lnk_report_fatal(lk, LFATAL_TEMP_READ, name);
-    if (echo) lnk_map_command_line(lk, first);
-    LnkLineReader reader(f);
-    uint32_t line = 1;
+    if (echo) lnk_map_command_line(lk, lk.commands.commandLine);
     LnkScanSource saved = lnk_scan_source(lk);
-    lnk_scan_set_source(lk, LnkScanSource{&reader, &line, name});
-    while (lnk_read_statement(lk, nullptr, FirstToken::Command)) {
+    for (const LnkCommandLine& command : lk.commands.lines) {
+        uint32_t line = command.line;
+        lnk_scan_set_source(lk, LnkScanSource{nullptr, &line, command.file});
+        lnk_scan_load(lk, command.text, FirstToken::Command);
         if (echo) lnk_map_command_line(lk, lnk_scan_line(lk));
         if (lk.token.kind != TOK_KEYWORD) continue;
         int keyword = lk.token.keyword;
         if (!each(keyword)) continue;
         if (lk.token.kind != TOK_EOL) lnk_report_warning(lk, LWARN_EXTRA_CHARACTERS);
     }
-    if (reader.failed()) lnk_report_fatal(lk, LFATAL_TEMP_READ, name);
     lnk_scan_set_source(lk, saved);
 }
 
@@ -451,7 +445,7 @@ void lnk_parse_command_file(Linker& lk, LnkModule* module) {
     lnk_scan_set_source(lk, LnkScanSource{&reader, &module->line, module->displayName});
     LnkModule* after = module;
     while (lnk_read_statement(lk, nullptr, FirstToken::Command)) {
-        lnk_command_text_write(lk, lnk_scan_line(lk));
+        lk.commands.lines.push_back(LnkCommandLine{lnk_scan_line(lk), module->displayName, module->line});
         lnk_scan_check_line(lk);
         switch (lk.token.kind) {
         case TOK_EOL: break;

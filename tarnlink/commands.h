@@ -1,8 +1,12 @@
 // Link command files: pass 1 (inputs, option lines, define names and
 // groups) while the inputs are walked, pass 2 (assign commands) at the start
 // of loading and pass 3 (every other command) before placement, the last two
-// over the command text file.
+// over the command lines pass 1 kept.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tarnlink/link.h"
 #include "tarnlink/messages.h"
@@ -10,6 +14,24 @@
 namespace tarnlink {
 
 struct Linker;
+
+// One line of a command file as pass 1 read it (each piece of a split long
+// line is a line of its own), with the file's display name and the line's
+// number in it.
+struct LnkCommandLine {
+    std::string text;  // with its newline
+    const char* file;
+    uint32_t line;
+};
+
+// The commands of a run, kept in memory from pass 1 to pass 3: the command
+// line (every argument followed by a blank, then a newline) and every line
+// of every command file in the order pass 1 read them. The map's command
+// list shows them in this order, the command line as line 1.
+struct LnkCommandText {
+    std::string commandLine;
+    std::vector<LnkCommandLine> lines;
+};
 
 // Pass 1 over one command file.
 void lnk_parse_command_file(Linker& lk, LnkModule* module);

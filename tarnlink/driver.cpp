@@ -1,11 +1,11 @@
-// The tarnlink program: guarded run, command line, temporary files, input
-// classification and the load phase. The run reads as its phases.
+// The tarnlink program: guarded run, command line, input classification and
+// the load phase. The run reads as its phases. A run keeps its state in
+// memory: it writes nothing but its outputs.
 #include "tarnlink/driver.h"
 
 #include <cstdarg>
 #include <cstring>
 #include <new>
-#include <unistd.h>
 
 #include "platform/path.h"
 #include "platform/tempfile.h"
@@ -29,30 +29,6 @@ namespace {
 
 // The pools' answer to a refusal of the system: the run's guard reports it.
 [[noreturn]] void poolRefused() { throw std::bad_alloc(); }
-
-// The template with its four X's replaced by the low four decimal digits of
-// the running thread's identifier, the last digit last.
-std::string tempName(const char* prefix) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%04ld", long(::gettid()) % 10000);
-    return std::string(prefix) + digits;
-}
-
-void openTemp(Linker& lk, LnkTempFile& t, const char* prefix) {
-    t.name = tempName(prefix);
-    std::string error;
-    t.file = platform::tempfile::createExclusive(t.name, error);
-    if (!t.file) {
-        std::string name = t.name;
-        t.name.clear();  // not ours: never remove it
-        lnk_report_fatal(lk, LFATAL_TEMP_OPEN, name.c_str());
-    }
-}
-
-void closeTemp(LnkTempFile& t) {
-    if (t.file) std::fclose(t.file);
-    t.file = nullptr;
-}
 
 void setDisplayName(LnkModule* m, const char* path) {
     size_t n = std::strlen(path);
@@ -131,7 +107,7 @@ const char* optionParameter(Linker& lk, int argc, char** argv, int& i, char lett
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == '\0' && i + 1 < argc) {
         p = argv[++i];
-        lnk_command_text_write(lk, std::string(p) + " ");
+        lnk_command_line_append(lk, p);
     }
     if (*p == '\0') lnk_usage_error(lk, LUSAGE_NEEDS_PARAMETER, letter);
     return p;
@@ -151,8 +127,6 @@ int lnk_run_guarded(int argc, char** argv) {
             lnk_report_fatal(lk, LFATAL_OUT_OF_MEMORY, "allocate");
         }
     } catch (const tarnrt::RunExit& e) {
-        lnk_close_temp_files(lk);
-        lnk_remove_temp_files(lk);
         result = e.code;
     }
     for (int pool : {POOL_ALLOC, POOL_FILE, POOL_MODULE}) tarnrt::pool_release(pool);
@@ -224,7 +198,7 @@ OptionResult lnk_option_apply(Linker& lk, char letter, const char* parameter) {
 void lnk_parse_options(Linker& lk, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        lnk_command_text_write(lk, std::string(arg) + " ");
+        lnk_command_line_append(lk, arg);
         if (arg[0] != '-') {
             lnk_add_input_file(lk, arg);
             lk.run.commandLineInputs = true;
@@ -240,8 +214,7 @@ void lnk_parse_options(Linker& lk, int argc, char** argv) {
         case OptionResult::Invalid: lnk_usage_error(lk, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
         }
     }
-    lnk_command_text_write(lk, "\n");
-    lk.temps.command_line_bytes = std::ftell(lk.temps.command_text.file);
+    lk.commands.commandLine += '\n';
     if (!lk.run.commandLineInputs) lnk_usage_error(lk, LUSAGE_NO_INPUT);
 }
 
@@ -308,30 +281,6 @@ const char* lnk_processor_name(uint16_t magic) {
     return info ? info->name : nullptr;
 }
 
-void lnk_close_temp_files(Linker& lk) {
-    closeTemp(lk.temps.command_text);
-    closeTemp(lk.temps.line_numbers);
-}
-
-void lnk_remove_temp_files(Linker& lk) {
-    for (std::string* name : {&lk.temps.command_text.name, &lk.temps.line_numbers.name}) {
-        if (!name->empty()) platform::tempfile::remove(*name);
-        name->clear();
-    }
-    if (lk.temps.member_created) platform::tempfile::remove(lk.temps.member_name);
-    lk.temps.member_created = false;
-}
-
-std::FILE* lnk_member_file_create(Linker& lk) {
-    if (lk.temps.member_created) platform::tempfile::remove(lk.temps.member_name);
-    lk.temps.member_created = false;
-    std::string error;
-    std::FILE* f = platform::tempfile::createExclusive(lk.temps.member_name, error);
-    if (!f) lnk_report_fatal(lk, LFATAL_TEMP_OPEN, lk.temps.member_name.c_str());
-    lk.temps.member_created = true;
-    return f;
-}
-
 void lnk_on_signal() { platform::tempfile::installSignalCleanup(15); }
 
 std::FILE* lnk_fopen(const char* path, const char* mode) {
@@ -344,28 +293,14 @@ std::FILE* lnk_fopen(const char* path, const char* mode) {
     return f;
 }
 
-std::FILE* lnk_command_text_file(Linker& lk) { return lk.temps.command_text.file; }
-const std::string& lnk_command_text_name(Linker& lk) { return lk.temps.command_text.name; }
-long lnk_command_line_bytes(Linker& lk) { return lk.temps.command_line_bytes; }
-const std::string& lnk_line_number_name(Linker& lk) { return lk.temps.line_numbers.name; }
-std::FILE* lnk_line_number_file(Linker& lk) { return lk.temps.line_numbers.file; }
-const std::string& lnk_member_file_name(Linker& lk) { return lk.temps.member_name; }
-
-void lnk_command_text_write(Linker& lk, const std::string& text) {
-    std::FILE* f = lk.temps.command_text.file;
-    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::ferror(f)) {
-        lnk_report_fatal(lk, LFATAL_TEMP_WRITE, lk.temps.command_text.name.c_str());
-    }
+void lnk_command_line_append(Linker& lk, const std::string& text) {
+    lk.commands.commandLine.append(text).push_back(' ');
 }
 
 int lnk_run(Linker& lk, int argc, char** argv) {
     // A fresh Linker: nothing of an earlier run is visible from here on.
     lnk_run_start(lk);
     lnk_on_signal();
-    // The temporary files exist from here to the end of the run.
-    openTemp(lk, lk.temps.command_text, "tarnlinkI");
-    openTemp(lk, lk.temps.line_numbers, "tarnlinkT");
-    lk.temps.member_name = tempName("tarnlinkL");
 
     lnk_parse_options(lk, argc, argv);
     lnk_print_banner(lk);
@@ -381,9 +316,6 @@ int lnk_run(Linker& lk, int argc, char** argv) {
     lnk_relocate_modules(lk);
     if (lk.run.errors == 0) lnk_write_output(lk);
     if (lnk_opt(lk, LNK_OPT_MAP)) lnk_map_close(lk, false);
-
-    lnk_close_temp_files(lk);
-    lnk_remove_temp_files(lk);
     return lk.run.errors != 0 ? 1 : 0;
 }
 

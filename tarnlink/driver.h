@@ -1,5 +1,5 @@
 // The tarnlink program: the guarded run and its exit codes, the command line,
-// the temporary files, the classification of inputs and the load phase.
+// the classification of inputs and the load phase.
 #pragma once
 
 #include <cstdio>
@@ -11,19 +11,6 @@
 namespace tarnlink {
 
 struct Linker;
-
-// The temporary files of a run.
-struct LnkTempFile {
-    std::string name;
-    std::FILE* file = nullptr;
-};
-struct LnkTempFiles {
-    LnkTempFile command_text;  // "tarnlinkIXXXX"
-    LnkTempFile line_numbers;  // "tarnlinkTXXXX"
-    std::string member_name;   // "tarnlinkLXXXX"
-    bool member_created = false;
-    long command_line_bytes = 0;
-};
 
 int lnk_main(int argc, char** argv);
 // Runs the link; returns the exit code: 0 success, 1 errors were counted,
@@ -63,29 +50,17 @@ void lnk_load_modules(Linker& lk);
 // The name of a processor magic, or null.
 const char* lnk_processor_name(uint16_t magic);
 
-void lnk_close_temp_files(Linker& lk);
-void lnk_remove_temp_files(Linker& lk);
-// Installs the handler that removes the temporary files on an interrupt or
-// abort signal.
+// Installs the handler that ends the run with exit code 15 on an interrupt
+// or abort signal.
 void lnk_on_signal();
 
 // Opens an input by its name as written (either separator; a file whose
 // name differs only in case is found in its folder).
 std::FILE* lnk_fopen(const char* path, const char* mode);
 
-// The command text file: line 1 holds the command line, then every line of
-// every command file as pass 1 read it.
-std::FILE* lnk_command_text_file(Linker& lk);
-const std::string& lnk_command_text_name(Linker& lk);
-// Bytes of line 1 (the command line and its newline).
-long lnk_command_line_bytes(Linker& lk);
-// Appends text to the command text file (fatal 18 on a write error).
-void lnk_command_text_write(Linker& lk, const std::string& text);
-const std::string& lnk_line_number_name(Linker& lk);
-std::FILE* lnk_line_number_file(Linker& lk);
-const std::string& lnk_member_file_name(Linker& lk);
-// Creates the member file anew, exclusively (fatal 16 when it cannot be).
-std::FILE* lnk_member_file_create(Linker& lk);
+// Appends an argument, as the command list shows it, to the command line
+// (every argument is followed by a blank; a newline ends the line).
+void lnk_command_line_append(Linker& lk, const std::string& text);
 
 // Sets the processor magic from an object's header and the values that
 // follow from it (byte order; bank vector and size when `bankDefaults`).

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "tarnlink/driver.h"
 #include "tarnlink/linker.h"
 #include "tarnlink/report.h"
 #include "tarnlink/symtab.h"
@@ -18,16 +17,8 @@ using namespace tarnrt;
 namespace {
 
 constexpr size_t kArHeaderSize = 60;
-constexpr size_t kMemberCopyBlock = 512;
 // A long name read for the directory is cut here.
 constexpr size_t kMemberNameMax = 132;
-
-struct FileCloser {
-    std::FILE* f;
-    ~FileCloser() {
-        if (f) std::fclose(f);
-    }
-};
 
 [[noreturn]] void corrupt(Linker& lk, const LnkModule* library) {
     lnk_report_fatal(lk, LFATAL_LIBRARY_CORRUPT, library->path);
@@ -122,10 +113,13 @@ SearchResult search(Linker& lk, const char* name) {
 }  // namespace
 
 void lnk_library_read(Linker& lk, LnkModule* library) {
+    // The library's bytes stay for the run: the members pulled in are read
+    // and relocated from them.
     LnkFileBytes bytes =
-        lnk_read_file(lk, library->path, POOL_FILE, LFATAL_LIBRARY_OPEN, LFATAL_LIBRARY_READ, LFATAL_LIBRARY_SEEK);
+        lnk_read_file(lk, library->path, POOL_MODULE, LFATAL_LIBRARY_OPEN, LFATAL_LIBRARY_READ, LFATAL_LIBRARY_SEEK);
+    library->fileBytes = bytes.data;
+    library->fileSize = bytes.size;
     lnk_library_directory(lk, library, bytes);
-    pool_release(POOL_FILE);
 }
 
 void lnk_library_directory(Linker& lk, LnkModule* library, const LnkFileBytes& bytes) {
@@ -217,7 +211,7 @@ LnkModule* lnk_library_extract(Linker& lk, LnkMember* member) {
     auto* m = pool_new<LnkModule>(POOL_MODULE);
     m->state = MODULE_MEMBER;
     m->member = member;
-    m->path = intern_name(lnk_member_file_name(lk));
+    m->path = intern_name(kMemberFileName);
     size_t n = std::strlen(member->name);
     if (n >= sizeof m->displayName) n = sizeof m->displayName - 1;
     std::memcpy(m->displayName, member->name, n);
@@ -225,31 +219,15 @@ LnkModule* lnk_library_extract(Linker& lk, LnkMember* member) {
     if (lk.run.lastModule) lk.run.lastModule->next = m;
     else lk.run.modules = m;
     lk.run.lastModule = m;
-    lnk_member_copy(lk, member, m);
+    // The member is a view into its library's bytes (checked to lie within
+    // them when the directory was built).
+    m->fileBytes = member->library->fileBytes + member->offset;
+    m->fileSize = member->size;
+    uint8_t head[kTcoffFileHeaderSize] = {};
+    if (member->size >= sizeof head) std::memcpy(head, m->fileBytes, sizeof head);
+    m->header = tcoff_read_file_header(head);
     lnk_read_module(lk, m);
     return m;
-}
-
-void lnk_member_copy(Linker& lk, LnkMember* member, LnkModule* module) {
-    const char* libPath = member->library->path;
-    FileCloser lib{lnk_fopen(libPath, "rb")};
-    if (!lib.f) lnk_report_fatal(lk, LFATAL_LIBRARY_OPEN, libPath);
-    if (std::fseek(lib.f, long(member->offset), SEEK_SET) != 0) lnk_report_fatal(lk, LFATAL_LIBRARY_SEEK, libPath);
-    uint8_t head[kTcoffFileHeaderSize] = {};
-    if (member->size >= sizeof head) {
-        if (std::fread(head, 1, sizeof head, lib.f) != sizeof head) lnk_report_fatal(lk, LFATAL_LIBRARY_READ, libPath);
-        if (std::fseek(lib.f, long(member->offset), SEEK_SET) != 0) lnk_report_fatal(lk, LFATAL_LIBRARY_SEEK, libPath);
-    }
-    module->header = tcoff_read_file_header(head);
-    FileCloser out{lnk_member_file_create(lk)};
-    uint8_t block[kMemberCopyBlock];
-    for (uint32_t left = member->size; left > 0;) {
-        size_t n = left < sizeof block ? left : sizeof block;
-        if (std::fread(block, 1, n, lib.f) != n) lnk_report_fatal(lk, LFATAL_LIBRARY_READ, libPath);
-        if (std::fwrite(block, 1, n, out.f) != n) lnk_report_fatal(lk, LFATAL_OBJECT_WRITE);
-        left -= uint32_t(n);
-    }
-    if (std::fflush(out.f) != 0) lnk_report_fatal(lk, LFATAL_OBJECT_WRITE);
 }
 
 }  // namespace tarnlink

@@ -162,7 +162,7 @@ struct LnkModule {
     LnkFragment* fragments;           // in section-header order
     LnkFragment* lastFragment;
     char displayName[kDisplayNameBuffer];
-    const char* path;                 // interned; a member: the member file
+    const char* path;                 // interned; a member: kMemberFileName
     uint8_t state;                    // LnkModuleState
     uint32_t symbolBase;              // first symbol index in the linked object
     uint32_t symbolCount;             // its symbols in the linked object
@@ -179,9 +179,9 @@ struct LnkModule {
     LnkMember* member;                // an extracted member: its entry
     LnkXrefPair* xrefPairs;
     TcoffFileHeader header;
-    // An object file's bytes as pass 1 read them, kept for the relocation
-    // pass so that it does not open and read the file again (null for a
-    // library member, whose file is another member's later).
+    // An object file's or a library's bytes as pass 1 read them, kept for
+    // the run so that no phase opens and reads the file again; a library
+    // member's are a view into its library's bytes.
     const uint8_t* fileBytes;
     uint64_t fileSize;
 };

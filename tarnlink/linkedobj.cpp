@@ -240,17 +240,14 @@ void lnk_write_coff(Linker& lk) {
             if (f->data && f->dataSize) lnk_out_write(lk, f->data, f->dataSize);
         }
     }
-    std::FILE* lines = lnk_line_number_file(lk);
-    const char* name = lnk_line_number_name(lk).c_str();
     for (const LnkSection* s : lk.coff.sections) {
         for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) {
             if (!f->module || f->linenoCount == 0) continue;
-            std::vector<uint8_t> buffer(size_t(f->linenoCount) * kTcoffLinenoSize);
-            if (!lines || std::fflush(lines) != 0 || std::fseek(lines, long(f->linenoPointer), SEEK_SET) != 0 ||
-                std::fread(buffer.data(), 1, buffer.size(), lines) != buffer.size()) {
-                lnk_report_fatal(lk, LFATAL_TEMP_READ, name);
+            size_t length = size_t(f->linenoCount) * kTcoffLinenoSize;
+            if (f->linenoPointer > lk.lineNumbers.size() || length > lk.lineNumbers.size() - f->linenoPointer) {
+                lnk_internal_error(lk, "tarnlinkomf", __LINE__);
             }
-            lnk_out_write(lk, buffer.data(), buffer.size());
+            lnk_out_write(lk, lk.lineNumbers.data() + f->linenoPointer, length);
         }
     }
     for (const Entry& e : lk.coff.symbols) lnk_out_write(lk, e.data(), e.size());

@@ -3,20 +3,22 @@
 // and a second link in the same process (in-process tests, the benchmarks)
 // starts clean from a new object. Each module keeps its part in a struct of
 // its own, declared in its header.
-//
-// Process-wide, outside the run: the tarnrt pools and name interning (each
-// run releases the pools at its end and starts the names afresh; runs in
-// one process follow each other) and the constant tables.
+// The run's pools and names are its own too (tarnrt::RunMemory, bound to
+// the thread that made the Linker for the Linker's life): two links in one
+// process share nothing but the constant tables.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tarnlink/cmdscan.h"
+#include "tarnlink/commands.h"
 #include "tarnlink/driver.h"
 #include "tarnlink/link.h"
 #include "tarnlink/phases.h"
 #include "tarnlink/spaces.h"
+#include "tarnrt/pool.h"
 
 namespace tarnlink {
 
@@ -25,8 +27,12 @@ struct Linker {
     Linker(const Linker&) = delete;
     Linker& operator=(const Linker&) = delete;
 
+    // First, so that it outlives every other member.
+    tarnrt::RunMemory memory;
+    tarnrt::RunMemoryScope memoryInUse{memory};
+
     LnkState run;  // options, names, magic, counts, the input list
-    LnkTempFiles temps;
+    LnkCommandText commands;
     // When set, console output is appended here instead of standard output.
     std::string* console_capture = nullptr;
 
@@ -53,6 +59,10 @@ struct Linker {
     // A seam for tests: when set, runs after the placement commands, before
     // any section is placed.
     std::function<void(Linker&)> commands_done;
+
+    // The relocated line-number entries of every fragment, in the order
+    // relocation made them (a fragment's linenoPointer is its offset here).
+    std::vector<uint8_t> lineNumbers;
 
     // Outputs.
     CoffLayout coff;

@@ -193,7 +193,7 @@ const char* lnk_coff_name(Linker& lk, const LnkModule* m, const uint8_t* field) 
 
 void lnk_read_module(Linker& lk, LnkModule* m) {
     // An object file's bytes were read when it was classified, and stay for
-    // the relocation pass; a library member is read from the member file.
+    // the relocation pass; a library member's are a view into its library's.
     const bool keep = m->state == MODULE_OBJECT;
     LnkFileBytes file{m->fileBytes, m->fileSize};
     if (!file.data) {

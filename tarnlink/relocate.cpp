@@ -113,7 +113,9 @@ public:
         if (f->linenoCount == 0) return;
         uint64_t at = f->linenoPointer, length = uint64_t(f->linenoCount) * kTcoffLinenoSize;
         if (at > file_.size || length > file_.size - at) lnk_module_corrupt(lk, m_);
-        std::vector<uint8_t> out(length);
+        std::vector<uint8_t>& out = lk.lineNumbers;
+        size_t position = out.size();
+        out.resize(position + length);
         for (uint32_t k = 0; k < f->linenoCount; ++k) {
             TcoffLineno l = tcoff_read_lineno(file_.data + at + k * kTcoffLinenoSize);
             if (l.line != 0) {
@@ -123,14 +125,7 @@ public:
                 bool known = index < m_->entryCount && m_->linkedIndex && m_->linkedIndex[index] != kNoIndex;
                 l.addressOrIndex = known ? m_->linkedIndex[index] : m_->symbolBase;
             }
-            tcoff_write_lineno(l, out.data() + k * kTcoffLinenoSize);
-        }
-        std::FILE* lf = lnk_line_number_file(lk);
-        const char* name = lnk_line_number_name(lk).c_str();
-        if (!lf || std::fseek(lf, 0, SEEK_END) != 0) lnk_report_fatal(lk, LFATAL_TEMP_WRITE, name);
-        long position = std::ftell(lf);
-        if (position < 0 || std::fwrite(out.data(), 1, out.size(), lf) != out.size()) {
-            lnk_report_fatal(lk, LFATAL_TEMP_WRITE, name);
+            tcoff_write_lineno(l, out.data() + position + k * kTcoffLinenoSize);
         }
         f->linenoPointer = uint32_t(position);
     }
@@ -397,8 +392,9 @@ void ModuleRelocator::bankCallPatch(LnkFragment* f, const Target& t, uint64_t of
 }  // namespace
 
 void lnk_relocate_module(Linker& lk, LnkModule* m) {
-    LnkFileBytes file = m->fileBytes ? LnkFileBytes{m->fileBytes, m->fileSize}
-                                     : lnk_read_file(lk, m->path, POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
+    // An object's bytes as it was classified, a member's as a view into its
+    // library's bytes.
+    LnkFileBytes file{m->fileBytes, m->fileSize};
     {
         ModuleRelocator relocator(lk, m, file);
         for (LnkFragment* f = m->fragments; f; f = f->nextInModule) {
@@ -435,7 +431,6 @@ void lnk_relocate_modules(Linker& lk) {
         if (m->state == MODULE_OBJECT) {
             lnk_relocate_module(lk, m);
         } else if (m->state == MODULE_MEMBER && m->member) {
-            lnk_member_copy(lk, m->member, m);
             lnk_relocate_module(lk, m);
         }
     }

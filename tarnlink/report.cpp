@@ -88,8 +88,6 @@ void lnk_report_fatal(Linker& lk, int number, ...) {
     std::string line = formatMessage(MessageKind::Fatal, number, args);
     va_end(args);
     consoleWrite(lk, line);
-    lnk_close_temp_files(lk);
-    lnk_remove_temp_files(lk);
     // The map keeps what was written, unless writing is what failed.
     const bool writeFailed = number == LFATAL_MAP_WRITE || number == LFATAL_OBJECT_WRITE ||
                              number == LFATAL_OUTPUT_OPEN || number == LFATAL_TEMP_WRITE;

@@ -12,14 +12,17 @@ namespace {
 // the bytes; hash_bucket spreads it over the buckets. The bucket table
 // starts at 1024 buckets and doubles as names are added, so lookups stay
 // short on very large sources; which bucket a name lands in never shows in
-// any output.
-uint32_t g_coeff[256];
-InternedName** g_buckets = nullptr;
-uint32_t g_bucketCount = 0;
-uint32_t g_bucketBits = 0;
-size_t g_count = 0;
-char* g_chunk = nullptr;
-size_t g_chunkLeft = 0;
+// any output. The table is the run's (RunMemory::names).
+struct Coefficients {
+    uint32_t c[256];
+};
+constexpr Coefficients makeCoefficients() {
+    Coefficients t{};
+    t.c[0] = 31415;
+    for (int k = 1; k < 256; ++k) t.c[k] = t.c[k - 1] * 1909u + 221571u;
+    return t;
+}
+constexpr Coefficients kCoeff = makeCoefficients();
 
 constexpr uint32_t kInitialBits = 10;
 
@@ -31,16 +34,16 @@ static_assert(sizeof(InternedName) % 8 == 0);
 
 uint32_t hashBytes(const unsigned char* p, size_t n) {
     uint32_t h = 0;
-    for (size_t i = 0; i < n; ++i) h = g_coeff[p[i]] + 2 * h;
+    for (size_t i = 0; i < n; ++i) h = kCoeff.c[p[i]] + 2 * h;
     return h;
 }
 
-void grow() {
-    uint32_t n = g_bucketCount * 2;
-    uint32_t bits = g_bucketBits + 1;
+void grow(detail::InternTable& t) {
+    uint32_t n = t.bucketCount * 2;
+    uint32_t bits = t.bucketBits + 1;
     auto** nb = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * n, 0));
-    for (uint32_t i = 0; i < g_bucketCount; ++i) {
-        InternedName* e = g_buckets[i];
+    for (uint32_t i = 0; i < t.bucketCount; ++i) {
+        InternedName* e = t.buckets[i];
         while (e) {
             InternedName* next = e->next;
             uint32_t b = hash_bucket(e->hash, bits);
@@ -49,52 +52,52 @@ void grow() {
             e = next;
         }
     }
-    g_buckets = nb;
-    g_bucketCount = n;
-    g_bucketBits = bits;
+    t.buckets = nb;
+    t.bucketCount = n;
+    t.bucketBits = bits;
 }
 
 }  // namespace
 
 void intern_init() {
-    g_coeff[0] = 31415;
-    for (int k = 1; k < 256; ++k) g_coeff[k] = g_coeff[k - 1] * 1909u + 221571u;
-    g_bucketBits = kInitialBits;
-    g_bucketCount = uint32_t(1) << kInitialBits;
-    g_buckets = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * g_bucketCount, 0));
-    g_count = 0;
-    g_chunk = nullptr;
-    g_chunkLeft = 0;
+    detail::InternTable& t = run_memory().names;
+    t.bucketBits = kInitialBits;
+    t.bucketCount = uint32_t(1) << kInitialBits;
+    t.buckets = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * t.bucketCount, 0));
+    t.count = 0;
+    t.chunk = nullptr;
+    t.chunkLeft = 0;
 }
 
 const char* intern_name(const char* text) { return intern_name_len(text, std::strlen(text)); }
 
 const char* intern_name_len(const char* text, size_t length) {
-    if (!g_buckets) intern_init();
+    detail::InternTable& t = run_memory().names;
+    if (!t.buckets) intern_init();
     if (length > UINT32_MAX - 64) length = UINT32_MAX - 64;
     uint32_t h = hashBytes(reinterpret_cast<const unsigned char*>(text), length);
-    for (InternedName* e = g_buckets[hash_bucket(h, g_bucketBits)]; e; e = e->next) {
+    for (InternedName* e = t.buckets[hash_bucket(h, t.bucketBits)]; e; e = e->next) {
         if (e->hash == h && e->length == length && std::memcmp(e->text, text, length) == 0) return e->text;
     }
     size_t need = (sizeof(InternedName) + length + 1 + 7) & ~size_t(7);
-    if (g_chunkLeft < need) {
+    if (t.chunkLeft < need) {
         size_t size = need + 4096;
-        g_chunk = static_cast<char*>(pool_alloc(size, 0));
-        g_chunkLeft = size;
+        t.chunk = static_cast<char*>(pool_alloc(size, 0));
+        t.chunkLeft = size;
     }
-    auto* e = new (g_chunk) InternedName{};
-    char* stored = g_chunk + sizeof(InternedName);
+    auto* e = new (t.chunk) InternedName{};
+    char* stored = t.chunk + sizeof(InternedName);
     std::memcpy(stored, text, length);
     stored[length] = '\0';
-    g_chunk += need;
-    g_chunkLeft -= need;
+    t.chunk += need;
+    t.chunkLeft -= need;
     e->text = stored;
     e->length = static_cast<uint32_t>(length);
     e->hash = h;
-    uint32_t b = hash_bucket(h, g_bucketBits);
-    e->next = g_buckets[b];
-    g_buckets[b] = e;
-    if (++g_count > size_t(g_bucketCount)) grow();
+    uint32_t b = hash_bucket(h, t.bucketBits);
+    e->next = t.buckets[b];
+    t.buckets[b] = e;
+    if (++t.count > size_t(t.bucketCount)) grow(t);
     return stored;
 }
 
@@ -110,6 +113,6 @@ uint32_t interned_hash(const char* interned) { return entryOf(interned).hash; }
 
 uint64_t& interned_tag(const char* interned) { return entryOf(interned).tag; }
 
-size_t intern_count() { return g_count; }
+size_t intern_count() { return run_memory().names.count; }
 
 }  // namespace tarnrt

@@ -1,5 +1,6 @@
 // Name interning shared by tarnasm and tarnlink: every distinct byte sequence
-// is stored once (in pool 0), so names are compared by pointer everywhere.
+// is stored once (in pool 0 of the calling thread's run memory, pool.h), so
+// names are compared by pointer everywhere within a run.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,8 @@ struct InternedName {
     uint64_t tag;  // the user's own word about the name (interned_tag)
 };
 
-// Fills the coefficient table and forgets every stored name. Pool 0 must be
-// released (or fresh) when this runs again for a new run.
+// Forgets every stored name of the run. Pool 0 must be released (or fresh)
+// when this runs again.
 void intern_init();
 // The one stored copy of `text` (zero-terminated).
 const char* intern_name(const char* text);

@@ -10,31 +10,29 @@
 namespace tarnrt {
 namespace {
 
-// A block begins with this header; its usable memory follows it.
-struct Block {
-    Block* next;
-    uint32_t flags;  // bit 0: the pool's used mark, kept in its current block
-    char* end;
-    char* free;
-};
+using detail::Pool;
+using Block = detail::PoolBlock;
+
 constexpr size_t kHeader = (sizeof(Block) + 7) & ~size_t(7);
 // Every block taken from the system holds the request plus this many bytes
 // (header included), so one block serves many small requests.
 constexpr size_t kBlockExtra = 10256;
 
-struct Pool {
-    Block root{};  // holds no memory of its own
-    Block* current = &root;
-    bool used = false;
-};
+thread_local RunMemory* t_memory = nullptr;
 
-Pool g_pools[kPoolCount];
-Block* g_freeBlocks = nullptr;
-size_t g_systemBytes = 0;
-PoolOutOfMemoryHandler g_onOutOfMemory = nullptr;
+RunMemory& threadOwn() {
+    static thread_local RunMemory own;
+    return own;
+}
 
-[[noreturn]] void outOfMemory() {
-    if (g_onOutOfMemory) g_onOutOfMemory();
+inline RunMemory& memory() {
+    RunMemory* m = t_memory;
+    if (__builtin_expect(m == nullptr, 0)) m = t_memory = &threadOwn();
+    return *m;
+}
+
+[[noreturn]] void outOfMemory(RunMemory& m) {
+    if (m.onOutOfMemory) m.onOutOfMemory();
     std::abort();
 }
 
@@ -48,9 +46,6 @@ constexpr size_t kFirstRegion = size_t(256) << 10;
 constexpr size_t kLargestRegion = size_t(64) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kHugeRegion = size_t(4) << 20;
-char* g_region = nullptr;
-size_t g_regionLeft = 0;
-size_t g_regionBytes = 0;
 
 void* takeRegion(size_t size) {
     if (size < kHugeRegion) return std::malloc(size);
@@ -62,48 +57,72 @@ void* takeRegion(size_t size) {
     return mem;
 }
 
+// Keeps what was taken from the system for the destructor; null stays null.
+void* noteTaken(RunMemory& m, void* mem) {
+    if (!mem) return nullptr;
+    try {
+        m.taken.push_back(mem);
+    } catch (const std::bad_alloc&) {
+        std::free(mem);
+        return nullptr;
+    }
+    return mem;
+}
+
 // `total` bytes (a multiple of 8) for a new block; null when the system
 // refuses them.
-void* systemBlock(size_t total) {
-    if (g_regionLeft < total) {
-        size_t size = std::max(std::clamp(g_regionBytes, kFirstRegion, kLargestRegion), total);
-        void* mem = total <= SIZE_MAX - kHugePage ? takeRegion(size) : nullptr;
-        if (!mem) return std::malloc(total);
-        g_region = static_cast<char*>(mem);
-        g_regionLeft = size;
-        g_regionBytes += size;
+void* systemBlock(RunMemory& m, size_t total) {
+    if (m.regionLeft < total) {
+        size_t size = std::max(std::clamp(m.regionBytes, kFirstRegion, kLargestRegion), total);
+        void* mem = total <= SIZE_MAX - kHugePage ? noteTaken(m, takeRegion(size)) : nullptr;
+        if (!mem) return noteTaken(m, std::malloc(total));
+        m.region = static_cast<char*>(mem);
+        m.regionLeft = size;
+        m.regionBytes += size;
     }
-    void* out = g_region;
-    g_region += total;
-    g_regionLeft -= total;
+    void* out = m.region;
+    m.region += total;
+    m.regionLeft -= total;
     return out;
 }
 
-Pool& poolAt(int pool) {
-    if (pool < 0 || pool >= kPoolCount) outOfMemory();
-    return g_pools[pool];
+Pool& poolAt(RunMemory& m, int pool) {
+    if (pool < 0 || pool >= kPoolCount) outOfMemory(m);
+    return m.pools[pool];
 }
 
 }  // namespace
 
-void pool_set_out_of_memory_handler(PoolOutOfMemoryHandler handler) { g_onOutOfMemory = handler; }
+RunMemory::~RunMemory() {
+    if (t_memory == this) t_memory = nullptr;
+    for (void* mem : taken) std::free(mem);
+}
+
+RunMemoryScope::RunMemoryScope(RunMemory& memory) : previous_(t_memory) { t_memory = &memory; }
+
+RunMemoryScope::~RunMemoryScope() { t_memory = previous_; }
+
+RunMemory& run_memory() { return memory(); }
+
+void pool_set_out_of_memory_handler(PoolOutOfMemoryHandler handler) { memory().onOutOfMemory = handler; }
 
 void* pool_alloc(size_t size, int pool) {
-    Pool& p = poolAt(pool);
+    RunMemory& m = memory();
+    Pool& p = poolAt(m, pool);
     p.used = true;
-    if (size > SIZE_MAX - kBlockExtra - 8) outOfMemory();
+    if (size > SIZE_MAX - kBlockExtra - 8) outOfMemory(m);
     size = (size + 7) & ~size_t(7);
     Block* b = p.current;
     while (size_t(b->end - b->free) < size) {
         Block* nb;
-        if (g_freeBlocks) {
-            nb = g_freeBlocks;
-            g_freeBlocks = nb->next;
+        if (m.freeBlocks) {
+            nb = m.freeBlocks;
+            m.freeBlocks = nb->next;
         } else {
             size_t total = size + kBlockExtra;
-            void* mem = systemBlock(total);
-            if (!mem) outOfMemory();
-            g_systemBytes += total;
+            void* mem = systemBlock(m, total);
+            if (!mem) outOfMemory(m);
+            m.systemBytes += total;
             nb = static_cast<Block*>(mem);
             nb->end = static_cast<char*>(mem) + total;
         }
@@ -126,23 +145,24 @@ void* pool_calloc(size_t size, int pool) {
 }
 
 void* pool_alloc_array(size_t count, size_t size, int pool) {
-    if (size != 0 && count > SIZE_MAX / size) outOfMemory();
+    if (size != 0 && count > SIZE_MAX / size) outOfMemory(memory());
     return pool_alloc(count * size, pool);
 }
 
 void pool_release(int pool) {
-    Pool& p = poolAt(pool);
+    RunMemory& m = memory();
+    Pool& p = poolAt(m, pool);
     if (!p.used) return;
     p.used = false;
     if (p.current != &p.root) {
         Block* first = p.root.next;
-        p.current->next = g_freeBlocks;
-        g_freeBlocks = first;
+        p.current->next = m.freeBlocks;
+        m.freeBlocks = first;
     }
     p.current = &p.root;
     p.root.next = nullptr;
 }
 
-size_t pool_system_bytes() { return g_systemBytes; }
+size_t pool_system_bytes() { return memory().systemBytes; }
 
 }  // namespace tarnrt

@@ -1,13 +1,21 @@
 // Arena memory pools shared by tarnasm and tarnlink. Memory is handed out in
 // multiples of 8 bytes from blocks chained behind a pool's root and is given
 // back only wholesale, when the pool is released; released blocks go to one
-// free-block list that every pool draws from. Nothing is returned to the
-// system before the process ends.
+// free-block list that every pool of the run draws from.
+//
+// The pools and the name table (intern.h) belong to a run: each run owns a
+// RunMemory and makes it its thread's for the run's life (RunMemoryScope),
+// and the pool and intern functions work on the calling thread's. Two runs
+// in one process, one after the other or at once on two threads, share no
+// memory and no names. A thread without a run of its own uses a memory of
+// its own. Memory goes back to the system when its RunMemory goes.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 namespace tarnrt {
 
@@ -16,6 +24,75 @@ constexpr int kPoolCount = 4;
 // Called when the system refuses memory; must not return (it reports the
 // program's fatal "Out of memory (allocate)" and unwinds).
 using PoolOutOfMemoryHandler = void (*)();
+
+struct InternedName;
+
+namespace detail {
+
+// A block begins with this header; its usable memory follows it.
+struct PoolBlock {
+    PoolBlock* next;
+    uint32_t flags;
+    char* end;
+    char* free;
+};
+
+struct Pool {
+    PoolBlock root{};  // holds no memory of its own
+    PoolBlock* current = &root;
+    bool used = false;
+};
+
+// The name table of a run (intern.cpp).
+struct InternTable {
+    InternedName** buckets = nullptr;
+    uint32_t bucketCount = 0;
+    uint32_t bucketBits = 0;
+    size_t count = 0;
+    char* chunk = nullptr;
+    size_t chunkLeft = 0;
+};
+
+}  // namespace detail
+
+// The memory of one run: its pools and its interned names.
+class RunMemory {
+public:
+    RunMemory() = default;
+    ~RunMemory();  // gives everything taken from the system back
+    RunMemory(const RunMemory&) = delete;
+    RunMemory& operator=(const RunMemory&) = delete;
+
+    detail::Pool pools[kPoolCount];
+    detail::PoolBlock* freeBlocks = nullptr;
+    size_t systemBytes = 0;
+    PoolOutOfMemoryHandler onOutOfMemory = nullptr;
+    // The region blocks are cut from, and everything taken from the system.
+    char* region = nullptr;
+    size_t regionLeft = 0;
+    size_t regionBytes = 0;
+    std::vector<void*> taken;
+    detail::InternTable names;
+};
+
+// Makes `memory` the calling thread's for the scope's life; the one before
+// comes back at its end. Scopes on one thread end in the reverse order of
+// their start.
+class RunMemoryScope {
+public:
+    explicit RunMemoryScope(RunMemory& memory);
+    ~RunMemoryScope();
+    RunMemoryScope(const RunMemoryScope&) = delete;
+    RunMemoryScope& operator=(const RunMemoryScope&) = delete;
+
+private:
+    RunMemory* previous_;
+};
+
+// The calling thread's run memory.
+RunMemory& run_memory();
+
+// Sets the handler of the calling thread's run memory.
 void pool_set_out_of_memory_handler(PoolOutOfMemoryHandler handler);
 
 // `size` bytes rounded up to a multiple of 8 from `pool`; never null.
@@ -43,8 +120,8 @@ T* pool_new_array(size_t count, int pool) {
     return p;
 }
 
-// Bytes handed out from the system so far (blocks, headers included); for
-// tests and benchmarks.
+// Bytes the calling thread's run memory took from the system so far
+// (blocks, headers included); for tests and benchmarks.
 size_t pool_system_bytes();
 
 }  // namespace tarnrt

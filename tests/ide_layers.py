@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The IDE's libraries and the one direction of their dependencies, checked
-from the sources and the build files.
+from what the build resolved (tests/layers.py).
 
 The layers, bottom up (each may use only what is below it):
 
@@ -20,17 +20,14 @@ No subsystem includes qelmo/shell; the shell includes the subsystems. Test
 folders may use their own subsystem, what is below it, the test support of
 lower subsystems and the shared test helpers.
 
-Checked:
-1. every #include "..." of a library's sources names a file of the same
-   library or of one it may use;
-2. the headers of each library include each other without a cycle;
-3. target_link_libraries in the CMake files link the libraries in the same
-   direction, without a cycle.
-
-Usage: ide_layers.py <source-root>; prints each fault and exits 1 on any.
+Usage: ide_layers.py <source-root> <build-folder>; prints each fault and
+each planted violation it does not catch, and exits 1 on any.
 """
 import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import layers  # noqa: E402
 
 SUBSYSTEMS = ["project", "editor", "ladder", "hmi", "monitor", "build", "shell"]
 BELOW = {
@@ -44,44 +41,37 @@ BELOW = {
 }
 PLAIN = {s: "qelmo_shell_core" if s == "shell" else "qelmo_" + s for s in SUBSYSTEMS}
 FORMS = {s: "qelmo_shell" if s == "shell" else "qelmo_%s_forms" % s for s in SUBSYSTEMS}
-SHARED_TESTS = ["qelmo_testing", "test_support", "platform_tests"]
+SHARED_TESTS = ["qelmo_gui_test_main", "qelmo_test_support", "qelmo_sim_controller", "platform_tests"]
 
-
-def plain_of(subs):
-    return [PLAIN[s] for s in subs]
-
-
-def forms_of(subs):
-    return [FORMS[s] for s in subs]
-
-
-# library: (source folder, folders of it that belong elsewhere, may use)
-LIBRARIES = {
-    "platform": ("platform", ["platform/tests", "platform/qt"], []),
-    "platform_qt": ("platform/qt", [], ["platform"]),
-    "test_support": ("tests/support", [], ["platform"]),
-    "platform_tests": ("platform/tests", [], ["platform"]),
-    "qelmo_testing": ("qelmo/testing", [], ["qelmo_project", "platform"]),
+# layer (the CMake target where there is one): (files, excluded, may use);
+# platform and the shared test support are rows of tool_layers.py.
+IDE = {
+    "platform_qt": (["platform/qt"], [], ["platform"]),
+    "qelmo_gui_test_main": (["qelmo/testing"], [], ["qelmo_project", "platform"]),
 }
 for s in SUBSYSTEMS:
     folder = "qelmo/" + s
     below = BELOW[s]
-    LIBRARIES[PLAIN[s]] = (folder, [folder + "/forms", folder + "/tests", folder + "/main.cpp"],
-                           plain_of(below) + ["platform"])
+    IDE[PLAIN[s]] = ([folder], [folder + "/forms", folder + "/tests", folder + "/main.cpp"],
+                     [PLAIN[b] for b in below] + ["platform"])
     # A subsystem's forms use its plain code and the forms of what it stands on.
-    LIBRARIES[FORMS[s]] = (folder + "/forms", [], [PLAIN[s]] + plain_of(below) + forms_of(below) +
-                           ["platform_qt", "platform"])
-    LIBRARIES[s + "_tests"] = (folder + "/tests", [],
-                               [PLAIN[s], FORMS[s]] + plain_of(below) + forms_of(below) +
-                               [b + "_tests" for b in below] + SHARED_TESTS + ["platform_qt", "platform"])
-# The program: the main window and its start.
-LIBRARIES["qelmo"] = ("qelmo/shell/main.cpp", [], [FORMS["shell"]])
-# The checks are the console tools' (tool_layers.py), run over this table.
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tool_layers as layers  # noqa: E402
+    IDE[FORMS[s]] = ([folder + "/forms"], [], [PLAIN[s]] + [FORMS[b] for b in below] + ["platform_qt"])
+    IDE[s + "_tests"] = ([folder + "/tests"], [], [FORMS[s]] + [b + "_tests" for b in below] + SHARED_TESTS)
+# The programs: the main window and its start, and the batch build.
+IDE["qelmo"] = (["qelmo/shell/main.cpp"], [], [FORMS["shell"]])
+IDE["qelmo-batch"] = (["qelmo/build/batchmain.cpp"], [], [PLAIN["build"]])
 
-layers.LIBRARIES = LIBRARIES
+# Deliberate violations the check must catch (tool_layers.py has the form).
+PLANTS = [
+    ("qelmo/ladder/laddercells.cpp", '#include "../shell/options.h"', "qelmo_ladder includes qelmo/shell/options.h"),
+]
+
+
+def all_rows():
+    import tool_layers
+    return {**IDE, **tool_layers.TOOLS}
 
 
 if __name__ == "__main__":
-    sys.exit(layers.main())
+    import tool_layers
+    sys.exit(layers.main(layers.Layers(all_rows(), IDE, tool_layers.PRIVATE), PLANTS, sys.argv))

@@ -234,27 +234,29 @@ TEST(Z380, TheListingShowsThePrefixOnALineOfItsOwn) {
 // has, sorted rows without duplicates, and every form used by a row.
 TEST(Z380, TheInstalledTables) {
     for (const char* processor : {"-pZ380", "-pZ382"}) {
-        ProcessorDesc p;
-        RunResult r = assemble(" nop\n", {processor}, [&](Assembler& a) { p = a.processor; });
-        ASSERT_EQ(r.exit, 0) << r.output;
-        EXPECT_EQ(p.mnemonic_count, 134);
-        EXPECT_EQ(p.register_count, 41);
-        EXPECT_EQ(p.condition_count, 12);
-        EXPECT_EQ(p.vector_count, 6);
-        EXPECT_EQ(p.vector_section, nullptr);
-        EXPECT_EQ(p.keyword_count, 0);
-        EXPECT_EQ(p.fill_unit, 0u);
-        EXPECT_NE(p.suffix_fn, nullptr);
-        EXPECT_NE(p.relax_fn, nullptr);
-        ASSERT_NE(p.branch_table, nullptr);
-        const std::vector<std::string> branch(p.branch_table, p.branch_table + 7);
-        EXPECT_EQ(branch, (std::vector<std::string>{"jr", "z", "nz", "c", "", "", "nc"}));
-        std::set<int> forms;
-        for (int i = 0; i < p.mnemonic_count; ++i) forms.insert(p.mnemonics[i].form);
-        EXPECT_TRUE(names_ascending(p.mnemonics, p.mnemonic_count));
-        EXPECT_TRUE(names_ascending(p.registers, p.register_count));
-        EXPECT_EQ(forms.size(), size_t(z380::FORM_COUNT));
-        EXPECT_EQ(*forms.rbegin(), z380::FORM_COUNT - 1);
+        // The tables live in the run's memory: they are looked at while it lives.
+        RunResult r = assemble(" nop\n", {processor}, [&](Assembler& a) {
+            const ProcessorDesc& p = a.processor;
+            EXPECT_EQ(p.mnemonic_count, 134);
+            EXPECT_EQ(p.register_count, 41);
+            EXPECT_EQ(p.condition_count, 12);
+            EXPECT_EQ(p.vector_count, 6);
+            EXPECT_EQ(p.vector_section, nullptr);
+            EXPECT_EQ(p.keyword_count, 0);
+            EXPECT_EQ(p.fill_unit, 0u);
+            EXPECT_NE(p.suffix_fn, nullptr);
+            EXPECT_NE(p.relax_fn, nullptr);
+            ASSERT_NE(p.branch_table, nullptr);
+            const std::vector<std::string> branch(p.branch_table, p.branch_table + 7);
+            EXPECT_EQ(branch, (std::vector<std::string>{"jr", "z", "nz", "c", "", "", "nc"}));
+            std::set<int> forms;
+            for (int i = 0; i < p.mnemonic_count; ++i) forms.insert(p.mnemonics[i].form);
+            EXPECT_TRUE(names_ascending(p.mnemonics, p.mnemonic_count));
+            EXPECT_TRUE(names_ascending(p.registers, p.register_count));
+            EXPECT_EQ(forms.size(), size_t(z380::FORM_COUNT));
+            EXPECT_EQ(*forms.rbegin(), z380::FORM_COUNT - 1);
+        });
+        EXPECT_EQ(r.exit, 0) << r.output;
     }
     EXPECT_TRUE(names_ascending(z380::suffixes(), int(z380::kSuffixCount)));
     EXPECT_TRUE(names_ascending(z380::decoder_keywords(), int(z380::kDecoderKeywordCount)));

@@ -135,24 +135,26 @@ TEST(Z8, TheInstalledTables) {
         {"the DSP", {"-pZ86C95"}, " .target DSP\n", 11, 7, 5, 0, 7, z8::DSP_FORM_COUNT, {"bra", "", "", "", "", "", ""}},
     };
     for (const Case& c : cases) {
-        ProcessorDesc p;
-        RunResult r = assemble(c.source, c.options, [&](Assembler& a) { p = a.processor; });
-        ASSERT_EQ(r.exit, 0) << c.name << "\n" << r.output;
-        EXPECT_EQ(p.mnemonic_count, c.mnemonics) << c.name;
-        EXPECT_EQ(p.register_count, c.registers) << c.name;
-        EXPECT_EQ(p.condition_count, c.conditions) << c.name;
-        EXPECT_EQ(p.keyword_count, c.keywords) << c.name;
-        EXPECT_EQ(p.vector_count, c.vectors) << c.name;
-        EXPECT_STREQ(p.vector_section, "$Vector8") << c.name;
-        EXPECT_EQ(p.fill_unit, 0xFFu) << c.name;
-        EXPECT_NE(p.relax_fn, nullptr) << c.name;
-        EXPECT_EQ(std::vector<std::string>(p.branch_table, p.branch_table + 7), c.branch) << c.name;
-        std::set<int> forms;
-        for (int i = 0; i < p.mnemonic_count; ++i) forms.insert(p.mnemonics[i].form);
-        EXPECT_EQ(int(forms.size()), c.forms) << c.name;
-        EXPECT_TRUE(names_ascending(p.mnemonics, p.mnemonic_count)) << c.name;
-        EXPECT_TRUE(names_ascending(p.registers, p.register_count)) << c.name;
-        EXPECT_TRUE(names_ascending(p.vectors, p.vector_count)) << c.name;
+        // The tables live in the run's memory: they are looked at while it lives.
+        RunResult r = assemble(c.source, c.options, [&](Assembler& a) {
+            const ProcessorDesc& p = a.processor;
+            EXPECT_EQ(p.mnemonic_count, c.mnemonics) << c.name;
+            EXPECT_EQ(p.register_count, c.registers) << c.name;
+            EXPECT_EQ(p.condition_count, c.conditions) << c.name;
+            EXPECT_EQ(p.keyword_count, c.keywords) << c.name;
+            EXPECT_EQ(p.vector_count, c.vectors) << c.name;
+            EXPECT_STREQ(p.vector_section, "$Vector8") << c.name;
+            EXPECT_EQ(p.fill_unit, 0xFFu) << c.name;
+            EXPECT_NE(p.relax_fn, nullptr) << c.name;
+            EXPECT_EQ(std::vector<std::string>(p.branch_table, p.branch_table + 7), c.branch) << c.name;
+            std::set<int> forms;
+            for (int i = 0; i < p.mnemonic_count; ++i) forms.insert(p.mnemonics[i].form);
+            EXPECT_EQ(int(forms.size()), c.forms) << c.name;
+            EXPECT_TRUE(names_ascending(p.mnemonics, p.mnemonic_count)) << c.name;
+            EXPECT_TRUE(names_ascending(p.registers, p.register_count)) << c.name;
+            EXPECT_TRUE(names_ascending(p.vectors, p.vector_count)) << c.name;
+        });
+        EXPECT_EQ(r.exit, 0) << c.name << "\n" << r.output;
     }
 }
 

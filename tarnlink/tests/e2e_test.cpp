@@ -1,5 +1,5 @@
-// The tarnlink program itself: exit codes, output, and the temporary files
-// it leaves behind (none).
+// The tarnlink program itself: exit codes, output, and what it leaves in
+// its folder besides its outputs (nothing).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +28,7 @@ TEST_F(LinkProgram, UsageErrorExitsWith2) {
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.output.rfind("Tarn Linkage Editor Version C2.12.\n", 0), 0u) << r.output;
     EXPECT_NE(r.output.find("Option 'a' repeated.\nUsage: TARNLINK [-?] [-A] [-a]"), std::string::npos) << r.output;
-    EXPECT_TRUE(files().empty()) << "the command text file is removed";
+    EXPECT_TRUE(files().empty()) << "a usage error writes nothing";
 }
 
 TEST_F(LinkProgram, FatalErrorsExitWith15AndLeaveNoTemporaryFiles) {

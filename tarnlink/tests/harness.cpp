@@ -29,8 +29,6 @@ namespace {
 void release(Linker& lk) {
     lnk_map_abort(lk);
     lnk_outputs_abandon(lk);
-    lnk_close_temp_files(lk);
-    lnk_remove_temp_files(lk);
     for (int pool : {POOL_ALLOC, POOL_FILE, POOL_MODULE}) tarnrt::pool_release(pool);
 }
 

@@ -1,17 +1,24 @@
 // Links one after the other in one process give what separate runs of the
 // program give: each link starts from a fresh Linker, and nothing of one link
 // (symbols, spaces, defines, the processor magic, a fatal end) reaches the
-// next.
+// next. The same inputs give the same output bytes in every run, also when
+// two links run at once in one folder, and a link writes nothing into its
+// folder but its outputs.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <map>
-#include <regex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture.h"
 #include "harness.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "roadfixture.h"
 
 namespace tarnlink::test {
@@ -38,12 +45,9 @@ std::ostream& operator<<(std::ostream& out, const Outputs& o) {
 
 constexpr const char* kFixedTime = "1700000000";
 
-// The map names the member file, whose digits come from the thread.
 Outputs collect(const testsupport::TempDir& dir, int exit, const std::string& console) {
     Outputs o{exit, console, {}};
-    for (const std::string& name : dir.files()) {
-        o.files[name] = std::regex_replace(dir.read(name), std::regex("tarnlinkL[0-9]{4}"), "tarnlinkLXXXX");
-    }
+    for (const std::string& name : dir.files()) o.files[name] = dir.read(name);
     return o;
 }
 
@@ -54,15 +58,46 @@ Outputs inProcess(const Job& job) {
     return collect(dir, r.exit, r.output);
 }
 
-Outputs separately(const Job& job) {
-    testsupport::TempDir dir("tarnlink-runs");
-    for (const auto& [name, bytes] : job.files) dir.write(name, bytes);
+std::vector<std::string> programArgs(const Job& job) {
     std::vector<std::string> argv{"/usr/bin/env", std::string("QELMO_FIXED_TIME=") + kFixedTime,
                                   std::string(QELMO_BIN_DIR) + "/tarnlink"};
     argv.insert(argv.end(), job.args.begin(), job.args.end());
-    testsupport::ProgramRun r = testsupport::run_program(argv, dir.path());
+    return argv;
+}
+
+void writeInputs(const testsupport::TempDir& dir, const Job& job) {
+    for (const auto& [name, bytes] : job.files) dir.write(name, bytes);
+}
+
+Outputs separately(const Job& job) {
+    testsupport::TempDir dir("tarnlink-runs");
+    writeInputs(dir, job);
+    testsupport::ProgramRun r = testsupport::run_program(programArgs(job), dir.path());
     return collect(dir, r.exit, r.output);
 }
+
+// A module whose code carries line numbers (a function's and a plain line),
+// so that the linked object holds relocated line-number entries.
+std::string moduleWithLines(const std::string& name, const std::vector<std::string>& refers) {
+    ObjectWriter o;
+    int code = o.section("cseg", 8, bytes({0x21, 0x01, 0x00, 0xC9}));
+    o.sectionSymbol(code, 4);
+    uint32_t fn = o.symbol(name + "_fn", 1, int16_t(code), 0x20, 2, {std::string(18, '\0')});
+    o.global(name, code, 2);
+    uint32_t address = 0;
+    for (const std::string& r : refers) o.reloc(code, {address++, o.external(r), 0, 8});
+    o.lineno(code, fn, 0);
+    o.lineno(code, 2, 10);
+    return o.bytes();
+}
+
+// Every output of a link: the HEX image, symbol file, linked object with its
+// line numbers, and the map, which lists two library members.
+const Job kEveryOutput{"every output, with library members",
+                       {{"main.o", moduleWithLines("main", {"a"})},
+                        {"lib.a", archive({{"ma.o", moduleWithLines("a", {"b"})}, {"mb.o", simpleModule({"b"}, {})}})},
+                        {"x.lk", "Range ROM %0,%10000\ndefine extra = 5\nmain.o\nlib.a\n"}},
+                       {"-A", "-q", "-g", "-m", "x.map", "-o", "x", "x.lk"}};
 
 TEST(LinkRuns, LinksOneAfterTheOtherInOneProcessGiveWhatSeparateRunsGive) {
     platform::clock::setFixed(std::stoll(kFixedTime));
@@ -91,6 +126,123 @@ TEST(LinkRuns, LinksOneAfterTheOtherInOneProcessGiveWhatSeparateRunsGive) {
         EXPECT_EQ(together[i], separately(job)) << job.name;
     }
     EXPECT_GT(together[0].files.size(), jobs[0].files.size()) << "the first link wrote its outputs";
+}
+
+TEST(LinkRuns, TheSameInputsGiveTheSameBytesAlsoTwoLinksAtOnceInOneFolder) {
+    const Outputs first = separately(kEveryOutput);
+    ASSERT_EQ(first.exit, 0) << first;
+    for (const char* output : {"x.hex", "x.sym", "x.ld", "x.map"}) EXPECT_TRUE(first.files.count(output)) << output;
+    EXPECT_NE(first.files.at("x.map").find("Module: ma.o (File: tarnlinkLXXXX)"), std::string::npos)
+        << "a member shows the same file name in every run";
+    EXPECT_EQ(separately(kEveryOutput), first) << "a second run, byte for byte";
+
+    // Two links of the same inputs at once in one folder: neither disturbs
+    // the other, and the outputs are those of a link alone.
+    testsupport::TempDir dir("tarnlink-runs");
+    writeInputs(dir, kEveryOutput);
+    platform::ProcessSetup setup;
+    setup.argv = programArgs(kEveryOutput);
+    setup.workdir = dir.path();
+    platform::ChildProcess links[2];
+    std::string error;
+    for (auto& link : links) ASSERT_TRUE(link.start(setup, error)) << error;
+    std::string console[2];
+    int exits[2];
+    for (int i = 0; i < 2; ++i) exits[i] = links[i].readAllAndWait(console[i]);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(exits[i], 0) << console[i];
+    EXPECT_EQ(collect(dir, exits[0], console[0]), first);
+    EXPECT_EQ(console[1], console[0]);
+}
+
+// Two links in one process at once, on two threads in one folder: each has
+// its own pools and names (and everything else), so each gives what it gives
+// alone.
+TEST(LinkRuns, TwoLinksAtOnceOnTwoThreadsShareNothing) {
+    Job jobs[] = {
+        {"the link road with its map",
+         {{"a.o", roadModuleA()}, {"b.o", roadModuleB()}, {"EPROM.LK", roadCommands()}},
+         {"-a", "-q", "-g", "-m", "EPROM.MAP", "-o", "MOD1.HEX", "EPROM.LK"}},
+        kEveryOutput,
+    };
+    platform::clock::setFixed(std::stoll(kFixedTime));
+    Outputs alone[2];
+    for (int i = 0; i < 2; ++i) alone[i] = inProcess(jobs[i]);
+    for (int round = 0; round < 3; ++round) {
+        TempDir dir;
+        for (const Job& job : jobs) writeInputs(dir, job);
+        RunResult together[2];
+        std::thread second([&] { together[1] = run_linker(jobs[1].args); });
+        together[0] = run_linker(jobs[0].args);
+        second.join();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(together[i].exit, alone[i].exit) << jobs[i].name;
+            EXPECT_EQ(together[i].output, alone[i].console) << jobs[i].name;
+            for (const auto& [name, bytes] : alone[i].files) {
+                EXPECT_TRUE(dir.read(name) == bytes) << jobs[i].name << ": " << name << " differs";
+            }
+        }
+    }
+    platform::clock::setFixed(std::nullopt);
+    EXPECT_EQ(alone[0].exit, 0);
+    EXPECT_EQ(alone[1].exit, 0);
+}
+
+// The names that appear in a folder (made or moved into it) while it is
+// watched.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool watching() const { return fd_ >= 0; }
+    // Every name seen so far (the events wait in the queue until read).
+    std::set<std::string> names() {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len) names_.insert(e->name);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return names_;
+    }
+
+private:
+    int fd_;
+    std::set<std::string> names_;
+};
+
+// Whether `name` is the name an output is written under before it replaces
+// the output whole: "." and the output's name, "." and six characters.
+bool stagingNameOf(const std::string& name, const std::string& output) {
+    const std::string prefix = "." + output + ".";
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+TEST(LinkRuns, ALinkWritesNothingIntoItsFolderButItsOutputs) {
+    testsupport::TempDir dir("tarnlink-runs");
+    writeInputs(dir, kEveryOutput);
+    FolderWatch watch(dir.path());
+    ASSERT_TRUE(watch.watching());
+    testsupport::ProgramRun r = testsupport::run_program(programArgs(kEveryOutput), dir.path());
+    ASSERT_EQ(r.exit, 0) << r.output;
+    const std::set<std::string> outputs{"x.hex", "x.sym", "x.ld", "x.map"};
+    std::set<std::string> seen = watch.names();
+    for (const std::string& name : seen) {
+        bool staging = false;
+        for (const std::string& output : outputs) staging = staging || stagingNameOf(name, output);
+        EXPECT_TRUE(outputs.count(name) || staging) << name << " appeared in the folder during the link";
+    }
+    for (const std::string& output : outputs) EXPECT_TRUE(seen.count(output)) << output;
+    std::vector<std::string> expected{"lib.a", "main.o", "x.hex", "x.ld", "x.lk", "x.map", "x.sym"};
+    EXPECT_EQ(dir.files(), expected);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tarnrt/diag.h"
@@ -95,6 +96,56 @@ TEST(Intern, ManyNamesStayDistinctAndFindable) {
     EXPECT_EQ(intern_count(), 20000u);
     for (int i = 0; i < 20000; i += 997) EXPECT_EQ(stored[size_t(i)], intern_name("label" + std::to_string(i)));
     pool_release(0);
+}
+
+// Each run's pools and names are its own: a run inside another (as a test
+// makes one) and runs at once on two threads see none of each other's.
+TEST(RunMemory, EachRunHasItsOwnPoolsAndNames) {
+    RunMemory outer;
+    {
+        RunMemoryScope use(outer);
+        const char* loop = intern_name("Loop");
+        EXPECT_EQ(intern_count(), 1u);
+        void* block = pool_alloc(64, 0);
+        {
+            RunMemory inner;
+            RunMemoryScope useInner(inner);
+            EXPECT_EQ(pool_system_bytes(), 0u) << "a fresh run has taken nothing yet";
+            EXPECT_EQ(intern_count(), 0u);
+            EXPECT_NE(intern_name("Loop"), loop);
+            EXPECT_NE(pool_alloc(64, 0), block);
+            EXPECT_NE(&run_memory(), &outer);
+        }
+        EXPECT_EQ(&run_memory(), &outer) << "the outer run's memory comes back";
+        EXPECT_EQ(intern_name("Loop"), loop);
+        EXPECT_EQ(intern_count(), 1u);
+    }
+
+    // Two runs at once: each interns the same names in its own table and
+    // fills its own pools; neither sees a name or a byte of the other.
+    auto run = [](int seed, bool& ok) {
+        RunMemory memory;
+        RunMemoryScope use(memory);
+        std::vector<const char*> stored;
+        std::vector<unsigned char*> blocks;
+        for (int i = 0; i < 20000; ++i) {
+            stored.push_back(intern_name("label" + std::to_string(i)));
+            auto* p = static_cast<unsigned char*>(pool_alloc(24, 1 + i % 3));
+            std::memset(p, seed, 24);
+            blocks.push_back(p);
+        }
+        ok = intern_count() == 20000u;
+        for (int i = 0; i < 20000; ++i) {
+            ok = ok && stored[size_t(i)] == intern_name("label" + std::to_string(i));
+            ok = ok && blocks[size_t(i)][0] == seed && blocks[size_t(i)][23] == seed;
+        }
+    };
+    bool ok[2] = {false, false};
+    std::thread second(run, 0x5A, std::ref(ok[1]));
+    run(0xA5, ok[0]);
+    second.join();
+    EXPECT_TRUE(ok[0]);
+    EXPECT_TRUE(ok[1]);
 }
 
 TEST(Search, KeywordSearchIgnoresCase) {

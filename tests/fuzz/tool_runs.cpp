@@ -53,8 +53,6 @@ void RunTarnlink(const std::vector<std::string>& args) {
     }
     tarnlink::lnk_map_abort(lk);
     tarnlink::lnk_outputs_abandon(lk);
-    tarnlink::lnk_close_temp_files(lk);
-    tarnlink::lnk_remove_temp_files(lk);
     for (int pool : {tarnlink::POOL_ALLOC, tarnlink::POOL_FILE, tarnlink::POOL_MODULE}) tarnrt::pool_release(pool);
 }
 
