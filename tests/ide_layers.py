@@ -57,6 +57,22 @@ for s in SUBSYSTEMS:
     # A subsystem's forms use its plain code and the forms of what it stands on.
     IDE[FORMS[s]] = ([folder + "/forms"], [], [PLAIN[s]] + [FORMS[b] for b in below] + ["platform_qt"])
     IDE[s + "_tests"] = ([folder + "/tests"], [], [FORMS[s]] + [b + "_tests" for b in below] + SHARED_TESTS)
+# The fixtures a subsystem's tests share, compiled once: they use the
+# subsystem's plain code, the fixtures of what it stands on and the shared
+# test helpers; the tests of the subsystems above may use them.
+TEST_SUPPORT = {
+    "project": ["qelmo/project/tests/fixtures.cpp", "qelmo/project/tests/fixtures.h"],
+    "hmi": ["qelmo/hmi/tests/hmifixtures.cpp", "qelmo/hmi/tests/hmifixtures.h"],
+    "ladder": ["qelmo/ladder/tests/laddertest.cpp", "qelmo/ladder/tests/laddertest.h"],
+    "build": ["qelmo/build/tests/buildfixtures.cpp", "qelmo/build/tests/buildfixtures.h"],
+}
+for s, files in TEST_SUPPORT.items():
+    IDE["qelmo_%s_test_support" % s] = (files, [], [PLAIN[s]] + ["qelmo_%s_test_support" % b for b in BELOW[s]
+                                                                 if b in TEST_SUPPORT] + SHARED_TESTS + ["platform"])
+for s in SUBSYSTEMS:
+    files, excluded, uses = IDE[s + "_tests"]
+    IDE[s + "_tests"] = (files, excluded, uses + ["qelmo_%s_test_support" % b for b in [s] + BELOW[s]
+                                                  if b in TEST_SUPPORT])
 # The programs: the main window and its start, and the batch build.
 IDE["qelmo"] = (["qelmo/shell/main.cpp"], [], [FORMS["shell"]])
 IDE["qelmo-batch"] = (["qelmo/build/batchmain.cpp"], [], [PLAIN["build"]])

@@ -45,12 +45,16 @@ TOOLS = {
     "platform_tests": (["platform/tests"], [], ["platform", "qelmo_test_support"]),
     "tarnrt_tests": (["tarnrt/tests"], [], ["tarnrt", "qelmo_test_support"]),
     "tarnasm_test_harness": (["tarnasm/tests"], [], ["tarnasm_targets", "qelmo_test_support"]),
-    "tarnlink_test_harness": (["tarnlink/tests"], [], ["tarnlink_core", "qelmo_test_support"]),
+    "tarnlink_test_harness": (["tarnlink/tests"], [], ["tarnlink_core", "tarnlink_test_fixtures", "qelmo_test_support"]),
     "qvladder_tests": (["qvladder/tests"], [], ["qvladder_core", "qelmo_test_support"]),
-    "qelmo_fuzz_support": (["tests/fuzz"], [], ["tarnasm_targets", "tarnlink_core", "qvladder_core",
+    "tarnlink_test_fixtures": (["tarnlink/tests/fixture.cpp", "tarnlink/tests/fixture.h", "tarnlink/tests/roadfixture.cpp",
+                                "tarnlink/tests/roadfixture.h"], [], ["tarnlink_core", "qelmo_test_support"]),
+    "qelmo_fuzz_tool_runs": (["tests/fuzz/tool_runs.cpp", "tests/fuzz/tool_runs.h"], [], ["tarnasm_targets", "tarnlink_core"]),
+    "qelmo_fuzz_replay_main": (["tests/fuzz/replay_main.cpp"], [], []),
+    "qelmo_fuzz_support": (["tests/fuzz"], [], ["qelmo_fuzz_tool_runs", "qelmo_fuzz_replay_main", "tarnasm_targets", "tarnlink_core", "qvladder_core",
                                                 "qelmo_build", "qelmo_shell_core", "qelmo_monitor", "qelmo_editor"]),
 }
-PRIVATE = {"tarnasm/context.h": ["tarnasm_core", "tarnasm_test_harness", "qelmo_fuzz_support"]}
+PRIVATE = {"tarnasm/context.h": ["tarnasm_core", "tarnasm_test_harness", "qelmo_fuzz_support", "qelmo_fuzz_tool_runs"]}
 
 # Deliberate violations the check must catch: the file, the line planted at
 # its end (in a copy of the tree), and what the fault says.
