@@ -10,11 +10,28 @@
 namespace tarnasm {
 
 void z180_select(BackendContext& ctx, SelectMode mode);
+// The back-end's descriptor: the Z180, Z188 and eZ80 targets and their tables.
+extern const BackendDesc kZ180Backend;
 int z180_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
 int32_t z180_relax(BackendContext& ctx, DeferredBranch* branch, const AsmExprValue& target, int32_t* settled);
 MnemonicEntry* ez80_suffix(BackendContext& ctx, MnemonicEntry* entry, const char* suffix);
 
 namespace z180 {
+
+// The instruction sets (ProcessorDesc::type).
+constexpr int32_t TYPE_Z180 = 1;
+constexpr int32_t TYPE_EZ80 = 2;
+
+// What the targets of the Z80 family switch off, and their predefined
+// sections (after "$Pad" and "$Entry") for the instruction set `set`.
+inline constexpr const char* kZ80Disabled[] = {".mmregs", ".romsize", ".target", ".vector", nullptr};
+#define TARNASM_Z80_SECTIONS(set)                                                                                 \
+    {"INTIO", 1, 0, nullptr, 2, SECTION_RELOCATABLE, 0}, {"EXTIO", 1, 0, nullptr, 4, SECTION_RELOCATABLE, 0},   \
+        {"data", 1, 0, set, 8, SECTION_RELOCATABLE, 0}, {"text", 1, 0, set, 8, SECTION_RELOCATABLE, 0},         \
+        {"code", 1, 0, set, 8, SECTION_RELOCATABLE, 0}, {".bss", 1, 0, set, 8, SECTION_RELOCATABLE, 0},         \
+        {".data", 1, 0, set, 8, SECTION_RELOCATABLE, 0}, {".text", 1, 0, set, 8, SECTION_RELOCATABLE, 0}
+// The address spaces of the Z80 family for the instruction set `set`.
+#define TARNASM_Z80_SPACES(set) {"extio", 1, 4, set}, {"intio", 1, 2, set}, {"rom", 1, 8, set}
 
 // Table sizes.
 constexpr size_t kZ180MnemonicCount = 77;
@@ -86,7 +103,7 @@ constexpr uint16_t CODE_AF = 0, CODE_I = 6, CODE_R = 7, CODE_F = 8, CODE_MB = 9;
 constexpr int MODE_Z80 = 1;
 constexpr int MODE_ADL = 2;
 
-// The back-end's state of a run (ctx.data[SLOT_Z180], made in pool 0 by the first
+// The back-end's state of a run (ctx.data(), made in pool 0 by the first
 // select of the run): the eZ80 mode, the opcode statistics of pass 2, and
 // the installed mnemonic table, whose use counts and exclusion bits change
 // while assembling.
@@ -96,7 +113,7 @@ struct Z180State {
     MnemonicEntry mnemonics[kEz80MnemonicCount];
     int32_t mnemonic_type = 0;  // the back-end type the table was copied for
 };
-inline Z180State& state(BackendContext& ctx) { return *static_cast<Z180State*>(ctx.data[SLOT_Z180]); }
+inline Z180State& state(BackendContext& ctx) { return *static_cast<Z180State*>(ctx.data()); }
 
 // Modifier bits of an eZ80 suffix.
 constexpr uint32_t MOD_IS = 0x01;

@@ -301,7 +301,7 @@ int encode_load(BackendContext& ctx, MnemonicEntry* e) {
         return d.bad || s.bad ? -1 : ERR_INVALID_OPERAND;
     }
     Load ld{ctx, Bytes{}, 0};
-    if (row == &kLoads[0] && ctx.processor.type == BACKEND_EZ80 && s.reg->code == d.reg->code) {
+    if (row == &kLoads[0] && ctx.processor.type == TYPE_EZ80 && s.reg->code == d.reg->code) {
         // The eZ80 reads the bytes of LD r,r as suffix prefixes.
         asm_report_warning(ctx.core, WARN_UNSUPPORTED);
         ld.b.add(0x00);

@@ -50,17 +50,18 @@ bool strictlyOrdered(const Row* rows, int count, Compare compare) {
 TEST_F(Protocol, InstalledTablesFollowTheirSearchRulesAndSizes) {
     struct Inventory {
         const char* target;
-        int32_t type, mnemonics, registers, conditions, vectors;
+        const char* set;
+        int32_t mnemonics, registers, conditions, vectors;
         bool suffixes;
     };
-    for (const Inventory& inv : {Inventory{"Z180", BACKEND_Z180, 77, 28, 12, 0, false},
-                                 Inventory{"Z188", BACKEND_Z180, 77, 28, 12, 0, false},
-                                 Inventory{"eZ80", BACKEND_EZ80, 94, 35, 12, 0, true}}) {
+    for (const Inventory& inv : {Inventory{"Z180", "Z180", 77, 28, 12, 0, false},
+                                 Inventory{"Z188", "Z180", 77, 28, 12, 0, false},
+                                 Inventory{"eZ80", "eZ80", 94, 35, 12, 0, true}}) {
         SCOPED_TRACE(inv.target);
         restart(a);
         install(inv.target);
         const ProcessorDesc& p = a.processor;
-        EXPECT_EQ(p.type, inv.type);
+        EXPECT_EQ(a.targets.set, instruction_set_find(a, inv.set));
         EXPECT_EQ(p.mnemonic_count, inv.mnemonics);
         EXPECT_EQ(p.register_count, inv.registers);
         EXPECT_EQ(p.condition_count, inv.conditions);
@@ -141,9 +142,9 @@ TEST_F(Protocol, NotesKeptWithANameFollowTheInstalledTables) {
         }
     };
     check({nullptr, nullptr, 0, false}, "Z180");
-    select_backend(a, BACKEND_EZ80);
+    select_backend(a, instruction_set_find(a, "eZ80"));
     check({"LEA", "MB", 0x05, true}, "eZ80");
-    select_backend(a, BACKEND_Z180);
+    select_backend(a, instruction_set_find(a, "Z180"));
     check({nullptr, nullptr, 0, false}, "Z180 again");
 }
 
@@ -195,7 +196,7 @@ TEST_F(Protocol, RegisterAndConditionLookups) {
 TEST_F(Protocol, TheScannerReadsQuotesAndConditionsFirst) {
     ScanSession session;
     Assembler& a = session.a;
-    select_backend(a, BACKEND_Z180);
+    select_backend(a, instruction_set_find(a, "Z180"));
     std::vector<AsmToken> tokens = session.scan("af',c");
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[0].code, TOK_REGISTER);
@@ -244,7 +245,7 @@ TEST_F(Protocol, UseCountsAreClearedInPassOneAndCountedInPassTwo) {
 TEST_F(Protocol, RegisterOperandReader) {
     ScanSession session;
     Assembler& a = session.a;
-    select_backend(a, BACKEND_Z180);
+    select_backend(a, instruction_set_find(a, "Z180"));
     const RegisterEntry* reg = nullptr;
     session.start_statement("HL,5");
     EXPECT_EQ(parse_register_operand(a, reg), 0);
@@ -287,9 +288,11 @@ void recordingSelect(BackendContext& ctx, SelectMode mode) {
 }
 
 TEST_F(Protocol, MmregsInstallsTheTablesAgainAndTheFillTakesTheUnitWidth) {
-    BackendTable table = kBackends;
-    table.select[SLOT_Z89C50] = recordingSelect;
-    table.select[SLOT_ZCEP] = recordingSelect;
+    std::vector<BackendDesc> recording;
+    BackendTable table = backends_with_select(
+        kBackends,
+        [](const BackendDesc& d) { return std::string(d.name) == "Z89C50" || std::string(d.name) == "ZCEP"; },
+        recordingSelect, recording);
     struct Case {
         const char* processor;
         const char* source;
