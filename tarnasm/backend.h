@@ -1,15 +1,19 @@
 // The processor back-end contract: what the assembler core and a back-end
 // may know of each other.
 //
-// A back-end is one folder of tables and encoders (targets/), built on the
-// core's interfaces; the core never names a processor and knows a back-end
-// only through its select routine in the BackendTable that the program hands
-// to the driver. In a run:
+// A back-end is its own files of tables and encoders (targets/), built on
+// the core's interfaces; the core never names a processor and knows a
+// back-end only through its descriptor (BackendDesc) in the BackendTable that
+// the program hands to the driver: its select routine, its instruction sets,
+// its targets with their kinds (address spaces, predefined sections, unit
+// widths, object magic and byte order, HEX files, .vector stubs), the
+// directives each target switches off and the mnemonics it leaves out, and
+// the categories of the device description file. In a run:
 // - every routine receives the run's BackendContext `ctx`: the current token,
 //   the pass, the option flags, the descriptor, the decoder (suffix) bits of
-//   the instruction, the current section, and `ctx.data`, the back-end's own
-//   state for the run (null at the start of a run: allocate it from pool 0,
-//   so that a second run in the same process starts clean). That is all of
+//   the instruction, the current section, and `ctx.data()`, the back-end's
+//   own state for the run (null at the start of a run: allocate it from pool
+//   0, so that a second run in the same process starts clean). That is all of
 //   the run a back-end may touch directly; everything else goes through the
 //   core's helpers, called with `ctx.core`: tokens (tokens.h), expressions
 //   and operand fields with their relocations (expr.h, operands.h),

@@ -30,6 +30,27 @@ inline constexpr const char* kZ80Disabled[] = {".mmregs", ".romsize", ".target",
         {"data", 1, 0, set, 8, SECTION_RELOCATABLE, 0}, {"text", 1, 0, set, 8, SECTION_RELOCATABLE, 0},         \
         {"code", 1, 0, set, 8, SECTION_RELOCATABLE, 0}, {".bss", 1, 0, set, 8, SECTION_RELOCATABLE, 0},         \
         {".data", 1, 0, set, 8, SECTION_RELOCATABLE, 0}, {".text", 1, 0, set, 8, SECTION_RELOCATABLE, 0}
+// The 8-bit loads of a register that the Z180's and the Z380's LD tables
+// share, in their order: ROW(dest, src, lead, opcode, add, tail, data). The
+// names are each table's own shapes, leads, adds and tails (the Z380 reads
+// (HL) as (HL) without a displacement); `address_src` is the tail of the
+// source address, `data` whether an eZ80 suffix uses its data group.
+#define TARNASM_Z80_REGISTER_LOADS(ROW, address_src)                       \
+    ROW(SH_R8, SH_R8, NO_LEAD, 0x40, ADD_8D_S, NO_TAIL, false)             \
+    ROW(SH_R8, SH_IMM, NO_LEAD, 0x06, ADD_8D, BYTE_SRC, false)             \
+    ROW(SH_R8, SH_IND_HL, NO_LEAD, 0x46, ADD_8D, NO_TAIL, true)            \
+    ROW(SH_R8, SH_INDEXED, LEAD_SRC_PREFIX, 0x46, ADD_8D, DISP_SRC, true)  \
+    ROW(SH_R8_INDEXABLE, SH_HALF, LEAD_SRC_PREFIX, 0x44, ADD_8D_SL, NO_TAIL, false) \
+    ROW(SH_A, SH_IND_BC, NO_LEAD, 0x0A, ADD_NONE, NO_TAIL, true)           \
+    ROW(SH_A, SH_IND_DE, NO_LEAD, 0x1A, ADD_NONE, NO_TAIL, true)           \
+    ROW(SH_A, SH_ADDR, NO_LEAD, 0x3A, ADD_NONE, address_src, false)        \
+    ROW(SH_A, SH_I, LEAD_ED, 0x57, ADD_NONE, NO_TAIL, false)               \
+    ROW(SH_A, SH_R, LEAD_ED, 0x5F, ADD_NONE, NO_TAIL, false)
+// The 8-bit stores through an index register, alike in both tables.
+#define TARNASM_Z80_INDEXED_STORES(ROW)                                                \
+    ROW(SH_INDEXED, SH_R8, LEAD_DEST_PREFIX, 0x70, ADD_S, DISP_DEST, true)             \
+    ROW(SH_INDEXED, SH_IMM, LEAD_DEST_PREFIX, 0x36, ADD_NONE, DISP_DEST_BYTE_SRC, true)
+
 // The address spaces of the Z80 family for the instruction set `set`.
 #define TARNASM_Z80_SPACES(set) {"extio", 1, 4, set}, {"intio", 1, 2, set}, {"rom", 1, 8, set}
 
