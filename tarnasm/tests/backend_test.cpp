@@ -376,15 +376,19 @@ TEST(Descriptors, ABackEndBringsItsTargetsThroughItsRowAlone) {
     EXPECT_TRUE(definedInCells);
     EXPECT_TRUE(setInForce);
     EXPECT_EQ(toy::g_type, 7);
-    // Errors write no object; the same source without the .bss line does.
-    r = assemble(" .word 1234h\n", {"-pToyChip", "-a", "-o"},
-                 [&](Assembler&) {
-                     std::ifstream o("t.o", std::ios::binary), h("t.toy");
-                     object.assign(std::istreambuf_iterator<char>(o), {});
-                     hex.assign(std::istreambuf_iterator<char>(h), {});
-                 },
-                 table);
-    EXPECT_EQ(r.exit, 0) << r.output;
+    // Errors write nothing; without the .bss line the object has the kind's
+    // magic, and absolute output goes to the kind's HEX file.
+    using Options = std::vector<std::string>;
+    for (const Options& options : {Options{"-pToyChip", "-o"}, Options{"-pToyChip", "-a", "-o"}}) {
+        r = assemble(" .word 1234h\n", options,
+                     [&](Assembler&) {
+                         std::ifstream o("t.o", std::ios::binary), h("t.toy");
+                         if (o) object.assign(std::istreambuf_iterator<char>(o), {});
+                         if (h) hex.assign(std::istreambuf_iterator<char>(h), {});
+                     },
+                     table);
+        EXPECT_EQ(r.exit, 0) << r.output;
+    }
     ASSERT_GE(object.size(), 2u);
     EXPECT_EQ(uint8_t(object[0]) | uint8_t(object[1]) << 8, 0x1234) << "the kind's magic";
     EXPECT_EQ(hex.rfind(':', 0), 0u) << "the kind's HEX file";
