@@ -41,36 +41,28 @@ const Row* binarySearch(const Row* rows, int count, const char* name, Compare co
     return nullptr;
 }
 
-int selectSlot(int32_t type) {
-    switch (type) {
-    case BACKEND_Z180:
-    case BACKEND_EZ80: return SLOT_Z180;
-    case BACKEND_Z380:
-    case BACKEND_Z382: return SLOT_Z380;
-    case BACKEND_Z8:
-    case BACKEND_Z8PLUS:
-    case BACKEND_Z8DSP: return SLOT_Z8;
-    case BACKEND_Z89462: return SLOT_Z89462;
-    case BACKEND_Z89C00: return SLOT_Z89C00;
-    case BACKEND_MOSQUITO: return SLOT_MOSQUITO;
-    case BACKEND_Z89C25: return SLOT_Z89C25;
-    case BACKEND_Z89C50: return SLOT_Z89C50;
-    case BACKEND_ZCEP: return SLOT_ZCEP;
-    default: return -1;
-    }
+}  // namespace
+
+namespace {
+
+const InstructionSetRef* setRef(Assembler& a, int32_t set) {
+    if (set < 1 || size_t(set) > a.targets.sets.size()) return nullptr;
+    return &a.targets.sets[size_t(set) - 1];
+}
+
+// Runs a back-end's select routine with that back-end's own state.
+void runSelect(Assembler& a, int32_t backendIndex, SelectRoutine routine, SelectMode mode) {
+    // The routine may install other tables.
+    a.name_classes.generation = 0;
+    a.backend_slot = &a.backend_data[size_t(backendIndex)];
+    routine(a.backend, mode);
 }
 
 }  // namespace
 
-SelectRoutine backend_select_routine(Assembler& a, BackendSlot slot) {
-    // The caller runs the routine, which may install other tables.
-    a.name_classes.generation = 0;
-    return a.backends ? a.backends->select[slot] : nullptr;
-}
-
-bool backend_built(Assembler& a, int32_t type) {
-    int slot = selectSlot(type);
-    return slot >= 0 && backend_select_routine(a, BackendSlot(slot));
+bool backend_built(Assembler& a, int32_t set) {
+    const InstructionSetRef* ref = setRef(a, set);
+    return ref && ref->backend->select;
 }
 
 void backend_not_built(Assembler& a, const char* processor) {
@@ -78,13 +70,31 @@ void backend_not_built(Assembler& a, const char* processor) {
         a, ERR_TEXT, format_string(asm_message(MessageKind::Text, TEXT_PROCESSOR_NOT_BUILT), processor).c_str());
 }
 
-void select_backend(Assembler& a, int32_t type) {
-    int slot = selectSlot(type);
-    if (slot < 0 || !a.backends) asm_internal_error(a, "tarnasmomf", __LINE__);
-    a.processor.type = type;
-    // The routine may install other tables.
+void backend_notice(Assembler& a, const TargetKind* kind, SelectMode mode) {
+    if (!kind || !(kind->notices & (1u << mode))) return;
+    // The kind belongs to the back-end whose targets name it.
+    for (size_t b = 0; b < a.backends->rows.size(); ++b) {
+        const BackendDesc* d = a.backends->rows[b];
+        for (int i = 0; i < d->target_count; ++i) {
+            if (d->targets[i].kind != kind) continue;
+            if (d->select) {
+                void** running = a.backend_slot;
+                runSelect(a, int32_t(b), d->select, mode);
+                a.backend_slot = running;
+            }
+            return;
+        }
+    }
+}
+
+void select_backend(Assembler& a, int32_t set) {
+    const InstructionSetRef* ref = setRef(a, set);
+    if (!ref) asm_internal_error(a, "tarnasmomf", __LINE__);
+    a.targets.set = set;
+    a.processor.type = ref->set->type;
     a.name_classes.generation = 0;
-    if (SelectRoutine routine = a.backends->select[slot]) routine(a.backend, SELECT_INSTALL);
+    if (ref->backend->select) runSelect(a, ref->backend_index, ref->backend->select, SELECT_INSTALL);
+    else a.backend_slot = &a.backend_data[size_t(ref->backend_index)];
     if (a.pass != 2 && a.processor.mnemonics) {
         for (int i = 0; i < a.processor.mnemonic_count; ++i) a.processor.mnemonics[i].use_count = 0;
     }

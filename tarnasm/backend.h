@@ -1,15 +1,19 @@
 // The processor back-end contract: what the assembler core and a back-end
 // may know of each other.
 //
-// A back-end is one folder of tables and encoders (targets/), built on the
-// core's interfaces; the core never names a processor and knows a back-end
-// only through its select routine in the BackendTable that the program hands
-// to the driver. In a run:
+// A back-end is its own files of tables and encoders (targets/), built on
+// the core's interfaces; the core never names a processor and knows a
+// back-end only through its descriptor (BackendDesc) in the BackendTable that
+// the program hands to the driver: its select routine, its instruction sets,
+// its targets with their kinds (address spaces, predefined sections, unit
+// widths, object magic and byte order, HEX files, .vector stubs), the
+// directives each target switches off and the mnemonics it leaves out, and
+// the categories of the device description file. In a run:
 // - every routine receives the run's BackendContext `ctx`: the current token,
 //   the pass, the option flags, the descriptor, the decoder (suffix) bits of
-//   the instruction, the current section, and `ctx.data`, the back-end's own
-//   state for the run (null at the start of a run: allocate it from pool 0,
-//   so that a second run in the same process starts clean). That is all of
+//   the instruction, the current section, and `ctx.data()`, the back-end's
+//   own state for the run (null at the start of a run: allocate it from pool
+//   0, so that a second run in the same process starts clean). That is all of
 //   the run a back-end may touch directly; everything else goes through the
 //   core's helpers, called with `ctx.core`: tokens (tokens.h), expressions
 //   and operand fields with their relocations (expr.h, operands.h),
@@ -40,7 +44,9 @@
 // operand matrix (the Z180's LD) is a table of operand shapes -> bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tarnasm/sections.h"
 #include "tarnasm/symbols.h"
@@ -104,21 +110,6 @@ enum SelectMode : int32_t {
     SELECT_PASS_START = 2,
 };
 
-// The slots of the nine back-end modules, in the order Z180, Z380, Z8,
-// Z89462, Z89C00, MOSquito, Z89C25, Z89C50, ZCEP.
-enum BackendSlot : int {
-    SLOT_Z180 = 0,
-    SLOT_Z380 = 1,
-    SLOT_Z8 = 2,
-    SLOT_Z89462 = 3,
-    SLOT_Z89C00 = 4,
-    SLOT_MOSQUITO = 5,
-    SLOT_Z89C25 = 6,
-    SLOT_Z89C50 = 7,
-    SLOT_ZCEP = 8,
-};
-constexpr int kBackendSlots = 9;
-
 struct BackendContext;
 using SelectRoutine = void (*)(BackendContext& b, SelectMode mode);
 using EncodeRoutine = int (*)(BackendContext& b, const StatementLabel& label, MnemonicEntry* entry);
@@ -127,8 +118,7 @@ using RelaxRoutine = int32_t (*)(BackendContext& b, DeferredBranch* branch, cons
                                  int32_t* settled);
 
 struct ProcessorDesc {
-    int32_t kind = 0;
-    int32_t type = 0;
+    int32_t type = 0;  // the `type` of the instruction set in force (InstructionSet)
     const VectorEntry* vectors = nullptr;
     int32_t vector_count = 0;
     const char* vector_section = nullptr;
@@ -162,26 +152,146 @@ struct BackendContext {
     ProcessorDesc& processor;    // filled by the select routine
     uint32_t& decoder_flags;     // suffix bits of the instruction being encoded
     AsmSection* const& section;  // the current section (null before the first)
-    void* (&data)[kBackendSlots];  // each back-end's own state for the run, by slot
+    void** const& data_slot;     // the running back-end's own state for the run
+    // The running back-end's own state for the run (null until it stores one).
+    void*& data() const { return *data_slot; }
 };
 
 inline bool opt(const BackendContext& ctx, uint32_t bits) { return (ctx.options & bits) != 0; }
 
-// The back-end table: the select routine of each slot; a slot is null while
-// its back-end is not built. The program hands the table to the driver; the
-// core knows the back-ends only through it.
-struct BackendTable {
-    SelectRoutine select[kBackendSlots];
-};
-// The select routine of a slot, or null when that back-end is not built.
-SelectRoutine backend_select_routine(Assembler& a, BackendSlot slot);
-// Whether the back-end of a back-end type is built. Selecting one that is
-// not ends the run with an error naming the processor, for there is no
-// instruction set to assemble with.
-bool backend_built(Assembler& a, int32_t type);
-[[noreturn]] void backend_not_built(Assembler& a, const char* processor);
+// What a back-end's descriptor brings besides its select routine: its
+// instruction sets, the target kinds with their address spaces, predefined
+// sections and output choices, the targets a program can choose, and the
+// categories of the device description file. The core reads all of it from
+// here and names no processor itself.
 
-void select_backend(Assembler& a, int32_t type);
+// An instruction set of a back-end. Spaces, predefined sections and targets
+// name it; a section remembers the set it was made for, and making the
+// section current installs it again.
+struct InstructionSet {
+    const char* name;         // unique among every back-end's sets
+    int32_t type;             // handed to the select routine as ProcessorDesc::type
+    const char* target_word;  // the operand of .target that selects it (null: none)
+    // A section that .define makes without space=: its space and unit width,
+    // and the set it is made for (null: this one).
+    uint8_t define_space;
+    uint16_t define_width;
+    const char* define_set;
+};
+
+// A stub that .vector places in a vector section of byte or word units.
+constexpr uint8_t VECTOR_ADDRESS = 0;   // the 16-bit address alone
+constexpr uint8_t VECTOR_JUMP = 1;      // the opcode (one unit), then the address
+constexpr uint8_t VECTOR_RELATIVE = 2;  // the opcode byte, then a distance byte
+struct VectorStub {
+    int32_t start;  // the start of the vector section it applies to; -1: any
+    uint8_t form;
+    uint16_t opcode;
+};
+
+// The Intel HEX files of absolute output (-a): two at most, each named by
+// its extension after the source's name, or after the object's when
+// `beside_object`; a null extension writes no such file.
+struct HexFile {
+    const char* extension;
+    bool beside_object;
+};
+// Which file a section goes to by its unit width (1, 2 or 4 bytes): the
+// sections of address space `space` (SPACE_ANY: every space) go to
+// `file_in_space`, the others to `file_otherwise` (0 the first, 1 the second).
+struct HexSplit {
+    uint8_t space;
+    uint8_t file_in_space;
+    uint8_t file_otherwise;
+};
+struct HexLayout {
+    HexFile files[2];
+    HexSplit by_width[3];  // unit widths 1, 2, 4
+};
+
+// The notices (SelectMode bits) a target kind's back-end asks for.
+constexpr uint8_t NOTICE_TARGET = 1u << SELECT_TARGET;
+constexpr uint8_t NOTICE_PASS_START = 1u << SELECT_PASS_START;
+
+// A target kind: what every target of it installs. "$Pad" and "$Entry" come
+// first without being listed; the pass starts in the last section listed.
+struct TargetKind {
+    uint16_t magic = 0;  // of the object header
+    bool low_byte_first = false;
+    const SpaceEntry* spaces = nullptr;  // sorted by name
+    int32_t space_count = 0;
+    bool device_ranges = false;  // the RANGE lines of a device description file take these spaces
+    const PredefinedSection* sections = nullptr;
+    int32_t section_count = 0;
+    const char* rom_limit_section = nullptr;  // the section whose start a target's ROM limit moves (null: none)
+    uint8_t notices = 0;                      // NOTICE_ bits for the kind's own back-end
+    bool code_branch_label_first = false;     // structured assembly's code branch: label, then code
+    const VectorStub* vector_stubs = nullptr;
+    int32_t vector_stub_count = 0;
+    HexLayout hex = {};
+};
+
+// A target a program chooses with -p or .cpu.
+struct TargetDesc {
+    const char* name;
+    const TargetKind* kind;
+    const char* set;                 // the instruction set it starts with
+    const char* const* disabled;     // the directives it switches off (names, ending with null)
+    const char* const* excluded;     // the mnemonics it leaves out (ending with null; null: none)
+    uint32_t rom_limit;              // 0: keep the table's
+};
+
+// A category name of the device description file.
+struct DeviceCategory {
+    const char* name;
+    const TargetKind* kind;
+    const char* set;
+    const char* list_from;  // the built-in target whose disabled directives apply
+};
+
+// One back-end: its select routine (null while it is not built: its targets
+// are known, choosing one ends the run with an error) and its tables.
+struct BackendDesc {
+    const char* name;
+    SelectRoutine select;
+    const InstructionSet* sets;
+    int32_t set_count;
+    const TargetDesc* targets;
+    int32_t target_count;
+    const DeviceCategory* categories;
+    int32_t category_count;
+};
+
+template <class Row, size_t N>
+constexpr int32_t row_count(const Row (&)[N]) {
+    return int32_t(N);
+}
+
+// The back-end table: the program hands it to the driver; the core knows the
+// back-ends only through it. The first target of the first back-end is the
+// pattern of a device-file target; `default_target` is the target of a run
+// without -p; `unknown_category` stands for a device-file category of no
+// back-end.
+struct BackendTable {
+    std::vector<const BackendDesc*> rows;
+    const char* default_target;
+    const DeviceCategory* unknown_category;
+};
+
+// Whether the back-end of an instruction set (see instruction_set_find) is
+// built. Selecting one that is not ends the run with an error naming the
+// processor, for there is no instruction set to assemble with.
+bool backend_built(Assembler& a, int32_t set);
+[[noreturn]] void backend_not_built(Assembler& a, const char* processor);
+// The number of an instruction set by name (from 1), or 0.
+int32_t instruction_set_find(Assembler& a, const char* name);
+// The instruction set .target names, or 0.
+int32_t instruction_set_by_target_word(Assembler& a, const char* word);
+// Tells the back-end of a target kind of a notice it asks for.
+void backend_notice(Assembler& a, const TargetKind* kind, SelectMode mode);
+
+// Installs an instruction set (from instruction_set_find) with its back-end.
+void select_backend(Assembler& a, int32_t set);
 // Whether .mmregs has turned on the memory-mapped register names in this
 // pass; a select routine that has such names installs them by it.
 bool mmregs_in_force(Assembler& a);

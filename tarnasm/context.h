@@ -33,7 +33,7 @@
 namespace tarnasm {
 
 struct Assembler {
-    explicit Assembler(const BackendTable& table) : backends(&table) {}
+    explicit Assembler(const BackendTable& table) : backends(&table), backend_data(table.rows.size(), nullptr) {}
     Assembler(const Assembler&) = delete;
     Assembler& operator=(const Assembler&) = delete;
 
@@ -72,8 +72,10 @@ struct Assembler {
     ProcessorDesc processor;
     NameClassTables name_classes;  // the tables the names' notes come from
     uint32_t decoder_flags = 0;
-    void* backend_data[kBackendSlots] = {};
-    BackendContext backend{*this, token, pass, options, processor, decoder_flags, sections.current, backend_data};
+    std::vector<void*> backend_data;  // each back-end's own state for the run, in table order
+    void* no_backend_data = nullptr;
+    void** backend_slot = &no_backend_data;  // the running back-end's entry of backend_data
+    BackendContext backend{*this, token, pass, options, processor, decoder_flags, sections.current, backend_slot};
 
     // Directives, macros, conditional and structured assembly.
     DirectiveState directives;

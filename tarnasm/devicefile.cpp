@@ -7,6 +7,7 @@
 
 #include "platform/path.h"
 #include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
 #include "tarnasm/context.h"
 #include "tarnasm/driver.h"
 #include "tarnasm/sections.h"
@@ -135,10 +136,10 @@ bool parseWholeNumber(const std::string& w, uint32_t& out) {
     return parseNumber(w, pos, out) && pos == w.size();
 }
 
-void applyRange(Assembler& a, TargetEntry& row, const std::string& operands) {
+void applyRange(TargetEntry& row, const std::string& operands) {
     std::vector<std::string> w = words(operands, false);
     if (w.size() < 2) return;
-    const SpaceEntry* space = space_table_find(device_range_space_table(a, row.kind), w[0].c_str());
+    const SpaceEntry* space = space_table_find(device_range_space_table(row.kind), w[0].c_str());
     if (!space || space->code != 1) return;
     uint32_t start = 0, second = 0;
     size_t pos = 0;
@@ -163,9 +164,9 @@ void applyRange(Assembler& a, TargetEntry& row, const std::string& operands) {
 
 void applyCategory(Assembler& a, TargetEntry& row, const std::string& operands) {
     std::vector<std::string> w = words(operands, false);
-    const DeviceCategory* c = device_category_find(w.empty() ? "" : w[0].c_str());
+    const DeviceCategory* c = device_category_find(a, w.empty() ? "" : w[0].c_str());
     row.kind = c->kind;
-    row.backend = c->backend;
+    row.backend = instruction_set_find(a, c->set);
     if (TargetEntry* from = builtin_target_find(a, c->list_from)) row.disabled = from->disabled;
 }
 
@@ -197,7 +198,7 @@ void parseDeviceSection(Assembler& a, DeviceReader& reader, const std::string& n
             if (matching) applyExclude(row, line.text);
             break;
         case LINE_RANGE:
-            if (matching) applyRange(a, row, line.text);
+            if (matching) applyRange(row, line.text);
             break;
         case LINE_COMMENT:
         case LINE_EMULATOR: break;

@@ -106,8 +106,7 @@ int sizeAndBlocking(Assembler& a, int32_t& size, int32_t& blocking) {
 }  // namespace
 
 bool data_low_byte_first(Assembler& a) {
-    if (!a.targets.installed) return false;
-    return target_kind_info(a, a.targets.installed->kind).low_byte_first;
+    return a.targets.installed && a.targets.installed->kind->low_byte_first;
 }
 
 uint16_t current_unit_width(Assembler& a) {
@@ -131,7 +130,7 @@ int dir_target(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     const char* name = nameAfterOptionalEquals(a);
     if (!name) return ERR_INVALID_OPERAND;
     next_token(a);
-    int type = target_mode_find(name);
+    int32_t type = instruction_set_by_target_word(a, name);
     if (!type) {
         asm_report_error(a, ERR_UNKNOWN_TARGET, name);
         return -1;
@@ -203,22 +202,13 @@ int dir_define(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     if (a.token.code != TOK_IDENT && a.token.code != TOK_STRING) return ERR_INVALID_OPERAND;
     const char* name = a.token.text();
     next_token(a);
-    // Defaults by the back-end in force. The eZ80 keeps its own back-end
-    // like the Z180 it extends, and the Z89462 and MOSquito theirs like the
-    // other word processors: a section a program defines must not switch it
-    // to another processor's instruction set.
-    int32_t type = a.processor.type;
-    uint8_t space = 8;
-    uint16_t width = 1;
-    int32_t backend = type;
-    switch (type) {
-    case BACKEND_Z8PLUS: case BACKEND_Z180: case BACKEND_EZ80: case BACKEND_Z380: case BACKEND_Z382: break;
-    case BACKEND_Z89462: case BACKEND_Z89C00: case BACKEND_MOSQUITO: case BACKEND_Z89C25: case BACKEND_Z89C50:
-        space = 1, width = 2;
-        break;
-    case BACKEND_ZCEP: space = 1, width = 4; break;
-    default: backend = BACKEND_Z8; break;
-    }
+    // Defaults by the instruction set in force, as its back-end gives them: a
+    // section a program defines keeps that set (or the one the set names),
+    // never another processor's.
+    const InstructionSet& set = *a.targets.sets[size_t(a.targets.set) - 1].set;
+    uint8_t space = set.define_space;
+    uint16_t width = set.define_width;
+    int32_t backend = set.define_set ? instruction_set_find(a, set.define_set) : a.targets.set;
     bool aligned = false, absolute = false;
     uint32_t exponent = 0, origin = 0;
     static constexpr KeywordRow kKeywords[] = {{"align", 0}, {"org", 1}, {"space", 2}};
@@ -235,7 +225,7 @@ int dir_define(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
             next_token(a);
             space = uint8_t(row->code);
             width = row->unit_width;
-            backend = row->backend;
+            backend = instruction_set_find(a, row->set);
             continue;
         }
         next_token(a);
@@ -317,7 +307,7 @@ int dir_mmregs(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     if (!s) asm_internal_error(a, "tarnasminst", __LINE__);
     // The names come into force at once: the back-end installs its tables
     // again, now with them.
-    select_backend(a, a.processor.type);
+    select_backend(a, a.targets.set);
     return 0;
 }
 
@@ -354,7 +344,7 @@ int dir_frame(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
         AsmSection* s = section_create(a, uint8_t(space->code), SECTION_RELOCATABLE, sym, 0, 0);
         s->flags |= SECFLAG_FRAME;
         s->unit_width = space->unit_width;
-        s->backend = space->backend;
+        s->backend = instruction_set_find(a, space->set);
     } else if (result) {
         return result;
     }
@@ -462,26 +452,30 @@ int dir_vector(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     }
     SectionVisit visit(a, s);
     location_org_absolute(a, s->start + (vector ? vector->slot : 0));
-    uint16_t magic = target_kind_info(a, a.targets.installed ? a.targets.installed->kind : KIND_Z8).magic;
-    enum { Plain, Jump, Relative } form = Plain;
-    if (magic == TCOFF_MAGIC_Z89C50) form = Jump;
-    if ((magic == TCOFF_MAGIC_Z8 || magic == TCOFF_MAGIC_Z8DSP || magic == TCOFF_MAGIC_Z8_Z89C00) && s->start == 12) form = Jump;
-    if (magic == TCOFF_MAGIC_Z8PLUS && s->start == 32) form = Jump;
-    if (magic == TCOFF_MAGIC_Z8PLUS && s->start == 0) form = Relative;
+    // The stub the kind's back-end puts at this vector section's start.
+    const TargetKind& kind = installed_kind(a);
+    VectorStub stub{-1, VECTOR_ADDRESS, 0};
+    for (int i = 0; i < kind.vector_stub_count; ++i) {
+        const VectorStub& row = kind.vector_stubs[i];
+        if (row.start < 0 || uint32_t(row.start) == s->start) {
+            stub = row;
+            break;
+        }
+    }
     bool bytes = s->unit_width == 1;
-    if (form == Relative) {
+    if (stub.form == VECTOR_RELATIVE) {
         int32_t distance = v.value.i - int32_t(s->location + 2);
         if (v.cls != CLASS_ABSOLUTE || distance < -128 || distance > 127) {
             result = ERR_INVALID_OPERAND;
             distance = 0;
         }
-        emit_byte(a, 0x8B);
+        emit_byte(a, stub.opcode);
         emit_byte(a, uint32_t(distance) & 0xFF);
         return result;
     }
-    if (form == Jump) {
-        if (bytes) emit_byte(a, 0x8D);
-        else emit_word(a, 0xB180);
+    if (stub.form == VECTOR_JUMP) {
+        if (bytes) emit_byte(a, stub.opcode);
+        else emit_word(a, stub.opcode);
     }
     uint32_t address = v.value.u;
     if (a.pass == 2 && v.cls != CLASS_ABSOLUTE && v.cls != CLASS_UNDEFINED) {

@@ -331,9 +331,13 @@ const DirectiveEntry* directive_find(const char* name) {
     return nullptr;
 }
 
-void target_disable_directives(Assembler& a, const int32_t* ids) {
+void target_disable_directives(Assembler& a, const char* const* names) {
     a.directives.disabled.reset();
-    for (const int32_t* p = ids; p && *p; ++p) a.directives.disabled.set(size_t(*p));
+    for (const char* const* p = names; p && *p; ++p) {
+        const DirectiveEntry* entry = directive_find(*p);
+        if (!entry) asm_internal_error(a, "tarnasminst", __LINE__);
+        a.directives.disabled.set(size_t(entry->id));
+    }
 }
 
 void directive_dispatch(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry) {

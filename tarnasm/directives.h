@@ -153,9 +153,9 @@ enum DirectiveId : int32_t {
 
 // The row of a directive name (letters compare as lower case), or null.
 const DirectiveEntry* directive_find(const char* name);
-// Enables every directive, then disables every id listed (`ids` ends with 0;
+// Enables every directive, then disables every one named (`names` ends with null;
 // null disables nothing).
-void target_disable_directives(Assembler& a, const int32_t* ids);
+void target_disable_directives(Assembler& a, const char* const* names);
 // A directive's handler: 0, an error number, or -1 when reported.
 using DirectiveHandler = int (*)(Assembler& a, const StatementLabel& label, const DirectiveEntry* entry);
 // Runs a directive statement.

@@ -1,11 +1,12 @@
 // Absolute output (-a): the relocations against the module's own sections
 // are resolved with the provisional addresses of the layout, and the
-// sections are written as one or two Intel HEX files (by the processor's
-// object magic), with -g also a symbol file.
+// sections are written as one or two Intel HEX files (as the target kind
+// lays them out), with -g also a symbol file.
 #include <cstring>
 #include <string>
 
 #include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
 #include "tarnasm/context.h"
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/output.h"
@@ -116,33 +117,23 @@ void patchUnit(AsmSection* s, uint32_t index, const AsmRelocation* r, uint32_t a
     else tcoff_put_u32(p, v);
 }
 
-// The file names of the HEX image by the object magic.
+// The file names of the HEX image, as the target kind gives them.
 struct HexNames {
     std::string first, second;
 };
 
-HexNames hexNames(uint16_t magic, const std::string& source, const std::string& objectName) {
-    auto src = [&](const char* ext) { return asm_output_name(source, "", ext); };
-    auto out = [&](const char* ext) { return asm_output_name(source, objectName, ext); };
-    switch (magic) {
-    case TCOFF_MAGIC_Z8: return {src(".hex"), src(".dat")};
-    case TCOFF_MAGIC_Z8_Z89C00: return {src(".hex"), src(".ihx")};
-    case TCOFF_MAGIC_Z89C00: return {"", out(".ihx")};
-    case TCOFF_MAGIC_Z89462: case TCOFF_MAGIC_Z89C25: case TCOFF_MAGIC_Z89C50: case TCOFF_MAGIC_ZCEP:
-        return {src(".dat"), src(".pgm")};
-    default: return {out(".hex"), ""};
-    }
+HexNames hexNames(const HexLayout& hex, const std::string& source, const std::string& objectName) {
+    auto name = [&](const HexFile& f) {
+        if (!f.extension) return std::string();
+        return asm_output_name(source, f.beside_object ? objectName : "", f.extension);
+    };
+    return {name(hex.files[0]), name(hex.files[1])};
 }
 
 // 0 the first file, 1 the second.
-int fileOf(uint16_t magic, const AsmSection* s) {
-    if (s->unit_width == 1) return magic == TCOFF_MAGIC_Z8 && s->space != 8 ? 1 : 0;
-    if (s->unit_width == 2) {
-        bool dsp = magic == TCOFF_MAGIC_Z89462 || magic == TCOFF_MAGIC_Z89C25 || magic == TCOFF_MAGIC_Z89C50 ||
-                   magic == TCOFF_MAGIC_ZCEP;
-        return dsp && s->space == 1 ? 0 : 1;
-    }
-    return 1;
+int fileOf(const HexLayout& hex, const AsmSection* s) {
+    const HexSplit& split = hex.by_width[s->unit_width == 1 ? 0 : s->unit_width == 2 ? 1 : 2];
+    return split.space == SPACE_ANY || s->space == split.space ? split.file_in_space : split.file_otherwise;
 }
 
 void writeRun(HexRecordWriter& w, uint16_t width, uint32_t address, const uint8_t* data, uint32_t units) {
@@ -178,8 +169,8 @@ void resolve_relocations(Assembler& a) {
 }
 
 void asm_write_hex(Assembler& a, const std::string& source, const std::string& objectName) {
-    uint16_t magic = target_kind_info(a, a.targets.installed ? a.targets.installed->kind : KIND_Z89C00).magic;
-    HexNames names = hexNames(magic, source, objectName);
+    const HexLayout& hex = installed_kind(a).hex;
+    HexNames names = hexNames(hex, source, objectName);
     std::string text[2];
     HexRecordWriter writers[2] = {
         HexRecordWriter([&text](std::string_view line) { text[0].append(line); }),
@@ -195,7 +186,7 @@ void asm_write_hex(Assembler& a, const std::string& source, const std::string& o
             }
             continue;
         }
-        int file = fileOf(magic, s);
+        int file = fileOf(hex, s);
         if (!open[file] || !s->data) continue;
         HexRecordWriter& w = writers[file];
         if (!s->pieces) {

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
 #include "tarnasm/context.h"
 #include "tarnasm/debuginfo.h"
 #include "tarnasm/directives_internal.h"
@@ -161,7 +162,7 @@ void asm_prepare_coff(Assembler& a) {
             offset += uint32_t(kTcoffLinenoSize) * s->line_count;
         }
     }
-    a.object.header.magic = target_kind_info(a, a.targets.installed ? a.targets.installed->kind : KIND_Z89C00).magic;
+    a.object.header.magic = installed_kind(a).magic;
     a.object.header.sectionCount = uint16_t(count);
     a.object.header.symbolTableOffset = offset;
     a.object.header.optionalHeaderSize = 0;

@@ -34,12 +34,6 @@ using namespace detail;
 
 namespace {
 
-SelectRoutine passNoticeRoutine(Assembler& a, TargetKind kind) {
-    if (kind == KIND_Z89C50) return backend_select_routine(a, SLOT_Z89C50);
-    if (kind == KIND_ZCEP) return backend_select_routine(a, SLOT_ZCEP);
-    return nullptr;
-}
-
 void insertPiece(AsmSection* s, SectionPiece* p) {
     SectionPiece** link = &s->pieces;
     while (*link && (*link)->start <= p->start) link = &(*link)->next;
@@ -189,54 +183,38 @@ void buffer_origin_update(AsmSection* s, uint32_t location) {
 
 void asm_sections_reset(Assembler& a) {
     targets_reset(a);
-    a.processor.vector_section = "$VectorC";
     intern_init();
     asm_symtab_init(a);
 }
 
 TargetEntry* target_find(Assembler& a, const char* name) {
     if (!name || !*name) return nullptr;
-    for (int i = 0; i < kTargetCount; ++i) {
-        if (a.targets.rows[i].name[0] && equal_nocase(a.targets.rows[i].name, name)) return &a.targets.rows[i];
+    for (TargetEntry& row : a.targets.rows) {
+        if (row.name[0] && equal_nocase(row.name, name)) return &row;
     }
     return nullptr;
 }
 
 TargetEntry* builtin_target_find(Assembler& a, const char* name) {
     if (!name || !*name) return nullptr;
-    for (int i = 1; i < kTargetCount; ++i) {
+    for (size_t i = 1; i < a.targets.rows.size(); ++i) {
         if (equal_nocase(a.targets.rows[i].name, name)) return &a.targets.rows[i];
     }
     return nullptr;
 }
 
-int target_mode_find(const char* name) {
-    static constexpr KeywordRow kModes[] = {{"DSP", BACKEND_Z8DSP}, {"Z8", BACKEND_Z8}};
-    const KeywordRow* row = keyword_search(name, kModes, 2);
-    return row ? row->value : 0;
-}
-
 void target_pass_notice(Assembler& a, TargetEntry* row) {
     if (!row) return;
-    if (SelectRoutine r = passNoticeRoutine(a, row->kind)) r(a.backend, SELECT_PASS_START);
+    backend_notice(a, row->kind, SELECT_PASS_START);
 }
 
 int target_setup(Assembler& a, TargetEntry* row) {
     if (a.targets.installed && a.targets.installed->kind != row->kind) return ERR_PROCESSOR_CONFLICT;
-    a.processor.kind = row->kind;
-    if (row->kind <= KIND_Z8_Z89C00) {
-        if (SelectRoutine r = backend_select_routine(a, SLOT_Z8)) r(a.backend, SELECT_TARGET);
-    } else if (SelectRoutine r = passNoticeRoutine(a, row->kind)) {
-        r(a.backend, SELECT_TARGET);
-    }
-    const TargetKindInfo& info = target_kind_info(a, row->kind);
-    a.processor.spaces = info.spaces.rows;
-    a.processor.space_count = info.spaces.count;
-    // The ROM limit moves the start of the vector section "$VectorC".
-    if (row->rom_limit &&
-        (row->kind == KIND_Z8_Z89C00 || row->kind == KIND_Z89C00 || row->kind == KIND_MOSQUITO)) {
-        a.targets.vector_c_start = row->rom_limit;
-    }
+    backend_notice(a, row->kind, SELECT_TARGET);
+    a.processor.spaces = row->kind->spaces;
+    a.processor.space_count = row->kind->space_count;
+    // The ROM limit moves the start of the kind's vector section.
+    if (row->rom_limit && row->kind->rom_limit_section) a.targets.rom_limit_start = row->rom_limit;
     a.processor.target = row;
     select_backend(a, row->backend);
     target_disable_directives(a, row->disabled);
@@ -255,7 +233,8 @@ void pass_begin(Assembler& a, int pass) {
         a.pass = 1;
         a.sections.sizes.log.clear();
         object_pass_begin(a, 1);
-        if (!a.targets.chosen) a.targets.chosen = builtin_target_find(a, "Z89C00");
+        if (!a.targets.chosen) a.targets.chosen = builtin_target_find(a, a.backends->default_target);
+        if (!a.targets.chosen) asm_internal_error(a, "tarnasmomf", __LINE__);
         if (int e = target_setup(a, a.targets.chosen)) asm_report_error(a, e);
         create_predefined_sections(a);
         target_pass_notice(a, a.targets.chosen);
@@ -341,21 +320,27 @@ void section_make_current(Assembler& a, AsmSection* section) {
 }
 
 void create_predefined_sections(Assembler& a) {
-    const TargetKindInfo& info = target_kind_info(a, a.targets.chosen->kind);
+    // Every kind starts with the pseudo sections of the alignment padding and
+    // the entry point, then the kind's own rows.
+    static constexpr PredefinedSection kFirst[] = {
+        {"$Pad", 2, 0, nullptr, SPACE_PSEUDO, SECTION_PSEUDO, 0},
+        {"$Entry", 2, 0, nullptr, SPACE_PSEUDO, SECTION_PSEUDO, 0},
+    };
+    const TargetKind& kind = *a.targets.chosen->kind;
     AsmSection* last = nullptr;
-    for (int i = 0; i < info.section_count; ++i) {
-        const PredefinedSection& row = info.sections[i];
+    for (int i = 0; i < 2 + kind.section_count; ++i) {
+        const PredefinedSection& row = i < 2 ? kFirst[i] : kind.sections[i - 2];
         AsmSymbol* sym = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name(row.name));
         sym->flags |= SYM_DEFINED1 | SYM_DEFINED2;
         sym->cls = CLASS_EXTERNAL;
         sym->type = row.kind;
         sym->value.raw = 0;
-        bool movedVectors = a.targets.vector_c_start && equal_nocase(row.name, "$VectorC");
-        uint32_t start = movedVectors ? a.targets.vector_c_start : row.start;
+        bool moved = a.targets.rom_limit_start && kind.rom_limit_section && equal_nocase(row.name, kind.rom_limit_section);
+        uint32_t start = moved ? a.targets.rom_limit_start : row.start;
         AsmSection* s = section_create(a, row.space, row.kind, sym, start, row.align_exponent);
         s->flags |= SECFLAG_PREDEFINED;
         s->unit_width = row.unit_width;
-        s->backend = row.backend;
+        s->backend = row.set ? instruction_set_find(a, row.set) : 0;
         if (row.align_exponent) s->flags |= SECFLAG_ALIGNED;
         if (equal_nocase(row.name, "$Pad")) a.sections.pad = s;
         last = s;

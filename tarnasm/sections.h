@@ -13,41 +13,10 @@ namespace tarnasm {
 
 struct Assembler;
 
-enum TargetKind : int32_t {
-    KIND_Z8 = 0,
-    KIND_Z8PLUS = 1,
-    KIND_Z8DSP = 2,
-    KIND_Z8_Z89C00 = 3,
-    KIND_Z180 = 4,
-    KIND_Z188 = 5,
-    KIND_EZ80 = 6,
-    KIND_Z380 = 7,
-    KIND_Z382 = 8,
-    KIND_Z89462 = 9,
-    KIND_Z89C00 = 10,
-    KIND_MOSQUITO = 11,
-    KIND_Z89C25 = 12,
-    KIND_Z89C50 = 13,
-    KIND_ZCEP = 14,
-};
-constexpr int kTargetKindCount = 15;
-
-enum BackendType : int32_t {
-    BACKEND_NONE = 0,
-    BACKEND_Z8 = 1,
-    BACKEND_Z8PLUS = 2,
-    BACKEND_Z8DSP = 3,
-    BACKEND_Z180 = 4,
-    BACKEND_EZ80 = 5,
-    BACKEND_Z380 = 6,
-    BACKEND_Z382 = 7,
-    BACKEND_Z89462 = 8,
-    BACKEND_Z89C00 = 9,
-    BACKEND_MOSQUITO = 10,
-    BACKEND_Z89C25 = 11,
-    BACKEND_Z89C50 = 12,
-    BACKEND_ZCEP = 13,
-};
+struct TargetKind;
+struct InstructionSet;
+struct BackendDesc;
+struct DeviceCategory;
 
 // An excluded mnemonic name of a target (a linked list).
 struct ExcludedMnemonic {
@@ -55,16 +24,15 @@ struct ExcludedMnemonic {
     const char* name;  // interned
 };
 
+// A target of the run's table (built from the back-ends' TargetDesc rows).
 struct TargetEntry {
-    TargetKind kind = KIND_Z8;
-    BackendType backend = BACKEND_Z8;
+    const TargetKind* kind = nullptr;
+    int32_t backend = 0;  // the instruction set it starts with (instruction_set_find)
     const char* name = "";
-    const int32_t* disabled = nullptr;  // directive ids ending with 0
+    const char* const* disabled = nullptr;  // directive names ending with null
     ExcludedMnemonic* excluded = nullptr;
     uint32_t rom_limit = 0;  // 0: keep the default
 };
-
-constexpr int kTargetCount = 24;
 
 // Address-space codes.
 constexpr uint8_t SPACE_NONE = 0;
@@ -74,9 +42,8 @@ constexpr uint8_t SPACE_PSEUDO = 128;
 struct SpaceEntry {
     const char* name;  // lower case
     uint16_t unit_width;
-    uint16_t backend;
-    uint16_t zero;
     uint16_t code;
+    const char* set;  // the instruction set of its sections (InstructionSet::name)
 };
 
 // Section kinds.
@@ -88,21 +55,20 @@ struct PredefinedSection {
     const char* name;
     uint16_t unit_width;
     uint32_t start;
-    int32_t backend;
+    const char* set;  // the instruction set it installs when made current (null: none)
     uint8_t space;
     uint8_t kind;
     uint8_t align_exponent;
-    uint8_t pad;
 };
 
 // The address spaces of a target kind (sorted by name), and the table used
-// for RANGE lines of the device description file (none for KIND_Z8PLUS).
+// for RANGE lines of the device description file (none where the kind says so).
 struct SpaceTable {
     const SpaceEntry* rows;
     int count;
 };
-SpaceTable target_space_table(Assembler& a, TargetKind kind);
-SpaceTable device_range_space_table(Assembler& a, TargetKind kind);
+SpaceTable target_space_table(const TargetKind* kind);
+SpaceTable device_range_space_table(const TargetKind* kind);
 const SpaceEntry* space_table_find(const SpaceTable& table, const char* name);
 
 // Section flags.
@@ -187,10 +153,8 @@ void pass_begin(Assembler& a, int pass);
 TargetEntry* target_find(Assembler& a, const char* name);
 TargetEntry* builtin_target_find(Assembler& a, const char* name);
 int target_setup(Assembler& a, TargetEntry* row);
-// Tells the Z89C50 and ZCEP back-ends that a pass starts.
+// Tells the back-end of the target's kind that a pass starts, when it asks.
 void target_pass_notice(Assembler& a, TargetEntry* row);
-// The back-end type of a .target operand ("DSP" 3, "Z8" 1), or 0.
-int target_mode_find(const char* name);
 AsmSection* section_create(Assembler& a, uint8_t space, uint8_t kind, AsmSymbol* symbol, uint32_t start,
                            uint32_t align_exponent);
 // A section name that a directive defines (.define, .frame, a section operand
@@ -294,37 +258,33 @@ void pieces_merge(Assembler& a);
 void section_layout(Assembler& a);
 void section_buffers_allocate(Assembler& a);
 
-// What a target kind installs: object magic, data byte order, address
-// spaces and predefined sections.
-struct TargetKindInfo {
-    uint16_t magic;
-    bool low_byte_first;
-    SpaceTable spaces;
-    const PredefinedSection* sections;
-    int section_count;
-};
-const TargetKindInfo& target_kind_info(Assembler& a, TargetKind kind);
-// The category names of the device description file.
-struct DeviceCategory {
-    const char* name;
-    TargetKind kind;
-    BackendType backend;
-    const char* list_from;  // the built-in target whose disabled directives apply
-};
-const DeviceCategory* device_category_find(const char* name);
-// Rebuilds the target table (row 0 a copy of the "eZ80" row with an empty
-// name) and the start addresses of the vector sections.
+// The target kind installed (the default target's before the first set-up).
+const TargetKind& installed_kind(Assembler& a);
+// The category of a device description file of that name (the table's
+// `unknown_category` for a name no back-end knows).
+const DeviceCategory* device_category_find(Assembler& a, const char* name);
+// Rebuilds the target table from the back-ends' rows (row 0 a copy of the
+// first one with an empty name) and the start addresses of the vector sections.
 void targets_reset(Assembler& a);
 
-// The target table of a run: row 0 is the device-file target, rows 1 to 23
-// are built in.
+// An instruction set of the run's table.
+struct InstructionSetRef {
+    const InstructionSet* set;
+    const BackendDesc* backend;
+    int32_t backend_index;  // into the back-end table (the back-end's data slot)
+};
+
+// The target table of a run: row 0 is the device-file target, the other
+// rows are built in. Made once per run: the rows do not move after.
 struct TargetState {
-    TargetEntry rows[kTargetCount];
+    std::vector<TargetEntry> rows;
     char device_name[33] = "";  // the name of row 0, from the device description file
-    ExcludedMnemonic excluded_z8[4] = {};
-    ExcludedMnemonic excluded_z8plus[1] = {};
-    // The start of "$VectorC" set by a target's ROM limit (0: the table's).
-    uint32_t vector_c_start = 0;
+    std::vector<ExcludedMnemonic> excluded;  // the built-in rows' lists
+    std::vector<InstructionSetRef> sets;      // instruction set n is sets[n - 1]
+    int32_t set = 0;                          // the instruction set installed
+    // The start of the kind's rom_limit_section set by a target's ROM limit
+    // (0: the table's).
+    uint32_t rom_limit_start = 0;
     // The target installed for the run (null before the first set-up), and
     // the row chosen by -p (null: the default target).
     TargetEntry* installed = nullptr;

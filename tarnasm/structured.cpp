@@ -248,7 +248,7 @@ std::string labelText(long l) {
 void emitLines(Assembler& a, Generator& g) {
     g.cleanUp();
     const char* mnemonic = branchName(a, 0);
-    bool labelFirst = a.targets.installed && a.targets.installed->kind == KIND_Z89C25;
+    bool labelFirst = a.targets.installed && a.targets.installed->kind->code_branch_label_first;
     for (const GeneratedLine& l : g.lines) {
         std::string text;
         switch (l.kind) {

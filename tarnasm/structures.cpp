@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "tarnasm/asm.h"
+#include "tarnasm/backend.h"
 #include "tarnasm/context.h"
 #include "tarnasm/debuginfo.h"
 #include "tarnasm/directives_internal.h"
@@ -50,9 +51,9 @@ const MemberRule* memberRule(int32_t id) {
 // predefined section), so that both passes lay it out alike.
 uint32_t unitBits(Assembler& a) {
     if (!a.sections.current && a.targets.chosen) {
-        const TargetKindInfo& info = target_kind_info(a, a.targets.chosen->kind);
-        if (info.section_count && info.sections[info.section_count - 1].unit_width)
-            return 8u * info.sections[info.section_count - 1].unit_width;
+        const TargetKind& kind = *a.targets.chosen->kind;
+        if (kind.section_count && kind.sections[kind.section_count - 1].unit_width)
+            return 8u * kind.sections[kind.section_count - 1].unit_width;
     }
     return 8u * current_unit_width(a);
 }

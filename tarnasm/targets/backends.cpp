@@ -1,6 +1,7 @@
-// The select routines of the processor back-ends, in the core's slot order:
-// Z180, Z380, Z8, Z89462, Z89C00, MOSquito, Z89C25, Z89C50, ZCEP. A null slot
-// is a back-end that is not built yet.
+// The back-ends the program is built with, as the table it hands to the
+// assembler core: one row per back-end. The order is the order in which the
+// core meets their targets; the first target of the first row is the pattern
+// of a target read from a device description file.
 #include "tarnasm/targets/backends.h"
 
 #include "tarnasm/targets/mosquito.h"
@@ -14,16 +15,20 @@
 
 namespace tarnasm {
 
-const BackendTable kBackends = {{
-    z180_select,      // Z180, eZ80
-    z380_select,      // Z380, Z382
-    z8_select,        // Z8, Z8+, Z8 with DSP
-    z89462_select,    // Z89462
-    z89c00_select,    // Z89C00
-    mosquito_select,  // MOSquito
-    z89c25_select,    // Z89C25, Z02200
-    z89c50_select,    // Z89C50
-    zcep_select,      // ZCEP
-}};
+const BackendTable kBackends = {
+    {
+        &kZ180Backend,      // Z180, Z188, eZ80
+        &kZ380Backend,      // Z380, Z382
+        &kZ8Backend,        // Z8, Z8+, Z8 with DSP, Z8 with a Z89C00
+        &kZ89462Backend,    // Z89462
+        &kZ89C00Backend,    // Z89C00
+        &kMosquitoBackend,  // MOSquito
+        &kZ89C25Backend,    // Z89C25, Z02200
+        &kZ89C50Backend,    // Z89C50
+        &kZcepBackend,      // ZCEP
+    },
+    "Z89C00",             // the target of a run without -p
+    &kZ8UnknownCategory,  // a device-file category no back-end names
+};
 
 }  // namespace tarnasm

@@ -55,13 +55,13 @@ void finish(BackendContext& ctx, const Encoding& e, int result) {
     else if (ctx.token.code != TOK_EOL) report_extra_operands(ctx.core);
 }
 
-MnemonicEntry* run_mnemonics(BackendContext& ctx, BackendSlot slot, const MnemonicEntry* rows, size_t count) {
-    if (!ctx.data[slot]) {
+MnemonicEntry* run_mnemonics(BackendContext& ctx, const MnemonicEntry* rows, size_t count) {
+    if (!ctx.data()) {
         auto* copy = static_cast<MnemonicEntry*>(pool_alloc_array(count, sizeof(MnemonicEntry), POOL_RUN));
         std::copy_n(rows, count, copy);
-        ctx.data[slot] = copy;
+        ctx.data() = copy;
     }
-    return static_cast<MnemonicEntry*>(ctx.data[slot]);
+    return static_cast<MnemonicEntry*>(ctx.data());
 }
 
 void install(BackendContext& ctx, const Tables& t) {

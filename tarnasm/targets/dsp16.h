@@ -11,6 +11,18 @@
 #include "tarnasm/backend.h"
 #include "tarnasm/expr.h"
 
+// The predefined sections (after "$Pad" and "$Entry") of the Z89C00 and the
+// MOSquito, for the instruction set `set`.
+#define TARNASM_Z89C00_SECTIONS(set)                                                                           \
+    {"$XRef", 2, 0, nullptr, SPACE_PSEUDO, SECTION_PSEUDO, 0}, {"bank1_data", 2, 0, set, 4, SECTION_RELOCATABLE, 0}, \
+        {"bank0_data", 2, 0, set, 2, SECTION_RELOCATABLE, 0}, {"bank1_bss", 2, 0, set, 4, SECTION_RELOCATABLE, 0},   \
+        {"bank0_bss", 2, 0, set, 2, SECTION_RELOCATABLE, 0}, {"$VectorC", 2, 0xFFC, set, 1, SECTION_RELOCATABLE, 0}, \
+        {".text", 2, 0, set, 1, SECTION_RELOCATABLE, 0}, {"text", 2, 0, set, 1, SECTION_RELOCATABLE, 0},            \
+        {"code", 2, 0, set, 1, SECTION_RELOCATABLE, 0}
+// Their address spaces.
+#define TARNASM_Z89C00_SPACES(set) \
+    {"bank0", 2, 2, set}, {"bank1", 2, 4, set}, {"ram0", 2, 2, set}, {"ram1", 2, 4, set}, {"rom", 2, 1, set}
+
 namespace tarnasm::dsp16 {
 
 // The words of one instruction: an optional prefix word, the instruction
@@ -50,8 +62,9 @@ inline void keep_first(int& result, int error) {
 
 // The mnemonic table of a run: a copy of the constant rows, since the use
 // counts and exclusion bits of the installed table change while assembling.
-// Made in pool 0 the first time the back-end of `slot` is selected in a run.
-MnemonicEntry* run_mnemonics(BackendContext& ctx, BackendSlot slot, const MnemonicEntry* rows, size_t count);
+// Made in pool 0, as the back-end's own state, the first time the back-end is
+// selected in a run.
+MnemonicEntry* run_mnemonics(BackendContext& ctx, const MnemonicEntry* rows, size_t count);
 
 // Installs the descriptor fields that the three back-ends store alike.
 struct Tables {
@@ -86,6 +99,51 @@ int read_bank(BackendContext& ctx, uint16_t& bank);
 // `reg` is set once the register is of the class. 0; 96 for another
 // operand; -1 after error 13; the bank's error.
 int read_pointer(BackendContext& ctx, uint16_t cls, const RegisterEntry*& reg, uint16_t& bank);
+
+// The operand kinds that the readers of the three back-ends name alike.
+template <class Kind>
+struct OperandKinds {
+    Kind immediate, reg, address;
+};
+
+// What the three back-ends' operand readers share: nothing at the end of
+// the statement; "#", an immediate (stepped over, its value read by the
+// form); a register (then `after_register(op)` reads what the back-end takes
+// after it, such as a bank); else an address (not yet read; a register this
+// pass has not defined has error -1, as read_register says). At "@" or "@@"
+// `indirect(op)` reads the back-end's indirect operand and returns true, or
+// returns false where the back-end has none of that kind, and the token is
+// read as a register or an address.
+template <class Operand, class Indirect, class AfterRegister>
+Operand read_operand_with(BackendContext& ctx, const OperandKinds<decltype(Operand::kind)>& kinds, Indirect indirect,
+                          AfterRegister after_register) {
+    Operand op;
+    switch (ctx.token.code) {
+    case TOK_EOL:
+    case TOK_END: return op;
+    case TOK_HASH:
+        op.kind = kinds.immediate;
+        next_token(ctx.core);
+        return op;
+    case TOK_AT:
+    case TOK_ATAT:
+        if (indirect(op)) return op;
+        break;
+    default: break;
+    }
+    const RegisterEntry* reg = nullptr;
+    switch (read_register(ctx, reg)) {
+    case REGISTER:
+        op.kind = kinds.reg;
+        op.reg = reg;
+        after_register(op);
+        return op;
+    case REGISTER_NOT_YET: op.error = -1; break;
+    case NOT_REGISTER: break;
+    }
+    op.kind = kinds.address;
+    return op;
+}
 
 // Whether the current token is the name `word` (a keyword read with symbol
 // lookup off, such as LOOP, ON or OFF), without regard to case.

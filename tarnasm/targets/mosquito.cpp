@@ -122,31 +122,20 @@ void add_prefix(const Operand& op, Encoding& e) {
     if (op.prefix()) e.set_prefix(op.prefix());
 }
 
+// The MOSquito's own parts: "@" its indirect operands (pointer, frame,
+// port, parameter, @A, @D), "@@" a doubled pointer with the modifier style
+// the form asks for; a data pointer or pointer register takes its bank.
 Operand read_operand(BackendContext& ctx, ModifierStyle doubled) {
-    Operand op;
-    switch (ctx.token.code) {
-    case TOK_EOL:
-    case TOK_END: return op;
-    case TOK_HASH:
-        op.kind = OPERAND_IMMEDIATE;
-        next_token(ctx.core);
-        return op;
-    case TOK_AT: readIndirect(ctx, op); return op;
-    case TOK_ATAT: readDouble(ctx, op, doubled); return op;
-    default: break;
-    }
-    const RegisterEntry* reg = nullptr;
-    switch (read_register(ctx, reg)) {
-    case REGISTER:
-        op.kind = OPERAND_REGISTER;
-        op.reg = reg;
-        if (reg->cls == DATA_POINTER || reg->cls == POINTER) op.error = read_bank(ctx, op.bank);
-        return op;
-    case REGISTER_NOT_YET: op.error = -1; break;
-    case NOT_REGISTER: break;
-    }
-    op.kind = OPERAND_ADDRESS;
-    return op;
+    return dsp16::read_operand_with<Operand>(
+        ctx, {OPERAND_IMMEDIATE, OPERAND_REGISTER, OPERAND_ADDRESS},
+        [&](Operand& op) {
+            if (ctx.token.code == TOK_AT) readIndirect(ctx, op);
+            else readDouble(ctx, op, doubled);
+            return true;
+        },
+        [&](Operand& op) {
+            if (op.reg->cls == DATA_POINTER || op.reg->cls == POINTER) op.error = read_bank(ctx, op.bank);
+        });
 }
 
 }  // namespace mosquito
@@ -281,7 +270,7 @@ int mosquito_parse_move_operand(BackendContext& ctx, int shift, uint32_t& word, 
 }
 
 void mosquito_select(BackendContext& ctx, SelectMode mode) {
-    MnemonicEntry* rows = run_mnemonics(ctx, SLOT_MOSQUITO, mnemonics(), kMnemonicCount);
+    MnemonicEntry* rows = run_mnemonics(ctx, mnemonics(), kMnemonicCount);
     if (mode != SELECT_INSTALL) return;
     install(ctx, Tables{rows, kMnemonicCount, registers(), kRegisterCount, conditions(), kConditionCount,
                         z89c00::vectors(), z89c00::kVectorCount, "$VectorC", z89c00::branch_table(),

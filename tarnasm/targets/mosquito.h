@@ -14,6 +14,8 @@
 namespace tarnasm {
 
 void mosquito_select(BackendContext& ctx, SelectMode mode);
+// The back-end's descriptor: the MOSquito target and its tables.
+extern const BackendDesc kMosquitoBackend;
 int mosquito_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
 
 namespace mosquito {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tarnasm/backend.h"
+
 namespace tarnasm {
 
 // Compares two names byte by byte, as the sorted tables are ordered.
@@ -43,5 +45,16 @@ constexpr const Row* row_for_opcode(const Row (&rows)[N], uint16_t opcode) {
     }
     return nullptr;
 }
+
+// The HEX layouts that several target kinds share: one file named after
+// the object; one file of words named after the object; or the data (".dat": byte sections and the program space 1
+// of word sections) and the program (".pgm": the rest) named after the source.
+inline constexpr HexLayout kHexOneFile = {{{".hex", true}, {nullptr, false}},
+                                          {{SPACE_ANY, 0, 0}, {SPACE_ANY, 1, 1}, {SPACE_ANY, 1, 1}}};
+// One file of the word sections, ".ihx" named after the object.
+inline constexpr HexLayout kHexWordsBesideObject = {{{nullptr, false}, {".ihx", true}},
+                                                    {{SPACE_ANY, 0, 0}, {SPACE_ANY, 1, 1}, {SPACE_ANY, 1, 1}}};
+inline constexpr HexLayout kHexDataAndProgram = {{{".dat", false}, {".pgm", false}},
+                                                 {{SPACE_ANY, 0, 0}, {1, 0, 1}, {SPACE_ANY, 1, 1}}};
 
 }  // namespace tarnasm

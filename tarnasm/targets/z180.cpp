@@ -112,7 +112,7 @@ int word_bytes(BackendContext& ctx) {
 using namespace z180;
 
 void z180_select(BackendContext& ctx, SelectMode mode) {
-    if (!ctx.data[SLOT_Z180]) ctx.data[SLOT_Z180] = pool_new<Z180State>(POOL_RUN);
+    if (!ctx.data()) ctx.data() = pool_new<Z180State>(POOL_RUN);
     state(ctx).mode = MODE_Z80;
     if (mode != SELECT_INSTALL) return;
     ctx.processor.keywords = nullptr;
@@ -131,7 +131,7 @@ void z180_select(BackendContext& ctx, SelectMode mode) {
     else if (!state(ctx).pages) makePages(ctx);
     ctx.processor.opcode_pages = state(ctx).pages;
     ctx.processor.opcode_page_count = kOpcodePageCount;
-    bool ez80 = ctx.processor.type == BACKEND_EZ80;
+    bool ez80 = ctx.processor.type == TYPE_EZ80;
     size_t count = ez80 ? kEz80MnemonicCount : kZ180MnemonicCount;
     Z180State& s = state(ctx);
     if (s.mnemonic_type != ctx.processor.type) {

@@ -10,11 +10,49 @@
 namespace tarnasm {
 
 void z180_select(BackendContext& ctx, SelectMode mode);
+// The back-end's descriptor: the Z180, Z188 and eZ80 targets and their tables.
+extern const BackendDesc kZ180Backend;
 int z180_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
 int32_t z180_relax(BackendContext& ctx, DeferredBranch* branch, const AsmExprValue& target, int32_t* settled);
 MnemonicEntry* ez80_suffix(BackendContext& ctx, MnemonicEntry* entry, const char* suffix);
 
 namespace z180 {
+
+// The instruction sets (ProcessorDesc::type).
+constexpr int32_t TYPE_Z180 = 1;
+constexpr int32_t TYPE_EZ80 = 2;
+
+// What the targets of the Z80 family switch off, and their predefined
+// sections (after "$Pad" and "$Entry") for the instruction set `set`.
+inline constexpr const char* kZ80Disabled[] = {".mmregs", ".romsize", ".target", ".vector", nullptr};
+#define TARNASM_Z80_SECTIONS(set)                                                                                 \
+    {"INTIO", 1, 0, nullptr, 2, SECTION_RELOCATABLE, 0}, {"EXTIO", 1, 0, nullptr, 4, SECTION_RELOCATABLE, 0},   \
+        {"data", 1, 0, set, 8, SECTION_RELOCATABLE, 0}, {"text", 1, 0, set, 8, SECTION_RELOCATABLE, 0},         \
+        {"code", 1, 0, set, 8, SECTION_RELOCATABLE, 0}, {".bss", 1, 0, set, 8, SECTION_RELOCATABLE, 0},         \
+        {".data", 1, 0, set, 8, SECTION_RELOCATABLE, 0}, {".text", 1, 0, set, 8, SECTION_RELOCATABLE, 0}
+// The 8-bit loads of a register that the Z180's and the Z380's LD tables
+// share, in their order: ROW(dest, src, lead, opcode, add, tail, data). The
+// names are each table's own shapes, leads, adds and tails (the Z380 reads
+// (HL) as (HL) without a displacement); `address_src` is the tail of the
+// source address, `data` whether an eZ80 suffix uses its data group.
+#define TARNASM_Z80_REGISTER_LOADS(ROW, address_src)                       \
+    ROW(SH_R8, SH_R8, NO_LEAD, 0x40, ADD_8D_S, NO_TAIL, false)             \
+    ROW(SH_R8, SH_IMM, NO_LEAD, 0x06, ADD_8D, BYTE_SRC, false)             \
+    ROW(SH_R8, SH_IND_HL, NO_LEAD, 0x46, ADD_8D, NO_TAIL, true)            \
+    ROW(SH_R8, SH_INDEXED, LEAD_SRC_PREFIX, 0x46, ADD_8D, DISP_SRC, true)  \
+    ROW(SH_R8_INDEXABLE, SH_HALF, LEAD_SRC_PREFIX, 0x44, ADD_8D_SL, NO_TAIL, false) \
+    ROW(SH_A, SH_IND_BC, NO_LEAD, 0x0A, ADD_NONE, NO_TAIL, true)           \
+    ROW(SH_A, SH_IND_DE, NO_LEAD, 0x1A, ADD_NONE, NO_TAIL, true)           \
+    ROW(SH_A, SH_ADDR, NO_LEAD, 0x3A, ADD_NONE, address_src, false)        \
+    ROW(SH_A, SH_I, LEAD_ED, 0x57, ADD_NONE, NO_TAIL, false)               \
+    ROW(SH_A, SH_R, LEAD_ED, 0x5F, ADD_NONE, NO_TAIL, false)
+// The 8-bit stores through an index register, alike in both tables.
+#define TARNASM_Z80_INDEXED_STORES(ROW)                                                \
+    ROW(SH_INDEXED, SH_R8, LEAD_DEST_PREFIX, 0x70, ADD_S, DISP_DEST, true)             \
+    ROW(SH_INDEXED, SH_IMM, LEAD_DEST_PREFIX, 0x36, ADD_NONE, DISP_DEST_BYTE_SRC, true)
+
+// The address spaces of the Z80 family for the instruction set `set`.
+#define TARNASM_Z80_SPACES(set) {"extio", 1, 4, set}, {"intio", 1, 2, set}, {"rom", 1, 8, set}
 
 // Table sizes.
 constexpr size_t kZ180MnemonicCount = 77;
@@ -86,7 +124,7 @@ constexpr uint16_t CODE_AF = 0, CODE_I = 6, CODE_R = 7, CODE_F = 8, CODE_MB = 9;
 constexpr int MODE_Z80 = 1;
 constexpr int MODE_ADL = 2;
 
-// The back-end's state of a run (ctx.data[SLOT_Z180], made in pool 0 by the first
+// The back-end's state of a run (ctx.data(), made in pool 0 by the first
 // select of the run): the eZ80 mode, the opcode statistics of pass 2, and
 // the installed mnemonic table, whose use counts and exclusion bits change
 // while assembling.
@@ -96,7 +134,7 @@ struct Z180State {
     MnemonicEntry mnemonics[kEz80MnemonicCount];
     int32_t mnemonic_type = 0;  // the back-end type the table was copied for
 };
-inline Z180State& state(BackendContext& ctx) { return *static_cast<Z180State*>(ctx.data[SLOT_Z180]); }
+inline Z180State& state(BackendContext& ctx) { return *static_cast<Z180State*>(ctx.data()); }
 
 // Modifier bits of an eZ80 suffix.
 constexpr uint32_t MOD_IS = 0x01;

@@ -126,20 +126,14 @@ struct LoadRow {
     bool data;  // the form uses the data group of an eZ80 suffix
 };
 
+// A row of the runs shared with the Z380 (z180.h): an 8-bit form.
+#define EIGHT_BIT_ROW(dest, src, lead, opcode, add, tail, data) {dest, src, EIGHT, lead, opcode, add, tail, data},
+
 // In order: the first row whose shapes and needs the operands meet gives
 // the bytes.
 constexpr LoadRow kLoads[] = {
     // 8-bit destinations
-    {SH_R8, SH_R8, EIGHT, NO_LEAD, 0x40, ADD_8D_S, NO_TAIL, false},
-    {SH_R8, SH_IMM, EIGHT, NO_LEAD, 0x06, ADD_8D, BYTE_SRC, false},
-    {SH_R8, SH_IND_HL, EIGHT, NO_LEAD, 0x46, ADD_8D, NO_TAIL, true},
-    {SH_R8, SH_INDEXED, EIGHT, LEAD_SRC_PREFIX, 0x46, ADD_8D, DISP_SRC, true},
-    {SH_R8_INDEXABLE, SH_HALF, EIGHT, LEAD_SRC_PREFIX, 0x44, ADD_8D_SL, NO_TAIL, false},
-    {SH_A, SH_IND_BC, EIGHT, NO_LEAD, 0x0A, ADD_NONE, NO_TAIL, true},
-    {SH_A, SH_IND_DE, EIGHT, NO_LEAD, 0x1A, ADD_NONE, NO_TAIL, true},
-    {SH_A, SH_ADDR, EIGHT, NO_LEAD, 0x3A, ADD_NONE, WORD_SRC, false},
-    {SH_A, SH_I, EIGHT, LEAD_ED, 0x57, ADD_NONE, NO_TAIL, false},
-    {SH_A, SH_R, EIGHT, LEAD_ED, 0x5F, ADD_NONE, NO_TAIL, false},
+    TARNASM_Z80_REGISTER_LOADS(EIGHT_BIT_ROW, WORD_SRC)
     {SH_A, SH_MB, EIGHT, LEAD_ED, 0x6E, ADD_NONE, NO_TAIL, false},
     // (HL), (BC), (DE)
     {SH_IND_HL, SH_R8, EIGHT, NO_LEAD, 0x70, ADD_S, NO_TAIL, true},
@@ -149,8 +143,7 @@ constexpr LoadRow kLoads[] = {
     {SH_IND_BC, SH_A, ANY, NO_LEAD, 0x02, ADD_NONE, NO_TAIL, true},
     {SH_IND_DE, SH_A, ANY, NO_LEAD, 0x12, ADD_NONE, NO_TAIL, true},
     // (ii+d)
-    {SH_INDEXED, SH_R8, EIGHT, LEAD_DEST_PREFIX, 0x70, ADD_S, DISP_DEST, true},
-    {SH_INDEXED, SH_IMM, EIGHT, LEAD_DEST_PREFIX, 0x36, ADD_NONE, DISP_DEST_BYTE_SRC, true},
+    TARNASM_Z80_INDEXED_STORES(EIGHT_BIT_ROW)
     {SH_INDEXED, SH_BC_DE_HL, STORE, LEAD_DEST_PREFIX, 0x0F, ADD_16S, DISP_DEST, true},
     {SH_INDEXED, SH_INDEX, STORE, LEAD_DEST_PREFIX, 0x3F, OTHER_INDEX_SUB_1, DISP_DEST, true},
     // (W)
@@ -182,6 +175,7 @@ constexpr LoadRow kLoads[] = {
     {SH_HALF, SH_R8_INDEXABLE, EIGHT, LEAD_DEST_PREFIX, 0x60, ADD_8DL_S, NO_TAIL, false},
     {SH_HALF, SH_HALF, EIGHT, LEAD_DEST_PREFIX, 0x64, ADD_8DL_SL, NO_TAIL, false},
 };
+#undef EIGHT_BIT_ROW
 
 uint8_t prefixOf(const RegisterEntry* r) { return uint8_t(r->code >> 8); }
 uint8_t lowCode(const RegisterEntry* r) { return uint8_t(r->code & 0xFF); }
@@ -301,7 +295,7 @@ int encode_load(BackendContext& ctx, MnemonicEntry* e) {
         return d.bad || s.bad ? -1 : ERR_INVALID_OPERAND;
     }
     Load ld{ctx, Bytes{}, 0};
-    if (row == &kLoads[0] && ctx.processor.type == BACKEND_EZ80 && s.reg->code == d.reg->code) {
+    if (row == &kLoads[0] && ctx.processor.type == TYPE_EZ80 && s.reg->code == d.reg->code) {
         // The eZ80 reads the bytes of LD r,r as suffix prefixes.
         asm_report_warning(ctx.core, WARN_UNSUPPORTED);
         ld.b.add(0x00);

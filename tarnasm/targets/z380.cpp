@@ -23,7 +23,7 @@ namespace z380 {
 
 namespace {
 
-Z380State& state(BackendContext& ctx) { return *static_cast<Z380State*>(ctx.data[SLOT_Z380]); }
+Z380State& state(BackendContext& ctx) { return *static_cast<Z380State*>(ctx.data()); }
 
 // The bytes the I bits add to a widened field.
 int extraBytes(const BackendContext& ctx) {
@@ -269,10 +269,10 @@ using namespace z380;
 
 void z380_select(BackendContext& ctx, SelectMode mode) {
     if (mode != SELECT_INSTALL) return;
-    if (!ctx.data[SLOT_Z380]) {
+    if (!ctx.data()) {
         auto* s = pool_new<Z380State>(POOL_RUN);
         std::copy_n(mnemonics(), kMnemonicCount, s->mnemonics);
-        ctx.data[SLOT_Z380] = s;
+        ctx.data() = s;
     }
     ProcessorDesc& p = ctx.processor;
     p.keywords = nullptr;

@@ -15,6 +15,8 @@
 namespace tarnasm {
 
 void z380_select(BackendContext& ctx, SelectMode mode);
+// The back-end's descriptor: the Z380 and Z382 targets and their tables.
+extern const BackendDesc kZ380Backend;
 int z380_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
 int32_t z380_relax(BackendContext& ctx, DeferredBranch* branch, const AsmExprValue& target, int32_t* settled);
 MnemonicEntry* z380_suffix(BackendContext& ctx, MnemonicEntry* entry, const char* suffix);
@@ -135,7 +137,7 @@ constexpr uint16_t CODE_BC = 0, CODE_DE = 1, CODE_HL = 2, CODE_SP = 3;
 constexpr uint16_t CODE_AF = 0, CODE_XSR = 1, CODE_DSR = 2, CODE_YSR = 3, CODE_SR = 5, CODE_I = 6, CODE_R = 7,
                    CODE_F = 8;
 
-// The back-end's state of a run (ctx.data[SLOT_Z380], made in pool 0 by the
+// The back-end's state of a run (ctx.data(), made in pool 0 by the
 // first select of the run): the mnemonic table, whose use counts and
 // exclusion bits change while assembling.
 struct Z380State {

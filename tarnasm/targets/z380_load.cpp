@@ -152,20 +152,15 @@ struct LoadRow {
     Tail tail;
 };
 
+// A row of the runs shared with the Z180 (z180.h): an 8-bit form of LD,
+// none with CB.
+#define EIGHT_BIT_ROW(dest, src, lead, opcode, add, tail, data) {dest, src, EIGHT, lead, false, opcode, add, tail},
+
 // In order: the first row whose shapes and need the operands meet gives
 // the bytes.
 constexpr LoadRow kLoads[] = {
     // 8-bit destinations
-    {SH_R8, SH_R8, EIGHT, NO_LEAD, false, 0x40, ADD_8D_S, NO_TAIL},
-    {SH_R8, SH_IMM, EIGHT, NO_LEAD, false, 0x06, ADD_8D, BYTE_SRC},
-    {SH_R8, SH_IND_HL, EIGHT, NO_LEAD, false, 0x46, ADD_8D, NO_TAIL},
-    {SH_R8, SH_INDEXED, EIGHT, LEAD_SRC_PREFIX, false, 0x46, ADD_8D, DISP_SRC},
-    {SH_R8_INDEXABLE, SH_HALF, EIGHT, LEAD_SRC_PREFIX, false, 0x44, ADD_8D_SL, NO_TAIL},
-    {SH_A, SH_IND_BC, EIGHT, NO_LEAD, false, 0x0A, ADD_NONE, NO_TAIL},
-    {SH_A, SH_IND_DE, EIGHT, NO_LEAD, false, 0x1A, ADD_NONE, NO_TAIL},
-    {SH_A, SH_ADDR, EIGHT, NO_LEAD, false, 0x3A, ADD_NONE, ADDRESS_SRC},
-    {SH_A, SH_I, EIGHT, LEAD_ED, false, 0x57, ADD_NONE, NO_TAIL},
-    {SH_A, SH_R, EIGHT, LEAD_ED, false, 0x5F, ADD_NONE, NO_TAIL},
+    TARNASM_Z80_REGISTER_LOADS(EIGHT_BIT_ROW, ADDRESS_SRC)
     {SH_HALF, SH_IMM, EIGHT, LEAD_DEST_PREFIX, false, 0x26, ADD_8DL, BYTE_SRC},
     {SH_HALF, SH_R8_INDEXABLE, EIGHT, LEAD_DEST_PREFIX, false, 0x60, ADD_8DL_S, NO_TAIL},
     {SH_HALF, SH_SAME_HALF, EIGHT, LEAD_DEST_PREFIX, false, 0x64, ADD_8DL_SL, NO_TAIL},
@@ -176,8 +171,7 @@ constexpr LoadRow kLoads[] = {
     {SH_IND_HL, SH_IMM, EIGHT, NO_LEAD, false, 0x36, ADD_NONE, BYTE_SRC},
     {SH_IND_BC, SH_A, EIGHT, NO_LEAD, false, 0x02, ADD_NONE, NO_TAIL},
     {SH_IND_DE, SH_A, EIGHT, NO_LEAD, false, 0x12, ADD_NONE, NO_TAIL},
-    {SH_INDEXED, SH_R8, EIGHT, LEAD_DEST_PREFIX, false, 0x70, ADD_S, DISP_DEST},
-    {SH_INDEXED, SH_IMM, EIGHT, LEAD_DEST_PREFIX, false, 0x36, ADD_NONE, DISP_DEST_BYTE_SRC},
+    TARNASM_Z80_INDEXED_STORES(EIGHT_BIT_ROW)
     {SH_ADDR, SH_A, EIGHT, NO_LEAD, false, 0x32, ADD_NONE, ADDRESS_DEST},
     // words to and from an address
     {SH_ADDR, SH_HL, BOTH, NO_LEAD, false, 0x22, ADD_NONE, ADDRESS_DEST},
@@ -228,6 +222,7 @@ constexpr LoadRow kLoads[] = {
     {SH_INDEX, SH_STACK, BOTH, LEAD_DEST_PREFIX, true, 0x21, ADD_NONE, DISP_SRC},
     {SH_IND_SP, SH_IMM, BOTH, LEAD_ED, false, 0x26, ADD_NONE, WORD_SRC},
 };
+#undef EIGHT_BIT_ROW
 
 const LoadRow* rowFor(const Operand& d, const Operand& s, uint16_t ops) {
     bool eight = (ops & OPS_EIGHT) != 0;

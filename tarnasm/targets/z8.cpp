@@ -19,7 +19,7 @@ using namespace tarnrt;
 
 namespace z8 {
 
-Z8State& state(BackendContext& ctx) { return *static_cast<Z8State*>(ctx.data[SLOT_Z8]); }
+Z8State& state(BackendContext& ctx) { return *static_cast<Z8State*>(ctx.data()); }
 
 namespace {
 
@@ -132,14 +132,14 @@ using namespace z8;
 
 void z8_select(BackendContext& ctx, SelectMode mode) {
     if (mode != SELECT_INSTALL) return;
-    if (!ctx.data[SLOT_Z8]) {
+    if (!ctx.data()) {
         auto* s = pool_new<Z8State>(POOL_RUN);
         std::copy_n(mnemonics(), kMnemonicCount, s->mnemonics);
         std::copy_n(dsp_mnemonics(), kDspMnemonicCount, s->dsp_mnemonics);
-        ctx.data[SLOT_Z8] = s;
+        ctx.data() = s;
     }
     ProcessorDesc& p = ctx.processor;
-    if (p.type == BACKEND_Z8PLUS) {
+    if (p.type == TYPE_Z8PLUS) {
         bool mmregs = mmregs_in_force(ctx.core);
         p.registers = mmregs ? registers_z8plus_mmregs() : registers_z8plus();
         p.register_count = int32_t(mmregs ? kRegisterCountZ8PlusMmregs : kRegisterCountZ8Plus);
@@ -165,7 +165,7 @@ void z8_select(BackendContext& ctx, SelectMode mode) {
     p.opcode_pages = nullptr;
     p.opcode_page_count = 0;
     p.fill_unit = 0xFF;
-    if (p.type != BACKEND_Z8DSP) return;
+    if (p.type != TYPE_DSP) return;
     // The DSP's own instruction set; vectors, relaxation and fill stay the Z8's.
     p.keywords = nullptr;
     p.keyword_count = 0;

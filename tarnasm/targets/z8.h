@@ -12,11 +12,20 @@
 namespace tarnasm {
 
 void z8_select(BackendContext& ctx, SelectMode mode);
+// The back-end's descriptor: the Z8, Z8+ and Z8 with DSP targets and their tables.
+extern const BackendDesc kZ8Backend;
+// The device-file category of a name no back-end knows: a Z8.
+extern const DeviceCategory kZ8UnknownCategory;
 int z8_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
 int z8dsp_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
 int32_t z8_relax(BackendContext& ctx, DeferredBranch* branch, const AsmExprValue& target, int32_t* settled);
 
 namespace z8 {
+
+// The instruction sets (ProcessorDesc::type).
+constexpr int32_t TYPE_Z8 = 1;
+constexpr int32_t TYPE_Z8PLUS = 2;
+constexpr int32_t TYPE_DSP = 3;
 
 // Table sizes.
 constexpr size_t kMnemonicCount = 54;
@@ -109,7 +118,7 @@ constexpr int TOK_DOT_ER = 331;
 constexpr uint32_t SPACE_REGISTER_FILE = 32;
 constexpr uint32_t SPACE_PROGRAM = 8;
 
-// The back-end's state of a run (ctx.data[SLOT_Z8], made in pool 0 by the
+// The back-end's state of a run (ctx.data(), made in pool 0 by the
 // first select of the run): the two mnemonic tables, whose use counts and
 // exclusion bits change while assembling, and the opcodes of the last
 // instruction and of the last LDX, which IRET looks at. Both stay from one

@@ -25,33 +25,20 @@ constexpr struct {
 
 }  // namespace
 
+// The Z89462's own parts: "@" a pointer (with a step where the form takes
+// one; "@@" is no operand of its own); a data pointer or pointer register
+// takes its bank.
 Operand read_operand(BackendContext& ctx, bool step) {
-    Operand op;
-    switch (ctx.token.code) {
-    case TOK_EOL:
-    case TOK_END: return op;
-    case TOK_HASH:
-        op.kind = OPERAND_IMMEDIATE;
-        next_token(ctx.core);
-        return op;
-    case TOK_AT: z89462_parse_pointer(ctx, op, step); return op;
-    default: break;
-    }
-    const RegisterEntry* reg = nullptr;
-    switch (read_register(ctx, reg)) {
-    case REGISTER:
-        op.kind = OPERAND_REGISTER;
-        op.reg = reg;
-        if (reg->cls == DATA_POINTER || reg->cls == POINTER) op.error = read_bank(ctx, op.bank);
-        return op;
-    case REGISTER_NOT_YET:
-        op.kind = OPERAND_ADDRESS;
-        op.error = -1;
-        return op;
-    case NOT_REGISTER: break;
-    }
-    op.kind = OPERAND_ADDRESS;
-    return op;
+    return dsp16::read_operand_with<Operand>(
+        ctx, {OPERAND_IMMEDIATE, OPERAND_REGISTER, OPERAND_ADDRESS},
+        [&](Operand& op) {
+            if (ctx.token.code != TOK_AT) return false;
+            z89462_parse_pointer(ctx, op, step);
+            return true;
+        },
+        [&](Operand& op) {
+            if (op.reg->cls == DATA_POINTER || op.reg->cls == POINTER) op.error = read_bank(ctx, op.bank);
+        });
 }
 
 int evaluate(BackendContext& ctx, const Operand& op, uint32_t spaceMask, AsmExprValue& v) {
@@ -185,7 +172,7 @@ int emit_opcode_word(BackendContext&, const MnemonicEntry* entry, Encoding& e) {
 }
 
 void z89462_select(BackendContext& ctx, SelectMode mode) {
-    MnemonicEntry* rows = run_mnemonics(ctx, SLOT_Z89462, mnemonics(), kMnemonicCount);
+    MnemonicEntry* rows = run_mnemonics(ctx, mnemonics(), kMnemonicCount);
     if (mode != SELECT_INSTALL) return;
     install(ctx, Tables{rows, kMnemonicCount, registers(), kRegisterCount, conditions(), kConditionCount, vectors(),
                         kVectorCount, "$VectorR", branch_table(), z89462_encode});

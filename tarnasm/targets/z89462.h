@@ -12,6 +12,8 @@
 namespace tarnasm {
 
 void z89462_select(BackendContext& ctx, SelectMode mode);
+// The back-end's descriptor: the Z89462 target and its tables.
+extern const BackendDesc kZ89462Backend;
 int z89462_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
 MnemonicEntry* z89462_suffix(BackendContext& ctx, MnemonicEntry* entry, const char* suffix);
 // The encoder of the instructions without operands (the Z89C00 and the

@@ -47,34 +47,21 @@ void readIndirect(BackendContext& ctx, Operand& op) {
 
 }  // namespace
 
+// The Z89C00's own parts: "@" and "@@" both read by readIndirect; a
+// register other than a general one takes a bank only when ":" follows.
 Operand read_operand(BackendContext& ctx) {
-    Operand op;
-    switch (ctx.token.code) {
-    case TOK_EOL:
-    case TOK_END: return op;
-    case TOK_HASH:
-        op.kind = OPERAND_IMMEDIATE;
-        next_token(ctx.core);
-        return op;
-    case TOK_AT:
-    case TOK_ATAT: readIndirect(ctx, op); return op;
-    default: break;
-    }
-    const RegisterEntry* reg = nullptr;
-    switch (read_register(ctx, reg)) {
-    case REGISTER:
-        op.kind = OPERAND_REGISTER;
-        op.reg = reg;
-        if (reg->cls != GENERAL && ctx.token.code == TOK_COLON) {
-            op.has_bank = true;
-            op.error = read_bank(ctx, op.bank);
-        }
-        return op;
-    case REGISTER_NOT_YET: op.error = -1; break;
-    case NOT_REGISTER: break;
-    }
-    op.kind = OPERAND_ADDRESS;
-    return op;
+    return dsp16::read_operand_with<Operand>(
+        ctx, {OPERAND_IMMEDIATE, OPERAND_REGISTER, OPERAND_ADDRESS},
+        [&](Operand& op) {
+            readIndirect(ctx, op);
+            return true;
+        },
+        [&](Operand& op) {
+            if (op.reg->cls != GENERAL && ctx.token.code == TOK_COLON) {
+                op.has_bank = true;
+                op.error = read_bank(ctx, op.bank);
+            }
+        });
 }
 
 int source_mode(const Operand& src, uint32_t& word) {
@@ -158,7 +145,7 @@ int z89c00_parse_bank_switch(BackendContext& ctx, uint32_t bit, uint32_t& word) 
 }
 
 void z89c00_select(BackendContext& ctx, SelectMode mode) {
-    MnemonicEntry* rows = run_mnemonics(ctx, SLOT_Z89C00, mnemonics(), kMnemonicCount);
+    MnemonicEntry* rows = run_mnemonics(ctx, mnemonics(), kMnemonicCount);
     if (mode != SELECT_INSTALL) return;
     install(ctx, Tables{rows, kMnemonicCount, registers(), kRegisterCount, conditions(), kConditionCount, vectors(),
                         kVectorCount, "$VectorC", branch_table(), z89c00_encode});

@@ -14,6 +14,8 @@
 namespace tarnasm {
 
 void z89c00_select(BackendContext& ctx, SelectMode mode);
+// The back-end's descriptor: the Z89C00 target and its tables.
+extern const BackendDesc kZ89C00Backend;
 int z89c00_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
 
 // A class-0 register of the given number: 0; 95 for another register; 87

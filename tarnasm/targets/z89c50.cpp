@@ -36,15 +36,14 @@ namespace {
 // The words that a delayed instruction waits for.
 constexpr uint32_t kDelaySlots = 2;
 
-BackendSlot slotOf(int32_t type) { return type == BACKEND_Z89C25 ? SLOT_Z89C25 : SLOT_Z89C50; }
-
-State& stateOf(BackendContext& ctx, BackendSlot slot) {
-    if (!ctx.data[slot]) ctx.data[slot] = pool_new<State>(POOL_RUN);
-    return *static_cast<State*>(ctx.data[slot]);
+// Each of the two back-ends keeps its own state in its own data slot.
+State& stateOf(BackendContext& ctx) {
+    if (!ctx.data()) ctx.data() = pool_new<State>(POOL_RUN);
+    return *static_cast<State*>(ctx.data());
 }
 
-void install(BackendContext& ctx, BackendSlot slot, const MnemonicEntry* rows, size_t count) {
-    State& s = stateOf(ctx, slot);
+void install(BackendContext& ctx, const MnemonicEntry* rows, size_t count) {
+    State& s = stateOf(ctx);
     if (s.mnemonic_type != ctx.processor.type) {
         std::copy_n(rows, count, s.mnemonics);
         s.mnemonic_type = ctx.processor.type;
@@ -142,21 +141,21 @@ void delayAfter(BackendContext& ctx, State& s, bool delayed, uint32_t units) {
 
 }  // namespace
 
-State& state(BackendContext& ctx) { return stateOf(ctx, slotOf(ctx.processor.type)); }
+State& state(BackendContext& ctx) { return stateOf(ctx); }
 
 }  // namespace z89c50
 
 using namespace z89c50;
 
 void z89c25_select(BackendContext& ctx, SelectMode mode) {
-    stateOf(ctx, SLOT_Z89C25);
-    if (mode == SELECT_INSTALL) install(ctx, SLOT_Z89C25, mnemonics_z89c25(), kZ89C25MnemonicCount);
+    stateOf(ctx);
+    if (mode == SELECT_INSTALL) install(ctx, mnemonics_z89c25(), kZ89C25MnemonicCount);
 }
 
 void z89c50_select(BackendContext& ctx, SelectMode mode) {
-    State& s = stateOf(ctx, SLOT_Z89C50);
+    State& s = stateOf(ctx);
     switch (mode) {
-    case SELECT_INSTALL: install(ctx, SLOT_Z89C50, mnemonics_z89c50(), kZ89C50MnemonicCount); break;
+    case SELECT_INSTALL: install(ctx, mnemonics_z89c50(), kZ89C50MnemonicCount); break;
     case SELECT_PASS_START:
         s.current = nullptr;
         s.group = nullptr;

@@ -17,9 +17,17 @@ namespace tarnasm {
 
 void z89c25_select(BackendContext& ctx, SelectMode mode);
 void z89c50_select(BackendContext& ctx, SelectMode mode);
+// The descriptors of the two back-ends: the Z89C25 (and Z02200) and the
+// Z89C50, each with its target and tables.
+extern const BackendDesc kZ89C25Backend;
+extern const BackendDesc kZ89C50Backend;
 int z89c50_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
 
 namespace z89c50 {
+
+// The instruction sets (ProcessorDesc::type).
+constexpr int32_t TYPE_Z89C25 = 1;
+constexpr int32_t TYPE_Z89C50 = 2;
 
 // Table sizes.
 constexpr size_t kZ89C50MnemonicCount = 171;
@@ -141,7 +149,7 @@ struct State {
 };
 State& state(BackendContext& ctx);
 
-inline bool is_z89c25(const BackendContext& ctx) { return ctx.processor.type == BACKEND_Z89C25; }
+inline bool is_z89c25(const BackendContext& ctx) { return ctx.processor.type == TYPE_Z89C25; }
 
 // Operand readers. Each returns 0, an error number, or -1 when it has
 // reported the error itself; the current token is the operand's first and

@@ -213,99 +213,160 @@ int indexRegister(BackendContext& ctx, Reg& index) {
     return r;
 }
 
-// LD: its operand forms each have their own opcode.
-int encodeLoad(BackendContext& ctx, MnemonicEntry*) {
-    Out o{ctx};
+// ---- LD ----------------------------------------------------------------------
+
+// The shape of an LD operand as written: @R, R (r when working), #IM, or an
+// indexed X(r) (its X is the operand's register, r the index).
+enum LoadShape : uint8_t { SHAPE_INDIRECT, SHAPE_REGISTER, SHAPE_IMMEDIATE, SHAPE_INDEXED };
+// What a row asks of the operands' registers beyond their shapes.
+enum LoadWorking : uint8_t { WORKING_ANY, WORKING_DEST, WORKING_SRC, WORKING_BOTH };
+// How a row lays out its bytes (the fields follow in the order shown):
+// op dst src; op src dst; op dst<<4|src; dst<<4|op src; src<<4|op dst;
+// op r<<4|index X, where the indexed operand is the destination (X(r2),r1)
+// or the source (r1,X(r2)).
+enum LoadLayout : uint8_t {
+    LOAD_DEST_SRC,
+    LOAD_SRC_DEST,
+    LOAD_NIBBLES,
+    LOAD_DEST_IN_OPCODE,
+    LOAD_SRC_IN_OPCODE,
+    LOAD_INDEXED_DEST,
+    LOAD_INDEXED_SRC,
+};
+struct LoadRow {
+    LoadShape dest, src;
+    LoadWorking working;
+    uint8_t opcode;  // the low nibble where a working register takes the high one
+    LoadLayout layout;
+};
+// The first row whose shapes and register kinds match is taken; the last
+// row of each pair of shapes takes any registers.
+constexpr LoadRow kLoads[] = {
+    {SHAPE_INDIRECT, SHAPE_IMMEDIATE, WORKING_ANY, 0xE7, LOAD_DEST_SRC},     // @R,#IM
+    {SHAPE_INDIRECT, SHAPE_REGISTER, WORKING_BOTH, 0xF3, LOAD_NIBBLES},      // @r1,r2
+    {SHAPE_INDIRECT, SHAPE_REGISTER, WORKING_ANY, 0xF5, LOAD_SRC_DEST},      // @R1,R2
+    {SHAPE_INDEXED, SHAPE_REGISTER, WORKING_ANY, 0xD7, LOAD_INDEXED_DEST},   // X(r2),r1
+    {SHAPE_REGISTER, SHAPE_IMMEDIATE, WORKING_DEST, 0x0C, LOAD_DEST_IN_OPCODE},  // r,#IM
+    {SHAPE_REGISTER, SHAPE_IMMEDIATE, WORKING_ANY, 0xE6, LOAD_DEST_SRC},     // R,#IM
+    {SHAPE_REGISTER, SHAPE_INDIRECT, WORKING_BOTH, 0xE3, LOAD_NIBBLES},      // r1,@r2
+    {SHAPE_REGISTER, SHAPE_INDIRECT, WORKING_ANY, 0xE5, LOAD_SRC_DEST},      // R1,@R2
+    {SHAPE_REGISTER, SHAPE_INDEXED, WORKING_ANY, 0xC7, LOAD_INDEXED_SRC},    // r1,X(r2)
+    {SHAPE_REGISTER, SHAPE_REGISTER, WORKING_DEST, 0x08, LOAD_DEST_IN_OPCODE},  // r,R
+    {SHAPE_REGISTER, SHAPE_REGISTER, WORKING_SRC, 0x09, LOAD_SRC_IN_OPCODE},    // R,r
+    {SHAPE_REGISTER, SHAPE_REGISTER, WORKING_ANY, 0xE4, LOAD_SRC_DEST},      // R1,R2
+};
+
+// The operands of an LD as read.
+struct LoadOperands {
+    LoadShape destShape = SHAPE_REGISTER, srcShape = SHAPE_REGISTER;
     Reg dest, src, index;
+};
+
+// Reads the operands: "@" is taken before the destination, or before the
+// source of a destination without one; an X(r) is indexed; the register
+// after X(r2) is r1, a working register.
+void readLoad(BackendContext& ctx, Out& o, LoadOperands& ops) {
     if (takeAt(ctx)) {
-        // @r1,r2; @R1,R2; @R,#IM
-        o.note(read_register(ctx, dest));
+        ops.destShape = SHAPE_INDIRECT;
+        o.note(read_register(ctx, ops.dest));
         o.note(expect_comma(ctx.core));
         if (ctx.token.code == TOK_HASH) {
-            o.note(read_immediate(ctx, src));
-            o.b.add(0xE7).add(dest.byte).add(src.byte);
-            o.field(dest, 1);
-            o.field(src, 2);
-            return o.finish();
+            ops.srcShape = SHAPE_IMMEDIATE;
+            o.note(read_immediate(ctx, ops.src));
+        } else {
+            o.note(read_register(ctx, ops.src));
         }
-        o.note(read_register(ctx, src));
-        if (dest.working() && src.working()) {
-            o.b.add(0xF3).add(nibbles(dest, src));
-            o.field(dest, 1, true);
-            o.field(src, 1);
-            return o.finish();
-        }
-        o.b.add(0xF5).add(src.byte).add(dest.byte);
-        o.field(src, 1);
-        o.field(dest, 2);
-        return o.finish();
+        return;
     }
-    o.note(read_register(ctx, dest));
+    o.note(read_register(ctx, ops.dest));
     if (ctx.token.code == TOK_LPAREN) {
-        // X(r2),r1: the X that was read and the index register.
-        o.note(indexRegister(ctx, index));
+        ops.destShape = SHAPE_INDEXED;
+        o.note(indexRegister(ctx, ops.index));
         o.note(expect_comma(ctx.core));
-        Reg r1;
-        o.note(read_working(ctx, r1));
-        o.b.add(0xD7).add(nibbles(r1, index)).add(dest.byte);
-        o.field(r1, 1, true);
-        o.field(index, 1);
-        o.field(dest, 2);
-        return o.finish();
+        o.note(read_working(ctx, ops.src));
+        return;
     }
     o.note(expect_comma(ctx.core));
     if (ctx.token.code == TOK_HASH) {
-        o.note(read_immediate(ctx, src));
-        if (dest.working()) {
-            o.b.add(nibble(dest) << 4 | 0x0C).add(src.byte);
-            o.field(dest, 0, true);
-            o.field(src, 1);
-            return o.finish();
+        ops.srcShape = SHAPE_IMMEDIATE;
+        o.note(read_immediate(ctx, ops.src));
+    } else if (takeAt(ctx)) {
+        ops.srcShape = SHAPE_INDIRECT;
+        o.note(read_register(ctx, ops.src));
+    } else {
+        o.note(read_register(ctx, ops.src));
+        if (ctx.token.code == TOK_LPAREN) {
+            ops.srcShape = SHAPE_INDEXED;
+            o.note(indexRegister(ctx, ops.index));
         }
-        o.b.add(0xE6).add(dest.byte).add(src.byte);
+    }
+}
+
+bool workingMatches(LoadWorking w, const Reg& dest, const Reg& src) {
+    switch (w) {
+    case WORKING_DEST: return dest.working();
+    case WORKING_SRC: return src.working();
+    case WORKING_BOTH: return dest.working() && src.working();
+    default: return true;
+    }
+}
+
+// LD: the row of the operands' shapes gives the opcode and the layout.
+int encodeLoad(BackendContext& ctx, MnemonicEntry*) {
+    Out o{ctx};
+    LoadOperands ops;
+    readLoad(ctx, o, ops);
+    const Reg& dest = ops.dest;
+    const Reg& src = ops.src;
+    const LoadRow* row = nullptr;
+    for (const LoadRow& r : kLoads) {
+        if (r.dest == ops.destShape && r.src == ops.srcShape && workingMatches(r.working, dest, src)) {
+            row = &r;
+            break;
+        }
+    }
+    if (!row) asm_internal_error(ctx.core, "tarnasmz8", __LINE__);
+    switch (row->layout) {
+    case LOAD_DEST_SRC:
+        o.b.add(row->opcode).add(dest.byte).add(src.byte);
         o.field(dest, 1);
         o.field(src, 2);
-        return o.finish();
-    }
-    if (takeAt(ctx)) {
-        o.note(read_register(ctx, src));
-        if (dest.working() && src.working()) {
-            o.b.add(0xE3).add(nibbles(dest, src));
-            o.field(dest, 1, true);
-            o.field(src, 1);
-            return o.finish();
-        }
-        o.b.add(0xE5).add(src.byte).add(dest.byte);
+        break;
+    case LOAD_SRC_DEST:
+        o.b.add(row->opcode).add(src.byte).add(dest.byte);
         o.field(src, 1);
         o.field(dest, 2);
-        return o.finish();
-    }
-    o.note(read_register(ctx, src));
-    if (ctx.token.code == TOK_LPAREN) {
-        // r1,X(r2): the destination must be a working register.
-        o.note(indexRegister(ctx, index));
-        if (!dest.working()) o.note(ERR_EXPECTED_WORKING_REGISTER);
-        o.b.add(0xC7).add(nibbles(dest, index)).add(src.byte);
+        break;
+    case LOAD_NIBBLES:
+        o.b.add(row->opcode).add(nibbles(dest, src));
         o.field(dest, 1, true);
-        o.field(index, 1);
-        o.field(src, 2);
-        return o.finish();
-    }
-    if (dest.working()) {
-        o.b.add(nibble(dest) << 4 | 0x08).add(src.byte);
+        o.field(src, 1);
+        break;
+    case LOAD_DEST_IN_OPCODE:
+        o.b.add(nibble(dest) << 4 | row->opcode).add(src.byte);
         o.field(dest, 0, true);
         o.field(src, 1);
-        return o.finish();
-    }
-    if (src.working()) {
-        o.b.add(nibble(src) << 4 | 0x09).add(dest.byte);
+        break;
+    case LOAD_SRC_IN_OPCODE:
+        o.b.add(nibble(src) << 4 | row->opcode).add(dest.byte);
         o.field(src, 0, true);
         o.field(dest, 1);
-        return o.finish();
+        break;
+    case LOAD_INDEXED_DEST:
+        o.b.add(row->opcode).add(nibbles(src, ops.index)).add(dest.byte);
+        o.field(src, 1, true);
+        o.field(ops.index, 1);
+        o.field(dest, 2);
+        break;
+    case LOAD_INDEXED_SRC:
+        // r1,X(r2): the destination must be a working register.
+        if (!dest.working()) o.note(ERR_EXPECTED_WORKING_REGISTER);
+        o.b.add(row->opcode).add(nibbles(dest, ops.index)).add(src.byte);
+        o.field(dest, 1, true);
+        o.field(ops.index, 1);
+        o.field(src, 2);
+        break;
     }
-    o.b.add(0xE4).add(src.byte).add(dest.byte);
-    o.field(src, 1);
-    o.field(dest, 2);
     return o.finish();
 }
 

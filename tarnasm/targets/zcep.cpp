@@ -27,8 +27,8 @@ constexpr int IMM5 = 5, IMM6 = 6, IMM10 = 10, IMM16 = 16, ADDR13 = 13, ADDR20 = 
 constexpr int32_t kHighestBit = 36;
 
 State& state(BackendContext& ctx) {
-    if (!ctx.data[SLOT_ZCEP]) ctx.data[SLOT_ZCEP] = pool_new<State>(POOL_RUN);
-    return *static_cast<State*>(ctx.data[SLOT_ZCEP]);
+    if (!ctx.data()) ctx.data() = pool_new<State>(POOL_RUN);
+    return *static_cast<State*>(ctx.data());
 }
 
 constexpr uint32_t high(uint32_t half) { return half << 16; }

@@ -15,6 +15,8 @@
 namespace tarnasm {
 
 void zcep_select(BackendContext& ctx, SelectMode mode);
+// The back-end's descriptor: the ZCEP target and its tables.
+extern const BackendDesc kZcepBackend;
 int zcep_encode(BackendContext& ctx, const StatementLabel& label, MnemonicEntry* entry);
 
 namespace zcep {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,17 +52,18 @@ bool strictlyOrdered(const Row* rows, int count, Compare compare) {
 TEST_F(Protocol, InstalledTablesFollowTheirSearchRulesAndSizes) {
     struct Inventory {
         const char* target;
-        int32_t type, mnemonics, registers, conditions, vectors;
+        const char* set;
+        int32_t mnemonics, registers, conditions, vectors;
         bool suffixes;
     };
-    for (const Inventory& inv : {Inventory{"Z180", BACKEND_Z180, 77, 28, 12, 0, false},
-                                 Inventory{"Z188", BACKEND_Z180, 77, 28, 12, 0, false},
-                                 Inventory{"eZ80", BACKEND_EZ80, 94, 35, 12, 0, true}}) {
+    for (const Inventory& inv : {Inventory{"Z180", "Z180", 77, 28, 12, 0, false},
+                                 Inventory{"Z188", "Z180", 77, 28, 12, 0, false},
+                                 Inventory{"eZ80", "eZ80", 94, 35, 12, 0, true}}) {
         SCOPED_TRACE(inv.target);
         restart(a);
         install(inv.target);
         const ProcessorDesc& p = a.processor;
-        EXPECT_EQ(p.type, inv.type);
+        EXPECT_EQ(a.targets.set, instruction_set_find(a, inv.set));
         EXPECT_EQ(p.mnemonic_count, inv.mnemonics);
         EXPECT_EQ(p.register_count, inv.registers);
         EXPECT_EQ(p.condition_count, inv.conditions);
@@ -141,9 +144,9 @@ TEST_F(Protocol, NotesKeptWithANameFollowTheInstalledTables) {
         }
     };
     check({nullptr, nullptr, 0, false}, "Z180");
-    select_backend(a, BACKEND_EZ80);
+    select_backend(a, instruction_set_find(a, "eZ80"));
     check({"LEA", "MB", 0x05, true}, "eZ80");
-    select_backend(a, BACKEND_Z180);
+    select_backend(a, instruction_set_find(a, "Z180"));
     check({nullptr, nullptr, 0, false}, "Z180 again");
 }
 
@@ -195,7 +198,7 @@ TEST_F(Protocol, RegisterAndConditionLookups) {
 TEST_F(Protocol, TheScannerReadsQuotesAndConditionsFirst) {
     ScanSession session;
     Assembler& a = session.a;
-    select_backend(a, BACKEND_Z180);
+    select_backend(a, instruction_set_find(a, "Z180"));
     std::vector<AsmToken> tokens = session.scan("af',c");
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[0].code, TOK_REGISTER);
@@ -244,7 +247,7 @@ TEST_F(Protocol, UseCountsAreClearedInPassOneAndCountedInPassTwo) {
 TEST_F(Protocol, RegisterOperandReader) {
     ScanSession session;
     Assembler& a = session.a;
-    select_backend(a, BACKEND_Z180);
+    select_backend(a, instruction_set_find(a, "Z180"));
     const RegisterEntry* reg = nullptr;
     session.start_statement("HL,5");
     EXPECT_EQ(parse_register_operand(a, reg), 0);
@@ -287,9 +290,11 @@ void recordingSelect(BackendContext& ctx, SelectMode mode) {
 }
 
 TEST_F(Protocol, MmregsInstallsTheTablesAgainAndTheFillTakesTheUnitWidth) {
-    BackendTable table = kBackends;
-    table.select[SLOT_Z89C50] = recordingSelect;
-    table.select[SLOT_ZCEP] = recordingSelect;
+    std::vector<BackendDesc> recording;
+    BackendTable table = backends_with_select(
+        kBackends,
+        [](const BackendDesc& d) { return std::string(d.name) == "Z89C50" || std::string(d.name) == "ZCEP"; },
+        recordingSelect, recording);
     struct Case {
         const char* processor;
         const char* source;
@@ -317,6 +322,77 @@ TEST_F(Protocol, MmregsInstallsTheTablesAgainAndTheFillTakesTheUnitWidth) {
         EXPECT_EQ(units, 128u) << c.processor;
         EXPECT_EQ(last, c.fill) << c.processor;
     }
+}
+
+// A back-end is its descriptor: a table with one more row brings a target
+// of a kind of its own, with its predefined sections and spaces, its .define
+// defaults, the directives it switches off, its instruction set's type, its
+// object magic, byte order and HEX file, and nothing in the core names it.
+namespace toy {
+int32_t g_type = 0;
+void select(BackendContext& ctx, SelectMode mode) {
+    if (mode == SELECT_INSTALL) g_type = ctx.processor.type;
+}
+constexpr InstructionSet kSets[] = {{"Toy", 7, nullptr, 4, 2, nullptr}};
+constexpr SpaceEntry kSpaces[] = {{"cells", 2, 4, "Toy"}, {"code", 2, 1, "Toy"}};
+constexpr PredefinedSection kSections[] = {{".text", 2, 0x100, "Toy", 1, SECTION_RELOCATABLE, 0}};
+constexpr const char* kDisabled[] = {".bss", nullptr};
+constexpr TargetKind kKind = {.magic = 0x1234,
+                              .low_byte_first = true,
+                              .spaces = kSpaces,
+                              .space_count = 2,
+                              .sections = kSections,
+                              .section_count = 1,
+                              .hex = {{{".toy", false}, {nullptr, false}},
+                                      {{SPACE_ANY, 0, 0}, {SPACE_ANY, 0, 0}, {SPACE_ANY, 0, 0}}}};
+constexpr TargetDesc kTargets[] = {{"ToyChip", &kKind, "Toy", kDisabled, nullptr, 0}};
+const BackendDesc kBackend = {"Toy", select, kSets, 1, kTargets, 1, nullptr, 0};
+}  // namespace toy
+
+TEST(Descriptors, ABackEndBringsItsTargetsThroughItsRowAlone) {
+    BackendTable table = kBackends;
+    table.rows.push_back(&toy::kBackend);
+    std::string object, hex;
+    bool textAt100 = false, definedInCells = false, setInForce = false;
+    toy::g_type = 0;
+    RunResult r = assemble(" .word 1234h\n .define d, space=cells\n .sect d\n .word 1\n .define e\n .sect e\n .bss x, 1\n",
+                           {"-pToyChip", "-a", "-o"},
+                           [&](Assembler& a) {
+                               const AsmSection* text = asm_section_find(a, ".text", false)->section;
+                               textAt100 = text->start == 0x100 && text->unit_width == 2 && text->space == 1;
+                               const AsmSection* d = asm_section_find(a, "d", false)->section;
+                               const AsmSection* e = asm_section_find(a, "e", false)->section;
+                               definedInCells = d->space == 4 && d->unit_width == 2 && e->space == 4 &&
+                                                e->backend == instruction_set_find(a, "Toy");
+                               setInForce = a.targets.set == instruction_set_find(a, "Toy");
+                               std::ifstream o("t.o", std::ios::binary), h("t.toy");
+                               object.assign(std::istreambuf_iterator<char>(o), {});
+                               hex.assign(std::istreambuf_iterator<char>(h), {});
+                           },
+                           table);
+    EXPECT_EQ(r.exit, 1) << r.output;
+    EXPECT_NE(r.output.find("line 0007"), std::string::npos) << ".bss is switched off:\n" << r.output;
+    EXPECT_TRUE(textAt100);
+    EXPECT_TRUE(definedInCells);
+    EXPECT_TRUE(setInForce);
+    EXPECT_EQ(toy::g_type, 7);
+    // Errors write nothing; without the .bss line the object has the kind's
+    // magic, and absolute output goes to the kind's HEX file.
+    using Options = std::vector<std::string>;
+    for (const Options& options : {Options{"-pToyChip", "-o"}, Options{"-pToyChip", "-a", "-o"}}) {
+        r = assemble(" .word 1234h\n", options,
+                     [&](Assembler&) {
+                         std::ifstream o("t.o", std::ios::binary), h("t.toy");
+                         if (o) object.assign(std::istreambuf_iterator<char>(o), {});
+                         if (h) hex.assign(std::istreambuf_iterator<char>(h), {});
+                     },
+                     table);
+        EXPECT_EQ(r.exit, 0) << r.output;
+    }
+    ASSERT_GE(object.size(), 2u);
+    EXPECT_EQ(uint8_t(object[0]) | uint8_t(object[1]) << 8, 0x1234) << "the kind's magic";
+    EXPECT_EQ(hex.rfind(':', 0), 0u) << "the kind's HEX file";
+    EXPECT_NE(hex.find(":00000001FF"), std::string::npos) << hex;
 }
 
 }  // namespace

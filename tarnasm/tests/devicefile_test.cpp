@@ -45,8 +45,8 @@ TEST_F(DeviceFile, MatchingSectionFillsTheDeviceRow) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row, &a.targets.rows[0]);
     EXPECT_STREQ(row->name, "Z8S180");
-    EXPECT_EQ(row->kind, KIND_Z180);
-    EXPECT_EQ(row->backend, BACKEND_Z180);
+    EXPECT_EQ(row->kind, kind_of(a, "Z180"));
+    EXPECT_EQ(row->backend, instruction_set_find(a, "Z180"));
     EXPECT_EQ(row->disabled, builtin_target_find(a, "Z180")->disabled);
     std::vector<std::string> excluded;
     for (ExcludedMnemonic* e = row->excluded; e; e = e->next) excluded.push_back(e->name);
@@ -56,31 +56,31 @@ TEST_F(DeviceFile, MatchingSectionFillsTheDeviceRow) {
 TEST_F(DeviceFile, CategoriesGiveKindBackendAndDisabledList) {
     struct Case {
         const char* category;
-        TargetKind kind;
-        BackendType backend;
+        const char* kindOf;  // a built-in target of the kind
+        const char* set;
         const char* listFrom;
     } cases[] = {
-        {"Z8", KIND_Z8, BACKEND_Z8, "Z8"},
-        {"nonsense", KIND_Z8, BACKEND_Z8, "Z8"},
-        {"Z8.RISC", KIND_Z8PLUS, BACKEND_Z8PLUS, "Z8+"},
-        {"z8plus", KIND_Z8PLUS, BACKEND_Z8PLUS, "Z8+"},
-        {"Z8DSP", KIND_Z8DSP, BACKEND_Z8, "Z8"},
-        {"Z8.Z89C00", KIND_Z8_Z89C00, BACKEND_Z8, "Z89C65"},
-        {"Z188", KIND_Z188, BACKEND_Z180, "Z180"},
-        {"EZ80", KIND_EZ80, BACKEND_EZ80, "eZ80"},
-        {"Z382", KIND_Z382, BACKEND_Z382, "Z382"},
-        {"mosquito", KIND_MOSQUITO, BACKEND_MOSQUITO, "MOSquito"},
-        {"Z02000", KIND_Z89C25, BACKEND_Z89C25, "Z89C25"},
-        {"Z03400", KIND_Z89C50, BACKEND_Z89C50, "Z89C50"},
-        {"ZCEP", KIND_ZCEP, BACKEND_ZCEP, "ZCEP"},
+        {"Z8", "Z8", "Z8", "Z8"},
+        {"nonsense", "Z8", "Z8", "Z8"},
+        {"Z8.RISC", "Z8+", "Z8+", "Z8+"},
+        {"z8plus", "Z8+", "Z8+", "Z8+"},
+        {"Z8DSP", "Z86C95", "Z8", "Z8"},
+        {"Z8.Z89C00", "Z89C65", "Z8", "Z89C65"},
+        {"Z188", "Z188", "Z180", "Z180"},
+        {"EZ80", "eZ80", "eZ80", "eZ80"},
+        {"Z382", "Z382", "Z382", "Z382"},
+        {"mosquito", "MOSquito", "MOSquito", "MOSquito"},
+        {"Z02000", "Z89C25", "Z89C25", "Z89C25"},
+        {"Z03400", "Z89C50", "Z89C50", "Z89C50"},
+        {"ZCEP", "ZCEP", "ZCEP", "ZCEP"},
     };
     for (const auto& c : cases) {
         TestAssembler a;
         asm_run_start(a);
         TargetEntry* row = load(a, std::string("[DEV]\nCATEGORY=") + c.category + "\n", "DEV");
         ASSERT_NE(row, nullptr) << c.category;
-        EXPECT_EQ(row->kind, c.kind) << c.category;
-        EXPECT_EQ(row->backend, c.backend) << c.category;
+        EXPECT_EQ(row->kind, kind_of(a, c.kindOf)) << c.category;
+        EXPECT_EQ(row->backend, instruction_set_find(a, c.set)) << c.category;
         EXPECT_EQ(row->disabled, builtin_target_find(a, c.listFrom)->disabled) << c.category;
     }
 }
@@ -146,13 +146,13 @@ TEST_F(DeviceFile, ABlankOrUnknownLineEndsASectionAndTheSearchGoesOn) {
         asm_run_start(a);
         TargetEntry* row = load(a, "[A]\nFOO=1\n[B]\nCATEGORY=Z180\n\nCATEGORY=Z380\n", "B");
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->kind, KIND_Z180);
+        EXPECT_EQ(row->kind, kind_of(a, "Z180"));
     }
     TestAssembler a;
     asm_run_start(a);
     TargetEntry* row = load(a, "[A]\nCATEGORY=Z380\n\n[B]\n", "B");
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->kind, KIND_EZ80);  // a section without CATEGORY keeps the default row
+    EXPECT_EQ(row->kind, kind_of(a, "eZ80"));  // a section without CATEGORY keeps the default row
 }
 
 TEST_F(DeviceFile, MissingFileLeavesTheRowUnnamed) {
@@ -183,17 +183,17 @@ TEST_F(DeviceFile, TheShippedFileDescribesItsDevices) {
     std::string kit = std::string(QELMO_SOURCE_DIR) + "/kit/tarn.mcu";
     struct Case {
         const char* name;
-        TargetKind kind;
+        const char* kindOf;  // a built-in target of the kind
         uint32_t rom;
-    } cases[] = {{"Z8S180", KIND_Z180, 0}, {"Z80S188", KIND_Z188, 0}, {"Z8F180", KIND_EZ80, 0},
-                 {"Z89320", KIND_Z89C00, 16380}, {"Z89321", KIND_Z89C00, 508}, {"Z86E04", KIND_Z8PLUS, 0}};
+    } cases[] = {{"Z8S180", "Z180", 0}, {"Z80S188", "Z188", 0}, {"Z8F180", "eZ80", 0},
+                 {"Z89320", "Z89C00", 16380}, {"Z89321", "Z89C00", 508}, {"Z86E04", "Z8+", 0}};
     for (const auto& c : cases) {
         TestAssembler a;
         asm_run_start(a);
         read_device_file(a, kit, c.name);
         TargetEntry* row = target_find(a, c.name);
         ASSERT_NE(row, nullptr) << c.name;
-        EXPECT_EQ(row->kind, c.kind) << c.name;
+        EXPECT_EQ(row->kind, kind_of(a, c.kindOf)) << c.name;
         EXPECT_EQ(row->rom_limit, c.rom) << c.name;
     }
 }

@@ -176,25 +176,25 @@ TEST(Directives, ADefinedSectionKeepsTheProgramsInstructionSet) {
         const char* name;
         std::vector<std::string> options;
         const char* source;
-        int32_t backend;
+        const char* set;  // the instruction set of the section and the one in force after .sect
         uint16_t width;
         uint8_t space;
     };
     const Case cases[] = {
-        {"Z180", {"-pZ180"}, "", BACKEND_Z180, 1, 8},
-        {"eZ80", {"-peZ80"}, "", BACKEND_EZ80, 1, 8},
-        {"Z380", {"-pZ380"}, "", BACKEND_Z380, 1, 8},
-        {"Z8", {"-pZ8"}, "", BACKEND_Z8, 1, 8},
-        {"Z8 with DSP", {"-pZ86C95"}, " .target DSP\n", BACKEND_Z8, 1, 8},
-        {"Z8+", {"-pZ8+"}, "", BACKEND_Z8PLUS, 1, 8},
-        {"Z89462", {"-pZ89462"}, "", BACKEND_Z89462, 2, 1},
-        {"Z89C00", {"-pZ89C00"}, "", BACKEND_Z89C00, 2, 1},
-        {"MOSquito", {"-pMOSquito"}, "", BACKEND_MOSQUITO, 2, 1},
-        {"Z89C25", {"-pZ89C25"}, "", BACKEND_Z89C25, 2, 1},
-        {"ZCEP", {"-pZCEP"}, "", BACKEND_ZCEP, 4, 1},
+        {"Z180", {"-pZ180"}, "", "Z180", 1, 8},
+        {"eZ80", {"-peZ80"}, "", "eZ80", 1, 8},
+        {"Z380", {"-pZ380"}, "", "Z380", 1, 8},
+        {"Z8", {"-pZ8"}, "", "Z8", 1, 8},
+        {"Z8 with DSP", {"-pZ86C95"}, " .target DSP\n", "Z8", 1, 8},
+        {"Z8+", {"-pZ8+"}, "", "Z8+", 1, 8},
+        {"Z89462", {"-pZ89462"}, "", "Z89462", 2, 1},
+        {"Z89C00", {"-pZ89C00"}, "", "Z89C00", 2, 1},
+        {"MOSquito", {"-pMOSquito"}, "", "MOSquito", 2, 1},
+        {"Z89C25", {"-pZ89C25"}, "", "Z89C25", 2, 1},
+        {"ZCEP", {"-pZCEP"}, "", "ZCEP", 4, 1},
     };
     for (const Case& c : cases) {
-        int32_t backend = 0, installed = 0;
+        int32_t backend = 0, installed = 0, expected = -1;
         uint16_t width = 0;
         uint8_t space = 0;
         RunResult r = assemble(std::string(c.source) + " .define x\n .sect x\n", c.options, [&](Assembler& a) {
@@ -202,11 +202,12 @@ TEST(Directives, ADefinedSectionKeepsTheProgramsInstructionSet) {
             backend = s->backend;
             width = s->unit_width;
             space = s->space;
-            installed = a.processor.type;
+            installed = a.targets.set;
+            expected = instruction_set_find(a, c.set);
         });
         EXPECT_EQ(r.exit, 0) << c.name << "\n" << r.output;
-        EXPECT_EQ(backend, c.backend) << c.name;
-        EXPECT_EQ(installed, c.backend) << c.name;
+        EXPECT_EQ(backend, expected) << c.name;
+        EXPECT_EQ(installed, expected) << c.name;
         EXPECT_EQ(width, c.width) << c.name;
         EXPECT_EQ(space, c.space) << c.name;
     }

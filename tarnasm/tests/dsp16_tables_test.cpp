@@ -37,7 +37,7 @@ int32_t sentinelRelax(BackendContext&, DeferredBranch*, const AsmExprValue&, int
 
 struct Inventory {
     const char* target;
-    int32_t type;
+    const char* set;
     int mnemonics, registers, conditions, vectors;
     const char* vector_section;
     bool suffixes;
@@ -48,11 +48,11 @@ struct Inventory {
 
 TEST(WordBackEnds, InstalledTablesFollowTheirSearchRulesAndSizes) {
     const Inventory inventories[] = {
-        {"Z89462", BACKEND_Z89462, 76, 30, 22, 5, "$VectorR", true, true,
+        {"Z89462", "Z89462", 76, 30, 22, 5, "$VectorR", true, true,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {"jp", "eq", "ne", "", "c", "nc", ""}},
-        {"Z89C00", BACKEND_Z89C00, 30, 23, 18, 4, "$VectorC", false, false, {1, 2, 3, 4, 5, 6, 7},
+        {"Z89C00", "Z89C00", 30, 23, 18, 4, "$VectorC", false, false, {1, 2, 3, 4, 5, 6, 7},
          {"jp", "eq", "ne", "ult", "", "", "uge"}},
-        {"MOSquito", BACKEND_MOSQUITO, 46, 29, 21, 4, "$VectorC", false, false, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11},
+        {"MOSquito", "MOSquito", 46, 29, 21, 4, "$VectorC", false, false, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11},
          {"jp", "eq", "ne", "ult", "", "", "uge"}},
     };
     for (const Inventory& inv : inventories) {
@@ -63,7 +63,7 @@ TEST(WordBackEnds, InstalledTablesFollowTheirSearchRulesAndSizes) {
         a.processor.relax_fn = sentinelRelax;
         pass_begin(a, 1);
         const ProcessorDesc& p = a.processor;
-        EXPECT_EQ(p.type, inv.type);
+        EXPECT_EQ(a.targets.set, instruction_set_find(a, inv.set));
         EXPECT_EQ(p.mnemonic_count, inv.mnemonics);
         EXPECT_EQ(p.register_count, inv.registers);
         EXPECT_EQ(p.condition_count, inv.conditions);

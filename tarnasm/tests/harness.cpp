@@ -29,6 +29,25 @@ TestAssembler::~TestAssembler() {
     for (int pool : {3, 2, 1, 0}) pool_release(pool);
 }
 
+const TargetKind* kind_of(Assembler& a, const char* target) {
+    TargetEntry* row = builtin_target_find(a, target);
+    return row ? row->kind : nullptr;
+}
+
+BackendTable backends_with_select(const BackendTable& table, const std::function<bool(const BackendDesc&)>& replace,
+                                  SelectRoutine select, std::vector<BackendDesc>& storage) {
+    BackendTable copy = table;
+    storage.clear();
+    storage.reserve(copy.rows.size());  // the rows must not move once pointed at
+    for (const BackendDesc*& row : copy.rows) {
+        if (!replace(*row)) continue;
+        storage.push_back(*row);
+        storage.back().select = select;
+        row = &storage.back();
+    }
+    return copy;
+}
+
 void restart(TestAssembler& a, const BackendTable& backends) {
     std::destroy_at(&a);
     std::construct_at(&a, backends);

@@ -35,6 +35,13 @@ struct TestAssembler : Assembler {
 // Ends `a`'s run and starts a new one in its place (asm_run_start):
 // references to `a` stay valid.
 void restart(TestAssembler& a, const BackendTable& backends = kBackends);
+// The target kind of a built-in target.
+const TargetKind* kind_of(Assembler& a, const char* target);
+// A copy of `table` in which the back-ends that `replace` picks run `select`
+// instead of their own (null: not built); `storage` holds their changed
+// descriptors and must outlive the copy.
+BackendTable backends_with_select(const BackendTable& table, const std::function<bool(const BackendDesc&)>& replace,
+                                  SelectRoutine select, std::vector<BackendDesc>& storage);
 
 // Looks at a run after it, before the pools are released.
 using Inspect = std::function<void(Assembler& a)>;

@@ -128,7 +128,7 @@ TEST_F(Operands, SectionOperands) {
     EXPECT_EQ(sym->section->space, SPACE_ANY);
     EXPECT_EQ(sym->section->kind, SECTION_RELOCATABLE);
     EXPECT_EQ(sym->section->unit_width, 1);
-    EXPECT_EQ(sym->section->backend, BACKEND_Z180);
+    EXPECT_EQ(sym->section->backend, instruction_set_find(a, "Z180"));
     s.start_statement("dir \".text\"");
     EXPECT_EQ(parse_section_operand(a, sym), 0);
     EXPECT_STREQ(sym->name, ".text");

@@ -147,22 +147,24 @@ TEST(Options, ProcessorAttachedOrSeparateSelectsTheSameTarget) {
     for (const auto& args : {std::vector<std::string>{"-pZ180"}, std::vector<std::string>{"-p", "Z180"},
                              std::vector<std::string>{"-p  z180"}}) {
         std::string name;
-        int kind = -1;
+        bool z180Kind = false;
         RunResult r = assemble("", args, [&](Assembler& a) {
             name = a.targets.chosen ? a.targets.chosen->name : "";
-            kind = a.targets.installed ? a.targets.installed->kind : -1;
+            z180Kind = a.targets.installed && a.targets.installed->kind == builtin_target_find(a, "Z180")->kind;
         });
         EXPECT_EQ(r.exit, 0) << r.output;
         EXPECT_EQ(name, "Z180");
-        EXPECT_EQ(kind, KIND_Z180);
+        EXPECT_TRUE(z180Kind);
     }
 }
 
 TEST(Options, WithoutProcessorTheDefaultTargetIsZ89C00) {
-    int kind = -1;
-    RunResult r = assemble("", {}, [&](Assembler& a) { kind = a.targets.installed ? a.targets.installed->kind : -1; });
+    bool z89c00Kind = false;
+    RunResult r = assemble("", {}, [&](Assembler& a) {
+        z89c00Kind = a.targets.installed && a.targets.installed->kind == builtin_target_find(a, "Z89C00")->kind;
+    });
     EXPECT_EQ(r.exit, 0);
-    EXPECT_EQ(kind, KIND_Z89C00);
+    EXPECT_TRUE(z89c00Kind);
 }
 
 // A processor whose back-end is not built is refused by name, whether -p or
@@ -170,8 +172,9 @@ TEST(Options, WithoutProcessorTheDefaultTargetIsZ89C00) {
 // have the Z180 back-end alone, so that the cases hold whichever back-ends
 // the program is built with.
 TEST(Options, AProcessorWithoutItsBackEndEndsTheRunWithOneError) {
-    BackendTable z180Only{};
-    z180Only.select[SLOT_Z180] = kBackends.select[SLOT_Z180];
+    std::vector<BackendDesc> notBuilt;
+    BackendTable z180Only = backends_with_select(
+        kBackends, [](const BackendDesc& d) { return std::string(d.name) != "Z180"; }, nullptr, notBuilt);
     struct Case {
         const char* name;
         std::vector<std::string> options;
