@@ -74,8 +74,7 @@ bool backend_built(Assembler& a, int32_t type) {
 }
 
 void backend_not_built(Assembler& a, const char* processor) {
-    asm_report_error_and_stop(
-        a, ERR_TEXT, format_string(asm_message(MessageKind::Text, TEXT_PROCESSOR_NOT_BUILT), processor).c_str());
+    asm_report_error_and_stop(a, ERR_TEXT, message_string(kAsmMessages, TEXT_PROCESSOR_NOT_BUILT, processor).c_str());
 }
 
 void select_backend(Assembler& a, int32_t type) {
