@@ -20,8 +20,204 @@ namespace {
 
 using tarnrt::test::MessageCoverage;
 
-// For each message, the test that prints it.
+// Why no test prints a message.
+constexpr const char* kProgramFault = "a fault of the program itself, which no input may cause";
+constexpr const char* kNoCancel = "a console run has no cancel request";
+constexpr const char* kMemory = "printed only when memory runs out";
+constexpr const char* kDiskFailure = "printed only when the disk fails under an open file";
+constexpr const char* kNoTestYet = "no test of this program prints it yet";
+
+// For each message, the test of the behaviour that prints it.
 const std::vector<MessageCoverage> kCoverage = {
+    {ERR_INTERNAL, nullptr, kProgramFault},  // "Internal assembler error detected"
+    {ERR_TEXT, "Directives.MessagesOfTheirRules"},
+    {ERR_TOO_MANY, "Reporter.TheFiveHundredthErrorIsFollowedByTooMany"},
+    {ERR_WARNING_AS_ERROR, "Statements.SourcesGiveTheirMessagesInPassTwo"},
+    {ERR_PHASE, "Symbols.ALabelThatMovedBetweenThePassesIsAPhaseError"},
+    {ERR_SYNTAX, "Mosquito.ErrorsOfEachKind"},
+    {ERR_TOKEN_TOO_LONG, nullptr, kNoTestYet},  // "Token contains too many characters"
+    {ERR_UNSUPPORTED, "Z8.EncodingExamples"},
+    {ERR_PROCESSOR_CONFLICT, "Directives.MessagesOfTheirRules"},
+    {ERR_LABEL_REQUIRED, "Macros.DefinitionMessages"},
+    {ERR_MULTIPLE_LABELS, "Statements.SourcesGiveTheirMessagesInPassTwo"},
+    {ERR_LABEL_DEFINED, "Macros.DefinitionMessages"},
+    {ERR_UNDEFINED, "Z89462.ErrorsOfEachKind"},
+    {ERR_FORWARD, "Z180.RegisterSymbols"},
+    {ERR_FORWARD_EQUATE, nullptr, kNoTestYet},  // "Forward referenced equate must be an absolute expression"
+    {ERR_EXTERNAL_USE, "Directives.MessagesOfTheirRules"},
+    {ERR_EXTERNAL_USE_16, nullptr, kNoTestYet},  // "Illegal use of external symbol"
+    {ERR_ILLEGAL_SYMBOL, "Directives.MessagesOfTheirRules"},
+    {ERR_NO_FUNCTION, "DebuggingDirectives.MessagesOfTheirRules"},
+    {ERR_NESTED_FUNCTION, "DebuggingDirectives.MessagesOfTheirRules"},
+    {ERR_NESTED_TAG, "DebuggingDirectives.MessagesOfTheirRules"},
+    {ERR_ALREADY_EXTERNAL, "Directives.MessagesOfTheirRules"},
+    {ERR_LOCAL_PUBLIC, "Directives.MessagesOfTheirRules"},
+    {ERR_NOT_FORMAL, "Macros.DefinitionMessages"},
+    {ERR_PARAMETER_TWICE, "Macros.DefinitionMessages"},
+    {ERR_MEMBER_TWICE, "Structures.MessagesOfTheirRules"},
+    {ERR_NOT_MEMBER, "Structures.MessagesOfTheirRules"},
+    {ERR_UNBALANCED_FUNC, "DebuggingDirectives.MessagesOfTheirRules"},
+    {ERR_FUNC_TRAILER, "DebuggingDirectives.MessagesOfTheirRules"},
+    {ERR_BLOCK_HEADER, "DebuggingDirectives.MessagesOfTheirRules"},
+    {ERR_BLOCK_TRAILER, "DebuggingDirectives.MessagesOfTheirRules"},
+    {ERR_UNBALANCED_TAG, "DebuggingDirectives.MessagesOfTheirRules"},
+    {ERR_TAG_TRAILER, "DebuggingDirectives.MessagesOfTheirRules"},
+    {ERR_UNBALANCED_STRUCT, "Structures.MessagesOfTheirRules"},
+    {ERR_STRUCT_TRAILER, "Structures.MessagesOfTheirRules"},
+    {ERR_UNBALANCED_MACRO, "Macros.DefinitionMessages"},
+    {ERR_MACRO_TRAILER, "Macros.DefinitionMessages"},
+    {ERR_TRAILER_NAME, "Macros.DefinitionMessages"},
+    {ERR_UNBALANCED_STRUCTURED, "StructuredAssembly.UnbalancedConstructs"},
+    {ERR_STRUCTURED_ALTERNATE, "StructuredAssembly.UnbalancedConstructs"},
+    {ERR_STRUCTURED_DEFAULT, "StructuredAssembly.UnbalancedConstructs"},
+    {ERR_STRUCTURED_LOOP_CONTROL, "StructuredAssembly.UnbalancedConstructs"},
+    {ERR_STRUCTURED_ENDIF, "StructuredAssembly.UnbalancedConstructs"},
+    {ERR_STRUCTURED_WEND, "StructuredAssembly.UnbalancedConstructs"},
+    {ERR_STRUCTURED_UNTIL, "StructuredAssembly.UnbalancedConstructs"},
+    {ERR_UNBALANCED_COND, "Conditionals.UnbalancedDirectives"},
+    {ERR_COND_ALTERNATE, "Conditionals.UnbalancedDirectives"},
+    {ERR_COND_DEFAULT, "Conditionals.UnbalancedDirectives"},
+    {ERR_COND_END, "Conditionals.UnbalancedDirectives"},
+    {ERR_COND_ALTERNATE_LATE, "Conditionals.UnbalancedDirectives"},
+    {ERR_STRUCTURED_ALTERNATE_LATE, "StructuredAssembly.UnbalancedConstructs"},
+    {ERR_COND_SECOND_DEFAULT, "Conditionals.UnbalancedDirectives"},
+    {ERR_STRUCTURED_SECOND_DEFAULT, "StructuredAssembly.UnbalancedConstructs"},
+    {ERR_TOO_MANY_ARGUMENTS, "Macros.DefinitionMessages"},
+    {ERR_RECURSION, "Macros.ExpansionsAndParameters"},
+    {ERR_OPEN_CODE, "Macros.DefinitionMessages"},
+    {ERR_ILLEGAL_STRUCT_DEF, "Structures.MessagesOfTheirRules"},
+    {ERR_UNKNOWN_MNEMONIC, "Ez80.ModesAndSuffixes"},
+    {ERR_INVALID_OPERAND, "Ez80.ModesAndSuffixes"},
+    {ERR_BAD_ESCAPE, nullptr, kNoTestYet},  // "Invalid character escape sequence"
+    {ERR_INCLUDE_DEPTH, "Directives.IncludeFilesAndTheirErrors"},
+    {ERR_RECURSIVE_INCLUDE, "Directives.IncludeFilesAndTheirErrors"},
+    {ERR_FILE_NAME_TOO_LONG, nullptr, kNoTestYet},  // "File name contains too many characters"
+    {ERR_CANNOT_OPEN, "Directives.IncludeFilesAndTheirErrors"},
+    {ERR_UNKNOWN_PROCESSOR, "Directives.MessagesOfTheirRules"},
+    {ERR_UNKNOWN_TARGET, nullptr, kNoTestYet},  // "'%s' is not a known target name"
+    {ERR_BANK, "Z89462.EncodingExamples"},
+    {ERR_ADDRESSING_MODE, "Zcep.EncodingExamples"},
+    {ERR_ADDRESS_TYPE, nullptr, kNoTestYet},  // "Illegal expression type for address operand"
+    {ERR_ADDRESS_RANGE, "FieldEncoders.PlainFieldsCheckTheirWidth"},
+    {ERR_RELOC_OPERATION, "Expressions.LabelsInARelocatableSectionGiveRelocationClasses"},
+    {ERR_ADDRESS_SPACE, nullptr, kNoTestYet},  // "'%s' address space illegal for this instruction"
+    {ERR_BAD_RADIX, nullptr, kNoTestYet},  // "Radix suffix conflicts with preceding digits"
+    {ERR_OUT_OF_RANGE, "Ez80.ModesAndSuffixes"},
+    {ERR_EA_OUT_OF_RANGE, "Z89C00.EncodingExamples"},
+    {ERR_ODD_PAIR, "Z8.EncodingExamples"},
+    {ERR_ONCE_ONLY, "Directives.MessagesOfTheirRules"},
+    {ERR_AFTER_VECTOR, nullptr, kNoTestYet},  // "This instruction may not appear after a VECTOR instruction"
+    {ERR_DIV_ZERO, "TokenFile.PassTwoReplaysWhatPassOneScanned"},
+    {ERR_SHIFT_RANGE, "Expressions.ErrorsOfTheOperatorsAndOperands"},
+    {ERR_NEG_POWER, "Expressions.ErrorsOfTheOperatorsAndOperands"},
+    {ERR_MODULUS, "Expressions.ErrorsOfTheOperatorsAndOperands"},
+    {ERR_NULL_IN_STRING, nullptr, kNoTestYet},  // "Null in string"
+    {ERR_FIXED_RANGE, "Z89462.ErrorsOfEachKind"},
+    {ERR_FLOAT_OVERFLOW, nullptr, kNoTestYet},  // "Floating-point constant overflow"
+    {ERR_INT_OVERFLOW, "Expressions.ErrorsOfTheOperatorsAndOperands"},
+    {ERR_EXPECTED_STATEMENT, "Ez80.ModesAndSuffixes"},
+    {ERR_EXPECTED_REGISTER, "Z89C00.ErrorsOfEachKind"},
+    {ERR_EXPECTED_REGISTER_OR_CONDITION, nullptr, kNoTestYet},  // "Expected a hardware register or condition code"
+    {ERR_EXPECTED_PAIR, nullptr, kNoTestYet},  // "Expected a register pair specification"
+    {ERR_EXPECTED_WORKING_PAIR, "Z8.BadOperandsAreReportedAndKeepTheirSize"},
+    {ERR_EXPECTED_INDIRECT_WORKING_PAIR, "Z8.BadOperandsAreReportedAndKeepTheirSize"},
+    {ERR_EXPECTED_REGISTER_SPEC, "Z8.BadOperandsAreReportedAndKeepTheirSize"},
+    {ERR_EXPECTED_WORKING_REGISTER, "Z8.BadOperandsAreReportedAndKeepTheirSize"},
+    {ERR_EXPECTED_INDIRECT_WORKING_REGISTER, "Z8.BadOperandsAreReportedAndKeepTheirSize"},
+    {ERR_EXPECTED_A, "Z89462.ErrorsOfEachKind"},
+    {ERR_EXPECTED_POINTER, "Z89462.ErrorsOfEachKind"},
+    {ERR_EXPECTED_IMMEDIATE, "Z89462.ErrorsOfEachKind"},
+    {ERR_EXPECTED_COLON, "Z89462.ErrorsOfEachKind"},
+    {ERR_EXPECTED_COMMA, "Z89462.ErrorsOfEachKind"},
+    {ERR_EXPECTED_ASSIGNMENT, nullptr, kNoTestYet},  // "Expected an assignment (=)"
+    {ERR_EXPECTED_SQUOTE, nullptr, kNoTestYet},  // "Expected a single quote (')"
+    {ERR_EXPECTED_DQUOTE, "Statements.SourcesGiveTheirMessagesInPassTwo"},
+    {ERR_EXPECTED_LPAREN, "Z89462.ErrorsOfEachKind"},
+    {ERR_EXPECTED_RPAREN, "Z89462.ErrorsOfEachKind"},
+    {ERR_EXPECTED_RBRACKET, nullptr, kNoTestYet},  // "Expected a right bracket"
+    {ERR_EXPECTED_LOOP, "Z89C00.EncodingExamples"},
+    {ERR_EXPECTED_ON_OFF, "Z89C00.ErrorsOfEachKind"},
+    {ERR_EXPECTED_FIXED, nullptr, kNoTestYet},  // "Expected a fixed-point expression"
+    {ERR_EXPECTED_FLOAT, nullptr, kNoTestYet},  // "Expected a floating-point expression"
+    {ERR_EXPECTED_ABSOLUTE, "Z180.BadOperandsAreReportedAndKeepTheirSize"},
+    {ERR_EXPECTED_STRING, nullptr, kNoTestYet},  // "Expected a string expression"
+    {ERR_EXPECTED_LOGICAL, "Conditionals.UnbalancedDirectives"},
+    {ERR_EXPECTED_RELATION, nullptr, kNoTestYet},  // "Expected a relational operator"
+    {ERR_EXPECTED_LABEL, "Conditionals.UnbalancedDirectives"},
+    {ERR_EXPECTED_STRING_OR_SYMBOL, "Expressions.ErrorsOfTheOperatorsAndOperands"},
+    {ERR_EXPECTED_STRUCTURE, "Structures.MessagesOfTheirRules"},
+    {ERR_NOT_SECTION, "Directives.MessagesOfTheirRules"},
+    {ERR_DEST_A, "Z89C00.ErrorsOfEachKind"},
+    {ERR_DEST_P, "Z89C00.ErrorsOfEachKind"},
+    {ERR_FIRST_A, "Z89C00.ErrorsOfEachKind"},
+    {ERR_FIRST_X, "Z89C00.EncodingExamples"},
+    {ERR_FIRST_Y, "Mosquito.ErrorsOfEachKind"},
+    {ERR_FIRST_BANK1, "Z89C00.EncodingExamples"},
+    {ERR_SECOND_BANK0, "Z89C00.ErrorsOfEachKind"},
+    {ERR_BOTH_EXT, "Z89C00.EncodingExamples"},
+    {ERR_BOTH_SR, "Z89C00.ErrorsOfEachKind"},
+    {ERR_BOTH_X, "Z89C00.EncodingExamples"},
+    {ERR_TYPE_MISMATCH, "Expressions.ErrorsOfTheOperatorsAndOperands"},
+    {ERR_EXPR_OVERFLOW, "Expressions.ErrorsOfTheOperatorsAndOperands"},
+    {ERR_SCANNER_OVERFLOW, "Macros.ExpansionsAndParameters"},
+    {ERR_POWER_OF_TWO, "Directives.MessagesOfTheirRules"},
+    {ERR_CONDITION_CONTEXT, "Mosquito.ErrorsOfEachKind"},
+    {ERR_REGISTER_CONTEXT, "Mosquito.EncodingExamples"},
+    {ERR_SAME_BANK, "Mosquito.EncodingExamples"},
+    {ERR_LOCATION_OVERFLOW, "Macros.TheLocationCounterStopsAtTheEndOfTheAddressSpace"},
+    {ERR_NESTING, "Macros.RepeatLimits"},
+    {ERR_EXPANSION_LIMIT, "Macros.RepeatLimits"},
+    {WARN_INTERNAL, nullptr, kProgramFault},  // "Internal assembler error detected"
+    {WARN_TEXT, "Directives.MessagesOfTheirRules"},
+    {WARN_TOO_MANY, "Reporter.WarningsStopAfterTheTooManyWarning"},
+    {WARN_NOT_IMPLEMENTED, "Reporter.LineFormsCarryStreamLineProgramAndNumber"},
+    {WARN_EXTRA_CHARACTERS, "Z89C00.StructuredTests"},
+    {WARN_EXTRA_LABEL, "Directives.MessagesOfTheirRules"},
+    {WARN_END_IN_MACRO, nullptr, kNoTestYet},  // "End encountered in macro expansion"
+    {WARN_EMPTY_STRING, "DataDirectives.UnitsByDirectiveAndSectionWidth"},
+    {WARN_OUT_OF_RANGE, "DataDirectives.UnitsByDirectiveAndSectionWidth"},
+    {WARN_DECODER_I, "Ez80.ModesAndSuffixes"},
+    {WARN_DECODER_L, "Ez80.ModesAndSuffixes"},
+    {WARN_DISTANCE, "Z380.DecoderDirectivesAndTheirWarnings"},
+    {WARN_DECODER_MODIFIER, "Z89462.EncodingExamples"},
+    {WARN_DECODER_PLACE, "Z380.DecoderDirectivesAndTheirWarnings"},
+    {WARN_DECODER_MULTIPLE, "Z380.DecoderDirectivesAndTheirWarnings"},
+    {WARN_ADDRESS_SPACE, "Expressions.AddressSpaceOfTheOperandIsChecked"},
+    {WARN_UNSUPPORTED, "Z180.TheEz80LoadsOfPairsNeedTheirDisplacement"},
+    {WARN_IRET_AFTER_LDX_IR_IRR, "Z8.IretRightAfterAnIndirectLdxIsWarned"},
+    {WARN_IRET_AFTER_LDX_IRR_IR, "Z8.IretRightAfterAnIndirectLdxIsWarned"},
+    {FATAL_INTERNAL, "Reporter.FatalErrorsPrintInEitherPassAndUnwindWithCode15"},
+    {FATAL_CANCELLED, nullptr, kNoCancel},  // "Assembly cancelled by user"
+    {FATAL_TEXT, "Directives.ExitEndsTheRunInPassTwo"},
+    {FATAL_INTERNAL_AT, "SectionInterface.EmissionOutsideTheBufferIsAFatalError"},
+    {FATAL_OUT_OF_MEMORY, nullptr, kMemory},  // "Out of memory (%s)"
+    {FATAL_TOO_MANY, nullptr, kNoTestYet},  // "Too many assembly errors"
+    {FATAL_OPEN_INTERMEDIATE, "Options.TemporaryFilesAreMadeOnlyWhereNoFileIsInTheWay"},
+    {FATAL_READ_INTERMEDIATE, "TokenFile.AShortTokenFileIsFatal"},
+    {FATAL_WRITE_INTERMEDIATE, nullptr, kDiskFailure},  // "Error writing intermediate file"
+    {FATAL_OPEN_OBJECT, "HexImage.TheOutputNameOfMinusO"},
+    {FATAL_WRITE_OBJECT, nullptr, kDiskFailure},  // "Error writing object file"
+    {FATAL_OPEN_LISTING, "Listing.TheNameOfMinusLAndAFolderThatTakesNoFile"},
+    {FATAL_WRITE_LISTING, nullptr, kDiskFailure},  // "Error writing listing file"
+    {FATAL_READ_SOURCE, nullptr, kDiskFailure},  // "Error reading source file"
+    {FATAL_NON_ASCII, "Scanner.RefusedBytesAreFatal"},
+    {FATAL_LIBRARY, nullptr, kNoTestYet},  // "Cannot access library '%s'"
+    {USAGE_LINE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_NO_SOURCE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_REPEATED, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_NEEDS_PARAMETER, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_INVALID_OPTION, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_CANNOT_OPEN, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_EXTRA_SOURCE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_INVALID_PARAMETER, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_SYNTAX, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_INVALID_SYMBOL, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_MISSING_QUOTE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_INVALID_VALUE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_ALREADY_DEFINED, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {TEXT_PROCESSOR_NOT_BUILT, "Options.AProcessorWithoutItsBackEndEndsTheRunWithOneError"},
+    {TEXT_DEBUG_SEQUENCE, "DebuggingRecords.APassTwoThatMeetsOtherDirectivesIsAnError"},
+    {TEXT_BRANCHES_UNSETTLED, "SectionInterface.RelaxationThatNeverSettlesEndsTheRunNamingTheBranch"},
 };
 
 const bool kWatched = tarnrt::test::install_message_coverage(kAsmMessages, kCoverage);

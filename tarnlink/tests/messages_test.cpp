@@ -5,8 +5,9 @@
 // constant when the call compiles. Here: every message has a test of the
 // behaviour that prints it, or the reason no input reaches it, and each
 // listed test does print its message (tarnrt/tests/messagecoverage.h). The
-// exact line forms that the IDE's build window reads are pinned in
-// report_test.cpp.
+// exact line forms that the IDE's build window reads ("TARNLINK-E0004
+// Error: ", "TARNLINK-F0002 Fatal: file x.lk: line 0003: ") are pinned by the
+// tests of the behaviours that print them (commands_test.cpp and others).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +21,105 @@ namespace {
 
 using tarnrt::test::MessageCoverage;
 
-// For each message, the test that prints it.
+// Why no test prints a message.
+constexpr const char* kProgramFault = "a fault of the program itself, which no input may cause";
+constexpr const char* kNoCancel = "a console run has no cancel request";
+constexpr const char* kMemory = "printed only when memory runs out";
+constexpr const char* kDiskFailure = "printed only when the disk fails under an open file";
+constexpr const char* kNoTestYet = "no test of this program prints it yet";
+
+// For each message, the test of the behaviour that prints it.
 const std::vector<MessageCoverage> kCoverage = {
+    {LERR_INTERNAL, nullptr, kProgramFault},  // "Internal linker error detected"
+    {LERR_WARNING_AS_ERROR, "LinkOptions.WarningSwitches"},
+    {LERR_SYNTAX, "LinkExpr.AddressRanges"},
+    {LERR_ALREADY_DEFINED, "LinkObjectReader.SameObjectNamedTwiceIsReadTwice"},
+    {LERR_UNDEFINED, "LinkExpr.FunctionsOfSpacesAndSections"},
+    {LERR_NO_SPACE_IN, "LinkPlacement.ASectionThatFitsNowhereIsError5AtBase0"},
+    {LERR_NO_SPACE_FOR, "LinkPlacement.FragmentsGoIntoTheFirstRangeThatHoldsThemElseError6"},
+    {LERR_RANGE, "LinkRelocationRecords.FieldsOfLaterFragmentsUseTheirOwnAddress"},
+    {LERR_RADIX, "Table/LinkExprError.ReportsOnceAndFails/0"},
+    {LERR_RANGES_OVERLAP, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/RangesOverlap"},
+    {LERR_END_BELOW_START, "LinkExpr.AddressRanges"},
+    {LERR_ENTRY_EXPRESSION, "LinkPass1.OptionLinesQuotedPathsAndCrLf"},
+    {LERR_EXPR_OVERFLOW, "Table/LinkExprError.ReportsOnceAndFails/23"},
+    {LERR_TYPE_MISMATCH, "LinkExpr.FunctionsOfSpacesAndSections"},
+    {LERR_DIV_ZERO, "Table/LinkExprError.ReportsOnceAndFails/7"},
+    {LERR_SHIFT_RANGE, "Table/LinkExprError.ReportsOnceAndFails/6"},
+    {LERR_NEG_POWER, nullptr, kNoTestYet},  // "Exponentiation requires a positive power"
+    {LERR_MODULUS, "Table/LinkExprError.ReportsOnceAndFails/10"},
+    {LERR_FLOAT_OVERFLOW, "Table/LinkExprError.ReportsOnceAndFails/5"},
+    {LERR_INT_OVERFLOW, "Table/LinkExprError.ReportsOnceAndFails/2"},
+    {LERR_EXPECTED_ADDRESS, "LinkEntryPoint.FromTheOptionOrTheFirstEntrySection"},
+    {LERR_EXPECTED_ABSOLUTE, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/BankVectorNotAbsolute"},
+    {LERR_EXPECTED_RPAREN, "Table/LinkExprError.ReportsOnceAndFails/18"},
+    {LERR_EXPECTED_SECTION, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/OrderNothing"},
+    {LERR_EXPECTED_SPACE_OR_SECTION, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/RangeWithoutName"},
+    {LERR_EXPECTED_NAME, "Table/LinkExprError.ReportsOnceAndFails/21"},
+    {LERR_EXPECTED_ASSIGN, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/DefineWithoutEquals"},
+    {LERR_NOT_SPACE, "LinkMap.DiagnosticsOverlapsDefinesAndTheEntryPoint"},
+    {LERR_NOT_SECTION, "LinkExpr.FunctionsOfSpacesAndSections"},
+    {LERR_NOT_SPACE_OR_SECTION, "Table/LinkExprError.ReportsOnceAndFails/20"},
+    {LERR_NOT_COPIED, "LinkExpr.FunctionsOfSpacesAndSections"},
+    {LERR_NOT_ASSIGNED, "LinkSections.AssignedSectionsAndTheEmptyPadSection"},
+    {LERR_MULTIPLE_SPACES, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/AssignTwice"},
+    {LERR_ORDER_SPACES, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/OrderAcrossSpaces"},
+    {LERR_MIXED, "LinkSections.AlignmentUnitsAndMixedFragments"},
+    {LERR_NOT_BANK_AREA, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/BankUnknownArea"},
+    {LERR_EVEN_ADDRESS, "Bytes/LinkRelocation.StoresTheFieldAndChecksItsRange/Even8Odd"},
+    {LERR_FRAME_NOT_FOUND, "LinkObjectReader.NoTruncationOrDamageCrashesTheReader"},
+    {LERR_FRAME_RECURSION, "Table/LinkFrameOverlay.FramesAtOneCallDepthShareMemory/CallingItself"},
+    {LERR_LOCATE_ABSOLUTE, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/LocateAbsolute"},
+    {LERR_FORWARD, "LinkPlacement.SymbolValuesAndDefines"},
+    {LERR_BANK_VECTOR, "LinkMap.DiagnosticsOverlapsDefinesAndTheEntryPoint"},
+    {LERR_BANK_ALIGNMENT, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/BankMisaligned"},
+    {LERR_GROUPING, "LinkSections.GroupContainersAndCopies"},
+    {LWARN_INTERNAL, nullptr, kProgramFault},  // "Internal linker error detected"
+    {LWARN_EXTRA_CHARACTERS, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/ExtraCharacters"},
+    {LWARN_ENTRY_IGNORED, "LinkOptions.WarningSwitches"},
+    {LWARN_ABSOLUTE_OVERLAPS, "LinkPass1.DefineNamesAndGroups"},
+    {LWARN_ABSOLUTE_OUTSIDE, "LinkSections.AlignmentUnitsAndMixedFragments"},
+    {LWARN_OUTSIDE_RANGE, "LinkCommands.RangesOfSpacesAndSections"},
+    {LWARN_RANGE_OVERRIDES_ORDER, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/RangeAfterOrder"},
+    {LWARN_ORDER_OVERRIDES_RANGE, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/Accepted"},
+    {LWARN_DUPLICATE, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/OrderTwice"},
+    {LWARN_FRAME_UNREFERENCED, "LinkObjectReader.NoTruncationOrDamageCrashesTheReader"},
+    {LFATAL_INTERNAL, nullptr, kProgramFault},  // "Internal linker error detected"
+    {LFATAL_CANCELLED, nullptr, kNoCancel},  // "Link cancelled by user"
+    {LFATAL_TEXT, "LinkInputs.LongPathsAreShownByTheirLast28Characters"},
+    {LFATAL_INTERNAL_AT, nullptr, kProgramFault},  // "Internal linker error detected (%s,%d)"
+    {LFATAL_OUT_OF_MEMORY, nullptr, kMemory},  // "Out of memory (%s)"
+    {LFATAL_UNKNOWN_TYPE, nullptr, kNoTestYet},  // "File '%s': unknown type"
+    {LFATAL_INCOMPATIBLE, "LinkInputs.ObjectsOfAnotherProcessorAreRefused"},
+    {LFATAL_NON_ASCII, "LinkInputs.ClassifiedByTheirFirstBytes"},
+    {LFATAL_ALREADY_SPECIFIED, "LinkInputs.ACommandFileNamedTwiceEndsTheLink"},
+    {LFATAL_OPEN, nullptr, kNoTestYet},  // "Error opening file '%s'"
+    {LFATAL_READ, "LinkInputs.ClassifiedByTheirFirstBytes"},
+    {LFATAL_SEEK, nullptr, kDiskFailure},  // "Error positioning file '%s'"
+    {LFATAL_MAP_OPEN, nullptr, kNoTestYet},  // "Error opening map file '%s'"
+    {LFATAL_MAP_WRITE, nullptr, kDiskFailure},  // "Error writing to map file"
+    {LFATAL_OUTPUT_OPEN, "LinkOutputs.AnOutputThatCannotBeWrittenIsFatal14"},
+    {LFATAL_OBJECT_WRITE, nullptr, kDiskFailure},  // "Error writing to object file"
+    {LFATAL_TEMP_OPEN, nullptr, kDiskFailure},  // "Error opening temporary file '%s'"
+    {LFATAL_TEMP_READ, nullptr, kDiskFailure},  // "Error reading from temporary file '%s'"
+    {LFATAL_TEMP_WRITE, nullptr, kDiskFailure},  // "Error writing to temporary file '%s'"
+    {LFATAL_LIBRARY_OPEN, nullptr, kNoTestYet},  // "Error opening library file '%s'"
+    {LFATAL_LIBRARY_READ, nullptr, kDiskFailure},  // "Error reading from library file '%s'"
+    {LFATAL_LIBRARY_SEEK, nullptr, kDiskFailure},  // "Error positioning library file '%s'"
+    {LFATAL_LIBRARY_CORRUPT, "Table/LinkCorruptLibrary.EndsWithFatal22/NoHeaderEnd"},
+    {LUSAGE_LINE, "Table/LinkUsageErrors.PrintBannerMessageAndUsageAndExitWith2/DashAlone"},
+    {LUSAGE_NEEDS_PARAMETER, "Table/LinkPass1Error.IsFatalWithFileAndLine/EntryMissing"},
+    {LUSAGE_REPEATED, "Table/LinkPass1Error.IsFatalWithFileAndLine/OptionRepeated"},
+    {LUSAGE_INVALID_OPTION, "Table/LinkPass1Error.IsFatalWithFileAndLine/InvalidOption"},
+    {LUSAGE_NO_INPUT, "Table/LinkUsageErrors.PrintBannerMessageAndUsageAndExitWith2/NoArguments"},
+    {LUSAGE_CANNOT_OPEN, "LinkInputs.LongPathsAreShownByTheirLast28Characters"},
+    {LCMD_PLACE, "LinkInputs.LongPathsAreShownByTheirLast28Characters"},
+    {LCMD_SYNTAX, "Table/LinkPass1Error.IsFatalWithFileAndLine/GroupWithoutEquals"},
+    {LCMD_EXTRA_CHARACTERS, "Table/LinkPass1Error.IsFatalWithFileAndLine/TwoFilesOnALine"},
+    {LCMD_MISSING_MAP_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/MapNameMissing"},
+    {LCMD_MISSING_OBJECT_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/ObjectNameMissing"},
+    {LCMD_INVALID_MAP_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/MapNameInvalid"},
+    {LCMD_INVALID_OBJECT_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/ObjectNameInvalid"},
 };
 
 const bool kWatched = tarnrt::test::install_message_coverage(kLnkMessages, kCoverage);
