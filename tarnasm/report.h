@@ -24,7 +24,7 @@ struct Assembler;
 void asm_console_write(Assembler& a, const std::string& text);
 
 namespace detail {
-// The reporters behind the typed front ends below: `line` is the message's
+// The reporters behind the typed front ends below: `text` is the message's
 // text with its values filled in.
 void report_error(Assembler& a, int number, const std::string& text);
 void report_warning(Assembler& a, int number, const std::string& text);

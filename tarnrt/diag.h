@@ -96,9 +96,9 @@ constexpr ArgType conversion_type(std::string_view length, char c) {
     return ArgType::Bad;
 }
 
-// The types of the values `format` takes, one per conversion, ending with
-// None; Bad for a conversion this checker does not accept (a '*' width, an
-// unknown letter, a lone '%').
+// Whether the conversions of `format` take `types[0..count)`, one per
+// conversion in order; a conversion this checker does not read (a '*' width,
+// an unknown letter, a lone '%') refuses the format.
 constexpr bool format_takes(std::string_view format, const ArgType* types, int count) {
     int at = 0;
     for (size_t i = 0; i < format.size(); ++i) {
