@@ -66,8 +66,7 @@ bool backend_built(Assembler& a, int32_t set) {
 }
 
 void backend_not_built(Assembler& a, const char* processor) {
-    asm_report_error_and_stop(
-        a, ERR_TEXT, format_string(asm_message(MessageKind::Text, TEXT_PROCESSOR_NOT_BUILT), processor).c_str());
+    asm_report_error_and_stop(a, ERR_TEXT, message_string(kAsmMessages, TEXT_PROCESSOR_NOT_BUILT, processor).c_str());
 }
 
 void backend_notice(Assembler& a, const TargetKind* kind, SelectMode mode) {

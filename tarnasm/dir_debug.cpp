@@ -82,7 +82,7 @@ bool takeEvent(Assembler& a, int32_t id, const char* name, Event& event) {
     // A block that pass 1 did not make is an unbalanced header.
     bool noBlockLeft = id == DIR_BLOCK && d.replay >= d.events.size();
     if (noBlockLeft) asm_report_error(a, ERR_BLOCK_HEADER);
-    else asm_report_error(a, ERR_TEXT, asm_message(MessageKind::Text, TEXT_DEBUG_SEQUENCE));
+    else asm_report_error(a, ERR_TEXT, tarnrt::message_text(kAsmMessages, TEXT_DEBUG_SEQUENCE));
     return false;
 }
 
@@ -284,7 +284,7 @@ void definitions_pass_end(Assembler& a) {
     DebugState& d = a.debug;
     if (a.pass == 2 && !d.mismatch && d.replay < d.events.size()) {
         d.mismatch = true;
-        asm_report_error(a, ERR_TEXT, asm_message(MessageKind::Text, TEXT_DEBUG_SEQUENCE));
+        asm_report_error(a, ERR_TEXT, tarnrt::message_text(kAsmMessages, TEXT_DEBUG_SEQUENCE));
     }
 }
 

@@ -148,21 +148,14 @@ void asm_run_start(Assembler& a) {
 
 void print_banner(Assembler& a) {
     if (opt(a, OPT_QUIET)) return;
-    asm_console_message(a, MessageKind::Banner, BANNER_VERSION, kProductName, kProductVersion);
-    asm_console_message(a, MessageKind::Banner, BANNER_TOOL_SET);
-    asm_console_message(a, MessageKind::Banner, BANNER_WARRANTY);
+    asm_console_write(a, tarnrt::banner_text(kProductName, kProductVersion));
 }
 
-void asm_usage_error(Assembler& a, int message, ...) {
+void detail::usage_exit(Assembler& a, const std::string* message) {
     a.options &= ~OPT_QUIET;
     print_banner(a);
-    if (message != USAGE_LINE) {
-        va_list args;
-        va_start(args, message);
-        asm_console_message_v(a, MessageKind::Usage, message, args);
-        va_end(args);
-    }
-    asm_console_message(a, MessageKind::Usage, USAGE_LINE, kProgramName);
+    if (message) asm_console_write(a, *message + "\n");
+    asm_console_write(a, tarnrt::message_string(kAsmMessages, USAGE_LINE, kProgramName) + "\n");
     throw RunExit{2};
 }
 

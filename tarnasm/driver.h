@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "tarnasm/messages.h"
 #include "tarnasm/sections.h"
@@ -29,9 +30,19 @@ void print_banner(Assembler& a);
 void asm_parse_options(Assembler& a, int argc, char** argv);
 void option_define_symbols(Assembler& a, char letter, const char* parameter);
 void option_include_paths(Assembler& a, const char* parameter);
-// Banner, the usage message `message` (none for USAGE_LINE) and the usage
-// line; exit code 2.
-[[noreturn]] void asm_usage_error(Assembler& a, int message = USAGE_LINE, ...);
+namespace detail {
+// Banner, the usage message (none when null) and the usage line; exit code 2.
+[[noreturn]] void usage_exit(Assembler& a, const std::string* message);
+}  // namespace detail
+// Banner, the usage message `m` (none for USAGE_LINE) and the usage line;
+// exit code 2.
+template <typename... A>
+[[noreturn]] void asm_usage_error(Assembler& a, tarnrt::Usage<A...> m, std::type_identity_t<A>... args) {
+    std::string text = tarnrt::message_string(kAsmMessages, m, args...);
+    detail::usage_exit(a, m.number == USAGE_LINE.number ? nullptr : &text);
+}
+// Banner and the usage line.
+[[noreturn]] inline void asm_usage_error(Assembler& a) { detail::usage_exit(a, nullptr); }
 void asm_remove_temp_files(Assembler& a);
 
 // The include-path list, newest first (each path ends in '\\' or '/').

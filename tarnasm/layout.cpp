@@ -132,7 +132,7 @@ int spaceGroup(uint8_t code) {
         a.streams.current->display_name = branch->file;
         a.streams.current->line = branch->line;
     }
-    asm_report_fatal(a, FATAL_TEXT, asm_message(MessageKind::Text, TEXT_BRANCHES_UNSETTLED));
+    asm_report_fatal(a, FATAL_TEXT, tarnrt::message_text(kAsmMessages, TEXT_BRANCHES_UNSETTLED));
 }
 
 }  // namespace

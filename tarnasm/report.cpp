@@ -1,6 +1,7 @@
 #include "tarnasm/report.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "tarnasm/asm.h"
@@ -24,34 +25,43 @@ std::string streamPrefix(Assembler& a) {
     return format_string("%s: line %04d: ", name, line);
 }
 
-void consoleWrite(Assembler& a, const std::string& text) {
-    if (a.console_capture) a.console_capture->append(text);
-    else std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 void emit(Assembler& a, const std::string& line, bool toListing) {
-    consoleWrite(a, line);
+    asm_console_write(a, line);
     if (toListing && opt(a, OPT_LISTING)) listing_add_message(a, line.c_str());
 }
 
-void reportErrorV(Assembler& a, int number, va_list args) {
-    if (a.pass != 2 || number == -1) return;
-    if (a.diag.errors > a.diag.errorLimit) return;
-    int n = message_number(kAsmMessages, MessageKind::Error, number);
-    std::string line = streamPrefix(a) + diag_prefix(MessageKind::Error, kProgramName, n) +
-                       format_string_v(asm_message(MessageKind::Error, n), args) + "\n";
-    emit(a, line, true);
+std::string diagLine(MessageKind kind, int number, const std::string& text) {
+    return diag_line(kAsmMessages, kProgramName, kind, number, text);
+}
+
+}  // namespace
+
+void asm_console_write(Assembler& a, const std::string& text) { console_write(a.console_capture, text); }
+
+namespace detail {
+
+bool error_shown(const Assembler& a, int number) {
+    return a.pass == 2 && number != -1 && a.diag.errors <= a.diag.errorLimit;
+}
+
+bool warning_shown(const Assembler& a) {
+    return a.pass == 2 && !opt(a, OPT_NO_WARNINGS) && a.diag.warnings < a.diag.warningLimit;
+}
+
+std::string bare_text(Assembler& a, MessageKind kind, int number) {
+    std::optional<std::string> text = bare_message_text(kAsmMessages, kind, number);
+    if (!text) asm_internal_error(a, "tarnasmmsg", number);
+    return *text;
+}
+
+void report_error(Assembler& a, int number, const std::string& text) {
+    emit(a, streamPrefix(a) + diagLine(MessageKind::Error, number, text), true);
     ++a.diag.errors;
     if (a.diag.errors == a.diag.errorLimit) asm_report_error(a, ERR_TOO_MANY);
 }
 
-void reportWarningV(Assembler& a, int number, va_list args) {
-    if (a.pass != 2 || opt(a, OPT_NO_WARNINGS)) return;
-    if (a.diag.warnings >= a.diag.warningLimit) return;
-    int n = message_number(kAsmMessages, MessageKind::Warning, number);
-    std::string line = streamPrefix(a) + diag_prefix(MessageKind::Warning, kProgramName, n) +
-                       format_string_v(asm_message(MessageKind::Warning, n), args) + "\n";
-    emit(a, line, true);
+void report_warning(Assembler& a, int number, const std::string& text) {
+    emit(a, streamPrefix(a) + diagLine(MessageKind::Warning, number, text), true);
     ++a.diag.warnings;
     if (a.diag.warnings == a.diag.warningLimit - 1) asm_report_warning(a, WARN_TOO_MANY);
     if (opt(a, OPT_WARNING_ERROR)) {
@@ -60,65 +70,33 @@ void reportWarningV(Assembler& a, int number, va_list args) {
     }
 }
 
-}  // namespace
-
-void asm_console_printf(Assembler& a, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    consoleWrite(a, format_string_v(format, args));
-    va_end(args);
-}
-
-void asm_console_message_v(Assembler& a, MessageKind kind, int number, va_list args) {
-    consoleWrite(a, format_string_v(asm_message(kind, number), args) + "\n");
-}
-
-void asm_console_message(Assembler& a, MessageKind kind, int number, ...) {
-    va_list args;
-    va_start(args, number);
-    asm_console_message_v(a, kind, number, args);
-    va_end(args);
-}
-
-void asm_report_error(Assembler& a, int number, ...) {
-    va_list args;
-    va_start(args, number);
-    reportErrorV(a, number, args);
-    va_end(args);
-}
-
-void asm_report_warning(Assembler& a, int number, ...) {
-    va_list args;
-    va_start(args, number);
-    reportWarningV(a, number, args);
-    va_end(args);
-}
-
-void asm_report_fatal(Assembler& a, int number, ...) {
-    int n = message_number(kAsmMessages, MessageKind::Fatal, number);
-    va_list args;
-    va_start(args, number);
-    std::string text = format_string_v(asm_message(MessageKind::Fatal, n), args);
-    va_end(args);
+void report_fatal(Assembler& a, int number, const std::string& text) {
     std::string prefix;
     if (a.streams.current && !a.streams.current->display_name.empty()) prefix = streamPrefix(a);
-    emit(a, prefix + diag_prefix(MessageKind::Fatal, kProgramName, n) + text + "\n", false);
+    emit(a, prefix + diagLine(MessageKind::Fatal, number, text), false);
     ++a.diag.errors;
     asm_remove_temp_files(a);
     throw RunExit{15};
 }
 
-void asm_report_error_and_stop(Assembler& a, int number, ...) {
-    int n = message_number(kAsmMessages, MessageKind::Error, number);
-    va_list args;
-    va_start(args, number);
-    std::string text = format_string_v(asm_message(MessageKind::Error, n), args);
-    va_end(args);
+void report_error_and_stop(Assembler& a, int number, const std::string& text) {
     std::string prefix = a.pass != 0 ? streamPrefix(a) : std::string();
-    emit(a, prefix + diag_prefix(MessageKind::Error, kProgramName, n) + text + "\n", false);
+    emit(a, prefix + diagLine(MessageKind::Error, number, text), false);
     ++a.diag.errors;
     asm_remove_temp_files(a);
     throw RunExit{1};
+}
+
+}  // namespace detail
+
+void asm_report_error(Assembler& a, int number) {
+    if (detail::error_shown(a, number))
+        detail::report_error(a, number, detail::bare_text(a, MessageKind::Error, number));
+}
+
+void asm_report_warning(Assembler& a, int number) {
+    if (detail::warning_shown(a))
+        detail::report_warning(a, number, detail::bare_text(a, MessageKind::Warning, number));
 }
 
 void asm_internal_error(Assembler& a, const char* module, int line) {

@@ -227,7 +227,7 @@ AsmSymbol* define_label(Assembler& a, uint32_t nameSpace, const char* name) {
         if (s->flags & SYM_DEFINED2) {
             asm_report_error(a, ERR_LABEL_DEFINED, s->name);
         } else if (s->value.u != location) {
-            asm_report_error(a, ERR_PHASE, (unsigned long)s->value.u, (unsigned long)location);
+            asm_report_error(a, ERR_PHASE, s->value.u, location);
         }
         s->flags |= SYM_DEFINED2;
         return s;

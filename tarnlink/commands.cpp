@@ -35,7 +35,7 @@ struct FileCloser {
 bool isChar(Linker& lk, char c) { return lk.token.kind == TOK_CHAR && lk.token.ch == c; }
 
 void expectEnd(Linker& lk) {
-    if (lk.token.kind != TOK_EOL) lnk_command_file_error(lk, MessageKind::CommandFile, LCMD_EXTRA_CHARACTERS);
+    if (lk.token.kind != TOK_EOL) lnk_command_file_error(lk, LCMD_EXTRA_CHARACTERS);
 }
 
 // The current name, stepping over it; null after error `number`.
@@ -69,14 +69,14 @@ LnkBlock* copyBlocks(const LnkBlock* from) {
 // ---- pass 1 -------------------------------------------------------------------
 void groupDefinition(Linker& lk) {
     lnk_scan_token(lk);
-    if (lk.token.kind != TOK_NAME) lnk_command_file_error(lk, MessageKind::CommandFile, LCMD_SYNTAX);
+    if (lk.token.kind != TOK_NAME) lnk_command_file_error(lk, LCMD_SYNTAX);
     const char* name = lk.token.name;
     lnk_scan_token(lk);
-    if (!isChar(lk, '=')) lnk_command_file_error(lk, MessageKind::CommandFile, LCMD_SYNTAX);
+    if (!isChar(lk, '=')) lnk_command_file_error(lk, LCMD_SYNTAX);
     lnk_scan_token(lk);
     std::vector<const char*> members;
     for (;;) {
-        if (lk.token.kind != TOK_NAME) lnk_command_file_error(lk, MessageKind::CommandFile, LCMD_SYNTAX);
+        if (lk.token.kind != TOK_NAME) lnk_command_file_error(lk, LCMD_SYNTAX);
         members.push_back(lk.token.name);
         lnk_scan_token(lk);
         if (!isChar(lk, ',')) break;
@@ -424,14 +424,10 @@ void overCommandText(Linker& lk, bool echo, Each each) {
 
 }  // namespace
 
-void lnk_command_file_error(Linker& lk, tarnrt::MessageKind kind, int number, ...) {
-    va_list args;
-    va_start(args, number);
-    std::string message = tarnrt::format_string_v(lnk_message(kind, number), args);
-    va_end(args);
+void detail::command_file_fail(Linker& lk, const std::string& message) {
     const LnkScanSource& source = lnk_scan_source(lk);
     int line = source.lineCounter ? int(*source.lineCounter) : 0;
-    std::string place = tarnrt::format_string(lnk_message(MessageKind::CommandFile, LCMD_PLACE), source.name, line);
+    std::string place = tarnrt::message_string(kLnkMessages, LCMD_PLACE, source.name, line);
     std::string text = place + message;
     lnk_report_fatal(lk, LFATAL_TEXT, text.c_str());
 }
@@ -486,7 +482,7 @@ void lnk_command_option(Linker& lk) {
     switch (letter) {
     case 'e': {
         std::string rest = lnk_scan_rest_of_line(lk);
-        if (rest.empty()) lnk_command_file_error(lk, MessageKind::Usage, LUSAGE_NEEDS_PARAMETER, letter);
+        if (rest.empty()) lnk_command_file_error(lk, LUSAGE_NEEDS_PARAMETER, letter);
         parameter = tarnrt::intern_name(rest);
         break;
     }
@@ -495,12 +491,10 @@ void lnk_command_option(Linker& lk) {
         bool map = letter == 'm';
         lnk_scan_file_name(lk);
         if (lk.token.kind == TOK_EOL) {
-            lnk_command_file_error(lk, MessageKind::CommandFile,
-                                   map ? LCMD_MISSING_MAP_NAME : LCMD_MISSING_OBJECT_NAME);
+            lnk_command_file_error(lk, map ? LCMD_MISSING_MAP_NAME : LCMD_MISSING_OBJECT_NAME);
         }
         if (lk.token.kind != TOK_NAME) {
-            lnk_command_file_error(lk, MessageKind::CommandFile,
-                                   map ? LCMD_INVALID_MAP_NAME : LCMD_INVALID_OBJECT_NAME);
+            lnk_command_file_error(lk, map ? LCMD_INVALID_MAP_NAME : LCMD_INVALID_OBJECT_NAME);
         }
         parameter = lk.token.name;
         lnk_scan_token(lk);
@@ -514,13 +508,13 @@ void lnk_command_option(Linker& lk) {
     case 'r':
     case 'v':
     case 'w': lnk_scan_token(lk); break;
-    default: lnk_command_file_error(lk, MessageKind::Usage, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
+    default: lnk_command_file_error(lk, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
     }
     switch (lnk_option_apply(lk, letter, parameter)) {
     case OptionResult::Ok: break;
-    case OptionResult::Repeated: lnk_command_file_error(lk, MessageKind::Usage, LUSAGE_REPEATED, letter);
+    case OptionResult::Repeated: lnk_command_file_error(lk, LUSAGE_REPEATED, letter);
     case OptionResult::Invalid:
-        lnk_command_file_error(lk, MessageKind::Usage, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
+        lnk_command_file_error(lk, LUSAGE_INVALID_OPTION, lnk_option_letter_shown(letter));
     }
 }
 

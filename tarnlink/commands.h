@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tarnlink/link.h"
@@ -42,10 +43,17 @@ void lnk_placement_commands(Linker& lk);
 
 // An option line ("-" and a letter) of a command file.
 void lnk_command_option(Linker& lk);
-// A syntax error of pass 1: fatal 2 "file %s: line %04d: " and the message,
-// with the current command file's display name and line.
-// A command-file syntax error: fatal 2 with "file %s: line %04d: " and the
-// message `number` of `kind` (a command-file or usage text).
-[[noreturn]] void lnk_command_file_error(Linker& lk, tarnrt::MessageKind kind, int number, ...);
+namespace detail {
+// Fatal 2 with "file %s: line %04d: " and `message`.
+[[noreturn]] void command_file_fail(Linker& lk, const std::string& message);
+}  // namespace detail
+// A command-file syntax error: fatal 2 with "file %s: line %04d: " (the
+// current command file's display name and line) and message `m`, a
+// command-file or usage text.
+template <tarnrt::MessageKind K, typename... A>
+    requires(K == tarnrt::MessageKind::CommandFile || K == tarnrt::MessageKind::Usage)
+[[noreturn]] void lnk_command_file_error(Linker& lk, tarnrt::Message<K, A...> m, std::type_identity_t<A>... args) {
+    detail::command_file_fail(lk, tarnrt::message_string(kLnkMessages, m, args...));
+}
 
 }  // namespace tarnlink

@@ -50,7 +50,7 @@ LnkModule* classify(Linker& lk, const char* path, bool fromCommandFile) {
     setDisplayName(m, path);
     std::FILE* f = lnk_fopen(path, "rb");
     if (!f) {
-        if (fromCommandFile) lnk_command_file_error(lk, MessageKind::Usage, LUSAGE_CANNOT_OPEN, path);
+        if (fromCommandFile) lnk_command_file_error(lk, LUSAGE_CANNOT_OPEN, path);
         lnk_usage_error(lk, LUSAGE_CANNOT_OPEN, path);
     }
     uint8_t head[tarnrt::kTcoffFileHeaderSize];
@@ -142,21 +142,14 @@ void lnk_run_start(Linker& lk) {
 
 void lnk_print_banner(Linker& lk) {
     if (lnk_opt(lk, LNK_OPT_QUIET)) return;
-    lnk_console_message(lk, MessageKind::Banner, LBANNER_VERSION, kProductName, kProductVersion);
-    lnk_console_message(lk, MessageKind::Banner, LBANNER_TOOL_SET);
-    lnk_console_message(lk, MessageKind::Banner, LBANNER_WARRANTY);
+    lnk_console_write(lk, tarnrt::banner_text(kProductName, kProductVersion));
 }
 
-void lnk_usage_error(Linker& lk, int message, ...) {
+void detail::usage_exit(Linker& lk, const std::string* message) {
     lk.run.options &= ~uint32_t(LNK_OPT_QUIET);
     lnk_print_banner(lk);
-    if (message != LUSAGE_LINE) {
-        va_list args;
-        va_start(args, message);
-        lnk_console_message_v(lk, MessageKind::Usage, message, args);
-        va_end(args);
-    }
-    lnk_console_message(lk, MessageKind::Usage, LUSAGE_LINE, kProgramName);
+    if (message) lnk_console_write(lk, *message + "\n");
+    lnk_console_write(lk, tarnrt::message_string(kLnkMessages, LUSAGE_LINE, kProgramName) + "\n");
     throw tarnrt::RunExit{2};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "tarnlink/link.h"
 #include "tarnlink/messages.h"
@@ -24,9 +25,19 @@ int lnk_run(Linker& lk, int argc, char** argv);
 void lnk_run_start(Linker& lk);
 void lnk_print_banner(Linker& lk);
 void lnk_parse_options(Linker& lk, int argc, char** argv);
-// Banner, the usage message `message` (none for LUSAGE_LINE) and the usage
-// line; exit code 2.
-[[noreturn]] void lnk_usage_error(Linker& lk, int message = LUSAGE_LINE, ...);
+namespace detail {
+// Banner, the usage message (none when null) and the usage line; exit code 2.
+[[noreturn]] void usage_exit(Linker& lk, const std::string* message);
+}  // namespace detail
+// Banner, the usage message `m` (none for LUSAGE_LINE) and the usage line;
+// exit code 2.
+template <typename... A>
+[[noreturn]] void lnk_usage_error(Linker& lk, tarnrt::Usage<A...> m, std::type_identity_t<A>... args) {
+    std::string text = tarnrt::message_string(kLnkMessages, m, args...);
+    detail::usage_exit(lk, m.number == LUSAGE_LINE.number ? nullptr : &text);
+}
+// Banner and the usage line.
+[[noreturn]] inline void lnk_usage_error(Linker& lk) { detail::usage_exit(lk, nullptr); }
 
 // Applies one option letter with its parameter (for e, m and o); the result
 // tells the caller which message to give.

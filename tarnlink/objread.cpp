@@ -143,13 +143,15 @@ void lnk_module_corrupt(Linker& lk, const LnkModule* m) {
     lnk_report_fatal(lk, LFATAL_READ, m->path);
 }
 
-LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, int fatalOpen, int fatalRead, int fatalSeek) {
+LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, tarnrt::Fatal<const char*> fatalOpen,
+                           tarnrt::Fatal<const char*> fatalRead, tarnrt::Fatal<const char*> fatalSeek) {
     FileCloser in{lnk_fopen(path, "rb")};
     if (!in.f) lnk_report_fatal(lk, fatalOpen, path);
     return lnk_read_open_file(lk, in.f, path, pool, fatalRead, fatalSeek);
 }
 
-LnkFileBytes lnk_read_open_file(Linker& lk, std::FILE* in, const char* path, int pool, int fatalRead, int fatalSeek) {
+LnkFileBytes lnk_read_open_file(Linker& lk, std::FILE* in, const char* path, int pool,
+                                tarnrt::Fatal<const char*> fatalRead, tarnrt::Fatal<const char*> fatalSeek) {
     if (std::fseek(in, 0, SEEK_END) != 0) lnk_report_fatal(lk, fatalSeek, path);
     long size = std::ftell(in);
     if (size < 0 || std::fseek(in, 0, SEEK_SET) != 0) lnk_report_fatal(lk, fatalSeek, path);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "tarnlink/link.h"
+#include "tarnrt/diag.h"
 
 namespace tarnlink {
 
@@ -21,9 +22,11 @@ struct LnkFileBytes {
 };
 // Reads `path` whole into `pool`; the fatal numbers are those for a file
 // that cannot be opened, read or positioned (each given the path).
-LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, int fatalOpen, int fatalRead, int fatalSeek);
+LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, tarnrt::Fatal<const char*> fatalOpen, tarnrt::Fatal<const char*> fatalRead,
+                           tarnrt::Fatal<const char*> fatalSeek);
 // The same for a file open already (read from its start).
-LnkFileBytes lnk_read_open_file(Linker& lk, std::FILE* in, const char* path, int pool, int fatalRead, int fatalSeek);
+LnkFileBytes lnk_read_open_file(Linker& lk, std::FILE* in, const char* path, int pool,
+                                tarnrt::Fatal<const char*> fatalRead, tarnrt::Fatal<const char*> fatalSeek);
 
 // Reads one object module (its header copy is filled already).
 void lnk_read_module(Linker& lk, LnkModule* module);

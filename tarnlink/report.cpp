@@ -1,9 +1,7 @@
-// Message tables and reporters of tarnlink.
+// The reporters of tarnlink.
 #include "tarnlink/report.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <iterator>
+#include <optional>
 
 #include "tarnlink/driver.h"
 #include "tarnlink/link.h"
@@ -13,67 +11,32 @@
 
 namespace tarnlink {
 
-using tarnrt::diag_prefix;
-using tarnrt::format_string_v;
-using tarnrt::message_number;
 using tarnrt::MessageKind;
 
 namespace {
 
-void consoleWrite(Linker& lk, const std::string& text) {
-    if (lk.console_capture) lk.console_capture->append(text);
-    else std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-std::string formatMessage(MessageKind kind, int number, va_list args) {
-    int n = message_number(kLnkMessages, kind, number);
-    return diag_prefix(kind, kProgramName, n) + format_string_v(lnk_message(kind, n), args) + "\n";
+std::string diagLine(MessageKind kind, int number, const std::string& text) {
+    return tarnrt::diag_line(kLnkMessages, kProgramName, kind, number, text);
 }
 
 }  // namespace
 
-void lnk_console_printf(Linker& lk, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    consoleWrite(lk, format_string_v(format, args));
-    va_end(args);
-}
+void lnk_console_write(Linker& lk, const std::string& text) { tarnrt::console_write(lk.console_capture, text); }
 
-void lnk_console_message_v(Linker& lk, MessageKind kind, int number, va_list args) {
-    consoleWrite(lk, format_string_v(lnk_message(kind, number), args) + "\n");
-}
+namespace detail {
 
-void lnk_console_message(Linker& lk, MessageKind kind, int number, ...) {
-    va_list args;
-    va_start(args, number);
-    lnk_console_message_v(lk, kind, number, args);
-    va_end(args);
-}
-
-void lnk_report_error(Linker& lk, int number, ...) {
-    if (number == -1) return;
-    va_list args;
-    va_start(args, number);
-    std::string line = formatMessage(MessageKind::Error, number, args);
-    va_end(args);
-    consoleWrite(lk, line);
+void report_error(Linker& lk, int number, const std::string& text) {
+    std::string line = diagLine(MessageKind::Error, number, text);
+    lnk_console_write(lk, line);
     lnk_map_diagnostic(lk, line);
     ++lk.run.errors;
 }
 
-int lnk_fail(Linker& lk, int number, const char* text) {
-    if (text) lnk_report_error(lk, number, text);
-    else lnk_report_error(lk, number);
-    return -1;
-}
+bool warning_shown(const Linker& lk) { return !lnk_opt(lk, LNK_OPT_NO_WARNINGS); }
 
-void lnk_report_warning(Linker& lk, int number, ...) {
-    if (lnk_opt(lk, LNK_OPT_NO_WARNINGS)) return;
-    va_list args;
-    va_start(args, number);
-    std::string line = formatMessage(MessageKind::Warning, number, args);
-    va_end(args);
-    consoleWrite(lk, line);
+void report_warning(Linker& lk, int number, const std::string& text) {
+    std::string line = diagLine(MessageKind::Warning, number, text);
+    lnk_console_write(lk, line);
     lnk_map_diagnostic(lk, line);
     ++lk.run.warnings;
     if (lnk_opt(lk, LNK_OPT_WARNING_ERROR)) {
@@ -82,19 +45,29 @@ void lnk_report_warning(Linker& lk, int number, ...) {
     }
 }
 
-void lnk_report_fatal(Linker& lk, int number, ...) {
-    va_list args;
-    va_start(args, number);
-    std::string line = formatMessage(MessageKind::Fatal, number, args);
-    va_end(args);
-    consoleWrite(lk, line);
+void report_fatal(Linker& lk, int number, const std::string& text) {
+    lnk_console_write(lk, diagLine(MessageKind::Fatal, number, text));
     // The map keeps what was written, unless writing is what failed.
     const bool writeFailed = number == LFATAL_MAP_WRITE || number == LFATAL_OBJECT_WRITE ||
-                             number == LFATAL_OUTPUT_OPEN || number == LFATAL_TEMP_WRITE;
+                             number == LFATAL_OUTPUT_OPEN.number || number == LFATAL_TEMP_WRITE.number;
     lnk_map_abort(lk, !writeFailed);
     lnk_outputs_abandon(lk);
     ++lk.run.errors;
     throw tarnrt::RunExit{15};
+}
+
+}  // namespace detail
+
+void lnk_report_error(Linker& lk, int number) {
+    if (number == -1) return;
+    std::optional<std::string> text = tarnrt::bare_message_text(kLnkMessages, MessageKind::Error, number);
+    if (!text) lnk_internal_error(lk, "tarnlinkmsg", number);
+    detail::report_error(lk, number, *text);
+}
+
+int lnk_fail(Linker& lk, int number) {
+    lnk_report_error(lk, number);
+    return -1;
 }
 
 void lnk_internal_error(Linker& lk, const char* module, int line) {

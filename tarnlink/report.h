@@ -1,12 +1,18 @@
-// tarnlink's diagnostics: three message tables, the reporters and console
-// output. Errors and warnings are counted and the link goes on; a fatal
-// error removes the temporary files and ends the run with exit code 15.
-// Routines that can fail return 0, an error number for the caller to report,
-// or -1 when they have reported already (the reporter ignores -1).
+// tarnlink's diagnostics: the reporters and console output over the one
+// message table (messages.h). Errors and warnings are counted and the link
+// goes on; a fatal error removes the temporary files and ends the run with
+// exit code 15. Routines that can fail return 0, the number of a message
+// without values for the caller to report, or -1 when they have reported
+// already (the reporter ignores -1).
+//
+// A message is reported by its constant with the values its text takes, as
+// the types the constant names: the compiler checks each call. A bare number,
+// as a routine answered it, is reported by the overloads that take an int;
+// such a number names a message without values.
 #pragma once
 
-#include <cstdarg>
 #include <string>
+#include <type_traits>
 
 #include "tarnlink/messages.h"
 #include "tarnrt/diag.h"
@@ -15,18 +21,50 @@ namespace tarnlink {
 
 struct Linker;
 
-// Formatted output on standard output (banner, usage and diagnostics).
-void lnk_console_printf(Linker& lk, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Text on standard output (or the run's console capture) as it stands.
+void lnk_console_write(Linker& lk, const std::string& text);
 
-// A message of the table on its own line (banner and usage texts).
-void lnk_console_message(Linker& lk, tarnrt::MessageKind kind, int number, ...);
-void lnk_console_message_v(Linker& lk, tarnrt::MessageKind kind, int number, va_list args);
+namespace detail {
+// The reporters behind the typed front ends below: `text` is the message's
+// text with its values filled in.
+void report_error(Linker& lk, int number, const std::string& text);
+void report_warning(Linker& lk, int number, const std::string& text);
+[[noreturn]] void report_fatal(Linker& lk, int number, const std::string& text);
+bool warning_shown(const Linker& lk);
+}  // namespace detail
 
-void lnk_report_error(Linker& lk, int number, ...);
-// Reports error `number` (with its one text, when it takes one) and answers -1.
-int lnk_fail(Linker& lk, int number, const char* text = nullptr);
-void lnk_report_warning(Linker& lk, int number, ...);
-[[noreturn]] void lnk_report_fatal(Linker& lk, int number, ...);
+template <typename... A>
+void lnk_report_error(Linker& lk, tarnrt::Error<A...> m, std::type_identity_t<A>... args) {
+    detail::report_error(lk, m.number, tarnrt::message_string(kLnkMessages, m, args...));
+}
+void lnk_report_error(Linker& lk, int number);
+
+// Reports error `m` (with its values) and answers -1.
+template <typename... A>
+int lnk_fail(Linker& lk, tarnrt::Error<A...> m, std::type_identity_t<A>... args) {
+    lnk_report_error(lk, m, args...);
+    return -1;
+}
+int lnk_fail(Linker& lk, int number);
+
+template <typename... A>
+void lnk_report_warning(Linker& lk, tarnrt::Warning<A...> m, std::type_identity_t<A>... args) {
+    if (detail::warning_shown(lk)) detail::report_warning(lk, m.number, tarnrt::message_string(kLnkMessages, m, args...));
+}
+
+template <typename... A>
+[[noreturn]] void lnk_report_fatal(Linker& lk, tarnrt::Fatal<A...> m, std::type_identity_t<A>... args) {
+    detail::report_fatal(lk, m.number, tarnrt::message_string(kLnkMessages, m, args...));
+}
+
+// A message of another kind given where an error is meant.
+template <tarnrt::MessageKind K>
+    requires(K != tarnrt::MessageKind::Error)
+void lnk_report_error(Linker& lk, tarnrt::Message<K> m) = delete;
+template <tarnrt::MessageKind K>
+    requires(K != tarnrt::MessageKind::Error)
+int lnk_fail(Linker& lk, tarnrt::Message<K> m) = delete;
+
 // Fatal 3 "Internal linker error detected (%s,%d)" naming one of the source
 // modules "tarnlink1", "tarnlink2", "tarnlinkip", "tarnlinkomf".
 [[noreturn]] void lnk_internal_error(Linker& lk, const char* module, int line);

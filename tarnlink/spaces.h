@@ -77,7 +77,8 @@ void lnk_block_cut(LnkBlock** list, uint32_t start, uint64_t length);
 void lnk_block_subtract(LnkBlock** list, uint32_t start, uint64_t length, int pool);
 // Inserts [start, end] into a list held by ascending start; a range that
 // touches the one before or after it is merged with it. Returns 0, or error
-// 9 when it overlaps one already listed.
+// 9 (LERR_RANGES_OVERLAP, for the caller to report with the range) when it
+// overlaps one already listed.
 int lnk_range_insert(LnkBlock** list, uint32_t start, uint32_t end, int pool);
 inline uint64_t block_end(const LnkBlock* b) { return uint64_t(b->start) + b->length; }  // one past
 

@@ -2,14 +2,24 @@
 // text it prints in one table of rows {kind, number, text}, and its reporter
 // looks a message up there by kind and number and prints it in the fixed
 // line forms "<PROGRAM>-E0012 Error: ", "-W", "-F". The programs keep their
-// own tables, counts and limits; this module only holds the row layout, the
-// lookup and the formatting.
+// own tables, counts and limits; this module holds the row layout, the
+// typed message names, the lookup, the line forms and the console.
+//
+// A message is named by a constant of type Message<kind, argument types...>
+// (for instance `Error<const char*> ERR_UNDEFINED{12}`). The table row that
+// gives its text is made by row(), which refuses at compile time a text whose
+// printf conversions do not take exactly those types; the reporters take the
+// arguments as those types. So the compiler checks every call against its
+// text, with no cast at the call and no C varargs in sight of a caller.
 #pragma once
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace tarnrt {
 
@@ -18,14 +28,124 @@ namespace tarnrt {
 enum class MessageKind : uint8_t { Error, Warning, Fatal, Usage, Banner, CommandFile, Text };
 constexpr int kMessageKindCount = 7;
 
+// A message of a program's table: its kind and number, and the types of the
+// values its text takes, in order.
+template <MessageKind K, typename... A>
+struct Message {
+    int number;
+    // Routines that fail answer the number of a message without arguments
+    // for their caller to report; a message with arguments cannot become one.
+    constexpr operator int() const
+        requires(sizeof...(A) == 0)
+    {
+        return number;
+    }
+};
+template <typename... A> using Error = Message<MessageKind::Error, A...>;
+template <typename... A> using Warning = Message<MessageKind::Warning, A...>;
+template <typename... A> using Fatal = Message<MessageKind::Fatal, A...>;
+template <typename... A> using Usage = Message<MessageKind::Usage, A...>;
+template <typename... A> using Banner = Message<MessageKind::Banner, A...>;
+template <typename... A> using CommandFile = Message<MessageKind::CommandFile, A...>;
+template <typename... A> using Text = Message<MessageKind::Text, A...>;
+
 struct MessageRow {
     MessageKind kind;
     int number;
     const char* text;  // exactly as printed; placeholders filled in order
+    int arguments;     // how many values the text takes
 };
 
+namespace detail {
+
+// The argument types a message may take, each with the conversions that
+// print it.
+enum class ArgType : uint8_t { None, Int, Char, Long, UnsignedLong, Double, String, Bad };
+
+template <typename T>
+constexpr ArgType arg_type() {
+    if constexpr (std::is_same_v<T, int>) return ArgType::Int;
+    else if constexpr (std::is_same_v<T, char>) return ArgType::Char;
+    else if constexpr (std::is_same_v<T, long>) return ArgType::Long;
+    else if constexpr (std::is_same_v<T, unsigned long>) return ArgType::UnsignedLong;
+    else if constexpr (std::is_same_v<T, double>) return ArgType::Double;
+    else if constexpr (std::is_same_v<T, const char*>) return ArgType::String;
+    else return ArgType::Bad;
+}
+
+// The type that printf conversion `c` with length modifier `length` ("",
+// "l") takes.
+constexpr ArgType conversion_type(std::string_view length, char c) {
+    if (length.empty()) {
+        switch (c) {
+        case 'd': case 'i': return ArgType::Int;
+        case 'c': return ArgType::Char;
+        case 's': return ArgType::String;
+        case 'f': case 'g': case 'e': case 'G': case 'E': return ArgType::Double;
+        default: return ArgType::Bad;
+        }
+    }
+    if (length == "l") {
+        switch (c) {
+        case 'd': case 'i': return ArgType::Long;
+        case 'u': case 'x': case 'X': return ArgType::UnsignedLong;
+        case 'f': case 'g': case 'e': case 'G': case 'E': return ArgType::Double;
+        default: return ArgType::Bad;
+        }
+    }
+    return ArgType::Bad;
+}
+
+// Whether the conversions of `format` take `types[0..count)`, one per
+// conversion in order; a conversion this checker does not read (a '*' width,
+// an unknown letter, a lone '%') refuses the format.
+constexpr bool format_takes(std::string_view format, const ArgType* types, int count) {
+    int at = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if (++i < format.size() && format[i] == '%') continue;
+        while (i < format.size() && (format[i] == '-' || format[i] == '+' || format[i] == ' ' || format[i] == '#' ||
+                                     format[i] == '0'))
+            ++i;
+        while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+        }
+        size_t lengthStart = i;
+        while (i < format.size() && (format[i] == 'l' || format[i] == 'h')) ++i;
+        if (i >= format.size()) return false;
+        ArgType wanted = conversion_type(format.substr(lengthStart, i - lengthStart), format[i]);
+        if (wanted == ArgType::Bad || at >= count || types[at] != wanted) return false;
+        ++at;
+    }
+    return at == count;
+}
+
+}  // namespace detail
+
+// Whether `format`'s printf conversions take exactly the types A..., in
+// order. Accepted: %d %i (int), %c (char), %ld (long), %lu %lx %lX
+// (unsigned long), %f %g %e %lf %lg (double), %s (const char*), with flags,
+// width and precision; "%%" takes nothing.
+template <typename... A>
+constexpr bool format_takes(std::string_view format) {
+    constexpr detail::ArgType types[] = {detail::arg_type<A>()..., detail::ArgType::None};
+    for (int i = 0; i < int(sizeof...(A)); ++i)
+        if (types[i] == detail::ArgType::Bad) return false;
+    return detail::format_takes(format, types, int(sizeof...(A)));
+}
+
+// The table row of message `m`; a text whose conversions do not take the
+// message's argument types does not compile.
+template <MessageKind K, typename... A>
+consteval MessageRow row(Message<K, A...> m, const char* text) {
+    if (!format_takes<A...>(text)) throw "the text's conversions do not take the message's argument types";
+    return MessageRow{K, m.number, text, int(sizeof...(A))};
+}
+
 // A program's message table: the rows of each kind stand together, numbered
-// from 0 without a gap (message_table_valid checks it at compile time).
+// from 0 without a gap (message_table() checks it at compile time).
 struct MessageTable {
     const MessageRow* rows;
     size_t count;
@@ -42,6 +162,12 @@ constexpr bool message_table_valid(const MessageRow* rows, size_t count) {
     return true;
 }
 
+template <size_t N>
+consteval MessageTable message_table(const MessageRow (&rows)[N]) {
+    if (!message_table_valid(rows, N)) throw "each kind's rows must stand together, numbered from 0 without a gap";
+    return MessageTable{rows, N};
+}
+
 // The rows of one kind.
 struct MessageRange {
     const MessageRow* first;
@@ -50,9 +176,49 @@ struct MessageRange {
 MessageRange message_range(const MessageTable& table, MessageKind kind);
 // The number itself, or 0 when the kind has no such row.
 int message_number(const MessageTable& table, MessageKind kind, int number);
-// The text of message `number` of `kind`; a number the kind does not have
-// gives its message 0.
+// The row of message `number` of `kind`; a number the kind does not have
+// gives its message 0. Null when the kind has no row.
+const MessageRow* message_row(const MessageTable& table, MessageKind kind, int number);
+// The text of message `number` of `kind` ("" when the kind has no row).
 const char* message_text(const MessageTable& table, MessageKind kind, int number);
+
+// Test instrumentation: a function told of every message whose text a
+// program fills in to print it (by its constant or by a bare number). Only
+// tests set one, to see which messages their runs printed; the programs
+// leave it empty.
+using MessageObserver = void (*)(const MessageTable& table, MessageKind kind, int number);
+void set_message_observer(MessageObserver observer);
+
+namespace detail {
+void observe(const MessageTable& table, MessageKind kind, int number);
+// The text of message `number` of `kind` with its values filled in; the
+// values must be those the row takes (the typed front end guarantees it).
+std::string message_string_n(const MessageTable& table, MessageKind kind, int number, ...);
+}  // namespace detail
+
+// The text of a message that takes no values.
+template <MessageKind K>
+const char* message_text(const MessageTable& table, Message<K> m) {
+    detail::observe(table, K, m.number);
+    return message_text(table, K, m.number);
+}
+
+// The text of message `m` with its values filled in.
+template <MessageKind K, typename... A>
+std::string message_string(const MessageTable& table, Message<K, A...> m, std::type_identity_t<A>... args) {
+    return detail::message_string_n(table, K, m.number, args...);
+}
+
+// The text of a message known only by its number (a routine's answer), or
+// nothing when that message takes values, which a bare number cannot give
+// (the caller reports an internal error instead).
+std::optional<std::string> bare_message_text(const MessageTable& table, MessageKind kind, int number);
+
+// The line a program prints for a diagnostic: "<PROGRAM>-E0012 Error: ",
+// "-W0012 Warning: " or "-F0012 Fatal: ", the text, a newline. A number the
+// kind does not have is shown as 0.
+std::string diag_line(const MessageTable& table, const char* program, MessageKind kind, int number,
+                      std::string_view text);
 
 // "%s-E%04d Error: ", "%s-W%04d Warning: " or "%s-F%04d Fatal: " (for the
 // kinds Error, Warning and Fatal).
@@ -61,6 +227,14 @@ std::string diag_prefix(MessageKind kind, const char* program, int number);
 // printf-style formatting into a string (any length).
 std::string format_string(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string format_string_v(const char* format, va_list args);
+
+// Text for the console: appended to `capture` when a caller (a test, the
+// fuzzer, an embedding program) collects it, else written to standard output.
+void console_write(std::string* capture, std::string_view text);
+
+// The three banner lines both programs print before their usage or their run:
+// "<product> Version <version>.", the tool set and the warranty.
+std::string banner_text(const char* product, const char* version);
 
 // Errors and warnings counted by a program, with their limits.
 struct DiagCounts {

@@ -1,4 +1,4 @@
-// The MOSquito back-end: its documented encodings, the other shapes of its
+// The MOSquito back-end: example encodings, the other shapes of its
 // forms with their prefix words, relocatable fields, and its messages with
 // their numbers and lines.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 // Instructions go to the section "code" that the target makes current.
 void check(const std::vector<WordCase>& cases) { check_words("MOSquito", "code", cases); }
 
-TEST(Mosquito, DocumentedExamples) {
+TEST(Mosquito, EncodingExamples) {
     check({
         {" INC A\n", "4C00 0100"},
         {" INC eq, A\n", "4C01 0100"},

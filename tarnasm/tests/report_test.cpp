@@ -1,5 +1,6 @@
-// The reporters: line forms, pass 2 only, the limits of 500, -w and -W, and
-// numbers outside the tables.
+// The reporters: line forms (as the IDE's build window reads them), pass 2
+// only, the limits of 500, -w and -W, and bare numbers outside the tables or
+// of messages that take values.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,11 +113,21 @@ TEST_F(Reporter, FatalErrorsPrintInEitherPassAndUnwindWithCode15) {
         EXPECT_EQ(e.code, 15);
     }
     a.streams.current->display_name.clear();
-    EXPECT_THROW(asm_report_fatal(a, 99), RunExit);
+    EXPECT_THROW(asm_report_fatal(a, FATAL_INTERNAL), RunExit);
     EXPECT_EQ(out_,
               "main.asm: line 0012: TARNASM-F0006 Fatal: Error opening intermediate file 'tarnasmI0001'\n"
               "TARNASM-F0000 Fatal: Internal assembler error detected\n");
     EXPECT_EQ(a.diag.errors, 2);
+}
+
+// A routine answers a bare number only for a message without values; one
+// that takes values cannot be printed from a number alone, and saying so is
+// an internal error, not a line with garbage in it.
+TEST_F(Reporter, ABareNumberOfAMessageWithValuesIsAnInternalError) {
+    EXPECT_THROW(asm_report_error(a, ERR_LABEL_DEFINED.number), RunExit);
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "main.asm: line 0012: TARNASM-F0003 Fatal: Internal assembler error detected (tarnasmmsg,11)",
+                       }));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The Z180 and eZ80 back-end: documented examples and deliberate quirks,
+// The Z180 and eZ80 back-end: encoding examples and lenient operand forms,
 // operands the oracle corpus cannot hold, bad input, relocations, the eZ80
 // modes and suffixes.
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ void check(const std::vector<Golden>& cases) {
     }
 }
 
-TEST(Z180, DocumentedExamples) {
+TEST(Z180, EncodingExamples) {
     check({
         {" LD A,(5)\n", "Z180", "3A 05 00", {}},
         {" LD (IX),A\n", "Z180", "DD 77 00", {}},
@@ -57,7 +57,7 @@ TEST(Z180, DocumentedExamples) {
     });
 }
 
-TEST(Z180, DeliberateQuirksStayAsDocumented) {
+TEST(Z180, LenientOperandFormsKeepTheirEncodings) {
     check({
         // An ALU operand in parentheses is an immediate, a load's an address.
         {" ADD A,(5)\n AND (7)\n", "Z180", "C6 05 E6 07", {}},

@@ -21,7 +21,7 @@ std::string nops(int count) {
     return s;
 }
 
-TEST(Z380, DocumentedExamples) {
+TEST(Z380, EncodingExamples) {
     check_encodings({
         {" DDIR IW\n LD HL,12345678h\n", "Z380", "FD C3 21 78 56 34 12", {}},
         {" LD.IW HL,12345678h\n", "Z380", "FD C3 21 78 56 34 12", {}},

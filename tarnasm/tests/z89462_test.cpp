@@ -1,4 +1,4 @@
-// The Z89462 back-end: its documented encodings, the other shapes of its
+// The Z89462 back-end: example encodings, the other shapes of its
 // forms, the option bits that refuse a shape (error 67), suffixes and the
 // decoder modifiers they leave, relocatable fields, and its messages with
 // their numbers and lines.
@@ -15,7 +15,7 @@ namespace {
 
 void check(const std::vector<WordCase>& cases) { check_words("Z89462", ".text", cases); }
 
-TEST(Z89462, DocumentedExamples) {
+TEST(Z89462, EncodingExamples) {
     check({
         {" NOP\n", "0000"},
         {" TRAP\n", "4F01"},

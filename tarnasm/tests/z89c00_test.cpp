@@ -1,4 +1,4 @@
-// The Z89C00 back-end: its documented encodings, the other shapes of its
+// The Z89C00 back-end: example encodings, the other shapes of its
 // forms, banks and post-modifiers, the default target, relocatable fields,
 // and its messages with their numbers and lines.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 // Instructions go to the section "code" that the target makes current.
 void check(const std::vector<WordCase>& cases) { check_words("Z89C00", "code", cases); }
 
-TEST(Z89C00, DocumentedExamples) {
+TEST(Z89C00, EncodingExamples) {
     check({
         {" INC A\n", "9004"},
         {" INC nc, A\n", "9044"},

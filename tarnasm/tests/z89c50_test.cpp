@@ -1,4 +1,4 @@
-// The Z89C25 and Z89C50 back-end: the documented examples, the forms
+// The Z89C25 and Z89C50 back-end: encoding examples, the forms
 // beyond them, the two tables, the placement of delayed instructions over
 // both passes, the memory-mapped register names, relocations and messages.
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ void check(const std::vector<Golden>& cases) {
     }
 }
 
-TEST(Z89C50, DocumentedExamples) {
+TEST(Z89C50, EncodingExamples) {
     check({
         {" NOP\n CALA\n", "Z89C50", "7880 B001 7880", {}},
         {" ADD 20h\n ADD 20h, 4\n ADD 20h, 16\n", "Z89C50", "6020 6420 9220", {}},

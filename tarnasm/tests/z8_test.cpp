@@ -1,4 +1,4 @@
-// The Z8 family back-end (Z8, Z8+) and its DSP extension: the documented
+// The Z8 family back-end (Z8, Z8+) and its DSP extension: encoding
 // examples, the tables each processor installs, the operand kinds and
 // their errors, the IRET-after-LDX warnings, and JR with its growth into
 // JP cc,DA under -J.
@@ -27,7 +27,7 @@ void check(const std::vector<EncodingCase>& cases) { check_encodings(cases, "cod
 // An absolute section at 0 for the relative targets written as addresses.
 const std::string kAbsolute = " .define abs,org=0\n .sect abs\n";
 
-TEST(Z8, DocumentedExamples) {
+TEST(Z8, EncodingExamples) {
     check({
         {" ADD r1, r2\n ADD r1, 20h\n", "Z8", "02 12 04 20 E1", {}},
         {" LD r3, r4\n LD 20h, r4\n LD 20h, 30h\n", "Z8", "38 E4 49 20 E4 30 20", {}},
@@ -169,7 +169,7 @@ TEST(Z8, RegisterNamesOfEachTable) {
     });
 }
 
-TEST(Z8Dsp, DocumentedExamplesAndErrors) {
+TEST(Z8Dsp, EncodingExamplesAndErrors) {
     const std::string dsp = " .target DSP\n";
     const std::string cases[][3] = {
         {" MLD (R0+), (R2)\n", "C2", ""},

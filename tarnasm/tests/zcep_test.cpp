@@ -1,4 +1,4 @@
-// The ZCEP back-end: the documented examples, every form, the tables, the
+// The ZCEP back-end: encoding examples, every form, the tables, the
 // alignment fill, relocations of the address fields and messages.
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ void check(const std::vector<Golden>& cases) {
     }
 }
 
-TEST(Zcep, DocumentedExamples) {
+TEST(Zcep, EncodingExamples) {
     check({
         {" PUSH R3\n NOP\n ENREQ\n", "1C300000 30000000 34000040", {}},
         {" ADD R1,R2\n ADD R1,5\n ADD R1H,R2H\n", "E0120000 E41F0005 A0120000", {}},

@@ -1,145 +1,134 @@
-// The one message table of tarnlink: each kind numbered once from 0 without
-// a gap, and every text exactly as the program prints it (the cases below
-// are the texts the linker must print, typed in independently of the table).
+// tarnlink's one message table, checked for what a table can get wrong. Each
+// kind numbered once from 0 without a gap, and each text's conversions
+// against the argument types its constant names, are checked when the table
+// compiles (tarnrt::message_table, tarnrt::row); each call against its
+// constant when the call compiles. Here: every message has a test of the
+// behaviour that prints it, or the reason no input reaches it, and each
+// listed test does print its message (tarnrt/tests/messagecoverage.h). The
+// exact line forms that the IDE's build window reads ("TARNLINK-E0004
+// Error: ", "TARNLINK-F0002 Fatal: file x.lk: line 0003: ") are pinned by the
+// tests of the behaviours that print them (commands_test.cpp and others).
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
+#include <string>
+#include <vector>
 
 #include "tarnlink/messages.h"
+#include "tarnrt/tests/messagecoverage.h"
 
 namespace tarnlink::test {
 namespace {
 
-using tarnrt::MessageKind;
+using tarnrt::test::MessageCoverage;
 
-constexpr MessageKind E = MessageKind::Error, W = MessageKind::Warning, F = MessageKind::Fatal,
-                      U = MessageKind::Usage, B = MessageKind::Banner, C = MessageKind::CommandFile;
+// Why no test prints a message.
+constexpr const char* kProgramFault = "a fault of the program itself, which no input may cause";
+constexpr const char* kNoCancel = "a console run has no cancel request";
+constexpr const char* kMemory = "printed only when memory runs out";
+constexpr const char* kDiskFailure = "printed only when the disk fails under an open file";
+constexpr const char* kNoTestYet = "no test of this program prints it yet";
 
-TEST(LinkMessages, EachKindIsNumberedOnceFromZeroWithoutAGap) {
-    std::map<MessageKind, std::set<int>> numbers;
-    for (size_t i = 0; i < kLnkMessages.count; ++i) {
-        const tarnrt::MessageRow& row = kLnkMessages.rows[i];
-        EXPECT_TRUE(numbers[row.kind].insert(row.number).second) << "kind " << int(row.kind) << " number " << row.number;
-    }
-    for (const auto& [kind, set] : numbers) {
-        EXPECT_EQ(*set.begin(), 0) << int(kind);
-        EXPECT_EQ(*set.rbegin(), int(set.size()) - 1) << int(kind);
-    }
-    EXPECT_EQ(numbers[E].size(), 44u);
-    EXPECT_EQ(numbers[W].size(), 10u);
-    EXPECT_EQ(numbers[F].size(), 23u);
-}
-
-struct TextCase {
-    MessageKind kind;
-    int number;
-    const char* text;
+// For each message, the test of the behaviour that prints it.
+const std::vector<MessageCoverage> kCoverage = {
+    {LERR_INTERNAL, nullptr, kProgramFault},  // "Internal linker error detected"
+    {LERR_WARNING_AS_ERROR, "LinkOptions.WarningSwitches"},
+    {LERR_SYNTAX, "LinkExpr.AddressRanges"},
+    {LERR_ALREADY_DEFINED, "LinkObjectReader.SameObjectNamedTwiceIsReadTwice"},
+    {LERR_UNDEFINED, "LinkExpr.FunctionsOfSpacesAndSections"},
+    {LERR_NO_SPACE_IN, "LinkPlacement.ASectionThatFitsNowhereIsError5AtBase0"},
+    {LERR_NO_SPACE_FOR, "LinkPlacement.FragmentsGoIntoTheFirstRangeThatHoldsThemElseError6"},
+    {LERR_RANGE, "LinkRelocationRecords.FieldsOfLaterFragmentsUseTheirOwnAddress"},
+    {LERR_RADIX, "Table/LinkExprError.ReportsOnceAndFails/0"},
+    {LERR_RANGES_OVERLAP, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/RangesOverlap"},
+    {LERR_END_BELOW_START, "LinkExpr.AddressRanges"},
+    {LERR_ENTRY_EXPRESSION, "LinkPass1.OptionLinesQuotedPathsAndCrLf"},
+    {LERR_EXPR_OVERFLOW, "Table/LinkExprError.ReportsOnceAndFails/23"},
+    {LERR_TYPE_MISMATCH, "LinkExpr.FunctionsOfSpacesAndSections"},
+    {LERR_DIV_ZERO, "Table/LinkExprError.ReportsOnceAndFails/7"},
+    {LERR_SHIFT_RANGE, "Table/LinkExprError.ReportsOnceAndFails/6"},
+    {LERR_NEG_POWER, nullptr, kNoTestYet},  // "Exponentiation requires a positive power"
+    {LERR_MODULUS, "Table/LinkExprError.ReportsOnceAndFails/10"},
+    {LERR_FLOAT_OVERFLOW, "Table/LinkExprError.ReportsOnceAndFails/5"},
+    {LERR_INT_OVERFLOW, "Table/LinkExprError.ReportsOnceAndFails/2"},
+    {LERR_EXPECTED_ADDRESS, "LinkEntryPoint.FromTheOptionOrTheFirstEntrySection"},
+    {LERR_EXPECTED_ABSOLUTE, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/BankVectorNotAbsolute"},
+    {LERR_EXPECTED_RPAREN, "Table/LinkExprError.ReportsOnceAndFails/18"},
+    {LERR_EXPECTED_SECTION, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/OrderNothing"},
+    {LERR_EXPECTED_SPACE_OR_SECTION, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/RangeWithoutName"},
+    {LERR_EXPECTED_NAME, "Table/LinkExprError.ReportsOnceAndFails/21"},
+    {LERR_EXPECTED_ASSIGN, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/DefineWithoutEquals"},
+    {LERR_NOT_SPACE, "LinkMap.DiagnosticsOverlapsDefinesAndTheEntryPoint"},
+    {LERR_NOT_SECTION, "LinkExpr.FunctionsOfSpacesAndSections"},
+    {LERR_NOT_SPACE_OR_SECTION, "Table/LinkExprError.ReportsOnceAndFails/20"},
+    {LERR_NOT_COPIED, "LinkExpr.FunctionsOfSpacesAndSections"},
+    {LERR_NOT_ASSIGNED, "LinkSections.AssignedSectionsAndTheEmptyPadSection"},
+    {LERR_MULTIPLE_SPACES, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/AssignTwice"},
+    {LERR_ORDER_SPACES, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/OrderAcrossSpaces"},
+    {LERR_MIXED, "LinkSections.AlignmentUnitsAndMixedFragments"},
+    {LERR_NOT_BANK_AREA, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/BankUnknownArea"},
+    {LERR_EVEN_ADDRESS, "Bytes/LinkRelocation.StoresTheFieldAndChecksItsRange/Even8Odd"},
+    {LERR_FRAME_NOT_FOUND, "LinkObjectReader.NoTruncationOrDamageCrashesTheReader"},
+    {LERR_FRAME_RECURSION, "Table/LinkFrameOverlay.FramesAtOneCallDepthShareMemory/CallingItself"},
+    {LERR_LOCATE_ABSOLUTE, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/LocateAbsolute"},
+    {LERR_FORWARD, "LinkPlacement.SymbolValuesAndDefines"},
+    {LERR_BANK_VECTOR, "LinkMap.DiagnosticsOverlapsDefinesAndTheEntryPoint"},
+    {LERR_BANK_ALIGNMENT, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/BankMisaligned"},
+    {LERR_GROUPING, "LinkSections.GroupContainersAndCopies"},
+    {LWARN_INTERNAL, nullptr, kProgramFault},  // "Internal linker error detected"
+    {LWARN_EXTRA_CHARACTERS, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/ExtraCharacters"},
+    {LWARN_ENTRY_IGNORED, "LinkOptions.WarningSwitches"},
+    {LWARN_ABSOLUTE_OVERLAPS, "LinkPass1.DefineNamesAndGroups"},
+    {LWARN_ABSOLUTE_OUTSIDE, "LinkSections.AlignmentUnitsAndMixedFragments"},
+    {LWARN_OUTSIDE_RANGE, "LinkCommands.RangesOfSpacesAndSections"},
+    {LWARN_RANGE_OVERRIDES_ORDER, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/RangeAfterOrder"},
+    {LWARN_ORDER_OVERRIDES_RANGE, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/Accepted"},
+    {LWARN_DUPLICATE, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/OrderTwice"},
+    {LWARN_FRAME_UNREFERENCED, "LinkObjectReader.NoTruncationOrDamageCrashesTheReader"},
+    {LFATAL_INTERNAL, nullptr, kProgramFault},  // "Internal linker error detected"
+    {LFATAL_CANCELLED, nullptr, kNoCancel},  // "Link cancelled by user"
+    {LFATAL_TEXT, "LinkInputs.LongPathsAreShownByTheirLast28Characters"},
+    {LFATAL_INTERNAL_AT, nullptr, kProgramFault},  // "Internal linker error detected (%s,%d)"
+    {LFATAL_OUT_OF_MEMORY, nullptr, kMemory},  // "Out of memory (%s)"
+    {LFATAL_UNKNOWN_TYPE, nullptr, kNoTestYet},  // "File '%s': unknown type"
+    {LFATAL_INCOMPATIBLE, "LinkInputs.ObjectsOfAnotherProcessorAreRefused"},
+    {LFATAL_NON_ASCII, "LinkInputs.ClassifiedByTheirFirstBytes"},
+    {LFATAL_ALREADY_SPECIFIED, "LinkInputs.ACommandFileNamedTwiceEndsTheLink"},
+    {LFATAL_OPEN, nullptr, kNoTestYet},  // "Error opening file '%s'"
+    {LFATAL_READ, "LinkInputs.ClassifiedByTheirFirstBytes"},
+    {LFATAL_SEEK, nullptr, kDiskFailure},  // "Error positioning file '%s'"
+    {LFATAL_MAP_OPEN, nullptr, kNoTestYet},  // "Error opening map file '%s'"
+    {LFATAL_MAP_WRITE, nullptr, kDiskFailure},  // "Error writing to map file"
+    {LFATAL_OUTPUT_OPEN, "LinkOutputs.AnOutputThatCannotBeWrittenIsFatal14"},
+    {LFATAL_OBJECT_WRITE, nullptr, kDiskFailure},  // "Error writing to object file"
+    {LFATAL_TEMP_OPEN, nullptr, kDiskFailure},  // "Error opening temporary file '%s'"
+    {LFATAL_TEMP_READ, nullptr, kDiskFailure},  // "Error reading from temporary file '%s'"
+    {LFATAL_TEMP_WRITE, nullptr, kDiskFailure},  // "Error writing to temporary file '%s'"
+    {LFATAL_LIBRARY_OPEN, nullptr, kNoTestYet},  // "Error opening library file '%s'"
+    {LFATAL_LIBRARY_READ, nullptr, kDiskFailure},  // "Error reading from library file '%s'"
+    {LFATAL_LIBRARY_SEEK, nullptr, kDiskFailure},  // "Error positioning library file '%s'"
+    {LFATAL_LIBRARY_CORRUPT, "Table/LinkCorruptLibrary.EndsWithFatal22/NoHeaderEnd"},
+    {LUSAGE_LINE, "Table/LinkUsageErrors.PrintBannerMessageAndUsageAndExitWith2/DashAlone"},
+    {LUSAGE_NEEDS_PARAMETER, "Table/LinkPass1Error.IsFatalWithFileAndLine/EntryMissing"},
+    {LUSAGE_REPEATED, "Table/LinkPass1Error.IsFatalWithFileAndLine/OptionRepeated"},
+    {LUSAGE_INVALID_OPTION, "Table/LinkPass1Error.IsFatalWithFileAndLine/InvalidOption"},
+    {LUSAGE_NO_INPUT, "Table/LinkUsageErrors.PrintBannerMessageAndUsageAndExitWith2/NoArguments"},
+    {LUSAGE_CANNOT_OPEN, "LinkInputs.LongPathsAreShownByTheirLast28Characters"},
+    {LCMD_PLACE, "LinkInputs.LongPathsAreShownByTheirLast28Characters"},
+    {LCMD_SYNTAX, "Table/LinkPass1Error.IsFatalWithFileAndLine/GroupWithoutEquals"},
+    {LCMD_EXTRA_CHARACTERS, "Table/LinkPass1Error.IsFatalWithFileAndLine/TwoFilesOnALine"},
+    {LCMD_MISSING_MAP_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/MapNameMissing"},
+    {LCMD_MISSING_OBJECT_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/ObjectNameMissing"},
+    {LCMD_INVALID_MAP_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/MapNameInvalid"},
+    {LCMD_INVALID_OBJECT_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/ObjectNameInvalid"},
 };
 
-TEST(LinkMessages, EveryTextAsThePartsGiveIt) {
-    const TextCase cases[] = {
-        {E, 0, "Internal linker error detected"},
-        {E, 1, "Warning treated as an error: no output file generated"},
-        {E, 2, "Syntax error"},
-        {E, 3, "Symbol '%s' is already defined"},
-        {E, 4, "Symbol '%s' is undefined"},
-        {E, 5, "Not enough space in '%s' for '%s'"},
-        {E, 6, "Not enough space for '%s' from module '%s'"},
-        {E, 7, "Address range error in '%s' at %08lX using '%s'"},
-        {E, 8, "Radix suffix conflicts with preceeding digits"},
-        {E, 9, "Address ranges overlap in '%s'"},
-        {E, 10, "End address is less that start address"},
-        {E, 11, "Cannot evaluate entry point expression"},
-        {E, 12, "Expression stack overflow"},
-        {E, 13, "Expression type mismatch"},
-        {E, 14, "Division by zero"},
-        {E, 15, "Shift count is out of range"},
-        {E, 16, "Exponentiation requires a positive power"},
-        {E, 17, "Modulus requires integral operands"},
-        {E, 18, "Floating-point constant overflow"},
-        {E, 19, "Integral constant overflow"},
-        {E, 20, "Expected an address expression"},
-        {E, 21, "Expected an absolute integer expression"},
-        {E, 22, "Expected a right parenthesis"},
-        {E, 23, "Expected a control section name"},
-        {E, 24, "Expected an address space or control section name"},
-        {E, 25, "Expected a symbol name"},
-        {E, 26, "Expected an assignment operator (=)"},
-        {E, 27, "'%s' is not an address space name"},
-        {E, 28, "'%s' is not a control section name"},
-        {E, 29, "'%s' is neither an address space nor a control section name"},
-        {E, 30, "'%s' is not a copied control section"},
-        {E, 31, "'%s' has not been assigned to an address space"},
-        {E, 32, "'%s' cannot be assigned to multiple address spaces"},
-        {E, 33, "Ordered sections must be in the same address space"},
-        {E, 34, "Section '%s' has both absolute and relocatable fragments"},
-        {E, 35, "'%s' is not a bank area name"},
-        {E, 36, "Even address error in '%s' at %08lX using '%s'"},
-        {E, 37, "'%s' frame definition not found"},
-        {E, 38, "frame '%s' called recursively by frame '%s'"},
-        {E, 39, "Locate illegal with absolute section '%s'"},
-        {E, 40, "Symbol '%s' is forward referenced"},
-        {E, 41, "Invalid bank vector address"},
-        {E, 42, "Invalid bank address alignment"},
-        {E, 43, "Invalid section grouping for '%s'"},
-        {W, 0, "Internal linker error detected"},
-        {W, 1, "Extra characters on command line"},
-        {W, 2, "Entry point from file '%s' ignored"},
-        {W, 3, "Absolute section '%s' overlaps allocation in '%s'"},
-        {W, 4, "Absolute section '%s' outside range of '%s'"},
-        {W, 5, "Allocation for '%s' is outside range of '%s'"},
-        {W, 6, "Range specification for '%s' overrides ordering"},
-        {W, 7, "Ordering of '%s' overrides range specification"},
-        {W, 8, "Duplicate specification of '%s' ignored"},
-        {W, 9, "Frame '%s' is unreferenced"},
-        {F, 0, "Internal linker error detected"},
-        {F, 1, "Link cancelled by user"},
-        {F, 2, "%s"},
-        {F, 3, "Internal linker error detected (%s,%d)"},
-        {F, 4, "Out of memory (%s)"},
-        {F, 5, "File '%s': unknown type"},
-        {F, 6, "File '%s': incompatible type"},
-        {F, 7, "File '%s' contains non-ASCII characters"},
-        {F, 8, "File '%s' already specified"},
-        {F, 9, "Error opening file '%s'"},
-        {F, 10, "Error reading from file '%s'"},
-        {F, 11, "Error positioning file '%s'"},
-        {F, 12, "Error opening map file '%s'"},
-        {F, 13, "Error writing to map file"},
-        {F, 14, "Error opening output file '%s'"},
-        {F, 15, "Error writing to object file"},
-        {F, 16, "Error opening temporary file '%s'"},
-        {F, 17, "Error reading from temporary file '%s'"},
-        {F, 18, "Error writing to temporary file '%s'"},
-        {F, 19, "Error opening library file '%s'"},
-        {F, 20, "Error reading from library file '%s'"},
-        {F, 21, "Error positioning library file '%s'"},
-        {F, 22, "Library file '%s' is corrupt"},
-        {U, LUSAGE_LINE,
-         "Usage: %s [-?] [-A] [-a] [-e <entrypoint>] [-g] [-m <mapfile>] [-o <objectfile>] [-q] [-r] [-v] [-w] [-W] "
-         "<filename1> ... <filenamen>"},
-        {U, LUSAGE_NEEDS_PARAMETER, "Option '%c' requires a parameter."},
-        {U, LUSAGE_REPEATED, "Option '%c' repeated."},
-        {U, LUSAGE_INVALID_OPTION, "Invalid option '%c'"},
-        {U, LUSAGE_NO_INPUT, "No input filenames specified."},
-        {U, LUSAGE_CANNOT_OPEN, "Cannot open filename '%s'"},
-        {B, LBANNER_VERSION, "%s Version %s."},
-        {C, LCMD_PLACE, "file %s: line %04d: "},
-        {C, LCMD_SYNTAX, "Syntax error."},
-        {C, LCMD_EXTRA_CHARACTERS, "Extra characters on line"},
-        {C, LCMD_MISSING_MAP_NAME, "Missing map file name."},
-        {C, LCMD_MISSING_OBJECT_NAME, "Missing object file name."},
-        {C, LCMD_INVALID_MAP_NAME, "Invalid map file name."},
-        {C, LCMD_INVALID_OBJECT_NAME, "Invalid object file name."},
-    };
-    std::map<MessageKind, int> checked;
-    for (const TextCase& c : cases) {
-        EXPECT_STREQ(lnk_message(c.kind, c.number), c.text) << "kind " << int(c.kind) << " number " << c.number;
-        ++checked[c.kind];
-    }
-    // Every numbered diagnostic, usage and command-file text is among the cases.
-    for (MessageKind kind : {E, W, F, U, C}) EXPECT_EQ(checked[kind], tarnrt::message_range(kLnkMessages, kind).count);
+const bool kWatched = tarnrt::test::install_message_coverage(kLnkMessages, kCoverage);
+
+TEST(LinkMessages, EveryMessageHasATestThatPrintsIt) {
+    EXPECT_TRUE(kWatched);
+    std::string faults;
+    for (const std::string& f : tarnrt::test::message_coverage_faults(kLnkMessages, kCoverage)) faults += f + "\n";
+    EXPECT_EQ(faults, "");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tarnrt/diag.h"
@@ -187,10 +189,10 @@ TEST(ShellSort, OrdersByTheComparisonAndKeepsItsExactSwapOrderForEqualKeys) {
 TEST(Diag, PrefixesAndTableLookup) {
     using K = MessageKind;
     static constexpr MessageRow rows[] = {
-        {K::Error, 0, "zero"}, {K::Error, 1, "one %s"}, {K::Error, 2, "two"}, {K::Warning, 0, "w0"}, {K::Usage, 0, "u0"},
+        row(Error<>{0}, "zero"), row(Error<const char*>{1}, "one %s"), row(Error<>{2}, "two"),
+        row(Warning<>{0}, "w0"),  row(Usage<>{0}, "u0"),
     };
-    static_assert(message_table_valid(rows, 5));
-    MessageTable t{rows, 5};
+    static constexpr MessageTable t = message_table(rows);
     EXPECT_EQ(diag_prefix(K::Error, "TARNASM", 12), "TARNASM-E0012 Error: ");
     EXPECT_EQ(diag_prefix(K::Warning, "TARNLINK", 4), "TARNLINK-W0004 Warning: ");
     EXPECT_EQ(diag_prefix(K::Fatal, "TARNASM", 15), "TARNASM-F0015 Fatal: ");
@@ -201,23 +203,88 @@ TEST(Diag, PrefixesAndTableLookup) {
     EXPECT_STREQ(message_text(t, K::Fatal, 0), "");
     EXPECT_EQ(message_number(t, K::Error, 2), 2);
     EXPECT_EQ(message_number(t, K::Usage, 1), 0);
+    EXPECT_EQ(message_string(t, Error<const char*>{1}, "x"), "one x");
+    EXPECT_EQ(diag_line(t, "TARNLINK", K::Error, 7, "text"), "TARNLINK-E0000 Error: text\n");
+    // A bare number cannot give a message its values.
+    EXPECT_EQ(bare_message_text(t, K::Error, 2), "two");
+    EXPECT_EQ(bare_message_text(t, K::Error, 1), std::nullopt);
     EXPECT_EQ(format_string("%s-%04d", "X", 7), "X-0007");
     EXPECT_EQ(format_string("%s", std::string(2000, 'y').c_str()).size(), 2000u);
 }
 
 TEST(Diag, ATableIsValidOnlyWithEachKindTogetherAndNumberedWithoutGaps) {
     using K = MessageKind;
-    static constexpr MessageRow gap[] = {{K::Error, 0, ""}, {K::Error, 2, ""}};
-    static constexpr MessageRow twice[] = {{K::Error, 0, ""}, {K::Error, 0, ""}};
-    static constexpr MessageRow split[] = {{K::Error, 0, ""}, {K::Warning, 0, ""}, {K::Error, 1, ""}};
-    static constexpr MessageRow late[] = {{K::Fatal, 1, ""}};
+    static constexpr MessageRow gap[] = {{K::Error, 0, "", 0}, {K::Error, 2, "", 0}};
+    static constexpr MessageRow twice[] = {{K::Error, 0, "", 0}, {K::Error, 0, "", 0}};
+    static constexpr MessageRow split[] = {{K::Error, 0, "", 0}, {K::Warning, 0, "", 0}, {K::Error, 1, "", 0}};
+    static constexpr MessageRow late[] = {{K::Fatal, 1, "", 0}};
     static_assert(!message_table_valid(gap, 2));
     static_assert(!message_table_valid(twice, 2));
     static_assert(!message_table_valid(split, 3));
     static_assert(!message_table_valid(late, 1));
-    static constexpr MessageRow good[] = {{K::Fatal, 0, ""}, {K::Fatal, 1, ""}, {K::Error, 0, ""}};
+    static constexpr MessageRow good[] = {{K::Fatal, 0, "", 0}, {K::Fatal, 1, "", 0}, {K::Error, 0, "", 0}};
     static_assert(message_table_valid(good, 3));
     SUCCEED();
+}
+
+// What row() lets into a table: a text whose conversions take exactly the
+// message's argument types, in order (the cases the programs' texts use and
+// the mistakes a text or a constant can make).
+TEST(Diag, ATextMustTakeExactlyItsMessagesArgumentTypes) {
+    static_assert(format_takes<>("Syntax error"));
+    static_assert(format_takes<>("100%% done"));
+    static_assert(format_takes<const char*>("Label '%s' is already defined"));
+    static_assert(format_takes<unsigned long, unsigned long>("Phase error between passes (%08lX!=%08lX)"));
+    static_assert(format_takes<double>("Fixed-point number '%lf' is out of range [-1.0,1.0)"));
+    static_assert(format_takes<char, const char*>("Option '%c': invalid parameter '%s'."));
+    static_assert(format_takes<const char*, int>("file %s: line %04d: "));
+    static_assert(format_takes<const char*, unsigned long, const char*>("in '%s' at %08lX using '%s'"));
+    static_assert(format_takes<long>("%5ld"));
+    static_assert(format_takes<double>("%-8.3g"));
+    // A value too many or too few.
+    static_assert(!format_takes<const char*>("Syntax error"));
+    static_assert(!format_takes<>("Symbol '%s' is not defined"));
+    static_assert(!format_takes<const char*>("Macro trailer name '%s' does not match '%s'"));
+    // The wrong type: an int where a long is printed, a pointer for a number.
+    static_assert(!format_takes<int, int>("(%08lX!=%08lX)"));
+    static_assert(!format_takes<unsigned int>("%08lX"));
+    static_assert(!format_takes<int>("%s"));
+    static_assert(!format_takes<const char*>("%d"));
+    static_assert(!format_takes<char>("%d"));
+    static_assert(!format_takes<float>("%lf"));
+    static_assert(!format_takes<std::string>("%s"));
+    // The order.
+    static_assert(!format_takes<const char*, char>("Option '%c': invalid parameter '%s'."));
+    // What the checker does not read is refused, not passed.
+    static_assert(!format_takes<int, int>("%*d"));
+    static_assert(!format_takes<long long>("%lld"));
+    static_assert(!format_takes<>("a lone %"));
+    static_assert(!format_takes<int>("%n"));
+    SUCCEED();
+}
+
+TEST(Diag, TheBannerIsTheToolSetsThreeLines) {
+    EXPECT_EQ(banner_text("Tarn Linkage Editor", "C2.12"),
+              "Tarn Linkage Editor Version C2.12.\n"
+              "Part of the Qelmo tool set for Zentrel QV controllers.\n"
+              "Provided as is, without warranty of any kind.\n");
+}
+
+TEST(Diag, TheObserverIsToldOfEveryMessageFilledIn) {
+    static constexpr MessageRow rows[] = {row(Error<>{0}, "zero"), row(Error<int>{1}, "one %d"), row(Text<>{0}, "t")};
+    static constexpr MessageTable t = message_table(rows);
+    static std::vector<std::pair<MessageKind, int>> seen;
+    seen.clear();
+    set_message_observer([](const MessageTable& table, MessageKind kind, int number) {
+        if (&table == &t) seen.push_back({kind, number});
+    });
+    message_string(t, Error<int>{1}, 5);
+    (void)bare_message_text(t, MessageKind::Error, 0);
+    (void)message_text(t, Text<>{0});
+    (void)message_text(t, MessageKind::Error, 1);  // a look at the table prints nothing
+    set_message_observer(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::pair<MessageKind, int>>{
+                        {MessageKind::Error, 1}, {MessageKind::Error, 0}, {MessageKind::Text, 0}}));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::ToolRun run = fuzz::RunTarnasm(Options(files[0].second));
     static const std::string internal =
-        tarnasm::asm_message(tarnrt::MessageKind::Fatal, tarnasm::FATAL_INTERNAL);
+        tarnrt::message_text(tarnasm::kAsmMessages, tarnasm::FATAL_INTERNAL);
     if (run.console.find(internal) != std::string::npos) {
         std::fprintf(stderr, "%s", run.console.c_str());
         // A trap, not abort(): the run's temporary-file guard catches SIGABRT

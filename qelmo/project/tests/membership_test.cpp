@@ -320,7 +320,7 @@ TEST_F(Membership, AddedFilesStayWhereTheyAreAndDocumentsBecomeDocumentation) {
     EXPECT_EQ(host.log, (Log{"recent Main.qv", "expand documentation", "recent Guide.HTML", "expand documentation",
                              "recent notes.txt", "expand documentation", "recent page.htm", "recent Main.QV", "tree"}));
     // Documentation added as such is documentation whatever its extension.
-    host.openChoices = {{"/d/spec.qv"}};
+    host.openChoices = {{"/d/wiring.qv"}};
     members.AddDocumentation();
     EXPECT_EQ(project.GetFileCategory(4), 'D');
     EXPECT_EQ(host.openDialogs.back(), "Add Documentation|" + std::string(kDocumentationFilter));
