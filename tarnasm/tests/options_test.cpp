@@ -107,6 +107,7 @@ TEST(Options, DefinitionsBecomeSymbolsOfTheirType) {
     for (const auto& c : cases) {
         uint8_t type = 0, cls = 0;
         AsmValueBits value{};
+        std::string text;  // a string value lives in the run's memory: copied while the run lasts
         bool found = false;
         RunResult r = assemble("", {c.option}, [&](Assembler& a) {
             if (AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, intern_name(c.name))) {
@@ -114,6 +115,7 @@ TEST(Options, DefinitionsBecomeSymbolsOfTheirType) {
                 type = s->type;
                 cls = s->cls;
                 value = s->value;
+                if (s->type == TYPE_STRING && s->value.text) text = s->value.text;
             }
         });
         ASSERT_EQ(r.exit, 0) << c.option << r.output;
@@ -127,7 +129,7 @@ TEST(Options, DefinitionsBecomeSymbolsOfTheirType) {
             EXPECT_DOUBLE_EQ(value.d, c.real) << c.option;
         }
         if (c.type == TYPE_STRING) {
-            EXPECT_STREQ(value.text, c.text) << c.option;
+            EXPECT_EQ(text, c.text) << c.option;
         }
     }
 }
