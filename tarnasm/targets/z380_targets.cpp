@@ -35,11 +35,15 @@ constexpr TargetKind kindOf(const SpaceEntry (&spaces)[3], const PredefinedSecti
 constexpr TargetKind kZ380 = kindOf(kSpacesZ380, kSectionsZ380, row_count(kSectionsZ380));
 constexpr TargetKind kZ382 = kindOf(kSpacesZ382, kSectionsZ382, kZ382SectionCount);
 
+// The Z382 has no .bss, .data or .text section, so their directives are
+// refused as on a processor without them rather than switching to nothing.
+constexpr const char* kZ382Disabled[] = {".mmregs", ".romsize", ".target", ".vector", ".bss", ".data", ".text", nullptr};
+
 constexpr TargetDesc kTargets[] = {
     {"Z380", &kZ380, "Z380", z180::kZ80Disabled, nullptr, 0},
     {"Z80380", &kZ380, "Z380", z180::kZ80Disabled, nullptr, 0},
-    {"Z382", &kZ382, "Z382", z180::kZ80Disabled, nullptr, 0},
-    {"Z80382", &kZ382, "Z382", z180::kZ80Disabled, nullptr, 0},
+    {"Z382", &kZ382, "Z382", kZ382Disabled, nullptr, 0},
+    {"Z80382", &kZ382, "Z382", kZ382Disabled, nullptr, 0},
 };
 
 constexpr DeviceCategory kCategories[] = {

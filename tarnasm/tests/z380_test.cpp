@@ -172,7 +172,17 @@ TEST(Z380, BadOperandsAreReportedAndKeepTheirSize) {
         {" JR PE,$\n", "Z380", "18 FE", {"E0058"}},
         {" CPL B\n", "Z380", "2F", {"E0058"}},
         {" NOP 5\n", "Z380", "00", {"W0004"}},
+        {" .text\n NOP\n", "Z380", "00", {}},
     });
+    // The Z382 has no .bss, .data or .text section to switch to: the
+    // directive is refused and the code stays in "code".
+    check_encodings(
+        {
+            {" .text\n NOP\n", "Z382", "00", {"E0007"}},
+            {" .data\n NOP\n", "Z382", "00", {"E0007"}},
+            {" .bss\n NOP\n", "Z382", "00", {"E0007"}},
+        },
+        "code");
 }
 
 // The decoder directive and the suffixes: prefix bytes and warnings 9 to
