@@ -20,13 +20,7 @@ namespace tarnlink::test {
 namespace {
 
 using tarnrt::test::MessageCoverage;
-
-// Why no test prints a message.
-constexpr const char* kProgramFault = "a fault of the program itself, which no input may cause";
-constexpr const char* kNoCancel = "a console run has no cancel request";
-constexpr const char* kMemory = "printed only when memory runs out";
-constexpr const char* kDiskFailure = "printed only when the disk fails under an open file";
-constexpr const char* kNoTestYet = "no test of this program prints it yet";
+using namespace tarnrt::test::why_untested;
 
 // For each message, the test of the behaviour that prints it.
 const std::vector<MessageCoverage> kCoverage = {

@@ -29,6 +29,16 @@
 
 namespace tarnrt::test {
 
+// Why no test prints a message: the reasons the coverage lists of the
+// programs share.
+namespace why_untested {
+constexpr const char* kProgramFault = "a fault of the program itself, which no input may cause";
+constexpr const char* kNoCancel = "a console run has no cancel request";
+constexpr const char* kMemory = "printed only when memory runs out";
+constexpr const char* kDiskFailure = "printed only when the disk fails under an open file";
+constexpr const char* kNoTestYet = "no test of this program prints it yet";
+}  // namespace why_untested
+
 struct MessageCoverage {
     template <MessageKind K, typename... A>
     constexpr MessageCoverage(Message<K, A...> m, const char* test_, const char* reason_ = nullptr)
