@@ -338,6 +338,25 @@ void pieces_merge(Assembler& a) {
                 p = q;
             }
         }
+        // Data placed again over earlier data (an `.org` back onto it) must
+        // share its buffer bytes, the later statement overwriting the earlier
+        // in pass 2, even with a reserved block between the two in the list:
+        // that block holds no data now, and two data runs over the same
+        // addresses would give each address two places in the buffer.
+        for (SectionPiece* p = s->pieces; p; p = p->next) {
+            if (p->flags & PIECE_RESERVED) continue;
+            SectionPiece** link = &p->next;
+            while (SectionPiece* q = *link) {
+                if (q->flags & PIECE_RESERVED) {
+                    link = &q->next;
+                    continue;
+                }
+                uint64_t pEnd = uint64_t(p->start) + p->length;
+                if (q->start >= pEnd) break;
+                p->length = uint32_t(std::max(pEnd, uint64_t(q->start) + q->length) - p->start);
+                *link = q->next;
+            }
+        }
     }
 }
 

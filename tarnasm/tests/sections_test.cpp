@@ -266,6 +266,40 @@ TEST_F(Sections, ReservedSpaceTakesNoRoomInTheBuffer) {
     EXPECT_EQ(pad->size, 16u);
 }
 
+// `.org` back over earlier data, with a reserved block in between: the later
+// bytes overwrite the earlier ones at the same addresses (once ended in the
+// internal error, or gave each address two places and a second, zero HEX
+// record).
+TEST_F(Sections, DataPlacedAgainOverEarlierDataSharesItsBytesAcrossAReservedBlock) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* processor;
+        const char* section;
+        const char* bytes;
+        std::vector<std::pair<uint32_t, uint32_t>> pieces;
+    };
+    const Case cases[] = {
+        {"a byte over the first of two", " .byte 1,2\n .org 0\n blkb 2\n .org 0\n .byte 5\n", "-pZ180", ".text",
+         "05 02", {{0, 2}, {0, 0}}},
+        {"code after the block, then over the start", " .word 1234h\n .org 0\n blkb 2\n inc a\n .org 0\n dec a\n",
+         "-pZ180", ".text", "3D 12 3C", {{0, 2}, {0, 0}, {2, 1}}},
+        {"the same on the Z8, words high byte first", " .word 1234h\n .org 0\n blkb 2\n nop\n .org 0\n nop\n",
+         "-pZ86C95", "code", "FF 34 FF", {{0, 2}, {0, 0}, {2, 1}}},
+        {"a longer run over a shorter one", " .byte 1\n .org 0\n blkb 1\n .org 0\n .byte 7,8,9\n", "-pZ180", ".text",
+         "07 08 09", {{0, 3}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        AssemblyImage image = assemble_image(c.source, {c.processor});
+        EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(image.run.exit, 0) << c.name;
+        const SectionImage* s = image.section(c.section);
+        ASSERT_NE(s, nullptr) << c.name;
+        EXPECT_EQ(hex(s->bytes), c.bytes) << c.name;
+        EXPECT_EQ(s->pieces, c.pieces) << c.name;
+    }
+}
+
 TEST_F(Sections, LayoutDropsUnusedPredefinedSectionsAndGroupsBySpace) {
     // Nothing goes into EXTIO or .data; INTIO and a new section are used.
     std::string source = " NOP\n .sect mine\n .byte 1\n .sect INTIO\n .byte 2,3\n .sect \".text\"\n NOP\n";
