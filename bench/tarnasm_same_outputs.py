@@ -81,14 +81,15 @@ def main():
     ap.add_argument("--jobs", required=True)
     ap.add_argument("--processors", default="", help="only runs that use one of these (comma-separated)")
     o = ap.parse_args()
+    o.old, o.new = os.path.abspath(o.old), os.path.abspath(o.new)
     wanted = {p.strip().upper() for p in o.processors.split(",") if p.strip()}
     jobs = collections.Counter()
     files = collections.Counter()
     differences = []
     for name in sorted(os.listdir(o.jobs)):
         folder = os.path.join(o.jobs, name)
-        with open(os.path.join(folder, "args")) as h:
-            args = [line for line in h.read().split("\n") if line]
+        with open(os.path.join(folder, "args"), "rb") as h:
+            args = [os.fsdecode(line) for line in h.read().split(b"\n") if line]
         processors = job_processors(folder, args)
         if wanted and not processors & wanted:
             continue
