@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/path.h"
+#include "platform/tempfile.h"
 
 namespace platform::text {
 namespace {
@@ -246,6 +247,9 @@ bool writeFileAtomic(const std::string& p, std::string_view bytes, std::string& 
         return false;
     }
     std::string tmp(name.data());
+    // A program that removes its temporary files on an interrupt removes
+    // this one too, until it has replaced the file.
+    tempfile::registerForRemoval(tmp);
     struct stat old{};
     mode_t mode = 0644;
     if (::stat(native.c_str(), &old) == 0) {
@@ -263,7 +267,7 @@ bool writeFileAtomic(const std::string& p, std::string_view bytes, std::string& 
             if (errno == EINTR) continue;
             error = "cannot write '" + p + "': " + std::strerror(errno);
             ::close(fd);
-            ::unlink(tmp.c_str());
+            tempfile::remove(tmp);
             return false;
         }
         done += static_cast<size_t>(n);
@@ -271,19 +275,20 @@ bool writeFileAtomic(const std::string& p, std::string_view bytes, std::string& 
     if (durability == Durability::Synced && ::fsync(fd) != 0 && errno != EINVAL) {
         error = "cannot write '" + p + "': " + std::strerror(errno);
         ::close(fd);
-        ::unlink(tmp.c_str());
+        tempfile::remove(tmp);
         return false;
     }
     if (::close(fd) != 0) {
         error = "cannot write '" + p + "': " + std::strerror(errno);
-        ::unlink(tmp.c_str());
+        tempfile::remove(tmp);
         return false;
     }
     if (::rename(tmp.c_str(), native.c_str()) != 0) {
         error = "cannot write '" + p + "': " + std::strerror(errno);
-        ::unlink(tmp.c_str());
+        tempfile::remove(tmp);
         return false;
     }
+    tempfile::forget(tmp);
     return true;
 }
 

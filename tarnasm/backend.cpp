@@ -181,13 +181,10 @@ static_assert(sizeof(NameClass) == sizeof(uint64_t), "the notes fill the name's 
 constexpr uint16_t kNotNoted = 0xFFFF;
 constexpr uint8_t kNotNoted8 = 0xFF;
 
-// Process-wide, like the names the notes are kept with.
-uint32_t g_lastGeneration = 0;
-
 // The generation of the installed tables: a new one after every select
 // routine (which may fill the same rows again with another table).
 uint32_t tablesGeneration(Assembler& a) {
-    if (a.name_classes.generation == 0) a.name_classes.generation = ++g_lastGeneration;
+    if (a.name_classes.generation == 0) a.name_classes.generation = ++a.name_classes.last;
     return a.name_classes.generation;
 }
 

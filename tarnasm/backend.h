@@ -307,6 +307,9 @@ const ConditionEntry* condition_find(Assembler& a, const char* name);
 // (the tables change only in those).
 struct NameClassTables {
     uint32_t generation = 0;  // of the notes taken from the installed tables; 0: none yet
+    // The last generation given out in this run. The notes live with the
+    // run's interned names, so the count is the run's own too.
+    uint32_t last = 0;
 };
 MnemonicEntry* mnemonic_find_interned(Assembler& a, const char* interned);
 // The register and the condition of an interned name (either may be null).

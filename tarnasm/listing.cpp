@@ -191,6 +191,9 @@ void symbolTable(Assembler& a) {
             value = s->value.text ? s->value.text : "";
         } else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_REGISTER && s->value.reg) {
             value = s->value.reg->name;
+        } else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_CONDITION && s->value.cond) {
+            // Like a register, by its name: the value is where its row lies.
+            value = s->value.cond->name;
         } else {
             value = format_string("%08lX", (unsigned long)s->value.u);
         }
@@ -347,6 +350,8 @@ void listing_set_value(Assembler& a, const AsmSymbol* s) {
     else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_STRING) o.value = std::string(s->value.text ? s->value.text : "").substr(0, 31);
     else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_REGISTER && s->value.reg)
         o.value = format_string("%-8.8s", s->value.reg->name);
+    else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_CONDITION && s->value.cond)
+        o.value = format_string("%-8.8s", s->value.cond->name);
     else o.value = format_string("%08lX", (unsigned long)s->value.u);
 }
 

@@ -224,9 +224,9 @@ int expect_comma(Assembler& a) {
     return opt(a, OPT_COMPAT) ? 0 : ERR_EXPECTED_COMMA;
 }
 
-int expect_colon(Assembler& a) { return expectToken(a, TOK_COLON, 98); }
-int expect_immediate(Assembler& a) { return expectToken(a, TOK_HASH, 97); }
-int expect_equals(Assembler& a) { return expectToken(a, TOK_EQ, 100); }
+int expect_colon(Assembler& a) { return expectToken(a, TOK_COLON, ERR_EXPECTED_COLON); }
+int expect_immediate(Assembler& a) { return expectToken(a, TOK_HASH, ERR_EXPECTED_IMMEDIATE); }
+int expect_equals(Assembler& a) { return expectToken(a, TOK_EQ, ERR_EXPECTED_ASSIGNMENT); }
 int expect_rparen(Assembler& a) { return expectToken(a, TOK_RPAREN, ERR_EXPECTED_RPAREN); }
 int expect_lparen(Assembler& a) { return expectToken(a, TOK_LPAREN, ERR_EXPECTED_LPAREN); }
 
@@ -273,7 +273,7 @@ int parse_repeat_count(Assembler& a, int32_t& out) {
     if (a.token.code != TOK_LBRACKET) return 0;
     next_token(a);
     if (int e = get_defined_int(a, out)) return e;
-    return expectToken(a, TOK_RBRACKET, 105);
+    return expectToken(a, TOK_RBRACKET, ERR_EXPECTED_RBRACKET);
 }
 
 int parse_section_operand(Assembler& a, AsmSymbol*& out) {
@@ -449,7 +449,11 @@ int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
         relocation_add(a, 0, width, sym);
         break;
     case CLASS_NEGATED: relocation_add(a, 1, width, sym); break;
-    default: asm_internal_error(a, "tarnasmmatch", __LINE__);
+    default:
+        // An address the expression could not make (two externals added,
+        // say): the expression has reported why.
+        asm_report_error(a, ERR_ADDRESS_TYPE);
+        return -1;
     }
     if (width >= 32) return 0;
     int result = 0;

@@ -22,6 +22,7 @@
 
 #include "platform/clock.h"
 #include "platform/path.h"
+#include "platform/tempfile.h"
 #include "tarnlink/driver.h"
 #include "tarnlink/linker.h"
 #include "tarnlink/phases.h"
@@ -368,6 +369,8 @@ void lnk_map_open(Linker& lk, const char* outputName) {
         platform::path::join(folder.empty() ? "." : folder, "." + platform::path::fileName(lk.map.path) + ".XXXXXX");
     int fd = ::mkstemp(temporary.data());
     if (fd >= 0) {
+        // An interrupt of the link removes the unfinished map.
+        platform::tempfile::registerForRemoval(temporary);
         mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
@@ -376,7 +379,7 @@ void lnk_map_open(Linker& lk, const char* outputName) {
         if (!lk.map.file) ::close(fd);
     }
     if (!lk.map.file) {
-        if (fd >= 0) ::unlink(temporary.c_str());
+        if (fd >= 0) platform::tempfile::remove(temporary);
         lk.map = MapState{};
         lnk_report_fatal(lk, LFATAL_MAP_OPEN, name.c_str());
     }
@@ -428,12 +431,10 @@ void lnk_map_close(Linker& lk, bool aborted) {
     failed = std::fflush(f) != 0 || failed;
     failed = std::fclose(f) != 0 || failed;
     if (!failed) failed = std::rename(lk.map.temporary.c_str(), lk.map.path.c_str()) != 0;
-    if (failed) {
-        ::unlink(lk.map.temporary.c_str());
-        lk.map = MapState{};
-        lnk_report_fatal(lk, LFATAL_MAP_WRITE);
-    }
+    if (failed) ::unlink(lk.map.temporary.c_str());
+    platform::tempfile::forget(lk.map.temporary);
     lk.map = MapState{};
+    if (failed) lnk_report_fatal(lk, LFATAL_MAP_WRITE);
 }
 
 void lnk_map_abort(Linker& lk, bool keepWritten) {
@@ -443,6 +444,7 @@ void lnk_map_abort(Linker& lk, bool keepWritten) {
         written = std::fclose(lk.map.file) == 0 && written;
         if (!keepWritten || !written || std::rename(lk.map.temporary.c_str(), lk.map.path.c_str()) != 0)
             ::unlink(lk.map.temporary.c_str());
+        platform::tempfile::forget(lk.map.temporary);
     }
     lk.map = MapState{};
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/text.h"
@@ -54,7 +57,44 @@ void restart(TestAssembler& a, const BackendTable& backends) {
     asm_run_start(a);
 }
 
+namespace {
+
+// With QELMO_ASM_SOURCE_DUMP=<folder>, each run of the program's own
+// back-ends leaves a copy of its folder's files and its arguments (one a
+// line, in "args") in a subfolder named by their hash, so that a script can
+// run other builds of tarnasm on every source the tests assemble
+// (bench/tarnasm_same_outputs.py).
+void dumpRun(const std::vector<std::string>& args) {
+    const char* dump = std::getenv("QELMO_ASM_SOURCE_DUMP");
+    if (!dump || !*dump) return;
+    namespace fs = std::filesystem;
+    std::string key;
+    for (const std::string& arg : args) key += arg + "\n";
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::current_path(), ec)) {
+        if (!entry.is_regular_file()) continue;
+        files.push_back(entry.path());
+        key += entry.path().lexically_relative(fs::current_path()).string() + "\n" + readText(entry.path().string());
+    }
+    fs::path folder = fs::path(dump) / std::to_string(std::hash<std::string>{}(key));
+    if (fs::exists(folder, ec)) return;
+    fs::create_directories(folder, ec);
+    for (const fs::path& file : files) {
+        fs::path to = folder / file.lexically_relative(fs::current_path());
+        fs::create_directories(to.parent_path(), ec);
+        fs::copy_file(file, to, ec);
+    }
+    std::string lines;
+    for (const std::string& arg : args) lines += arg + "\n";
+    std::string error;
+    platform::text::writeFileAtomic((folder / "args").string(), lines, error);
+}
+
+}  // namespace
+
 RunResult run_assembler(const std::vector<std::string>& args, const Inspect& inspect, const BackendTable& backends) {
+    if (&backends == &kBackends) dumpRun(args);
     std::vector<std::string> storage{"tarnasm"};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;

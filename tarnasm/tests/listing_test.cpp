@@ -226,6 +226,19 @@ TEST(Listing, TheHeaderCarriesTheDateOfTheClock) {
     EXPECT_EQ(listing.substr(0, header.size()), header);
 }
 
+// An equate of a register or a condition code shows the name, in the value
+// column and in the symbol table (its value is where its row lies in memory).
+TEST(Listing, EquatesOfRegistersAndConditionsShowTheirNames) {
+    std::string listing;
+    RunResult r = assemble("r .equ hl\nc .equ nz\n", {"-l", "-t", "-pZ180"},
+                           [&](Assembler&) { listing = masked(readText("t.lst")); });
+    ASSERT_EQ(r.exit, 0) << r.output;
+    for (const char* line : {"                   HL        A        1 r .equ hl\n",
+                             "                   nz        A        2 c .equ nz\n",
+                             "\nc                                nz \n", "\nr                                HL \n"})
+        EXPECT_NE(listing.find(line), std::string::npos) << line << listing;
+}
+
 TEST(Listing, TheNameOfMinusLAndAFolderThatTakesNoFile) {
     TempDir dir;
     dir.write("p.asm", " nop\n");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "tarnasm/messages.h"
 #include "tarnrt/tests/messagecoverage.h"
 
@@ -21,6 +22,18 @@ namespace {
 using tarnrt::test::MessageCoverage;
 using namespace tarnrt::test::why_untested;
 
+// Why no input reaches these messages of the assembler's table.
+constexpr const char* kNoPath = "the table keeps the number, but no statement of the assembler reports it";
+constexpr const char* kSecondRow = "a second row of error 15's text: an external symbol where none may be is error 15";
+constexpr const char* kLineHoldsTheToken =
+    "a source line holds at most 664 characters, so no string on it reaches the 666 that error 6 needs";
+constexpr const char* kNameIsAToken = "a file name is a string on one source line, and no name of one line is too long";
+constexpr const char* kEndEndsTheExpansion =
+    "an expansion ends before its source does: .end in an expansion reads the rest of the expansion as comment";
+constexpr const char* kSpaceIsAWarning = "an operand in the wrong address space is warning 15, of the same text";
+constexpr const char* kLimitIsError2 = "the error limit is reported as error 2, and later errors are dropped";
+constexpr const char* kNoLibrary = "the assembler reads no library";
+
 // For each message, the test of the behaviour that prints it.
 const std::vector<MessageCoverage> kCoverage = {
     {ERR_INTERNAL, nullptr, kProgramFault},  // "Internal assembler error detected"
@@ -29,7 +42,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {ERR_WARNING_AS_ERROR, "Statements.SourcesGiveTheirMessagesInPassTwo"},
     {ERR_PHASE, "Symbols.ALabelThatMovedBetweenThePassesIsAPhaseError"},
     {ERR_SYNTAX, "Mosquito.ErrorsOfEachKind"},
-    {ERR_TOKEN_TOO_LONG, nullptr, kNoTestYet},  // "Token contains too many characters"
+    {ERR_TOKEN_TOO_LONG, nullptr, kLineHoldsTheToken},  // "Token contains too many characters"
     {ERR_UNSUPPORTED, "Z8.EncodingExamples"},
     {ERR_PROCESSOR_CONFLICT, "Directives.MessagesOfTheirRules"},
     {ERR_LABEL_REQUIRED, "Macros.DefinitionMessages"},
@@ -37,9 +50,9 @@ const std::vector<MessageCoverage> kCoverage = {
     {ERR_LABEL_DEFINED, "Macros.DefinitionMessages"},
     {ERR_UNDEFINED, "Z89462.ErrorsOfEachKind"},
     {ERR_FORWARD, "Z180.RegisterSymbols"},
-    {ERR_FORWARD_EQUATE, nullptr, kNoTestYet},  // "Forward referenced equate must be an absolute expression"
+    {ERR_FORWARD_EQUATE, nullptr, kNoPath},  // "Forward referenced equate must be an absolute expression"
     {ERR_EXTERNAL_USE, "Directives.MessagesOfTheirRules"},
-    {ERR_EXTERNAL_USE_16, nullptr, kNoTestYet},  // "Illegal use of external symbol"
+    {ERR_EXTERNAL_USE_16, nullptr, kSecondRow},  // "Illegal use of external symbol"
     {ERR_ILLEGAL_SYMBOL, "Directives.MessagesOfTheirRules"},
     {ERR_NO_FUNCTION, "DebuggingDirectives.MessagesOfTheirRules"},
     {ERR_NESTED_FUNCTION, "DebuggingDirectives.MessagesOfTheirRules"},
@@ -82,37 +95,37 @@ const std::vector<MessageCoverage> kCoverage = {
     {ERR_ILLEGAL_STRUCT_DEF, "Structures.MessagesOfTheirRules"},
     {ERR_UNKNOWN_MNEMONIC, "Ez80.ModesAndSuffixes"},
     {ERR_INVALID_OPERAND, "Ez80.ModesAndSuffixes"},
-    {ERR_BAD_ESCAPE, nullptr, kNoTestYet},  // "Invalid character escape sequence"
+    {ERR_BAD_ESCAPE, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_INCLUDE_DEPTH, "Directives.IncludeFilesAndTheirErrors"},
     {ERR_RECURSIVE_INCLUDE, "Directives.IncludeFilesAndTheirErrors"},
-    {ERR_FILE_NAME_TOO_LONG, nullptr, kNoTestYet},  // "File name contains too many characters"
+    {ERR_FILE_NAME_TOO_LONG, nullptr, kNameIsAToken},  // "File name contains too many characters"
     {ERR_CANNOT_OPEN, "Directives.IncludeFilesAndTheirErrors"},
     {ERR_UNKNOWN_PROCESSOR, "Directives.MessagesOfTheirRules"},
-    {ERR_UNKNOWN_TARGET, nullptr, kNoTestYet},  // "'%s' is not a known target name"
+    {ERR_UNKNOWN_TARGET, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_BANK, "Z89462.EncodingExamples"},
     {ERR_ADDRESSING_MODE, "Zcep.EncodingExamples"},
-    {ERR_ADDRESS_TYPE, nullptr, kNoTestYet},  // "Illegal expression type for address operand"
+    {ERR_ADDRESS_TYPE, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_ADDRESS_RANGE, "FieldEncoders.PlainFieldsCheckTheirWidth"},
     {ERR_RELOC_OPERATION, "Expressions.LabelsInARelocatableSectionGiveRelocationClasses"},
-    {ERR_ADDRESS_SPACE, nullptr, kNoTestYet},  // "'%s' address space illegal for this instruction"
-    {ERR_BAD_RADIX, nullptr, kNoTestYet},  // "Radix suffix conflicts with preceding digits"
+    {ERR_ADDRESS_SPACE, nullptr, kSpaceIsAWarning},  // "'%s' address space illegal for this instruction"
+    {ERR_BAD_RADIX, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_OUT_OF_RANGE, "Ez80.ModesAndSuffixes"},
     {ERR_EA_OUT_OF_RANGE, "Z89C00.EncodingExamples"},
     {ERR_ODD_PAIR, "Z8.EncodingExamples"},
     {ERR_ONCE_ONLY, "Directives.MessagesOfTheirRules"},
-    {ERR_AFTER_VECTOR, nullptr, kNoTestYet},  // "This instruction may not appear after a VECTOR instruction"
+    {ERR_AFTER_VECTOR, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_DIV_ZERO, "TokenFile.PassTwoReplaysWhatPassOneScanned"},
     {ERR_SHIFT_RANGE, "Expressions.ErrorsOfTheOperatorsAndOperands"},
     {ERR_NEG_POWER, "Expressions.ErrorsOfTheOperatorsAndOperands"},
     {ERR_MODULUS, "Expressions.ErrorsOfTheOperatorsAndOperands"},
-    {ERR_NULL_IN_STRING, nullptr, kNoTestYet},  // "Null in string"
+    {ERR_NULL_IN_STRING, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_FIXED_RANGE, "Z89462.ErrorsOfEachKind"},
-    {ERR_FLOAT_OVERFLOW, nullptr, kNoTestYet},  // "Floating-point constant overflow"
+    {ERR_FLOAT_OVERFLOW, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_INT_OVERFLOW, "Expressions.ErrorsOfTheOperatorsAndOperands"},
     {ERR_EXPECTED_STATEMENT, "Ez80.ModesAndSuffixes"},
     {ERR_EXPECTED_REGISTER, "Z89C00.ErrorsOfEachKind"},
-    {ERR_EXPECTED_REGISTER_OR_CONDITION, nullptr, kNoTestYet},  // "Expected a hardware register or condition code"
-    {ERR_EXPECTED_PAIR, nullptr, kNoTestYet},  // "Expected a register pair specification"
+    {ERR_EXPECTED_REGISTER_OR_CONDITION, nullptr, kNoPath},  // "Expected a hardware register or condition code"
+    {ERR_EXPECTED_PAIR, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_EXPECTED_WORKING_PAIR, "Z8.BadOperandsAreReportedAndKeepTheirSize"},
     {ERR_EXPECTED_INDIRECT_WORKING_PAIR, "Z8.BadOperandsAreReportedAndKeepTheirSize"},
     {ERR_EXPECTED_REGISTER_SPEC, "Z8.BadOperandsAreReportedAndKeepTheirSize"},
@@ -123,20 +136,20 @@ const std::vector<MessageCoverage> kCoverage = {
     {ERR_EXPECTED_IMMEDIATE, "Z89462.ErrorsOfEachKind"},
     {ERR_EXPECTED_COLON, "Z89462.ErrorsOfEachKind"},
     {ERR_EXPECTED_COMMA, "Z89462.ErrorsOfEachKind"},
-    {ERR_EXPECTED_ASSIGNMENT, nullptr, kNoTestYet},  // "Expected an assignment (=)"
-    {ERR_EXPECTED_SQUOTE, nullptr, kNoTestYet},  // "Expected a single quote (')"
+    {ERR_EXPECTED_ASSIGNMENT, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
+    {ERR_EXPECTED_SQUOTE, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_EXPECTED_DQUOTE, "Statements.SourcesGiveTheirMessagesInPassTwo"},
     {ERR_EXPECTED_LPAREN, "Z89462.ErrorsOfEachKind"},
     {ERR_EXPECTED_RPAREN, "Z89462.ErrorsOfEachKind"},
-    {ERR_EXPECTED_RBRACKET, nullptr, kNoTestYet},  // "Expected a right bracket"
+    {ERR_EXPECTED_RBRACKET, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_EXPECTED_LOOP, "Z89C00.EncodingExamples"},
     {ERR_EXPECTED_ON_OFF, "Z89C00.ErrorsOfEachKind"},
-    {ERR_EXPECTED_FIXED, nullptr, kNoTestYet},  // "Expected a fixed-point expression"
-    {ERR_EXPECTED_FLOAT, nullptr, kNoTestYet},  // "Expected a floating-point expression"
+    {ERR_EXPECTED_FIXED, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
+    {ERR_EXPECTED_FLOAT, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_EXPECTED_ABSOLUTE, "Z180.BadOperandsAreReportedAndKeepTheirSize"},
-    {ERR_EXPECTED_STRING, nullptr, kNoTestYet},  // "Expected a string expression"
+    {ERR_EXPECTED_STRING, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_EXPECTED_LOGICAL, "Conditionals.UnbalancedDirectives"},
-    {ERR_EXPECTED_RELATION, nullptr, kNoTestYet},  // "Expected a relational operator"
+    {ERR_EXPECTED_RELATION, nullptr, kNoPath},  // "Expected a relational operator"
     {ERR_EXPECTED_LABEL, "Conditionals.UnbalancedDirectives"},
     {ERR_EXPECTED_STRING_OR_SYMBOL, "Expressions.ErrorsOfTheOperatorsAndOperands"},
     {ERR_EXPECTED_STRUCTURE, "Structures.MessagesOfTheirRules"},
@@ -167,7 +180,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {WARN_NOT_IMPLEMENTED, "Reporter.LineFormsCarryStreamLineProgramAndNumber"},
     {WARN_EXTRA_CHARACTERS, "Z89C00.StructuredTests"},
     {WARN_EXTRA_LABEL, "Directives.MessagesOfTheirRules"},
-    {WARN_END_IN_MACRO, nullptr, kNoTestYet},  // "End encountered in macro expansion"
+    {WARN_END_IN_MACRO, nullptr, kEndEndsTheExpansion},  // "End encountered in macro expansion"
     {WARN_EMPTY_STRING, "DataDirectives.UnitsByDirectiveAndSectionWidth"},
     {WARN_OUT_OF_RANGE, "DataDirectives.UnitsByDirectiveAndSectionWidth"},
     {WARN_DECODER_I, "Ez80.ModesAndSuffixes"},
@@ -185,7 +198,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {FATAL_TEXT, "Directives.ExitEndsTheRunInPassTwo"},
     {FATAL_INTERNAL_AT, "SectionInterface.EmissionOutsideTheBufferIsAFatalError"},
     {FATAL_OUT_OF_MEMORY, nullptr, kMemory},  // "Out of memory (%s)"
-    {FATAL_TOO_MANY, nullptr, kNoTestYet},  // "Too many assembly errors"
+    {FATAL_TOO_MANY, nullptr, kLimitIsError2},  // "Too many assembly errors"
     {FATAL_OPEN_INTERMEDIATE, "Options.TemporaryFilesAreMadeOnlyWhereNoFileIsInTheWay"},
     {FATAL_READ_INTERMEDIATE, "TokenFile.AShortTokenFileIsFatal"},
     {FATAL_WRITE_INTERMEDIATE, nullptr, kDiskFailure},  // "Error writing intermediate file"
@@ -195,7 +208,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {FATAL_WRITE_LISTING, nullptr, kDiskFailure},  // "Error writing listing file"
     {FATAL_READ_SOURCE, nullptr, kDiskFailure},  // "Error reading source file"
     {FATAL_NON_ASCII, "Scanner.RefusedBytesAreFatal"},
-    {FATAL_LIBRARY, nullptr, kNoTestYet},  // "Cannot access library '%s'"
+    {FATAL_LIBRARY, nullptr, kNoLibrary},  // "Cannot access library '%s'"
     {USAGE_LINE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
     {USAGE_NO_SOURCE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
     {USAGE_REPEATED, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
@@ -215,6 +228,59 @@ const std::vector<MessageCoverage> kCoverage = {
 };
 
 const bool kWatched = tarnrt::test::install_message_coverage(kAsmMessages, kCoverage);
+
+// Inputs that print the messages no other behaviour's test reaches: each
+// source gives exactly these diagnostics and this exit code.
+TEST(Messages, SmallSourcesPrintTheirMessageAndEndWithItsExitCode) {
+    struct Case {
+        const char* name;
+        std::string source;
+        std::vector<std::string> options;
+        std::vector<std::string> messages;
+        int exit;
+    };
+    const std::vector<std::string> z180{"-pZ180"};
+    const Case cases[] = {
+        {"a hexadecimal escape without digits", " .byte \"a\\xg\"\n", z180,
+         {at(1, "TARNASM-E0059 Error: Invalid character escape sequence")}, 1},
+        {"an escape above 255", " .byte '\\400'\n", z180,
+         {at(1, "TARNASM-E0059 Error: Invalid character escape sequence")}, 1},
+        {"a target word no processor has", " .target nothing\n", {"-pZ86C95"},
+         {at(1, "TARNASM-E0065 Error: 'nothing' is not a known target name")}, 1},
+        {"an octal suffix after a digit 9", " .byte 19o\n", z180,
+         {at(1, "TARNASM-E0072 Error: Radix suffix conflicts with preceding digits")}, 1},
+        {"the ROM size after a vector", " .vector reset=0\n .romsize 16\n", {},
+         {at(2, "TARNASM-E0077 Error: This instruction may not appear after a VECTOR instruction")}, 1},
+        {"a zero byte in a string", " .byte \"a\\0b\"\n", z180, {at(1, "TARNASM-E0082 Error: Null in string")}, 1},
+        {"a floating-point constant beyond the largest double", " .float 1.0e999\n", z180,
+         {at(1, "TARNASM-E0084 Error: Floating-point constant overflow")}, 1},
+        {"a working register where a pair must be", " incw r1\n", {"-pZ8"},
+         {at(1, "TARNASM-E0089 Error: Expected a register pair specification")}, 1},
+        {"a section keyword without its =", " .define one, align 4\n", z180,
+         {at(1, "TARNASM-E0100 Error: Expected an assignment (=)")}, 1},
+        {"a vector without its =", " .vector reset 0\n", {"-pZ8"},
+         {at(1, "TARNASM-E0100 Error: Expected an assignment (=)")}, 1},
+        {"a character constant without its closing quote", " .byte 'ab\n", z180,
+         {at(1, "TARNASM-E0101 Error: Expected a single quote (')")}, 1},
+        {"a repeat count without its bracket", " .byte [3 7\n", z180,
+         {at(1, "TARNASM-E0105 Error: Expected a right bracket")}, 1},
+        {"a string as a fixed-point number", " .fixed \"x\"\n", z180,
+         {at(1, "TARNASM-E0108 Error: Expected a fixed-point expression")}, 1},
+        {"a string as a floating-point number", " .float \"x\"\n", z180,
+         {at(1, "TARNASM-E0109 Error: Expected a floating-point expression")}, 1},
+        {"a listing note that is no string", " .mmsg 5\n", z180,
+         {at(1, "TARNASM-E0111 Error: Expected a string expression")}, 1},
+        {"two externals added in a vector's address", " .extern e1, e2\n .vector reset=e1+e2\n", {"-pZ8"},
+         {at(2, "TARNASM-E0070 Error: Illegal relocatable expression operation"),
+          at(2, "TARNASM-E0068 Error: Illegal expression type for address operand")},
+         1},
+    };
+    for (const Case& c : cases) {
+        RunResult r = assemble(c.source, c.options);
+        EXPECT_EQ(diagnostics(r.output), c.messages) << c.name << "\n" << r.output;
+        EXPECT_EQ(r.exit, c.exit) << c.name;
+    }
+}
 
 TEST(Messages, EveryMessageHasATestThatPrintsIt) {
     EXPECT_TRUE(kWatched);

@@ -94,5 +94,51 @@ TEST(Runs, AssembliesOneAfterTheOtherInOneProcessGiveWhatSeparateRunsGive) {
     }
 }
 
+// A run keeps the notes on its names (which row of the installed tables a
+// name is) with its own interned names, and numbers the generations of its
+// tables from its own start: the same job gives the same count and the same
+// outputs whatever ran before it in the process. (Runs at once in one
+// folder are not possible: the temporary files are named by the process.)
+TEST(Runs, ARunCountsItsTablesFromItsOwnStart) {
+    struct Seen {
+        RunResult run;
+        uint32_t generations = 0;  // of the notes on the installed tables
+        std::string object, listing;
+    };
+    const Job jobs[] = {
+        {"Z180 and its register names", {{"a.asm", " ld a,(ix+3)\n .cpu Z80180\n ld hl,1234h\n djnz $\n"}},
+         {"-q", "-pZ180", "-l", "-o", "a.asm"}},
+        {"Z8 with DSP: the Z8, the DSP and the Z8 again",
+         {{"b.asm", " ld r1,#5\n .target DSP\n LDI R2, 7Fh\n ADD (R1+)\n .target Z8\n incw rr2\n"}},
+         {"-q", "-pZ86C95", "-l", "-o", "b.asm"}},
+    };
+    platform::clock::setFixed(std::stoll(kFixedTime));
+    TempDir dir;
+    for (const Job& job : jobs)
+        for (const auto& [name, text] : job.sources) dir.write(name, text);
+    auto run = [&](const Job& job) {
+        Seen s;
+        s.run = run_assembler(job.args, [&](Assembler& a) { s.generations = a.name_classes.last; });
+        std::string base = job.sources.begin()->first.substr(0, 1);
+        s.object = dir.read(base + ".o");
+        s.listing = dir.read(base + ".lst");
+        return s;
+    };
+    const Seen first = run(jobs[0]);
+    const Seen other = run(jobs[1]);
+    const Seen again = run(jobs[0]);
+    platform::clock::setFixed(std::nullopt);
+    for (const Seen* s : {&first, &other}) {
+        EXPECT_EQ(s->run.exit, 0) << s->run.output;
+        EXPECT_FALSE(s->object.empty());
+        EXPECT_GT(s->generations, 0u) << "names were looked up in the tables";
+    }
+    EXPECT_GT(other.generations, first.generations) << "each change of the back-end gives new tables";
+    EXPECT_EQ(again.generations, first.generations) << "a run after others counts from its own start";
+    EXPECT_EQ(again.run.output, first.run.output);
+    EXPECT_TRUE(again.object == first.object) << "the object differs";
+    EXPECT_TRUE(again.listing == first.listing) << "the listing differs";
+}
+
 }  // namespace
 }  // namespace tarnasm::test

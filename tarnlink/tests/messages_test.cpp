@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "fixture.h"
+#include "harness.h"
 #include "tarnlink/messages.h"
 #include "tarnrt/tests/messagecoverage.h"
 
@@ -21,6 +25,15 @@ namespace {
 
 using tarnrt::test::MessageCoverage;
 using namespace tarnrt::test::why_untested;
+
+// Why no input reaches these messages of the linker's table.
+constexpr const char* kNoPower = "the link expressions have no exponentiation operator";
+constexpr const char* kEveryTypeKnown =
+    "an input that is neither an object nor a library is read as a command file, so no input has an unknown type";
+constexpr const char* kVanished =
+    "the input was opened when it was classified: printed only when it goes away while the link runs";
+constexpr const char* kObjectOver4G = "printed only when a linked object would pass 4 GiB";
+constexpr const char* kNoTemporaryFiles = "the linker keeps its state in memory and writes no temporary file";
 
 // For each message, the test of the behaviour that prints it.
 const std::vector<MessageCoverage> kCoverage = {
@@ -40,7 +53,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {LERR_TYPE_MISMATCH, "LinkExpr.FunctionsOfSpacesAndSections"},
     {LERR_DIV_ZERO, "Table/LinkExprError.ReportsOnceAndFails/7"},
     {LERR_SHIFT_RANGE, "Table/LinkExprError.ReportsOnceAndFails/6"},
-    {LERR_NEG_POWER, nullptr, kNoTestYet},  // "Exponentiation requires a positive power"
+    {LERR_NEG_POWER, nullptr, kNoPower},  // "Exponentiation requires a positive power"
     {LERR_MODULUS, "Table/LinkExprError.ReportsOnceAndFails/10"},
     {LERR_FLOAT_OVERFLOW, "Table/LinkExprError.ReportsOnceAndFails/5"},
     {LERR_INT_OVERFLOW, "Table/LinkExprError.ReportsOnceAndFails/2"},
@@ -83,21 +96,21 @@ const std::vector<MessageCoverage> kCoverage = {
     {LFATAL_TEXT, "LinkInputs.LongPathsAreShownByTheirLast28Characters"},
     {LFATAL_INTERNAL_AT, nullptr, kProgramFault},  // "Internal linker error detected (%s,%d)"
     {LFATAL_OUT_OF_MEMORY, nullptr, kMemory},  // "Out of memory (%s)"
-    {LFATAL_UNKNOWN_TYPE, nullptr, kNoTestYet},  // "File '%s': unknown type"
+    {LFATAL_UNKNOWN_TYPE, nullptr, kEveryTypeKnown},  // "File '%s': unknown type"
     {LFATAL_INCOMPATIBLE, "LinkInputs.ObjectsOfAnotherProcessorAreRefused"},
     {LFATAL_NON_ASCII, "LinkInputs.ClassifiedByTheirFirstBytes"},
     {LFATAL_ALREADY_SPECIFIED, "LinkInputs.ACommandFileNamedTwiceEndsTheLink"},
-    {LFATAL_OPEN, nullptr, kNoTestYet},  // "Error opening file '%s'"
+    {LFATAL_OPEN, nullptr, kVanished},  // "Error opening file '%s'"
     {LFATAL_READ, "LinkInputs.ClassifiedByTheirFirstBytes"},
     {LFATAL_SEEK, nullptr, kDiskFailure},  // "Error positioning file '%s'"
-    {LFATAL_MAP_OPEN, nullptr, kNoTestYet},  // "Error opening map file '%s'"
-    {LFATAL_MAP_WRITE, nullptr, kDiskFailure},  // "Error writing to map file"
+    {LFATAL_MAP_OPEN, "LinkMessages.SmallLinksPrintTheirMessageAndEndWithItsExitCode"},
+    {LFATAL_MAP_WRITE, "LinkMessages.SmallLinksPrintTheirMessageAndEndWithItsExitCode"},
     {LFATAL_OUTPUT_OPEN, "LinkOutputs.AnOutputThatCannotBeWrittenIsFatal14"},
-    {LFATAL_OBJECT_WRITE, nullptr, kDiskFailure},  // "Error writing to object file"
-    {LFATAL_TEMP_OPEN, nullptr, kDiskFailure},  // "Error opening temporary file '%s'"
-    {LFATAL_TEMP_READ, nullptr, kDiskFailure},  // "Error reading from temporary file '%s'"
-    {LFATAL_TEMP_WRITE, nullptr, kDiskFailure},  // "Error writing to temporary file '%s'"
-    {LFATAL_LIBRARY_OPEN, nullptr, kNoTestYet},  // "Error opening library file '%s'"
+    {LFATAL_OBJECT_WRITE, nullptr, kObjectOver4G},  // "Error writing to object file"
+    {LFATAL_TEMP_OPEN, nullptr, kNoTemporaryFiles},  // "Error opening temporary file '%s'"
+    {LFATAL_TEMP_READ, nullptr, kNoTemporaryFiles},  // "Error reading from temporary file '%s'"
+    {LFATAL_TEMP_WRITE, nullptr, kNoTemporaryFiles},  // "Error writing to temporary file '%s'"
+    {LFATAL_LIBRARY_OPEN, nullptr, kVanished},  // "Error opening library file '%s'"
     {LFATAL_LIBRARY_READ, nullptr, kDiskFailure},  // "Error reading from library file '%s'"
     {LFATAL_LIBRARY_SEEK, nullptr, kDiskFailure},  // "Error positioning library file '%s'"
     {LFATAL_LIBRARY_CORRUPT, "Table/LinkCorruptLibrary.EndsWithFatal22/NoHeaderEnd"},
@@ -117,6 +130,40 @@ const std::vector<MessageCoverage> kCoverage = {
 };
 
 const bool kWatched = tarnrt::test::install_message_coverage(kLnkMessages, kCoverage);
+
+// Inputs that print the messages no other behaviour's test reaches: each
+// link gives exactly these diagnostics and this exit code, and leaves no
+// unfinished map in the folder.
+TEST(LinkMessages, SmallLinksPrintTheirMessageAndEndWithItsExitCode) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> messages;
+        int exit;
+        std::vector<std::string> files;  // in the folder afterwards
+    };
+    const Case cases[] = {
+        {"a map in a folder that does not exist",
+         {"-q", "-a", "-m", "missing/x.map", "-o", "x.hex", "m.o"},
+         {"TARNLINK-F0012 Fatal: Error opening map file 'missing/x.map'"},
+         15,
+         {"m.o", "taken.d"}},
+        {"a map whose name is a folder's",
+         {"-q", "-a", "-m", "taken.d", "-o", "x.hex", "m.o"},
+         {"TARNLINK-F0013 Fatal: Error writing to map file"},
+         15,
+         {"m.o", "taken.d", "x.hex"}},  // the map is the last output written
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("m.o", simpleModule({"m"}, {}));
+        std::filesystem::create_directory("taken.d");
+        RunResult r = run_linker(c.args);
+        EXPECT_EQ(r.diagnostics(), c.messages) << c.name << "\n" << r.output;
+        EXPECT_EQ(r.exit, c.exit) << c.name;
+        EXPECT_EQ(dir.files(), c.files) << c.name;
+    }
+}
 
 TEST(LinkMessages, EveryMessageHasATestThatPrintsIt) {
     EXPECT_TRUE(kWatched);

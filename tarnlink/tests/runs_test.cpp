@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <csignal>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -243,6 +245,43 @@ TEST(LinkRuns, ALinkWritesNothingIntoItsFolderButItsOutputs) {
     for (const std::string& output : outputs) EXPECT_TRUE(seen.count(output)) << output;
     std::vector<std::string> expected{"lib.a", "main.o", "x.hex", "x.ld", "x.lk", "x.map", "x.sym"};
     EXPECT_EQ(dir.files(), expected);
+}
+
+// An interrupted link leaves neither its map nor the map's staging file. The
+// link is held with its map open: it reports more undefined symbols than the
+// pipe to this test holds, and this test reads none of it until the staging
+// file has appeared and the interrupt is sent.
+TEST(LinkRuns, AnInterruptedLinkLeavesNoStagingFileBehind) {
+    constexpr int kSymbols = 4000;
+    ObjectWriter o;
+    int code = o.section("cseg", 8, std::string(kSymbols, '\0'));
+    o.sectionSymbol(code, kSymbols);
+    for (uint32_t i = 0; i < kSymbols; ++i) o.reloc(code, {i, o.external("missing_" + std::string(240, 'x') + std::to_string(i)), 0, 8});
+    const Job job{"undefined symbols without end", {{"m.o", o.bytes()}}, {"-a", "-q", "-m", "x.map", "-o", "x.hex", "m.o"}};
+    for (int signal : {SIGINT, SIGTERM}) {
+        testsupport::TempDir dir("tarnlink-runs");
+        writeInputs(dir, job);
+        platform::ProcessSetup setup;
+        setup.argv = programArgs(job);
+        setup.workdir = dir.path();
+        platform::ChildProcess link;
+        std::string error;
+        ASSERT_TRUE(link.start(setup, error)) << error;
+        auto staging = [&] {
+            for (const std::string& name : dir.files())
+                if (stagingNameOf(name, "x.map")) return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int ended = 0;
+        while (!staging() && !link.poll(ended) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(staging()) << "the link has its map open";
+        ASSERT_EQ(::kill(link.pid(), signal), 0);
+        std::string console;
+        EXPECT_EQ(link.readAllAndWait(console), 15) << signal;
+        EXPECT_EQ(dir.files(), std::vector<std::string>{"m.o"}) << signal;
+    }
 }
 
 }  // namespace
