@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # tarnlink beside binutils-z80's linker on the same link: generated eZ80 ADL
-# modules (200, 800 and 3200 by default) of four public routines that call
+# modules (1, 200, 800 and 3200 by default) of four public routines that call
 # and jump into other modules and four public 24-bit data words, assembled
 # by each tool set's own assembler from its own syntax. Timed: the HEX image
 # with its link map ("tarnlink -a -q -m") and the linked file with its map
 # ("z80-unknown-coff-ld -T ... -Map"). Both images, made binary, must be
 # the same bytes. Prints, per size, the median times, the paired time ratio
-# (tarnlink / ld; goal at most 0.67), the peak memory of both, then how the
-# times grow with the module count (goal: within x4.5 for x4 modules).
+# (tarnlink / ld; goals: at most 1 for one module, where the run is mostly
+# start-up, and at most 0.67 for the others), the peak memory of both (goal:
+# at most the peer's), then how the times grow with the module count (goal:
+# within x4.5 for x4 modules).
 # Run by hand: bench/tarnlink_link.sh [modules...]
 #   RUNS=n     paired runs per size (default 7)
 #   TOOLS=dir  the folder of the tarnlink to time (default build/bin)
@@ -18,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tools=${TOOLS:-$root/build/bin}
 runs=${RUNS:-7}
 baseline=${BASELINE:-}
-[ $# -gt 0 ] || set -- 200 800 3200
+[ $# -gt 0 ] || set -- 1 200 800 3200
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 side="$root/bench/sidebyside.py"

@@ -3,6 +3,7 @@
 #include "tarnasm/directives.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -151,18 +152,20 @@ constexpr NameRow kNames[] = {
 };
 static_assert(std::size(kNames) == kDirectiveCount);
 
-// The names sorted for the binary search (once per process; the table never
-// changes after).
-const std::vector<DirectiveEntry>& sortedNames() {
-    static const std::vector<DirectiveEntry> table = [] {
-        std::vector<DirectiveEntry> t;
-        for (const NameRow& row : kNames) t.push_back(DirectiveEntry{row.name, row.id});
-        std::sort(t.begin(), t.end(),
-                  [](const DirectiveEntry& x, const DirectiveEntry& y) { return std::strcmp(x.name, y.name) < 0; });
-        return t;
-    }();
-    return table;
+// The names sorted for the binary search, sorted while compiling: a run
+// that sorted them at start-up spent more on it than on a short source.
+constexpr bool nameBefore(const char* x, const char* y) {
+    for (; *x && *x == *y; ++x, ++y) {
+    }
+    return static_cast<unsigned char>(*x) < static_cast<unsigned char>(*y);
 }
+
+constexpr auto kSortedNames = [] {
+    std::array<DirectiveEntry, std::size(kNames)> t{};
+    for (size_t i = 0; i < t.size(); ++i) t[i] = DirectiveEntry{kNames[i].name, kNames[i].id};
+    std::sort(t.begin(), t.end(), [](const DirectiveEntry& x, const DirectiveEntry& y) { return nameBefore(x.name, y.name); });
+    return t;
+}();
 
 // Whether a directive defines the statement's label (else the label draws
 // warning 5 and is discarded).
@@ -308,7 +311,7 @@ const DirectiveRule& ruleOf(int32_t id) { return kRules[id - 1]; }
 }  // namespace
 
 const DirectiveEntry* directive_find(const char* name) {
-    const std::vector<DirectiveEntry>& table = sortedNames();
+    const auto& table = kSortedNames;
     int lo = 0, hi = int(table.size());
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;

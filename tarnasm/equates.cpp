@@ -52,7 +52,11 @@ int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     a.symbols.equate_being_defined = collecting ? s : nullptr;
     if (collecting) s->depends = nullptr;
     long generatedBefore = generated_label_counter(a);
-    AsmExprNode* tree = expr_build_tree(a, POOL_PASS);
+    // The tree lives as long as the statement unless the relaxation between
+    // the passes must evaluate it again (an equate of pass 1 that depends
+    // on labels): most equates' trees would otherwise fill the pass's
+    // memory for nothing.
+    AsmExprNode* tree = expr_build_tree(a, POOL_STATEMENT);
     a.symbols.equate_being_defined = nullptr;
     // A '$' of pass 1 became a generated label; pass 2 takes the same
     // numbers, so that later generated names agree between the passes.
@@ -64,6 +68,7 @@ int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     if (!tree) return -1;
     AsmExprValue v;
     if (expr_evaluate_tree(a, v, tree)) return -1;
+    tree = a.pass != 2 && s->depends ? expr_copy_tree(tree, POOL_PASS) : nullptr;
     if (a.pass == 2) {
         if ((s->flags & SYM_DEFINED2) && !redefinable && !sameDefinition(s, v)) {
             asm_report_error(a, ERR_LABEL_DEFINED, s->name);

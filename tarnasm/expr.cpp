@@ -654,6 +654,22 @@ int expr_evaluate_in_space(Assembler& a, AsmExprValue& out, uint32_t mask) {
     return r;
 }
 
+AsmExprNode* expr_copy_tree(const AsmExprNode* tree, int pool) {
+    if (!tree) return nullptr;
+    AsmExprNode* n = pool_new<AsmExprNode>(pool);
+    *n = *tree;
+    n->parent = nullptr;
+    if (tree->value) {
+        n->value = pool_new<AsmExprValue>(pool);
+        *n->value = *tree->value;
+    }
+    n->left = expr_copy_tree(tree->left, pool);
+    n->right = expr_copy_tree(tree->right, pool);
+    if (n->left) n->left->parent = n;
+    if (n->right) n->right->parent = n;
+    return n;
+}
+
 AsmExprNode* expr_build_tree(Assembler& a, int pool) {
     a.expr.tree_pool = pool;
     a.expr.parentheses = 0;

@@ -78,6 +78,8 @@ int expr_evaluate_in_space(Assembler& a, AsmExprValue& out, uint32_t space_mask)
 // after an error it has reported.
 AsmExprNode* expr_build_tree(Assembler& a, int pool);
 int expr_evaluate_tree(Assembler& a, AsmExprValue& out, const AsmExprNode* tree);
+// A copy of `tree` in `pool` (null for null).
+AsmExprNode* expr_copy_tree(const AsmExprNode* tree, int pool);
 
 // The operator rules shared by both forms: 0, or an error number.
 int expr_unary(uint32_t op, AsmExprValue& v);

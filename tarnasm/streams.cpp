@@ -61,7 +61,12 @@ void stream_rewind_main(Assembler& a) {
 }
 
 int read_source_line(Assembler& a, AsmStream& s, char* buf) {
+    // The buffer starts small and doubles at each refill that follows a
+    // read that filled it: a short source then touches (and zero-fills) one
+    // page instead of sixteen. It always holds more than the longest line.
+    constexpr size_t kFirstBufferBytes = size_t(1) << 12;
     constexpr size_t kBufferBytes = size_t(1) << 16;
+    static_assert(kFirstBufferBytes > size_t(kLineMax));
     for (;;) {
         const size_t left = s.end - s.at;
         const char* p = s.buffer.data() + s.at;
@@ -79,7 +84,8 @@ int read_source_line(Assembler& a, AsmStream& s, char* buf) {
             return int(n);
         }
         if (s.at_eof) return -1;
-        if (s.buffer.size() < kBufferBytes) s.buffer.resize(kBufferBytes);
+        if (s.buffer.size() < kBufferBytes && s.end == s.buffer.size())
+            s.buffer.resize(std::max(kFirstBufferBytes, 2 * s.buffer.size()));
         if (left) std::memmove(s.buffer.data(), s.buffer.data() + s.at, left);
         s.at = 0;
         s.end = left;

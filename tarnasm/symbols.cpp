@@ -37,9 +37,11 @@ struct SymbolTable {
 
 namespace {
 
+// The tables start small and grow with their symbols: most runs fill one
+// table of three, and a small source would otherwise zero 48 KiB of slots.
 SymbolTable* newTable() {
     auto* t = pool_new<SymbolTable>(POOL_RUN);
-    t->map.init(POOL_RUN, 1024);
+    t->map.init(POOL_RUN);
     return t;
 }
 

@@ -86,6 +86,24 @@ void* systemBlock(RunMemory& m, size_t total) {
     return out;
 }
 
+// A released block with room for `size` bytes, taken off the list; null
+// when none of the first few has. Every released block holds at least
+// kBlockExtra bytes less its header, so a request that fits there takes
+// the first; a larger one looks further (a short way, as the list can be
+// long) and never throws away the blocks it could not use.
+Block* takeReleased(RunMemory& m, size_t size) {
+    Block** link = &m.freeBlocks;
+    for (int looked = 0; *link && looked < 64; ++looked) {
+        Block* b = *link;
+        if (size_t(b->end - reinterpret_cast<char*>(b)) - kHeader >= size) {
+            *link = b->next;
+            return b;
+        }
+        link = &b->next;
+    }
+    return nullptr;
+}
+
 Pool& poolAt(RunMemory& m, int pool) {
     if (pool < 0 || pool >= kPoolCount) outOfMemory(m);
     return m.pools[pool];
@@ -114,11 +132,8 @@ void* pool_alloc(size_t size, int pool) {
     size = (size + 7) & ~size_t(7);
     Block* b = p.current;
     while (size_t(b->end - b->free) < size) {
-        Block* nb;
-        if (m.freeBlocks) {
-            nb = m.freeBlocks;
-            m.freeBlocks = nb->next;
-        } else {
+        Block* nb = takeReleased(m, size);
+        if (!nb) {
             size_t total = size + kBlockExtra;
             void* mem = systemBlock(m, total);
             if (!mem) outOfMemory(m);

@@ -2,6 +2,7 @@
 // and the message forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -41,6 +42,27 @@ TEST(Pool, ReleasedBlocksServeLaterRequestsOfAnyPool) {
     void* again = pool_alloc(15000, 3);  // fits the released block
     EXPECT_EQ(again, static_cast<char*>(big));
     EXPECT_EQ(pool_system_bytes(), before);
+    pool_release(3);
+}
+
+// A request larger than every released block gets a block of its own and
+// leaves the released ones to the requests after it (a pass's section
+// buffers used to throw away all of the pass before's blocks).
+TEST(Pool, ARequestTooLargeForTheReleasedBlocksLeavesThemToLaterOnes) {
+    pool_release(2);
+    pool_release(3);
+    std::vector<char*> small;
+    for (int i = 0; i < 8; ++i) small.push_back(static_cast<char*>(pool_alloc(9000, 2)));
+    pool_release(2);
+    void* big = pool_alloc(100000, 3);
+    size_t afterBig = pool_system_bytes();
+    for (int i = 0; i < 8; ++i) {
+        char* again = static_cast<char*>(pool_alloc(9000, 2));
+        EXPECT_NE(std::find(small.begin(), small.end(), again), small.end()) << "request " << i;
+    }
+    EXPECT_EQ(pool_system_bytes(), afterBig);
+    std::memset(big, 0, 100000);
+    pool_release(2);
     pool_release(3);
 }
 
