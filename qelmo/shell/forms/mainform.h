@@ -93,7 +93,8 @@ struct MainFormSetup {
     bool showSplash = true;
     // Called after each move of the splash's progress bar with its label and position.
     std::function<void(const std::string&, int)> splashObserver;
-    // The neighbours; null gives the stubs.
+    // The neighbours; null gives the shipped ones (the Ladder and Screen
+    // windows, the build, the monitor), a test gives its own.
     std::unique_ptr<LadderWindowService> ladder;
     std::unique_ptr<ScreenWindowService> screen;
     std::unique_ptr<BuildService> build;
@@ -265,11 +266,14 @@ private:
     // whether the window in front has work for them.
     void UpdateWindowCommands();
     void ListenToWindowCommands();
+    void ServeSearchCommands();
     std::map<CommandId, std::function<void(int)>> commands_;
     QObject* currentSender_ = nullptr;  // the item or button whose command runs
     // The items and buttons of the ids no handler here has: the child windows'.
     std::vector<std::pair<QAction*, CommandId>> routedItems_;
     std::vector<std::pair<QToolButton*, CommandId>> routedButtons_;
+    // The submenus holding such items: enabled while one of their items is.
+    std::vector<QMenu*> routedSubmenus_;
 
     // Start-up and life cycle.
     void FormShow();
@@ -304,11 +308,6 @@ private:
     void Tile1Click();
     void Cascade1Click();
     void Switch1Click();
-    // Search and replace (the dialog does the work).
-    void Find1Click();
-    void Replace1Click();
-    void FindAgain1Click();
-    void QuickFunctionSearch1Click();
     void SpeedButton3Click();
     void Help2Click();
     // File commands.
@@ -348,9 +347,6 @@ private:
     void NewFileKindClick(int kind);
     void AddFileKindClick(int kind);
     // Commands of the Code window's own subsystem.
-    void Reload1Click();
-    void Print1Click();
-    void PrintPreview1Click();
     void PrintSetup1Click();
     void PageSetup1Click();
     void LanguageMenuClick(int item);

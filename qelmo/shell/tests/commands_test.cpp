@@ -915,27 +915,32 @@ const std::vector<Row>& DrivenRows() {
              EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"AboutForm"});
              EXPECT_EQ(opened, std::string(kMakerWebAddress) + "\n");
          }},
-        // The developer form's buttons without work are off; Button6 writes the selection's range.
+        // The developer form's buttons without work are off, Button6 (which once
+        // wrote a test text into the open file) among them; Button5 comments
+        // the selection out.
         {{"but_debug"},
          [](Commands& t, const std::string& name) {
-             t.Open("debug.qv", "abc").SelectRange(1, 2);
+             TFifSynEdit& e = t.Open("debug.qv", "abc\r\n");
+             e.SelectRange(0, 3);
              t.dialogs.execs.clear();
              std::vector<bool> on;
-             std::string range;
+             std::string afterOff;
              t.dialogs.onExec = [&](QDialog& d) {
                  for (const char* b : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
                      on.push_back(d.findChild<QPushButton*>(b)->isEnabled());
-                 auto& debug = dynamic_cast<TdebugForm&>(d);
-                 debug.Button6Click();
-                 range = debug.Memo1->toPlainText().toStdString();
+                 QTest::mouseClick(d.findChild<QPushButton*>("Button6"), Qt::LeftButton);
+                 afterOff = e.Text();
+                 QTest::mouseClick(d.findChild<QPushButton*>("Button5"), Qt::LeftButton);
                  return int(kAnswerOk);
              };
              t.Trigger(name);
              t.dialogs.onExec = nullptr;
              EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"debugForm"});
-             EXPECT_EQ(on, (std::vector<bool>{false, false, false, false, true, true}));
-             EXPECT_EQ(range, "1\n2");
-             t.form->TextEditForm->GetActiveEditor()->SetModified(false);
+             EXPECT_EQ(on, (std::vector<bool>{false, false, false, false, true, false}));
+             EXPECT_EQ(afterOff, "abc\r\n");
+             EXPECT_NE(e.Text(), "abc\r\n") << "Button5 comments the selection";
+             EXPECT_EQ(t.Read("debug.qv"), "abc\r\n");
+             e.SetModified(false);
          }},
         // Last: the window closes.
         {{"Exit1"},
@@ -996,25 +1001,37 @@ const Row& RowOf(const std::string& name) {
     return none;
 }
 
-// Which of the Edit commands each window enables while it is in front, and
-// each enabled one changing something there. The Code window serves all but
-// the screen's; a diagram keeps no history and has no clipboard, so nothing
-// is enabled in front of it, and Ctrl+C there leaves the Code window's text
-// behind alone; a screen explains how its fields are copied and orders the
-// selected field.
+// Which of the Edit commands, the File menu's Reload and Print and the Search
+// commands each window enables while it is in front, and each enabled one
+// changing something there; an Edit submenu opens only while one of its items
+// is enabled. The Code window serves all but the screen's; a diagram keeps no
+// history, has no clipboard, no text to print, replace or find again, so only
+// Find (its operand search) is enabled in front of it, and Ctrl+C there leaves
+// the Code window's text behind alone; a screen explains how its fields are
+// copied and orders the selected field.
 TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
     using Names = std::vector<std::string>;
     static const Names kEdit = {
         "Undo1",  "Redo1",  "Cut1",    "Copy1",           "Paste1",  "SelectAll1",    "GotoLine1", "PlaceBookmark1",
         "GoToNextBookmark1", "ClearBookmarks1", "Upper1", "Lower1", "Invert1", "FileInformation1", "Delete1",
         "BringToFront1", "SendToBack1", "CommentCode1", "ShiftRight1", "ShiftLeft1", "CutButton", "CopyButton", "PasteButton"};
-    const auto enabled = [this] {
+    static const Names kFileAndSearch = {"Reload1", "Print1",      "PrintPreview1",     "Find1",
+                                         "FindAgain1", "Replace1", "QuickFunctionSearch1", "PrintButton",
+                                         "NewFindTextButton", "ReplaceTextButton"};
+    const auto enabled = [this](const Names& names) {
         emit form->Menu("Edit1")->aboutToShow();
         Names on;
-        for (const std::string& n : kEdit) {
+        for (const std::string& n : names) {
             QAction* a = form->Action(n);
             if (a ? a->isEnabled() : form->ToolButton(n)->isEnabled()) on.push_back(n);
         }
+        return on;
+    };
+    const auto openable = [this] {
+        emit form->Menu("Edit1")->aboutToShow();
+        Names on;
+        for (const char* n : {"Bookmarks1", "Case1", "Controls1"})
+            if (form->Menu(n)->menuAction()->isEnabled()) on.push_back(n);
         return on;
     };
     const auto drive = [this](const Names& names) {
@@ -1022,14 +1039,18 @@ TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
             SCOPED_TRACE(name);
             RowOf(name).check(*this, name);
         }
+        dialogs.onExec = nullptr;
     };
 
     TFifSynEdit& code = Open("front.qv", "abc\r\n");
     ASSERT_EQ(form->TabSet1->currentIndex(), 0);
     Names codeCommands = kEdit;
     std::erase_if(codeCommands, [](const std::string& n) { return n == "Delete1" || n == "BringToFront1" || n == "SendToBack1"; });
-    EXPECT_EQ(enabled(), codeCommands);
+    EXPECT_EQ(enabled(kEdit), codeCommands);
+    EXPECT_EQ(enabled(kFileAndSearch), kFileAndSearch);
+    EXPECT_EQ(openable(), (Names{"Bookmarks1", "Case1"}));
     drive(codeCommands);
+    drive(kFileAndSearch);
 
     const std::string diagram = config.root + "Main.qld";
     fs::copy_file(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler/Main.qld", diagram);
@@ -1037,7 +1058,9 @@ TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
     code.SelectAllText();
     form->Ladder().OpenFile(diagram);
     ASSERT_EQ(form->TabSet1->currentIndex(), 1);
-    EXPECT_EQ(enabled(), Names{});
+    EXPECT_EQ(enabled(kEdit), Names{});
+    EXPECT_EQ(enabled(kFileAndSearch), (Names{"Find1", "NewFindTextButton"}));
+    EXPECT_EQ(openable(), Names{});
     // The pictures to look at: the window with the diagram in front, and its Edit menu.
     QMenu* editMenu = form->Menu("Edit1");
     editMenu->popup(form->mapToGlobal(QPoint(40, 20)));
@@ -1053,20 +1076,35 @@ TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
     for (Qt::Key key : {Qt::Key_C, Qt::Key_X, Qt::Key_V, Qt::Key_Z}) QTest::keyClick(keys, key, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
     EXPECT_EQ(code.Text(), "abc\r\n");
+    for (const std::string name : {"Find1", "NewFindTextButton"}) {
+        Trigger(name);
+        TSearchAndReplaceForm& search = *form->SearchAndReplaceForm;
+        EXPECT_TRUE(search.isVisible()) << name;
+        EXPECT_TRUE(search.LadderSearchMode) << name << " opens the diagram's operand search";
+        search.ResetForm();
+    }
 
     ScreenPage& page = Screen().Page();
     ASSERT_EQ(form->TabSet1->currentIndex(), 2);
     const Names explain = {"Cut1", "Copy1", "Paste1", "CutButton", "CopyButton", "PasteButton"};
-    EXPECT_EQ(enabled(), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "CutButton", "CopyButton", "PasteButton"}));
+    EXPECT_EQ(enabled(kEdit), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "CutButton", "CopyButton", "PasteButton"}));
+    EXPECT_EQ(enabled(kFileAndSearch), Names{});
+    EXPECT_EQ(openable(), Names{"Controls1"});
     page.SelectField(&page.AddText("A", page.Display.Left + 12, page.Display.Top + 2));
-    EXPECT_EQ(enabled(), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "BringToFront1", "SendToBack1", "CutButton",
-                                "CopyButton", "PasteButton"}));
+    EXPECT_EQ(enabled(kEdit), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "BringToFront1", "SendToBack1", "CutButton",
+                                     "CopyButton", "PasteButton"}));
     for (const std::string& name : explain) {
         boxes.Clear();
         Trigger(name);
         EXPECT_EQ(boxes.Lines(), Names{std::string(kCaptionSmartCopy) + "|" + kTextSmartCopy}) << name;
     }
     drive({"Delete1", "BringToFront1", "SendToBack1"});
+
+    // Back on the Code window its submenus and commands are on again.
+    form->TabSet1->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_EQ(openable(), (Names{"Bookmarks1", "Case1"}));
+    EXPECT_EQ(enabled(kFileAndSearch), kFileAndSearch);
 }
 
 // Every child window writes its files: Save and Save As are on whichever
