@@ -73,6 +73,46 @@ TEST_F(MainDocuments, ASourceThatCannotBeWrittenStopsSaveAllAndTheClose) {
     EXPECT_FALSE(SourceModified());
 }
 
+// Save All is one pass over every window's documents in tab order: a page
+// whose file cannot be written stops it there, says so once, keeps its old
+// file and its mark, leaves the pages after it unwritten and the project file
+// as it was; the pages before it are written.
+TEST_F(MainDocuments, SaveAllStopsAtTheOneDocumentThatCannotBeWritten) {
+    OpenChangedSource();
+    TTextEditForm& code = *form->TextEditForm;
+    const auto openChanged = [&](const std::string& name) {
+        Write(folder + "/" + name, "old\r\n");
+        code.OpenFile(folder + "/" + name);
+        QTest::keyClicks(code.GetActiveEditor(), "N");
+        return code.ActivePageIndex();
+    };
+    const int lockedPage = openChanged("Locked.qv");
+    const int laterPage = openChanged("Later.qv");
+    ASSERT_EQ(::chmod((folder + "/Locked.qv").c_str(), 0444), 0);
+    boxes.Clear();
+
+    testing_support::RunCommand(*form, "SaveAllButton");
+    EXPECT_EQ(boxes.Lines(), V{"Save Error|Locked.qv file is locked for writing!\n\tUse SAVE-AS"});
+    EXPECT_EQ(testsupport::read_file(source), "X" + std::string(kProgram));
+    EXPECT_FALSE(SourceModified());
+    EXPECT_EQ(testsupport::read_file(folder + "/Locked.qv"), "old\r\n");
+    EXPECT_TRUE(code.GetEditor(lockedPage)->Modified());
+    EXPECT_EQ(testsupport::read_file(folder + "/Later.qv"), "old\r\n");
+    EXPECT_TRUE(code.GetEditor(laterPage)->Modified());
+    EXPECT_NE(form->StatusText(2), " Project Saved.");
+    EXPECT_EQ(testsupport::read_file(folder + "/Plant.qpj"), projectBefore);
+
+    ASSERT_EQ(::chmod((folder + "/Locked.qv").c_str(), 0644), 0);
+    boxes.Clear();
+    testing_support::RunCommand(*form, "SaveAllButton");
+    EXPECT_EQ(boxes.Lines(), V{});
+    EXPECT_EQ(testsupport::read_file(folder + "/Locked.qv"), "Nold\r\n");
+    EXPECT_EQ(testsupport::read_file(folder + "/Later.qv"), "Nold\r\n");
+    EXPECT_FALSE(code.GetEditor(lockedPage)->Modified());
+    EXPECT_FALSE(code.GetEditor(laterPage)->Modified());
+    EXPECT_EQ(form->StatusText(2), " Project Saved.");
+}
+
 // Save As into a folder that is gone: the page keeps its name and its edits,
 // the project keeps its entry, and the user is told.
 TEST_F(MainDocuments, SaveAsThatCannotWriteRenamesNothing) {
