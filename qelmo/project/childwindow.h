@@ -31,8 +31,8 @@ public:
     virtual int SaveTab(int tab, bool ask) = 0;
     // The tab as the document manager sees it, for a save of many documents
     // in one pass (Save All); once written it shows itself saved as
-    // `SaveTab` does. Null for a window that writes no files.
-    virtual std::unique_ptr<Document> TabDocument(int /*tab*/) { return nullptr; }
+    // `SaveTab` does. Null for no such tab.
+    virtual std::unique_ptr<Document> TabDocument(int tab) = 0;
     // Save As: the tab is written under the new name. The windows write
     // through the document manager (qelmo/project/documents.h), so the tab
     // takes the name only once written; a failed write answers 7 and

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "qelmo/editor/forms/searchreplaceform.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"

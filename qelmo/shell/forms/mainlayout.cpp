@@ -98,7 +98,7 @@ static void PlaceEditGroup(TMainForm& f, bool large) {
     QToolButton* paste = f.ToolButton("PasteButton");
     QToolButton* search = f.ToolButton("NewFindTextButton");
     QToolButton* replace = f.ToolButton("ReplaceTextButton");
-    QWidget* bevel = f.FindTextPanel->findChild<QWidget*>("ToolBevel04");
+    QWidget* bevel = f.findChild<QWidget*>("ToolBevel04");
     const QSize size = n->size();
     int x = 0;
     for (auto [b, caption] : {std::pair{cut, "Cut"}, std::pair{copy, "Copy"}, std::pair{paste, "Paste"}}) {
