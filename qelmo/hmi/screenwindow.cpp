@@ -229,8 +229,8 @@ namespace {
 // itself why a write failed.
 class ScreenDocument : public Document {
 public:
-    ScreenDocument(ScreenWindow& window, const VeskProject& project, int n)
-        : w_(window), project_(project), n_(n), untitled_(window.Tab(n)->Caption) {}
+    ScreenDocument(ScreenWindow& window, const VeskProject& project, int n, std::function<void()> saved = nullptr)
+        : w_(window), project_(project), n_(n), untitled_(window.Tab(n)->Caption), saved_(std::move(saved)) {}
     std::string FileName() const override { return w_.GetFileName(n_); }
     void SetFileName(const std::string& fileName) override {
         w_.SetFileName(n_, fileName);
@@ -243,12 +243,16 @@ public:
     bool Write(const std::string&, std::string&, std::string&) override {
         return w_.SaveSet(project_, w_.GetFileName(0));
     }
+    void Saved(const std::string&) override {
+        if (saved_) saved_();
+    }
 
 private:
     ScreenWindow& w_;
     const VeskProject& project_;
     int n_;
     std::string untitled_;
+    std::function<void()> saved_;
 };
 
 class ViewServices : public DocumentServices {
@@ -270,6 +274,11 @@ int ScreenWindow::SaveTab(const VeskProject& project, int n, bool ask) {
     ScreenDocument screen(*this, project, n);
     ViewServices services(*view_);
     return DocumentManager(services).Save(screen, ask);
+}
+
+std::unique_ptr<Document> ScreenWindow::TabDocument(const VeskProject& project, int n, std::function<void()> saved) {
+    if (!Tab(n)) return nullptr;
+    return std::make_unique<ScreenDocument>(*this, project, n, std::move(saved));
 }
 
 int ScreenWindow::SaveTabAs(const VeskProject& project, int n, const std::string& fileName) {

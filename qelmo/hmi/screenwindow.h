@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "qelmo/project/documents.h"
 #include "qelmo/project/messagebox.h"
 #include "qelmo/project/veskproject.h"
 
@@ -160,6 +161,9 @@ public:
     // `ask` the user is asked first ("Save changes to <name>?"). Nothing to
     // save answers 7.
     int SaveTab(const VeskProject& project, int n, bool ask);
+    // Screen n as the document manager sees it (Save All); `saved` runs once
+    // it was written. Null for no such screen.
+    std::unique_ptr<Document> TabDocument(const VeskProject& project, int n, std::function<void()> saved);
     // Screen n takes `fileName` once the set has been written there (6); a
     // set that could not be written keeps the old name (7).
     int SaveTabAs(const VeskProject& project, int n, const std::string& fileName);

@@ -5,8 +5,10 @@
 // The main window adapts each real window to this; tests use fakes.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "qelmo/project/documents.h"
 #include "qelmo/project/messagebox.h"
 
 namespace qelmo {
@@ -27,6 +29,10 @@ public:
     virtual void SetModified(int tab, bool modified) = 0;
     // Saves one tab; with `ask` the user is asked first.
     virtual int SaveTab(int tab, bool ask) = 0;
+    // The tab as the document manager sees it, for a save of many documents
+    // in one pass (Save All); once written it shows itself saved as
+    // `SaveTab` does. Null for no such tab.
+    virtual std::unique_ptr<Document> TabDocument(int tab) = 0;
     // Save As: the tab is written under the new name. The windows write
     // through the document manager (qelmo/project/documents.h), so the tab
     // takes the name only once written; a failed write answers 7 and

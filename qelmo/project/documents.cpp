@@ -69,6 +69,7 @@ int DocumentManager::Save(Document& document, bool ask, bool closingForExit) {
             break;
     }
     document.SetModified(false);
+    document.Saved(oldName);
     return kAnswerYes;
 }
 
@@ -80,6 +81,7 @@ int DocumentManager::SaveAs(Document& document, const std::string& fileName) {
         return kAnswerNo;
     }
     document.SetModified(false);
+    document.Saved(oldName);
     return kAnswerYes;
 }
 

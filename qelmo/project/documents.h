@@ -39,6 +39,10 @@ public:
     // file as it was. On failure `failure` is the text the user is shown (with
     // `failureCaption`), or stays empty when the writer has said why itself.
     virtual bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) = 0;
+    // Called by the manager once the document was written and marked saved
+    // (Save, Save As); `nameBefore` is the name it had. A window shows it
+    // saved here (its status line, the tab's text).
+    virtual void Saved(const std::string& /*nameBefore*/) {}
 };
 
 // What the manager needs of the main window besides the message boxes.

@@ -165,43 +165,58 @@ void FileCommands::SaveAs() {
 
 void FileCommands::SaveAllButtonClick() { SaveAllFiles(host_.SelectedTab()); }
 
+// The manager's dialogs and copies for a save of many windows' documents:
+// the main window's save dialog and this class's copy into the project folder.
+class FileCommands::SaveServices : public DocumentServices {
+public:
+    explicit SaveServices(FileCommands& files) : f_(files) {}
+    MessageBoxService& Messages() override { return f_.host_.Messages(); }
+    bool NameDialog(std::string& fileName) override { return f_.host_.SaveFileDialog(fileName); }
+    bool IsFileToCopyIntoProject(const std::string& f) override { return f_.IsFileToCopyIntoProject(f); }
+    int CopyFileIntoProjectFolder(const std::string& f) override { return f_.CopyFileIntoProjectFolder(f); }
+
+private:
+    FileCommands& f_;
+};
+
 void FileCommands::SaveAllFiles(int mode) {
     do {
-        int last = kAnswerYes;
-        // Ladder tabs, then Code tabs, each until an answer is 2 or 7. A tab
-        // with nothing to save answers 7, which counts as saved; a file that
-        // was to be copied into the project folder had something to save.
-        for (Window which : {Window::Ladder, Window::Code}) {
+        // One pass of the document manager over the Ladder tabs, the Code
+        // tabs, then the screens, until one is not written (its save said
+        // why; the rest keep their changes). A tab with nothing to save is
+        // passed over; a file that was to be copied into the project folder
+        // had something to save.
+        constexpr Window kOrder[] = {Window::Ladder, Window::Code, Window::Screen};
+        std::vector<std::unique_ptr<Document>> owned;
+        std::vector<Document*> documents;
+        for (Window which : kOrder) {
             ChildWindowOps& w = W(which);
             if (!w.WritesFiles()) continue;
-            for (int i = 0; i < w.TabCount() && last != kAnswerCancel && last != kAnswerNo; ++i) {
-                const bool pending = w.IsModified(i) || IsFileToCopyIntoProject(w.GetFileName(i));
-                last = w.SaveTab(i, false);
-                if (last == kAnswerNo && !pending) last = kAnswerYes;
-                if (which == Window::Ladder) {
-                    if (last == kAnswerYes) host_.SetStatusText(2, " Saved.");
-                    w.UpdateStatus(i);
-                    w.UpdateCaption(i);
-                } else {
-                    w.UpdateCaption(i);
-                    w.UpdateStatus(i);
-                }
+            for (int i = 0; i < w.TabCount(); ++i) {
+                owned.push_back(w.TabDocument(i));
+                documents.push_back(owned.back().get());
             }
         }
-        if (screen_.TabCount() > 0 && screen_.WritesFiles()) {
-            // A set that could not be written (its box said why) is a
-            // modified file not saved, as a failure before it stays one: the
-            // project file is not written and nothing is reported saved.
-            bool written = true;
-            for (int i = 0; i < screen_.TabCount() && written; ++i) {
-                screen_.UpdateCaption(i);
-                const bool modified = screen_.IsModified(i);
-                written = screen_.SaveTab(i, false) == kAnswerYes || !modified;
+        SaveServices services(*this);
+        const DocumentManager::SaveAllResult result = DocumentManager(services).SaveAll(documents);
+        for (Window which : kOrder) {
+            ChildWindowOps& w = W(which);
+            if (!w.WritesFiles()) continue;
+            for (int i = 0; i < w.TabCount(); ++i) {
+                w.UpdateCaption(i);
+                if (which != Window::Screen) w.UpdateStatus(i);
             }
-            // The set lives in the first screen's file.
-            written = written && screen_.SaveScreenSet(0, screen_.GetFileName(0));
-            if (!written) last = kAnswerNo;
+            // Diagrams with nothing to save are saved as far as the user is concerned.
+            if (which == Window::Ladder && w.TabCount() > 0 && result.Done()) host_.SetStatusText(2, " Saved.");
         }
+        int last = result.Done() ? kAnswerYes : kAnswerNo;
+        // The set lives in the first screen's file, written once more after
+        // its screens: a set that could not be written (its box said why) is a
+        // modified file not saved, so the project file is not written and
+        // nothing is reported saved.
+        if (last == kAnswerYes && screen_.TabCount() > 0 && screen_.WritesFiles() &&
+            !screen_.SaveScreenSet(0, screen_.GetFileName(0)))
+            last = kAnswerNo;
         if (last == kAnswerYes && project_.ProjectOpen) {
             if (project_.FileName.empty()) {
                 // The wizard's folder; a project made without one stays beside its output.

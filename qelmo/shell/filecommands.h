@@ -129,6 +129,7 @@ public:
 
 private:
     enum class Window { Code, Ladder, Screen };
+    class SaveServices;
     // Whether a screen set file opens in the Screen window (see `OpenByKind`).
     bool ScreenWindowTakes(const std::string& fileName) const;
     ChildWindowOps& W(Window w) const;

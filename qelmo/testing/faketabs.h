@@ -1,10 +1,12 @@
 // A child window for the IDE's tests: tabs with a file name and a modified
 // flag, opened, activated and closed as the windows do, with a log of what
-// happened. How a tab is saved is each test's own (`SaveTab`). `Base` is
-// `ChildWindowOps` or a window service built on it.
+// happened. How a tab is saved is each test's own (`SaveTab`); Save All
+// hands the tabs to the document manager, which writes them with `WriteTab`.
+// `Base` is `ChildWindowOps` or a window service built on it.
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,13 @@ public:
         active = int(tabs.size()) - 1;
         log.push_back("opened " + platform::path::fileName(f));
     }
+    // Writes a tab into `fileName` for the document manager; false when it
+    // cannot. By default it only logs "saved X".
+    virtual bool WriteTab(int /*t*/, const std::string& fileName) {
+        log.push_back("saved " + platform::path::fileName(fileName));
+        return true;
+    }
+    std::unique_ptr<Document> TabDocument(int t) override { return std::make_unique<TabDoc>(*this, t); }
     void UpdateCaption(int) override {}
     void UpdateStatus(int) override {}
     // The tabs' file names without their folders.
@@ -62,6 +71,22 @@ public:
         for (const Tab& t : tabs) names.push_back(platform::path::fileName(t.name));
         return names;
     }
+
+private:
+    class TabDoc : public Document {
+    public:
+        TabDoc(FakeTabbedWindow& w, int t) : w_(w), t_(t) {}
+        std::string FileName() const override { return w_.GetFileName(t_); }
+        void SetFileName(const std::string& f) override { w_.SetFileName(t_, f); }
+        std::string Caption() const override { return platform::path::fileName(FileName()); }
+        bool IsModified() const override { return w_.IsModified(t_); }
+        void SetModified(bool m) override { w_.SetModified(t_, m); }
+        bool Write(const std::string& f, std::string&, std::string&) override { return w_.WriteTab(t_, f); }
+
+    private:
+        FakeTabbedWindow& w_;
+        int t_;
+    };
 };
 
 }  // namespace qelmo::testing_support

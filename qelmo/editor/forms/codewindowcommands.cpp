@@ -249,6 +249,9 @@ void TTextEditForm::ServeCommands() {
         {C::CommentCode, nullptr, &TEditorCommands::CommentCode1Click},
         {C::ShiftRight, nullptr, &TEditorCommands::ShiftRight1Click},
         {C::ShiftLeft, nullptr, &TEditorCommands::ShiftLeft1Click},
+        {C::Print, nullptr, &TEditorCommands::Print1Click},
+        {C::PrintPreview, nullptr, &TEditorCommands::PrintPreview1Click},
+        {C::QuickFunctionSearch, &TTextEditForm::SearchButtonClick, nullptr},
     };
     const auto pageOpen = [this] { return GetActiveEditor() != nullptr; };
     for (const Row& r : kRows)
@@ -256,6 +259,7 @@ void TTextEditForm::ServeCommands() {
             if (r.run) (this->*r.run)();
             else ((*commands_).*r.command)();
         });
+    served_.Serve(C::Reload, [this] { return commands_->CanReload(); }, [this](int) { commands_->Reload1Click(); });
     served_.Serve(C::ToggleBookmark, pageOpen, [this](int) { ToggleBookmark(GetActiveEditor()); });
     served_.Serve(C::NextBookmark, pageOpen, [this](int) { GotoNextBookmark(GetActiveEditor()); });
     served_.Serve(C::SetBookmark, pageOpen, [this](int n) { N11Click(n); });

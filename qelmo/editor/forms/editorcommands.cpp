@@ -212,11 +212,17 @@ void TEditorCommands::GotoLine1Click() {
     host_.Dialogs().ExecDialog(dialog);
 }
 
+bool TEditorCommands::CanReload() const {
+    const int i = form_.ActivePageIndex();
+    const std::string name = form_.GetFileName(i);
+    return form_.GetEditor(i) && !name.empty() && !host_.IsFileToCopyIntoProject(name);
+}
+
 void TEditorCommands::Reload1Click() {
+    if (!CanReload()) return;
     const int i = form_.ActivePageIndex();
     TFifSynEdit* e = form_.GetEditor(i);
     const std::string name = form_.GetFileName(i);
-    if (!e || name.empty() || host_.IsFileToCopyIntoProject(name)) return;
     const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
     if (host_.Messages().MessageBox(platform::fromQString("Are you sure you want to reload " + shown + "?"), "Reload",
                                     DialogButtons::YesNo, DialogIcon::Question) != kAnswerYes)

@@ -55,6 +55,9 @@ public:
     void ShiftRight1Click() { ShiftBlock(false); }
     void ShiftLeft1Click() { ShiftBlock(true); }
     void GotoLine1Click();
+    // Reload has work on a page whose file lies in its own place (not one
+    // still to be copied into the project from the temporary folder).
+    bool CanReload() const;
     void Reload1Click();
 
     // Tools > Syntax Highlighting.

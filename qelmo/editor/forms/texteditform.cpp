@@ -402,6 +402,7 @@ public:
         failureCaption = "Save Error";
         return false;
     }
+    void Saved(const std::string& nameBefore) override { w_.PageWritten(i_, nameBefore); }
 
 private:
     TFifSynEdit& Editor() const { return *w_.TabFiles[size_t(i_)].editor; }
@@ -438,24 +439,25 @@ int TTextEditForm::CloseTab(bool closeOnlyOnNo) {
 
 int TTextEditForm::SaveTabEx(int index, bool prompting) {
     if (index < 0 || index >= int(TabFiles.size())) return kAnswerNo;
-    const std::string before = TabFiles[size_t(index)].name;
     PageDocument page(*this, index);
     Services services(host_);
     const int answer = DocumentManager(services).Save(page, prompting, SuppressSavePrompt);
-    if (answer == kAnswerYes) PageWritten(index, before);
     EditorPageControlChange(false);
     return answer;
 }
 
 int TTextEditForm::SaveTabAs(int index, const std::string& fileName) {
     if (index < 0 || index >= int(TabFiles.size())) return kAnswerNo;
-    const std::string before = TabFiles[size_t(index)].name;
     PageDocument page(*this, index);
     Services services(host_);
     const int answer = DocumentManager(services).SaveAs(page, fileName);
-    if (answer == kAnswerYes) PageWritten(index, before);
     EditorPageControlChange(false);
     return answer;
+}
+
+std::unique_ptr<Document> TTextEditForm::TabDocument(int index) {
+    if (index < 0 || index >= int(TabFiles.size())) return nullptr;
+    return std::make_unique<PageDocument>(*this, index);
 }
 
 void TTextEditForm::PageWritten(int index, const std::string& nameBefore) {

@@ -13,6 +13,7 @@
 
 #include "qelmo/editor/codehints.h"
 #include "qelmo/editor/forms/editorhost.h"
+#include "qelmo/project/documents.h"
 #include "qelmo/project/windowcommands.h"
 
 class QTabWidget;
@@ -55,6 +56,8 @@ public:
     int QuerySaveTab(int index) { return SaveTabEx(index, true); }
     // Saves a page through the document manager (answers 6, 7 or 2).
     int SaveTabEx(int index, bool prompting);
+    // The page as the document manager sees it (Save All); null for no page.
+    std::unique_ptr<Document> TabDocument(int index);
     // Writes a page under a new name, which it takes only once written.
     int SaveTabAs(int index, const std::string& fileName);
     int CloseActiveTab() { return CloseTab(false); }

@@ -384,6 +384,14 @@ int TScreenForm::SaveTab(int tab, bool ask) {
     return answer;
 }
 
+std::unique_ptr<Document> TScreenForm::TabDocument(int tab) {
+    if (!model_) return nullptr;
+    return model_->TabDocument(host_.Project(), tab, [this, tab] {
+        host_.SetStatusText(2, kStatusSaved);
+        if (tab == ActiveTab()) host_.SetStatusText(4, "");
+    });
+}
+
 int TScreenForm::SaveTabAs(int tab, const std::string& fileName) {
     if (!model_) return kAnswerNo;
     int answer = kAnswerNo;

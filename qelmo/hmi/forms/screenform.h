@@ -81,6 +81,7 @@ public:
     bool IsModified(int tab) const override;
     void SetModified(int tab, bool modified) override;
     int SaveTab(int tab, bool ask) override;
+    std::unique_ptr<Document> TabDocument(int tab) override;
     // Save As: the set is written with the screen under its new name; when
     // it cannot be, the screen keeps its old name.
     int SaveTabAs(int tab, const std::string& fileName) override;

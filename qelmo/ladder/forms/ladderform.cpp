@@ -247,6 +247,7 @@ public:
         VeskProject* project = w_.host_->Project();
         return w_.GetEditor(i_)->Editor().WriteLadderFile(project ? *project : scratch, fileName);
     }
+    void Saved(const std::string& nameBefore) override { w_.PageWritten(i_, nameBefore); }
 
 private:
     TLadderForm& w_;
@@ -268,28 +269,33 @@ private:
 
 int TLadderForm::SaveTabEx(int index, bool ask) {
     if (!GetEditor(index)) return kAnswerNo;
-    const std::string before = GetFileName(index);
     const bool modified = IsModified(index);
     PageDocument page(*this, index);
     Services services(*host_);
-    return PageSaved(index, before, modified, DocumentManager(services).Save(page, ask));
+    return PageSaved(index, modified, DocumentManager(services).Save(page, ask));
 }
 
 int TLadderForm::SaveTabAs(int tab, const std::string& fileName) {
     if (!GetEditor(tab)) return kAnswerNo;
-    const std::string before = GetFileName(tab);
     PageDocument page(*this, tab);
     Services services(*host_);
-    return PageSaved(tab, before, true, DocumentManager(services).SaveAs(page, fileName));
+    return PageSaved(tab, true, DocumentManager(services).SaveAs(page, fileName));
 }
 
-int TLadderForm::PageSaved(int index, const std::string& nameBefore, bool modifiedBefore, int answer) {
-    if (answer == kAnswerYes) {
-        host_->SetStatusText(2, " Saved.");
-        if (index == ActiveTab()) host_->SetStatusText(4, "");
-        if (GetFileName(index) != nameBefore)
-            LadderPageControl->setTabText(index, platform::toQString(NamePart(GetFileName(index))));
-    } else if (modifiedBefore && IsModified(index)) {
+std::unique_ptr<Document> TLadderForm::TabDocument(int tab) {
+    if (!GetEditor(tab)) return nullptr;
+    return std::make_unique<PageDocument>(*this, tab);
+}
+
+void TLadderForm::PageWritten(int index, const std::string& nameBefore) {
+    host_->SetStatusText(2, " Saved.");
+    if (index == ActiveTab()) host_->SetStatusText(4, "");
+    if (GetFileName(index) != nameBefore)
+        LadderPageControl->setTabText(index, platform::toQString(NamePart(GetFileName(index))));
+}
+
+int TLadderForm::PageSaved(int index, bool modifiedBefore, int answer) {
+    if (answer != kAnswerYes && modifiedBefore && IsModified(index)) {
         // Not written (the writer or the copy has said why): the page keeps its edits and its mark.
         UpdateCaption(IsModified(index), index);
     }
@@ -394,6 +400,8 @@ void TLadderForm::UpdateStatusBar(TLadderEditForm* editor) {
 
 void TLadderForm::LadderPageControlChange(bool focus) {
     panel_->ActivePageChanged();
+    // The main window's Find follows whether a diagram is open.
+    served_.Changed();
     const int i = ActiveTab();
     if (i < 0) {
         host_->SetLadderTabText(" Ladder ");

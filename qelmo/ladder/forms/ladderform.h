@@ -139,6 +139,7 @@ public:
     bool IsModified(int tab) const override;
     void SetModified(int tab, bool modified) override;
     int SaveTab(int tab, bool ask) override { return SaveTabEx(tab, ask); }
+    std::unique_ptr<Document> TabDocument(int tab) override;
     int SaveTabAs(int tab, const std::string& fileName) override;
     int CloseTab(bool keep) override;
     void OpenFile(const std::string& fileName) override;
@@ -182,8 +183,10 @@ public slots:
 private:
     class PageDocument;
     class Services;
-    // After the document manager's save of a page: its marks and captions.
-    int PageSaved(int index, const std::string& nameBefore, bool modifiedBefore, int answer);
+    // A page written: " Saved." and its tab's text under a new name.
+    void PageWritten(int index, const std::string& nameBefore);
+    // After the document manager's save of a page: a page not written keeps its mark.
+    int PageSaved(int index, bool modifiedBefore, int answer);
     struct Entry {
         std::string name;
         TLadderEditForm* editor = nullptr;

@@ -22,7 +22,6 @@
 
 namespace qelmo {
 
-namespace {
 
 class MainBuildHost : public BuildWindowHost {
 public:
@@ -164,7 +163,6 @@ private:
     TMainForm& f_;
 };
 
-}  // namespace
 
 std::unique_ptr<BuildService> MakeMainBuild(TMainForm& form) {
     return std::make_unique<TBuildService>(std::make_unique<MainBuildHost>(form));

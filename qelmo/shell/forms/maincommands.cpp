@@ -1,9 +1,12 @@
 // TMainForm: the work of each command id, and the routing of the ids the
 // child windows serve to the one in front.
+#include <algorithm>
+
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
 
+#include "qelmo/editor/forms/searchreplaceform.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
@@ -21,14 +24,11 @@ void TMainForm::BindCommands() {
         {C::Open, &TMainForm::SpeedButton2Click},
         {C::OpenRecents, &TMainForm::SpeedButton3Click},
         {C::OpenProject, &TMainForm::OpenProject1Click},
-        {C::Reload, &TMainForm::Reload1Click},
         {C::SaveAll, &TMainForm::SaveAllButtonClick},
         {C::Save, &TMainForm::Save1Click},
         {C::SaveAs, &TMainForm::SaveAs1Click},
         {C::SaveProject, &TMainForm::SaveProject1Click},
         {C::SaveProjectAs, &TMainForm::SaveProjectAs1Click},
-        {C::Print, &TMainForm::Print1Click},
-        {C::PrintPreview, &TMainForm::PrintPreview1Click},
         {C::PrintSetup, &TMainForm::PrintSetup1Click},
         {C::PageSetup, &TMainForm::PageSetup1Click},
         {C::Close, &TMainForm::Close1Click},
@@ -57,10 +57,6 @@ void TMainForm::BindCommands() {
         {C::ErrorWarningView, &TMainForm::ErrorWarningView1Click},
         {C::RawOutputView, &TMainForm::RawOutputView1Click},
         {C::SwitchOutputView, &TMainForm::SpeedButton19Click},
-        {C::Find, &TMainForm::Find1Click},
-        {C::FindAgain, &TMainForm::FindAgain1Click},
-        {C::Replace, &TMainForm::Replace1Click},
-        {C::QuickFunctionSearch, &TMainForm::QuickFunctionSearch1Click},
         {C::Run, &TMainForm::RunButtonClick},
         {C::Parameters, &TMainForm::Parameters1Click},
         {C::ProjectInfo, &TMainForm::ProjectInfo1Click},
@@ -136,14 +132,39 @@ void TMainForm::UpdateWindowCommands() {
     const auto enabled = [front](CommandId id) { return front && front->Enabled(id); };
     for (const auto& [item, id] : routedItems_) item->setEnabled(enabled(id));
     for (const auto& [button, id] : routedButtons_) button->setEnabled(enabled(id));
+    for (QMenu* menu : routedSubmenus_) {
+        const QList<QAction*> items = menu->actions();
+        menu->menuAction()->setEnabled(std::any_of(items.begin(), items.end(), [](const QAction* a) {
+            return !a->isSeparator() && a->isVisible() && a->isEnabled();
+        }));
+    }
+}
+
+// The search dialog is the main window's; the windows with something to
+// search serve its commands: the Code window all of them, the Ladder window
+// Find alone (its layout finds operands; a diagram has no text to replace
+// and no last text to find again).
+void TMainForm::ServeSearchCommands() {
+    using C = CommandId;
+    WindowCommands& code = TextEditForm->Served();
+    const auto pageOpen = [this] { return TextEditForm->GetActiveEditor() != nullptr; };
+    code.Serve(C::Find, pageOpen, [this](int) { SearchAndReplaceForm->Find1Click(); });
+    code.Serve(C::Replace, pageOpen, [this](int) { SearchAndReplaceForm->Replace1Click(); });
+    // Without a page Find Again still answers the wrap question it put up.
+    code.Serve(C::FindAgain, [this, pageOpen] { return pageOpen() || SearchAndReplaceForm->Steps.questionPending; },
+               [this](int) { SearchAndReplaceForm->FindAgain1Click(); });
+    ladder_->Served().Serve(C::Find, [this] { return ladder_->HasActiveEditor(); },
+                            [this](int) { SearchAndReplaceForm->Find1Click(); });
 }
 
 void TMainForm::ListenToWindowCommands() {
+    ServeSearchCommands();
     const auto update = [this] { UpdateWindowCommands(); };
     TextEditForm->Served().SetChangedListener(update);
     ladder_->Served().SetChangedListener(update);
     screen_->Served().SetChangedListener(update);
-    connect(Menu("Edit1"), &QMenu::aboutToShow, this, &TMainForm::UpdateWindowCommands);
+    for (const char* menu : {"File1", "Edit1", "Search1", "Tools1"})
+        connect(Menu(menu), &QMenu::aboutToShow, this, &TMainForm::UpdateWindowCommands);
     UpdateWindowCommands();
 }
 

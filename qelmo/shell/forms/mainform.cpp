@@ -350,7 +350,7 @@ void TMainForm::InitShortcuts() {
 void TMainForm::InitToolbar() {
     // Quick Function Search has no visible item; its key works all the same.
     auto* quickSearch = new QShortcut(Action("QuickFunctionSearch1")->shortcut(), this);
-    connect(quickSearch, &QShortcut::activated, this, &TMainForm::QuickFunctionSearch1Click);
+    connect(quickSearch, &QShortcut::activated, this, [this] { RunCommand(CommandId::QuickFunctionSearch, 0); });
 
     state_.ClosedFileInfos.clear();
     toolBarAdapter_ = std::make_unique<QtToolBarAdapter>(ToolBar1, ToolbarPanel);

@@ -93,7 +93,8 @@ struct MainFormSetup {
     bool showSplash = true;
     // Called after each move of the splash's progress bar with its label and position.
     std::function<void(const std::string&, int)> splashObserver;
-    // The neighbours; null gives the stubs.
+    // The neighbours; null gives the shipped ones (the Ladder and Screen
+    // windows, the build, the monitor), a test gives its own.
     std::unique_ptr<LadderWindowService> ladder;
     std::unique_ptr<ScreenWindowService> screen;
     std::unique_ptr<BuildService> build;
@@ -110,24 +111,10 @@ public:
     // and the program ends with exit code 1.
     bool StartFailed() const { return startFailed_; }
 
-    // ---- Fields (names as the settings and the other subsystems use them) ----
+    // ---- State the other subsystems read ----
     bool AlignProjManLeft() const { return state_.AlignProjManLeft; }
-    bool FirstStart = false;
-    std::vector<std::string> HelpLinks;
-    std::string CurrentFolder;
-    std::vector<std::string> MonitorAddressMap;
     std::string OldLadderName() const { return files_ ? files_->OldLadderName() : std::string(); }
-    std::unique_ptr<VeskProject> Project;
-    std::array<int, 2000> NodeMap{};
     std::string DefaultOutput() const { return state_.DefaultOutput; }
-    std::unique_ptr<TVeskOptions> Options;
-    std::string TempFolder;
-    std::string ConfigFolder;
-    int SelectedNodeCode = 0;
-    std::array<bool, 2> ProjectTreeFlags{};
-    QLabel* HintWindow = nullptr;  // the project tree's path hint
-    bool HintShown = false;
-    NewProjectInfo NewForm;  // what the new-project wizard made last
 
     ShellSettings& Settings() { return settings_; }
     ProjectFileState& FileState() { return state_; }
@@ -136,35 +123,8 @@ public:
     MessageBoxService& Messages() { return *messages_; }
     const std::string& ProgramDir() const { return programDir_; }
 
-    // ---- Components (object names as the command table gives them) ----
-    QMdiArea* MDIClient = nullptr;
-    QWidget* ToolbarPanel = nullptr;
+    // ---- Commands, items and neighbours ----
     bool ToolbarShown() const;
-    QWidget* FindTextPanel = nullptr;
-    QWidget* ControlScroller = nullptr;
-    QWidget* ControlLadderScroller = nullptr;
-    QFrame* ledShape = nullptr;
-    QDockWidget* ProjInnerPanel = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QWidget* TabSheet4 = nullptr;
-    QTreeWidget* ProjectTreeView = nullptr;
-    QTableWidget* LadderGrid = nullptr;
-    QWidget* MessagePanel = nullptr;
-    QTabBar* TabSet1 = nullptr;
-    QWidget* OutputPanel = nullptr;
-    QTreeWidget* OutputListView = nullptr;
-    QPlainTextEdit* OutputMemo = nullptr;
-    QLineEdit* AuxFind = nullptr;
-    std::array<QLabel*, 7> StatusPanels{};
-    QTimer* SplashTimer = nullptr;
-    QTimer* SerialTimer = nullptr;
-    TTextEditForm* TextEditForm = nullptr;
-    TNewFile* NewFile = nullptr;
-    TProjectOptionsForm* ProjectOptionsForm = nullptr;
-    TSearchAndReplaceForm* SearchAndReplaceForm = nullptr;
 
     QAction* Action(const std::string& name) const;
     QMenu* Menu(const std::string& name) const;
@@ -248,11 +208,65 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The hosts through which the child windows, the build and the monitor
+    // reach the main window, and what the tests look at (`MainFormParts`).
     friend class CodeHostAdapter;
     friend class FilesHostAdapter;
     friend class WorkspaceAdapter;
     friend class MembershipHostAdapter;
     friend class SearchHostAdapter;
+    friend class MainLadderHost;
+    friend class MainScreenWindow;
+    friend class ScreenNamePicker;
+    friend class MainBuildHost;
+    friend class MainMonitorWindow;
+    friend class MainFormParts;
+    friend std::unique_ptr<MonitorService> MakeMainMonitor(TMainForm& form);
+
+    // ---- State (names as the settings and the other subsystems use them) ----
+    bool FirstStart = false;
+    std::vector<std::string> HelpLinks;
+    std::string CurrentFolder;
+    std::vector<std::string> MonitorAddressMap;
+    std::unique_ptr<VeskProject> Project;
+    std::array<int, 2000> NodeMap{};
+    std::unique_ptr<TVeskOptions> Options;
+    std::string TempFolder;
+    std::string ConfigFolder;
+    int SelectedNodeCode = 0;
+    std::array<bool, 2> ProjectTreeFlags{};
+    QLabel* HintWindow = nullptr;  // the project tree's path hint
+    bool HintShown = false;
+    NewProjectInfo NewForm;  // what the new-project wizard made last
+
+    // ---- Components (object names as the command table gives them) ----
+    QMdiArea* MDIClient = nullptr;
+    QWidget* ToolbarPanel = nullptr;
+    QWidget* FindTextPanel = nullptr;
+    QWidget* ControlScroller = nullptr;
+    QWidget* ControlLadderScroller = nullptr;
+    QFrame* ledShape = nullptr;
+    QDockWidget* ProjInnerPanel = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QTreeWidget* ProjectTreeView = nullptr;
+    QTableWidget* LadderGrid = nullptr;
+    QWidget* MessagePanel = nullptr;
+    QTabBar* TabSet1 = nullptr;
+    QWidget* OutputPanel = nullptr;
+    QTreeWidget* OutputListView = nullptr;
+    QPlainTextEdit* OutputMemo = nullptr;
+    QLineEdit* AuxFind = nullptr;
+    std::array<QLabel*, 7> StatusPanels{};
+    QTimer* SplashTimer = nullptr;
+    QTimer* SerialTimer = nullptr;
+    TTextEditForm* TextEditForm = nullptr;
+    TNewFile* NewFile = nullptr;
+    TProjectOptionsForm* ProjectOptionsForm = nullptr;
+    TSearchAndReplaceForm* SearchAndReplaceForm = nullptr;
 
     // ---- Commands (maincommands.cpp) ----
     // Every command id of the command table has its work here or in the
@@ -265,11 +279,14 @@ private:
     // whether the window in front has work for them.
     void UpdateWindowCommands();
     void ListenToWindowCommands();
+    void ServeSearchCommands();
     std::map<CommandId, std::function<void(int)>> commands_;
     QObject* currentSender_ = nullptr;  // the item or button whose command runs
     // The items and buttons of the ids no handler here has: the child windows'.
     std::vector<std::pair<QAction*, CommandId>> routedItems_;
     std::vector<std::pair<QToolButton*, CommandId>> routedButtons_;
+    // The submenus holding such items: enabled while one of their items is.
+    std::vector<QMenu*> routedSubmenus_;
 
     // Start-up and life cycle.
     void FormShow();
@@ -304,11 +321,6 @@ private:
     void Tile1Click();
     void Cascade1Click();
     void Switch1Click();
-    // Search and replace (the dialog does the work).
-    void Find1Click();
-    void Replace1Click();
-    void FindAgain1Click();
-    void QuickFunctionSearch1Click();
     void SpeedButton3Click();
     void Help2Click();
     // File commands.
@@ -348,9 +360,6 @@ private:
     void NewFileKindClick(int kind);
     void AddFileKindClick(int kind);
     // Commands of the Code window's own subsystem.
-    void Reload1Click();
-    void Print1Click();
-    void PrintPreview1Click();
     void PrintSetup1Click();
     void PageSetup1Click();
     void LanguageMenuClick(int item);

@@ -145,6 +145,7 @@ void CodeWindowOps::SetModified(int tab, bool modified) {
 }
 
 int CodeWindowOps::SaveTab(int tab, bool ask) { return c_.SaveTabEx(tab, ask); }
+std::unique_ptr<Document> CodeWindowOps::TabDocument(int tab) { return c_.TabDocument(tab); }
 int CodeWindowOps::SaveTabAs(int tab, const std::string& f) { return c_.SaveTabAs(tab, f); }
 int CodeWindowOps::CloseTab(bool keep) { return c_.CloseTab(keep); }
 void CodeWindowOps::OpenFile(const std::string& f) { c_.OpenFile(f, -1); }

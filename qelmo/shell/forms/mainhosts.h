@@ -89,6 +89,7 @@ public:
     bool IsModified(int tab) const override;
     void SetModified(int tab, bool modified) override;
     int SaveTab(int tab, bool ask) override;
+    std::unique_ptr<Document> TabDocument(int tab) override;
     int SaveTabAs(int tab, const std::string& fileName) override;
     int CloseTab(bool keep) override;
     void OpenFile(const std::string& fileName) override;

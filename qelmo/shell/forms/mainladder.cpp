@@ -20,7 +20,6 @@
 
 namespace qelmo {
 
-namespace {
 
 class MainLadderHost : public LadderWindowHost {
 public:
@@ -91,7 +90,6 @@ private:
     const VeskProject* lookupsFor_ = nullptr;
 };
 
-}  // namespace
 
 void TMainForm::ShowPropertyHint(const QString& name, const QString& text, const QPoint& at) {
     if (!HintWindow || Options->NoShowProjManHints) return;

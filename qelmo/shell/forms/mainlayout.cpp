@@ -98,7 +98,7 @@ static void PlaceEditGroup(TMainForm& f, bool large) {
     QToolButton* paste = f.ToolButton("PasteButton");
     QToolButton* search = f.ToolButton("NewFindTextButton");
     QToolButton* replace = f.ToolButton("ReplaceTextButton");
-    QWidget* bevel = f.FindTextPanel->findChild<QWidget*>("ToolBevel04");
+    QWidget* bevel = f.findChild<QWidget*>("ToolBevel04");
     const QSize size = n->size();
     int x = 0;
     for (auto [b, caption] : {std::pair{cut, "Cut"}, std::pair{copy, "Copy"}, std::pair{paste, "Paste"}}) {
@@ -477,13 +477,6 @@ void TMainForm::MaximizeBehind(QMdiSubWindow* sub) {
     followFront_ = true;
 }
 
-// ---- Search ---------------------------------------------------------------------------------------
-
-void TMainForm::QuickFunctionSearch1Click() { TextEditForm->SearchButtonClick(); }
-void TMainForm::Find1Click() { SearchAndReplaceForm->Find1Click(); }
-void TMainForm::Replace1Click() { SearchAndReplaceForm->Replace1Click(); }
-void TMainForm::FindAgain1Click() { SearchAndReplaceForm->FindAgain1Click(); }
-
 // ---- Other commands ----------------------------------------------------------------------------------
 
 void TMainForm::SpeedButton3Click() {
@@ -506,9 +499,6 @@ void TMainForm::SyncEditorEntryFlags() {
     }
 }
 
-void TMainForm::Reload1Click() { TextEditForm->Commands().Reload1Click(); }
-void TMainForm::Print1Click() { TextEditForm->Commands().Print1Click(); }
-void TMainForm::PrintPreview1Click() { TextEditForm->Commands().PrintPreview1Click(); }
 void TMainForm::PrintSetup1Click() { TextEditForm->Commands().PrintSetup1Click(); }
 void TMainForm::PageSetup1Click() { TextEditForm->Commands().PageSetup1Click(); }
 void TMainForm::LanguageMenuClick(int item) {

@@ -85,7 +85,13 @@ QFrame* TMainForm::Separator(QWidget* parent, const char* name, bool bevel) {
 
 void TMainForm::ConnectCommand(QAction* action, CommandId id, int tag) {
     if (id == CommandId::None) return;
-    if (!commands_.count(id)) routedItems_.emplace_back(action, id);
+    if (!commands_.count(id)) {
+        routedItems_.emplace_back(action, id);
+        // A submenu (Bookmarks, Case, Screen) is off while every item in it is.
+        if (auto* menu = qobject_cast<QMenu*>(action->parent()); menu && qobject_cast<QMenu*>(menu->parent()))
+            if (std::find(routedSubmenus_.begin(), routedSubmenus_.end(), menu) == routedSubmenus_.end())
+                routedSubmenus_.push_back(menu);
+    }
     connect(action, &QAction::triggered, this, [this, action, id, tag] {
         currentSender_ = action;
         RunCommand(id, tag);

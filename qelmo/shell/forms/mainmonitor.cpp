@@ -13,7 +13,6 @@
 
 namespace qelmo {
 
-namespace {
 
 constexpr int kMonitorOnlyPanelWidth = 168;
 
@@ -81,7 +80,6 @@ private:
     TMainForm& f_;
 };
 
-}  // namespace
 
 std::unique_ptr<MonitorService> MakeMainMonitor(TMainForm& form) {
     MonitorDialogs dialogs;

@@ -334,8 +334,8 @@ void TMainForm::ProjectViewPopupPopup() {
 }
 
 // The file node the pop-up opened on; -1 for any other node.
-static int PopupEntry(const TMainForm& f) {
-    return f.SelectedNodeCode > 0 ? NodeCodeAt(f.NodeMap, f.SelectedNodeCode) : -1;
+static int PopupEntry(int selectedNodeCode, const std::array<int, 2000>& nodeMap) {
+    return selectedNodeCode > 0 ? NodeCodeAt(nodeMap, selectedNodeCode) : -1;
 }
 
 void TMainForm::OpenFile1Click() {
@@ -348,13 +348,13 @@ DesktopOpener& TMainForm::Desktop() {
 }
 
 void TMainForm::OpenExternal1Click() {
-    const int entry = PopupEntry(*this);
+    const int entry = PopupEntry(SelectedNodeCode, NodeMap);
     const std::string name = entry >= 0 ? Project->GetFileName(entry) : std::string();
     if (!name.empty()) Desktop().Open(name, "Open External");
 }
 
 void TMainForm::ViewinWebBrowser1Click() {
-    const int entry = PopupEntry(*this);
+    const int entry = PopupEntry(SelectedNodeCode, NodeMap);
     if (entry >= 0) OpenInShell(Project->GetFileName(entry), entry);
 }
 

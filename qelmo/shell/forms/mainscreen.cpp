@@ -16,7 +16,6 @@
 
 namespace qelmo {
 
-namespace {
 
 // The define picker of the screen property grid: the ladder's naming
 // dialog, over the rows of the grid it names a property of.
@@ -65,6 +64,7 @@ public:
     bool IsModified(int tab) const override { return form_ && form_->IsModified(tab); }
     void SetModified(int tab, bool modified) override { form_->SetModified(tab, modified); }
     int SaveTab(int tab, bool ask) override { return form_->SaveTab(tab, ask); }
+    std::unique_ptr<Document> TabDocument(int tab) override { return form_ ? form_->TabDocument(tab) : nullptr; }
     int SaveTabAs(int tab, const std::string& f) override { return form_->SaveTabAs(tab, f); }
     int CloseTab(bool keep) override { return form_->CloseTab(keep); }
     void OpenFile(const std::string& f) override { form_->OpenScreen(f); }
@@ -118,7 +118,6 @@ private:
     QPointer<TScreenForm> form_;
 };
 
-}  // namespace
 
 std::unique_ptr<ScreenWindowService> MakeMainScreen(TMainForm& form) {
     return std::make_unique<MainScreenWindow>(form);

@@ -444,9 +444,9 @@ TdebugForm::TdebugForm(std::function<TFifSynEdit*()> activeEditor, QWidget* pare
              {"Button5", "Button5"}, {"Button6", "CodeBlocks"}}) {
         QPushButton* b = Button(this, name, caption, {316, y, 100, 25});
         y += 30;
-        // Only Button5 and Button6 have work; the others are there but off.
+        // Only Button5 (which comments the selection out or in) has work; the
+        // others are there but off: none may change the user's file for a test.
         if (std::string_view(name) == "Button5") connect(b, &QPushButton::clicked, this, &TdebugForm::Button5Click);
-        else if (std::string_view(name) == "Button6") connect(b, &QPushButton::clicked, this, &TdebugForm::Button6Click);
         else b->setEnabled(false);
     }
     Label1 = new QLabel(this);
@@ -469,20 +469,6 @@ void TdebugForm::FormActivate() {
 
 void TdebugForm::Button5Click() {
     if (TFifSynEdit* e = activeEditor_ ? activeEditor_() : nullptr) ToggleCommentsOfSelection(*e);
-}
-
-void TdebugForm::Button6Click() {
-    TFifSynEdit* e = activeEditor_ ? activeEditor_() : nullptr;
-    Memo1->clear();
-    if (!e) return;
-    Memo1->appendPlainText(QString::number(e->SelStart()));
-    Memo1->appendPlainText(QString::number(e->SelEnd()));
-    e->BeginUndoBlock();
-    std::string text = e->Text();
-    if (!text.empty() && text.back() != '\n') text += "\r\n";
-    e->SetText(text + "TESTE");
-    e->EndUndoBlock();
-    e->SetModified(true);
 }
 
 }  // namespace qelmo

@@ -189,7 +189,6 @@ public:
 public slots:
     void FormActivate();
     void Button5Click();
-    void Button6Click();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -67,6 +67,7 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/tests/recordingservices.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -99,7 +100,7 @@ public:
         return config.root + name;
     }
     std::string Read(const std::string& name) { return testsupport::read_file(config.root + name); }
-    TTextEditForm& Code() { return *form->TextEditForm; }
+    TTextEditForm& Code() { return *Parts(*form).TextEditForm(); }
     TFifSynEdit& Editor() { return *Code().GetActiveEditor(); }
     // Opens a file of the test's folder in the Code window.
     TFifSynEdit& Open(const std::string& name, const std::string& text) {
@@ -148,7 +149,7 @@ public:
         QApplication::processEvents();
     }
     QWidget* ActiveChild() {
-        QMdiSubWindow* sub = form->MDIClient->activeSubWindow();
+        QMdiSubWindow* sub = Parts(*form).MDIClient()->activeSubWindow();
         return sub ? sub->widget() : nullptr;
     }
 
@@ -202,15 +203,15 @@ std::function<int(QDialog&)> NamedNewFile(const std::string& name) {
 // it, with the pop-up prepared for it.
 void PopUpOn(Commands& t, const std::string& text) {
     QList<QTreeWidgetItem*> items =
-        t.form->ProjectTreeView->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
+        Parts(*t.form).ProjectTreeView()->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << text;
-    t.form->ProjectTreeView->setCurrentItem(items[0]);
+    Parts(*t.form).ProjectTreeView()->setCurrentItem(items[0]);
     testing_support::PrepareProjectPopup(*t.form);
 }
 
 int EntryNamed(Commands& t, const std::string& fileName) {
-    for (int i = 0; i < t.form->Project->EntryCount(); ++i)
-        if (fs::path(t.form->Project->GetFileName(i)).filename() == fileName) return i;
+    for (int i = 0; i < Parts(*t.form).Project()->EntryCount(); ++i)
+        if (fs::path(Parts(*t.form).Project()->GetFileName(i)).filename() == fileName) return i;
     return -1;
 }
 
@@ -275,7 +276,7 @@ const std::vector<Row>& DrivenRows() {
              t.dialogs.saveNames = {t.config.root + "Other.qpj"};
              t.Trigger(name);
              EXPECT_TRUE(fs::exists(t.config.root + "Other.qpj"));
-             EXPECT_EQ(t.form->Project->FileName, t.config.root + "Other.qpj");
+             EXPECT_EQ(Parts(*t.form).Project()->FileName, t.config.root + "Other.qpj");
          }},
         {{"Print1", "PrintButton"},
          [](Commands& t, const std::string& name) {
@@ -365,8 +366,8 @@ const std::vector<Row>& DrivenRows() {
              const std::string project = t.File("Open.qpj", "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\n");
              t.dialogs.openChoices = {{project}};
              t.Trigger(name);
-             EXPECT_TRUE(t.form->Project->ProjectOpen);
-             EXPECT_EQ(t.form->Project->FileName, project);
+             EXPECT_TRUE(Parts(*t.form).Project()->ProjectOpen);
+             EXPECT_EQ(Parts(*t.form).Project()->FileName, project);
          }},
         // ---- Edit ----
         {{"Undo1"},
@@ -481,7 +482,7 @@ const std::vector<Row>& DrivenRows() {
              TFifSynEdit& e = t.Open("find.qv", "alpha beta\r\n");
              e.SelectRange(6, 10);
              t.Trigger(name);
-             TSearchAndReplaceForm& f = *t.form->SearchAndReplaceForm;
+             TSearchAndReplaceForm& f = *Parts(*t.form).SearchAndReplaceForm();
              EXPECT_TRUE(f.isVisible());
              EXPECT_EQ(f.searchEdit->text(), "beta") << "the selection is the text to find";
              EXPECT_EQ(f.replaceEdit->isVisible(), name.find("Replace") == 0);
@@ -490,15 +491,15 @@ const std::vector<Row>& DrivenRows() {
         {{"FindAgain1"},
          [](Commands& t, const std::string& name) {
              TFifSynEdit& e = t.Open("again.qv", "beta\r\nbeta\r\n");
-             t.form->SearchAndReplaceForm->Steps.lastSearchText = "beta";
+             Parts(*t.form).SearchAndReplaceForm()->Steps.lastSearchText = "beta";
              e.SelectRange(2, 2);
              t.Trigger(name);
-             EXPECT_FALSE(t.form->SearchAndReplaceForm->isVisible());
+             EXPECT_FALSE(Parts(*t.form).SearchAndReplaceForm()->isVisible());
              EXPECT_EQ(e.BlockBegin(), (TextPos{1, 2}));
          }},
         {{"QuickFunctionSearch1"},
          [](Commands& t, const std::string& name) {
-             t.form->Project->SetSearchCategoryChecked(0, 1);  // the functions' hint file
+             Parts(*t.form).Project()->SetSearchCategoryChecked(0, 1);  // the functions' hint file
              TFifSynEdit& e = t.Open("quick.qv", "x = $dig\r\n");
              e.SetCaretXY({9, 1});
              t.dialogs.onExec = [](QDialog& d) {
@@ -578,9 +579,9 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"ProjectManager2", "SBPropOnOff"},
          [](Commands& t, const std::string& name) {
-             const bool hidden = t.form->ProjInnerPanel->isHidden();
+             const bool hidden = Parts(*t.form).ProjInnerPanel()->isHidden();
              t.Trigger(name);
-             EXPECT_NE(t.form->ProjInnerPanel->isHidden(), hidden);
+             EXPECT_NE(Parts(*t.form).ProjInnerPanel()->isHidden(), hidden);
          }},
         {{"Toolbar4", "SBToolOnOff"},
          [](Commands& t, const std::string& name) {
@@ -591,31 +592,31 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"CompilerOutput1", "SBOutputOnOff", "Output1"},
          [](Commands& t, const std::string& name) {
-             const bool hidden = t.form->OutputPanel->isHidden();
+             const bool hidden = Parts(*t.form).OutputPanel()->isHidden();
              t.log.clear();
              t.Trigger(name);
-             EXPECT_NE(t.form->OutputPanel->isHidden(), hidden);
+             EXPECT_NE(Parts(*t.form).OutputPanel()->isHidden(), hidden);
              EXPECT_EQ(t.log, Log{"output panel"});
          }},
         {{"ErrorWarningView1", "RawOutputView1"},
          [](Commands& t, const std::string& name) {
              t.Trigger(name);
-             EXPECT_EQ(t.form->OutputMemo->isHidden(), name == "ErrorWarningView1");
-             EXPECT_EQ(t.form->OutputListView->isHidden(), name == "RawOutputView1");
+             EXPECT_EQ(Parts(*t.form).OutputMemo()->isHidden(), name == "ErrorWarningView1");
+             EXPECT_EQ(Parts(*t.form).OutputListView()->isHidden(), name == "RawOutputView1");
          }},
         {{"SpeedButton19"},
          [](Commands& t, const std::string& name) {
-             const bool memo = t.form->OutputMemo->isHidden();
+             const bool memo = Parts(*t.form).OutputMemo()->isHidden();
              t.log.clear();
              t.Trigger(name);
-             EXPECT_NE(t.form->OutputMemo->isHidden(), memo);
+             EXPECT_NE(Parts(*t.form).OutputMemo()->isHidden(), memo);
              EXPECT_EQ(t.log, Log{"output view"});
          }},
         {{"TabBar1", "TabBar2"},
          [](Commands& t, const std::string& name) {
-             const bool hidden = t.form->MessagePanel->isHidden();
+             const bool hidden = Parts(*t.form).MessagePanel()->isHidden();
              t.Trigger(name);
-             EXPECT_NE(t.form->MessagePanel->isHidden(), hidden);
+             EXPECT_NE(Parts(*t.form).MessagePanel()->isHidden(), hidden);
          }},
         {{"StatusBar1", "StatusBar2"},
          [](Commands& t, const std::string& name) {
@@ -632,7 +633,7 @@ const std::vector<Row>& DrivenRows() {
         {{"LargeIcons1", "LargeIcons2", "SmallIcons1", "SmallIcons2"},
          [](Commands& t, const std::string& name) {
              t.Trigger(name);
-             EXPECT_EQ(t.form->ToolbarPanel->height(), name.rfind("Large", 0) == 0 ? 55 : 50);
+             EXPECT_EQ(Parts(*t.form).ToolbarPanel()->height(), name.rfind("Large", 0) == 0 ? 55 : 50);
          }},
         {{"EditOptions1", "EditOptions2"},
          [](Commands& t, const std::string& name) {
@@ -673,7 +674,7 @@ const std::vector<Row>& DrivenRows() {
         {{"Options1", "PresetProjectOptions1"},
          [](Commands& t, const std::string& name) {
              // The dialog opens on the Compilers page; its choice is kept and saved.
-             const int clock = t.form->Options->ClpMHz == 18 ? 9 : 18;
+             const int clock = Parts(*t.form).Options()->ClpMHz == 18 ? 9 : 18;
              t.dialogs.onExec = [clock](QDialog& d) {
                  auto& options = dynamic_cast<TOptionsForm&>(d);
                  EXPECT_EQ(options.PageControl1->currentWidget(), options.Pages[size_t(OptionsPage::Compilers)]);
@@ -683,7 +684,7 @@ const std::vector<Row>& DrivenRows() {
              };
              t.Trigger(name);
              t.dialogs.onExec = nullptr;
-             EXPECT_EQ(t.form->Options->ClpMHz, clock);
+             EXPECT_EQ(Parts(*t.form).Options()->ClpMHz, clock);
              EXPECT_NE(testsupport::read_file(t.config.userKey() + "values.reg").find("Clp MHz"), std::string::npos);
          }},
         {{"MonitorStart"}, Reaches("watch list")},
@@ -692,7 +693,7 @@ const std::vector<Row>& DrivenRows() {
          [](Commands& t, const std::string& name) {
              t.Trigger(name);
              const int tab = name == "Editor1" ? 0 : name == "Ladder1" ? 1 : 2;
-             EXPECT_EQ(t.form->TabSet1->currentIndex(), tab);
+             EXPECT_EQ(Parts(*t.form).TabSet1()->currentIndex(), tab);
              QWidget* child = tab == 0 ? &t.Code() : tab == 1 ? t.form->Ladder().Widget() : t.form->Screen().Widget();
              EXPECT_EQ(t.ActiveChild(), child);
          }},
@@ -706,7 +707,7 @@ const std::vector<Row>& DrivenRows() {
          [](Commands& t, const std::string& name) {
              t.Trigger(name);
              std::set<std::pair<int, int>> corners;
-             for (QMdiSubWindow* sub : t.form->MDIClient->subWindowList()) {
+             for (QMdiSubWindow* sub : Parts(*t.form).MDIClient()->subWindowList()) {
                  EXPECT_FALSE(sub->isMaximized()) << sub->objectName().toStdString();
                  corners.insert({sub->x(), sub->y()});
              }
@@ -714,9 +715,9 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"Left1", "Right1", "tbProjectAlign"},
          [](Commands& t, const std::string& name) {
-             const Qt::DockWidgetArea before = t.form->dockWidgetArea(t.form->ProjInnerPanel);
+             const Qt::DockWidgetArea before = t.form->dockWidgetArea(Parts(*t.form).ProjInnerPanel());
              t.Trigger(name);
-             const Qt::DockWidgetArea after = t.form->dockWidgetArea(t.form->ProjInnerPanel);
+             const Qt::DockWidgetArea after = t.form->dockWidgetArea(Parts(*t.form).ProjInnerPanel());
              if (name == "tbProjectAlign") {
                  EXPECT_NE(after, before);
              } else {
@@ -725,9 +726,9 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"tbProjectRefresh"},
          [](Commands& t, const std::string& name) {
-             t.form->Project->AddFile(t.config.root + "refreshed.qv", false);
+             Parts(*t.form).Project()->AddFile(t.config.root + "refreshed.qv", false);
              t.Trigger(name);
-             EXPECT_EQ(t.form->ProjectTreeView->findItems("refreshed.qv", Qt::MatchRecursive).size(), 1);
+             EXPECT_EQ(Parts(*t.form).ProjectTreeView()->findItems("refreshed.qv", Qt::MatchRecursive).size(), 1);
          }},
         // ---- The project's files ----
         {{"NewSourceFile1", "NewSourceFile2", "tbProjectNew"},
@@ -735,8 +736,8 @@ const std::vector<Row>& DrivenRows() {
              TriggerWithDialog(t, name, NamedNewFile(name));
              const int entry = EntryNamed(t, name + ".qv");
              ASSERT_GE(entry, 0);
-             EXPECT_EQ(t.form->Project->GetFileState(entry), '3');
-             EXPECT_EQ(t.ActiveFile(), t.form->Project->GetFileName(entry));
+             EXPECT_EQ(Parts(*t.form).Project()->GetFileState(entry), '3');
+             EXPECT_EQ(t.ActiveFile(), Parts(*t.form).Project()->GetFileName(entry));
              EXPECT_TRUE(t.Editor().Modified());
          }},
         {{"NewLadderFile", "NewLadderSBRFile", "NewScreenFile1"},
@@ -745,10 +746,10 @@ const std::vector<Row>& DrivenRows() {
              const bool screen = name == "NewScreenFile1";
              const int entry = EntryNamed(t, name + (screen ? ".qfm" : ".qld"));
              ASSERT_GE(entry, 0);
-             EXPECT_EQ(t.form->Project->GetFileCategory(entry), name == "NewLadderSBRFile" ? 'S' : ' ');
+             EXPECT_EQ(Parts(*t.form).Project()->GetFileCategory(entry), name == "NewLadderSBRFile" ? 'S' : ' ');
              ChildWindowOps& window = screen ? static_cast<ChildWindowOps&>(t.form->Screen()) : t.form->Ladder();
-             EXPECT_EQ(window.GetFileName(window.ActiveTab()), t.form->Project->GetFileName(entry));
-             EXPECT_EQ(t.form->TabSet1->currentIndex(), screen ? 2 : 1);
+             EXPECT_EQ(window.GetFileName(window.ActiveTab()), Parts(*t.form).Project()->GetFileName(entry));
+             EXPECT_EQ(Parts(*t.form).TabSet1()->currentIndex(), screen ? 2 : 1);
          }},
         // ---- The ladder palette, on the new diagram ----
         {{"SpeedButton4", "SBcontact", "SBcontact_down", "SBfunction", "SBfunction_down", "SBcoil",
@@ -795,24 +796,24 @@ const std::vector<Row>& DrivenRows() {
              TriggerWithDialog(t, name, NamedNewFile(name));
              const int entry = EntryNamed(t, name + ".htm");
              ASSERT_GE(entry, 0);
-             EXPECT_EQ(t.form->Project->GetFileCategory(entry), 'D');
-             EXPECT_TRUE(t.form->ProjectTreeView->findItems("Documentation", Qt::MatchExactly)[0]->isExpanded());
+             EXPECT_EQ(Parts(*t.form).Project()->GetFileCategory(entry), 'D');
+             EXPECT_TRUE(Parts(*t.form).ProjectTreeView()->findItems("Documentation", Qt::MatchExactly)[0]->isExpanded());
          }},
         {{"AddSourceFile1", "AddSourceFile2", "tbProjectAdd", "AddDocumentation1", "AddDocumentation2"},
          [](Commands& t, const std::string& name) {
              const std::string file = t.File(name + ".qv", "");
              t.dialogs.openChoices = {{file}};
              t.Trigger(name);
-             const int entry = t.form->Project->FindFile(file);
+             const int entry = Parts(*t.form).Project()->FindFile(file);
              ASSERT_GE(entry, 0);
-             EXPECT_EQ(t.form->Project->GetFileCategory(entry), name.rfind("AddDocumentation", 0) == 0 ? 'D' : ' ');
-             EXPECT_EQ(t.form->ProjectTreeView->findItems(QString::fromStdString(name + ".qv"), Qt::MatchRecursive).size(), 1);
+             EXPECT_EQ(Parts(*t.form).Project()->GetFileCategory(entry), name.rfind("AddDocumentation", 0) == 0 ? 'D' : ' ');
+             EXPECT_EQ(Parts(*t.form).ProjectTreeView()->findItems(QString::fromStdString(name + ".qv"), Qt::MatchRecursive).size(), 1);
          }},
         {{"Refresh1"},
          [](Commands& t, const std::string& name) {
-             t.form->Project->AddFile(t.config.root + "refreshed2.qv", false);
+             Parts(*t.form).Project()->AddFile(t.config.root + "refreshed2.qv", false);
              t.Trigger(name);
-             EXPECT_EQ(t.form->ProjectTreeView->findItems("refreshed2.qv", Qt::MatchRecursive).size(), 1);
+             EXPECT_EQ(Parts(*t.form).ProjectTreeView()->findItems("refreshed2.qv", Qt::MatchRecursive).size(), 1);
          }},
         {{"OpenFile1"},
          [](Commands& t, const std::string& name) {
@@ -834,19 +835,19 @@ const std::vector<Row>& DrivenRows() {
          [](Commands& t, const std::string& name) {
              PopUpOn(t, "NewDocumentation1.htm");
              const std::string opened = WithStubOpener(t.config.root, [&] { t.Trigger(name); });
-             EXPECT_EQ(opened, t.form->Project->GetFileName(EntryNamed(t, "NewDocumentation1.htm")) + "\n");
+             EXPECT_EQ(opened, Parts(*t.form).Project()->GetFileName(EntryNamed(t, "NewDocumentation1.htm")) + "\n");
          }},
         {{"RemoveFile1", "RemoveFile2", "tbProjectDel"},
          [](Commands& t, const std::string& name) {
              const std::string file = name == "RemoveFile1" ? "AddSourceFile2.qv"
                                       : name == "RemoveFile2" ? "tbProjectAdd.qv" : "AddDocumentation1.qv";
              PopUpOn(t, file);
-             const int entries = t.form->Project->EntryCount();
+             const int entries = Parts(*t.form).Project()->EntryCount();
              t.boxes.answers = {kAnswerYes};
              t.Trigger(name);
-             EXPECT_EQ(t.form->Project->EntryCount(), entries - 1);
+             EXPECT_EQ(Parts(*t.form).Project()->EntryCount(), entries - 1);
              EXPECT_EQ(EntryNamed(t, file), -1);
-             EXPECT_EQ(t.form->SelectedNodeCode, 0);
+             EXPECT_EQ(Parts(*t.form).SelectedNodeCode(), 0);
          }},
         {{"ProjectInfo1", "Information1"},
          [](Commands& t, const std::string& name) {
@@ -859,14 +860,14 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"ProjectOptions", "SpeedButton12"},
          [](Commands& t, const std::string& name) {
-             const int before = t.form->ProjectOptionsForm->GetReopenFiles();
+             const int before = Parts(*t.form).ProjectOptionsForm()->GetReopenFiles();
              TriggerWithDialog(t, name, [](QDialog& d) {
                  auto* box = d.findChild<QCheckBox*>("CheckBox_Invisible");
                  box->setChecked(!box->isChecked());
                  d.findChild<QPushButton*>("ButtonSave")->click();
                  return d.result();
              });
-             EXPECT_EQ(t.form->ProjectOptionsForm->GetReopenFiles(), 1 - before);
+             EXPECT_EQ(Parts(*t.form).ProjectOptionsForm()->GetReopenFiles(), 1 - before);
          }},
         {{"Parameters1"},
          [](Commands& t, const std::string& name) {
@@ -874,8 +875,8 @@ const std::vector<Row>& DrivenRows() {
                  d.findChild<QComboBox*>("ParameterComboBox")->setEditText("-x 5");
                  return 1;
              });
-             EXPECT_EQ(t.form->Project->CurrentParams, "-x 5");
-             EXPECT_EQ(t.form->Project->RunParams.back(), "-x 5");
+             EXPECT_EQ(Parts(*t.form).Project()->CurrentParams, "-x 5");
+             EXPECT_EQ(Parts(*t.form).Project()->RunParams.back(), "-x 5");
          }},
         {{"BasicHTMLPage1"},
          [](Commands& t, const std::string& name) {
@@ -889,10 +890,10 @@ const std::vector<Row>& DrivenRows() {
         {{"New1", "NewButton"},
          [](Commands& t, const std::string& name) {
              t.dialogs.execs.clear();
-             const int entries = t.form->Project->EntryCount();
+             const int entries = Parts(*t.form).Project()->EntryCount();
              t.Trigger(name);
              EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"NewForm"});
-             EXPECT_EQ(t.form->Project->EntryCount(), entries);
+             EXPECT_EQ(Parts(*t.form).Project()->EntryCount(), entries);
          }},
         // ---- Help and the developer form ----
         {{"Help2"},
@@ -915,27 +916,32 @@ const std::vector<Row>& DrivenRows() {
              EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"AboutForm"});
              EXPECT_EQ(opened, std::string(kMakerWebAddress) + "\n");
          }},
-        // The developer form's buttons without work are off; Button6 writes the selection's range.
+        // The developer form's buttons without work are off, Button6 (which once
+        // wrote a test text into the open file) among them; Button5 comments
+        // the selection out.
         {{"but_debug"},
          [](Commands& t, const std::string& name) {
-             t.Open("debug.qv", "abc").SelectRange(1, 2);
+             TFifSynEdit& e = t.Open("debug.qv", "abc\r\n");
+             e.SelectRange(0, 3);
              t.dialogs.execs.clear();
              std::vector<bool> on;
-             std::string range;
+             std::string afterOff;
              t.dialogs.onExec = [&](QDialog& d) {
                  for (const char* b : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
                      on.push_back(d.findChild<QPushButton*>(b)->isEnabled());
-                 auto& debug = dynamic_cast<TdebugForm&>(d);
-                 debug.Button6Click();
-                 range = debug.Memo1->toPlainText().toStdString();
+                 QTest::mouseClick(d.findChild<QPushButton*>("Button6"), Qt::LeftButton);
+                 afterOff = e.Text();
+                 QTest::mouseClick(d.findChild<QPushButton*>("Button5"), Qt::LeftButton);
                  return int(kAnswerOk);
              };
              t.Trigger(name);
              t.dialogs.onExec = nullptr;
              EXPECT_EQ(t.dialogs.execs, std::vector<std::string>{"debugForm"});
-             EXPECT_EQ(on, (std::vector<bool>{false, false, false, false, true, true}));
-             EXPECT_EQ(range, "1\n2");
-             t.form->TextEditForm->GetActiveEditor()->SetModified(false);
+             EXPECT_EQ(on, (std::vector<bool>{false, false, false, false, true, false}));
+             EXPECT_EQ(afterOff, "abc\r\n");
+             EXPECT_NE(e.Text(), "abc\r\n") << "Button5 comments the selection";
+             EXPECT_EQ(t.Read("debug.qv"), "abc\r\n");
+             e.SetModified(false);
          }},
         // Last: the window closes.
         {{"Exit1"},
@@ -996,25 +1002,46 @@ const Row& RowOf(const std::string& name) {
     return none;
 }
 
-// Which of the Edit commands each window enables while it is in front, and
-// each enabled one changing something there. The Code window serves all but
-// the screen's; a diagram keeps no history and has no clipboard, so nothing
-// is enabled in front of it, and Ctrl+C there leaves the Code window's text
-// behind alone; a screen explains how its fields are copied and orders the
-// selected field.
+// Which of the Edit commands, the File menu's Reload and Print and the Search
+// commands each window enables while it is in front, and each enabled one
+// changing something there; an Edit submenu opens only while one of its items
+// is enabled. The Code window serves all but the screen's; a diagram keeps no
+// history, has no clipboard, no text to print, replace or find again, so only
+// Find (its operand search) is enabled in front of it, and Ctrl+C there leaves
+// the Code window's text behind alone; a screen explains how its fields are
+// copied and orders the selected field.
 TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
     using Names = std::vector<std::string>;
     static const Names kEdit = {
         "Undo1",  "Redo1",  "Cut1",    "Copy1",           "Paste1",  "SelectAll1",    "GotoLine1", "PlaceBookmark1",
         "GoToNextBookmark1", "ClearBookmarks1", "Upper1", "Lower1", "Invert1", "FileInformation1", "Delete1",
         "BringToFront1", "SendToBack1", "CommentCode1", "ShiftRight1", "ShiftLeft1", "CutButton", "CopyButton", "PasteButton"};
-    const auto enabled = [this] {
+    static const Names kFileAndSearch = {"Reload1", "Print1",      "PrintPreview1",     "Find1",
+                                         "FindAgain1", "Replace1", "QuickFunctionSearch1", "PrintButton",
+                                         "NewFindTextButton", "ReplaceTextButton"};
+    const auto enabled = [this](const Names& names) {
         emit form->Menu("Edit1")->aboutToShow();
         Names on;
-        for (const std::string& n : kEdit) {
-            QAction* a = form->Action(n);
-            if (a ? a->isEnabled() : form->ToolButton(n)->isEnabled()) on.push_back(n);
+        for (const std::string& n : names) {
+            bool enabled = false;
+            if (QAction* a = form->Action(n)) {
+                // A hidden item (Quick Function Search has only its key) counts as disabled while hidden.
+                const bool hidden = !a->isVisible();
+                a->setVisible(true);
+                enabled = a->isEnabled();
+                a->setVisible(!hidden);
+            } else {
+                enabled = form->ToolButton(n)->isEnabled();
+            }
+            if (enabled) on.push_back(n);
         }
+        return on;
+    };
+    const auto openable = [this] {
+        emit form->Menu("Edit1")->aboutToShow();
+        Names on;
+        for (const char* n : {"Bookmarks1", "Case1", "Controls1"})
+            if (form->Menu(n)->menuAction()->isEnabled()) on.push_back(n);
         return on;
     };
     const auto drive = [this](const Names& names) {
@@ -1022,22 +1049,28 @@ TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
             SCOPED_TRACE(name);
             RowOf(name).check(*this, name);
         }
+        dialogs.onExec = nullptr;
     };
 
     TFifSynEdit& code = Open("front.qv", "abc\r\n");
-    ASSERT_EQ(form->TabSet1->currentIndex(), 0);
+    ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
     Names codeCommands = kEdit;
     std::erase_if(codeCommands, [](const std::string& n) { return n == "Delete1" || n == "BringToFront1" || n == "SendToBack1"; });
-    EXPECT_EQ(enabled(), codeCommands);
+    EXPECT_EQ(enabled(kEdit), codeCommands);
+    EXPECT_EQ(enabled(kFileAndSearch), kFileAndSearch);
+    EXPECT_EQ(openable(), (Names{"Bookmarks1", "Case1"}));
     drive(codeCommands);
+    drive(kFileAndSearch);
 
     const std::string diagram = config.root + "Main.qld";
     fs::copy_file(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler/Main.qld", diagram);
     Code().OpenFile(config.root + "front.qv", -1);
     code.SelectAllText();
     form->Ladder().OpenFile(diagram);
-    ASSERT_EQ(form->TabSet1->currentIndex(), 1);
-    EXPECT_EQ(enabled(), Names{});
+    ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
+    EXPECT_EQ(enabled(kEdit), Names{});
+    EXPECT_EQ(enabled(kFileAndSearch), (Names{"Find1", "NewFindTextButton"}));
+    EXPECT_EQ(openable(), Names{});
     // The pictures to look at: the window with the diagram in front, and its Edit menu.
     QMenu* editMenu = form->Menu("Edit1");
     editMenu->popup(form->mapToGlobal(QPoint(40, 20)));
@@ -1053,27 +1086,42 @@ TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
     for (Qt::Key key : {Qt::Key_C, Qt::Key_X, Qt::Key_V, Qt::Key_Z}) QTest::keyClick(keys, key, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
     EXPECT_EQ(code.Text(), "abc\r\n");
+    for (const std::string name : {"Find1", "NewFindTextButton"}) {
+        Trigger(name);
+        TSearchAndReplaceForm& search = *Parts(*form).SearchAndReplaceForm();
+        EXPECT_TRUE(search.isVisible()) << name;
+        EXPECT_TRUE(search.LadderSearchMode) << name << " opens the diagram's operand search";
+        search.ResetForm();
+    }
 
     ScreenPage& page = Screen().Page();
-    ASSERT_EQ(form->TabSet1->currentIndex(), 2);
+    ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
     const Names explain = {"Cut1", "Copy1", "Paste1", "CutButton", "CopyButton", "PasteButton"};
-    EXPECT_EQ(enabled(), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "CutButton", "CopyButton", "PasteButton"}));
+    EXPECT_EQ(enabled(kEdit), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "CutButton", "CopyButton", "PasteButton"}));
+    EXPECT_EQ(enabled(kFileAndSearch), Names{});
+    EXPECT_EQ(openable(), Names{"Controls1"});
     page.SelectField(&page.AddText("A", page.Display.Left + 12, page.Display.Top + 2));
-    EXPECT_EQ(enabled(), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "BringToFront1", "SendToBack1", "CutButton",
-                                "CopyButton", "PasteButton"}));
+    EXPECT_EQ(enabled(kEdit), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "BringToFront1", "SendToBack1", "CutButton",
+                                     "CopyButton", "PasteButton"}));
     for (const std::string& name : explain) {
         boxes.Clear();
         Trigger(name);
         EXPECT_EQ(boxes.Lines(), Names{std::string(kCaptionSmartCopy) + "|" + kTextSmartCopy}) << name;
     }
     drive({"Delete1", "BringToFront1", "SendToBack1"});
+
+    // Back on the Code window its submenus and commands are on again.
+    Parts(*form).TabSet1()->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_EQ(openable(), (Names{"Bookmarks1", "Case1"}));
+    EXPECT_EQ(enabled(kFileAndSearch), kFileAndSearch);
 }
 
 // Every child window writes its files: Save and Save As are on whichever
 // window's tab is selected.
 TEST_F(Commands, EveryWindowSavesItsFiles) {
     for (int tab : {1, 2, 0}) {
-        form->TabSet1->setCurrentIndex(tab);
+        Parts(*form).TabSet1()->setCurrentIndex(tab);
         QApplication::processEvents();
         for (const char* item : {"Save1", "SaveAs1"}) EXPECT_TRUE(form->Action(item)->isEnabled()) << item << tab;
         EXPECT_TRUE(form->ToolButton("SaveButton")->isEnabled()) << tab;
@@ -1092,7 +1140,7 @@ TEST_F(Commands, EveryPaletteButtonIsInSight) {
     QWidget* panel = form->findChild<QWidget*>("ToolbarPanel");
     ASSERT_NE(panel, nullptr);
     for (int tab : {1, 2}) {
-        form->TabSet1->setCurrentIndex(tab);
+        Parts(*form).TabSet1()->setCurrentIndex(tab);
         QApplication::processEvents();
         for (const ToolButtonCommand& c : ToolButtonCommands()) {
             if (c.place != ButtonPlace::LadderPalette && c.place != ButtonPlace::ScreenPalette) continue;

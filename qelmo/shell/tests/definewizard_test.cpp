@@ -33,6 +33,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -67,13 +68,13 @@ protected:
     }
     void DoubleClick(const std::string& text) {
         QList<QTreeWidgetItem*> items =
-            form->ProjectTreeView->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
+            Parts(*form).ProjectTreeView()->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << text;
-        form->ProjectTreeView->expandAll();
-        form->ProjectTreeView->scrollToItem(items[0]);
-        const QPoint at = form->ProjectTreeView->visualItemRect(items[0]).center();
-        QTest::mouseClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
+        Parts(*form).ProjectTreeView()->expandAll();
+        Parts(*form).ProjectTreeView()->scrollToItem(items[0]);
+        const QPoint at = Parts(*form).ProjectTreeView()->visualItemRect(items[0]).center();
+        QTest::mouseClick(Parts(*form).ProjectTreeView()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Parts(*form).ProjectTreeView()->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
     // The define editor opened by a double click on `node`, shown, handed to
@@ -129,8 +130,8 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
     const std::string project = folder + "/Mixer.qpj";
     Start({project});
-    ASSERT_TRUE(form->Project->ProjectOpen);
-    DefineTable& inputs = form->Project->Defines[defkind::DigitalInput];
+    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
+    DefineTable& inputs = Parts(*form).Project()->Defines[defkind::DigitalInput];
     inputs.entries[0] = "PUMP_ON";
     inputs.entries[1] = "motor_ok";
     inputs.entries[4] = "MOTOR_HOT,thermal, contact";
@@ -205,7 +206,7 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 10000));
         return d.result();
     });
-    const DefineTable& constants = form->Project->Defines[defkind::Constant];
+    const DefineTable& constants = Parts(*form).Project()->Defines[defkind::Constant];
     EXPECT_EQ(*constants.entries[6], "[250]MAX_LEVEL,50%25 of the tank");
     ASSERT_TRUE(constants.entries[7]);
     EXPECT_EQ(*constants.entries[7], "[]") << "a row of blanks is no free row";
@@ -232,7 +233,7 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
         d.btnCancel->click();
         return d.result();
     });
-    EXPECT_EQ(*form->Project->Defines[defkind::DigitalInput].entries[2], "MIXER,mixer running");
+    EXPECT_EQ(*Parts(*form).Project()->Defines[defkind::DigitalInput].entries[2], "MIXER,mixer running");
 
     // The HMI node: no screen set was read, so there is no HMI to define.
     boxes.Clear();
@@ -250,8 +251,8 @@ TEST_F(DefineWizard, DefineEditorKeysAndTheNamesItRefuses) {
     const std::string folder = config.root + "Mixer";
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
     Start({folder + "/Mixer.qpj"});
-    DefineTable& inputs = form->Project->Defines[defkind::DigitalInput];
-    DefineTable& outputs = form->Project->Defines[defkind::DigitalOutput];
+    DefineTable& inputs = Parts(*form).Project()->Defines[defkind::DigitalInput];
+    DefineTable& outputs = Parts(*form).Project()->Defines[defkind::DigitalOutput];
     for (auto& slot : inputs.entries) slot.reset();
     inputs.entries[0] = "MOTOR";
     inputs.entries[5] = "OLD,to be cleared";
@@ -422,8 +423,8 @@ protected:
     std::string Home() const { return config.root + "home/QVF/"; }
     Names EntryNames() const {
         Names names;
-        for (int i = 0; i < form->Project->EntryCount(); ++i)
-            names.push_back(platform::path::fileName(form->Project->GetFileName(i)));
+        for (int i = 0; i < Parts(*form).Project()->EntryCount(); ++i)
+            names.push_back(platform::path::fileName(Parts(*form).Project()->GetFileName(i)));
         return names;
     }
 
@@ -462,12 +463,12 @@ TEST_F(NewProject, EachShippedTemplateMakesAProjectThatBuilds) {
         EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
         const std::string folder = Home() + c.name;
         ASSERT_TRUE(fs::is_directory(folder));
-        EXPECT_TRUE(form->Project->ProjectOpen);
-        EXPECT_TRUE(form->Project->FileName.empty()) << "never saved until the user saves it";
-        EXPECT_EQ(form->NewForm.ProjectFolder, folder);
+        EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+        EXPECT_TRUE(Parts(*form).Project()->FileName.empty()) << "never saved until the user saves it";
+        EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, folder);
         EXPECT_EQ(EntryNames(), c.files);
-        EXPECT_EQ(form->Project->ApplicationType, 0);
-        const std::string text = testsupport::read_file(form->Project->GetFileName(0));
+        EXPECT_EQ(Parts(*form).Project()->ApplicationType, 0);
+        const std::string text = testsupport::read_file(Parts(*form).Project()->GetFileName(0));
         EXPECT_NE(text.find(c.marker), std::string::npos) << text;
         EXPECT_EQ(text.find("Project1"), std::string::npos) << text;
 
@@ -475,21 +476,21 @@ TEST_F(NewProject, EachShippedTemplateMakesAProjectThatBuilds) {
         EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
         EXPECT_TRUE(fs::exists(folder + "/" + c.name + ".qpj"));
         for (const std::string& f : c.files) EXPECT_TRUE(fs::exists(folder + "/" + f)) << f;
-        EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(form->OutputMemo->toPlainText());
+        EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
         EXPECT_EQ(platform::fromQString(form->StatusText(2)).find("error"), std::string::npos)
             << platform::fromQString(form->StatusText(2));
         const std::string built =
-            testsupport::read_file(platform::path::changeExtension(form->Project->OutputName, ".qps"));
+            testsupport::read_file(platform::path::changeExtension(Parts(*form).Project()->OutputName, ".qps"));
         for (const std::string& piece : c.built) EXPECT_NE(built.find(piece), std::string::npos) << piece << "\n" << built;
     }
     // The notes are the project's documentation.
-    EXPECT_EQ(form->Project->GetFileCategory(2), 'D');
+    EXPECT_EQ(Parts(*form).Project()->GetFileCategory(2), 'D');
 
     // A file template: a new file of the open project, its name put in.
     RunWizard("File", "HTML Page", "manual", "wizard_file");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     ASSERT_EQ(EntryNames(), (Names{"Pump.qv", "defines.qv", "PumpNotes.txt", "manual.htm"}));
-    EXPECT_NE(testsupport::read_file(form->Project->GetFileName(3)).find("<h1>manual</h1>"), std::string::npos);
+    EXPECT_NE(testsupport::read_file(Parts(*form).Project()->GetFileName(3)).find("<h1>manual</h1>"), std::string::npos);
 }
 
 TEST_F(NewProject, AFaultyTemplateMakesNothingAndSaysWhere) {
@@ -501,7 +502,7 @@ TEST_F(NewProject, AFaultyTemplateMakesNothingAndSaysWhere) {
     StartIn(program);
     RunWizard("Project", "QV Program", "Pump");
     EXPECT_FALSE(fs::exists(Home() + "Pump")) << "no folder made";
-    EXPECT_FALSE(form->Project->ProjectOpen);
+    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find(templates + "Program.ini, line 3"), std::string::npos) << boxes.shown[0].text;
 
@@ -585,20 +586,20 @@ TEST_F(NewProject, NamesThatCouldNeverBuildAreRefusedAndAFailureMakesNothing) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find(name + "Sub.qld is too long"), std::string::npos) << boxes.shown[0].text;
     EXPECT_FALSE(fs::exists(Home() + name));
-    EXPECT_FALSE(form->Project->ProjectOpen);
+    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
 
     // A file that cannot be made (a folder of its name in the temporary
     // folder): nothing of the project stays.
     boxes.Clear();
-    fs::create_directory(form->TempFolder + "defines.qv");
+    fs::create_directory(Parts(*form).TempFolder() + "defines.qv");
     RunWizard("Project", "QV Program", "Pump");
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back().text, "The project Pump was not made.");
     EXPECT_FALSE(fs::exists(Home() + "Pump"));
-    EXPECT_FALSE(form->Project->ProjectOpen);
-    EXPECT_EQ(form->Project->EntryCount(), 0);
-    EXPECT_EQ(form->TextEditForm->PageCount(), 0);
-    EXPECT_TRUE(form->NewForm.ProjectFolder.empty());
+    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_EQ(Parts(*form).Project()->EntryCount(), 0);
+    EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), 0);
+    EXPECT_TRUE(Parts(*form).NewForm().ProjectFolder.empty());
 }
 
 }  // namespace

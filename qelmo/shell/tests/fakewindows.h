@@ -176,6 +176,26 @@ public:
         if (answer == kAnswerYes) Write(t);
         return answer;
     }
+    // A tab for the document manager's pass: written as `SaveTab` writes it.
+    class TabDoc : public Document {
+    public:
+        TabDoc(FakeWindow& w, int i) : w_(w), i_(i) {}
+        std::string FileName() const override { return w_.GetFileName(i_); }
+        void SetFileName(const std::string& f) override { w_.SetFileName(i_, f); }
+        std::string Caption() const override { return FileName().empty() ? w_.kind_ + "Untitled" : FileName(); }
+        bool IsModified() const override { return w_.IsModified(i_); }
+        void SetModified(bool m) override { w_.SetModified(i_, m); }
+        bool Write(const std::string& f, std::string&, std::string&) override {
+            if (w_.failWrites) return false;
+            w_.saved.push_back(f);
+            return true;
+        }
+
+    private:
+        FakeWindow& w_;
+        int i_;
+    };
+    std::unique_ptr<Document> TabDocument(int i) override { return std::make_unique<TabDoc>(*this, i); }
     int SaveTabAs(int i, const std::string& f) override {
         const std::string old = GetFileName(i);
         const int answer = ChildWindowOps::SaveTabAs(i, f);

@@ -347,6 +347,27 @@ TEST_F(Files, SaveAllStopsBeforeCodeWhenADiagramWasNotSaved) {
     EXPECT_TRUE(host.savedProjects.empty());
 }
 
+// One pass over the windows' documents, diagrams first, then the Code
+// window's pages, then the screens: the page that cannot be written stops it
+// with its mark kept, the diagram before it is written, the screens after it
+// and the project file are not.
+TEST_F(Files, SaveAllWritesTheDocumentsBeforeTheOneThatFails) {
+    OpenSavedProject();
+    ladder.Add("/p/Main.qld", true);
+    code.Add("/p/pump.qv", true);
+    code.failWrites = true;
+    screen.Add("/p/Panel.qfm", true);
+    commands->SaveAllFiles(-1);
+    EXPECT_EQ(ladder.saved, std::vector<std::string>{"/p/Main.qld"});
+    EXPECT_FALSE(ladder.IsModified(0));
+    EXPECT_TRUE(code.saved.empty());
+    EXPECT_TRUE(code.IsModified(0));
+    EXPECT_TRUE(screen.saved.empty());
+    EXPECT_TRUE(screen.IsModified(0));
+    EXPECT_TRUE(screen.screenSets.empty());
+    EXPECT_TRUE(host.savedProjects.empty());
+}
+
 TEST_F(Files, SaveAllNamesANeverSavedProjectInTheWizardFolder) {
     project.ProjectOpen = true;
     project.OutputName = "/tmp/qelmo/Tank.hex";

@@ -30,6 +30,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
+#include "qelmo/shell/forms/mainformparts.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -122,7 +123,7 @@ protected:
 
     TLadderForm& Window() { return dynamic_cast<TLadderForm&>(form->Ladder()); }
     LadderEditor& Diagram() { return Window().GetActiveEditor()->Editor(); }
-    TLadderGrid& Grid() { return dynamic_cast<TLadderGrid&>(*form->LadderGrid); }
+    TLadderGrid& Grid() { return dynamic_cast<TLadderGrid&>(*Parts(*form).LadderGrid()); }
     const LControl* Selected() { return Diagram().SelectedCell(); }
     void ClickCell(const LControl* cell) {
         TLadderEditForm* page = Window().GetActiveEditor();
@@ -168,13 +169,13 @@ TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
     ASSERT_EQ(Window().TabCount(), 1);
     EXPECT_EQ(fs::path(Window().GetFileName(0)).filename(), "Line.qld");
     ASSERT_EQ(Diagram().LineCount(), 1);
-    EXPECT_FALSE(form->ControlLadderScroller->isHidden()) << "the palette shows with the Ladder window";
+    EXPECT_FALSE(Parts(*form).ControlLadderScroller()->isHidden()) << "the palette shows with the Ladder window";
 
     // Rung 1: START and not STOP drive MOTOR, which holds itself in a branch under START.
     ClickCell(Diagram().GetLine(0)->At(0, 1));
     wantShot = true;
     Palette("SBcontact", {{"", "START"}});
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet2) << "the Ladder page shows the new cell";
+    EXPECT_EQ(Parts(*form).PageControl1()->currentWidget(), Parts(*form).TabSheet2()) << "the Ladder page shows the new cell";
     EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=START", "Negated=false"}));
     Palette("SBcontact", {{"", "STOP"}});
     ClickGrid(1);
@@ -221,7 +222,7 @@ TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
 
     // Saved, the file reads back as drawn.
     // A new diagram waits in the temporary folder; saved, it goes into the project's.
-    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
     form->Action("Save1")->trigger();
     EXPECT_EQ(platform::fromQString(form->StatusText(4)), "");
     EXPECT_EQ(Window().GetFileName(0), dir + "/Line.qld");
@@ -233,7 +234,7 @@ TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
         testing_support::BuildDialogCloser closer(*form);
         form->Action("Build")->trigger();
     }
-    const std::string output = platform::fromQString(form->OutputMemo->toPlainText());
+    const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_NE(output.find("-- No error"), std::string::npos) << output;
     EXPECT_EQ(output.find("[Error]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[LADDER]"), std::string::npos) << output;

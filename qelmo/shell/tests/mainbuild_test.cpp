@@ -39,6 +39,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -164,8 +165,8 @@ TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
     {
         auto form = Make(program);
         form->show();
-        ASSERT_EQ(form->Options->Compilers.size(), 1u) << ::testing::PrintToString(boxes.Lines());
-        form->Options->Compilers[0].Name = "Renamed by the user";
+        ASSERT_EQ(Parts(*form).Options()->Compilers.size(), 1u) << ::testing::PrintToString(boxes.Lines());
+        Parts(*form).Options()->Compilers[0].Name = "Renamed by the user";
     }
     EXPECT_EQ(testsupport::read_file(shipped), before);
     fs::remove_all(config.root + "config/machine");
@@ -173,8 +174,8 @@ TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
     auto form = Make(program);
     form->show();
     EXPECT_THAT(boxes.Lines(), testing::Not(testing::Contains(testing::HasSubstr("Compilers|"))));
-    ASSERT_EQ(form->Options->Compilers.size(), 1u);
-    EXPECT_EQ(form->Options->Compilers[0].Name, "Renamed by the user");
+    ASSERT_EQ(Parts(*form).Options()->Compilers.size(), 1u);
+    EXPECT_EQ(Parts(*form).Options()->Compilers[0].Name, "Renamed by the user");
 }
 
 TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
@@ -212,8 +213,8 @@ TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
     fs::create_directories(work);
     Write(work + "/My File.qv", "alpha beta gamma\r\n");
     Write(work + "/My File.hex", ":00000001FF\r\n");
-    form->TextEditForm->OpenFile(work + "/My File.qv", -1);
-    form->TextEditForm->GetActiveEditor()->SetBlock({7, 1}, {17, 1});
+    Parts(*form).TextEditForm()->OpenFile(work + "/My File.qv", -1);
+    Parts(*form).TextEditForm()->GetActiveEditor()->SetBlock({7, 1}, {17, 1});
     form->Action("Tool31")->trigger();
     EXPECT_EQ(WaitForLines(program + "/tool.sh.out"), (V{work, "--sel", "beta gamma", "My File.qv"}));
 
@@ -247,7 +248,7 @@ TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
     fs::create_directories(work);
     Write(work + "/Main.qv", "x\r\n");
     Write(work + "/tool.sh", "#!/bin/sh\ntouch \"$0.ran\"\n", true);
-    form->TextEditForm->OpenFile(work + "/Main.qv", -1);
+    Parts(*form).TextEditForm()->OpenFile(work + "/Main.qv", -1);
 
     const std::pair<const char*, std::string> cases[] = {
         {"Tool11", "Tool Error|Unable to execute command (" + program + "/no-such-tool)"},
@@ -280,7 +281,7 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
         for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
         return s;
     };
-    QtMessageList list(form->OutputListView);
+    QtMessageList list(Parts(*form).OutputListView());
     list.Clear();
     const std::vector<MessageRow> rows = {
         {MessageImage::Error, "3", "in capitals", upper(work + "/Pump.qv")},
@@ -288,70 +289,70 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
         {MessageImage::Error, "2", "gone", work + "/Gone.qv"},
         {MessageImage::Error, "1", "screen", work + "/Panel.qfm"},
     };
-    form->Project->MessageFiles.clear();
+    Parts(*form).Project()->MessageFiles.clear();
     for (const MessageRow& r : rows) {
         list.AddRow(r);
-        form->Project->MessageFiles.push_back(r.File);
+        Parts(*form).Project()->MessageFiles.push_back(r.File);
     }
     auto jump = [&](int row) {
         boxes.Clear();
-        form->OutputListView->setCurrentItem(form->OutputListView->topLevelItem(row));
+        Parts(*form).OutputListView()->setCurrentItem(Parts(*form).OutputListView()->topLevelItem(row));
         testing_support::OpenOutputMessage(*form);
     };
     auto activeFile = [&] {
-        const int page = form->TextEditForm->ActivePageIndex();
-        return page < 0 ? std::string() : form->TextEditForm->GetFileName(page);
+        const int page = Parts(*form).TextEditForm()->ActivePageIndex();
+        return page < 0 ? std::string() : Parts(*form).TextEditForm()->GetFileName(page);
     };
 
     // The file of a name in capitals is found in its folder.
     jump(0);
     EXPECT_EQ(activeFile(), work + "/Pump.qv");
-    EXPECT_EQ(form->TextEditForm->GetActiveEditor()->CaretY(), 3);
-    EXPECT_EQ(form->TextEditForm->ErrorLine(), 3);
+    EXPECT_EQ(Parts(*form).TextEditForm()->GetActiveEditor()->CaretY(), 3);
+    EXPECT_EQ(Parts(*form).TextEditForm()->ErrorLine(), 3);
 
     // Without a line number: the file opens, the caret stays, nothing is marked anew.
-    form->TextEditForm->OpenFile(work + "/Other.qv", -1);
-    form->TextEditForm->SetErrorLine(-1);
+    Parts(*form).TextEditForm()->OpenFile(work + "/Other.qv", -1);
+    Parts(*form).TextEditForm()->SetErrorLine(-1);
     jump(1);
     EXPECT_EQ(activeFile(), work + "/Pump.qv");
-    EXPECT_EQ(form->TextEditForm->GetActiveEditor()->CaretY(), 3);
-    EXPECT_EQ(form->TextEditForm->ErrorLine(), -1);
+    EXPECT_EQ(Parts(*form).TextEditForm()->GetActiveEditor()->CaretY(), 3);
+    EXPECT_EQ(Parts(*form).TextEditForm()->ErrorLine(), -1);
 
     // A file that is gone: nothing opens, no page gets its line.
-    form->TextEditForm->OpenFile(work + "/Other.qv", -1);
-    const int pages = form->TextEditForm->PageCount();
+    Parts(*form).TextEditForm()->OpenFile(work + "/Other.qv", -1);
+    const int pages = Parts(*form).TextEditForm()->PageCount();
     jump(2);
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_EQ(form->TextEditForm->PageCount(), pages);
+    EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), pages);
     EXPECT_EQ(activeFile(), work + "/Other.qv");
-    EXPECT_EQ(form->TextEditForm->ErrorLine(), -1);
-    EXPECT_EQ(form->TextEditForm->GetActiveEditor()->CaretY(), 1);
+    EXPECT_EQ(Parts(*form).TextEditForm()->ErrorLine(), -1);
+    EXPECT_EQ(Parts(*form).TextEditForm()->GetActiveEditor()->CaretY(), 1);
 
     jump(3);
     EXPECT_EQ(boxes.Lines(), V{"INTERNAL|Error in form?"});
-    EXPECT_EQ(form->TextEditForm->PageCount(), pages);
+    EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), pages);
 }
 
 TEST_F(MainBuild, OutputPanelCloseBoxAndViews) {
     auto form = Make(ProgramFolder({}));
     form->show();
     testing_support::RunCommand(*form, "Output1");
-    ASSERT_TRUE(form->OutputPanel->isVisible());
-    auto* box = form->OutputPanel->findChild<TOutputCloseBox*>("OutputPaintBox");
+    ASSERT_TRUE(Parts(*form).OutputPanel()->isVisible());
+    auto* box = Parts(*form).OutputPanel()->findChild<TOutputCloseBox*>("OutputPaintBox");
     ASSERT_TRUE(box);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(1, 1));
-    EXPECT_TRUE(form->OutputPanel->isVisible()) << "beside the box";
+    EXPECT_TRUE(Parts(*form).OutputPanel()->isVisible()) << "beside the box";
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(12, 11));
-    EXPECT_FALSE(form->OutputPanel->isVisible());
+    EXPECT_FALSE(Parts(*form).OutputPanel()->isVisible());
 
     testing_support::RunCommand(*form, "Output1");
-    EXPECT_GT(form->OutputPanel->minimumHeight(), 40);
+    EXPECT_GT(Parts(*form).OutputPanel()->minimumHeight(), 40);
     testing_support::RunCommand(*form, "SpeedButton19");
-    EXPECT_TRUE(form->OutputMemo->isVisible());
-    EXPECT_FALSE(form->OutputListView->isVisible());
+    EXPECT_TRUE(Parts(*form).OutputMemo()->isVisible());
+    EXPECT_FALSE(Parts(*form).OutputListView()->isVisible());
     EXPECT_TRUE(form->Action("RawOutputView1")->isChecked());
     testing_support::RunCommand(*form, "SpeedButton19");
-    EXPECT_TRUE(form->OutputListView->isVisible());
+    EXPECT_TRUE(Parts(*form).OutputListView()->isVisible());
     EXPECT_FALSE(form->Action("RawOutputView1")->isChecked());
 }
 
@@ -368,8 +369,8 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
 
     boxes.Clear();  // no tools or links in this program folder
     ASSERT_TRUE(form->OpenProject(dir + "/Mixer.qpj"));
-    form->TextEditForm->OpenFile(dir + "/Mixer.qv", -1);
-    TFifSynEdit* editor = form->TextEditForm->GetActiveEditor();
+    Parts(*form).TextEditForm()->OpenFile(dir + "/Mixer.qv", -1);
+    TFifSynEdit* editor = Parts(*form).TextEditForm()->GetActiveEditor();
     ASSERT_TRUE(editor);
     int line = 0;
     for (int i = 1; i <= editor->LineCount() && !line; ++i) {
@@ -384,38 +385,38 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
 
     testing_support::RunCommand(*form, "Compile1");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    QTreeWidget* list = form->OutputListView;
+    QTreeWidget* list = Parts(*form).OutputListView();
     QTreeWidgetItem* row = nullptr;
     for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
         if (list->topLevelItem(i)->text(2).contains("invalid expression")) row = list->topLevelItem(i);
-    ASSERT_TRUE(row) << platform::fromQString(form->OutputMemo->toPlainText());
+    ASSERT_TRUE(row) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_EQ(row->text(1), QString::number(line));
     EXPECT_THAT(platform::fromQString(form->StatusText(2)), ::testing::HasSubstr(" error"));
-    EXPECT_TRUE(form->OutputPanel->isVisible()) << "shown by the options after a build with messages";
+    EXPECT_TRUE(Parts(*form).OutputPanel()->isVisible()) << "shown by the options after a build with messages";
 
     // Another page in front, then the double click.
     Write(dir + "/Other.qv", "x\r\n");
-    form->TextEditForm->OpenFile(dir + "/Other.qv", -1);
+    Parts(*form).TextEditForm()->OpenFile(dir + "/Other.qv", -1);
     list->scrollToItem(row);
     const QRect at = list->visualItemRect(row);
     ASSERT_TRUE(list->viewport()->rect().contains(at.center()));
     DoubleClick(list->viewport(), at.center());
     EXPECT_TRUE(platform::path::equalNoCase(
-        form->TextEditForm->GetFileName(form->TextEditForm->ActivePageIndex()), dir + "/Mixer.qv"));
-    editor = form->TextEditForm->GetActiveEditor();
+        Parts(*form).TextEditForm()->GetFileName(Parts(*form).TextEditForm()->ActivePageIndex()), dir + "/Mixer.qv"));
+    editor = Parts(*form).TextEditForm()->GetActiveEditor();
     EXPECT_EQ(editor->CaretY(), line);
     EXPECT_EQ(editor->CaretX(), 1);
-    EXPECT_EQ(form->TextEditForm->ErrorLine(), line);
+    EXPECT_EQ(Parts(*form).TextEditForm()->ErrorLine(), line);
     EXPECT_EQ(editor->SpecialLine(), line);
-    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
 
     // Rebuild All saves the other, modified page too; the bottom bar still
     // names the page in front.
-    for (int i = 0; i < form->TextEditForm->PageCount(); ++i)
-        if (form->TextEditForm->GetFileName(i) == dir + "/Other.qv") form->TextEditForm->GetEditor(i)->SetText("y\r\n");
+    for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i)
+        if (Parts(*form).TextEditForm()->GetFileName(i) == dir + "/Other.qv") Parts(*form).TextEditForm()->GetEditor(i)->SetText("y\r\n");
     form->Action("Rebuild1")->trigger();
     EXPECT_EQ(testsupport::read_file(dir + "/Other.qv"), "y\r\n");
-    EXPECT_EQ(form->TabSet1->tabText(0).toStdString(), " Code - Mixer.qv ");
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(0).toStdString(), " Code - Mixer.qv ");
     // For a person to look at: the message list under the Code window.
     form->resize(900, 600);
     EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/build_messages.png")));
@@ -435,7 +436,7 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     form->show();
     testing_support::BuildDialogCloser closer(*form);
     TBuildForm& dialog = dynamic_cast<TBuildService&>(form->Build()).BuildForm();
-    QTreeWidget* list = form->OutputListView;
+    QTreeWidget* list = Parts(*form).OutputListView();
     auto rowsOf = [&](MessageImage image) {
         V rows;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -446,7 +447,7 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     boxes.Clear();
     ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
     form->Action("Build")->trigger();
-    const std::string output = platform::fromQString(form->OutputMemo->toPlainText());
+    const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Success") << output;
     EXPECT_EQ(dialog.LabelErrors->text().toStdString(), "0");
     EXPECT_TRUE(rowsOf(MessageImage::Error).empty()) << output;
@@ -469,7 +470,7 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     diagram.Delete1Click();
     ASSERT_EQ(diagram.GetLine(4)->CoilCount(), 0);
     form->Action("Build")->trigger();
-    const std::string failed = platform::fromQString(form->OutputMemo->toPlainText());
+    const std::string failed = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     ASSERT_NE(failed.find("[Fatal Ladder]"), std::string::npos) << failed;
     EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Failed");
     EXPECT_EQ(dialog.LabelErrors->text().toStdString(), "1");
@@ -478,7 +479,7 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     EXPECT_EQ(errors[0].substr(0, 2), "5|") << errors[0];
     EXPECT_NE(errors[0].find("Coil Column cannot be empty!"), std::string::npos) << errors[0];
     EXPECT_EQ(platform::fromQString(form->StatusText(2)), " 1 error");
-    EXPECT_TRUE(form->OutputPanel->isVisible());
+    EXPECT_TRUE(Parts(*form).OutputPanel()->isVisible());
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/recordingservices.h"
+#include "qelmo/shell/forms/mainformparts.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -83,8 +84,8 @@ protected:
         std::string error;
         ASSERT_TRUE(platform::text::writeFileAtomic(path, text, error)) << error;
     }
-    TTextEditForm& Code() { return *form->TextEditForm; }
-    TSearchAndReplaceForm& Search() { return *form->SearchAndReplaceForm; }
+    TTextEditForm& Code() { return *Parts(*form).TextEditForm(); }
+    TSearchAndReplaceForm& Search() { return *Parts(*form).SearchAndReplaceForm(); }
     TFifSynEdit* Open(const std::string& name, const std::string& text) {
         Write(config.root + name, text);
         Code().OpenFile(config.root + name, -1);
@@ -176,8 +177,8 @@ protected:
 };
 
 TEST_F(MainCodeSearch, TypingAFunctionAndParenthesisShowsItsHint) {
-    form->Project->SetSearchCategoryChecked(0, 1);
-    form->Project->SetSearchCategoryChecked(1, 1);
+    Parts(*form).Project()->SetSearchCategoryChecked(0, 1);
+    Parts(*form).Project()->SetSearchCategoryChecked(1, 1);
     TFifSynEdit* e = Open("hints.qv", "");
     e->setFocus();
     Type(e, "x = $digin");
@@ -211,14 +212,14 @@ TEST_F(MainCodeSearch, TypingAFunctionAndParenthesisShowsItsHint) {
     EXPECT_EQ(e->LineText(4), "main(") << "one undoable change";
 
     // A category the project turned off shows nothing.
-    form->Project->SetSearchCategoryChecked(1, 0);
+    Parts(*form).Project()->SetSearchCategoryChecked(1, 0);
     Type(e, "\nmain(");
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
 
 TEST_F(MainCodeSearch, FindWalksTheMatchesAndAsksBeforeWrapping) {
-    form->Options->WrapSearches = true;
+    Parts(*form).Options()->WrapSearches = true;
     form->UpdateEditorOptions();
     TFifSynEdit* e = Open("find.qv", "key one\r\ntwo\r\nthe key\r\n");
     e->SelectRange(0, 0);
@@ -318,7 +319,7 @@ TEST_F(MainCodeSearch, TheSearchInAnOpenDiagramSelectsTheMatchingCell) {
     form->Action("Open1")->trigger();
     auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
     ASSERT_NE(ladder.GetActiveEditor(), nullptr);
-    ASSERT_EQ(form->TabSet1->currentIndex(), 1);
+    ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
     TLadderEditForm* editor = ladder.GetActiveEditor();
     auto place = [](const LControl* c) {
         return c ? std::to_string(c->Line) + "/" + std::to_string(c->Row) + "/" + std::to_string(c->Col) : "none";
@@ -367,10 +368,10 @@ TEST_F(MainCodeSearch, TheProjectKeepsItsHintFiles) {
     const std::string saved = testsupport::read_file(dir + "/Conveyor.qpj");
     EXPECT_NE(saved.find("CodeHintFile=entry.hnt"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("CodeHintFile=functions.hnt"), std::string::npos) << saved;
-    form->Project->SetSearchCategoryChecked(1, 0);
+    Parts(*form).Project()->SetSearchCategoryChecked(1, 0);
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
-    EXPECT_EQ(form->Project->GetSearchCategoryChecked(0), 0);
-    EXPECT_EQ(form->Project->GetSearchCategoryChecked(1), 1);
+    EXPECT_EQ(Parts(*form).Project()->GetSearchCategoryChecked(0), 0);
+    EXPECT_EQ(Parts(*form).Project()->GetSearchCategoryChecked(1), 1);
 }
 
 // Every item of the page pop-up, chosen with the mouse after a right click in
@@ -394,9 +395,9 @@ TEST_F(MainCodeSearch, ThePagePopupItemsDoTheirWork) {
     EXPECT_FALSE(PopupItem("OpenHeader1")->isVisible());
 
     // Add File To Project: the page becomes an entry, and the item goes.
-    const int entries = form->Project->EntryCount();
+    const int entries = Parts(*form).Project()->EntryCount();
     Choose("AddFileToProject1");
-    EXPECT_EQ(form->Project->EntryCount(), entries + 1);
+    EXPECT_EQ(Parts(*form).Project()->EntryCount(), entries + 1);
     EXPECT_TRUE(form->FindProjectFile(config.root + "main.qv"));
     OpenPopup().close();
     EXPECT_FALSE(PopupItem("AddFileToProject1")->isVisible());
@@ -576,8 +577,8 @@ TEST_F(MainCodeSearch, TheSidebarAndItsMenuCheckAgree) {
 // F4 with the caret inside a word: the word is the search text, and the
 // chosen name takes its place, followed by "(" and its hint.
 TEST_F(MainCodeSearch, QuickFunctionSearchTakesTheWordAtTheCaret) {
-    form->Project->SetSearchCategoryChecked(0, 1);
-    form->Project->SetSearchCategoryChecked(1, 1);
+    Parts(*form).Project()->SetSearchCategoryChecked(0, 1);
+    Parts(*form).Project()->SetSearchCategoryChecked(1, 1);
     TFifSynEdit* e = Open("quick.qv", "x = Dela + 1\r\ny = Dela(5)\r\n");
     std::vector<std::string> searched;
     dialogs.onExec = [&searched](QDialog& d) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo::testing_support {
 
@@ -37,7 +38,7 @@ inline void RunCommand(TMainForm& form, const std::string& name) {
 // The project tree's pop-up opened on its current node, then closed again:
 // its items are set for that node.
 inline void PrepareProjectPopup(TMainForm& form) {
-    QTreeWidget* tree = form.ProjectTreeView;
+    QTreeWidget* tree = Parts(form).ProjectTreeView();
     QTreeWidgetItem* current = tree->currentItem();
     if (current) tree->scrollToItem(current);
     const QPoint at = current ? tree->visualItemRect(current).center() : QPoint(-1, -1);
@@ -48,7 +49,7 @@ inline void PrepareProjectPopup(TMainForm& form) {
 
 // A double click on the current row of the compiler output's message list.
 inline void OpenOutputMessage(TMainForm& form) {
-    QTreeWidget* list = form.OutputListView;
+    QTreeWidget* list = Parts(form).OutputListView();
     emit list->itemDoubleClicked(list->currentItem(), 0);
 }
 

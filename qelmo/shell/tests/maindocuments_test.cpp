@@ -7,6 +7,7 @@
 
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -22,16 +23,16 @@ protected:
             "\t\t{IHM_LINES} = \"4\"\r\n\t\t{IHM_COLUMNS} = \"40\"\r\n\t\t{IHM_PXLINES} = \"54\"\r\n"
             "\t\t{IHM_PXCOLUMNS} = \"410\"\r\n\t[/IHM_CONF]\r\n\t[SCREEN_0]\r\n\t\t{FILE} = \"Panel.qfm\"\r\n"
             "\t[/SCREEN_0]\r\n[END]\r\n")));
-        form->TextEditForm->OpenFile(source);
-        ASSERT_EQ(form->TextEditForm->GetFileName(0), source);
-        form->TabSet1->setCurrentIndex(0);
-        QTest::keyClicks(form->TextEditForm->GetActiveEditor(), "X");
-        ASSERT_TRUE(form->TextEditForm->GetActiveEditor()->Modified());
+        Parts(*form).TextEditForm()->OpenFile(source);
+        ASSERT_EQ(Parts(*form).TextEditForm()->GetFileName(0), source);
+        Parts(*form).TabSet1()->setCurrentIndex(0);
+        QTest::keyClicks(Parts(*form).TextEditForm()->GetActiveEditor(), "X");
+        ASSERT_TRUE(Parts(*form).TextEditForm()->GetActiveEditor()->Modified());
         projectBefore = testsupport::read_file(folder + "/Plant.qpj");
         boxes.Clear();
         form->SetStatus(2, "");
     }
-    bool SourceModified() { return form->TextEditForm->GetEditor(0)->Modified(); }
+    bool SourceModified() { return Parts(*form).TextEditForm()->GetEditor(0)->Modified(); }
 
     std::string source = folder + "/Plant.qv";
     std::string projectBefore;
@@ -58,8 +59,8 @@ TEST_F(MainDocuments, ASourceThatCannotBeWrittenStopsSaveAllAndTheClose) {
     dialogs.onExec = [](QDialog& d) { return d.objectName() == "SaveWindow" ? int(kAnswerOk) : int(kAnswerCancel); };
     testing_support::RunCommand(*form, "CloseAll1");
     EXPECT_EQ(boxes.Lines(), (V{locked, "Save|Save changes to Plant.qv?", locked}));
-    EXPECT_TRUE(form->Project->ProjectOpen);
-    ASSERT_EQ(form->TextEditForm->PageCount(), 1);
+    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+    ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 1);
     EXPECT_TRUE(SourceModified());
     EXPECT_EQ(testsupport::read_file(source), kProgram);
 
@@ -73,6 +74,46 @@ TEST_F(MainDocuments, ASourceThatCannotBeWrittenStopsSaveAllAndTheClose) {
     EXPECT_FALSE(SourceModified());
 }
 
+// Save All is one pass over every window's documents in tab order: a page
+// whose file cannot be written stops it there, says so once, keeps its old
+// file and its mark, leaves the pages after it unwritten and the project file
+// as it was; the pages before it are written.
+TEST_F(MainDocuments, SaveAllStopsAtTheOneDocumentThatCannotBeWritten) {
+    OpenChangedSource();
+    TTextEditForm& code = *Parts(*form).TextEditForm();
+    const auto openChanged = [&](const std::string& name) {
+        Write(folder + "/" + name, "old\r\n");
+        code.OpenFile(folder + "/" + name);
+        QTest::keyClicks(code.GetActiveEditor(), "N");
+        return code.ActivePageIndex();
+    };
+    const int lockedPage = openChanged("Locked.qv");
+    const int laterPage = openChanged("Later.qv");
+    ASSERT_EQ(::chmod((folder + "/Locked.qv").c_str(), 0444), 0);
+    boxes.Clear();
+
+    testing_support::RunCommand(*form, "SaveAllButton");
+    EXPECT_EQ(boxes.Lines(), V{"Save Error|Locked.qv file is locked for writing!\n\tUse SAVE-AS"});
+    EXPECT_EQ(testsupport::read_file(source), "X" + std::string(kProgram));
+    EXPECT_FALSE(SourceModified());
+    EXPECT_EQ(testsupport::read_file(folder + "/Locked.qv"), "old\r\n");
+    EXPECT_TRUE(code.GetEditor(lockedPage)->Modified());
+    EXPECT_EQ(testsupport::read_file(folder + "/Later.qv"), "old\r\n");
+    EXPECT_TRUE(code.GetEditor(laterPage)->Modified());
+    EXPECT_NE(form->StatusText(2), " Project Saved.");
+    EXPECT_EQ(testsupport::read_file(folder + "/Plant.qpj"), projectBefore);
+
+    ASSERT_EQ(::chmod((folder + "/Locked.qv").c_str(), 0644), 0);
+    boxes.Clear();
+    testing_support::RunCommand(*form, "SaveAllButton");
+    EXPECT_EQ(boxes.Lines(), V{});
+    EXPECT_EQ(testsupport::read_file(folder + "/Locked.qv"), "Nold\r\n");
+    EXPECT_EQ(testsupport::read_file(folder + "/Later.qv"), "Nold\r\n");
+    EXPECT_FALSE(code.GetEditor(lockedPage)->Modified());
+    EXPECT_FALSE(code.GetEditor(laterPage)->Modified());
+    EXPECT_EQ(form->StatusText(2), " Project Saved.");
+}
+
 // Save As into a folder that is gone: the page keeps its name and its edits,
 // the project keeps its entry, and the user is told.
 TEST_F(MainDocuments, SaveAsThatCannotWriteRenamesNothing) {
@@ -82,16 +123,16 @@ TEST_F(MainDocuments, SaveAsThatCannotWriteRenamesNothing) {
     boxes.answers = {kAnswerOk};
     form->Action("SaveAs1")->trigger();
     EXPECT_EQ(boxes.Lines(), V{"Save Error|Renamed.qv file is locked for writing!\n\tUse SAVE-AS"});
-    EXPECT_EQ(form->TextEditForm->GetFileName(0), source);
+    EXPECT_EQ(Parts(*form).TextEditForm()->GetFileName(0), source);
     EXPECT_TRUE(SourceModified());
-    EXPECT_GE(form->Project->FindFile(source), 0);
+    EXPECT_GE(Parts(*form).Project()->FindFile(source), 0);
     EXPECT_FALSE(fs::exists(target));
 
     dialogs.saveNames = {folder + "/Renamed.qv"};
     boxes.Clear();
     form->Action("SaveAs1")->trigger();
     EXPECT_EQ(boxes.Lines(), V{});
-    EXPECT_EQ(form->TextEditForm->GetFileName(0), folder + "/Renamed.qv");
+    EXPECT_EQ(Parts(*form).TextEditForm()->GetFileName(0), folder + "/Renamed.qv");
     EXPECT_FALSE(SourceModified());
     EXPECT_EQ(testsupport::read_file(folder + "/Renamed.qv"), "X" + std::string(kProgram));
     EXPECT_EQ(testsupport::read_file(source), kProgram);

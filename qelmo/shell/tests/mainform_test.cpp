@@ -63,6 +63,7 @@
 #include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 using namespace qelmo;
 using qelmo::testing_support::ConfigDir;
@@ -117,8 +118,8 @@ TEST_F(Shell, StartStepsAndTheirTexts) {
     EXPECT_GE(form->height(), 534);
     EXPECT_TRUE(area.contains(form->geometry())) << area.width() << "x" << area.height();
     EXPECT_LE(std::abs(form->geometry().center().x() - area.center().x()), 1);
-    EXPECT_EQ(form->MonitorAddressMap.size(), 65536u);
-    EXPECT_EQ(form->MonitorAddressMap.back(), "-1");
+    EXPECT_EQ(Parts(*form).MonitorAddressMap().size(), 65536u);
+    EXPECT_EQ(Parts(*form).MonitorAddressMap().back(), "-1");
 }
 
 // A form whose face is not installed falls back to "MS Sans Serif" when it is
@@ -145,11 +146,11 @@ TEST_F(Shell, EveryFormGetsTheFontCheck) {
 TEST_F(Shell, DialogsHaveFixedFramesWithoutMinimiseOrMaximise) {
     auto form = Make();
     ASSERT_FALSE(form->StartFailed());
-    VeskProject project(form->Options.get());
+    VeskProject project(Parts(*form).Options().get());
     TOptionsForm options(boxes, dialogs, form.get());
     TFileInfoForm info(form.get());
     TDefIHMForm hmi(GlobalIHMTemplates(), project, boxes, form.get());
-    for (QDialog* d : std::initializer_list<QDialog*>{&options, &info, &hmi, form->ProjectOptionsForm}) {
+    for (QDialog* d : std::initializer_list<QDialog*>{&options, &info, &hmi, Parts(*form).ProjectOptionsForm()}) {
         d->show();
         const std::string name = d->objectName().toStdString();
         EXPECT_EQ(d->minimumSize(), d->maximumSize()) << name;
@@ -164,11 +165,11 @@ TEST_F(Shell, DialogsHaveFixedFramesWithoutMinimiseOrMaximise) {
 
 TEST_F(Shell, StateAfterConstruction) {
     auto form = Make();
-    QTabWidget* pages = form->PageControl1;
-    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form->TabSheet3)));
-    for (QWidget* hidden : {form->TabSheet1, form->TabSheet2, form->TabSheet4})
+    QTabWidget* pages = Parts(*form).PageControl1();
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Parts(*form).TabSheet3())));
+    for (QWidget* hidden : {Parts(*form).TabSheet1(), Parts(*form).TabSheet2(), Parts(*form).TabSheet4()})
         EXPECT_FALSE(pages->isTabVisible(pages->indexOf(hidden))) << hidden->objectName().toStdString();
-    EXPECT_TRUE(form->TabSet1->isHidden());
+    EXPECT_TRUE(Parts(*form).TabSet1()->isHidden());
     EXPECT_TRUE(form->ToolButton("SBPropOnOff")->isHidden());
     EXPECT_TRUE(form->ToolButton("BuildButton")->isHidden());
     EXPECT_FALSE(form->ToolButton("CompileButton")->isHidden());
@@ -191,9 +192,9 @@ TEST_F(Shell, StateAfterConstruction) {
     EXPECT_EQ(form->Action("Ereopenfile1")->text(), "(None)");
     EXPECT_FALSE(form->Action("reopenfile2")->isVisible());
     // Small buttons unless the settings say large; the edit group shown.
-    EXPECT_EQ(form->ToolbarPanel->height(), 50);
+    EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 50);
     EXPECT_FALSE(form->ToolButton("CutButton")->isHidden());
-    EXPECT_TRUE(form->FirstStart) << "no compilers in the machine key";
+    EXPECT_TRUE(Parts(*form).FirstStart()) << "no compilers in the machine key";
     EXPECT_EQ(form->Action("CommentCode1")->property("vk").toInt() == 0xBF ||
                   form->Action("CommentCode1")->property("vk").toInt() == 0xC1,
               true);
@@ -231,15 +232,15 @@ TEST_F(Shell, SettingsSurviveARestart) {
         testing_support::RunCommand(*form, "LargeIcons1");
         testing_support::RunCommand(*form, "CodeWindowSidebar1");
         form->AddRecentProject("/home/u/plant/Mixer.qpj");
-        form->Options->TabSize = 6;
+        Parts(*form).Options()->TabSize = 6;
     }
     auto form = Make();
     EXPECT_FALSE(form->AlignProjManLeft());
     EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
     EXPECT_EQ(form->Action("reopenproj1")->text(), "/home/u/plant/Mixer.qpj");
     EXPECT_TRUE(form->Action("reopenproj1")->isEnabled());
-    EXPECT_EQ(form->Options->TabSize, 6);
-    EXPECT_EQ(form->ToolbarPanel->height(), 55);
+    EXPECT_EQ(Parts(*form).Options()->TabSize, 6);
+    EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 55);
     EXPECT_FALSE(form->Settings().ShowCodeSidebar);
     EXPECT_TRUE(fs::exists(config.root + "config/machine/Kavrith/Qelmo2/values.reg"));
     EXPECT_EQ(testsupport::read_file(config.userKey() + "compilers.ini"),
@@ -254,10 +255,10 @@ TEST_F(Shell, TheFirstExitMakesTheSettingsFolderOrSaysWhyNot) {
     fs::remove_all(config.root + "config/user");
     {
         auto form = Make();
-        form->Options->TabSize = 7;
+        Parts(*form).Options()->TabSize = 7;
     }
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_EQ(Make()->Options->TabSize, 7);
+    EXPECT_EQ(Parts(*Make()).Options()->TabSize, 7);
 
     fs::remove_all(config.root + "config/user");
     std::string error;
@@ -275,7 +276,7 @@ TEST_F(Shell, ASettingOfAnotherTypeIsNamedAtTheStartAndTheRestKept) {
     {
         auto form = Make();
         form->AddRecentProject("/home/u/plant/Mixer.qpj");
-        form->Options->FontSize = 14;
+        Parts(*form).Options()->FontSize = 14;
     }
     auto user = platform::settings::Key::open(platform::settings::Root::CurrentUser, kSettingsKeyPath);
     ASSERT_TRUE(user);
@@ -285,14 +286,14 @@ TEST_F(Shell, ASettingOfAnotherTypeIsNamedAtTheStartAndTheRestKept) {
         auto form = Make();
         EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Settings|The setting \"TabSize\" in " + config.userKey() +
                                                           "values.reg is not stored as a number; 8 is used."});
-        EXPECT_EQ(form->Options->TabSize, 8);
-        EXPECT_EQ(form->Options->FontSize, 14);
+        EXPECT_EQ(Parts(*form).Options()->TabSize, 8);
+        EXPECT_EQ(Parts(*form).Options()->FontSize, 14);
         EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
     }
     boxes.Clear();
     auto form = Make();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_EQ(form->Options->FontSize, 14);
+    EXPECT_EQ(Parts(*form).Options()->FontSize, 14);
     EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
 }
 
@@ -362,9 +363,9 @@ TEST_F(Shell, TheFirstStartWithoutAFileIsReadyForWork) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QApplication::processEvents();
     EXPECT_EQ(form->windowTitle(), "Qelmo - Zentrel for Windows - [Code]");
-    ASSERT_TRUE(form->MDIClient->activeSubWindow());
-    EXPECT_EQ(form->MDIClient->activeSubWindow()->widget(), form->TextEditForm);
-    EXPECT_TRUE(form->TabSet1->isHidden());
+    ASSERT_TRUE(Parts(*form).MDIClient()->activeSubWindow());
+    EXPECT_EQ(Parts(*form).MDIClient()->activeSubWindow()->widget(), Parts(*form).TextEditForm());
+    EXPECT_TRUE(Parts(*form).TabSet1()->isHidden());
     QToolButton* last = form->ToolButton("SBOutputOnOff");
     EXPECT_LT(last->geometry().right(), 4 * last->width() + 20) << "the buttons stand together";
     const std::string shot = std::string(QELMO_BIN_DIR) + "/../tests/qelmo_first_start.png";
@@ -381,23 +382,23 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     QApplication::processEvents();
     // The maximised child's caption follows in brackets, as MDI frames show it.
     EXPECT_TRUE(form->windowTitle().startsWith("Qelmo - Mixer")) << form->windowTitle().toStdString();
-    EXPECT_TRUE(form->Project->ProjectOpen);
-    EXPECT_FALSE(form->TabSet1->isHidden());
-    EXPECT_EQ(form->TabSet1->count(), 3);
-    EXPECT_EQ(form->TabSet1->tabText(1), " Ladder");
-    EXPECT_FALSE(form->ProjInnerPanel->isHidden());
+    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_FALSE(Parts(*form).TabSet1()->isHidden());
+    EXPECT_EQ(Parts(*form).TabSet1()->count(), 3);
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(1), " Ladder");
+    EXPECT_FALSE(Parts(*form).ProjInnerPanel()->isHidden());
     EXPECT_TRUE(form->ToolbarShown());
     EXPECT_GE(form->menuBar()->actions().size(), 8);
     EXPECT_FALSE(form->ToolButton("BuildButton")->isHidden());
     // The project's source and, as on the command line, the project file
     // itself, behind the file the project names as current.
-    ASSERT_EQ(form->TextEditForm->PageCount(), 2);
-    EXPECT_EQ(fs::path(form->TextEditForm->GetFileName(0)).filename(), "Mixer.qv");
-    EXPECT_EQ(fs::path(form->TextEditForm->GetFileName(1)).filename(), "Mixer.qpj");
-    EXPECT_EQ(form->TextEditForm->ActivePageIndex(), 0);
-    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
-    EXPECT_EQ(form->MDIClient->activeSubWindow()->widget(), form->TextEditForm);
-    QList<QTreeWidgetItem*> files = form->ProjectTreeView->findItems("Mixer.qv", Qt::MatchRecursive);
+    ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 2);
+    EXPECT_EQ(fs::path(Parts(*form).TextEditForm()->GetFileName(0)).filename(), "Mixer.qv");
+    EXPECT_EQ(fs::path(Parts(*form).TextEditForm()->GetFileName(1)).filename(), "Mixer.qpj");
+    EXPECT_EQ(Parts(*form).TextEditForm()->ActivePageIndex(), 0);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
+    EXPECT_EQ(Parts(*form).MDIClient()->activeSubWindow()->widget(), Parts(*form).TextEditForm());
+    QList<QTreeWidgetItem*> files = Parts(*form).ProjectTreeView()->findItems("Mixer.qv", Qt::MatchRecursive);
     EXPECT_EQ(files.size(), 1);
     EXPECT_EQ(form->Settings().ReopenProject[0], project);
     const std::string shot = std::string(QELMO_BIN_DIR) + "/../tests/qelmo_main_window.png";
@@ -416,18 +417,18 @@ TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     form->show();
     boxes.Clear();  // the first start's compiler question
     int tab = -1;
-    for (int i = 0; i < form->TextEditForm->PageCount(); ++i)
-        if (form->TextEditForm->GetFileName(i) == project) tab = i;
+    for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i)
+        if (Parts(*form).TextEditForm()->GetFileName(i) == project) tab = i;
     ASSERT_GE(tab, 0);
-    form->TextEditForm->SetActivePage(tab);
-    TFifSynEdit* editor = form->TextEditForm->GetEditor(tab);
+    Parts(*form).TextEditForm()->SetActivePage(tab);
+    TFifSynEdit* editor = Parts(*form).TextEditForm()->GetEditor(tab);
     std::string text = editor->Text();
     const size_t at = text.find("ExtraCompileSwitches=");
     ASSERT_NE(at, std::string::npos);
     text.insert(at + std::string("ExtraCompileSwitches=").size(), "-w");
     editor->SetText(text);
     form->Action("Save1")->trigger();
-    EXPECT_EQ(form->Project->ExtraCompileSwitches, "-w");
+    EXPECT_EQ(Parts(*form).Project()->ExtraCompileSwitches, "-w");
     testing_support::RunCommand(*form, "SaveAll1");
     form->SaveProjectIfNamed();
     EXPECT_NE(testsupport::read_file(project).find("ExtraCompileSwitches=-w\r\n"), std::string::npos);
@@ -451,17 +452,17 @@ TEST_F(Shell, SaveAsOverATabWithChangesKeepsWhatItWrote) {
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(a, "text of A\r\n", error));
     ASSERT_TRUE(platform::text::writeFileAtomic(b, "text of B\r\n", error));
-    form->TextEditForm->OpenFile(b, -1);
-    form->TextEditForm->GetActiveEditor()->SetText("unsaved B\r\n");
-    form->TextEditForm->OpenFile(a, -1);
+    Parts(*form).TextEditForm()->OpenFile(b, -1);
+    Parts(*form).TextEditForm()->GetActiveEditor()->SetText("unsaved B\r\n");
+    Parts(*form).TextEditForm()->OpenFile(a, -1);
     boxes.Clear();
     dialogs.saveNames = {b};
     boxes.answers = {kAnswerYes};
     testing_support::RunCommand(*form, "SaveAs1");
     EXPECT_EQ(boxes.Lines(), std::vector<std::string>{std::string("Save As|B.qv") + kOpenWithChanges});
-    ASSERT_EQ(form->TextEditForm->PageCount(), 1);
-    EXPECT_EQ(form->TextEditForm->GetFileName(0), b);
-    EXPECT_EQ(form->TextEditForm->GetEditor(0)->Text(), "text of A\r\n");
+    ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 1);
+    EXPECT_EQ(Parts(*form).TextEditForm()->GetFileName(0), b);
+    EXPECT_EQ(Parts(*form).TextEditForm()->GetEditor(0)->Text(), "text of A\r\n");
     testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_EQ(testsupport::read_file(b), "text of A\r\n");
 }
@@ -473,22 +474,22 @@ TEST_F(Shell, CloseAllCancelledKeepsTheProjectOnShow) {
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
     auto form = Make({folder + "/Mixer.qpj"});
     form->show();
-    ASSERT_TRUE(form->Project->ProjectOpen);
+    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
     const std::string notes = config.root + "notes.txt";
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(notes, "x\r\n", error));
-    form->TextEditForm->OpenFile(notes, -1);
-    form->TextEditForm->GetActiveEditor()->SetText("changed\r\n");
+    Parts(*form).TextEditForm()->OpenFile(notes, -1);
+    Parts(*form).TextEditForm()->GetActiveEditor()->SetText("changed\r\n");
     boxes.Clear();
     boxes.answers = {kAnswerCancel};
     form->Action("CloseAll1")->trigger();
     EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Save|Save changes to notes.txt?"});
-    EXPECT_TRUE(form->Project->ProjectOpen);
+    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
     EXPECT_TRUE(form->Menu("Project1")->menuAction()->isVisible());
-    EXPECT_FALSE(form->TabSet1->isHidden());
-    EXPECT_FALSE(form->ProjInnerPanel->isHidden());
+    EXPECT_FALSE(Parts(*form).TabSet1()->isHidden());
+    EXPECT_FALSE(Parts(*form).ProjInnerPanel()->isHidden());
     EXPECT_TRUE(form->ToolButton("BuildButton")->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->ProjectTreeView->findItems("Mixer.qv", Qt::MatchRecursive).isEmpty());
+    EXPECT_FALSE(Parts(*form).ProjectTreeView()->findItems("Mixer.qv", Qt::MatchRecursive).isEmpty());
 }
 
 // A Ladder or Screen window that records what reaches it: fake tabs and an
@@ -534,18 +535,18 @@ TEST_F(Shell, EditCommandsGoToTheWindowInFront) {
     setup.ladder = std::make_unique<RoutingLadder>(&log);
     setup.screen = std::make_unique<RoutingScreen>(&log);
     TMainForm form(std::move(setup));
-    TFifSynEdit* e = form.TextEditForm->OpenUntitled("notes.qv", "abc");
+    TFifSynEdit* e = Parts(form).TextEditForm()->OpenUntitled("notes.qv", "abc");
     ASSERT_NE(e, nullptr);
     e->SelectAllText();
     const auto enabled = [&form](const char* name) { return form.Action(name)->isEnabled(); };
-    form.TabSet1->setCurrentIndex(1);
+    Parts(form).TabSet1()->setCurrentIndex(1);
     for (const char* name : {"Undo1", "Redo1", "Cut1", "Copy1", "Paste1", "SelectAll1"}) EXPECT_FALSE(enabled(name)) << name;
     EXPECT_FALSE(form.ToolButton("CutButton")->isEnabled());
     form.Action("Cut1")->trigger();
     EXPECT_EQ(e->Text(), "abc");
     // The Screen window serves Undo once a screen is open; the item follows
     // when the Edit menu opens.
-    form.TabSet1->setCurrentIndex(2);
+    Parts(form).TabSet1()->setCurrentIndex(2);
     EXPECT_FALSE(enabled("Undo1"));
     form.Screen().OpenFile("/p/Panel.qfm");
     emit form.Menu("Edit1")->aboutToShow();
@@ -554,10 +555,10 @@ TEST_F(Shell, EditCommandsGoToTheWindowInFront) {
     testing_support::RunCommand(form, "Undo1");
     EXPECT_EQ(log, std::vector<std::string>{"screen undo"});
     // Back in the Code window, Cut cuts and keeps the text in the hidden find box.
-    form.TabSet1->setCurrentIndex(0);
+    Parts(form).TabSet1()->setCurrentIndex(0);
     testing_support::RunCommand(form, "Cut1");
     EXPECT_EQ(e->Text(), "");
-    EXPECT_EQ(form.AuxFind->text(), "abc");
+    EXPECT_EQ(Parts(form).AuxFind()->text(), "abc");
     EXPECT_EQ(log.size(), 1u);
 }
 
@@ -566,22 +567,22 @@ TEST_F(Shell, LayoutCommands) {
     form->show();
     // Docking sides.
     testing_support::RunCommand(*form, "Right1");
-    EXPECT_EQ(form->dockWidgetArea(form->ProjInnerPanel), Qt::RightDockWidgetArea);
+    EXPECT_EQ(form->dockWidgetArea(Parts(*form).ProjInnerPanel()), Qt::RightDockWidgetArea);
     EXPECT_EQ(form->ToolButton("tbProjectAlign")->toolTip(), "Align Project Manager Left");
     EXPECT_TRUE(form->Action("Right1")->isChecked());
     testing_support::RunCommand(*form, "tbProjectAlign");
-    EXPECT_EQ(form->dockWidgetArea(form->ProjInnerPanel), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(form->dockWidgetArea(Parts(*form).ProjInnerPanel()), Qt::LeftDockWidgetArea);
     EXPECT_EQ(form->ToolButton("tbProjectAlign")->toolTip(), "Align Project Manager Right");
     // Large and small buttons; the edit group hidden puts Search at the left edge.
     testing_support::RunCommand(*form, "LargeIcons1");
-    EXPECT_EQ(form->ToolbarPanel->height(), 55);
+    EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 55);
     EXPECT_EQ(form->ToolButton("SaveAllButton")->text(), "Save All");
     testing_support::RunCommand(*form, "EditOptions1");
     EXPECT_TRUE(form->ToolButton("CutButton")->isHidden());
     EXPECT_EQ(form->ToolButton("NewFindTextButton")->x(), 0);
     EXPECT_FALSE(form->Action("EditOptions1")->isChecked());
     testing_support::RunCommand(*form, "SmallIcons1");
-    EXPECT_EQ(form->ToolbarPanel->height(), 50);
+    EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 50);
     EXPECT_EQ(form->ToolButton("SaveAllButton")->text(), "");
     // Save buttons.
     QToolButton* save = form->ToolButton("SaveButton");
@@ -595,19 +596,19 @@ TEST_F(Shell, LayoutCommands) {
     EXPECT_TRUE(form->statusBar()->isHidden());
     EXPECT_FALSE(form->Action("StatusBar2")->isChecked());
     testing_support::RunCommand(*form, "TabBar1");
-    EXPECT_TRUE(form->MessagePanel->isHidden());
+    EXPECT_TRUE(Parts(*form).MessagePanel()->isHidden());
     testing_support::RunCommand(*form, "Output1");
     testing_support::RunCommand(*form, "TabBar1");
-    EXPECT_FALSE(form->OutputPanel->isHidden()) << "showing the tab bar keeps the output panel";
+    EXPECT_FALSE(Parts(*form).OutputPanel()->isHidden()) << "showing the tab bar keeps the output panel";
     testing_support::RunCommand(*form, "RawOutputView1");
-    EXPECT_TRUE(form->OutputListView->isHidden());
-    EXPECT_FALSE(form->OutputMemo->isHidden());
+    EXPECT_TRUE(Parts(*form).OutputListView()->isHidden());
+    EXPECT_FALSE(Parts(*form).OutputMemo()->isHidden());
     // The project manager comes back at its remembered width.
     testing_support::RunCommand(*form, "SBPropOnOff");
-    EXPECT_FALSE(form->ProjInnerPanel->isHidden());
-    EXPECT_GE(form->ProjInnerPanel->width(), 100);
+    EXPECT_FALSE(Parts(*form).ProjInnerPanel()->isHidden());
+    EXPECT_GE(Parts(*form).ProjInnerPanel()->width(), 100);
     testing_support::RunCommand(*form, "SBPropOnOff");
-    EXPECT_TRUE(form->ProjInnerPanel->isHidden());
+    EXPECT_TRUE(Parts(*form).ProjInnerPanel()->isHidden());
     form->close();
 }
 
@@ -617,8 +618,8 @@ TEST_F(Shell, CloseQueryThroughTheWindow) {
     const std::string notes = config.root + "notes.qv";
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(notes, "x", error));
-    form->TextEditForm->OpenFile(notes, -1);
-    TFifSynEdit* e = form->TextEditForm->GetActiveEditor();
+    Parts(*form).TextEditForm()->OpenFile(notes, -1);
+    TFifSynEdit* e = Parts(*form).TextEditForm()->GetActiveEditor();
     ASSERT_NE(e, nullptr);
     e->SetModified(true);
     std::vector<std::string> shown;
@@ -720,9 +721,9 @@ TEST_F(Shell, MenuShortcutsWork) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->ShowProjectControls();
-    bool hidden = form->ProjInnerPanel->isHidden();
+    bool hidden = Parts(*form).ProjInnerPanel()->isHidden();
     QTest::keyClick(form.get(), Qt::Key_F11);
-    EXPECT_NE(form->ProjInnerPanel->isHidden(), hidden);
+    EXPECT_NE(Parts(*form).ProjInnerPanel()->isHidden(), hidden);
 }
 
 }  // namespace
@@ -741,8 +742,8 @@ TEST_F(Shell, RememberedPanelsAtStart) {
         user->writeInt("StatusBarOn", 1);
     }
     auto form = Make();
-    EXPECT_FALSE(form->OutputPanel->isHidden());
-    EXPECT_TRUE(form->MessagePanel->isHidden());
+    EXPECT_FALSE(Parts(*form).OutputPanel()->isHidden());
+    EXPECT_TRUE(Parts(*form).MessagePanel()->isHidden());
     EXPECT_FALSE(form->Action("TabBar1")->isChecked());
     EXPECT_TRUE(form->ToolbarShown());
     EXPECT_FALSE(form->statusBar()->isHidden());
@@ -755,8 +756,8 @@ TEST_F(Shell, ExitThroughTheMenu) {
     const std::string notes = config.root + "notes.qv";
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(notes, "x", error));
-    form->TextEditForm->OpenFile(notes, -1);
-    form->TextEditForm->GetActiveEditor()->SetModified(true);
+    Parts(*form).TextEditForm()->OpenFile(notes, -1);
+    Parts(*form).TextEditForm()->GetActiveEditor()->SetModified(true);
     dialogs.onExec = [](QDialog&) { return 2; };
     testing_support::RunCommand(*form, "Exit1");
     EXPECT_TRUE(form->isVisible());
@@ -764,7 +765,7 @@ TEST_F(Shell, ExitThroughTheMenu) {
     testing_support::RunCommand(*form, "Exit1");
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(testsupport::read_file(notes), "x");
-    EXPECT_EQ(form->TextEditForm->PageCount(), 0);
+    EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), 0);
 }
 
 TEST_F(Shell, RunOptionsDialog) {
@@ -802,7 +803,7 @@ namespace {
 
 TEST_F(Shell, BookmarkCommandsReachTheCodeWindow) {
     auto form = Make();
-    TFifSynEdit* e = form->TextEditForm->OpenUntitled("marks.qv", "a\r\nb\r\nc\r\nd\r\n");
+    TFifSynEdit* e = Parts(*form).TextEditForm()->OpenUntitled("marks.qv", "a\r\nb\r\nc\r\nd\r\n");
     auto line = [&](int n) {
         int x = 0, y = 0;
         return e->GetBookMark(n, x, y) ? y : 0;
@@ -845,7 +846,7 @@ TEST_F(Shell, RecentItemsReopen) {
     EXPECT_EQ(form->Action("Ereopenfile2")->text().toStdString(), a);
     EXPECT_TRUE(form->Action("Ereopenfile2")->isVisible());
     form->Action("reopenfile2")->trigger();
-    EXPECT_EQ(form->TextEditForm->GetFileName(form->TextEditForm->ActivePageIndex()), a);
+    EXPECT_EQ(Parts(*form).TextEditForm()->GetFileName(Parts(*form).TextEditForm()->ActivePageIndex()), a);
     EXPECT_EQ(form->Settings().ReopenFile[0], a) << "the reopened file moves to the top";
     EXPECT_EQ(form->Action("reopenfile1")->statusTip().toStdString(), a);
 

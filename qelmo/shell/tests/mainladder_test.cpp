@@ -28,6 +28,7 @@
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/forms/mainformparts.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -85,12 +86,12 @@ TEST_F(MainLadder, OpenMoveSelectSearchCloseAndSaveAs) {
     form->Action("Open1")->trigger();
     ASSERT_EQ(Window().TabCount(), 1);
     ASSERT_NE(Editor(), nullptr);
-    EXPECT_EQ(form->TabSet1->currentIndex(), 1) << "the Ladder window comes forward";
-    EXPECT_EQ(form->MDIClient->activeSubWindow()->widget(), &Window());
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1) << "the Ladder window comes forward";
+    EXPECT_EQ(Parts(*form).MDIClient()->activeSubWindow()->widget(), &Window());
     EXPECT_EQ(Window().LadderPageControl->tabText(0), "conveyor.qld");
     // The options show the path in the caption of the child windows.
     EXPECT_TRUE(Window().windowTitle().endsWith("conveyor.qld ")) << Window().windowTitle().toStdString();
-    EXPECT_EQ(form->TabSet1->tabText(1), " Ladder - conveyor.qld ");
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(1), " Ladder - conveyor.qld ");
     EXPECT_EQ(Status(2), " Loaded.");
     EXPECT_EQ(Status(4), "");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
@@ -153,7 +154,7 @@ TEST_F(MainLadder, OpenMoveSelectSearchCloseAndSaveAs) {
     EXPECT_EQ(Window().GetFileName(0), copy);
     EXPECT_EQ(Window().LadderPageControl->tabText(0), "line2.qld");
     EXPECT_FALSE(Editor()->Modified());
-    EXPECT_EQ(form->Project->FindFile(copy), 0);
+    EXPECT_EQ(Parts(*form).Project()->FindFile(copy), 0);
     EXPECT_EQ(testsupport::read_file(diagram), before) << "the old file keeps what it had";
 
     // Reopened, the new file holds the same diagram.
@@ -162,7 +163,7 @@ TEST_F(MainLadder, OpenMoveSelectSearchCloseAndSaveAs) {
     Window().CloseButton->click();
     EXPECT_TRUE(boxes.shown.empty()) << "nothing left to save";
     EXPECT_EQ(Window().TabCount(), 0);
-    EXPECT_EQ(form->TabSet1->tabText(1), " Ladder ");
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(1), " Ladder ");
     Window().OpenFile(copy);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(laddertest::DiagramLayout(Diagram()), layout);
@@ -272,18 +273,18 @@ TEST_F(MainLadder, TheViewKeepsToTheDiagramWhileRungsComeAndGo) {
 
 TEST_F(MainLadder, AMessageOfTheBuildSelectsItsCell) {
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
-    auto* compiler = dynamic_cast<VeskCompiler*>(form->Project->Compiler.get());
+    auto* compiler = dynamic_cast<VeskCompiler*>(Parts(*form).Project()->Compiler.get());
     ASSERT_NE(compiler, nullptr);
     int warnings = 0, errors = 0;
     compiler->ParseOutput("[Ladder] " + diagram + "(1,2-1): MOTOR is not an input\n", warnings, errors);
-    QTreeWidget* list = form->OutputListView;
+    QTreeWidget* list = Parts(*form).OutputListView();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     list->setCurrentItem(list->topLevelItem(0));
     list->topLevelItem(0)->setSelected(true);
     testing_support::OpenOutputMessage(*form);
     ASSERT_EQ(Window().TabCount(), 1);
     EXPECT_EQ(Selected(), "0/1/1") << "line 1, row 2, column 1: the branch contact";
-    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
 }
 
 TEST_F(MainLadder, ARepairedDiagramOpensWithItsReport) {
@@ -300,7 +301,7 @@ TEST_F(MainLadder, ARepairedDiagramOpensWithItsReport) {
     EXPECT_FALSE(boxes.shown.empty());
     EXPECT_TRUE(Editor()->Modified());
     EXPECT_EQ(Status(4), "Mod");
-    EXPECT_GE(form->OutputListView->topLevelItemCount(), 1) << "the report is in the message list";
+    EXPECT_GE(Parts(*form).OutputListView()->topLevelItemCount(), 1) << "the report is in the message list";
 }
 
 TEST_F(MainLadder, AnUnwritableTargetKeepsTheTabModified) {
@@ -309,7 +310,7 @@ TEST_F(MainLadder, AnUnwritableTargetKeepsTheTabModified) {
     Diagram().SelectPosition(0, 0, 1, false);
     Key(Qt::Key_Equal, Qt::NoModifier, "=");
     ASSERT_TRUE(Editor()->Modified());
-    form->TabSet1->setCurrentIndex(1);
+    Parts(*form).TabSet1()->setCurrentIndex(1);
     // Save As into a folder that does not exist: said why, nothing renamed.
     dialogs.saveNames = {dir + "/missing/line.qld"};
     boxes.otherwise = kAnswerOk;

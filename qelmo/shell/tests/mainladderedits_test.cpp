@@ -31,6 +31,7 @@
 #include "qelmo/shell/options.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/forms/mainformparts.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -62,7 +63,7 @@ protected:
     TLadderForm& Window() { return dynamic_cast<TLadderForm&>(form->Ladder()); }
     TLadderEditForm* Editor() { return Window().GetActiveEditor(); }
     LadderEditor& Diagram() { return Editor()->Editor(); }
-    TLadderGrid& Grid() { return dynamic_cast<TLadderGrid&>(*form->LadderGrid); }
+    TLadderGrid& Grid() { return dynamic_cast<TLadderGrid&>(*Parts(*form).LadderGrid()); }
     std::string Selected() {
         const LControl* c = Diagram().SelectedCell();
         return c ? std::to_string(c->Line) + "/" + std::to_string(c->Row) + "/" + std::to_string(c->Col) : "none";
@@ -92,7 +93,7 @@ protected:
     }
     // The Ladder window in front and its active diagram written by the File menu's Save.
     void Save() {
-        form->TabSet1->setCurrentIndex(1);
+        Parts(*form).TabSet1()->setCurrentIndex(1);
         Editor()->SetModified(true);
         form->Action("Save1")->trigger();
         ASSERT_FALSE(Editor()->Modified());
@@ -204,7 +205,7 @@ TEST_F(MainLadderEdits, TheCallCellShowsItsRoutineAndIsWrittenAsTheSampleHoldsIt
     EXPECT_EQ(GridRows(), V{"Routine=Reject"});
     EXPECT_EQ(DescribeCell(Diagram(), *const_cast<LControl*>(call)).operand, "Reject");
     // For a person to look at: the call cell selected, its routine in the grid.
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet2());
     QApplication::processEvents();
     EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_call_cell.png")));
 
@@ -238,10 +239,10 @@ TEST_F(MainLadderEdits, ThePropertyGridHintsFollowTheMouse) {
     ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
     Window().OpenFile(bottler + "/Main.qld");
     ASSERT_NE(Editor(), nullptr);
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet2());
     Click(Diagram().GetLine(4)->At(0, 1));
     ASSERT_EQ(GridRows(), (V{"Code Block=GE", "A=FILL_TIME", "B=MAX_FILL"}));
-    QLabel* hint = form->HintWindow;
+    QLabel* hint = Parts(*form).HintWindow();
     ASSERT_NE(hint, nullptr);
     struct Case {
         int row, col;
@@ -284,7 +285,7 @@ TEST_F(MainLadderEdits, ThePropertyGridHintsFollowTheMouse) {
     EXPECT_FALSE(hint->isVisible());
 
     // "Do Not Show Proj Manager Hints".
-    form->Options->NoShowProjManHints = true;
+    Parts(*form).Options()->NoShowProjManHints = true;
     form->SetStatus(1, "");
     HoverGrid(0, 1);
     EXPECT_FALSE(hint->isVisible());
@@ -332,7 +333,7 @@ TEST_F(MainLadderEdits, ALongLabelNameIsTheNameTheDiagramBuildsWith) {
     const std::string file = conveyor + "/conveyor.qld";
     Window().OpenFile(file);
     ASSERT_NE(Editor(), nullptr);
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet2());
     LadderEditor& d = Diagram();
     auto* label = static_cast<FLabelLCtrl*>(d.GetLine(3)->At(0, 1));
     ASSERT_EQ(label->Type, ctl::Label);

@@ -36,6 +36,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace {
 
@@ -94,24 +95,24 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
 
     qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(QELMO_BIN_DIR, dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
-    form.Options->Plc_ID = "1";
-    form.Options->CommPort = sim.portName();
-    form.Options->CommBaud = "9600";
-    form.TextEditForm->OpenFile(source, -1);
+    Parts(form).Options()->Plc_ID = "1";
+    Parts(form).Options()->CommPort = sim.portName();
+    Parts(form).Options()->CommBaud = "9600";
+    Parts(form).TextEditForm()->OpenFile(source, -1);
 
     dialogs.onExec = WatchLevel;
     qelmo::testing_support::RunCommand(form, "MonitorStart");
     EXPECT_EQ(dialogs.execs, std::vector<std::string>{"MonitorForm"});
-    auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
-    int monitorTab = form.PageControl1->indexOf(form.TabSheet4);
-    EXPECT_TRUE(form.PageControl1->isTabVisible(monitorTab));
-    EXPECT_FALSE(form.PageControl1->isTabVisible(form.PageControl1->indexOf(form.TabSheet3)));
+    int monitorTab = Parts(form).PageControl1()->indexOf(Parts(form).TabSheet4());
+    EXPECT_TRUE(Parts(form).PageControl1()->isTabVisible(monitorTab));
+    EXPECT_FALSE(Parts(form).PageControl1()->isTabVisible(Parts(form).PageControl1()->indexOf(Parts(form).TabSheet3())));
     ASSERT_EQ(page->memoryGrid->rowCount(), 1);
     EXPECT_EQ(page->memoryGrid->item(0, 0)->text(), "3- 100- 102- LEVEL");
 
     page->startButton->click();
-    EXPECT_TRUE(form.SerialTimer->isActive());
+    EXPECT_TRUE(Parts(form).SerialTimer()->isActive());
     WaitForMemoryValue(*page, "4660");
     ASSERT_TRUE(page->memoryGrid->item(0, 1));
     EXPECT_EQ(page->memoryGrid->item(0, 1)->text(), "4660");
@@ -137,8 +138,8 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_live.png"));
 
     page->stopButton->click();
-    EXPECT_FALSE(form.SerialTimer->isActive());
-    EXPECT_NE(form.ledShape->styleSheet().indexOf("green"), -1);
+    EXPECT_FALSE(Parts(form).SerialTimer()->isActive());
+    EXPECT_NE(Parts(form).ledShape()->styleSheet().indexOf("green"), -1);
     EXPECT_EQ(page->progNameLabel->text(), "Disconnected!");
     EXPECT_FALSE(ShownLive(*page));
 
@@ -162,17 +163,17 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
     qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
-    form.TextEditForm->OpenFile(source, -1);
+    Parts(form).TextEditForm()->OpenFile(source, -1);
     dialogs.onExec = WatchLevel;
     qelmo::testing_support::RunCommand(form, "MonitorStart");
-    auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
 
     // Nothing chosen yet (a first start): the monitor says where to go.
     page->startButton->click();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find("Go to Tools->Options->Monitor"), std::string::npos);
-    EXPECT_FALSE(form.SerialTimer->isActive());
+    EXPECT_FALSE(Parts(form).SerialTimer()->isActive());
 
     dialogs.onExec = [&sim](QDialog& d) {
         auto& o = dynamic_cast<qelmo::TOptionsForm&>(d);
@@ -187,9 +188,9 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     QAction* options = form.Action("Options1");
     ASSERT_TRUE(options->isEnabled());
     options->trigger();
-    EXPECT_EQ(form.Options->CommPort, sim.portName());
-    EXPECT_EQ(form.Options->CommBaud, "9600");
-    EXPECT_EQ(form.Options->Plc_ID, "1");
+    EXPECT_EQ(Parts(form).Options()->CommPort, sim.portName());
+    EXPECT_EQ(Parts(form).Options()->CommBaud, "9600");
+    EXPECT_EQ(Parts(form).Options()->Plc_ID, "1");
 
     page->startButton->click();
     WaitForMemoryValue(*page, "4660");
@@ -235,9 +236,9 @@ TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
     form->Action("Options1")->trigger();
     EXPECT_EQ(shown, "tab 8, auto indent off, 32 KB on, other RAM \"0\"");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
-    EXPECT_EQ(form->Options->OtherRam, "0");
-    EXPECT_EQ(form->Options->Plc_ID, "2");
-    EXPECT_EQ(form->Options->CommBaud, "19200");
+    EXPECT_EQ(Parts(*form).Options()->OtherRam, "0");
+    EXPECT_EQ(Parts(*form).Options()->Plc_ID, "2");
+    EXPECT_EQ(Parts(*form).Options()->CommBaud, "19200");
     // OK saved the settings: a restart reads them back.
     qelmo::TVeskOptions stored;
     qelmo::ShellSettings fields;
@@ -246,7 +247,7 @@ TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
     EXPECT_EQ(stored.TabSize, 8);
     EXPECT_EQ(stored.Plc_ID, "2");
 
-    form->TextEditForm->OpenFile(source, -1);
+    Parts(*form).TextEditForm()->OpenFile(source, -1);
     dialogs.onExec = WatchLevel;
     qelmo::testing_support::RunCommand(*form, "MonitorStart");
     dialogs.onExec = [&sim](QDialog& d) {
@@ -256,7 +257,7 @@ TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
         return o.result();
     };
     form->Action("Options1")->trigger();
-    auto* page = form->TabSheet4->findChild<qelmo::MonitorPage*>();
+    auto* page = Parts(*form).TabSheet4()->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
     page->startButton->click();
     WaitForMemoryValue(*page, "4660");
@@ -298,7 +299,7 @@ TEST(MainWindowMonitor, TheGridsFillThePage) {
         return 1;
     };
     qelmo::testing_support::RunCommand(form, "MonitorStart");
-    auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
     QApplication::processEvents();
     page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_grids.png"));
@@ -337,10 +338,10 @@ TEST(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
     setup.args = {project};
     qelmo::TMainForm form(std::move(setup));
     form.show();
-    ASSERT_TRUE(form.Project->ProjectOpen);
-    auto* page = form.TabSheet4->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(Parts(form).Project()->ProjectOpen);
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
-    auto tabShown = [&](QWidget* sheet) { return form.PageControl1->isTabVisible(form.PageControl1->indexOf(sheet)); };
+    auto tabShown = [&](QWidget* sheet) { return Parts(form).PageControl1()->isTabVisible(Parts(form).PageControl1()->indexOf(sheet)); };
     QAction* projectManager = form.Action("ProjectManager2");
     ASSERT_TRUE(projectManager->isVisible());
 
@@ -352,32 +353,32 @@ TEST(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
             return 1;
         };
         qelmo::testing_support::RunCommand(form, "MonitorStart");
-        EXPECT_FALSE(form.ProjInnerPanel->isHidden()) << tick;
-        EXPECT_TRUE(tabShown(form.TabSheet4)) << tick;
-        EXPECT_FALSE(tabShown(form.TabSheet3)) << tick;
-        EXPECT_TRUE(page->startButton->isVisibleTo(form.TabSheet4)) << tick;
-        EXPECT_EQ(page->GridSDI->isVisibleTo(form.TabSheet4), tick);
+        EXPECT_FALSE(Parts(form).ProjInnerPanel()->isHidden()) << tick;
+        EXPECT_TRUE(tabShown(Parts(form).TabSheet4())) << tick;
+        EXPECT_FALSE(tabShown(Parts(form).TabSheet3())) << tick;
+        EXPECT_TRUE(page->startButton->isVisibleTo(Parts(form).TabSheet4())) << tick;
+        EXPECT_EQ(page->GridSDI->isVisibleTo(Parts(form).TabSheet4()), tick);
 
         // View > Project Manager: the tree comes back on the visible panel.
         projectManager->trigger();
-        EXPECT_FALSE(form.ProjInnerPanel->isHidden());
-        EXPECT_TRUE(tabShown(form.TabSheet3));
-        EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet3);
-        EXPECT_TRUE(tabShown(form.TabSheet4));
+        EXPECT_FALSE(Parts(form).ProjInnerPanel()->isHidden());
+        EXPECT_TRUE(tabShown(Parts(form).TabSheet3()));
+        EXPECT_EQ(Parts(form).PageControl1()->currentWidget(), Parts(form).TabSheet3());
+        EXPECT_TRUE(tabShown(Parts(form).TabSheet4()));
         // Then it hides and shows the panel, the tree with it.
         projectManager->trigger();
-        EXPECT_TRUE(form.ProjInnerPanel->isHidden());
+        EXPECT_TRUE(Parts(form).ProjInnerPanel()->isHidden());
         projectManager->trigger();
-        EXPECT_FALSE(form.ProjInnerPanel->isHidden());
-        EXPECT_TRUE(tabShown(form.TabSheet3));
+        EXPECT_FALSE(Parts(form).ProjInnerPanel()->isHidden());
+        EXPECT_TRUE(tabShown(Parts(form).TabSheet3()));
     }
 
     // A cancelled watch list leaves the panel with its tree, not empty.
     dialogs.onExec = [](QDialog&) { return 2; };
-    form.PageControl1->setTabVisible(form.PageControl1->indexOf(form.TabSheet4), false);
+    Parts(form).PageControl1()->setTabVisible(Parts(form).PageControl1()->indexOf(Parts(form).TabSheet4()), false);
     qelmo::testing_support::RunCommand(form, "MonitorStart");
-    EXPECT_FALSE(tabShown(form.TabSheet4));
-    EXPECT_TRUE(tabShown(form.TabSheet3));
+    EXPECT_FALSE(tabShown(Parts(form).TabSheet4()));
+    EXPECT_TRUE(tabShown(Parts(form).TabSheet3()));
     form.close();
 }
 

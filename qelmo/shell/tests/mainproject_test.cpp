@@ -38,6 +38,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
+#include "qelmo/shell/forms/mainformparts.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -121,13 +122,13 @@ protected:
         QApplication::processEvents();
     }
     int Entry(const std::string& name) const {
-        for (int i = 0; i < form->Project->EntryCount(); ++i)
-            if (fs::path(form->Project->GetFileName(i)).filename() == name) return i;
+        for (int i = 0; i < Parts(*form).Project()->EntryCount(); ++i)
+            if (fs::path(Parts(*form).Project()->GetFileName(i)).filename() == name) return i;
         return -1;
     }
     QTreeWidgetItem* Node(const std::string& text) {
         QList<QTreeWidgetItem*> items =
-            form->ProjectTreeView->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
+            Parts(*form).ProjectTreeView()->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
         EXPECT_EQ(items.size(), 1) << text;
         return items.empty() ? nullptr : items[0];
     }
@@ -135,11 +136,11 @@ protected:
     void DoubleClick(const std::string& text) {
         QTreeWidgetItem* item = Node(text);
         ASSERT_NE(item, nullptr);
-        form->ProjectTreeView->expandAll();
-        form->ProjectTreeView->scrollToItem(item);
-        const QPoint at = form->ProjectTreeView->visualItemRect(item).center();
-        QTest::mouseClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
+        Parts(*form).ProjectTreeView()->expandAll();
+        Parts(*form).ProjectTreeView()->scrollToItem(item);
+        const QPoint at = Parts(*form).ProjectTreeView()->visualItemRect(item).center();
+        QTest::mouseClick(Parts(*form).ProjectTreeView()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Parts(*form).ProjectTreeView()->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
     std::string Read(const std::string& file) { return testsupport::read_file(file); }
@@ -196,7 +197,7 @@ private:
 TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     const std::string qpj = bottler + "/Bottler.qpj";
     Start({qpj});
-    const std::string temp = form->TempFolder;
+    const std::string temp = Parts(*form).TempFolder();
     // The run's own folder inside the per-user one.
     const std::string perUser = platform::path::directory(platform::path::directory(temp + "x"));
     EXPECT_EQ(perUser, config.tempFolder() + "/qelmo-" + std::to_string(::getuid())) << temp;
@@ -205,8 +206,8 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     Trigger("NewFileKind1");  // Ladder File: untitled1.qld, a subroutine of Main
     const int entry = Entry("untitled1.qld");
     ASSERT_GE(entry, 0);
-    EXPECT_EQ(form->Project->GetFileName(entry), temp + "untitled1.qld");
-    EXPECT_EQ(form->Project->GetFileCategory(entry), 'S');
+    EXPECT_EQ(Parts(*form).Project()->GetFileName(entry), temp + "untitled1.qld");
+    EXPECT_EQ(Parts(*form).Project()->GetFileCategory(entry), 'S');
     std::string saved = Read(qpj);
     EXPECT_EQ(saved.find("untitled1"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("run-"), std::string::npos) << saved;
@@ -214,10 +215,10 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     // Edited and saved with Ctrl+S: into the project folder, and the project
     // file names it there at once.
     AddRung();
-    ASSERT_EQ(form->TabSet1->currentIndex(), 1);
+    ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
     Trigger("Save1");
     ASSERT_TRUE(fs::exists(bottler + "/untitled1.qld"));
-    EXPECT_EQ(form->Project->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
+    EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
     saved = Read(qpj);
     EXPECT_NE(saved.find("S1untitled1.qld"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("run-"), std::string::npos) << saved;
@@ -227,10 +228,10 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     AddRung();
     OpenProject(mixer + "/Mixer.qpj", {kAnswerNo});
     EXPECT_EQ(boxes.Lines(), Names{"Save|Save changes to untitled1.qld?"});
-    ASSERT_TRUE(form->Project->ProjectOpen);
+    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
     OpenProject(qpj);
     ASSERT_GE(Entry("untitled1.qld"), 0);
-    EXPECT_EQ(form->Project->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
+    EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
     DoubleClick("untitled1");
     ASSERT_NE(Ladder().GetActiveEditor(), nullptr);
     EXPECT_EQ(Ladder().GetFileName(Ladder().ActiveTab()), bottler + "/untitled1.qld");
@@ -257,8 +258,8 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
 TEST_F(ProjectWork, EachRunHasItsOwnTemporaryFolder) {
     Start();
     auto other = std::make_unique<TMainForm>(testing_support::TestWindowSetup(program, dialogs, boxes));
-    ASSERT_NE(other->TempFolder, form->TempFolder);
-    const std::string mine = form->TempFolder, theirs = other->TempFolder;
+    ASSERT_NE(Parts(*other).TempFolder(), Parts(*form).TempFolder());
+    const std::string mine = Parts(*form).TempFolder(), theirs = Parts(*other).TempFolder();
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(theirs + "build.qv", "STATE 0:", error)) << error;
     form.reset();
@@ -275,12 +276,12 @@ TEST_F(ProjectWork, NoToANeverSavedProjectDropsOnlyWhatTheIdeMade) {
     Start();
     RunWizard("Project", "QV Program", "Pump");
     const std::string folder = Home() + "Pump";
-    ASSERT_TRUE(form->Project->ProjectOpen);
-    ASSERT_TRUE(form->Project->FileName.empty());
+    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
+    ASSERT_TRUE(Parts(*form).Project()->FileName.empty());
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(folder + "/wiring.txt", "the user's notes", error)) << error;
     // One file saved on its own (copied into the folder), the others not.
-    form->TabSet1->setCurrentIndex(0);
+    Parts(*form).TabSet1()->setCurrentIndex(0);
     form->CodeOps().ActivateTab(0);
     Trigger("Save1");
     ASSERT_TRUE(fs::exists(folder + "/Pump.qv"));
@@ -318,13 +319,13 @@ TEST_F(ProjectWork, AFileOfTheWizardsFileTabGoesIntoTheOpenProjectsFolder) {
         return wizard.result();
     });
     ASSERT_GE(Entry("HMIDef.htm"), 0);
-    EXPECT_EQ(form->CurrentFolder, bottler);
+    EXPECT_EQ(Parts(*form).CurrentFolder(), bottler);
     TypeNextName("Extra");
     Trigger("NewFileKind0");
     Trigger("SaveAll1");
     for (const char* made : {"HMIDef.htm", "Extra.qv"}) {
         EXPECT_TRUE(fs::exists(bottler + "/" + made)) << made;
-        EXPECT_EQ(form->Project->GetFileName(Entry(made)), bottler + "/" + made);
+        EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry(made)), bottler + "/" + made);
     }
     EXPECT_FALSE(fs::exists(Home())) << "nothing goes to the wizard's default folder";
 }
@@ -371,7 +372,7 @@ TEST_F(ProjectWork, SavingADefineTableMarksTheDiagramAndShowsIt) {
     EXPECT_TRUE(Ladder().IsModified(0));
     EXPECT_TRUE(Ladder().LadderPageControl->tabText(0).contains("*")) << Ladder().LadderPageControl->tabText(0).toStdString();
     EXPECT_TRUE(Ladder().windowTitle().contains("*")) << Ladder().windowTitle().toStdString();
-    EXPECT_TRUE(form->TabSet1->tabText(1).contains("*")) << form->TabSet1->tabText(1).toStdString();
+    EXPECT_TRUE(Parts(*form).TabSet1()->tabText(1).contains("*")) << Parts(*form).TabSet1()->tabText(1).toStdString();
     EXPECT_EQ(form->StatusText(4), "Mod");
 }
 
@@ -386,7 +387,7 @@ TEST_F(ProjectWork, TheTreeGreysMissingFilesButNotTheScreensOfASet) {
     EXPECT_FALSE(Greyed("Status.qfm"));
     DoubleClick("Setup.qfm");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_EQ(form->TabSet1->currentIndex(), 2);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
 
     // A fresh HMI project: after Save All its second screen lives in the first's file.
     RunWizard("Project", "HMI Project", "Panel");
@@ -418,7 +419,7 @@ TEST_F(ProjectWork, APageNoProgramCanShowIsSaidSo) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
     EXPECT_EQ(boxes.Lines(), Names{said});
     boxes.Clear();
-    form->ProjectTreeView->setCurrentItem(Node("manual.htm"));
+    Parts(*form).ProjectTreeView()->setCurrentItem(Node("manual.htm"));
     testing_support::PrepareProjectPopup(*form);
     Trigger("ViewinWebBrowser1");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
@@ -440,9 +441,9 @@ TEST_F(ProjectWork, TheFileMenuShowsTheSameCommandsInEveryWindow) {
     EXPECT_NE(std::find(without.begin(), without.end(), "Save1"), without.end());
     dialogs.openChoices = {{bottler + "/Bottler.qpj"}};
     Trigger("Open1");
-    ASSERT_TRUE(form->Project->ProjectOpen);
+    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
     for (int tab : {0, 1, 2}) {
-        form->TabSet1->setCurrentIndex(tab);
+        Parts(*form).TabSet1()->setCurrentIndex(tab);
         QApplication::processEvents();
         EXPECT_EQ(shown(), without) << "tab " << tab;
         EXPECT_TRUE(form->Action("Save1")->isEnabled()) << "tab " << tab;

@@ -9,6 +9,7 @@
 // command line.
 
 #include "qelmo/shell/tests/mainscreenfixture.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -21,14 +22,14 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     EXPECT_EQ(dialogs.execs, V{"DefIHMForm"});
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_EQ(Window().Screens().ConfValues.at(1), "LCD");
-    EXPECT_EQ(form->Project->HMIModelName, "QV520");
-    EXPECT_EQ(form->TabSet1->currentIndex(), 2);
-    EXPECT_FALSE(form->ControlScroller->isHidden()) << "the screen palette";
+    EXPECT_EQ(Parts(*form).Project()->HMIModelName, "QV520");
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
+    EXPECT_FALSE(Parts(*form).ControlScroller()->isHidden()) << "the screen palette";
     EXPECT_EQ(Model().Columns, 40);
     EXPECT_EQ(Model().Display.Width, 410);
     EXPECT_NE(Model().Display.Left % 10, 0);
     // A model just chosen is still to be saved.
-    EXPECT_EQ(form->TabSet1->tabText(2), " Screen - Panel.qfm* ");
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Panel.qfm* ");
     EXPECT_EQ(form->StatusText(4), "Mod");
 
     // A text: the text button, a click on the display's first cell, typing, Enter.
@@ -105,7 +106,7 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     EXPECT_NE(saved.find("\t\t\t{SOURCE} = \"LEVEL:\"\t//Text;\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\t\t\t{SOURCE} = \"LEVEL\"\t//Value;\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\t\t\t{Col} =\"10\" \t//Coluna;\r\n\t\t\t{Lin} =\"3\"\t//Linha;"), std::string::npos);
-    EXPECT_EQ(form->TabSet1->tabText(2), " Screen - Panel.qfm ");
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Panel.qfm ");
     EXPECT_EQ(form->StatusText(2), " Saved.");
     EXPECT_EQ(form->StatusText(4), "");
 
@@ -135,9 +136,9 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     EXPECT_NE(renamed.find("\t\t\t{SOURCE} = \"LEVEL\"\t//Value;\r\n"), std::string::npos) << renamed;
     EXPECT_EQ(testsupport::read_file(folder + "/Panel.qfm"), saved);
     EXPECT_EQ(form->Screen().GetFileName(0), folder + "/Operator.qfm");
-    EXPECT_EQ(form->TabSet1->tabText(2), " Screen - Operator.qfm ");
-    EXPECT_NE(form->Project->FindFile(folder + "/Operator.qfm"), -1);
-    EXPECT_EQ(form->Project->FindFile(folder + "/Panel.qfm"), -1);
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Operator.qfm ");
+    EXPECT_NE(Parts(*form).Project()->FindFile(folder + "/Operator.qfm"), -1);
+    EXPECT_EQ(Parts(*form).Project()->FindFile(folder + "/Panel.qfm"), -1);
 }
 
 // A second screen made from the project's menu: it takes the first screen's
@@ -161,7 +162,7 @@ TEST_F(MainScreen, ASecondScreenIsSavedWithTheSetAndReadBackInItsOwnTab) {
     EXPECT_EQ(form->Screen().ActiveTab(), 1);
     EXPECT_EQ(dialogs.execs, V{"NewFile"}) << "no model is asked for a later screen";
     // A new file is made in the temporary folder until it is saved.
-    EXPECT_EQ(form->Screen().GetFileName(1), form->TempFolder + "Setup.qfm");
+    EXPECT_EQ(form->Screen().GetFileName(1), Parts(*form).TempFolder() + "Setup.qfm");
     const ScreenPage& first = *Window().Screens().GetScreenEditor(0);
     EXPECT_EQ(Model().Display.Left, first.Display.Left);
     EXPECT_EQ(Model().Columns, 40);
@@ -176,7 +177,7 @@ TEST_F(MainScreen, ASecondScreenIsSavedWithTheSetAndReadBackInItsOwnTab) {
     testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(form->Screen().GetFileName(1), folder + "/Setup.qfm");
-    EXPECT_NE(form->Project->FindFile(folder + "/Setup.qfm"), -1);
+    EXPECT_NE(Parts(*form).Project()->FindFile(folder + "/Setup.qfm"), -1);
     const std::string set = testsupport::read_file(folder + "/Panel.qfm");
     EXPECT_NE(set.find("\t[SCREEN_1]\r\n\t\t{FILE} = \"" + folder + "/Setup.qfm\"\r\n"), std::string::npos) << set;
     EXPECT_NE(set.find("{NOTICE}"), std::string::npos) << set;
@@ -217,7 +218,7 @@ TEST_F(MainScreen, AProjectWithScreensBuildsToTheProgramImage) {
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_FALSE(form->Screen().IsModified(0));
     EXPECT_NE(testsupport::read_file(folder + "/Panel.qfm").find("{WRITEVAR}"), std::string::npos);
-    EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(form->OutputMemo->toPlainText());
+    EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_TRUE(fs::exists(folder + "/EPROM.BIN"));
     EXPECT_EQ(platform::fromQString(form->StatusText(2)).find("error"), std::string::npos)
         << platform::fromQString(form->StatusText(2));
@@ -266,7 +267,7 @@ TEST_F(MainScreen, TheGridAndTheDefinitionEditASetThatSavesAndBuilds) {
     };
     ASSERT_TRUE(form->OpenProject(MakeProject("")));
     EXPECT_EQ(linesSeen, (V{"QV520 4", "QV520A 10"}));
-    EXPECT_EQ(form->Project->HMIModelName, "QV520A");
+    EXPECT_EQ(Parts(*form).Project()->HMIModelName, "QV520A");
     // The page takes the blue display of 10 x 25 characters.
     EXPECT_EQ(Model().Display.Width, 260);
     EXPECT_EQ(Model().Display.Height, 126);
@@ -298,10 +299,10 @@ TEST_F(MainScreen, TheGridAndTheDefinitionEditASetThatSavesAndBuilds) {
 
     // The field list names the screen and its fields; choosing the value shows its rows.
     // The project manager is shown with its Screen page.
-    if (!form->PageControl1->isVisible()) form->ToolButton("SBPropOnOff")->click();
-    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet1());
     ASSERT_TRUE(Grid().isVisible());
-    auto* items = form->TabSheet1->findChild<QComboBox*>("ComboBoxItems");
+    auto* items = Parts(*form).TabSheet1()->findChild<QComboBox*>("ComboBoxItems");
     ASSERT_NE(items, nullptr);
     ASSERT_TRUE(items->isEnabled() && Grid().isEnabled());
     EXPECT_EQ(items->itemText(0), "Screen 1");
@@ -398,7 +399,7 @@ TEST_F(MainScreen, TheGridAndTheDefinitionEditASetThatSavesAndBuilds) {
     testing_support::BuildDialogCloser closer(*form);
     form->Action("Build")->trigger();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(form->OutputMemo->toPlainText());
+    EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_EQ(platform::fromQString(form->StatusText(2)).find("rror"), std::string::npos)
         << platform::fromQString(form->StatusText(2));
     const std::string build = testsupport::read_file(folder + "/Plant.qps");
@@ -430,7 +431,7 @@ TEST_F(MainScreen, ANewSetIsOpenedOnlyWithAModel) {
     EXPECT_EQ(order, (V{"DefIHMForm", "DefIHMForm", "DefIHMForm"}));
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_EQ(Window().Screens().ConfValues.at(1), "LCD");
-    EXPECT_EQ(form->TabSet1->tabText(2), " Screen - Panel.qfm* ");
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Panel.qfm* ");
 
     // A set whose model is no longer one the window draws: why, then the choice.
     form->Action("Save1")->trigger();
@@ -481,9 +482,9 @@ TEST_F(MainScreen, ThePaletteOffersTheFieldKindsTheEditorMakes) {
         SCOPED_TRACE(kind.button);
         QToolButton* b = form->ToolButton(kind.button);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->parentWidget(), form->ControlScroller);
+        EXPECT_EQ(b->parentWidget(), Parts(*form).ControlScroller());
         EXPECT_EQ(platform::fromQString(b->statusTip()), kind.hint);
-        EXPECT_EQ(b->isVisibleTo(form->ControlScroller), kind.MadeByEditor());
+        EXPECT_EQ(b->isVisibleTo(Parts(*form).ControlScroller()), kind.MadeByEditor());
         EXPECT_EQ(b->isEnabled(), kind.MadeByEditor());
         if (!kind.MadeByEditor()) continue;
         Palette(kind.button);

@@ -16,6 +16,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/hmi/forms/screenpictures.h"
 #include "qelmo/project/texthelpers.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -46,8 +47,8 @@ protected:
     }
     std::vector<std::string> CodeTabs() {
         std::vector<std::string> names;
-        for (int i = 0; i < form->TextEditForm->PageCount(); ++i)
-            names.push_back(fs::path(form->TextEditForm->GetFileName(i)).filename().string());
+        for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i)
+            names.push_back(fs::path(Parts(*form).TextEditForm()->GetFileName(i)).filename().string());
         return names;
     }
     // A text typed on the display at column c, line l.
@@ -60,7 +61,7 @@ protected:
     }
     // A value typed into a row of the screen's own properties.
     void TypeScreenValue(const std::string& row, const char* text) {
-        auto* items = form->TabSheet1->findChild<QComboBox*>("ComboBoxItems");
+        auto* items = Parts(*form).TabSheet1()->findChild<QComboBox*>("ComboBoxItems");
         items->setCurrentIndex(0);
         emit items->activated(0);
         for (int r = 0; r < Grid().rowCount(); ++r) {
@@ -89,7 +90,7 @@ TEST_F(MainScreenSets, AnotherSetBesideTheProjectsOpensAsText) {
     OpenFiles({other});
     EXPECT_EQ(form->Screen().TabCount(), 1);
     EXPECT_EQ(CodeTabs().back(), "Other.qfm");
-    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
 
     AddText("NEW", 2, 3);
     testing_support::RunCommand(*form, "SaveAll1");
@@ -137,7 +138,7 @@ TEST_F(MainScreenSets, ASetNotWrittenIsNotReportedSaved) {
     boxes.answers = {kAnswerOk, kAnswerYes, kAnswerOk};
     dialogs.onExec = [](QDialog& d) { return d.objectName() == "SaveWindow" ? int(kAnswerOk) : int(kAnswerCancel); };
     testing_support::RunCommand(*form, "CloseAll1");
-    EXPECT_TRUE(form->Project->ProjectOpen);
+    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_TRUE(form->Screen().IsModified(0));
 }
@@ -150,7 +151,7 @@ TEST_F(MainScreenSets, ASetWithoutAProjectIsAskedAboutAtExit) {
     Write(set, OneScreenSet("MAIN"));
     OpenFiles({set});
     ASSERT_EQ(form->Screen().TabCount(), 1);
-    EXPECT_FALSE(form->Project->ProjectOpen);
+    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
     AddText("NEW", 2, 3);
     ASSERT_TRUE(form->Screen().IsModified(0));
 
@@ -231,23 +232,23 @@ TEST_F(MainScreenSets, AScreenCodeErrorLeadsToItsScreen) {
     boxes.Clear();
     form->Action("Build")->trigger();
     QTreeWidgetItem* error = nullptr;
-    for (int i = 0; i < form->OutputListView->topLevelItemCount(); ++i)
-        if (form->OutputListView->topLevelItem(i)->text(2).contains("Label not found"))
-            error = form->OutputListView->topLevelItem(i);
-    ASSERT_NE(error, nullptr) << platform::fromQString(form->OutputMemo->toPlainText());
+    for (int i = 0; i < Parts(*form).OutputListView()->topLevelItemCount(); ++i)
+        if (Parts(*form).OutputListView()->topLevelItem(i)->text(2).contains("Label not found"))
+            error = Parts(*form).OutputListView()->topLevelItem(i);
+    ASSERT_NE(error, nullptr) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_EQ(error->text(1), "2") << "the screen's number";
-    const int row = form->OutputListView->indexOfTopLevelItem(error);
-    EXPECT_TRUE(EqualNoCase(fs::path(form->Project->GetMessageFile(row)).filename().string(), "Status.qfm"))
-        << form->Project->GetMessageFile(row);
+    const int row = Parts(*form).OutputListView()->indexOfTopLevelItem(error);
+    EXPECT_TRUE(EqualNoCase(fs::path(Parts(*form).Project()->GetMessageFile(row)).filename().string(), "Status.qfm"))
+        << Parts(*form).Project()->GetMessageFile(row);
 
     testing_support::RunCommand(*form, "Ladder1");
-    form->OutputListView->setCurrentItem(error);
+    Parts(*form).OutputListView()->setCurrentItem(error);
     error->setSelected(true);
     testing_support::OpenOutputMessage(*form);
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_EQ(form->TabSet1->currentIndex(), 2);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
     EXPECT_EQ(form->Screen().ActiveTab(), 1);
-    EXPECT_EQ(form->TabSet1->tabText(2), " Screen - Setup.qfm ");
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Setup.qfm ");
 }
 
 // A key of the screen is refused where it is typed when it shows no screen
@@ -257,8 +258,8 @@ TEST_F(MainScreenSets, AKeyNamingNoScreenIsRefusedWhereTyped) {
     ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
     testing_support::RunCommand(*form, "Form1");
     form->Screen().ActivateTab(0);
-    if (!form->PageControl1->isVisible()) form->ToolButton("SBPropOnOff")->click();
-    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet1());
     Model().Modified = false;
     const struct {
         const char* row;

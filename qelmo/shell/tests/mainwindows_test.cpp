@@ -20,6 +20,7 @@
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/ladder/forms/laddergridform.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -31,11 +32,11 @@ protected:
     // The window in front: the MDI area's current child, which is also the
     // top of its stacking order: 0 Code, 1 Ladder, 2 Screen; -1 none.
     static int Front(TMainForm& f) {
-        QMdiSubWindow* current = f.MDIClient->currentSubWindow();
-        const QList<QMdiSubWindow*> stack = f.MDIClient->subWindowList(QMdiArea::StackingOrder);
+        QMdiSubWindow* current = Parts(f).MDIClient()->currentSubWindow();
+        const QList<QMdiSubWindow*> stack = Parts(f).MDIClient()->subWindowList(QMdiArea::StackingOrder);
         if (!current || stack.isEmpty() || stack.back() != current) return -1;
         const QWidget* w = current->widget();
-        if (w == f.TextEditForm) return 0;
+        if (w == Parts(f).TextEditForm()) return 0;
         if (w == f.Ladder().Widget()) return 1;
         if (w == f.Screen().Widget()) return 2;
         return -1;
@@ -43,8 +44,8 @@ protected:
     // The tab set names the window in front.
     static void ExpectAgree(TMainForm& f, const std::string& after) {
         QApplication::processEvents();
-        const int tab = f.TabSet1->currentIndex();
-        EXPECT_EQ(Front(f), tab) << after << ": the tab reads \"" << f.TabSet1->tabText(tab).toStdString() << "\"";
+        const int tab = Parts(f).TabSet1()->currentIndex();
+        EXPECT_EQ(Front(f), tab) << after << ": the tab reads \"" << Parts(f).TabSet1()->tabText(tab).toStdString() << "\"";
     }
     void ExpectAgree(const std::string& after) { ExpectAgree(*form, after); }
     void Activate(TMainForm& f) {
@@ -58,7 +59,7 @@ protected:
         return dir;
     }
     QTreeWidgetItem* Node(const QString& text) {
-        const auto found = form->ProjectTreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = Parts(*form).ProjectTreeView()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         EXPECT_FALSE(found.isEmpty()) << text.toStdString();
         return found.isEmpty() ? nullptr : found.front();
     }
@@ -67,17 +68,17 @@ protected:
         QTreeWidgetItem* item = Node(text);
         ASSERT_NE(item, nullptr);
         for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
-        const QRect at = form->ProjectTreeView->visualItemRect(item);
-        QTest::mouseClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at.center());
+        const QRect at = Parts(*form).ProjectTreeView()->visualItemRect(item);
+        QTest::mouseClick(Parts(*form).ProjectTreeView()->viewport(), Qt::LeftButton, {}, at.center());
     }
     // A click on a page tab of the project manager.
     void ClickPage(QWidget* page) {
-        QTabBar* bar = form->PageControl1->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(form->PageControl1->indexOf(page)).center());
+        QTabBar* bar = Parts(*form).PageControl1()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Parts(*form).PageControl1()->indexOf(page)).center());
     }
-    void ClickTab(TMainForm& f, int tab) { QTest::mouseClick(f.TabSet1, Qt::LeftButton, {}, f.TabSet1->tabRect(tab).center()); }
+    void ClickTab(TMainForm& f, int tab) { QTest::mouseClick(Parts(f).TabSet1(), Qt::LeftButton, {}, Parts(f).TabSet1()->tabRect(tab).center()); }
     QMdiSubWindow* SubOf(QWidget* w) {
-        for (QMdiSubWindow* sub : form->MDIClient->subWindowList())
+        for (QMdiSubWindow* sub : Parts(*form).MDIClient()->subWindowList())
             if (sub->widget() == w) return sub;
         return nullptr;
     }
@@ -90,22 +91,22 @@ TEST_F(MainWindows, TheTabSetNamesTheWindowInFront) {
     ExpectAgree("opening Bottler");
     // The project was saved with its main diagram in front; its Code window
     // state (maximised) does not bring the Code window over it.
-    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
     ASSERT_EQ(form->Screen().TabCount(), 2);
     ClickTab(*form, 2);
-    ASSERT_EQ(form->TabSet1->currentIndex(), 2);
+    ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
     ExpectAgree("the Screen tab");
 
     // The tree has the keyboard on a define node; the Screen page, then the
     // Project page again: the window behind does not come in front.
-    if (!form->PageControl1->isVisible()) form->ToolButton("SBPropOnOff")->click();
-    ClickPage(form->TabSheet3);
+    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    ClickPage(Parts(*form).TabSheet3());
     ClickNode("Variables");
-    ASSERT_TRUE(form->ProjectTreeView->hasFocus());
-    ClickPage(form->TabSheet1);
+    ASSERT_TRUE(Parts(*form).ProjectTreeView()->hasFocus());
+    ClickPage(Parts(*form).TabSheet1());
     ExpectAgree("the Screen page after a define node");
     EXPECT_EQ(Front(*form), 2);
-    ClickPage(form->TabSheet3);
+    ClickPage(Parts(*form).TabSheet3());
     ExpectAgree("the Project page");
     EXPECT_EQ(Front(*form), 2);
 
@@ -124,22 +125,22 @@ TEST_F(MainWindows, TheTabSetNamesTheWindowInFront) {
     EXPECT_EQ(Front(*form), 2);
 
     // File > Close closes the Code tab, which it shows.
-    const int codeTabs = form->TextEditForm->PageCount();
+    const int codeTabs = Parts(*form).TextEditForm()->PageCount();
     form->Action("Close1")->trigger();
-    EXPECT_EQ(form->TextEditForm->PageCount(), codeTabs - 1);
+    EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), codeTabs - 1);
     ExpectAgree("File > Close");
 
     // The chosen tab, clicked again, brings its window back in front of one
     // shown by other means (a window raised by the toolkit itself).
     ClickTab(*form, 2);
     ExpectAgree("the Screen tab again");
-    SubOf(form->TextEditForm)->raise();
-    QTest::mouseClick(form->TabSet1, Qt::LeftButton, {}, form->TabSet1->tabRect(2).center());
-    EXPECT_EQ(form->MDIClient->subWindowList(QMdiArea::StackingOrder).back(), SubOf(form->Screen().Widget()));
+    SubOf(Parts(*form).TextEditForm())->raise();
+    QTest::mouseClick(Parts(*form).TabSet1(), Qt::LeftButton, {}, Parts(*form).TabSet1()->tabRect(2).center());
+    EXPECT_EQ(Parts(*form).MDIClient()->subWindowList(QMdiArea::StackingOrder).back(), SubOf(form->Screen().Widget()));
     ExpectAgree("a click on the chosen tab");
 
     // A screen removed from the project.
-    ClickPage(form->TabSheet3);
+    ClickPage(Parts(*form).TabSheet3());
     ClickNode("Setup.qfm");
     boxes.Clear();
     boxes.answers = {kAnswerYes, kAnswerNo};
@@ -162,7 +163,7 @@ TEST_F(MainWindows, AClosingValueEditorLeavesTheWindowInFront) {
     ASSERT_NE(page, nullptr);
     const LControl* contact = page->Editor().GetLine(0)->At(0, 1);
     QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->ClientRectOf(*contact->Picture).center());
-    auto& grid = dynamic_cast<TLadderGrid&>(*form->LadderGrid);
+    auto& grid = dynamic_cast<TLadderGrid&>(*Parts(*form).LadderGrid());
     ASSERT_EQ(grid.rowCount(), 2);
     ASSERT_EQ(grid.item(1, 0)->text(), "Negated");
     for (int round = 0; round < 3; ++round) {
@@ -201,7 +202,7 @@ TEST_F(MainWindows, StartedWithAProjectAndADiagram) {
     started->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(started.get()));
     ExpectAgree(*started, "the start");
-    EXPECT_EQ(started->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(Parts(*started).TabSet1()->currentIndex(), 1);
     EXPECT_EQ(fs::path(started->Ladder().GetFileName(started->Ladder().ActiveTab())).filename(), "Reject.qld");
 }
 
@@ -234,7 +235,7 @@ TEST_F(MainWindows, ANewHMIProject) {
     };
     form->Action("New1")->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(form->Project->ProjectOpen);
+    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
     EXPECT_EQ(form->Screen().TabCount(), 2);
     ExpectAgree("the new HMI project");
     for (int tab : {2, 0, 2}) {

@@ -28,6 +28,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
     std::string face;
     {
         auto form = Start();
-        form->TextEditForm->OpenFile(file, -1);
+        Parts(*form).TextEditForm()->OpenFile(file, -1);
         Options(*form, [&face](TOptionsForm& o) {
             o.PageControl1->setCurrentWidget(o.Pages[size_t(OptionsPage::Colours)]);
             o.ListBox1->setCurrentRow(kKeyword);
@@ -114,26 +115,26 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
                                                      std::to_string(p + 1) + ".png"));
             }
         });
-        EXPECT_EQ(form->Options->Colours.Colour[kKeyword], kRed);
-        EXPECT_TRUE(form->Options->Colours.Italic[kKeyword]);
-        EXPECT_EQ(form->Options->FontName, face);
+        EXPECT_EQ(Parts(*form).Options()->Colours.Colour[kKeyword], kRed);
+        EXPECT_TRUE(Parts(*form).Options()->Colours.Italic[kKeyword]);
+        EXPECT_EQ(Parts(*form).Options()->FontName, face);
         // The open page shows the new scheme and font.
-        const SynAttribute* key = form->TextEditForm->synQv()->Attribute("KeyAttri");
+        const SynAttribute* key = Parts(*form).TextEditForm()->synQv()->Attribute("KeyAttri");
         ASSERT_TRUE(key);
         EXPECT_EQ(key->Foreground, Rgb(255, 0, 0));
         EXPECT_TRUE(key->Italic);
-        TFifSynEdit* editor = form->TextEditForm->GetActiveEditor();
+        TFifSynEdit* editor = Parts(*form).TextEditForm()->GetActiveEditor();
         EXPECT_EQ(editor->EditorFont().family().toStdString(), face);
         EXPECT_EQ(editor->EditorFont().pointSize(), 12);
         form->close();
     }
     auto again = Start();
-    EXPECT_EQ(again->Options->Colours.Colour[kKeyword], kRed);
-    EXPECT_EQ(again->Options->FontName, face);
-    EXPECT_EQ(again->Options->FontSize, 12);
-    again->TextEditForm->OpenFile(file, -1);
-    EXPECT_EQ(again->TextEditForm->synQv()->Attribute("KeyAttri")->Foreground, Rgb(255, 0, 0));
-    EXPECT_EQ(again->TextEditForm->GetActiveEditor()->EditorFont().family().toStdString(), face);
+    EXPECT_EQ(Parts(*again).Options()->Colours.Colour[kKeyword], kRed);
+    EXPECT_EQ(Parts(*again).Options()->FontName, face);
+    EXPECT_EQ(Parts(*again).Options()->FontSize, 12);
+    Parts(*again).TextEditForm()->OpenFile(file, -1);
+    EXPECT_EQ(Parts(*again).TextEditForm()->synQv()->Attribute("KeyAttri")->Foreground, Rgb(255, 0, 0));
+    EXPECT_EQ(Parts(*again).TextEditForm()->GetActiveEditor()->EditorFont().family().toStdString(), face);
     // The dialog shows what was kept.
     dialogs.onExec = [&face](QDialog& d) {
         auto& o = dynamic_cast<TOptionsForm&>(d);
@@ -150,7 +151,7 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
 // of the dialog's values is applied.
 TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing) {
     auto form = Start();
-    const TVeskOptions before = *form->Options;
+    const TVeskOptions before = *Parts(*form).Options();
     struct Case {
         const char* name;
         std::function<void(TOptionsForm&)> spoil;
@@ -188,8 +189,8 @@ TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing
         EXPECT_NE(result, int(kAnswerOk));
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].caption, kOptionsCaption);
-        EXPECT_EQ(form->Options->SplashScreen, before.SplashScreen);
-        EXPECT_EQ(form->Options->TabSize, before.TabSize);
+        EXPECT_EQ(Parts(*form).Options()->SplashScreen, before.SplashScreen);
+        EXPECT_EQ(Parts(*form).Options()->TabSize, before.TabSize);
     }
     dialogs.onExec = nullptr;
     form->close();

@@ -34,6 +34,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -51,16 +52,16 @@ public:
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
-    TSourcePrint& Job() { return form->TextEditForm->Commands().SynEditPrint1(); }
+    TSourcePrint& Job() { return Parts(*form).TextEditForm()->Commands().SynEditPrint1(); }
     // Opens a source as long as three pages of the job's paper and gives its
     // last line.
     std::string OpenThreePages(std::string& last) {
         const std::string probe = config.root + "probe.qv";
         std::string error;
         EXPECT_TRUE(platform::text::writeFileAtomic(probe, "x\r\n", error));
-        form->TextEditForm->OpenFile(probe, -1);
+        Parts(*form).TextEditForm()->OpenFile(probe, -1);
         Job().Printer().setOutputFormat(QPrinter::PdfFormat);
-        Job().SetEditor(form->TextEditForm->GetActiveEditor());
+        Job().SetEditor(Parts(*form).TextEditForm()->GetActiveEditor());
         const PageLayout& layout = Job().LayOut();
         const int rows = int(layout.Pages[0].Text.Height() / layout.LineHeight);
         EXPECT_GT(rows, 10);
@@ -73,7 +74,7 @@ public:
         }
         const std::string file = config.root + "Three.qv";
         EXPECT_TRUE(platform::text::writeFileAtomic(file, text, error));
-        form->TextEditForm->OpenFile(file, -1);
+        Parts(*form).TextEditForm()->OpenFile(file, -1);
         return file;
     }
     std::string Run(const std::vector<std::string>& argv) {

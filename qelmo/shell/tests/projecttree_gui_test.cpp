@@ -34,6 +34,7 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/recordingservices.h"
 #include "qelmo/testing/faketabs.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -69,11 +70,15 @@ public:
                                                       DialogButtons::YesNoCancel, DialogIcon::Question) != kAnswerYes) {
             return kAnswerNo;
         }
-        std::string error;
-        EXPECT_TRUE(platform::text::writeFileAtomic(tab.name, "written\r\n", error)) << error;
-        this->log.push_back("saved " + fs::path(tab.name).filename().string());
+        WriteTab(t, tab.name);
         tab.modified = false;
         return kAnswerYes;
+    }
+    bool WriteTab(int, const std::string& fileName) override {
+        std::string error;
+        EXPECT_TRUE(platform::text::writeFileAtomic(fileName, "written\r\n", error)) << error;
+        this->log.push_back("saved " + fs::path(fileName).filename().string());
+        return true;
     }
 
 private:
@@ -148,7 +153,7 @@ protected:
     }
     QTreeWidgetItem* Node(const std::string& text) {
         QList<QTreeWidgetItem*> items =
-            form->ProjectTreeView->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
+            Parts(*form).ProjectTreeView()->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
         EXPECT_EQ(items.size(), 1) << text;
         return items.empty() ? nullptr : items[0];
     }
@@ -156,11 +161,11 @@ protected:
     void DoubleClick(const std::string& text) {
         QTreeWidgetItem* item = Node(text);
         ASSERT_NE(item, nullptr);
-        form->ProjectTreeView->expandAll();
-        form->ProjectTreeView->scrollToItem(item);
-        const QPoint at = form->ProjectTreeView->visualItemRect(item).center();
-        QTest::mouseClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(form->ProjectTreeView->viewport(), Qt::LeftButton, {}, at);
+        Parts(*form).ProjectTreeView()->expandAll();
+        Parts(*form).ProjectTreeView()->scrollToItem(item);
+        const QPoint at = Parts(*form).ProjectTreeView()->visualItemRect(item).center();
+        QTest::mouseClick(Parts(*form).ProjectTreeView()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Parts(*form).ProjectTreeView()->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
     Names TreeTexts() const {
@@ -169,26 +174,26 @@ protected:
             texts.push_back(item->text(0).toStdString());
             for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
         };
-        for (int i = 0; i < form->ProjectTreeView->topLevelItemCount(); ++i) walk(form->ProjectTreeView->topLevelItem(i));
+        for (int i = 0; i < Parts(*form).ProjectTreeView()->topLevelItemCount(); ++i) walk(Parts(*form).ProjectTreeView()->topLevelItem(i));
         return texts;
     }
     // The Code window's tabs; with `sources`, those of QV sources alone (the
     // ones the project file opens again).
     Names CodeTabs(bool sources = false) const {
         Names names;
-        for (int i = 0; i < form->TextEditForm->PageCount(); ++i) {
-            const fs::path file = form->TextEditForm->GetFileName(i);
+        for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i) {
+            const fs::path file = Parts(*form).TextEditForm()->GetFileName(i);
             if (!sources || file.extension() == ".qv") names.push_back(file.filename().string());
         }
         return names;
     }
     int Entry(const std::string& fileName) const {
-        for (int i = 0; i < form->Project->EntryCount(); ++i)
-            if (fs::path(form->Project->GetFileName(i)).filename() == fileName) return i;
+        for (int i = 0; i < Parts(*form).Project()->EntryCount(); ++i)
+            if (fs::path(Parts(*form).Project()->GetFileName(i)).filename() == fileName) return i;
         return -1;
     }
     std::string ActiveCodeFile() const {
-        return fs::path(form->TextEditForm->GetFileName(form->TextEditForm->ActivePageIndex())).filename().string();
+        return fs::path(Parts(*form).TextEditForm()->GetFileName(Parts(*form).TextEditForm()->ActivePageIndex())).filename().string();
     }
 
     ConfigDir config;
@@ -204,7 +209,7 @@ protected:
 TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     const std::string extra = Write("extra.qv", "STATE 0:\r\n");
     Start({project});
-    ASSERT_TRUE(form->Project->ProjectOpen);
+    ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
 
     // The New File menu: its five kinds, a QV source, a diagram, a screen set and a text file.
     QMenu* newFiles = form->ToolButton("tbProjectNew")->menu();
@@ -218,18 +223,18 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     Trigger("NewFileKind2");
     NameNextFile("Notes");
     Trigger("NewFileKind3");
-    const std::string temp = fs::path(form->Project->GetFileName(Entry("Blend.qv"))).parent_path().string();
+    const std::string temp = fs::path(Parts(*form).Project()->GetFileName(Entry("Blend.qv"))).parent_path().string();
     for (const char* made : {"Blend.qv", "untitled1.qld", "untitled2.qfm", "Notes.txt"}) {
         const int entry = Entry(made);
         ASSERT_GE(entry, 0) << made;
-        EXPECT_EQ(form->Project->GetFileState(entry), '3') << made;
-        EXPECT_EQ(fs::path(form->Project->GetFileName(entry)).parent_path(), temp) << made;
-        EXPECT_EQ(fs::file_size(form->Project->GetFileName(entry)), 0u) << made;
+        EXPECT_EQ(Parts(*form).Project()->GetFileState(entry), '3') << made;
+        EXPECT_EQ(fs::path(Parts(*form).Project()->GetFileName(entry)).parent_path(), temp) << made;
+        EXPECT_EQ(fs::file_size(Parts(*form).Project()->GetFileName(entry)), 0u) << made;
     }
-    EXPECT_EQ(form->Project->GetFileCategory(Entry("Notes.txt")), ' ');
+    EXPECT_EQ(Parts(*form).Project()->GetFileCategory(Entry("Notes.txt")), ' ');
     EXPECT_EQ(CodeTabs(), (Names{"Mixer.qv", "Mixer.qpj", "Blend.qv", "Notes.txt"}));
-    EXPECT_TRUE(form->TextEditForm->GetEditor(2)->Modified());
-    EXPECT_TRUE(form->TextEditForm->GetEditor(3)->Modified());
+    EXPECT_TRUE(Parts(*form).TextEditForm()->GetEditor(2)->Modified());
+    EXPECT_TRUE(Parts(*form).TextEditForm()->GetEditor(3)->Modified());
     EXPECT_EQ(ladder->Files(), Names{"untitled1.qld"});
     EXPECT_TRUE(ladder->tabs[0].modified);
     EXPECT_EQ(screen->Files(), Names{"untitled2.qfm"});
@@ -238,15 +243,15 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     // Add an existing file (it stays where it is), and a documentation page.
     dialogs.openChoices = {{extra}};
     Click("tbProjectAdd");
-    EXPECT_EQ(form->Project->GetFileName(Entry("extra.qv")), extra);
+    EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry("extra.qv")), extra);
     const std::string guide = Write("guide.htm", "<html></html>\r\n");
     dialogs.openChoices = {{guide}};
     Trigger("AddDocumentation2");
-    EXPECT_EQ(form->Project->GetFileCategory(Entry("guide.htm")), 'D');
+    EXPECT_EQ(Parts(*form).Project()->GetFileCategory(Entry("guide.htm")), 'D');
 
     // Remove Notes.txt, new and modified: the question says that its
     // changes are dropped; no save question follows, and only its tab closes.
-    form->ProjectTreeView->setCurrentItem(Node("Notes.txt"));
+    Parts(*form).ProjectTreeView()->setCurrentItem(Node("Notes.txt"));
     boxes.Clear();
     boxes.answers = {kAnswerYes};
     Click("tbProjectDel");
@@ -259,18 +264,18 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     // A double click on each node: its window and tab.
     DoubleClick("Mixer.qv");
     EXPECT_EQ(ActiveCodeFile(), "Mixer.qv");
-    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
     DoubleClick("untitled1");
-    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
     EXPECT_EQ(ladder->active, 0);
     DoubleClick("untitled2.qfm");
-    EXPECT_EQ(form->TabSet1->currentIndex(), 2);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
     DoubleClick("Files");
-    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
     DoubleClick("Ladder");
-    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
     DoubleClick("Screens");
-    EXPECT_EQ(form->TabSet1->currentIndex(), 2);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
     boxes.Clear();
     DoubleClick("Defines");
     DoubleClick("Documentation");
@@ -281,8 +286,8 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     Trigger("SaveAll1");
     for (const char* made : {"Blend.qv", "untitled1.qld", "untitled2.qfm"}) {
         EXPECT_TRUE(fs::exists(folder + "/" + made)) << made;
-        EXPECT_EQ(form->Project->GetFileName(Entry(made)), folder + "/" + made);
-        EXPECT_EQ(form->Project->GetFileState(Entry(made)), '1') << made;
+        EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry(made)), folder + "/" + made);
+        EXPECT_EQ(Parts(*form).Project()->GetFileState(Entry(made)), '1') << made;
     }
     const std::string saved = testsupport::read_file(project);
     for (const char* line : {"RelativeFileName=1,Blend.qv", "RelativeFileName=4,extra.qv", "SaveCurrentOpenFiles=0",
@@ -298,7 +303,7 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     EXPECT_EQ(CodeTabs(true), tabs);
     EXPECT_EQ(tabs, (Names{"Mixer.qv", "Blend.qv"}));
     EXPECT_EQ(screen->Files(), screens);
-    EXPECT_EQ(form->Project->GetFileCategory(Entry("guide.htm")), 'D');
+    EXPECT_EQ(Parts(*form).Project()->GetFileCategory(Entry("guide.htm")), 'D');
 }
 
 TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
@@ -307,7 +312,7 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
     Write("gone.qv", "");
     const std::string page = Write("guide.htm", "<html></html>\r\n");
     Start({project});
-    VeskProject& p = *form->Project;
+    VeskProject& p = *Parts(*form).Project();
     p.Entries.push_back(MakeProjectEntry('C', VeskProject::MissingStamp, ' ', '0', source));
     p.Entries.push_back(MakeProjectEntry('H', VeskProject::MissingStamp, 'D', '0', header));
     p.Entries.push_back(MakeProjectEntry('Q', VeskProject::MissingStamp, ' ', '0', folder + "/x.q"));
@@ -331,7 +336,7 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
     EXPECT_EQ(testing_support::WithStubOpener(config.root, [&] { DoubleClick("guide.htm"); }), page + "\n");
     EXPECT_NE(ActiveCodeFile(), "guide.htm");
     // "Open File" of the pop-up opens the same page in the Code window.
-    form->ProjectTreeView->setCurrentItem(Node("guide.htm"));
+    Parts(*form).ProjectTreeView()->setCurrentItem(Node("guide.htm"));
     testing_support::PrepareProjectPopup(*form);
     EXPECT_EQ(form->Menu("ProjectViewPopup")->defaultAction(), form->Action("ViewinWebBrowser1"));
     EXPECT_FALSE(form->Action("OpenExternal1")->isVisible());
@@ -341,41 +346,41 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
 
 TEST_F(ProjectTreeGui, NodesPast2000AreSaidToBeOutOfReach) {
     Start({project});
-    for (int i = 0; i < 2100; ++i) form->Project->AddFile(folder + "/f" + std::to_string(i) + ".qv", false);
+    for (int i = 0; i < 2100; ++i) Parts(*form).Project()->AddFile(folder + "/f" + std::to_string(i) + ".qv", false);
     form->RefreshProjectTree();
     boxes.answers = {kAnswerOk, kAnswerOk};
     DoubleClick("f2050.qv");
-    form->ProjectTreeView->setCurrentItem(Node("f2060.qv"));
+    Parts(*form).ProjectTreeView()->setCurrentItem(Node("f2060.qv"));
     Click("tbProjectDel");
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text.substr(0, 46), "\"f2050.qv\" lies beyond the first 2000 nodes of");
     EXPECT_EQ(boxes.shown[1].text.substr(0, 10), "\"f2060.qv\"");
-    EXPECT_EQ(form->Project->EntryCount(), 2101) << "nothing removed";
+    EXPECT_EQ(Parts(*form).Project()->EntryCount(), 2101) << "nothing removed";
     // The nodes before stay in reach.
     boxes.answers = {kAnswerYes};
-    form->ProjectTreeView->setCurrentItem(Node("f5.qv"));
+    Parts(*form).ProjectTreeView()->setCurrentItem(Node("f5.qv"));
     Click("tbProjectDel");
-    EXPECT_EQ(form->Project->EntryCount(), 2100);
+    EXPECT_EQ(Parts(*form).Project()->EntryCount(), 2100);
 }
 
 TEST_F(ProjectTreeGui, ThePathHint) {
     Start({project});
-    form->ProjectTreeView->expandAll();
-    QWidget* viewport = form->ProjectTreeView->viewport();
+    Parts(*form).ProjectTreeView()->expandAll();
+    QWidget* viewport = Parts(*form).ProjectTreeView()->viewport();
     auto hover = [&](const std::string& text) {
-        QTest::mouseMove(viewport, form->ProjectTreeView->visualItemRect(Node(text)).center());
+        QTest::mouseMove(viewport, Parts(*form).ProjectTreeView()->visualItemRect(Node(text)).center());
         QApplication::processEvents();
     };
     hover("Mixer.qv");
-    EXPECT_TRUE(form->HintWindow->isVisible());
-    EXPECT_EQ(form->HintWindow->text().toStdString(), folder + "/Mixer.qv");
+    EXPECT_TRUE(Parts(*form).HintWindow()->isVisible());
+    EXPECT_EQ(Parts(*form).HintWindow()->text().toStdString(), folder + "/Mixer.qv");
     hover("Defines");
-    EXPECT_EQ(form->HintWindow->text().toStdString(), project);
+    EXPECT_EQ(Parts(*form).HintWindow()->text().toStdString(), project);
     hover("Files");
-    EXPECT_FALSE(form->HintWindow->isVisible());
-    form->Options->NoShowProjManHints = true;
+    EXPECT_FALSE(Parts(*form).HintWindow()->isVisible());
+    Parts(*form).Options()->NoShowProjManHints = true;
     hover("Mixer.qv");
-    EXPECT_FALSE(form->HintWindow->isVisible());
+    EXPECT_FALSE(Parts(*form).HintWindow()->isVisible());
 }
 
 // A rebuild keeps each group as the user left it; a new documentation page
@@ -384,12 +389,12 @@ TEST_F(ProjectTreeGui, TheGroupsKeepTheirExpansionAndDeleteRemoves) {
     Start({project});
     auto expanded = [&] {
         Names open;
-        for (int i = 0; i < form->ProjectTreeView->topLevelItemCount(); ++i)
-            if (form->ProjectTreeView->topLevelItem(i)->isExpanded())
-                open.push_back(form->ProjectTreeView->topLevelItem(i)->text(0).toStdString());
+        for (int i = 0; i < Parts(*form).ProjectTreeView()->topLevelItemCount(); ++i)
+            if (Parts(*form).ProjectTreeView()->topLevelItem(i)->isExpanded())
+                open.push_back(Parts(*form).ProjectTreeView()->topLevelItem(i)->text(0).toStdString());
         return open;
     };
-    form->ProjectTreeView->collapseAll();
+    Parts(*form).ProjectTreeView()->collapseAll();
     Node("Files")->setExpanded(true);
     Node("Screens")->setExpanded(true);
     dialogs.openChoices = {{Write("added.qv", "")}};
@@ -402,10 +407,10 @@ TEST_F(ProjectTreeGui, TheGroupsKeepTheirExpansionAndDeleteRemoves) {
     form->RefreshProjectTree();
     EXPECT_EQ(expanded(), (Names{"Files", "Screens"}));
 
-    form->ProjectTreeView->setCurrentItem(Node("added.qv"));
+    Parts(*form).ProjectTreeView()->setCurrentItem(Node("added.qv"));
     boxes.Clear();
     boxes.answers = {kAnswerYes};
-    QTest::keyClick(form->ProjectTreeView, Qt::Key_Delete);
+    QTest::keyClick(Parts(*form).ProjectTreeView(), Qt::Key_Delete);
     EXPECT_EQ(boxes.Lines(), Names{"Remove File From Project|Remove \"added.qv\" from your project?"});
     EXPECT_EQ(Entry("added.qv"), -1);
 }
@@ -414,8 +419,8 @@ TEST_F(ProjectTreeGui, TheGroupsKeepTheirExpansionAndDeleteRemoves) {
 // confirming moves the text to the end of the history.
 TEST_F(ProjectTreeGui, RunOptionsHistory) {
     Start({project});
-    form->Project->RunParams = {"a", "b", "c"};
-    form->Project->CurrentParams = "b";
+    Parts(*form).Project()->RunParams = {"a", "b", "c"};
+    Parts(*form).Project()->CurrentParams = "b";
     Names listed;
     std::string chosen;
     dialogs.onExec = [&](QDialog& d) {
@@ -428,9 +433,9 @@ TEST_F(ProjectTreeGui, RunOptionsHistory) {
     Trigger("Parameters1");
     EXPECT_EQ(listed, (Names{"c", "b", "a"}));
     EXPECT_EQ(chosen, "b");
-    EXPECT_EQ(form->Project->RunParams, (Names{"b", "c", "a"}));
-    EXPECT_EQ(form->Project->CurrentParams, "a");
-    EXPECT_EQ(form->Project->RunWorkDir, "");
+    EXPECT_EQ(Parts(*form).Project()->RunParams, (Names{"b", "c", "a"}));
+    EXPECT_EQ(Parts(*form).Project()->CurrentParams, "a");
+    EXPECT_EQ(Parts(*form).Project()->RunWorkDir, "");
 }
 
 // The project options' choice is what the project file keeps, and reading
@@ -445,13 +450,13 @@ TEST_F(ProjectTreeGui, TheProjectOptionsAreKeptWithTheProject) {
     };
     Trigger("ProjectOptions");
     dialogs.onExec = nullptr;
-    EXPECT_EQ(form->ProjectOptionsForm->GetReopenFiles(), 1);
+    EXPECT_EQ(Parts(*form).ProjectOptionsForm()->GetReopenFiles(), 1);
     Trigger("SaveAll1");
     EXPECT_NE(testsupport::read_file(project).find("SaveCurrentOpenFiles=1"), std::string::npos);
     form->close();
     Start({project});
-    EXPECT_EQ(form->ProjectOptionsForm->GetReopenFiles(), 1);
-    EXPECT_FALSE(form->ProjectOptionsForm->CheckBox_Invisible->isChecked());
+    EXPECT_EQ(Parts(*form).ProjectOptionsForm()->GetReopenFiles(), 1);
+    EXPECT_FALSE(Parts(*form).ProjectOptionsForm()->CheckBox_Invisible->isChecked());
 }
 
 // Rebuild All writes every diagram again and closes those it opened; a
@@ -459,9 +464,9 @@ TEST_F(ProjectTreeGui, TheProjectOptionsAreKeptWithTheProject) {
 TEST_F(ProjectTreeGui, RebuildAllWritesEveryDiagram) {
     const std::string line = Write("Line.qld", ""), sub = Write("Sub.qld", "");
     Start({project});
-    form->Project->AddFile(line, false);
-    form->Project->AddFile(sub, false);
-    form->Project->SetFileCategory(form->Project->FindFile(sub), 'S');
+    Parts(*form).Project()->AddFile(line, false);
+    Parts(*form).Project()->AddFile(sub, false);
+    Parts(*form).Project()->SetFileCategory(Parts(*form).Project()->FindFile(sub), 'S');
     form->RefreshProjectTree();
     ladder->OpenFile(sub);
     Trigger("Rebuild1");

@@ -23,6 +23,7 @@
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
 namespace {
@@ -70,11 +71,11 @@ protected:
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        ASSERT_TRUE(form->Project->ProjectOpen);
+        ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
         boxes.Clear();
     }
     TFifSynEdit* Editor() {
-        TFifSynEdit* e = form->TextEditForm->GetActiveEditor();
+        TFifSynEdit* e = Parts(*form).TextEditForm()->GetActiveEditor();
         e->setFocus();
         QApplication::processEvents();
         return e;
@@ -179,24 +180,24 @@ TEST_F(Keyboard, TheCodeWindowsKeysDoTheirWork) {
 // next page and the Code window stays in front.
 TEST_F(Keyboard, PageKeysAndCtrlTab) {
     // The project's Main.qv, the project file itself (named on the command line), Second.qv.
-    form->TextEditForm->OpenFile(config.root + "Second.qv", -1);
-    ASSERT_EQ(form->TextEditForm->PageCount(), 3);
-    ASSERT_EQ(form->TextEditForm->ActivePageIndex(), 2);
-    QMdiSubWindow* code = form->MDIClient->activeSubWindow();
+    Parts(*form).TextEditForm()->OpenFile(config.root + "Second.qv", -1);
+    ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 3);
+    ASSERT_EQ(Parts(*form).TextEditForm()->ActivePageIndex(), 2);
+    QMdiSubWindow* code = Parts(*form).MDIClient()->activeSubWindow();
     ASSERT_TRUE(code);
     TFifSynEdit* second = Editor();
     Press(second, QKeySequence("Alt+1"));
-    EXPECT_EQ(form->TextEditForm->ActivePageIndex(), 0);
+    EXPECT_EQ(Parts(*form).TextEditForm()->ActivePageIndex(), 0);
     EXPECT_FALSE(second->Modified());
     Press(Editor(), QKeySequence("Alt+4"));  // no fourth page
-    EXPECT_EQ(form->TextEditForm->ActivePageIndex(), 0);
-    EXPECT_FALSE(form->TextEditForm->GetEditor(0)->Modified());
-    EXPECT_EQ(form->TextEditForm->GetEditor(0)->Text(), "alpha\r\nbeta\r\ngamma\r\n");
+    EXPECT_EQ(Parts(*form).TextEditForm()->ActivePageIndex(), 0);
+    EXPECT_FALSE(Parts(*form).TextEditForm()->GetEditor(0)->Modified());
+    EXPECT_EQ(Parts(*form).TextEditForm()->GetEditor(0)->Text(), "alpha\r\nbeta\r\ngamma\r\n");
 
     for (int expected : {1, 2, 0}) {
         Press(Editor(), QKeySequence("Ctrl+Tab"));
-        EXPECT_EQ(form->TextEditForm->ActivePageIndex(), expected);
-        EXPECT_EQ(form->MDIClient->activeSubWindow(), code);
+        EXPECT_EQ(Parts(*form).TextEditForm()->ActivePageIndex(), expected);
+        EXPECT_EQ(Parts(*form).MDIClient()->activeSubWindow(), code);
     }
 }
 
@@ -209,13 +210,13 @@ namespace {
 // The bottom bar's Code tab names the file of the active page after every
 // way of changing it.
 TEST_F(Keyboard, TheCodeTabNamesTheActivePage) {
-    form->TextEditForm->OpenFile(config.root + "Second.qv", -1);
-    auto label = [&] { return form->TabSet1->tabText(0).toStdString(); };
+    Parts(*form).TextEditForm()->OpenFile(config.root + "Second.qv", -1);
+    auto label = [&] { return Parts(*form).TabSet1()->tabText(0).toStdString(); };
     auto active = [&] {
-        return platform::path::fileName(form->TextEditForm->GetFileName(form->TextEditForm->ActivePageIndex()));
+        return platform::path::fileName(Parts(*form).TextEditForm()->GetFileName(Parts(*form).TextEditForm()->ActivePageIndex()));
     };
     EXPECT_EQ(label(), " Code - " + active() + " ");
-    QTabBar* bar = form->TextEditForm->EditorPageControl()->tabBar();
+    QTabBar* bar = Parts(*form).TextEditForm()->EditorPageControl()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     EXPECT_EQ(active(), "Main.qv");
     EXPECT_EQ(label(), " Code - Main.qv ");
@@ -226,9 +227,9 @@ TEST_F(Keyboard, TheCodeTabNamesTheActivePage) {
 
     // Save All with another page modified.
     Press(Editor(), QKeySequence("Alt+1"));
-    form->TextEditForm->GetEditor(2)->SetText("changed\r\n");
+    Parts(*form).TextEditForm()->GetEditor(2)->SetText("changed\r\n");
     testing_support::RunCommand(*form, "SaveAll1");
-    EXPECT_FALSE(form->TextEditForm->GetEditor(2)->Modified());
+    EXPECT_FALSE(Parts(*form).TextEditForm()->GetEditor(2)->Modified());
     EXPECT_EQ(label(), " Code - Main.qv ");
     // Save As renames the active page.
     dialogs.saveNames = {config.root + "Renamed.qv"};

@@ -48,6 +48,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
+#include "qelmo/shell/forms/mainformparts.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -159,15 +160,15 @@ protected:
 
     // A click on the bottom bar's tab of a window (0 Code, 1 Ladder, 2 Screen).
     void ShowTab(int tab) {
-        QTest::mouseClick(form->TabSet1, Qt::LeftButton, {}, form->TabSet1->tabRect(tab).center());
-        EXPECT_EQ(form->TabSet1->currentIndex(), tab);
+        QTest::mouseClick(Parts(*form).TabSet1(), Qt::LeftButton, {}, Parts(*form).TabSet1()->tabRect(tab).center());
+        EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), tab);
         EXPECT_EQ(InFront(), tab);
     }
     // The window in front, numbered as the bottom bar's tabs; -1 for another.
     int InFront() {
-        QMdiSubWindow* sub = form->MDIClient->activeSubWindow();
+        QMdiSubWindow* sub = Parts(*form).MDIClient()->activeSubWindow();
         QWidget* w = sub ? sub->widget() : nullptr;
-        return w == form->TextEditForm ? 0 : w == form->Ladder().Widget() ? 1 : w == form->Screen().Widget() ? 2 : -1;
+        return w == Parts(*form).TextEditForm() ? 0 : w == form->Ladder().Widget() ? 1 : w == form->Screen().Widget() ? 2 : -1;
     }
     // Whether the main window gives the keyboard to `w` (or to a widget of
     // it). Without a window manager no window is active after a modal dialog:
@@ -195,7 +196,7 @@ protected:
                     : "none";
     }
     TScreenForm& Screens() { return *static_cast<TScreenForm*>(form->Screen().Widget()); }
-    TFifSynEdit* Code() { return form->TextEditForm->GetActiveEditor(); }
+    TFifSynEdit* Code() { return Parts(*form).TextEditForm()->GetActiveEditor(); }
     // The first line of the code page in front holding `text`; 0 when none does.
     int LineOf(const std::string& text) {
         for (int i = 1; i <= Code()->LineCount(); ++i)
@@ -203,7 +204,7 @@ protected:
         return 0;
     }
     void ShowCode(const std::string& file) {
-        form->TextEditForm->OpenFile(dir + "/" + file, -1);
+        Parts(*form).TextEditForm()->OpenFile(dir + "/" + file, -1);
         ASSERT_TRUE(Code());
         ShowTab(0);
     }
@@ -213,17 +214,17 @@ protected:
     std::string Build() {
         testing_support::BuildDialogCloser closer(*form);
         form->Action("Build")->trigger();
-        return platform::fromQString(form->OutputMemo->toPlainText());
+        return platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     }
     // The message list's row whose text holds `text`.
     QTreeWidgetItem* Message(const QString& text) {
-        QTreeWidget* list = form->OutputListView;
+        QTreeWidget* list = Parts(*form).OutputListView();
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             if (list->topLevelItem(i)->text(2).contains(text)) return list->topLevelItem(i);
         return nullptr;
     }
     void DoubleClick(QTreeWidgetItem* row) {
-        QTreeWidget* list = form->OutputListView;
+        QTreeWidget* list = Parts(*form).OutputListView();
         list->scrollToItem(row);
         const QPoint at = list->visualItemRect(row).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -244,13 +245,13 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     // 1. Open the project: the code page, the main diagram and both screens.
     ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    ASSERT_EQ(form->TextEditForm->PageCount(), 1);
-    EXPECT_EQ(fs::path(form->TextEditForm->GetFileName(0)).filename(), "Bottler.qv");
+    ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 1);
+    EXPECT_EQ(fs::path(Parts(*form).TextEditForm()->GetFileName(0)).filename(), "Bottler.qv");
     ASSERT_EQ(Ladder().TabCount(), 1);
     EXPECT_EQ(fs::path(Ladder().GetFileName(0)).filename(), "Main.qld");
     EXPECT_EQ(Diagram().LineCount(), 5);
     EXPECT_EQ(form->Screen().TabCount(), 2);
-    EXPECT_EQ(form->TabSet1->currentIndex(), 1) << "the project was left on its diagram";
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1) << "the project was left on its diagram";
     Shot("1_open");
 
     // 2. The alarm rung also needs the line running: a contact after the
@@ -286,14 +287,14 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     // The value beside "LEVEL:" shows the pump's speed instead of the tank's
     // level: chosen in the Screen page's field list, its SOURCE row in the
     // property grid names the analog output through the naming dialog.
-    if (!form->PageControl1->isVisible()) form->ToolButton("SBPropOnOff")->click();
-    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet1());
     TScreenGrid& grid = *Screens().PropertyGrid();
     ASSERT_TRUE(grid.isVisible() && grid.isEnabled());
     const std::string moved = "COLUMN=" + std::to_string(column + 2);
     EXPECT_EQ(ScreenGridRows(grid),
               (std::vector<std::string>{"TYPE=WRITEVAR", "LINE=2", moved, "PIC=ZZZZ9", "SOURCE=GOOD"}));
-    QComboBox* fields = form->TabSheet1->findChild<QComboBox*>("ComboBoxItems");
+    QComboBox* fields = Parts(*form).TabSheet1()->findChild<QComboBox*>("ComboBoxItems");
     ASSERT_TRUE(fields);
     const int level = fields->findText("\"ZZZ9\"", Qt::MatchEndsWith);
     ASSERT_GE(level, 0);
@@ -360,7 +361,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     EXPECT_EQ(build.find("$WVAR(TANK_LEVEL,"), std::string::npos) << build;
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(InFront(), 0);
-    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
     Shot("6_build");
 
     // 7. A deliberate error in the source: its message takes the code window
@@ -377,9 +378,9 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     EXPECT_EQ(row->text(1), QString::number(broken));
     ShowTab(1);
     DoubleClick(row);
-    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
     EXPECT_EQ(Code()->CaretY(), broken);
-    EXPECT_EQ(form->TextEditForm->ErrorLine(), broken);
+    EXPECT_EQ(Parts(*form).TextEditForm()->ErrorLine(), broken);
     Shot("7_code_error");
     Code()->SetCaretXY({1, broken});
     Code()->SetBlock({1, broken}, {1, broken + 1});
@@ -402,7 +403,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     // The build saved every window; the Ladder window, where it was started,
     // stays in front with the keyboard.
     EXPECT_EQ(InFront(), 1);
-    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
     EXPECT_TRUE(HasKeyboard(Ladder().GetActiveEditor()));
     row = Message("Code Block argument don't defined");
     ASSERT_TRUE(row) << output;
@@ -410,7 +411,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     ClickCell(0, 0, 1);
     ShowTab(0);
     DoubleClick(row);
-    EXPECT_EQ(form->TabSet1->currentIndex(), 1);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
     const LControl* block = Diagram().SelectedCell();
     ASSERT_TRUE(block);
     EXPECT_EQ(block->Type, ctl::Function);
@@ -429,9 +430,9 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     // moves in the watch list, START_BTN's live box in the diagram.
     Controller controller;
     ASSERT_FALSE(controller.port.empty());
-    form->Options->Plc_ID = "1";
-    form->Options->CommPort = controller.port;
-    form->Options->CommBaud = "9600";
+    Parts(*form).Options()->Plc_ID = "1";
+    Parts(*form).Options()->CommPort = controller.port;
+    Parts(*form).Options()->CommBaud = "9600";
     other = [](QDialog& d) {
         auto* w = dynamic_cast<TMonitorForm*>(&d);
         if (!w) return int(QDialog::Rejected);
@@ -445,7 +446,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
         return int(QDialog::Accepted);
     };
     testing_support::RunCommand(*form, "MonitorStart");
-    auto* page = form->TabSheet4->findChild<MonitorPage*>();
+    auto* page = Parts(*form).TabSheet4()->findChild<MonitorPage*>();
     ASSERT_TRUE(page);
     page->startButton->click();
     auto value = [&](QTableWidget* grid) {
@@ -494,21 +495,21 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     Start();
     ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    ASSERT_EQ(form->TextEditForm->PageCount(), 1);
+    ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 1);
     EXPECT_EQ(Code()->CaretY(), caretLine);
     EXPECT_EQ(Code()->CaretX(), 3);
     EXPECT_EQ(Code()->LineText(caretLine), "STATE CAPPING:");
     ASSERT_EQ(Ladder().TabCount(), 1);
     EXPECT_EQ(Diagram().LineCount(), 5);
     EXPECT_EQ(form->Screen().TabCount(), 2);
-    EXPECT_FALSE(form->Project->TurnOffWarnings);
-    EXPECT_EQ(form->Options->CommPort, controller.port);
+    EXPECT_FALSE(Parts(*form).Project()->TurnOffWarnings);
+    EXPECT_EQ(Parts(*form).Options()->CommPort, controller.port);
     // The code hints of the project's hint files still show: a function and
     // "(" typed in the Code window list its parameters.
-    EXPECT_EQ(form->TabSet1->currentIndex(), 0);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
     Code()->SetCaretXY({1, caretLine + 1});
     Code()->setFocus();
-    QListWidget* hints = form->TextEditForm->CodeHintListBox();
+    QListWidget* hints = Parts(*form).TextEditForm()->CodeHintListBox();
     auto hintItems = [&] {
         std::vector<std::string> items;
         for (int i = 0; i < hints->count(); ++i) items.push_back(platform::fromQString(hints->item(i)->text()));
