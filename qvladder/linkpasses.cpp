@@ -357,6 +357,7 @@ private:
     // The modules of link pass 0 or 1 in their order, each taken from its
     // job when that is sound, else run in its turn.
     void RunAhead(int pass, const std::vector<int>& order) {
+        if (pass == 0) equatesAtStart_ = EquateText();
         if (pass == 1) LayOut();
         const size_t window = 2 * static_cast<size_t>(BuildJobCount()) + 1;
         std::vector<std::shared_ptr<ModuleJob>> jobs(order.size());
@@ -415,6 +416,15 @@ private:
         return true;
     }
 
+    // Whether module k names an equate of another module that link pass 0
+    // read as a placeholder (link pass 1 fills it in).
+    bool NamesPlaceholder(int k) {
+        const std::set<std::string>& names = NamesOf(k);
+        for (const auto& [name, equate] : ReadEquates(equatesAtStart_))
+            if (equate.value == "00000H" && equate.owner != k && names.count(name) != 0) return true;
+        return false;
+    }
+
     // The job of module k, queued; none when the module runs in its turn
     // only (module 0 reads .I2, written in its turn; the externals module
     // names objects that may be missing).
@@ -430,15 +440,27 @@ private:
             const std::string equates = "\"" + c_.paths.sourceFolder + c_.paths.baseName + ".I";
             if (text.find(equates + "2\"") != std::string::npos || text.find(equates + "3\"") != std::string::npos)
                 return nullptr;
-            // In link pass 1 the module reads .I1 as it is now, from a copy.
             const std::string shared = equates + "1\"", own = "\"" + base + ".I1\"";
-            if (pass == 1 && text.find(shared) != std::string::npos) {
-                snapshot = EquateText();
-                for (size_t at; (at = text.find(shared)) != std::string::npos;) text.replace(at, shared.size(), own);
-                job->files.emplace_back(base + ".I1", snapshot);
+            const bool readsEquates = text.find(shared) != std::string::npos;
+            std::string object;
+            if (pass == 1 && quietObjects_.count(k) != 0 && !NamesPlaceholder(k) &&
+                platform::text::readFile(ModuleFile(Format(".O%03d", k)), object, error)) {
+                // Link pass 0 assembled the same text with the same options
+                // and printed nothing: its object serves link pass 1 too, as
+                // long as the equates the module names keep their values.
+                if (readsEquates) snapshot = equatesAtStart_;
+                job->files.emplace_back(base + ".O", object);
+            } else {
+                // In link pass 1 the module reads .I1 as it is now, from a copy.
+                if (pass == 1 && readsEquates) {
+                    snapshot = EquateText();
+                    for (size_t at; (at = text.find(shared)) != std::string::npos;)
+                        text.replace(at, shared.size(), own);
+                    job->files.emplace_back(base + ".I1", snapshot);
+                }
+                job->files.emplace_back(base + ".S", text);
+                job->assemble = AssemblerCommand(pass, base + ".S");
             }
-            job->files.emplace_back(base + ".S", text);
-            job->assemble = AssemblerCommand(pass, base + ".S");
         }
         const std::string object = ProgramFile(c_.settings.runtimeObject.c_str());
         const std::string variables = ProgramFile("QvCompV.O");
@@ -484,7 +506,8 @@ private:
             for (const auto& [name, equate] : now) {
                 auto old = then.find(name);
                 if (old == then.end()) return false;
-                if (old->second.value != equate.value && names.count(name) != 0) return false;
+                // The module's own equates are hidden from it by their guard.
+                if (old->second.value != equate.value && equate.owner != k && names.count(name) != 0) return false;
             }
         }
         if (!runtimeOnly && !platform::text::writeFileAtomic(c_.paths.sourceFolder + c_.paths.baseName +
@@ -493,6 +516,7 @@ private:
             return false;
         if (pass == 0) {
             if (!runtimeOnly) modules_[static_cast<size_t>(k)].size = static_cast<int32_t>(s.size);
+            if (!runtimeOnly) quietObjects_.insert(k);
             largestRam_ = std::max(largestRam_, s.ramUse);
         } else {
             PatchEquateFile(c_, s.others);
@@ -519,6 +543,8 @@ private:
     std::unique_ptr<JobPool> pool_;
     std::unique_ptr<NameScanner> scanner_;
     std::map<int, std::set<std::string>> names_;  // module -> NamesOf
+    std::string equatesAtStart_;  // .I1 as link pass 0 read it
+    std::set<int> quietObjects_;  // modules whose object of link pass 0 came from a job
 };
 
 }  // namespace
