@@ -17,10 +17,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // Eight machines: modules 0 (header) to 9 (strings), each machine naming
-// its own states, a work variable and a string.
-std::string EightMachines() {
+// its own states, a work variable and a string. With external functions,
+// machine 4 calls one through the table of module 10, the externals module,
+// and so names an equate of that module.
+std::string EightMachines(bool externals = false) {
     std::string text = "DEFINE DISPLAY LCD:\n 3224 MODEL, 30 ROWS, 40 COLS\nWORD W0, W1\n";
+    if (externals) text += "EXTERNAL FUNCTIONS \"mylib\": $SCALE2\n";
     for (int m = 1; m <= 8; ++m) {
+        if (externals && m == 4) text += "MACHINE(4)\nSTATE 0:\n W0 := $SCALE2(W1)\nENDMACHINE\n";
+        if (externals && m == 4) continue;
         text += qvladder::Format("MACHINE(%d)\nSTATE 0:\n W%d := W%d * %d + 1\n", m, m % 2, (m + 1) % 2, m);
         text += qvladder::Format(" IF W0 > %d THEN BEGIN\n  $WVAR(W1, \"ZZZ9\")\n  GOTO 1\n END\n", m);
         text += "STATE 1:\n $WPOS(1, 1)\n GOTO 0\nENDMACHINE\n";
@@ -52,7 +57,8 @@ public:
         std::string tool = qvtest::ReadText(std::string(QELMO_SOURCE_DIR) + "/qvladder/tests/data/faketool.py");
         for (const char* name : {"tarnasm", "tarnlink"}) program_.write(name, tool);
         for (const char* name : {"qvladder", "tarnasm", "tarnlink"}) ::chmod(program_.file(name).c_str(), 0755);
-        for (const char* name : {"QvCompV.O", "QvCompJp.o", "QvCompJpDeb.o", "CLPMATH.O"}) program_.write(name, "runtime");
+        for (const char* name : {"QvCompV.O", "QvCompJp.o", "QvCompJpDeb.o", "CLPMATH.O", "XGENERIC.O"})
+            program_.write(name, "runtime");
         program_.write("QVK09HZ.BIN", std::string(0x1000, '\x5A'));
         ::setenv("FAKE_LOG", program_.file("log").c_str(), 1);
     }
@@ -66,6 +72,7 @@ public:
         for (const std::string& name : source_.files()) std::remove(source_.file(name).c_str());
         std::remove(program_.file("log").c_str());
         source_.write("DEMO.QV", source);
+        source_.write("mylib.O", "external");
         ::setenv("QVLADDER_JOBS", jobs, 1);
         testsupport::ProgramRun run = qvtest::RunProgram(source_.path(), {kit_ + "/qvladder", "-q", "DEMO.QV"});
         Build b{run.exit, run.output, {}};
@@ -102,7 +109,6 @@ void ExpectSame(const Build& one, const Build& ahead, const std::string& what) {
 
 TEST(ParallelBuild, EveryOutcomeIsTheOneOfARunAfterTheOther) {
     Builds builds(true);
-    const std::string source = EightMachines();
     // Failures in a middle module of link pass 0 and of link pass 1, and
     // the checks of a module's turn that end the run.
     struct Case {
@@ -111,6 +117,7 @@ TEST(ParallelBuild, EveryOutcomeIsTheOneOfARunAfterTheOther) {
         int exit;
     } cases[] = {
         {"", "", 0},
+        {"externals", "", 0},
         {"FAKE_ASM_FAIL", "4", 1},
         {"FAKE_LINK_FAIL", "5", 1},
         {"FAKE_NO_OBJECT", "3", 1},
@@ -120,15 +127,20 @@ TEST(ParallelBuild, EveryOutcomeIsTheOneOfARunAfterTheOther) {
         {"FAKE_RAM", "5=4000", 1},
     };
     for (const Case& c : cases) {
-        if (*c.name) ::setenv(c.name, c.value, 1);
+        if (*c.value) ::setenv(c.name, c.value, 1);
+        const std::string source = EightMachines(std::string(c.name) == "externals");
         Build one = builds.Run(source, "1");
         Build ahead = builds.Run(source, "4");
         const std::string what = std::string(c.name) + "=" + c.value;
         EXPECT_EQ(one.exit, c.exit) << what << "\n" << one.output;
+        // The equates a module names reach its image (see faketool.py).
+        if (c.exit == 0) {
+            EXPECT_NE(one.files["EPROM.HEX"].find(":0400000500008"), std::string::npos) << what;
+        }
         ExpectSame(one, ahead, what);
         // The runs went ahead indeed: the stand-ins met the jobs' folders.
         EXPECT_NE(builds.Log().find(builds.Temp()), std::string::npos) << what;
-        if (*c.name) ::unsetenv(c.name);
+        if (*c.value) ::unsetenv(c.name);
     }
 }
 
