@@ -348,6 +348,7 @@ private:
         std::optional<std::string> folder = platform::path::makeRunFolder(*temp, error);
         if (!folder) return;
         runFolder_ = *folder;
+        jobs_ = jobs;
         pool_ = std::make_unique<JobPool>(jobs);
         const std::string equates = c_.paths.sourceFolder + c_.paths.baseName + ".I";
         scanner_ = std::make_unique<NameScanner>(
@@ -359,7 +360,8 @@ private:
     void RunAhead(int pass, const std::vector<int>& order) {
         if (pass == 0) equatesAtStart_ = EquateText();
         if (pass == 1) LayOut();
-        const size_t window = 2 * static_cast<size_t>(BuildJobCount()) + 1;
+        // Enough queued to keep every worker busy while the turns are taken.
+        const size_t window = 2 * static_cast<size_t>(jobs_) + 1;
         std::vector<std::shared_ptr<ModuleJob>> jobs(order.size());
         std::vector<std::string> snapshots(order.size());
         size_t next = 0;
@@ -540,6 +542,7 @@ private:
     std::vector<std::string> linkObjects_;  // the objects of the link command file, in order
     bool laidOut_ = false;
     std::string runFolder_;              // the jobs' folders live here; empty: no jobs
+    int jobs_ = 1;                       // tool runs at once
     std::unique_ptr<JobPool> pool_;
     std::unique_ptr<NameScanner> scanner_;
     std::map<int, std::set<std::string>> names_;  // module -> NamesOf
