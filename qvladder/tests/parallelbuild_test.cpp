@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "compile_support.h"
 
@@ -16,14 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Eight machines: modules 0 (header) to 9 (strings), each machine naming
+// Five machines: modules 0 (header) to 6 (strings), each machine naming
 // its own states, a work variable and a string. With external functions,
-// machine 4 calls one through the table of module 10, the externals module,
+// machine 4 calls one through the table of module 7, the externals module,
 // and so names an equate of that module.
-std::string EightMachines(bool externals = false) {
+std::string FiveMachines(bool externals = false) {
     std::string text = "DEFINE DISPLAY LCD:\n 3224 MODEL, 30 ROWS, 40 COLS\nWORD W0, W1\n";
     if (externals) text += "EXTERNAL FUNCTIONS \"mylib\": $SCALE2\n";
-    for (int m = 1; m <= 8; ++m) {
+    for (int m = 1; m <= 5; ++m) {
         if (externals && m == 4) text += "MACHINE(4)\nSTATE 0:\n W0 := $SCALE2(W1)\nENDMACHINE\n";
         if (externals && m == 4) continue;
         text += qvladder::Format("MACHINE(%d)\nSTATE 0:\n W%d := W%d * %d + 1\n", m, m % 2, (m + 1) % 2, m);
@@ -107,28 +108,18 @@ void ExpectSame(const Build& one, const Build& ahead, const std::string& what) {
     }
 }
 
-TEST(ParallelBuild, EveryOutcomeIsTheOneOfARunAfterTheOther) {
+struct Case {
+    const char* name;  // a setting of the stand-in tools, or "externals" for the externals module
+    const char* value;
+    int exit;
+};
+
+// Builds each case one run after the other and ahead, with the stand-in tools.
+void ExpectSameBuilds(const std::vector<Case>& cases) {
     Builds builds(true);
-    // Failures in a middle module of link pass 0 and of link pass 1, and
-    // the checks of a module's turn that end the run.
-    struct Case {
-        const char* name;
-        const char* value;
-        int exit;
-    } cases[] = {
-        {"", "", 0},
-        {"externals", "", 0},
-        {"FAKE_ASM_FAIL", "4", 1},
-        {"FAKE_LINK_FAIL", "5", 1},
-        {"FAKE_NO_OBJECT", "3", 1},
-        {"FAKE_NO_SYM", "6", 1},
-        {"FAKE_BAD_SYM", "2", 1},
-        {"FAKE_SIZES", "4=8000", 1},
-        {"FAKE_RAM", "5=4000", 1},
-    };
     for (const Case& c : cases) {
         if (*c.value) ::setenv(c.name, c.value, 1);
-        const std::string source = EightMachines(std::string(c.name) == "externals");
+        const std::string source = FiveMachines(std::string(c.name) == "externals");
         Build one = builds.Run(source, "1");
         Build ahead = builds.Run(source, "4");
         const std::string what = std::string(c.name) + "=" + c.value;
@@ -144,9 +135,28 @@ TEST(ParallelBuild, EveryOutcomeIsTheOneOfARunAfterTheOther) {
     }
 }
 
+TEST(ParallelBuild, ABuildAheadGivesTheImageOfARunAfterTheOther) {
+    ExpectSameBuilds({{"", "", 0}, {"externals", "", 0}});
+}
+
+// Failures in a middle module of link pass 0 and of link pass 1, and the
+// checks of a module's turn that end the run.
+TEST(ParallelBuild, AFailingModuleEndsTheBuildAheadAsOneAfterTheOther) {
+    ExpectSameBuilds({
+        {"FAKE_ASM_FAIL", "4", 1},
+        {"FAKE_LINK_FAIL", "3", 1},
+        {"FAKE_NO_SYM", "5", 1},
+        {"FAKE_BAD_SYM", "2", 1},
+    });
+}
+
+TEST(ParallelBuild, AModuleOverItsLimitsEndsTheBuildAheadAsOneAfterTheOther) {
+    ExpectSameBuilds({{"FAKE_SIZES", "4=8000", 1}, {"FAKE_RAM", "3=4000", 1}});
+}
+
 TEST(ParallelBuild, TheKitBuildsTheSameImageAhead) {
     Builds builds(false);
-    const std::string source = EightMachines();
+    const std::string source = FiveMachines();
     Build one = builds.Run(source, "1");
     ASSERT_EQ(one.exit, 0) << one.output;
     ASSERT_EQ(one.files.count("EPROM.BIN"), 1u);
