@@ -11,8 +11,13 @@
 # write the same EPROM.HEX and EPROM.BIN. Prints, per size, the modules, the
 # build's median time and time per module, the tools' time, the paired
 # ratio (build / tools; goal at most 1.25), the peak memory, and with
-# strace installed the fsync calls of one build (goal: none on intermediate
-# files), then how the times grow with the module count.
+# strace installed the fsync calls and the tool runs of one build (goal: no
+# fsync on intermediate files), then how the times grow with the module
+# count. With a baseline it prints, per size, the paired ratio of the new
+# build to the old one too (goal at most 0.5 at 105 modules, at most 1 at
+# 15). The recording build runs its tools one at a time (QVLADDER_JOBS=1),
+# so that the recorded runs keep their order; the timed builds run as the
+# machine lets them (QVLADDER_JOBS, else every processor the bench may use).
 # Run by hand: bench/qvladder_build.sh [modules...]
 #   RUNS=n     paired runs per size (default 7)
 #   TOOLS=dir  the folder of the qvladder to time (default build/bin)
@@ -85,21 +90,23 @@ PY
     rm -rf "$dir/snap" "$dir/src" "$dir/replay"
     mkdir "$dir/snap" "$dir/src"
     cp "$dir/PROG.QV" "$dir/src/"
-    (cd "$dir/src" && "$dir/rec/qvladder" -x32 -v9 PROG.QV > /dev/null)
+    (cd "$dir/src" && QVLADDER_JOBS=1 "$dir/rec/qvladder" -x32 -v9 PROG.QV > /dev/null)
     cp "$dir/src/EPROM.HEX" "$dir/src/EPROM.BIN" "$dir/"
     mv "$dir/src" "$dir/recorded"
     fsyncs=
+    runs_made=
     if command -v strace > /dev/null; then
         for folder in "$tools" ${baseline:+"$baseline"}; do
             mkdir "$dir/src"
             cp "$dir/PROG.QV" "$dir/src/"
-            (cd "$dir/src" && strace -f -e trace=fsync,fdatasync -o "$dir/strace.log" \
+            (cd "$dir/src" && strace -f -e trace=fsync,fdatasync,execve -o "$dir/strace.log" \
                 "$folder/qvladder" -x32 -v9 PROG.QV > /dev/null)
             fsyncs="$fsyncs $(grep -c 'sync(' "$dir/strace.log" || true)"
+            runs_made="$runs_made $(grep -c 'execve(".*/tarn\(asm\|link\)"' "$dir/strace.log" || true)"
             rm -rf "$dir/src"
         done
     fi
-    python3 - "$root/bench" "$dir" "$tools" "$modules" "$runs" "$fsyncs" "$baseline" <<'PY'
+    python3 - "$root/bench" "$dir" "$tools" "$modules" "$runs" "$fsyncs" "$baseline" "$runs_made" <<'PY'
 import os, shutil, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, sys.argv[1])
@@ -107,6 +114,7 @@ import sidebyside as sb
 work, tools, modules, runs = sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
 fsyncs = sys.argv[6].split() or ["", ""]
 baseline = sys.argv[7]
+runs_made = sys.argv[8].split() or ["", ""]
 src, snap = os.path.join(work, "src"), os.path.join(work, "snap")
 count = len([f for f in os.listdir(snap) if f.endswith(".argv")])
 tool_runs = []
@@ -154,12 +162,17 @@ results = sb.rounds(measures, runs)
 for i, folder in reversed(list(enumerate(folders))):
     old = folder != tools
     s = sb.summary(f"{modules} modules", results[2 * i], results[2 * i + 1], (memory(folder), 0), "build", "tools")
-    print("%-18s %3d tool runs  build %8.1f ms (%5.1f ms per module)  tools alone %8.1f ms  "
+    made = f" ({runs_made[i]} made)" if runs_made[i] else ""
+    print("%-18s %3d tool runs%s  build %8.1f ms (%5.1f ms per module)  tools alone %8.1f ms  "
           "build/tools %.2f (cpu %.2f)  memory %.1f MiB%s"
-          % (s["label"] + (" (old)" if old else ""), count, s["ours_ms"], s["ours_ms"] / modules, s["peer_ms"],
+          % (s["label"] + (" (old)" if old else ""), count, made, s["ours_ms"], s["ours_ms"] / modules, s["peer_ms"],
              s["ratio"], s["cpu_ratio"], s["ours_mib"], f"  fsync calls {fsyncs[i]}" if fsyncs[i] else ""),
           flush=True)
     sb.record(os.path.join(work, "results" + (".old" if old else "")), s)
+if baseline:
+    s = sb.summary(f"{modules} modules", results[0], results[2], (0, 0), "build", "old build")
+    print("%-18s build %8.1f ms  old build %8.1f ms  new/old %.2f (cpu %.2f)  (%d paired runs)"
+          % (s["label"], s["ours_ms"], s["peer_ms"], s["ratio"], s["cpu_ratio"], s["runs"]), flush=True)
 PY
     rm -rf "$dir/recorded" "$dir/src"
 done

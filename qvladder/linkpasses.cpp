@@ -8,14 +8,33 @@
 // that module 0, assembled last, sees every other module. Link passes 2 and 3
 // reassemble module 0 with the final banks of the flash and the EPROM map.
 // From the end of link pass 1 no address changes.
+//
+// Which runs depend on which: in link pass 0 every module's runs read only
+// its module file, the unchanging .I1 and the kernel, and give its size and
+// RAM use, so they may all run at once (module 0 alone reads .I2, written
+// in its turn). In link pass 1 module k reads .I1 as the links of modules N
+// to k+1 patched it; it depends on a module j above it only when it names an
+// equate that j's link fills in (one in j's guard, or one in no guard).
+// Link passes 2 and 3 read the finished .I1 and .I2/.I3, one after the other.
+// Runs ahead of their turn happen in a folder of their own with their output
+// caught; the pass takes their result in its turn only when the run printed
+// nothing, ended well, and (link pass 1) no equate the module names changed
+// since its copy of .I1 was taken. Anything else is run again in its turn
+// exactly as the sequential pass does, so messages, files and failures stay
+// those of one run after the other.
 #include "qvladder/linkpasses.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
 #include "qvladder/linefile.h"
+#include "qvladder/modulejobs.h"
 #include "qvladder/objectsize.h"
 #include "qvladder/outputs.h"
 #include "qvladder/paths.h"
@@ -36,13 +55,28 @@ public:
     explicit LinkPasses(Compiler& c)
         : c_(c), last_(c.asmOut.moduleCounter - 1), modules_(static_cast<size_t>(last_) + 2) {}
 
+    ~LinkPasses() {
+        // The jobs first: their folders go after their last run.
+        pool_.reset();
+        std::string error;
+        if (!runFolder_.empty()) platform::path::removeTree(runFolder_, error);
+    }
+
     void Run() {
+        StartPool();
         for (int pass = 0; pass <= 3; ++pass) {
-            if (pass <= 1)
-                for (int k = pass == 0 ? last_ + 1 : last_; k >= 0; --k) Module(pass, k);
-            else
+            if (pass <= 1) {
+                std::vector<int> order;
+                for (int k = pass == 0 ? last_ + 1 : last_; k >= 0; --k) order.push_back(k);
+                if (pool_)
+                    RunAhead(pass, order);
+                else
+                    for (int k : order) Module(pass, k);
+            } else {
                 Module(pass, 0);
+            }
         }
+        pool_.reset();
         std::vector<std::string> hex;
         for (int k = 0; k <= last_; ++k) hex.push_back(ReadModuleHex(ModuleFile(Format(".H%03d", k))));
         WriteHexImage(hex);
@@ -63,7 +97,7 @@ private:
 
     void Module(int pass, int k) {
         const bool runtimeOnly = k == last_ + 1;
-        if (pass == 1 && k == last_) LayOut();
+        if (pass == 1 && k == last_ && !laidOut_) LayOut();
         if (pass != 1 && k == 0) WriteBankEquates(pass);
         if (!runtimeOnly) {
             std::string module = Format(".S%03d", k);
@@ -113,6 +147,7 @@ private:
                         Format("FLASH (the modules need %lld bytes; pages reach no further than 1 MB)",
                                static_cast<long long>(flashUsed_)));
         std::copy(slots.begin(), slots.end(), modules_.begin());
+        laidOut_ = true;
     }
 
     void WriteBankEquates(int pass) {
@@ -156,14 +191,17 @@ private:
     // objects linked after it; the link also places the first object's code
     // in the same range. An object the check cannot read leaves it to the link.
     void CheckBankRoom(int k) {
+        if (BankOverflows(linkObjects_)) ReportFatal(c_, kMsgNoMemory, Format("BANK %d", k));
+    }
+
+    static bool BankOverflows(const std::vector<std::string>& objects) {
         int64_t first = 0, size = 0;
-        for (size_t i = 0; i < linkObjects_.size(); ++i) {
-            int64_t bytes = ObjectSectionBytes(linkObjects_[i], kCodeSection);
-            if (bytes < 0) return;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            int64_t bytes = ObjectSectionBytes(objects[i], kCodeSection);
+            if (bytes < 0) return false;
             (i == 0 ? first : size) += bytes;
         }
-        if (size > kMaxBankSize || first + size > kCodeEnd - kCodeBase)
-            ReportFatal(c_, kMsgNoMemory, Format("BANK %d", k));
+        return size > kMaxBankSize || first + size > kCodeEnd - kCodeBase;
     }
 
     void AddExternalObjects(std::vector<std::string>& objects) {
@@ -187,6 +225,16 @@ private:
     }
 
     void Assemble(int pass, int k) {
+        if (RunProcess(c_, AssemblerCommand(pass, ModuleFile(".S"))) != 0) {
+            std::string what = Format("assembling S%d (%s)", k, ModuleDescription(c_, k).c_str());
+            ReportFatalAtNextLine(c_, kMsgBuild, what.substr(0, 128));
+        }
+        std::string object = ModuleFile(".O");
+        if (!platform::path::isRegularFile(object)) ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(".O"));
+        CopyFile(object, c_.paths.sourceFolder + c_.paths.baseName + Format(".O%03d", k), ModuleFileText(".O"));
+    }
+
+    std::vector<std::string> AssemblerCommand(int pass, const std::string& source) const {
         std::vector<std::string> argv{c_.paths.programFolder + "tarnasm", "-q"};
         for (size_t pos = 0; (pos = c_.settings.assemblerOptions.find_first_not_of(' ', pos)) != std::string::npos;) {
             size_t end = c_.settings.assemblerOptions.find(' ', pos);
@@ -196,22 +244,21 @@ private:
         if (c_.settings.ramDebug) argv.insert(argv.end(), {"-d", "RAMDEBUG"});
         argv.insert(argv.end(), {"-d", Format("INCL_FILE=%d", pass == 3 ? 3 : 2), "-g"});
         if (c_.settings.keepIntermediates && pass >= 1) argv.push_back("-l");
-        argv.insert(argv.end(), {"-t", "-o", "-pZ180", ModuleFile(".S")});
-        if (RunProcess(c_, argv) != 0) {
-            std::string what = Format("assembling S%d (%s)", k, ModuleDescription(c_, k).c_str());
-            ReportFatalAtNextLine(c_, kMsgBuild, what.substr(0, 128));
-        }
-        std::string object = ModuleFile(".O");
-        if (!platform::path::isRegularFile(object)) ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(".O"));
-        CopyFile(object, c_.paths.sourceFolder + c_.paths.baseName + Format(".O%03d", k), ModuleFileText(".O"));
+        argv.insert(argv.end(), {"-t", "-o", "-pZ180", source});
+        return argv;
     }
 
     void Link() {
-        const std::string base = c_.paths.sourceFolder + c_.paths.baseName;
+        if (RunProcess(c_, LinkerCommand(c_.paths.sourceFolder + c_.paths.baseName, linkCommands_)) != 0)
+            ReportFatalAtNextLine(c_, kMsgBuild, "tarnlink call");
+    }
+
+    // `base`: the folder and base name of the outputs.
+    std::vector<std::string> LinkerCommand(const std::string& base, const std::string& commands) const {
         std::vector<std::string> argv{c_.paths.programFolder + "tarnlink", "-a", "-q", "-g"};
         if (c_.settings.keepIntermediates) argv.push_back("-m" + base + ".map");
-        argv.insert(argv.end(), {"-o", base + ".hex", linkCommands_});
-        if (RunProcess(c_, argv) != 0) ReportFatalAtNextLine(c_, kMsgBuild, "tarnlink call");
+        argv.insert(argv.end(), {"-o", base + ".hex", commands});
+        return argv;
     }
 
     LinkSymbols ReadLinkSymbols(bool patch) {
@@ -289,6 +336,203 @@ private:
         PrintMessage(c_.console, kMsgRamUsed, static_cast<int>(largestRam_ + c_.settings.reserve + 16), extended);
     }
 
+    // Runs ahead only when there are processors to run them and nothing of
+    // the runs is kept: with -L the listings and maps would name the jobs'
+    // folders.
+    void StartPool() {
+        const int jobs = BuildJobCount();
+        if (jobs < 2 || c_.settings.keepIntermediates) return;
+        std::string error;
+        std::optional<std::string> temp = platform::path::userTempDir(error);
+        if (!temp) return;
+        std::optional<std::string> folder = platform::path::makeRunFolder(*temp, error);
+        if (!folder) return;
+        runFolder_ = *folder;
+        jobs_ = jobs;
+        pool_ = std::make_unique<JobPool>(jobs);
+        const std::string equates = c_.paths.sourceFolder + c_.paths.baseName + ".I";
+        scanner_ = std::make_unique<NameScanner>(
+            std::vector<std::string>{equates + "1", equates + "2", equates + "3"});
+    }
+
+    // The modules of link pass 0 or 1 in their order, each taken from its
+    // job when that is sound, else run in its turn.
+    void RunAhead(int pass, const std::vector<int>& order) {
+        if (pass == 0) equatesAtStart_ = EquateText();
+        if (pass == 1) LayOut();
+        // Enough queued to keep every worker busy while the turns are taken.
+        const size_t window = 2 * static_cast<size_t>(jobs_) + 1;
+        std::vector<std::shared_ptr<ModuleJob>> jobs(order.size());
+        std::vector<std::string> snapshots(order.size());
+        size_t next = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (next == i) {
+                jobs[i] = Prepare(pass, order[i], snapshots[i]);
+                ++next;
+            }
+            while (next < order.size() && next < i + window && (pass == 0 || Ready(order, i, next))) {
+                jobs[next] = Prepare(pass, order[next], snapshots[next]);
+                ++next;
+            }
+            const int k = order[i];
+            bool taken = false;
+            if (jobs[i]) {
+                pool_->Wait(*jobs[i]);
+                taken = jobs[i]->clean && Take(pass, k, *jobs[i], snapshots[i]);
+                std::string error;
+                platform::path::removeTree(jobs[i]->folder, error);
+                jobs[i].reset();
+            }
+            if (!taken) Module(pass, k);
+        }
+    }
+
+    // The names module k's text and its includes use (an unreadable module
+    // names none: its run in its turn reports it).
+    const std::set<std::string>& NamesOf(int k) {
+        auto found = names_.find(k);
+        if (found != names_.end()) return found->second;
+        std::string text, error;
+        platform::text::readFile(ModuleFile(Format(".S%03d", k)), text, error);
+        return names_.emplace(k, scanner_->Names(text)).first->second;
+    }
+
+    // The equates of .I1 as it is now.
+    std::string EquateText() const {
+        std::string text, error;
+        platform::text::readFile(ModuleFile(".I1"), text, error);
+        return text;
+    }
+
+    // Link pass 1: whether module order[at] may start while the modules
+    // order[first] to order[at - 1] are still to come: it names no equate
+    // that is still a placeholder and that one of them fills in.
+    bool Ready(const std::vector<int>& order, size_t first, size_t at) {
+        const std::set<std::string>& names = NamesOf(order[at]);
+        for (const auto& [name, equate] : ReadEquates(EquateText())) {
+            if (equate.value != "00000H" || names.count(name) == 0) continue;
+            if (equate.owner < 0) return false;
+            for (size_t j = first; j < at; ++j)
+                if (order[j] == equate.owner) return false;
+        }
+        return true;
+    }
+
+    // Whether module k names an equate of another module that link pass 0
+    // read as a placeholder (link pass 1 fills it in).
+    bool NamesPlaceholder(int k) {
+        const std::set<std::string>& names = NamesOf(k);
+        for (const auto& [name, equate] : ReadEquates(equatesAtStart_))
+            if (equate.value == "00000H" && equate.owner != k && names.count(name) != 0) return true;
+        return false;
+    }
+
+    // The job of module k, queued; none when the module runs in its turn
+    // only (module 0 reads .I2, written in its turn; the externals module
+    // names objects that may be missing).
+    std::shared_ptr<ModuleJob> Prepare(int pass, int k, std::string& snapshot) {
+        const bool runtimeOnly = k == last_ + 1;
+        if (!runtimeOnly && k == last_ && UsesExternalsModule(c_)) return nullptr;
+        auto job = std::make_shared<ModuleJob>();
+        job->folder = Format("%s/p%dm%d", runFolder_.c_str(), pass, k);
+        const std::string base = job->folder + "/" + c_.paths.baseName;
+        if (!runtimeOnly) {
+            std::string text, error;
+            if (!platform::text::readFile(ModuleFile(Format(".S%03d", k)), text, error)) return nullptr;
+            const std::string equates = "\"" + c_.paths.sourceFolder + c_.paths.baseName + ".I";
+            if (text.find(equates + "2\"") != std::string::npos || text.find(equates + "3\"") != std::string::npos)
+                return nullptr;
+            const std::string shared = equates + "1\"", own = "\"" + base + ".I1\"";
+            const bool readsEquates = text.find(shared) != std::string::npos;
+            std::string object;
+            if (pass == 1 && quietObjects_.count(k) != 0 && !NamesPlaceholder(k) &&
+                platform::text::readFile(ModuleFile(Format(".O%03d", k)), object, error)) {
+                // Link pass 0 assembled the same text with the same options
+                // and printed nothing: its object serves link pass 1 too, as
+                // long as the equates the module names keep their values.
+                if (readsEquates) snapshot = equatesAtStart_;
+                job->files.emplace_back(base + ".O", object);
+            } else {
+                // In link pass 1 the module reads .I1 as it is now, from a copy.
+                if (pass == 1 && readsEquates) {
+                    snapshot = EquateText();
+                    for (size_t at; (at = text.find(shared)) != std::string::npos;)
+                        text.replace(at, shared.size(), own);
+                    job->files.emplace_back(base + ".I1", snapshot);
+                }
+                job->files.emplace_back(base + ".S", text);
+                job->assemble = AssemblerCommand(pass, base + ".S");
+            }
+        }
+        const std::string object = ProgramFile(c_.settings.runtimeObject.c_str());
+        const std::string variables = ProgramFile("QvCompV.O");
+        const int32_t start = kCodeBase + (pass == 0 || runtimeOnly ? 0 : modules_[static_cast<size_t>(k)].offset);
+        const int32_t data = c_.settings.dataStart;
+        job->beforeLink = [=](ModuleJob& j) {
+            std::vector<std::string> objects{variables};
+            if (!runtimeOnly) objects.push_back(RealFileName(base + ".O"));
+            objects.push_back(object);
+            std::string error;
+            platform::text::writeFileAtomic(j.folder + "/EPROM.LK", LinkCommandText(start, data, objects), error,
+                                            platform::text::Durability::Regenerable);
+        };
+        job->link = LinkerCommand(base, job->folder + "/EPROM.LK");
+        pool_->Queue(job);
+        return job;
+    }
+
+    // Takes the job's result as module k's in its turn, when it is the one
+    // the run in its turn would give and no check of the turn fails; false
+    // leaves everything as it was, for the run in its turn.
+    bool Take(int pass, int k, const ModuleJob& job, const std::string& snapshot) {
+        const bool runtimeOnly = k == last_ + 1;
+        const std::string base = job.folder + "/" + c_.paths.baseName;
+        std::string symbols, hex, object, error;
+        if (!platform::text::readFile(RealFileName(base + ".SYM"), symbols, error)) return false;
+        if (!runtimeOnly && !platform::text::readFile(RealFileName(base + ".O"), object, error)) return false;
+        const bool keep = !runtimeOnly && pass >= 1 && !(pass == 1 && k == 0);
+        if (keep && !platform::text::readFile(RealFileName(base + ".HEX"), hex, error)) return false;
+        LinkSymbols s = ParseSymbolFile(symbols);
+        if (!s.marked || s.ramUse < 0 || s.size < 0) return false;
+        if (pass == 0) {
+            if (runtimeOnly) s.ramUse += VariablesSize(c_) + AnaInTableSize(c_) + AnaOutTableSize(c_);
+            std::vector<std::string> objects{ProgramFile("QvCompV.O"), RealFileName(base + ".O"),
+                                             ProgramFile(c_.settings.runtimeObject.c_str())};
+            if (!runtimeOnly && (BankOverflows(objects) || s.size > kMaxBankSize)) return false;
+            if (s.ramUse > c_.settings.variablesLimit) return false;
+        } else if (!snapshot.empty()) {
+            // The equates the module names must read now as in its copy.
+            const std::set<std::string>& names = NamesOf(k);
+            const std::map<std::string, EquateEntry> then = ReadEquates(snapshot), now = ReadEquates(EquateText());
+            if (then.size() != now.size()) return false;
+            for (const auto& [name, equate] : now) {
+                auto old = then.find(name);
+                if (old == then.end()) return false;
+                // The module's own equates are hidden from it by their guard.
+                if (old->second.value != equate.value && equate.owner != k && names.count(name) != 0) return false;
+            }
+        }
+        if (!runtimeOnly && !platform::text::writeFileAtomic(c_.paths.sourceFolder + c_.paths.baseName +
+                                                                 Format(".O%03d", k),
+                                                             object, error, platform::text::Durability::Regenerable))
+            return false;
+        if (pass == 0) {
+            if (!runtimeOnly) modules_[static_cast<size_t>(k)].size = static_cast<int32_t>(s.size);
+            if (!runtimeOnly) quietObjects_.insert(k);
+            largestRam_ = std::max(largestRam_, s.ramUse);
+        } else {
+            PatchEquateFile(c_, s.others);
+        }
+        if (keep) {
+            const std::string name = Format(".H%03d", k);
+            DeleteOutput(c_.paths.sourceFolder, c_.paths.baseName, name);
+            if (!platform::text::writeFileAtomic(c_.paths.sourceFolder + c_.paths.baseName + name, hex, error,
+                                                 platform::text::Durability::Regenerable))
+                ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(name));
+        }
+        return true;
+    }
+
     Compiler& c_;
     const int last_;                  // N, the last module
     std::vector<ModuleSlot> modules_;  // 0 to N, and N+1 for the runtime-only link
@@ -296,6 +540,14 @@ private:
     int64_t flashUsed_ = 0;
     std::string linkCommands_;
     std::vector<std::string> linkObjects_;  // the objects of the link command file, in order
+    bool laidOut_ = false;
+    std::string runFolder_;              // the jobs' folders live here; empty: no jobs
+    int jobs_ = 1;                       // tool runs at once
+    std::unique_ptr<JobPool> pool_;
+    std::unique_ptr<NameScanner> scanner_;
+    std::map<int, std::set<std::string>> names_;  // module -> NamesOf
+    std::string equatesAtStart_;  // .I1 as link pass 0 read it
+    std::set<int> quietObjects_;  // modules whose object of link pass 0 came from a job
 };
 
 }  // namespace

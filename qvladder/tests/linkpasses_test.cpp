@@ -35,6 +35,9 @@ public:
         program_.write("QVK09HZ.BIN", std::string(0x1000, '\x5A'));
         Set("FAKE_LOG", program_.file("log"));
         Set("FAKE_LK_COPY", program_.file("last.lk"));
+        // The command lines and files of the runs in their turn; the runs
+        // ahead of it have tests of their own (parallelbuild_test.cpp).
+        Set("QVLADDER_JOBS", "1");
     }
     ~LinkRun() {
         for (const std::string& name : set_) ::unsetenv(name.c_str());

@@ -5,6 +5,7 @@
 #include "compile_support.h"
 #include "qvladder/asmout.h"
 #include "qvladder/linefile.h"
+#include "qvladder/modulejobs.h"
 
 namespace {
 
@@ -137,6 +138,32 @@ TEST(LineFile, EditorOperations) {
     PatchLineText(*file, *at, "ABCDEFGHIJ");  // never beyond the line
     SaveLineFile(f.c, &*file);
     EXPECT_EQ(f.Read("A.I1"), "ONE EQU 00001H\n \nTWO EQU ABCDEF\n");
+}
+
+// What the link passes use to see whether a module waits on another: the
+// owner of each equate, and every name a module and its includes use.
+TEST(ModuleJobs, EquateOwnersAndTheNamesAModuleUses) {
+    std::map<std::string, EquateEntry> equates =
+        ReadEquates("  IF !(MACH_S=3)\n_s0001 EQU 00000H\n ENDIF\n_WORKVAR1_1 EQU 0004AH\n"
+                    "  if !(mach_s=12)\n_Title eQU 1A2B4H\n ENDIF\n");
+    ASSERT_EQ(equates.size(), 3u);
+    EXPECT_EQ(equates["_S0001"].owner, 3);
+    EXPECT_EQ(equates["_S0001"].value, "00000H");
+    EXPECT_EQ(equates["_WORKVAR1_1"].owner, -1);
+    EXPECT_EQ(equates["_TITLE"].owner, 12);
+    EXPECT_EQ(equates["_TITLE"].value, "1A2B4H");
+
+    Folder f;
+    f.dir.write("kit.inc", "M MACRO\n ld hl,_strings+2\n ENDM\n include \"" + f.dir.file("more.inc") + "\"\n");
+    f.dir.write("more.inc", "X.Y$Z equ 1\n include \"" + f.dir.file("more.inc") + "\"\n");
+    f.dir.write("DEMO.I1", "SKIPPED EQU 00000H\n");
+    NameScanner scanner({f.dir.file("DEMO.I1")});
+    std::set<std::string> names = scanner.Names(" include \"" + f.dir.file("kit.inc") + "\"\n include \"" +
+                                                f.dir.file("DEMO.I1") + "\"\n\tI_GOEST _s0000_l ;_Title\n");
+    for (const char* name : {"_STRINGS", "X", "Y", "Z", "_S0000_L", "_TITLE", "I_GOEST"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    EXPECT_EQ(names.count("_S0000"), 0u);
+    EXPECT_EQ(names.count("SKIPPED"), 0u) << "the equate file itself names nothing";
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #   FAKE_BAD_SYM=k      the linker writes a symbol file without sizes for module k
 #   FAKE_SIZES=k=h,...  module sizes in hexadecimal (*: every module; default 100)
 #   FAKE_RAM=k=h,...    RAM used by a link in hexadecimal (default 10)
+# The assembler keeps in the object the values of the .I1 equates that the
+# module names and sees (its own are hidden by their guard); the linker
+# writes them into the module HEX file as type 05 records, so that a module
+# assembled against other values gives another image.
 import os
 import re
 import sys
@@ -56,10 +60,26 @@ def assemble(argv):
     if chosen("FAKE_NO_OBJECT", module):
         return 0
     publics = re.findall(r"^\s*PUBLIC\s+(\S+)", text, re.M)
+    equates = {}
+    for path in re.findall(r'^\s*include\s+"([^"]+\.I1)"', text, re.M | re.I):
+        guard = None
+        for line in open(path, encoding="latin-1"):
+            m = re.match(r"\s*IF !\(MACH_S=(\d+)\)", line)
+            if m:
+                guard = m.group(1)
+            elif "ENDIF" in line:
+                guard = None
+            else:
+                m = re.match(r"(\S+) EQU ([0-9A-F]+)H", line)
+                if m and guard != module:
+                    equates[m.group(1).upper()] = int(m.group(2), 16)
+    words = set(w.upper() for w in re.findall(r"[A-Za-z0-9_]+", text))
     with open(base + ".o", "w") as f:
         f.write("MODULE %s\n" % module)
         for name in publics:
             f.write("PUBLIC %s\n" % name)
+        for name in sorted(n for n in equates if n in words):
+            f.write("EQUATE %s %d\n" % (name, equates[name]))
     return 0
 
 
@@ -70,12 +90,13 @@ def link(argv):
         open(os.environ["FAKE_LK_COPY"], "w").write(commands)
     start = int(re.search(r"RANGE cseg %([0-9A-F]+)", commands).group(1), 16)
     objects = re.findall(r'^"(.*)"$', commands, re.M)
-    module, publics = "R", []
+    module, publics, seen = "R", [], []
     for path in objects:
         if path.upper().endswith(".O") and os.path.isfile(path) and open(path).read().startswith("MODULE"):
             lines = open(path).read().split("\n")
             module = lines[0].split()[1]
             publics = [line.split()[1] for line in lines[1:] if line.startswith("PUBLIC")]
+            seen = [int(line.split()[2]) for line in lines[1:] if line.startswith("EQUATE")]
     if chosen("FAKE_LINK_FAIL", module):
         print("fake linker: module %s refused" % module)
         return 1
@@ -86,6 +107,9 @@ def link(argv):
         for at in range(start, start + size, 16):
             data = [byte] * min(16, start + size - at)
             fields = [len(data), at >> 8, at & 0xFF, 0] + data
+            f.write(":%s%02X\r\n" % ("".join("%02X" % b for b in fields), -sum(fields) & 0xFF))
+        for value in seen:
+            fields = [4, 0, 0, 5, value >> 24 & 0xFF, value >> 16 & 0xFF, value >> 8 & 0xFF, value & 0xFF]
             f.write(":%s%02X\r\n" % ("".join("%02X" % b for b in fields), -sum(fields) & 0xFF))
         f.write(":00000003FD\r\n:00000001FF\r\n")
     for arg in argv:

@@ -1,0 +1,84 @@
+// Tool runs of the link passes started ahead of their turn: a job assembles
+// and links one module in a folder of its own, with the tools' output caught,
+// on a bounded number of worker threads. The link passes take a job's result
+// only when it is what the run in its turn would have given; else they run
+// the module in its turn as before.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qvladder {
+
+struct ModuleJob {
+    // Set before the job is queued.
+    std::string folder;                                      // the job's own folder, made by the job
+    std::vector<std::pair<std::string, std::string>> files;  // (path, bytes) written first
+    std::vector<std::string> assemble;                       // empty: the job only links
+    std::function<void(ModuleJob&)> beforeLink;              // writes the link command file
+    std::vector<std::string> link;
+    // Set by the job.
+    bool done = false;
+    bool clean = false;  // every file written, every run ended with 0 and printed nothing
+};
+
+class JobPool {
+public:
+    explicit JobPool(int workers);
+    // Drops the queued jobs and waits for the running ones.
+    ~JobPool();
+    JobPool(const JobPool&) = delete;
+    JobPool& operator=(const JobPool&) = delete;
+
+    void Queue(std::shared_ptr<ModuleJob> job);
+    void Wait(const ModuleJob& job);
+
+private:
+    void Work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::deque<std::shared_ptr<ModuleJob>> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// The equates of an equate file by name (upper case): the value's text and
+// the module whose guard hides the equate (the module that defines the
+// name), or -1 for an equate every module sees.
+struct EquateEntry {
+    std::string value;
+    int owner = -1;
+};
+std::map<std::string, EquateEntry> ReadEquates(std::string_view text);
+
+// The names (upper case) that an assembly text and the files it includes
+// use or define, the files in `skipped` left out. Included files are read
+// once per cache.
+class NameScanner {
+public:
+    explicit NameScanner(std::vector<std::string> skipped) : skipped_(std::move(skipped)) {}
+    std::set<std::string> Names(std::string_view text);
+
+private:
+    void Scan(std::string_view text, std::set<std::string>& names, int depth);
+    std::vector<std::string> skipped_;
+    std::map<std::string, std::set<std::string>> included_;  // path -> the names in it
+};
+
+// How many tool runs a build keeps going at once: QVLADDER_JOBS when it is a
+// number from 1 on, else the processors this process may run on.
+int BuildJobCount();
+
+}  // namespace qvladder

@@ -1,0 +1,166 @@
+// A build whose tool runs go ahead of their turn gives what the same build
+// gives one run after the other: the same messages in the same order, the
+// same files in the source folder, the same failure at the same module; and
+// it leaves nothing behind in the temporary folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "compile_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Five machines: modules 0 (header) to 6 (strings), each machine naming
+// its own states, a work variable and a string. With external functions,
+// machine 4 calls one through the table of module 7, the externals module,
+// and so names an equate of that module.
+std::string FiveMachines(bool externals = false) {
+    std::string text = "DEFINE DISPLAY LCD:\n 3224 MODEL, 30 ROWS, 40 COLS\nWORD W0, W1\n";
+    if (externals) text += "EXTERNAL FUNCTIONS \"mylib\": $SCALE2\n";
+    for (int m = 1; m <= 5; ++m) {
+        if (externals && m == 4) text += "MACHINE(4)\nSTATE 0:\n W0 := $SCALE2(W1)\nENDMACHINE\n";
+        if (externals && m == 4) continue;
+        text += qvladder::Format("MACHINE(%d)\nSTATE 0:\n W%d := W%d * %d + 1\n", m, m % 2, (m + 1) % 2, m);
+        text += qvladder::Format(" IF W0 > %d THEN BEGIN\n  $WVAR(W1, \"ZZZ9\")\n  GOTO 1\n END\n", m);
+        text += "STATE 1:\n $WPOS(1, 1)\n GOTO 0\nENDMACHINE\n";
+    }
+    return text;
+}
+
+// What a build leaves: its exit code, everything it printed, and the files of
+// the source folder by name.
+struct Build {
+    int exit = -1;
+    std::string output;
+    std::map<std::string, std::string> files;
+};
+
+class Builds {
+public:
+    // `kit`: the folder of the qvladder to run; with stand-in tools, a copy
+    // of qvladder beside them (it finds its tools beside its real file).
+    explicit Builds(bool standIns) {
+        ::setenv("TMPDIR", temp_.path().c_str(), 1);
+        ::setenv("QELMO_FIXED_TIME", "1700000000", 1);
+        if (!standIns) {
+            kit_ = QELMO_BIN_DIR;
+            return;
+        }
+        kit_ = program_.path();
+        fs::copy_file(std::string(QELMO_BIN_DIR) + "/qvladder", program_.file("qvladder"));
+        std::string tool = qvtest::ReadText(std::string(QELMO_SOURCE_DIR) + "/qvladder/tests/data/faketool.py");
+        for (const char* name : {"tarnasm", "tarnlink"}) program_.write(name, tool);
+        for (const char* name : {"qvladder", "tarnasm", "tarnlink"}) ::chmod(program_.file(name).c_str(), 0755);
+        for (const char* name : {"QvCompV.O", "QvCompJp.o", "QvCompJpDeb.o", "CLPMATH.O", "XGENERIC.O"})
+            program_.write(name, "runtime");
+        program_.write("QVK09HZ.BIN", std::string(0x1000, '\x5A'));
+        ::setenv("FAKE_LOG", program_.file("log").c_str(), 1);
+    }
+    ~Builds() {
+        for (const char* name : {"TMPDIR", "QELMO_FIXED_TIME", "QVLADDER_JOBS", "FAKE_LOG"}) ::unsetenv(name);
+    }
+
+    // One build of the source in the same folder as every other build of
+    // this object, so that the paths it prints are the same.
+    Build Run(const std::string& source, const char* jobs) {
+        for (const std::string& name : source_.files()) std::remove(source_.file(name).c_str());
+        std::remove(program_.file("log").c_str());
+        source_.write("DEMO.QV", source);
+        source_.write("mylib.O", "external");
+        ::setenv("QVLADDER_JOBS", jobs, 1);
+        testsupport::ProgramRun run = qvtest::RunProgram(source_.path(), {kit_ + "/qvladder", "-q", "DEMO.QV"});
+        Build b{run.exit, run.output, {}};
+        for (const std::string& name : source_.files()) b.files[name] = source_.read(name);
+        // Nothing of the run stays in the temporary folder.
+        for (const auto& entry : fs::recursive_directory_iterator(temp_.path()))
+            if (!entry.is_directory()) ADD_FAILURE() << "left behind: " << entry.path();
+        for (const auto& entry : fs::directory_iterator(temp_.path()))
+            for (const auto& inner : fs::directory_iterator(entry.path()))
+                ADD_FAILURE() << "left behind: " << inner.path();
+        return b;
+    }
+
+    std::string Log() const { return qvtest::ReadText(program_.file("log")); }
+    std::string Temp() const { return temp_.path(); }
+
+private:
+    qvtest::ScratchFolder temp_, program_, source_;
+    std::string kit_;
+};
+
+void ExpectSame(const Build& one, const Build& ahead, const std::string& what) {
+    EXPECT_EQ(ahead.exit, one.exit) << what;
+    EXPECT_EQ(ahead.output, one.output) << what;
+    EXPECT_EQ(ahead.files.size(), one.files.size()) << what;
+    for (const auto& [name, bytes] : one.files) {
+        auto found = ahead.files.find(name);
+        if (found == ahead.files.end())
+            ADD_FAILURE() << what << ": " << name << " missing";
+        else
+            EXPECT_TRUE(found->second == bytes) << what << ": " << name << " differs";
+    }
+}
+
+struct Case {
+    const char* name;  // a setting of the stand-in tools, or "externals" for the externals module
+    const char* value;
+    int exit;
+};
+
+// Builds each case one run after the other and ahead, with the stand-in tools.
+void ExpectSameBuilds(const std::vector<Case>& cases) {
+    Builds builds(true);
+    for (const Case& c : cases) {
+        if (*c.value) ::setenv(c.name, c.value, 1);
+        const std::string source = FiveMachines(std::string(c.name) == "externals");
+        Build one = builds.Run(source, "1");
+        Build ahead = builds.Run(source, "4");
+        const std::string what = std::string(c.name) + "=" + c.value;
+        EXPECT_EQ(one.exit, c.exit) << what << "\n" << one.output;
+        // The equates a module names reach its image (see faketool.py).
+        if (c.exit == 0) {
+            EXPECT_NE(one.files["EPROM.HEX"].find(":0400000500008"), std::string::npos) << what;
+        }
+        ExpectSame(one, ahead, what);
+        // The runs went ahead indeed: the stand-ins met the jobs' folders.
+        EXPECT_NE(builds.Log().find(builds.Temp()), std::string::npos) << what;
+        if (*c.value) ::unsetenv(c.name);
+    }
+}
+
+TEST(ParallelBuild, ABuildAheadGivesTheImageOfARunAfterTheOther) {
+    ExpectSameBuilds({{"", "", 0}, {"externals", "", 0}});
+}
+
+// Failures in a middle module of link pass 0 and of link pass 1, and the
+// checks of a module's turn that end the run.
+TEST(ParallelBuild, AFailingModuleEndsTheBuildAheadAsOneAfterTheOther) {
+    ExpectSameBuilds({
+        {"FAKE_ASM_FAIL", "4", 1},
+        {"FAKE_LINK_FAIL", "3", 1},
+        {"FAKE_NO_SYM", "5", 1},
+        {"FAKE_BAD_SYM", "2", 1},
+    });
+}
+
+TEST(ParallelBuild, AModuleOverItsLimitsEndsTheBuildAheadAsOneAfterTheOther) {
+    ExpectSameBuilds({{"FAKE_SIZES", "4=8000", 1}, {"FAKE_RAM", "3=4000", 1}});
+}
+
+TEST(ParallelBuild, TheKitBuildsTheSameImageAhead) {
+    Builds builds(false);
+    const std::string source = FiveMachines();
+    Build one = builds.Run(source, "1");
+    ASSERT_EQ(one.exit, 0) << one.output;
+    ASSERT_EQ(one.files.count("EPROM.BIN"), 1u);
+    ExpectSame(one, builds.Run(source, "3"), "the kit");
+}
+
+}  // namespace
