@@ -44,6 +44,7 @@ function(qelmo_add_gtest name)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     UNITY_BUILD ${QELMO_UNITY_TESTS})
+  qelmo_link_machine_code(${name})
   if("gui" IN_LIST T_LABELS)
     target_link_libraries(${name} PRIVATE ${T_LIBS} qelmo_gui_test_main GTest::gmock GTest::gtest)
   else()
