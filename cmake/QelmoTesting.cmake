@@ -21,13 +21,13 @@ function(qelmo_add_test_library name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${T_SOURCES})
   target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gmock GTest::gtest)
+  target_precompile_headers(${name} REUSE_FROM qelmo_test_headers)
   target_compile_definitions(${name} PRIVATE
     QELMO_BIN_DIR="${QELMO_BIN_DIR}"
     QELMO_TEST_DATA_DIR="${QELMO_TEST_DATA_DIR}"
     QELMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 
-option(QELMO_UNITY_TESTS "Compile each test program's sources in unity batches" ON)
 option(QELMO_TEST_WHOLE_PROGRAMS "Register each test program as one CTest test" ${QELMO_SANITIZE})
 
 function(qelmo_add_gtest name)
@@ -36,18 +36,17 @@ function(qelmo_add_gtest name)
     set(T_LABELS unit)
   endif()
   add_executable(${name} ${T_SOURCES})
-  # A unity build: the program's sources are compiled in batches of up to
-  # eight, each batch one file that includes them, so the headers they share
-  # (GoogleTest, Qt, the subsystem's) are read and instantiated once per batch.
-  # A source whose file-scope names (helpers in unnamed namespaces) are also
-  # another source's is compiled on its own: set its SKIP_UNITY_BUILD_INCLUSION.
-  set_target_properties(${name} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    UNITY_BUILD ${QELMO_UNITY_TESTS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  qelmo_link_machine_code(${name})
+  # The heavy headers (GoogleTest, and Qt Widgets for the GUI tests) come
+  # precompiled, compiled once for all test programs (qelmo_test_headers,
+  # qelmo_gui_test_main).
   if("gui" IN_LIST T_LABELS)
     target_link_libraries(${name} PRIVATE ${T_LIBS} qelmo_gui_test_main GTest::gmock GTest::gtest)
+    target_precompile_headers(${name} REUSE_FROM qelmo_gui_test_main)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+    target_precompile_headers(${name} REUSE_FROM qelmo_test_headers)
   endif()
   target_compile_definitions(${name} PRIVATE
     QELMO_BIN_DIR="${QELMO_BIN_DIR}"

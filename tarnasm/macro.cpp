@@ -291,7 +291,7 @@ AsmMacro* repeatBlock(Assembler& a, uint8_t kind) {
     return m;
 }
 
-bool isPlainName(int code) { return code == TOK_IDENT || code == TOK_LOCAL_IDENT; }
+bool isPlainOrLocalName(int code) { return code == TOK_IDENT || code == TOK_LOCAL_IDENT; }
 
 }  // namespace
 
@@ -519,7 +519,7 @@ int dir_macro(Assembler& a, const StatementLabel& label, const DirectiveEntry*) 
     std::vector<const char*> seen;
     next_token_plain_name(a);
     while (a.token.code != TOK_EOL && a.token.code != TOK_END) {
-        if (!isPlainName(a.token.code)) {
+        if (!isPlainOrLocalName(a.token.code)) {
             if (!result) result = ERR_INVALID_OPERAND;
             skip_to_statement_end(a);
             break;
@@ -549,7 +549,7 @@ int dir_endm(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     int result = 0;
     AsmMacro* m = a.macros.capture.macro;
     const char* header = m ? m->name : nullptr;
-    if (isPlainName(a.token.code)) {
+    if (isPlainOrLocalName(a.token.code)) {
         const char* trailer = a.token.text();
         next_token(a);
         if (header && trailer != header) {
@@ -582,7 +582,7 @@ int dir_var(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     }
     for (;;) {
         next_token_plain_name(a);
-        if (!isPlainName(a.token.code)) return ERR_INVALID_OPERAND;
+        if (!isPlainOrLocalName(a.token.code)) return ERR_INVALID_OPERAND;
         if (a.state.macro_capture) addLocal(a, a.token.text());
         next_token_plain_name(a);
         if (a.token.code != TOK_COMMA) return 0;
@@ -637,7 +637,7 @@ int repeatOverItems(Assembler& a, uint8_t kind) {
     int result = 0;
     const char* name = nullptr;
     const char* items = "";
-    if (!isPlainName(a.token.code)) {
+    if (!isPlainOrLocalName(a.token.code)) {
         result = ERR_INVALID_OPERAND;
         skip_to_statement_end(a);
     } else {

@@ -39,7 +39,7 @@ struct GeneratedLine {
     long label = 0;
 };
 
-void publish(Assembler& a) { a.state.structured_open = a.structured.constructs != nullptr; }
+void publishStructuredOpen(Assembler& a) { a.state.structured_open = a.structured.constructs != nullptr; }
 
 long newLabel(Assembler& a) { return next_generated_label_number(a); }
 
@@ -280,13 +280,13 @@ StructuredConstruct* pushConstruct(Assembler& a, uint8_t kind) {
     c->outer = a.structured.constructs;
     c->kind = kind;
     a.structured.constructs = c;
-    publish(a);
+    publishStructuredOpen(a);
     return c;
 }
 
 void popConstruct(Assembler& a) {
     if (a.structured.constructs) a.structured.constructs = a.structured.constructs->outer;
-    publish(a);
+    publishStructuredOpen(a);
 }
 
 int readCondition(Assembler& a, const AsmExprNode*& tree) {
@@ -327,7 +327,7 @@ void structured_pass_reset(Assembler& a) {
     a.structured.constructs = nullptr;
     a.structured.pending.clear();
     a.state.structured_generating = false;
-    publish(a);
+    publishStructuredOpen(a);
 }
 
 int structured_next_line(Assembler& a, char* buf) {

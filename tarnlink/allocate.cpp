@@ -27,7 +27,6 @@ uint32_t alignmentOf(const LnkFragment* f) { return f->alignment ? f->alignment 
 
 uint64_t roundUp(uint64_t v, uint64_t a) { return a > 1 ? (v + a - 1) / a * a : v; }
 
-bool isRealSpace(const LnkSpace* s) { return !s->isGroup && tcoff_is_real_space(s->code); }
 
 LnkBlock* blockNew(uint32_t start, uint64_t length) {
     auto* b = pool_new<LnkBlock>(POOL_MODULE);
@@ -353,7 +352,7 @@ void lnk_groups_place(Linker& lk) {
 
 void lnk_space_place(Linker& lk, LnkSpace* space) {
     if (space->isGroup) return;
-    if (!isRealSpace(space)) {
+    if (!lnk_is_real_space(space)) {
         if (LnkSection* pad = sectionByName(space, lk.special.pad)) lnk_pad_table(lk, pad);
         return;
     }
@@ -377,7 +376,7 @@ void lnk_pad_table(Linker& lk, LnkSection* pad) {
     // Every placed fragment with data gets a piece; pieces become relative to
     // their section's base.
     for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
-        if (!isRealSpace(sp)) continue;
+        if (!lnk_is_real_space(sp)) continue;
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             if (s->flags & SECT_COPY) continue;
             for (LnkFragment* f = s->fragments; f; f = f->nextInSection) {
@@ -391,7 +390,7 @@ void lnk_pad_table(Linker& lk, LnkSection* pad) {
     }
     // A copy repeats its source's pieces from its own base.
     for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
-        if (!isRealSpace(sp)) continue;
+        if (!lnk_is_real_space(sp)) continue;
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             if (!(s->flags & SECT_COPY) || !s->copy || !s->fragments) continue;
             LnkFragment* c = s->fragments;
@@ -417,7 +416,7 @@ void lnk_pad_table(Linker& lk, LnkSection* pad) {
     std::vector<uint8_t> table;
     uint32_t pairs = 0;
     for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
-        if (!isRealSpace(sp)) continue;
+        if (!lnk_is_real_space(sp)) continue;
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             s->padFirst = 0;
             s->padCount = 0;

@@ -16,24 +16,22 @@ namespace {
 enum Op { OP_NONE, OP_LT, OP_GT, OP_LE, OP_GE, OP_EQ, OP_AND, OP_XOR, OP_OR, OP_ADD, OP_SUB, OP_MUL, OP_DIV,
           OP_MOD, OP_SHL, OP_SHR };
 
-bool isChar(Linker& lk, char c) { return lk.token.kind == TOK_CHAR && lk.token.ch == c; }
-
 Op comparison(Linker& lk) {
     switch (lk.token.kind) {
     case TOK_LE: return OP_LE;
     case TOK_GE: return OP_GE;
-    case TOK_CHAR: return isChar(lk, '<') ? OP_LT : isChar(lk, '>') ? OP_GT : isChar(lk, '=') ? OP_EQ : OP_NONE;
+    case TOK_CHAR: return lnk_token_is(lk, '<') ? OP_LT : lnk_token_is(lk, '>') ? OP_GT : lnk_token_is(lk, '=') ? OP_EQ : OP_NONE;
     default: return OP_NONE;
     }
 }
 Op bitwise(Linker& lk) {
-    return isChar(lk, '&') ? OP_AND : isChar(lk, '^') ? OP_XOR : isChar(lk, '|') ? OP_OR : OP_NONE;
+    return lnk_token_is(lk, '&') ? OP_AND : lnk_token_is(lk, '^') ? OP_XOR : lnk_token_is(lk, '|') ? OP_OR : OP_NONE;
 }
-Op additive(Linker& lk) { return isChar(lk, '+') ? OP_ADD : isChar(lk, '-') ? OP_SUB : OP_NONE; }
+Op additive(Linker& lk) { return lnk_token_is(lk, '+') ? OP_ADD : lnk_token_is(lk, '-') ? OP_SUB : OP_NONE; }
 Op multiplicative(Linker& lk) {
     if (lk.token.kind == TOK_SHL) return OP_SHL;
     if (lk.token.kind == TOK_SHR) return OP_SHR;
-    return isChar(lk, '*') ? OP_MUL : isChar(lk, '/') ? OP_DIV : isChar(lk, '%') ? OP_MOD : OP_NONE;
+    return lnk_token_is(lk, '*') ? OP_MUL : lnk_token_is(lk, '/') ? OP_DIV : lnk_token_is(lk, '%') ? OP_MOD : OP_NONE;
 }
 
 int32_t sgn(uint32_t v) { return static_cast<int32_t>(v); }
@@ -205,7 +203,7 @@ int operand(Linker& lk, LnkValue& out) {
             if (++lk.expr_parentheses > kMaxParentheses) return lnk_fail(lk, LERR_EXPR_OVERFLOW);
             lnk_scan_token(lk);
             if (expression(lk, out) != 0) return -1;
-            if (!isChar(lk, ')')) return lnk_fail(lk, LERR_EXPECTED_RPAREN);
+            if (!lnk_token_is(lk, ')')) return lnk_fail(lk, LERR_EXPECTED_RPAREN);
             lnk_scan_token(lk);
             return 0;
         }
@@ -220,7 +218,7 @@ int operand(Linker& lk, LnkValue& out) {
 }
 
 int unary(Linker& lk, LnkValue& out) {
-    if (lk.token.kind == TOK_CHAR && (isChar(lk, '+') || isChar(lk, '-') || isChar(lk, '~') || isChar(lk, '!'))) {
+    if (lk.token.kind == TOK_CHAR && (lnk_token_is(lk, '+') || lnk_token_is(lk, '-') || lnk_token_is(lk, '~') || lnk_token_is(lk, '!'))) {
         char op = lk.token.ch;
         lnk_scan_token(lk);
         if (unary(lk, out) != 0) return -1;
@@ -280,11 +278,11 @@ int lnk_get_absolute(Linker& lk, LnkValue& out) {
 int lnk_get_range(Linker& lk, uint32_t& start, uint32_t& end) {
     LnkValue v;
     start = 0;
-    if (!isChar(lk, ',') && !isChar(lk, ':')) {
+    if (!lnk_token_is(lk, ',') && !lnk_token_is(lk, ':')) {
         if (lnk_get_absolute(lk, v) != 0) return -1;
         start = v.i;
     }
-    if (isChar(lk, ',')) {
+    if (lnk_token_is(lk, ',')) {
         lnk_scan_token(lk);
         if (lnk_get_absolute(lk, v) != 0) return -1;
         uint64_t last = uint64_t(start) + v.i;
@@ -293,7 +291,7 @@ int lnk_get_range(Linker& lk, uint32_t& start, uint32_t& end) {
         end = uint32_t(last - 1);
         return 0;
     }
-    if (!isChar(lk, ':')) return lnk_fail(lk, LERR_SYNTAX);
+    if (!lnk_token_is(lk, ':')) return lnk_fail(lk, LERR_SYNTAX);
     lnk_scan_token(lk);
     if (lnk_get_absolute(lk, v) != 0) return -1;
     end = v.i;

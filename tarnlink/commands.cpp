@@ -32,8 +32,6 @@ struct FileCloser {
     }
 };
 
-bool isChar(Linker& lk, char c) { return lk.token.kind == TOK_CHAR && lk.token.ch == c; }
-
 void expectEnd(Linker& lk) {
     if (lk.token.kind != TOK_EOL) lnk_command_file_error(lk, LCMD_EXTRA_CHARACTERS);
 }
@@ -50,7 +48,7 @@ const char* takeName(Linker& lk, int number) {
 }
 
 void skipComma(Linker& lk) {
-    if (isChar(lk, ',')) lnk_scan_token(lk);
+    if (lnk_token_is(lk, ',')) lnk_scan_token(lk);
 }
 
 LnkBlock* copyBlocks(const LnkBlock* from) {
@@ -72,14 +70,14 @@ void groupDefinition(Linker& lk) {
     if (lk.token.kind != TOK_NAME) lnk_command_file_error(lk, LCMD_SYNTAX);
     const char* name = lk.token.name;
     lnk_scan_token(lk);
-    if (!isChar(lk, '=')) lnk_command_file_error(lk, LCMD_SYNTAX);
+    if (!lnk_token_is(lk, '=')) lnk_command_file_error(lk, LCMD_SYNTAX);
     lnk_scan_token(lk);
     std::vector<const char*> members;
     for (;;) {
         if (lk.token.kind != TOK_NAME) lnk_command_file_error(lk, LCMD_SYNTAX);
         members.push_back(lk.token.name);
         lnk_scan_token(lk);
-        if (!isChar(lk, ',')) break;
+        if (!lnk_token_is(lk, ',')) break;
         lnk_scan_token(lk);
     }
     expectEnd(lk);
@@ -215,7 +213,7 @@ int cmdDefine(Linker& lk) {
     lnk_scan_token(lk);
     const char* name = takeName(lk, LERR_EXPECTED_NAME);
     if (!name) return -1;
-    if (!isChar(lk, '=')) return lnk_fail(lk, LERR_EXPECTED_ASSIGN);
+    if (!lnk_token_is(lk, '=')) return lnk_fail(lk, LERR_EXPECTED_ASSIGN);
     std::string text = lnk_scan_rest_of_line(lk);
     bool defined = false;
     LnkSymbol* s = lnk_symbol_define(lk, nullptr, name, nullptr, 0, &defined);
@@ -307,7 +305,7 @@ int cmdNoload(Linker& lk) {
         } else {
             return lnk_fail(lk, LERR_NOT_SECTION, name);
         }
-        if (!isChar(lk, ',')) return 0;
+        if (!lnk_token_is(lk, ',')) return 0;
         lnk_scan_token(lk);
     }
 }
@@ -328,7 +326,7 @@ int cmdOrder(Linker& lk) {
         for (LnkSection* l : listed) again = again || l == s;
         if (again) lnk_report_warning(lk, LWARN_DUPLICATE, s->name);
         else listed.push_back(s);
-        if (!isChar(lk, ',')) break;
+        if (!lnk_token_is(lk, ',')) break;
         lnk_scan_token(lk);
     }
     for (LnkSection* s : listed) {
@@ -374,7 +372,7 @@ int cmdRange(Linker& lk) {
         if (lnk_range_insert(&list, start, end, POOL_MODULE) != 0) return lnk_fail(lk, LERR_RANGES_OVERLAP, shown);
         if (start < lowest) lowest = start;
         if (end > highest) highest = end;
-        if (!isChar(lk, ',')) break;
+        if (!lnk_token_is(lk, ',')) break;
         lnk_scan_token(lk);
     }
     if (ignore) return 0;

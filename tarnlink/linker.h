@@ -71,5 +71,7 @@ struct Linker {
 };
 
 inline bool lnk_opt(const Linker& lk, uint32_t bit) { return (lk.run.options & bit) != 0; }
+// Whether the current token is the single character `c`.
+inline bool lnk_token_is(const Linker& lk, char c) { return lk.token.kind == TOK_CHAR && lk.token.ch == c; }
 
 }  // namespace tarnlink

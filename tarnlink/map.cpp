@@ -136,7 +136,6 @@ std::string headerFormat(std::time_t t) {
     return h + "   Page: %4d\n";
 }
 
-bool realSpace(const LnkSpace* s) { return !s->isGroup && tcoff_is_real_space(s->code); }
 
 uint32_t lastAddress(uint32_t base, uint32_t length) { return length ? base + length - 1 : base; }
 
@@ -211,7 +210,7 @@ void overlaps(Linker& lk) {
     pagePrintf(lk, "         Name                             Base     Top      Length   \n");
     pagePrintf(lk, "         -------------------------------- -------- -------- -------- \n");
     for (const LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
-        if (!realSpace(sp)) continue;
+        if (!lnk_is_real_space(sp)) continue;
         for (const LnkFragment* f = sp->overlaps; f; f = f->nextOverlap) {
             pagePrintf(
                 lk, "Section: %-32.32s %08lX %08lX %8lu\n", f->symbol->name, static_cast<unsigned long>(f->address),
@@ -227,7 +226,7 @@ void spaces(Linker& lk) {
     pagePrintf(lk, "Space                            Base     Top      Span    \n");
     pagePrintf(lk, "-------------------------------- -------- -------- --------\n");
     for (const LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
-        if (!realSpace(sp)) continue;
+        if (!lnk_is_real_space(sp)) continue;
         pagePrintf(lk, "%-32.32s %08lX %08lX %8lXh\n", sp->name, static_cast<unsigned long>(sp->usedLow),
                    static_cast<unsigned long>(sp->usedHigh), static_cast<unsigned long>(sp->span));
     }
@@ -237,7 +236,7 @@ void spaces(Linker& lk) {
     pagePrintf(lk, "======================\n");
     pagePrintf(lk, "\n");
     for (const LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
-        if (!realSpace(sp)) continue;
+        if (!lnk_is_real_space(sp)) continue;
         lk.map.title = format_string("%-32.32s Type        Base     Top      Span     ", sp->name);
         lk.map.underline = "-------------------------------- ----------- -------- -------- -------- ";
         pagePrintf(lk, "%s\n", lk.map.title.c_str());
@@ -262,7 +261,7 @@ void modules(Linker& lk) {
     // lists, gathered in one walk over them.
     std::unordered_map<const LnkModule*, std::vector<std::pair<const LnkSection*, const LnkFragment*>>> placed;
     for (const LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
-        if (!realSpace(sp)) continue;
+        if (!lnk_is_real_space(sp)) continue;
         for (const LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             for (const LnkFragment* f = s->fragments; f; f = f->nextInSection) placed[f->module].emplace_back(s, f);
         }

@@ -78,7 +78,6 @@ void gatherCopy(LnkSection* copy) {
     c->dataSize = uint32_t(bytes.size());
 }
 
-bool realSpace(const LnkSpace* s) { return !s->isGroup && tcoff_is_real_space(s->code); }
 
 }  // namespace
 
@@ -178,7 +177,7 @@ void lnk_open_image_files(Linker& lk) {
 
 void lnk_write_hex(Linker& lk) {
     for (LnkSpace* sp = lk.spaces; sp; sp = sp->next) {
-        if (!realSpace(sp)) continue;
+        if (!lnk_is_real_space(sp)) continue;
         for (LnkSection* s = sp->placed; s; s = s->nextPlaced) {
             if (s->flags & SECT_COPY) {
                 gatherCopy(s);

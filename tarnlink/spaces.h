@@ -81,5 +81,7 @@ void lnk_block_subtract(LnkBlock** list, uint32_t start, uint64_t length, int po
 // overlaps one already listed.
 int lnk_range_insert(LnkBlock** list, uint32_t start, uint32_t end, int pool);
 inline uint64_t block_end(const LnkBlock* b) { return uint64_t(b->start) + b->length; }  // one past
+// A space that holds memory of its own: not a group, and of a real kind.
+inline bool lnk_is_real_space(const LnkSpace* s) { return !s->isGroup && tarnrt::tcoff_is_real_space(s->code); }
 
 }  // namespace tarnlink

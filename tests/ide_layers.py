@@ -41,7 +41,7 @@ BELOW = {
 }
 PLAIN = {s: "qelmo_shell_core" if s == "shell" else "qelmo_" + s for s in SUBSYSTEMS}
 FORMS = {s: "qelmo_shell" if s == "shell" else "qelmo_%s_forms" % s for s in SUBSYSTEMS}
-SHARED_TESTS = ["qelmo_gui_test_main", "qelmo_test_support", "qelmo_sim_controller", "platform_tests"]
+SHARED_TESTS = ["qelmo_gui_test_main", "qelmo_test_headers", "qelmo_test_support", "qelmo_sim_controller", "platform_tests"]
 
 # layer (the CMake target where there is one): (files, excluded, may use);
 # platform and the shared test support are rows of tool_layers.py.

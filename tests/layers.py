@@ -271,7 +271,10 @@ def preprocess_planted(root, build, copy_root, rel):
     with open(os.path.join(build, "compile_commands.json")) as f:
         commands = json.load(f)
     source = os.path.join(root, rel)
-    entry = next(c for c in commands if os.path.normpath(c["file"]) == source)
+    # A source of a unity build is compiled inside its batch file: the batch's
+    # command is the source's.
+    entry = next(c for c in commands if os.path.normpath(c["file"]) == source
+                 or ("/Unity/" in c["file"] and f'#include "{source}"' in open(c["file"]).read()))
     args = entry["command"].split()
     if os.path.basename(args[0]) == "ccache":
         args = args[1:]
