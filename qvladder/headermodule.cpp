@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kMaxAnalogInputsListed = 64;
 
-void Line(Compiler& c, const std::string& text) { WriteAsmLine(c, text); }
+void AsmLine(Compiler& c, const std::string& text) { WriteAsmLine(c, text); }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -36,30 +36,30 @@ void WriteDigitalTable(Compiler& c, uint16_t k, const char* heading, const char*
                        std::string& listing) {
     WriteAsmLine(c, Format("\n;----- %s ------", heading), &listing);
     int32_t last = HighestAddressOfKind(c, k);
-    Line(c, Format("S%s:", name));
-    Line(c, Format("\tdw\t%d\t;Nro da ultima %s usada", last, point));
-    Line(c, Format("S%sP:", name));
-    Line(c, Format("\tdw\t%d\t;Nro de portas de I/O usadas", Ports(last)));
+    AsmLine(c, Format("S%s:", name));
+    AsmLine(c, Format("\tdw\t%d\t;Nro da ultima %s usada", last, point));
+    AsmLine(c, Format("S%sP:", name));
+    AsmLine(c, Format("\tdw\t%d\t;Nro de portas de I/O usadas", Ports(last)));
     ListPoints(c, k, name, listing);
 }
 
 void WriteIoTables(Compiler& c, std::string& listing) {
     const int32_t variables = VariablesSize(c);
-    Line(c, "\n;----- TABELAS DAS VARIAVEIS ANALOGICAS ------");
-    Line(c, "ANAIN:");
-    Line(c, Format("\tdw\tVARIAVEIS+%d\t;Valor de ANAIN", variables));
-    Line(c, "ANAOUT:");
-    Line(c, Format("\tdw\tVARIAVEIS+%d+%d\t;Valor de ANAOUT", variables, AnaInTableSize(c)));
+    AsmLine(c, "\n;----- TABELAS DAS VARIAVEIS ANALOGICAS ------");
+    AsmLine(c, "ANAIN:");
+    AsmLine(c, Format("\tdw\tVARIAVEIS+%d\t;Valor de ANAIN", variables));
+    AsmLine(c, "ANAOUT:");
+    AsmLine(c, Format("\tdw\tVARIAVEIS+%d+%d\t;Valor de ANAOUT", variables, AnaInTableSize(c)));
 
     WriteAsmLine(c, "\n;----- ENTRADAS ANALOGICAS ------", &listing);
-    Line(c, "SANAIN:");
+    AsmLine(c, "SANAIN:");
     int32_t lastAnaIn = std::min(HighestAddressOfKind(c, kind::AnalogInput), kMaxAnalogInputsListed);
-    Line(c, Format("\tdw\t%d\t;Nro da ultima entrada usada", lastAnaIn));
+    AsmLine(c, Format("\tdw\t%d\t;Nro da ultima entrada usada", lastAnaIn));
     ListPoints(c, kind::AnalogInput, "ANAIN", listing);
 
     WriteAsmLine(c, "\n;----- SAIDAS ANALOGICAS ------", &listing);
-    Line(c, "SANAOUT:");
-    Line(c, Format("\tdw\t%d\t;Nro da ultima saida usada em memoria", HighestAddressOfKind(c, kind::AnalogOutput)));
+    AsmLine(c, "SANAOUT:");
+    AsmLine(c, Format("\tdw\t%d\t;Nro da ultima saida usada em memoria", HighestAddressOfKind(c, kind::AnalogOutput)));
     ListPoints(c, kind::AnalogOutput, "ANAOUT", listing);
 
     WriteDigitalTable(c, kind::DigitalInput, "ENTRADAS DIGITAIS", "DIGIN", "entrada", listing);
@@ -68,52 +68,52 @@ void WriteIoTables(Compiler& c, std::string& listing) {
 
 void WriteDisplayAndKeyboard(Compiler& c) {
     const ProgramSettings& p = c.program;
-    Line(c, "\n;----- INFORMACOES DO DISPLAY ------");
-    Line(c, "SDISPLAY:");
-    Line(c, Format("\tdw\t%u\t;Modelo", static_cast<unsigned>(p.displayModel)));
-    Line(c, Format("\tdb\t%d,%d,%d\t;Colunas e linhas", p.displayColumns, p.displayRows, p.displayCode));
+    AsmLine(c, "\n;----- INFORMACOES DO DISPLAY ------");
+    AsmLine(c, "SDISPLAY:");
+    AsmLine(c, Format("\tdw\t%u\t;Modelo", static_cast<unsigned>(p.displayModel)));
+    AsmLine(c, Format("\tdb\t%d,%d,%d\t;Colunas e linhas", p.displayColumns, p.displayRows, p.displayCode));
 
-    Line(c, "\n;----- DEFINICAO DE TECLADO -----");
-    Line(c, "KBD:");
+    AsmLine(c, "\n;----- DEFINICAO DE TECLADO -----");
+    AsmLine(c, "KBD:");
     int rows = p.keyboardRows == 0 ? 4 : p.keyboardRows;
     int columns = p.keyboardColumns == 0 ? 4 : p.keyboardColumns;
     int primaryRows = p.primaryRows == 0 ? rows : p.primaryRows;
     int primaryColumns = p.primaryColumns == 0 ? columns : p.primaryColumns;
     int type = primaryRows != rows || primaryColumns != columns ? 2 : 1;
-    Line(c, Format("\tdb\t%d,%d,%d\t;Teclado: tipo, linhas, colunas, ...", type, rows, columns));
+    AsmLine(c, Format("\tdb\t%d,%d,%d\t;Teclado: tipo, linhas, colunas, ...", type, rows, columns));
     // The kernel's access rate per column count: every count scans at rate 1.
     constexpr int kAccessRate[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    Line(c, Format("\tdb\t%d\t\t; ... taxa de acesso", kAccessRate[std::clamp(columns, 1, 8) - 1]));
-    Line(c, Format("\tdb\t0%02XH", (1u << rows) - 1));
+    AsmLine(c, Format("\tdb\t%d\t\t; ... taxa de acesso", kAccessRate[std::clamp(columns, 1, 8) - 1]));
+    AsmLine(c, Format("\tdb\t0%02XH", (1u << rows) - 1));
     for (int col = 0; col < 8; ++col) {
         unsigned mask = col < columns && col < primaryColumns ? (1u << primaryRows) - 1 : 0;
-        Line(c, Format("\tdb\t0%02XH\t; Col. %d", mask, col));
+        AsmLine(c, Format("\tdb\t0%02XH\t; Col. %d", mask, col));
     }
 }
 
 void WriteMonitorStamp(Compiler& c) {
-    Line(c, "\n;----- MONITOR_STAMP ------");
-    Line(c, " if ($ - _BANKINI) >= 070H");
-    Line(c, "\tError\t\"Inv STAMP\"");
-    Line(c, " endif");
-    Line(c, "\tDS\t70H - ($ - _BANKINI)");
-    Line(c, "STAMP_B:");
-    Line(c, "\tDB\t2\t\t\t;1)VersMon");
-    Line(c, "\tDW\t0FFFFH\t\t;2)Tam");
-    Line(c, "\tDW\t0FFFFH\t\t;3)CRC");
-    Line(c, "\tDB\t\"D\"\t\t\t;4)Id");
-    Line(c, "\tDB\t\"L\"");
-    Line(c, "\tDW\t_PRGNAME\t;5)Nome");
-    Line(c, "\tDW\t_VERSION\t;6)VersPrg");
-    Line(c, "\tDW\t_PRGDATE\t;7)Comp");
-    Line(c, "\tDB\t0FFH\t\t;8)Banks");
-    Line(c, "\tDB\t0FFH\t\t;9)-");
-    Line(c, "\tDB\t0FFH\t\t;10)Debug");
-    Line(c, "STAMP_E:");
-    Line(c, "STAMP_L\tequ\t(STAMP_E - STAMP_B)");
-    Line(c, "\tif STAMP_L != 10H");
-    Line(c, "\t\tERROR\t\"STAMP len\"");
-    Line(c, "\tendif");
+    AsmLine(c, "\n;----- MONITOR_STAMP ------");
+    AsmLine(c, " if ($ - _BANKINI) >= 070H");
+    AsmLine(c, "\tError\t\"Inv STAMP\"");
+    AsmLine(c, " endif");
+    AsmLine(c, "\tDS\t70H - ($ - _BANKINI)");
+    AsmLine(c, "STAMP_B:");
+    AsmLine(c, "\tDB\t2\t\t\t;1)VersMon");
+    AsmLine(c, "\tDW\t0FFFFH\t\t;2)Tam");
+    AsmLine(c, "\tDW\t0FFFFH\t\t;3)CRC");
+    AsmLine(c, "\tDB\t\"D\"\t\t\t;4)Id");
+    AsmLine(c, "\tDB\t\"L\"");
+    AsmLine(c, "\tDW\t_PRGNAME\t;5)Nome");
+    AsmLine(c, "\tDW\t_VERSION\t;6)VersPrg");
+    AsmLine(c, "\tDW\t_PRGDATE\t;7)Comp");
+    AsmLine(c, "\tDB\t0FFH\t\t;8)Banks");
+    AsmLine(c, "\tDB\t0FFH\t\t;9)-");
+    AsmLine(c, "\tDB\t0FFH\t\t;10)Debug");
+    AsmLine(c, "STAMP_E:");
+    AsmLine(c, "STAMP_L\tequ\t(STAMP_E - STAMP_B)");
+    AsmLine(c, "\tif STAMP_L != 10H");
+    AsmLine(c, "\t\tERROR\t\"STAMP len\"");
+    AsmLine(c, "\tendif");
 }
 
 // Its states are those from its first state up to the end of its range, so
@@ -124,13 +124,13 @@ int StateCount(const MachineEntry& m) {
 }
 
 void WriteMachineTable(Compiler& c) {
-    Line(c, "\n;----- TABELA DE MAQUINAS ------");
-    Line(c, "MAQTABLE:");
+    AsmLine(c, "\n;----- TABELA DE MAQUINAS ------");
+    AsmLine(c, "MAQTABLE:");
     int position = 0;
     for (MachineEntry& m : c.symbols.machines) {
         int interrupt = m.interrupt ? InterruptBit(m.name) : 0;
         int type = (m.interrupt ? 0x04 : 0x80) + (m.ladder || m.native ? 0x10 : 0);
-        Line(c, Format("\tdb\t0%xH,BANKS%d\t;machine %s\n\tdw\t%d,%d\n\tdb\t0%xH", interrupt, m.index + 1,
+        AsmLine(c, Format("\tdb\t0%xH,BANKS%d\t;machine %s\n\tdw\t%d,%d\n\tdb\t0%xH", interrupt, m.index + 1,
                        m.name.c_str(), std::abs(m.firstState) - 1, StateCount(m), type));
         m.position = ++position;
     }
@@ -143,9 +143,9 @@ const MachineEntry* MachineOfScope(const Compiler& c, int32_t scope) {
 }
 
 void WriteStateTable(Compiler& c) {
-    Line(c, "\n;----- TABELA DE ESTADOS ------");
-    Line(c, " ALIGN 4");
-    Line(c, "STATTABLE:");
+    AsmLine(c, "\n;----- TABELA DE ESTADOS ------");
+    AsmLine(c, " ALIGN 4");
+    AsmLine(c, "STATTABLE:");
     std::vector<const SymbolEntry*> states;
     for (const SymbolEntry& s : c.symbols.states) states.push_back(&s);
     std::stable_sort(states.begin(), states.end(),
@@ -165,23 +165,23 @@ void WriteStateTable(Compiler& c) {
     for (const SymbolEntry* s : states) {
         if (s->address > 0 && (!previous || previous->scope != s->scope)) {
             const MachineEntry* m = MachineOfScope(c, s->scope);
-            Line(c, Format(";mach %d: %s", comments++, m ? m->name.c_str() : ""));
+            AsmLine(c, Format(";mach %d: %s", comments++, m ? m->name.c_str() : ""));
         }
         const std::string& name = s->text.empty() ? s->name : s->text;
-        Line(c, Format("\tdw\t_s%04d,%d\t;%s", s->address, std::atoi(s->name.c_str()), name.c_str()));
+        AsmLine(c, Format("\tdw\t_s%04d,%d\t;%s", s->address, std::atoi(s->name.c_str()), name.c_str()));
         previous = s;
     }
 }
 
 void WriteImageTable(Compiler& c, int firstImageModule) {
-    Line(c, "\n;----- TABELA DE IMAGENS ------");
-    Line(c, "IMGTABLE:");
+    AsmLine(c, "\n;----- TABELA DE IMAGENS ------");
+    AsmLine(c, "IMGTABLE:");
     int n = 0;
     for (const ImageEntry& image : c.symbols.images) {
         const SymbolEntry* e = SymbolByIndex(c, image.symbolIndex);
         int index = e ? e->bank : 0;
         int32_t offset = e ? e->address : 0;
-        Line(c, Format("\tdw\t_IMAGES%d+0%04xH,BANKS%d\t; %d)%s -> %s", index, static_cast<unsigned>(offset),
+        AsmLine(c, Format("\tdw\t_IMAGES%d+0%04xH,BANKS%d\t; %d)%s -> %s", index, static_cast<unsigned>(offset),
                        firstImageModule + index, n++, image.name.c_str(), Upper(image.path).c_str()));
     }
 }
@@ -215,7 +215,7 @@ std::vector<const SymbolEntry*> ProtocolRegistersInOrder(const Compiler& c) {
 
 void WriteProtocolRegisters(Compiler& c, const std::vector<const SymbolEntry*>& registers, std::string& listing) {
     WriteAsmLine(c, "\n;----- PROTOCOL HOLDING REGISTERS ------", &listing);
-    Line(c, "PROTREGS:");
+    AsmLine(c, "PROTREGS:");
     int tag = 0;
     for (const SymbolEntry* r : registers) {
         ++tag;
@@ -225,24 +225,24 @@ void WriteProtocolRegisters(Compiler& c, const std::vector<const SymbolEntry*>& 
             const int e = r->extra - 1;
             const char* name = r->name.c_str();
             if (v && v->kind == kind::Word && e < 0) {
-                Line(c, "\tdb\tT_VSIMPLES");
-                Line(c, Format("\tdw\tVARIAVEIS+%d\t\t;Tag %d = %s", v->address, tag, name));
+                AsmLine(c, "\tdb\tT_VSIMPLES");
+                AsmLine(c, Format("\tdw\tVARIAVEIS+%d\t\t;Tag %d = %s", v->address, tag, name));
                 WriteListingLine(listing, Format("%d %s (%d,0%02XH) WORD", tag, name, v->address, v->bank));
             } else if (v && v->kind == kind::WordMatrix && e >= 0 && e < v->size) {
-                Line(c, "\tdb\tT_VSIMPLES");
-                Line(c, Format("\tdw\tVARIAVEIS+%d+%d\t;Tag %d = %s(%d)", v->address, 2 * e, tag, name, e + 1));
+                AsmLine(c, "\tdb\tT_VSIMPLES");
+                AsmLine(c, Format("\tdw\tVARIAVEIS+%d+%d\t;Tag %d = %s(%d)", v->address, 2 * e, tag, name, e + 1));
                 WriteListingLine(listing, Format("%d %s(%d) (%d,0%02XH) WMATRIX", tag, name, e + 1,
                                                  v->address + 2 * e, v->bank));
             } else if (v && v->kind == kind::AnalogOutput && e < 0) {
-                Line(c, "\tdb\tT_ANAOUT");
-                Line(c, Format("\tdw\t%d\t\t\t\t\t;Tag %d = %s", v->address, tag, name));
+                AsmLine(c, "\tdb\tT_ANAOUT");
+                AsmLine(c, Format("\tdw\t%d\t\t\t\t\t;Tag %d = %s", v->address, tag, name));
                 WriteListingLine(listing, Format("%d %s (%d) ANAOUT", tag, name, v->address));
             } else {
                 ReportErrorLine(c, kMsgInvalidProtocolType, r->file, r->line, name);
             }
         });
     }
-    if (registers.empty()) Line(c, "\tdw\t0");
+    if (registers.empty()) AsmLine(c, "\tdw\t0");
 }
 
 }  // namespace
@@ -254,56 +254,56 @@ void WriteHeaderModule(Compiler& c, int firstImageModule, std::string& listing) 
     OpenHeaderModule(c);
     const std::string equates = c.paths.sourceFolder + c.paths.baseName;
     const int strings = c.asmOut.stringsModule;
-    Line(c, " EXTERN VARIAVEIS\n");
-    Line(c, " include " + Quoted(equates + ".I1") + "\n");
-    Line(c, " if INCL_FILE == 3");
-    Line(c, " include " + Quoted(equates + ".I3"));
-    Line(c, " else");
-    Line(c, " include " + Quoted(equates + ".I2"));
-    Line(c, " endif\n");
-    Line(c, "\tCSEG\n");
-    Line(c, "\n PUBLIC _BANKINI\n_BANKINI:");
-    Line(c, Format("BANKSTR:\n\tdw\tBANKS%d\t;s%d= strings", strings, strings));
+    AsmLine(c, " EXTERN VARIAVEIS\n");
+    AsmLine(c, " include " + Quoted(equates + ".I1") + "\n");
+    AsmLine(c, " if INCL_FILE == 3");
+    AsmLine(c, " include " + Quoted(equates + ".I3"));
+    AsmLine(c, " else");
+    AsmLine(c, " include " + Quoted(equates + ".I2"));
+    AsmLine(c, " endif\n");
+    AsmLine(c, "\tCSEG\n");
+    AsmLine(c, "\n PUBLIC _BANKINI\n_BANKINI:");
+    AsmLine(c, Format("BANKSTR:\n\tdw\tBANKS%d\t;s%d= strings", strings, strings));
     if (UsesExternalsModule(c))
-        Line(c, Format("BANKEXT:\n\tdw\tBANKS%d\t;s%d= ext funct", strings + 1, strings + 1));
+        AsmLine(c, Format("BANKEXT:\n\tdw\tBANKS%d\t;s%d= ext funct", strings + 1, strings + 1));
     else
-        Line(c, "BANKEXT:\n\tdw\t0\t;no ext funct");
+        AsmLine(c, "BANKEXT:\n\tdw\t0\t;no ext funct");
     if (c.symbols.images.empty())
-        Line(c, "_IMGTABLE:\n\tdw\t0\t;no images");
+        AsmLine(c, "_IMGTABLE:\n\tdw\t0\t;no images");
     else
-        Line(c, Format("_IMGTABLE:\n\tdw\tIMGTABLE\t;s%d= first image", firstImageModule));
-    Line(c, "\tdw\t0\t;filler\n");
+        AsmLine(c, Format("_IMGTABLE:\n\tdw\tIMGTABLE\t;s%d= first image", firstImageModule));
+    AsmLine(c, "\tdw\t0\t;filler\n");
 
     WriteIoTables(c, listing);
 
-    Line(c, "\n;----- NUMERO DE MAQUINAS E ESTADOS ------");
-    Line(c, "NROMAQ:");
-    Line(c, Format("\tdw\t%d\t;Nro de maquinas definidas", static_cast<int>(c.symbols.machines.size())));
-    Line(c, "NROSTATES:");
-    Line(c, Format("\tdw\t%d\t;Nro total de estados definidos", static_cast<int>(c.symbols.states.size())));
+    AsmLine(c, "\n;----- NUMERO DE MAQUINAS E ESTADOS ------");
+    AsmLine(c, "NROMAQ:");
+    AsmLine(c, Format("\tdw\t%d\t;Nro de maquinas definidas", static_cast<int>(c.symbols.machines.size())));
+    AsmLine(c, "NROSTATES:");
+    AsmLine(c, Format("\tdw\t%d\t;Nro total de estados definidos", static_cast<int>(c.symbols.states.size())));
 
     WriteDisplayAndKeyboard(c);
 
-    Line(c, "\n PUBLIC _TAM_SHADOWFLASH");
-    Line(c, "\n_TAM_SHADOWFLASH\tEQU\t$-_BANKINI");
-    Line(c, "_MAQTABLE:\n\tdw\tMAQTABLE");
-    Line(c, "_STATTABLE:\n\tdw\tSTATTABLE");
-    Line(c, "_PROTREGS:\n\tdw\tPROTREGS");
+    AsmLine(c, "\n PUBLIC _TAM_SHADOWFLASH");
+    AsmLine(c, "\n_TAM_SHADOWFLASH\tEQU\t$-_BANKINI");
+    AsmLine(c, "_MAQTABLE:\n\tdw\tMAQTABLE");
+    AsmLine(c, "_STATTABLE:\n\tdw\tSTATTABLE");
+    AsmLine(c, "_PROTREGS:\n\tdw\tPROTREGS");
 
-    Line(c, "\n;----- NUMERO DE 'PROTOCOL REGISTERS' ------");
-    Line(c, "NROREGS:");
-    Line(c, Format("\tdw\t%d\t;Nro de registradores gerais", static_cast<int>(registers.size())));
+    AsmLine(c, "\n;----- NUMERO DE 'PROTOCOL REGISTERS' ------");
+    AsmLine(c, "NROREGS:");
+    AsmLine(c, Format("\tdw\t%d\t;Nro de registradores gerais", static_cast<int>(registers.size())));
 
-    Line(c, "\n;----- TAMANHO DA AREA DE VARIAVEIS ------");
-    Line(c, "VARSIZE:");
-    Line(c, Format("\tdw\t%d", VariablesSize(c) + AnaInTableSize(c) + AnaOutTableSize(c)));
-    Line(c, "XVARSIZE:");
-    Line(c, Format("\tdw\t%d", (ExtendedSize(c) + 4095) / 4096));
-    Line(c, "PVARIAVEIS:");
-    Line(c, "\tdw\tVARIAVEIS");
+    AsmLine(c, "\n;----- TAMANHO DA AREA DE VARIAVEIS ------");
+    AsmLine(c, "VARSIZE:");
+    AsmLine(c, Format("\tdw\t%d", VariablesSize(c) + AnaInTableSize(c) + AnaOutTableSize(c)));
+    AsmLine(c, "XVARSIZE:");
+    AsmLine(c, Format("\tdw\t%d", (ExtendedSize(c) + 4095) / 4096));
+    AsmLine(c, "PVARIAVEIS:");
+    AsmLine(c, "\tdw\tVARIAVEIS");
 
-    Line(c, "\n;----- TIPO DA CPU ------");
-    Line(c, "CPU:\tdw\t180\t;Z180 CPU");
+    AsmLine(c, "\n;----- TIPO DA CPU ------");
+    AsmLine(c, "CPU:\tdw\t180\t;Z180 CPU");
 
     WriteMonitorStamp(c);
     WriteMachineTable(c);
