@@ -13,6 +13,19 @@
 # QELMO_TEST_WHOLE_PROGRAMS registers each program as one CTest test instead
 # of one test per case: a sanitizer build pays its start-up once per program.
 
+# qelmo_use_test_headers(<name> <owner>)
+# Compiles <name> with the precompiled test headers of <owner>. GCC 12 loses,
+# through a precompiled header, that the standard library's headers are
+# system headers, and then reports its known false -Warray-bounds inside
+# std::string's inlined copies; the same sources without the precompiled
+# header give none, so that one warning is off for these targets alone.
+function(qelmo_use_test_headers name owner)
+  target_precompile_headers(${name} REUSE_FROM ${owner})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-array-bounds)
+  endif()
+endfunction()
+
 # qelmo_add_test_library(<name> SOURCES ... [LIBS ...])
 # A static library of the fixtures and helpers that several test programs
 # share, so that each of their sources is compiled once. It knows the same
@@ -21,7 +34,7 @@ function(qelmo_add_test_library name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${T_SOURCES})
   target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gmock GTest::gtest)
-  target_precompile_headers(${name} REUSE_FROM qelmo_test_headers)
+  qelmo_use_test_headers(${name} qelmo_test_headers)
   target_compile_definitions(${name} PRIVATE
     QELMO_BIN_DIR="${QELMO_BIN_DIR}"
     QELMO_TEST_DATA_DIR="${QELMO_TEST_DATA_DIR}"
@@ -43,10 +56,10 @@ function(qelmo_add_gtest name)
   # qelmo_gui_test_main).
   if("gui" IN_LIST T_LABELS)
     target_link_libraries(${name} PRIVATE ${T_LIBS} qelmo_gui_test_main GTest::gmock GTest::gtest)
-    target_precompile_headers(${name} REUSE_FROM qelmo_gui_test_main)
+    qelmo_use_test_headers(${name} qelmo_gui_test_main)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
-    target_precompile_headers(${name} REUSE_FROM qelmo_test_headers)
+    qelmo_use_test_headers(${name} qelmo_test_headers)
   endif()
   target_compile_definitions(${name} PRIVATE
     QELMO_BIN_DIR="${QELMO_BIN_DIR}"
