@@ -16,13 +16,13 @@
 # qelmo_use_test_headers(<name> <owner>)
 # Compiles <name> with the precompiled test headers of <owner>. GCC 12 loses,
 # through a precompiled header, that the standard library's headers are
-# system headers, and then reports its known false -Warray-bounds inside
+# system headers, and then reports its known false buffer warnings inside
 # std::string's inlined copies; the same sources without the precompiled
-# header give none, so that one warning is off for these targets alone.
+# header give none, so those warnings are off for these targets alone.
 function(qelmo_use_test_headers name owner)
   target_precompile_headers(${name} REUSE_FROM ${owner})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -Wno-array-bounds)
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
 endfunction()
 

@@ -9,6 +9,8 @@
 
 #include "platform/process.h"
 #include "platform/text.h"
+#include "qvladder/console.h"
+#include "qvladder/lexer.h"
 
 namespace qvladder {
 
@@ -100,32 +102,13 @@ int BuildJobCount() {
     return std::max(1, CPU_COUNT(&set));
 }
 
-}  // namespace qvladder
-
-namespace qvladder {
-
-namespace {
-
-bool IsNameChar(char ch) {
-    // Names of other characters are cut into more pieces: more matches, never fewer.
-    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
-}
-
-std::string UpperText(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return out;
-}
-
-}  // namespace
-
 std::map<std::string, EquateEntry> ReadEquates(std::string_view text) {
     std::map<std::string, EquateEntry> equates;
     int owner = -1;
     for (size_t pos = 0; pos < text.size();) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string line = UpperText(text.substr(pos, end - pos));
+        std::string line = Upper(text.substr(pos, end - pos));
         pos = end + 1;
         int guard = 0;
         if (std::sscanf(line.c_str(), " IF !(MACH_S=%d)", &guard) == 1) {
@@ -150,13 +133,13 @@ std::set<std::string> NameScanner::Names(std::string_view text) {
 
 void NameScanner::Scan(std::string_view text, std::set<std::string>& names, int depth) {
     for (size_t i = 0; i < text.size();) {
-        if (!IsNameChar(text[i])) {
+        if (!IsWordChar(text[i])) {
             ++i;
             continue;
         }
         size_t start = i;
-        while (i < text.size() && IsNameChar(text[i])) ++i;
-        std::string name = UpperText(text.substr(start, i - start));
+        while (i < text.size() && IsWordChar(text[i])) ++i;
+        std::string name = Upper(text.substr(start, i - start));
         names.insert(name);
         if (name != "INCLUDE" || depth > 8) continue;
         // An included file's names count as the module's own: its macros
