@@ -10,8 +10,28 @@
 #   QELMO_TEST_DATA_DIR - the shared fixtures in tests/
 #   QELMO_SOURCE_DIR - the source tree
 #
-# QELMO_TEST_WHOLE_PROGRAMS registers each program as one CTest test instead
-# of one test per case: a sanitizer build pays its start-up once per program.
+# QELMO_TEST_WHOLE_PROGRAMS (on by default) registers each program as one
+# CTest test: a run pays each program's start-up (Qt, the sanitizers, the
+# listing of its cases) once, not once per case, which takes 40 % off a run
+# on two cores. Off, every case is a CTest test of its own (ctest -R <case>);
+# a single case of a whole program runs with
+# tests/<program> --gtest_filter=<Suite.Case>.
+
+# qelmo_compile_as_test_code(<name>)
+# Test code is compiled to build quickly, not to run fast: in the optimised
+# builds it is compiled without optimisation (-O0), which takes about a third
+# of the time of -O2 -g on a GoogleTest batch; what the tests spend their time in is the
+# code under test, whose libraries keep the build's own options (they are the
+# ones the programs ship with). A precompiled header is only taken by a
+# program compiled with the same options, so the two test header owners and
+# everything that reuses them get these.
+set(QELMO_TEST_CODE_OPTIONS "")
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(QELMO_TEST_CODE_OPTIONS -O0)
+endif()
+function(qelmo_compile_as_test_code name)
+  target_compile_options(${name} PRIVATE ${QELMO_TEST_CODE_OPTIONS})
+endfunction()
 
 # qelmo_use_test_headers(<name> <owner>)
 # Compiles <name> with the precompiled test headers of <owner>. GCC 12 loses,
@@ -21,6 +41,7 @@
 # header give none, so those warnings are off for these targets alone.
 function(qelmo_use_test_headers name owner)
   target_precompile_headers(${name} REUSE_FROM ${owner})
+  qelmo_compile_as_test_code(${name})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
@@ -41,7 +62,7 @@ function(qelmo_add_test_library name)
     QELMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 
-option(QELMO_TEST_WHOLE_PROGRAMS "Register each test program as one CTest test" ${QELMO_SANITIZE})
+option(QELMO_TEST_WHOLE_PROGRAMS "Register each test program as one CTest test" ON)
 
 function(qelmo_add_gtest name)
   cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
