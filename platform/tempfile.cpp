@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
@@ -23,23 +24,71 @@ struct Slot {
     char name[kNameMax];
 };
 Slot g_slots[kMaxFiles];
+Slot g_folders[kMaxFolders];
 std::mutex g_mutex;
 std::atomic<int> g_exitCode{15};
+
+// Deeper than any folder of work files a run makes; a deeper tree is left
+// partly in place rather than recursing without bound in a signal handler.
+constexpr int kMaxDepth = 8;
+
+// Removes everything below the folder open as `dirFd` with calls that are
+// safe in a signal handler: no allocation and no library directory stream
+// (getdents64 reads the entries into a buffer on the stack). Removing
+// entries while reading may make the file system skip some, so the folder
+// is read again from its start until a reading removes nothing.
+void emptyFolder(int dirFd, int depth) {
+    alignas(dirent64) char buffer[4096];
+    for (bool removed = true; removed;) {
+        removed = false;
+        if (::lseek(dirFd, 0, SEEK_SET) != 0) return;
+        for (;;) {
+            const ssize_t n = ::getdents64(dirFd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+                if (::unlinkat(dirFd, name, 0) == 0) {
+                    removed = true;
+                    continue;
+                }
+                if (errno != EISDIR || depth >= kMaxDepth) continue;
+                const int sub = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub < 0) continue;
+                emptyFolder(sub, depth + 1);
+                ::close(sub);
+                if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0) removed = true;
+            }
+        }
+    }
+}
+
+void removeFolderTree(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    emptyFolder(fd, 0);
+    ::close(fd);
+    ::rmdir(path);
+}
 
 void onSignal(int) {
     for (auto& s : g_slots) {
         if (s.used.load()) ::unlink(s.name);
     }
+    for (auto& f : g_folders) {
+        if (f.used.load()) removeFolderTree(f.name);
+    }
     ::_exit(g_exitCode.load());
 }
 
-}  // namespace
-
-bool registerForRemoval(const std::string& p) {
-    std::string native = path::toNative(p);
+// Puts `native` into a free slot of `slots`; false when none is free.
+template <size_t N>
+bool takeSlot(Slot (&slots)[N], const std::string& native) {
     if (native.size() >= kNameMax) return false;
     std::lock_guard<std::mutex> lock(g_mutex);
-    for (auto& s : g_slots) {
+    for (auto& s : slots) {
         if (!s.used.load()) {
             std::memcpy(s.name, native.c_str(), native.size() + 1);
             s.used.store(true);
@@ -47,6 +96,28 @@ bool registerForRemoval(const std::string& p) {
         }
     }
     return false;
+}
+
+template <size_t N>
+void freeSlot(Slot (&slots)[N], const std::string& native) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (auto& s : slots) {
+        if (s.used.load() && native == s.name) s.used.store(false);
+    }
+}
+
+}  // namespace
+
+bool registerForRemoval(const std::string& p) {
+    return takeSlot(g_slots, path::toNative(p));
+}
+
+bool registerFolderForRemoval(const std::string& p) {
+    return takeSlot(g_folders, path::toNative(p));
+}
+
+void forgetFolder(const std::string& p) {
+    freeSlot(g_folders, path::toNative(p));
 }
 
 std::FILE* createExclusive(const std::string& p, std::string& error) {
@@ -73,11 +144,7 @@ std::FILE* createExclusive(const std::string& p, std::string& error) {
 }
 
 void forget(const std::string& p) {
-    std::string native = path::toNative(p);
-    std::lock_guard<std::mutex> lock(g_mutex);
-    for (auto& s : g_slots) {
-        if (s.used.load() && native == s.name) s.used.store(false);
-    }
+    freeSlot(g_slots, path::toNative(p));
 }
 
 void remove(const std::string& p) {
@@ -91,6 +158,12 @@ void removeAll() {
         if (s.used.load()) {
             ::unlink(s.name);
             s.used.store(false);
+        }
+    }
+    for (auto& f : g_folders) {
+        if (f.used.load()) {
+            removeFolderTree(f.name);
+            f.used.store(false);
         }
     }
 }

@@ -21,12 +21,20 @@ bool registerForRemoval(const std::string& path);
 void remove(const std::string& path);
 // Forgets the name without removing the file.
 void forget(const std::string& path);
-// Unlinks every registered file (safe to call more than once).
+// Registers a folder whose whole tree is removed at exit and from the signal
+// handler (a folder of work files that a run fills as it goes). At most
+// kMaxFolders names are kept; false when full.
+constexpr int kMaxFolders = 4;
+bool registerFolderForRemoval(const std::string& path);
+// Forgets the folder without removing it (the caller removed it itself).
+void forgetFolder(const std::string& path);
+// Unlinks every registered file and removes every registered folder's tree
+// (safe to call more than once).
 void removeAll();
 
-// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGABRT that unlink the
-// registered files and end the process with `exitCode` (unlink and _exit
-// only). Also arranges removeAll() at normal exit.
+// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGABRT that remove the
+// registered files and folders and end the process with `exitCode` (system
+// calls and _exit only). Also arranges removeAll() at normal exit.
 void installSignalCleanup(int exitCode);
 
 }  // namespace platform::tempfile

@@ -42,6 +42,7 @@
 #include "qvladder/runprocess.h"
 #include "qvladder/tableparts.h"
 #include "platform/path.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 
 namespace qvladder {
@@ -59,7 +60,9 @@ public:
         // The jobs first: their folders go after their last run.
         pool_.reset();
         std::string error;
-        if (!runFolder_.empty()) platform::path::removeTree(runFolder_, error);
+        if (runFolder_.empty()) return;
+        platform::path::removeTree(runFolder_, error);
+        platform::tempfile::forgetFolder(runFolder_);
     }
 
     void Run() {
@@ -348,6 +351,9 @@ private:
         std::optional<std::string> folder = platform::path::makeRunFolder(*temp, error);
         if (!folder) return;
         runFolder_ = *folder;
+        // A build ended by a signal (the IDE's Stop ends the compiler's whole
+        // process group) takes the jobs' folders with it.
+        platform::tempfile::registerFolderForRemoval(runFolder_);
         jobs_ = jobs;
         pool_ = std::make_unique<JobPool>(jobs);
         const std::string equates = c_.paths.sourceFolder + c_.paths.baseName + ".I";

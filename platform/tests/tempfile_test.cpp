@@ -1,6 +1,8 @@
 #include "platform/tempfile.h"
 
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +16,13 @@ namespace {
 
 std::string tempName(const char* stem) {
     return testing::TempDir() + "/" + stem + std::to_string(getpid());
+}
+
+bool writeFile(const std::string& name, const char* text) {
+    std::FILE* f = std::fopen(name.c_str(), "w");
+    if (!f) return false;
+    std::fputs(text, f);
+    return std::fclose(f) == 0;
 }
 
 TEST(TempFile, CreatedExclusivelyWithOwnerOnlyMode) {
@@ -77,6 +86,61 @@ TEST(TempFile, RemovedAtNormalExit) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_FALSE(platform::path::exists(name));
+}
+
+// A folder of work files, registered as a whole, goes with everything in it
+// on a signal and at exit; a link inside is removed, not followed.
+TEST(TempFile, RegisteredFolderGoesWithItsTreeOnSignalAndAtExit) {
+    for (const bool bySignal : {true, false}) {
+        SCOPED_TRACE(bySignal ? "signal" : "exit");
+        std::string error;
+        const std::string outside = tempName(bySignal ? "outside-sig" : "outside-exit");
+        ASSERT_TRUE(writeFile(outside, "keep"));
+        const std::optional<std::string> folder = platform::path::makeRunFolder(testing::TempDir(), error);
+        ASSERT_TRUE(folder) << error;
+        pid_t pid = fork();
+        if (pid == 0) {
+            tempfile::installSignalCleanup(15);
+            if (!tempfile::registerFolderForRemoval(*folder)) _exit(99);
+            std::string deep = *folder;
+            for (const char* sub : {"/p0m1", "/inner", "/deeper"}) {
+                deep += sub;
+                if (::mkdir(deep.c_str(), 0700) != 0) _exit(97);
+                for (int i = 0; i < 40; ++i)
+                    if (!writeFile(deep + "/file" + std::to_string(i) + ".o", "x")) _exit(96);
+            }
+            if (::symlink(outside.c_str(), (*folder + "/link").c_str()) != 0) _exit(95);
+            if (bySignal) raise(SIGTERM);
+            exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), bySignal ? 15 : 0);
+        EXPECT_FALSE(platform::path::exists(*folder));
+        EXPECT_TRUE(platform::path::exists(outside));
+        std::string ignored;
+        platform::path::removeTree(*folder, ignored);
+        ::unlink(outside.c_str());
+    }
+}
+
+// A folder the run removed and forgot is not looked for again.
+TEST(TempFile, ForgottenFolderStays) {
+    std::string error;
+    const std::optional<std::string> folder = platform::path::makeRunFolder(testing::TempDir(), error);
+    ASSERT_TRUE(folder) << error;
+    pid_t pid = fork();
+    if (pid == 0) {
+        tempfile::installSignalCleanup(15);
+        if (!tempfile::registerFolderForRemoval(*folder)) _exit(99);
+        tempfile::forgetFolder(*folder);
+        exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(platform::path::exists(*folder));
+    platform::path::removeTree(*folder, error);
 }
 
 }  // namespace

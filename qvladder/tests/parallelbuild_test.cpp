@@ -6,12 +6,16 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "compile_support.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -78,19 +82,58 @@ public:
         testsupport::ProgramRun run = qvtest::RunProgram(source_.path(), {kit_ + "/qvladder", "-q", "DEMO.QV"});
         Build b{run.exit, run.output, {}};
         for (const std::string& name : source_.files()) b.files[name] = source_.read(name);
-        // Nothing of the run stays in the temporary folder.
-        for (const auto& entry : fs::recursive_directory_iterator(temp_.path()))
-            if (!entry.is_directory()) ADD_FAILURE() << "left behind: " << entry.path();
-        for (const auto& entry : fs::directory_iterator(temp_.path()))
-            for (const auto& inner : fs::directory_iterator(entry.path()))
-                ADD_FAILURE() << "left behind: " << inner.path();
+        ExpectNothingLeft();
         return b;
+    }
+
+    // A build ended as the IDE's Stop ends it: its whole process group gets
+    // SIGTERM while `runs` tool runs are under way (the stand-in assembler
+    // waits to be ended). Returns the build's exit code.
+    int Stopped(const std::string& source, const char* jobs, size_t runs) {
+        source_.write("DEMO.QV", source);
+        const std::string hang = program_.path() + "/hang";
+        fs::create_directory(hang);
+        ::setenv("FAKE_HANG", hang.c_str(), 1);
+        ::setenv("QVLADDER_JOBS", jobs, 1);
+        platform::ProcessSetup setup;
+        setup.argv = {kit_ + "/qvladder", "-q", "DEMO.QV"};
+        setup.workdir = source_.path();
+        platform::ChildProcess build;
+        std::string error;
+        const bool started = build.start(setup, error);
+        ::unsetenv("FAKE_HANG");
+        if (!started) {
+            ADD_FAILURE() << error;
+            return -1;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        auto under_way = [&] {
+            return static_cast<size_t>(std::distance(fs::directory_iterator(hang), fs::directory_iterator()));
+        };
+        while (under_way() < runs && build.running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_GE(under_way(), runs) << "the tool runs never got under way";
+        build.terminateGroup(5000);
+        int exit = -1;
+        build.poll(exit);
+        ExpectNothingLeft();
+        return exit;
     }
 
     std::string Log() const { return qvtest::ReadText(program_.file("log")); }
     std::string Temp() const { return temp_.path(); }
 
 private:
+    // Nothing of a run stays in the temporary folder (the user's own
+    // temporary folder inside it may stay, empty).
+    void ExpectNothingLeft() {
+        for (const auto& entry : fs::recursive_directory_iterator(temp_.path()))
+            if (!entry.is_directory()) ADD_FAILURE() << "left behind: " << entry.path();
+        for (const auto& entry : fs::directory_iterator(temp_.path()))
+            for (const auto& inner : fs::directory_iterator(entry.path()))
+                ADD_FAILURE() << "left behind: " << inner.path();
+    }
+
     qvtest::ScratchFolder temp_, program_, source_;
     std::string kit_;
 };
@@ -152,6 +195,14 @@ TEST(ParallelBuild, AFailingModuleEndsTheBuildAheadAsOneAfterTheOther) {
 
 TEST(ParallelBuild, AModuleOverItsLimitsEndsTheBuildAheadAsOneAfterTheOther) {
     ExpectSameBuilds({{"FAKE_SIZES", "4=8000", 1}, {"FAKE_RAM", "3=4000", 1}});
+}
+
+// Stopped while its runs ahead are under way, a build takes the jobs'
+// folders with it.
+TEST(ParallelBuild, AStoppedBuildLeavesNoFolderBehind) {
+    Builds builds(true);
+    const int exit = builds.Stopped(FiveMachines(), "4", 4);
+    EXPECT_NE(exit, 0);
 }
 
 TEST(ParallelBuild, TheKitBuildsTheSameImageAhead) {

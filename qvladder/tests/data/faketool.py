@@ -11,6 +11,8 @@
 #   FAKE_BAD_SYM=k      the linker writes a symbol file without sizes for module k
 #   FAKE_SIZES=k=h,...  module sizes in hexadecimal (*: every module; default 100)
 #   FAKE_RAM=k=h,...    RAM used by a link in hexadecimal (default 10)
+#   FAKE_HANG=folder    every assembler run leaves a file named by its process
+#                       id in the folder and then waits until it is ended
 # The assembler keeps in the object the values of the .I1 equates that the
 # module names and sees (its own are hidden by their guard); the linker
 # writes them into the module HEX file as type 05 records, so that a module
@@ -18,6 +20,7 @@
 import os
 import re
 import sys
+import time
 
 
 def log(argv):
@@ -47,6 +50,11 @@ def module_of(text):
 
 
 def assemble(argv):
+    hang = os.environ.get("FAKE_HANG")
+    if hang:
+        open(os.path.join(hang, str(os.getpid())), "w").close()
+        while True:
+            time.sleep(60)
     source = argv[-1]
     with open(source, encoding="latin-1") as f:
         text = f.read()
