@@ -41,7 +41,7 @@ std::span<const TemplateTypeName> TemplateTypeNames() { return kTypeNames; }
 
 namespace detail {
 
-int ReadTypeList(TemplateReader& r, TemplateFile file, int limit, const char* unknownType, const char* tooManyTypes,
+int ReadTypeList(TemplateReader& r, TemplateFileBit file, int limit, const char* unknownType, const char* tooManyTypes,
                  DefKind* out, const TypeCheck& check) {
     std::string rest = r.Attribute("type", false);
     if (rest.empty()) r.FailHere(unknownType);

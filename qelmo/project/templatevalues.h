@@ -18,7 +18,7 @@
 namespace qelmo {
 
 // The files a type name is known in (bits).
-enum TemplateFile : std::uint8_t {
+enum TemplateFileBit : std::uint8_t {
     kCodeBlocksFile = 1,
     kIHMBlocksFile = 2,
     kBothTemplateFiles = kCodeBlocksFile | kIHMBlocksFile,
@@ -28,7 +28,7 @@ struct TemplateTypeName {
     const char* name;      // looked up without regard to case
     DefKind kind;          // the code stored
     bool alone;            // must be the only type of its list
-    std::uint8_t files;    // `TemplateFile` bits
+    std::uint8_t files;    // `TemplateFileBit` bits
     // A code block's default kind (GLOBAL, MAIN, SUBROUTINE): the count the
     // type list goes on from, which tells the default's key; -1 for the others.
     int defaultPosition = -1;
@@ -47,7 +47,7 @@ namespace detail {
 struct TemplateValueRules {
     const char* element;       // "Argument" or "Attribute": the tag and the messages
     const char* unrecognized;  // the message for other content
-    TemplateFile file;         // which type names count
+    TemplateFileBit file;         // which type names count
     int maxValues;             // per command or form
     int maxTypes;
     const char* unknownType;
@@ -68,7 +68,7 @@ using TypeCheck = std::function<void(const TemplateTypeName& type, const std::st
 // Reads the required `type` attribute of the working line: names separated
 // by ',' into `out` (at most `limit` places). A code block's default kind
 // moves the count to its `defaultPosition`. Returns the final count.
-int ReadTypeList(TemplateReader& r, TemplateFile file, int limit, const char* unknownType, const char* tooManyTypes,
+int ReadTypeList(TemplateReader& r, TemplateFileBit file, int limit, const char* unknownType, const char* tooManyTypes,
                  DefKind* out, const TypeCheck& check = {});
 
 // One value element as read.

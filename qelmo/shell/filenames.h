@@ -29,7 +29,7 @@ std::string NewFileNameWarning(std::string_view name, const std::vector<std::str
                                bool testEmpty = true);
 
 // The kinds of the naming dialog.
-enum NewFileKind : int { kNewLadderFile = 0, kNewSourceFile = 1, kNewScreenFile = 2 };
+enum NamingKind : int { kNewLadderFile = 0, kNewSourceFile = 1, kNewScreenFile = 2 };
 
 // `TNewFile::Button_CreateClick`: records a confirmed name: the name in
 // `newFileNames`, and for a screen file the name with ".qfm" in

@@ -114,7 +114,7 @@ public:
 
     // Shows the dialog modally; false when it ended with Cancel.
     bool Execute(DialogService& dialogs);
-    int Kind = 0;  // NewFileKind
+    int Kind = 0;  // NamingKind
     std::string LastTested;
 
     QGroupBox* GroupBox_New = nullptr;
