@@ -64,7 +64,8 @@ time_test_step() {
   local rc=0
   taskset -c "$cores" /usr/bin/time -f '%e %U %S' -o "$times" \
     "$dir/src/$script" >"$log" 2>&1 || rc=$?
-  read -r wall user sys <"$times"
+  # time writes "Command exited with non-zero status N" first when the step fails.
+  read -r wall user sys < <(tail -1 "$times")
   local entries test_time cases
   entries=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\)/\2 (\1 failed)/p' "$log" | tail -1)
   test_time=$(sed -n 's/^Total Test time (real) = *\([0-9.]*\) sec/\1/p' "$log" | tail -1)

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "platform/path.h"
@@ -27,6 +28,7 @@ Slot g_slots[kMaxFiles];
 Slot g_folders[kMaxFolders];
 std::mutex g_mutex;
 std::atomic<int> g_exitCode{15};
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT};
 
 // Deeper than any folder of work files a run makes; a deeper tree is left
 // partly in place rather than recursing without bound in a signal handler.
@@ -106,7 +108,32 @@ void freeSlot(Slot (&slots)[N], const std::string& native) {
     }
 }
 
+// Holds back the signals whose handler removes the registered names while a
+// file is made and registered.
+class CleanupSignalsHeld {
+public:
+    CleanupSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int sig : kCleanupSignals) sigaddset(&held, sig);
+        ::pthread_sigmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~CleanupSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+    CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
 }  // namespace
+
+int createUnique(std::string& pattern) {
+    CleanupSignalsHeld held;
+    const int fd = ::mkstemp(pattern.data());
+    if (fd >= 0) registerForRemoval(pattern);
+    return fd;
+}
 
 bool registerForRemoval(const std::string& p) {
     return takeSlot(g_slots, path::toNative(p));
@@ -122,6 +149,7 @@ void forgetFolder(const std::string& p) {
 
 std::FILE* createExclusive(const std::string& p, std::string& error) {
     std::string native = path::toNative(p);
+    CleanupSignalsHeld held;
     int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot create '" + p + "': " + std::strerror(errno);
@@ -175,7 +203,7 @@ void installSignalCleanup(int exitCode) {
     struct sigaction sa{};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGABRT}) ::sigaction(sig, &sa, nullptr);
+    for (int sig : kCleanupSignals) ::sigaction(sig, &sa, nullptr);
 }
 
 }  // namespace platform::tempfile

@@ -13,6 +13,13 @@ namespace platform::tempfile {
 // removal.
 std::FILE* createExclusive(const std::string& path, std::string& error);
 
+// Creates a file from a pattern whose name ends in "XXXXXX" (replaced by the
+// name made, as mkstemp does; mode 0600) and registers it for removal while
+// the clean-up signals wait, so that an interrupt never finds the file made
+// and not yet registered. Returns the open descriptor, or -1 with errno set.
+// When every slot is taken the file is made but not registered.
+int createUnique(std::string& pattern);
+
 // Registers a name for removal at exit and from the signal handler (for a
 // file made some other way). At most kMaxFiles names are kept; false when full.
 constexpr int kMaxFiles = 16;

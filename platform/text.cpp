@@ -239,17 +239,14 @@ bool writeFileAtomic(const std::string& p, std::string_view bytes, std::string& 
     std::string native = path::toNative(p);
     std::string dir = path::directory(native);
     std::string tmpl = path::join(dir.empty() ? "." : dir, "." + path::fileName(native) + ".XXXXXX");
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back(0);
-    int fd = ::mkstemp(name.data());
+    // A program that removes its temporary files on an interrupt removes
+    // this one too, until it has replaced the file.
+    std::string tmp = tmpl;
+    int fd = tempfile::createUnique(tmp);
     if (fd < 0) {
         error = "cannot write '" + p + "': " + std::strerror(errno);
         return false;
     }
-    std::string tmp(name.data());
-    // A program that removes its temporary files on an interrupt removes
-    // this one too, until it has replaced the file.
-    tempfile::registerForRemoval(tmp);
     struct stat old{};
     mode_t mode = 0644;
     if (::stat(native.c_str(), &old) == 0) {

@@ -366,10 +366,9 @@ void lnk_map_open(Linker& lk, const char* outputName) {
     std::string folder = platform::path::directory(lk.map.path);
     std::string temporary =
         platform::path::join(folder.empty() ? "." : folder, "." + platform::path::fileName(lk.map.path) + ".XXXXXX");
-    int fd = ::mkstemp(temporary.data());
+    // An interrupt of the link removes the unfinished map.
+    int fd = platform::tempfile::createUnique(temporary);
     if (fd >= 0) {
-        // An interrupt of the link removes the unfinished map.
-        platform::tempfile::registerForRemoval(temporary);
         mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);

@@ -88,6 +88,30 @@ TEST(TempFile, RemovedAtNormalExit) {
     EXPECT_FALSE(platform::path::exists(name));
 }
 
+// A file made from a pattern gets a name of its own, owner-only mode, and is
+// registered: an interrupt removes it.
+TEST(TempFile, MadeFromAPatternAndRemovedOnSignal) {
+    std::string error;
+    const std::optional<std::string> folder = platform::path::makeRunFolder(testing::TempDir(), error);
+    ASSERT_TRUE(folder) << error;
+    pid_t pid = fork();
+    if (pid == 0) {
+        tempfile::installSignalCleanup(15);
+        std::string one = *folder + "/.x.map.XXXXXX", two = one;
+        const int a = tempfile::createUnique(one), b = tempfile::createUnique(two);
+        struct stat st{};
+        if (a < 0 || b < 0 || one == two || one.find("XXXXXX") != std::string::npos) _exit(99);
+        if (fstat(a, &st) != 0 || (st.st_mode & 0777) != 0600) _exit(98);
+        raise(SIGTERM);
+        _exit(97);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 15);
+    EXPECT_EQ(::rmdir(folder->c_str()), 0) << "the folder still holds the files";
+}
+
 // A folder of work files, registered as a whole, goes with everything in it
 // on a signal and at exit; a link inside is removed, not followed.
 TEST(TempFile, RegisteredFolderGoesWithItsTreeOnSignalAndAtExit) {
