@@ -25,12 +25,20 @@ namespace {
 // as the byte 255 and two bytes), then the pointer and a mnemonic's suffix
 // bits, or the value and a float's high half. Values and suffix bits go
 // seven bits to a byte, low bits first, the top bit set on every byte but
-// the last, so that the many zeros and small numbers take one byte.
+// the last, so that the many zeros and small numbers take one byte. A
+// pointer goes the same way as its distance from the pointer of the record
+// before with the same code (TokenStreamState::last_pointer), its sign in
+// the lowest bit: the rows of one table and the symbols and names made one
+// after the other lie close together, so most pointers take two or three
+// bytes instead of eight, and a large source's records need half the
+// memory (pages of fresh memory are slow to come by).
 constexpr int kCodeBias = 200;
 constexpr unsigned char kWideCode = 255;
 constexpr size_t kFirstBlockBytes = size_t(1) << 16;
 constexpr size_t kBlockBytes = size_t(1) << 20;
-constexpr size_t kLargestRecord = 3 + sizeof(const void*) + 5;
+constexpr size_t kLargestNumber = 5;    // 32 bits, seven to a byte
+constexpr size_t kLargestDistance = 10;  // 64 bits, seven to a byte
+constexpr size_t kLargestRecord = 3 + kLargestDistance + kLargestNumber;
 
 template <class T>
 void put(unsigned char*& p, T v) {
@@ -44,19 +52,34 @@ bool take(const unsigned char*& p, const unsigned char* end, T& v) {
     p += sizeof v;
     return true;
 }
-void putNumber(unsigned char*& p, uint32_t v) {
+template <class T>
+void putNumber(unsigned char*& p, T v) {
     for (; v >= 0x80; v >>= 7) *p++ = uint8_t(v | 0x80);
     *p++ = uint8_t(v);
 }
-bool takeNumber(const unsigned char*& p, const unsigned char* end, uint32_t& v) {
+template <class T>
+bool takeNumber(const unsigned char*& p, const unsigned char* end, T& v) {
     v = 0;
-    for (int shift = 0; shift < 35 && p != end; shift += 7) {
+    for (int shift = 0; shift < int(sizeof v * 8) && p != end; shift += 7) {
         unsigned char b = *p++;
-        v |= uint32_t(b & 0x7F) << shift;
+        v |= T(b & 0x7F) << shift;
         if (!(b & 0x80)) return true;
     }
     return false;
 }
+
+// The distance of a pointer from the one before, its sign in bit 0.
+uint64_t pointerDistance(const void* p, const void* before) {
+    auto d = int64_t(uint64_t(reinterpret_cast<uintptr_t>(p)) - uint64_t(reinterpret_cast<uintptr_t>(before)));
+    return (uint64_t(d) << 1) ^ uint64_t(d >> 63);
+}
+const void* pointerAt(const void* before, uint64_t distance) {
+    uint64_t d = (distance >> 1) ^ (0 - (distance & 1));
+    return reinterpret_cast<const void*>(uintptr_t(uint64_t(reinterpret_cast<uintptr_t>(before)) + d));
+}
+
+// The pointer slot of a code that carries one.
+const void*& lastPointer(TokenStreamState& t, int code) { return t.last_pointer[code - TOK_MNEMONIC]; }
 
 using Block = TokenStreamState::Block;
 
@@ -136,6 +159,7 @@ void token_file_attach(Assembler& a, std::FILE* file) {
     t.held = 0;
     t.in_file = false;
     t.current = t.at = 0;
+    std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
 }
 
 void write_token_record(Assembler& a, const AsmToken& tok) {
@@ -152,7 +176,9 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
         put(p, tok.code);
     }
     if (token_has_pointer(tok.code)) {
-        put(p, tok.ptr);
+        const void*& before = lastPointer(t, tok.code);
+        putNumber(p, pointerDistance(tok.ptr, before));
+        before = tok.ptr;
         if (tok.code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
     } else {
         putNumber(p, tok.value);
@@ -183,7 +209,10 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
         return false;
     }
     if (token_has_pointer(out.code)) {
-        if (!take(p, end, out.ptr)) return false;
+        uint64_t distance = 0;
+        if (!takeNumber(p, end, distance)) return false;
+        const void*& before = lastPointer(t, out.code);
+        out.ptr = before = pointerAt(before, distance);
         uint32_t bits = 0;
         if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
         out.modifier = uint32_t(int32_t(int16_t(bits)));
@@ -200,6 +229,7 @@ bool token_file_rewind(Assembler& a) {
     TokenStreamState& t = a.tokens;
     if (!t.file) return false;
     t.current = t.at = 0;
+    std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
     if (!t.in_file) return true;
     if (!writeBlock(t.file, t.blocks.front()) || std::fflush(t.file) != 0 || std::ferror(t.file)) return false;
     std::rewind(t.file);

@@ -158,6 +158,10 @@ struct TokenStreamState {
     bool in_file = false;  // some records were written to the file
     size_t current = 0;    // pass 2: the block being read
     size_t at = 0;         // pass 2: bytes taken of that block
+    // The pointer of the last record of each code that carries one: a
+    // record holds its pointer as the distance from it. Pass 1 fills them
+    // as it writes, pass 2 again from the start as it reads.
+    const void* last_pointer[TOK_STRING - TOK_MNEMONIC + 1] = {};
 };
 
 // Scanner position states and one-token modes.
@@ -197,7 +201,8 @@ int scanner_pop(Assembler& a);
 
 // The token file: opened by the driver, written in pass 1 (when the records
 // outgrow the block), read in pass 2. The file lives only as long as the run
-// that writes it, so a record carries a token's pointer as it is.
+// that writes it, so a record carries a token's pointer itself (as its
+// distance from the pointer of the record before of the same code).
 void token_file_attach(Assembler& a, std::FILE* file);
 void write_token_record(Assembler& a, const AsmToken& token);
 bool read_token_record(Assembler& a, AsmToken& token);
