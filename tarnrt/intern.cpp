@@ -32,6 +32,8 @@ constexpr uint32_t kInitialBits = 10;
 // find the entry just before the text.
 static_assert(sizeof(InternedName) % 8 == 0);
 
+const char* textOf(const InternedName* e) { return reinterpret_cast<const char*>(e) + sizeof(InternedName); }
+
 uint32_t hashBytes(const unsigned char* p, size_t n) {
     uint32_t h = 0;
     for (size_t i = 0; i < n; ++i) h = kCoeff.c[p[i]] + 2 * h;
@@ -77,7 +79,7 @@ const char* intern_name_len(const char* text, size_t length) {
     if (length > UINT32_MAX - 64) length = UINT32_MAX - 64;
     uint32_t h = hashBytes(reinterpret_cast<const unsigned char*>(text), length);
     for (InternedName* e = t.buckets[hash_bucket(h, t.bucketBits)]; e; e = e->next) {
-        if (e->hash == h && e->length == length && std::memcmp(e->text, text, length) == 0) return e->text;
+        if (e->hash == h && e->length == length && std::memcmp(textOf(e), text, length) == 0) return textOf(e);
     }
     size_t need = (sizeof(InternedName) + length + 1 + 7) & ~size_t(7);
     if (t.chunkLeft < need) {
@@ -91,7 +93,6 @@ const char* intern_name_len(const char* text, size_t length) {
     stored[length] = '\0';
     t.chunk += need;
     t.chunkLeft -= need;
-    e->text = stored;
     e->length = static_cast<uint32_t>(length);
     e->hash = h;
     uint32_t b = hash_bucket(h, t.bucketBits);
@@ -112,6 +113,8 @@ uint32_t interned_length(const char* interned) { return entryOf(interned).length
 uint32_t interned_hash(const char* interned) { return entryOf(interned).hash; }
 
 uint64_t& interned_tag(const char* interned) { return entryOf(interned).tag; }
+
+void*& interned_object(const char* interned) { return entryOf(interned).object; }
 
 size_t intern_count() { return run_memory().names.count; }
 
