@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -13,6 +14,7 @@
 #include "tarnasm/state.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/pool.h"
 #include "tarnrt/search.h"
 
 namespace tarnasm {
@@ -35,7 +37,7 @@ namespace {
 constexpr int kCodeBias = 200;
 constexpr unsigned char kWideCode = 255;
 constexpr size_t kFirstBlockBytes = size_t(1) << 16;
-constexpr size_t kBlockBytes = size_t(1) << 20;
+constexpr size_t kBlockBytes = size_t(2) << 20;
 constexpr size_t kLargestNumber = 5;    // 32 bits, seven to a byte
 constexpr size_t kLargestDistance = 10;  // 64 bits, seven to a byte
 constexpr size_t kLargestRecord = 3 + kLargestDistance + kLargestNumber;
@@ -83,7 +85,11 @@ const void*& lastPointer(TokenStreamState& t, int code) { return t.last_pointer[
 
 using Block = TokenStreamState::Block;
 
-Block newBlock(size_t size) { return Block{std::unique_ptr<unsigned char[]>(new unsigned char[size]), size, 0}; }
+Block newBlock(size_t size) {
+    auto* bytes = static_cast<unsigned char*>(system_take(size));
+    if (!bytes) throw std::bad_alloc();  // the run's guard reports it
+    return Block{std::unique_ptr<unsigned char[], TokenStreamState::FreeBytes>(bytes), size, 0};
+}
 
 bool writeBlock(std::FILE* f, Block& b) {
     if (b.used && std::fwrite(b.bytes.get(), 1, b.used, f) != b.used) return false;

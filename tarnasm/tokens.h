@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -142,13 +143,17 @@ struct TokenStreamState {
     AsmToken pushed;
     std::FILE* file = nullptr;
     // Pass 1 puts the records in blocks of memory (the first of 64 KB, the
-    // others of 1 MB; a record never spans two), up to `memory_limit` bytes
-    // in all; beyond that the blocks go to the file, and from then on the
-    // one block left each time it is full. Pass 2 takes the records from
-    // the blocks in turn, or, when some went to the file, reads the file
-    // into the one block a block at a time.
+    // others of 2 MB, one huge page each: tarnrt::system_take; a record
+    // never spans two), up to `memory_limit` bytes in all; beyond that the
+    // blocks go to the file, and from then on the one block left each time
+    // it is full. Pass 2 takes the records from the blocks in turn, or, when
+    // some went to the file, reads the file into the one block a block at a
+    // time.
+    struct FreeBytes {
+        void operator()(unsigned char* bytes) const { std::free(bytes); }
+    };
     struct Block {
-        std::unique_ptr<unsigned char[]> bytes;  // not cleared: written before read
+        std::unique_ptr<unsigned char[], FreeBytes> bytes;  // not cleared: written before read
         size_t size = 0;
         size_t used = 0;
     };

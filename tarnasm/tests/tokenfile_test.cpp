@@ -87,7 +87,7 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
 // order; beyond the memory limit they go through the file, a block at a
 // time, and come back in the same order.
 TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
-    constexpr uint32_t kCount = 400000;  // about 2 MB of records
+    constexpr uint32_t kCount = 1000000;  // about 4.7 MB of records
     // Pointers back and forth over an area: distances of either sign.
     static char area[4096];
     auto pointer = [](uint32_t i) -> const void* { return area + (i * 7) % sizeof area; };
