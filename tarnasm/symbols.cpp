@@ -326,21 +326,23 @@ SymbolLink* dependent_equates(Assembler& a) { return a.symbols.dependent_equates
 
 void xref_add(Assembler& a, AsmSymbol* s, uint8_t key) {
     int32_t line = a.streams.current ? a.streams.current->line : 0;
+    if (!s->xref) s->xref = pool_new<XrefList>(POOL_RUN);
+    XrefList& list = *s->xref;
     // Lines mostly grow, so a line above every line recorded for the key
     // cannot be a duplicate; only the other cases walk the records.
-    bool newer = !s->xref || line > s->xref_last_line[key & 1];
+    bool newer = !list.first || line > list.last_line[key & 1];
     if (!newer) {
-        for (XrefRecord* r = s->xref; r; r = r->next) {
+        for (XrefRecord* r = list.first; r; r = r->next) {
             if (r->key == key && r->line == line) return;
         }
     }
     auto* r = pool_new<XrefRecord>(POOL_RUN);
     r->line = line;
     r->key = key;
-    if (s->xref_tail) s->xref_tail->next = r;
-    else s->xref = r;
-    s->xref_tail = r;
-    if (line > s->xref_last_line[key & 1]) s->xref_last_line[key & 1] = line;
+    if (list.last) list.last->next = r;
+    else list.first = r;
+    list.last = r;
+    if (line > list.last_line[key & 1]) list.last_line[key & 1] = line;
 }
 
 AsmSymbol* macro_local_copy(AsmSymbol** copies, const char* name, int32_t number, bool create) {
