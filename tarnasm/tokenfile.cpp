@@ -132,12 +132,10 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
     }
 }
 
-// Scans (pass 1) or replays (pass 2) one token into a.token.
-void produce(Assembler& a) {
-    if (a.pass == 2) {
-        if (!read_token_record(a, a.token)) asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
-        return;
-    }
+// Pass 1: scans one token into a.token and records it. Kept out of
+// produce, so that pass 2's replay, which runs as often, does not save and
+// restore the registers that the scanner's paths need at every token.
+[[gnu::noinline]] void scanAndRecord(Assembler& a) {
     int mode = scanner_mode(a);
     if (a.streams.end_of_source) {
         a.token = AsmToken{};
@@ -153,6 +151,15 @@ void produce(Assembler& a) {
     // word; pass 1 must see the same value.
     if (a.token.code == TOK_MNEMONIC) a.token.modifier = uint32_t(int32_t(int16_t(a.token.modifier)));
     write_token_record(a, a.token);
+}
+
+// Scans (pass 1) or replays (pass 2) one token into a.token.
+void produce(Assembler& a) {
+    if (a.pass != 2) {
+        scanAndRecord(a);
+    } else if (!read_token_record(a, a.token)) {
+        asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
+    }
 }
 
 }  // namespace
