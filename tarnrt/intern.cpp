@@ -67,8 +67,6 @@ void intern_init() {
     t.bucketCount = uint32_t(1) << kInitialBits;
     t.buckets = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * t.bucketCount, 0));
     t.count = 0;
-    t.chunk = nullptr;
-    t.chunkLeft = 0;
 }
 
 const char* intern_name(const char* text) { return intern_name_len(text, std::strlen(text)); }
@@ -81,18 +79,14 @@ const char* intern_name_len(const char* text, size_t length) {
     for (InternedName* e = t.buckets[hash_bucket(h, t.bucketBits)]; e; e = e->next) {
         if (e->hash == h && e->length == length && std::memcmp(textOf(e), text, length) == 0) return textOf(e);
     }
-    size_t need = (sizeof(InternedName) + length + 1 + 7) & ~size_t(7);
-    if (t.chunkLeft < need) {
-        size_t size = need + 4096;
-        t.chunk = static_cast<char*>(pool_alloc(size, 0));
-        t.chunkLeft = size;
-    }
-    auto* e = new (t.chunk) InternedName{};
-    char* stored = t.chunk + sizeof(InternedName);
+    // Each name is a piece of pool 0 of its own: names taken from chunks
+    // of their own left a chunk's worth of pool block unused whenever the
+    // next chunk did not fit, a seventh of the pool on a large source.
+    char* piece = static_cast<char*>(pool_alloc(sizeof(InternedName) + length + 1, 0));
+    auto* e = new (piece) InternedName{};
+    char* stored = piece + sizeof(InternedName);
     std::memcpy(stored, text, length);
     stored[length] = '\0';
-    t.chunk += need;
-    t.chunkLeft -= need;
     e->length = static_cast<uint32_t>(length);
     e->hash = h;
     uint32_t b = hash_bucket(h, t.bucketBits);

@@ -49,8 +49,6 @@ struct InternTable {
     uint32_t bucketCount = 0;
     uint32_t bucketBits = 0;
     size_t count = 0;
-    char* chunk = nullptr;
-    size_t chunkLeft = 0;
 };
 
 }  // namespace detail
