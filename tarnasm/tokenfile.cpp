@@ -23,9 +23,12 @@ using namespace tarnrt;
 
 namespace {
 
-// A record: the code in one byte (the codes from 200 on less 200, any other
-// as the byte 255 and two bytes), then the pointer and a mnemonic's suffix
-// bits, or the value and a float's high half. Values and suffix bits go
+// A record: the code in one byte, then the pointer and a mnemonic's suffix
+// bits, or the value and a float's high half. The codes from 256 on take
+// the byte of their distance from 256; with a value of zero (the line end,
+// most punctuation and operators) the byte kNoValue above that, and no
+// value follows; any other code is the byte kWideCode and two bytes.
+// Values and suffix bits go
 // seven bits to a byte, low bits first, the top bit set on every byte but
 // the last, so that the many zeros and small numbers take one byte. A
 // pointer goes the same way as its distance from the pointer of the record
@@ -34,7 +37,8 @@ namespace {
 // after the other lie close together, so most pointers take two or three
 // bytes instead of eight, and a large source's records need half the
 // memory (pages of fresh memory are slow to come by).
-constexpr int kCodeBias = 200;
+constexpr int kCodeBias = 256;
+constexpr unsigned char kNoValue = 127;
 constexpr unsigned char kWideCode = 255;
 constexpr size_t kFirstBlockBytes = size_t(1) << 16;
 constexpr size_t kBlockBytes = size_t(2) << 20;
@@ -182,18 +186,21 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
         asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
     Block& b = t.blocks.back();
     unsigned char* p = b.bytes.get() + b.used;
-    if (tok.code >= kCodeBias && tok.code < kCodeBias + kWideCode) {
-        *p++ = uint8_t(tok.code - kCodeBias);
+    bool noValue = !token_has_pointer(tok.code) && tok.code != TOK_FLOAT && tok.value == 0;
+    int distance = tok.code - kCodeBias;
+    if (distance >= 0 && distance < kNoValue) {
+        *p++ = uint8_t(noValue ? kNoValue + distance : distance);
     } else {
         *p++ = kWideCode;
         put(p, tok.code);
+        noValue = false;
     }
     if (token_has_pointer(tok.code)) {
         const void*& before = lastPointer(t, tok.code);
         putNumber(p, pointerDistance(tok.ptr, before));
         before = tok.ptr;
         if (tok.code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
-    } else {
+    } else if (!noValue) {
         putNumber(p, tok.value);
         if (tok.code == TOK_FLOAT) put(p, tok.modifier);
     }
@@ -216,10 +223,14 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
     const unsigned char* end = b.bytes.get() + b.used;
     if (p == end) return false;
     AsmToken out;
-    if (*p != kWideCode) {
+    bool noValue = false;
+    if (*p == kWideCode) {
+        if (!take(++p, end, out.code)) return false;
+    } else if (*p >= kNoValue) {
+        out.code = int16_t(*p++ - kNoValue + kCodeBias);
+        noValue = true;
+    } else {
         out.code = int16_t(*p++ + kCodeBias);
-    } else if (!take(++p, end, out.code)) {
-        return false;
     }
     if (token_has_pointer(out.code)) {
         uint64_t distance = 0;
@@ -229,7 +240,7 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
         uint32_t bits = 0;
         if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
         out.modifier = uint32_t(int32_t(int16_t(bits)));
-    } else {
+    } else if (!noValue) {
         if (!takeNumber(p, end, out.value)) return false;
         if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
     }

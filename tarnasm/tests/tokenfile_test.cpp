@@ -26,7 +26,7 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     token_file_attach(a, f);
     AsmSymbol* sym = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("sym"));
     AsmSymbol* next = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("next"));
-    std::vector<AsmToken> tokens(8);
+    std::vector<AsmToken> tokens(10);
     tokens[0].code = TOK_INTEGER;
     tokens[0].value = 0xDEADBEEF;
     tokens[1].code = TOK_FLOAT;
@@ -43,6 +43,8 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     tokens[6].code = TOK_SYMBOL;
     tokens[6].ptr = nullptr;
     tokens[7].code = TOK_END;
+    tokens[8].code = TOK_COMMA;
+    tokens[9].code = TOK_INTEGER;  // zero
     std::vector<size_t> sizes;
     for (const auto& t : tokens) {
         size_t before = a.tokens.held;
@@ -50,9 +52,9 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
         sizes.push_back(a.tokens.held - before);
     }
     ASSERT_TRUE(token_file_rewind(a));
-    // A one-byte code and a number of up to five bytes; a pointer as its
-    // distance from the one before of its code (the first from null), in
-    // a few bytes when the two lie close together.
+    // A one-byte code and a number of up to five bytes (none when zero); a
+    // pointer as its distance from the one before of its code (the first
+    // from null), in a few bytes when the two lie close together.
     EXPECT_EQ(sizes[0], size_t(1 + 5));
     EXPECT_EQ(sizes[1], size_t(1 + 1 + 4));
     EXPECT_LE(sizes[2], size_t(1 + 10 + 3));
@@ -60,6 +62,8 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     EXPECT_LE(sizes[5], size_t(1 + 2)) << "two symbols made one after the other";
     EXPECT_LE(sizes[6], size_t(1 + 10));
     EXPECT_EQ(sizes[7], size_t(3 + 1));
+    EXPECT_EQ(sizes[8], size_t(1)) << "a code whose value is zero takes its byte alone";
+    EXPECT_EQ(sizes[9], size_t(1));
     std::fseek(f, 0, SEEK_END);
     EXPECT_EQ(std::ftell(f), 0) << "records that fit in memory stay there";
     for (const auto& t : tokens) {
