@@ -28,15 +28,14 @@ namespace {
 // the byte of their distance from 256; with a value of zero (the line end,
 // most punctuation and operators) the byte kNoValue above that, and no
 // value follows; any other code is the byte kWideCode and two bytes.
-// Values and suffix bits go
-// seven bits to a byte, low bits first, the top bit set on every byte but
-// the last, so that the many zeros and small numbers take one byte. A
-// pointer goes the same way as its distance from the pointer of the record
-// before with the same code (TokenStreamState::last_pointer), its sign in
-// the lowest bit: the rows of one table and the symbols and names made one
-// after the other lie close together, so most pointers take two or three
-// bytes instead of eight, and a large source's records need half the
-// memory (pages of fresh memory are slow to come by).
+// Values and suffix bits go seven bits to a byte, low bits first, the top
+// bit set on every byte but the last, so that small numbers take one byte.
+// A pointer goes the same way as its distance from the pointer of the
+// record before with the same code (TokenStreamState::last_pointer), its
+// sign in the lowest bit: the rows of one table and the symbols and names
+// made one after the other lie close together, so most pointers take two
+// or three bytes instead of eight. A large source's records then need less
+// than half the memory, and fresh memory is slow to come by.
 constexpr int kCodeBias = 256;
 constexpr unsigned char kNoValue = 127;
 constexpr unsigned char kWideCode = 255;

@@ -79,9 +79,9 @@ const char* intern_name_len(const char* text, size_t length) {
     for (InternedName* e = t.buckets[hash_bucket(h, t.bucketBits)]; e; e = e->next) {
         if (e->hash == h && e->length == length && std::memcmp(textOf(e), text, length) == 0) return textOf(e);
     }
-    // Each name is a piece of pool 0 of its own: names taken from chunks
-    // of their own left a chunk's worth of pool block unused whenever the
-    // next chunk did not fit, a seventh of the pool on a large source.
+    // Each name is a piece of pool 0 of its own, cut where the pool's block
+    // is: chunks of names would leave the end of a block unused whenever
+    // the next chunk did not fit (a seventh of the pool on a large source).
     char* piece = static_cast<char*>(pool_alloc(sizeof(InternedName) + length + 1, 0));
     auto* e = new (piece) InternedName{};
     char* stored = piece + sizeof(InternedName);

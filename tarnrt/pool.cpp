@@ -41,8 +41,9 @@ inline RunMemory& memory() {
 // before it together, from 4 MiB to 64 MiB, so that a large run takes few
 // regions. Regions of 4 MiB and more are offered to the kernel for huge
 // pages: a run that outgrows the first region touches megabytes, and with
-// small pages much of its time went to page faults (on a virtual machine
-// one fault of a small page took about as long as clearing a huge one).
+// small pages much of its time went to page faults (on the virtual machines
+// measured, each fault of a 4 KiB page took some 12 us, a huge page's a few
+// hundred).
 // When a region cannot be had, the block alone is asked for, as before.
 constexpr size_t kFirstRegion = size_t(256) << 10;
 constexpr size_t kLargestRegion = size_t(64) << 20;

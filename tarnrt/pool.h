@@ -121,8 +121,8 @@ T* pool_new_array(size_t count, int pool) {
 // `size` bytes from the system for a buffer of the run's own, given back
 // with std::free; null when the system refuses them. From 2 MiB on they are
 // offered to the kernel for huge pages (the pools' large regions come from
-// here too): a fault of a small page costs about as much as clearing a
-// huge one on a virtual machine.
+// here too): on a virtual machine, 512 faults of small pages cost many
+// times the one fault of a huge page.
 void* system_take(size_t size);
 
 // Bytes the calling thread's run memory took from the system so far
