@@ -68,6 +68,9 @@ void* systemBlock(RunMemory& m, size_t total) {
     if (m.regionLeft < total) {
         size_t size = m.regionBytes ? std::clamp(m.regionBytes, kHugeRegion, kLargestRegion) : kFirstRegion;
         size = std::max(size, total);
+        // A large region is whole huge pages (system_take rounds it so): its
+        // last page is then used to its end, not cleared for a part.
+        if (size >= kHugeRegion && size <= SIZE_MAX - kHugePage) size = (size + kHugePage - 1) & ~(kHugePage - 1);
         void* mem = total <= SIZE_MAX - kHugePage ? noteTaken(m, system_take(size)) : nullptr;
         if (!mem) return noteTaken(m, std::malloc(total));
         m.region = static_cast<char*>(mem);
