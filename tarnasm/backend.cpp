@@ -2,6 +2,7 @@
 // tables, and running machine-instruction statements through it.
 #include "tarnasm/backend.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tarnasm/asm.h"
@@ -183,8 +184,21 @@ constexpr uint8_t kNotNoted8 = 0xFF;
 
 // The generation of the installed tables: a new one after every select
 // routine (which may fill the same rows again with another table).
+template <class Row>
+uint32_t longestName(const Row* rows, int32_t count) {
+    size_t longest = 0;
+    for (int32_t i = 0; rows && i < count; ++i) longest = std::max(longest, std::strlen(rows[i].name));
+    return uint32_t(longest);
+}
+
 uint32_t tablesGeneration(Assembler& a) {
-    if (a.name_classes.generation == 0) a.name_classes.generation = ++a.name_classes.last;
+    if (a.name_classes.generation == 0) {
+        a.name_classes.generation = ++a.name_classes.last;
+        const ProcessorDesc& p = a.processor;
+        a.name_classes.longest = std::max({longestName(p.mnemonics, p.mnemonic_count),
+                                           longestName(p.registers, p.register_count),
+                                           longestName(p.conditions, p.condition_count)});
+    }
     return a.name_classes.generation;
 }
 
@@ -202,11 +216,14 @@ NameClass classOf(Assembler& a, const char* interned) {
     if (n.generation == generation) return n;
     const ProcessorDesc& p = a.processor;
     n.generation = generation;
-    n.mnemonic = p.suffix_fn && std::strchr(interned, '.')
-                     ? kNotNoted
-                     : noteOf(mnemonicSearch(a, interned), p.mnemonics, p.mnemonic_count, kNotNoted);
-    n.reg = noteOf(register_find(a, interned), p.registers, p.register_count, kNotNoted8);
-    n.condition = noteOf(condition_find(a, interned), p.conditions, p.condition_count, kNotNoted8);
+    // A mnemonic with a suffix ("name.suffix") is longer than its row.
+    bool suffixed = p.suffix_fn && std::strchr(interned, '.');
+    bool inNoTable = interned_length(interned) > a.name_classes.longest;
+    if (suffixed) n.mnemonic = kNotNoted;
+    else if (inNoTable) n.mnemonic = 0;
+    else n.mnemonic = noteOf(mnemonicSearch(a, interned), p.mnemonics, p.mnemonic_count, kNotNoted);
+    n.reg = inNoTable ? 0 : noteOf(register_find(a, interned), p.registers, p.register_count, kNotNoted8);
+    n.condition = inNoTable ? 0 : noteOf(condition_find(a, interned), p.conditions, p.condition_count, kNotNoted8);
     std::memcpy(&tag, &n, sizeof n);
     return n;
 }

@@ -310,6 +310,10 @@ struct NameClassTables {
     // The last generation given out in this run. The notes live with the
     // run's interned names, so the count is the run's own too.
     uint32_t last = 0;
+    // The longest name of the installed tables (taken with the generation):
+    // a longer name is in none of them, which spares most symbol names the
+    // searches.
+    uint32_t longest = 0;
 };
 MnemonicEntry* mnemonic_find_interned(Assembler& a, const char* interned);
 // The register and the condition of an interned name (either may be null).

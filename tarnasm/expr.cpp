@@ -371,8 +371,6 @@ struct TreeSink {
         AsmExprNode* n = node(op, token);
         n->left = left;
         n->right = right;
-        if (left) left->parent = n;
-        if (right) right->parent = n;
         return n;
     }
 
@@ -658,15 +656,12 @@ AsmExprNode* expr_copy_tree(const AsmExprNode* tree, int pool) {
     if (!tree) return nullptr;
     AsmExprNode* n = pool_new<AsmExprNode>(pool);
     *n = *tree;
-    n->parent = nullptr;
     if (tree->value) {
         n->value = pool_new<AsmExprValue>(pool);
         *n->value = *tree->value;
     }
     n->left = expr_copy_tree(tree->left, pool);
     n->right = expr_copy_tree(tree->right, pool);
-    if (n->left) n->left->parent = n;
-    if (n->right) n->right->parent = n;
     return n;
 }
 

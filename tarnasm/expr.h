@@ -64,7 +64,6 @@ enum ExprOp : uint32_t {
 struct AsmExprNode {
     uint32_t op = OP_CONSTANT;
     uint16_t token = 0;  // the token of a unary or operand-form node
-    AsmExprNode* parent = nullptr;
     AsmExprNode* left = nullptr;
     AsmExprNode* right = nullptr;
     AsmExprValue* value = nullptr;  // leaves (a symbol leaf's symbol in value->symbol)

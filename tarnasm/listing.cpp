@@ -218,7 +218,7 @@ void crossReference(Assembler& a) {
             first = false;
             text.clear();
         };
-        for (const XrefRecord* r = s->xref; r; r = r->next) {
+        for (const XrefRecord* r = s->xref->first; r; r = r->next) {
             text += format_string(r->key == XREF_DEFINITION ? "%5ld*" : "%5ld ", long(r->line));
             if (text.size() > 40) print();
         }

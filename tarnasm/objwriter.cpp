@@ -278,17 +278,24 @@ void asm_prepare_coff(Assembler& a) {
 }
 
 void asm_write_coff(Assembler& a) {
+    const PreparedObject& p = a.object.prepared;
+    size_t size = kTcoffFileHeaderSize + p.sectionHeaders.size() + p.relocations.size() + p.lines.size() +
+                  p.symbols.size() + p.strings.size();
+    for (AsmSection* s : p.sections) {
+        if (dataBytes(s) && s->data) size += dataBytes(s);
+    }
+    asm_out_reserve(a, size);
     uint8_t header[kTcoffFileHeaderSize];
     tcoff_write_file_header(a.object.header, header);
     asm_out_write(a, header, sizeof header);
-    asm_out_write(a, a.object.prepared.sectionHeaders.data(), a.object.prepared.sectionHeaders.size());
-    for (AsmSection* s : a.object.prepared.sections) {
+    asm_out_write(a, p.sectionHeaders.data(), p.sectionHeaders.size());
+    for (AsmSection* s : p.sections) {
         if (dataBytes(s) && s->data) asm_out_write(a, s->data, dataBytes(s));
     }
-    asm_out_write(a, a.object.prepared.relocations.data(), a.object.prepared.relocations.size());
-    asm_out_write(a, a.object.prepared.lines.data(), a.object.prepared.lines.size());
-    asm_out_write(a, a.object.prepared.symbols.data(), a.object.prepared.symbols.size());
-    asm_out_write(a, a.object.prepared.strings.data(), a.object.prepared.strings.size());
+    asm_out_write(a, p.relocations.data(), p.relocations.size());
+    asm_out_write(a, p.lines.data(), p.lines.size());
+    asm_out_write(a, p.symbols.data(), p.symbols.size());
+    asm_out_write(a, p.strings.data(), p.strings.size());
 }
 
 }  // namespace tarnasm

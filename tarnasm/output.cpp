@@ -68,6 +68,10 @@ void asm_out_write(Assembler& a, const void* bytes, size_t count) {
     a.output.current.bytes.append(static_cast<const char*>(bytes), count);
 }
 
+void asm_out_reserve(Assembler& a, size_t count) {
+    if (a.output.current.open) a.output.current.bytes.reserve(a.output.current.bytes.size() + count);
+}
+
 void asm_close_output(Assembler& a) {
     if (!a.output.current.open) return;
     a.output.pending.push_back(std::move(a.output.current));

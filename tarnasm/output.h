@@ -38,6 +38,10 @@ std::string asm_output_name(const std::string& source_path, const std::string& n
 void asm_open_output(Assembler& a, const std::string& path);
 void asm_out_printf(Assembler& a, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void asm_out_write(Assembler& a, const void* bytes, size_t count);
+// Makes room for `count` bytes of the current output at once, when its size
+// is known: grown a piece at a time, a large object would be copied into
+// fresh memory at every doubling.
+void asm_out_reserve(Assembler& a, size_t count);
 // Ends the current output file; it is written with the others of the run at
 // the end of asm_write_output (fatal 10 when that fails).
 void asm_close_output(Assembler& a);

@@ -30,19 +30,30 @@ struct AsmScope {
     AsmSymbol* list;
 };
 
+// The ordinary table, by far the largest, keeps each symbol with its name
+// (interned_object) instead of in a map of its own (`by_name`): the
+// scanner has just interned the name, so a look-up reads the name's entry
+// again instead of a slot array that a large source grows to megabytes of
+// fresh memory.
 struct SymbolTable {
     PoolPtrMap<AsmSymbol> map;
     AsmSymbol* list;
+    bool by_name;
 };
 
 namespace {
 
 // The tables start small and grow with their symbols: most runs fill one
 // table of three, and a small source would otherwise zero 48 KiB of slots.
-SymbolTable* newTable() {
+SymbolTable* newTable(bool byName) {
     auto* t = pool_new<SymbolTable>(POOL_RUN);
-    t->map.init(POOL_RUN);
+    t->by_name = byName;
+    if (!byName) t->map.init(POOL_RUN);
     return t;
+}
+
+AsmSymbol* tableFind(const SymbolTable* t, const char* name) {
+    return t->by_name ? static_cast<AsmSymbol*>(interned_object(name)) : t->map.find(name);
 }
 
 AsmScope* newScope(int32_t level, AsmScope* parent) {
@@ -101,11 +112,12 @@ AsmSymbol* scopedCreate(Assembler& a, const char* name) {
 }
 
 AsmSymbol* tableLookupOrCreate(SymbolTable* t, const char* name) {
-    if (AsmSymbol* s = t->map.find(name)) return s;
+    if (AsmSymbol* s = tableFind(t, name)) return s;
     AsmSymbol* s = newSymbol(name);
     s->next = t->list;
     t->list = s;
-    t->map.insert(name, s);
+    if (t->by_name) interned_object(name) = s;
+    else t->map.insert(name, s);
     return s;
 }
 
@@ -123,9 +135,11 @@ bool structure_known_this_pass(Assembler& a, const AsmSymbol* s) {
 }
 
 void asm_symtab_init(Assembler& a) {
-    a.symbols.temporaries = newTable();
-    a.symbols.macros = newTable();
-    a.symbols.ordinary = newTable();
+    // The names are new too (asm_sections_reset interns afresh first): the
+    // ordinary symbols of a run before are not kept with them.
+    a.symbols.temporaries = newTable(false);
+    a.symbols.macros = newTable(false);
+    a.symbols.ordinary = newTable(true);
     a.symbols.scope = newScope(3, nullptr);
     a.symbols.level = 3;
     a.symbols.blocks.clear();
@@ -175,7 +189,7 @@ void scope_rewind(Assembler& a) { a.symbols.block_index = 0; }
 
 AsmSymbol* asm_symbol_lookup(Assembler& a, uint32_t nameSpace, const char* name) {
     if (nameSpace == NS_LOCAL) return scopedLookup(a, name);
-    return tableFor(a, nameSpace)->map.find(name);
+    return tableFind(tableFor(a, nameSpace), name);
 }
 
 AsmSymbol* asm_symbol_lookup_or_create(Assembler& a, uint32_t nameSpace, const char* name) {
@@ -312,21 +326,23 @@ SymbolLink* dependent_equates(Assembler& a) { return a.symbols.dependent_equates
 
 void xref_add(Assembler& a, AsmSymbol* s, uint8_t key) {
     int32_t line = a.streams.current ? a.streams.current->line : 0;
+    if (!s->xref) s->xref = pool_new<XrefList>(POOL_RUN);
+    XrefList& list = *s->xref;
     // Lines mostly grow, so a line above every line recorded for the key
     // cannot be a duplicate; only the other cases walk the records.
-    bool newer = !s->xref || line > s->xref_last_line[key & 1];
+    bool newer = !list.first || line > list.last_line[key & 1];
     if (!newer) {
-        for (XrefRecord* r = s->xref; r; r = r->next) {
+        for (XrefRecord* r = list.first; r; r = r->next) {
             if (r->key == key && r->line == line) return;
         }
     }
     auto* r = pool_new<XrefRecord>(POOL_RUN);
     r->line = line;
     r->key = key;
-    if (s->xref_tail) s->xref_tail->next = r;
-    else s->xref = r;
-    s->xref_tail = r;
-    if (line > s->xref_last_line[key & 1]) s->xref_last_line[key & 1] = line;
+    if (list.last) list.last->next = r;
+    else list.first = r;
+    list.last = r;
+    if (line > list.last_line[key & 1]) list.last_line[key & 1] = line;
 }
 
 AsmSymbol* macro_local_copy(AsmSymbol** copies, const char* name, int32_t number, bool create) {

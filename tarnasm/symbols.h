@@ -119,6 +119,13 @@ struct XrefRecord {
     int32_t line;
     uint8_t key;
 };
+// A symbol's cross references (with -x only, so a symbol holds just a
+// pointer to them): the records in order, and the highest line of each key.
+struct XrefList {
+    XrefRecord* first;
+    XrefRecord* last;
+    int32_t last_line[2];
+};
 
 // A structure's layout (filled by the structure directives).
 struct StructMember {
@@ -139,15 +146,14 @@ struct AsmSymbol {
     AsmSymbol* next_label = nullptr;  // next label of the same section, by value
     SymbolLink* depends = nullptr;    // an equate's labels (pool 1)
     AsmSection* section = nullptr;
-    XrefRecord* xref = nullptr;
-    XrefRecord* xref_tail = nullptr;
-    int32_t xref_last_line[2] = {0, 0};  // highest line recorded per key
+    XrefList* xref = nullptr;
     DebugRecord* debug = nullptr;
     SectionPiece* piece = nullptr;  // the section run open at the definition
     AsmValueBits value{};
     AsmExprNode* tree = nullptr;  // an equate's defining expression
     int32_t level = 0;            // scope level, or a macro-local copy's expansion number
     uint32_t flags = 0;
+    int32_t object_index = 0;  // symbol-table index in the object
     uint8_t kind = SYMKIND_NEW;
     uint8_t storage = 0;
     uint16_t debug_type = 0;
@@ -157,8 +163,6 @@ struct AsmSymbol {
     uint32_t directive_words[2] = {0, 0};  // kept by the directives
     StructInfo* structure = nullptr;       // a structure tag's layout
     AsmSymbol* struct_type = nullptr;      // the tag a symbol was declared with
-    int32_t object_index = 0;              // symbol-table index in the object
-    AsmSymbol* object_next = nullptr;      // object writer's order
 };
 
 bool symbol_defined_this_pass(Assembler& a, const AsmSymbol* s);

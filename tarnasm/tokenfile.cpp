@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -13,6 +14,7 @@
 #include "tarnasm/state.h"
 #include "tarnasm/streams.h"
 #include "tarnasm/tokens.h"
+#include "tarnrt/pool.h"
 #include "tarnrt/search.h"
 
 namespace tarnasm {
@@ -21,16 +23,27 @@ using namespace tarnrt;
 
 namespace {
 
-// A record: the code in one byte (the codes from 200 on less 200, any other
-// as the byte 255 and two bytes), then the pointer and a mnemonic's suffix
-// bits, or the value and a float's high half. Values and suffix bits go
-// seven bits to a byte, low bits first, the top bit set on every byte but
-// the last, so that the many zeros and small numbers take one byte.
-constexpr int kCodeBias = 200;
+// A record: the code in one byte, then the pointer and a mnemonic's suffix
+// bits, or the value and a float's high half. The codes from 256 on take
+// the byte of their distance from 256; with a value of zero (the line end,
+// most punctuation and operators) the byte kNoValue above that, and no
+// value follows; any other code is the byte kWideCode and two bytes.
+// Values and suffix bits go seven bits to a byte, low bits first, the top
+// bit set on every byte but the last, so that small numbers take one byte.
+// A pointer goes the same way as its distance from the pointer of the
+// record before with the same code (TokenStreamState::last_pointer), its
+// sign in the lowest bit: the rows of one table and the symbols and names
+// made one after the other lie close together, so most pointers take two
+// or three bytes instead of eight. A large source's records then need less
+// than half the memory, and fresh memory is slow to come by.
+constexpr int kCodeBias = 256;
+constexpr unsigned char kNoValue = 127;
 constexpr unsigned char kWideCode = 255;
 constexpr size_t kFirstBlockBytes = size_t(1) << 16;
-constexpr size_t kBlockBytes = size_t(1) << 20;
-constexpr size_t kLargestRecord = 3 + sizeof(const void*) + 5;
+constexpr size_t kBlockBytes = size_t(2) << 20;
+constexpr size_t kLargestNumber = 5;    // 32 bits, seven to a byte
+constexpr size_t kLargestDistance = 10;  // 64 bits, seven to a byte
+constexpr size_t kLargestRecord = 3 + kLargestDistance + kLargestNumber;
 
 template <class T>
 void put(unsigned char*& p, T v) {
@@ -44,23 +57,42 @@ bool take(const unsigned char*& p, const unsigned char* end, T& v) {
     p += sizeof v;
     return true;
 }
-void putNumber(unsigned char*& p, uint32_t v) {
+template <class T>
+void putNumber(unsigned char*& p, T v) {
     for (; v >= 0x80; v >>= 7) *p++ = uint8_t(v | 0x80);
     *p++ = uint8_t(v);
 }
-bool takeNumber(const unsigned char*& p, const unsigned char* end, uint32_t& v) {
+template <class T>
+bool takeNumber(const unsigned char*& p, const unsigned char* end, T& v) {
     v = 0;
-    for (int shift = 0; shift < 35 && p != end; shift += 7) {
+    for (int shift = 0; shift < int(sizeof v * 8) && p != end; shift += 7) {
         unsigned char b = *p++;
-        v |= uint32_t(b & 0x7F) << shift;
+        v |= T(b & 0x7F) << shift;
         if (!(b & 0x80)) return true;
     }
     return false;
 }
 
+// The distance of a pointer from the one before, its sign in bit 0.
+uint64_t pointerDistance(const void* p, const void* before) {
+    auto d = int64_t(uint64_t(reinterpret_cast<uintptr_t>(p)) - uint64_t(reinterpret_cast<uintptr_t>(before)));
+    return (uint64_t(d) << 1) ^ uint64_t(d >> 63);
+}
+const void* pointerAt(const void* before, uint64_t distance) {
+    uint64_t d = (distance >> 1) ^ (0 - (distance & 1));
+    return reinterpret_cast<const void*>(uintptr_t(uint64_t(reinterpret_cast<uintptr_t>(before)) + d));
+}
+
+// The pointer slot of a code that carries one.
+const void*& lastPointer(TokenStreamState& t, int code) { return t.last_pointer[code - TOK_MNEMONIC]; }
+
 using Block = TokenStreamState::Block;
 
-Block newBlock(size_t size) { return Block{std::unique_ptr<unsigned char[]>(new unsigned char[size]), size, 0}; }
+Block newBlock(size_t size) {
+    auto* bytes = static_cast<unsigned char*>(system_take(size));
+    if (!bytes) throw std::bad_alloc();  // the run's guard reports it
+    return Block{std::unique_ptr<unsigned char[], TokenStreamState::FreeBytes>(bytes), size, 0};
+}
 
 bool writeBlock(std::FILE* f, Block& b) {
     if (b.used && std::fwrite(b.bytes.get(), 1, b.used, f) != b.used) return false;
@@ -103,12 +135,10 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
     }
 }
 
-// Scans (pass 1) or replays (pass 2) one token into a.token.
-void produce(Assembler& a) {
-    if (a.pass == 2) {
-        if (!read_token_record(a, a.token)) asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
-        return;
-    }
+// Pass 1: scans one token into a.token and records it. Kept out of
+// produce, so that pass 2's replay, which runs as often, does not save and
+// restore the registers that the scanner's paths need at every token.
+[[gnu::noinline]] void scanAndRecord(Assembler& a) {
     int mode = scanner_mode(a);
     if (a.streams.end_of_source) {
         a.token = AsmToken{};
@@ -126,6 +156,15 @@ void produce(Assembler& a) {
     write_token_record(a, a.token);
 }
 
+// Scans (pass 1) or replays (pass 2) one token into a.token.
+void produce(Assembler& a) {
+    if (a.pass != 2) {
+        scanAndRecord(a);
+    } else if (!read_token_record(a, a.token)) {
+        asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
+    }
+}
+
 }  // namespace
 
 void token_file_attach(Assembler& a, std::FILE* file) {
@@ -136,6 +175,7 @@ void token_file_attach(Assembler& a, std::FILE* file) {
     t.held = 0;
     t.in_file = false;
     t.current = t.at = 0;
+    std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
 }
 
 void write_token_record(Assembler& a, const AsmToken& tok) {
@@ -145,16 +185,21 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
         asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
     Block& b = t.blocks.back();
     unsigned char* p = b.bytes.get() + b.used;
-    if (tok.code >= kCodeBias && tok.code < kCodeBias + kWideCode) {
-        *p++ = uint8_t(tok.code - kCodeBias);
+    bool noValue = !token_has_pointer(tok.code) && tok.code != TOK_FLOAT && tok.value == 0;
+    int distance = tok.code - kCodeBias;
+    if (distance >= 0 && distance < kNoValue) {
+        *p++ = uint8_t(noValue ? kNoValue + distance : distance);
     } else {
         *p++ = kWideCode;
         put(p, tok.code);
+        noValue = false;
     }
     if (token_has_pointer(tok.code)) {
-        put(p, tok.ptr);
+        const void*& before = lastPointer(t, tok.code);
+        putNumber(p, pointerDistance(tok.ptr, before));
+        before = tok.ptr;
         if (tok.code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
-    } else {
+    } else if (!noValue) {
         putNumber(p, tok.value);
         if (tok.code == TOK_FLOAT) put(p, tok.modifier);
     }
@@ -177,17 +222,24 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
     const unsigned char* end = b.bytes.get() + b.used;
     if (p == end) return false;
     AsmToken out;
-    if (*p != kWideCode) {
+    bool noValue = false;
+    if (*p == kWideCode) {
+        if (!take(++p, end, out.code)) return false;
+    } else if (*p >= kNoValue) {
+        out.code = int16_t(*p++ - kNoValue + kCodeBias);
+        noValue = true;
+    } else {
         out.code = int16_t(*p++ + kCodeBias);
-    } else if (!take(++p, end, out.code)) {
-        return false;
     }
     if (token_has_pointer(out.code)) {
-        if (!take(p, end, out.ptr)) return false;
+        uint64_t distance = 0;
+        if (!takeNumber(p, end, distance)) return false;
+        const void*& before = lastPointer(t, out.code);
+        out.ptr = before = pointerAt(before, distance);
         uint32_t bits = 0;
         if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
         out.modifier = uint32_t(int32_t(int16_t(bits)));
-    } else {
+    } else if (!noValue) {
         if (!takeNumber(p, end, out.value)) return false;
         if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
     }
@@ -200,6 +252,7 @@ bool token_file_rewind(Assembler& a) {
     TokenStreamState& t = a.tokens;
     if (!t.file) return false;
     t.current = t.at = 0;
+    std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
     if (!t.in_file) return true;
     if (!writeBlock(t.file, t.blocks.front()) || std::fflush(t.file) != 0 || std::ferror(t.file)) return false;
     std::rewind(t.file);

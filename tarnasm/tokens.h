@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -142,13 +143,17 @@ struct TokenStreamState {
     AsmToken pushed;
     std::FILE* file = nullptr;
     // Pass 1 puts the records in blocks of memory (the first of 64 KB, the
-    // others of 1 MB; a record never spans two), up to `memory_limit` bytes
-    // in all; beyond that the blocks go to the file, and from then on the
-    // one block left each time it is full. Pass 2 takes the records from
-    // the blocks in turn, or, when some went to the file, reads the file
-    // into the one block a block at a time.
+    // others of 2 MB, one huge page each: tarnrt::system_take; a record
+    // never spans two), up to `memory_limit` bytes in all; beyond that the
+    // blocks go to the file, and from then on the one block left each time
+    // it is full. Pass 2 takes the records from the blocks in turn, or, when
+    // some went to the file, reads the file into the one block a block at a
+    // time.
+    struct FreeBytes {
+        void operator()(unsigned char* bytes) const { std::free(bytes); }
+    };
     struct Block {
-        std::unique_ptr<unsigned char[]> bytes;  // not cleared: written before read
+        std::unique_ptr<unsigned char[], FreeBytes> bytes;  // not cleared: written before read
         size_t size = 0;
         size_t used = 0;
     };
@@ -158,6 +163,10 @@ struct TokenStreamState {
     bool in_file = false;  // some records were written to the file
     size_t current = 0;    // pass 2: the block being read
     size_t at = 0;         // pass 2: bytes taken of that block
+    // The pointer of the last record of each code that carries one: a
+    // record holds its pointer as the distance from it. Pass 1 fills them
+    // as it writes, pass 2 again from the start as it reads.
+    const void* last_pointer[TOK_STRING - TOK_MNEMONIC + 1] = {};
 };
 
 // Scanner position states and one-token modes.
@@ -197,7 +206,8 @@ int scanner_pop(Assembler& a);
 
 // The token file: opened by the driver, written in pass 1 (when the records
 // outgrow the block), read in pass 2. The file lives only as long as the run
-// that writes it, so a record carries a token's pointer as it is.
+// that writes it, so a record carries a token's pointer itself (as its
+// distance from the pointer of the record before of the same code).
 void token_file_attach(Assembler& a, std::FILE* file);
 void write_token_record(Assembler& a, const AsmToken& token);
 bool read_token_record(Assembler& a, AsmToken& token);

@@ -32,6 +32,8 @@ constexpr uint32_t kInitialBits = 10;
 // find the entry just before the text.
 static_assert(sizeof(InternedName) % 8 == 0);
 
+const char* textOf(const InternedName* e) { return reinterpret_cast<const char*>(e) + sizeof(InternedName); }
+
 uint32_t hashBytes(const unsigned char* p, size_t n) {
     uint32_t h = 0;
     for (size_t i = 0; i < n; ++i) h = kCoeff.c[p[i]] + 2 * h;
@@ -65,8 +67,6 @@ void intern_init() {
     t.bucketCount = uint32_t(1) << kInitialBits;
     t.buckets = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * t.bucketCount, 0));
     t.count = 0;
-    t.chunk = nullptr;
-    t.chunkLeft = 0;
 }
 
 const char* intern_name(const char* text) { return intern_name_len(text, std::strlen(text)); }
@@ -77,21 +77,16 @@ const char* intern_name_len(const char* text, size_t length) {
     if (length > UINT32_MAX - 64) length = UINT32_MAX - 64;
     uint32_t h = hashBytes(reinterpret_cast<const unsigned char*>(text), length);
     for (InternedName* e = t.buckets[hash_bucket(h, t.bucketBits)]; e; e = e->next) {
-        if (e->hash == h && e->length == length && std::memcmp(e->text, text, length) == 0) return e->text;
+        if (e->hash == h && e->length == length && std::memcmp(textOf(e), text, length) == 0) return textOf(e);
     }
-    size_t need = (sizeof(InternedName) + length + 1 + 7) & ~size_t(7);
-    if (t.chunkLeft < need) {
-        size_t size = need + 4096;
-        t.chunk = static_cast<char*>(pool_alloc(size, 0));
-        t.chunkLeft = size;
-    }
-    auto* e = new (t.chunk) InternedName{};
-    char* stored = t.chunk + sizeof(InternedName);
+    // Each name is a piece of pool 0 of its own, cut where the pool's block
+    // is: chunks of names would leave the end of a block unused whenever
+    // the next chunk did not fit (a seventh of the pool on a large source).
+    char* piece = static_cast<char*>(pool_alloc(sizeof(InternedName) + length + 1, 0));
+    auto* e = new (piece) InternedName{};
+    char* stored = piece + sizeof(InternedName);
     std::memcpy(stored, text, length);
     stored[length] = '\0';
-    t.chunk += need;
-    t.chunkLeft -= need;
-    e->text = stored;
     e->length = static_cast<uint32_t>(length);
     e->hash = h;
     uint32_t b = hash_bucket(h, t.bucketBits);
@@ -112,6 +107,8 @@ uint32_t interned_length(const char* interned) { return entryOf(interned).length
 uint32_t interned_hash(const char* interned) { return entryOf(interned).hash; }
 
 uint64_t& interned_tag(const char* interned) { return entryOf(interned).tag; }
+
+void*& interned_object(const char* interned) { return entryOf(interned).object; }
 
 size_t intern_count() { return run_memory().names.count; }
 

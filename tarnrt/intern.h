@@ -9,8 +9,9 @@
 
 namespace tarnrt {
 
+// The entry of a stored name; its text follows it.
 struct InternedName {
-    const char* text;
+    void* object;        // the user's own pointer for the name (interned_object)
     InternedName* next;  // next entry of the same bucket
     uint32_t length;
     uint32_t hash;
@@ -40,6 +41,10 @@ inline uint32_t hash_bucket(uint32_t hash, uint32_t bits) { return (hash * 0x9E3
 // name is first stored: tarnasm notes there what its keyword tables say
 // about the name, so that each name is looked up in them once.
 uint64_t& interned_tag(const char* interned);
+// A pointer kept with an interned name for its user's own use, null when
+// the name is first stored: tarnasm keeps there the ordinary symbol of the
+// name, so that finding it takes no table of its own.
+void*& interned_object(const char* interned);
 // Number of distinct names stored.
 size_t intern_count();
 

@@ -36,26 +36,19 @@ inline RunMemory& memory() {
     std::abort();
 }
 
-// Blocks are cut from regions taken from the system, each as large as all
-// the regions before it together (from 256 KiB to 64 MiB), so that a large
-// run takes few regions. Regions of 4 MiB and more are offered to the
-// kernel for huge pages: a large link or assembly touches tens of
-// megabytes, and with small pages much of its time went to page faults.
+// Blocks are cut from regions taken from the system: a first one of 256 KiB,
+// which is all a small run needs, then each as large as all the regions
+// before it together, from 4 MiB to 64 MiB, so that a large run takes few
+// regions. Regions of 4 MiB and more are offered to the kernel for huge
+// pages: a run that outgrows the first region touches megabytes, and with
+// small pages much of its time went to page faults (on the virtual machines
+// measured, each fault of a 4 KiB page took some 12 us, a huge page's a few
+// hundred).
 // When a region cannot be had, the block alone is asked for, as before.
 constexpr size_t kFirstRegion = size_t(256) << 10;
 constexpr size_t kLargestRegion = size_t(64) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kHugeRegion = size_t(4) << 20;
-
-void* takeRegion(size_t size) {
-    if (size < kHugeRegion) return std::malloc(size);
-    size = (size + kHugePage - 1) & ~(kHugePage - 1);
-    void* mem = std::aligned_alloc(kHugePage, size);
-#ifdef MADV_HUGEPAGE
-    if (mem) madvise(mem, size, MADV_HUGEPAGE);  // advice only: its failure changes nothing
-#endif
-    return mem;
-}
 
 // Keeps what was taken from the system for the destructor; null stays null.
 void* noteTaken(RunMemory& m, void* mem) {
@@ -73,8 +66,12 @@ void* noteTaken(RunMemory& m, void* mem) {
 // refuses them.
 void* systemBlock(RunMemory& m, size_t total) {
     if (m.regionLeft < total) {
-        size_t size = std::max(std::clamp(m.regionBytes, kFirstRegion, kLargestRegion), total);
-        void* mem = total <= SIZE_MAX - kHugePage ? noteTaken(m, takeRegion(size)) : nullptr;
+        size_t size = m.regionBytes ? std::clamp(m.regionBytes, kHugeRegion, kLargestRegion) : kFirstRegion;
+        size = std::max(size, total);
+        // A large region is whole huge pages (system_take rounds it so): its
+        // last page is then used to its end, not cleared for a part.
+        if (size >= kHugeRegion && size <= SIZE_MAX - kHugePage) size = (size + kHugePage - 1) & ~(kHugePage - 1);
+        void* mem = total <= SIZE_MAX - kHugePage ? noteTaken(m, system_take(size)) : nullptr;
         if (!mem) return noteTaken(m, std::malloc(total));
         m.region = static_cast<char*>(mem);
         m.regionLeft = size;
@@ -110,6 +107,16 @@ Pool& poolAt(RunMemory& m, int pool) {
 }
 
 }  // namespace
+
+void* system_take(size_t size) {
+    if (size < kHugePage) return std::malloc(size);
+    size = (size + kHugePage - 1) & ~(kHugePage - 1);
+    void* mem = std::aligned_alloc(kHugePage, size);
+#ifdef MADV_HUGEPAGE
+    if (mem) madvise(mem, size, MADV_HUGEPAGE);  // advice only: its failure changes nothing
+#endif
+    return mem;
+}
 
 RunMemory::~RunMemory() {
     if (t_memory == this) t_memory = nullptr;

@@ -49,8 +49,6 @@ struct InternTable {
     uint32_t bucketCount = 0;
     uint32_t bucketBits = 0;
     size_t count = 0;
-    char* chunk = nullptr;
-    size_t chunkLeft = 0;
 };
 
 }  // namespace detail
@@ -119,6 +117,13 @@ T* pool_new_array(size_t count, int pool) {
     for (size_t i = 0; i < count; ++i) new (p + i) T{};
     return p;
 }
+
+// `size` bytes from the system for a buffer of the run's own, given back
+// with std::free; null when the system refuses them. From 2 MiB on they are
+// offered to the kernel for huge pages (the pools' large regions come from
+// here too): on a virtual machine, 512 faults of small pages cost many
+// times the one fault of a huge page.
+void* system_take(size_t size);
 
 // Bytes the calling thread's run memory took from the system so far
 // (blocks, headers included); for tests and benchmarks.

@@ -167,7 +167,7 @@ TEST_F(Symbols, CrossReferencesKeepOneRecordPerLineAndKey) {
     a.streams.current->line = 5;
     define("r", 0);
     std::vector<std::pair<int, int>> records;
-    for (XrefRecord* x = s->xref; x; x = x->next) records.push_back({x->line, x->key});
+    for (XrefRecord* x = s->xref->first; x; x = x->next) records.push_back({x->line, x->key});
     EXPECT_EQ(records, (std::vector<std::pair<int, int>>{{3, 1}, {5, 1}, {7, 1}, {5, 0}}));
     a.options &= ~OPT_XREF;
 }

@@ -1,4 +1,4 @@
-// The token file: records of every size, pointers carried as they are, and
+// The token file: records of every size, pointers carried as distances, and
 // the replay of pass 1's tokens in pass 2.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     std::FILE* f = std::tmpfile();
     token_file_attach(a, f);
     AsmSymbol* sym = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("sym"));
-    std::vector<AsmToken> tokens(6);
+    AsmSymbol* next = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("next"));
+    std::vector<AsmToken> tokens(10);
     tokens[0].code = TOK_INTEGER;
     tokens[0].value = 0xDEADBEEF;
     tokens[1].code = TOK_FLOAT;
@@ -36,12 +37,33 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     tokens[3].code = TOK_STRING;
     tokens[3].ptr = intern_name("text");
     tokens[4].code = TOK_SYMBOL;
-    tokens[4].ptr = sym;
-    tokens[5].code = TOK_END;
-    for (const auto& t : tokens) write_token_record(a, t);
+    tokens[4].ptr = next;
+    tokens[5].code = TOK_SYMBOL;  // made before the one above: a distance back
+    tokens[5].ptr = sym;
+    tokens[6].code = TOK_SYMBOL;
+    tokens[6].ptr = nullptr;
+    tokens[7].code = TOK_END;
+    tokens[8].code = TOK_COMMA;
+    tokens[9].code = TOK_INTEGER;  // zero
+    std::vector<size_t> sizes;
+    for (const auto& t : tokens) {
+        size_t before = a.tokens.held;
+        write_token_record(a, t);
+        sizes.push_back(a.tokens.held - before);
+    }
     ASSERT_TRUE(token_file_rewind(a));
-    // A one-byte code and a number of up to five bytes; the pointers whole.
-    EXPECT_EQ(a.tokens.held, size_t((1 + 5) + (1 + 1 + 4) + (1 + 8 + 3) + (1 + 8) + (1 + 8) + (3 + 1)));
+    // A one-byte code and a number of up to five bytes (none when zero); a
+    // pointer as its distance from the one before of its code (the first
+    // from null), in a few bytes when the two lie close together.
+    EXPECT_EQ(sizes[0], size_t(1 + 5));
+    EXPECT_EQ(sizes[1], size_t(1 + 1 + 4));
+    EXPECT_LE(sizes[2], size_t(1 + 10 + 3));
+    EXPECT_LE(sizes[3], size_t(1 + 10));
+    EXPECT_LE(sizes[5], size_t(1 + 2)) << "two symbols made one after the other";
+    EXPECT_LE(sizes[6], size_t(1 + 10));
+    EXPECT_EQ(sizes[7], size_t(3 + 1));
+    EXPECT_EQ(sizes[8], size_t(1)) << "a code whose value is zero takes its byte alone";
+    EXPECT_EQ(sizes[9], size_t(1));
     std::fseek(f, 0, SEEK_END);
     EXPECT_EQ(std::ftell(f), 0) << "records that fit in memory stay there";
     for (const auto& t : tokens) {
@@ -69,7 +91,10 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
 // order; beyond the memory limit they go through the file, a block at a
 // time, and come back in the same order.
 TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
-    constexpr uint32_t kCount = 400000;  // over 2 MB of records
+    constexpr uint32_t kCount = 1000000;  // about 4.7 MB of records
+    // Pointers back and forth over an area: distances of either sign.
+    static char area[4096];
+    auto pointer = [](uint32_t i) -> const void* { return area + (i * 7) % sizeof area; };
     struct Case {
         size_t limit;
         bool through_file;
@@ -85,7 +110,7 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
             AsmToken t;
             t.code = i % 3 ? TOK_INTEGER : TOK_STRING;
             t.value = i * 2654435761u;
-            t.ptr = i % 3 ? nullptr : &session;
+            t.ptr = i % 3 ? nullptr : pointer(i);
             write_token_record(a, t);
         }
         ASSERT_TRUE(token_file_rewind(a));
@@ -103,7 +128,7 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
             AsmToken back;
             ASSERT_TRUE(read_token_record(a, back)) << i;
             right += i % 3 ? back.code == TOK_INTEGER && back.value == i * 2654435761u
-                           : back.code == TOK_STRING && back.ptr == &session;
+                           : back.code == TOK_STRING && back.ptr == pointer(i);
         }
         EXPECT_EQ(right, kCount);
         AsmToken past;
