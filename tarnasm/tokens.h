@@ -158,8 +158,9 @@ struct TokenStreamState {
         size_t used = 0;
     };
     std::vector<Block> blocks;
-    // 48 MiB keeps the records of about a million dense lines in memory;
-    // a larger source spills the rest, which costs it a write and a read.
+    // 48 MiB keeps the records of about three million dense lines (some
+    // 16 bytes a line) in memory; a larger source spills the rest, which
+    // costs it a write and a read.
     size_t memory_limit = size_t(48) << 20;
     size_t held = 0;       // bytes of the records in memory
     bool in_file = false;  // some records were written to the file
