@@ -18,6 +18,22 @@ std::string tempName(const char* stem) {
     return testing::TempDir() + "/" + stem + std::to_string(getpid());
 }
 
+// Runs `body` in a child process that has the clean-up installed (exit code
+// 15 on a signal) and ends with exit(0) unless `body` ends it first; returns
+// the child's exit code, or -1 when it did not exit.
+template <class Body>
+int exitCodeInChild(Body body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        tempfile::installSignalCleanup(15);
+        body();
+        exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 bool writeFile(const std::string& name, const char* text) {
     std::FILE* f = std::fopen(name.c_str(), "w");
     if (!f) return false;
@@ -59,32 +75,22 @@ TEST(TempFile, ALinkPlantedUnderTheNameIsNotFollowed) {
 
 TEST(TempFile, RemovedOnSignalWithTheGivenExitCode) {
     std::string name = tempName("sig");
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::string error;
-        tempfile::installSignalCleanup(15);
-        if (!tempfile::createExclusive(name, error)) _exit(99);
-        raise(SIGINT);
-        _exit(98);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 15);
+    EXPECT_EQ(exitCodeInChild([&] {
+                  std::string error;
+                  if (!tempfile::createExclusive(name, error)) _exit(99);
+                  raise(SIGINT);
+                  _exit(98);
+              }),
+              15);
     EXPECT_FALSE(platform::path::exists(name));
 }
 
 TEST(TempFile, RemovedAtNormalExit) {
     std::string name = tempName("exit");
-    pid_t pid = fork();
-    if (pid == 0) {
+    exitCodeInChild([&] {
         std::string error;
-        tempfile::installSignalCleanup(15);
         if (!tempfile::createExclusive(name, error)) _exit(99);
-        exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    });
     EXPECT_FALSE(platform::path::exists(name));
 }
 
@@ -94,21 +100,16 @@ TEST(TempFile, MadeFromAPatternAndRemovedOnSignal) {
     std::string error;
     const std::optional<std::string> folder = platform::path::makeRunFolder(testing::TempDir(), error);
     ASSERT_TRUE(folder) << error;
-    pid_t pid = fork();
-    if (pid == 0) {
-        tempfile::installSignalCleanup(15);
-        std::string one = *folder + "/.x.map.XXXXXX", two = one;
-        const int a = tempfile::createUnique(one), b = tempfile::createUnique(two);
-        struct stat st{};
-        if (a < 0 || b < 0 || one == two || one.find("XXXXXX") != std::string::npos) _exit(99);
-        if (fstat(a, &st) != 0 || (st.st_mode & 0777) != 0600) _exit(98);
-        raise(SIGTERM);
-        _exit(97);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 15);
+    EXPECT_EQ(exitCodeInChild([&] {
+                  std::string one = *folder + "/.x.map.XXXXXX", two = one;
+                  const int a = tempfile::createUnique(one), b = tempfile::createUnique(two);
+                  struct stat st{};
+                  if (a < 0 || b < 0 || one == two || one.find("XXXXXX") != std::string::npos) _exit(99);
+                  if (fstat(a, &st) != 0 || (st.st_mode & 0777) != 0600) _exit(98);
+                  raise(SIGTERM);
+                  _exit(97);
+              }),
+              15);
     EXPECT_EQ(::rmdir(folder->c_str()), 0) << "the folder still holds the files";
 }
 
@@ -122,25 +123,19 @@ TEST(TempFile, RegisteredFolderGoesWithItsTreeOnSignalAndAtExit) {
         ASSERT_TRUE(writeFile(outside, "keep"));
         const std::optional<std::string> folder = platform::path::makeRunFolder(testing::TempDir(), error);
         ASSERT_TRUE(folder) << error;
-        pid_t pid = fork();
-        if (pid == 0) {
-            tempfile::installSignalCleanup(15);
-            if (!tempfile::registerFolderForRemoval(*folder)) _exit(99);
-            std::string deep = *folder;
-            for (const char* sub : {"/p0m1", "/inner", "/deeper"}) {
-                deep += sub;
-                if (::mkdir(deep.c_str(), 0700) != 0) _exit(97);
-                for (int i = 0; i < 40; ++i)
-                    if (!writeFile(deep + "/file" + std::to_string(i) + ".o", "x")) _exit(96);
-            }
-            if (::symlink(outside.c_str(), (*folder + "/link").c_str()) != 0) _exit(95);
-            if (bySignal) raise(SIGTERM);
-            exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), bySignal ? 15 : 0);
+        EXPECT_EQ(exitCodeInChild([&] {
+                      if (!tempfile::registerFolderForRemoval(*folder)) _exit(99);
+                      std::string deep = *folder;
+                      for (const char* sub : {"/p0m1", "/inner", "/deeper"}) {
+                          deep += sub;
+                          if (::mkdir(deep.c_str(), 0700) != 0) _exit(97);
+                          for (int i = 0; i < 40; ++i)
+                              if (!writeFile(deep + "/file" + std::to_string(i) + ".o", "x")) _exit(96);
+                      }
+                      if (::symlink(outside.c_str(), (*folder + "/link").c_str()) != 0) _exit(95);
+                      if (bySignal) raise(SIGTERM);
+                  }),
+                  bySignal ? 15 : 0);
         EXPECT_FALSE(platform::path::exists(*folder));
         EXPECT_TRUE(platform::path::exists(outside));
         std::string ignored;
@@ -154,15 +149,10 @@ TEST(TempFile, ForgottenFolderStays) {
     std::string error;
     const std::optional<std::string> folder = platform::path::makeRunFolder(testing::TempDir(), error);
     ASSERT_TRUE(folder) << error;
-    pid_t pid = fork();
-    if (pid == 0) {
-        tempfile::installSignalCleanup(15);
+    exitCodeInChild([&] {
         if (!tempfile::registerFolderForRemoval(*folder)) _exit(99);
         tempfile::forgetFolder(*folder);
-        exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    });
     EXPECT_TRUE(platform::path::exists(*folder));
     platform::path::removeTree(*folder, error);
 }
