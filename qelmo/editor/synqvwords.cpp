@@ -1,6 +1,7 @@
 // The keywords of the QV highlighter and their lookup table by letter sum.
 #include "qelmo/editor/synqvwords.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qelmo::qvwords {
@@ -91,6 +92,16 @@ const int* CharValueTable() { return T().charValue.data(); }
 const bool* IdentCharTable() { return T().identChar.data(); }
 
 std::span<const Keyword> All() { return T().words; }
+
+bool IsKeyword(std::string_view word) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    for (const Keyword& k : T().words) {
+        if (size_t(k.length) != word.size()) continue;
+        if (std::equal(word.begin(), word.end(), k.text, [&](char a, char b) { return upper(a) == upper(b); }))
+            return true;
+    }
+    return false;
+}
 
 KeywordKind Find(const char* word, int length, int sum) {
     const Table& t = T();

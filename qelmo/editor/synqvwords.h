@@ -29,6 +29,9 @@ int HashOf(std::string_view word);
 // The kind of the first keyword with that sum and length whose characters have
 // the same values as the word's (so case and digits do not matter).
 KeywordKind Find(const char* word, int length, int sum);
+// True for a keyword written with the same letters, digits and "_" (letters
+// in any case): a word the compiler reads as the language's own.
+bool IsKeyword(std::string_view word);
 // How many letter sums have keywords.
 int UsedBuckets();
 

@@ -189,6 +189,13 @@ std::optional<DefineProblem> DefineEditorModel::Check(int entry) const {
                                      " is not a name the compiler takes.\nA name begins with a letter or \"_\" and "
                                      "holds only the letters A to Z, digits and \"_\" (no blanks, no accents).",
                                  entry, kNameColumn};
+        // The compiler reads such a word as the language's own, and the
+        // declaration made of the table fails at a line of the build file.
+        if (isLanguageWord_ && isLanguageWord_(TrimControls(name)))
+            return DefineProblem{"The name \"" + TrimControls(name) + "\" of " + where +
+                                     " is a word of the QV language.\nThe compiler does not take a reserved word or "
+                                     "the name of a built-in function as a name: choose another.",
+                                 entry, kNameColumn};
     }
     if (layout_.constants) {
         const std::string value = TrimControls(row[kValueColumn]);

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qelmo/project/defines.h"
@@ -92,12 +94,17 @@ public:
         std::string where;  // "$O:3"
     };
     void SetOtherNames(std::vector<OtherName> names) { otherNames_ = std::move(names); }
+    // The words of the QV language (its reserved words and built-in
+    // functions), which the compiler never takes as a name: true for such a
+    // word in any case.
+    void SetLanguageWords(std::function<bool(std::string_view)> isWord) { isLanguageWord_ = std::move(isWord); }
 
     // `btnCloseClick`: every edit written back and the grid shown whole in
     // number order again; then the rows are checked. A problem leaves the
     // view as it was and is returned; nothing is stored. A name must be one
     // the compiler takes: a letter or "_" first, then letters, digits and
-    // "_", and no other name of the project the same without regard to case.
+    // "_", no word of the language, and no other name of the project the
+    // same without regard to case.
     std::optional<DefineProblem> Save();
     // The rows as entries: the table's entries replaced (free where a row is
     // empty). Call after a `Save` without a problem.
@@ -125,6 +132,7 @@ private:
     std::string filter_;
     bool sortedByName_ = false;
     std::vector<OtherName> otherNames_;
+    std::function<bool(std::string_view)> isLanguageWord_;
 };
 
 }  // namespace qelmo

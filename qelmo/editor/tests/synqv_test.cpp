@@ -279,6 +279,17 @@ TEST(QvKeywords, TableShape) {
             << k.text;
 }
 
+// The words a name may not be: every keyword in any case, and nothing that
+// only looks like one to the highlighter's lookup (another digit).
+TEST(QvKeywords, IsKeywordTakesTheWordsExactlyInAnyCase) {
+    struct Case {
+        const char* word;
+        bool keyword;
+    } cases[] = {{"IF", true},      {"state", true}, {"Wstr", true},    {"TIMER0", true}, {"TIMER5", false},
+                 {"IFX", false},    {"I", false},    {"", false},       {"MIXIN1", false}};
+    for (const Case& c : cases) EXPECT_EQ(qvwords::IsKeyword(c.word), c.keyword) << c.word;
+}
+
 TEST(QvKeywords, SortedListPutsUnderscoreFirst) {
     std::string words = TSynQVSyn::GetKeyWords();
     EXPECT_EQ(words.find(' '), std::string::npos);

@@ -147,6 +147,12 @@ TDefineForm::TDefineForm(DefineEditorModel& model, MessageBoxService& messages, 
     sgDefine->setCurrentCell(0, layout.fixedColumns);
 }
 
+void TDefineForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!sgDefine->currentIndex().isValid()) sgDefine->setCurrentCell(0, model_.Layout().fixedColumns);
+    sgDefine->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void TDefineForm::ShowRows() {
     filling_ = true;
     const std::vector<DefineRow>& rows = model_.Rows();

@@ -40,6 +40,9 @@ public slots:
 
 protected:
     void reject() override { done(kAnswerCancel); }
+    // The grid takes the keyboard at once, on its current cell: what is
+    // typed goes into the table, never to a button or another window.
+    void showEvent(QShowEvent* e) override;
 
 private:
     // The grid and the buttons as the model has them.

@@ -226,6 +226,10 @@ TEST_F(DefineEditor, NamesTheCompilerWouldRefuseAreRefused) {
         {defkind::Constant, 2, "$K:3", "The name \"$K:3\" of $K:3 is not a name"},
         {defkind::DigitalInput, 2, "motor", "The name \"motor\" of $I:3 is the name of $I:1 already."},
         {defkind::DigitalInput, 2, " PUMP ", "The name \"PUMP\" of $I:3 is the name of $O:4 already."},
+        // Words of the language, in any case; a name that only begins with one is a name.
+        {defkind::DigitalInput, 2, "IF", "The name \"IF\" of $I:3 is a word of the QV language."},
+        {defkind::Constant, 2, " state ", "The name \"state\" of $K:3 is a word of the QV language."},
+        {defkind::DigitalInput, 2, "IFX", ""},
         {defkind::DigitalInput, 2, " _Valve_2 ", ""},
         {defkind::DigitalInput, 3, "motor MOTOR", ""},  // a description may say anything
     };
@@ -236,6 +240,7 @@ TEST_F(DefineEditor, NamesTheCompilerWouldRefuseAreRefused) {
         Set(defkind::DigitalOutput, 4, "Pump,the pump");
         DefineEditorModel m = Open(c.kind);
         m.SetOtherNames({{"Pump", "$O:4"}});
+        m.SetLanguageWords([](std::string_view word) { return word == "IF" || word == "if" || word == "state"; });
         m.SetCell(3, c.column, c.text);
         const std::optional<DefineProblem> problem = m.Save();
         if (!*c.start) {

@@ -21,6 +21,7 @@
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/fileinfoform.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/editor/synqvwords.h"
 #include "qelmo/project/defineeditor.h"
 #include "qelmo/project/forms/defineform.h"
 #include "qelmo/project/newfilekinds.h"
@@ -420,6 +421,7 @@ void TMainForm::OpenDefineTable(int kind) {
                 others.push_back({name, lookups.GetOperandAddressText(other, i)});
     }
     model.SetOtherNames(std::move(others));
+    model.SetLanguageWords([](std::string_view word) { return qvwords::IsKeyword(word); });
     TDefineForm form(model, *messages_, this);
     if (dialogs_->ExecDialog(form) != kAnswerOk) return;
     model.StoreInto(*table);
