@@ -147,7 +147,13 @@ void TLadderName::Sync() {
     edNumber->setVisible(m.NumberVisible);
     if (edNumber->text() != Q(m.Number)) edNumber->setText(Q(m.Number));
     LabelAlert->setText(Q(m.AlertText));
-    LabelAlert->setGeometry(m.AlertLeft, m.AlertTop, LadderNameModel::AlertWidth, LadderNameModel::AlertHeight + 4);
+    // The message is shown whole ("None Protocol Registers Defined!!" is
+    // wider than the designed label), centred in the dialog.
+    const int client = m.Width - kFrameWidth;
+    const int needed = LabelAlert->fontMetrics().horizontalAdvance(LabelAlert->text()) + 8;
+    const int alertWidth = std::min(std::max(LadderNameModel::AlertWidth, needed), client - 8);
+    const int alertLeft = needed > LadderNameModel::AlertWidth ? (client - alertWidth) / 2 : m.AlertLeft;
+    LabelAlert->setGeometry(alertLeft, m.AlertTop, alertWidth, LadderNameModel::AlertHeight + 4);
     LabelAlert->setVisible(m.AlertVisible);
     btnClose->setGeometry(m.OkLeft, m.ButtonsTop, 73, 25);
     btnCancel->setGeometry(m.CancelLeft, m.ButtonsTop, 73, 25);

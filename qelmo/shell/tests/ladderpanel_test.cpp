@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -278,6 +279,38 @@ TEST_F(LadderPanelTest, TheNamingDialogFiltersSortsAndAcceptsADoubleClick) {
     ASSERT_EQ(contact->Type, ctl::Contact);
     EXPECT_EQ(contact->Ref, (OperandRef{defkind::DigitalInput, 3}));
     EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=SENSOR", "Negated=false"}));
+}
+
+// A kind with no entry says so in the dialog, whole and inside it, though
+// the message is wider than the designed label.
+TEST_F(LadderPanelTest, TheNamingDialogShowsTheEmptyListMessageWhole) {
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    for (auto& slot : Parts(*form).Project()->Defines[defkind::DigitalOutput].entries) slot.reset();
+    form->Action("NewLadderFile")->trigger();
+    ClickCell(Diagram().GetLine(0)->At(0, 1));
+    bool seen = false;
+    user = [&](TLadderName& d) {
+        const int i = d.cbTypes->findText("Digital Output");
+        EXPECT_GE(i, 0);
+        d.cbTypes->setCurrentIndex(i);
+        emit d.cbTypes->activated(i);
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QLabel* alert = d.LabelAlert;
+        EXPECT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->text().toStdString(), "None Digital Output Defined!!");
+        const int text = alert->fontMetrics().horizontalAdvance(alert->text());
+        EXPECT_GT(text, LadderNameModel::AlertWidth) << "wider than the designed label";
+        EXPECT_GE(alert->contentsRect().width(), text) << "the message is cut";
+        EXPECT_GE(alert->x(), 0);
+        EXPECT_LE(alert->geometry().right(), d.width());
+        d.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_name_empty.png"));
+        seen = true;
+        d.hide();
+        return int(QDialog::Rejected);
+    };
+    Palette("SBcontact");
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace
