@@ -166,4 +166,14 @@ PageLayout LayOutPages(const std::vector<StyledLine>& lines, const PrintSettings
     return layout;
 }
 
+std::vector<int> PrintSequence(const std::vector<int>& pages, int copies, bool collate) {
+    std::vector<int> sequence;
+    if (collate) {
+        for (int copy = 0; copy < copies; ++copy) sequence.insert(sequence.end(), pages.begin(), pages.end());
+    } else {
+        for (int page : pages) sequence.insert(sequence.end(), size_t(std::max(copies, 0)), page);
+    }
+    return sequence;
+}
+
 }  // namespace qelmo

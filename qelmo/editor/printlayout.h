@@ -81,4 +81,9 @@ StyledLine ExpandTabs(const StyledLine& line, int tabWidth);
 PageLayout LayOutPages(const std::vector<StyledLine>& lines, const PrintSettings& settings,
                        const PrintMeasure& measure, double paperWidth, double paperHeight);
 
+// The pages in the order they come out of the printer, `pages` in the order
+// asked for (the last first for Reverse): `copies` times the whole run when
+// collated, else each page `copies` times before the next.
+std::vector<int> PrintSequence(const std::vector<int>& pages, int copies, bool collate);
+
 }  // namespace qelmo

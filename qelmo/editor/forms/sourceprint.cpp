@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -215,18 +216,22 @@ bool TSourcePrint::Print() {
     for (int page = 1; page <= static_cast<int>(layout_.Pages.size()); ++page)
         if (ranges.isEmpty() || ranges.contains(page)) pages.push_back(page);
     if (pages.empty()) return true;
+    // The order the print dialog asks for: the last page first (Reverse),
+    // and the copies whole one after the other (Collate) or each page as
+    // many times as there are copies. A printer that makes the copies
+    // itself is given each page once.
+    if (printer.pageOrder() == QPrinter::LastPageFirst) std::reverse(pages.begin(), pages.end());
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const std::vector<int> sheets = PrintSequence(pages, copies, printer.collateCopies());
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double scale = printer.resolution() / kLayoutDpi;
     painter.scale(scale, scale);
-    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
     bool first = true;
-    for (int copy = 0; copy < copies; ++copy) {
-        for (int page : pages) {
-            if (!first && !printer.newPage()) return false;
-            first = false;
-            PaintPage(painter, page);
-        }
+    for (int page : sheets) {
+        if (!first && !printer.newPage()) return false;
+        first = false;
+        PaintPage(painter, page);
     }
     return painter.end();
 }

@@ -231,6 +231,47 @@ TEST_F(Printing, ThePagesAskedForArePrinted) {
     }
 }
 
+// The order the print dialog asks for: Reverse prints the last page first,
+// Collate prints the copies whole one after the other, without it each page
+// as many times as there are copies. Pages 2 to 3, two copies.
+TEST_F(Printing, ReverseAndCollateGiveThePagesInTheirOrder) {
+    std::string last;
+    OpenThreePages(last);
+    Job().Settings.Header.Items = {{"Page $PAGENUM$ of $PAGECOUNT$", Job().Settings.Header.DefaultFont, HFAlign::Center, 1}};
+    Job().Settings.Footer.Items.clear();
+    const std::string pdf = config.root + "order.pdf";
+    struct Case {
+        bool reverse, collate;
+        std::vector<int> pages;
+    } cases[] = {{false, true, {2, 3, 2, 3}}, {true, true, {3, 2, 3, 2}}, {false, false, {2, 2, 3, 3}},
+                 {true, false, {3, 3, 2, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reverse ? "reverse" : "forward") + (c.collate ? ", collated" : ""));
+        dialogs.onPrint = [&pdf, &c](TSourcePrint& print) {
+            QPrinter& printer = print.Printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            // What the print dialog leaves on the printer for these choices.
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+            printer.setCopyCount(2);
+            printer.setCollateCopies(c.collate);
+            printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+            return true;
+        };
+        form->Action("Print1")->trigger();
+        ASSERT_EQ(PdfPages(pdf), 4);
+        std::vector<int> printed;
+        for (int page = 1; page <= 4; ++page) {
+            const std::string text =
+                Run({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-layout", pdf, "-"});
+            const size_t at = text.find("Page ");
+            printed.push_back(at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 5));
+        }
+        EXPECT_EQ(printed, c.pages);
+    }
+}
+
 // Runs `drive` on the modal dialog of type T as soon as it is up.
 template <typename T>
 void WhenModal(std::function<void(T&)> drive) {
