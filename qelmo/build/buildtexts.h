@@ -72,6 +72,8 @@ inline constexpr const char* kToolInternalError = "Unable to execute tool -- int
 inline constexpr const char* kUnableToExecute = "Unable to execute command (";
 inline constexpr const char* kUnableToExecuteEnd = ")";
 inline constexpr const char* kToolErrorCaption = "Tool Error";
+// The caption of a box that says a help link could not be shown.
+inline constexpr const char* kLinksCaption = "Links";
 inline constexpr const char* kLinkInternalError = "Error initializing link - internal error [2]";
 inline constexpr const char* kCannotExecuteQelmom = "Cannot execute Qelmom!";
 inline constexpr const char* kQelmomCaption = "ERROR";

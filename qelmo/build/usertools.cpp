@@ -191,6 +191,8 @@ std::string ExpandToolMacros(std::string_view text, const ToolMacroValues& value
     return ExpandMacros(text, macros);
 }
 
+bool OpensThroughDesktop(const ToolLaunch& launch) { return launch.Argv.size() == 2 && launch.Argv[0] == "xdg-open"; }
+
 ToolLaunch PlanTool(const ToolEntry& tool, const PathMacroValues& paths, const ToolMacroValues& editor) {
     ToolLaunch launch;
     launch.Command = ExpandPathMacros(tool.ToolCmd, paths);

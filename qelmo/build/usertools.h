@@ -92,6 +92,10 @@ struct ToolLaunch {
     std::string WorkFolder;
 };
 
+// True when the tool is a document, folder or address that the desktop's
+// program (xdg-open, the second of `Argv`) shows.
+bool OpensThroughDesktop(const ToolLaunch& launch);
+
 // The start of a tool: the command and the working folder with their path
 // macros expanded (an empty folder is the folder of `editor.File`), the
 // parameters split into arguments and each expanded. A program (a name

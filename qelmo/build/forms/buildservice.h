@@ -94,6 +94,10 @@ public:
     virtual QMenu* Menu(const std::string& /*name*/) { return nullptr; }
     // The editor macros' values from the active Code page.
     virtual ToolMacroValues EditorMacroValues() { return {}; }
+    // Opens a document, a folder or a web address with the desktop's
+    // program; a failure, also one known only when that program ends, is
+    // said in a box with `caption`.
+    virtual void OpenWithDesktop(const std::string& target, const std::string& caption) = 0;
 };
 
 class TBuildService : public BuildService, public BuildHost, public BuildDialogRunner {

@@ -60,6 +60,12 @@ void TBuildService::RunTool(std::optional<int> tag) {
     }
     if (*tag < 0 || *tag >= kToolCount) return;
     const ToolLaunch launch = PlanTool(tools_[size_t(*tag)], MacroFolders(), host_.EditorMacroValues());
+    // A document, folder or address is shown by the desktop's program, whose
+    // failure is known only when it ends: the desktop opener says it.
+    if (OpensThroughDesktop(launch)) {
+        host_.OpenWithDesktop(launch.Argv[1], buildtext::kToolErrorCaption);
+        return;
+    }
     std::string error;
     if (launch.Argv.empty() || !platform::startDetached(launch.Argv, launch.WorkFolder, error))
         host_.Messages().Show(buildtext::kUnableToExecute + launch.Command + buildtext::kUnableToExecuteEnd,
@@ -110,9 +116,8 @@ void TBuildService::OpenHelpLink(std::optional<int> tag) {
     const PathMacroValues folders = MacroFolders();
     const std::string target =
         LinkTarget(linkAddresses_[size_t(*tag)], folders.ProgramFolder, folders.ConfigFolder, folders.TempFolder);
-    // What the opener makes of the address is not looked at.
-    std::string error;
-    platform::startDetached({"xdg-open", target}, "", error);
+    // A manual that is missing or that no program can show is said so.
+    host_.OpenWithDesktop(target, buildtext::kLinksCaption);
 }
 
 bool TBuildService::LoadWorkingDirOption() {

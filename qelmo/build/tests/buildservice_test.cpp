@@ -36,6 +36,9 @@ public:
         return 4;
     }
     void CompilersChanged() override { ++changes; }
+    void OpenWithDesktop(const std::string& target, const std::string& caption) override {
+        opened.push_back(caption + "|" + target);
+    }
 
     VeskProject& project;
     std::string programDir;
@@ -46,6 +49,7 @@ public:
     QPlainTextEdit memo;
     std::vector<DetectedCompiler> shown;
     int changes = 0;
+    std::vector<std::string> opened;
 };
 
 TEST(BuildService, ProjectsCompilerWritesIntoTheMainWindowsViews) {

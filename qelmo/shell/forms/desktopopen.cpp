@@ -21,7 +21,8 @@ constexpr OpenFailureRow kOpenFailures[] = {
 
 std::string DesktopOpenFailure(const std::string& file, int code) {
     if (code == 0) return {};
-    const std::string name = platform::path::fileName(file);
+    // An address is said whole, a file by its name.
+    const std::string name = file.find("://") != std::string::npos ? file : platform::path::fileName(file);
     for (const OpenFailureRow& row : kOpenFailures)
         if (row.code == code) return name + row.text;
     return name + " cannot be shown: xdg-open ended with the code " + std::to_string(code) + ".";
@@ -37,6 +38,11 @@ DesktopOpener::~DesktopOpener() {
 }
 
 bool DesktopOpener::Open(const std::string& file, const std::string& caption) {
+    // A file that is not there is said at once, with the place it was looked for.
+    if (!file.empty() && file.front() == '/' && !platform::path::exists(file)) {
+        messages_.Show(file + " is missing.", caption, DialogIcon::Error);
+        return false;
+    }
     auto w = std::make_unique<Watched>();
     w->file = file;
     w->caption = caption;

@@ -17,6 +17,7 @@
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/shell/forms/desktopopen.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/idesettings.h"
 
@@ -64,6 +65,9 @@ public:
     const ScreenWindow* Screens() override { return f_.Screen().Model(); }
     QAction* Action(const std::string& name) override { return f_.Action(name); }
     QMenu* Menu(const std::string& name) override { return f_.Menu(name); }
+    void OpenWithDesktop(const std::string& target, const std::string& caption) override {
+        f_.Desktop().Open(target, caption);
+    }
 
     ToolMacroValues EditorMacroValues() override {
         ToolMacroValues v;

@@ -20,13 +20,13 @@
 #include <QTreeWidget>
 
 #include "platform/path.h"
-#include "platform/process.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/searchreplaceform.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/projecttree.h"
+#include "qelmo/shell/forms/desktopopen.h"
 #include "qelmo/shell/forms/mainform.h"
 
 namespace qelmo {
@@ -484,10 +484,9 @@ void TMainForm::SpeedButton3Click() {
     Menu("RecentsPopup")->popup(open->mapToGlobal(QPoint(0, open->height())));
 }
 
-void TMainForm::Help2Click() {
-    std::string error;
-    platform::startDetached({"xdg-open", platform::path::join(programDir_, "manual/QV-Man.htm")}, "", error);
-}
+// The manual beside the program, shown by the desktop's program; a manual
+// that is missing or that no program can show is said so.
+void TMainForm::Help2Click() { Desktop().Open(platform::path::join(programDir_, "manual/QV-Man.htm"), "Help"); }
 
 void TMainForm::SyncEditorEntryFlags() {
     for (int i = 0; i < TextEditForm->PageCount(); ++i) {

@@ -898,6 +898,10 @@ const std::vector<Row>& DrivenRows() {
         // ---- Help and the developer form ----
         {{"Help2"},
          [](Commands& t, const std::string& name) {
+             std::filesystem::create_directories(t.form->ProgramDir() + "/manual");
+             std::string error;
+             EXPECT_TRUE(platform::text::writeFileAtomic(t.form->ProgramDir() + "/manual/QV-Man.htm", "<html></html>",
+                                                         error));
              const std::string opened = WithStubOpener(t.config.root, [&] { t.Trigger(name); });
              EXPECT_EQ(opened, t.form->ProgramDir() + "/manual/QV-Man.htm\n");
          }},

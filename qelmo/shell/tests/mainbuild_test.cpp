@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 #include "platform/path.h"
@@ -266,6 +267,47 @@ TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
     boxes.Clear();
     dynamic_cast<TBuildService&>(form->Build()).RunTool(std::nullopt);
     EXPECT_EQ(boxes.Lines(), V{"Error|Unable to execute tool -- internal error"});
+}
+
+// What opens through the desktop says when it cannot be shown: Help > Help
+// (F1) and a manual link whose file is missing, at once; a manual, a link
+// and a tool's document that no program can show, when the desktop's
+// program says so. (A stand-in xdg-open of the test's own folder answers
+// "no program for it".)
+TEST_F(MainBuild, WhatTheDesktopCannotShowIsSaidSo) {
+    const std::string program = ProgramFolder({
+        {"codehints.ini", "# no hint files\n"},
+        {"tools.ini", "[Tool 1]\nName=Notes\nCmd=$VESKPATH/notes.txt\n"},
+        {"helplinks.ini", "Link=Manual\nURL=$VESKPATH/manual/index.htm\nLink=Site\nURL=https://x.org/qv\n"},
+        {"compilers.ini", kOneCompiler},
+    });
+    Write(program + "/notes.txt", "notes\r\n");
+    const std::string bin = config.root + "bin";
+    fs::create_directories(bin);
+    Write(bin + "/xdg-open", "#!/bin/sh\nexit 3\n", true);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    auto form = Make(program);
+    form->show();
+    boxes.Clear();
+    auto said = [&](const std::function<void()>& command) {
+        boxes.Clear();
+        command();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
+        return boxes.Lines();
+    };
+    const std::string none = " cannot be shown: no program to show it is installed (no web browser, for a page).";
+    EXPECT_EQ(said([&] { form->Action("Help2")->trigger(); }),
+              V{"Help|" + program + "/manual/QV-Man.htm is missing."});
+    EXPECT_EQ(said([&] { LinkItem(*form, 0)->trigger(); }), V{"Links|" + program + "/manual/index.htm is missing."});
+    EXPECT_EQ(said([&] { LinkItem(*form, 1)->trigger(); }), V{"Links|https://x.org/qv" + none});
+    EXPECT_EQ(said([&] { form->Action("Tool11")->trigger(); }), V{"Tool Error|notes.txt" + none});
+    fs::create_directories(program + "/manual");
+    Write(program + "/manual/QV-Man.htm", "<html></html>\r\n");
+    // F1 is Help's key when no tool takes it.
+    EXPECT_EQ(form->Action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(said([&] { form->Action("Help2")->trigger(); }), V{"Help|QV-Man.htm" + none});
+    setenv("PATH", path.c_str(), 1);
 }
 
 // Message rows whose place is not all there: a name printed in capitals, a
