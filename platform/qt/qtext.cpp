@@ -1,5 +1,7 @@
 #include "platform/qt/qtext.h"
 
+#include <QFile>
+
 #include "platform/text.h"
 
 namespace platform {
@@ -13,5 +15,11 @@ std::string fromQString(const QString& s) {
     return text::utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
                                                     static_cast<size_t>(s.size())));
 }
+
+QString fileNameToQString(std::string_view name) {
+    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+std::string fileNameFromQString(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 }  // namespace platform

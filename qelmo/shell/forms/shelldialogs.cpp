@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QFontDialog>
@@ -46,6 +48,20 @@ const ButtonsRow kButtons[] = {
     {DialogButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
 };
 
+// The names typed into a file dialog's name box: each between double
+// quotes when there are several, else the whole text.
+QStringList TypedFileNames(const QFileDialog& dialog) {
+    const auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (!edit) return {};
+    const QString text = edit->text().trimmed();
+    if (!text.contains('"')) return text.isEmpty() ? QStringList() : QStringList{text};
+    QStringList names;
+    const QStringList parts = text.split('"');
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        if (!parts[i].isEmpty()) names << parts[i];
+    return names;
+}
+
 }  // namespace
 
 QString QtFileFilter(const std::string& pipeFilter, int index, QString* selected) {
@@ -54,11 +70,17 @@ QString QtFileFilter(const std::string& pipeFilter, int index, QString* selected
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        // A name that already shows its patterns ("Colours (*.fdc)") shows
-        // them once.
-        const QString name = parts[i].trimmed();
-        const QString shown = "(" + patterns + ")";
-        filters << (name.endsWith(shown) ? name : name + " " + shown);
+        // A name that already shows its patterns ("Colours (*.fdc)", "HTML
+        // Files (*.htm;*.html)") shows them once, in the form Qt reads them
+        // (blanks between the patterns).
+        QString name = parts[i].trimmed();
+        const qsizetype open = name.lastIndexOf('(');
+        if (open >= 0 && name.endsWith(')')) {
+            QString shown = name.mid(open + 1, name.size() - open - 2);
+            shown.replace(';', ' ');
+            if (shown.simplified() == patterns.simplified()) name = name.left(open).trimmed();
+        }
+        filters << name + " (" + patterns + ")";
     }
     if (selected && index >= 1 && index <= filters.size()) *selected = filters[index - 1];
     return filters.join(";;");
@@ -101,10 +123,10 @@ bool TQtShellDialogs::SaveFileDialog(std::string& fileName) {
     SaveDialogFilter f = SaveDialogFilterFor(fileName);
     QString selected;
     QString filter = QtFileFilter(f.filter, f.index, &selected);
-    QString chosen = QFileDialog::getSaveFileName(parent_, "Save File", platform::toQString(fileName), filter,
+    QString chosen = QFileDialog::getSaveFileName(parent_, "Save File", platform::fileNameToQString(fileName), filter,
                                                   &selected);
     if (chosen.isEmpty()) return false;
-    fileName = platform::fromQString(chosen);
+    fileName = platform::fileNameFromQString(chosen);
     return true;
 }
 
@@ -152,16 +174,33 @@ bool TQtShellDialogs::ChooseFont(QFont& font) {
 bool TQtShellDialogs::OpenFilesDialog(const std::string& title, const std::string& filter, int filterIndex,
                                       bool several, std::vector<std::string>& files) {
     QString selected;
-    QString qfilter = QtFileFilter(filter, filterIndex, &selected);
-    QStringList chosen;
+    const QString qfilter = QtFileFilter(filter, filterIndex, &selected);
+    QFileDialog dialog(parent_, platform::toQString(title));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setNameFilters(qfilter.split(";;"));
+    dialog.selectNameFilter(selected);
+    // Names typed into the name box together ("manual.htm" "README") are
+    // each the user's choice; the dialog leaves out of its answer those its
+    // filter hides. They are read as the dialog takes its answer.
+    QStringList typedNames;
+    QDir typedIn;
+    QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog, [&] {
+        typedNames = TypedFileNames(dialog);
+        typedIn = dialog.directory();
+    });
+    if (dialog.exec() != QDialog::Accepted) return false;
+    QStringList chosen = dialog.selectedFiles();
     if (several) {
-        chosen = QFileDialog::getOpenFileNames(parent_, platform::toQString(title), QString(), qfilter, &selected);
-    } else {
-        QString one = QFileDialog::getOpenFileName(parent_, platform::toQString(title), QString(), qfilter, &selected);
-        if (!one.isEmpty()) chosen << one;
+        // An existing file among the names typed is taken.
+        for (const QString& typed : typedNames) {
+            const QString path = typedIn.absoluteFilePath(typed);
+            if (QFileInfo(path).isFile() && !chosen.contains(QFileInfo(path).absoluteFilePath()))
+                chosen << QFileInfo(path).absoluteFilePath();
+        }
     }
     files.clear();
-    for (const QString& c : chosen) files.push_back(platform::fromQString(c));
+    for (const QString& c : chosen) files.push_back(platform::fileNameFromQString(c));
     return !files.empty();
 }
 
@@ -169,29 +208,31 @@ bool TQtShellDialogs::SaveProjectDialog(std::string& name) {
     QString selected;
     QString filter = QtFileFilter("Qelmo Project (*.qpj)|*.qpj", 1, &selected);
     QString chosen =
-        QFileDialog::getSaveFileName(parent_, "Save Project", platform::toQString(name), filter, &selected);
+        QFileDialog::getSaveFileName(parent_, "Save Project", platform::fileNameToQString(name), filter, &selected);
     if (chosen.isEmpty()) return false;
-    name = platform::fromQString(chosen);
+    name = platform::fileNameFromQString(chosen);
     return true;
 }
 
 bool TQtShellDialogs::SaveAsDialog(const std::string& title, const std::string& filter, const std::string& defaultExt,
                                    std::string& name) {
-    QFileDialog dialog(parent_, platform::toQString(title), platform::toQString(name));
+    QFileDialog dialog(parent_, platform::toQString(title), platform::fileNameToQString(name));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(platform::toQString(defaultExt));
     QString selected;
     dialog.setNameFilter(QtFileFilter(filter, 1, &selected));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    name = platform::fromQString(dialog.selectedFiles().front());
+    name = platform::fileNameFromQString(dialog.selectedFiles().front());
     return true;
 }
 
 bool TQtShellDialogs::BrowseForFolder(const std::string& title, std::string& folder) {
     const QString chosen = QFileDialog::getExistingDirectory(parent_, platform::toQString(title), QDir::homePath());
     if (chosen.isEmpty()) return false;
-    folder = platform::fromQString(chosen);
+    // The folder's own name, whatever its characters: the project is made
+    // in the folder chosen, never in another spelt in the code page.
+    folder = platform::fileNameFromQString(chosen);
     return true;
 }
 

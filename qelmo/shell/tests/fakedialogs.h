@@ -61,7 +61,12 @@ public:
     ScriptedChoices<QFont> fonts;
     bool ChooseColour(QColor& colour) override { return colours.Next(colour); }
     bool ChooseFont(QFont& font) override { return fonts.Next(font); }
-    bool OpenFilesDialog(const std::string&, const std::string&, int, bool, std::vector<std::string>& files) override {
+    // The open dialog: `onOpenFiles` when set (a test may put the system's
+    // dialog there), else the next of `openChoices`.
+    std::function<bool(const std::string&, const std::string&, int, bool, std::vector<std::string>&)> onOpenFiles;
+    bool OpenFilesDialog(const std::string& title, const std::string& filter, int index, bool several,
+                         std::vector<std::string>& files) override {
+        if (onOpenFiles) return onOpenFiles(title, filter, index, several, files);
         if (openChoices.empty()) return false;
         files = openChoices.front();
         openChoices.pop_front();

@@ -321,6 +321,11 @@ TEST(QtFileDialogs, FiltersShowTheirPatternsOnce) {
     EXPECT_EQ(QtFileFilter("Qelmo Files|*.qv;*.qld|Memory List files (*.mem)|*.mem|Ladder (main)|*.qld", 3, &selected),
               "Qelmo Files (*.qv *.qld);;Memory List files (*.mem);;Ladder (main) (*.qld)");
     EXPECT_EQ(selected, "Ladder (main) (*.qld)");
+    // Patterns the name shows in the pipe form's way, with ";", shown once as Qt reads them.
+    EXPECT_EQ(QtFileFilter("HTML Files (*.htm;*.html)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files (*.*)|*.*", 1,
+                           &selected),
+              "HTML Files (*.htm *.html);;Text Files (*.txt);;All Files (*.*)");
+    EXPECT_EQ(selected, "HTML Files (*.htm *.html)");
 }
 
 // A box's title is its caption alone (the application's title when it has
