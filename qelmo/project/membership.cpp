@@ -175,7 +175,7 @@ void ProjectMembership::AddFileOfKind(std::optional<int> tag, bool switchTab) {
 
 int ProjectMembership::AskNewSourceFile(bool switchTab, const std::string& extension) {
     std::string name;
-    if (!host_.AskNewFileName("New Source File", "NewSource", 1, name)) return -1;
+    if (!host_.AskNewFileName("New Source File", "NewSource", 1, extension, name)) return -1;
     return CreateSourceFile(switchTab, name + extension);
 }
 
@@ -209,7 +209,7 @@ void ProjectMembership::NewLadderFile(bool switchTab, char category) {
     const bool subroutine = category == 'S';
     std::string name;
     if (!host_.AskNewFileName(subroutine ? "New Ladder Subroutine File" : "New Ladder Main File",
-                              subroutine ? "NewSubLadder" : "NewLadder", 0, name))
+                              subroutine ? "NewSubLadder" : "NewLadder", 0, ".qld", name))
         return;
     CreateLadderFile(switchTab, category, name + ".qld");
     host_.RefreshProjectTree();
@@ -247,7 +247,8 @@ int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std
 
 void ProjectMembership::NewScreenFile(bool switchTab) {
     std::string name;
-    if (host_.AskNewFileName("New IHM Screen File", "NewScreen", 2, name)) CreateScreenFile(switchTab, name + ".qfm");
+    if (host_.AskNewFileName("New IHM Screen File", "NewScreen", 2, ".qfm", name))
+        CreateScreenFile(switchTab, name + ".qfm");
 }
 
 int ProjectMembership::CreateScreenFile(bool switchTab, const std::string& name, const std::string& text) {

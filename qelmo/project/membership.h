@@ -66,9 +66,11 @@ public:
     virtual MessageBoxService& Messages() = 0;
     // The naming dialog `TNewFile` (kind 0 diagram, 1 source, 2 screen) with
     // its caption and proposed name; true with the name the user confirmed
-    // (the dialog records it among the names in use).
+    // (the dialog records it among the names in use). `extension` is the one
+    // the new file gets: a name whose file lies in the folder saving puts
+    // the new file into is refused there, since saving would replace it.
     virtual bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind,
-                                std::string& name) = 0;
+                                const std::string& extension, std::string& name) = 0;
     // The open dialog with a filter in the pipe form; true with the files chosen.
     virtual bool OpenFilesDialog(const std::string& title, const std::string& filter,
                                  std::vector<std::string>& files) = 0;

@@ -103,12 +103,22 @@ std::vector<TemplateItem> TemplateItemsOfTab(const std::vector<std::string>& lin
 
 // ---- The two pages --------------------------------------------------------------------------
 
-std::string DefaultProjectLocation() {
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && *h == '/') home = h;
-    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-    else home = "/tmp";
-    return platform::path::join(home, "QVF");
+namespace {
+
+std::string HomeFolder() {
+    if (const char* h = std::getenv("HOME"); h && *h == '/') return h;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/tmp";
+}
+
+}  // namespace
+
+std::string DefaultProjectLocation() { return platform::path::join(HomeFolder(), "QVF"); }
+
+std::string ExpandHomeFolder(const std::string& location) {
+    if (location == "~") return HomeFolder();
+    if (location.rfind("~/", 0) == 0) return platform::path::join(HomeFolder(), location.substr(2));
+    return location;
 }
 
 NewProjectWizard::NewProjectWizard(WizardNameRules rules, std::string defaultLocation)
@@ -154,9 +164,18 @@ std::string NewProjectWizard::BuildableWarning(const std::string& name, const st
         rules_.maxNameLength ? rules_.maxNameLength(folder) : platform::path::maxNameLength(folder);
     const size_t longest = LongestBuildableName(maxName);
     if (name.size() > longest) return NameTooLongWarning(longest);
-    if (std::string chars = UnbuildableChars(folder); !chars.empty())
-        return "Warning: The folder " + folder + " holds the characters '" + chars +
-               "', which the build tools cannot take: choose another with Browse.";
+    return {};
+}
+
+std::string NewProjectWizard::LocationWarning(const std::string& location) {
+    // Created where the IDE happens to run, a relative folder would be one
+    // the user never chose.
+    if (location.empty() || location.front() != '/') return kLocationNotWholeWarning;
+    // The tools see the whole path, every folder of it, not the name alone.
+    if (std::string chars = UnbuildableChars(location); !chars.empty()) {
+        WarningFolder = location;
+        return kFolderCharsBefore + location + kFolderCharsMiddle + chars + kFolderCharsAfter;
+    }
     return {};
 }
 
@@ -173,27 +192,45 @@ void NewProjectWizard::ChooseTemplate(const TemplateItem& item) {
 
 void NewProjectWizard::SetName(const std::string& name) {
     NameText = name;
+    LocationText = IsProject ? InFolder(DefaultLocation, name) : FileFolder();
+    Check();
+}
+
+void NewProjectWizard::SetLocation(const std::string& location) {
+    if (LocationFixed()) return;
+    LocationText = location;
+    Check();
+}
+
+void NewProjectWizard::Check() {
+    const std::string& name = NameText;
     Warning.clear();
+    WarningFolder.clear();
     // A name the build tools cannot take, or one longer than the file
     // system allows for the files the build names after it, makes a project
-    // (or a file) that never builds: refused after the rules of file names.
+    // (or a file) that never builds: refused after the rules of file names;
+    // so is a folder whose path they cannot take.
+    const std::string location = ExpandHomeFolder(LocationFixed() ? projectFolder_ : LocationText);
     if (IsProject) {
-        LocationText = InFolder(DefaultLocation, name);
-        TargetPath = LocationText;
+        TargetPath = location;
         if (name.empty()) Warning = rules_.emptyWarning;
-        else if (rules_.forbiddenChars(name)) Warning = rules_.charsWarning;
-        else if (std::string w = BuildableWarning(name, DefaultLocation); !w.empty()) Warning = w;
+        else if (rules_.forbiddenChars(name)) Warning = rules_.charsWarning(name);
+        else if (std::string w = BuildableWarning(name, platform::path::directory(location)); !w.empty()) Warning = w;
+        else if (std::string l = LocationWarning(location); !l.empty()) Warning = l;
         else if (rules_.folderExists(TargetPath)) Warning = kFolderExistsWarning;
         return;
     }
-    LocationText = FileFolder();
-    TargetPath = InFolder(FileFolder(), name + FileExtension());
-    if (!name.empty() && name.back() == '*') Warning = rules_.charsWarning;
-    else if (rules_.fileExists(TargetPath))
+    const std::string file = name + FileExtension();
+    TargetPath = InFolder(location, file);
+    // A file of the open project that is not saved yet has no file in the
+    // folder, but saving it would put it there: the name is taken as well.
+    if (!name.empty() && name.back() == '*') Warning = rules_.charsWarning(name);
+    else if (rules_.fileExists(TargetPath) || (rules_.fileInProject && rules_.fileInProject(file)))
         Warning = "Warning: There is already a file name '" + name + "' in this directory!";
     else if (name.empty()) Warning = rules_.emptyWarning;
-    else if (rules_.forbiddenChars(name)) Warning = rules_.charsWarning;
-    else if (std::string w = BuildableWarning(name + FileExtension(), FileFolder()); !w.empty()) Warning = w;
+    else if (rules_.forbiddenChars(name)) Warning = rules_.charsWarning(name);
+    else if (std::string w = BuildableWarning(file, location); !w.empty()) Warning = w;
+    else if (std::string l = LocationWarning(location); !l.empty()) Warning = l;
 }
 
 void NewProjectWizard::Browse(const std::optional<std::string>& folder) {
@@ -202,11 +239,14 @@ void NewProjectWizard::Browse(const std::optional<std::string>& folder) {
     if (!folder) return;
     DefaultLocation = *folder;
     LocationText = IsProject ? InFolder(DefaultLocation, NameText) : DefaultLocation;
+    // The folder chosen is checked at once: Create must not stay enabled
+    // for a place the project cannot go.
+    Check();
 }
 
 void NewProjectWizard::Confirm() {
     ProjectName = NameText;
-    TargetPath = LocationText;
+    TargetPath = ExpandHomeFolder(LocationFixed() ? projectFolder_ : LocationText);
 }
 
 std::optional<std::string> ProjectNameTooLong(const ProjectTemplate& made, const std::string& name,

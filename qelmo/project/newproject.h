@@ -52,16 +52,18 @@ std::vector<TemplateItem> TemplateItemsOfTab(const std::vector<std::string>& lin
 
 // What the name rules look at in the world: whether a folder or a file
 // exists, and whether a name holds a character that file names forbid; the
-// warnings of the naming dialog for such a name and for an empty one; the
-// longest file name the file system of a folder takes (none given: asked
-// of the file system).
+// warning for such a name (naming the characters it holds) and for an
+// empty one; the longest file name the file system of a folder takes (none
+// given: asked of the file system); whether the open project has a file of
+// a name (without its folder), saved or not (none given: no project).
 struct WizardNameRules {
     std::function<bool(const std::string&)> folderExists;
     std::function<bool(const std::string&)> fileExists;
     std::function<bool(std::string_view)> forbiddenChars;
-    std::string charsWarning;
+    std::function<std::string(std::string_view)> charsWarning;
     std::string emptyWarning;
     std::function<size_t(const std::string&)> maxNameLength;
+    std::function<bool(const std::string&)> fileInProject;
 };
 
 // The build names its intermediate files after a source or a project: the
@@ -86,9 +88,21 @@ inline size_t LongestBuildableName(size_t maxName) {
     return maxName > kBuildNameSuffix ? maxName - kBuildNameSuffix : 0;
 }
 
+// The warning for a folder that holds characters the build tools cannot
+// take (the folder and the characters between the three texts).
+inline constexpr const char* kFolderCharsBefore = "Warning: The folder ";
+inline constexpr const char* kFolderCharsMiddle = " holds the characters '";
+inline constexpr const char* kFolderCharsAfter = "', which the build tools cannot take: choose another.";
+// The warning for a location that is not a whole path.
+inline constexpr const char* kLocationNotWholeWarning =
+    "Warning: The location must be a whole path, beginning with / (or ~ for your home folder).";
+
 // The user's home folder + "/QVF": where new projects go until Browse
 // chooses another folder.
 std::string DefaultProjectLocation();
+// A location as typed with a leading "~" (alone or before "/") made the
+// user's home folder, as a shell would; any other text as it stands.
+std::string ExpandHomeFolder(const std::string& location);
 
 struct ProjectTemplate;
 
@@ -107,12 +121,17 @@ public:
     std::vector<std::string> TemplateLines;
 
     // The two edits, the title of the name group, the information label and
-    // the warning ("" when none; Create is enabled exactly then).
+    // the warning ("" when none; Create is enabled exactly then). Folder
+    // names (`LocationText`, `DefaultLocation`, `TargetPath`) are the bytes
+    // the file system holds, not text of the code page. `WarningFolder` is
+    // the folder a warning about its characters names ("" for another
+    // warning), so that the form shows it in the user's characters.
     std::string NameText = kDefaultProjectName;
     std::string LocationText;
     std::string GroupTitle = kProjectNameTitle;
     std::string InfoText = "New Project";
     std::string Warning;
+    std::string WarningFolder;
     int Picture = 0;
     bool NamePage = false;
 
@@ -130,9 +149,12 @@ public:
     void Back() { NamePage = false; }
     // `ProjNameEditChange`.
     void SetName(const std::string& name);
+    // The location edited by hand: the rules run again for it, since Create
+    // takes it as it stands (a file template of an open project keeps the
+    // project's folder).
+    void SetLocation(const std::string& location);
     // Browse: the location reset to the default, then the chosen folder
-    // (nullopt: cancelled). The warning is worked out at the next change of
-    // the name.
+    // (nullopt: cancelled); the rules run again for the folder chosen.
     void Browse(const std::optional<std::string>& folder);
     // Create (or Next with nothing selected): the name and the target taken
     // from the edits.
@@ -146,6 +168,11 @@ private:
     const std::string& FileFolder() const { return projectFolder_.empty() ? DefaultLocation : projectFolder_; }
     // The warning for the characters and the length of a name made in `folder`; "" when it may be used.
     std::string BuildableWarning(const std::string& name, const std::string& folder) const;
+    // The warning for the whole path the build tools will see; sets
+    // `WarningFolder` for a folder with characters they cannot take.
+    std::string LocationWarning(const std::string& location);
+    // The rules for the name and the location as they stand.
+    void Check();
     WizardNameRules rules_;
     std::string home_;
     std::string projectFolder_;

@@ -25,13 +25,30 @@ bool IsFileInProject(std::string_view name, const std::vector<std::string>& newF
     return std::find(newFileNames.begin(), newFileNames.end(), name) != newFileNames.end();
 }
 
-std::string NewFileNameWarning(std::string_view name, const std::vector<std::string>& newFileNames,
-                               bool testEmpty) {
+std::string ForbiddenCharsWarning(std::string_view name) {
+    std::string found;
+    for (char c : name)
+        if (kForbiddenFileNameChars.find(c) != std::string_view::npos && found.find(c) == std::string::npos) found += c;
+    if (found.empty()) return {};
+    std::string list;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i > 0) list += i + 1 == found.size() ? " or " : ", ";
+        list += found[i] == ' ' ? std::string("the space") : "'" + std::string(1, found[i]) + "'";
+    }
+    return "Warning: The name must not contain " + list + ".";
+}
+
+std::string NewFileNameWarning(std::string_view name, const std::vector<std::string>& newFileNames, bool testEmpty,
+                               const FolderFileLookup& inFolder) {
     if (testEmpty && name.empty()) return kNameEmptyWarning;
     if (CheckFileNameChars(name)) return kNameCharsWarning;
     // The build tools take ASCII names only: such a file would never build.
     if (std::string chars = UnbuildableChars(name); !chars.empty()) return UnbuildableNameWarning(chars);
     if (IsFileInProject(name, newFileNames)) return kNameInUseWarning;
+    if (inFolder && !name.empty())
+        if (std::string file = inFolder(std::string(name)); !file.empty())
+            return "Warning: The project folder holds a file " + file + " that is not in the project: saving would "
+                   "replace it. Choose another name!";
     return {};
 }
 

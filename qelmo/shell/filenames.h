@@ -2,6 +2,7 @@
 // the shared save dialog. Names are Windows-1252 bytes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,23 @@ inline constexpr const char* kNameEmptyWarning = "Warning: The name must not be 
 extern const char* const kNameCharsWarning;
 inline constexpr const char* kNameInUseWarning = "Warning: Choose another name to your file!";
 
+// The warning for a name that holds forbidden characters, naming the ones
+// it holds, each once and in order ("the space" for a blank): the fixed
+// list of the naming dialog leaves some out. "" when it holds none.
+std::string ForbiddenCharsWarning(std::string_view name);
+
+// The file of a name (the new file's extension added) in the folder the new
+// file is saved into, when there is one: "" when there is none.
+using FolderFileLookup = std::function<std::string(const std::string& name)>;
+
 // The warning of the naming dialog for a name; "" when the name may be used.
 // Besides the rules of file names, a name with a character the build tools
-// cannot take (outside ASCII) is refused.
+// cannot take (outside ASCII) is refused, and so is a name whose file lies
+// in the folder the new file is saved into (`inFolder`): that file is not
+// the project's, and saving would replace it.
 // `testEmpty` is false on activation, where an empty name is not refused.
 std::string NewFileNameWarning(std::string_view name, const std::vector<std::string>& newFileNames,
-                               bool testEmpty = true);
+                               bool testEmpty = true, const FolderFileLookup& inFolder = {});
 
 // The kinds of the naming dialog.
 enum NamingKind : int { kNewLadderFile = 0, kNewSourceFile = 1, kNewScreenFile = 2 };

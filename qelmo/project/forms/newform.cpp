@@ -21,6 +21,16 @@ QString NameWarningText(const QString& typed, const std::string& warning) {
     return QString::fromLatin1(kUnbuildableBefore) + chars + QString::fromLatin1(kUnbuildableAfter);
 }
 
+QString WizardWarningText(const NewProjectWizard& wizard, const QString& typedName) {
+    if (wizard.WarningFolder.empty()) return NameWarningText(typedName, wizard.Warning);
+    const QString folder = platform::fileNameToQString(wizard.WarningFolder);
+    QString chars;
+    for (QChar c : folder)
+        if ((c.unicode() < 0x20 || c.unicode() > 0x7E) && !chars.contains(c)) chars += c;
+    return QString::fromLatin1(kFolderCharsBefore) + folder + QString::fromLatin1(kFolderCharsMiddle) + chars +
+           QString::fromLatin1(kFolderCharsAfter);
+}
+
 TNewForm::TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::string>()> browse, QWidget* parent)
     : QDialog(parent), wizard_(wizard), browse_(std::move(browse)), pictures_(TemplatePictures()) {
     setObjectName("NewForm");
@@ -98,7 +108,7 @@ TNewForm::TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::st
     Button2->setGeometry(420, 192, 75, 25);
     Button2->setAutoDefault(false);
 
-    EditLocation->setText(platform::toQString(wizard_.LocationText));
+    EditLocation->setText(platform::fileNameToQString(wizard_.LocationText));
     ProjNameEdit->setText(platform::toQString(wizard_.NameText));
 
     connect(Tabs, &QTabBar::currentChanged, this, [this] {
@@ -108,9 +118,12 @@ TNewForm::TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::st
     connect(ProjNameEdit, &QLineEdit::textChanged, this, [this] {
         if (!filling_) ProjNameEditChange();
     });
-    // The location typed by hand runs no rule; Create takes it as it is.
+    // The location typed by hand is the folder's own name, whatever its
+    // characters; Create takes it as it is, so the rules run for it.
     connect(EditLocation, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!filling_) wizard_.LocationText = platform::fromQString(text);
+        if (filling_) return;
+        wizard_.SetLocation(platform::fileNameFromQString(text));
+        ShowState();
     });
     connect(Button_Browse, &QPushButton::clicked, this, &TNewForm::Button_BrowseClick);
     connect(Button1, &QPushButton::clicked, this, &TNewForm::Button1Click);
@@ -188,9 +201,9 @@ void TNewForm::ShowState() {
         GroupBox3->setTitle(platform::toQString(wizard_.GroupTitle));
         if (platform::fromQString(ProjNameEdit->text()) != wizard_.NameText)
             ProjNameEdit->setText(platform::toQString(wizard_.NameText));
-        if (platform::fromQString(EditLocation->text()) != wizard_.LocationText)
-            EditLocation->setText(platform::toQString(wizard_.LocationText));
-        LabelWarning->setText(NameWarningText(ProjNameEdit->text(), wizard_.Warning));
+        if (platform::fileNameFromQString(EditLocation->text()) != wizard_.LocationText)
+            EditLocation->setText(platform::fileNameToQString(wizard_.LocationText));
+        LabelWarning->setText(WizardWarningText(wizard_, ProjNameEdit->text()));
         LabelWarning->setVisible(!wizard_.Warning.empty());
         // A file of the open project goes into the project's folder.
         EditLocation->setReadOnly(wizard_.LocationFixed());

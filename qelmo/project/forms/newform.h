@@ -28,6 +28,9 @@ namespace qelmo {
 // lacks, which the rules only see as "?": then the warning names them as
 // typed. Used by the wizard and the naming dialog.
 QString NameWarningText(const QString& typed, const std::string& warning);
+// The wizard's warning as shown: a folder it names in the user's
+// characters (folder names are the file system's bytes, not code-page text).
+QString WizardWarningText(const NewProjectWizard& wizard, const QString& typedName);
 
 class TNewForm : public QDialog {
     Q_OBJECT

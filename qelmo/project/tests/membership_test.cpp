@@ -67,7 +67,8 @@ public:
     std::string temp, current;
 
     MessageBoxService& Messages() override { return boxes_; }
-    bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, std::string& name) override {
+    bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, const std::string& /*extension*/,
+                        std::string& name) override {
         asked.push_back(caption + "|" + proposed + "|" + std::to_string(kind));
         if (names.empty()) return false;
         name = names.front();

@@ -59,10 +59,12 @@ protected:
     WizardNameRules Rules() {
         return {[this](const std::string& f) { return folders.count(f) > 0; },
                 [this](const std::string& f) { return files.count(f) > 0; },
-                [](std::string_view n) { return n.find_first_of("?*:") != std::string_view::npos; }, "CHARS",
-                "EMPTY", [](const std::string&) { return size_t(40); }};
+                [](std::string_view n) { return n.find_first_of("?*:") != std::string_view::npos; },
+                [](std::string_view) { return std::string("CHARS"); }, "EMPTY",
+                [](const std::string&) { return size_t(40); },
+                [this](const std::string& f) { return projectFiles.count(f) > 0; }};
     }
-    std::set<std::string> folders, files;
+    std::set<std::string> folders, files, projectFiles;
     NewProjectWizard wizard{Rules(), "/home/u/QVF"};
 };
 
@@ -86,12 +88,24 @@ TEST_F(Wizard, TheNameRulesOfAProject) {
         EXPECT_EQ(wizard.LocationText, std::string("/home/u/QVF/") + c.name);
         EXPECT_EQ(wizard.TargetPath, wizard.LocationText);
     }
-    // The location edited by hand is what Create takes.
+    // The location edited by hand is what Create takes, checked as it is
+    // typed; "~" is the home folder, as in a shell.
     wizard.SetName("Mixer");
-    wizard.LocationText = "/data/plant";
+    wizard.SetLocation("/data/plant");
+    EXPECT_EQ(wizard.Warning, "");
     wizard.Confirm();
     EXPECT_EQ(wizard.ProjectName, "Mixer");
     EXPECT_EQ(wizard.TargetPath, "/data/plant");
+    folders.insert("/data/taken");
+    wizard.SetLocation("/data/taken");
+    EXPECT_EQ(wizard.Warning, kFolderExistsWarning);
+    wizard.SetLocation("QVF/Mixer");
+    EXPECT_EQ(wizard.Warning, kLocationNotWholeWarning) << "a folder wherever the IDE runs";
+    wizard.SetLocation("~/QVF/Mixer");
+    EXPECT_EQ(wizard.Warning, "");
+    wizard.Confirm();
+    EXPECT_EQ(wizard.TargetPath, ExpandHomeFolder("~") + "/QVF/Mixer");
+    EXPECT_EQ(wizard.LocationText, "~/QVF/Mixer") << "the edit keeps what was typed";
 }
 
 TEST_F(Wizard, TheNameRulesOfAFile) {
@@ -132,6 +146,12 @@ TEST_F(Wizard, TheNameRulesOfAFile) {
     files.insert("/data/Plant/Valve.qv");
     wizard.SetName("Valve");
     EXPECT_EQ(wizard.Warning, "Warning: There is already a file name 'Valve' in this directory!");
+    // A file of the project not saved yet has no file there, and takes its name all the same.
+    projectFiles.insert("dupx.qv");
+    wizard.SetName("dupx");
+    EXPECT_EQ(wizard.Warning, "Warning: There is already a file name 'dupx' in this directory!");
+    wizard.SetName("dupx2");
+    EXPECT_EQ(wizard.Warning, "");
     wizard.Browse("/elsewhere");
     EXPECT_EQ(wizard.LocationText, "/data/Plant");
     wizard.ChooseTemplate({"Empty", 0, "Empty", "PROJECT", ""});
@@ -162,11 +182,25 @@ TEST_F(Wizard, NamesThatCouldNeverBuildAreRefused) {
         wizard.SetName(c.name);
         EXPECT_EQ(wizard.Warning, c.warning) << c.name;
     }
+    // The whole path the tools see, chosen, typed or of the home folder
+    // (the file system's bytes, UTF-8 here): the folder it names is kept
+    // for the form, which shows it in the user's characters.
     wizard.ChooseTemplate({"Empty", 0, "Empty", "PROJECT", ""});
-    wizard.Browse("/home/J\xFCrgen");
+    wizard.Browse("/home/J\xC3\xBCrgen");
+    EXPECT_EQ(wizard.Warning, "Warning: The folder /home/J\xC3\xBCrgen/Project1 holds the characters '\xC3\xBC', "
+                              "which the build tools cannot take: choose another.")
+        << "said as soon as the folder is chosen";
+    EXPECT_EQ(wizard.WarningFolder, "/home/J\xC3\xBCrgen/Project1");
     wizard.SetName("Pump");
-    EXPECT_EQ(wizard.Warning, "Warning: The folder /home/J\xFCrgen holds the characters '\xFC', which the build "
-                              "tools cannot take: choose another with Browse.");
+    EXPECT_EQ(wizard.WarningFolder, "/home/J\xC3\xBCrgen/Pump");
+    wizard.SetLocation("/home/u/QVF/Gr\xC3\xB6\xC3\x9F" "e8");
+    EXPECT_EQ(wizard.WarningFolder, "/home/u/QVF/Gr\xC3\xB6\xC3\x9F" "e8");
+    wizard.SetLocation("/home/u/QVF/Pump");
+    EXPECT_EQ(wizard.Warning, "");
+    EXPECT_EQ(wizard.WarningFolder, "");
+    wizard.ChooseTemplate({"QV Source File", 4, "source.qv", "", ""});
+    wizard.SetLocation("/home/D\xC3\xA4");
+    EXPECT_EQ(wizard.WarningFolder, "/home/D\xC3\xA4");
     EXPECT_EQ(UnbuildableChars("a\tb\x7F\xE9\xE9"), "\t\x7F\xE9");
 }
 
@@ -187,11 +221,11 @@ TEST_F(Wizard, BrowseResetsToTheHomeFolderAndTheNextNameFollows) {
     wizard.ChooseTemplate({"Empty", 0, "Empty", "PROJECT", ""});
     wizard.Browse("/data");
     EXPECT_EQ(wizard.LocationText, "/data/Project1");
-    folders.insert("/data/Pump");
+    folders.insert("/data/Project1");
     wizard.Browse("/data");
-    EXPECT_EQ(wizard.Warning, "") << "worked out at the next change of the name";
+    EXPECT_EQ(wizard.Warning, kFolderExistsWarning) << "the folder chosen is checked at once";
     wizard.SetName("Pump");
-    EXPECT_EQ(wizard.Warning, kFolderExistsWarning);
+    EXPECT_EQ(wizard.Warning, "");
     wizard.Browse(std::nullopt);
     EXPECT_EQ(wizard.DefaultLocation, "/home/u/QVF");
     EXPECT_EQ(wizard.LocationText, "/data/Pump") << "a cancelled Browse keeps the text";

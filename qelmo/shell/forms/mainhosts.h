@@ -192,7 +192,8 @@ class MembershipHostAdapter : public MembershipHost {
 public:
     explicit MembershipHostAdapter(TMainForm& form) : f_(form) {}
     MessageBoxService& Messages() override;
-    bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, std::string& name) override;
+    bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, const std::string& extension,
+                        std::string& name) override;
     bool OpenFilesDialog(const std::string& title, const std::string& filter, std::vector<std::string>& files) override;
     void OpenLadder(const std::string& fileName) override;
     void ShowNodeTarget(bool switchTab, int code) override;

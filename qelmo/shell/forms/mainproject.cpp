@@ -42,12 +42,23 @@ namespace qelmo {
 MessageBoxService& MembershipHostAdapter::Messages() { return f_.Messages(); }
 
 bool MembershipHostAdapter::AskNewFileName(const std::string& caption, const std::string& proposed, int kind,
-                                           std::string& name) {
+                                           const std::string& extension, std::string& name) {
     TNewFile& dialog = *f_.NewFile;
     dialog.setWindowTitle(platform::toQString(caption));
-    dialog.Edit_FileName->setText(platform::toQString(proposed));
     dialog.Kind = kind;
-    if (!dialog.Execute(f_.Dialogs())) return false;
+    // Saving copies the new file into the project folder: a file there of
+    // the same name (in any case, as the build tools find files) is the
+    // user's, and the name is refused while it is typed.
+    const std::string folder = f_.CurrentFolder;
+    dialog.InFolder = [folder, extension](const std::string& typed) -> std::string {
+        if (folder.empty() || !platform::path::isDirectory(folder)) return {};
+        const std::optional<std::string> found = platform::path::findNoCase(folder, typed + extension);
+        return found ? platform::path::fileName(*found) : std::string();
+    };
+    dialog.Edit_FileName->setText(platform::toQString(proposed));
+    const bool named = dialog.Execute(f_.Dialogs());
+    dialog.InFolder = nullptr;
+    if (!named) return false;
     name = dialog.LastTested;
     return true;
 }

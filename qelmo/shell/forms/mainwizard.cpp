@@ -50,9 +50,20 @@ bool TMainForm::ShowWizard() {
     if (!newWizard_) {
         WizardNameRules rules{[](const std::string& f) { return platform::path::isDirectory(f); },
                               [](const std::string& f) { return platform::path::isRegularFile(f); },
-                              [](std::string_view name) { return CheckFileNameChars(name); }, kNameCharsWarning,
+                              [](std::string_view name) { return CheckFileNameChars(name); },
+                              [](std::string_view name) { return ForbiddenCharsWarning(name); },
                               kNameEmptyWarning,
-                              [](const std::string& folder) { return platform::path::maxNameLength(folder); }};
+                              [](const std::string& folder) { return platform::path::maxNameLength(folder); },
+                              // A file of the open project, also one not saved yet (it waits in
+                              // the temporary folder to be saved under that name).
+                              [this](const std::string& file) {
+                                  if (!Project->ProjectOpen) return false;
+                                  for (int i = 0; i < Project->EntryCount(); ++i)
+                                      if (platform::path::equalNoCase(
+                                              platform::path::fileName(Project->GetFileName(i)), file))
+                                          return true;
+                                  return false;
+                              }};
         newWizard_ = std::make_unique<NewProjectWizard>(std::move(rules), DefaultProjectLocation());
         NewProjectForm = new TNewForm(*newWizard_, [this]() -> std::optional<std::string> {
             std::string folder;

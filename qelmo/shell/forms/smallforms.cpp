@@ -282,12 +282,12 @@ void TNewFile::ShowWarning(const std::string& warning) {
 
 void TNewFile::Edit_FileNameChange() {
     LastTested = platform::fromQString(Edit_FileName->text());
-    ShowWarning(NewFileNameWarning(LastTested, newFileNames_, true));
+    ShowWarning(NewFileNameWarning(LastTested, newFileNames_, true, InFolder));
 }
 
 void TNewFile::FormActivate() {
     LastTested = platform::fromQString(Edit_FileName->text());
-    ShowWarning(NewFileNameWarning(LastTested, newFileNames_, false));
+    ShowWarning(NewFileNameWarning(LastTested, newFileNames_, false, InFolder));
 }
 
 void TNewFile::showEvent(QShowEvent* e) {

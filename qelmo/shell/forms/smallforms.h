@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qelmo/shell/filecommands.h"
+#include "qelmo/shell/filenames.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -116,6 +117,9 @@ public:
     bool Execute(DialogService& dialogs);
     int Kind = 0;  // NamingKind
     std::string LastTested;
+    // The file a name has in the folder the new file is saved into (set by
+    // the caller with the new file's extension); none: not looked at.
+    FolderFileLookup InFolder;
 
     QGroupBox* GroupBox_New = nullptr;
     QLabel* Label1 = nullptr;

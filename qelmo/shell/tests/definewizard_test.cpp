@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/path.h"
@@ -24,6 +25,7 @@
 #include "platform/text.h"
 #include "qelmo/build/forms/buildform.h"
 #include "qelmo/build/forms/buildservice.h"
+#include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/ladder/forms/ladderservice.h"
 #include "qelmo/project/forms/defineform.h"
@@ -340,6 +342,80 @@ TEST_F(DefineWizard, DefineEditorKeysAndTheNamesItRefuses) {
     EXPECT_FALSE(inputs.entries[15]);
 }
 
+// The editor opens with the keyboard on its grid, on the first name, as
+// the real modal dialog: what the user types goes into the table (a space
+// too, which no button takes), and nothing reaches the main window behind
+// it, whose Code tab keeps its text. A word of the language is refused at
+// Save, where the compiler would fail at a line of the generated file.
+TEST_F(DefineWizard, TheEditorTakesTheKeysAtOnceAndRefusesWordsOfTheLanguage) {
+    const std::string folder = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    Start({folder + "/Mixer.qpj"});
+    TTextEditForm& code = *Parts(*form).TextEditForm();
+    code.OpenFile(folder + "/defines.qv", -1);
+    ASSERT_NE(code.GetActiveEditor(), nullptr);
+    const int pages = code.PageCount();
+    const std::string text = code.GetActiveEditor()->Text();
+
+    bool driven = false;
+    dialogs.onExec = [&](QDialog& d) {
+        auto& define = dynamic_cast<TDefineForm&>(d);
+        QTimer::singleShot(0, &define, [&] {
+            driven = true;
+            QTableWidget* grid = define.sgDefine;
+            if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, 10000)) {
+                ADD_FAILURE() << "the keyboard is elsewhere: "
+                              << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                              : "nothing");
+                define.done(kAnswerCancel);
+                return;
+            }
+            EXPECT_EQ(grid->currentRow(), 0);
+            EXPECT_EQ(grid->currentColumn(), 2);
+            define.grab().save(QString::fromStdString(kScreenshots + "define_opened.png"));
+            // Each key goes where the keyboard is, as the keyboard's do.
+            auto type = [](const char* keys) {
+                for (const char* k = keys; *k; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+            };
+            type(" ");
+            EXPECT_TRUE(define.isVisible()) << "a space pressed a button";
+            EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << "the space opened the cell";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(define.isVisible()) << "Escape in the cell closes the cell only";
+            for (const char* word : {"IF", "state"}) {
+                boxes.Clear();
+                type(word);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 10000)) << word;
+                EXPECT_TRUE(define.isVisible()) << word;
+                if (!boxes.shown.empty()) {
+                    EXPECT_EQ(boxes.shown[0].text.rfind(
+                                  std::string("The name \"") + word + "\" of $I:1 is a word of the QV language.", 0),
+                              0u)
+                        << boxes.shown[0].text;
+                }
+                EXPECT_EQ(QApplication::focusWidget(), grid) << word;
+            }
+            type("MIXIN1");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (!QTest::qWaitFor([&] { return !define.isVisible(); }, 10000)) {
+                ADD_FAILURE() << "one Return did not save";
+                define.done(kAnswerCancel);
+            }
+        });
+        return define.exec();
+    };
+    DoubleClick("Digital Input");
+    dialogs.onExec = nullptr;
+    EXPECT_TRUE(driven);
+    const DefineTable& inputs = Parts(*form).Project()->Defines[defkind::DigitalInput];
+    ASSERT_TRUE(inputs.entries[0]);
+    EXPECT_EQ(*inputs.entries[0], "MIXIN1");
+    EXPECT_EQ(code.PageCount(), pages);
+    ASSERT_NE(code.GetActiveEditor(), nullptr);
+    EXPECT_EQ(code.GetActiveEditor()->Text(), text) << "keys reached the Code window";
+}
+
 // ---- The new-project wizard -----------------------------------------------------------------
 
 class NewProject : public DefineWizard {
@@ -600,6 +676,92 @@ TEST_F(NewProject, NamesThatCouldNeverBuildAreRefusedAndAFailureMakesNothing) {
     EXPECT_EQ(Parts(*form).Project()->EntryCount(), 0);
     EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), 0);
     EXPECT_TRUE(Parts(*form).NewForm().ProjectFolder.empty());
+}
+
+// The name page says what is wrong, as the user reads it: the characters
+// a name holds ("My Project": the space); a folder the build tools cannot
+// take, chosen with Browse or typed, named in the user's characters, and
+// nothing made there nor beside it; on the File tab, a file of the open
+// project that is not saved yet.
+TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
+    StartIn(program);
+    const std::string chosen = Home() + "Dir_\xC3\xA4";  // the file system's bytes: UTF-8
+    fs::create_directories(chosen);
+    auto warning = [](TNewForm& w) { return w.LabelWarning->isHidden() ? QString() : w.LabelWarning->text(); };
+    dialogs.onExec = [&](QDialog& d) {
+        auto& wizard = dynamic_cast<TNewForm&>(d);
+        wizard.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        wizard.ListView1->setCurrentItem(wizard.ListView1->findItems("Ladder Project", Qt::MatchExactly).front());
+        QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+        wizard.ProjNameEdit->selectAll();
+        QTest::keyClicks(wizard.ProjNameEdit, "My Project");
+        EXPECT_EQ(warning(wizard), "Warning: The name must not contain the space.");
+        EXPECT_FALSE(wizard.Button1->isEnabled());
+        wizard.ProjNameEdit->selectAll();
+        QTest::keyClicks(wizard.ProjNameEdit, "Plant");
+        EXPECT_EQ(warning(wizard), "");
+
+        // Browse to a folder with an umlaut: shown as it is called, refused at once.
+        dialogs.folders.push_back(chosen);
+        wizard.Button_Browse->click();
+        const QString inChosen = QString::fromUtf8((chosen + "/Plant").c_str());
+        EXPECT_EQ(wizard.EditLocation->text(), inChosen);
+        EXPECT_EQ(warning(wizard), "Warning: The folder " + inChosen + QString::fromUtf8(" holds the characters '\u00e4', "
+                                                                                       "which the build tools cannot take: choose another."));
+        EXPECT_FALSE(wizard.Button1->isEnabled());
+        wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_folder_refused.png"));
+
+        // Typed by hand (the letters a keyboard gives here pasted), with "~"
+        // for the home folder.
+        wizard.EditLocation->selectAll();
+        QTest::keyClicks(wizard.EditLocation, "~/QVF/Gr");
+        wizard.EditLocation->insert(QString::fromUtf8("\u00f6\u00df"));
+        QTest::keyClicks(wizard.EditLocation, "e8");
+        EXPECT_EQ(warning(wizard), "Warning: The folder " + QString::fromUtf8((Home() + "Gr\u00f6\u00dfe8").c_str()) +
+                                       QString::fromUtf8(" holds the characters '\u00f6\u00df', which the build tools "
+                                                         "cannot take: choose another."));
+        EXPECT_FALSE(wizard.Button1->isEnabled());
+        wizard.EditLocation->selectAll();
+        QTest::keyClicks(wizard.EditLocation, "~/QVF/Plant");
+        EXPECT_EQ(warning(wizard), "");
+        EXPECT_TRUE(wizard.Button1->isEnabled());
+        QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+        const int result = wizard.result();
+        wizard.hide();
+        return result;
+    };
+    Trigger("New1");
+    dialogs.onExec = nullptr;
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, Home() + "Plant");
+    Names made;
+    for (const auto& entry : fs::directory_iterator(Home())) made.push_back(entry.path().filename().string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (Names{"Dir_\xC3\xA4", "Plant"})) << "a folder made that was not chosen";
+    EXPECT_TRUE(fs::is_empty(chosen));
+
+    // A new file of the project, not saved yet; the same name again is refused.
+    RunWizard("File", "QV Source File", "dupx");
+    ASSERT_EQ(EntryNames().back(), "dupx.qv");
+    ASSERT_FALSE(fs::exists(Home() + "Plant/dupx.qv")) << "not saved yet";
+    const size_t entries = EntryNames().size();
+    dialogs.onExec = [&](QDialog& d) {
+        auto& wizard = dynamic_cast<TNewForm&>(d);
+        for (int t = 0; t < wizard.Tabs->count(); ++t)
+            if (wizard.Tabs->tabText(t) == "File") wizard.Tabs->setCurrentIndex(t);
+        wizard.ListView1->setCurrentItem(wizard.ListView1->findItems("QV Source File", Qt::MatchExactly).front());
+        wizard.Button1Click();
+        wizard.ProjNameEdit->setText("dupx");
+        EXPECT_EQ(warning(wizard).toStdString(), "Warning: There is already a file name 'dupx' in this directory!");
+        EXPECT_FALSE(wizard.Button1->isEnabled());
+        wizard.Button2->click();
+        return wizard.result();
+    };
+    Trigger("New1");
+    dialogs.onExec = nullptr;
+    EXPECT_EQ(EntryNames().size(), entries);
 }
 
 }  // namespace

@@ -46,6 +46,31 @@ TEST(FileNameChars, WarningTexts) {
               "Warning: The name must not contain any of the characters '?:&*=|!#@\xA8'$\"%<>/[](){}\xAA\xBA\xB9\xB2\xB3'.");
 }
 
+// The wizard's warning names the characters a name holds, the blank and
+// the backslash too, which the fixed list leaves out.
+TEST(FileNameChars, TheWarningNamesTheCharactersFound) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"My Project", "Warning: The name must not contain the space."},
+        {"a\\b", "Warning: The name must not contain '\\'."},
+        {"a?b c*?", "Warning: The name must not contain '?', the space or '*'."},
+        {"Pump", ""},
+    };
+    for (const auto& [name, warning] : cases) EXPECT_EQ(ForbiddenCharsWarning(name), warning) << name;
+}
+
+// A name whose file lies in the folder the new file is saved into is the
+// user's own file: refused, after the rules above.
+TEST(FileNameChars, ANameWhoseFileIsInTheProjectFolderIsRefused) {
+    const FolderFileLookup folder = [](const std::string& name) {
+        return name == "extra" ? std::string("Extra.qv") : std::string();
+    };
+    EXPECT_EQ(NewFileNameWarning("extra", {}, true, folder),
+              "Warning: The project folder holds a file Extra.qv that is not in the project: saving would replace "
+              "it. Choose another name!");
+    EXPECT_EQ(NewFileNameWarning("extra2", {}, true, folder), "");
+    EXPECT_EQ(NewFileNameWarning("extra", {"extra"}, true, folder), kNameInUseWarning);
+}
+
 TEST(FileNameChars, ConfirmedNamesAreRecorded) {
     std::vector<std::string> names, invisible;
     RecordNewFileName("Panel", kNewScreenFile, names, invisible);

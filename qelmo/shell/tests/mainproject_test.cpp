@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
@@ -33,6 +37,7 @@
 #include "qelmo/project/forms/defineform.h"
 #include "qelmo/project/forms/newform.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
@@ -356,6 +361,53 @@ TEST_F(ProjectWork, TheNamingDialogTakesWhatIsTyped) {
     dialogs.onExec = nullptr;
 }
 
+// A new file named like a file of the project folder that the project does
+// not hold is refused where it is named (whatever its case, as the build
+// tools find files): saving it would replace the user's own file. Another
+// name is saved beside it, which stays as the user wrote it.
+TEST_F(ProjectWork, ANewFileCannotTakeTheNameOfTheUsersFileInTheProjectFolder) {
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(bottler + "/extra.qv", "// the user's own\r\n", error)) << error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(bottler + "/notes", "the user's notes\r\n", error)) << error;
+    Start({bottler + "/Bottler.qpj"});
+    struct Case {
+        const char* item;  // New File's kind
+        const char* name;
+        const char* file;  // the user's file it names; "" none
+    } cases[] = {{"NewFileKind0", "extra", "extra.qv"}, {"NewFileKind0", "EXTRA", "extra.qv"},
+                 {"NewFileKind4", "notes", "notes"},    {"NewFileKind3", "notes", ""},
+                 {"NewFileKind0", "extra2", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.name);
+        bool asked = false;
+        dialogs.onExec = [&](QDialog& d) {
+            asked = true;
+            auto& dialog = dynamic_cast<TNewFile&>(d);
+            dialog.Edit_FileName->setText(c.name);
+            const bool refused = *c.file != 0;
+            EXPECT_EQ(dialog.Button_Create->isEnabled(), !refused);
+            if (refused) {
+                EXPECT_EQ(dialog.LabelWarning->text().toStdString(),
+                          std::string("Warning: The project folder holds a file ") + c.file +
+                              " that is not in the project: saving would replace it. Choose another name!");
+                return int(kAnswerCancel);
+            }
+            dialog.Button_Create->click();
+            return dialog.result();
+        };
+        Trigger(c.item);
+        dialogs.onExec = nullptr;
+        EXPECT_TRUE(asked);
+    }
+    EXPECT_LT(Entry("extra.qv"), 0);
+    ASSERT_GE(Entry("extra2.qv"), 0);
+    ASSERT_GE(Entry("notes.txt"), 0);
+    Trigger("SaveAll1");
+    EXPECT_TRUE(fs::exists(bottler + "/extra2.qv"));
+    EXPECT_EQ(testsupport::read_file(bottler + "/extra.qv"), "// the user's own\r\n");
+    EXPECT_EQ(testsupport::read_file(bottler + "/notes"), "the user's notes\r\n");
+}
+
 // Saving a define table marks the diagram in front modified, and its tab,
 // the Ladder window's title, the tab set and the status bar say so.
 TEST_F(ProjectWork, SavingADefineTableMarksTheDiagramAndShowsIt) {
@@ -425,6 +477,80 @@ TEST_F(ProjectWork, APageNoProgramCanShowIsSaidSo) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
     EXPECT_EQ(boxes.Lines(), Names{said});
     setenv("PATH", path.c_str(), 1);
+}
+
+// Add Documentation in the system's open dialog: its filter shows each
+// pattern once, and a README typed into the name box together with a page
+// is added with it, though the filter of pages hides it.
+TEST_F(ProjectWork, AddDocumentationTakesEveryNameTypedIntoTheDialog) {
+    std::string error;
+    for (const char* file : {"manual.htm", "README"})
+        ASSERT_TRUE(platform::text::writeFileAtomic(bottler + "/" + file, "notes\r\n", error)) << error;
+    Start({bottler + "/Bottler.qpj"});
+    TQtShellDialogs system(form.get());
+    dialogs.onOpenFiles = [&system](const std::string& title, const std::string& filter, int index, bool several,
+                                    std::vector<std::string>& files) {
+        return system.OpenFilesDialog(title, filter, index, several, files);
+    };
+    QStringList filters;
+    bool typed = false;
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        filters = dialog->nameFilters();
+        dialog->setDirectory(QString::fromStdString(bottler));
+        // The folder is listed (the page shown, README hidden by the filter)
+        // before the user types, as a user sees it.
+        auto* list = dialog->findChild<QAbstractItemView*>("listView");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!list) return false;
+                const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
+                return first.isValid() &&
+                       !list->model()->match(first, Qt::DisplayRole, "manual.htm", 1, Qt::MatchExactly).isEmpty();
+            },
+            10000));
+        if (list) list->selectionModel()->clear();  // nothing of the folder it opened on stays chosen
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) {
+            ADD_FAILURE() << "no name box";
+            dialog->reject();
+            return;
+        }
+        // (Set as typed: the completer's list, which a test cannot see
+        // through, stays closed.)
+        name->setFocus();
+        name->setText("\"manual.htm\" \"README\"");
+        typed = true;
+        // The dialog itself chooses the page only: README is hidden by the filter.
+        EXPECT_EQ(dialog->selectedFiles(), QStringList{QString::fromStdString(bottler + "/manual.htm")});
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        EXPECT_TRUE(open && open->isEnabled());
+        if (open) open->click();
+        if (!QTest::qWaitFor([&] { return !dialog->isVisible(); }, 10000)) {
+            ADD_FAILURE() << "the dialog stays, with " << name->text().toStdString() << " in "
+                          << dialog->directory().absolutePath().toStdString();
+            dialog->reject();
+        }
+    });
+    poll->start();
+    Trigger("AddDocumentation2");
+    dialogs.onOpenFiles = nullptr;
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(filters.value(0).toStdString(), "HTML Files (*.htm *.html)");
+    EXPECT_EQ(filters.value(2).toStdString(), "All Files (*.*)");
+    const VeskProject& project = *Parts(*form).Project();
+    for (const char* file : {"manual.htm", "README"}) {
+        const int entry = project.FindFile(bottler + "/" + file);
+        EXPECT_GE(entry, 0) << file << " not added";
+        if (entry >= 0) EXPECT_EQ(project.GetFileCategory(entry), 'D') << file;
+    }
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
 
 // The File menu shows the same commands, Save among them, whichever window
