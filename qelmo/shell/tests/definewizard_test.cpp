@@ -698,6 +698,7 @@ TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
         QTest::keyClicks(wizard.ProjNameEdit, "My Project");
         EXPECT_EQ(warning(wizard), "Warning: The name must not contain the space.");
         EXPECT_FALSE(wizard.Button1->isEnabled());
+        wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_name_space.png"));
         wizard.ProjNameEdit->selectAll();
         QTest::keyClicks(wizard.ProjNameEdit, "Plant");
         EXPECT_EQ(warning(wizard), "");
