@@ -96,8 +96,9 @@ public:
     virtual ToolMacroValues EditorMacroValues() { return {}; }
     // Opens a document, a folder or a web address with the desktop's
     // program; a failure, also one known only when that program ends, is
-    // said in a box with `caption`.
-    virtual void OpenWithDesktop(const std::string& target, const std::string& caption) = 0;
+    // said in a box with `caption`, after `lead` when there is one.
+    virtual void OpenWithDesktop(const std::string& target, const std::string& caption,
+                                 const std::string& lead = {}) = 0;
 };
 
 class TBuildService : public BuildService, public BuildHost, public BuildDialogRunner {

@@ -63,7 +63,8 @@ void TBuildService::RunTool(std::optional<int> tag) {
     // A document, folder or address is shown by the desktop's program, whose
     // failure is known only when it ends: the desktop opener says it.
     if (OpensThroughDesktop(launch)) {
-        host_.OpenWithDesktop(launch.Argv[1], buildtext::kToolErrorCaption);
+        host_.OpenWithDesktop(launch.Argv[1], buildtext::kToolErrorCaption,
+                              buildtext::kUnableToExecute + launch.Command + buildtext::kUnableToExecuteEnd);
         return;
     }
     std::string error;

@@ -36,8 +36,8 @@ public:
         return 4;
     }
     void CompilersChanged() override { ++changes; }
-    void OpenWithDesktop(const std::string& target, const std::string& caption) override {
-        opened.push_back(caption + "|" + target);
+    void OpenWithDesktop(const std::string& target, const std::string& caption, const std::string& lead) override {
+        opened.push_back(caption + "|" + target + "|" + lead);
     }
 
     VeskProject& project;

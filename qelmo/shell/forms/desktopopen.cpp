@@ -37,23 +37,27 @@ DesktopOpener::~DesktopOpener() {
     for (auto& w : watched_) w->child.release();
 }
 
-bool DesktopOpener::Open(const std::string& file, const std::string& caption) {
+void DesktopOpener::Say(const std::string& text, const std::string& caption, const std::string& lead) {
+    messages_.Show(lead.empty() ? text : lead + "\n\n" + text, caption, DialogIcon::Error);
+}
+
+bool DesktopOpener::Open(const std::string& file, const std::string& caption, const std::string& lead) {
     // A file that is not there is said at once, with the place it was looked for.
     if (!file.empty() && file.front() == '/' && !platform::path::exists(file)) {
-        messages_.Show(file + " is missing.", caption, DialogIcon::Error);
+        Say(file + " is missing.", caption, lead);
         return false;
     }
     auto w = std::make_unique<Watched>();
     w->file = file;
     w->caption = caption;
+    w->lead = lead;
     platform::ProcessSetup setup;
     setup.argv = {"xdg-open", file};
     setup.output = platform::OutputMode::File;
     setup.outputFile = "/dev/null";
     std::string error;
     if (!w->child.start(setup, error)) {
-        messages_.Show(platform::path::fileName(file) + " cannot be shown: " + error + ".", caption,
-                       DialogIcon::Error);
+        Say(platform::path::fileName(file) + " cannot be shown: " + error + ".", caption, lead);
         return false;
     }
     watched_.push_back(std::move(w));
@@ -71,7 +75,7 @@ void DesktopOpener::Poll() {
         const std::unique_ptr<Watched> done = std::move(watched_[i]);
         watched_.erase(watched_.begin() + long(i));
         if (std::string text = DesktopOpenFailure(done->file, code); !text.empty())
-            messages_.Show(text, done->caption, DialogIcon::Error);
+            Say(text, done->caption, done->lead);
     }
     if (watched_.empty()) timer_.stop();
 }

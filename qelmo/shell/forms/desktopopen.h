@@ -25,16 +25,19 @@ public:
     ~DesktopOpener() override;
 
     // Starts xdg-open for `file`; a failure (now or when it ends) is shown
-    // in a box with `caption`. False when it could not be started.
-    bool Open(const std::string& file, const std::string& caption);
+    // in a box with `caption`, after `lead` and an empty line when there is
+    // one. False when it could not be started.
+    bool Open(const std::string& file, const std::string& caption, const std::string& lead = {});
 
 private:
     struct Watched {
         platform::ChildProcess child;
         std::string file;
         std::string caption;
+        std::string lead;
     };
     void Poll();
+    void Say(const std::string& text, const std::string& caption, const std::string& lead);
 
     MessageBoxService& messages_;
     std::vector<std::unique_ptr<Watched>> watched_;

@@ -65,8 +65,8 @@ public:
     const ScreenWindow* Screens() override { return f_.Screen().Model(); }
     QAction* Action(const std::string& name) override { return f_.Action(name); }
     QMenu* Menu(const std::string& name) override { return f_.Menu(name); }
-    void OpenWithDesktop(const std::string& target, const std::string& caption) override {
-        f_.Desktop().Open(target, caption);
+    void OpenWithDesktop(const std::string& target, const std::string& caption, const std::string& lead) override {
+        f_.Desktop().Open(target, caption, lead);
     }
 
     ToolMacroValues EditorMacroValues() override {

@@ -301,7 +301,8 @@ TEST_F(MainBuild, WhatTheDesktopCannotShowIsSaidSo) {
               V{"Help|" + program + "/manual/QV-Man.htm is missing."});
     EXPECT_EQ(said([&] { LinkItem(*form, 0)->trigger(); }), V{"Links|" + program + "/manual/index.htm is missing."});
     EXPECT_EQ(said([&] { LinkItem(*form, 1)->trigger(); }), V{"Links|https://x.org/qv" + none});
-    EXPECT_EQ(said([&] { form->Action("Tool11")->trigger(); }), V{"Tool Error|notes.txt" + none});
+    EXPECT_EQ(said([&] { form->Action("Tool11")->trigger(); }),
+              V{"Tool Error|Unable to execute command (" + program + "/notes.txt)\n\nnotes.txt" + none});
     fs::create_directories(program + "/manual");
     Write(program + "/manual/QV-Man.htm", "<html></html>\r\n");
     // F1 is Help's key when no tool takes it.

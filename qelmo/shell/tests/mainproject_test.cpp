@@ -548,7 +548,9 @@ TEST_F(ProjectWork, AddDocumentationTakesEveryNameTypedIntoTheDialog) {
     for (const char* file : {"manual.htm", "README"}) {
         const int entry = project.FindFile(bottler + "/" + file);
         EXPECT_GE(entry, 0) << file << " not added";
-        if (entry >= 0) EXPECT_EQ(project.GetFileCategory(entry), 'D') << file;
+        if (entry >= 0) {
+            EXPECT_EQ(project.GetFileCategory(entry), 'D') << file;
+        }
     }
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
