@@ -521,9 +521,12 @@ TEST_F(ProjectWork, AddDocumentationTakesEveryNameTypedIntoTheDialog) {
             dialog->reject();
             return;
         }
-        // (Set as typed: the completer's list, which a test cannot see
-        // through, stays closed.)
+        // (Set as typed, into the name box with the keyboard, as the dialog
+        // is active: the completer's list, which a test cannot see through,
+        // stays closed.)
+        QApplication::setActiveWindow(dialog);
         name->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 10000));
         name->setText("\"manual.htm\" \"README\"");
         typed = true;
         // The dialog itself chooses the page only: README is hidden by the filter.
