@@ -150,7 +150,10 @@ std::pair<int, int> ScreenPage::FreePlace(int width, int x, int y) const {
             const FCommand& f = *FieldSet.Fields[static_cast<size_t>(i)];
             const int w = f.Width > 0 ? f.Width : std::max<int>(1, static_cast<int>(f.Caption.size())) * kPixelsPerColumn;
             const int h = f.Height > 0 ? f.Height : kPixelsPerLine;
-            if (left < f.Left + w && f.Left < left + width && top < f.Top + h && f.Top < top + kPixelsPerLine)
+            // A column is kept free on either side, so that two fields never
+            // read as one.
+            if (left < f.Left + w + kPixelsPerColumn && f.Left - kPixelsPerColumn < left + width &&
+                top < f.Top + h && f.Top < top + kPixelsPerLine)
                 return true;
         }
         return false;

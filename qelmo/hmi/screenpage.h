@@ -124,12 +124,13 @@ public:
     FCommand* CopySelected(int x, int y);
     // Where the pop-up's Copy puts the copy when it was opened at a page
     // point: the grid place nearest to that point where a field as wide as
-    // the selected one stands on the display and covers no other field; the
-    // point (snapped) itself when there is no such place.
+    // the selected one stands on the display and covers or touches no other
+    // field; the point (snapped) itself when there is no such place.
     std::pair<int, int> CopyPlace(int x, int y) const;
     // The grid place (left, top) nearest to the page point (x, y) where a
     // field `width` pixels wide and one line high lies whole on the display
-    // and covers no field; (x, y) when every place covers one.
+    // (where `FitFieldToLCD` leaves it) and covers no field, nor touches one
+    // on its line; (x, y) when there is no such place.
     std::pair<int, int> FreePlace(int width, int x, int y) const;
     // Edit > Copy: the selected field as the clipboard keeps it; false when
     // no field is selected.

@@ -209,8 +209,9 @@ TEST(ScreenEdit, CopyDeleteAndStackingKeepNoticesNumbered) {
 }
 
 // The pop-up's Copy puts the copy on the grid place nearest to the spot
-// clicked where it covers no field (the spot itself when that is free);
-// on a display with no such place, on the spot clicked.
+// clicked where it covers no field and keeps a column from the fields of its
+// line (the spot itself when that is free); on a display with no such place,
+// on the spot clicked.
 TEST(ScreenEdit, APopUpCopyCoversNoField) {
     const struct {
         const char* what;
@@ -223,7 +224,7 @@ TEST(ScreenEdit, APopUpCopyCoversNoField) {
         {"on the field", 'A', 205, 40, {200, 60}, {5, 3}},
         {"on the last line", 'C', 351, 73, {350, 60}, {20, 3}},
         {"a free spot", 'A', 300, 60, {300, 60}, {15, 3}},
-        {"beside it, on its line", 'A', 230, 40, {230, 36}, {8, 1}},
+        {"beside it, a column apart", 'A', 230, 40, {240, 36}, {9, 1}},
         {"on another field", 'A', 215, 50, {210, 60}, {6, 3}},
     };
     for (const auto& c : cases) {
