@@ -363,6 +363,46 @@ TEST_F(MainScreenSets, CopiesCoverNothingAndACopyWithoutItsDefineIsNamedOnItsScr
     Shot(*form, "screen_pasted.png");
 }
 
+// A message the compiler gives on a line of the generated build file that
+// holds screen code (an identifier no define or declaration names) is listed
+// on the set and its screen, and its row leads to that screen, not to the
+// build file.
+TEST_F(MainScreenSets, ACompilerMessageOnScreenCodeLeadsToItsScreen) {
+    const std::string dir = CopyBottler();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    testing_support::RunCommand(*form, "Form1");
+    form->Screen().ActivateTab(1);
+    // The value on the second screen shows a word nothing declares.
+    FCommand& batch = Field(3);
+    ASSERT_EQ(batch.Type, "READVAR");
+    ATT_TYPE& source = batch.FindProperty("SOURCE")->Value;
+    source.Index = -1;
+    source.Text = "NOT_DECLARED";
+    Model().Modified = true;
+
+    testing_support::BuildDialogCloser closer(*form);
+    boxes.Clear();
+    form->Action("Build")->trigger();
+    QTreeWidget* list = Parts(*form).OutputListView();
+    const auto rows = list->findItems("Identifier used but not defined - NOT_DECLARED", Qt::MatchContains, 2);
+    ASSERT_EQ(rows.size(), 1) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    EXPECT_EQ(rows[0]->text(1), "2") << "the screen's number, not the build file's line";
+    const int row = list->indexOfTopLevelItem(rows[0]);
+    EXPECT_TRUE(EqualNoCase(fs::path(Parts(*form).Project()->GetMessageFile(row)).filename().string(), "Status.qfm"))
+        << Parts(*form).Project()->GetMessageFile(row);
+
+    form->Screen().ActivateTab(0);
+    testing_support::RunCommand(*form, "Ladder1");
+    list->setCurrentItem(rows[0]);
+    rows[0]->setSelected(true);
+    const int codeTabs = Parts(*form).TextEditForm()->PageCount();
+    testing_support::OpenOutputMessage(*form);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
+    EXPECT_EQ(form->Screen().ActiveTab(), 1);
+    EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), codeTabs) << "the build file is not opened";
+}
+
 // A key of the screen is refused where it is typed when it shows no screen
 // of the set, and so is 0; the box closes and the value stays as it was.
 TEST_F(MainScreenSets, AKeyNamingNoScreenIsRefusedWhereTyped) {
