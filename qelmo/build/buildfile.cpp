@@ -81,6 +81,12 @@ bool WriteIncludeLines(VeskProject& project, std::vector<std::string>& list, int
     char state = project.GetFileState(entry);
     if (state == '1') project.SetFileState(entry, '0');
     if (state == '3') project.SetFileState(entry, '2');
+    // Its declarations a second time, after the last machine, would stop the compile.
+    const std::string buildFile = platform::path::absolute(BuildFileName(project.OutputName));
+    const std::string definesFile = platform::path::directoryWithSeparator(buildFile) + "defines.qv";
+    if (platform::path::equalNoCase(platform::path::normalize(platform::path::absolute(project.GetFileName(entry))),
+                                    platform::path::normalize(definesFile)))
+        return true;
     list.push_back("\n#include \"" + ReplaceAll(project.GetFileName(entry), "\\", "\\\\") + "\"\n");
     return true;
 }

@@ -37,7 +37,9 @@ void WriteDefinesSection(DefineLookups& lookups, const VeskProject& project, std
 void WriteVarWords(DefineLookups& lookups, const VeskProject& project, std::vector<std::string>& list);
 // The include item of text entry `entry`,
 // after its time stamp is refreshed and its compile mark cleared; false
-// (nothing added) for an index outside the entries.
+// (nothing added) for an index outside the entries. The project's own
+// "defines.qv" (beside the build file) is included once, by the defines
+// include at the top: its entry adds nothing more.
 bool WriteIncludeLines(VeskProject& project, std::vector<std::string>& list, int entry);
 
 // The file's text with line feeds: the project's `BuildLines` with the

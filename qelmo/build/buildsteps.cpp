@@ -144,6 +144,9 @@ bool BuildSteps::AddScreens(VeskProject& project) {
     if (screens) {
         ScreenCodeSetup setup{host_.ProgramFolder(), [this] { host_.ProcessMessages(); }};
         made = MakeScreenBuildItem(*screens, project, setup, item, error);
+        // A field that names no define is listed on its screen; the file is
+        // written but not compiled, as with a diagram's error marks.
+        if (made) LadderMessages += UnsetDefineMessages(*screens);
     } else {
         error = kTextCodeScreensMismatch + std::to_string(ScreenEntryCount(project)) + kTextCodeScreensMismatchMiddle +
                 "0" + kTextCodeScreensMismatchEnd;

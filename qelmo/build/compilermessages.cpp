@@ -1,5 +1,6 @@
 #include "qelmo/build/compilermessages.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/path.h"
@@ -33,6 +34,14 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 
 std::string_view From(std::string_view text, size_t pos) {
     return pos < text.size() ? text.substr(pos) : std::string_view();
+}
+
+// The number a text of digits stands for (capped); -1 for anything else.
+int DigitsNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+    int n = 0;
+    for (char c : text) n = n * 10 + (c - '0');
+    return n;
 }
 
 bool IsPositionChar(char c) { return (c >= '0' && c <= '9') || c == ',' || c == '-'; }
@@ -159,6 +168,41 @@ void ClassifyOutputLines(const std::vector<std::string>& lines, std::vector<Mess
                                        : Plain(text, form->image, currentFile));
         ++(form->image == MessageImage::Error ? errors : warnings);
     }
+}
+
+bool MarkedPlaceOf(const std::vector<std::string>& buildFileLines, int line, MarkedPlace& place) {
+    bool marked = false;
+    const int last = std::min(line, static_cast<int>(buildFileLines.size()));
+    for (int i = 0; i < last; ++i) {
+        std::string_view text = buildFileLines[size_t(i)];
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        if (StartsWithNoCase(text, "#RUNGFILE")) {
+            const size_t open = text.find('"');
+            const size_t close = open == std::string_view::npos ? open : text.find('"', open + 1);
+            if (close == std::string_view::npos) continue;
+            place.File = CollapseDoubleBackslashes(text.substr(open + 1, close - open - 1));
+            place.Line = 0;
+            marked = true;
+        } else if (StartsWithNoCase(text, "#RUNGLINE")) {
+            place.Line = std::max(0, DigitsNumber(Trimmed(text.substr(9))));
+        } else if (StartsWithNoCase(text, "#include")) {
+            // The compiler leaves the diagram's text where another file starts.
+            marked = false;
+        }
+    }
+    return marked && line >= 1 && line <= static_cast<int>(buildFileLines.size());
+}
+
+void MapBuildFileRow(MessageRow& row,
+                     const std::function<bool(const std::string& file, std::vector<std::string>& lines)>& buildFileLines) {
+    if (row.File.empty() || !EqualNoCase(platform::path::extension(row.File), ".qps")) return;
+    const int line = DigitsNumber(Trimmed(row.Line));
+    if (line < 1) return;
+    std::vector<std::string> lines;
+    MarkedPlace place;
+    if (!buildFileLines(row.File, lines) || !MarkedPlaceOf(lines, line, place)) return;
+    row.File = place.File;
+    row.Line = std::to_string(place.Line);
 }
 
 std::string CollapseDoubleBackslashes(std::string_view text) {

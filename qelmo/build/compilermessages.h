@@ -5,6 +5,7 @@
 // tarnasm and tarnlink print and the forms of the QV410 compiler.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,24 @@ std::vector<std::string> SplitOutputLines(std::string_view text);
 // X:") sets the folder in which the later messages' bare file names lie.
 void ClassifyOutputLines(const std::vector<std::string>& lines, std::vector<MessageRow>& rows, int& warnings,
                          int& errors);
+
+// Where a line of a generated project build file comes from: the diagram or
+// screen set named by the last "#RUNGFILE" above it and the rung or screen of
+// the last "#RUNGLINE" (0 before any), as the compiler names them in its own
+// ladder messages. A line outside those texts (before the first "#RUNGFILE",
+// or after an "#include" that ends one) has none.
+struct MarkedPlace {
+    std::string File;
+    int Line = 0;
+};
+bool MarkedPlaceOf(const std::vector<std::string>& buildFileLines, int line, MarkedPlace& place);
+
+// A row that names a line of the generated build file (a ".qps" file) inside
+// a diagram's or screen set's text names that diagram or set and its rung or
+// screen instead: the file the user can open and mend. `buildFileLines` reads
+// the lines of the file named (false when it cannot be read).
+void MapBuildFileRow(MessageRow& row,
+                     const std::function<bool(const std::string& file, std::vector<std::string>& lines)>& buildFileLines);
 
 // `CollapseDoubleBackslashes`: from the second character on, each pair of
 // backslashes becomes one (so a leading pair stays).

@@ -1,10 +1,13 @@
 #include "qelmo/build/veskcompiler.h"
 
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <unistd.h>
 
 #include "platform/path.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "qelmo/build/buildtexts.h"
 #include "qelmo/project/texthelpers.h"
 
@@ -161,7 +164,24 @@ void VeskCompiler::ParseOutput(const std::string& text, int& warnings, int& erro
 void VeskCompiler::ClassifyOutputLines(const std::vector<std::string>& lines, int& warnings, int& errors) {
     std::vector<MessageRow> rows;
     qelmo::ClassifyOutputLines(lines, rows, warnings, errors);
-    for (const MessageRow& row : rows) AddMessageRow(row);
+    // The generated build files the messages name, each read once.
+    std::map<std::string, std::optional<std::vector<std::string>>> buildFiles;
+    auto buildFileLines = [&buildFiles](const std::string& file, std::vector<std::string>& out) {
+        auto [at, added] = buildFiles.try_emplace(file);
+        if (added) {
+            std::string bytes, error;
+            if (platform::text::readFile(platform::path::toNative(file), bytes, error))
+                at->second = platform::text::splitLines(bytes);
+        }
+        if (!at->second) return false;
+        out = *at->second;
+        return true;
+    };
+    for (MessageRow& row : rows) {
+        row.File = RealFileName(CollapseDoubleBackslashes(row.File));
+        MapBuildFileRow(row, buildFileLines);
+        AddMessageRow(row);
+    }
 }
 
 void VeskCompiler::AddMessageRow(const MessageRow& row) {

@@ -286,6 +286,27 @@ bool GenerateScreenCode(const ScreenWindow& window, const VeskProject& project, 
     return true;
 }
 
+std::string UnsetDefineMessages(const ScreenWindow& window) {
+    std::string setFile = window.GetFileName(0);
+    if (setFile.empty() && window.Tab(0)) setFile = window.Tab(0)->Caption;
+    std::string out;
+    for (int s = 0; s < window.ScreenCount(); ++s) {
+        const ScreenPage& page = *window.GetScreenEditor(s);
+        for (int f = 1; f < page.FieldCount(); ++f) {
+            const FCommand& field = *page.Fields()[size_t(f)];
+            for (const CMD_ATTRIB& p : field.Attribs) {
+                const ATT_TYPE& v = p.Value;
+                const bool defineKind = v.FirstType() >= 0 && v.FirstType() < defkind::TableCount;
+                if (!defineKind || v.Index != -1 || !EqualNoCase(Trimmed(v.Text), "NONE")) continue;
+                out += "[Error] " + setFile + "(" + std::to_string(s + 1) + "): " + ScreenComboText(page, f) + " (" +
+                       field.Type + ")" + kTextFieldNoDefine + (p.Caption.empty() ? p.Name : p.Caption) +
+                       kTextFieldNoDefineEnd + "\n";
+            }
+        }
+    }
+    return out;
+}
+
 bool MakeScreenBuildItem(const ScreenWindow& window, const VeskProject& project, const ScreenCodeSetup& setup,
                          std::string& item, std::string& error) {
     std::vector<std::string> list;

@@ -50,6 +50,14 @@ void ReplacePlaceholder(std::string& text, const std::string& placeholder, const
 bool GenerateScreenCode(const ScreenWindow& window, const VeskProject& project, const ScreenCodeSetup& setup,
                         std::vector<std::string>& output, std::string& error);
 
+// The message lines of the fields whose define-valued properties name no
+// define yet (the "NONE" of a new copy, which the compiler would take for an
+// identifier): one "[Error] <set file>(<screen>): ..." line per property,
+// naming the field as the field list does; "" when every one is set. The
+// screens' own properties are not looked at: a screen's default is its
+// template's to give.
+std::string UnsetDefineMessages(const ScreenWindow& window);
+
 // The screen item of the project build file: the screen code, marked with
 // its screens (`markScreens`), followed by CR LF. The build adds it once,
 // after the include lines and the diagrams' text, when the project has a

@@ -228,6 +228,11 @@ void ScreenGridModel::ComboBoxItemsChange(int index) {
             page->SelectField(page->Fields()[static_cast<size_t>(number)].get());
             host_.PageChanged();
             host_.FocusPage();
+        } else if (ShowsScreen() && page->FieldSet.SelectedIndex >= 1) {
+            // The screen itself is shown: no field stays selected, so that
+            // Delete and the field commands act on none.
+            page->SelectScreen();
+            host_.PageChanged();
         }
     }
     FillPropGrid();

@@ -77,6 +77,12 @@ bool ScreenPage::SelectField(const FCommand* field) {
     return true;
 }
 
+void ScreenPage::SelectScreen() {
+    FieldSet.SelectedIndex = 0;
+    FieldSet.SelectedField = nullptr;
+    for (int i = 1; i < FieldCount(); ++i) FieldSet.Fields[static_cast<size_t>(i)]->Color = FieldSet.FieldColor;
+}
+
 void ScreenPage::RenumberNotices() {
     int k = 1;
     for (int i = 1; i < FieldCount(); ++i) {
@@ -132,9 +138,66 @@ FCommand* ScreenPage::CopySelected(int x, int y) {
 
 std::pair<int, int> ScreenPage::CopyPlace(int x, int y) const {
     const FCommand* f = FieldSet.SelectedIndex >= 1 ? FieldSet.SelectedField : nullptr;
-    if (!f || x < f->Left || x >= f->Left + f->Width || y < f->Top || y >= f->Top + f->Height) return {x, y};
-    const bool lastLine = f->Top + f->Height + kPixelsPerLine > Display.Top + Display.Height;
-    return {f->Left, lastLine ? f->Top - kPixelsPerLine : f->Top + kPixelsPerLine};
+    if (!f) return {x, y};
+    return FreePlace(std::max<int>(1, static_cast<int>(f->Caption.size())) * kPixelsPerColumn, SnapColumn(x),
+                     SnapLine(y));
+}
+
+std::pair<int, int> ScreenPage::FreePlace(int width, int x, int y) const {
+    const int l = Display.Left, t = Display.Top, r = Display.Left + Display.Width, b = Display.Top + Display.Height;
+    auto covers = [&](int left, int top) {
+        for (int i = 1; i < FieldCount(); ++i) {
+            const FCommand& f = *FieldSet.Fields[static_cast<size_t>(i)];
+            const int w = f.Width > 0 ? f.Width : std::max<int>(1, static_cast<int>(f.Caption.size())) * kPixelsPerColumn;
+            const int h = f.Height > 0 ? f.Height : kPixelsPerLine;
+            // A column is kept free on either side, so that two fields never
+            // read as one.
+            if (left < f.Left + w + kPixelsPerColumn && f.Left - kPixelsPerColumn < left + width &&
+                top < f.Top + h && f.Top < top + kPixelsPerLine)
+                return true;
+        }
+        return false;
+    };
+    // The grid places that keep a field of that width whole on the display
+    // (where `FitFieldToLCD` leaves it), nearest to the point first; the
+    // point itself when every one covers a field.
+    std::pair<int, int> best{x, y};
+    long long bestDistance = -1;
+    for (int top = FloorMultiple(t, kPixelsPerLine) + kPixelsPerLine; top + kPixelsPerLine < b; top += kPixelsPerLine) {
+        for (int left = FloorMultiple(l, kPixelsPerColumn) + kPixelsPerColumn; left + width < r;
+             left += kPixelsPerColumn) {
+            if (left <= l || top <= t || covers(left, top)) continue;
+            const long long dx = left - x, dy = top - y;
+            const long long distance = dx * dx + dy * dy;
+            if (bestDistance < 0 || distance < bestDistance) {
+                bestDistance = distance;
+                best = {left, top};
+            }
+        }
+    }
+    return best;
+}
+
+bool ScreenPage::ClipSelected(ScreenClip& clip) const {
+    const FCommand* f = FieldSet.SelectedIndex >= 1 ? FieldSet.SelectedField : nullptr;
+    if (!f) return false;
+    clip = {f->Type, f->Caption, f->Attribs, f->Left, f->Top};
+    return true;
+}
+
+FCommand& ScreenPage::Paste(const ScreenClip& clip) {
+    FCommand& field = AddField(clip.Type);
+    field.Caption = clip.Caption;
+    field.Attribs = clip.Attribs;
+    SizeField(field);
+    const auto [left, top] = FreePlace(field.Width, clip.Left, clip.Top);
+    field.Left = SnapColumn(left);
+    field.Top = SnapLine(top);
+    FitFieldToLCD(field);
+    if (field.Has(kFieldNumberedCaption)) RenumberNotices();
+    SelectField(&field);
+    Modified = true;
+    return field;
 }
 
 void ScreenPage::DropSelection() {

@@ -31,6 +31,16 @@ struct PixelRect {
     bool Visible = false;
 };
 
+// A field as the Edit menu's Cut and Copy keep it for Paste: its type,
+// caption, properties (the defines it shows among them) and place.
+struct ScreenClip {
+    std::string Type;
+    std::string Caption;
+    std::vector<CMD_ATTRIB> Attribs;
+    int Left = 0;
+    int Top = 0;
+};
+
 // `ScreenFieldSet`: the fields and the selection of one screen.
 struct ScreenFieldSet {
     std::vector<std::unique_ptr<FCommand>> Fields;  // in creation order; item 0 the "SCREEN" field
@@ -91,6 +101,9 @@ public:
     // gives it the selected colour, the others the field colour. A field not
     // on the page changes nothing; false then.
     bool SelectField(const FCommand* field);
+    // The screen itself is chosen (its own properties shown): no field is
+    // selected and every field has the field colour.
+    void SelectScreen();
     // Gives the k-th field with a numbered caption (a NOTICE) the caption
     // "STR" + k.
     void RenumberNotices();
@@ -110,10 +123,22 @@ public:
     // selected; null when no field is selected.
     FCommand* CopySelected(int x, int y);
     // Where the pop-up's Copy puts the copy when it was opened at a page
-    // point: that point, or, when it lies on the selected field, the field's
-    // own column one line below it (above it on the display's last line), so
-    // that the copy does not hide under the field.
+    // point: the grid place nearest to that point where a field as wide as
+    // the selected one stands on the display and covers or touches no other
+    // field; the point (snapped) itself when there is no such place.
     std::pair<int, int> CopyPlace(int x, int y) const;
+    // The grid place (left, top) nearest to the page point (x, y) where a
+    // field `width` pixels wide and one line high lies whole on the display
+    // (where `FitFieldToLCD` leaves it) and covers no field, nor touches one
+    // on its line; (x, y) when there is no such place.
+    std::pair<int, int> FreePlace(int width, int x, int y) const;
+    // Edit > Copy: the selected field as the clipboard keeps it; false when
+    // no field is selected.
+    bool ClipSelected(ScreenClip& clip) const;
+    // Edit > Paste: a field made of the clip, whole (its properties too), on
+    // the free grid place nearest to where the clipped field stood (that
+    // place itself on another screen where it is free), then selected.
+    FCommand& Paste(const ScreenClip& clip);
     // Delete: removes the selected field; false (nothing changes) when no
     // field is selected.
     bool DeleteSelected();

@@ -86,5 +86,9 @@ inline constexpr const char* kTextCodeScreensMismatchEnd = " screens. Open the p
 inline constexpr const char* kTextCodeNoLastField = "Screen code: the HMI template file has no LAST_FIELD form.";
 inline constexpr const char* kTextCodeNoForm = "Screen code: the HMI template file has no form for the field type '";
 inline constexpr const char* kTextCodeNoFormScreen = "' (screen ";
+// A field whose property names no define yet (a new copy's "NONE"): the build
+// lists it, in the compiler's message form, on its set and screen.
+inline constexpr const char* kTextFieldNoDefine = " has no define for \"";
+inline constexpr const char* kTextFieldNoDefineEnd = "\": choose one in its properties.";
 
 }  // namespace qelmo

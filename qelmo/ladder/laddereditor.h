@@ -163,12 +163,14 @@ public:
 
     // ---- Ladder file (ladderfile.cpp) ----
     // Writes the diagram; false (after the "Error saving to file " box) when
-    // the file cannot be written.
-    bool WriteLadderFile(VeskProject& project, const std::string& fileName);
+    // the file cannot be written. `entryName` is the file the diagram is known
+    // by in the project (its old name during a Save As, whose project entry is
+    // renamed only after the write); empty: `fileName`.
+    bool WriteLadderFile(VeskProject& project, const std::string& fileName, const std::string& entryName = {});
     // Fills an empty editor; true when the diagram differs from the file.
     bool ReadLadderFile(VeskProject& project, const std::string& fileName);
     // The text the writer stores for the diagram (exposed for tests).
-    std::string LadderFileText(VeskProject& project, const std::string& fileName);
+    std::string LadderFileText(VeskProject& project, const std::string& fileName, const std::string& entryName = {});
 
     // ---- Internals shared by the phase files ----
     // True for the cells that are `live`: every cell made by this editor and

@@ -60,10 +60,12 @@ bool WriteAll(int fd, const std::string& bytes) {
 }
 
 // Keeps the previous version as name + ".bak": a hard link when the file
-// system has them, else a copy.
+// system has them, else a copy. A file that is not there or is empty (the
+// place a new diagram holds until its first save) has no version to keep.
 void KeepBackup(const std::string& file, const std::string& backup) {
+    struct stat previous {};
+    if (::stat(file.c_str(), &previous) != 0 || previous.st_size == 0) return;
     ::unlink(backup.c_str());
-    if (::access(file.c_str(), F_OK) != 0) return;
     if (::link(file.c_str(), backup.c_str()) == 0) return;
     std::string bytes, error;
     if (platform::text::readFile(file, bytes, error)) platform::text::writeFileAtomic(backup, bytes, error);
@@ -73,10 +75,16 @@ void KeepBackup(const std::string& file, const std::string& backup) {
 
 // ---- Writing -------------------------------------------------------------------
 
-std::string LadderEditor::LadderFileText(VeskProject& project, const std::string& fileName) {
+std::string LadderEditor::LadderFileText(VeskProject& project, const std::string& fileName,
+                                        const std::string& entryName) {
     RelayoutLines(0);
-    // The category is the diagram's own: that of the project entry of the file written.
-    const int defaultKey = project.GetFileCategoryByName(fileName) == 'S' ? DefaultSubroutine : DefaultMain;
+    // The category is the diagram's own: that of its project entry, which
+    // during a Save As still has the old name (a subroutine saved under a new
+    // name stays a subroutine). A file copied into the project folder has its
+    // entry renamed before the write: then the entry is the file written.
+    const bool known = !entryName.empty() && project.FindFile(platform::path::absolute(entryName)) >= 0;
+    const std::string& entry = known ? entryName : fileName;
+    const int defaultKey = project.GetFileCategoryByName(entry) == 'S' ? DefaultSubroutine : DefaultMain;
     for (DefineTable& table : project.Defines) table.maxUsed = 0;
 
     std::vector<std::string> out;
@@ -132,7 +140,8 @@ std::string LadderEditor::LadderFileText(VeskProject& project, const std::string
     return platform::text::joinLinesCrLf(out);
 }
 
-bool LadderEditor::WriteLadderFile(VeskProject& project, const std::string& fileName) {
+bool LadderEditor::WriteLadderFile(VeskProject& project, const std::string& fileName,
+                                   const std::string& entryName) {
     const std::string file = platform::path::toNative(fileName);
     const std::string temp = file + ".tmp";
     // A temporary file left by an interrupted save is ours to replace; the new
@@ -143,7 +152,7 @@ bool LadderEditor::WriteLadderFile(VeskProject& project, const std::string& file
         host_.Messages().Show("Error saving to file " + fileName);
         return false;
     }
-    std::string text = LadderFileText(project, fileName);
+    std::string text = LadderFileText(project, fileName, entryName);
     host_.UpdateCaption();
     struct stat old {};
     mode_t mode;

@@ -332,6 +332,12 @@ void RungGenerator::GenerateRungActions() {
                 ExpandSections(block, k, width, number);
                 break;
             }
+            case ctl::Return:
+                // The scan of this diagram ends here: on to its cycle-end
+                // state, as after its last rung (for a subroutine, that state
+                // returns to the caller). The build names the state.
+                LadderEditor::AppendCode(trueActions_, "\tGOTO \xAB" "LABEL_CICLEEND" "\xBB", nullptr);
+                break;
             default: break;
         }
     }

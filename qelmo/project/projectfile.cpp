@@ -150,6 +150,10 @@ public:
         p_.OutputName = s_.DefaultOutput;
         p_.CodeHintOn.fill(0);
         s_.ClosedFileInfos.clear();
+        // The names of new files belong to the project they were made in:
+        // nothing of a project open before is written into this one.
+        s_.NewFileNames.clear();
+        s_.InvisibleFiles.clear();
         ChangeToFolder(folder_);
         reopen_ = ws_.ReopenFilesValue().value_or(0);
         ws_.UndockedSize(wanted_.w, wanted_.h);

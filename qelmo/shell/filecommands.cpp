@@ -352,6 +352,8 @@ int FileCommands::CloseProjectSteps(bool forExit) {
         project_.OutputName = state_.DefaultOutput;
         project_.ProjectOpen = false;
         state_.ClosedFileInfos.clear();
+        state_.NewFileNames.clear();
+        state_.InvisibleFiles.clear();
         host_.SetCaption("Qelmo");
         project_.SetTargetFileName("");
     }

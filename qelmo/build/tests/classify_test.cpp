@@ -170,5 +170,67 @@ TEST(Summary, DoubledBackslashesCollapseAfterTheFirstCharacter) {
     EXPECT_EQ(CollapseDoubleBackslashes(""), "");
 }
 
+// A message on a line of the generated build file inside a diagram's or a
+// screen set's text names that file and its rung or screen, as the
+// compiler's own ladder messages do; elsewhere it keeps the build file.
+TEST(BuildFileRows, NameTheDiagramOrScreenTheLineComesFrom) {
+    const std::vector<std::string> build = {
+        "DEFINE DIGITAL INPUT:",                //  1
+        "#include \"/p/defines.qv\"",           //  2
+        "#RUNGFILE \"C:\\\\P\\\\Main.qld\"",    //  3
+        "MACHINE(Main) : LADDER",               //  4
+        "#RUNGLINE 2",                          //  5
+        "\tSET MOTOR",                          //  6
+        "#include \"/p/Pump.qv\"",              //  7
+        "MACHINE(Pump)",                        //  8
+        " ",                                    //  9
+        "#RUNGFILE \"/p/Status.qfm\"",          // 10
+        "#RUNGLINE 0",                          // 11
+        "\tWORD IHM_KEY",                       // 12
+        "#RUNGLINE 2",                          // 13
+        "\t$WVAR(NONE, \"Z99\")",               // 14
+    };
+    const struct {
+        int line;
+        const char* file;  // "" none
+        int rung;
+    } cases[] = {
+        {1, "", 0}, {2, "", 0}, {4, "C:\\P\\Main.qld", 0}, {6, "C:\\P\\Main.qld", 2},
+        {8, "", 0},  // after an include the text is no diagram's
+        {12, "/p/Status.qfm", 0}, {14, "/p/Status.qfm", 2},
+        {15, "", 0},  // past the end
+    };
+    for (const auto& c : cases) {
+        MarkedPlace place;
+        const bool marked = MarkedPlaceOf(build, c.line, place);
+        EXPECT_EQ(marked ? place.File : "", c.file) << c.line;
+        if (marked) EXPECT_EQ(place.Line, c.rung) << c.line;
+    }
+
+    // Rows: only a ".qps" file's numbered line is mapped.
+    auto reader = [&](const std::string& file, std::vector<std::string>& lines) {
+        if (file != "/p/Mixer.qps" && file != "/p/MIXER.QPS") return false;
+        lines = build;
+        return true;
+    };
+    const struct {
+        MessageRow row;
+        MessageRow mapped;
+    } rows[] = {
+        {{E, "14", "Identifier used but not defined - NONE", "/p/MIXER.QPS"},
+         {E, "2", "Identifier used but not defined - NONE", "/p/Status.qfm"}},
+        {{W, "8", "Identifier defined but not used - X", "/p/Mixer.qps"},
+         {W, "8", "Identifier defined but not used - X", "/p/Mixer.qps"}},
+        {{E, "6", "Missing - x", "/p/Pump.qv"}, {E, "6", "Missing - x", "/p/Pump.qv"}},
+        {{E, "3,1-6", "Label don't defined", "/p/Mixer.qps"}, {E, "3,1-6", "Label don't defined", "/p/Mixer.qps"}},
+        {{E, "6", "gone", "/q/Other.qps"}, {E, "6", "gone", "/q/Other.qps"}},  // a file that cannot be read
+    };
+    for (const auto& r : rows) {
+        MessageRow row = r.row;
+        MapBuildFileRow(row, reader);
+        EXPECT_EQ(row, r.mapped) << r.row.File << "(" << r.row.Line << ")";
+    }
+}
+
 }  // namespace
 }  // namespace qelmo

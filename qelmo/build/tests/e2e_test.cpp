@@ -15,6 +15,7 @@
 #include "qelmo/build/tests/buildfixtures.h"
 #include "qelmo/project/projectfile.h"
 #include "qelmo/project/veskproject.h"
+#include "tests/support/testsupport.h"
 
 namespace qelmo {
 namespace {
@@ -68,6 +69,20 @@ TEST_F(EndToEnd, SampleProjectBuildsIntoTheProgramImage) {
     EXPECT_TRUE(platform::path::findFileNoCase(dir / "EPROM.HEX").has_value());
     EXPECT_TRUE(platform::path::findFileNoCase(dir / "EPROM.BIN").has_value());
     EXPECT_TRUE(host.boxes.shown.empty());
+}
+
+// The project's defines.qv, a project file too (as a wizard's project has
+// it), is included once, at the top: a declaration in it builds.
+TEST_F(EndToEnd, TheProjectsDefinesAreIncludedOnce) {
+    buildtest::WriteText(dir / "defines.qv", "// Mixer: definitions\r\nword EXTRA_W\r\n");
+    project.AddFile(dir / "defines.qv", true);
+    EXPECT_TRUE(form.BuildProject(project, warnings, errors)) << Rows();
+    EXPECT_EQ(errors, 0) << Rows();
+    const std::string built = testsupport::read_file(dir / "Mixer.qps");
+    size_t includes = 0;
+    for (size_t at = built.find("defines.qv"); at != std::string::npos; at = built.find("defines.qv", at + 1))
+        ++includes;
+    EXPECT_EQ(includes, 1u) << built;
 }
 
 TEST_F(EndToEnd, FaultySourceGivesRowsNamingFileAndLine) {

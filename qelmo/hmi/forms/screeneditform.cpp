@@ -383,6 +383,11 @@ void TScreenEditForm::Delete1Click() {
     Changed();
 }
 
+void TScreenEditForm::PasteField(const ScreenClip& clip) {
+    page_->Paste(clip);
+    Changed();
+}
+
 void TScreenEditForm::BringToFront() {
     if (page_->BringSelectedToFront()) Changed();
 }

@@ -68,6 +68,8 @@ public:
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void Copy1Click();
     void Delete1Click();
+    // Edit > Paste: a field made of the clip, on a free place, selected.
+    void PasteField(const ScreenClip& clip);
     void BringToFront();
     void SendToBack();
 

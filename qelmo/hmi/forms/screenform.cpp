@@ -206,8 +206,17 @@ void TScreenForm::OpenScreen(const std::string& name) {
     }
     // A file with text but no screen (another kind of file, or one damaged)
     // opens nothing: no model is asked for it, and no empty screen stands
-    // for it.
-    if (InspectScreenSet(path) == ScreenSetShape::NoScreen) {
+    // for it. An empty file is a new set's only where new sets are born (the
+    // temporary folder) or where the open project names a set still to be
+    // made (one of its screen files); anywhere else it holds no screen either.
+    const ScreenSetShape shape = InspectScreenSet(path);
+    const std::string temp = host_.TempFolder();
+    const VeskProject& project = host_.Project();
+    const int entry = project.FindFile(path);  // also while the project is being opened
+    const bool newScreen = (!temp.empty() && platform::path::equalNoCase(platform::path::directoryWithSeparator(path),
+                                                                        platform::path::withSeparator(temp))) ||
+                           (entry >= 0 && project.GetFileKindAt(entry) == 'F');
+    if (shape == ScreenSetShape::NoScreen || (shape == ScreenSetShape::Empty && !newScreen)) {
         Messages().Show(kTextErrorLoading + platform::path::fileName(path) + ".\n" + kTextHoldsNoScreen,
                         kCaptionLoadError, DialogIcon::Error);
         FormPageControlChange();
@@ -273,6 +282,8 @@ void TScreenForm::RefreshCaptions() {
 }
 
 void TScreenForm::FormPageControlChange(bool focus) {
+    // A clip names the defines of the set it came from: it goes with the set.
+    if (TabCount() == 0) clip_.reset();
     if (TScreenEditForm* form = GetActiveScreenEditor()) {
         ScreenPage& page = form->Page();
         if (page.FieldSet.SelectedIndex >= 1) page.SelectField(page.FieldSet.SelectedField);
@@ -287,6 +298,8 @@ void TScreenForm::FormPageControlChange(bool focus) {
 void TScreenForm::PageChanged(TScreenEditForm&) {
     RefreshCaptions();
     if (propertyPage_) propertyPage_->PropGrid->FollowPage();
+    // The field commands follow the selection.
+    served_.Changed();
 }
 
 // ---- The property page -------------------------------------------------------------------------
@@ -307,6 +320,7 @@ DefineLookups& TScreenForm::Lookups() {
 void TScreenForm::PageChanged() {
     if (TScreenEditForm* form = GetActiveScreenEditor()) form->Sync();
     RefreshCaptions();
+    served_.Changed();
 }
 
 void TScreenForm::FocusPage() {
@@ -426,8 +440,6 @@ void TScreenForm::CopyButtonClick() { Messages().Show(kTextSmartCopy, kCaptionSm
 
 void TScreenForm::ServeCommands() {
     using C = CommandId;
-    const auto screenOpen = [this] { return TabCount() > 0; };
-    for (CommandId id : {C::Cut, C::Copy, C::Paste}) served_.Serve(id, screenOpen, [this](int) { CopyButtonClick(); });
     // Delete says so when the selection cannot go; the order changes only a selected field.
     served_.Serve(C::DeleteField, [this] { return GetActiveScreenEditor() != nullptr; },
                   [this](int) { GetActiveScreenEditor()->Delete1Click(); });
@@ -435,6 +447,21 @@ void TScreenForm::ServeCommands() {
         const TScreenEditForm* form = GetActiveScreenEditor();
         return form && form->Page().FieldSet.SelectedIndex >= 1;
     };
+    // Cut, Copy and Paste of the selected field, with its properties; the
+    // side bar's Copy button still explains the Ctrl drag.
+    const auto clipSelected = [this] {
+        ScreenClip clip;
+        if (!GetActiveScreenEditor()->Page().ClipSelected(clip)) return false;
+        clip_ = std::move(clip);
+        served_.Changed();
+        return true;
+    };
+    served_.Serve(C::Copy, fieldSelected, [clipSelected](int) { clipSelected(); });
+    served_.Serve(C::Cut, fieldSelected, [this, clipSelected](int) {
+        if (clipSelected()) GetActiveScreenEditor()->Delete1Click();
+    });
+    served_.Serve(C::Paste, [this] { return clip_.has_value() && GetActiveScreenEditor() != nullptr; },
+                  [this](int) { GetActiveScreenEditor()->PasteField(*clip_); });
     served_.Serve(C::BringFieldToFront, fieldSelected, [this](int) { GetActiveScreenEditor()->BringToFront(); });
     served_.Serve(C::SendFieldToBack, fieldSelected, [this](int) { GetActiveScreenEditor()->SendToBack(); });
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <memory>
 
 #include "qelmo/hmi/forms/screenhost.h"
@@ -137,6 +138,8 @@ private:
     // Made with the window, shown on the main window's page; goes with the window.
     QPointer<TScreenPropertyPage> propertyPage_;
     bool syncing_ = false;
+    // What Edit > Cut or Copy took last, for Paste on any screen of the set.
+    std::optional<ScreenClip> clip_;
 };
 
 }  // namespace qelmo

@@ -185,6 +185,20 @@ TEST(ScreenCode, TwoScreensGiveTheirCodeTypeByType) {
     EXPECT_GT(pumps, 17);
 }
 
+// A field property that takes a define and names none (a copy's "NONE") is
+// listed on its set and screen with the field as the field list names it.
+TEST(ScreenCode, FieldPropertiesWithoutTheirDefineAreListed) {
+    ScreenWorld w(kGoldenTemplate);
+    MakeGoldenScreens(w);
+    const std::string set = w.window.GetFileName(0);
+    EXPECT_EQ(UnsetDefineMessages(w.window),
+              "[Error] " + set + "(2): Text 1.2 \"F1-LOG\" (READVAR) has no define for \"Variable\": choose one in its properties.\n"
+              "[Error] " + set + "(2): Text 2.2 \"PLAIN\" (READVAR) has no define for \"Variable\": choose one in its properties.\n");
+    Refer(*w.window.GetScreenEditor(1)->Fields()[1], "SOURCE", defkind::Variable, 3, 0);
+    Refer(*w.window.GetScreenEditor(1)->Fields()[2], "SOURCE", defkind::Variable, 3, 0);
+    EXPECT_EQ(UnsetDefineMessages(w.window), "");
+}
+
 TEST(ScreenCode, WithoutScreenEntriesOnlyTheOptionBlock) {
     const struct {
         const char* folder;

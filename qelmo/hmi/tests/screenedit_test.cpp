@@ -208,35 +208,50 @@ TEST(ScreenEdit, CopyDeleteAndStackingKeepNoticesNumbered) {
     EXPECT_EQ(p.page.ScreenField().Type, "SCREEN");
 }
 
-// The pop-up's Copy opened on the selected field puts the copy a line below
-// it, or above it on the last line, so that it does not hide under the
-// field; opened elsewhere, where it was opened.
-TEST(ScreenEdit, APopUpCopyOfAFieldLiesBesideIt) {
-    Page p;
-    FCommand& top = p.At("WRITEVAR", "Z99", 5, 1);    // left 200, top 36
-    FCommand& last = p.At("WRITEVAR", "Z99", 20, 4);  // left 350, top 72
+// The pop-up's Copy puts the copy on the grid place nearest to the spot
+// clicked where it covers no field and keeps a column from the fields of its
+// line (the spot itself when that is free); on a display with no such place,
+// on the spot clicked.
+TEST(ScreenEdit, APopUpCopyCoversNoField) {
     const struct {
-        FCommand* selected;
+        const char* what;
+        char selected;  // 'A' the value on line 1, 'C' the one on line 4
         int x, y;
         std::pair<int, int> place;
         std::pair<int, int> colLin;  // of the copy made there
     } cases[] = {
-        {&top, 205, 40, {200, 48}, {5, 2}},
-        {&top, 229, 47, {200, 48}, {5, 2}},
-        {&last, 351, 73, {350, 60}, {20, 3}},
-        {&top, 300, 60, {300, 60}, {15, 3}},  // not on the field
-        {&top, 230, 40, {230, 40}, {8, 1}},   // beside it, on its line
+        // On A: below it stands "BAD:", so two lines down is nearer than three columns aside.
+        {"on the field", 'A', 205, 40, {200, 60}, {5, 3}},
+        {"on the last line", 'C', 351, 73, {350, 60}, {20, 3}},
+        {"a free spot", 'A', 300, 60, {300, 60}, {15, 3}},
+        {"beside it, a column apart", 'A', 230, 40, {240, 36}, {9, 1}},
+        {"on another field", 'A', 215, 50, {210, 60}, {6, 3}},
     };
     for (const auto& c : cases) {
-        p.page.SelectField(c.selected);
-        EXPECT_EQ(p.page.CopyPlace(c.x, c.y), c.place) << c.x << "," << c.y;
+        Page p;
+        FCommand& a = p.At("WRITEVAR", "Z99", 5, 1);  // left 200, top 36
+        p.At("TEXT", "BAD:", 5, 2);                  // left 200, top 48
+        FCommand& last = p.At("WRITEVAR", "Z99", 20, 4);  // left 350, top 72
+        p.page.SelectField(c.selected == 'A' ? &a : &last);
+        EXPECT_EQ(p.page.CopyPlace(c.x, c.y), c.place) << c.what;
         FCommand* copy = p.page.CopySelected(c.place.first, c.place.second);
         ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(std::make_pair(copy->Col, copy->Lin), c.colLin) << c.x << "," << c.y;
+        EXPECT_EQ(std::make_pair(copy->Col, copy->Lin), c.colLin) << c.what;
+        for (int i = 1; i + 1 < p.page.FieldCount(); ++i) {
+            const FCommand& other = *p.page.Fields()[size_t(i)];
+            const int width = static_cast<int>(other.Caption.size());
+            EXPECT_FALSE(other.Lin == copy->Lin && other.Col < copy->Col + 3 && copy->Col < other.Col + width)
+                << c.what << ": the copy covers " << other.Caption;
+        }
     }
-    p.page.FieldSet.SelectedIndex = -1;
-    p.page.FieldSet.SelectedField = nullptr;
-    EXPECT_EQ(p.page.CopyPlace(205, 40), std::make_pair(205, 40));
+
+    // A full display: the copy goes where the user clicked.
+    Page full;
+    for (int l = 1; l <= 4; ++l) full.At("TEXT", std::string(39, 'X'), 1, l);
+    full.page.SelectField(full.page.Fields()[1].get());
+    EXPECT_EQ(full.page.CopyPlace(205, 40), std::make_pair(200, 36));
+    full.page.SelectScreen();
+    EXPECT_EQ(full.page.CopyPlace(205, 40), std::make_pair(205, 40)) << "nothing to copy";
 }
 
 TEST(ScreenEdit, InPlaceCaptionKeepsTheShortcut) {

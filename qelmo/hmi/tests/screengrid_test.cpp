@@ -288,11 +288,16 @@ TEST(ScreenGrid, TheFieldListIsSortedAndChoosesTheField) {
     EXPECT_EQ(g.page->FieldSet.SelectedField, g.page->Fields()[10].get());
     EXPECT_EQ(g.Value("TYPE"), "TEXT");
     EXPECT_EQ(g.Value("SOURCE"), "T10abcdefg");
-    // The screen entry shows the screen's own properties and keeps the field selected.
+    // The screen entry shows the screen's own properties and leaves no field
+    // selected (nor coloured so), so that Delete acts on none.
     g.ShowScreen();
     EXPECT_TRUE(g.grid.ShowsScreen());
     EXPECT_EQ(g.grid.Text(0, 0), "F1_GO");
-    EXPECT_EQ(g.page->FieldSet.SelectedIndex, 10);
+    EXPECT_EQ(g.page->FieldSet.SelectedIndex, 0);
+    EXPECT_EQ(g.page->FieldSet.SelectedField, nullptr);
+    EXPECT_EQ(g.page->Fields()[10]->Color, g.page->FieldSet.FieldColor);
+    EXPECT_FALSE(g.page->DeleteSelected());
+    EXPECT_EQ(g.page->FieldCount(), 13);
 
     // A page without fields shows the screen.
     Grid empty;

@@ -232,7 +232,7 @@ void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, 
 // flag, and its writer (which says itself why a write failed).
 class TLadderForm::PageDocument : public Document {
 public:
-    PageDocument(TLadderForm& window, int index) : w_(window), i_(index) {}
+    PageDocument(TLadderForm& window, int index) : w_(window), i_(index), entry_(window.GetFileName(index)) {}
     std::string FileName() const override { return w_.GetFileName(i_); }
     void SetFileName(const std::string& fileName) override { w_.SetFileName(i_, fileName); }
     std::string Caption() const override {
@@ -245,13 +245,16 @@ public:
         BusyCursor busy;
         VeskProject scratch;
         VeskProject* project = w_.host_->Project();
-        return w_.GetEditor(i_)->Editor().WriteLadderFile(project ? *project : scratch, fileName);
+        // The diagram's category is that of the file it was opened as: a
+        // Save As renames the project entry only after the write.
+        return w_.GetEditor(i_)->Editor().WriteLadderFile(project ? *project : scratch, fileName, entry_);
     }
     void Saved(const std::string& nameBefore) override { w_.PageWritten(i_, nameBefore); }
 
 private:
     TLadderForm& w_;
     int i_;
+    std::string entry_;
 };
 
 // The main window's save dialog and copy into the project folder, for the manager.

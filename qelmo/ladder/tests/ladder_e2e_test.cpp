@@ -55,6 +55,10 @@ TEST_F(LadderCompiles, ADiagramCompilesWithQvladder) {
     editor.InsertLine(false, 4, false);
     Insert(ctl::Contact, AtCursor, 4, 0, 1, {1, 1});
     Insert(ctl::Coil, CoilColumn, 4, 0, 1, {1, 2});
+    // STOP ends the scan before the last rung.
+    editor.InsertLine(false, 4, false);
+    Insert(ctl::Contact, AtCursor, 4, 0, 1, {0, 2});
+    Insert(ctl::Return, CoilColumn, 4, 0, 1);
     ExpectSound();
 
     std::string diagram = TempFile("Ladder1.qld");
@@ -85,6 +89,9 @@ TEST_F(LadderCompiles, ADiagramCompilesWithQvladder) {
     }
     std::string source = TempFile("Project1.qps");
     ASSERT_TRUE(platform::text::writeFileAtomic(source, platform::text::toCrLf(text), error));
+    EXPECT_NE(text.find("\tif (STOP) then begin\n\t#INLINE\tI_RUNG ACTION\n\tGOTO CicleEnd_Ladder1\n\tend\n"),
+              std::string::npos)
+        << text;
     int code = Compile(temp.path(), source, output);
     EXPECT_NE(output.find("-- No errors --"), std::string::npos) << output << "\n" << text;
     EXPECT_EQ(output.find("[Error]"), std::string::npos) << output;

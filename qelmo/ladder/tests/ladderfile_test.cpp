@@ -81,8 +81,16 @@ TEST_F(LadderFile, CodeIsEscapedAndEndsWithItsMark) {
 
 TEST_F(LadderFile, SavingKeepsThePreviousVersionAndAFailureKeepsTheFile) {
     editor.InsertLine(false, 0, false);
+    // The first save of a new diagram: no file, or the empty file the new
+    // diagram was given, has no previous version.
     std::string file = TempFile("twice.qld");
-    ASSERT_TRUE(editor.WriteLadderFile(project, file));
+    std::string placed = TempFile("placed.qld");
+    std::string error;
+    ASSERT_TRUE(platform::text::createEmptyFile(placed, error)) << error;
+    for (const std::string& name : {file, placed}) {
+        ASSERT_TRUE(editor.WriteLadderFile(project, name));
+        EXPECT_FALSE(platform::path::exists(name + ".bak")) << name;
+    }
     std::string first = testsupport::read_file(file);
     ::chmod(file.c_str(), 0640);
     Insert(ctl::Coil, CoilColumn, 0, 0, 1);
@@ -113,6 +121,14 @@ TEST_F(LadderFile, TheCategoryComesFromTheDiagramWritten) {
     std::string subText = testsupport::read_file(sub), mainText = testsupport::read_file(main);
     EXPECT_NE(subText.find("lines=1\r\ncicleend=// sub end\xA8\r\n[LINE_0]"), std::string::npos) << subText;
     EXPECT_NE(mainText.find("lines=1\r\ndeclare=// main\xA8"), std::string::npos) << mainText;
+
+    // Save As: the new name has no entry yet; the diagram stays what its
+    // entry says. A name the project does not know leaves the file's own.
+    std::string copy = TempFile("SubCopy.qld");
+    ASSERT_TRUE(editor.WriteLadderFile(project, copy, sub));
+    EXPECT_EQ(testsupport::read_file(copy), subText);
+    ASSERT_TRUE(editor.WriteLadderFile(project, sub, TempFile("Gone.qld")));
+    EXPECT_EQ(testsupport::read_file(sub), subText);
 }
 
 TEST_F(LadderFile, WritingCountsTheDefinesTheCodeUses) {

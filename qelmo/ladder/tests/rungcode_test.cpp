@@ -155,6 +155,12 @@ TEST_F(RungCode, JumpsCallsAndLabels) {
         call->Id = name;
         EXPECT_EQ(Code(2), "?3,1-6?Subroutine don't defined") << name;
     }
+    // A return ends the diagram's scan when its rung holds: on to the
+    // cycle-end state, which the build names.
+    editor.InsertLine(false, 3, false);
+    Insert(ctl::Contact, AtCursor, 3, 0, 1, {0, 1});
+    ASSERT_NE(Insert(ctl::Return, CoilColumn, 3, 0, 1), nullptr);
+    EXPECT_EQ(Code(3), "\tif (START) then begin\n\t#INLINE\tI_RUNG ACTION\n\tGOTO \xAB" "LABEL_CICLEEND\xBB\n\tend\n");
 }
 
 TEST_F(RungCode, CodeBlocksFillTheirSections) {

@@ -629,7 +629,9 @@ TEST(ProjectFile, NoFileOfTheTemporaryFolderIsNamed) {
 TEST(ProjectFile, EntriesResolveAndCollectNames) {
     Fixture f;
     Loaded l;
-    l.state.InvisibleFiles = {f.P("PANEL.QFM")};
+    // What a project open before had made is not this project's.
+    l.state.InvisibleFiles = {f.P("untitled1.qfm")};
+    l.state.NewFileNames = {"untitled1"};
     Load(l, f,
          {"h", "4", "T00000000000000 0Main.qv", "F00000000000000 0Panel.qfm", "-99999999999999 0" + f.P("notes.txt"),
           "T00000000000000 0" + f.P("Main.qv"), "-1", "-1", "-1", "-1"});
@@ -640,7 +642,7 @@ TEST(ProjectFile, EntriesResolveAndCollectNames) {
     EXPECT_EQ(l.project.GetFileName(1), f.P("notes.txt"));
     EXPECT_EQ(l.project.GetFileName(2), f.P("Main.qv"));
     EXPECT_EQ(l.state.NewFileNames, (Lines{"Main", "Panel", f.P("notes"), f.P("Main")}));
-    EXPECT_EQ(l.state.InvisibleFiles, (Lines{f.P("PANEL.QFM")}));  // the same file, without regard to case
+    EXPECT_EQ(l.state.InvisibleFiles, (Lines{"Panel.qfm"}));
 }
 
 // Screen files are kept relative to the project folder, as the entries are:

@@ -1012,8 +1012,8 @@ const Row& RowOf(const std::string& name) {
 // is enabled. The Code window serves all but the screen's; a diagram keeps no
 // history, has no clipboard, no text to print, replace or find again, so only
 // Find (its operand search) is enabled in front of it, and Ctrl+C there leaves
-// the Code window's text behind alone; a screen explains how its fields are
-// copied and orders the selected field.
+// the Code window's text behind alone; a screen cuts, copies, pastes and
+// orders its selected field.
 TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
     using Names = std::vector<std::string>;
     static const Names kEdit = {
@@ -1100,18 +1100,27 @@ TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
 
     ScreenPage& page = Screen().Page();
     ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
-    const Names explain = {"Cut1", "Copy1", "Paste1", "CutButton", "CopyButton", "PasteButton"};
-    EXPECT_EQ(enabled(kEdit), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "CutButton", "CopyButton", "PasteButton"}));
+    // No field selected: nothing to cut or copy, nothing copied to paste.
+    EXPECT_EQ(enabled(kEdit), (Names{"Delete1"}));
     EXPECT_EQ(enabled(kFileAndSearch), Names{});
     EXPECT_EQ(openable(), Names{"Controls1"});
     page.SelectField(&page.AddText("A", page.Display.Left + 12, page.Display.Top + 2));
+    const Names fieldCommands = {"Cut1", "Copy1", "Delete1", "BringToFront1", "SendToBack1", "CutButton", "CopyButton"};
+    EXPECT_EQ(enabled(kEdit), fieldCommands);
+    // Copy, Paste and Cut do their work; no box explains the Ctrl drag now.
+    boxes.Clear();
+    Trigger("CopyButton");
     EXPECT_EQ(enabled(kEdit), (Names{"Cut1", "Copy1", "Paste1", "Delete1", "BringToFront1", "SendToBack1", "CutButton",
                                      "CopyButton", "PasteButton"}));
-    for (const std::string& name : explain) {
-        boxes.Clear();
-        Trigger(name);
-        EXPECT_EQ(boxes.Lines(), Names{std::string(kCaptionSmartCopy) + "|" + kTextSmartCopy}) << name;
-    }
+    Trigger("Paste1");
+    ASSERT_EQ(page.FieldCount(), 3);
+    EXPECT_EQ(page.FieldSet.SelectedIndex, 2) << "the pasted field is the selection";
+    EXPECT_EQ(page.Fields()[2]->Caption, "A");
+    Trigger("Cut1");
+    EXPECT_EQ(page.FieldCount(), 2);
+    Trigger("PasteButton");
+    EXPECT_EQ(page.FieldCount(), 3);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     drive({"Delete1", "BringToFront1", "SendToBack1"});
 
     // Back on the Code window its submenus and commands are on again.

@@ -241,8 +241,12 @@ TEST_F(Files, ClosingCopiesFilesStillOutsideTheProjectFolder) {
     code.Add(temp, true);
     code.Add("/p/pump.qv", false);
     host.boxes.answers = {};  // no question for the copied file
+    state.NewFileNames = {"NewSource", "untitled1"};
+    state.InvisibleFiles = {"untitled1.qfm"};
 
     EXPECT_TRUE(commands->CloseProject());
+    EXPECT_TRUE(state.NewFileNames.empty()) << "nothing of the project closed is left for the next";
+    EXPECT_TRUE(state.InvisibleFiles.empty());
     EXPECT_TRUE(fs::exists(projectDir + "/NewSource.qv"));
     EXPECT_EQ(code.saved, std::vector<std::string>{projectDir + "/NewSource.qv"});
     EXPECT_EQ(code.TabCount(), 0);

@@ -27,6 +27,7 @@
 #include "qelmo/ladder/laddermachine.h"
 #include "qelmo/ladder/tests/laddertest.h"
 #include "qelmo/project/texthelpers.h"
+#include "qelmo/project/veskproject.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/options.h"
 #include "qelmo/shell/tests/configdir.h"
@@ -228,6 +229,36 @@ TEST_F(MainLadderEdits, TheCallCellShowsItsRoutineAndIsWrittenAsTheSampleHoldsIt
     EXPECT_EQ(GridRows(), V{"Routine=Reject"}) << "not the digital input 1";
     Save();
     EXPECT_NE(testsupport::read_file(main).find(EscapeCode(call4)), std::string::npos);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+}
+
+// A subroutine saved under a new name stays a subroutine: the file written
+// by Save As holds the subroutine's sections, not the main diagram's, the
+// renamed project entry keeps its category, and the next plain save writes
+// the same text.
+TEST_F(MainLadderEdits, ASubroutineSavedAsANewNameStaysASubroutine) {
+    ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
+    const std::string reject = bottler + "/Reject.qld";
+    const std::string copy = bottler + "/Reject2.qld";
+    Window().OpenFile(reject);
+    ASSERT_NE(Editor(), nullptr);
+    Click(Diagram().GetLine(0)->At(0, 1));
+    Key(Qt::Key_Equal, "=");
+    ASSERT_TRUE(Editor()->Modified());
+    Parts(*form).TabSet1()->setCurrentIndex(1);
+    dialogs.saveNames = {copy};
+    form->Action("SaveAs1")->trigger();
+    ASSERT_EQ(Window().GetFileName(Window().ActiveTab()), copy);
+    VeskProject& project = *Parts(*form).Project();
+    ASSERT_GE(project.FindFile(copy), 0);
+    EXPECT_EQ(project.GetFileCategory(project.FindFile(copy)), 'S');
+    const std::string written = testsupport::read_file(copy);
+    EXPECT_NE(written.find("cicleini=// subroutine start\xA8"), std::string::npos) << written;
+    EXPECT_NE(written.find("cicleend=// subroutine end\xA8"), std::string::npos) << written;
+    for (const char* main : {"// main ladder diagram", "// first cycle of the main", "// scan start", "// scan end"})
+        EXPECT_EQ(written.find(main), std::string::npos) << main;
+    Save();
+    EXPECT_EQ(testsupport::read_file(copy), written) << "a plain save writes what Save As wrote";
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
 

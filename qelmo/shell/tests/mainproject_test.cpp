@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -32,6 +33,8 @@
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/hmi/forms/screeneditform.h"
+#include "qelmo/hmi/forms/screenform.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/project/forms/defineform.h"
@@ -223,6 +226,7 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
     Trigger("Save1");
     ASSERT_TRUE(fs::exists(bottler + "/untitled1.qld"));
+    EXPECT_FALSE(fs::exists(bottler + "/untitled1.qld.bak")) << "the diagram had no earlier version";
     EXPECT_EQ(Parts(*form).Project()->GetFileName(Entry("untitled1.qld")), bottler + "/untitled1.qld");
     saved = Read(qpj);
     EXPECT_NE(saved.find("S1untitled1.qld"), std::string::npos) << saved;
@@ -257,6 +261,68 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     EXPECT_EQ(saved.find("untitled2"), std::string::npos) << saved;
     EXPECT_FALSE(fs::exists(temp)) << "the run's temporary folder is removed at exit";
     EXPECT_FALSE(fs::exists(perUser)) << "and the per-user folder, which no other run uses";
+}
+
+// The steps after which the program once ended without a word: a new screen
+// set in Mixer with its HMI dialog escaped twice, the define editor, the
+// project manager's pages, File > Close, a text, Ctrl+S, a move, then another
+// project opened. The move is asked about and saved on Yes, and nothing of
+// Mixer's new set is written into Bottler's project file.
+TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTheProjectsApart) {
+    Start({mixer + "/Mixer.qpj"});
+    int hmiDialogs = 0, otherDialogs = 0;
+    dialogs.onExec = [&](QDialog& d) {
+        if (d.objectName() != "DefIHMForm") {
+            ++otherDialogs;
+            return int(kAnswerCancel);
+        }
+        if (++hmiDialogs <= 2) return int(kAnswerCancel);  // Esc
+        auto* models = d.findChild<QComboBox*>("cbModels");
+        models->setCurrentIndex(models->findText("QV520"));
+        return int(kAnswerOk);
+    };
+    Trigger("NewFileKind2");  // IHM Form: untitled1.qfm
+    EXPECT_EQ(hmiDialogs, 3);
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    DoubleClick("Variables");
+    EXPECT_EQ(otherDialogs, 1) << "the define editor";
+    dialogs.onExec = nullptr;
+    Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet1());
+    QApplication::processEvents();
+    Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet3());
+    QApplication::processEvents();
+    Trigger("Close1");
+
+    auto& screens = *static_cast<TScreenForm*>(form->Screen().Widget());
+    Parts(*form).TabSet1()->setCurrentIndex(2);
+    QApplication::processEvents();
+    TScreenEditForm* page = screens.GetActiveScreenEditor();
+    ASSERT_NE(page, nullptr);
+    form->ToolButton("SBText")->click();
+    const PixelRect& d = page->Page().Display;
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(d.Left + 25, d.Top + 8));
+    QTest::keyClicks(page->NewLabel, "MIXER");
+    QTest::keyClick(page->NewLabel, Qt::Key_Return);
+    form->ToolButton("SBPointer")->click();
+    ASSERT_EQ(page->Page().FieldCount(), 2);
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    const std::string set = mixer + "/untitled1.qfm";
+    ASSERT_TRUE(fs::exists(set)) << "Ctrl+S saved the set into the project folder";
+    EXPECT_FALSE(form->Screen().IsModified(0));
+    const int column = page->Page().Fields()[1]->Col;
+    QTest::keyClick(page, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(page->Page().Fields()[1]->Col, column + 1);
+    ASSERT_TRUE(form->Screen().IsModified(0));
+
+    OpenProject(bottler + "/Bottler.qpj", {kAnswerYes});
+    EXPECT_EQ(boxes.Lines(), Names{"Save|Save changes to untitled1.qfm?"});
+    EXPECT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj");
+    EXPECT_NE(Read(set).find("{Col} =\"" + std::to_string(column + 1) + "\""), std::string::npos) << Read(set);
+    ASSERT_TRUE(form->SaveProject(bottler + "/Bottler.qpj"));
+    const std::string saved = Read(bottler + "/Bottler.qpj");
+    EXPECT_EQ(saved.find("untitled1"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Mixer"), std::string::npos) << saved;
 }
 
 // Another run's temporary folder is its own: closing one window leaves it.

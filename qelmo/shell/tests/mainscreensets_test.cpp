@@ -179,8 +179,8 @@ TEST_F(MainScreenSets, ASetWithoutAProjectIsAskedAboutAtExit) {
 }
 
 // A file cut short opens what it held and says it is incomplete, adding no
-// field it did not finish; a file that holds no screen, or bytes that are no
-// text, opens nothing and asks for no model.
+// field it did not finish; a file that holds no screen (text without one,
+// bytes that are no text, nothing at all) opens nothing and asks for no model.
 TEST_F(MainScreenSets, FilesCutShortOrWithoutScreensSaySo) {
     fs::create_directories(folder);
     std::string whole = OneScreenSet("KEEP");
@@ -201,8 +201,12 @@ TEST_F(MainScreenSets, FilesCutShortOrWithoutScreensSaySo) {
 
     std::string png = "\x89PNG\r\n\x1a\n";
     png += std::string("\0\0\0\rIHDR\0\0\0\x10", 12) + "\xff\xfe binary";
+    // An empty file, or one of blank lines, is a new screen's only in the
+    // run's temporary folder (the project's New File makes it there).
     for (const auto& [name, bytes] : {std::pair{"Picture.qfm", png},
-                                      std::pair{"Notes.qfm", std::string("Screens to be drawn:\r\nmain, setup\r\n")}}) {
+                                      std::pair{"Notes.qfm", std::string("Screens to be drawn:\r\nmain, setup\r\n")},
+                                      std::pair{"Empty.qfm", std::string()},
+                                      std::pair{"Blank.qfm", std::string("\r\n  \r\n")}}) {
         Write(folder + "/" + name, bytes);
         boxes.Clear();
         dialogs.execs.clear();
@@ -251,6 +255,154 @@ TEST_F(MainScreenSets, AScreenCodeErrorLeadsToItsScreen) {
     EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Setup.qfm ");
 }
 
+// On the Bottler sample's Status screen: a copy from the pop-up covers no
+// field, also of a field on the display's last line; a copy's define still
+// to be chosen is listed by the build on its screen, naming the field, and
+// its row leads to that screen; with the screen itself chosen in the field
+// list no field stays selected, so Delete says so and removes nothing; Edit's
+// Copy and Paste copy a field whole, its define too, and the set builds.
+TEST_F(MainScreenSets, CopiesCoverNothingAndACopyWithoutItsDefineIsNamedOnItsScreen) {
+    const std::string dir = CopyBottler();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    testing_support::RunCommand(*form, "Form1");
+    form->Screen().ActivateTab(0);
+    ASSERT_EQ(Model().FieldCount(), 9);
+    FCommand& badValue = Field(5);
+    FCommand& notice = Field(8);
+    ASSERT_EQ(std::make_pair(badValue.Type, notice.Type), std::make_pair(std::string("WRITEVAR"), std::string("NOTICE")));
+    ASSERT_EQ(notice.Lin, 4) << "on the last line";
+    auto covered = [&](const FCommand& f) {
+        std::vector<std::string> under;
+        for (int i = 1; i < Model().FieldCount(); ++i)
+            if (&Field(i) != &f && Page().LabelOf(&Field(i))->geometry().intersects(Page().LabelOf(&f)->geometry()))
+                under.push_back(Field(i).Caption);
+        return under;
+    };
+    for (FCommand* original : {&notice, &badValue}) {
+        QTest::mouseClick(Page().LabelOf(original), Qt::LeftButton, {}, QPoint(3, 3));
+        ASSERT_EQ(Model().FieldSet.SelectedField, original);
+        const QPoint on = Page().LabelOf(original)->geometry().center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, on, Page().mapToGlobal(on));
+        QApplication::sendEvent(&Page(), &menu);
+        Page().CtrlPopup->hide();
+        const int before = Model().FieldCount();
+        Page().Copy1->trigger();
+        ASSERT_EQ(Model().FieldCount(), before + 1);
+        FCommand& copy = Field(before);
+        EXPECT_EQ(copy.Type, original->Type);
+        EXPECT_EQ(covered(copy), V{}) << original->Caption;
+    }
+    Shot(*form, "screen_popup_copies.png");
+
+    // The build lists both copies on screen 1 and compiles nothing.
+    testing_support::BuildDialogCloser closer(*form);
+    boxes.Clear();
+    form->Action("Build")->trigger();
+    QTreeWidget* list = Parts(*form).OutputListView();
+    std::vector<QTreeWidgetItem*> unset;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const std::string message = list->topLevelItem(i)->text(2).toStdString();
+        EXPECT_EQ(message.find("Identifier used but not defined"), std::string::npos) << message;
+        if (message.find("has no define for") != std::string::npos) unset.push_back(list->topLevelItem(i));
+    }
+    ASSERT_EQ(unset.size(), 2u) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    EXPECT_NE(unset[0]->text(2).toStdString().find("(NOTICE) has no define for \"Shown while\""), std::string::npos);
+    EXPECT_NE(unset[1]->text(2).toStdString().find("(WRITEVAR) has no define for \"Value\""), std::string::npos);
+    for (QTreeWidgetItem* row : unset) {
+        EXPECT_EQ(row->text(1), "1") << "the screen's number";
+        EXPECT_TRUE(EqualNoCase(fs::path(Parts(*form).Project()->GetMessageFile(list->indexOfTopLevelItem(row)))
+                                    .filename()
+                                    .string(),
+                                "Status.qfm"));
+    }
+    form->Screen().ActivateTab(1);
+    testing_support::RunCommand(*form, "Ladder1");
+    list->setCurrentItem(unset[1]);
+    unset[1]->setSelected(true);
+    testing_support::OpenOutputMessage(*form);
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
+    EXPECT_EQ(form->Screen().ActiveTab(), 0);
+
+    // The screen chosen in the field list: no field is selected or drawn so,
+    // and Delete removes nothing.
+    QTest::mouseClick(Page().LabelOf(&badValue), Qt::LeftButton, {}, QPoint(3, 3));
+    auto* items = Parts(*form).TabSheet1()->findChild<QComboBox*>("ComboBoxItems");
+    items->setCurrentIndex(0);
+    emit items->activated(0);
+    EXPECT_EQ(Model().FieldSet.SelectedIndex, 0);
+    EXPECT_EQ(Model().FieldSet.SelectedField, nullptr);
+    for (int i = 1; i < Model().FieldCount(); ++i) EXPECT_EQ(Field(i).Color, Model().FieldSet.FieldColor) << i;
+    const int fields = Model().FieldCount();
+    boxes.Clear();
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(boxes.Lines(), V{std::string("Can't Delete! Any Item Selected?")});
+    EXPECT_EQ(Model().FieldCount(), fields);
+
+    // The copies go; Edit > Copy and Paste make a whole copy that builds.
+    for (int n = 0; n < 2; ++n) {
+        Model().SelectField(&Field(Model().FieldCount() - 1));
+        Key(Qt::Key_Delete);
+    }
+    ASSERT_EQ(Model().FieldCount(), 9);
+    QTest::mouseClick(Page().LabelOf(&badValue), Qt::LeftButton, {}, QPoint(3, 3));
+    testing_support::RunCommand(*form, "Copy1");
+    testing_support::RunCommand(*form, "Paste1");
+    ASSERT_EQ(Model().FieldCount(), 10);
+    FCommand& pasted = Field(9);
+    EXPECT_EQ(Model().FieldSet.SelectedField, &pasted);
+    EXPECT_EQ(pasted.FindProperty("SOURCE")->Value.Index, badValue.FindProperty("SOURCE")->Value.Index);
+    EXPECT_EQ(pasted.FindProperty("SOURCE")->Value.Kind, badValue.FindProperty("SOURCE")->Value.Kind);
+    EXPECT_EQ(covered(pasted), V{});
+    EXPECT_TRUE(form->Screen().IsModified(0));
+    boxes.Clear();
+    fs::remove(dir + "/EPROM.HEX");
+    form->Action("Build")->trigger();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(list->findItems("has no define", Qt::MatchContains, 2).size(), 0);
+    EXPECT_TRUE(fs::exists(dir + "/EPROM.HEX")) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    Shot(*form, "screen_pasted.png");
+}
+
+// A message the compiler gives on a line of the generated build file that
+// holds screen code (an identifier no define or declaration names) is listed
+// on the set and its screen, and its row leads to that screen, not to the
+// build file.
+TEST_F(MainScreenSets, ACompilerMessageOnScreenCodeLeadsToItsScreen) {
+    const std::string dir = CopyBottler();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    testing_support::RunCommand(*form, "Form1");
+    form->Screen().ActivateTab(1);
+    // The value on the second screen shows a word nothing declares.
+    FCommand& batch = Field(3);
+    ASSERT_EQ(batch.Type, "READVAR");
+    ATT_TYPE& source = batch.FindProperty("SOURCE")->Value;
+    source.Index = -1;
+    source.Text = "NOT_DECLARED";
+    Model().Modified = true;
+
+    testing_support::BuildDialogCloser closer(*form);
+    boxes.Clear();
+    form->Action("Build")->trigger();
+    QTreeWidget* list = Parts(*form).OutputListView();
+    const auto rows = list->findItems("Identifier used but not defined - NOT_DECLARED", Qt::MatchContains, 2);
+    ASSERT_EQ(rows.size(), 1) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    EXPECT_EQ(rows[0]->text(1), "2") << "the screen's number, not the build file's line";
+    const int row = list->indexOfTopLevelItem(rows[0]);
+    EXPECT_TRUE(EqualNoCase(fs::path(Parts(*form).Project()->GetMessageFile(row)).filename().string(), "Status.qfm"))
+        << Parts(*form).Project()->GetMessageFile(row);
+
+    form->Screen().ActivateTab(0);
+    testing_support::RunCommand(*form, "Ladder1");
+    list->setCurrentItem(rows[0]);
+    rows[0]->setSelected(true);
+    const int codeTabs = Parts(*form).TextEditForm()->PageCount();
+    testing_support::OpenOutputMessage(*form);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
+    EXPECT_EQ(form->Screen().ActiveTab(), 1);
+    EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), codeTabs) << "the build file is not opened";
+}
+
 // A key of the screen is refused where it is typed when it shows no screen
 // of the set, and so is 0; the box closes and the value stays as it was.
 TEST_F(MainScreenSets, AKeyNamingNoScreenIsRefusedWhereTyped) {
@@ -287,7 +439,7 @@ TEST_F(MainScreenSets, AKeyNamingNoScreenIsRefusedWhereTyped) {
 
 // What a user sees: the display picture is the model's size; the define
 // picker shows every name whole across the list; a field copied from the
-// pop-up stands beside the original, not under it; the selected field is
+// pop-up covers no field; the selected field is
 // drawn over a field it overlaps.
 TEST_F(MainScreenSets, TheDetailsAUserSees) {
     ASSERT_TRUE(form->OpenProject(MakeProject(OneScreenSet("MAIN"))));
@@ -342,7 +494,8 @@ TEST_F(MainScreenSets, TheDetailsAUserSees) {
     EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
     EXPECT_GE(columnsWidth, listWidth) << "the list is filled across";
 
-    // A copy from the pop-up opened on the field lies a line below it.
+    // A copy from the pop-up opened on the field lies where it covers
+    // nothing, nearest to the spot clicked (the field's middle): a line below.
     FCommand& text = Field(1);
     QTest::mouseClick(Page().LabelOf(&text), Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_EQ(Model().FieldSet.SelectedField, &text);
@@ -354,7 +507,9 @@ TEST_F(MainScreenSets, TheDetailsAUserSees) {
     ASSERT_EQ(Model().FieldCount(), 3);
     FCommand& copy = Field(2);
     EXPECT_EQ(copy.Caption, "MAIN");
-    EXPECT_EQ(std::make_pair(copy.Col, copy.Lin), std::make_pair(text.Col, text.Lin + 1));
+    const int clicked = (Model().SnapColumn(on.x()) - Model().Display.Left) / 10 + 1;
+    EXPECT_GT(clicked, text.Col);
+    EXPECT_EQ(std::make_pair(copy.Col, copy.Lin), std::make_pair(clicked, text.Lin + 1));
     EXPECT_FALSE(Page().LabelOf(&copy)->geometry().intersects(Page().LabelOf(&text)->geometry()));
 
     // Two fields that overlap: the one selected is drawn over the other.
