@@ -120,6 +120,16 @@ void OutputSet::adopt(const std::string& p, const std::string& staged) {
 }
 
 bool OutputSet::commit() {
+    // A folder that took an output's place since it was staged would refuse
+    // its rename after others had taken theirs: none takes its place then.
+    for (const Entry& e : entries_) {
+        struct stat st{};
+        if (::stat(e.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            fail(e.shown, EISDIR);
+            discard();
+            return false;
+        }
+    }
     bool ok = true;
     {
         tempfile::CleanupSignalsHeld held;

@@ -51,8 +51,9 @@ public:
     // tempfile::createUnique in `path`'s folder and wrote whole.
     void adopt(const std::string& path, const std::string& staged);
     // Renames every staged file over its output, in the order staged. False
-    // when a rename fails: the outputs renamed before it stay new, the rest
-    // are dropped.
+    // when a folder stands in an output's place (no output changes) or when
+    // a rename fails: the outputs renamed before it stay new, the rest are
+    // dropped.
     bool commit();
     // Removes every staged file; no output changes.
     void discard();
