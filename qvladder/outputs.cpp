@@ -78,13 +78,9 @@ void DeleteOutputFiles(std::string_view folder, std::string_view base, char lett
     if (upperLetter == 'H') DeleteOutput(folder, base, ".H000R");
 }
 
-namespace {
-
-[[noreturn]] void CannotWrite(Compiler& c, const std::string& text, int error) {
+void CannotWrite(Compiler& c, const std::string& text, int error) {
     ReportFatalAtNextLine(c, kMsgFileNotFound, Format(MessageText(kMsgFileAndReason), text.c_str(), std::strerror(error)));
 }
-
-}  // namespace
 
 void StageOutput(Compiler& c, platform::OutputSet& set, const std::string& path, std::string_view bytes,
                  const std::string& text, platform::text::Durability durability) {

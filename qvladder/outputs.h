@@ -14,6 +14,9 @@ namespace qvladder {
 
 struct Compiler;
 
+// A file of the build that could not be written whole: fatal message 17
+// naming `text` and the system's reason (errno `error`).
+[[noreturn]] void CannotWrite(Compiler& c, const std::string& text, int error);
 // Stages `bytes` as the new contents of `path` in `set` (the outputs that
 // take their places together); a file that cannot be written whole is a
 // fatal error naming `text` and the system's reason.
