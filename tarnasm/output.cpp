@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/path.h"
-#include "platform/text.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
 #include "tarnasm/report.h"
