@@ -46,10 +46,14 @@ TEST(OutputSet, TheOutputsChangeTogetherOrNotAtAll) {
             OutputSet set;
             for (const char* name : {"a.out", "b.out", "c.out"})
                 ASSERT_TRUE(set.stage(f.file(name), std::string("new ") + name)) << c.name;
-            if (c.folderInTheWay) ASSERT_EQ(::mkdir(f.file(c.folderInTheWay).c_str(), 0755), 0);
+            if (c.folderInTheWay) {
+                ASSERT_EQ(::mkdir(f.file(c.folderInTheWay).c_str(), 0755), 0);
+            }
             if (c.commit) {
                 EXPECT_EQ(set.commit(), c.committed) << c.name;
-                if (!c.committed) EXPECT_EQ(set.failedPath(), f.file(c.folderInTheWay)) << c.name;
+                if (!c.committed) {
+                    EXPECT_EQ(set.failedPath(), f.file(c.folderInTheWay)) << c.name;
+                }
             }
         }
         std::vector<std::string> files = c.files;
