@@ -108,25 +108,16 @@ void freeSlot(Slot (&slots)[N], const std::string& native) {
     }
 }
 
-// Holds back the signals whose handler removes the registered names while a
-// file is made and registered.
-class CleanupSignalsHeld {
-public:
-    CleanupSignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int sig : kCleanupSignals) sigaddset(&held, sig);
-        ::pthread_sigmask(SIG_BLOCK, &held, &saved_);
-    }
-    ~CleanupSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-    CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
-    CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
-
-private:
-    sigset_t saved_;
-};
-
 }  // namespace
+
+CleanupSignalsHeld::CleanupSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kCleanupSignals) sigaddset(&held, sig);
+    ::pthread_sigmask(SIG_BLOCK, &held, &saved_);
+}
+
+CleanupSignalsHeld::~CleanupSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 int createUnique(std::string& pattern) {
     CleanupSignalsHeld held;

@@ -2,6 +2,7 @@
 // the program gives them, removed at exit and on an interrupt or abort signal.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -38,6 +39,21 @@ void forgetFolder(const std::string& path);
 // Unlinks every registered file and removes every registered folder's tree
 // (safe to call more than once).
 void removeAll();
+
+// Holds back the signals whose handler removes the registered names for the
+// life of the object (a file made and not yet registered, or a set of outputs
+// being put in place, is never cut in two by an interrupt); a signal that
+// came meanwhile is handled when the object goes.
+class CleanupSignalsHeld {
+public:
+    CleanupSignalsHeld();
+    ~CleanupSignalsHeld();
+    CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+    CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
 
 // Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGABRT that remove the
 // registered files and folders and end the process with `exitCode` (system

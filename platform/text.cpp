@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/outputset.h"
 #include "platform/path.h"
 #include "platform/tempfile.h"
 
@@ -236,57 +237,11 @@ bool createEmptyFile(const std::string& p, std::string& error) {
 }
 
 bool writeFileAtomic(const std::string& p, std::string_view bytes, std::string& error, Durability durability) {
-    std::string native = path::toNative(p);
-    std::string dir = path::directory(native);
-    std::string tmpl = path::join(dir.empty() ? "." : dir, "." + path::fileName(native) + ".XXXXXX");
-    // A program that removes its temporary files on an interrupt removes
-    // this one too, until it has replaced the file.
-    std::string tmp = tmpl;
-    int fd = tempfile::createUnique(tmp);
-    if (fd < 0) {
-        error = "cannot write '" + p + "': " + std::strerror(errno);
-        return false;
-    }
-    struct stat old{};
-    mode_t mode = 0644;
-    if (::stat(native.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = "cannot write '" + p + "': " + std::strerror(errno);
-            ::close(fd);
-            tempfile::remove(tmp);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (durability == Durability::Synced && ::fsync(fd) != 0 && errno != EINVAL) {
-        error = "cannot write '" + p + "': " + std::strerror(errno);
-        ::close(fd);
-        tempfile::remove(tmp);
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = "cannot write '" + p + "': " + std::strerror(errno);
-        tempfile::remove(tmp);
-        return false;
-    }
-    if (::rename(tmp.c_str(), native.c_str()) != 0) {
-        error = "cannot write '" + p + "': " + std::strerror(errno);
-        tempfile::remove(tmp);
-        return false;
-    }
-    tempfile::forget(tmp);
-    return true;
+    // A set of one output: staged beside the file, then renamed over it.
+    OutputSet set;
+    if (set.stage(p, bytes, durability) && set.commit()) return true;
+    error = "cannot write '" + p + "': " + std::strerror(set.failedError());
+    return false;
 }
 
 bool readLines(const std::string& p, std::vector<std::string>& lines, std::string& error) {

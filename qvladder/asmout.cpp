@@ -1,9 +1,11 @@
 #include "qvladder/asmout.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
+#include "qvladder/outputs.h"
 #include "qvladder/paths.h"
 #include "qvladder/tablesmodule.h"
 #include "platform/text.h"
@@ -16,9 +18,11 @@ namespace {
 // disk) closes the file and ends the run, so that no cut module or equate
 // file is ever assembled. `shown` names the file in the message.
 void Put(Compiler& c, FilePtr& file, std::string_view bytes, const std::string& shown) {
+    errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fflush(file.get()) == 0) return;
+    const int error = errno ? errno : EIO;
     file.reset();
-    ReportFatalAtNextLine(c, kMsgFileNotFound, shown);
+    CannotWrite(c, shown, error);
 }
 
 std::string ModuleText(Compiler& c) {

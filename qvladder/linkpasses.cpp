@@ -82,9 +82,14 @@ public:
         pool_.reset();
         std::vector<std::string> hex;
         for (int k = 0; k <= last_; ++k) hex.push_back(ReadModuleHex(ModuleFile(Format(".H%03d", k))));
-        WriteHexImage(hex);
+        // The two image files take their places together, the binary last,
+        // and only when the build has succeeded: a failed build makes no image.
+        platform::OutputSet images;
+        StageHexImage(images, hex);
         hex[0] = ReadModuleHex(ModuleFile(".H000R"));
-        int64_t binarySize = WriteBinaryImage(hex);
+        int64_t binarySize = StageBinaryImage(images, hex);
+        CheckMemoryUse();
+        CommitOutputs(c_, images, c_.paths.sourceFolderText);
         Summary(binarySize);
     }
 
@@ -180,10 +185,8 @@ private:
         objects.push_back(ProgramFile(c_.settings.runtimeObject.c_str()));
         const int32_t offset = pass == 0 || k == last_ + 1 ? 0 : modules_[static_cast<size_t>(k)].offset;
         const std::string path = c_.paths.sourceFolder + "EPROM.LK";
-        std::string error;
-        if (!platform::text::writeFileAtomic(path, LinkCommandText(kCodeBase + offset, c_.settings.dataStart, objects),
-                                             error, platform::text::Durability::Regenerable))
-            ReportFatalAtNextLine(c_, kMsgFileNotFound, c_.paths.sourceFolderText + "EPROM.LK");
+        WriteOutput(c_, path, LinkCommandText(kCodeBase + offset, c_.settings.dataStart, objects),
+                    c_.paths.sourceFolderText + "EPROM.LK");
         linkCommands_ = path;
         linkObjects_ = std::move(objects);
     }
@@ -287,8 +290,7 @@ private:
     void CopyFile(const std::string& from, const std::string& to, const std::string& text) {
         std::string bytes, error;
         if (!platform::text::readFile(from, bytes, error)) ReportFatalAtNextLine(c_, kMsgFileNotFound, text);
-        if (!platform::text::writeFileAtomic(to, bytes, error, platform::text::Durability::Regenerable))
-            ReportFatalAtNextLine(c_, kMsgFileNotFound, Upper(to));
+        WriteOutput(c_, to, bytes, Upper(to));
     }
 
     std::string ReadModuleHex(const std::string& path) {
@@ -301,15 +303,14 @@ private:
         return (c_.settings.nameAfterSource ? c_.paths.baseName : std::string("EPROM")) + extension;
     }
 
-    void WriteHexImage(const std::vector<std::string>& hex) {
+    void StageHexImage(platform::OutputSet& images, const std::vector<std::string>& hex) {
         std::string name = ImageName(".HEX");
         std::vector<ModuleSlot> slots(modules_.begin(), modules_.begin() + last_ + 1);
-        std::string error;
-        if (!platform::text::writeFileAtomic(c_.paths.sourceFolder + name, MergeHexFiles(hex, slots), error))
-            ReportFatalAtNextLine(c_, kMsgFileNotFound, c_.paths.sourceFolderText + name);
+        StageOutput(c_, images, c_.paths.sourceFolder + name, MergeHexFiles(hex, slots),
+                    c_.paths.sourceFolderText + name, platform::text::Durability::Synced);
     }
 
-    int64_t WriteBinaryImage(const std::vector<std::string>& hex) {
+    int64_t StageBinaryImage(platform::OutputSet& images, const std::vector<std::string>& hex) {
         const std::string kernelName = Format("QVK%02dHZ.BIN", c_.settings.clockMHz);
         const std::string kernelPath = ProgramFile(kernelName.c_str());
         const std::string kernelText = Upper(c_.paths.programFolder) + kernelName;
@@ -322,18 +323,24 @@ private:
         if (!AssembleBinary(kernel, hex, slots, image, error))
             ReportFatalAtNextLine(c_, kMsgInternal, "inv .HEX record " + error.substr(0, 60));
         std::string name = ImageName(".BIN");
-        if (!platform::text::writeFileAtomic(c_.paths.sourceFolder + name, image, error))
-            ReportFatalAtNextLine(c_, kMsgFileNotFound, c_.paths.sourceFolderText + name);
+        StageOutput(c_, images, c_.paths.sourceFolder + name, image, c_.paths.sourceFolderText + name,
+                    platform::text::Durability::Synced);
         return static_cast<int64_t>(image.size());
     }
 
-    void Summary(int64_t binarySize) {
+    // A program whose variables do not fit ends the build before its image
+    // takes its place.
+    void CheckMemoryUse() {
         const auto extended = static_cast<long>(ExtendedSize(c_));
         const bool ramOver = largestRam_ > c_.settings.variablesLimit;
         if (ramOver || extended > c_.settings.extendedLimit) {
             PrintMessage(c_.console, kMsgRamOverflow, static_cast<int>(largestRam_), extended);
             ReportFatal(c_, kMsgNoMemory, ramOver ? "VARIABLES (try XMATRIX)" : "EXTENDED MEMORY FULL");
         }
+    }
+
+    void Summary(int64_t binarySize) {
+        const auto extended = static_cast<long>(ExtendedSize(c_));
         PrintMessage(c_.console, kMsgEpromUsed, static_cast<long>(binarySize));
         PrintMessage(c_.console, kMsgFlashUsed, static_cast<long>(flashUsed_));
         PrintMessage(c_.console, kMsgRamUsed, static_cast<int>(largestRam_ + c_.settings.reserve + 16), extended);
@@ -532,9 +539,7 @@ private:
         if (keep) {
             const std::string name = Format(".H%03d", k);
             DeleteOutput(c_.paths.sourceFolder, c_.paths.baseName, name);
-            if (!platform::text::writeFileAtomic(c_.paths.sourceFolder + c_.paths.baseName + name, hex, error,
-                                                 platform::text::Durability::Regenerable))
-                ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(name));
+            WriteOutput(c_, c_.paths.sourceFolder + c_.paths.baseName + name, hex, ModuleFileText(name));
         }
         return true;
     }

@@ -87,6 +87,8 @@ const MessageRow MessageTable[] = {
 
     {kMsgCannotExecute, K::Child, "Can't execute: %s \n"},
     {kMsgSystemError, K::Child, "Error %d - %s \n"},
+
+    {kMsgFileAndReason, K::Argument, "%s (%s)"},
 };
 
 const size_t kMessageTableSize = std::size(MessageTable);

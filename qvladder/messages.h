@@ -89,6 +89,10 @@ enum Msg : int {
     // A child program that cannot be started.
     kMsgCannotExecute,
     kMsgSystemError,
+
+    // The argument of a compiler message line that names a file and the
+    // system's reason why it could not be written.
+    kMsgFileAndReason,
 };
 
 // How a message reaches the output.
@@ -99,6 +103,7 @@ enum class MessageKind {
     Progress,    // the run's progress and summary lines
     Memory,      // module sizes and memory use
     Child,       // a child program that cannot be started
+    Argument,    // the text a compiler message line carries, with its values filled in
 };
 
 struct MessageRow {

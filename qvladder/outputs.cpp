@@ -5,7 +5,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include <cstring>
+
+#include "qvladder/compiler.h"
 #include "qvladder/console.h"
+#include "qvladder/diagnostics.h"
 #include "platform/path.h"
 
 namespace qvladder {
@@ -72,6 +76,26 @@ void DeleteOutputFiles(std::string_view folder, std::string_view base, char lett
     }
     if (upperLetter == 'S') DeleteOutput(folder, base, ".S");
     if (upperLetter == 'H') DeleteOutput(folder, base, ".H000R");
+}
+
+void CannotWrite(Compiler& c, const std::string& text, int error) {
+    ReportFatalAtNextLine(c, kMsgFileNotFound, Format(MessageText(kMsgFileAndReason), text.c_str(), std::strerror(error)));
+}
+
+void StageOutput(Compiler& c, platform::OutputSet& set, const std::string& path, std::string_view bytes,
+                 const std::string& text, platform::text::Durability durability) {
+    if (!set.stage(path, bytes, durability)) CannotWrite(c, text, set.failedError());
+}
+
+void CommitOutputs(Compiler& c, platform::OutputSet& set, const std::string& folderText) {
+    if (!set.commit()) CannotWrite(c, folderText + Upper(platform::path::fileName(set.failedPath())), set.failedError());
+}
+
+void WriteOutput(Compiler& c, const std::string& path, std::string_view bytes, const std::string& text,
+                 platform::text::Durability durability) {
+    platform::OutputSet set;
+    StageOutput(c, set, path, bytes, text, durability);
+    if (!set.commit()) CannotWrite(c, text, set.failedError());
 }
 
 }  // namespace qvladder

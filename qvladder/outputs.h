@@ -1,13 +1,33 @@
 // Deletion of stale and intermediate outputs in the source folder. Names are
 // matched without regard to case, as the files were written under Windows
-// names; a file that does not exist is no error.
+// names; a file that does not exist is no error. And the one way a file of
+// the build is written: whole, beside its name, then renamed over it.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/outputset.h"
+
 namespace qvladder {
+
+struct Compiler;
+
+// A file of the build that could not be written whole: fatal message 17
+// naming `text` and the system's reason (errno `error`).
+[[noreturn]] void CannotWrite(Compiler& c, const std::string& text, int error);
+// Stages `bytes` as the new contents of `path` in `set` (the outputs that
+// take their places together); a file that cannot be written whole is a
+// fatal error naming `text` and the system's reason.
+void StageOutput(Compiler& c, platform::OutputSet& set, const std::string& path, std::string_view bytes,
+                 const std::string& text, platform::text::Durability durability = platform::text::Durability::Regenerable);
+// Puts the files of `set` in place; fatal as above when one cannot take its
+// place (`folderText` and the file's name show it).
+void CommitOutputs(Compiler& c, platform::OutputSet& set, const std::string& folderText);
+// A set of one: writes `path` whole.
+void WriteOutput(Compiler& c, const std::string& path, std::string_view bytes, const std::string& text,
+                 platform::text::Durability durability = platform::text::Durability::Regenerable);
 
 // Deletes folder + name + extension.
 void DeleteOutput(std::string_view folder, std::string_view name, std::string_view extension);

@@ -10,6 +10,7 @@
 #include "qvladder/declarations.h"
 #include "qvladder/diagnostics.h"
 #include "qvladder/errors.h"
+#include "qvladder/outputs.h"
 #include "qvladder/paths.h"
 #include "qvladder/statements.h"
 #include "qvladder/symbols.h"
@@ -67,18 +68,14 @@ void EmitExternalDeclarations(Compiler& c) {
 }
 
 void WriteTablesAndListing(Compiler& c, int firstImageModule) {
-    const std::string path = c.paths.sourceFolder + c.paths.baseName + ".LSYM";
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText + c.paths.baseName + ".LSYM");
     std::string listing;
     WriteHeaderModule(c, firstImageModule, listing);
     WriteStringsModule(c, listing);
     WriteListingSections(c, listing);
-    std::string text = platform::text::toCrLf(listing);
-    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0) {
-        file.reset();
-        ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText + c.paths.baseName + ".LSYM");
-    }
+    // Whole or not at all, as every output of the build: a run stopped while
+    // writing it leaves the listing of the run before.
+    WriteOutput(c, c.paths.sourceFolder + c.paths.baseName + ".LSYM", platform::text::toCrLf(listing),
+                c.paths.sourceFolderText + c.paths.baseName + ".LSYM");
 }
 
 void WriteExternalsModule(Compiler& c) {

@@ -316,6 +316,7 @@ int asm_run(Assembler& a, int argc, char** argv) {
 
     if (opt(a, OPT_LISTING)) listing_close(a, false);
     if (opt(a, OPT_OUTPUT) && a.diag.errors == 0) asm_write_output(a, source, a.names.object);
+    output_commit(a);
 
     closeTemp(a.temps.token_file, a.temps.token_name);
     closeTemp(a.temps.macro_file, a.temps.macro_name);

@@ -19,6 +19,7 @@
 #include "tarnasm/backend.h"
 #include "tarnasm/context.h"
 #include "tarnasm/debuginfo.h"
+#include "tarnasm/output.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
 #include "tarnasm/streams.h"
@@ -303,10 +304,10 @@ void listing_close(Assembler& a, bool aborted) {
     if (!l.open) return;
     if (!aborted) writeEnd(a);
     l.open = false;
-    std::string error;
-    bool ok = platform::text::writeFileAtomic(l.path, platform::text::toCrLf(l.text), error, platform::text::Durability::Regenerable);
+    // An aborted run keeps the listing of the run before: its own is dropped.
+    std::string text = aborted ? std::string() : platform::text::toCrLf(l.text);
     l.text.clear();
-    if (!ok && !aborted) asm_report_fatal(a, FATAL_WRITE_LISTING);
+    if (!aborted) output_stage(a, l.path, text, true);
 }
 
 void listing_write_line(Assembler& a) {

@@ -1,15 +1,16 @@
 // The output driver and the one way of writing an output file: built in
-// memory, and written whole (into a new file renamed over the old one) once
-// every output of the run is complete, so a run that fails on its second
-// file (or on the symbol file) leaves no part of the set behind.
+// memory, staged whole when it is closed, and put in place with every other
+// output of the run (the listing too) once all are written, so a run that
+// fails on its second file (or on the symbol file) or is interrupted leaves
+// the outputs of the run before as they were.
 #include "tarnasm/output.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/path.h"
-#include "platform/text.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
 #include "tarnasm/report.h"
@@ -19,18 +20,10 @@ namespace tarnasm {
 using namespace tarnrt;
 namespace {
 
-// Writes every closed output; when one cannot be written, the ones already
-// written by this call are removed again and the run ends with fatal 10.
-void commitOutputs(Assembler& a) {
-    std::vector<OutputFile> pending = std::move(a.output.pending);
-    a.output.pending.clear();
-    for (size_t i = 0; i < pending.size(); ++i) {
-        std::string error;
-        if (platform::text::writeFileAtomic(pending[i].path, pending[i].bytes, error, platform::text::Durability::Regenerable))
-            continue;
-        for (size_t k = 0; k < i; ++k) ::unlink(pending[k].path.c_str());
-        asm_report_fatal(a, FATAL_WRITE_OBJECT);
-    }
+[[noreturn]] void writeFailed(Assembler& a, const std::string& path, int error, bool listing) {
+    const char* reason = std::strerror(error);
+    if (listing) asm_report_fatal(a, FATAL_WRITE_LISTING, path.c_str(), reason);
+    asm_report_fatal(a, FATAL_WRITE_OBJECT, path.c_str(), reason);
 }
 
 }  // namespace
@@ -64,7 +57,7 @@ void asm_out_printf(Assembler& a, const char* format, ...) {
 }
 
 void asm_out_write(Assembler& a, const void* bytes, size_t count) {
-    if (!a.output.current.open) asm_report_fatal(a, FATAL_WRITE_OBJECT);
+    if (!a.output.current.open) asm_report_fatal(a, FATAL_INTERNAL_AT, "tarnasmout", __LINE__);
     a.output.current.bytes.append(static_cast<const char*>(bytes), count);
 }
 
@@ -74,13 +67,26 @@ void asm_out_reserve(Assembler& a, size_t count) {
 
 void asm_close_output(Assembler& a) {
     if (!a.output.current.open) return;
-    a.output.pending.push_back(std::move(a.output.current));
+    OutputFile closed = std::move(a.output.current);
     a.output.current = OutputFile{};
+    output_stage(a, closed.path, closed.bytes);
 }
 
 void output_close_all(Assembler& a) {
     a.output.current = OutputFile{};
-    a.output.pending.clear();
+    a.output.set.discard();
+}
+
+void output_stage(Assembler& a, const std::string& path, const std::string& bytes, bool listing) {
+    if (a.output.set.stage(path, bytes)) return;
+    const std::string failed = a.output.set.failedPath();
+    writeFailed(a, failed, a.output.set.failedError(), listing);
+}
+
+void output_commit(Assembler& a) {
+    if (a.output.set.commit()) return;
+    const std::string failed = a.output.set.failedPath();
+    writeFailed(a, failed, a.output.set.failedError(), failed == a.listing.path);
 }
 
 void asm_write_output(Assembler& a, const std::string& source, const std::string& objectName) {
@@ -94,7 +100,6 @@ void asm_write_output(Assembler& a, const std::string& source, const std::string
         asm_write_coff(a);
         asm_close_output(a);
     }
-    commitOutputs(a);
 }
 
 }  // namespace tarnasm

@@ -1,13 +1,15 @@
 // The outputs written after an error-free pass 2: the object module, or with
 // -a the HEX image and the symbol file. Every output file is built in memory
-// and all are written together at the end, so a failed run never leaves a
-// half-written file, nor a part of its set of files, behind.
+// and staged when it is closed; the run's outputs (the listing too) are put
+// in place together at its end, so a failed or interrupted run leaves the
+// outputs of the run before as they were and no file of its own behind.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/outputset.h"
 #include "tarnrt/tcoff.h"
 
 namespace tarnasm {
@@ -24,12 +26,18 @@ struct OutputFile {
 };
 struct OutputState {
     OutputFile current;
-    std::vector<OutputFile> pending;  // closed outputs waiting to be written together
+    platform::OutputSet set;  // the closed outputs (and the listing), staged
 };
 
 void asm_write_output(Assembler& a, const std::string& source_path, const std::string& object_name);
-// Drops every output that is being built (after a fatal error).
+// Drops every output that is being built or staged (after a fatal error).
 void output_close_all(Assembler& a);
+// Stages a finished output file (the listing's when `listing`); fatal 10
+// or 12 with the file and the system's reason when it cannot be written.
+void output_stage(Assembler& a, const std::string& path, const std::string& bytes, bool listing = false);
+// Puts every staged output of the run in place (fatal 10 or 12 when one
+// cannot take its place).
+void output_commit(Assembler& a);
 
 // The file of an output: an empty `name` means the source's folder and base
 // name with `extension`; a given name is used unchanged. Fatal 9 when the
@@ -42,8 +50,8 @@ void asm_out_write(Assembler& a, const void* bytes, size_t count);
 // is known: grown a piece at a time, a large object would be copied into
 // fresh memory at every doubling.
 void asm_out_reserve(Assembler& a, size_t count);
-// Ends the current output file; it is written with the others of the run at
-// the end of asm_write_output (fatal 10 when that fails).
+// Ends the current output file and stages it; it takes its place with the
+// others of the run at the end (output_commit).
 void asm_close_output(Assembler& a);
 
 // The object module (objwriter.cpp).

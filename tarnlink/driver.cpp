@@ -309,6 +309,7 @@ int lnk_run(Linker& lk, int argc, char** argv) {
     lnk_relocate_modules(lk);
     if (lk.run.errors == 0) lnk_write_output(lk);
     if (lnk_opt(lk, LNK_OPT_MAP)) lnk_map_close(lk, false);
+    lnk_commit_outputs(lk);
     return lk.run.errors != 0 ? 1 : 0;
 }
 

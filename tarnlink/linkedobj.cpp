@@ -3,6 +3,7 @@
 // values, and a 28-byte optional header holding the entry point. It has no
 // relocation entries: it is fully linked.
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -200,7 +201,8 @@ void lnk_prepare_coff(Linker& lk) {
         s->linenoOffset = s->linenoCount ? uint32_t(offset) : 0;
         offset += uint64_t(s->linenoCount) * kTcoffLinenoSize;
     }
-    if (offset > 0xFFFFFFFFu) lnk_report_fatal(lk, LFATAL_OBJECT_WRITE);
+    if (offset > 0xFFFFFFFFu)
+        lnk_report_fatal(lk, LFATAL_OBJECT_WRITE, lnk_linked_object_name(lk, lk.run.outputName).c_str(), std::strerror(EFBIG));
     lk.coff.symbolTableOffset = uint32_t(offset);
 }
 

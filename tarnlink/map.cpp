@@ -5,6 +5,7 @@
 // entry point and the totals. Every page starts with the program's header
 // line and the title of the current report part.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -46,9 +47,19 @@ constexpr int kCommandListRoom = 51;
 constexpr size_t kMapWriteSize = 64 * 1024;
 
 bool writePending(MapState& map) {
+    errno = 0;
     bool written = std::fwrite(map.out.data(), 1, map.out.size(), map.file) == map.out.size();
     map.out.clear();
-    return written && !std::ferror(map.file);
+    written = written && !std::ferror(map.file);
+    if (!written && map.writeError == 0) map.writeError = errno ? errno : EIO;
+    return written;
+}
+
+// Fatal 13 with the map's name and the system's reason for the failed write.
+[[noreturn]] void mapWriteFailed(Linker& lk) {
+    const std::string name = lnk_map_file_name(lk, lk.run.outputName);
+    const int error = lk.map.writeError ? lk.map.writeError : EIO;
+    lnk_report_fatal(lk, LFATAL_MAP_WRITE, name.c_str(), std::strerror(error));
 }
 
 // Text lines end with CR LF in the file.
@@ -63,7 +74,7 @@ void put(Linker& lk, std::string_view text) {
         out.append(text.substr(at, end - at)).append("\r\n");
         at = end + 1;
     }
-    if (out.size() >= kMapWriteSize && !writePending(lk.map)) lnk_report_fatal(lk, LFATAL_MAP_WRITE);
+    if (out.size() >= kMapWriteSize && !writePending(lk.map)) mapWriteFailed(lk);
 }
 
 void pageBreak(Linker& lk) {
@@ -424,15 +435,26 @@ void lnk_map_close(Linker& lk, bool aborted) {
     bool failed = !writePending(lk.map);
     lk.map.file = nullptr;
     // Like the link's other outputs, the map is replaced whole but not forced
-    // to the disk (a build product that the next link makes again).
+    // to the disk (a build product that the next link makes again); it takes
+    // its place with them.
     failed = std::ferror(f) != 0 || failed;
-    failed = std::fflush(f) != 0 || failed;
-    failed = std::fclose(f) != 0 || failed;
-    if (!failed) failed = std::rename(lk.map.temporary.c_str(), lk.map.path.c_str()) != 0;
-    if (failed) ::unlink(lk.map.temporary.c_str());
-    platform::tempfile::forget(lk.map.temporary);
+    errno = 0;
+    if (std::fflush(f) != 0 && !failed) {
+        failed = true;
+        lk.map.writeError = errno ? errno : EIO;
+    }
+    errno = 0;
+    if (std::fclose(f) != 0 && !failed) {
+        failed = true;
+        lk.map.writeError = errno ? errno : EIO;
+    }
+    if (failed) {
+        platform::tempfile::remove(lk.map.temporary);
+        lk.map.temporary.clear();
+        mapWriteFailed(lk);
+    }
+    lk.outputs.set.adopt(lk.map.path, lk.map.temporary);
     lk.map = MapState{};
-    if (failed) lnk_report_fatal(lk, LFATAL_MAP_WRITE);
 }
 
 void lnk_map_abort(Linker& lk, bool keepWritten) {

@@ -2,13 +2,13 @@
 // linked object are written through.
 #include "tarnlink/output.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/path.h"
-#include "platform/text.h"
 #include "tarnlink/linker.h"
 #include "tarnlink/phases.h"
 #include "tarnlink/report.h"
@@ -148,14 +148,17 @@ void lnk_out_printf(Linker& lk, const char* format, ...) {
 }
 
 void lnk_close_outputs(Linker& lk) {
+    platform::OutputSet& set = lk.outputs.set;
     for (OutputFile& f : lk.outputs.files) {
         if (!f.open) continue;
         f.open = false;
         f.hex.reset();
-        std::string error;
-        bool ok = platform::text::writeFileAtomic(platform::path::toNative(f.name), f.bytes, error, platform::text::Durability::Regenerable);
+        bool ok = set.stage(f.name, f.bytes);
         f.bytes.clear();
-        if (!ok) lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, f.name.c_str());
+        if (ok) continue;
+        const std::string name = set.failedPath();
+        if (set.failedMaking() && set.failedError() != EISDIR) lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, name.c_str());
+        lnk_report_fatal(lk, LFATAL_OBJECT_WRITE, name.c_str(), std::strerror(set.failedError()));
     }
     lk.outputs.current = nullptr;
 }
@@ -167,6 +170,17 @@ void lnk_outputs_abandon(Linker& lk) {
         f.bytes.clear();
     }
     lk.outputs.current = nullptr;
+    lk.outputs.set.discard();
+}
+
+void lnk_commit_outputs(Linker& lk) {
+    platform::OutputSet& set = lk.outputs.set;
+    if (set.commit()) return;
+    const std::string name = set.failedPath();
+    const char* reason = std::strerror(set.failedError());
+    if (lnk_opt(lk, LNK_OPT_MAP) && name == platform::path::toNative(lnk_map_file_name(lk, lk.run.outputName)))
+        lnk_report_fatal(lk, LFATAL_MAP_WRITE, name.c_str(), reason);
+    lnk_report_fatal(lk, LFATAL_OBJECT_WRITE, name.c_str(), reason);
 }
 
 void lnk_open_image_files(Linker& lk) {

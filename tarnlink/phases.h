@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/outputset.h"
 #include "tarnlink/link.h"
 #include "tarnrt/hexrec.h"
 
@@ -38,6 +39,9 @@ struct OutputFile {
 struct LnkOutputs {
     OutputFile files[2];
     OutputFile* current = nullptr;
+    // The closed outputs and the finished map, put in place together at the
+    // end of the link (lnk_commit_outputs).
+    platform::OutputSet set;
 };
 
 // The link map being written.
@@ -55,6 +59,7 @@ struct MapState {
     int commandLines = 0;
     std::string line;  // the line being built, kept for its storage
     std::string out;   // written text not yet given to the file
+    int writeError = 0;  // errno of the first write to the file that failed
 };
 
 // Allocation: groups, frame overlay, the placement commands (pass 3 over the
@@ -76,7 +81,8 @@ std::string lnk_map_file_name(Linker& lk, const char* outputName);
 void lnk_map_open(Linker& lk, const char* outputName);
 void lnk_map_command_line(Linker& lk, const std::string& text);
 void lnk_map_diagnostic(Linker& lk, const std::string& line);
-// Writes the body unless `aborted`, then closes the map.
+// Writes the body unless `aborted`, then closes the map; a finished map is
+// staged with the outputs, to take its place with them.
 void lnk_map_close(Linker& lk, bool aborted);
 // Closes the map as it stands (a fatal error): no body.
 // Ends the map of a failed run: with `keepWritten` it takes its name with what
@@ -85,5 +91,8 @@ void lnk_map_close(Linker& lk, bool aborted);
 void lnk_map_abort(Linker& lk, bool keepWritten = false);
 // Forgets the outputs not yet put in place (a fatal error).
 void lnk_outputs_abandon(Linker& lk);
+// Puts the run's staged outputs and its map in place together (fatal 13 or
+// 15 when one cannot take its place).
+void lnk_commit_outputs(Linker& lk);
 
 }  // namespace tarnlink

@@ -48,7 +48,7 @@ void report_warning(Linker& lk, int number, const std::string& text) {
 void report_fatal(Linker& lk, int number, const std::string& text) {
     lnk_console_write(lk, diagLine(MessageKind::Fatal, number, text));
     // The map keeps what was written, unless writing is what failed.
-    const bool writeFailed = number == LFATAL_MAP_WRITE || number == LFATAL_OBJECT_WRITE ||
+    const bool writeFailed = number == LFATAL_MAP_WRITE.number || number == LFATAL_OBJECT_WRITE.number ||
                              number == LFATAL_OUTPUT_OPEN.number || number == LFATAL_TEMP_WRITE.number;
     lnk_map_abort(lk, !writeFailed);
     lnk_outputs_abandon(lk);

@@ -115,7 +115,8 @@ TEST(Driver, AFullDiskEndsTheRunAndLeavesNoFiles) {
                                                         dir.path(), 4096);
     EXPECT_EQ(r.exit, 1);
     EXPECT_NE(r.output.find("[Fatal Error] DEMO.QV("), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("File not found or cannot be opened - " + qvladder::Upper(dir.path()) + "/DEMO.S001"),
+    EXPECT_NE(r.output.find("File not found or cannot be opened - " + qvladder::Upper(dir.path()) +
+                            "/DEMO.S001 (File too large)\n"),
               std::string::npos)
         << r.output;
     for (const char* image : {"EPROM.HEX", "EPROM.BIN", "DEMO.O001"}) EXPECT_FALSE(dir.exists(image)) << image;

@@ -5,11 +5,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "compile_support.h"
+#include "platform/outputset.h"
+#include "platform/tempfile.h"
 
 namespace {
 
@@ -67,6 +72,7 @@ public:
     }
 
     std::vector<std::string> Files() const { return source_.files(); }
+    void Write(const std::string& name, const std::string& bytes) const { source_.write(name, bytes); }
     std::string Read(const std::string& name) const { return source_.read(name); }
     std::string Log() const { return qvtest::ReadText(program_.file("log")); }
     // The folders as the messages and the logs show them.
@@ -183,8 +189,10 @@ TEST(LinkPasses, ImagesNamedAfterTheSourceAndOptionsOfTheAssembler) {
                          "[Fatal Error] DEMO.QV(14): No more space on CLP memory -  EXTENDED MEMORY FULL\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(run.Read("DEMO.HEX"), "") << "the image files are written before the summary";
-    EXPECT_NE(run.Read("DEMO.BIN"), "");
+    // The image was made, but the build failed: it does not take its place.
+    const std::vector<std::string> files = run.Files();
+    for (const char* image : {"DEMO.HEX", "DEMO.BIN"})
+        EXPECT_EQ(std::count(files.begin(), files.end(), image), 0) << "a failed build makes no image";
     EXPECT_NE(run.Log().find("tarnasm -q -d OPT1 -d OPT3 -d RAMDEBUG -d INCL_FILE=2 -g -t -o -pZ180 "),
               std::string::npos);
     EXPECT_NE(qvtest::ReadText(run.Program() + "last.lk").find("RANGE dseg %6C00 : %7fff\n"), std::string::npos);
@@ -249,9 +257,8 @@ TEST(LinkPasses, MissingProgramFilesAndKernelImages) {
         EXPECT_EQ(run.Files(), (std::vector<std::string>{"DEMO.H000", "DEMO.H000R", "DEMO.H001", "DEMO.H002",
                                                           "DEMO.H003", "DEMO.I1", "DEMO.I2", "DEMO.I3", "DEMO.LSYM",
                                                           "DEMO.O000", "DEMO.O001", "DEMO.O002", "DEMO.O003", "DEMO.QV",
-                                                          "DEMO.S000", "DEMO.S001", "DEMO.S002", "DEMO.S003",
-                                                          "EPROM.HEX"}))
-            << "a fatal error leaves the intermediate files";
+                                                          "DEMO.S000", "DEMO.S001", "DEMO.S002", "DEMO.S003"}))
+            << "a fatal error leaves the intermediate files, and no part of the image";
     }
     {
         LinkRun run;  // 18 MHz takes its own kernel image, of exactly 64 KB
@@ -264,6 +271,62 @@ TEST(LinkPasses, MissingProgramFilesAndKernelImages) {
         EXPECT_NE(r.out.find("No more space on CLP memory -  " + qvladder::Upper(run.Program()) + "QVK18HZ.BIN\n"),
                   std::string::npos)
             << r.out;
+    }
+}
+
+// A failed build makes no image: when an image file cannot be written (a
+// folder in its place, a full disk) or a signal stops the build before both
+// have taken their places, neither is left, nor a staging file, and the
+// message names the file and the system's reason. The symbol listing is
+// written whole or not at all too: a build stopped while writing it leaves
+// the listing of the build before.
+TEST(LinkPasses, AFailedBuildMakesNoImage) {
+    using platform::OutputStep;
+    struct Case {
+        const char* name;
+        const char* folderInTheWay;  // or null
+        long fullAt;                 // a full disk once a file holds that many bytes, or 0
+        testsupport::OutputFault fault;
+        const char* reason;  // of the message, for a run in this process
+    };
+    const Case cases[] = {
+        {"a folder named EPROM.BIN", "EPROM.BIN", 0, {OutputStep::Staged, "", -1}, "Is a directory"},
+        {"a disk full after EPROM.HEX", nullptr, 32768, {OutputStep::Staged, "", -1}, "File too large"},
+        {"the disk full from EPROM.HEX on", nullptr, 0, {OutputStep::Staged, "/EPROM.HEX", 0}, nullptr},
+        {"SIGTERM once EPROM.HEX is written", nullptr, 0, {OutputStep::Staged, "/EPROM.HEX", SIGTERM}, nullptr},
+        {"SIGINT once EPROM.BIN is written", nullptr, 0, {OutputStep::Staged, "/EPROM.BIN", SIGINT}, nullptr},
+        {"SIGTERM once the symbol listing is written", nullptr, 0, {OutputStep::Staged, "/DEMO.LSYM", SIGTERM},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        LinkRun run;
+        run.Write("DEMO.LSYM", "previous");
+        if (c.folderInTheWay) ::mkdir((run.Source() + c.folderInTheWay).c_str(), 0755);
+        if (c.fault.signal >= 0) {
+            const int exit = testsupport::run_with_output_fault(c.fault, [&] {
+                platform::tempfile::installSignalCleanup(1);
+                return run.Run(kTwoMachines).code;
+            });
+            EXPECT_EQ(exit, 1) << c.name;
+        } else {
+            LinkRun::Result r;
+            {
+                std::optional<testsupport::FullDisk> full;
+                if (c.fullAt) full.emplace(c.fullAt);
+                r = run.Run(kTwoMachines);
+            }
+            EXPECT_EQ(r.code, 1) << c.name;
+            const std::string message = "): File not found or cannot be opened - " + run.SourceText() + "EPROM.BIN (" +
+                                        c.reason + ")\n";
+            EXPECT_NE(r.out.find(message), std::string::npos) << c.name << "\n" << r.out;
+        }
+        const std::vector<std::string> files = run.Files();
+        for (const char* image : {"EPROM.HEX", "EPROM.BIN"}) {
+            if (!c.folderInTheWay || std::string(image) != c.folderInTheWay)
+                EXPECT_EQ(std::count(files.begin(), files.end(), image), 0) << c.name << ": " << image;
+        }
+        EXPECT_EQ(testsupport::staging_files(files), std::vector<std::string>{}) << c.name;
+        if (c.fault.suffix == "/DEMO.LSYM") EXPECT_EQ(run.Read("DEMO.LSYM"), "previous") << c.name;
     }
 }
 

@@ -92,6 +92,8 @@ const Expected kExpected[] = {
 
     {qvladder::kMsgCannotExecute, K::Child, "Can't execute: %s \n"},
     {qvladder::kMsgSystemError, K::Child, "Error %d - %s \n"},
+
+    {qvladder::kMsgFileAndReason, K::Argument, "%s (%s)"},
 };
 
 TEST(MessageTable, EveryNumberOnceAndEveryTextAsPrinted) {

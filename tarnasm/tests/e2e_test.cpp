@@ -105,7 +105,7 @@ TEST_F(Program, AnOutputThatCannotBeMadeLeavesNoneOfTheSet) {
         {"an object in a missing folder", " nop\n", {"-onowhere/t.o", "-pZ180"}, nullptr, false,
          "t.asm: line 0001: TARNASM-F0009 Fatal: Error opening object file 'nowhere/t.o'\n"},
         {"the symbol file is too large to write", manySymbols, {"-a", "-o", "-g", "-pZ180"}, nullptr, true,
-         "t.asm: line 0013: TARNASM-F0010 Fatal: Error writing object file\n"},
+         "t.asm: line 0013: TARNASM-F0010 Fatal: Error writing object file 't.sym': File too large\n"},
     };
     for (const Case& c : cases) {
         testsupport::TempDir dir("tarnasm-e2e");

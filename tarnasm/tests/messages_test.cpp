@@ -203,9 +203,9 @@ const std::vector<MessageCoverage> kCoverage = {
     {FATAL_READ_INTERMEDIATE, "TokenFile.AShortTokenFileIsFatal"},
     {FATAL_WRITE_INTERMEDIATE, nullptr, kDiskFailure},  // "Error writing intermediate file"
     {FATAL_OPEN_OBJECT, "HexImage.TheOutputNameOfMinusO"},
-    {FATAL_WRITE_OBJECT, nullptr, kDiskFailure},  // "Error writing object file"
+    {FATAL_WRITE_OBJECT, "Outputs.AFullDiskLeavesThePreviousOutputsAsTheyWere"},
     {FATAL_OPEN_LISTING, "Listing.TheNameOfMinusLAndAFolderThatTakesNoFile"},
-    {FATAL_WRITE_LISTING, nullptr, kDiskFailure},  // "Error writing listing file"
+    {FATAL_WRITE_LISTING, "Outputs.AFullDiskLeavesThePreviousOutputsAsTheyWere"},
     {FATAL_READ_SOURCE, nullptr, kDiskFailure},  // "Error reading source file"
     {FATAL_NON_ASCII, "Scanner.RefusedBytesAreFatal"},
     {FATAL_LIBRARY, nullptr, kNoLibrary},  // "Cannot access library '%s'"

@@ -32,7 +32,6 @@ constexpr const char* kEveryTypeKnown =
     "an input that is neither an object nor a library is read as a command file, so no input has an unknown type";
 constexpr const char* kVanished =
     "the input was opened when it was classified: printed only when it goes away while the link runs";
-constexpr const char* kObjectOver4G = "printed only when a linked object would pass 4 GiB";
 constexpr const char* kNoTemporaryFiles = "the linker keeps its state in memory and writes no temporary file";
 
 // For each message, the test of the behaviour that prints it.
@@ -106,7 +105,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {LFATAL_MAP_OPEN, "LinkMessages.SmallLinksPrintTheirMessageAndEndWithItsExitCode"},
     {LFATAL_MAP_WRITE, "LinkMessages.SmallLinksPrintTheirMessageAndEndWithItsExitCode"},
     {LFATAL_OUTPUT_OPEN, "LinkOutputs.AnOutputThatCannotBeWrittenIsFatal14"},
-    {LFATAL_OBJECT_WRITE, nullptr, kObjectOver4G},  // "Error writing to object file"
+    {LFATAL_OBJECT_WRITE, "LinkOutputs.AFullDiskLeavesThePreviousOutputsAsTheyWere"},
     {LFATAL_TEMP_OPEN, nullptr, kNoTemporaryFiles},  // "Error opening temporary file '%s'"
     {LFATAL_TEMP_READ, nullptr, kNoTemporaryFiles},  // "Error reading from temporary file '%s'"
     {LFATAL_TEMP_WRITE, nullptr, kNoTemporaryFiles},  // "Error writing to temporary file '%s'"
@@ -150,9 +149,9 @@ TEST(LinkMessages, SmallLinksPrintTheirMessageAndEndWithItsExitCode) {
          {"m.o", "taken.d"}},
         {"a map whose name is a folder's",
          {"-q", "-a", "-m", "taken.d", "-o", "x.hex", "m.o"},
-         {"TARNLINK-F0013 Fatal: Error writing to map file"},
+         {"TARNLINK-F0013 Fatal: Error writing to map file 'taken.d': Is a directory"},
          15,
-         {"m.o", "taken.d", "x.hex"}},  // the map is the last output written
+         {"m.o", "taken.d"}},  // the image takes its place only with the map
     };
     for (const Case& c : cases) {
         TempDir dir;

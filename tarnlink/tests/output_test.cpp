@@ -2,6 +2,8 @@
 // file, copies and noload sections, and the linked object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <map>
 
 #include "fixture.h"
@@ -284,6 +286,108 @@ TEST(LinkOutputs, AnOutputThatCannotBeWrittenIsFatal14) {
     EXPECT_EQ(r.diagnostics(),
               std::vector<std::string>{"TARNLINK-F0014 Fatal: Error opening output file 'missing/x.hex'"});
     EXPECT_EQ(dir.files(), std::vector<std::string>{"m.o"});
+}
+
+// A link's outputs (HEX image, symbol file, linked object, map) are all or
+// nothing: a link that fails on a full disk, or that a signal stops before
+// its outputs take their places, leaves the outputs of the link before byte
+// for byte as they were and no staging file beside them; a signal that comes
+// while they take their places waits until all have.
+struct OutputLink {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> outputs;
+};
+const OutputLink kImageSymbolsMap{"-a -g -m", {"-q", "-a", "-g", "-m", "out.map", "-o", "out.hex", "m.o"},
+                                  {"out.hex", "out.map", "out.sym"}};
+const OutputLink kImageMap{"-a -m", {"-q", "-a", "-m", "out.map", "-o", "out.hex", "m.o"}, {"out.hex", "out.map"}};
+const OutputLink kEveryOutput{"-A -g -m", {"-q", "-A", "-g", "-m", "out.map", "-o", "out", "m.o"},
+                              {"out.hex", "out.ld", "out.map", "out.sym"}};
+
+// 150 symbols of 40 characters: a symbol file and a map of some KB beside
+// an image of a few bytes.
+void previousOutputs(const TempDir& dir, const OutputLink& link) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; ++i) names.push_back("a_public_routine_of_a_long_name_number_" + std::to_string(i));
+    dir.write("m.o", simpleModule(names, {}));
+    for (const std::string& name : link.outputs) dir.write(name, "previous " + name);
+}
+
+void expectPreviousOutputs(const TempDir& dir, const OutputLink& link, const std::string& label) {
+    std::vector<std::string> expected = link.outputs;
+    expected.push_back("m.o");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.files(), expected) << label << ": no staging file is left";
+    for (const std::string& name : link.outputs) EXPECT_EQ(dir.read(name), "previous " + name) << label;
+}
+
+TEST(LinkOutputs, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
+    struct Case {
+        const OutputLink& link;
+        std::string message;
+    };
+    const Case cases[] = {
+        // The image fits; the symbol file after it does not.
+        {kImageSymbolsMap, "TARNLINK-F0015 Fatal: Error writing to object file 'out.sym': File too large"},
+        {kEveryOutput, "TARNLINK-F0015 Fatal: Error writing to object file 'out.sym': File too large"},
+        // The map is finished after the image.
+        {kImageMap, "TARNLINK-F0013 Fatal: Error writing to map file 'out.map': File too large"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        previousOutputs(dir, c.link);
+        RunResult r;
+        {
+            testsupport::FullDisk full(2048);
+            r = run_linker(c.link.args);
+        }
+        EXPECT_EQ(r.exit, 15) << c.link.name;
+        EXPECT_EQ(r.diagnostics(), std::vector<std::string>{c.message}) << c.link.name << "\n" << r.output;
+        expectPreviousOutputs(dir, c.link, c.link.name);
+    }
+}
+
+TEST(LinkOutputs, AStoppedLinkLeavesThePreviousOutputsAsTheyWere) {
+    using platform::OutputStep;
+    struct Case {
+        const OutputLink& link;
+        testsupport::OutputFault fault;
+    };
+    const Case cases[] = {
+        {kImageSymbolsMap, {OutputStep::Staged, "out.hex", SIGINT}},
+        {kImageSymbolsMap, {OutputStep::Staged, "out.sym", SIGTERM}},
+        {kImageSymbolsMap, {OutputStep::Staged, "out.map", SIGINT}},
+        {kImageSymbolsMap, {OutputStep::Staged, "out.hex", 0}},  // the disk is full from the image on
+        {kEveryOutput, {OutputStep::Staged, "out.ld", SIGTERM}},
+        {kEveryOutput, {OutputStep::Staged, "out.sym", 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string label =
+            std::string(c.link.name) + " at " + c.fault.suffix + " signal " + std::to_string(c.fault.signal);
+        TempDir dir;
+        previousOutputs(dir, c.link);
+        const int exit = testsupport::run_with_output_fault(c.fault, [&] { return run_linker(c.link.args).exit; });
+        EXPECT_EQ(exit, 15) << label;
+        expectPreviousOutputs(dir, c.link, label);
+    }
+}
+
+TEST(LinkOutputs, AnInterruptWhileTheOutputsTakeTheirPlacesWaitsForAll) {
+    for (const OutputLink* link : {&kImageSymbolsMap, &kEveryOutput}) {
+        TempDir dir;
+        previousOutputs(dir, *link);
+        const testsupport::OutputFault fault{platform::OutputStep::Renamed, "out.hex", SIGTERM};
+        const int exit = testsupport::run_with_output_fault(fault, [&] { return run_linker(link->args).exit; });
+        EXPECT_EQ(exit, 15) << link->name;
+        std::vector<std::string> expected = link->outputs;
+        expected.push_back("m.o");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.files(), expected) << link->name;
+        for (const std::string& name : link->outputs) {
+            EXPECT_NE(dir.read(name), "previous " + name) << link->name << ": every output is the new one";
+            EXPECT_FALSE(dir.read(name).empty()) << link->name << " " << name;
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "tests/support/testsupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -85,6 +90,70 @@ ProgramRun run_program_on_full_disk(const std::vector<std::string>& argv, const 
                                    "trap '' XFSZ; ulimit -f " + std::to_string(maxBytes / 512) + "; exec \"$0\" \"$@\""};
     shell.insert(shell.end(), argv.begin(), argv.end());
     return run_program(shell, workdir);
+}
+
+FullDisk::FullDisk(long maxBytes) {
+    struct rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    savedCurrent_ = long(saved.rlim_cur);
+    savedMaximum_ = long(saved.rlim_max);
+    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(maxBytes);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+}
+
+FullDisk::~FullDisk() {
+    struct rlimit saved{rlim_t(savedCurrent_), rlim_t(savedMaximum_)};
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler_);
+}
+
+namespace {
+
+OutputFault g_fault;
+
+void faultHook(platform::OutputStep step, const std::string& path) {
+    if (step != g_fault.step || path.size() < g_fault.suffix.size() ||
+        path.compare(path.size() - g_fault.suffix.size(), g_fault.suffix.size(), g_fault.suffix) != 0)
+        return;
+    if (g_fault.signal != 0) {
+        ::raise(g_fault.signal);
+        return;
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+}
+
+}  // namespace
+
+int run_with_output_fault(const OutputFault& fault, const std::function<int()>& run) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        g_fault = fault;
+        platform::setOutputHook(faultHook);
+        const int code = run();
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> staging_files(const std::vector<std::string>& names) {
+    std::vector<std::string> staging;
+    for (const std::string& name : names) {
+        // "." + output + "." + six characters
+        if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.') staging.push_back(name);
+    }
+    return staging;
 }
 
 std::vector<std::string> output_lines(const std::string& text) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/outputset.h"
+
 namespace testsupport {
 
 // A fresh folder under /tmp, removed with everything in it when the object
@@ -54,6 +56,39 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::string& 
 // program writes, its temporary files included.
 ProgramRun run_program_on_full_disk(const std::vector<std::string>& argv, const std::string& workdir,
                                     long maxBytes);
+
+// While it lives, this process writes as on a disk that is full once a
+// file holds `maxBytes` bytes: a write past that fails with EFBIG (the
+// signal that would end the process is ignored meanwhile).
+class FullDisk {
+public:
+    explicit FullDisk(long maxBytes);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    long savedCurrent_;
+    long savedMaximum_;
+    void (*savedHandler_)(int);
+};
+
+// A fault at an exact point of a run's outputs: when the run's output set
+// has staged or renamed a file whose name ends in `suffix`, `signal` is
+// raised in the run, or with no signal the disk is full from there on (a
+// file size limit of 0: every later write fails with EFBIG).
+struct OutputFault {
+    platform::OutputStep step;
+    std::string suffix;
+    int signal = 0;
+};
+// Runs `run` (an in-process run of a program, which answers its exit code)
+// in a child process with `fault` set, and answers the child's exit code
+// (128 + the signal when a signal ended it, -1 when it could not be made).
+int run_with_output_fault(const OutputFault& fault, const std::function<int()>& run);
+// The names in `names` that are staging files of the output set ("." and an
+// output's name and "." and six characters).
+std::vector<std::string> staging_files(const std::vector<std::string>& names);
 
 // The lines of a text without their line ends (a last line without one
 // included).

@@ -1,0 +1,145 @@
+// A run's outputs (object, HEX image, symbol file, listing) are all or
+// nothing: a run that fails on a full disk, or that a signal stops before
+// its outputs take their places, leaves the outputs of the run before byte
+// for byte as they were and no staging file beside them; a signal that
+// comes while they take their places waits until all have.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "platform/outputset.h"
+
+namespace tarnasm::test {
+namespace {
+
+using platform::OutputStep;
+
+// 120 external names of 30 characters, ten to a line: a symbol file of
+// 5 KB beside an image of one byte.
+std::string manySymbols() {
+    std::string source = " .byte 1\n";
+    for (int line = 0; line < 12; ++line) {
+        source += " .extern ";
+        for (int i = 0; i < 10; ++i) {
+            char name[40];
+            std::snprintf(name, sizeof name, "%sexternal_routine_number_%03d_x", i ? "," : "", line * 10 + i);
+            source += name;
+        }
+        source += "\n";
+    }
+    return source;
+}
+
+// 200 labels: a listing with its symbol table of 20 KB beside an object of 4 KB.
+std::string manyLabels() {
+    std::string source;
+    for (int i = 0; i < 200; ++i) source += "label" + std::to_string(i) + ": ld hl, label" + std::to_string(i) + "\n";
+    return source;
+}
+
+struct OutputRun {
+    const char* name;
+    std::string source;
+    std::vector<std::string> options;  // before the source name
+    std::vector<std::string> outputs;  // the files the run writes
+};
+
+const OutputRun kImageAndSymbols{"-a -o -g", manySymbols(), {"-q", "-pZ180", "-a", "-o", "-g"}, {"t.hex", "t.sym"}};
+const OutputRun kObjectAndListing{"-o -l -t", manyLabels(), {"-q", "-pZ180", "-o", "-l", "-t"}, {"t.lst", "t.o"}};
+
+std::vector<std::string> argsOf(const OutputRun& run) {
+    std::vector<std::string> args = run.options;
+    args.push_back("t.asm");
+    return args;
+}
+
+// The folder of a run, with the outputs of a run before in place.
+void previousOutputs(const TempDir& dir, const OutputRun& run) {
+    dir.write("t.asm", run.source);
+    for (const std::string& name : run.outputs) dir.write(name, "previous " + name);
+}
+
+void expectPreviousOutputs(const TempDir& dir, const OutputRun& run, const std::string& label) {
+    std::vector<std::string> expected = run.outputs;
+    expected.push_back("t.asm");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.files(), expected) << label << ": no staging file is left";
+    for (const std::string& name : run.outputs) EXPECT_EQ(dir.read(name), "previous " + name) << label;
+}
+
+TEST(Outputs, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
+    struct Case {
+        const OutputRun& run;
+        std::string message;
+    };
+    const Case cases[] = {
+        // The image fits; the symbol file after it does not.
+        {kImageAndSymbols, "t.asm: line 0013: TARNASM-F0010 Fatal: Error writing object file 't.sym': File too large\n"},
+        // The listing is complete before the object: it fails first.
+        {kObjectAndListing, "t.asm: line 0200: TARNASM-F0012 Fatal: Error writing listing file 't.lst': File too large\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        previousOutputs(dir, c.run);
+        RunResult r;
+        {
+            testsupport::FullDisk full(2048);
+            r = run_assembler(argsOf(c.run));
+        }
+        EXPECT_EQ(r.exit, 15) << c.run.name;
+        EXPECT_EQ(r.output, c.message) << c.run.name;
+        expectPreviousOutputs(dir, c.run, c.run.name);
+    }
+}
+
+TEST(Outputs, AStoppedRunLeavesThePreviousOutputsAsTheyWere) {
+    struct Case {
+        const OutputRun& run;
+        testsupport::OutputFault fault;
+    };
+    const Case cases[] = {
+        {kImageAndSymbols, {OutputStep::Staged, "t.hex", SIGINT}},
+        {kImageAndSymbols, {OutputStep::Staged, "t.sym", SIGTERM}},
+        {kImageAndSymbols, {OutputStep::Staged, "t.hex", 0}},  // the disk is full from the image on
+        {kObjectAndListing, {OutputStep::Staged, "t.lst", SIGTERM}},
+        {kObjectAndListing, {OutputStep::Staged, "t.o", SIGINT}},
+        {kObjectAndListing, {OutputStep::Staged, "t.lst", 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.run.name) + " at " + c.fault.suffix + " signal " +
+                                  std::to_string(c.fault.signal);
+        TempDir dir;
+        previousOutputs(dir, c.run);
+        const int exit = testsupport::run_with_output_fault(c.fault, [&] { return run_assembler(argsOf(c.run)).exit; });
+        EXPECT_EQ(exit, 15) << label;
+        expectPreviousOutputs(dir, c.run, label);
+    }
+}
+
+// The outputs take their places with the signals held: an interrupt that
+// comes after the first has taken its place ends the run once all have.
+TEST(Outputs, AnInterruptWhileTheOutputsTakeTheirPlacesWaitsForAll) {
+    for (const OutputRun* run : {&kImageAndSymbols, &kObjectAndListing}) {
+        TempDir dir;
+        previousOutputs(dir, *run);
+        const testsupport::OutputFault fault{OutputStep::Renamed, run->outputs.front(), SIGTERM};
+        const int exit = testsupport::run_with_output_fault(fault, [&] { return run_assembler(argsOf(*run)).exit; });
+        EXPECT_EQ(exit, 15) << run->name;
+        std::vector<std::string> expected = run->outputs;
+        expected.push_back("t.asm");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.files(), expected) << run->name;
+        for (const std::string& name : run->outputs) {
+            EXPECT_NE(dir.read(name), "previous " + name) << run->name << ": every output is the new one";
+            EXPECT_FALSE(dir.read(name).empty()) << run->name << " " << name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarnasm::test
