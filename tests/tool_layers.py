@@ -62,12 +62,18 @@ TOOLS = {
 }
 PRIVATE = {"tarnasm/context.h": ["tarnasm_core", "tarnasm_test_harness", "qelmo_fuzz_support", "qelmo_fuzz_tool_runs"]}
 
-# Deliberate violations the check must catch: the file, the line planted at
+# Deliberate violations the check must catch besides one in a unity-built
+# source of every layer (layers.layer_plants): the file, the line planted at
 # its end (in a copy of the tree), and what the fault says.
 PLANTS = [
-    ("tarnasm/targets/z180.cpp", '#include "../context.h"', "tarnasm/context.h"),
-    ("tarnasm/targets/z180.cpp", "#include <tarnasm/context.h>", "tarnasm/context.h"),
-    ("qvladder/lexer.cpp", '#include "tarnasm/context.h"', "qvladder_core includes tarnasm/context.h"),
+    ("tarnasm/targets/z180.cpp", '#include "../context.h"',
+     "tarnasm/targets/z180.cpp: tarnasm_targets includes tarnasm/context.h, which tarnasm_core keeps to itself"),
+    ("tarnasm/targets/z8.cpp", "#include <tarnasm/context.h>",
+     "tarnasm/targets/z8.cpp: tarnasm_targets includes tarnasm/context.h, which tarnasm_core keeps to itself"),
+    ("qvladder/lexer.cpp", '#include "tarnasm/context.h"', 
+     "qvladder/lexer.cpp: qvladder_core includes tarnasm/context.h of tarnasm_core"),
+    # A header of one tool including another tool's.
+    ("tarnlink/spaces.h", '#include "../tarnasm/sections.h"', "tarnlink_core includes tarnasm/sections.h of tarnasm_core"),
     ("tarnlink/CMakeLists.txt", "set(planted tarnasm_core)\ntarget_link_libraries(tarnlink_core PUBLIC ${planted})",
      "CMake: tarnlink_core links tarnasm_core"),
 ]
