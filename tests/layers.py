@@ -165,6 +165,7 @@ class Objects:
         self.rebuilt = {}
         self._preprocessed = {}
         self._texts = {}
+        self._members, self._includes = {}, {}  # what the build folder says, which planting leaves alone
         self._lock = threading.Lock()
 
     def forget(self):
@@ -204,6 +205,11 @@ class Objects:
     def members(self, obj):
         """The sources of the tree an object compiles: a unity batch's
         members, or the object's source."""
+        if obj not in self._members:
+            self._members[obj] = self._read_members(obj)
+        return self._members[obj]
+
+    def _read_members(self, obj):
         source = self.deps[obj][0]
         if inside(source, self.build):
             if os.sep + "Unity" + os.sep not in source:
@@ -226,12 +232,11 @@ class Objects:
 
     def includes(self, obj):
         """Every file an object read, precompiled header included."""
-        seen = {}
-        for p in self.deps[obj][1:] + self._pch_deps(obj):
-            seen.setdefault(self.here(p), None)
-        for p in self.rebuilt.get(obj, ()):
-            seen.setdefault(p, None)
-        return list(seen)
+        if obj not in self._includes:
+            self._includes[obj] = list(dict.fromkeys(self.here(p) for p in self.deps[obj][1:] + self._pch_deps(obj)))
+        if obj not in self.rebuilt:
+            return self._includes[obj]
+        return list(dict.fromkeys(self._includes[obj] + self.rebuilt[obj]))
 
     def preprocess(self, obj, path):
         """The files `path` reads when compiled with the command of `obj`
@@ -333,7 +338,8 @@ def object_faults(layers, objs, obj):
     members = objs.members(obj)
     if not members:
         return []
-    reads = [p for p in objs.includes(obj) if p not in set(members) and objs.rel(p)]
+    sources = set(members)
+    reads = [p for p in objs.includes(obj) if p not in sources and objs.rel(p)]
     if len(members) == 1:
         return list(source_faults(layers, objs, members[0], reads).values())
     suspects = {m: source_faults(layers, objs, m, reads) for m in members}
