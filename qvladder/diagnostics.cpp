@@ -113,8 +113,14 @@ void ReportWarning(Compiler& c, std::string_view file, int line, Msg message, st
     ++c.diag.warnings;
 }
 
-void ReportErrorLine(Compiler& c, Msg message, const std::string& file, int line, const std::string& name) {
-    c.console.print(Format(MessageText(message), file.c_str(), line, name.c_str()));
+void ReportErrorLine(Compiler& c, Message<const char*, int, const char*> message, const std::string& file, int line,
+                     const std::string& name) {
+    c.console.print(MessageString(message, file.c_str(), line, name.c_str()));
+    ++c.diag.errors;
+}
+
+void ReportErrorLine(Compiler& c, Message<const char*, int> message, const std::string& file, int line) {
+    c.console.print(MessageString(message, file.c_str(), line));
     ++c.diag.errors;
 }
 
@@ -170,7 +176,7 @@ std::string SummaryLine(int32_t errors, int32_t warnings) {
     if (errors == 0 && warnings == 0) return MessageText(kMsgNoErrors);
     std::string e = errors == 0 ? "No" : std::to_string(errors);
     std::string w = warnings == 0 ? "no" : std::to_string(warnings);
-    return Format(MessageText(kMsgErrorCounts), e.c_str(), errors >= 2 ? "s" : "", w.c_str(), warnings >= 2 ? "s" : "");
+    return MessageString(kMsgErrorCounts, e.c_str(), errors >= 2 ? "s" : "", w.c_str(), warnings >= 2 ? "s" : "");
 }
 
 }  // namespace qvladder

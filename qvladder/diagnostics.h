@@ -48,8 +48,10 @@ void ReportErrorNoUnwind(Compiler& c, Msg message, std::string_view argument, bo
 // Prints and counts a warning naming the given file and line.
 void ReportWarning(Compiler& c, std::string_view file, int line, Msg message, std::string_view argument);
 // Prints and counts one of the error lines that name a symbol's file and line
-// themselves (MessageKind::ErrorLine); `name` fills the text's last placeholder.
-void ReportErrorLine(Compiler& c, Msg message, const std::string& file, int line, const std::string& name);
+// themselves (MessageKind::ErrorLine), and its name where the text says it.
+void ReportErrorLine(Compiler& c, Message<const char*, int, const char*> message, const std::string& file, int line,
+                     const std::string& name);
+void ReportErrorLine(Compiler& c, Message<const char*, int> message, const std::string& file, int line);
 
 // The source-position chain, kept by the token consumers at the file-start and
 // file-end tokens.

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <type_traits>
 
 #include "qvladder/console.h"
+#include "tarnrt/diag.h"
 
 namespace qvladder {
 
@@ -55,45 +58,60 @@ enum Msg : int {
     kMsgDirective = 36,
     kMsgBuild = 37,
     kMsgInvalidName = 38,
-
-    // Error lines of the tables module: file, line and name are filled in.
-    kMsgInvalidProtocolType = 100,
-    kMsgCorruptTable,
-    kMsgUsedNotDefined,
-
-    // Usage.
-    kMsgBanner,
-    kMsgCopyright,
-    kMsgUsage,
-    kMsgInvalidParameter,
-
-    // Progress of a run.
-    kMsgSourceFile,
-    kMsgPass1,
-    kMsgNoErrors,
-    kMsgErrorCounts,
-    kMsgPass2,
-    kMsgAborted,
-    kMsgDirectiveText,
-
-    // Module sizes and the memory summary.
-    kMsgSizesHeading,
-    kMsgModuleSize,
-    kMsgModuleGap,
-    kMsgModuleName,
-    kMsgRamOverflow,
-    kMsgEpromUsed,
-    kMsgFlashUsed,
-    kMsgRamUsed,
-
-    // A child program that cannot be started.
-    kMsgCannotExecute,
-    kMsgSystemError,
-
-    // The argument of a compiler message line that names a file and the
-    // system's reason why it could not be written.
-    kMsgFileAndReason,
 };
+
+// A message whose text takes values of the types A..., in order (a compiler
+// message line takes none: the reporters add its argument). The calls take
+// the values as those types, and the table row of its number refuses at
+// compile time a text whose conversions do not take them.
+template <typename... A>
+struct Message {
+    Msg number;
+    constexpr operator Msg() const
+        requires(sizeof...(A) == 0)
+    {
+        return number;
+    }
+};
+
+// Error lines of the tables module: file, line and (where it says one) name
+// are filled in.
+inline constexpr Message<const char*, int, const char*> kMsgInvalidProtocolType{Msg(100)};
+inline constexpr Message<const char*, int> kMsgCorruptTable{Msg(101)};
+inline constexpr Message<const char*, int, const char*> kMsgUsedNotDefined{Msg(102)};
+
+// Usage.
+inline constexpr Message<> kMsgBanner{Msg(103)};
+inline constexpr Message<> kMsgCopyright{Msg(104)};
+inline constexpr Message<> kMsgUsage{Msg(105)};
+inline constexpr Message<const char*> kMsgInvalidParameter{Msg(106)};
+
+// Progress of a run.
+inline constexpr Message<const char*> kMsgSourceFile{Msg(107)};
+inline constexpr Message<> kMsgPass1{Msg(108)};
+inline constexpr Message<> kMsgNoErrors{Msg(109)};
+inline constexpr Message<const char*, const char*, const char*, const char*> kMsgErrorCounts{Msg(110)};
+inline constexpr Message<> kMsgPass2{Msg(111)};
+inline constexpr Message<> kMsgAborted{Msg(112)};
+inline constexpr Message<const char*> kMsgDirectiveText{Msg(113)};
+
+// Module sizes and the memory summary.
+inline constexpr Message<> kMsgSizesHeading{Msg(114)};
+inline constexpr Message<int, int> kMsgModuleSize{Msg(115)};
+inline constexpr Message<int> kMsgModuleGap{Msg(116)};
+inline constexpr Message<const char*> kMsgModuleName{Msg(117)};
+inline constexpr Message<int, long> kMsgRamOverflow{Msg(118)};
+inline constexpr Message<long> kMsgEpromUsed{Msg(119)};
+inline constexpr Message<long> kMsgFlashUsed{Msg(120)};
+inline constexpr Message<int, long> kMsgRamUsed{Msg(121)};
+
+// A child program that cannot be started.
+inline constexpr Message<const char*> kMsgCannotExecute{Msg(122)};
+inline constexpr Message<int, const char*> kMsgSystemError{Msg(123)};
+
+// The argument of a compiler message line that names a file and the system's
+// reason why it could not be written.
+inline constexpr Message<const char*, const char*> kMsgFileAndReason{Msg(124)};
 
 // How a message reaches the output.
 enum class MessageKind {
@@ -110,7 +128,17 @@ struct MessageRow {
     Msg number;
     MessageKind kind;
     const char* text;  // as printed; the placeholders are filled in order
+    int arguments;     // how many values the text takes
 };
+
+// The table row of message `m`; a text whose printf conversions do not take
+// the message's value types does not compile (tarnrt::format_takes).
+template <typename... A>
+consteval MessageRow Row(Message<A...> m, MessageKind kind, const char* text) {
+    if (!tarnrt::format_takes<A...>(text)) throw "the text's conversions do not take the message's value types";
+    return MessageRow{m.number, kind, text, int(sizeof...(A))};
+}
+consteval MessageRow Row(Msg number, MessageKind kind, const char* text) { return Row(Message<>{number}, kind, text); }
 
 constexpr int kDiagnosticCount = 39;
 extern const MessageRow MessageTable[];
@@ -119,14 +147,19 @@ extern const size_t kMessageTableSize;
 // The text of a message; the empty text for a number not in the table.
 const char* MessageText(Msg number);
 
-// Prints a message that is not a compiler message line, its placeholders
-// filled in order.
-template <class... Args>
-void PrintMessage(const Console& out, Msg message, Args... args) {
-    if constexpr (sizeof...(Args) == 0)
-        out.print(MessageText(message));
+// The text of a message with its values filled in.
+template <typename... A>
+std::string MessageString(Message<A...> message, std::type_identity_t<A>... args) {
+    if constexpr (sizeof...(A) == 0)
+        return MessageText(message.number);
     else
-        out.print(Format(MessageText(message), args...));
+        return Format(MessageText(message.number), args...);
+}
+
+// Prints a message that is not a compiler message line.
+template <typename... A>
+void PrintMessage(const Console& out, Message<A...> message, std::type_identity_t<A>... args) {
+    out.print(MessageString(message, args...));
 }
 
 }  // namespace qvladder

@@ -1,6 +1,7 @@
 #include "qvladder/objectsize.h"
 
 #include "platform/text.h"
+#include "tarnrt/objectkinds.h"
 #include "tarnrt/tcoff.h"
 
 namespace qvladder {
@@ -11,7 +12,7 @@ int64_t ObjectSectionBytes(const std::string& path, std::string_view section) {
     if (!platform::text::readFile(path, bytes, error) || bytes.size() < kTcoffFileHeaderSize) return -1;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const TcoffFileHeader header = tcoff_read_file_header(data);
-    if (!tcoff_magic_info(header.magic)) return -1;
+    if (!object_kind(header.magic)) return -1;
     const uint64_t first = kTcoffFileHeaderSize + uint64_t{header.optionalHeaderSize};
     if (first + uint64_t{header.sectionCount} * kTcoffSectionHeaderSize > bytes.size()) return -1;
     int64_t total = 0;

@@ -79,7 +79,7 @@ void DeleteOutputFiles(std::string_view folder, std::string_view base, char lett
 }
 
 void CannotWrite(Compiler& c, const std::string& text, int error) {
-    ReportFatalAtNextLine(c, kMsgFileNotFound, Format(MessageText(kMsgFileAndReason), text.c_str(), std::strerror(error)));
+    ReportFatalAtNextLine(c, kMsgFileNotFound, MessageString(kMsgFileAndReason, text.c_str(), std::strerror(error)));
 }
 
 void StageOutput(Compiler& c, platform::OutputSet& set, const std::string& path, std::string_view bytes,

@@ -75,7 +75,7 @@ std::vector<int32_t> MatrixValues(Compiler& c, size_t pos, int32_t scope) {
 }
 
 void ReportCorruptTable(Compiler& c, const SymbolEntry& e) {
-    ReportErrorLine(c, kMsgCorruptTable, e.file, e.line, e.name);
+    ReportErrorLine(c, kMsgCorruptTable, e.file, e.line);
 }
 
 void WriteString(Compiler& c, const SymbolEntry& e, int32_t& count, std::string& listing) {

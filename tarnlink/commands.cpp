@@ -13,6 +13,7 @@
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
 #include "tarnrt/intern.h"
+#include "tarnrt/objectkinds.h"
 #include "tarnrt/pool.h"
 #include "tarnrt/search.h"
 
@@ -180,8 +181,10 @@ int cmdBankVector(Linker& lk) {
     lnk_scan_token(lk);
     LnkValue v;
     if (lnk_get_absolute(lk, v) != 0) return -1;
-    bool z180 = lk.run.magic == tarnrt::TCOFF_MAGIC_Z180 || lk.run.magic == tarnrt::TCOFF_MAGIC_Z188;
-    if (z180 && (v.i > 56 || v.i % 8 != 0)) return lnk_fail(lk, LERR_BANK_VECTOR);
+    // A kind whose bank calls go through a restart takes a restart's vector.
+    const tarnrt::ObjectKind* kind = tarnrt::object_kind(lk.run.magic);
+    bool restart = kind && kind->bankCall != tarnrt::BankCall::None;
+    if (restart && (v.i > 56 || v.i % 8 != 0)) return lnk_fail(lk, LERR_BANK_VECTOR);
     lk.run.bankVector = v.i;
     return 0;
 }

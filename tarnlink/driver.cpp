@@ -18,6 +18,7 @@
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
 #include "tarnrt/intern.h"
+#include "tarnrt/objectkinds.h"
 #include "tarnrt/pool.h"
 #include "tarnrt/runexit.h"
 
@@ -40,7 +41,7 @@ void setDisplayName(LnkModule* m, const char* path) {
     }
 }
 
-bool isMagic(uint16_t magic) { return tarnrt::tcoff_magic_info(magic) != nullptr; }
+bool isMagic(uint16_t magic) { return tarnrt::object_kind(magic) != nullptr; }
 
 // Opens and classifies one input. `fromCommandFile` decides how a file that
 // cannot be opened is reported and how the bank defaults are set.
@@ -212,21 +213,11 @@ void lnk_parse_options(Linker& lk, int argc, char** argv) {
 }
 
 void lnk_set_magic(Linker& lk, uint16_t magic, bool bankDefaults) {
-    const tarnrt::TcoffMagicInfo* info = tarnrt::tcoff_magic_info(magic);
-    if (info && info->lowByteFirst) lk.run.lowByteFirst = true;
-    if (bankDefaults) {
-        switch (magic) {
-        case tarnrt::TCOFF_MAGIC_Z180:
-            lk.run.bankVector = 56;
-            lk.run.bankSize = 4096;
-            break;
-        case tarnrt::TCOFF_MAGIC_Z188:
-            lk.run.bankVector = 56;
-            lk.run.bankSize = 1024;
-            break;
-        case tarnrt::TCOFF_MAGIC_Z89C00: lk.run.bankSize = 0x4000; break;
-        default: break;
-        }
+    const tarnrt::ObjectKind* kind = tarnrt::object_kind(magic);
+    if (kind && kind->lowByteFirst) lk.run.lowByteFirst = true;
+    if (kind && bankDefaults) {
+        if (kind->bankVector) lk.run.bankVector = kind->bankVector;
+        if (kind->bankSize) lk.run.bankSize = kind->bankSize;
     }
     lk.run.magic = magic;
 }
@@ -270,8 +261,8 @@ void lnk_load_modules(Linker& lk) {
 }
 
 const char* lnk_processor_name(uint16_t magic) {
-    const tarnrt::TcoffMagicInfo* info = tarnrt::tcoff_magic_info(magic);
-    return info ? info->name : nullptr;
+    const tarnrt::ObjectKind* kind = tarnrt::object_kind(magic);
+    return kind ? kind->name : nullptr;
 }
 
 void lnk_on_signal() { platform::tempfile::installSignalCleanup(15); }

@@ -8,6 +8,7 @@
 #include "tarnlink/report.h"
 #include "tarnlink/symtab.h"
 #include "tarnrt/intern.h"
+#include "tarnrt/objectkinds.h"
 #include "tarnrt/pool.h"
 
 namespace tarnlink {
@@ -156,7 +157,7 @@ void lnk_library_member_scan(Linker& lk, LnkModule* library, LnkMember* member, 
     if (member->size < kTcoffFileHeaderSize) return;
     LnkFileBytes view{bytes.data + member->offset, member->size};
     TcoffFileHeader h = tcoff_read_file_header(view.data);
-    if (!tcoff_magic_info(h.magic)) return;
+    if (!object_kind(h.magic)) return;
     LnkStringTable strings;
     if (!lnk_string_table(view, h.symbolTableOffset, h.symbolCount, strings)) corrupt(lk, library);
     const uint8_t* symbols = view.data + h.symbolTableOffset;

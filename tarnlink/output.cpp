@@ -15,6 +15,7 @@
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
 #include "tarnrt/hexrec.h"
+#include "tarnrt/objectkinds.h"
 #include "tarnrt/pool.h"
 
 namespace tarnlink {
@@ -82,30 +83,19 @@ void gatherCopy(LnkSection* copy) {
 }  // namespace
 
 LnkImageNames lnk_image_names(uint16_t magic, const std::string& o) {
-    std::string base = baseOf(o);
-    switch (magic) {
-    case TCOFF_MAGIC_Z8: return {base + ".hex", base + ".dat"};
-    case TCOFF_MAGIC_Z8_Z89C00: return {base + ".hex", base + ".ihx"};
-    case TCOFF_MAGIC_Z89462:
-    case TCOFF_MAGIC_Z89C25:
-    case TCOFF_MAGIC_Z89C50: return {base + ".pgm", base + ".dat"};
-    case TCOFF_MAGIC_Z89C00: return {"", withDefaultExtension(o, ".ihx")};
-    case TCOFF_MAGIC_ZCEP: return {base + ".dat", base + ".pgm"};
-    default: return {withDefaultExtension(o, ".hex"), ""};
-    }
+    const ObjectKind* kind = object_kind(magic);
+    const ImageFile* images = (kind ? kind : &kUnknownObjectKind)->images;
+    auto name = [&](const ImageFile& f) -> std::string {
+        if (!f.extension) return "";
+        return f.onlyByDefault ? withDefaultExtension(o, f.extension) : baseOf(o) + f.extension;
+    };
+    return {name(images[0]), name(images[1])};
 }
 
 int lnk_image_file_of(uint16_t magic, uint8_t code) {
-    switch (magic) {
-    case TCOFF_MAGIC_Z8: return code == 8 ? 0 : 1;
-    case TCOFF_MAGIC_Z89462:
-    case TCOFF_MAGIC_Z89C25:
-    case TCOFF_MAGIC_Z89C50: return code == 1 ? 0 : 1;
-    case TCOFF_MAGIC_ZCEP: return code == 2 ? 0 : 1;
-    case TCOFF_MAGIC_Z8_Z89C00:
-    case TCOFF_MAGIC_Z89C00: return 1;
-    default: return 0;
-    }
+    const ObjectKind* kind = object_kind(magic);
+    if (!kind) kind = &kUnknownObjectKind;
+    return kind->firstImageSpace != 0 && code == kind->firstImageSpace ? 0 : kind->otherImage;
 }
 
 std::string lnk_linked_object_name(Linker& lk, const std::string& o) {

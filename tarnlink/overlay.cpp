@@ -10,6 +10,7 @@
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnrt/intern.h"
+#include "tarnrt/objectkinds.h"
 
 namespace tarnlink {
 
@@ -224,9 +225,10 @@ void lnk_frame_overlay(Linker& lk) {
         if (n.first == 0) lnk_report_warning(lk, LWARN_FRAME_UNREFERENCED, n.name);
     }
     graph.longestPaths(root);
-    if (lk.run.magic == TCOFF_MAGIC_Z89C00) {
-        overlay(lk, nodes, '0');
-        overlay(lk, nodes, '1');
+    // A kind with RAM banks overlays the frames of each bank apart.
+    const ObjectKind* kind = object_kind(lk.run.magic);
+    if (kind && kind->overlayBanks) {
+        for (const char* bank = kind->overlayBanks; *bank; ++bank) overlay(lk, nodes, *bank);
     } else {
         overlay(lk, nodes, 0);
     }

@@ -17,6 +17,7 @@
 #include "tarnlink/report.h"
 #include "tarnlink/spaces.h"
 #include "tarnlink/symtab.h"
+#include "tarnrt/objectkinds.h"
 #include "tarnrt/pool.h"
 
 namespace tarnlink {
@@ -320,10 +321,10 @@ private:
             uint32_t R = V + F;
             store(R);
             if (t.fragment && t.fragment->spaceCode == 4) {
-                uint16_t magic = lk.run.magic;
-                bool dsp = magic == TCOFF_MAGIC_Z8_Z89C00 || magic == TCOFF_MAGIC_Z89C00;
-                if (dsp && (w == 8 || w == 16)) R &= 0xFF;
-                if (magic == TCOFF_MAGIC_Z89462 && (w == 8 || w == 9)) {
+                const ObjectKind* kind = object_kind(lk.run.magic);
+                Ram1Range range = kind ? kind->ram1Range : Ram1Range::Address;
+                if (range == Ram1Range::LowByte && (w == 8 || w == 16)) R &= 0xFF;
+                if (range == Ram1Range::FromSpaceStart && (w == 8 || w == 9)) {
                     if (LnkSpace* sp = lnk_space_for_code(lk, 4)) R -= sp->low;
                 }
             }
@@ -363,8 +364,9 @@ private:
 uint32_t bankOf(uint32_t address, unsigned shift) { return (address >> shift) & 0xFF; }
 
 void ModuleRelocator::bankCallPatch(LnkFragment* f, const Target& t, uint64_t offset) {
-    uint16_t magic = lk.run.magic;
-    if (magic != TCOFF_MAGIC_Z180 && magic != TCOFF_MAGIC_Z188) return;
+    const ObjectKind* kind = object_kind(lk.run.magic);
+    BankCall form = kind ? kind->bankCall : BankCall::None;
+    if (form == BankCall::None) return;
     if (!t.fragment || !t.fragment->section) return;
     const LnkSection* S = t.fragment->section;  // the called section, at its address in the bank area
     if (!(S->flags & SECT_BANKED) || !S->copy) return;
@@ -373,7 +375,7 @@ void ModuleRelocator::bankCallPatch(LnkFragment* f, const Target& t, uint64_t of
     if (!K || !f->data || offset > f->dataSize) return;
     uint8_t* d = f->data;
     const uint8_t restart = uint8_t(0xC7 | (lk.run.bankVector & ~7u & 0xFF));
-    if (magic == TCOFF_MAGIC_Z180) {
+    if (form == BankCall::Restart) {
         // 00 CD lo hi: the zero becomes the restart, CD the bank difference.
         if (offset < 2 || d[offset - 1] != 0xCD || d[offset - 2] != 0) return;
         if (bankOf(C->base, 12) == bankOf(K->base, 12)) return;

@@ -1,9 +1,8 @@
-// Address spaces per processor family, fragments and sections, groups,
-// copies and free blocks.
+// Address spaces as the objects' kind lays them out, fragments and sections,
+// groups, copies and free blocks.
 #include "tarnlink/spaces.h"
 
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "platform/clock.h"
@@ -12,6 +11,7 @@
 #include "tarnlink/report.h"
 #include "tarnlink/symtab.h"
 #include "tarnrt/intern.h"
+#include "tarnrt/objectkinds.h"
 #include "tarnrt/pool.h"
 #include "tarnrt/search.h"
 
@@ -21,102 +21,18 @@ using namespace tarnrt;
 
 namespace {
 
-// ---- the space tables ------------------------------------------------------
-// Which column of the tables a magic uses.
-enum Family { FAM_Z8_Z89C00, FAM_Z180, FAM_Z89462, FAM_Z89C00, FAM_Z89C25, FAM_CEP, FAM_OTHER };
-
-Family familyOf(uint16_t magic) {
-    switch (magic) {
-    case TCOFF_MAGIC_Z8_Z89C00: return FAM_Z8_Z89C00;
-    case TCOFF_MAGIC_Z180:
-    case TCOFF_MAGIC_Z188:
-    case TCOFF_MAGIC_Z380: return FAM_Z180;
-    case TCOFF_MAGIC_Z89462: return FAM_Z89462;
-    case TCOFF_MAGIC_Z89C00: return FAM_Z89C00;
-    case TCOFF_MAGIC_Z89C25:
-    case TCOFF_MAGIC_Z89C50: return FAM_Z89C25;
-    case TCOFF_MAGIC_ZCEP: return FAM_CEP;
-    default: return FAM_OTHER;
-    }
+// The row of the run's kind (of a magic of none, the layout most kinds share).
+const ObjectKind& kindOf(uint16_t magic) {
+    const ObjectKind* kind = object_kind(magic);
+    return kind ? *kind : kUnknownObjectKind;
 }
 
-// The names the link commands know, per family.
-constexpr LnkSpaceName kNamesZ8Z89C00[] = {{"Z8ROM", 8}, {"XDATA", 16}, {"RFILE", 32},
-                                           {"DSPROM", 1}, {"RAM0", 2},   {"RAM1", 4}};
-constexpr LnkSpaceName kNamesZ180[] = {{"ROM", 8}, {"INTIO", 2}, {"EXTIO", 4}};
-constexpr LnkSpaceName kNamesZ89462[] = {{"PROG", 1}, {"DATA", 8}, {"RAM0", 2}, {"RAM1", 4}};
-constexpr LnkSpaceName kNamesZ89C00[] = {{"ROM", 1}, {"RAM0", 2}, {"RAM1", 4}};
-constexpr LnkSpaceName kNamesZ89C25[] = {{"PROG", 1}, {"DATA", 8}};
-constexpr LnkSpaceName kNamesCep[] = {{"DATA", 2}, {"PROG", 4}};
-constexpr LnkSpaceName kNamesOther[] = {{"ROM", 8}, {"XDATA", 16}, {"RFILE", 32}};
-
-struct NameList {
-    const LnkSpaceName* rows;
-    size_t count;
-};
-template <size_t N>
-constexpr NameList names(const LnkSpaceName (&rows)[N]) {
-    return NameList{rows, N};
-}
-
-NameList namesOf(uint16_t magic) {
-    switch (familyOf(magic)) {
-    case FAM_Z8_Z89C00: return names(kNamesZ8Z89C00);
-    case FAM_Z180: return names(kNamesZ180);
-    case FAM_Z89462: return names(kNamesZ89462);
-    case FAM_Z89C00: return names(kNamesZ89C00);
-    case FAM_Z89C25: return names(kNamesZ89C25);
-    case FAM_CEP: return names(kNamesCep);
-    case FAM_OTHER: break;
+// The space made for a code: its form, or the pseudo space's.
+SpaceForm spaceForm(uint8_t code, uint16_t magic) {
+    for (size_t i = 0; i < kSpaceCodeCount; ++i) {
+        if (kSpaceCodes[i] == code) return kindOf(magic).spaces[i];
     }
-    return names(kNamesOther);
-}
-
-// The space made for a code: name, lowest address, size in units.
-struct SpaceRow {
-    const char* name;
-    uint32_t low;
-    uint32_t size;
-};
-// Rows for codes 1, 2, 4, 8, 16, 32, by table column (Z89C00 uses the
-// column of the other families).
-constexpr SpaceRow kSpaceRows[][6] = {
-    /* Z8/Z89C00 */ {{"DSPROM", 0, 4096}, {"RAM0", 0, 256}, {"RAM1", 256, 256}, {"Z8ROM", 0, 0x8000},
-                     {"XDATA", 0x8000, 4096}, {"RFILE", 16, 236}},
-    /* Z180 */ {{"ROM", 0, 4096}, {"INTIO", 0, 256}, {"EXTIO", 0, 0x10000}, {"ROM", 0, 0x10000},
-                {"XDATA", 0x8000, 4096}, {"RFILE", 16, 236}},
-    /* Z89462 */ {{"PROG", 0, 0x10000}, {"RAM0", 0, 512}, {"RAM1", 512, 512}, {"DATA", 1024, 0xF800},
-                  {"XDATA", 0x8000, 4096}, {"RFILE", 16, 236}},
-    /* Z89C25 */ {{"PROG", 0, 0x10000}, {"RAM0", 0, 256}, {"RAM1", 256, 256}, {"DATA", 0, 4096},
-                  {"XDATA", 0x8000, 4096}, {"RFILE", 16, 236}},
-    /* CEP */ {{"ROM", 0, 4096}, {"DATA", 0, 0x10000}, {"PROG", 0, 0x10000}, {"ROM", 0, 0x8000},
-               {"XDATA", 0x8000, 4096}, {"RFILE", 16, 236}},
-    /* others */ {{"ROM", 0, 4096}, {"RAM0", 0, 256}, {"RAM1", 256, 256}, {"ROM", 0, 0x8000},
-                  {"XDATA", 0x8000, 4096}, {"RFILE", 16, 236}},
-};
-constexpr SpaceRow kPseudoRow{"$Debug", 0, 0};
-
-int columnOf(uint16_t magic) {
-    switch (familyOf(magic)) {
-    case FAM_Z8_Z89C00: return 0;
-    case FAM_Z180: return 1;
-    case FAM_Z89462: return 2;
-    case FAM_Z89C25: return 3;
-    case FAM_CEP: return 4;
-    case FAM_Z89C00:
-    case FAM_OTHER: break;
-    }
-    return 5;
-}
-
-SpaceRow spaceRow(uint8_t code, uint16_t magic) {
-    int index = -1;
-    for (int i = 0, c = 1; i < 6; ++i, c <<= 1) {
-        if (code == c) index = i;
-    }
-    if (index < 0) return kPseudoRow;
-    if (code == 32 && magic == TCOFF_MAGIC_Z8PLUS) return SpaceRow{"RFILE", 0, 128};
-    return kSpaceRows[columnOf(magic)][index];
+    return SpaceForm{"$Debug", 0, 0, 2};
 }
 
 LnkSection* sectionInSpace(LnkSpace* space, const char* name) {
@@ -174,41 +90,22 @@ void lnk_sections_reset(Linker& lk) {
     lk.special.pad = intern_name(kTcoffPadSection);
     lk.special.entry = intern_name(kTcoffEntrySection);
     lk.special.xref = intern_name(kTcoffXrefSection);
-    NameList list = namesOf(lk.run.magic);
+    SpaceNames list = kindOf(lk.run.magic).spaceNames;
     for (size_t i = 0; i < list.count; ++i) intern_name(list.rows[i].name);
 }
 
 const LnkSpaceName* lnk_space_name_find(Linker& lk, const char* name) {
-    NameList list = namesOf(lk.run.magic);
+    SpaceNames list = kindOf(lk.run.magic).spaceNames;
     for (size_t i = 0; i < list.count; ++i) {
         if (equal_nocase(list.rows[i].name, name)) return &list.rows[i];
     }
     return nullptr;
 }
 
-uint8_t lnk_unit_width(uint8_t code, uint16_t magic) {
-    Family fam = familyOf(magic);
-    bool z180 = fam == FAM_Z180;
-    switch (code) {
-    case 1: return 2;
-    // Both spaces of the CEP, data and program, have 32-bit units, as the
-    // assembler lays them out: a data section of bytes would place the
-    // sections after it at byte distances within a space of words.
-    case 2: return z180 ? 1 : magic == TCOFF_MAGIC_ZCEP ? 4 : 2;
-    case 4: return z180 ? 1 : magic == TCOFF_MAGIC_ZCEP ? 4 : 2;
-    case 8:
-        return (magic == TCOFF_MAGIC_Z89462 || magic == TCOFF_MAGIC_Z89C25 || magic == TCOFF_MAGIC_Z89C50 ||
-                magic == TCOFF_MAGIC_ZCEP)
-                   ? 2
-                   : 1;
-    case 16:
-    case 32: return 1;
-    default: return 2;
-    }
-}
+uint8_t lnk_unit_width(uint8_t code, uint16_t magic) { return spaceForm(code, magic).unitWidth; }
 
 LnkSpace* lnk_space_new(Linker& lk, uint8_t code) {
-    SpaceRow row = spaceRow(code, lk.run.magic);
+    SpaceForm row = spaceForm(code, lk.run.magic);
     auto* s = pool_new<LnkSpace>(POOL_MODULE);
     s->name = intern_name(row.name);
     s->code = tcoff_is_real_space(code) ? code : uint8_t(TCOFF_SPACE_PSEUDO);

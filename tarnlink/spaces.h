@@ -1,11 +1,12 @@
-// Address spaces, sections and fragments: the spaces of every processor
-// family, how a module's section headers become fragments of sections, and
+// Address spaces, sections and fragments: the spaces of the objects' kind
+// (tarnrt/objectkinds.h), how a module's section headers become fragments of sections, and
 // the records the link commands fill in (ranges, copies, bank areas, groups).
 // Spaces, groups, bank areas and sections are found by name without regard
 // to case; fragments merge into sections by their exact interned names.
 #pragma once
 
 #include "tarnlink/link.h"
+#include "tarnrt/objectkinds.h"
 
 namespace tarnlink {
 
@@ -22,11 +23,8 @@ struct LnkSpecialNames {
 // space names interned.
 void lnk_sections_reset(Linker& lk);
 
-// One name of a processor's address space.
-struct LnkSpaceName {
-    const char* name;
-    uint8_t code;
-};
+// One name of a processor's address space (its kind's row has them).
+using LnkSpaceName = tarnrt::SpaceName;
 // The processor's space name (without regard to case), or null.
 const LnkSpaceName* lnk_space_name_find(Linker& lk, const char* name);
 // Bytes per address unit of a fragment in the space of `code`.

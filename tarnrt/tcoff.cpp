@@ -4,13 +4,6 @@
 
 namespace tarnrt {
 
-const TcoffMagicInfo* tcoff_magic_info(uint16_t magic) {
-    for (const TcoffMagicInfo& row : kTcoffMagics) {
-        if (row.magic == magic) return &row;
-    }
-    return nullptr;
-}
-
 TcoffFileHeader tcoff_read_file_header(const uint8_t* p) {
     TcoffFileHeader h;
     h.magic = tcoff_get_u16(p);

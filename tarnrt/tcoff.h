@@ -44,27 +44,7 @@ enum TcoffMagic : uint16_t {
     TCOFF_MAGIC_Z8PLUS = 0x8E00,
 };
 
-struct TcoffMagicInfo {
-    uint16_t magic;
-    const char* name;     // the processor name the linker prints
-    bool lowByteFirst;    // multi-byte fields inside byte data (TCOFF_F_LITTLE)
-};
-constexpr TcoffMagicInfo kTcoffMagics[] = {
-    {TCOFF_MAGIC_Z8, "Z8", false},
-    {TCOFF_MAGIC_Z8DSP, "Z8/DSP", false},
-    {TCOFF_MAGIC_Z8_Z89C00, "Z8/Z89C00", false},
-    {TCOFF_MAGIC_Z180, "Z180", true},
-    {TCOFF_MAGIC_Z188, "Z188", true},
-    {TCOFF_MAGIC_Z380, "Z380", true},
-    {TCOFF_MAGIC_Z89462, "Z89462", false},
-    {TCOFF_MAGIC_Z89C00, "Z89C00", false},
-    {TCOFF_MAGIC_Z89C25, "Z89C25", true},
-    {TCOFF_MAGIC_Z89C50, "Z89C50", true},
-    {TCOFF_MAGIC_ZCEP, "CEP", false},
-    {TCOFF_MAGIC_Z8PLUS, "Z8+Plus", false},
-};
-// The row of a magic number, or null for any other value.
-const TcoffMagicInfo* tcoff_magic_info(uint16_t magic);
+// What each magic number means to the linker: tarnrt/objectkinds.h.
 
 // ---- file header flags --------------------------------------------------
 constexpr uint16_t TCOFF_F_LITTLE = 0x80;

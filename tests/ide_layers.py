@@ -47,7 +47,8 @@ SHARED_TESTS = ["qelmo_gui_test_main", "qelmo_test_headers", "qelmo_test_support
 # platform and the shared test support are rows of tool_layers.py.
 IDE = {
     "platform_qt": (["platform/qt"], [], ["platform"]),
-    "qelmo_gui_test_main": (["qelmo/testing"], [], ["qelmo_project", "platform"]),
+    # Its precompiled header is the shared test headers' with Qt Widgets.
+    "qelmo_gui_test_main": (["qelmo/testing"], [], ["qelmo_project", "platform", "qelmo_test_headers"]),
 }
 for s in SUBSYSTEMS:
     folder = "qelmo/" + s
@@ -77,9 +78,13 @@ for s in SUBSYSTEMS:
 IDE["qelmo"] = (["qelmo/shell/main.cpp"], [], [FORMS["shell"]])
 IDE["qelmo-batch"] = (["qelmo/build/batchmain.cpp"], [], [PLAIN["build"]])
 
-# Deliberate violations the check must catch (tool_layers.py has the form).
+# Deliberate violations the check must catch besides one in a unity-built
+# source of every layer (tool_layers.py has the form).
 PLANTS = [
-    ("qelmo/ladder/laddercells.cpp", '#include "../shell/options.h"', "qelmo_ladder includes qelmo/shell/options.h"),
+    ("qelmo/ladder/laddercells.cpp", '#include "../shell/options.h"', 
+     "qelmo/ladder/laddercells.cpp: qelmo_ladder includes qelmo/shell/options.h of qelmo_shell_core"),
+    # A subsystem's header including the shell.
+    ("qelmo/ladder/laddergrid.h", "#include <qelmo/shell/version.h>", "qelmo_ladder includes qelmo/shell/version.h"),
 ]
 
 

@@ -3,37 +3,52 @@
 It reads the edges the build itself resolved, not the source text:
 - includes: the dependency files the compiler wrote for every object
   (`ninja -t deps`), so that every form of #include, relative or through an
-  include path, counts as the compiler found it;
+  include path, counts as the compiler found it; an object also reads what
+  the precompiled header its command includes was built from;
 - links: the target graph of CMake's file API reply (the build folder's
   .cmake/api/v1/reply), so that a link through a variable or a generator
   expression counts as CMake resolved it.
+
+Most objects are unity batches: one generated file in the build folder that
+includes several sources, whose dependency file holds what all of them read.
+Such a dependency is a fault only when it is one for some member. When the
+members do not all agree, or to name the source, each suspect member is
+preprocessed alone with the batch's own command (-M), which costs nothing
+while the tree keeps to its layers.
 
 A layer is a row of a table: its name (the CMake target when there is one),
 the files it owns (folders or single files, less what belongs elsewhere)
 and the layers it may use. A layer may use what those may use in turn.
 
 Checked:
-1. every file an object of a layer includes belongs to the same layer or to
-   one it may use, and no layer includes a header another keeps to itself;
+1. every file a source of a layer reads belongs to the same layer or to one
+   it may use, and no layer includes a header another keeps to itself;
 2. the headers of the source tree include each other without a cycle;
 3. every target links only targets of layers it may use, without a cycle;
 4. every library target of the build is a row of a table.
 
-Then the deliberate violations of the table PLANTS are planted one by one
-in a copy of the source tree; the check must report each of them: an
-include by preprocessing the planted copy of the file with the build's own
-compile command, a CMake line by configuring the planted copy in a scratch
-folder.
+Then deliberate violations are planted in a copy of the tree and the same
+check must report each of them: the rows of the table PLANTS, and for every
+layer with a unity-built source, an include (quoted, angle or relative in
+turn) of a header of a layer it may not use. An include is seen as a rebuild
+would see it: the objects that read the planted file get the dependencies
+of its planted copy, preprocessed with their own commands, and the check
+walks the objects as it walks the build's. A CMake line is seen by
+configuring the planted copy in a scratch folder.
 """
+import concurrent.futures
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]', re.M)
+UNITY_MEMBER = re.compile(r'^#include "([^"]+)"', re.M)
 
 
 class Layers:
@@ -46,6 +61,7 @@ class Layers:
         self.checked = set(checked)
         self.private = private
         self.allowed = {name: self._closure(name) for name in rows}
+        self._of = {}
 
     def _closure(self, name):
         seen, todo = {name}, [name]
@@ -59,6 +75,8 @@ class Layers:
     def of(self, rel):
         """The layer a path relative to the source root belongs to, or None:
         the row naming the longest folder or file that holds it."""
+        if rel in self._of:
+            return self._of[rel]
         best, best_len = None, -1
         for name, (owned, excluded, _) in self.rows.items():
             for f in owned:
@@ -68,35 +86,24 @@ class Layers:
                     continue
                 if len(f) > best_len:
                     best, best_len = name, len(f)
+        self._of[rel] = best
         return best
+
+    def fault(self, lib, rel):
+        """What is wrong with layer `lib` reading the file `rel` of the
+        source tree, or None."""
+        target = self.of(rel)
+        if target is None:
+            return f"{lib} includes {rel}, which belongs to no layer"
+        if target not in self.allowed[lib]:
+            return f"{lib} includes {rel} of {target}"
+        if rel in self.private and lib not in self.private[rel]:
+            return f"{lib} includes {rel}, which {self.private[rel][0]} keeps to itself"
+        return None
 
 
 def inside(path, folder):
     return path == folder or path.startswith(folder + os.sep)
-
-
-def object_faults(layers, root, build, source, deps):
-    """Faults of one object: `source` and `deps` are absolute paths, `root`
-    the source tree they were compiled from."""
-    if inside(source, build) or not inside(source, root):
-        return []
-    src = os.path.relpath(source, root)
-    lib = layers.of(src)
-    if lib is None or lib not in layers.checked:
-        return []
-    faults = []
-    for dep in deps:
-        if inside(dep, build) or not inside(dep, root):
-            continue  # generated in the build folder, or a system header
-        rel = os.path.relpath(dep, root)
-        target = layers.of(rel)
-        if target is None:
-            faults.append(f"{src}: {lib} includes {rel}, which belongs to no layer")
-        elif target not in layers.allowed[lib]:
-            faults.append(f"{src}: {lib} includes {rel} of {target}")
-        elif rel in layers.private and lib not in layers.private[rel]:
-            faults.append(f"{src}: {lib} includes {rel}, which {layers.private[rel][0]} keeps to itself")
-    return faults
 
 
 def cache_value(build, name):
@@ -116,7 +123,8 @@ def ninja_deps(build):
         if not line.strip():
             current = None
         elif not line[0].isspace():
-            current = deps.setdefault(line.split(":")[0], [])
+            obj = os.path.normpath(os.path.join(build, line.split(": #deps")[0]))
+            current = deps.setdefault(obj, [])
         elif current is not None:
             current.append(os.path.normpath(os.path.join(build, line.strip())))
     return deps
@@ -128,12 +136,239 @@ def make_deps(text):
     return [p.replace("\\ ", " ") for p in re.findall(r"(?:\\ |\S)+", body)]
 
 
-def include_faults(layers, root, build, deps):
+PCH_HEADER = "cmake_pch.hxx"
+
+
+class Objects:
+    """The objects of a build and the files each read, seen in the source
+    tree `root`: the tree the build was compiled from (`origin`), or a copy
+    of it with planted lines, where `rebuilt` holds what a rebuild of the
+    copy would add to an object's dependencies."""
+
+    def __init__(self, build, origin, root=None):
+        self.build, self.origin, self.root = build, origin, root or origin
+        self.commands = {}
+        with open(os.path.join(build, "compile_commands.json")) as f:
+            for entry in json.load(f):
+                self.commands.setdefault(os.path.normpath(os.path.join(entry["directory"], entry["file"])),
+                                         []).append(entry)
+        # The source of an object first: the file whose compile command
+        # writes it (the compiler may name files of its own before it, as
+        # clang does its sanitizer ignore list, and with a precompiled header
+        # the header's own source).
+        self.deps = {}
+        for obj, paths in ninja_deps(build).items():
+            source = next((p for p in paths if any(self._output(e) == obj for e in self.commands.get(p, ()))), None)
+            if source:
+                self.deps[obj] = [source] + [p for p in paths if p != source]
+        self.by_source = {paths[0]: obj for obj, paths in sorted(self.deps.items())}
+        self.rebuilt = {}
+        self._preprocessed = {}
+        self._texts = {}
+        self._members, self._includes = {}, {}  # what the build folder says, which planting leaves alone
+        self._lock = threading.Lock()
+
+    def forget(self):
+        """Forgets what was read of the tree (its files changed)."""
+        self.rebuilt, self._preprocessed, self._texts = {}, {}, {}
+
+    def here(self, path):
+        """A path of the tree the build compiled, in the tree checked."""
+        if inside(path, self.build) or not inside(path, self.origin):
+            return path
+        return os.path.join(self.root, os.path.relpath(path, self.origin))
+
+    def rel(self, path):
+        """`path` relative to the root when it is a file of the source tree
+        (not generated in the build folder, not a system header), else None."""
+        if inside(path, self.build) or not inside(path, self.root):
+            return None
+        return os.path.relpath(path, self.root)
+
+    @staticmethod
+    def _arguments(entry):
+        return entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+
+    def _output(self, entry):
+        if "output" not in entry:
+            args = self._arguments(entry)
+            entry["output"] = args[args.index("-o") + 1] if "-o" in args else ""
+        return os.path.normpath(os.path.join(entry["directory"], entry["output"])) if entry["output"] else None
+
+    def command(self, obj):
+        """The compile command of an object (its arguments) and its folder."""
+        for entry in self.commands.get(self.deps[obj][0], ()):
+            if self._output(entry) == obj:
+                return self._arguments(entry), entry["directory"]
+        return None, None
+
+    def members(self, obj):
+        """The sources of the tree an object compiles: a unity batch's
+        members, or the object's source."""
+        if obj not in self._members:
+            self._members[obj] = self._read_members(obj)
+        return self._members[obj]
+
+    def _read_members(self, obj):
+        source = self.deps[obj][0]
+        if inside(source, self.build):
+            if os.sep + "Unity" + os.sep not in source:
+                return []  # a precompiled header, or a generated source
+            with open(source) as f:
+                found = [self.here(os.path.normpath(p)) for p in UNITY_MEMBER.findall(f.read())]
+        else:
+            found = [self.here(source)]
+        return [p for p in found if self.rel(p)]
+
+    def _pch_deps(self, obj):
+        args, _ = self.command(obj)
+        paths = []
+        for a in args or ():
+            if a.endswith(os.sep + PCH_HEADER):
+                pch = self.by_source.get(a + ".cxx")
+                if pch and pch != obj:
+                    paths += self.deps[pch][1:]
+        return paths
+
+    def includes(self, obj):
+        """Every file an object read, precompiled header included."""
+        if obj not in self._includes:
+            self._includes[obj] = list(dict.fromkeys(self.here(p) for p in self.deps[obj][1:] + self._pch_deps(obj)))
+        if obj not in self.rebuilt:
+            return self._includes[obj]
+        return list(dict.fromkeys(self._includes[obj] + self.rebuilt[obj]))
+
+    def preprocess(self, obj, path):
+        """The files `path` reads when compiled with the command of `obj`
+        (its precompiled header included), or None when it does not
+        preprocess."""
+        key = (obj, path)
+        with self._lock:
+            if key in self._preprocessed:
+                return self._preprocessed[key]
+        args, directory = self.command(obj)
+        result = None
+        if args:
+            run = subprocess.run(self._preprocess_command(obj, args, path), cwd=directory, capture_output=True,
+                                 text=True)
+            if run.returncode == 0:
+                found = [os.path.normpath(os.path.join(directory, p)) for p in make_deps(run.stdout)[1:]]
+                result = [self.here(p) for p in found + self._pch_deps(obj)]
+        with self._lock:
+            self._preprocessed[key] = result
+        return result
+
+    def _preprocess_command(self, obj, args, path):
+        """The object's command made to list the dependencies of `path`: with
+        the include folders of the tree checked, without its output, and with
+        its precompiled header read as the text it was built from (whose
+        dependencies the check adds itself)."""
+        if os.path.basename(args[0]) == "ccache":
+            args = args[1:]
+        source = self.deps[obj][0]
+        kept, i = [], 0
+        while i < len(args):
+            a = args[i]
+            nxt = args[i + 1] if i + 1 < len(args) else ""
+            if a in ("-o", "-MT", "-MF", "-MQ", "-x"):
+                i += 2
+            elif a in ("-c", "-MD", "-MMD", "-Winvalid-pch") or os.path.normpath(a) == source:
+                i += 1
+            elif a == "-include" and nxt.endswith(PCH_HEADER):
+                i += 2
+            elif a == "-Xclang" and nxt in ("-include", "-include-pch") and i + 3 < len(args) \
+                    and PCH_HEADER in args[i + 3]:
+                i += 4
+            elif a in ("-I", "-iquote", "-isystem"):
+                kept += [a, self.here(nxt)]
+                i += 2
+            else:
+                for flag in ("-I", "-iquote", "-isystem"):
+                    if a.startswith(flag) and os.path.isabs(a[len(flag):]):
+                        a = flag + self.here(a[len(flag):])
+                        break
+                kept.append(a)
+                i += 1
+        return kept + ["-x", "c++", "-M", "-MG", path]
+
+    def text_reads(self, path):
+        """The files of the tree `path` includes, directly or not, as its text
+        names them (beside it or from the root): a guess that orders the
+        members to preprocess, never a verdict."""
+        with self._lock:
+            if path in self._texts:
+                return self._texts[path]
+            self._texts[path] = set()
+        found, todo = set(), [path]
+        while todo:
+            current = todo.pop()
+            try:
+                text = open(current, encoding="latin-1").read()
+            except OSError:
+                continue
+            for inc in INCLUDE.findall(text):
+                for base in (os.path.dirname(current), self.root):
+                    candidate = os.path.normpath(os.path.join(base, inc))
+                    if os.path.isfile(candidate):
+                        if candidate not in found:
+                            found.add(candidate)
+                            todo.append(candidate)
+                        break
+        with self._lock:
+            self._texts[path] = found
+        return found
+
+
+def source_faults(layers, objs, source, reads):
+    """{file read: fault} of one source of the tree and the files it read."""
+    lib = layers.of(objs.rel(source))
+    if lib is None or lib not in layers.checked:
+        return {}
+    found = {}
+    for path in reads:
+        rel = objs.rel(path)
+        fault = rel and layers.fault(lib, rel)
+        if fault:
+            found[path] = f"{objs.rel(source)}: {fault}"
+    return found
+
+
+def object_faults(layers, objs, obj):
+    """The faults of the sources of one object."""
+    members = objs.members(obj)
+    if not members:
+        return []
+    sources = set(members)
+    reads = [p for p in objs.includes(obj) if p not in sources and objs.rel(p)]
+    if len(members) == 1:
+        return list(source_faults(layers, objs, members[0], reads).values())
+    suspects = {m: source_faults(layers, objs, m, reads) for m in members}
     faults = []
-    for paths in deps.values():
-        if paths:
-            faults += object_faults(layers, root, build, paths[0], paths[1:])
+    for path in dict.fromkeys(p for found in suspects.values() for p in found):
+        # The members for which reading `path` would be a fault: each that
+        # reads it is one, but when all are, the first that does is named.
+        forbidding = [m for m in members if path in suspects[m]]
+        everyone = len(forbidding) == len(members)
+        forbidding.sort(key=lambda m: path not in objs.text_reads(m))
+        named = False
+        for m in forbidding:
+            own = objs.preprocess(obj, m)
+            if own is None or path in own:
+                faults.append(suspects[m][path])
+                named = True
+                if everyone:
+                    break
+        if not named:
+            layers_of = sorted({layers.of(objs.rel(m)) for m in forbidding})
+            faults.append(f"{os.path.relpath(objs.deps[obj][0], objs.build)}: read by no member alone, but "
+                          f"{objs.rel(path)} is a fault for {', '.join(layers_of)}")
     return faults
+
+
+def include_faults(layers, objs):
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        per_object = pool.map(lambda obj: object_faults(layers, objs, obj), sorted(objs.deps))
+    return list(dict.fromkeys(f for faults in per_object for f in faults))
 
 
 def header_cycle(root, build):
@@ -239,7 +474,7 @@ def configure(src, scratch, build, gui=None):
 
 
 def check(layers, root, build):
-    faults = include_faults(layers, root, build, ninja_deps(build))
+    faults = include_faults(layers, Objects(build, root))
     cycle = header_cycle(root, build)
     if cycle:
         faults.append("include cycle: " + " -> ".join(cycle))
@@ -265,63 +500,125 @@ def copy_tree(root, build):
     return copy, src
 
 
-def preprocess_planted(root, build, copy_root, rel):
-    """The dependencies of the planted copy of `rel`, preprocessed with the
-    build's compile command for it; None when it does not compile."""
-    with open(os.path.join(build, "compile_commands.json")) as f:
-        commands = json.load(f)
-    source = os.path.join(root, rel)
-    # A source of a unity build is compiled inside its batch file: the batch's
-    # command is the source's.
-    entry = next(c for c in commands if os.path.normpath(c["file"]) == source
-                 or ("/Unity/" in c["file"] and f'#include "{source}"' in open(c["file"]).read()))
-    args = entry["command"].split()
-    if os.path.basename(args[0]) == "ccache":
-        args = args[1:]
-    planted = os.path.join(copy_root, rel)
-    out, kept, skip = [], [], False
-    for a in args:
-        if skip:
-            skip = False
+INCLUDE_FORMS = ("quoted", "angle", "relative")
+
+
+def layer_plants(layers, objs):
+    """For every layer this check is about that has a source in a unity batch
+    of several: a row planting in that source an include of a header of a
+    layer it may not use (the smallest such header, so that the plant costs
+    little to preprocess), in the forms of INCLUDE_FORMS in turn."""
+    sources = {}
+    for obj in sorted(objs.deps):
+        members = objs.members(obj)
+        if os.sep + "Unity" + os.sep not in objs.deps[obj][0] or len(members) < 2:
             continue
-        if a in ("-o", "-MT", "-MF"):
-            skip = True
+        for m in members:
+            lib = layers.of(objs.rel(m))
+            if lib in layers.checked:
+                sources.setdefault(lib, objs.rel(m))
+    headers = []
+    for dirpath, dirs, files in os.walk(objs.root):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and not inside(os.path.join(dirpath, d), objs.build)
+                         and not (dirpath == objs.root and d.startswith("build")))
+        for f in sorted(files):
+            if f.endswith(".h"):
+                rel = os.path.relpath(os.path.join(dirpath, f), objs.root)
+                headers.append((os.path.getsize(os.path.join(dirpath, f)), rel, layers.of(rel)))
+    plants = []
+    for lib, rel in sorted(sources.items()):
+        forbidden = sorted(h for h in headers if h[2] is not None and h[2] not in layers.allowed[lib])
+        if not forbidden:
             continue
-        if a in ("-c", "-MD", source):
-            continue
-        for flag in ("-I", "-iquote", "-isystem"):
-            path = a[len(flag):]
-            if a.startswith(flag) and inside(path, root) and not inside(path, build):
-                a = flag + os.path.join(copy_root, os.path.relpath(path, root))
-        kept.append(a)
-    depfile = planted + ".d"
-    run = subprocess.run(kept + ["-M", "-MF", depfile, planted], cwd=entry["directory"], capture_output=True,
-                         text=True)
-    if run.returncode != 0:
-        return None
-    return [os.path.normpath(os.path.join(entry["directory"], p)) for p in make_deps(open(depfile).read())]
+        _, header, owner = forbidden[0]
+        form = INCLUDE_FORMS[len(plants) % len(INCLUDE_FORMS)]
+        if form == "quoted":
+            line = f'#include "{header}"'
+        elif form == "angle":
+            line = f"#include <{header}>"
+        else:
+            line = f'#include "{os.path.relpath(header, os.path.dirname(rel))}"'
+        plants.append((rel, line, f"{rel}: {lib} includes {header} of {owner}"))
+    return plants
+
+
+def rounds(plants):
+    """The plants in rounds that can stand in the tree together: no two in
+    one file, and none whose fault could be taken for another's."""
+    result = []
+    for plant in plants:
+        for r in result:
+            if all(p[0] != plant[0] and p[2] not in plant[2] and plant[2] not in p[2] for p in r):
+                r.append(plant)
+                break
+        else:
+            result.append([plant])
+    return result
+
+
+def planted_include_faults(layers, objs, batch):
+    """The plants of `batch` (planted in the copy objs.root) that the check
+    does not report."""
+    objs.forget()
+    missed = {}
+    planted = [os.path.join(objs.root, rel) for rel, _, _ in batch]
+    for path, (rel, line, _) in zip(planted, batch):
+        # What a rebuild would write: every object that reads the file reads
+        # what its planted copy includes.
+        readers = [obj for obj in objs.deps if path in objs.members(obj) or path in objs.includes(obj)]
+        if not readers:
+            missed[rel, line] = f"planted in {rel}, which no object of the build reads: {line}"
+        for obj in readers:
+            reads = objs.preprocess(obj, path)
+            if reads is None:
+                missed[rel, line] = f"planted in {rel}, which then does not preprocess: {line}"
+                break
+            objs.rebuilt.setdefault(obj, []).extend(reads)
+    found = include_faults(layers, objs)
+    for rel, line, expected in batch:
+        if not any(expected in f for f in found):
+            missed.setdefault((rel, line), f"planted in {rel} and not caught: {line}")
+    return list(missed.values())
 
 
 def planted_faults(layers, root, build, plants):
     """The planted violations the check does not catch: each row of `plants`
-    is a file, the line planted at its end, and a text the fault must hold."""
+    is a file, the line planted at its end, and a text the fault must hold;
+    with them, the rows of layer_plants()."""
+    copy, src = copy_tree(root, build)
     missed = []
-    for rel, line, expected in plants:
-        copy, src = copy_tree(root, build)
-        try:
+    try:
+        objs = Objects(build, root, src)
+        rows = list(plants) + layer_plants(layers, objs)
+        for batch in rounds([p for p in rows if not p[0].endswith("CMakeLists.txt")]):
+            kept = {}
+            for rel, line, _ in batch:
+                path = os.path.join(src, rel)
+                kept[path] = open(path).read()
+                with open(path, "a") as f:
+                    f.write("\n" + line + "\n")
+            try:
+                missed += planted_include_faults(layers, objs, batch)
+            finally:
+                for path, text in kept.items():
+                    with open(path, "w") as f:
+                        f.write(text)
+        for rel, line, expected in (p for p in rows if p[0].endswith("CMakeLists.txt")):
             path = os.path.join(src, rel)
+            text = open(path).read()
             with open(path, "a") as f:
                 f.write("\n" + line + "\n")
-            if rel.endswith("CMakeLists.txt"):
+            try:
                 found = link_faults(layers, configure(src, os.path.join(copy, "build"), build, "OFF"))
-            else:
-                deps = preprocess_planted(root, build, src, rel)
-                found = [expected] if deps is None else object_faults(layers, src, build, path, deps)
-        finally:
-            shutil.rmtree(copy)
-        if not any(expected in f for f in found):
-            missed.append(f"planted in {rel} and not caught: {line}")
-    return missed
+            finally:
+                with open(path, "w") as f:
+                    f.write(text)
+                shutil.rmtree(os.path.join(copy, "build"), ignore_errors=True)
+            if not any(expected in f for f in found):
+                missed.append(f"planted in {rel} and not caught: {line}")
+    finally:
+        shutil.rmtree(copy)
+    return missed, len(rows)
 
 
 def main(layers, plants, argv):
@@ -333,8 +630,8 @@ def main(layers, plants, argv):
     for f in faults:
         print(f)
     print("layers: %d fault(s)" % len(faults))
-    missed = planted_faults(layers, root, build, plants)
+    missed, planted = planted_faults(layers, root, build, plants)
     for m in missed:
         print(m)
-    print("planted violations: %d of %d caught" % (len(plants) - len(missed), len(plants)))
+    print("planted violations: %d of %d caught" % (planted - len(missed), planted))
     return 1 if faults or missed else 0

@@ -45,9 +45,13 @@ TOOLS = {
     "qelmo_sim_controller": (["tests/support/simcontroller.cpp", "tests/support/simcontroller.h",
                               "tests/support/simcontroller_main.cpp"], [], ["platform"]),
     "platform_tests": (["platform/tests"], [], ["platform", "qelmo_test_support", "qelmo_test_headers"]),
-    "tarnrt_tests": (["tarnrt/tests"], [], ["tarnrt", "qelmo_test_support", "qelmo_test_headers"]),
-    "tarnasm_test_harness": (["tarnasm/tests"], [], ["tarnasm_targets", "qelmo_test_support", "qelmo_test_headers"]),
-    "tarnlink_test_harness": (["tarnlink/tests"], [], ["tarnlink_core", "tarnlink_test_fixtures", "qelmo_test_support", "qelmo_test_headers"]),
+    "tarnrt_tests": (["tarnrt/tests"], ["tarnrt/tests/messagecoverage.h"], ["tarnrt", "qelmo_test_support", "qelmo_test_headers"]),
+    # The message-coverage listener the message tests of both programs share.
+    "tarnrt_test_support": (["tarnrt/tests/messagecoverage.h"], [], ["tarnrt", "qelmo_test_headers"]),
+    "tarnasm_test_harness": (["tarnasm/tests"], [], ["tarnasm_targets", "tarnrt_test_support", "qelmo_test_support",
+                                                     "qelmo_test_headers"]),
+    "tarnlink_test_harness": (["tarnlink/tests"], [], ["tarnlink_core", "tarnlink_test_fixtures", "tarnrt_test_support",
+                                                       "qelmo_test_support", "qelmo_test_headers"]),
     "qvladder_tests": (["qvladder/tests"], [], ["qvladder_core", "qelmo_test_support", "qelmo_test_headers"]),
     "tarnlink_test_fixtures": (["tarnlink/tests/fixture.cpp", "tarnlink/tests/fixture.h", "tarnlink/tests/roadfixture.cpp",
                                 "tarnlink/tests/roadfixture.h"], [], ["tarnlink_core", "qelmo_test_support", "qelmo_test_headers"]),
@@ -58,12 +62,18 @@ TOOLS = {
 }
 PRIVATE = {"tarnasm/context.h": ["tarnasm_core", "tarnasm_test_harness", "qelmo_fuzz_support", "qelmo_fuzz_tool_runs"]}
 
-# Deliberate violations the check must catch: the file, the line planted at
+# Deliberate violations the check must catch besides one in a unity-built
+# source of every layer (layers.layer_plants): the file, the line planted at
 # its end (in a copy of the tree), and what the fault says.
 PLANTS = [
-    ("tarnasm/targets/z180.cpp", '#include "../context.h"', "tarnasm/context.h"),
-    ("tarnasm/targets/z180.cpp", "#include <tarnasm/context.h>", "tarnasm/context.h"),
-    ("qvladder/lexer.cpp", '#include "tarnasm/context.h"', "qvladder_core includes tarnasm/context.h"),
+    ("tarnasm/targets/z180.cpp", '#include "../context.h"',
+     "tarnasm/targets/z180.cpp: tarnasm_targets includes tarnasm/context.h, which tarnasm_core keeps to itself"),
+    ("tarnasm/targets/z8.cpp", "#include <tarnasm/context.h>",
+     "tarnasm/targets/z8.cpp: tarnasm_targets includes tarnasm/context.h, which tarnasm_core keeps to itself"),
+    ("qvladder/lexer.cpp", '#include "tarnasm/context.h"', 
+     "qvladder/lexer.cpp: qvladder_core includes tarnasm/context.h of tarnasm_core"),
+    # A header of one tool including another tool's.
+    ("tarnlink/spaces.h", '#include "../tarnasm/sections.h"', "tarnlink_core includes tarnasm/sections.h of tarnasm_core"),
     ("tarnlink/CMakeLists.txt", "set(planted tarnasm_core)\ntarget_link_libraries(tarnlink_core PUBLIC ${planted})",
      "CMake: tarnlink_core links tarnasm_core"),
 ]

@@ -208,7 +208,8 @@ TEST(StartDetached, StartsAndReportsAMissingProgram) {
     std::remove(file.c_str());
     std::string error;
     EXPECT_TRUE(platform::startDetached({"/bin/sh", "-c", "echo x > \"$0\"", file}, "", error)) << error;
-    for (int i = 0; i < 200 && !platform::path::exists(file); ++i) usleep(10000);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!platform::path::exists(file) && std::chrono::steady_clock::now() < deadline) usleep(10000);
     EXPECT_TRUE(platform::path::exists(file));
     EXPECT_FALSE(platform::startDetached({"/nonexistent/download"}, "", error));
     EXPECT_NE(error.find("download"), std::string::npos);

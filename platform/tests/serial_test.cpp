@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -31,7 +32,7 @@ LineSettings monitorLine() {
 
 std::string readSome(Port& port, Waker& waker, size_t n) {
     std::string out;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (out.size() < n && std::chrono::steady_clock::now() < end) {
         auto w = port.wait(waker, true, false, 50);
         if (!w.readable) continue;
@@ -127,8 +128,15 @@ TEST(SerialPort, OpeningDiscardsInputLeftFromAnEarlierUse) {
     unsigned notApplied = 0;
     ASSERT_TRUE(port.applySettings(monitorLine(), notApplied, error));
     port.close();
-    ASSERT_TRUE(pty.send("late reply\r\n"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string late = "late reply\r\n";
+    ASSERT_TRUE(pty.send(late));
+    // The stale reply stands in the device's input before the port opens.
+    int queued = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::ioctl(holder, FIONREAD, &queued) == 0 && queued < int(late.size()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(queued, int(late.size()));
     ASSERT_TRUE(port.open(pty.slave, error)) << error;
     ASSERT_TRUE(pty.send(":fresh\r\n"));
     Waker waker;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "tarnasm/operands.h"
 #include "tarnasm/report.h"
 #include "tarnasm/sections.h"
+#include "tarnasm/targets/backends.h"
 #include "tarnasm/targets/z180.h"
 #include "tarnasm/tokens.h"
 #include "tarnrt/intern.h"
+#include "tarnrt/objectkinds.h"
 #include "tarnrt/pool.h"
 #include "tarnrt/search.h"
 
@@ -393,6 +396,21 @@ TEST(Descriptors, ABackEndBringsItsTargetsThroughItsRowAlone) {
     EXPECT_EQ(uint8_t(object[0]) | uint8_t(object[1]) << 8, 0x1234) << "the kind's magic";
     EXPECT_EQ(hex.rfind(':', 0), 0u) << "the kind's HEX file";
     EXPECT_NE(hex.find(":00000001FF"), std::string::npos) << hex;
+}
+
+// The objects of every target are of a kind the linker has a row for, in the
+// same byte order, and every row is the kind of some target's objects: a
+// back-end with objects of a kind of its own brings its row.
+TEST(BackendTable, TheTargetsWriteExactlyTheObjectKindsTheLinkerKnows) {
+    std::set<uint16_t> written;
+    for (const TargetDesc* t : first_target_of_each_kind()) {
+        const tarnrt::ObjectKind* kind = tarnrt::object_kind(t->kind->magic);
+        ASSERT_NE(kind, nullptr) << t->name << " writes " << std::hex << t->kind->magic;
+        EXPECT_EQ(kind->lowByteFirst, t->kind->low_byte_first) << t->name;
+        written.insert(t->kind->magic);
+    }
+    for (size_t i = 0; i < tarnrt::kObjectKindCount; ++i)
+        EXPECT_EQ(written.count(tarnrt::kObjectKinds[i].magic), 1u) << tarnrt::kObjectKinds[i].name;
 }
 
 }  // namespace

@@ -9,16 +9,19 @@
 #include <vector>
 
 #include "harness.h"
+#include "tarnasm/targets/backends.h"
 
 namespace tarnasm::test {
 namespace {
 
 // One target of each kind, and the two that relax JR under -J.
-const std::vector<std::vector<std::string>> kProcessors = {
-    {"-pZ8"},     {"-pZ8+"},     {"-pZ86C95"}, {"-pZ89C65"},   {"-pZ180"},  {"-pZ188"},
-    {"-peZ80"},   {"-pZ380"},    {"-pZ382"},   {"-pZ89462"},   {"-pZ89C00"}, {"-pMOSquito"},
-    {"-pZ89C25"}, {"-pZ89C50"},  {"-pZCEP"},   {"-pZ8", "-J"}, {"-pZ180", "-J"},
-};
+std::vector<std::vector<std::string>> processorOptions() {
+    std::vector<std::vector<std::string>> options;
+    for (const TargetDesc* t : first_target_of_each_kind()) options.push_back({std::string("-p") + t->name});
+    options.push_back({"-pZ8", "-J"});
+    options.push_back({"-pZ180", "-J"});
+    return options;
+}
 
 TEST(PassAgreement, EachSourceEndsInAPlainErrorOnItsLineOnEveryProcessor) {
     struct Case {
@@ -41,7 +44,7 @@ TEST(PassAgreement, EachSourceEndsInAPlainErrorOnItsLineOnEveryProcessor) {
         {"an equate of a symbol further down as an origin", "N .equ X\n .org N\n .byte 1\nX .equ 3\n", 2},
     };
     for (const Case& c : cases) {
-        for (const std::vector<std::string>& options : kProcessors) {
+        for (const std::vector<std::string>& options : processorOptions()) {
             RunResult r = assemble(c.source, options);
             std::string where = std::string(c.name) + " on " + options[0] + (options.size() > 1 ? " -J" : "");
             EXPECT_EQ(r.exit, 1) << where << "\n" << r.output;

@@ -1,11 +1,15 @@
 // The shared object-module layout: every record's encoder and decoder
-// against bytes written out from the format tables.
+// against bytes written out from the format tables, and the rows of the
+// object kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "fixture.h"
+#include "tarnrt/objectkinds.h"
 #include "tarnrt/tcoff.h"
 
 namespace tarnlink::test {
@@ -115,23 +119,38 @@ TEST(LinkTcoffLayout, NamesAndSectionAuxiliaryEntry) {
     EXPECT_EQ(raw(out, sizeof out), aux);
 }
 
-TEST(LinkTcoffLayout, MagicNumbers) {
-    struct Row {
-        uint16_t magic;
-        const char* name;
-        bool little;
-    };
-    for (const Row& row : {Row{0x8000, "Z8", false}, Row{0x8001, "Z8/DSP", false}, Row{0x808C, "Z8/Z89C00", false},
-                           Row{0x8180, "Z180", true}, Row{0x8188, "Z188", true}, Row{0x8380, "Z380", true},
-                           Row{0x8462, "Z89462", false}, Row{0x8C00, "Z89C00", false}, Row{0x8C25, "Z89C25", true},
-                           Row{0x8C50, "Z89C50", true}, Row{0x8CE0, "CEP", false}, Row{0x8E00, "Z8+Plus", false}}) {
-        const TcoffMagicInfo* info = tcoff_magic_info(row.magic);
-        ASSERT_NE(info, nullptr) << std::hex << row.magic;
-        EXPECT_STREQ(info->name, row.name);
-        EXPECT_EQ(info->lowByteFirst, row.little) << row.name;
+// Each row of the object kinds is found by its own magic number alone, lays
+// out every real space, and names with each space name the space its code
+// makes.
+TEST(LinkObjectKinds, EachRowIsWholeAndFoundByItsMagic) {
+    for (size_t i = 0; i < kObjectKindCount; ++i) {
+        const ObjectKind& kind = kObjectKinds[i];
+        SCOPED_TRACE(kind.name ? kind.name : "(no name)");
+        EXPECT_EQ(object_kind(kind.magic), &kind) << std::hex << kind.magic;
+        EXPECT_NE(kind.name, nullptr);
+        ASSERT_NE(kind.spaces, nullptr);
+        for (size_t s = 0; s < kSpaceCodeCount; ++s) {
+            const SpaceForm& form = kind.spaces[s];
+            EXPECT_NE(form.name, nullptr);
+            EXPECT_TRUE(form.unitWidth == 1 || form.unitWidth == 2 || form.unitWidth == 4) << form.name;
+            EXPECT_LE(uint64_t(form.low) + form.size, 0x100000000u) << form.name;
+        }
+        ASSERT_GT(kind.spaceNames.count, 0u);
+        for (size_t n = 0; n < kind.spaceNames.count; ++n) {
+            const SpaceName& name = kind.spaceNames.rows[n];
+            const uint8_t* code = std::find(std::begin(kSpaceCodes), std::end(kSpaceCodes), name.code);
+            ASSERT_NE(code, std::end(kSpaceCodes)) << name.name;
+            EXPECT_STREQ(kind.spaces[code - kSpaceCodes].name, name.name);
+        }
+        EXPECT_TRUE(kind.images[0].extension || kind.images[1].extension);
+        EXPECT_LE(kind.otherImage, 1);
+        if (kind.firstImageSpace) {
+            EXPECT_NE(std::find(std::begin(kSpaceCodes), std::end(kSpaceCodes), kind.firstImageSpace),
+                      std::end(kSpaceCodes));
+        }
     }
-    EXPECT_EQ(tcoff_magic_info(0x8181), nullptr);
-    EXPECT_EQ(tcoff_magic_info(0x0000), nullptr);
+    EXPECT_EQ(object_kind(0x8181), nullptr);
+    EXPECT_EQ(object_kind(0x0000), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "fuzz_support.h"
 #include "tarnasm/messages.h"
+#include "tarnasm/targets/backends.h"
 #include "tool_runs.h"
 
 namespace {
@@ -26,10 +27,12 @@ const char* const kLibrary =
     "push2 .macro r1, r2\n push r1\n push r2\n .endm\n"
     "table .macro n\n .rept n\n .byte n\n .endm\n .endm\n";
 
-// One target of each target kind.
-const char* const kProcessors[] = {"Z8",   "Z8+",    "Z86C95", "Z89C65",   "Z180",   "Z188",   "eZ80", "Z380",
-                                   "Z382", "Z89462", "Z89C00", "MOSquito", "Z89C25", "Z89C50", "ZCEP"};
-constexpr size_t kProcessorCount = std::size(kProcessors);
+// One target of each target kind (read on first use: the back-end table is
+// another file's, made when the program starts).
+const std::vector<const tarnasm::TargetDesc*>& processors() {
+    static const std::vector<const tarnasm::TargetDesc*> targets = tarnasm::first_target_of_each_kind();
+    return targets;
+}
 
 const char* pinnedProcessor() {
     static const char* pinned = std::getenv("FUZZ_TARNASM_PROCESSOR");
@@ -49,8 +52,9 @@ std::vector<std::string> Options(const std::string& source) {
         }
     } else {
         unsigned char first = source.empty() ? 0 : static_cast<unsigned char>(source[0]);
-        options = {std::string("-p") + kProcessors[first % kProcessorCount], "-o", "-l", "-t", "-x", "-r", "-g"};
-        if (first / kProcessorCount % 2) options.push_back("-J");
+        const size_t count = processors().size();
+        options = {std::string("-p") + processors()[first % count]->name, "-o", "-l", "-t", "-x", "-r", "-g"};
+        if (first / count % 2) options.push_back("-J");
     }
     if (const char* pinned = pinnedProcessor()) {
         // The option's processor gives way ("-pZ180", or "-p" and "Z180").

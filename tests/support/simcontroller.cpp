@@ -49,11 +49,6 @@ std::string frameOfBytes(std::vector<uint8_t> bytes) {
     return ":" + hex(bytes) + "\r\n";
 }
 
-void pauseMs(int ms, const std::atomic<bool>& stop) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!stop.load() && std::chrono::steady_clock::now() < end) usleep(5000);
-}
-
 }  // namespace
 
 std::string FrameOf(const std::string& body) {
@@ -180,6 +175,7 @@ std::vector<std::string> SimController::frames() const {
 }
 
 void SimController::releaseLate() { lateReleased_ = true; }
+void SimController::releaseSplit() { splitReleased_ = true; }
 
 bool SimController::waitForReplies(size_t n, int timeoutMs) const {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -258,7 +254,9 @@ void SimController::handleFrame(const std::string& frame) {
         break;
     case Fault::Split: {
         writeAll(out.substr(0, out.size() / 2));
-        pauseMs(60, stop_);
+        splitHalf_ = out.size() / 2;
+        while (!stop_.load() && !splitReleased_.exchange(false)) usleep(2000);
+        splitHalf_ = 0;
         out = out.substr(out.size() / 2);
         break;
     }

@@ -24,7 +24,7 @@ enum class Fault {
     Late,         // answers when the test releases it (releaseLate)
     BadLrc,       // LRC one off
     LowerCase,    // hexadecimal digits in lower case
-    Split,        // the reply in two writes with a pause between
+    Split,        // the reply in two writes, the second when the test releases it (releaseSplit)
     Garbage,      // bytes before the ":"
     Noise,        // the reply's length of bytes holding no frame
     NoLineEnd,    // the reply without CR LF
@@ -57,6 +57,11 @@ public:
     void queueFaults(std::vector<Fault> faults);
     // Lets a held Late reply go out.
     void releaseLate();
+    // Bytes of the first half of a held Split reply written so far (0 until
+    // it is written); the test sees the reader take them, then lets the
+    // second half go out.
+    size_t splitHalfWritten() const { return splitHalf_.load(); }
+    void releaseSplit();
     int exceptionCode = 2;
 
     // Every frame received, with its line end.
@@ -84,6 +89,8 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> lateReleased_{false};
+    std::atomic<bool> splitReleased_{false};
+    std::atomic<size_t> splitHalf_{0};
     std::atomic<size_t> replies_{0};
 
     mutable std::mutex m_;

@@ -1,6 +1,7 @@
 // The monitor against the simulated controller on a pseudo-terminal: the
 // program-name check, whole polling cycles, bad or missing replies, and the
 // qelmo-simcontroller program on a socat pair.
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
@@ -176,7 +177,25 @@ TEST(MonitorLine, BadRepliesShowTheirStatusAndPollingGoesOn) {
         l.monitor.clearButtonClick();
         l.host.status[1] = "?";
         l.sim.queueFaults({c.fault});
-        ASSERT_TRUE(l.request()) << c.status;
+        if (c.fault == Fault::Split) {
+            // The port takes the first half and goes on waiting for the
+            // rest, a read that ends mid-frame, before the second is written.
+            size_t before = l.host.codes.size();
+            long taken = l.port.BytesTaken();
+            ASSERT_TRUE(l.send());
+            ASSERT_TRUE(l.host.pumpUntil([&] {
+                size_t half = l.sim.splitHalfWritten();
+                return half > 0 && l.port.BytesTaken() >= taken + static_cast<long>(half);
+            }));
+            l.host.pumpOnce(0);
+            EXPECT_EQ(std::count(l.host.codes.begin() + before, l.host.codes.end(), qelmo::kSerialDataReceived), 0);
+            l.sim.releaseSplit();
+            ASSERT_TRUE(l.host.pumpUntil([&] {
+                return l.follows(before, qelmo::kSerialDataReceived, qelmo::kSerialDisconnected);
+            }));
+        } else {
+            ASSERT_TRUE(l.request()) << c.status;
+        }
         EXPECT_EQ(l.host.status[1], c.status);
         EXPECT_EQ(l.value(qelmo::kGridSDI, 0), c.value) << c.status;
         EXPECT_TRUE(l.host.timer);
