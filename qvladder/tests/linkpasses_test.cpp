@@ -322,11 +322,14 @@ TEST(LinkPasses, AFailedBuildMakesNoImage) {
         }
         const std::vector<std::string> files = run.Files();
         for (const char* image : {"EPROM.HEX", "EPROM.BIN"}) {
-            if (!c.folderInTheWay || std::string(image) != c.folderInTheWay)
+            if (!c.folderInTheWay || std::string(image) != c.folderInTheWay) {
                 EXPECT_EQ(std::count(files.begin(), files.end(), image), 0) << c.name << ": " << image;
+            }
         }
         EXPECT_EQ(testsupport::staging_files(files), std::vector<std::string>{}) << c.name;
-        if (c.fault.suffix == "/DEMO.LSYM") EXPECT_EQ(run.Read("DEMO.LSYM"), "previous") << c.name;
+        if (c.fault.suffix == "/DEMO.LSYM") {
+            EXPECT_EQ(run.Read("DEMO.LSYM"), "previous") << c.name;
+        }
     }
 }
 
