@@ -64,7 +64,11 @@ MonitorPage::MonitorPage(QWidget* parent) : QWidget(parent) {
         table->verticalHeader()->setMinimumSectionSize(rowHeight);
         table->verticalHeader()->setDefaultSectionSize(rowHeight);
         table->setWordWrap(false);
-        table->horizontalHeader()->setStretchLastSection(true);
+        // The items take the width the values leave them, so that no
+        // horizontal scroll bar covers the last row.
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         if (kGrids[g].caption) {
             table->setHorizontalHeaderLabels({QString::fromLatin1(kGrids[g].caption), tr("Value")});
@@ -101,6 +105,7 @@ void MonitorPage::showRows(int g, const std::vector<MonitorGridRow>& rows) {
         styleValue(*value);
         table->setItem(static_cast<int>(r), 1, value);
     }
+    fitPanels();
 }
 
 void MonitorPage::showValue(int g, int row, const std::string& value) {
@@ -130,6 +135,27 @@ void MonitorPage::styleValue(QTableWidgetItem& item) const {
 
 void MonitorPage::setGridShown(int g, bool shown) {
     if (QWidget* p = panel(g)) p->setVisible(shown);
+    fitPanels();
+}
+
+int MonitorPage::heightForRows(int g) const {
+    QTableWidget* table = grid(g);
+    const QHeaderView* header = table->horizontalHeader();
+    int height = 2 * table->frameWidth() + (header->isHidden() ? 0 : header->sizeHint().height());
+    for (int r = 0; r < table->rowCount(); ++r) height += table->rowHeight(r);
+    return height;
+}
+
+void MonitorPage::fitPanels() {
+    // Each panel is as tall as its rows need and no taller: a short list
+    // leaves no empty grid, a long one shares the page with the others.
+    QList<int> sizes;
+    for (int g = 0; g < kGridCount; ++g) {
+        const int need = heightForRows(g);
+        panel(g)->setMaximumHeight(need);
+        sizes.append(panel(g)->isHidden() ? 0 : need);
+    }
+    bottomSplitter->setSizes(sizes);
 }
 
 void MonitorPage::setSplittersShown(bool shown) {
