@@ -81,7 +81,9 @@ MonitorPage::MonitorPage(QWidget* parent) : QWidget(parent) {
         *panels[g] = panel;
         panel->hide();
     }
-    layout->addWidget(bottomSplitter, 1);
+    // Under the buttons; the page's room beyond what the grids need stays
+    // below them.
+    layout->addWidget(bottomSplitter, 1, Qt::AlignTop);
 }
 
 QTableWidget* MonitorPage::grid(int g) const {
@@ -150,16 +152,28 @@ void MonitorPage::fitPanels() {
     // Each panel is as tall as its rows need and no taller: a short list
     // leaves no empty grid, a long one shares the page with the others.
     QList<int> sizes;
+    int total = 0, shown = 0;
     for (int g = 0; g < kGridCount; ++g) {
         const int need = heightForRows(g);
         panel(g)->setMaximumHeight(need);
         sizes.append(panel(g)->isHidden() ? 0 : need);
+        if (!panel(g)->isHidden()) total += need + (shown++ ? bottomSplitter->handleWidth() : 0);
     }
+    // A splitter shows above each shown panel but the first, and only when
+    // the splitters are shown at all.
+    bool first = true;
+    for (int i = 0; i < bottomSplitter->count(); ++i) {
+        const bool panelShown = !bottomSplitter->widget(i)->isHidden();
+        bottomSplitter->handle(i)->setVisible(splittersShown_ && panelShown && !first);
+        if (panelShown) first = false;
+    }
+    bottomSplitter->setMaximumHeight(shown ? total : QWIDGETSIZE_MAX);
     bottomSplitter->setSizes(sizes);
 }
 
 void MonitorPage::setSplittersShown(bool shown) {
-    for (int i = 0; i < bottomSplitter->count(); ++i) bottomSplitter->handle(i)->setVisible(shown);
+    splittersShown_ = shown;
+    fitPanels();
 }
 
 }  // namespace qelmo

@@ -61,6 +61,7 @@ private:
     int heightForRows(int g) const;
     void fitPanels();
     bool valuesLive_ = true;
+    bool splittersShown_ = true;
 };
 
 }  // namespace qelmo

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QListWidget>
@@ -374,6 +375,60 @@ TEST(MainWindowMonitor, TheGridsFillThePage) {
     // The two panels share the page below the buttons.
     const int used = page->sdiPanel->height() + page->sdcPanel->height();
     EXPECT_GE(used, page->bottomSplitter->height() - 3 * page->bottomSplitter->handleWidth() - 4);
+    form.close();
+}
+
+// A watch list that fits the page: each grid is as tall as its rows, so
+// that the six inputs and six outputs all show, with no scroll bar, while
+// the short grids take no more room than their rows.
+TEST(MainWindowMonitor, EachGridShowsAllItsRowsWhenThePageHoldsThem) {
+    qelmo::testing_support::ConfigDir config;
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    std::string error;
+    const std::string project = config.root + "Mixer.qpj";
+    ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "Main.qv", "STATE 0:\r\n", error));
+    std::string defines;
+    for (int n = 1; n <= 6; ++n) defines += "DefDigIn=" + std::to_string(n) + ":MIXIN" + std::to_string(n) + "\r\n";
+    for (int n = 1; n <= 6; ++n) defines += "DefDigOut=" + std::to_string(n) + ":VALVE" + std::to_string(n) + "\r\n";
+    for (int n = 1; n <= 2; ++n) defines += "DefProtReg=" + std::to_string(n) + ":LEVEL" + std::to_string(n) + "\r\n";
+    ASSERT_TRUE(platform::text::writeFileAtomic(
+        project,
+        "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\nSaveCurrentOpenFiles=0\r\n"
+        "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv\r\n" + defines,
+        error));
+    qelmo::MainFormSetup setup;
+    setup.programDir = QELMO_BIN_DIR;
+    setup.dialogs = &dialogs;
+    setup.showSplash = false;
+    setup.args = {project};
+    qelmo::TMainForm form(std::move(setup));
+    form.resize(1000, 760);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    dialogs.onExec = [](QDialog& d) {
+        auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
+        if (!w) return 2;
+        w->showAllPrCheckBox->click();  // no diagram uses the registers
+        for (QListWidget* list : {w->CheckSDI, w->CheckSDC, w->CheckPROTREG})
+            for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
+        return 1;
+    };
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    QApplication::processEvents();
+    page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_six_rows.png"));
+    const std::pair<QTableWidget*, int> grids[] = {{page->GridSDI, 6}, {page->GridSDC, 6}, {page->GridPR, 2}};
+    for (const auto& [grid, rows] : grids) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        ASSERT_EQ(grid->rowCount(), rows);
+        EXPECT_LE(grid->visualItemRect(grid->item(rows - 1, 0)).bottom(), grid->viewport()->height());
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        // No empty rows' worth of space below the last row.
+        EXPECT_LT(grid->viewport()->height() - grid->visualItemRect(grid->item(rows - 1, 0)).bottom(),
+                  grid->rowHeight(0));
+    }
     form.close();
 }
 
