@@ -52,7 +52,7 @@ void BM_LoadSettings(benchmark::State& state) {
         ShellSettings fields;
         benchmark::DoNotOptimize(LoadSettings(options, fields, "/opt/qelmo"));
     }
-    state.SetComplexityN(state.range(0));
+    state.SetComplexityN(state.range(0) + 100);  // the IDE's own values besides
 }
 
 // A save that changes every value the IDE writes (the file is written once).
@@ -68,7 +68,7 @@ void BM_SaveSettings(benchmark::State& state) {
         fields.ReopenFile[0] = "/p/" + std::to_string(round) + ".qv";
         benchmark::DoNotOptimize(SaveSettings(options, fields, window, ""));
     }
-    state.SetComplexityN(state.range(0));
+    state.SetComplexityN(state.range(0) + 100);  // the IDE's own values besides
 }
 
 }  // namespace

@@ -203,7 +203,10 @@ void parseValues(std::string_view bytes, std::vector<Key::Value>& values, int* d
     auto bad = [&] {
         if (damaged) ++*damaged;
     };
-    for (const auto& line : text::splitLines(bytes)) {
+    const std::vector<std::string> lines = text::splitLines(bytes);
+    values.reserve(values.size() + lines.size());
+    seen.reserve(lines.size());
+    for (const auto& line : lines) {
         if (line.empty()) continue;
         size_t sp = line.find(' ');
         size_t eq = line.find('=');
