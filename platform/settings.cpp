@@ -197,15 +197,17 @@ bool readValuesFile(const std::string& file, const FileIdentity& id, std::string
 
 // One pass over the file: a line that does not hold a value is skipped (its
 // value reads as missing) and counted; a later line of the same name
-// replaces an earlier one.
-void parseValues(std::string_view bytes, std::vector<Key::Value>& values, int* damaged) {
-    std::unordered_map<std::string, size_t> seen;
+// replaces an earlier one. Without `values` the lines are only checked.
+void parseValues(std::string_view bytes, std::vector<Key::Value>* values,
+                 std::unordered_map<std::string, size_t>* index, int* damaged) {
     auto bad = [&] {
         if (damaged) ++*damaged;
     };
     const std::vector<std::string> lines = text::splitLines(bytes);
-    values.reserve(values.size() + lines.size());
-    seen.reserve(lines.size());
+    if (values) {
+        values->reserve(values->size() + lines.size());
+        index->reserve(lines.size());
+    }
     for (const auto& line : lines) {
         if (line.empty()) continue;
         size_t sp = line.find(' ');
@@ -237,12 +239,13 @@ void parseValues(std::string_view bytes, std::vector<Key::Value>& values, int* d
             bad();
             continue;
         }
+        if (!values) continue;
         v.data = std::move(data);
-        auto [it, added] = seen.emplace(folded(v.name), values.size());
+        auto [it, added] = index->emplace(folded(v.name), values->size());
         if (added)
-            values.push_back(std::move(v));
+            values->push_back(std::move(v));
         else
-            values[it->second] = std::move(v);
+            (*values)[it->second] = std::move(v);
     }
 }
 
@@ -338,9 +341,8 @@ bool Key::load(std::string* error) const {
     if (now.exists) {
         std::string bytes;
         if (!readValuesFile(file, now, bytes, error)) return false;
-        parseValues(bytes, c.values, nullptr);
+        parseValues(bytes, &c.values, &c.index, nullptr);
     }
-    c.reindex();
     c.file = now;
     c.valid = true;
     return true;
@@ -532,8 +534,7 @@ StoreCheck checkStore(const std::string& keyDirectory) {
         check.state = StoreState::Unreadable;
         return check;
     }
-    std::vector<Key::Value> values;
-    parseValues(bytes, values, &check.damagedLines);
+    parseValues(bytes, nullptr, nullptr, &check.damagedLines);
     check.state = StoreState::Usable;
     return check;
 }
