@@ -141,8 +141,8 @@ std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSetting
 // program folder, which may be read-only, is not written but for the machine
 // key. The user's settings folder is created when it does not exist yet. A
 // user key that cannot be opened or created, and a write that the store
-// refuses, end with an error text starting with `kSettingsNotSaved` (values
-// one file is written whole or not at all; compilers.ini is then not
+// refuses, end with an error text starting with `kSettingsNotSaved` (each
+// key's file is written whole or not at all; compilers.ini is then not
 // written). A machine key that cannot be opened is skipped, as the registry's
 // machine key is for a user without the right to write it. Failures to write
 // compilers.ini are silent.
