@@ -564,6 +564,28 @@ TEST_F(Settings, AnUnusableSettingsFileIsSetAsideAndSaid) {
     }
 }
 
+// A value too long to be a setting is refused with a message, and the save
+// writes none of that file's values: what was stored stays as it was.
+TEST_F(Settings, AnOversizedValueIsRefusedAndTheStoredFileStays) {
+    WindowStateForSettings window;
+    options.TabSize = 5;
+    ASSERT_EQ(SaveSettings(options, fields, window, ""), std::nullopt);
+    std::string before, after, error;
+    ASSERT_TRUE(platform::text::readFile(dir.userKey() + "values.reg", before, error)) << error;
+    options.TabSize = 6;
+    fields.ReopenFile[0] = std::string(platform::settings::kMaxValueBytes + 1, 'p');
+    auto refused = SaveSettings(options, fields, window, "");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->rfind(kSettingsNotSaved, 0), 0u) << *refused;
+    EXPECT_NE(refused->find("ReopenFile1"), std::string::npos) << *refused;
+    ASSERT_TRUE(platform::text::readFile(dir.userKey() + "values.reg", after, error)) << error;
+    EXPECT_EQ(after, before);
+    TVeskOptions again;
+    ShellSettings f2;
+    LoadSettings(again, f2, "/opt/qelmo");
+    EXPECT_EQ(again.TabSize, 5);
+}
+
 // A value outside its row's range takes the row's default (or the value the
 // field starts with) and is named once with its file; the values around it
 // are read.
