@@ -216,7 +216,10 @@ TEST_F(OptionsDialog, ANewUserBesideTheMachinesSettingsHasTheShippedCompiler) {
     auto form = Start();
     EXPECT_EQ(Parts(*form).Project()->CompilerCommand, "qvladder");
     std::string shown;
-    Options(*form, [&shown](TOptionsForm& o) { shown = o.ComboBox6->currentText().toStdString(); });
+    Options(*form, [&shown](TOptionsForm& o) {
+        shown = o.ComboBox6->currentText().toStdString();
+        o.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/options_new_user.png"));
+    });
     EXPECT_EQ(shown, "Zentrel QV-Ladder");
     int32_t stored = -2;
     auto user = platform::settings::Key::open(platform::settings::Root::CurrentUser, kSettingsKeyPath);
