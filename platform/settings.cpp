@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "platform/path.h"
 #include "platform/text.h"
@@ -129,6 +130,125 @@ std::optional<std::string> keyDirectory(Root root, std::string_view p, bool make
     return dir;
 }
 
+// Names ignore case (ASCII letters, as the registry's do for these names).
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace
+
+namespace detail {
+// What tells that a values file changed: a write replaces the file (a new
+// inode), and a change made in place moves its time or size.
+struct FileIdentity {
+    bool exists = false;
+    bool regular = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    uint64_t size = 0;
+    int64_t mtimeSec = 0;
+    int64_t mtimeNsec = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+}  // namespace detail
+
+namespace {
+using detail::FileIdentity;
+
+FileIdentity identityOf(const std::string& file) {
+    FileIdentity id;
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Something that is not a file where the values file goes: it exists
+        // but cannot be read.
+        id.exists = ::stat(file.c_str(), &st) == 0;
+        return id;
+    }
+    id.exists = true;
+    id.regular = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = static_cast<uint64_t>(st.st_size);
+    id.mtimeSec = st.st_mtim.tv_sec;
+    id.mtimeNsec = st.st_mtim.tv_nsec;
+    return id;
+}
+
+bool readValuesFile(const std::string& file, const FileIdentity& id, std::string& bytes, std::string* error) {
+    if (id.size > kMaxValuesFileBytes) {
+        setError(error, "the settings file '" + file + "' is too large to be read (" + std::to_string(id.size) +
+                            " bytes; at most " + std::to_string(kMaxValuesFileBytes) + ")");
+        return false;
+    }
+    std::string err;
+    if (!text::readFile(file, bytes, err)) {
+        setError(error, err);
+        return false;
+    }
+    if (bytes.size() > kMaxValuesFileBytes) {
+        setError(error, "the settings file '" + file + "' is too large to be read");
+        return false;
+    }
+    return true;
+}
+
+// One pass over the file: a line that does not hold a value is skipped (its
+// value reads as missing) and counted; a later line of the same name
+// replaces an earlier one. Without `values` the lines are only checked.
+void parseValues(std::string_view bytes, std::vector<Key::Value>* values,
+                 std::unordered_map<std::string, size_t>* index, int* damaged) {
+    auto bad = [&] {
+        if (damaged) ++*damaged;
+    };
+    const std::vector<std::string> lines = text::splitLines(bytes);
+    if (values) {
+        values->reserve(values->size() + lines.size());
+        index->reserve(lines.size());
+    }
+    for (const auto& line : lines) {
+        if (line.empty()) continue;
+        size_t sp = line.find(' ');
+        size_t eq = line.find('=');
+        if (sp == std::string::npos || eq == std::string::npos || eq < sp || line.size() > 3 * kMaxValueBytes + 16) {
+            bad();
+            continue;
+        }
+        std::string type = line.substr(0, sp);
+        Key::Value v;
+        std::string data;
+        if (!decode(std::string_view(line).substr(sp + 1, eq - sp - 1), v.name) || v.name.empty() ||
+            !decode(std::string_view(line).substr(eq + 1), data) || data.size() > kMaxValueBytes) {
+            bad();
+            continue;
+        }
+        if (type == "dword") {
+            int32_t n;
+            if (!parseInt32(data, n)) {
+                bad();
+                continue;
+            }
+            v.type = ValueType::Integer;
+        } else if (type == "sz") {
+            v.type = ValueType::Text;
+        } else if (type == "hex") {
+            v.type = ValueType::Binary;
+        } else {
+            bad();
+            continue;
+        }
+        if (!values) continue;
+        v.data = std::move(data);
+        auto [it, added] = index->emplace(folded(v.name), values->size());
+        if (added)
+            values->push_back(std::move(v));
+        else
+            (*values)[it->second] = std::move(v);
+    }
+}
+
 }  // namespace
 
 std::string rootDirectory(Root root) {
@@ -140,12 +260,33 @@ std::string rootDirectory(Root root) {
     return path::join(home && *home ? home : "/tmp", ".config");
 }
 
+// The values of one key as last read or written, with an index by name
+// (names ignore case), and the identity of the file they came from.
+struct Key::Cache {
+    std::vector<Value> values;
+    std::unordered_map<std::string, size_t> index;  // folded name -> position in values
+    bool valid = false;
+    FileIdentity file;
+    bool batch = false;
+    bool dirty = false;
+
+    void reindex() {
+        index.clear();
+        for (size_t i = 0; i < values.size(); ++i) index[folded(values[i].name)] = i;
+    }
+};
+
+Key::Key(std::string dir) : dir_(std::move(dir)), cache_(std::make_shared<Cache>()) {}
+
+std::optional<std::string> keyDirectoryOf(Root root, std::string_view p) {
+    return keyDirectory(root, p, false, nullptr);
+}
+
 std::optional<Key> Key::open(Root root, std::string_view p, std::string* error) {
     auto dir = keyDirectory(root, p, false, error);
     if (!dir) return std::nullopt;
     Key key(*dir);
-    std::vector<Value> values;
-    if (!key.load(values, error)) return std::nullopt;
+    if (!key.load(error)) return std::nullopt;
     return key;
 }
 
@@ -153,8 +294,7 @@ std::optional<Key> Key::create(Root root, std::string_view p, std::string* error
     auto dir = keyDirectory(root, p, true, error);
     if (!dir) return std::nullopt;
     Key key(*dir);
-    std::vector<Value> values;
-    if (!key.load(values, error)) return std::nullopt;
+    if (!key.load(error)) return std::nullopt;
     return key;
 }
 
@@ -170,8 +310,7 @@ std::optional<Key> Key::openSubKey(std::string_view name, std::string* error) co
         dir = *next;
     }
     Key key(dir);
-    std::vector<Value> values;
-    if (!key.load(values, error)) return std::nullopt;
+    if (!key.load(error)) return std::nullopt;
     return key;
 }
 
@@ -189,52 +328,30 @@ std::optional<Key> Key::createSubKey(std::string_view name, std::string* error) 
     return Key(dir);
 }
 
-bool Key::load(std::vector<Value>& values, std::string* error) const {
-    values.clear();
-    std::string file = path::join(dir_, kValuesFile);
-    if (!path::exists(file)) return true;
-    std::string bytes, err;
-    if (!text::readFile(file, bytes, err)) {
-        setError(error, err);
-        return false;
+bool Key::load(std::string* error) const {
+    Cache& c = *cache_;
+    // Unsaved writes of a batch are the key's values until the commit.
+    if (c.batch && c.valid) return true;
+    const std::string file = path::join(dir_, kValuesFile);
+    const FileIdentity now = identityOf(file);
+    if (c.valid && now == c.file) return true;
+    c.valid = false;
+    c.values.clear();
+    c.index.clear();
+    if (now.exists) {
+        std::string bytes;
+        if (!readValuesFile(file, now, bytes, error)) return false;
+        parseValues(bytes, &c.values, &c.index, nullptr);
     }
-    // A line that does not parse is skipped: its value reads as missing.
-    for (const auto& line : text::splitLines(bytes)) {
-        size_t sp = line.find(' ');
-        size_t eq = line.find('=');
-        if (sp == std::string::npos || eq == std::string::npos || eq < sp) continue;
-        std::string type = line.substr(0, sp);
-        Value v;
-        std::string data;
-        if (!decode(std::string_view(line).substr(sp + 1, eq - sp - 1), v.name) || v.name.empty()) continue;
-        if (!decode(std::string_view(line).substr(eq + 1), data)) continue;
-        if (type == "dword") {
-            int32_t n;
-            if (!parseInt32(data, n)) continue;
-            v.type = ValueType::Integer;
-        } else if (type == "sz") {
-            v.type = ValueType::Text;
-        } else if (type == "hex") {
-            v.type = ValueType::Binary;
-        } else {
-            continue;
-        }
-        v.data = std::move(data);
-        bool replaced = false;
-        for (auto& old : values) {
-            if (path::equalNoCase(old.name, v.name)) {
-                old = v;
-                replaced = true;
-            }
-        }
-        if (!replaced) values.push_back(std::move(v));
-    }
+    c.file = now;
+    c.valid = true;
     return true;
 }
 
-bool Key::store(const std::vector<Value>& values, std::string* error) const {
+bool Key::store(std::string* error) const {
+    Cache& c = *cache_;
     std::string out;
-    for (const auto& v : values) {
+    for (const auto& v : c.values) {
         const char* type = v.type == ValueType::Integer ? "dword" : v.type == ValueType::Text ? "sz" : "hex";
         out += type;
         out += ' ';
@@ -243,62 +360,65 @@ bool Key::store(const std::vector<Value>& values, std::string* error) const {
         out += encode(v.data);
         out += '\n';
     }
+    const std::string file = path::join(dir_, kValuesFile);
+    c.valid = false;  // read again from the file, whatever happens here
+    if (out.size() > kMaxValuesFileBytes) {
+        setError(error, "the settings in '" + file + "' would be larger than " +
+                            std::to_string(kMaxValuesFileBytes) + " bytes");
+        return false;
+    }
     std::string err;
     if (!path::isDirectory(dir_)) {
         setError(error, "the key '" + dir_ + "' no longer exists");
         return false;
     }
-    if (!text::writeFileAtomic(path::join(dir_, kValuesFile), out, err)) {
+    if (!text::writeFileAtomic(file, out, err)) {
         setError(error, err);
         return false;
     }
+    c.file = identityOf(file);
+    c.valid = true;
     return true;
 }
 
-const Key::Value* Key::find(const std::vector<Value>& values, std::string_view name) const {
-    for (const auto& v : values)
-        if (path::equalNoCase(v.name, name)) return &v;
-    return nullptr;
+const Key::Value* Key::find(std::string_view name) const {
+    const auto it = cache_->index.find(folded(name));
+    return it == cache_->index.end() ? nullptr : &cache_->values[it->second];
 }
 
 bool Key::readInt(std::string_view name, int32_t& value) const {
-    std::vector<Value> values;
-    if (!load(values, nullptr)) return false;
-    const Value* v = find(values, name);
+    if (!load(nullptr)) return false;
+    const Value* v = find(name);
     if (!v || v->type != ValueType::Integer) return false;
     return parseInt32(v->data, value);
 }
 
 bool Key::readText(std::string_view name, std::string& value) const {
-    std::vector<Value> values;
-    if (!load(values, nullptr)) return false;
-    const Value* v = find(values, name);
+    if (!load(nullptr)) return false;
+    const Value* v = find(name);
     if (!v || v->type != ValueType::Text) return false;
     value = v->data;
     return true;
 }
 
 bool Key::readBinary(std::string_view name, std::string& value) const {
-    std::vector<Value> values;
-    if (!load(values, nullptr)) return false;
-    const Value* v = find(values, name);
+    if (!load(nullptr)) return false;
+    const Value* v = find(name);
     if (!v || v->type != ValueType::Binary) return false;
     value = v->data;
     return true;
 }
 
 ValueType Key::typeOf(std::string_view name) const {
-    std::vector<Value> values;
-    if (!load(values, nullptr)) return ValueType::None;
-    const Value* v = find(values, name);
+    if (!load(nullptr)) return ValueType::None;
+    const Value* v = find(name);
     return v ? v->type : ValueType::None;
 }
 
 std::vector<std::string> Key::valueNames() const {
-    std::vector<Value> values;
     std::vector<std::string> names;
-    if (load(values, nullptr))
-        for (const auto& v : values) names.push_back(v.name);
+    if (load(nullptr))
+        for (const auto& v : cache_->values) names.push_back(v.name);
     return names;
 }
 
@@ -320,18 +440,25 @@ bool Key::write(std::string_view name, ValueType type, std::string data, std::st
         setError(error, "a value needs a name");
         return false;
     }
-    std::vector<Value> values;
-    if (!load(values, error)) return false;
-    bool found = false;
-    for (auto& v : values) {
-        if (path::equalNoCase(v.name, name)) {
-            v.type = type;
-            v.data = data;
-            found = true;
-        }
+    if (data.size() > kMaxValueBytes || name.size() > kMaxValueBytes) {
+        setError(error, "the value '" + std::string(name.substr(0, 64)) + "' is too long to be stored (" +
+                            std::to_string(data.size()) + " bytes; at most " + std::to_string(kMaxValueBytes) + ")");
+        return false;
     }
-    if (!found) values.push_back(Value{std::string(name), type, std::move(data)});
-    return store(values, error);
+    if (!load(error)) return false;
+    Cache& c = *cache_;
+    if (Value* v = const_cast<Value*>(find(name))) {
+        v->type = type;
+        v->data = std::move(data);
+    } else {
+        c.values.push_back(Value{std::string(name), type, std::move(data)});
+        c.index[folded(name)] = c.values.size() - 1;
+    }
+    if (c.batch) {
+        c.dirty = true;
+        return true;
+    }
+    return store(error);
 }
 
 bool Key::writeInt(std::string_view name, int32_t value, std::string* error) {
@@ -347,15 +474,87 @@ bool Key::writeBinary(std::string_view name, std::string_view value, std::string
 }
 
 bool Key::deleteValue(std::string_view name, std::string* error) {
-    std::vector<Value> values;
-    if (!load(values, error)) return false;
-    size_t before = values.size();
-    std::erase_if(values, [&](const Value& v) { return path::equalNoCase(v.name, name); });
-    if (values.size() == before) {
+    if (!load(error)) return false;
+    Cache& c = *cache_;
+    const std::string key = folded(name);
+    const size_t before = c.values.size();
+    std::erase_if(c.values, [&](const Value& v) { return folded(v.name) == key; });
+    if (c.values.size() == before) {
         setError(error, "the value '" + std::string(name) + "' does not exist");
         return false;
     }
-    return store(values, error);
+    c.reindex();
+    if (c.batch) {
+        c.dirty = true;
+        return true;
+    }
+    return store(error);
+}
+
+void Key::beginBatch() {
+    load(nullptr);
+    cache_->batch = true;
+}
+
+bool Key::commit(std::string* error) {
+    Cache& c = *cache_;
+    c.batch = false;
+    if (!c.dirty) return true;
+    c.dirty = false;
+    return store(error);
+}
+
+void Key::cancelBatch() {
+    Cache& c = *cache_;
+    c.batch = c.dirty = false;
+    c.valid = false;
+}
+
+StoreCheck checkStore(const std::string& keyDirectory) {
+    StoreCheck check;
+    check.file = path::join(keyDirectory, kValuesFile);
+    const FileIdentity id = identityOf(check.file);
+    if (!id.exists) return check;
+    check.bytes = id.size;
+    if (!id.regular) {
+        check.state = StoreState::Unreadable;
+        check.error = "'" + check.file + "' is not a file";
+        return check;
+    }
+    if (id.size == 0) {
+        check.state = StoreState::Empty;
+        return check;
+    }
+    if (id.size > kMaxValuesFileBytes) {
+        check.state = StoreState::TooLarge;
+        return check;
+    }
+    std::string bytes;
+    if (!readValuesFile(check.file, id, bytes, &check.error)) {
+        check.state = StoreState::Unreadable;
+        return check;
+    }
+    parseValues(bytes, nullptr, nullptr, &check.damagedLines);
+    check.state = StoreState::Usable;
+    return check;
+}
+
+std::optional<std::string> setStoreAside(const std::string& keyDirectory, bool keepOriginal, std::string* error) {
+    const std::string file = path::join(keyDirectory, kValuesFile);
+    const std::string aside = file + ".bad";
+    if (keepOriginal) {
+        std::string bytes, err;
+        if (!text::readFile(file, bytes, err) || !text::writeFileAtomic(aside, bytes, err)) {
+            setError(error, err);
+            return std::nullopt;
+        }
+        return aside;
+    }
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+        setError(error, "cannot move '" + file + "' to '" + aside + "': " + std::strerror(errno));
+        return std::nullopt;
+    }
+    return aside;
 }
 
 namespace {

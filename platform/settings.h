@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,35 @@ namespace platform::settings {
 enum class Root { CurrentUser, LocalMachine };
 enum class ValueType { None, Integer, Text, Binary };
 
+// Settings are small. A values file larger than this cannot be settings (it
+// is damage, or something else written in its place) and is not read; a
+// value longer than kMaxValueBytes is refused when written and read as
+// missing. Neither a write nor a read ever builds a file beyond them.
+inline constexpr size_t kMaxValuesFileBytes = size_t(4) << 20;
+inline constexpr size_t kMaxValueBytes = size_t(64) << 10;
+
+// What a key's values file holds, looked at without opening the key.
+enum class StoreState { Missing, Usable, Empty, TooLarge, Unreadable };
+struct StoreCheck {
+    StoreState state = StoreState::Missing;
+    std::string file;       // the values file's path
+    uint64_t bytes = 0;     // its size
+    int damagedLines = 0;   // lines that do not hold a value (they read as missing)
+    std::string error;      // why it could not be read (Unreadable)
+};
+StoreCheck checkStore(const std::string& keyDirectory);
+
+// Moves a key's values file out of the way to "values.reg.bad" beside it
+// (replacing an older one), or with `keepOriginal` copies it there. The
+// path of the copy, or nullopt with `error`.
+std::optional<std::string> setStoreAside(const std::string& keyDirectory, bool keepOriginal,
+                                         std::string* error = nullptr);
+
 // The folder that stands for "Software" under a root.
 std::string rootDirectory(Root root);
+// The folder of an existing key, found without reading its values; nullopt
+// when the key does not exist.
+std::optional<std::string> keyDirectoryOf(Root root, std::string_view path);
 
 class Key {
 public:
@@ -48,21 +76,35 @@ public:
     bool writeBinary(std::string_view name, std::string_view value, std::string* error = nullptr);
     bool deleteValue(std::string_view name, std::string* error = nullptr);
 
+    // Writes until commit() only change the key as this object (and its
+    // copies) see it; commit() then stores them all in one write of the
+    // file, which keeps a save of many values linear in the file's size.
+    void beginBatch();
+    bool commit(std::string* error = nullptr);
+    // Forgets the writes since beginBatch().
+    void cancelBatch();
+
     const std::string& directory() const { return dir_; }
 
-private:
-    explicit Key(std::string dir) : dir_(std::move(dir)) {}
     struct Value {
         std::string name;
         ValueType type = ValueType::None;
         std::string data;  // integers as decimal text, texts and binary as bytes
     };
-    bool load(std::vector<Value>& values, std::string* error) const;
-    bool store(const std::vector<Value>& values, std::string* error) const;
+    struct Cache;
+
+private:
+    explicit Key(std::string dir);
+    // Brings the cache up to the file (read again only when the file
+    // changed since); false when the file cannot be read.
+    bool load(std::string* error) const;
+    bool store(std::string* error) const;
     bool write(std::string_view name, ValueType type, std::string data, std::string* error);
-    const Value* find(const std::vector<Value>& values, std::string_view name) const;
+    const Value* find(std::string_view name) const;
 
     std::string dir_;
+    // The values as last read or written, shared by the copies of this key.
+    std::shared_ptr<Cache> cache_;
 };
 
 // Deletes a key with its values and sub-keys; false when it could not.

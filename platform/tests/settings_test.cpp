@@ -114,6 +114,81 @@ TEST_F(Settings, UnreadableStoreIsAnErrorValue) {
     rmdir(values.c_str());
 }
 
+// Settings are small: a value too long to be a setting is refused and
+// changes nothing, and a values file too large to be settings is not read
+// (checkStore says why, setStoreAside moves it out of the way).
+TEST_F(Settings, OversizedValuesAndFilesAreRefused) {
+    using platform::settings::kMaxValueBytes;
+    using platform::settings::kMaxValuesFileBytes;
+    using platform::settings::StoreState;
+    auto key = Key::create(Root::CurrentUser, "Software\\Kavrith\\Qelmo2");
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->writeText("Name", "kept"));
+    std::string error;
+    EXPECT_FALSE(key->writeText("Name", std::string(kMaxValueBytes + 1, 'x'), &error));
+    EXPECT_NE(error.find("too long"), std::string::npos) << error;
+    EXPECT_FALSE(key->writeBinary("Blob", std::string(kMaxValueBytes + 1, 'x')));
+    std::string s;
+    EXPECT_TRUE(key->readText("Name", s));
+    EXPECT_EQ(s, "kept");
+    EXPECT_TRUE(key->writeText("Long", std::string(kMaxValueBytes, 'y')));
+    EXPECT_EQ(platform::settings::checkStore(key->directory()).state, StoreState::Usable);
+
+    // A file past the limit (written by something else).
+    const std::string values = key->directory() + "/values.reg";
+    std::ofstream(values, std::ios::app) << "sz Big=" << std::string(kMaxValuesFileBytes, 'z') << "\n";
+    auto check = platform::settings::checkStore(key->directory());
+    EXPECT_EQ(check.state, StoreState::TooLarge);
+    EXPECT_EQ(check.file, values);
+    EXPECT_FALSE(Key::open(Root::CurrentUser, "Software\\Kavrith\\Qelmo2", &error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_FALSE(key->readText("Name", s));
+    EXPECT_FALSE(key->writeInt("x", 1));
+    auto aside = platform::settings::setStoreAside(key->directory(), false, &error);
+    ASSERT_TRUE(aside) << error;
+    EXPECT_EQ(*aside, values + ".bad");
+    EXPECT_EQ(platform::settings::checkStore(key->directory()).state, StoreState::Missing);
+    EXPECT_TRUE(key->writeInt("x", 1));
+
+    // Damaged lines are counted; an empty file is said as such.
+    std::ofstream(values, std::ios::app) << "nonsense\ndword Bad=1x\nsz Good=ok\n";
+    check = platform::settings::checkStore(key->directory());
+    EXPECT_EQ(check.state, StoreState::Usable);
+    EXPECT_EQ(check.damagedLines, 2);
+    std::ofstream(values, std::ios::trunc).flush();
+    EXPECT_EQ(platform::settings::checkStore(key->directory()).state, StoreState::Empty);
+}
+
+// Two keys on one folder see each other's writes; a batch is stored in one
+// write at commit, or forgotten.
+TEST_F(Settings, KeysSeeEachOthersWritesAndBatchesCommitWhole) {
+    auto a = Key::create(Root::CurrentUser, "Software\\Kavrith\\Qelmo2");
+    auto b = Key::open(Root::CurrentUser, "Software\\Kavrith\\Qelmo2");
+    ASSERT_TRUE(a && b);
+    int32_t n = 0;
+    ASSERT_TRUE(a->writeInt("Count", 1));
+    EXPECT_TRUE(b->readInt("count", n));
+    EXPECT_EQ(n, 1);
+    ASSERT_TRUE(b->writeInt("Count", 2));
+    EXPECT_TRUE(a->readInt("Count", n));
+    EXPECT_EQ(n, 2);
+
+    a->beginBatch();
+    ASSERT_TRUE(a->writeInt("Count", 3));
+    ASSERT_TRUE(a->writeText("Name", "n"));
+    EXPECT_TRUE(b->readInt("Count", n));
+    EXPECT_EQ(n, 2) << "not stored before the commit";
+    ASSERT_TRUE(a->commit());
+    EXPECT_TRUE(b->readInt("Count", n));
+    EXPECT_EQ(n, 3);
+
+    a->beginBatch();
+    ASSERT_TRUE(a->writeInt("Count", 4));
+    a->cancelBatch();
+    EXPECT_TRUE(a->readInt("Count", n));
+    EXPECT_EQ(n, 3);
+}
+
 TEST_F(Settings, WriteFailsWhenTheKeyVanished) {
     auto key = Key::create(Root::CurrentUser, "Software\\Kavrith\\Qelmo2\\Recent");
     ASSERT_TRUE(key);

@@ -12,6 +12,8 @@ inline constexpr const char* kErrorCaption = "Error";
 
 // Compiler driver.
 inline constexpr const char* kCannotExecute = "Error: Cannot execute compiler";
+inline constexpr const char* kNoCompilerSelected =
+    "Error: No compiler selected: choose one in Tools->Options->Compilers";
 inline constexpr const char* kUserCanceled = "Error: User canceled";
 inline constexpr const char* kStoppedByUser = "Error: Compile stopped by user";
 inline constexpr const char* kCompiling = "Compiling ";

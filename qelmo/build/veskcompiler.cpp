@@ -96,7 +96,11 @@ bool VeskCompiler::Compile(const std::string& source, const std::string& target,
                            bool& cancelled) {
     cancelled = false;
     const CompilerSettings& s = Settings;
-    if (s.ProgramName.empty() || s.Folder.empty() || (s.Kind != 0 && s.Kind != 1)) {
+    if (s.ProgramName.empty()) {
+        ParseOutput(buildtext::kNoCompilerSelected, warnings, errors);
+        return false;
+    }
+    if (s.Folder.empty() || (s.Kind != 0 && s.Kind != 1)) {
         ParseOutput(buildtext::kCannotExecute, warnings, errors);
         return false;
     }

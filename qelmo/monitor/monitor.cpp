@@ -145,7 +145,16 @@ void Monitor::HandleSerialEvent(const PostedSerialEvent& ev) {
         port_.Close();
         MonitorReply reply = HandleMonitorReply(static_cast<int>(ev.bytes.size()), ev.bytes.data());
         if (reply.hasStatus) host_.setStatusText(1, reply.status);
-        if (reply.outcome == ReplyOutcome::Decoded) FillMonitorGrid(reply.kind, reply.text);
+        if (reply.outcome == ReplyOutcome::Decoded) {
+            FillMonitorGrid(reply.kind, reply.text);
+        } else if (!stopped_) {
+            // A reply that cannot be used (wrong check byte, an exception, a
+            // function not asked for) refreshes nothing: until a whole cycle
+            // of requests has been answered again, the values are old.
+            badReplyInCycle_ = true;
+            SetValuesLive(false);
+            ShowProgramLabel(kTextBadReply);
+        }
         port_.ReleaseReceive();
         if (!stopped_) host_.setTimerEnabled(true);
         break;
@@ -246,14 +255,16 @@ void Monitor::ValuesGoStale(const std::string& label) {
     ShowProgramLabel(label);
     SetValuesLive(false);
     programIdentified_ = false;
-    // The diagram shows no live states once the values are old.
-    if (!host_.context().ladderFiles.empty()) host_.refreshLadder();
+    badReplyInCycle_ = badReplyLastCycle_ = false;
 }
 
 void Monitor::SetValuesLive(bool live) {
     if (live == valuesLive_) return;
     valuesLive_ = live;
     host_.setValuesLive(live);
+    // The diagram's marks follow: none while the values are old, and every
+    // one painted from the values (changed or not) once they are live again.
+    if (!host_.context().ladderFiles.empty()) host_.refreshLadder();
 }
 
 void Monitor::ShowProgramLabel(const std::string& text) {
@@ -272,7 +283,7 @@ void Monitor::clearButtonClick() {
 }
 
 std::optional<std::string> Monitor::LiveValue(const std::string& operand) const {
-    if (!programIdentified_) return std::nullopt;
+    if (!programIdentified_ || !valuesLive_) return std::nullopt;
     for (int g : {kGridSDI, kGridSDC, kGridPR}) {
         for (const MonitorGridRow& row : grids_[g]) {
             const size_t dash = row.item.find('-');
@@ -306,15 +317,19 @@ void Monitor::BuildMonitorQueue() {
     if (!parseNumber(host_.options().plcId, slave) || slave > 255) {
         host_.setTimerEnabled(false);
         stopped_ = true;
+        ValuesGoStale(kTextDisconnected);
         host_.messages().Show(std::string(kTextControllerNumberNotConfigured) + kTextGoToOptions,
                               kCaptionControllerNumber, DialogIcon::Information);
         return;
     }
     slave_ = static_cast<int>(slave);
 
-    if (!programIdentified_) {
+    auto queueNameCheck = [this] {
         BuildMonitorFrame(kKindMemory, kProgramNameAddress, kProgramNameMemory, kProgramNameBytes);
         QueueMonitorRequest(11 + 2 * kProgramNameBytes);
+    };
+    if (!programIdentified_) {
+        queueNameCheck();
         return;
     }
     for (int kind : {kKindDigitalInputs, kKindDigitalOutputs, kKindTemperatures}) {
@@ -338,6 +353,9 @@ void Monitor::BuildMonitorQueue() {
         BuildMonitorFrame(kKindMemory, first + 1, value, last);
         QueueMonitorRequest(length, static_cast<int>(r));
     }
+    // Nothing watched: the program's name goes on being read, so that
+    // "Program Found" stays only while the controller answers with it.
+    if (requests_.empty()) queueNameCheck();
 }
 
 bool Monitor::ComputeMonitorRange(int kind, int& first, int& last, int& replyLength) const {
@@ -434,6 +452,8 @@ void Monitor::SerialTimerTimer() {
     if (monitorIndex_ >= requests_.size()) {
         requests_.clear();
         monitorIndex_ = 0;
+        badReplyLastCycle_ = badReplyInCycle_;
+        badReplyInCycle_ = false;
         BuildMonitorQueue();
         if (requests_.empty()) return;
     }
@@ -530,12 +550,16 @@ bool Monitor::MonitorRowsContiguous(int grid) const {
 
 void Monitor::FillMonitorGrid(int kind, const std::string& text) {
     int g = GridForKind(kind);
-    if (programIdentified_) {
-        // A grid reply: the values are live, and the label says again whose
-        // they are (after Start, or after the controller was silent).
-        SetValuesLive(true);
-        const std::string found = kTextProgramFound + expectedProgramName_;
-        if (programLabel_ != found) ShowProgramLabel(found);
+    if (kind == kKindMemory && currentMemoryRow_ < 0) {
+        // The program-name reply: the first one identifies the program, a
+        // later one (nothing else watched) checks it is still the one.
+        std::vector<uint8_t> data = ReplyDataBytes(text);
+        controllerProgramName_.clear();
+        for (size_t i = 0; i < data.size() && i < kProgramNameBytes && data[i] != 0; ++i)
+            controllerProgramName_ += static_cast<char>(data[i]);
+        programIdentified_ = CheckProgramName();
+        if (!programIdentified_) SetValuesLive(false);
+        return;
     }
     if (kind == kKindDigitalInputs || kind == kKindDigitalOutputs) {
         std::vector<uint8_t> data = ReplyDataBytes(text);
@@ -579,15 +603,8 @@ void Monitor::FillMonitorGrid(int kind, const std::string& text) {
         }
     } else if (kind == kKindMemory) {
         std::vector<uint8_t> data = ReplyDataBytes(text);
-        if (!programIdentified_) {
-            controllerProgramName_.clear();
-            for (size_t i = 0; i < data.size() && i < kProgramNameBytes && data[i] != 0; ++i)
-                controllerProgramName_ += static_cast<char>(data[i]);
-            programIdentified_ = CheckProgramName();
-            return;
-        }
         auto& rows = grids_[g];
-        if (currentMemoryRow_ < 0 || currentMemoryRow_ >= static_cast<int>(rows.size())) return;
+        if (currentMemoryRow_ >= static_cast<int>(rows.size())) return;
         std::string value;
         if (data.size() == 1) {
             value = std::to_string(data[0]);
@@ -606,6 +623,14 @@ void Monitor::FillMonitorGrid(int kind, const std::string& text) {
         host_.gridValueChanged(g, currentMemoryRow_);
     }
     // Kind 6 has no grid.
+    if (programIdentified_ && !badReplyInCycle_ && !badReplyLastCycle_) {
+        // A grid reply in a cycle without bad replies: the values are live,
+        // and the label says again whose they are (after Start, or after the
+        // controller was silent or its replies were bad).
+        SetValuesLive(true);
+        const std::string found = kTextProgramFound + expectedProgramName_;
+        if (programLabel_ != found) ShowProgramLabel(found);
+    }
 }
 
 bool Monitor::CheckProgramName() {

@@ -228,6 +228,10 @@ private:
     int waitTicks_ = 0;
     bool programIdentified_ = false;
     bool valuesLive_ = false;
+    // A reply of this cycle of requests, or of the one before, could not be
+    // used: the values are not all being refreshed.
+    bool badReplyInCycle_ = false;
+    bool badReplyLastCycle_ = false;
     std::string programLabel_;
     std::string expectedProgramName_;
     std::string controllerProgramName_;

@@ -40,6 +40,8 @@ inline constexpr const char* kTextProgramNotFound = "Program NOT found!";
 // The controller stopped answering: the values on the page are those of its
 // last reply.
 inline constexpr const char* kTextNoReply = "No reply from the controller: the values shown are old.";
+// Its replies cannot be used (wrong check byte, exceptions): likewise.
+inline constexpr const char* kTextBadReply = "No valid reply from the controller: the values shown are old.";
 
 // Grid values of temperature inputs.
 inline constexpr const char* kTextDegrees = " \xBA" "C";

@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "qelmo/project/texthelpers.h"
+#include "qelmo/shell/optionsdialog.h"
 
 namespace qelmo {
 namespace {
@@ -52,11 +53,20 @@ std::optional<Key> OpenUserKeyForSaving(std::string& error) {
     return OpenSettingsKey(Root::CurrentUser, &error);
 }
 
-// Writes values; a value that already holds what would be written is left
-// alone (each write replaces the key's file, so this keeps a save short).
+// Writes values, all of a key in one write of its file at Commit; a value
+// that already holds what would be written is left alone, so that a save
+// that changes nothing writes nothing.
 class Writer {
 public:
-    explicit Writer(Key& key) : key_(key) {}
+    explicit Writer(Key& key) : key_(key) { key_.beginBatch(); }
+    // A save that ended early writes none of this key's values.
+    ~Writer() {
+        if (!committed_) key_.cancelBatch();
+    }
+    void Commit() {
+        committed_ = true;
+        Check(key_.commit(&error_));
+    }
     void Text(const std::string& name, const std::string& v) {
         std::string old;
         if (key_.typeOf(name) == ValueType::Text && key_.readText(name, old) && old == v) return;
@@ -88,6 +98,7 @@ private:
         if (!ok) throw WriteFailure{};
     }
     Key& key_;
+    bool committed_ = false;
 };
 
 std::string Numbered(const char* stem, int n) { return std::string(stem) + std::to_string(n); }
@@ -139,6 +150,12 @@ constexpr SettingRow Recent(const char* stem) {
     return {stem, SettingKind::Text, SettingGroup::Recent, kSettingReadWrite, {}, {}, &Entry<M>, kRecentCount};
 }
 
+constexpr SettingRow Ranged(SettingRow row, int min, int max) {
+    row.min = min;
+    row.max = max;
+    return row;
+}
+
 using G = SettingGroup;
 using O = TVeskOptions;
 using F = ShellSettings;
@@ -148,23 +165,25 @@ constexpr std::uint8_t kWrite = kSettingWrite;
 constexpr std::uint8_t kPanel = kSettingReadWrite | kSettingPanel;
 constexpr std::uint8_t kShown = kSettingReadWrite | kSettingShown;
 
-// The defaults of group A are what a first start gets.
+// The defaults of group A are what a first start gets. The ranges are
+// those the Options dialog can give (the monitor's indexes: rows of its
+// lists); the margin's is what the editor can draw.
 const SettingRow kUserRows[] = {
     Row<&F::InitialDir>("Initial Dir", G::A, "", kRead),
     Row<&F::CodeBlocksFile>("CodeBlocks File", G::A, "", kRead),
     Row<&F::IHMFormsFile>("IHMForms File", G::A, "", kRead),
     Row<&F::Maximized>("Maximized", G::A, false),
-    Row<&F::CompilerType>("Compiler Type", G::A, 1),
+    Ranged(Row<&F::CompilerType>("Compiler Type", G::A, 1), -1, 255),
     Row<&O::ExtraLib>("ExtraLib", G::A, ""),
     Row<&O::SplashScreen>("SplashScreen", G::A, true),
     Row<&O::SmartTabs>("SmartTabs", G::A, false),
     Row<&O::AutoIndent>("AutoIndent", G::A, false),
     Row<&O::ScrollPastEOL>("ScrollPastEOL", G::A, false),
-    Row<&O::TabSize>("TabSize", G::A, 8),
+    Ranged(Row<&O::TabSize>("TabSize", G::A, 8), 1, 64),
     Row<&O::CtrlTabSwitch>("CtrlTabSwitch", G::A, true),
     Row<&F::AlignProjManLeft>("AlignProjManLeft", G::A, true),
-    Row<&O::ClpMHz>("Clp MHz", G::A, 9),
-    Row<&O::RamMem>("RamMem", G::A, 32),
+    Ranged(Row<&O::ClpMHz>("Clp MHz", G::A, 9), 9, 33),
+    Ranged(Row<&O::RamMem>("RamMem", G::A, 32), 0, 999),
     Row<&O::MenosW>("MenosW", G::A, false),
     Row<&O::MenosL>("MenosL", G::A, false),
     Row<&O::MenosM>("MenosM", G::A, false),
@@ -182,7 +201,7 @@ const SettingRow kUserRows[] = {
     Row<&O::TabsToSpaces>("TabsToSpaces", G::C),
     Row<&O::TrimTrailingSpaces>("TrimTrailingSpaces", G::C),
     Row<&F::BigIcons>("BigIcons", G::D),
-    Row<&O::MarginWidth>("MarginWidth", G::D),
+    Ranged(Row<&O::MarginWidth>("MarginWidth", G::D), 0, 100),
     Row<&O::MarginVisible>("MarginVisible", G::D),
     Row<&O::MarginLineNumbers>("MarginLineNumbers", G::D),
     Row<&O::MarginBevel>("MarginBevel", G::D),
@@ -201,16 +220,16 @@ const SettingRow kUserRows[] = {
     Row<&O::CategorizeHeaders>("CategorizeHeaders", G::E),
     Row<&O::NoShowProjManHints>("NoShowProjManHints", G::E),
     Row<&O::FontName>("FontName", G::E),
-    Row<&O::FontSize>("FontSize", G::E),
-    Row<&O::FontCharset>("FontCharset", G::E),
+    Ranged(Row<&O::FontSize>("FontSize", G::E), 1, 400),
+    Ranged(Row<&O::FontCharset>("FontCharset", G::E), 0, 255),
     Row<&O::KeepXPos>("KeepXPos", G::E),
     Row<&O::WrapSearches>("WrapSearches", G::E),
     Row<&O::HideStdHeaders>("HideStdHeaders", G::E),
     // Without them the monitor page selects row 1 of each list: controller 2,
     // /dev/ttyS1 and 19200 baud.
-    Row<&O::idx_PlcID>("idx_PlcID", G::F, {}, kSettingReadWrite, 1),
-    Row<&O::idx_CommPort>("idx_CommPort", G::F, {}, kSettingReadWrite, 1),
-    Row<&O::idx_CommBaud>("idx_CommBaud", G::F, {}, kSettingReadWrite, 1),
+    Ranged(Row<&O::idx_PlcID>("idx_PlcID", G::F, {}, kSettingReadWrite, 1), 0, int(PlcIdRows().size()) - 1),
+    Ranged(Row<&O::idx_CommPort>("idx_CommPort", G::F, {}, kSettingReadWrite, 1), -1, int(CommPortRows().size()) - 1),
+    Ranged(Row<&O::idx_CommBaud>("idx_CommBaud", G::F, {}, kSettingReadWrite, 1), 0, int(BaudRateRows().size()) - 1),
     Row<&O::Plc_ID>("Plc_ID", G::F),
     Row<&O::CommPort>("CommPort", G::F),
     Row<&O::CommBaud>("CommBaud", G::F),
@@ -298,8 +317,23 @@ bool ReadEntry(const Key* key, const SettingRow& row, int n, SettingsValues& v, 
         Assign(slot, row.whenMissing);
         return true;
     }
+    int* number = std::holds_alternative<int*>(slot) ? std::get<int*>(slot) : nullptr;
+    const int before = number ? *number : 0;
     switch (ReadValue(key, name, slot)) {
-        case ReadResult::Read: return true;
+        case ReadResult::Read:
+            if (number && (*number < row.min || *number > row.max)) {
+                const int stored = *number;
+                if (hasDefault)
+                    Assign(slot, row.whenMissing);
+                else
+                    *number = before;
+                if (problems)
+                    problems->push_back("The setting \"" + name + "\" in " +
+                                        platform::path::join(key->directory(), "values.reg") + " is " +
+                                        std::to_string(stored) + ", outside " + std::to_string(row.min) + " to " +
+                                        std::to_string(row.max) + "; " + Shown(slot) + " is used.");
+            }
+            return true;
         case ReadResult::Missing: return false;
         case ReadResult::OtherType:
             if (hasDefault) Assign(slot, row.whenMissing);
@@ -412,6 +446,48 @@ void ReadMachineKey(TVeskOptions& o, ShellSettings& f, const std::string& progra
     }
 }
 
+// Looks at a key's values file before it is read. One that cannot be used
+// is moved aside (the defaults are then used), one with damaged lines is
+// copied aside (its good lines are read); either is said in one sentence
+// naming the file. False when the file cannot be used.
+bool CheckSettingsFile(Root root, const std::string& keyPath, std::vector<std::string>* problems) {
+    using platform::settings::StoreState;
+    const auto dir = platform::settings::keyDirectoryOf(root, keyPath);
+    if (!dir) return true;
+    const platform::settings::StoreCheck check = platform::settings::checkStore(*dir);
+    auto say = [&](const std::string& text) {
+        if (problems) problems->push_back("The settings file " + check.file + " " + text);
+    };
+    std::string error;
+    switch (check.state) {
+        case StoreState::Missing: return true;
+        case StoreState::Usable:
+            if (check.damagedLines > 0) {
+                const std::string lines = std::to_string(check.damagedLines) +
+                                          (check.damagedLines == 1 ? " line that holds" : " lines that hold");
+                if (auto aside = platform::settings::setStoreAside(*dir, true, &error))
+                    say("has " + lines + " no setting; it was copied to " + *aside +
+                        ", and what those lines held takes its default.");
+                else
+                    say("has " + lines + " no setting (" + error + "); what those lines held takes its default.");
+            }
+            return true;
+        case StoreState::Empty: say("is empty; the default settings are used."); return true;
+        case StoreState::TooLarge:
+        case StoreState::Unreadable: {
+            const std::string why = check.state == StoreState::TooLarge
+                                        ? "is too large to hold settings (" + std::to_string(check.bytes) + " bytes)"
+                                        : "cannot be read (" + check.error + ")";
+            if (auto aside = platform::settings::setStoreAside(*dir, false, &error))
+                say(why + "; it was moved to " + *aside + " and the default settings are used.");
+            else
+                say(why + " and cannot be moved aside (" + error + "); the default settings are used.");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string CompilerFolderFor(const std::string& programDir, const std::string& cmd) {
@@ -430,6 +506,10 @@ std::string SettingName(const SettingRow& row, int n) {
 std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSettings& fields, const std::string& programDir,
                                              std::vector<std::string>* problems) {
     std::optional<RememberedPanels> panels;
+    const std::string colours = std::string(kSettingsKeyPath) + "\\" + kColoursSubKey;
+    const bool userUnusable = !CheckSettingsFile(Root::CurrentUser, kSettingsKeyPath, problems);
+    CheckSettingsFile(Root::CurrentUser, colours, problems);
+    CheckSettingsFile(Root::LocalMachine, kSettingsKeyPath, problems);
     auto user = OpenSettingsKey(Root::CurrentUser);
     // Before the first save the user's settings folder does not exist, where
     // the registry's "Software" always does and the key is made on opening:
@@ -437,7 +517,7 @@ std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSetting
     // value with a default gets it (tab size 8, "OtherRam" "0", ...).
     const bool neverSaved =
         !user && !platform::path::isDirectory(platform::settings::rootDirectory(Root::CurrentUser));
-    if (user || neverSaved) {
+    if (user || neverSaved || userUnusable) {
         panels = ReadUserKey(user ? &*user : nullptr, options, fields, problems);
         try {
             if (user) ReadColours(*user, options.Colours, problems);
@@ -446,7 +526,19 @@ std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSetting
         }
     }
     ReadMachineKey(options, fields, programDir);
+    SelectShippedCompilerWhenNone(options.Compilers, fields.CompilerType);
     return panels;
+}
+
+void SelectShippedCompilerWhenNone(const std::vector<CompilerLine>& compilers, int& compilerType) {
+    if (compilerType >= 0 && compilerType < static_cast<int>(compilers.size())) return;
+    if (compilers.empty()) return;
+    compilerType = 0;
+    for (size_t i = 0; i < compilers.size(); ++i)
+        if (EqualNoCase(platform::path::withoutExe(compilers[i].Info.Cmd), "qvladder")) {
+            compilerType = static_cast<int>(i);
+            return;
+        }
 }
 
 std::string UserSettingsFolder() {
@@ -488,6 +580,7 @@ std::optional<std::string> SaveSettings(const TVeskOptions& o, ShellSettings& f,
                 if (!(row.use & kSettingWrite) || ((row.use & kSettingShown) && !w.EditOptionsVisible)) continue;
                 for (int n = 0; n < row.count; ++n) wr.Value(SettingName(row, n), row.slot(v, n));
             }
+            wr.Commit();
         } catch (const WriteFailure&) {
             return kSettingsNotSaved + wr.error_;
         }
@@ -502,6 +595,7 @@ std::optional<std::string> SaveSettings(const TVeskOptions& o, ShellSettings& f,
                     cw.Flag(Numbered("Italic", n), o.Colours.Italic[n - 1]);
                     cw.Flag(Numbered("Underline", n), o.Colours.Underline[n - 1]);
                 }
+                cw.Commit();
             } catch (const WriteFailure&) {
                 return kSettingsNotSaved + cw.error_;
             }
@@ -518,6 +612,7 @@ std::optional<std::string> SaveSettings(const TVeskOptions& o, ShellSettings& f,
                 mw.Text(Numbered("Cmd", k), o.Compilers[i].Info.Cmd);
                 mw.Text(Numbered("Path", k), o.Compilers[i].Info.Path);
             }
+            mw.Commit();
         } catch (const WriteFailure&) {
             return kSettingsNotSaved + mw.error_;
         }

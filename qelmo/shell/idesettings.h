@@ -111,6 +111,10 @@ struct SettingRow {
     SettingValue whenGroupFails;
     SettingSlot (*slot)(SettingsValues&, int n);  // the field of entry n (0 unless `count` > 1)
     int count = 1;
+    // The values an int row may take; one outside them takes the row's
+    // default (or the value the field held) and is reported.
+    int min = INT32_MIN;
+    int max = INT32_MAX;
 };
 
 // The user key's rows, in reading (and writing) order.
@@ -122,8 +126,13 @@ std::string SettingName(const SettingRow& row, int n);
 // Reads the settings. `programDir` is the program's folder (the
 // compilers' folders are derived from it). Returns the panels to apply when
 // "RememberStuff" read true and all five panel values could be read. A value
-// of the user key stored with another type than its row's adds a sentence to
-// `problems` that names it, its file and the value used instead.
+// of the user key stored with another type than its row's, or outside its
+// row's range, adds a sentence to `problems` that names it, its file and the
+// value used instead. A settings file that cannot be used (too large,
+// unreadable, empty, or with lines that hold no value) adds one sentence
+// naming the file and what became of it: an unusable one is moved aside to
+// "values.reg.bad" and the defaults are used; one with damaged lines is
+// copied there and its good lines are read.
 std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSettings& fields, const std::string& programDir,
                                              std::vector<std::string>* problems = nullptr);
 
@@ -132,13 +141,19 @@ std::optional<RememberedPanels> LoadSettings(TVeskOptions& options, ShellSetting
 // program folder, which may be read-only, is not written but for the machine
 // key. The user's settings folder is created when it does not exist yet. A
 // user key that cannot be opened or created, and a write that the store
-// refuses, end with an error text starting with `kSettingsNotSaved` (values
-// written before a refused write stay written; compilers.ini is then not
+// refuses, end with an error text starting with `kSettingsNotSaved` (each
+// key's file is written whole or not at all; compilers.ini is then not
 // written). A machine key that cannot be opened is skipped, as the registry's
 // machine key is for a user without the right to write it. Failures to write
 // compilers.ini are silent.
 std::optional<std::string> SaveSettings(const TVeskOptions& options, ShellSettings& fields,
                                         const WindowStateForSettings& window, const std::string& tempFolder);
+
+// A selected compiler outside the list (a new user whose "Compiler Type"
+// takes its default beside a compiler list the machine already holds)
+// selects the compiler that ships with Qelmo, else the first one; an empty
+// list is left to the first-start set-up.
+void SelectShippedCompilerWhenNone(const std::vector<CompilerLine>& compilers, int& compilerType);
 
 // The user's settings folder (the user key's folder, ending in a separator),
 // where the backup compilers.ini is kept; "" when it does not exist yet.

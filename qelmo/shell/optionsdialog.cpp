@@ -126,6 +126,15 @@ std::span<const char* const> CommPortRows() { return kCommPorts; }
 std::span<const char* const> BaudRateRows() { return kBaudRates; }
 std::span<const char* const> PlcIdRows() { return kPlcIds; }
 
+MonitorChoices MonitorChoicesOf(const TVeskOptions& o) {
+    auto choice = [](const std::string& text, int row, std::span<const char* const> rows) {
+        if (!text.empty()) return text;
+        return RowIn(row, rows.size()) >= 0 ? std::string(rows[size_t(row)]) : std::string();
+    };
+    return {choice(o.Plc_ID, o.idx_PlcID, kPlcIds), choice(o.CommPort, o.idx_CommPort, kCommPorts),
+            choice(o.CommBaud, o.idx_CommBaud, kBaudRates)};
+}
+
 std::optional<int> WholeNumber(std::string_view text) {
     if (!text.empty() && text[0] == '+') text.remove_prefix(1);
     const bool negative = !text.empty() && text[0] == '-';

@@ -60,6 +60,16 @@ std::span<const char* const> CommPortRows();
 std::span<const char* const> BaudRateRows();
 std::span<const char* const> PlcIdRows();
 
+// The controller number, port and baud rate the monitor uses: the texts
+// chosen in Options, or, where none has been chosen yet (a first start),
+// the texts of the rows the Monitor page shows selected.
+struct MonitorChoices {
+    std::string PlcId;
+    std::string CommPort;
+    std::string CommBaud;
+};
+MonitorChoices MonitorChoicesOf(const TVeskOptions& o);
+
 // ---- Fonts ----
 
 // A font family as the system lists it.

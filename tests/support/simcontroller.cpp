@@ -169,6 +169,11 @@ void SimController::queueFaults(std::vector<Fault> faults) {
     faults_.insert(faults_.end(), faults.begin(), faults.end());
 }
 
+void SimController::setStandingFault(Fault fault) {
+    std::lock_guard<std::mutex> lock(m_);
+    standing_ = fault;
+}
+
 std::vector<std::string> SimController::frames() const {
     std::lock_guard<std::mutex> lock(m_);
     return log_;
@@ -236,6 +241,8 @@ void SimController::handleFrame(const std::string& frame) {
         if (!faults_.empty()) {
             fault = faults_.front();
             faults_.pop_front();
+        } else {
+            fault = standing_;
         }
         out = reply(frame, answer);
     }

@@ -55,6 +55,9 @@ public:
 
     // Faults for the next replies, one per reply, then normal replies again.
     void queueFaults(std::vector<Fault> faults);
+    // A fault for every reply once the queued ones are used (None: normal
+    // replies again).
+    void setStandingFault(Fault fault);
     // Lets a held Late reply go out.
     void releaseLate();
     // Bytes of the first half of a held Split reply written so far (0 until
@@ -100,6 +103,7 @@ private:
     std::map<int, std::vector<uint8_t>> memory_;
     std::deque<std::string> names_;
     std::deque<Fault> faults_;
+    Fault standing_ = Fault::None;
     std::vector<std::string> log_;
 };
 

@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Failure,
     testing::Values(
         FailureCase{"no_program_name", [](VeskCompiler& c) { c.Settings.ProgramName.clear(); },
-                    "Error: Cannot execute compiler", false},
+                    "Error: No compiler selected: choose one in Tools->Options->Compilers", false},
         FailureCase{"no_folder", [](VeskCompiler& c) { c.Settings.Folder.clear(); }, "Error: Cannot execute compiler",
                     false},
         FailureCase{"unknown_kind", [](VeskCompiler& c) { c.Settings.Kind = 2; }, "Error: Cannot execute compiler",

@@ -64,7 +64,11 @@ MonitorPage::MonitorPage(QWidget* parent) : QWidget(parent) {
         table->verticalHeader()->setMinimumSectionSize(rowHeight);
         table->verticalHeader()->setDefaultSectionSize(rowHeight);
         table->setWordWrap(false);
-        table->horizontalHeader()->setStretchLastSection(true);
+        // The items take the width the values leave them, so that no
+        // horizontal scroll bar covers the last row.
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         if (kGrids[g].caption) {
             table->setHorizontalHeaderLabels({QString::fromLatin1(kGrids[g].caption), tr("Value")});
@@ -77,7 +81,9 @@ MonitorPage::MonitorPage(QWidget* parent) : QWidget(parent) {
         *panels[g] = panel;
         panel->hide();
     }
-    layout->addWidget(bottomSplitter, 1);
+    // Under the buttons; the page's room beyond what the grids need stays
+    // below them.
+    layout->addWidget(bottomSplitter, 1, Qt::AlignTop);
 }
 
 QTableWidget* MonitorPage::grid(int g) const {
@@ -101,6 +107,7 @@ void MonitorPage::showRows(int g, const std::vector<MonitorGridRow>& rows) {
         styleValue(*value);
         table->setItem(static_cast<int>(r), 1, value);
     }
+    fitPanels();
 }
 
 void MonitorPage::showValue(int g, int row, const std::string& value) {
@@ -130,10 +137,43 @@ void MonitorPage::styleValue(QTableWidgetItem& item) const {
 
 void MonitorPage::setGridShown(int g, bool shown) {
     if (QWidget* p = panel(g)) p->setVisible(shown);
+    fitPanels();
+}
+
+int MonitorPage::heightForRows(int g) const {
+    QTableWidget* table = grid(g);
+    const QHeaderView* header = table->horizontalHeader();
+    int height = 2 * table->frameWidth() + (header->isHidden() ? 0 : header->sizeHint().height());
+    for (int r = 0; r < table->rowCount(); ++r) height += table->rowHeight(r);
+    return height;
+}
+
+void MonitorPage::fitPanels() {
+    // Each panel is as tall as its rows need and no taller: a short list
+    // leaves no empty grid, a long one shares the page with the others.
+    QList<int> sizes;
+    int total = 0, shown = 0;
+    for (int g = 0; g < kGridCount; ++g) {
+        const int need = heightForRows(g);
+        panel(g)->setMaximumHeight(need);
+        sizes.append(panel(g)->isHidden() ? 0 : need);
+        if (!panel(g)->isHidden()) total += need + (shown++ ? bottomSplitter->handleWidth() : 0);
+    }
+    // A splitter shows above each shown panel but the first, and only when
+    // the splitters are shown at all.
+    bool first = true;
+    for (int i = 0; i < bottomSplitter->count(); ++i) {
+        const bool panelShown = !bottomSplitter->widget(i)->isHidden();
+        bottomSplitter->handle(i)->setVisible(splittersShown_ && panelShown && !first);
+        if (panelShown) first = false;
+    }
+    bottomSplitter->setMaximumHeight(shown ? total : QWIDGETSIZE_MAX);
+    bottomSplitter->setSizes(sizes);
 }
 
 void MonitorPage::setSplittersShown(bool shown) {
-    for (int i = 0; i < bottomSplitter->count(); ++i) bottomSplitter->handle(i)->setVisible(shown);
+    splittersShown_ = shown;
+    fitPanels();
 }
 
 }  // namespace qelmo

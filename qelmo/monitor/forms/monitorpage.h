@@ -57,7 +57,11 @@ public:
 
 private:
     void styleValue(QTableWidgetItem& item) const;
+    // The height that shows every row of a grid, with its header.
+    int heightForRows(int g) const;
+    void fitPanels();
     bool valuesLive_ = true;
+    bool splittersShown_ = true;
 };
 
 }  // namespace qelmo

@@ -105,8 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The reply must fit the 256-byte receive buffer: 61 words at most.
         QueueCase{"temperatures_1_and_61", qelmo::kGridTP, items("T", {1, 61}),
                   {{":01040000003DBE\r\n", 11 + 4 * 61, -1, -1}}},
-        QueueCase{"temperatures_1_and_62_too_far_apart", qelmo::kGridTP, items("T", {1, 62}), {}},
-        QueueCase{"empty_grid", qelmo::kGridSDI, {}, {}}),
+        // Nothing to poll: the program's name goes on being checked.
+        QueueCase{"temperatures_1_and_62_too_far_apart", qelmo::kGridTP, items("T", {1, 62}),
+                  {{":0141000000100002AC\r\n", 43, -1, -1}}},
+        QueueCase{"empty_grid", qelmo::kGridSDI, {}, {{":0141000000100002AC\r\n", 43, -1, -1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Temperature inputs too far apart for one reply are not polled, and the
@@ -116,7 +118,8 @@ TEST(Polling, TemperaturesTooFarApartAreNamedInTheStatusBar) {
     f.identify();
     f.monitor.setGridItems(qelmo::kGridTP, items("T", {1, 64}));
     f.monitor.BuildMonitorQueue();
-    EXPECT_TRUE(f.monitor.requests().empty());
+    ASSERT_EQ(f.monitor.requests().size(), 1u);
+    EXPECT_EQ(f.monitor.requests()[0].frame, ":0141000000100002AC\r\n") << "only the name check";
     EXPECT_EQ(f.host.status[1], qelmo::kTextTooFarApart);
 }
 

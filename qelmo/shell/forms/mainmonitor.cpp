@@ -10,6 +10,7 @@
 #include "qelmo/project/operandnames.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/shell/optionsdialog.h"
 
 namespace qelmo {
 
@@ -35,7 +36,8 @@ public:
     }
     MonitorOptions monitorOptions() const override {
         if (!f_.Options) return {};
-        return {f_.Options->Plc_ID, f_.Options->CommPort, f_.Options->CommBaud};
+        const MonitorChoices c = MonitorChoicesOf(*f_.Options);
+        return {c.PlcId, c.CommPort, c.CommBaud};
     }
     std::vector<std::string> monitorDefineNames(int kind) const override {
         if (!f_.Project) return {};

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QListWidget>
@@ -25,6 +26,10 @@
 
 #include "platform/text.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/monitor/frames.h"
+#include "platform/qt/qtext.h"
 #include "qelmo/monitor/forms/monitorform.h"
 #include "qelmo/monitor/forms/monitorpage.h"
 #include "qelmo/monitor/monitortexts.h"
@@ -169,11 +174,31 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
 
-    // Nothing chosen yet (a first start): the monitor says where to go.
-    page->startButton->click();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_NE(boxes.shown[0].text.find("Go to Tools->Options->Monitor"), std::string::npos);
-    EXPECT_FALSE(Parts(form).SerialTimer()->isActive());
+    // A refusal leaves the label saying what is true, not "Trying to
+    // connect...": a controller number out of range, a port that does not
+    // exist.
+    const std::string missing = config.root + "no-such-port";
+    struct Refusal {
+        const char* plcId;
+        std::string port;
+        std::string said;
+    };
+    const Refusal refusals[] = {
+        {"300", sim.portName(), "Controller Number Not Configured Yet!"},
+        {"", missing, "*** Error Connect serial port " + missing + " ***"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.said);
+        boxes.Clear();
+        Parts(form).Options()->Plc_ID = r.plcId;
+        Parts(form).Options()->CommPort = r.port;
+        page->startButton->click();
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.shown.empty(); }));
+        EXPECT_EQ(boxes.shown[0].text.rfind(r.said, 0), 0u) << boxes.shown[0].text;
+        EXPECT_EQ(page->progNameLabel->text(), qelmo::kTextDisconnected);
+        EXPECT_FALSE(Parts(form).SerialTimer()->isActive());
+    }
+    boxes.Clear();
 
     dialogs.onExec = [&sim](QDialog& d) {
         auto& o = dynamic_cast<qelmo::TOptionsForm&>(d);
@@ -198,7 +223,43 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     EXPECT_EQ(page->memoryGrid->item(0, 1)->text(), "4660");
     EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
     page->stopButton->click();
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+}
+
+// A first start, Options never opened: the monitor polls with the controller
+// number and the speed the Options dialog shows selected (2 and 19200), once
+// there is a port to open.
+TEST(MainWindowMonitor, AFirstStartPollsWithTheValuesOptionsShows) {
+    qelmo::testing_support::ConfigDir config;
+    std::filesystem::remove_all(config.root + "config/user");
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    qelmo::testing_support::ScriptedMessageBoxes boxes;
+    qelmo::monitortest::SimController sim;
+    ASSERT_TRUE(sim.ok());
+    sim.setSlave(2);
+    sim.setProgramNames({"PUMP.QV"});
+    sim.setMemory(3, 100, "\x34\x12");
+    const std::string source = config.root + "PUMP.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
+    ASSERT_FALSE(form.StartFailed());
+    EXPECT_EQ(Parts(form).Options()->Plc_ID, "");
+    EXPECT_EQ(Parts(form).Options()->CommBaud, "");
+    // The cable's port, as the user would pick it; nothing else chosen.
+    Parts(form).Options()->CommPort = sim.portName();
+    Parts(form).TextEditForm()->OpenFile(source, -1);
+    dialogs.onExec = WatchLevel;
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    page->startButton->click();
+    WaitForMemoryValue(*page, "4660");
+    EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+    ASSERT_FALSE(sim.frames().empty());
+    EXPECT_EQ(sim.frames()[0].substr(0, 3), ":02") << "controller 2";
+    page->stopButton->click();
 }
 
 // A new user's first start, from a home folder without any settings: Tools >
@@ -317,6 +378,60 @@ TEST(MainWindowMonitor, TheGridsFillThePage) {
     form.close();
 }
 
+// A watch list that fits the page: each grid is as tall as its rows, so
+// that the six inputs and six outputs all show, with no scroll bar, while
+// the short grids take no more room than their rows.
+TEST(MainWindowMonitor, EachGridShowsAllItsRowsWhenThePageHoldsThem) {
+    qelmo::testing_support::ConfigDir config;
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    std::string error;
+    const std::string project = config.root + "Mixer.qpj";
+    ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "Main.qv", "STATE 0:\r\n", error));
+    std::string defines;
+    for (int n = 1; n <= 6; ++n) defines += "DefDigIn=" + std::to_string(n) + ":MIXIN" + std::to_string(n) + "\r\n";
+    for (int n = 1; n <= 6; ++n) defines += "DefDigOut=" + std::to_string(n) + ":VALVE" + std::to_string(n) + "\r\n";
+    for (int n = 1; n <= 2; ++n) defines += "DefProtReg=" + std::to_string(n) + ":LEVEL" + std::to_string(n) + "\r\n";
+    ASSERT_TRUE(platform::text::writeFileAtomic(
+        project,
+        "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\nSaveCurrentOpenFiles=0\r\n"
+        "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv\r\n" + defines,
+        error));
+    qelmo::MainFormSetup setup;
+    setup.programDir = QELMO_BIN_DIR;
+    setup.dialogs = &dialogs;
+    setup.showSplash = false;
+    setup.args = {project};
+    qelmo::TMainForm form(std::move(setup));
+    form.resize(1000, 760);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    dialogs.onExec = [](QDialog& d) {
+        auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
+        if (!w) return 2;
+        w->showAllPrCheckBox->click();  // no diagram uses the registers
+        for (QListWidget* list : {w->CheckSDI, w->CheckSDC, w->CheckPROTREG})
+            for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
+        return 1;
+    };
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    QApplication::processEvents();
+    page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_six_rows.png"));
+    const std::pair<QTableWidget*, int> grids[] = {{page->GridSDI, 6}, {page->GridSDC, 6}, {page->GridPR, 2}};
+    for (const auto& [grid, rows] : grids) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        ASSERT_EQ(grid->rowCount(), rows);
+        EXPECT_LE(grid->visualItemRect(grid->item(rows - 1, 0)).bottom(), grid->viewport()->height());
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        // No empty rows' worth of space below the last row.
+        EXPECT_LT(grid->viewport()->height() - grid->visualItemRect(grid->item(rows - 1, 0)).bottom(),
+                  grid->rowHeight(0));
+    }
+    form.close();
+}
+
 // A project with a Code tab and no ladder diagram: the watch list shows the
 // Monitor page alone. The chosen grids and Start stay reachable, and View >
 // Project Manager always brings the project tree back.
@@ -379,6 +494,195 @@ TEST(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
     qelmo::testing_support::RunCommand(form, "MonitorStart");
     EXPECT_FALSE(tabShown(Parts(form).TabSheet4()));
     EXPECT_TRUE(tabShown(Parts(form).TabSheet3()));
+    form.close();
+}
+
+// A Code tab with nothing watched: the program's name goes on being read
+// while "Program Found" shows; when the controller goes silent the label
+// says so, and when it answers again the name is found again.
+TEST(MainWindowMonitor, WithNothingWatchedTheProgramNameIsCheckedWhileShown) {
+    qelmo::testing_support::ConfigDir config;
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    qelmo::testing_support::ScriptedMessageBoxes boxes;
+    qelmo::monitortest::SimController sim;
+    ASSERT_TRUE(sim.ok());
+    sim.setProgramNames({"MIXER.QV"});
+    const std::string source = config.root + "MIXER.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
+    ASSERT_FALSE(form.StartFailed());
+    Parts(form).Options()->Plc_ID = "1";
+    Parts(form).Options()->CommPort = sim.portName();
+    Parts(form).Options()->CommBaud = "9600";
+    Parts(form).TextEditForm()->OpenFile(source, -1);
+    dialogs.onExec = [](QDialog& d) { return dynamic_cast<qelmo::TMonitorForm*>(&d) ? 1 : 2; };
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    page->startButton->click();
+    ASSERT_TRUE(WaitUntil([&] { return page->progNameLabel->text() == "Program Found: MIXER"; }));
+    // The check goes on after the program was found.
+    const size_t found = sim.frames().size();
+    ASSERT_TRUE(WaitUntil([&] { return sim.frames().size() >= found + 3; }));
+
+    sim.setStandingFault(qelmo::monitortest::Fault::NoReply);
+    ASSERT_TRUE(WaitUntil([&] { return page->progNameLabel->text() == qelmo::kTextNoReply; }));
+    // The circle is dark while the silent controller's port is closed.
+    ASSERT_TRUE(WaitUntil([&] { return Parts(form).ledShape()->styleSheet().contains("green"); }));
+
+    sim.setStandingFault(qelmo::monitortest::Fault::None);
+    ASSERT_TRUE(WaitUntil([&] { return page->progNameLabel->text() == "Program Found: MIXER"; }));
+    // Another program in the controller: found no more.
+    sim.setProgramNames({"PUMP.QV"});
+    ASSERT_TRUE(WaitUntil([&] { return page->progNameLabel->text() == qelmo::kTextProgramNotFound; }));
+    page->stopButton->click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+}
+
+// Replies that all fail their check byte, or are all exceptions, refresh
+// nothing: the values look old and the label says so, whatever status
+// panel 1 shows; good replies make them live again.
+TEST(MainWindowMonitor, BadRepliesLeaveTheValuesLookingOld) {
+    qelmo::testing_support::ConfigDir config;
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    qelmo::testing_support::ScriptedMessageBoxes boxes;
+    qelmo::monitortest::SimController sim;
+    ASSERT_TRUE(sim.ok());
+    sim.setProgramNames({"PUMP.QV"});
+    sim.setMemory(3, 100, "\x34\x12");
+    const std::string source = config.root + "PUMP.qv";
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
+    ASSERT_FALSE(form.StartFailed());
+    Parts(form).Options()->Plc_ID = "1";
+    Parts(form).Options()->CommPort = sim.portName();
+    Parts(form).Options()->CommBaud = "9600";
+    Parts(form).TextEditForm()->OpenFile(source, -1);
+    dialogs.onExec = WatchLevel;
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    page->startButton->click();
+    WaitForMemoryValue(*page, "4660");
+    ASSERT_TRUE(WaitUntil([&] { return ShownLive(*page); }));
+
+    struct Case {
+        qelmo::monitortest::Fault fault;
+        std::string status;
+    };
+    const Case cases[] = {
+        {qelmo::monitortest::Fault::BadLrc, qelmo::kTextCrcFailed},
+        {qelmo::monitortest::Fault::Exception, qelmo::ExceptionTextFor('2')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        sim.setStandingFault(c.fault);
+        ASSERT_TRUE(WaitUntil([&] { return page->progNameLabel->text() == qelmo::kTextBadReply; }));
+        EXPECT_FALSE(ShownLive(*page));
+        EXPECT_EQ(page->memoryGrid->item(0, 1)->text(), "4660");
+        EXPECT_EQ(form.StatusText(1), platform::toQString(c.status));
+        // It stays so while every reply is bad.
+        const size_t sent = sim.frames().size();
+        ASSERT_TRUE(WaitUntil([&] { return sim.frames().size() >= sent + 6; }));
+        EXPECT_FALSE(ShownLive(*page));
+        EXPECT_EQ(page->progNameLabel->text(), qelmo::kTextBadReply);
+        if (c.fault == qelmo::monitortest::Fault::BadLrc)
+            page->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/monitor_page_bad_replies.png"));
+
+        sim.setStandingFault(qelmo::monitortest::Fault::None);
+        ASSERT_TRUE(WaitUntil([&] { return ShownLive(*page); }));
+        EXPECT_EQ(page->progNameLabel->text(), "Program Found: PUMP");
+    }
+    page->stopButton->click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+}
+
+// Records, at every paint of the diagram, whether the monitor gave the
+// watched operand a live value then.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* target, std::function<bool()> live) : live_(std::move(live)) {
+        target->installEventFilter(this);
+    }
+    std::vector<bool> paints;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) paints.push_back(live_());
+        return false;
+    }
+
+private:
+    std::function<bool()> live_;
+};
+
+// The diagram's live marks: gone while the controller is silent or polling
+// stopped, and painted again from the values when replies return, though
+// no value changed.
+TEST(MainWindowMonitor, TheDiagramsLiveMarksComeBackWithTheReplies) {
+    qelmo::testing_support::ConfigDir config;
+    namespace fs = std::filesystem;
+    const std::string dir = config.root + "conveyor";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor", dir, fs::copy_options::recursive);
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    qelmo::testing_support::ScriptedMessageBoxes boxes;
+    qelmo::monitortest::SimController sim;
+    ASSERT_TRUE(sim.ok());
+    sim.setProgramNames({"CONVEYOR.QV"});
+    sim.setDiscreteInput(0, true);  // START
+    qelmo::MainFormSetup setup;
+    setup.programDir = config.ProgramFolder();
+    setup.dialogs = &dialogs;
+    setup.messages = &boxes;
+    setup.showSplash = false;
+    qelmo::TMainForm form(std::move(setup));
+    form.resize(1000, 700);
+    form.show();
+    boxes.Clear();  // the first start's question about compilers
+    ASSERT_TRUE(form.OpenProject(dir + "/Conveyor.qpj"));
+    dialogs.openChoices = {{dir + "/conveyor.qld"}};
+    form.Action("Open1")->trigger();
+    auto* editor = dynamic_cast<qelmo::TLadderForm&>(form.Ladder()).GetActiveEditor();
+    ASSERT_TRUE(editor);
+    Parts(form).Options()->Plc_ID = "1";
+    Parts(form).Options()->CommPort = sim.portName();
+    Parts(form).Options()->CommBaud = "9600";
+    dialogs.onExec = [](QDialog& d) {
+        auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
+        if (!w || w->CheckSDI->count() < 1) return 2;
+        w->CheckSDI->item(0)->setCheckState(Qt::Checked);
+        return 1;
+    };
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->GridSDI->item(0, 0)->text(), "1- START");
+    PaintWatch watch(editor->viewport(), [&] { return form.LiveValue("START").has_value(); });
+    auto lastPaintLive = [&](bool live) {
+        const bool seen = WaitUntil([&] { return !watch.paints.empty() && watch.paints.back() == live; });
+        if (!seen) ADD_FAILURE() << ::testing::PrintToString(watch.paints) << " label "
+                                 << page->progNameLabel->text().toStdString();
+        return seen;
+    };
+
+    page->startButton->click();
+    ASSERT_TRUE(WaitUntil([&] { return form.LiveValue("START") == std::optional<std::string>("1"); }));
+    ASSERT_TRUE(lastPaintLive(true));
+
+    // A missed reply; then Stop and Start: each time the marks go, and come
+    // back with the next replies.
+    sim.queueFaults({qelmo::monitortest::Fault::NoReply});
+    ASSERT_TRUE(WaitUntil([&] { return page->progNameLabel->text() == qelmo::kTextNoReply; }));
+    ASSERT_TRUE(lastPaintLive(false));
+    ASSERT_TRUE(lastPaintLive(true));
+    EXPECT_EQ(form.LiveValue("START"), std::optional<std::string>("1"));
+
+    page->stopButton->click();
+    ASSERT_TRUE(lastPaintLive(false));
+    page->startButton->click();
+    ASSERT_TRUE(lastPaintLive(true));
+    page->stopButton->click();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     form.close();
 }
 

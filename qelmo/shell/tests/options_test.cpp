@@ -18,7 +18,10 @@
 #include <QTest>
 #include <set>
 
+#include "platform/settings.h"
 #include "platform/text.h"
+#include "qelmo/shell/idesettings.h"
+#include <filesystem>
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/synhighlighter.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -144,6 +147,87 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
     };
     again->Action("Options1")->trigger();
     again->close();
+}
+
+// A settings file that cannot be used, or holds a value outside its range,
+// is said once at the start, in one box naming the file; the window starts
+// with the defaults (a margin it can draw), and the next start is silent.
+TEST_F(OptionsDialog, AnUnusableSettingsFileIsSaidOnceAndTheWindowStarts) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said;
+        bool asideKept;
+    };
+    const std::string values = config.userKey() + "values.reg";
+    const Case cases[] = {
+        {"margin out of range", "dword BigIcons=0\ndword MarginWidth=2147483647\ndword MarginVisible=1\n",
+         "\"MarginWidth\"", false},
+        {"too large", "sz Big=" + std::string(platform::settings::kMaxValuesFileBytes, 'x') + "\n",
+         "is too large to hold settings", true},
+        {"emptied", "", "is empty", false},
+        {"corrupt", "\x01\x02garbage\n\xff\xfe", "hold no setting", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(config.root + "config/user");
+        std::filesystem::create_directories(config.userKey());
+        std::string error;
+        ASSERT_TRUE(platform::text::writeFileAtomic(values, c.bytes, error)) << error;
+        // The boxes about the settings (a first start may also ask about compilers).
+        auto said = [&] {
+            std::vector<std::string> texts;
+            for (const auto& box : boxes.shown)
+                if (box.caption == "Settings") texts.push_back(box.text);
+            return texts;
+        };
+        boxes.Clear();
+        {
+            auto form = Start();
+            const std::vector<std::string> texts = said();
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].find(values), std::string::npos) << texts[0];
+            EXPECT_NE(texts[0].find(c.said), std::string::npos) << texts[0];
+            EXPECT_EQ(std::filesystem::exists(values + ".bad"), c.asideKept);
+            EXPECT_EQ(Parts(*form).Options()->MarginWidth, 12);
+            form->close();
+        }
+        boxes.Clear();
+        auto again = Start();
+        EXPECT_TRUE(said().empty()) << said().front();
+        again->close();
+    }
+}
+
+// A new user on a machine where Qelmo has run: the machine's compiler list
+// is there, the user's settings are not. The shipped compiler is selected,
+// Options shows it and OK keeps it.
+TEST_F(OptionsDialog, ANewUserBesideTheMachinesSettingsHasTheShippedCompiler) {
+    {
+        platform::settings::Key m = *platform::settings::Key::create(platform::settings::Root::LocalMachine,
+                                                                      kSettingsKeyPath);
+        m.writeInt("Number of Compilers", 1);
+        for (const char* v : {"AboutQelmo", "AboutZentrel", "AboutCopyright"}) m.writeText(v, "");
+        m.writeText("Name1", "Zentrel QV-Ladder");
+        m.writeInt("Type1", 1);
+        m.writeText("Cmd1", "qvladder");
+    }
+    std::filesystem::remove_all(config.root + "config/user");
+    auto form = Start();
+    EXPECT_EQ(Parts(*form).Project()->CompilerCommand, "qvladder");
+    std::string shown;
+    Options(*form, [&shown](TOptionsForm& o) {
+        shown = o.ComboBox6->currentText().toStdString();
+        o.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/options_new_user.png"));
+    });
+    EXPECT_EQ(shown, "Zentrel QV-Ladder");
+    int32_t stored = -2;
+    auto user = platform::settings::Key::open(platform::settings::Root::CurrentUser, kSettingsKeyPath);
+    ASSERT_TRUE(user);
+    EXPECT_TRUE(user->readInt("Compiler Type", stored));
+    EXPECT_EQ(stored, 0);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+    form->close();
 }
 
 // OK with a RAM size that is not a whole number, or a monitor list without a

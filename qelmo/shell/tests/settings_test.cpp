@@ -2,6 +2,7 @@
 // the group rules for missing and mistyped values, the compiler list and
 // compilers.ini.
 #include "qelmo/shell/idesettings.h"
+#include "qelmo/shell/optionsdialog.h"
 #include "qelmo/shell/recentfiles.h"
 
 #include <gtest/gtest.h>
@@ -270,7 +271,9 @@ TEST_F(Settings, EveryRowRoundTrips) {
         for (int n = 0; n < row.count; ++n) {
             SettingSlot slot = row.slot(values, n);
             if (auto* flag = std::get_if<bool*>(&slot); flag && *flag != &options.RememberStuff) **flag = !**flag;
-            if (auto* value = std::get_if<int*>(&slot)) **value = ++number;
+            // A value of the row's range, other than the one it starts with.
+            if (auto* value = std::get_if<int*>(&slot))
+                **value = row.max - row.min < 1000 ? (**value == row.max ? row.min : row.max) : ++number;
             if (auto* text = std::get_if<std::string*>(&slot)) **text = SettingName(row, n) + " value";
         }
     }
@@ -512,6 +515,154 @@ TEST_F(Settings, CorruptStoreKeepsTheDefaults) {
     EXPECT_EQ(options.TabSize, 8);  // missing in group A: its default
     EXPECT_EQ(fields.CompilerType, 1);
     EXPECT_TRUE(fields.FirstStart);
+}
+
+// A settings file that cannot be used is set aside, said once, and the
+// defaults are used; one with damaged lines keeps its good values and a copy
+// of the damaged file. The next save writes a clean file: the next start
+// says nothing.
+TEST_F(Settings, AnUnusableSettingsFileIsSetAsideAndSaid) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said;   // in the one sentence about the file
+        bool asideKept;     // values.reg.bad holds the old bytes
+        int tabSize;        // what reading gives
+    };
+    const std::string big = "dword TabSize=4\nsz Filler=" + std::string(platform::settings::kMaxValuesFileBytes, 'x') + "\n";
+    const Case cases[] = {
+        {"too large", big, "is too large to hold settings", true, 8},
+        {"emptied", "", "is empty; the default settings are used.", false, 8},
+        {"damaged lines", "dword TabSize=4\n\x01garbage\nsz TabSize\n", "has 2 lines that hold no setting", true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.root + "config/user");
+        std::filesystem::create_directories(dir.userKey());
+        std::string error;
+        ASSERT_TRUE(platform::text::writeFileAtomic(dir.userKey() + "values.reg", c.bytes, error)) << error;
+        options = TVeskOptions();
+        fields = ShellSettings();
+        std::vector<std::string> problems;
+        LoadSettings(options, fields, "/opt/qelmo", &problems);
+        EXPECT_EQ(options.TabSize, c.tabSize);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].rfind("The settings file " + dir.userKey() + "values.reg ", 0), 0u) << problems[0];
+        EXPECT_NE(problems[0].find(c.said), std::string::npos) << problems[0];
+        std::string kept;
+        EXPECT_EQ(platform::text::readFile(dir.userKey() + "values.reg.bad", kept, error), c.asideKept);
+        if (c.asideKept) EXPECT_EQ(kept.size(), c.bytes.size());
+
+        WindowStateForSettings window;
+        ASSERT_EQ(SaveSettings(options, fields, window, ""), std::nullopt);
+        TVeskOptions again;
+        ShellSettings f2;
+        problems.clear();
+        LoadSettings(again, f2, "/opt/qelmo", &problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        EXPECT_EQ(again.TabSize, c.tabSize);
+    }
+}
+
+// A value too long to be a setting is refused with a message, and the save
+// writes none of that file's values: what was stored stays as it was.
+TEST_F(Settings, AnOversizedValueIsRefusedAndTheStoredFileStays) {
+    WindowStateForSettings window;
+    options.TabSize = 5;
+    ASSERT_EQ(SaveSettings(options, fields, window, ""), std::nullopt);
+    std::string before, after, error;
+    ASSERT_TRUE(platform::text::readFile(dir.userKey() + "values.reg", before, error)) << error;
+    options.TabSize = 6;
+    fields.ReopenFile[0] = std::string(platform::settings::kMaxValueBytes + 1, 'p');
+    auto refused = SaveSettings(options, fields, window, "");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->rfind(kSettingsNotSaved, 0), 0u) << *refused;
+    EXPECT_NE(refused->find("ReopenFile1"), std::string::npos) << *refused;
+    ASSERT_TRUE(platform::text::readFile(dir.userKey() + "values.reg", after, error)) << error;
+    EXPECT_EQ(after, before);
+    TVeskOptions again;
+    ShellSettings f2;
+    LoadSettings(again, f2, "/opt/qelmo");
+    EXPECT_EQ(again.TabSize, 5);
+}
+
+// A value outside its row's range takes the row's default (or the value the
+// field starts with) and is named once with its file; the values around it
+// are read.
+TEST_F(Settings, ValuesOutsideTheirRangeTakeTheirDefault) {
+    Key u = User();
+    u.writeInt("TabSize", 0);
+    u.writeInt("Clp MHz", 1000);
+    u.writeInt("BigIcons", 1);
+    u.writeInt("MarginWidth", 2147483647);
+    u.writeInt("MarginVisible", 0);
+    u.writeInt("MarginLineNumbers", 1);
+    u.writeInt("MarginBevel", 1);
+    std::vector<std::string> problems;
+    LoadSettings(options, fields, "/opt/qelmo", &problems);
+    EXPECT_EQ(options.TabSize, 8);
+    EXPECT_EQ(options.ClpMHz, 9);
+    EXPECT_EQ(options.MarginWidth, 12);
+    EXPECT_FALSE(options.MarginVisible);
+    EXPECT_TRUE(options.MarginLineNumbers);
+    const std::string file = dir.userKey() + "values.reg";
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "The setting \"TabSize\" in " + file + " is 0, outside 1 to 64; 8 is used.",
+                            "The setting \"Clp MHz\" in " + file + " is 1000, outside 9 to 33; 9 is used.",
+                            "The setting \"MarginWidth\" in " + file + " is 2147483647, outside 0 to 100; 12 is used.",
+                        }));
+    // The monitor's indexes are rows of the Options dialog's lists.
+    for (const SettingRow& row : UserSettingRows()) {
+        const std::string key = row.key;
+        if (key == "idx_PlcID") EXPECT_EQ(row.max + 1, int(PlcIdRows().size()));
+        if (key == "idx_CommBaud") EXPECT_EQ(row.max + 1, int(BaudRateRows().size()));
+        if (key == "idx_CommPort") EXPECT_EQ(row.max + 1, int(CommPortRows().size()));
+    }
+}
+
+// A new user on a machine whose compiler list is already stored: "Compiler
+// Type" takes its default (1), outside a list of one, and the shipped
+// compiler is selected rather than none. A stored index outside the list
+// selects the shipped compiler wherever it stands; an empty list is left to
+// the first-start set-up.
+TEST_F(Settings, ANewUserBesideAStoredCompilerListGetsTheShippedCompiler) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> cmds;
+        std::optional<int> stored;  // none: a new user's empty settings
+        int selected;
+    };
+    const Case cases[] = {
+        {"new user, one compiler", {"qvladder"}, std::nullopt, 0},
+        {"index past the list", {"qv410.exe", "qvladder"}, 7, 1},
+        {"no compiler chosen", {"qv410.exe", "qvladder"}, -1, 1},
+        {"a valid choice stays", {"qv410.exe", "qvladder"}, 0, 0},
+        {"none shipped", {"qv410.exe"}, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::settings::deleteKey(Root::LocalMachine, kSettingsKeyPath);
+        std::filesystem::remove_all(dir.root + "config/user");
+        Key m = Machine();
+        m.writeInt("Number of Compilers", int(c.cmds.size()));
+        for (const char* v : {"AboutQelmo", "AboutZentrel", "AboutCopyright"}) m.writeText(v, "");
+        for (size_t i = 0; i < c.cmds.size(); ++i) {
+            const std::string k = std::to_string(i + 1);
+            m.writeText("Name" + k, c.cmds[i]);
+            m.writeInt("Type" + k, std::string(c.cmds[i]) == "qvladder" ? 1 : 0);
+            m.writeText("Cmd" + k, c.cmds[i]);
+        }
+        if (c.stored) User().writeInt("Compiler Type", *c.stored);
+        TVeskOptions o;
+        ShellSettings f;
+        LoadSettings(o, f, "/opt/qelmo");
+        EXPECT_FALSE(f.FirstStart);
+        EXPECT_EQ(f.CompilerType, c.selected);
+    }
+    std::vector<CompilerLine> none;
+    int type = 1;
+    SelectShippedCompilerWhenNone(none, type);
+    EXPECT_EQ(type, 1);
 }
 
 // The backup goes to the user's settings folder, else to the temporary
