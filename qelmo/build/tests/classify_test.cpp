@@ -204,7 +204,9 @@ TEST(BuildFileRows, NameTheDiagramOrScreenTheLineComesFrom) {
         MarkedPlace place;
         const bool marked = MarkedPlaceOf(build, c.line, place);
         EXPECT_EQ(marked ? place.File : "", c.file) << c.line;
-        if (marked) EXPECT_EQ(place.Line, c.rung) << c.line;
+        if (marked) {
+            EXPECT_EQ(place.Line, c.rung) << c.line;
+        }
     }
 
     // Rows: only a ".qps" file's numbered line is mapped.
