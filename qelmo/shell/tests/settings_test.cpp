@@ -551,7 +551,9 @@ TEST_F(Settings, AnUnusableSettingsFileIsSetAsideAndSaid) {
         EXPECT_NE(problems[0].find(c.said), std::string::npos) << problems[0];
         std::string kept;
         EXPECT_EQ(platform::text::readFile(dir.userKey() + "values.reg.bad", kept, error), c.asideKept);
-        if (c.asideKept) EXPECT_EQ(kept.size(), c.bytes.size());
+        if (c.asideKept) {
+            EXPECT_EQ(kept.size(), c.bytes.size());
+        }
 
         WindowStateForSettings window;
         ASSERT_EQ(SaveSettings(options, fields, window, ""), std::nullopt);
@@ -614,9 +616,15 @@ TEST_F(Settings, ValuesOutsideTheirRangeTakeTheirDefault) {
     // The monitor's indexes are rows of the Options dialog's lists.
     for (const SettingRow& row : UserSettingRows()) {
         const std::string key = row.key;
-        if (key == "idx_PlcID") EXPECT_EQ(row.max + 1, int(PlcIdRows().size()));
-        if (key == "idx_CommBaud") EXPECT_EQ(row.max + 1, int(BaudRateRows().size()));
-        if (key == "idx_CommPort") EXPECT_EQ(row.max + 1, int(CommPortRows().size()));
+        if (key == "idx_PlcID") {
+            EXPECT_EQ(row.max + 1, int(PlcIdRows().size()));
+        }
+        if (key == "idx_CommBaud") {
+            EXPECT_EQ(row.max + 1, int(BaudRateRows().size()));
+        }
+        if (key == "idx_CommPort") {
+            EXPECT_EQ(row.max + 1, int(CommPortRows().size()));
+        }
     }
 }
 
