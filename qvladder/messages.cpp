@@ -87,6 +87,10 @@ const MessageRow MessageTable[] = {
 
     {kMsgCannotExecute, K::Child, "Can't execute: %s \n"},
     {kMsgSystemError, K::Child, "Error %d - %s \n"},
+
+    // A line that begins with "Wait" is no message row in the IDE.
+    {kMsgWaitingForBuild, K::Build, "Waiting: another build of this project is running in %s\n"},
+    {kMsgNotAsciiName, K::Build, "%s: a name with non-ASCII characters, which tarnasm and tarnlink do not take"},
 };
 
 const size_t kMessageTableSize = std::size(MessageTable);

@@ -89,6 +89,10 @@ enum Msg : int {
     // A child program that cannot be started.
     kMsgCannotExecute,
     kMsgSystemError,
+
+    // The build of a project folder and the names its tools take.
+    kMsgWaitingForBuild,
+    kMsgNotAsciiName,
 };
 
 // How a message reaches the output.
@@ -99,6 +103,7 @@ enum class MessageKind {
     Progress,    // the run's progress and summary lines
     Memory,      // module sizes and memory use
     Child,       // a child program that cannot be started
+    Build,       // the build of the folder, and names the tools cannot take
 };
 
 struct MessageRow {

@@ -92,6 +92,8 @@ const Expected kExpected[] = {
 
     {qvladder::kMsgCannotExecute, K::Child, "Can't execute: %s \n"},
     {qvladder::kMsgSystemError, K::Child, "Error %d - %s \n"},
+    {qvladder::kMsgWaitingForBuild, K::Build, "Waiting: another build of this project is running in %s\n"},
+    {qvladder::kMsgNotAsciiName, K::Build, "%s: a name with non-ASCII characters, which tarnasm and tarnlink do not take"},
 };
 
 TEST(MessageTable, EveryNumberOnceAndEveryTextAsPrinted) {
