@@ -217,12 +217,23 @@ bool registerForRemoval(const std::string& p) {
     return takeSlot(g_slots, path::toNative(p));
 }
 
+namespace {
+
+// A folder's name in one form, with or without a final separator.
+std::string folderName(const std::string& p) {
+    std::string native = path::toNative(p);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    return native;
+}
+
+}  // namespace
+
 bool registerFolderForRemoval(const std::string& p) {
-    return takeSlot(g_folders, path::toNative(p));
+    return takeSlot(g_folders, folderName(p));
 }
 
 void forgetFolder(const std::string& p) {
-    freeSlot(g_folders, path::toNative(p));
+    freeSlot(g_folders, folderName(p));
 }
 
 std::FILE* createExclusive(const std::string& p, std::string& error) {

@@ -151,7 +151,8 @@ TEST(TempFile, ForgottenFolderStays) {
     ASSERT_TRUE(folder) << error;
     exitCodeInChild([&] {
         if (!tempfile::registerFolderForRemoval(*folder)) _exit(99);
-        tempfile::forgetFolder(*folder);
+        // Forgotten by its name in either form, with or without a final '/'.
+        tempfile::forgetFolder(*folder + "/");
     });
     EXPECT_TRUE(platform::path::exists(*folder));
     platform::path::removeTree(*folder, error);
