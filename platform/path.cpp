@@ -389,7 +389,12 @@ std::map<std::string, int> g_runLocks;
 constexpr std::string_view kRunPrefix = "run-";
 constexpr size_t kRunNameSize = 10;  // "run-" and six characters
 
-// Whether `fd` is still the folder that `name` names (a sweeper may have
+// The file in a run folder whose lock its owner holds while it lives. Not
+// the folder itself: a build of a project that lies in a run folder locks
+// that folder as its build's.
+constexpr const char* kOwnerFile = ".owner";
+
+// Whether `fd` is still the file that `name` names (a sweeper may have
 // removed it between its making and its locking).
 bool stillNamed(int fd, const std::string& name) {
     struct stat held{}, named{};
@@ -411,15 +416,19 @@ void sweepDeadRunFolders(std::string_view parent) {
     ::closedir(d);
     for (const std::string& name : names) {
         const std::string folder = join(native, name);
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
         struct stat st{};
-        // Free to lock: its owner is gone (a living run holds its lock).
-        if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            std::string error;
-            removeTree(folder, error);
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+        // Free to lock, or never locked: its owner is gone (a living run
+        // holds the lock; one making its folder finds it gone and makes
+        // another).
+        const int fd = ::open(join(folder, kOwnerFile).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
         }
-        ::close(fd);
+        std::string error;
+        removeTree(folder, error);
+        if (fd >= 0) ::close(fd);
     }
 }
 
@@ -434,10 +443,11 @@ std::optional<std::string> makeRunFolder(std::string_view parent, std::string& e
             error = "cannot create a folder in '" + std::string(parent) + "': " + std::strerror(errno);
             return std::nullopt;
         }
-        const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const std::string owner = join(pattern, kOwnerFile);
+        const int fd = ::open(owner.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) continue;
-        // Taken by a sweeper that saw it before its lock: a new one.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, pattern)) {
+        // Taken by a sweeper that saw the folder before its lock: another.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, owner)) {
             ::close(fd);
             continue;
         }

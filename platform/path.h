@@ -94,8 +94,8 @@ bool makeDirectories(std::string_view dir, std::string& error, unsigned mode = 0
 
 // Makes a new folder of this run only inside `parent` ("run-" and six
 // random characters, mode 0700); nullopt and `error` when it cannot. The
-// folder is locked (flock on the folder itself) for the life of the
-// process, which tells every other run that its owner lives; the folders
+// folder holds a file ".owner" locked (flock) for the life of the process,
+// which tells every other run that its owner lives; the folders
 // of runs that no longer exist (killed, crashed) are swept first. A parent
 // that a sibling run removed as it emptied it is made again (mode 0700).
 std::optional<std::string> makeRunFolder(std::string_view parent, std::string& error);

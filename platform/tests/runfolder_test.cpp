@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,6 +107,11 @@ TEST(RunFolder, AFolderWhoseRunIsGoneIsSweptAndALivingRunsStays) {
     EXPECT_FALSE(path::exists(dead.folder())) << "the folder of a run that is gone";
     EXPECT_TRUE(path::isDirectory(living.folder()));
     EXPECT_TRUE(path::isDirectory(*mine));
+    // The folder itself stays free to lock: a build of a project that lies
+    // in a run folder locks it as its build's.
+    const int folderLock = ::open(mine->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(::flock(folderLock, LOCK_EX | LOCK_NB), 0);
+    ::close(folderLock);
     // This run's own folder is held as well: another sweep leaves it.
     path::sweepDeadRunFolders(parent.path());
     EXPECT_TRUE(path::isDirectory(*mine));

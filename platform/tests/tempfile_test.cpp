@@ -110,6 +110,8 @@ TEST(TempFile, MadeFromAPatternAndRemovedOnSignal) {
                   _exit(97);
               }),
               15);
+    // Nothing is left but the folder's owner file.
+    EXPECT_EQ(::unlink((*folder + "/.owner").c_str()), 0);
     EXPECT_EQ(::rmdir(folder->c_str()), 0) << "the folder still holds the files";
 }
 
