@@ -5,6 +5,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -238,6 +241,24 @@ bool isRegularFile(std::string_view name) {
     return ::stat(toNative(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::FILE* openRegularFile(std::string_view name, bool& notRegular) {
+    notRegular = false;
+    // Without O_NONBLOCK the open of a FIFO itself waits for a writer.
+    const int fd = ::open(toNative(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        notRegular = true;
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "r");
+    if (!f) ::close(fd);
+    return f;
+}
+
 std::string programDir() {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -304,17 +325,6 @@ bool makeDirectories(std::string_view dir, std::string& error, unsigned mode) {
     return true;
 }
 
-std::optional<std::string> makeRunFolder(std::string_view parent, std::string& error) {
-    std::string pattern = join(toNative(parent), "run-XXXXXX");
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) {
-        error = "cannot create a folder in '" + std::string(parent) + "': " + std::strerror(errno);
-        return std::nullopt;
-    }
-    return std::string(buffer.data());
-}
-
 namespace {
 
 // Empties the folder open as `fd` (closed here); false at the first failure.
@@ -367,6 +377,102 @@ bool removeTree(std::string_view dir, std::string& error) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The locks of this process's run folders, by name: held open while the
+// folder lives.
+std::mutex g_runLocksMutex;
+std::map<std::string, int> g_runLocks;
+
+constexpr std::string_view kRunPrefix = "run-";
+constexpr size_t kRunNameSize = 10;  // "run-" and six characters
+
+// The file in a run folder whose lock its owner holds while it lives. Not
+// the folder itself: a build of a project that lies in a run folder locks
+// that folder as its build's.
+constexpr const char* kOwnerFile = ".owner";
+
+// Whether `fd` is still the file that `name` names (a sweeper may have
+// removed it between its making and its locking).
+bool stillNamed(int fd, const std::string& name) {
+    struct stat held{}, named{};
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(name.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+void sweepDeadRunFolders(std::string_view parent) {
+    const std::string native = toNative(parent);
+    DIR* d = ::opendir(native.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.size() == kRunNameSize && name.substr(0, kRunPrefix.size()) == kRunPrefix) names.emplace_back(name);
+    }
+    ::closedir(d);
+    for (const std::string& name : names) {
+        const std::string folder = join(native, name);
+        struct stat st{};
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+        // Free to lock, or never locked: its owner is gone (a living run
+        // holds the lock; one making its folder finds it gone and makes
+        // another).
+        const int fd = ::open(join(folder, kOwnerFile).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        std::string error;
+        removeTree(folder, error);
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+std::optional<std::string> makeRunFolder(std::string_view parent, std::string& error) {
+    const std::string nativeParent = toNative(parent);
+    sweepDeadRunFolders(nativeParent);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string pattern = join(nativeParent, "run-XXXXXX");
+        if (!::mkdtemp(pattern.data())) {
+            // A sibling run may have removed the emptied parent just now.
+            if (errno == ENOENT && attempt == 0 && ::mkdir(nativeParent.c_str(), 0700) == 0) continue;
+            error = "cannot create a folder in '" + std::string(parent) + "': " + std::strerror(errno);
+            return std::nullopt;
+        }
+        const std::string owner = join(pattern, kOwnerFile);
+        const int fd = ::open(owner.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) continue;
+        // Taken by a sweeper that saw the folder before its lock: another.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, owner)) {
+            ::close(fd);
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(g_runLocksMutex);
+        g_runLocks[pattern] = fd;
+        return pattern;
+    }
+    error = "cannot create a folder in '" + std::string(parent) + "'";
+    return std::nullopt;
+}
+
+bool removeRunFolder(std::string_view folder, std::string& error, std::string_view parent) {
+    std::string native = toNative(folder);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    const bool removed = removeTree(native, error);
+    {
+        std::lock_guard<std::mutex> lock(g_runLocksMutex);
+        if (auto found = g_runLocks.find(native); found != g_runLocks.end()) {
+            ::close(found->second);
+            g_runLocks.erase(found);
+        }
+    }
+    // Fails, as it should, while another run's folder is in it.
+    if (!parent.empty()) ::rmdir(toNative(parent).c_str());
+    return removed;
 }
 
 size_t maxNameLength(std::string_view dir) {

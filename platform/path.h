@@ -3,6 +3,7 @@
 // program folder and the per-user temporary folder.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,13 @@ bool exists(std::string_view name);
 bool isDirectory(std::string_view name);
 bool isRegularFile(std::string_view name);
 
+// Opens an input file for reading ("r", or "rb"/"rt", which read alike here)
+// without waiting on it: what is not a regular file (a FIFO, which would
+// wait for a writer that may never come, a device, a folder) is refused with
+// nullptr and `notRegular` set; nullptr with errno set when it cannot be
+// opened at all.
+std::FILE* openRegularFile(std::string_view name, bool& notRegular);
+
 // The folder of the running program, from /proc/self/exe (no trailing '/').
 std::string programDir();
 
@@ -85,8 +93,17 @@ bool isPrivateFolder(std::string_view dir);
 bool makeDirectories(std::string_view dir, std::string& error, unsigned mode = 0755);
 
 // Makes a new folder of this run only inside `parent` ("run-" and six
-// random characters, mode 0700); nullopt and `error` when it cannot.
+// random characters, mode 0700); nullopt and `error` when it cannot. The
+// folder holds a file ".owner" locked (flock) for the life of the process,
+// which tells every other run that its owner lives; the folders
+// of runs that no longer exist (killed, crashed) are swept first. A parent
+// that a sibling run removed as it emptied it is made again (mode 0700).
 std::optional<std::string> makeRunFolder(std::string_view parent, std::string& error);
+// Removes the run folders in `parent` that no living process holds.
+void sweepDeadRunFolders(std::string_view parent);
+// Removes a folder made by makeRunFolder with everything in it and lets its
+// lock go; then `parent` too when that is left empty (given: "" keeps it).
+bool removeRunFolder(std::string_view folder, std::string& error, std::string_view parent = {});
 // Removes a folder with everything in it. Links are removed, never
 // followed. False with `error` (the first failure) when something stays.
 bool removeTree(std::string_view dir, std::string& error);

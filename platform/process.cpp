@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <optional>
 #include <unistd.h>
+
+#include "platform/tempfile.h"
 
 extern char** environ;
 
@@ -146,6 +149,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         exited_ = other.exited_;
         exitCode_ = other.exitCode_;
         ownGroup_ = other.ownGroup_;
+        endedWithCaller_ = other.endedWithCaller_;
         other.pid_ = -1;
         other.pipeFd_ = -1;
         other.exited_ = false;
@@ -206,7 +210,15 @@ bool ChildProcess::start(const ProcessSetup& setup, std::string& error) {
     // execs, so starting a tool costs no copy of the page tables, and the error of
     // a failed dup2, chdir or exec comes back as its return value.
     pid_t pid = -1;
+    std::optional<tempfile::CleanupSignalsHeld> held;
+    if (setup.endedWithCaller) held.emplace();
     int failure = spawnChild(program, argv, devnull, outFds[1], setup.workdir, setup.ownProcessGroup, pid);
+    if (failure == 0 && setup.endedWithCaller) {
+        tempfile::registerChild(pid);
+        // A clean-up under way may have passed the table by already.
+        if (tempfile::ending()) ::kill(pid, SIGKILL);
+    }
+    held.reset();
     ::close(devnull);
     if (outFds[1] >= 0) ::close(outFds[1]);
     if (failure != 0) {
@@ -217,6 +229,7 @@ bool ChildProcess::start(const ProcessSetup& setup, std::string& error) {
     pid_ = pid;
     pipeFd_ = outFds[0];
     ownGroup_ = setup.ownProcessGroup;
+    endedWithCaller_ = setup.endedWithCaller;
     exited_ = false;
     exitCode_ = -1;
     return true;
@@ -272,6 +285,7 @@ bool ChildProcess::poll(int& exitCode) {
             exited_ = true;
             exitCode_ = -1;
         }
+        if (exited_ && endedWithCaller_) tempfile::forgetChild(pid_);
     }
     if (exited_) exitCode = exitCode_;
     return exited_;
@@ -287,6 +301,7 @@ int ChildProcess::wait() {
         } while (r < 0 && errno == EINTR);
         exited_ = true;
         exitCode_ = r == pid_ ? decodeStatus(st) : -1;
+        if (endedWithCaller_) tempfile::forgetChild(pid_);
     }
     return exitCode_;
 }

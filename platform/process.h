@@ -25,6 +25,9 @@ struct ProcessSetup {
     // A compiler's tool children stay in the compiler's group instead, so that
     // ending the compiler's group ends them too.
     bool ownProcessGroup = true;
+    // A child that the caller's clean-up on a signal (platform/tempfile) ends
+    // and waits for before it removes the caller's files.
+    bool endedWithCaller = false;
 };
 
 // One started child. The child runs in its own process group (unless the setup
@@ -75,6 +78,7 @@ private:
     bool exited_ = false;
     int exitCode_ = -1;
     bool ownGroup_ = true;
+    bool endedWithCaller_ = false;
 };
 
 // Starts a program that outlives the caller (its own session, no pipe, output

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/path.h"
@@ -28,6 +30,10 @@ Slot g_slots[kMaxFiles];
 Slot g_folders[kMaxFolders];
 std::mutex g_mutex;
 std::atomic<int> g_exitCode{15};
+std::atomic<pid_t> g_children[kMaxChildren];
+std::atomic<bool> g_ending{false};
+Slot g_owned;
+std::atomic<OwnedName> g_ownedFilter{nullptr};
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT};
 
 // Deeper than any folder of work files a run makes; a deeper tree is left
@@ -75,14 +81,66 @@ void removeFolderTree(const char* path) {
     ::rmdir(path);
 }
 
-void onSignal(int) {
+// Removes the entries of the folder that `owned` accepts (signal-safe, as
+// emptyFolder).
+void removeOwnedEntries(const char* path, OwnedName owned) {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(dirent64) char buffer[4096];
+    for (bool removed = true; removed;) {
+        removed = false;
+        if (::lseek(fd, 0, SEEK_SET) != 0) break;
+        for (;;) {
+            const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                if (owned(entry->d_name) && ::unlinkat(fd, entry->d_name, 0) == 0) removed = true;
+            }
+        }
+    }
+    ::close(fd);
+}
+
+// Ends the registered children and reaps them: SIGTERM, then SIGKILL for
+// those still running after about two seconds.
+void endChildren() {
+    bool any = false;
+    for (auto& c : g_children) {
+        const pid_t pid = c.load();
+        if (pid > 0) any = ::kill(pid, SIGTERM) == 0 || any;
+    }
+    if (!any) return;
+    const struct timespec pause{0, 10 * 1000 * 1000};
+    for (int round = 0; round <= 200; ++round) {
+        bool running = false;
+        for (auto& c : g_children) {
+            const pid_t pid = c.load();
+            if (pid <= 0) continue;
+            int status = 0;
+            const pid_t r = ::waitpid(pid, &status, round == 200 ? 0 : WNOHANG);
+            if (r == 0 && round == 199) ::kill(pid, SIGKILL);
+            if (r == 0) running = true;
+            else c.store(0);
+        }
+        if (!running) return;
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+void onSignal(int sig) {
+    g_ending.store(true);
+    endChildren();
+    if (const OwnedName owned = g_ownedFilter.load(); owned && g_owned.used.load()) removeOwnedEntries(g_owned.name, owned);
     for (auto& s : g_slots) {
         if (s.used.load()) ::unlink(s.name);
     }
     for (auto& f : g_folders) {
         if (f.used.load()) removeFolderTree(f.name);
     }
-    ::_exit(g_exitCode.load());
+    const int code = g_exitCode.load();
+    ::_exit(code < 0 ? 128 + sig : code);
 }
 
 // Puts `native` into a free slot of `slots`; false when none is free.
@@ -119,6 +177,35 @@ CleanupSignalsHeld::CleanupSignalsHeld() {
 
 CleanupSignalsHeld::~CleanupSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
+bool registerOwnedEntries(const std::string& folder, OwnedName owned) {
+    const std::string native = path::toNative(folder);
+    if (native.size() >= kNameMax || g_owned.used.load()) return false;
+    CleanupSignalsHeld held;
+    std::memcpy(g_owned.name, native.c_str(), native.size() + 1);
+    g_ownedFilter.store(owned);
+    g_owned.used.store(true);
+    return true;
+}
+
+void forgetOwnedEntries() { g_owned.used.store(false); }
+
+bool registerChild(pid_t pid) {
+    for (auto& c : g_children) {
+        pid_t none = 0;
+        if (c.compare_exchange_strong(none, pid)) return true;
+    }
+    return false;
+}
+
+void forgetChild(pid_t pid) {
+    for (auto& c : g_children) {
+        pid_t expected = pid;
+        c.compare_exchange_strong(expected, 0);
+    }
+}
+
+bool ending() { return g_ending.load(); }
+
 int createUnique(std::string& pattern) {
     CleanupSignalsHeld held;
     const int fd = ::mkstemp(pattern.data());
@@ -130,12 +217,23 @@ bool registerForRemoval(const std::string& p) {
     return takeSlot(g_slots, path::toNative(p));
 }
 
+namespace {
+
+// A folder's name in one form, with or without a final separator.
+std::string folderName(const std::string& p) {
+    std::string native = path::toNative(p);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    return native;
+}
+
+}  // namespace
+
 bool registerFolderForRemoval(const std::string& p) {
-    return takeSlot(g_folders, path::toNative(p));
+    return takeSlot(g_folders, folderName(p));
 }
 
 void forgetFolder(const std::string& p) {
-    freeSlot(g_folders, path::toNative(p));
+    freeSlot(g_folders, folderName(p));
 }
 
 std::FILE* createExclusive(const std::string& p, std::string& error) {
@@ -193,7 +291,9 @@ void installSignalCleanup(int exitCode) {
     std::call_once(once, [] { std::atexit(removeAll); });
     struct sigaction sa{};
     sa.sa_handler = onSignal;
+    // One clean-up at a time: a second signal waits for the first's _exit.
     sigemptyset(&sa.sa_mask);
+    for (int sig : kCleanupSignals) sigaddset(&sa.sa_mask, sig);
     for (int sig : kCleanupSignals) ::sigaction(sig, &sa, nullptr);
 }
 

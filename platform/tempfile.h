@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 namespace platform::tempfile {
 
@@ -40,6 +41,25 @@ void forgetFolder(const std::string& path);
 // (safe to call more than once).
 void removeAll();
 
+// The entries of a folder that a run makes among files that are not its own
+// (work files beside the user's sources): on a signal every entry of the
+// folder whose name `owned` accepts is removed. `owned` runs in the signal
+// handler: it may only compare bytes. Not done at a normal exit, where the
+// run decides itself what stays. One folder at a time; false when taken.
+using OwnedName = bool (*)(const char* name);
+bool registerOwnedEntries(const std::string& folder, OwnedName owned);
+void forgetOwnedEntries();
+
+// Child processes that a signal ends before anything is removed, so that
+// none of them writes a file after the removal: they get SIGTERM, and
+// SIGKILL when still running after a short grace. At most kMaxChildren.
+// ChildProcess registers a child whose setup asks for it.
+constexpr int kMaxChildren = 128;
+bool registerChild(pid_t pid);
+void forgetChild(pid_t pid);
+// True once a clean-up signal has arrived: a child started from then on
+// must be ended by its starter (the handler may have passed it by).
+bool ending();
 // Holds back the signals whose handler removes the registered names for the
 // life of the object (a file made and not yet registered, or a set of outputs
 // being put in place, is never cut in two by an interrupt); a signal that
@@ -55,9 +75,11 @@ private:
     sigset_t saved_;
 };
 
-// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGABRT that remove the
-// registered files and folders and end the process with `exitCode` (system
-// calls and _exit only). Also arranges removeAll() at normal exit.
+// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGABRT that end the
+// registered children, remove the registered files, folders and owned
+// entries and end the process with `exitCode`, or with 128 + the signal's
+// number when `exitCode` is negative (system calls and _exit only). Also
+// arranges removeAll() at normal exit.
 void installSignalCleanup(int exitCode);
 
 }  // namespace platform::tempfile

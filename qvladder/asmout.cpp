@@ -97,8 +97,11 @@ std::string KernelFile(Compiler& c, const char* name) {
     return "\"" + RealFileName(c.paths.programFolder + name) + "\"";
 }
 
+// By its name alone: the tools run in the folder of the module (the source
+// folder, or the folder of a run ahead of its turn with its own copy), and
+// take no name outside ASCII, which the source folder's may hold.
 std::string EquateFilePath(Compiler& c, int n) {
-    return c.paths.sourceFolder + c.paths.baseName + Format(".I%d", n);
+    return c.paths.baseName + Format(".I%d", n);
 }
 
 }  // namespace

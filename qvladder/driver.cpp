@@ -4,6 +4,7 @@
 #include <exception>
 #include <unistd.h>
 
+#include "qvladder/buildguard.h"
 #include "qvladder/compiler.h"
 #include "qvladder/declarations.h"
 #include "qvladder/errors.h"
@@ -136,6 +137,7 @@ int CompileAndBuild(Compiler& c) {
 }  // namespace
 
 int RunCompiler(Compiler& c, std::vector<std::string> args) {
+    BuildGuardRelease guard;
     try {
         if (args.size() < 2 || (!args[1].empty() && args[1][0] == '?')) UsageExit(c);
         size_t source = ScanOptions(c, args);
@@ -149,6 +151,9 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
             ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText);
         // Tests may name a program folder of their own.
         if (c.paths.programFolder.empty()) c.paths.programFolder = WithSeparator(pp::programDir());
+        CheckToolNames(c);
+        HoldBuildLock(c);
+        RemoveWorkFilesOnSignal(c);
 
         PrintMessage(c.console, kMsgPass1);
         AddDirective(c, "#QV520=\xC7" "1\xC7");

@@ -252,7 +252,8 @@ void WriteHeaderModule(Compiler& c, int firstImageModule, std::string& listing) 
     ResolveProtocolRegisters(c, registers);
 
     OpenHeaderModule(c);
-    const std::string equates = c.paths.sourceFolder + c.paths.baseName;
+    // By name alone, as every module names them (asmout.cpp).
+    const std::string equates = c.paths.baseName;
     const int strings = c.asmOut.stringsModule;
     AsmLine(c, " EXTERN VARIAVEIS\n");
     AsmLine(c, " include " + Quoted(equates + ".I1") + "\n");

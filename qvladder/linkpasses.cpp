@@ -31,6 +31,7 @@
 #include <optional>
 #include <set>
 
+#include "qvladder/buildguard.h"
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
 #include "qvladder/linefile.h"
@@ -61,7 +62,8 @@ public:
         pool_.reset();
         std::string error;
         if (runFolder_.empty()) return;
-        platform::path::removeTree(runFolder_, error);
+        // The user's temporary folder goes too when no other run uses it.
+        platform::path::removeRunFolder(runFolder_, error, tempParent_);
         platform::tempfile::forgetFolder(runFolder_);
     }
 
@@ -102,6 +104,13 @@ private:
         return c_.paths.sourceFolderText + c_.paths.baseName + extension;
     }
     std::string ProgramFile(const char* name) const { return RealFileName(c_.paths.programFolder + name); }
+    // The name the tools are given for a file: by its name alone when it
+    // lies in the source folder (the tools run there, and the folder's own
+    // name may hold what they do not take), else in full.
+    std::string ToolName(const std::string& path) const {
+        return platform::path::directoryWithSeparator(path) == c_.paths.sourceFolder ? platform::path::fileName(path)
+                                                                                    : path;
+    }
 
     void Module(int pass, int k) {
         const bool runtimeOnly = k == last_ + 1;
@@ -179,7 +188,7 @@ private:
     void WriteLinkCommands(int pass, int k) {
         std::vector<std::string> objects{ProgramFile("QvCompV.O")};
         if (k != last_ + 1) {
-            objects.push_back(ModuleFile(".O"));
+            objects.push_back(ToolName(ModuleFile(".O")));
             if (k == last_ && UsesExternalsModule(c_)) AddExternalObjects(objects);
         }
         objects.push_back(ProgramFile(c_.settings.runtimeObject.c_str()));
@@ -187,7 +196,7 @@ private:
         const std::string path = c_.paths.sourceFolder + "EPROM.LK";
         WriteOutput(c_, path, LinkCommandText(kCodeBase + offset, c_.settings.dataStart, objects),
                     c_.paths.sourceFolderText + "EPROM.LK");
-        linkCommands_ = path;
+        linkCommands_ = "EPROM.LK";
         linkObjects_ = std::move(objects);
     }
 
@@ -224,14 +233,15 @@ private:
                     c_.diag.statementLine = 0;
                     ReportFatal(c_, kMsgFileNotFound, Upper(object.path));
                 }
-                objects.push_back(path);
+                objects.push_back(ToolName(path));
+                CheckToolName(c_, objects.back());
             }
         }
         if (objects.size() == before) ReportFatalAtNextLine(c_, kMsgFileNotFound, "extrn function");
     }
 
     void Assemble(int pass, int k) {
-        if (RunProcess(c_, AssemblerCommand(pass, ModuleFile(".S"))) != 0) {
+        if (RunProcess(c_, AssemblerCommand(pass, ToolName(ModuleFile(".S")))) != 0) {
             std::string what = Format("assembling S%d (%s)", k, ModuleDescription(c_, k).c_str());
             ReportFatalAtNextLine(c_, kMsgBuild, what.substr(0, 128));
         }
@@ -255,7 +265,7 @@ private:
     }
 
     void Link() {
-        if (RunProcess(c_, LinkerCommand(c_.paths.sourceFolder + c_.paths.baseName, linkCommands_)) != 0)
+        if (RunProcess(c_, LinkerCommand(c_.paths.baseName, linkCommands_)) != 0)
             ReportFatalAtNextLine(c_, kMsgBuild, "tarnlink call");
     }
 
@@ -358,12 +368,14 @@ private:
         std::optional<std::string> folder = platform::path::makeRunFolder(*temp, error);
         if (!folder) return;
         runFolder_ = *folder;
+        tempParent_ = *temp;
         // A build ended by a signal (the IDE's Stop ends the compiler's whole
         // process group) takes the jobs' folders with it.
         platform::tempfile::registerFolderForRemoval(runFolder_);
         jobs_ = jobs;
         pool_ = std::make_unique<JobPool>(jobs);
-        const std::string equates = c_.paths.sourceFolder + c_.paths.baseName + ".I";
+        // As the modules name them: by name alone.
+        const std::string equates = c_.paths.baseName + ".I";
         scanner_ = std::make_unique<NameScanner>(
             std::vector<std::string>{equates + "1", equates + "2", equates + "3"});
     }
@@ -452,11 +464,12 @@ private:
         if (!runtimeOnly) {
             std::string text, error;
             if (!platform::text::readFile(ModuleFile(Format(".S%03d", k)), text, error)) return nullptr;
-            const std::string equates = "\"" + c_.paths.sourceFolder + c_.paths.baseName + ".I";
+            // The modules name the equate files by name alone: a job's module
+            // reads the copy in its own folder.
+            const std::string equates = "\"" + c_.paths.baseName + ".I";
             if (text.find(equates + "2\"") != std::string::npos || text.find(equates + "3\"") != std::string::npos)
                 return nullptr;
-            const std::string shared = equates + "1\"", own = "\"" + base + ".I1\"";
-            const bool readsEquates = text.find(shared) != std::string::npos;
+            const bool readsEquates = text.find(equates + "1\"") != std::string::npos;
             std::string object;
             if (pass == 1 && quietObjects_.count(k) != 0 && !NamesPlaceholder(k) &&
                 platform::text::readFile(ModuleFile(Format(".O%03d", k)), object, error)) {
@@ -466,15 +479,14 @@ private:
                 if (readsEquates) snapshot = equatesAtStart_;
                 job->files.emplace_back(base + ".O", object);
             } else {
-                // In link pass 1 the module reads .I1 as it is now, from a copy.
-                if (pass == 1 && readsEquates) {
-                    snapshot = EquateText();
-                    for (size_t at; (at = text.find(shared)) != std::string::npos;)
-                        text.replace(at, shared.size(), own);
-                    job->files.emplace_back(base + ".I1", snapshot);
+                // The module reads .I1 from a copy: in link pass 1 as it is
+                // now, in link pass 0 as it stays through that pass.
+                if (readsEquates) {
+                    if (pass == 1) snapshot = EquateText();
+                    job->files.emplace_back(base + ".I1", pass == 1 ? snapshot : equatesAtStart_);
                 }
                 job->files.emplace_back(base + ".S", text);
-                job->assemble = AssemblerCommand(pass, base + ".S");
+                job->assemble = AssemblerCommand(pass, c_.paths.baseName + ".S");
             }
         }
         const std::string object = ProgramFile(c_.settings.runtimeObject.c_str());
@@ -483,13 +495,13 @@ private:
         const int32_t data = c_.settings.dataStart;
         job->beforeLink = [=](ModuleJob& j) {
             std::vector<std::string> objects{variables};
-            if (!runtimeOnly) objects.push_back(RealFileName(base + ".O"));
+            if (!runtimeOnly) objects.push_back(platform::path::fileName(RealFileName(base + ".O")));
             objects.push_back(object);
             std::string error;
             platform::text::writeFileAtomic(j.folder + "/EPROM.LK", LinkCommandText(start, data, objects), error,
                                             platform::text::Durability::Regenerable);
         };
-        job->link = LinkerCommand(base, job->folder + "/EPROM.LK");
+        job->link = LinkerCommand(c_.paths.baseName, "EPROM.LK");
         pool_->Queue(job);
         return job;
     }
@@ -553,6 +565,7 @@ private:
     std::vector<std::string> linkObjects_;  // the objects of the link command file, in order
     bool laidOut_ = false;
     std::string runFolder_;              // the jobs' folders live here; empty: no jobs
+    std::string tempParent_;             // the user's temporary folder, which holds runFolder_
     int jobs_ = 1;                       // tool runs at once
     std::unique_ptr<JobPool> pool_;
     std::unique_ptr<NameScanner> scanner_;

@@ -89,6 +89,10 @@ const MessageRow MessageTable[] = {
     Row(kMsgSystemError, K::Child, "Error %d - %s \n"),
 
     Row(kMsgFileAndReason, K::Argument, "%s (%s)"),
+
+    // A line that begins with "Wait" is no message row in the IDE.
+    Row(kMsgWaitingForBuild, K::Build, "Waiting: another build of this project is running in %s\n"),
+    Row(kMsgNotAsciiName, K::Argument, "%s: a name with non-ASCII characters, which tarnasm and tarnlink do not take"),
 };
 
 const size_t kMessageTableSize = std::size(MessageTable);

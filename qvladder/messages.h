@@ -113,6 +113,10 @@ inline constexpr Message<int, const char*> kMsgSystemError{Msg(123)};
 // reason why it could not be written.
 inline constexpr Message<const char*, const char*> kMsgFileAndReason{Msg(124)};
 
+// The build of a project folder and the names its tools take.
+inline constexpr Message<const char*> kMsgWaitingForBuild{Msg(125)};
+inline constexpr Message<const char*> kMsgNotAsciiName{Msg(126)};
+
 // How a message reaches the output.
 enum class MessageKind {
     Diagnostic,  // a numbered text in a compiler message line, through the reporters
@@ -122,6 +126,7 @@ enum class MessageKind {
     Memory,      // module sizes and memory use
     Child,       // a child program that cannot be started
     Argument,    // the text a compiler message line carries, with its values filled in
+    Build,       // the build of the project folder
 };
 
 struct MessageRow {

@@ -26,6 +26,7 @@ bool RunQuietly(const std::vector<std::string>& argv, const std::string& folder)
     // As the runs in their turn: in qvladder's process group, so that a
     // cancelled build ends them too.
     setup.ownProcessGroup = false;
+    setup.endedWithCaller = true;
     platform::ChildProcess child;
     std::string error, output;
     if (!child.start(setup, error)) return false;

@@ -19,6 +19,8 @@ int RunProcess(Compiler& c, const std::vector<std::string>& argv) {
     // The assembler and linker stay in qvladder's process group, so that a
     // cancelled build (which ends that group) ends them too.
     setup.ownProcessGroup = false;
+    // A signal that ends qvladder ends the tool first.
+    setup.endedWithCaller = true;
     std::string error;
     platform::ChildProcess child;
     if (!child.start(setup, error)) {

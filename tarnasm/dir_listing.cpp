@@ -241,7 +241,10 @@ int dir_include(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
             return -1;
         }
     }
-    std::FILE* f = std::fopen(found.c_str(), "r");
+    // A FIFO or device would hold the run waiting: refused like a file that
+    // cannot be opened.
+    bool notRegular = false;
+    std::FILE* f = platform::path::openRegularFile(found, notRegular);
     if (!f) {
         asm_report_error(a, ERR_CANNOT_OPEN, name);
         return -1;

@@ -43,22 +43,25 @@ std::string tempName(const char* prefix) {
     return std::string(prefix) + digits;
 }
 
-// Makes a temporary file only where no file of its name exists. The name is
-// kept for the removal only once the file is ours: a file left in the way by
-// someone else is never removed.
-void createTemp(Assembler& a, const char* prefix, std::FILE*& f, std::string& kept) {
-    std::string name = tempName(prefix);
-    std::string error;
-    f = platform::tempfile::createExclusive(name, error);
-    if (!f) asm_report_fatal(a, FATAL_OPEN_INTERMEDIATE, name.c_str());
-    kept = name;
+// Makes a temporary file under a name of this run alone ("tarnasmI" or
+// "tarnasmM", four digits of the process number and six random characters,
+// made exclusively) and unlinks it at once: the open file serves the run,
+// and a run ended by any signal, even one that cannot be caught, leaves
+// nothing behind that a later run could trip over.
+void createTemp(Assembler& a, const char* prefix, std::FILE*& f) {
+    std::string name = tempName(prefix) + "XXXXXX";
+    const int fd = platform::tempfile::createUnique(name);
+    f = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+    if (fd >= 0) platform::tempfile::remove(name);
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        asm_report_fatal(a, FATAL_OPEN_INTERMEDIATE, tempName(prefix).c_str());
+    }
 }
 
-void closeTemp(std::FILE*& f, std::string& name) {
+void closeTemp(std::FILE*& f) {
     if (f) std::fclose(f);
     f = nullptr;
-    if (!name.empty()) platform::tempfile::remove(name);
-    name.clear();
 }
 
 bool isSymbolStart(unsigned char c) { return std::isalpha(c) || c == '?' || c == '.' || c == '_'; }
@@ -166,7 +169,9 @@ void asm_parse_options(Assembler& a, int argc, char** argv) {
         const char* arg = argv[i];
         if (arg[0] != '-') {
             if (haveSource) asm_usage_error(a, USAGE_EXTRA_SOURCE, arg);
-            std::FILE* f = std::fopen(platform::path::toNative(arg).c_str(), "r");
+            bool notRegular = false;
+            std::FILE* f = platform::path::openRegularFile(arg, notRegular);
+            if (notRegular) asm_usage_error(a, USAGE_NOT_REGULAR, arg);
             if (!f) asm_usage_error(a, USAGE_CANNOT_OPEN, arg);
             stream_set_main(a, f, arg);
             haveSource = true;
@@ -280,8 +285,8 @@ void asm_remove_temp_files(Assembler& a) {
     listing_close(a, true);
     output_close_all(a);
     streams_close_all(a);
-    closeTemp(a.temps.token_file, a.temps.token_name);
-    closeTemp(a.temps.macro_file, a.temps.macro_name);
+    closeTemp(a.temps.token_file);
+    closeTemp(a.temps.macro_file);
     token_file_attach(a, nullptr);
 }
 
@@ -294,8 +299,8 @@ int asm_run(Assembler& a, int argc, char** argv) {
     if (a.targets.chosen && !backend_built(a, a.targets.chosen->backend)) backend_not_built(a, a.targets.chosen->name);
     platform::tempfile::installSignalCleanup(15);
 
-    createTemp(a, "tarnasmI", a.temps.token_file, a.temps.token_name);
-    createTemp(a, "tarnasmM", a.temps.macro_file, a.temps.macro_name);
+    createTemp(a, "tarnasmI", a.temps.token_file);
+    createTemp(a, "tarnasmM", a.temps.macro_file);
     token_file_attach(a, a.temps.token_file);
 
     pass_begin(a, 1);
@@ -318,8 +323,8 @@ int asm_run(Assembler& a, int argc, char** argv) {
     if (opt(a, OPT_OUTPUT) && a.diag.errors == 0) asm_write_output(a, source, a.names.object);
     output_commit(a);
 
-    closeTemp(a.temps.token_file, a.temps.token_name);
-    closeTemp(a.temps.macro_file, a.temps.macro_name);
+    closeTemp(a.temps.token_file);
+    closeTemp(a.temps.macro_file);
     token_file_attach(a, nullptr);
     streams_close_all(a);
     return a.diag.errors != 0 ? 1 : 0;

@@ -57,12 +57,11 @@ void read_device_file(Assembler& a, const std::string& file, const char* process
 // The device description file beside the program.
 std::string device_file_path();
 
-// The temporary files of a run: the token file and the macro body file.
+// The temporary files of a run: the token file and the macro body file,
+// open and already unlinked (nothing of them outlives the run).
 struct TempFiles {
     std::FILE* token_file = nullptr;
-    std::string token_name;
     std::FILE* macro_file = nullptr;  // used by the macro module
-    std::string macro_name;
 };
 
 // Statement loop.

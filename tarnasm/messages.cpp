@@ -195,6 +195,7 @@ constexpr MessageRow kRows[] = {
     row(USAGE_MISSING_QUOTE, "Option '%c' missing closing quote."),
     row(USAGE_INVALID_VALUE, "Option '%c': '%s' is not a valid symbol value."),
     row(USAGE_ALREADY_DEFINED, "Option '%c': '%s' is already defined."),
+    row(USAGE_NOT_REGULAR, "Cannot open '%s': it is not a regular file"),
     row(TEXT_PROCESSOR_NOT_BUILT, "Processor '%s' is not supported: its instruction set is not built into this assembler"),
     row(TEXT_DEBUG_SEQUENCE, "The debugging directives of pass 2 differ from those of pass 1 (conditional assembly on a symbol defined later?): their records cannot be matched"),
     row(TEXT_BRANCHES_UNSETTLED, "The sizes of the relative branches do not settle: this branch changes size in every round of the layout"),

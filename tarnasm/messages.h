@@ -200,6 +200,7 @@ inline constexpr tarnrt::Usage<char, const char*> USAGE_INVALID_SYMBOL{9};
 inline constexpr tarnrt::Usage<char> USAGE_MISSING_QUOTE{10};
 inline constexpr tarnrt::Usage<char, const char*> USAGE_INVALID_VALUE{11};
 inline constexpr tarnrt::Usage<char, const char*> USAGE_ALREADY_DEFINED{12};
+inline constexpr tarnrt::Usage<const char*> USAGE_NOT_REGULAR{13};
 
 inline constexpr tarnrt::Text<const char*> TEXT_PROCESSOR_NOT_BUILT{0};
 inline constexpr tarnrt::Text<> TEXT_DEBUG_SEQUENCE{1};

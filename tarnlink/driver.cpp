@@ -49,10 +49,12 @@ LnkModule* classify(Linker& lk, const char* path, bool fromCommandFile) {
     auto* m = tarnrt::pool_new<LnkModule>(POOL_MODULE);
     m->path = tarnrt::intern_name(path);
     setDisplayName(m, path);
-    std::FILE* f = lnk_fopen(path, "rb");
+    bool notRegular = false;
+    std::FILE* f = lnk_fopen(path, "rb", &notRegular);
     if (!f) {
-        if (fromCommandFile) lnk_command_file_error(lk, LUSAGE_CANNOT_OPEN, path);
-        lnk_usage_error(lk, LUSAGE_CANNOT_OPEN, path);
+        const auto message = notRegular ? LUSAGE_NOT_REGULAR : LUSAGE_CANNOT_OPEN;
+        if (fromCommandFile) lnk_command_file_error(lk, message, path);
+        lnk_usage_error(lk, message, path);
     }
     uint8_t head[tarnrt::kTcoffFileHeaderSize];
     size_t got = std::fread(head, 1, sizeof head, f);
@@ -267,13 +269,18 @@ const char* lnk_processor_name(uint16_t magic) {
 
 void lnk_on_signal() { platform::tempfile::installSignalCleanup(15); }
 
-std::FILE* lnk_fopen(const char* path, const char* mode) {
+std::FILE* lnk_fopen(const char* path, const char*, bool* notRegular) {
+    // Every input is read as bytes; what is not a regular file (a FIFO with
+    // no writer would hold the link for ever) is refused.
+    bool refused = false;
     std::string native = platform::path::toNative(path);
-    std::FILE* f = std::fopen(native.c_str(), mode);
-    if (f) return f;
-    if (auto found = platform::path::findFileNoCase(native)) {
-        if (*found != native) f = std::fopen(found->c_str(), mode);
+    std::FILE* f = platform::path::openRegularFile(native, refused);
+    if (!f && !refused) {
+        if (auto found = platform::path::findFileNoCase(native)) {
+            if (*found != native) f = platform::path::openRegularFile(*found, refused);
+        }
     }
+    if (notRegular) *notRegular = refused;
     return f;
 }
 

@@ -66,8 +66,10 @@ const char* lnk_processor_name(uint16_t magic);
 void lnk_on_signal();
 
 // Opens an input by its name as written (either separator; a file whose
-// name differs only in case is found in its folder).
-std::FILE* lnk_fopen(const char* path, const char* mode);
+// name differs only in case is found in its folder) for reading; every mode
+// reads bytes here. What is not a regular file is refused (nullptr, and
+// `notRegular` set when given).
+std::FILE* lnk_fopen(const char* path, const char* mode, bool* notRegular = nullptr);
 
 // Appends an argument, as the command list shows it, to the command line
 // (every argument is followed by a blank; a newline ends the line).

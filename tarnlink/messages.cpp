@@ -92,6 +92,7 @@ constexpr MessageRow kRows[] = {
     row(LUSAGE_INVALID_OPTION, "Invalid option '%c'"),
     row(LUSAGE_NO_INPUT, "No input filenames specified."),
     row(LUSAGE_CANNOT_OPEN, "Cannot open filename '%s'"),
+    row(LUSAGE_NOT_REGULAR, "Cannot open filename '%s': it is not a regular file"),
     row(LCMD_PLACE, "file %s: line %04d: "),
     row(LCMD_SYNTAX, "Syntax error."),
     row(LCMD_EXTRA_CHARACTERS, "Extra characters on line"),

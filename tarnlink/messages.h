@@ -98,6 +98,7 @@ inline constexpr tarnrt::Usage<char> LUSAGE_REPEATED{2};
 inline constexpr tarnrt::Usage<char> LUSAGE_INVALID_OPTION{3};
 inline constexpr tarnrt::Usage<> LUSAGE_NO_INPUT{4};
 inline constexpr tarnrt::Usage<const char*> LUSAGE_CANNOT_OPEN{5};
+inline constexpr tarnrt::Usage<const char*> LUSAGE_NOT_REGULAR{6};
 
 inline constexpr tarnrt::CommandFile<const char*, int> LCMD_PLACE{0};
 inline constexpr tarnrt::CommandFile<> LCMD_SYNTAX{1};

@@ -110,6 +110,8 @@ TEST(TempFile, MadeFromAPatternAndRemovedOnSignal) {
                   _exit(97);
               }),
               15);
+    // Nothing is left but the folder's owner file.
+    EXPECT_EQ(::unlink((*folder + "/.owner").c_str()), 0);
     EXPECT_EQ(::rmdir(folder->c_str()), 0) << "the folder still holds the files";
 }
 
@@ -151,7 +153,8 @@ TEST(TempFile, ForgottenFolderStays) {
     ASSERT_TRUE(folder) << error;
     exitCodeInChild([&] {
         if (!tempfile::registerFolderForRemoval(*folder)) _exit(99);
-        tempfile::forgetFolder(*folder);
+        // Forgotten by its name in either form, with or without a final '/'.
+        tempfile::forgetFolder(*folder + "/");
     });
     EXPECT_TRUE(platform::path::exists(*folder));
     platform::path::removeTree(*folder, error);

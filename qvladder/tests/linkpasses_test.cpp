@@ -104,16 +104,16 @@ TEST(LinkPasses, ARunLeavesTheImagesAndTheListing) {
     EXPECT_EQ(run.Files(), (std::vector<std::string>{"DEMO.LSYM", "DEMO.QV", "EPROM.BIN", "EPROM.HEX"}));
 
     // Pass 0 links the runtime alone first, then modules 3 (strings) to 0;
-    // pass 1 goes from 3 to 0 again; passes 2 and 3 rebuild module 0.
+    // pass 1 goes from 3 to 0 again; passes 2 and 3 rebuild module 0. The
+    // tools run in the source folder and get the files there by name alone.
     std::vector<std::string> log = Lines(run.Log());
-    std::string s = run.Source();
     ASSERT_EQ(log.size(), 1u + 4 * 2 + 4 * 2 + 2 * 2) << run.Log();
-    const std::string link = "tarnlink -a -q -g -o " + s + "DEMO.hex " + s + "EPROM.LK";
+    const std::string link = "tarnlink -a -q -g -o DEMO.hex EPROM.LK";
     EXPECT_EQ(log[0], link);
-    EXPECT_EQ(log[1], "tarnasm -q -d INCL_FILE=2 -g -t -o -pZ180 " + s + "DEMO.S");
+    EXPECT_EQ(log[1], "tarnasm -q -d INCL_FILE=2 -g -t -o -pZ180 DEMO.S");
     EXPECT_EQ(log[2], link);
-    EXPECT_EQ(log[17], "tarnasm -q -d INCL_FILE=2 -g -t -o -pZ180 " + s + "DEMO.S");
-    EXPECT_EQ(log[19], "tarnasm -q -d INCL_FILE=3 -g -t -o -pZ180 " + s + "DEMO.S");
+    EXPECT_EQ(log[17], "tarnasm -q -d INCL_FILE=2 -g -t -o -pZ180 DEMO.S");
+    EXPECT_EQ(log[19], "tarnasm -q -d INCL_FILE=3 -g -t -o -pZ180 DEMO.S");
 
     std::string hex = run.Read("EPROM.HEX");
     EXPECT_EQ(hex.substr(0, 45), ":10800000" + std::string(32, '0') + "70\r\n");
@@ -167,7 +167,7 @@ TEST(LinkPasses, KeepingTheIntermediatesAndListingTheSizes) {
             EXPECT_TRUE(first != "file" && first != ".file") << module << ": " << line;
         }
     }
-    EXPECT_NE(run.Log().find("tarnlink -a -q -g -m" + run.Source() + "DEMO.map -o "), std::string::npos);
+    EXPECT_NE(run.Log().find("tarnlink -a -q -g -mDEMO.map -o "), std::string::npos);
     EXPECT_NE(run.Log().find("-g -l -t -o"), std::string::npos);
     // A bank record wherever a module starts on a later page.
     std::string hex = run.Read("EPROM.HEX");
@@ -352,8 +352,9 @@ TEST(LinkPasses, TheExternalsModuleLinksItsObjects) {
     r = run.Run(source);
     EXPECT_NE(r.out.find("Build error - tarnlink call"), std::string::npos) << r.out;
     std::string lk = run.Read("EPROM.LK");
-    EXPECT_NE(lk.find("\"" + run.Program() + "CLPMATH.O\"\r\n\"" + run.Program() + "XGENERIC.O\"\r\n\"" + run.Source() +
-                      "mylib.O\"\r\n\"" + run.Program() + "QvCompJp.o\"\r\n"),
+    // An object of the source folder by name alone, the program's in full.
+    EXPECT_NE(lk.find("\"" + run.Program() + "CLPMATH.O\"\r\n\"" + run.Program() +
+                      "XGENERIC.O\"\r\n\"mylib.O\"\r\n\"" + run.Program() + "QvCompJp.o\"\r\n"),
               std::string::npos)
         << lk;
 }

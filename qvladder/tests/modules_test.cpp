@@ -50,7 +50,7 @@ TEST(Modules, MachineModulePrologueAndEnd) {
               "\t  endif\n"
               " endif\n\n"
               "MACH_S EQU 3\n\n"
-              " include \"" + f.dir.path() + "/DEMO.I1\"\n\n"
+              " include \"DEMO.I1\"\n\n"
               " EXTERN VARIAVEIS\n EXTERN ARG1LEN\n EXTERN ARG2LEN\n EXTERN ARG3LEN\n EXTERN ARG4LEN\n EXTERN ARG5LEN\n"
               " EXTERN ARG6LEN\n EXTERN ARG7LEN\n EXTERN ARG8LEN\n EXTERN ARG9LEN\n EXTERN ARG10LEN\n"
               "\tCSEG\n\n"

@@ -66,9 +66,10 @@ public:
             program_.write(name, "runtime");
         program_.write("QVK09HZ.BIN", std::string(0x1000, '\x5A'));
         ::setenv("FAKE_LOG", program_.file("log").c_str(), 1);
+        ::setenv("FAKE_FOLDERS", program_.file("folders").c_str(), 1);
     }
     ~Builds() {
-        for (const char* name : {"TMPDIR", "QELMO_FIXED_TIME", "QVLADDER_JOBS", "FAKE_LOG"}) ::unsetenv(name);
+        for (const char* name : {"TMPDIR", "QELMO_FIXED_TIME", "QVLADDER_JOBS", "FAKE_LOG", "FAKE_FOLDERS"}) ::unsetenv(name);
     }
 
     // One build of the source in the same folder as every other build of
@@ -76,6 +77,7 @@ public:
     Build Run(const std::string& source, const char* jobs) {
         for (const std::string& name : source_.files()) std::remove(source_.file(name).c_str());
         std::remove(program_.file("log").c_str());
+        std::remove(program_.file("folders").c_str());
         source_.write("DEMO.QV", source);
         source_.write("mylib.O", "external");
         ::setenv("QVLADDER_JOBS", jobs, 1);
@@ -121,6 +123,8 @@ public:
     }
 
     std::string Log() const { return qvtest::ReadText(program_.file("log")); }
+    // The working folders of the tool runs, one a line.
+    std::string Folders() const { return qvtest::ReadText(program_.file("folders")); }
     std::string Temp() const { return temp_.path(); }
 
 private:
@@ -172,8 +176,8 @@ void ExpectSameBuilds(const std::vector<Case>& cases) {
             EXPECT_NE(one.files["EPROM.HEX"].find(":0400000500008"), std::string::npos) << what;
         }
         ExpectSame(one, ahead, what);
-        // The runs went ahead indeed: the stand-ins met the jobs' folders.
-        EXPECT_NE(builds.Log().find(builds.Temp()), std::string::npos) << what;
+        // The runs went ahead indeed: the stand-ins ran in the jobs' folders.
+        EXPECT_NE(builds.Folders().find(builds.Temp()), std::string::npos) << what;
         if (*c.value) ::unsetenv(c.name);
     }
 }

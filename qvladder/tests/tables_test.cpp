@@ -67,11 +67,11 @@ TEST(Tables, HeaderModuleGoldenText) {
     EXPECT_EQ(r.modules[0].substr(0, 46), "CODE_MODE\tEQU\t0\nSNAP_SHOT\t.SET\t0\nMACH_S EQU 0\n");
     EXPECT_EQ(AfterIncludes(r, 0),
               " EXTERN VARIAVEIS\n\n"
-              " include \"<dir>/DEMO.I1\"\n\n"
+              " include \"DEMO.I1\"\n\n"
               " if INCL_FILE == 3\n"
-              " include \"<dir>/DEMO.I3\"\n"
+              " include \"DEMO.I3\"\n"
               " else\n"
-              " include \"<dir>/DEMO.I2\"\n"
+              " include \"DEMO.I2\"\n"
               " endif\n\n"
               "\tCSEG\n\n"
               "\n PUBLIC _BANKINI\n_BANKINI:\n"

@@ -199,7 +199,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {FATAL_INTERNAL_AT, "SectionInterface.EmissionOutsideTheBufferIsAFatalError"},
     {FATAL_OUT_OF_MEMORY, nullptr, kMemory},  // "Out of memory (%s)"
     {FATAL_TOO_MANY, nullptr, kLimitIsError2},  // "Too many assembly errors"
-    {FATAL_OPEN_INTERMEDIATE, "Options.TemporaryFilesAreMadeOnlyWhereNoFileIsInTheWay"},
+    {FATAL_OPEN_INTERMEDIATE, "Options.TemporaryFilesLeaveNothingAndAreNotStoppedByOldOnes"},
     {FATAL_READ_INTERMEDIATE, "TokenFile.AShortTokenFileIsFatal"},
     {FATAL_WRITE_INTERMEDIATE, nullptr, kDiskFailure},  // "Error writing intermediate file"
     {FATAL_OPEN_OBJECT, "HexImage.TheOutputNameOfMinusO"},
@@ -222,6 +222,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {USAGE_MISSING_QUOTE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
     {USAGE_INVALID_VALUE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
     {USAGE_ALREADY_DEFINED, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
+    {USAGE_NOT_REGULAR, "Options.ASourceThatIsNotARegularFileIsRefused"},
     {TEXT_PROCESSOR_NOT_BUILT, "Options.AProcessorWithoutItsBackEndEndsTheRunWithOneError"},
     {TEXT_DEBUG_SEQUENCE, "DebuggingRecords.APassTwoThatMeetsOtherDirectivesIsAnError"},
     {TEXT_BRANCHES_UNSETTLED, "SectionInterface.RelaxationThatNeverSettlesEndsTheRunNamingTheBranch"},

@@ -2,6 +2,7 @@
 // definitions, the include paths and the processor choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -225,28 +226,45 @@ TEST(Options, QuietSuppressesTheBanner) {
 }
 
 // The token file and the macro body file are made in the current folder
-// under their names ("tarnasmI" and "tarnasmM" with four digits of the
-// process number) only when no such file exists; one left by another run is
-// neither opened nor removed.
-TEST(Options, TemporaryFilesAreMadeOnlyWhereNoFileIsInTheWay) {
+// under names of the run alone and unlinked at once: files under the names
+// of this process's digits ("tarnasmI" and "tarnasmM" and four digits of the
+// process number), as a killed run leaves them, neither stop the run nor
+// are touched, and the run leaves no file of its own but its output.
+TEST(Options, TemporaryFilesLeaveNothingAndAreNotStoppedByOldOnes) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%04ld", long(::getpid()) % 10000);
-    for (const char* prefix : {"tarnasmI", "tarnasmM"}) {
-        TempDir dir;
-        dir.write("t.asm", "m .macro\n nop\n .endm\n m\n");
-        std::string name = std::string(prefix) + digits;
-        dir.write(name, "someone else's");
-        RunResult r = run_assembler({"-q", "-o", "-pZ180", "t.asm"});
-        EXPECT_EQ(r.exit, 15) << name;
-        EXPECT_NE(r.output.find("TARNASM-F0006 Fatal: Error opening intermediate file '" + name + "'"), std::string::npos)
-            << r.output;
-        EXPECT_EQ(dir.read(name), "someone else's");
-        EXPECT_EQ(dir.files(), (std::vector<std::string>{"t.asm", name})) << "the other temporary file is removed";
-    }
     TempDir dir;
     dir.write("t.asm", "m .macro\n nop\n .endm\n m\n");
-    EXPECT_EQ(run_assembler({"-q", "-o", "-pZ180", "t.asm"}).exit, 0);
-    EXPECT_EQ(dir.files(), (std::vector<std::string>{"t.asm", "t.o"}));
+    std::vector<std::string> expected{"t.asm", "t.o"};
+    for (const char* prefix : {"tarnasmI", "tarnasmM"}) {
+        dir.write(prefix + std::string(digits), "someone else's");
+        expected.push_back(prefix + std::string(digits));
+    }
+    RunResult r = run_assembler({"-q", "-o", "-pZ180", "t.asm"});
+    EXPECT_EQ(r.exit, 0) << r.output;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.files(), expected);
+    EXPECT_EQ(dir.read(std::string("tarnasmI") + digits), "someone else's");
+
+    // A current folder where no file can be made (here one removed under
+    // the run) is fatal 6, named by the file's first part.
+    TempDir gone;
+    ASSERT_EQ(::rmdir(gone.path().c_str()), 0);
+    r = run_assembler({"-q", "-o", "-pZ180", dir.file("t.asm")});
+    EXPECT_EQ(r.exit, 15);
+    EXPECT_NE(r.output.find(std::string("TARNASM-F0006 Fatal: Error opening intermediate file 'tarnasmI") + digits + "'"),
+              std::string::npos)
+        << r.output;
+}
+
+// What is not a regular file (here a folder; a FIFO in the program's own
+// tests) is refused as the source.
+TEST(Options, ASourceThatIsNotARegularFileIsRefused) {
+    TempDir dir;
+    ::mkdir("d.asm", 0700);
+    RunResult r = run_assembler({"-q", "d.asm"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.output.find("Cannot open 'd.asm': it is not a regular file\n"), std::string::npos) << r.output;
 }
 
 }  // namespace

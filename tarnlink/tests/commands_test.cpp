@@ -142,6 +142,21 @@ TEST(LinkInputs, LongPathsAreShownByTheirLast28Characters) {
                                                         "line 0002: Cannot open filename 'nosuch.o'"});
 }
 
+// What is not a regular file (here a folder; a FIFO in the program's own
+// tests) is refused by name, on the command line and in a command file.
+TEST(LinkInputs, WhatIsNotARegularFileIsRefused) {
+    TempDir dir;
+    ::mkdir("f.o", 0755);
+    dir.write("m.o", z180Module());
+    dir.write("x.lk", "m.o\nf.o\n");
+    RunResult r = run_linker({"-q", "f.o"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.output.find("Cannot open filename 'f.o': it is not a regular file\n"), std::string::npos) << r.output;
+    r = run_linker({"-q", "x.lk"});
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{"TARNLINK-F0002 Fatal: file x.lk: line 0002: Cannot open "
+                                                        "filename 'f.o': it is not a regular file"});
+}
+
 // ---- pass 1 -------------------------------------------------------------------------
 struct Pass1Case {
     const char* name;

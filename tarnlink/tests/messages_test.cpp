@@ -119,6 +119,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {LUSAGE_INVALID_OPTION, "Table/LinkPass1Error.IsFatalWithFileAndLine/InvalidOption"},
     {LUSAGE_NO_INPUT, "Table/LinkUsageErrors.PrintBannerMessageAndUsageAndExitWith2/NoArguments"},
     {LUSAGE_CANNOT_OPEN, "LinkInputs.LongPathsAreShownByTheirLast28Characters"},
+    {LUSAGE_NOT_REGULAR, "LinkInputs.WhatIsNotARegularFileIsRefused"},
     {LCMD_PLACE, "LinkInputs.LongPathsAreShownByTheirLast28Characters"},
     {LCMD_SYNTAX, "Table/LinkPass1Error.IsFatalWithFileAndLine/GroupWithoutEquals"},
     {LCMD_EXTRA_CHARACTERS, "Table/LinkPass1Error.IsFatalWithFileAndLine/TwoFilesOnALine"},

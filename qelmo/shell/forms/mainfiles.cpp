@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "platform/path.h"
+#include "platform/tempfile.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/build/compilersetup.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -115,6 +116,10 @@ std::string TMainForm::RunTempFolder() {
     const std::optional<std::string> run = platform::path::makeRunFolder(base, error);
     runTemp_.folder = run ? platform::path::withSeparator(*run) : base;
     runTemp_.owned = run.has_value();
+    // A run ended by a termination signal takes it along as at exit (the
+    // program's handler; the folders of runs killed outright are swept by
+    // the next run that makes one).
+    if (run) platform::tempfile::registerFolderForRemoval(*run);
     runTemp_.base = base != own ? base : std::string();
     state_.TempFolders = {runTemp_.folder, base};
     return runTemp_.folder;
@@ -123,9 +128,9 @@ std::string TMainForm::RunTempFolder() {
 void TMainForm::RemoveRunTempFolder() {
     if (!runTemp_.owned) return;
     std::string error;
-    platform::path::removeTree(runTemp_.folder, error);
-    // The per-user folder goes when no other run uses it.
-    if (!runTemp_.base.empty()) ::rmdir(platform::path::toNative(runTemp_.base).c_str());
+    // The per-user folder goes too when no other run uses it.
+    platform::path::removeRunFolder(runTemp_.folder, error, runTemp_.base);
+    platform::tempfile::forgetFolder(runTemp_.folder);
     runTemp_ = {};
 }
 

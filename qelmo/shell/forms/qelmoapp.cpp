@@ -5,6 +5,7 @@
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
+#include "platform/tempfile.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/version.h"
@@ -19,6 +20,9 @@ bool ShowVersionWhenAsked(const std::vector<std::string>& args, MessageBoxServic
 
 int RunQelmo(int argc, char** argv) {
     QApplication app(argc, argv);
+    // A termination signal removes the run's temporary folder, as an exit
+    // does, and ends with 128 + the signal's number.
+    platform::tempfile::installSignalCleanup(-1);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     TQtMessageBoxes messages(nullptr);

@@ -24,12 +24,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -338,6 +342,35 @@ TEST_F(ProjectWork, EachRunHasItsOwnTemporaryFolder) {
     EXPECT_TRUE(fs::exists(theirs + "build.qv"));
     other.reset();
     EXPECT_FALSE(fs::exists(theirs));
+}
+
+// A run ended by a termination signal takes its temporary folder, with the
+// new files never saved, as an exit does; the folders of runs that are gone
+// (killed outright) are swept when a run starts.
+TEST_F(ProjectWork, TheFoldersOfRunsEndedOrGoneAreRemoved) {
+    const std::string perUser = config.tempFolder() + "/qelmo-" + std::to_string(::getuid());
+    ASSERT_TRUE(fs::create_directories(perUser + "/run-Gone01"));
+    ::chmod(perUser.c_str(), 0700);
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(perUser + "/run-Gone01/untitled1.qld", "unsaved", error)) << error;
+    Start();
+    EXPECT_FALSE(fs::exists(perUser + "/run-Gone01")) << "a folder no living run holds";
+    const std::string temp = Parts(*form).TempFolder();
+    ASSERT_TRUE(platform::text::writeFileAtomic(temp + "untitled2.qld", "unsaved", error)) << error;
+    // The program's handler, as the program installs it, in a copy of this
+    // process: SIGTERM ends it with 143 and takes the run's folders along.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::tempfile::installSignalCleanup(-1);
+        ::raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_FALSE(fs::exists(temp));
+    form.reset();
 }
 
 // No to saving a project the wizard made and nobody saved drops what the IDE

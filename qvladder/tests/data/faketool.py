@@ -3,6 +3,7 @@
 # the tests of qvladder's link passes. It writes the files the real tools
 # write, with contents chosen by the environment:
 #   FAKE_LOG            a file that receives every command line (one per line)
+#   FAKE_FOLDERS        a file that receives the working folder of every run
 #   FAKE_LK_COPY        a file that receives a copy of the last link command file
 #   FAKE_ASM_FAIL=k     the assembler fails on module k
 #   FAKE_NO_OBJECT=k    the assembler writes no object for module k
@@ -28,6 +29,10 @@ def log(argv):
     if path:
         with open(path, "a") as f:
             f.write(" ".join(argv) + "\n")
+    path = os.environ.get("FAKE_FOLDERS")
+    if path:
+        with open(path, "a") as f:
+            f.write(os.getcwd() + "\n")
 
 
 def chosen(name, module):

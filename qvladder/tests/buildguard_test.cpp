@@ -1,0 +1,218 @@
+// Builds that meet in one folder, builds ended by a signal, the run folders
+// of builds that are gone, and folders whose names the tools could not take:
+// a build that ends well leaves the image a lone build leaves, and one that
+// is ended leaves nothing of its own.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "compile_support.h"
+#include "platform/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSource =
+    "DEFINE DISPLAY LCD:\n 3224 MODEL, 30 ROWS, 40 COLS\nWORD W0, W1\n"
+    "MACHINE(1)\nSTATE 0:\n W0 := W1 * 3 + 1\n IF W0 > 7 THEN GOTO 1\n"
+    "STATE 1:\n $WPOS(1, 1)\n GOTO 0\nENDMACHINE\n"
+    "MACHINE(2)\nSTATE 0:\n W1 := W0 + 2\n GOTO 0\nENDMACHINE\n";
+
+// The environment of a test's builds: its own temporary folder (TMPDIR) and
+// a fixed time; `standIns` puts a copy of qvladder beside the stand-in tools
+// (qvladder/tests/data/faketool.py), else the kit is used.
+class Kit {
+public:
+    explicit Kit(bool standIns) {
+        ::setenv("TMPDIR", temp_.path().c_str(), 1);
+        ::setenv("QELMO_FIXED_TIME", "1700000000", 1);
+        if (!standIns) {
+            folder_ = QELMO_BIN_DIR;
+            return;
+        }
+        folder_ = program_.path();
+        fs::copy_file(std::string(QELMO_BIN_DIR) + "/qvladder", program_.file("qvladder"));
+        const std::string tool = qvtest::ReadText(std::string(QELMO_SOURCE_DIR) + "/qvladder/tests/data/faketool.py");
+        for (const char* name : {"tarnasm", "tarnlink"}) program_.write(name, tool);
+        for (const char* name : {"qvladder", "tarnasm", "tarnlink"}) ::chmod(program_.file(name).c_str(), 0755);
+        for (const char* name : {"QvCompV.O", "QvCompJp.o", "QvCompJpDeb.o", "CLPMATH.O", "XGENERIC.O"})
+            program_.write(name, "runtime");
+        program_.write("QVK09HZ.BIN", std::string(0x1000, '\x5A'));
+    }
+    ~Kit() {
+        for (const char* name : {"TMPDIR", "QELMO_FIXED_TIME", "QVLADDER_JOBS", "FAKE_HANG"}) ::unsetenv(name);
+    }
+
+    std::string qvladder() const { return folder_ + "/qvladder"; }
+    const qvtest::ScratchFolder& temp() const { return temp_; }
+
+    // A build of `source` in `folder`, to its end.
+    testsupport::ProgramRun Build(const std::string& folder, const std::string& source, const char* jobs = "1") {
+        ::setenv("QVLADDER_JOBS", jobs, 1);
+        return qvtest::RunProgram(folder, {qvladder(), "-q", source});
+    }
+
+    // A build started and left running; its output comes through a pipe.
+    bool Start(platform::ChildProcess& build, const std::string& folder, const char* source, const char* jobs = "1") {
+        ::setenv("QVLADDER_JOBS", jobs, 1);
+        platform::ProcessSetup setup;
+        setup.argv = {qvladder(), "-q", source};
+        setup.workdir = folder;
+        std::string error;
+        const bool started = build.start(setup, error);
+        EXPECT_TRUE(started) << error;
+        return started;
+    }
+
+    // Every file left in the temporary folder, empty folders aside.
+    std::vector<std::string> LeftInTemp() const {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(temp_.path()))
+            if (!entry.is_directory()) left.push_back(entry.path());
+        return left;
+    }
+
+private:
+    qvtest::ScratchFolder temp_, program_;
+    std::string folder_;
+};
+
+std::map<std::string, std::string> Images(const testsupport::TempDir& folder) {
+    std::map<std::string, std::string> images;
+    for (const char* name : {"EPROM.HEX", "EPROM.BIN"}) images[name] = folder.read(name);
+    return images;
+}
+
+// A second build of a folder waits while the first holds the folder's build
+// lock (here this test holds it, as a first build would), touching nothing
+// in the folder meanwhile, and then builds the image a lone build builds.
+TEST(BuildGuard, ASecondBuildOfTheFolderWaitsForTheFirst) {
+    Kit kit(false);
+    qvtest::ScratchFolder lone, shared;
+    lone.write("DEMO.QV", kSource);
+    ASSERT_EQ(kit.Build(lone.path(), "DEMO.QV").exit, 0);
+    ASSERT_FALSE(lone.read("EPROM.BIN").empty());
+
+    shared.write("DEMO.QV", kSource);
+    const int lock = ::open(shared.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    platform::ChildProcess build;
+    ASSERT_TRUE(kit.Start(build, shared.path(), "DEMO.QV"));
+    std::string output;
+    bool eof = false;
+    const std::string waiting = "Waiting: another build of this project is running in " + qvladder::Upper(shared.path()) + "/\n";
+    EXPECT_TRUE(testsupport::wait_until([&] {
+        build.readOutput(output, 10, eof);
+        return output.find(waiting) != std::string::npos || eof;
+    })) << output;
+    EXPECT_NE(output.find(waiting), std::string::npos) << output;
+    EXPECT_EQ(output.find("Pass 1"), std::string::npos) << output;
+    EXPECT_EQ(shared.files(), std::vector<std::string>{"DEMO.QV"}) << "nothing is made while it waits";
+    ::close(lock);
+    EXPECT_EQ(build.readAllAndWait(output), 0) << output;
+    EXPECT_EQ(Images(shared), Images(lone));
+}
+
+// Ended by SIGTERM or SIGINT to qvladder alone while a tool run is under way
+// (the stand-in assembler waits to be ended), a build ends its tool runs and
+// leaves nothing of its own: neither work files in the source folder nor
+// folders of its runs ahead in the temporary folder.
+TEST(BuildGuard, AnInterruptedBuildEndsItsToolsAndLeavesNothing) {
+    for (const char* jobs : {"1", "4"}) {
+        for (int signal : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string("jobs ") + jobs + ", signal " + std::to_string(signal));
+            Kit kit(true);
+            qvtest::ScratchFolder source, hang;
+            source.write("DEMO.QV", kSource);
+            ::setenv("FAKE_HANG", hang.path().c_str(), 1);
+            platform::ChildProcess build;
+            ASSERT_TRUE(kit.Start(build, source.path(), "DEMO.QV", jobs));
+            ::unsetenv("FAKE_HANG");
+            ASSERT_TRUE(testsupport::wait_until([&] { return !hang.files().empty() || !build.running(); }));
+            const std::vector<std::string> tools = hang.files();
+            ASSERT_FALSE(tools.empty()) << "no tool run got under way";
+            EXPECT_GT(source.files().size(), 1u) << "the build has made its work files";
+            ASSERT_EQ(::kill(build.pid(), signal), 0);
+            std::string output;
+            EXPECT_EQ(build.readAllAndWait(output), 1) << output;
+            for (const std::string& pid : tools)
+                EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "the tool run " << pid << " still runs";
+            // The symbol listing is an output of the first pass, not a work
+            // file: what an ended build does with it is the outputs' rule.
+            std::vector<std::string> left = source.files();
+            std::erase(left, "DEMO.LSYM");
+            EXPECT_EQ(left, std::vector<std::string>{"DEMO.QV"});
+            EXPECT_EQ(kit.LeftInTemp(), std::vector<std::string>{});
+        }
+    }
+}
+
+// The folders that builds killed outright left in the user's temporary
+// folder are swept by the next build that makes one; a build leaves nothing
+// there, not even the user's temporary folder once it is empty.
+TEST(BuildGuard, FoldersOfBuildsThatAreGoneAreSwept) {
+    Kit kit(true);
+    const std::string user = kit.temp().file("qelmo-" + std::to_string(::getuid()));
+    for (const char* dead : {"run-Ab3dEf", "run-zz0000"}) {
+        ASSERT_TRUE(fs::create_directories(user + "/" + dead + "/p0m1"));
+        kit.temp().write(fs::path(user).filename().string() + "/" + dead + "/p0m1/DEMO.S", "left");
+    }
+    ::chmod(user.c_str(), 0700);
+    qvtest::ScratchFolder source;
+    source.write("DEMO.QV", kSource);
+    testsupport::ProgramRun r = kit.Build(source.path(), "DEMO.QV", "4");
+    EXPECT_EQ(r.exit, 0) << r.output;
+    EXPECT_FALSE(fs::exists(user)) << "swept, and the emptied folder removed";
+    EXPECT_TRUE(fs::is_empty(kit.temp().path()));
+}
+
+// A project in a folder whose name holds characters outside ASCII builds,
+// also with the runs ahead in such a temporary folder, into the image of the
+// same project elsewhere; a source whose own name holds them is refused at
+// the start with a message that names it.
+TEST(BuildGuard, FoldersWithNamesOutsideAsciiBuild) {
+    Kit kit(false);
+    qvtest::ScratchFolder plain;
+    plain.write("DEMO.QV", kSource);
+    ASSERT_EQ(kit.Build(plain.path(), "DEMO.QV").exit, 0);
+
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        qvtest::ScratchFolder root;
+        const std::string folder = root.file("\xC3\x9C" "berpr\xC3\xBC" "fung");
+        const std::string temp = root.file("tmp-\xC3\x9F");
+        ASSERT_TRUE(fs::create_directory(folder));
+        ASSERT_TRUE(fs::create_directory(temp));
+        ::setenv("TMPDIR", temp.c_str(), 1);
+        root.write("\xC3\x9C" "berpr\xC3\xBC" "fung/DEMO.QV", kSource);
+        testsupport::ProgramRun r = kit.Build(folder, "DEMO.QV", jobs);
+        EXPECT_EQ(r.exit, 0) << r.output;
+        EXPECT_EQ(testsupport::read_file(folder + "/EPROM.HEX"), plain.read("EPROM.HEX"));
+        EXPECT_EQ(testsupport::read_file(folder + "/EPROM.BIN"), plain.read("EPROM.BIN"));
+    }
+
+    qvtest::ScratchFolder other;
+    other.write("caf\xC3\xA9.qv", kSource);
+    testsupport::ProgramRun r = kit.Build(other.path(), "caf\xC3\xA9.qv");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.output.find("Build error - CAF\xC3\xA9.QV: a name with non-ASCII characters, which tarnasm and "
+                            "tarnlink do not take"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Pass 1"), std::string::npos) << r.output;
+    EXPECT_EQ(other.files(), std::vector<std::string>{"caf\xC3\xA9.qv"});
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The tarnasm program against what other runs and the file system put in its
+// way: inputs that are not files, and the files of runs that were killed.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/process.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+std::string tarnasm() { return std::string(QELMO_BIN_DIR) + "/tarnasm"; }
+
+// Runs the program and waits for its end with a generous deadline; a run
+// still going then is ended and counts as hanging (exit -1).
+testsupport::ProgramRun runOrEnd(const std::vector<std::string>& argv, const std::string& folder) {
+    platform::ProcessSetup setup;
+    setup.argv = argv;
+    setup.workdir = folder;
+    platform::ChildProcess child;
+    std::string error;
+    if (!child.start(setup, error)) return {-1, error};
+    testsupport::ProgramRun run;
+    bool eof = false;
+    const bool ended = testsupport::wait_until([&] {
+        child.readOutput(run.output, 10, eof);
+        return eof;
+    });
+    if (!ended) {
+        child.terminateGroup();
+        return {-1, run.output + "(hangs)"};
+    }
+    run.exit = child.wait();
+    return run;
+}
+
+// A FIFO with no writer as the source or as an included file is refused at
+// once with a message; the run does not wait for a writer.
+TEST(SpecialFiles, AFifoIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* name;
+        const char* source;  // written as t.asm unless it is the FIFO
+        const char* fifo;
+        int exit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the source", nullptr, "f.asm", 2, "Cannot open 'f.asm': it is not a regular file\n"},
+        {"an included file", " .include \"f.inc\"\n nop\n", "f.inc", 1,
+         "t.asm: line 0001: TARNASM-E0063 Error: Cannot open file 'f.inc'\n"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir("tarnasm-inputs");
+        ASSERT_EQ(::mkfifo(dir.file(c.fifo).c_str(), 0600), 0);
+        if (c.source) dir.write("t.asm", c.source);
+        testsupport::ProgramRun r = runOrEnd({tarnasm(), "-q", "-pZ180", "-o", c.source ? "t.asm" : c.fifo}, dir.path());
+        EXPECT_EQ(r.exit, c.exit) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.name << "\n" << r.output;
+        EXPECT_FALSE(dir.exists("t.o")) << c.name;
+    }
+    // A folder given as the source is refused the same way.
+    testsupport::TempDir dir("tarnasm-inputs");
+    ::mkdir(dir.file("d.asm").c_str(), 0700);
+    testsupport::ProgramRun r = runOrEnd({tarnasm(), "-q", "d.asm"}, dir.path());
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.output.find("Cannot open 'd.asm': it is not a regular file\n"), std::string::npos) << r.output;
+}
+
+// A run killed where nothing can be caught leaves no temporary file: the
+// token and macro files are unlinked as soon as they are made. The run is
+// held in its second pass: it reports more errors than the pipe to this
+// test holds, and the test reads only the first of them before the kill.
+TEST(SpecialFiles, AKilledRunLeavesNoTemporaryFile) {
+    testsupport::TempDir dir("tarnasm-killed");
+    std::string source = "m .macro\n nop\n .endm\n m\n";
+    // About 280 KB of messages: far more than the pipe and one read hold.
+    const std::string label(2000, 'x');
+    for (int i = 0; i < 450; ++i) source += label + ":\n";
+    dir.write("t.asm", source);
+    platform::ProcessSetup setup;
+    setup.argv = {tarnasm(), "-q", "-pZ180", "-o", "t.asm"};
+    setup.workdir = dir.path();
+    platform::ChildProcess child;
+    std::string error, output;
+    ASSERT_TRUE(child.start(setup, error)) << error;
+    bool eof = false;
+    ASSERT_TRUE(testsupport::wait_until([&] { return child.readOutput(output, 10, eof) > 0 || eof; }));
+    ASSERT_FALSE(eof) << "the run ended before it was killed";
+    ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
+    EXPECT_EQ(child.wait(), 128 + SIGKILL);
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"t.asm"});
+}
+
+}  // namespace
