@@ -165,8 +165,9 @@ bool relax_branches(Assembler& a) {
             a.relax.last_changed = b;
         } else if (change) {
             // Refused: the branch keeps its size for good, and pass 2
-            // reports the target it cannot reach.
+            // reports the target it cannot reach, and why.
             settled = 1;
+            b->refused = true;
         }
         if (settled) *link = b->next;
         else link = &b->next;
@@ -275,7 +276,7 @@ void relax_until_stable(Assembler& a) {
     }
     a.relax.outcomes.clear();
     for (DeferredBranch* b = a.relax.all; b; b = b->all_next)
-        a.relax.outcomes.push_back({b->section, b->location, b->grown});
+        a.relax.outcomes.push_back({b->section, b->location, b->grown, b->refused});
     std::stable_sort(a.relax.outcomes.begin(), a.relax.outcomes.end());
     a.relax.open = nullptr;
     a.relax.open_tail = &a.relax.open;
@@ -285,7 +286,7 @@ void relax_until_stable(Assembler& a) {
 }
 
 bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown, int32_t* growth) {
-    BranchOutcome key{section, location, 0};
+    BranchOutcome key{section, location, 0, false};
     auto first = std::lower_bound(a.relax.outcomes.begin(), a.relax.outcomes.end(), key);
     if (first == a.relax.outcomes.end() || first->section != section || first->location != location) return false;
     // The first outcome of this location that no branch of pass 2 took yet
@@ -295,10 +296,17 @@ bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, 
     if (a.pass == 2) {
         ++first->taken;
         a.sections.sizes.growth = it->growth;
+        a.sections.sizes.branch_refused = it->refused;
     }
     if (grown) *grown = it->growth != 0;
     if (growth) *growth = it->growth;
     return true;
+}
+
+int branch_reach_error(Assembler& a, int error) {
+    if (a.pass != 2 || !a.sections.sizes.branch_refused) return error;
+    asm_report_error(a, ERR_TEXT, tarnrt::message_text(kAsmMessages, TEXT_BRANCH_INTO_ORG));
+    return -1;
 }
 
 void pieces_close(Assembler& a) {
@@ -440,6 +448,28 @@ void section_buffers_allocate(Assembler& a) {
     for (AsmSection* s = a.sections.list; s; s = s->next) {
         s->data = nullptr;
         if (s->size) s->data = static_cast<uint8_t*>(pool_calloc(size_t(s->size) * s->unit_width, POOL_PASS));
+        s->lookup = nullptr;
+        if (!s->pieces) continue;
+        uint32_t count = 0;
+        for (const SectionPiece* p = s->pieces; p; p = p->next) {
+            if (!(p->flags & PIECE_RESERVED)) ++count;
+        }
+        auto* k = pool_new<PieceLookup>(POOL_PASS);
+        k->count = count;
+        k->reach = pool_new_array<uint64_t>(count, POOL_PASS);
+        k->origin = pool_new_array<uint32_t>(count, POOL_PASS);
+        uint64_t reach = 0;
+        uint32_t before = 0, i = 0;
+        for (const SectionPiece* p = s->pieces; p; p = p->next) {
+            if (p->flags & PIECE_RESERVED) continue;
+            reach = std::max(reach, uint64_t(p->start) + p->length);
+            k->reach[i] = reach;
+            k->origin[i] = p->start - before;
+            before += p->length;
+            ++i;
+        }
+        k->past_all = s->start + before;
+        s->lookup = k;
     }
 }
 

@@ -486,7 +486,7 @@ int jrShort(BackendContext& ctx, uint8_t opcode, const Operand& target, bool rel
     }
     if (v.cls == CLASS_UNDEFINED || v.cls == CLASS_ILLEGAL) return done(ctx, b.add(0), ERR_INVALID_OPERAND);
     int32_t distance = int32_t(v.value.u - ((ctx.section ? ctx.section->location : 0) + 2));
-    if (distance < -128 || distance > 127) return done(ctx, b.add(0), ERR_OUT_OF_RANGE);
+    if (distance < -128 || distance > 127) return done(ctx, b.add(0), branch_reach_error(ctx.core, ERR_OUT_OF_RANGE));
     return done(ctx, b.add(uint32_t(distance)), 0);
 }
 

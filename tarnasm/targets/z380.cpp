@@ -208,7 +208,7 @@ int encodeSized(BackendContext& ctx, const Branch& br, const BranchSize& s, cons
     if (direct) {
         uint32_t value = v.type == TYPE_SHORT ? (v.value.u & 0xFFFF) : v.value.u;
         int64_t e = distance(value, sec ? sec->location : 0, s.size);
-        if (!fits(e, s.bits)) return done(ctx, branchBytes(br, s, 0), ERR_EA_OUT_OF_RANGE);
+        if (!fits(e, s.bits)) return done(ctx, branchBytes(br, s, 0), branch_reach_error(ctx.core, ERR_EA_OUT_OF_RANGE));
         return done(ctx, branchBytes(br, s, uint32_t(e)), 0);
     }
     switch (v.cls) {

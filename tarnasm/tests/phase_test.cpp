@@ -57,6 +57,12 @@ TEST(PassAgreement, EachSourceEndsInAPlainErrorOnItsLineOnEveryProcessor) {
 
 // The messages in full, and what still assembles.
 TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
+    static const std::string kIntoOrg =
+        "TARNASM-E0001 Error: The branch does not reach its target, and its longer form would run into the code "
+        "that .org places after it";
+    // A branch 203 bytes after its target, with code placed by .org right
+    // after its short form.
+    static const char* const kBackOverOrg = "x: NOP\n .blkb 200\n JR x\n .org 203\n NOP\n";
     struct Case {
         const char* name;
         const char* source;
@@ -65,13 +71,22 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
     };
     const Case cases[] = {
         // The branch would grow over the code that .org placed: it keeps its
-        // short form, which does not reach.
-        {"a branch, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ380"},
-         {at(1, "TARNASM-E0074 Error: Effective address operand out of range")}},
-        {"a branch, then .org just past it", " JR 1234h\n .org 2\n nop\n", {"-pZ380"},
-         {at(1, "TARNASM-E0074 Error: Effective address operand out of range")}},
+        // short form, which does not reach, and the error says why.
+        {"a branch, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ380"}, {at(1, kIntoOrg)}},
+        {"a branch, then .org just past it", " JR 1234h\n .org 2\n nop\n", {"-pZ380"}, {at(1, kIntoOrg)}},
+        {"DJNZ, then .org just past it", " DJNZ 1234h\n .org 2\n nop\n", {"-pZ380"}, {at(1, kIntoOrg)}},
+        {"CALR, then .org just past it", " CALR 1234h\n .org 3\n nop\n", {"-pZ382"}, {at(1, kIntoOrg)}},
         {"a branch with room to grow before .org", " JR 1234h\n .org 100h\n nop\n", {"-pZ380"}, {}},
+        {"a label far behind, then .org just past the branch", kBackOverOrg, {"-pZ180", "-J"}, {at(3, kIntoOrg)}},
+        {"a label far behind on the Z188", kBackOverOrg, {"-pZ188", "-J"}, {at(3, kIntoOrg)}},
+        {"a label far behind on the eZ80", kBackOverOrg, {"-peZ80", "-J"}, {at(3, kIntoOrg)}},
+        {"a label far behind on the Z8", kBackOverOrg, {"-pZ8", "-J"}, {at(3, kIntoOrg)}},
+        {"a label far behind on the Z380", kBackOverOrg, {"-pZ380"}, {at(3, kIntoOrg)}},
+        // .org makes the whole section absolute, and there a JR to an
+        // absolute address keeps its short form under -J.
         {"a Z8 branch under -J, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ8", "-J"},
+         {at(1, "TARNASM-E0073 Error: Operand out of range")}},
+        {"a Z180 branch under -J, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ180", "-J"},
          {at(1, "TARNASM-E0073 Error: Operand out of range")}},
         // Both passes open the structure: nop stays in its body.
         {"a .struct offset further down", " .struct fwd\n nop\n .endstruct\nfwd:\n", {"-pZ380"},

@@ -195,6 +195,35 @@ TEST(Z180, RelativeJumpsToOtherSectionsAndSymbols) {
     EXPECT_EQ(codes(longForm.run.output), std::vector<std::string>{});
 }
 
+// Under -J only a JR of a relocatable section grows into JP: in an absolute
+// section (also one that a later .org makes absolute) a JR keeps its short
+// form, and one that does not reach is error 73, on every target of the
+// back-end and in both eZ80 modes.
+TEST(Z180, UnderJAJrInAnAbsoluteSectionKeepsItsShortForm) {
+    struct Row {
+        const char* source;
+        const char* bytes;
+        std::vector<std::string> messages;
+    };
+    const Row rows[] = {
+        {" .org 0\n JR far\n .blkb 200\nfar: NOP\n", "18 00 00", {"E0073"}},
+        {" .org 0\n JR nz,far\n .blkb 200\nfar: NOP\n", "20 00 00", {"E0073"}},
+        {" .org 0\nback: NOP\n .blkb 200\n JR back\n", "00 18 00", {"E0073"}},
+        {" .org 0\n JR near\n NOP\nnear: NOP\n", "18 01 00 00", {}},
+        {" .org 0\n JR 1234h\n", "18 00", {"E0073"}},
+        {" JR 1234h\n .org 100h\n NOP\n", "18 00 00", {"E0073"}},
+        // In a relocatable section it grows.
+        {" JR far\n .blkb 200\nfar: NOP\n", "C3 CB 00 00", {}},
+    };
+    std::vector<Golden> cases;
+    for (const char* processor : {"Z180", "Z188", "eZ80"}) {
+        for (const Row& r : rows) cases.push_back({r.source, processor, r.bytes, r.messages, {"-J"}});
+    }
+    cases.push_back({" .assume adl=1\n .org 0\n JR far\n .blkb 200\nfar: NOP\n", "eZ80", "18 00 00", {"E0073"}, {"-J"}});
+    cases.push_back({" .assume adl=1\n JR far\n .blkb 200\nfar: NOP\n", "eZ80", "C3 CC 00 00 00", {}, {"-J"}});
+    check(cases);
+}
+
 TEST(Z180, TheStatisticsCountEveryOpcodeByPage) {
     uint32_t dd = 0, cbInDd = 0, op5e = 0, ed = 0, ed56 = 0, prefix49 = 0, ld80 = 0;
     assemble(" BIT 3,(IX+5)\n IM 1\n ADD.L A,B\n", {"-peZ80", "-r"}, [&](Assembler& a) {
