@@ -192,15 +192,15 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
             own = p;
     }
     if (ownListed) own = branch->piece;
-    // 2. The change runs on through the following pieces: a gap before an
-    // aligned piece absorbs what it can, a fixed piece stops it. Growth that
-    // would carry code over a piece fixed by `.org` is refused (the fixed
-    // code would overwrite the branch or what moved).
+    // 2. The change runs on through the following pieces, each moving with
+    // the run opened before it in the source: a gap before an aligned piece
+    // absorbs what it can, a fixed piece stops it. Growth that would carry
+    // code over a piece fixed by `.org` is refused (the fixed code would
+    // overwrite the branch or what moved).
     if (own) {
         own->flags |= PIECE_MOVING;
-        int64_t remainder = change;
-        int64_t end = int64_t(own->start) + own->length + change;  // of the last piece that moves
-        for (SectionPiece *prev = own, *q = own->next; q && (prev->flags & PIECE_MOVING); prev = q, q = q->next) {
+        int64_t end = int64_t(own->start) + own->length + change;  // the farthest end of the pieces that move
+        for (SectionPiece* q = own->next; q; q = q->next) {
             if (q->flags & PIECE_FIXED) {
                 if (change > 0 && end > int64_t(q->start)) {
                     for (SectionPiece* p = s->pieces; p; p = p->next) {
@@ -211,16 +211,20 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
                 }
                 break;
             }
+            // Without .org going back, the run opened before a piece is the
+            // piece before it in the list.
+            const SectionPiece* before = q->opened_before;
+            if (!before || !(before->flags & PIECE_MOVING)) continue;
+            int64_t remainder = before == own ? change : before->shift;
             int64_t shift = remainder;
             if (q->alignment) {
-                int64_t gap = int64_t(q->start) - (int64_t(prev->start) + prev->length);
-                if (gap >= remainder) break;
+                int64_t gap = int64_t(q->start) - (int64_t(before->start) + before->length);
+                if (gap >= remainder) continue;
                 shift = roundUp(uint64_t(remainder - gap), q->alignment);
             }
             q->shift = int32_t(shift);
             q->flags |= PIECE_MOVING;
-            remainder = shift;
-            end = int64_t(q->start) + q->length + shift;
+            end = std::max(end, int64_t(q->start) + q->length + shift);
         }
     }
     branch->grown += change;

@@ -383,19 +383,27 @@ void location_set(Assembler& a, uint32_t location, uint32_t alignment) {
         return;
     }
     section_run_close(a, s);
+    // The run opened last: the current one, or the first run, which closing
+    // made a piece just now.
+    SectionPiece* last = s->piece ? s->piece : s->pieces;
     // The first piece that is closed, empty, unaligned and not fixed is
-    // taken again.
+    // taken again; it leaves its place among the runs opened.
     PieceOrder& order = a.sections.piece_order[s];
     SectionPiece* p = nullptr;
     if (!order.reusable.empty()) {
         p = order.listed.at(*order.reusable.begin());
         unlinkPiece(a, s, p);
+        if (p->opened_before) p->opened_before->opened_after = p->opened_after;
+        if (p->opened_after) p->opened_after->opened_before = p->opened_before;
+        if (last == p) last = p->opened_before;
     } else {
         p = pool_new<SectionPiece>(POOL_RUN);
     }
     *p = SectionPiece{};
     p->start = location;
     p->alignment = alignment;
+    p->opened_before = last;
+    if (last) last->opened_after = p;
     insertPiece(a, s, p);
     s->piece = p;
     s->open_piece = p;

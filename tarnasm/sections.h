@@ -97,6 +97,13 @@ struct SectionPiece {
     // Pass 1: the order in which pieces of equal start were listed (the
     // later one after the earlier).
     uint32_t listed;
+    // The runs of the section in the order the source opened them: a run
+    // that is not fixed by `.org` starts where the one opened before it
+    // ended (or at the next multiple of its alignment), so it moves with
+    // that one. After `.org` went back, that need not be the piece before it
+    // in the list.
+    SectionPiece* opened_before;
+    SectionPiece* opened_after;
 };
 
 // Pass 2: where the data runs of a section lie in its buffer, for finding the

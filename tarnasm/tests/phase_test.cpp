@@ -63,6 +63,10 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
     // A branch 203 bytes after its target, with code placed by .org right
     // after its short form.
     static const char* const kBackOverOrg = "x: NOP\n .blkb 200\n JR x\n .org 203\n NOP\n";
+    static const char* const kAlignAfterOrgBack =
+        " .blkb 2\n JR L1\n .blkb 34\n .org 300\nL1:\n .org 1\n .align 32\nL5: NOP\n";
+    static const char* const kGrowsPastOrgBack =
+        "x: NOP\n .blkb 200\n JR x\n .blkb 60\n .org 400\n .org 1\n .align 256\nL5: NOP\n";
     struct Case {
         const char* name;
         const char* source;
@@ -82,6 +86,16 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
         {"a label far behind on the eZ80", kBackOverOrg, {"-peZ80", "-J"}, {at(3, kIntoOrg)}},
         {"a label far behind on the Z8", kBackOverOrg, {"-pZ8", "-J"}, {at(3, kIntoOrg)}},
         {"a label far behind on the Z380", kBackOverOrg, {"-pZ380"}, {at(3, kIntoOrg)}},
+        // A run opened after .org went back moves with what the source put
+        // before it, not with a growing branch that lies before it in the
+        // section: here .align 32 after .org 1 stays at 32, and .align 256
+        // at 256, not pushed over the code that .org 400 places.
+        {"an .align after .org went back, behind a growing branch", kAlignAfterOrgBack, {"-pZ380"}, {}},
+        {"the same under -J, where the JR keeps its short form", kAlignAfterOrgBack, {"-pZ180", "-J"},
+         {at(2, "TARNASM-E0073 Error: Operand out of range")}},
+        {"a growing branch that no longer runs into .org", kGrowsPastOrgBack, {"-pZ180", "-J"}, {}},
+        {"a growing branch that no longer runs into .org on the Z8", kGrowsPastOrgBack, {"-pZ8", "-J"}, {}},
+        {"a growing branch that no longer runs into .org on the Z380", kGrowsPastOrgBack, {"-pZ380"}, {}},
         // .org makes the whole section absolute, and there a JR to an
         // absolute address keeps its short form under -J.
         {"a Z8 branch under -J, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ8", "-J"},
