@@ -109,6 +109,12 @@ TEST(Z180, BadOperandsAreReportedAndKeepTheirSize) {
         {" BIT 8,B\n SET 1,5\n", "Z180", "CB 40 CB C0", {"E0073", "E0058"}},
         {" MLT (HL)\n INC IXH\n", "Z180", "ED 4C 04", {"E0058", "E0012", "E0058"}},
         {" LD HL,(IX+1\n", "Z180", "00", {"E0104"}},
+        // A first operand in error and no comma after it: one error.
+        {" EX @\n", "Z180", "00 08", {"E0005"}},
+        {" IN (HL\n", "Z180", "00 40", {"E0104"}},
+        {" IN0 (IX+\n", "Z180", "ED 30", {"E0005"}},
+        {" OUT0 (\n", "Z180", "ED 01", {"E0005"}},
+        {" LEA (\n", "eZ80", "02", {"E0005"}},
         {" NOP 5\n", "Z180", "00", {"W0004"}},
         // Relocatable values where absolute ones are needed.
         {"lab: IM lab\n RST lab\n BIT lab,B\n", "Z180", "ED 46 C7 CB 40", {"E0110", "E0110", "E0110"}},
