@@ -195,36 +195,51 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     // 2. The change runs on through the following pieces, each moving with
     // the run opened before it in the source: a gap before an aligned piece
     // absorbs what it can, a fixed piece stops it. Growth that would carry
-    // code over a piece fixed by `.org` is refused (the fixed code would
-    // overwrite the branch or what moved).
+    // code over a piece fixed by `.org`, or over code that stays where `.org`
+    // going back placed it, is refused (that code would overwrite the branch
+    // or what moved).
     if (own) {
         own->flags |= PIECE_MOVING;
-        int64_t end = int64_t(own->start) + own->length + change;  // the farthest end of the pieces that move
+        // The farthest end of the pieces that move, and of those of them
+        // that hold data (reserved space may lie over code that stays).
+        int64_t end = int64_t(own->start) + own->length + change;
+        int64_t dataEnd = end;
+        auto runsInto = [&](const SectionPiece* q, int64_t reach) { return change > 0 && reach > int64_t(q->start); };
+        auto refuse = [&] {
+            for (SectionPiece* p = s->pieces; p; p = p->next) {
+                p->flags &= ~PIECE_MOVING;
+                p->shift = 0;
+            }
+            return false;
+        };
         for (SectionPiece* q = own->next; q; q = q->next) {
             if (q->flags & PIECE_FIXED) {
-                if (change > 0 && end > int64_t(q->start)) {
-                    for (SectionPiece* p = s->pieces; p; p = p->next) {
-                        p->flags &= ~PIECE_MOVING;
-                        p->shift = 0;
-                    }
-                    return false;
-                }
+                if (runsInto(q, end)) return refuse();
                 break;
             }
             // Without .org going back, the run opened before a piece is the
-            // piece before it in the list.
+            // piece before it in the list, and a piece that stays lies past
+            // the end of those that move.
+            bool holdsData = q->length && !(q->flags & PIECE_RESERVED);
             const SectionPiece* before = q->opened_before;
-            if (!before || !(before->flags & PIECE_MOVING)) continue;
+            if (!before || !(before->flags & PIECE_MOVING)) {
+                if (holdsData && runsInto(q, dataEnd)) return refuse();
+                continue;
+            }
             int64_t remainder = before == own ? change : before->shift;
             int64_t shift = remainder;
             if (q->alignment) {
                 int64_t gap = int64_t(q->start) - (int64_t(before->start) + before->length);
-                if (gap >= remainder) continue;
+                if (gap >= remainder) {
+                    if (holdsData && runsInto(q, dataEnd)) return refuse();
+                    continue;
+                }
                 shift = roundUp(uint64_t(remainder - gap), q->alignment);
             }
             q->shift = int32_t(shift);
             q->flags |= PIECE_MOVING;
             end = std::max(end, int64_t(q->start) + q->length + shift);
+            if (holdsData) dataEnd = std::max(dataEnd, int64_t(q->start) + q->length + shift);
         }
     }
     branch->grown += change;
