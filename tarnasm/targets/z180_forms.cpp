@@ -528,7 +528,10 @@ int encodeRelativeJump(BackendContext& ctx, MnemonicEntry*) {
     if (ctx.pass == 2) {
         bool grown = false;
         if (s && branch_outcome(ctx.core, s, s->location, &grown)) {
-            return grown ? jrLong(ctx, opcode, target) : jrShort(ctx, opcode, target, false);
+            if (grown) return jrLong(ctx, opcode, target);
+            // Refused the long form, a JR whose target needs it has none.
+            if (int r = branch_reach_error(ctx.core, 0)) return done(ctx, Bytes{}.add(opcode).add(0), r);
+            return jrShort(ctx, opcode, target, false);
         }
     }
     const AsmExprValue& v = target.value;

@@ -105,8 +105,12 @@ int encode_relative_jump(BackendContext& ctx, MnemonicEntry* e) {
     AsmExprValue target;
     if (expr_evaluate_in_space(ctx.core, target, SPACE_PROGRAM)) return done(ctx, Bytes{}.add(opcode).add(0), -1);
     bool grown = false;
-    if (ctx.pass == 2 && s && branch_outcome(ctx.core, s, s->location, &grown))
-        return grown ? jumpForm(ctx, opcode, target) : shortForm(ctx, opcode, target);
+    if (ctx.pass == 2 && s && branch_outcome(ctx.core, s, s->location, &grown)) {
+        if (grown) return jumpForm(ctx, opcode, target);
+        // Refused the long form, a JR whose target needs it has none.
+        if (int r = branch_reach_error(ctx.core, 0)) return done(ctx, Bytes{}.add(opcode).add(0), r);
+        return shortForm(ctx, opcode, target);
+    }
     switch (target.cls) {
     case CLASS_ABSOLUTE:
         if (absoluteSection || !relax) return shortForm(ctx, opcode, target);

@@ -65,6 +65,8 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
     static const char* const kBackOverOrg = "x: NOP\n .blkb 200\n JR x\n .org 203\n NOP\n";
     static const char* const kAlignAfterOrgBack =
         " .blkb 2\n JR L1\n .blkb 34\n .org 300\nL1:\n .org 1\n .align 32\nL5: NOP\n";
+    static const char* const kOverCodeThatStays = " .extern ext\n .org 0\n .blkb 4\n .byte 1\n .org 0\n JR ext\n";
+    static const char* const kDjnzOverCodeThatStays = " .extern ext\n .org 0\n .blkb 3\n .byte 1\n .org 0\n DJNZ ext\n";
     static const char* const kGrowsPastOrgBack =
         "x: NOP\n .blkb 200\n JR x\n .blkb 60\n .org 400\n .org 1\n .align 256\nL5: NOP\n";
     struct Case {
@@ -96,6 +98,14 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
         {"a growing branch that no longer runs into .org", kGrowsPastOrgBack, {"-pZ180", "-J"}, {}},
         {"a growing branch that no longer runs into .org on the Z8", kGrowsPastOrgBack, {"-pZ8", "-J"}, {}},
         {"a growing branch that no longer runs into .org on the Z380", kGrowsPastOrgBack, {"-pZ380"}, {}},
+        // Nor over code that .org going back placed where it stays, nor with
+        // a target in another section.
+        {"a branch to an external, over code placed before .org went back", kOverCodeThatStays, {"-pZ380"},
+         {at(6, kIntoOrg)}},
+        {"DJNZ to an external, over code placed before .org went back", kDjnzOverCodeThatStays, {"-pZ380"},
+         {at(6, kIntoOrg)}},
+        {"a branch to an external, then .org just past it", " .extern ext\n JR ext\n .org 2\n nop\n", {"-pZ380"},
+         {at(2, kIntoOrg)}},
         // .org makes the whole section absolute, and there a JR to an
         // absolute address keeps its short form under -J.
         {"a Z8 branch under -J, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ8", "-J"},
