@@ -443,7 +443,15 @@ void location_align(Assembler& a, uint32_t units) {
     if (!s || units == 0) return;
     uint32_t rem = s->location % units;
     if (rem && !roomFor(a, s, units - rem)) return;
-    if (rem) location_set(a, s->location + (units - rem), units);
+    if (rem) {
+        location_set(a, s->location + (units - rem), units);
+    } else if (a.pass != 2 && s->piece && s->piece == s->open_piece && s->piece->alignment &&
+               s->piece->start == s->location && s->size == 0) {
+        // Aligned already, at the start of a run that an earlier alignment
+        // opened: the run keeps the larger alignment, which pass 2 meets
+        // again where a growing branch moved it.
+        s->piece->alignment = std::max(s->piece->alignment, units);
+    }
     uint8_t exponent = 0;
     while (exponent < 31 && (uint64_t(1) << (exponent + 1)) <= units) ++exponent;
     if (exponent > s->align_exponent) s->align_exponent = exponent;

@@ -67,6 +67,9 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
         " .blkb 2\n JR L1\n .blkb 34\n .org 300\nL1:\n .org 1\n .align 32\nL5: NOP\n";
     static const char* const kOverCodeThatStays = " .extern ext\n .org 0\n .blkb 4\n .byte 1\n .org 0\n JR ext\n";
     static const char* const kDjnzOverCodeThatStays = " .extern ext\n .org 0\n .blkb 3\n .byte 1\n .org 0\n DJNZ ext\n";
+    static const char* const kAlignsAfterOrg =
+        "L1:\n .data\n .org 200\n .blkb 3\n .byte 1,2,3,4\n JR L1\n .align 4\n .byte 1,2,3,4,5,6,7,8\n JR L1\n"
+        " .align 4\n .align 32\n .byte 82,91\n";
     static const char* const kGrowsPastOrgBack =
         "x: NOP\n .blkb 200\n JR x\n .blkb 60\n .org 400\n .org 1\n .align 256\nL5: NOP\n";
     struct Case {
@@ -106,6 +109,11 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
          {at(6, kIntoOrg)}},
         {"a branch to an external, then .org just past it", " .extern ext\n JR ext\n .org 2\n nop\n", {"-pZ380"},
          {at(2, kIntoOrg)}},
+        // An .align that finds the location aligned already, right after
+        // another opened the run, still holds when a branch before it grows.
+        {"a larger .align right after another, behind a growing branch",
+         " .blkb 29\n JR far\n .align 4\n .align 32\nL: .byte 1\n .blkb 300\nfar: nop\n", {"-pZ380"}, {}},
+        {"the same after .org", kAlignsAfterOrg, {"-pZ380"}, {}},
         // .org makes the whole section absolute, and there a JR to an
         // absolute address keeps its short form under -J.
         {"a Z8 branch under -J, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ8", "-J"},
