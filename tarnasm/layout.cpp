@@ -195,9 +195,10 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     // 2. The change runs on through the following pieces, each moving with
     // the run opened before it in the source: a gap before an aligned piece
     // absorbs what it can, a fixed piece stops it. Growth that would carry
-    // code over a piece fixed by `.org`, or over code that stays where `.org`
-    // going back placed it, is refused (that code would overwrite the branch
-    // or what moved).
+    // code over a piece fixed by `.org`, or over code that the source places
+    // later where `.org` going back put it, is refused (that code would
+    // overwrite the branch or what moved). Code placed earlier is overwritten
+    // by the grown branch, as by any statement that `.org` puts over it.
     if (own) {
         own->flags |= PIECE_MOVING;
         // The farthest end of the pieces that move, and of those of them
@@ -220,7 +221,7 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
             // Without .org going back, the run opened before a piece is the
             // piece before it in the list, and a piece that stays lies past
             // the end of those that move.
-            bool holdsData = q->length && !(q->flags & PIECE_RESERVED);
+            bool holdsData = q->length && !(q->flags & PIECE_RESERVED) && q->listed > own->listed;
             const SectionPiece* before = q->opened_before;
             if (!before || !(before->flags & PIECE_MOVING)) {
                 if (holdsData && runsInto(q, dataEnd)) return refuse();

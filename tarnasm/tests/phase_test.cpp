@@ -65,8 +65,10 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
     static const char* const kBackOverOrg = "x: NOP\n .blkb 200\n JR x\n .org 203\n NOP\n";
     static const char* const kAlignAfterOrgBack =
         " .blkb 2\n JR L1\n .blkb 34\n .org 300\nL1:\n .org 1\n .align 32\nL5: NOP\n";
-    static const char* const kOverCodeThatStays = " .extern ext\n .org 0\n .blkb 4\n .byte 1\n .org 0\n JR ext\n";
-    static const char* const kDjnzOverCodeThatStays = " .extern ext\n .org 0\n .blkb 3\n .byte 1\n .org 0\n DJNZ ext\n";
+    static const char* const kUnderCodeThatFollows = " .extern ext\n .org 4\n JR ext\n .org 0\n .blkb 6\n .byte 1\n";
+    static const char* const kDjnzUnderCodeThatFollows =
+        " .extern ext\n .org 4\n DJNZ ext\n .org 0\n .blkb 7\n .byte 1\n";
+    static const char* const kOverCodeBefore = " .extern ext\n .org 0\n .blkb 4\n .byte 1\n .org 0\n JR ext\n";
     static const char* const kAlignsAfterOrg =
         "L1:\n .data\n .org 200\n .blkb 3\n .byte 1,2,3,4\n JR L1\n .align 4\n .byte 1,2,3,4,5,6,7,8\n JR L1\n"
         " .align 4\n .align 32\n .byte 82,91\n";
@@ -101,12 +103,14 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
         {"a growing branch that no longer runs into .org", kGrowsPastOrgBack, {"-pZ180", "-J"}, {}},
         {"a growing branch that no longer runs into .org on the Z8", kGrowsPastOrgBack, {"-pZ8", "-J"}, {}},
         {"a growing branch that no longer runs into .org on the Z380", kGrowsPastOrgBack, {"-pZ380"}, {}},
-        // Nor over code that .org going back placed where it stays, nor with
-        // a target in another section.
-        {"a branch to an external, over code placed before .org went back", kOverCodeThatStays, {"-pZ380"},
-         {at(6, kIntoOrg)}},
-        {"DJNZ to an external, over code placed before .org went back", kDjnzOverCodeThatStays, {"-pZ380"},
-         {at(6, kIntoOrg)}},
+        // Nor over code that the source places later where .org going back
+        // put it, also with a target in another section; code placed earlier
+        // is overwritten as by any statement that .org puts over it.
+        {"a branch to an external, then code after .org went back", kUnderCodeThatFollows, {"-pZ380"},
+         {at(3, kIntoOrg)}},
+        {"DJNZ to an external, then code after .org went back", kDjnzUnderCodeThatFollows, {"-pZ380"},
+         {at(3, kIntoOrg)}},
+        {"a branch to an external over code placed before", kOverCodeBefore, {"-pZ380"}, {}},
         {"a branch to an external, then .org just past it", " .extern ext\n JR ext\n .org 2\n nop\n", {"-pZ380"},
          {at(2, kIntoOrg)}},
         // An .align that finds the location aligned already, right after
