@@ -23,20 +23,7 @@ namespace {
 // The buffer index of a location: the buffer holds only the data runs of
 // the section, packed one after the other.
 bool bufferIndex(const AsmSection* s, uint32_t location, uint32_t& index) {
-    uint32_t before = 0;
-    uint32_t origin = s->start;
-    bool found = false;
-    for (const SectionPiece* p = s->pieces; p; p = p->next) {
-        if (p->flags & PIECE_RESERVED) continue;
-        if (uint64_t(p->start) + p->length > location) {
-            origin = p->start - before;
-            found = true;
-            break;
-        }
-        before += p->length;
-    }
-    if (!found && s->pieces) origin = s->start + before;
-    int64_t i = int64_t(location) - int64_t(origin);
+    int64_t i = int64_t(location) - int64_t(buffer_origin_of(s, location));
     if (i < 0 || i >= int64_t(s->size)) return false;
     index = uint32_t(i);
     return true;

@@ -165,8 +165,9 @@ bool relax_branches(Assembler& a) {
             a.relax.last_changed = b;
         } else if (change) {
             // Refused: the branch keeps its size for good, and pass 2
-            // reports the target it cannot reach.
+            // reports the target it cannot reach, and why.
             settled = 1;
+            b->refused = true;
         }
         if (settled) *link = b->next;
         else link = &b->next;
@@ -191,35 +192,55 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
             own = p;
     }
     if (ownListed) own = branch->piece;
-    // 2. The change runs on through the following pieces: a gap before an
-    // aligned piece absorbs what it can, a fixed piece stops it. Growth that
-    // would carry code over a piece fixed by `.org` is refused (the fixed
-    // code would overwrite the branch or what moved).
+    // 2. The change runs on through the following pieces, each moving with
+    // the run opened before it in the source: a gap before an aligned piece
+    // absorbs what it can, a fixed piece stops it. Growth that would carry
+    // code over a piece fixed by `.org`, or over code that the source places
+    // later where `.org` going back put it, is refused (that code would
+    // overwrite the branch or what moved). Code placed earlier is overwritten
+    // by the grown branch, as by any statement that `.org` puts over it.
     if (own) {
         own->flags |= PIECE_MOVING;
-        int64_t remainder = change;
-        int64_t end = int64_t(own->start) + own->length + change;  // of the last piece that moves
-        for (SectionPiece *prev = own, *q = own->next; q && (prev->flags & PIECE_MOVING); prev = q, q = q->next) {
+        // The farthest end of the pieces that move, and of those of them
+        // that hold data (reserved space may lie over code that stays).
+        int64_t end = int64_t(own->start) + own->length + change;
+        int64_t dataEnd = end;
+        auto runsInto = [&](const SectionPiece* q, int64_t reach) { return change > 0 && reach > int64_t(q->start); };
+        auto refuse = [&] {
+            for (SectionPiece* p = s->pieces; p; p = p->next) {
+                p->flags &= ~PIECE_MOVING;
+                p->shift = 0;
+            }
+            return false;
+        };
+        for (SectionPiece* q = own->next; q; q = q->next) {
             if (q->flags & PIECE_FIXED) {
-                if (change > 0 && end > int64_t(q->start)) {
-                    for (SectionPiece* p = s->pieces; p; p = p->next) {
-                        p->flags &= ~PIECE_MOVING;
-                        p->shift = 0;
-                    }
-                    return false;
-                }
+                if (runsInto(q, end)) return refuse();
                 break;
             }
+            // Without .org going back, the run opened before a piece is the
+            // piece before it in the list, and a piece that stays lies past
+            // the end of those that move.
+            bool holdsData = q->length && !(q->flags & PIECE_RESERVED) && q->listed > own->listed;
+            const SectionPiece* before = q->opened_before;
+            if (!before || !(before->flags & PIECE_MOVING)) {
+                if (holdsData && runsInto(q, dataEnd)) return refuse();
+                continue;
+            }
+            int64_t remainder = before == own ? change : before->shift;
             int64_t shift = remainder;
             if (q->alignment) {
-                int64_t gap = int64_t(q->start) - (int64_t(prev->start) + prev->length);
-                if (gap >= remainder) break;
+                int64_t gap = int64_t(q->start) - (int64_t(before->start) + before->length);
+                if (gap >= remainder) {
+                    if (holdsData && runsInto(q, dataEnd)) return refuse();
+                    continue;
+                }
                 shift = roundUp(uint64_t(remainder - gap), q->alignment);
             }
             q->shift = int32_t(shift);
             q->flags |= PIECE_MOVING;
-            remainder = shift;
-            end = int64_t(q->start) + q->length + shift;
+            end = std::max(end, int64_t(q->start) + q->length + shift);
+            if (holdsData) dataEnd = std::max(dataEnd, int64_t(q->start) + q->length + shift);
         }
     }
     branch->grown += change;
@@ -275,7 +296,7 @@ void relax_until_stable(Assembler& a) {
     }
     a.relax.outcomes.clear();
     for (DeferredBranch* b = a.relax.all; b; b = b->all_next)
-        a.relax.outcomes.push_back({b->section, b->location, b->grown});
+        a.relax.outcomes.push_back({b->section, b->location, b->grown, b->refused});
     std::stable_sort(a.relax.outcomes.begin(), a.relax.outcomes.end());
     a.relax.open = nullptr;
     a.relax.open_tail = &a.relax.open;
@@ -285,7 +306,7 @@ void relax_until_stable(Assembler& a) {
 }
 
 bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown, int32_t* growth) {
-    BranchOutcome key{section, location, 0};
+    BranchOutcome key{section, location, 0, false};
     auto first = std::lower_bound(a.relax.outcomes.begin(), a.relax.outcomes.end(), key);
     if (first == a.relax.outcomes.end() || first->section != section || first->location != location) return false;
     // The first outcome of this location that no branch of pass 2 took yet
@@ -295,10 +316,17 @@ bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, 
     if (a.pass == 2) {
         ++first->taken;
         a.sections.sizes.growth = it->growth;
+        a.sections.sizes.branch_refused = it->refused;
     }
     if (grown) *grown = it->growth != 0;
     if (growth) *growth = it->growth;
     return true;
+}
+
+int branch_reach_error(Assembler& a, int error) {
+    if (a.pass != 2 || !a.sections.sizes.branch_refused) return error;
+    asm_report_error(a, ERR_TEXT, tarnrt::message_text(kAsmMessages, TEXT_BRANCH_INTO_ORG));
+    return -1;
 }
 
 void pieces_close(Assembler& a) {
@@ -440,6 +468,28 @@ void section_buffers_allocate(Assembler& a) {
     for (AsmSection* s = a.sections.list; s; s = s->next) {
         s->data = nullptr;
         if (s->size) s->data = static_cast<uint8_t*>(pool_calloc(size_t(s->size) * s->unit_width, POOL_PASS));
+        s->lookup = nullptr;
+        if (!s->pieces) continue;
+        uint32_t count = 0;
+        for (const SectionPiece* p = s->pieces; p; p = p->next) {
+            if (!(p->flags & PIECE_RESERVED)) ++count;
+        }
+        auto* k = pool_new<PieceLookup>(POOL_PASS);
+        k->count = count;
+        k->reach = pool_new_array<uint64_t>(count, POOL_PASS);
+        k->origin = pool_new_array<uint32_t>(count, POOL_PASS);
+        uint64_t reach = 0;
+        uint32_t before = 0, i = 0;
+        for (const SectionPiece* p = s->pieces; p; p = p->next) {
+            if (p->flags & PIECE_RESERVED) continue;
+            reach = std::max(reach, uint64_t(p->start) + p->length);
+            k->reach[i] = reach;
+            k->origin[i] = p->start - before;
+            before += p->length;
+            ++i;
+        }
+        k->past_all = s->start + before;
+        s->lookup = k;
     }
 }
 

@@ -199,6 +199,7 @@ constexpr MessageRow kRows[] = {
     row(TEXT_PROCESSOR_NOT_BUILT, "Processor '%s' is not supported: its instruction set is not built into this assembler"),
     row(TEXT_DEBUG_SEQUENCE, "The debugging directives of pass 2 differ from those of pass 1 (conditional assembly on a symbol defined later?): their records cannot be matched"),
     row(TEXT_BRANCHES_UNSETTLED, "The sizes of the relative branches do not settle: this branch changes size in every round of the layout"),
+    row(TEXT_BRANCH_INTO_ORG, "The branch does not reach its target, and its longer form would run into the code that .org places after it"),
 };
 
 }  // namespace

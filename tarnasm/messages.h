@@ -205,6 +205,7 @@ inline constexpr tarnrt::Usage<const char*> USAGE_NOT_REGULAR{13};
 inline constexpr tarnrt::Text<const char*> TEXT_PROCESSOR_NOT_BUILT{0};
 inline constexpr tarnrt::Text<> TEXT_DEBUG_SEQUENCE{1};
 inline constexpr tarnrt::Text<> TEXT_BRANCHES_UNSETTLED{2};
+inline constexpr tarnrt::Text<> TEXT_BRANCH_INTO_ORG{3};
 
 // The one table: rows {kind, number, text}, each kind numbered from 0.
 extern const tarnrt::MessageTable kAsmMessages;

@@ -34,21 +34,27 @@ using namespace detail;
 
 namespace {
 
-void insertPiece(AsmSection* s, SectionPiece* p) {
-    SectionPiece** link = &s->pieces;
-    while (*link && (*link)->start <= p->start) link = &(*link)->next;
+PieceOrder::Key keyOf(const SectionPiece* p) { return {p->start, p->listed}; }
+
+// Lists a piece after every piece whose start is not greater.
+void insertPiece(Assembler& a, AsmSection* s, SectionPiece* p) {
+    PieceOrder& order = a.sections.piece_order[s];
+    p->listed = order.next++;
+    auto it = order.listed.emplace(keyOf(p), p).first;
+    SectionPiece** link = it == order.listed.begin() ? &s->pieces : &std::prev(it)->second->next;
     p->next = *link;
     *link = p;
 }
 
-void unlinkPiece(AsmSection* s, SectionPiece* p) {
-    for (SectionPiece** link = &s->pieces; *link; link = &(*link)->next) {
-        if (*link == p) {
-            *link = p->next;
-            p->next = nullptr;
-            return;
-        }
-    }
+void unlinkPiece(Assembler& a, AsmSection* s, SectionPiece* p) {
+    PieceOrder& order = a.sections.piece_order[s];
+    auto it = order.listed.find(keyOf(p));
+    if (it == order.listed.end() || it->second != p) return;
+    SectionPiece** link = it == order.listed.begin() ? &s->pieces : &std::prev(it)->second->next;
+    *link = p->next;
+    p->next = nullptr;
+    order.reusable.erase(it->first);
+    order.listed.erase(it);
 }
 
 void raiseHighest(AsmSection* s) {
@@ -141,11 +147,15 @@ namespace detail {
 
 void section_run_close(Assembler& a, AsmSection* s) {
     if (a.sections.pad) a.sections.pad->flags |= SECFLAG_USED;
-    SectionPiece* open = s->pieces;
-    while (open && (open->flags & PIECE_CLOSED)) open = open->next;
-    if (open) {
+    // Only the last piece that a run opened can be open: each opening
+    // closes the one before.
+    if (SectionPiece* open = s->open_piece) {
         if (!(open->flags & PIECE_RESERVED)) open->length = s->size;
         open->flags |= PIECE_CLOSED;
+        s->open_piece = nullptr;
+        // Closed, a piece no longer changes in pass 1.
+        if (open->length == 0 && open->alignment == 0 && !(open->flags & PIECE_FIXED))
+            a.sections.piece_order[s].reusable.insert(keyOf(open));
     } else if (!s->pieces && s->size > 0) {
         // The first run becomes a piece that starts where emission began;
         // the labels and branches defined in it so far belong to it (a later
@@ -154,7 +164,7 @@ void section_run_close(Assembler& a, AsmSection* s) {
         p->start = s->location - s->size;
         p->length = s->size;
         p->flags = PIECE_CLOSED;
-        insertPiece(s, p);
+        insertPiece(a, s, p);
         for (AsmSymbol* l = s->labels; l; l = l->next_label) {
             if (!l->piece) l->piece = p;
         }
@@ -165,21 +175,26 @@ void section_run_close(Assembler& a, AsmSection* s) {
     s->size = 0;
 }
 
-void buffer_origin_update(AsmSection* s, uint32_t location) {
-    uint32_t before = 0;
-    for (SectionPiece* p = s->pieces; p; p = p->next) {
-        if (p->flags & PIECE_RESERVED) continue;
-        uint64_t end = uint64_t(p->start) + p->length;
-        if (end > location) {
-            s->buffer_origin = p->start - before;
-            return;
-        }
-        before += p->length;
-    }
-    s->buffer_origin = s->start + before;
-}
+void buffer_origin_update(AsmSection* s, uint32_t location) { s->buffer_origin = buffer_origin_of(s, location); }
 
 }  // namespace detail
+
+uint32_t buffer_origin_of(const AsmSection* s, uint32_t location) {
+    // The first data piece in list order that ends after the location: the
+    // first whose running farthest end passes it.
+    if (const PieceLookup* k = s->lookup) {
+        const uint64_t* end = k->reach + k->count;
+        const uint64_t* first = std::upper_bound(static_cast<const uint64_t*>(k->reach), end, uint64_t(location));
+        return first == end ? k->past_all : k->origin[first - k->reach];
+    }
+    uint32_t before = 0;
+    for (const SectionPiece* p = s->pieces; p; p = p->next) {
+        if (p->flags & PIECE_RESERVED) continue;
+        if (uint64_t(p->start) + p->length > location) return p->start - before;
+        before += p->length;
+    }
+    return s->start + before;
+}
 
 void asm_sections_reset(Assembler& a) {
     targets_reset(a);
@@ -232,6 +247,7 @@ void pass_begin(Assembler& a, int pass) {
     if (pass == 1) {
         a.pass = 1;
         a.sections.sizes.log.clear();
+        a.sections.piece_order.clear();
         object_pass_begin(a, 1);
         if (!a.targets.chosen) a.targets.chosen = builtin_target_find(a, a.backends->default_target);
         if (!a.targets.chosen) asm_internal_error(a, "tarnasmomf", __LINE__);
@@ -243,6 +259,8 @@ void pass_begin(Assembler& a, int pass) {
     // Between the passes nothing is reported: the relaxation evaluates
     // targets whose errors pass 2 reports where they stand.
     pieces_close(a);
+    // The relaxation moves pieces: their order of pass 1 is done with.
+    a.sections.piece_order.clear();
     relax_until_stable(a);
     pieces_merge(a);
     pool_release(POOL_PASS);
@@ -365,15 +383,30 @@ void location_set(Assembler& a, uint32_t location, uint32_t alignment) {
         return;
     }
     section_run_close(a, s);
-    SectionPiece* p = s->pieces;
-    while (p && !(p->length == 0 && p->alignment == 0 && !(p->flags & PIECE_FIXED))) p = p->next;
-    if (p) unlinkPiece(s, p);
-    else p = pool_new<SectionPiece>(POOL_RUN);
+    // The run opened last: the current one, or the first run, which closing
+    // made a piece just now.
+    SectionPiece* last = s->piece ? s->piece : s->pieces;
+    // The first piece that is closed, empty, unaligned and not fixed is
+    // taken again; it leaves its place among the runs opened.
+    PieceOrder& order = a.sections.piece_order[s];
+    SectionPiece* p = nullptr;
+    if (!order.reusable.empty()) {
+        p = order.listed.at(*order.reusable.begin());
+        unlinkPiece(a, s, p);
+        if (p->opened_before) p->opened_before->opened_after = p->opened_after;
+        if (p->opened_after) p->opened_after->opened_before = p->opened_before;
+        if (last == p) last = p->opened_before;
+    } else {
+        p = pool_new<SectionPiece>(POOL_RUN);
+    }
     *p = SectionPiece{};
     p->start = location;
     p->alignment = alignment;
-    insertPiece(s, p);
+    p->opened_before = last;
+    if (last) last->opened_after = p;
+    insertPiece(a, s, p);
     s->piece = p;
+    s->open_piece = p;
     s->location = location;
     raiseHighest(s);
 }
@@ -410,7 +443,15 @@ void location_align(Assembler& a, uint32_t units) {
     if (!s || units == 0) return;
     uint32_t rem = s->location % units;
     if (rem && !roomFor(a, s, units - rem)) return;
-    if (rem) location_set(a, s->location + (units - rem), units);
+    if (rem) {
+        location_set(a, s->location + (units - rem), units);
+    } else if (a.pass != 2 && s->piece && s->piece == s->open_piece && s->piece->alignment &&
+               s->piece->start == s->location && s->size == 0) {
+        // Aligned already, at the start of a run that an earlier alignment
+        // opened: the run keeps the larger alignment, which pass 2 meets
+        // again where a growing branch moved it.
+        s->piece->alignment = std::max(s->piece->alignment, units);
+    }
     uint8_t exponent = 0;
     while (exponent < 31 && (uint64_t(1) << (exponent + 1)) <= units) ++exponent;
     if (exponent > s->align_exponent) s->align_exponent = exponent;
@@ -462,6 +503,7 @@ void statement_sizes_begin(Assembler& a) {
     z.reserved = 0;
     z.emitted_in = z.reserved_in = nullptr;
     z.growth = 0;
+    z.branch_refused = false;
     z.known = false;
     z.expected_units = z.expected_reserved = 0;
     if (a.pass != 2) return;

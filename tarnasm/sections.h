@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tarnasm/symbols.h"
@@ -91,6 +94,27 @@ struct SectionPiece {
     uint32_t alignment;  // in units, 0 = none
     int32_t shift;       // relaxation scratch
     uint32_t flags;
+    // Pass 1: the order in which pieces of equal start were listed (the
+    // later one after the earlier).
+    uint32_t listed;
+    // The runs of the section in the order the source opened them: a run
+    // that is not fixed by `.org` starts where the one opened before it
+    // ended (or at the next multiple of its alignment), so it moves with
+    // that one. After `.org` went back, that need not be the piece before it
+    // in the list.
+    SectionPiece* opened_before;
+    SectionPiece* opened_after;
+};
+
+// Pass 2: where the data runs of a section lie in its buffer, for finding the
+// buffer origin of a location without walking the pieces. Over the data
+// pieces in list order: the farthest end among the first i + 1 of them
+// (rising, so searched by halving), and the origin that the i-th gives.
+struct PieceLookup {
+    uint32_t count;
+    uint64_t* reach;
+    uint32_t* origin;
+    uint32_t past_all;  // the origin of a location past every data piece
 };
 
 // A field that the linker patches (pass 2 only).
@@ -140,6 +164,8 @@ struct AsmSection {
     AsmRelocation* relocations_tail;
     SectionPiece* piece;   // the current run (pass 1)
     SectionPiece* pieces;  // sorted by start
+    SectionPiece* open_piece;  // pass 1: the one piece not yet closed, if any
+    const PieceLookup* lookup;  // pass 2 (after the layout)
     uint32_t flags;
     int32_t backend;
     uint8_t align_exponent;
@@ -233,6 +259,9 @@ struct DeferredBranch {
     // branches take more than two sizes (the Z380's 2 or 3, growing to 4 or 5
     // and shrinking back): its size is always shortest + grown.
     uint16_t shortest;
+    // The relaxation refused it a longer form: that would have run into code
+    // placed by `.org`.
+    bool refused;
 };
 // Records a branch at the current location (pass 1).
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree);
@@ -251,12 +280,22 @@ void relax_until_stable(Assembler& a);
 // encoders of pass 2 take the size that the layout reserved.
 bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown,
                     int32_t* growth = nullptr);
+// Pass 2, for an encoder whose branch form does not reach its target:
+// `error`, or, when the relaxation refused this statement's branch a longer
+// form because it would have run into code placed by `.org`, -1 with that
+// cause reported instead.
+int branch_reach_error(Assembler& a, int error);
 
 // The steps between the passes.
 void pieces_close(Assembler& a);
 void pieces_merge(Assembler& a);
 void section_layout(Assembler& a);
+// Gives each section with a size its zeroed buffer, and each section with
+// pieces its lookup of their places in the buffer.
 void section_buffers_allocate(Assembler& a);
+// The buffer origin of a location (pass 2, and the outputs after it): the
+// buffer holds the data pieces packed one after the other.
+uint32_t buffer_origin_of(const AsmSection* s, uint32_t location);
 
 // The target kind installed (the default target's before the first set-up).
 const TargetKind& installed_kind(Assembler& a);
@@ -315,8 +354,20 @@ struct StatementSizes {
     AsmSection* emitted_in = nullptr;      // the section it last emitted into
     AsmSection* reserved_in = nullptr;     // and last reserved space in
     int32_t growth = 0;                    // pass 2: the relaxation's growth of its branch
+    bool branch_refused = false;           // pass 2: the relaxation refused its branch a longer form
     bool known = false;                    // pass 2: pass 1's figures were read
     uint32_t expected_units = 0, expected_reserved = 0;  // pass 2: pass 1's figures
+};
+
+// Pass 1: the pieces of one section in list order (by start, then in the
+// order they were listed), and those that a new run may take again (closed,
+// empty, unaligned and not fixed), so that neither a run's opening nor its
+// place in the list walks the pieces.
+struct PieceOrder {
+    using Key = std::pair<uint32_t, uint32_t>;  // start, listed
+    std::map<Key, SectionPiece*> listed;
+    std::set<Key> reusable;
+    uint32_t next = 0;
 };
 
 struct SectionState {
@@ -336,6 +387,7 @@ struct SectionState {
     AsmRelocation* pending_relocations[2] = {nullptr, nullptr};
     UnitCapture capture;
     StatementSizes sizes;
+    std::unordered_map<const AsmSection*, PieceOrder> piece_order;  // pass 1
 };
 
 // Each branch deferred in pass 1, where it stands after the relaxation.
@@ -343,6 +395,7 @@ struct BranchOutcome {
     const AsmSection* section;
     uint32_t location;
     int32_t growth;
+    bool refused;  // a longer form was refused (see DeferredBranch)
     // After `.org` went back, several branches may stand at one location;
     // pass 2 gives each its own outcome, in the order of the source. The
     // first outcome of such a run counts how many of the run are taken.

@@ -173,7 +173,9 @@ int32_t z180_relax(BackendContext&, DeferredBranch* branch, const AsmExprValue& 
     };
     switch (target.cls) {
     case CLASS_ABSOLUTE:
-        if (s->kind == SECTION_ABSOLUTE && fits(target.value.u)) return 0;
+        // In an absolute section a JR to an absolute target keeps its short
+        // form: pass 2 reports the distance it cannot bridge.
+        if (s->kind == SECTION_ABSOLUTE) return 0;
         break;
     case CLASS_RELOCATABLE:
         if (target.section == s && fits(target.value.u)) return 0;

@@ -208,6 +208,9 @@ Operand read_first_operand(BackendContext& ctx, bool conditions_first = false,
                            const OperandClasses& classes = kZ180Classes);
 // A displacement expression at the current token ("+5" after IX).
 void read_displacement(BackendContext& ctx, Operand& op);
+// The comma after a statement's first operand: 0 or its error, or -1 when
+// the operand's own error is reported already (one error a statement).
+int comma_after(BackendContext& ctx, const Operand& first);
 
 // The field readers. Each returns 0 or -1 (error reported at once, field 0);
 // relocatable values are fields of the instruction at `offset` bytes.

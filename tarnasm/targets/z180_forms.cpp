@@ -117,7 +117,7 @@ int aluSource(BackendContext& ctx, uint8_t base, const Operand& src) {
 int encodeExchange(BackendContext& ctx, const MnemonicEntry*) {
     Operand a = read_first_operand(ctx);
     Bytes b;
-    if (int r = expect_comma(ctx.core)) return done(ctx, b.add(0x00).add(0x08), r);
+    if (int r = comma_after(ctx, a)) return done(ctx, b.add(0x00).add(0x08), r);
     Operand c = read_operand(ctx);
     bool spFirst = a.isInd(PAIR, CODE_SP), spSecond = c.isInd(PAIR, CODE_SP);
     if ((spFirst && c.isReg(PAIR, CODE_HL)) || (a.isReg(PAIR, CODE_HL) && spSecond)) {
@@ -163,7 +163,7 @@ int encodeIn(BackendContext& ctx, const MnemonicEntry* e) {
     Operand a = read_first_operand(ctx);
     Bytes b;
     if (isPortC(a) && ctx.token.code != TOK_COMMA) return done(ctx, b.add(0xED).add(0x70), 0);
-    if (int r = expect_comma(ctx.core)) return done(ctx, b.add(0x00).add(low(e->opcode)), r);
+    if (int r = comma_after(ctx, a)) return done(ctx, b.add(0x00).add(low(e->opcode)), r);
     Operand c = read_operand(ctx);
     if (a.isReg(REG8) && isPortC(c)) return done(ctx, b.add(0xED).add(0x40 + 8 * a.reg->code), 0);
     if (a.isReg(SPECIAL, CODE_F) && isPortC(c)) return done(ctx, b.add(0xED).add(0x70), 0);
@@ -178,7 +178,7 @@ int encodeIn(BackendContext& ctx, const MnemonicEntry* e) {
 // IN0 r,(n) and IN0 F,(n).
 int encodeIn0(BackendContext& ctx, const MnemonicEntry* e) {
     Operand a = read_first_operand(ctx);
-    if (int r = expect_comma(ctx.core)) return done(ctx, opcodeBytes(e), r);
+    if (int r = comma_after(ctx, a)) return done(ctx, opcodeBytes(e), r);
     Operand c = read_operand(ctx);
     Bytes b;
     if (c.kind == OPERAND_ADDR && (a.isReg(REG8) || a.isReg(SPECIAL, CODE_F))) {
@@ -192,7 +192,7 @@ int encodeIn0(BackendContext& ctx, const MnemonicEntry* e) {
 // OUT (C),r and OUT (n),A; OUT0 (n),r.
 int outOperands(BackendContext& ctx, const MnemonicEntry* e, bool out0) {
     Operand a = read_first_operand(ctx);
-    if (int r = expect_comma(ctx.core)) return done(ctx, opcodeBytes(e), r);
+    if (int r = comma_after(ctx, a)) return done(ctx, opcodeBytes(e), r);
     Operand c = read_operand(ctx);
     Bytes b;
     if (!out0 && isPortC(a) && c.isReg(REG8)) return done(ctx, b.add(0xED).add(0x41 + 8 * c.reg->code), 0);
@@ -486,7 +486,7 @@ int jrShort(BackendContext& ctx, uint8_t opcode, const Operand& target, bool rel
     }
     if (v.cls == CLASS_UNDEFINED || v.cls == CLASS_ILLEGAL) return done(ctx, b.add(0), ERR_INVALID_OPERAND);
     int32_t distance = int32_t(v.value.u - ((ctx.section ? ctx.section->location : 0) + 2));
-    if (distance < -128 || distance > 127) return done(ctx, b.add(0), ERR_OUT_OF_RANGE);
+    if (distance < -128 || distance > 127) return done(ctx, b.add(0), branch_reach_error(ctx.core, ERR_OUT_OF_RANGE));
     return done(ctx, b.add(uint32_t(distance)), 0);
 }
 
@@ -528,7 +528,10 @@ int encodeRelativeJump(BackendContext& ctx, MnemonicEntry*) {
     if (ctx.pass == 2) {
         bool grown = false;
         if (s && branch_outcome(ctx.core, s, s->location, &grown)) {
-            return grown ? jrLong(ctx, opcode, target) : jrShort(ctx, opcode, target, false);
+            if (grown) return jrLong(ctx, opcode, target);
+            // Refused the long form, a JR whose target needs it has none.
+            if (int r = branch_reach_error(ctx.core, 0)) return done(ctx, Bytes{}.add(opcode).add(0), r);
+            return jrShort(ctx, opcode, target, false);
         }
     }
     const AsmExprValue& v = target.value;
@@ -578,7 +581,7 @@ int encodeEffectiveAddress(BackendContext& ctx, MnemonicEntry* e) {
     Operand dest;
     if (lea) {
         dest = read_first_operand(ctx);
-        if (int r = expect_comma(ctx.core)) return done(ctx, opcodeBytes(e), r);
+        if (int r = comma_after(ctx, dest)) return done(ctx, opcodeBytes(e), r);
     } else {
         next_token(ctx.core);
     }

@@ -125,6 +125,11 @@ Operand read_operand(BackendContext& ctx, const OperandClasses& classes) {
     return op;
 }
 
+int comma_after(BackendContext& ctx, const Operand& first) {
+    int r = expect_comma(ctx.core);
+    return r && first.bad ? -1 : r;
+}
+
 Operand read_first_operand(BackendContext& ctx, bool conditionsFirst, const OperandClasses& classes) {
     if (conditionsFirst) next_token_conditions_first(ctx.core);
     else next_token(ctx.core);

@@ -208,7 +208,7 @@ int encodeSized(BackendContext& ctx, const Branch& br, const BranchSize& s, cons
     if (direct) {
         uint32_t value = v.type == TYPE_SHORT ? (v.value.u & 0xFFFF) : v.value.u;
         int64_t e = distance(value, sec ? sec->location : 0, s.size);
-        if (!fits(e, s.bits)) return done(ctx, branchBytes(br, s, 0), ERR_EA_OUT_OF_RANGE);
+        if (!fits(e, s.bits)) return done(ctx, branchBytes(br, s, 0), branch_reach_error(ctx.core, ERR_EA_OUT_OF_RANGE));
         return done(ctx, branchBytes(br, s, uint32_t(e)), 0);
     }
     switch (v.cls) {
@@ -218,6 +218,8 @@ int encodeSized(BackendContext& ctx, const Branch& br, const BranchSize& s, cons
     case CLASS_DIFFERENCE:
     case CLASS_NEGATED: {
         if (ctx.pass != 2) return done(ctx, branchBytes(br, s, 0), 0);
+        // Refused its longest form, a branch has not the size this target needs.
+        if (int r = branch_reach_error(ctx.core, 0)) return done(ctx, branchBytes(br, s, 0), r);
         AsmExprValue field = v;
         int offset = s.size - s.bits / 8;
         int r = operand_relative(ctx.core, field, s.bits, offset, s.bits / 8);

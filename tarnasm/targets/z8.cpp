@@ -69,7 +69,7 @@ int shortForm(BackendContext& ctx, uint8_t opcode, const AsmExprValue& target) {
     if (v.cls == CLASS_ABSOLUTE || (v.cls == CLASS_RELOCATABLE && v.section == s)) {
         if (v.cls == CLASS_ABSOLUTE && !is_integer_type(v.type)) return done(ctx, b.add(0), ERR_INVALID_OPERAND);
         int32_t d = int32_t(v.value.u - ((s ? s->location : 0) + 2));
-        if (!fitsByte(d)) return done(ctx, b.add(0), ERR_OUT_OF_RANGE);
+        if (!fitsByte(d)) return done(ctx, b.add(0), branch_reach_error(ctx.core, ERR_OUT_OF_RANGE));
         return done(ctx, b.add(uint32_t(d)), 0);
     }
     if (ctx.pass != 2) return done(ctx, b.add(0), 0);
@@ -105,8 +105,12 @@ int encode_relative_jump(BackendContext& ctx, MnemonicEntry* e) {
     AsmExprValue target;
     if (expr_evaluate_in_space(ctx.core, target, SPACE_PROGRAM)) return done(ctx, Bytes{}.add(opcode).add(0), -1);
     bool grown = false;
-    if (ctx.pass == 2 && s && branch_outcome(ctx.core, s, s->location, &grown))
-        return grown ? jumpForm(ctx, opcode, target) : shortForm(ctx, opcode, target);
+    if (ctx.pass == 2 && s && branch_outcome(ctx.core, s, s->location, &grown)) {
+        if (grown) return jumpForm(ctx, opcode, target);
+        // Refused the long form, a JR whose target needs it has none.
+        if (int r = branch_reach_error(ctx.core, 0)) return done(ctx, Bytes{}.add(opcode).add(0), r);
+        return shortForm(ctx, opcode, target);
+    }
     switch (target.cls) {
     case CLASS_ABSOLUTE:
         if (absoluteSection || !relax) return shortForm(ctx, opcode, target);
@@ -193,7 +197,10 @@ int32_t z8_relax(BackendContext&, DeferredBranch* branch, const AsmExprValue& ta
     auto fits = [&](uint32_t value) { return fitsByte(int32_t(value - (branch->location + 2))); };
     switch (target.cls) {
     case CLASS_ABSOLUTE:
-        if (branch->section->kind == SECTION_ABSOLUTE && fits(target.value.u)) return 0;
+        // In an absolute section (one that `.org` made absolute after the
+        // branch) a JR to an absolute target keeps its short form: pass 2
+        // reports the distance it cannot bridge.
+        if (branch->section->kind == SECTION_ABSOLUTE) return 0;
         break;
     case CLASS_RELOCATABLE:
         // A target in another section keeps the short form, unsettled.

@@ -20,8 +20,12 @@ int failed(BackendContext& ctx, int error) {
 
 // Evaluates the expression at the current token in the address space
 // `mask`: 0, or -1 (reported). A value that is not defined (class 0) is
-// error 58, reported at once; the operand then reads as 0.
+// error 58, reported at once; the operand then reads as 0. An operand
+// missing at the end of the statement is a syntax error returned, not
+// reported: the form reports its first error only, which may be the
+// missing comma before it.
 int evaluate(BackendContext& ctx, uint32_t mask, AsmExprValue& v) {
+    if (ctx.token.code == TOK_EOL) return ERR_SYNTAX;
     if (expr_evaluate_in_space(ctx.core, v, mask)) return -1;
     if (v.cls == CLASS_UNDEFINED) return failed(ctx, ERR_INVALID_OPERAND);
     return 0;

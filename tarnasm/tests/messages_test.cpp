@@ -226,6 +226,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {TEXT_PROCESSOR_NOT_BUILT, "Options.AProcessorWithoutItsBackEndEndsTheRunWithOneError"},
     {TEXT_DEBUG_SEQUENCE, "DebuggingRecords.APassTwoThatMeetsOtherDirectivesIsAnError"},
     {TEXT_BRANCHES_UNSETTLED, "SectionInterface.RelaxationThatNeverSettlesEndsTheRunNamingTheBranch"},
+    {TEXT_BRANCH_INTO_ORG, "PassAgreement.TheErrorsThatTakeThePlaceOfTheInternalError"},
 };
 
 const bool kWatched = tarnrt::test::install_message_coverage(kAsmMessages, kCoverage);

@@ -60,6 +60,23 @@ TEST(PassAgreement, EachSourceEndsInAPlainErrorOnItsLineOnEveryProcessor) {
 
 // The messages in full, and what still assembles.
 TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
+    static const std::string kIntoOrg =
+        "TARNASM-E0001 Error: The branch does not reach its target, and its longer form would run into the code "
+        "that .org places after it";
+    // A branch 203 bytes after its target, with code placed by .org right
+    // after its short form.
+    static const char* const kBackOverOrg = "x: NOP\n .blkb 200\n JR x\n .org 203\n NOP\n";
+    static const char* const kAlignAfterOrgBack =
+        " .blkb 2\n JR L1\n .blkb 34\n .org 300\nL1:\n .org 1\n .align 32\nL5: NOP\n";
+    static const char* const kUnderCodeThatFollows = " .extern ext\n .org 4\n JR ext\n .org 0\n .blkb 6\n .byte 1\n";
+    static const char* const kDjnzUnderCodeThatFollows =
+        " .extern ext\n .org 4\n DJNZ ext\n .org 0\n .blkb 7\n .byte 1\n";
+    static const char* const kOverCodeBefore = " .extern ext\n .org 0\n .blkb 4\n .byte 1\n .org 0\n JR ext\n";
+    static const char* const kAlignsAfterOrg =
+        "L1:\n .data\n .org 200\n .blkb 3\n .byte 1,2,3,4\n JR L1\n .align 4\n .byte 1,2,3,4,5,6,7,8\n JR L1\n"
+        " .align 4\n .align 32\n .byte 82,91\n";
+    static const char* const kGrowsPastOrgBack =
+        "x: NOP\n .blkb 200\n JR x\n .blkb 60\n .org 400\n .org 1\n .align 256\nL5: NOP\n";
     struct Case {
         const char* name;
         const char* source;
@@ -68,13 +85,47 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
     };
     const Case cases[] = {
         // The branch would grow over the code that .org placed: it keeps its
-        // short form, which does not reach.
-        {"a branch, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ380"},
-         {at(1, "TARNASM-E0074 Error: Effective address operand out of range")}},
-        {"a branch, then .org just past it", " JR 1234h\n .org 2\n nop\n", {"-pZ380"},
-         {at(1, "TARNASM-E0074 Error: Effective address operand out of range")}},
+        // short form, which does not reach, and the error says why.
+        {"a branch, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ380"}, {at(1, kIntoOrg)}},
+        {"a branch, then .org just past it", " JR 1234h\n .org 2\n nop\n", {"-pZ380"}, {at(1, kIntoOrg)}},
+        {"DJNZ, then .org just past it", " DJNZ 1234h\n .org 2\n nop\n", {"-pZ380"}, {at(1, kIntoOrg)}},
+        {"CALR, then .org just past it", " CALR 1234h\n .org 3\n nop\n", {"-pZ382"}, {at(1, kIntoOrg)}},
         {"a branch with room to grow before .org", " JR 1234h\n .org 100h\n nop\n", {"-pZ380"}, {}},
+        {"a label far behind, then .org just past the branch", kBackOverOrg, {"-pZ180", "-J"}, {at(3, kIntoOrg)}},
+        {"a label far behind on the Z188", kBackOverOrg, {"-pZ188", "-J"}, {at(3, kIntoOrg)}},
+        {"a label far behind on the eZ80", kBackOverOrg, {"-peZ80", "-J"}, {at(3, kIntoOrg)}},
+        {"a label far behind on the Z8", kBackOverOrg, {"-pZ8", "-J"}, {at(3, kIntoOrg)}},
+        {"a label far behind on the Z380", kBackOverOrg, {"-pZ380"}, {at(3, kIntoOrg)}},
+        // A run opened after .org went back moves with what the source put
+        // before it, not with a growing branch that lies before it in the
+        // section: here .align 32 after .org 1 stays at 32, and .align 256
+        // at 256, not pushed over the code that .org 400 places.
+        {"an .align after .org went back, behind a growing branch", kAlignAfterOrgBack, {"-pZ380"}, {}},
+        {"the same under -J, where the JR keeps its short form", kAlignAfterOrgBack, {"-pZ180", "-J"},
+         {at(2, "TARNASM-E0073 Error: Operand out of range")}},
+        {"a growing branch that no longer runs into .org", kGrowsPastOrgBack, {"-pZ180", "-J"}, {}},
+        {"a growing branch that no longer runs into .org on the Z8", kGrowsPastOrgBack, {"-pZ8", "-J"}, {}},
+        {"a growing branch that no longer runs into .org on the Z380", kGrowsPastOrgBack, {"-pZ380"}, {}},
+        // Nor over code that the source places later where .org going back
+        // put it, also with a target in another section; code placed earlier
+        // is overwritten as by any statement that .org puts over it.
+        {"a branch to an external, then code after .org went back", kUnderCodeThatFollows, {"-pZ380"},
+         {at(3, kIntoOrg)}},
+        {"DJNZ to an external, then code after .org went back", kDjnzUnderCodeThatFollows, {"-pZ380"},
+         {at(3, kIntoOrg)}},
+        {"a branch to an external over code placed before", kOverCodeBefore, {"-pZ380"}, {}},
+        {"a branch to an external, then .org just past it", " .extern ext\n JR ext\n .org 2\n nop\n", {"-pZ380"},
+         {at(2, kIntoOrg)}},
+        // An .align that finds the location aligned already, right after
+        // another opened the run, still holds when a branch before it grows.
+        {"a larger .align right after another, behind a growing branch",
+         " .blkb 29\n JR far\n .align 4\n .align 32\nL: .byte 1\n .blkb 300\nfar: nop\n", {"-pZ380"}, {}},
+        {"the same after .org", kAlignsAfterOrg, {"-pZ380"}, {}},
+        // .org makes the whole section absolute, and there a JR to an
+        // absolute address keeps its short form under -J.
         {"a Z8 branch under -J, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ8", "-J"},
+         {at(1, "TARNASM-E0073 Error: Operand out of range")}},
+        {"a Z180 branch under -J, then .org back onto it", " JR 1234h\n .org 0\n nop\n", {"-pZ180", "-J"},
          {at(1, "TARNASM-E0073 Error: Operand out of range")}},
         // Both passes open the structure: nop stays in its body.
         {"a .struct offset further down", " .struct fwd\n nop\n .endstruct\nfwd:\n", {"-pZ380"},

@@ -109,6 +109,12 @@ TEST(Z180, BadOperandsAreReportedAndKeepTheirSize) {
         {" BIT 8,B\n SET 1,5\n", "Z180", "CB 40 CB C0", {"E0073", "E0058"}},
         {" MLT (HL)\n INC IXH\n", "Z180", "ED 4C 04", {"E0058", "E0012", "E0058"}},
         {" LD HL,(IX+1\n", "Z180", "00", {"E0104"}},
+        // A first operand in error and no comma after it: one error.
+        {" EX @\n", "Z180", "00 08", {"E0005"}},
+        {" IN (HL\n", "Z180", "00 40", {"E0104"}},
+        {" IN0 (IX+\n", "Z180", "ED 30", {"E0005"}},
+        {" OUT0 (\n", "Z180", "ED 01", {"E0005"}},
+        {" LEA (\n", "eZ80", "02", {"E0005"}},
         {" NOP 5\n", "Z180", "00", {"W0004"}},
         // Relocatable values where absolute ones are needed.
         {"lab: IM lab\n RST lab\n BIT lab,B\n", "Z180", "ED 46 C7 CB 40", {"E0110", "E0110", "E0110"}},
@@ -193,6 +199,35 @@ TEST(Z180, RelativeJumpsToOtherSectionsAndSymbols) {
     AssemblyImage longForm = assemble_image(" JR ext##\n JR NZ,ext##\nafter:\n", {"-pZ180", "-P", "-J"});
     EXPECT_EQ(hex(longForm.text()), "C3 00 00 C2 00 00");
     EXPECT_EQ(codes(longForm.run.output), std::vector<std::string>{});
+}
+
+// Under -J only a JR of a relocatable section grows into JP: in an absolute
+// section (also one that a later .org makes absolute) a JR keeps its short
+// form, and one that does not reach is error 73, on every target of the
+// back-end and in both eZ80 modes.
+TEST(Z180, UnderJAJrInAnAbsoluteSectionKeepsItsShortForm) {
+    struct Row {
+        const char* source;
+        const char* bytes;
+        std::vector<std::string> messages;
+    };
+    const Row rows[] = {
+        {" .org 0\n JR far\n .blkb 200\nfar: NOP\n", "18 00 00", {"E0073"}},
+        {" .org 0\n JR nz,far\n .blkb 200\nfar: NOP\n", "20 00 00", {"E0073"}},
+        {" .org 0\nback: NOP\n .blkb 200\n JR back\n", "00 18 00", {"E0073"}},
+        {" .org 0\n JR near\n NOP\nnear: NOP\n", "18 01 00 00", {}},
+        {" .org 0\n JR 1234h\n", "18 00", {"E0073"}},
+        {" JR 1234h\n .org 100h\n NOP\n", "18 00 00", {"E0073"}},
+        // In a relocatable section it grows.
+        {" JR far\n .blkb 200\nfar: NOP\n", "C3 CB 00 00", {}},
+    };
+    std::vector<Golden> cases;
+    for (const char* processor : {"Z180", "Z188", "eZ80"}) {
+        for (const Row& r : rows) cases.push_back({r.source, processor, r.bytes, r.messages, {"-J"}});
+    }
+    cases.push_back({" .assume adl=1\n .org 0\n JR far\n .blkb 200\nfar: NOP\n", "eZ80", "18 00 00", {"E0073"}, {"-J"}});
+    cases.push_back({" .assume adl=1\n JR far\n .blkb 200\nfar: NOP\n", "eZ80", "C3 CC 00 00 00", {}, {"-J"}});
+    check(cases);
 }
 
 TEST(Z180, TheStatisticsCountEveryOpcodeByPage) {

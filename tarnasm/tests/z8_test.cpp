@@ -96,6 +96,23 @@ TEST(Z8, BadOperandsAreReportedAndKeepTheirSize) {
     });
 }
 
+// An operand missing at the end of the statement draws one error: the
+// missing comma before it, or the syntax error where the statement ends.
+TEST(Z8, AStatementThatEndsTooSoonHasOneError) {
+    check({
+        {" LD r1\n", "Z8", "18 00", {"E0099"}},
+        {" LD @r1\n", "Z8", "F5 00 E1", {"E0099"}},
+        {" LD r1,\n", "Z8", "18 00", {"E0005"}},
+        {" ADD\n", "Z8", "04 00 00", {"E0005"}},
+        {" ADD 20h\n", "Z8", "04 00 20", {"E0099"}},
+        {" DJNZ r1\n", "Z8", "1A 00", {"E0099"}},
+        {" LDC r1\n", "Z8", "C2 10", {"E0099"}},
+        {" BSET 3\n", "Z8", "46 00 08", {"E0099"}},
+        {" LDX r1\n", "Z8+", "84 10 00", {"E0099"}},
+        {" BTJNZ 2, r5\n", "Z8+", "F6 A5 00", {"E0099"}},
+    });
+}
+
 // IRET right after LDX @R,@rr or LDX @rr,@R draws its warning, in pass 2,
 // at the IRET's line; anything between them ends the danger.
 TEST(Z8, IretRightAfterAnIndirectLdxIsWarned) {
@@ -215,6 +232,11 @@ TEST(Z8, JrGrowsIntoAJumpUnderRelaxation) {
         {"129 behind", "back:\n" + nops(127) + " JR back\n", {"-J"}, 127, "8D 00 00", 130, {}},
         {"an external", " .extern ext\n JR ext\n", {"-J"}, 0, "8D 00 00", 3, {}},
         {"an absolute address", " JR 1234h\n", {"-J"}, 0, "8D 12 34", 3, {}},
+        // .org makes the whole section absolute: there a JR keeps its short form.
+        {"an absolute address, in a section that .org makes absolute", " JR 1234h\n .org 100h\n NOP\n", {"-J"}, 0,
+         "8B 00", 3, {"E0073"}},
+        {"a far label in an absolute section", " .org 0\n JR far\n .blkb 200\nfar: NOP\n", {"-J"}, 0, "8B 00", 3,
+         {"E0073"}},
         {"128 ahead without -J", " JR far\n" + nops(128) + "far: NOP\n", {}, 0, "8B 00", 131, {"E0073"}},
         {"an external without -J", " .extern ext\n JR ext\n", {}, 0, "8B FE", 2, {}},
     };
