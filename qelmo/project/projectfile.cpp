@@ -171,7 +171,7 @@ public:
         ws_.SetCaption("Qelmo - " + platform::path::baseName(file_));
         p_.FileName = file_;
         p_.ProjectOpen = true;
-        ws_.SelectWindowTab(tabToSelect_);
+        ws_.SelectWindow(tabToSelect_);
         return true;
     }
 
@@ -373,11 +373,11 @@ private:
         char kind = VeskProject::GetFileKind(platform::path::extension(name));
         if (kind == 'L') {
             ws_.OpenLadder(name);
-            tabToSelect_ = 1;
+            tabToSelect_ = Window::Ladder;
             ws_.FocusLadderWindow();
         } else if (kind == 'F') {
             ws_.ShowScreenWindow();
-            tabToSelect_ = 2;
+            tabToSelect_ = Window::Screen;
         } else {
             ws_.OpenCodeFile(name);
         }
@@ -429,7 +429,7 @@ private:
     ProjectManagerPlacement wanted_;
     bool placementRead_ = false;
     std::string screenSet_;
-    int tabToSelect_ = 0;
+    Window tabToSelect_ = Window::Code;
 };
 
 // The workspace of a reload: the project's model, tree, caption and status
@@ -559,25 +559,25 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
         out.push_back("OpenFile=" + zeros + platform::path::fileName(ws.ScreenTabFile(t)));
     }
     switch (ws.SelectedWindow()) {
-        case ProjectWorkspace::Window::Code: {
+        case Window::Code: {
             int a = ws.ActiveCodeTab();
             if (a >= 0 && a < ws.CodeTabCount() && kept(ws.CodeTabFile(a)))
                 out.push_back("CurrentOpenFile=" + rel(ws.CodeTabFile(a)));
             break;
         }
-        case ProjectWorkspace::Window::Ladder: {
+        case Window::Ladder: {
             int a = ws.ActiveLadderTab();
             if (a >= 0 && a < ws.LadderTabCount() && kept(ws.LadderTabFile(a)))
                 out.push_back("CurrentOpenFile=" + rel(ws.LadderTabFile(a)));
             break;
         }
-        case ProjectWorkspace::Window::Screen: {
+        case Window::Screen: {
             int a = ws.ActiveScreenTab();
             if (a >= 0 && a < ws.ScreenTabCount() && kept(ws.ScreenTabFile(a)))
                 out.push_back("CurrentOpenFile=" + platform::path::fileName(ws.ScreenTabFile(a)));
             break;
         }
-        case ProjectWorkspace::Window::None:
+        case Window::None:
             break;
     }
 

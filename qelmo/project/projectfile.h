@@ -16,6 +16,7 @@
 
 #include "qelmo/project/messagebox.h"
 #include "qelmo/project/veskproject.h"
+#include "qelmo/project/window.h"
 
 #include <array>
 #include <cstdint>
@@ -86,14 +87,12 @@ struct ProjectManagerPlacement {
 // project folder first).
 class ProjectWorkspace {
 public:
-    enum class Window { None, Code, Ladder, Screen };
-
     virtual ~ProjectWorkspace() = default;
 
-    // The window that the main window's tab set `TabSet1` selects.
+    // The window in front, as the main window's tab set names it.
     virtual Window SelectedWindow() const { return Window::None; }
-    // Selects tab 0 Code, 1 Ladder or 2 Screen of the tab set.
-    virtual void SelectWindowTab(int) {}
+    // Brings a window in front (its tab of the tab set chosen).
+    virtual void SelectWindow(Window) {}
 
     // Code window: tabs in order, each with its file and, when it has an
     // editor, caret X and Y, top line, left column and bookmark lines.

@@ -47,9 +47,9 @@ public:
     int screenLoads = 0;
 
     Window SelectedWindow() const override { return selected; }
-    void SelectWindowTab(int t) override {
-        selected = t == 1 ? Window::Ladder : t == 2 ? Window::Screen : Window::Code;
-        log.push_back("tab " + std::to_string(t));
+    void SelectWindow(Window w) override {
+        selected = w;
+        log.push_back("tab " + std::to_string(TabOfWindow(w)));
     }
     int CodeTabCount() const override { return static_cast<int>(code.size()); }
     std::string CodeTabFile(int t) const override { return code[t].file; }
@@ -211,7 +211,7 @@ TEST(ProjectFile, RoundTripsByteForByte) {
     ws.activeCode = 0;
     ws.ladder = {{f.P("Line.qld"), 2, 1, 3}};
     ws.activeLadder = 0;
-    ws.selected = ProjectWorkspace::Window::Ladder;
+    ws.selected = Window::Ladder;
     ws.toolbar = false;
 
     std::string file = f.P("plant.qpj");
@@ -275,7 +275,7 @@ TEST(ProjectFile, RoundTripsByteForByte) {
     EXPECT_EQ(l.state.ClosedFileInfos.size(), 1u);
     EXPECT_EQ(l.state.ClosedFileInfos[0].name, f.P("sub/inc.qv"));
     EXPECT_EQ(l.state.ClosedFileInfos[0].info.Bookmarks[9], 3);
-    EXPECT_EQ(l.ws.selected, ProjectWorkspace::Window::Ladder);
+    EXPECT_EQ(l.ws.selected, Window::Ladder);
     EXPECT_EQ(l.ws.code[0].state.CaretY, 10);
     EXPECT_EQ(l.ws.code[0].state.Bookmarks[0], 4);
     EXPECT_EQ(l.ws.ladder[0].column, 3);

@@ -90,13 +90,17 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
         ownMessages_ = std::make_unique<TQtMessageBoxes>(this);
         messages_ = ownMessages_.get();
     }
+    filesHost_ = std::make_unique<FilesHostAdapter>(*this);
+    documentServices_ = std::make_unique<FileServices>(*filesHost_);
+    documents_ = std::make_unique<DocumentRegistry>(*documentServices_);
     ladder_ = setup.ladder ? std::move(setup.ladder) : MakeMainLadder(*this);
     screen_ = setup.screen ? std::move(setup.screen) : MakeMainScreen(*this);
     build_ = setup.build ? std::move(setup.build) : MakeMainBuild(*this);
     monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
+    ladder_->UseDocuments(*documents_);
+    screen_->UseDocuments(*documents_);
     codeHost_ = std::make_unique<CodeHostAdapter>(*this);
-    filesHost_ = std::make_unique<FilesHostAdapter>(*this);
     workspace_ = std::make_unique<WorkspaceAdapter>(*this);
 
     // The form resource.
@@ -163,8 +167,11 @@ TMainForm::~TMainForm() {
         SaveSettings();
         state_.ClosedFileInfos.clear();
     }
-    // The file commands reach the windows; they go first. The child windows
-    // reach the main window through their hosts, so they go before the hosts.
+    // The marks are shown no more; the file commands reach the windows, they
+    // go first. The child windows reach the main window through their hosts,
+    // so they go before the hosts.
+    documents_->SetChangedListener(nullptr);
+    documentServices_->Bind(nullptr);
     membership_.reset();
     files_.reset();
     codeOps_.reset();
@@ -377,7 +384,10 @@ void TMainForm::InitMdiChilds() {
     TextEditForm = new TTextEditForm(*codeHost_);
     TextEditForm->setObjectName("TextEditForm");
     codeOps_ = std::make_unique<CodeWindowOps>(*TextEditForm);
-    files_ = std::make_unique<FileCommands>(*Project, state_, NewForm, *codeOps_, *ladder_, *screen_, *filesHost_);
+    files_ = std::make_unique<FileCommands>(*Project, state_, NewForm, *documents_, *codeOps_, *ladder_, *screen_,
+                                            *filesHost_);
+    documentServices_->Bind(files_.get());
+    documents_->SetChangedListener([this] { ShowDocumentMarks(); });
     membershipHost_ = std::make_unique<MembershipHostAdapter>(*this);
     membership_ = std::make_unique<ProjectMembership>(*Project, state_, NewFileKinds, NewFileDefaultExt,
                                                       NewFileDefaultName, *codeOps_, *ladder_, *screen_,
@@ -454,13 +464,13 @@ void TMainForm::OpenCommandLineFiles() {
         // The project's own text opens too, behind the file the project
         // names as its current one (the window and tab it put in front).
         const bool projectText = Project->ProjectOpen && file == plan.project;
-        const int window = TabSet1->currentIndex();
+        const Window window = FrontWindow();
         const int codeTab = codeOps_->ActiveTab();
         if (ladder) ladder_->OpenLadder(*Project, file);
         else files_->OpenByKind(file);
         if (!projectText) continue;
         if (codeTab >= 0) codeOps_->ActivateTab(codeTab);
-        if (window >= 0 && window != TabSet1->currentIndex()) TabSet1->setCurrentIndex(window);
+        if (window != Window::None && window != FrontWindow()) TabSet1->setCurrentIndex(TabOfWindow(window));
     }
     // Nothing opened: the Code window stands ready in front (the first tab of
     // the tab set), not whichever window was made last.
@@ -850,6 +860,16 @@ QToolButton* TMainForm::ToolButton(const std::string& name) const {
 }
 
 ChildWindowOps& TMainForm::CodeOps() { return *codeOps_; }
+
+ChildWindowOps& TMainForm::Child(Window window) {
+    switch (window) {
+        case Window::Ladder: return *ladder_;
+        case Window::Screen: return *screen_;
+        case Window::Code:
+        case Window::None: break;
+    }
+    return *codeOps_;
+}
 
 bool TMainForm::ToolbarShown() const { return !CoolBar1->isHidden(); }
 

@@ -305,7 +305,7 @@ void TMainForm::ShowProjectControls() {
 
 // ---- Child windows -----------------------------------------------------------------------------------
 
-int TMainForm::FrontWindow() const { return std::clamp(TabSet1->currentIndex(), 0, 2); }
+Window TMainForm::FrontWindow() const { return TabSet1 ? WindowOfTab(TabSet1->currentIndex()) : Window::None; }
 
 void TMainForm::ShowChild(QWidget* w) {
     QMdiSubWindow* sub = SubWindowOf(w);
@@ -329,8 +329,11 @@ void TMainForm::WireWindowTabs() {
 void TMainForm::FollowFrontWindow(QMdiSubWindow* sub) {
     if (!sub || !TextEditForm || !followFront_) return;
     const QWidget* w = sub->widget();
-    const int index = w == TextEditForm ? 0 : w == ladder_->Widget() ? 1 : w == screen_->Widget() ? 2 : -1;
-    if (index >= 0 && index != TabSet1->currentIndex()) TabSet1->setCurrentIndex(index);
+    const Window window = w == TextEditForm         ? Window::Code
+                          : w == ladder_->Widget() ? Window::Ladder
+                          : w == screen_->Widget() ? Window::Screen
+                                                   : Window::None;
+    if (window != Window::None && window != FrontWindow()) TabSet1->setCurrentIndex(TabOfWindow(window));
 }
 
 bool TMainForm::BehindFrontWindow(const QWidget* w) const {
@@ -374,25 +377,25 @@ bool TMainForm::focusNextPrevChild(bool next) {
 }
 
 void TMainForm::UpdateSaveCommands() {
-    const int kind = FrontWindow();
-    const ChildWindowOps& w = kind == 1 ? static_cast<ChildWindowOps&>(*ladder_)
-                              : kind == 2 ? static_cast<ChildWindowOps&>(*screen_)
-                                          : CodeOps();
-    for (const char* item : {"Save1", "SaveAs1"}) Action(item)->setEnabled(w.WritesFiles());
-    ToolButton("SaveButton")->setEnabled(w.WritesFiles());
+    const bool writes = Child(FrontWindow()).WritesFiles();
+    for (const char* item : {"Save1", "SaveAs1"}) Action(item)->setEnabled(writes);
+    ToolButton("SaveButton")->setEnabled(writes);
 }
 
 void TMainForm::TabSet1Change(int index) {
     if (!TextEditForm || index < 0) return;
     UpdateSaveCommands();
     UpdateWindowCommands();
-    const int kind = FrontWindow();
-    QWidget* child = kind == 0 ? static_cast<QWidget*>(TextEditForm) : kind == 1 ? ladder_->Widget() : screen_->Widget();
+    const Window kind = FrontWindow();
+    QWidget* child = kind == Window::Ladder   ? ladder_->Widget()
+                     : kind == Window::Screen ? screen_->Widget()
+                                              : static_cast<QWidget*>(TextEditForm);
     ShowChild(child);
-    if (kind == 0) {
+    ShowDocumentMarks();
+    if (kind == Window::Code) {
         SetPageTabVisible(TabSheet1, false);
         SetPageTabVisible(TabSheet2, false);
-    } else if (kind == 1) {
+    } else if (kind == Window::Ladder) {
         SetPageTabVisible(TabSheet1, false);
         SetPageTabVisible(TabSheet2, true);
         LadderGrid->setEnabled(true);
@@ -405,12 +408,50 @@ void TMainForm::TabSet1Change(int index) {
             if (auto* w = TabSheet1->findChild<QWidget*>(n)) w->setEnabled(false);
     }
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
-    ShowNodeTarget(false, kind == 0 ? kNodeFiles : kind == 1 ? kNodeLadder : kNodeScreens);
+    ShowNodeTarget(false, kind == Window::Ladder ? kNodeLadder : kind == Window::Screen ? kNodeScreens : kNodeFiles);
+}
+
+// ---- The marks of the open documents ------------------------------------------------------------
+
+void TMainForm::ShowDocumentMarks() {
+    if (!TabSet1 || !files_ || !documents_ || showingMarks_) return;
+    showingMarks_ = true;
+    for (Window w : kChildWindows) {
+        ChildWindowOps& window = Child(w);
+        const Document* d = window.ActiveTab() >= 0 ? window.TabDocument(window.ActiveTab()) : nullptr;
+        const QString name = QString(" ") + WindowName(w);
+        const QString now = TabSet1->tabText(TabOfWindow(w));
+        QString text = now;
+        if (d && !d->Caption().empty())
+            text = name + " - " + platform::toQString(d->Caption()) + (d->IsModified() ? "* " : " ");
+        else if (now.contains(" - "))
+            text = name + " ";  // the document it named is gone
+        if (text != now) TabSet1->setTabText(TabOfWindow(w), text);
+    }
+    const Document* front = files_->FrontDocument();
+    SetStatus(4, front && front->IsModified() ? "Mod" : "");
+    if (FrontWindow() != Window::None) SetStatus(3, platform::toQString(Child(FrontWindow()).CursorText()));
+    ProjectDocument& project = files_->Project();
+    if (Project && Project->ProjectOpen && documents_->Holds(&project)) {
+        const QString title = "Qelmo - " + platform::toQString(platform::path::baseName(project.FileName())) +
+                              (project.IsModified() ? "*" : "");
+        if (windowTitle() != title && !windowTitle().startsWith(title + " - ")) setWindowTitle(title);
+    }
+    showingMarks_ = false;
+}
+
+void TMainForm::SetWindowStatus(Window from, int panel, const QString& text) {
+    if (panel == 4) {
+        ShowDocumentMarks();
+        return;
+    }
+    if (panel == 3 && from != FrontWindow()) return;
+    SetStatus(panel, text);
 }
 
 void TMainForm::ShowNodeTarget(bool switchTab, int code) {
     if (code == kNodeFiles) {
-        if (switchTab && TabSet1->currentIndex() != 0) TabSet1->setCurrentIndex(0);
+        if (switchTab && FrontWindow() != Window::Code) TabSet1->setCurrentIndex(TabOfWindow(Window::Code));
         return;
     }
     if (code == kNodeLadder || code == kNodeScreens) {
@@ -424,30 +465,32 @@ void TMainForm::ShowNodeTarget(bool switchTab, int code) {
             ToolButton(ladder ? "SpeedButton4" : "SBPointer")->setChecked(true);
             if (switchTab) ToolBar1Resize();
         }
-        if (switchTab && TabSet1->currentIndex() != (ladder ? 1 : 2)) TabSet1->setCurrentIndex(ladder ? 1 : 2);
+        const Window window = ladder ? Window::Ladder : Window::Screen;
+        if (switchTab && FrontWindow() != window) TabSet1->setCurrentIndex(TabOfWindow(window));
         return;
     }
     // A define node: -(kind + 1).
     if (code < 0 && code >= -(defkind::IHM + 1)) OpenDefineTable(-code - 1);
 }
 
-void TMainForm::SelectWindow(int window) {
-    if (TabSet1->currentIndex() == window) TabSet1Change(window);
-    else TabSet1->setCurrentIndex(window);
+void TMainForm::SelectWindow(Window window) {
+    if (window == Window::None) return;
+    if (FrontWindow() == window) TabSet1Change(TabOfWindow(window));
+    else TabSet1->setCurrentIndex(TabOfWindow(window));
 }
 
 void TMainForm::Form1Click() {
-    TabSet1->setCurrentIndex(2);
+    TabSet1->setCurrentIndex(TabOfWindow(Window::Screen));
     ShowChild(screen_->Widget());
 }
 
 void TMainForm::Editor1Click() {
-    TabSet1->setCurrentIndex(0);
+    TabSet1->setCurrentIndex(TabOfWindow(Window::Code));
     ShowChild(TextEditForm);
 }
 
 void TMainForm::Ladder1Click() {
-    TabSet1->setCurrentIndex(1);
+    TabSet1->setCurrentIndex(TabOfWindow(Window::Ladder));
     ShowChild(ladder_->Widget());
 }
 
