@@ -208,10 +208,15 @@ ScreenCaptions ScreenWindow::Captions(int n, bool pathInCaption,
         c.window = "Screen";
         return c;
     }
-    const bool modified = tab->Page->Modified;
-    c.tab = tab->Caption + (modified ? "*" : "");
-    c.tabSet = tab->Caption.empty() ? " Screen " : " Screen - " + tab->Caption + (modified ? "* " : " ");
-    c.window = pathInCaption && shorten ? shorten(tab->Name) + (modified ? "*" : " ") : "Screen - " + c.tab;
+    c.tab = tab->Caption + (tab->Page->Modified ? "*" : "");
+    // The tab set, the window caption and the mark name the set: the file
+    // it is written to, and whether any of its screens holds changes.
+    const ScreenTab& set = tabs_.front();
+    bool modified = false;
+    for (const ScreenTab& t : tabs_) modified = modified || t.Page->Modified;
+    const std::string setCaption = set.Caption + (modified ? "*" : "");
+    c.tabSet = set.Caption.empty() ? " Screen " : " Screen - " + set.Caption + (modified ? "* " : " ");
+    c.window = pathInCaption && shorten ? shorten(set.Name) + (modified ? "*" : " ") : "Screen - " + setCaption;
     c.mark = modified ? "Mod" : "";
     return c;
 }

@@ -50,14 +50,15 @@ public:
 // supported; "" when it gives one.
 std::string DisplayModelProblemOf(const std::vector<std::string>& names, const std::vector<std::string>& values);
 
-// What the window shows of screen n: its tab's caption, the text of the
-// main window's "Screen" tab, the window caption and the status bar's
-// modified indicator.
+// What the window shows of screen n: its tab's caption, and of the set the
+// screen is part of (the file it is written to, modified while any screen
+// is) the text of the main window's "Screen" tab, the window caption and the
+// status bar's modified indicator.
 struct ScreenCaptions {
-    std::string tab;     // the file name, "*" after it while modified
-    std::string tabSet;  // " Screen - <name>* ", " Screen - <name> ", or " Screen " without a screen
-    std::string window;  // "Screen - <tab caption>", or the shortened path and "*" or " "; "Screen"
-    std::string mark;    // "Mod" while modified, else ""
+    std::string tab;     // the screen's file name, "*" after it while modified
+    std::string tabSet;  // " Screen - <set>* ", " Screen - <set> ", or " Screen " without a screen
+    std::string window;  // "Screen - <set>*", or the set's shortened path and "*" or " "; "Screen"
+    std::string mark;    // "Mod" while the set is modified, else ""
 };
 
 struct ScreenTab {

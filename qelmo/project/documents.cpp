@@ -255,9 +255,9 @@ bool DocumentRegistry::Leave(const std::vector<Document*>& closing, Leaving leav
     if (!asked.empty()) {
         int answer = kAnswerCancel;
         if (leaving == Leaving::One && asked.size() == 1) {
-            answer = services_.Messages().MessageBox(SaveQuestion(asked.front()->Caption()), kSaveCaption,
-                                                     DialogButtons::YesNoCancel, DialogIcon::Question);
-            if (answer == kAnswerYes) answer = kAnswerOk;
+            const int box = services_.Messages().MessageBox(SaveQuestion(asked.front()->Caption()), kSaveCaption,
+                                                            DialogButtons::YesNoCancel, DialogIcon::Question);
+            answer = box == kAnswerYes ? kAnswerOk : box == kAnswerNo ? kAnswerNo : kAnswerCancel;
         } else {
             std::vector<std::string> captions;
             for (Document* d : asked) captions.push_back(d->Caption());

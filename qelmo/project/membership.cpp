@@ -236,6 +236,10 @@ int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std
     const int entry = project_.AddFileWithState(path, true);
     project_.SetFileCategory(entry, category);
     Open(Window::Ladder, path);
+    // The reader gives the empty file its one empty line: the diagram is as
+    // the IDE made it, untouched, and a close drops it unasked.
+    if (Document* diagram = ladder_.TabDocument(ladder_.ActiveTab()); diagram && text.empty())
+        diagram->SetModified(false);
     ShowActiveTab(Window::Ladder);
     host_.ShowNodeTarget(switchTab, kNodeLadder);
     host_.SaveProjectIfNamed();

@@ -358,6 +358,7 @@ bool FileCommands::CloseEverything(bool forExit) {
     project_.OutputName = state_.DefaultOutput;
     project_.ProjectOpen = false;
     state_.ClosedFileInfos.clear();
+    state_.KeptLines.clear();
     host_.SetCaption("Qelmo");
     project_.SetTargetFileName("");
     host_.RefreshProjectTree();

@@ -63,6 +63,18 @@ TEST(ScreenWindowTabs, CaptionsAndMarksFollowTheActiveScreen) {
     EXPECT_EQ(w.window.Captions(0, true, shorten).window, "...Panel.qfm*");
     page.Modified = false;
     EXPECT_EQ(w.window.Captions(0, true, shorten).window, "...Panel.qfm ");
+
+    // A second screen of the set: its tab names it, the rest names the set's
+    // file, which is what a save writes (issue 56, item 18).
+    ScreenPage& setup = w.AddScreen("Setup.qfm");
+    setup.Modified = true;
+    ScreenCaptions second = w.window.Captions(1, false, shorten);
+    EXPECT_EQ(second.tab, "Setup.qfm*");
+    EXPECT_EQ(second.tabSet, " Screen - Panel.qfm* ");
+    EXPECT_EQ(second.window, "Screen - Panel.qfm*");
+    EXPECT_EQ(second.mark, "Mod");
+    EXPECT_EQ(w.window.Captions(1, true, shorten).window, "...Panel.qfm*");
+    EXPECT_EQ(w.window.Captions(0, false, shorten).tab, "Panel.qfm");
 }
 
 // One save: the screen's state, what the user answers, and what comes of it.
