@@ -59,7 +59,7 @@ public:
     void SetFileName(const std::string& fileName) override { w_.SetFileName(Index(), fileName); }
     std::string Caption() const override {
         const std::string name = FileName();
-        return platform::fromQString(name.empty() ? WithoutStar(w_.pages_->tabText(Index())) : w_.NamePart(name));
+        return name.empty() ? w_.GetTabTitle(Index()) : platform::fromQString(w_.NamePart(name));
     }
     bool IsModified() const override { return editor_->Modified(); }
     void SetModified(bool modified) override { editor_->SetModified(modified); }
@@ -186,12 +186,14 @@ std::string TTextEditForm::GetFileName(int index) const {
 }
 
 void TTextEditForm::SetFileName(int index, const std::string& fileName) {
-    if (index >= 0 && index < int(TabFiles.size())) TabFiles[size_t(index)].name = fileName;
+    if (index < 0 || index >= int(TabFiles.size())) return;
+    TabFiles[size_t(index)].name = fileName;
+    // An untitled page keeps its title until it has a file.
+    if (!fileName.empty()) TabFiles[size_t(index)].title = NamePart(fileName).toStdString();
 }
 
 std::string TTextEditForm::GetTabTitle(int index) const {
-    if (index < 0 || index >= pages_->count()) return {};
-    return WithoutStar(pages_->tabText(index)).toStdString();
+    return index >= 0 && index < int(TabFiles.size()) ? TabFiles[size_t(index)].title : std::string();
 }
 
 int TTextEditForm::PageCount() const { return pages_->count(); }
@@ -247,7 +249,7 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     commands_->ApplyEditorOptions(editor);
     editor->SetOptions(editor->Options() & ~(eoTabsToSpaces | eoTrimTrailingSpaces));
     // The editor is known before the page shows, so the page change finds it.
-    TabFiles.push_back({std::string(), editor, std::make_unique<PageDocument>(*this, editor)});
+    TabFiles.push_back({std::string(), editor, std::make_unique<PageDocument>(*this, editor), caption});
     {
         const QSignalBlocker block(pages_);
         pages_->addTab(page, QString::fromStdString(caption));
@@ -302,7 +304,7 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
         ShowAndActivate();
         editor->setFocus();
         const int index = int(TabFiles.size()) - 1;
-        TabFiles[size_t(index)].name = name;
+        SetFileName(index, name);
         SetHighlighterByExtension(index);
         {
             BusyCursor busy;
@@ -544,9 +546,8 @@ THighlighter* TTextEditForm::HighlighterSlot(int language) const {
 void TTextEditForm::SetHighlighterByExtension(int index) {
     TFifSynEdit* editor = GetEditor(index);
     if (!editor) return;
-    std::string ext = LowerExtension(TabFiles[size_t(index)].name.empty()
-                                         ? pages_->tabText(index).toStdString()
-                                         : TabFiles[size_t(index)].name);
+    std::string ext = LowerExtension(TabFiles[size_t(index)].name.empty() ? TabFiles[size_t(index)].title
+                                                                           : TabFiles[size_t(index)].name);
     if (IsCppExtension(ext)) {
         if (!editor->Highlighter()) editor->SetHighlighter(synCpp_);
         return;

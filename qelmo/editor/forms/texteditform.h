@@ -164,6 +164,8 @@ private:
         std::string name;
         TFifSynEdit* editor;
         std::unique_ptr<PageDocument> document;
+        // The page's title: its file's name part, or the name of an untitled page.
+        std::string title;
     };
     int IndexOf(const TFifSynEdit* editor) const;
     TFifSynEdit* AddPage(const std::string& caption);

@@ -156,7 +156,7 @@ public:
     }
     bool BuildButtonVisible() const override { return !f_.ToolButton("BuildButton")->isHidden(); }
     bool CompileButtonVisible() const override { return !f_.ToolButton("CompileButton")->isHidden(); }
-    void SelectView(int index) override { f_.SelectWindow(WindowOfTab(index)); }
+    void SelectView(qelmo::Window window) override { f_.SelectWindow(window); }
 
 private:
     TTextEditForm& Code() const { return *f_.TextEditForm; }

@@ -445,6 +445,8 @@ private:
     // and the title's project name with its mark.
     void ShowDocumentMarks();
     bool showingMarks_ = false;
+    // Whether each window's entry of the tab set names a document now.
+    std::array<bool, 3> tabNamesDocument_{};
     // A child window's status text: panel 4 (the modified mark) is the
     // registry's, and panel 3 (the cursor) shows only the window in front.
     void SetWindowStatus(Window from, int panel, const QString& text);

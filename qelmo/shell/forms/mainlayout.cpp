@@ -421,11 +421,15 @@ void TMainForm::ShowDocumentMarks() {
         const Document* d = window.ActiveTab() >= 0 ? window.TabDocument(window.ActiveTab()) : nullptr;
         const QString name = QString(" ") + WindowName(w);
         const QString now = TabSet1->tabText(TabOfWindow(w));
+        bool& named = tabNamesDocument_[size_t(TabOfWindow(w))];
         QString text = now;
-        if (d && !d->Caption().empty())
+        if (d && !d->Caption().empty()) {
             text = name + " - " + platform::toQString(d->Caption()) + (d->IsModified() ? "* " : " ");
-        else if (now.contains(" - "))
+            named = true;
+        } else if (named) {
             text = name + " ";  // the document it named is gone
+            named = false;
+        }
         if (text != now) TabSet1->setTabText(TabOfWindow(w), text);
     }
     const Document* front = files_->FrontDocument();
