@@ -196,6 +196,12 @@ private:
     CodeHints hints_;
     QListWidget* hintList_ = nullptr;
     QMenu* popup_ = nullptr;
+    // The pop-up's items that follow the page, and its two bookmark items
+    // (Set, Go To) of each bookmark number.
+    QAction* headerItem_ = nullptr;
+    QAction* browserItem_ = nullptr;
+    QAction* addToProjectItem_ = nullptr;
+    std::array<std::array<QAction*, 2>, 10> bookmarkItems_{};
     TQuickSearchForm* quickSearch_ = nullptr;
 };
 

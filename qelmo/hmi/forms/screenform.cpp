@@ -336,7 +336,10 @@ void TScreenForm::PageChanged(TScreenEditForm&) {
 
 TScreenGrid* TScreenForm::PropertyGrid() const { return propertyPage_ ? propertyPage_->PropGrid : nullptr; }
 
-QWidget* TScreenForm::PropertyPage() { return propertyPage_; }
+ScreenWindowService::PropertyPageParts TScreenForm::PropertyPage() {
+    if (!propertyPage_) return {};
+    return {propertyPage_, propertyPage_->PropGrid->ComboBoxItems, propertyPage_->PropGrid};
+}
 
 void TScreenForm::HidePropertyEditors() {
     if (TScreenGrid* grid = PropertyGrid()) grid->HideEditors();

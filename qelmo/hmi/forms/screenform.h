@@ -90,7 +90,7 @@ public:
     void CopyButtonClick();
     void CheckScreens() override;
     const ScreenWindow* Model() const override { return TabCount() > 0 ? model_.get() : nullptr; }
-    QWidget* PropertyPage() override;
+    PropertyPageParts PropertyPage() override;
     bool OpenHMIDefinition() override;
 
     // ScreenWindowView.

@@ -105,7 +105,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
 
     // The form resource.
     setObjectName("MainForm");
-    setWindowTitle(kApplicationTitle);
+    SetTitle(kApplicationTitle);
     QFont font("Tahoma");
     font.setPointSize(8);
     platform::EnsureFontAvailable(font);
@@ -644,14 +644,13 @@ void TMainForm::BuildProjectManager() {
     screenLayout->setContentsMargins(0, 0, 0, 0);
     // The field list and the property grid are the Screen window's; a window
     // without them leaves an empty grid.
-    QComboBox* items = nullptr;
-    if (QWidget* page = screen_->PropertyPage()) {
-        page->setParent(TabSheet1);
-        screenLayout->addWidget(page, 1);
-        items = page->findChild<QComboBox*>("ComboBoxItems");
-        PropGrid = page->findChild<QTableWidget*>("PropGrid");
-    }
-    if (!items || !PropGrid) {
+    const ScreenWindowService::PropertyPageParts screenPage = screen_->PropertyPage();
+    QComboBox* items = screenPage.items;
+    PropGrid = screenPage.grid;
+    if (screenPage.page && items && PropGrid) {
+        screenPage.page->setParent(TabSheet1);
+        screenLayout->addWidget(screenPage.page, 1);
+    } else {
         items = new QComboBox(TabSheet1);
         items->setObjectName("ComboBoxItems");
         screenLayout->addWidget(items);
@@ -694,6 +693,9 @@ void TMainForm::BuildProjectManager() {
     screenLayout->addWidget(lower);
     for (QWidget* w : std::initializer_list<QWidget*>{items, PropGrid, fontLabel, change, fontMenu, snap, handles, adv})
         w->setEnabled(false);
+    // With the Screen window in front, these take work and those stay off.
+    screenPageOn_ = {fontLabel, grid, margin, PropGrid, items};
+    screenPageOff_ = {snap, handles, change, adv, fontMenu};
 
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName("TabSheet2");

@@ -447,6 +447,13 @@ private:
     bool showingMarks_ = false;
     // Whether each window's entry of the tab set names a document now.
     std::array<bool, 3> tabNamesDocument_{};
+    // The window's own title, as last set (without the maximised child's caption).
+    void SetTitle(const std::string& title);
+    std::string title_;
+    // The edit group's bevel, and the "Screen" page's controls that take work
+    // (and that stay off) while the Screen window is in front.
+    QWidget* EditGroupBevel = nullptr;
+    std::vector<QWidget*> screenPageOn_, screenPageOff_;
     // A child window's status text: panel 4 (the modified mark) is the
     // registry's, and panel 3 (the cursor) shows only the window in front.
     void SetWindowStatus(Window from, int panel, const QString& text);

@@ -163,7 +163,7 @@ void FilesHostAdapter::HideSaveButtons(bool hide) { f_.HideSaveButtons(hide); }
 bool FilesHostAdapter::CompileButtonVisible() const { return !f_.ToolButton("CompileButton")->isHidden(); }
 void FilesHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
 void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { f_.SetStatus(panel, platform::toQString(t)); }
-void FilesHostAdapter::SetCaption(const std::string& caption) { f_.setWindowTitle(platform::toQString(caption)); }
+void FilesHostAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
 std::string FilesHostAdapter::GetCurrentFolder() const { return f_.GetCurrentFolder(); }
 void FilesHostAdapter::StoreProjManOn() { f_.Settings().ProjManOn = !f_.ProjInnerPanel->isHidden(); }
 
@@ -348,7 +348,7 @@ std::vector<std::string> WorkspaceAdapter::CodeHintFiles() const {
     return f_.TextEditForm ? f_.TextEditForm->Hints().HintFileNames : std::vector<std::string>();
 }
 void WorkspaceAdapter::ShowProjectControls() { f_.ShowProjectControls(); }
-void WorkspaceAdapter::SetCaption(const std::string& caption) { f_.setWindowTitle(platform::toQString(caption)); }
+void WorkspaceAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
 void WorkspaceAdapter::SetStatusText(const std::string& text) { f_.SetStatus(2, platform::toQString(text)); }
 
 void WorkspaceAdapter::SetBusyCursor(bool busy) {

@@ -91,14 +91,13 @@ void TMainForm::ToolBar1Resize() {
 }
 
 // The edit group from x: Search and Replace after the optional Cut, Copy, Paste.
-static void PlaceEditGroup(TMainForm& f, bool large) {
+static void PlaceEditGroup(TMainForm& f, QWidget* bevel, bool large) {
     QToolButton* n = f.ToolButton("NewButton");
     QToolButton* cut = f.ToolButton("CutButton");
     QToolButton* copy = f.ToolButton("CopyButton");
     QToolButton* paste = f.ToolButton("PasteButton");
     QToolButton* search = f.ToolButton("NewFindTextButton");
     QToolButton* replace = f.ToolButton("ReplaceTextButton");
-    QWidget* bevel = f.findChild<QWidget*>("ToolBevel04");
     const QSize size = n->size();
     int x = 0;
     for (auto [b, caption] : {std::pair{cut, "Cut"}, std::pair{copy, "Copy"}, std::pair{paste, "Paste"}}) {
@@ -124,7 +123,7 @@ static void PlaceEditGroup(TMainForm& f, bool large) {
 
 void TMainForm::LargeIcons1Click() {
     ToolbarInfo->ShowCaptions();
-    PlaceEditGroup(*this, true);
+    PlaceEditGroup(*this, EditGroupBevel, true);
     ToolbarPanel->setFixedHeight(55);
     for (const char* n : {"LargeIcons1", "LargeIcons2"}) Action(n)->setChecked(true);
     for (const char* n : {"SmallIcons1", "SmallIcons2"}) Action(n)->setChecked(false);
@@ -132,7 +131,7 @@ void TMainForm::LargeIcons1Click() {
 
 void TMainForm::SmallIcons1Click() {
     ToolbarInfo->HideCaptions();
-    PlaceEditGroup(*this, false);
+    PlaceEditGroup(*this, EditGroupBevel, false);
     ToolbarPanel->setFixedHeight(50);
     for (const char* n : {"LargeIcons1", "LargeIcons2"}) Action(n)->setChecked(false);
     for (const char* n : {"SmallIcons1", "SmallIcons2"}) Action(n)->setChecked(true);
@@ -140,7 +139,7 @@ void TMainForm::SmallIcons1Click() {
 
 void TMainForm::EditOptions1Click() {
     QToolButton* cut = ToolButton("CutButton");
-    QWidget* bevel = FindTextPanel->findChild<QWidget*>("ToolBevel04");
+    QWidget* bevel = EditGroupBevel;
     int x;
     if (!cut->isHidden()) {
         for (QWidget* w : {static_cast<QWidget*>(cut), static_cast<QWidget*>(ToolButton("CopyButton")),
@@ -402,10 +401,8 @@ void TMainForm::TabSet1Change(int index) {
     } else {
         SetPageTabVisible(TabSheet1, true);
         SetPageTabVisible(TabSheet2, false);
-        for (const char* n : {"FontLabel", "SpinGridSize", "SpinMargin", "PropGrid", "ComboBoxItems"})
-            if (auto* w = TabSheet1->findChild<QWidget*>(n)) w->setEnabled(true);
-        for (const char* n : {"CheckBoxSnap", "CheckBoxHandles", "Button1", "AdvButton", "SpeedButton1"})
-            if (auto* w = TabSheet1->findChild<QWidget*>(n)) w->setEnabled(false);
+        for (QWidget* w : screenPageOn_) w->setEnabled(true);
+        for (QWidget* w : screenPageOff_) w->setEnabled(false);
     }
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
     ShowNodeTarget(false, kind == Window::Ladder ? kNodeLadder : kind == Window::Screen ? kNodeScreens : kNodeFiles);
@@ -436,12 +433,17 @@ void TMainForm::ShowDocumentMarks() {
     SetStatus(4, front && front->IsModified() ? "Mod" : "");
     if (FrontWindow() != Window::None) SetStatus(3, platform::toQString(Child(FrontWindow()).CursorText()));
     ProjectDocument& project = files_->Project();
-    if (Project && Project->ProjectOpen && documents_->Holds(&project)) {
-        const QString title = "Qelmo - " + platform::toQString(platform::path::baseName(project.FileName())) +
-                              (project.IsModified() ? "*" : "");
-        if (windowTitle() != title && !windowTitle().startsWith(title + " - ")) setWindowTitle(title);
-    }
+    if (Project && Project->ProjectOpen && documents_->Holds(&project))
+        SetTitle("Qelmo - " + platform::path::baseName(project.FileName()) + (project.IsModified() ? "*" : ""));
     showingMarks_ = false;
+}
+
+// The title as this window sets it (the child window in front adds its
+// caption to what is shown while it is maximised).
+void TMainForm::SetTitle(const std::string& title) {
+    if (title == title_) return;
+    title_ = title;
+    setWindowTitle(platform::toQString(title));
 }
 
 void TMainForm::SetWindowStatus(Window from, int panel, const QString& text) {

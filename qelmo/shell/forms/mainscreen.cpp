@@ -70,7 +70,7 @@ public:
     WindowCommands& Served() override { return form_ ? form_->Served() : served_; }
     void CheckScreens() override { form_->CheckScreens(); }
     const ScreenWindow* Model() const override { return form_ ? form_->Model() : nullptr; }
-    QWidget* PropertyPage() override { return form_ ? form_->PropertyPage() : nullptr; }
+    PropertyPageParts PropertyPage() override { return form_ ? form_->PropertyPage() : PropertyPageParts{}; }
     bool OpenHMIDefinition() override { return form_ && form_->OpenHMIDefinition(); }
 
     // ScreenWindowHost.
