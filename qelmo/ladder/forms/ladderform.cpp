@@ -45,7 +45,7 @@ QColor LadderWindowHost::MarginColour() const { return QColor(0xF0, 0xF0, 0xF0);
 // write failed), and its tab, which it closes when it leaves.
 class TLadderForm::PageDocument : public Document {
 public:
-    PageDocument(TLadderForm& window, TLadderEditForm* editor) : w_(window), editor_(editor) {}
+    explicit PageDocument(TLadderForm& window) : w_(window) {}
     std::string FileName() const override { return w_.GetFileName(Index()); }
     void SetFileName(const std::string& fileName) override { w_.SetFileName(Index(), fileName); }
     std::string Caption() const override {
@@ -62,7 +62,7 @@ public:
         BusyCursor busy;
         VeskProject scratch;
         VeskProject* project = w_.host_->Project();
-        return editor_->Editor().WriteLadderFile(project ? *project : scratch, fileName);
+        return w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName);
     }
     void Saved(const std::string& nameBefore) override { w_.PageWritten(Index(), nameBefore); }
     Window Holder() const override { return Window::Ladder; }
@@ -74,9 +74,13 @@ public:
     bool Reload() override { return w_.ReloadTab(Index()); }
 
 private:
-    int Index() const { return w_.IndexOf(editor_); }
+    // Its page's place now (a page's editor changes when its file is read again).
+    int Index() const {
+        for (int i = 0; i < w_.TabCount(); ++i)
+            if (w_.files_[size_t(i)].document.get() == this) return i;
+        return -1;
+    }
     TLadderForm& w_;
-    TLadderEditForm* editor_;
 };
 
 int LadderWindowHost::ExecDialog(QDialog& dialog) { return dialog.exec(); }
@@ -253,7 +257,7 @@ void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, 
         return;
     }
     auto* editor = new TLadderEditForm(*this);
-    files_.push_back({full, editor, std::make_unique<PageDocument>(*this, editor)});
+    files_.push_back({full, editor, std::make_unique<PageDocument>(*this)});
     host_->Documents().Register(*files_.back().document);
     LadderPageControl->addTab(editor, platform::toQString(NamePart(full)));
     LadderPageControl->setCurrentWidget(editor);

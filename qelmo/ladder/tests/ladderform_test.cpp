@@ -238,6 +238,23 @@ TEST_F(LadderWindow, CloseKeepsOrDropsThePageByTheAnswer) {
                                                               "Error saving to file " + gone}));
 }
 
+// A page's document stays its page's when the page reads its file again
+// (which gives it a new editor): it names the file, says its state and closes it.
+TEST_F(LadderWindow, APagesDocumentOutlivesAReadOfItsFile) {
+    window->OpenFile(diagram);
+    Document* page = window->TabDocument(0);
+    ASSERT_NE(page, nullptr);
+    Active()->SetModified(true);
+    EXPECT_TRUE(page->Reload());
+    EXPECT_EQ(page->FileName(), diagram);
+    EXPECT_FALSE(page->IsModified());
+    EXPECT_EQ(window->TabDocument(0), page);
+    EXPECT_TRUE(fake->documents.Holds(page));
+    page->Discard();
+    EXPECT_EQ(window->TabCount(), 0);
+    EXPECT_TRUE(fake->documents.Documents().empty());
+}
+
 // Keys, clicks and the wheel all over diagrams of every size.
 TEST_F(LadderWindow, NothingTheUserDoesBreaksADiagram) {
     // An empty file: the reader makes one empty line.
