@@ -87,6 +87,13 @@ void FileCommands::ProjectOpened() {
     documents_.Register(projectDocument_);
 }
 
+void FileCommands::ProjectChanged() {
+    if (!project_.ProjectOpen) return;
+    documents_.Register(projectDocument_);
+    projectDocument_.SetModified(true);
+    documents_.Changed();
+}
+
 std::string FileCommands::NewProjectFile() const {
     // The wizard's folder; a project made without one stays beside its output.
     const std::string folder =

@@ -157,6 +157,8 @@ public:
     // ---- The project's document ----
     // A project was opened or made: its document is listed.
     void ProjectOpened();
+    // The project holds changes of its own (its define tables): a close asks about them.
+    void ProjectChanged();
     ProjectDocument& Project() { return projectDocument_; }
     // The project file written through the registry (`SaveProjectIfNamed`;
     // with `namedOnly` false a project never saved is written into the

@@ -425,7 +425,7 @@ void TMainForm::OpenDefineTable(int kind) {
     model.StoreInto(*table);
     // The project holds changes now (its define tables), written with the
     // project file: a close asks about them.
-    files_->Project().SetModified(true);
+    files_->ProjectChanged();
     // The names the diagram in front shows are drawn again, and its code
     // follows them: saving it is offered too.
     if (Document* diagram = ladder_->TabDocument(ladder_->ActiveTab())) {
@@ -510,12 +510,15 @@ void TMainForm::Parameters1Click() {
     if (dialogs_->ExecDialog(info) != kAnswerOk) return;
     ApplyRunOptions(*Project, platform::fromQString(params->currentText()), info.WorkDirCB->isChecked(),
                     platform::fromQString(info.WorkDirEdit->text()));
+    // The project file keeps them: a close asks about them.
+    files_->ProjectChanged();
 }
 
 void TMainForm::ProjectOptionsClick() {
     // The box shows the value in force (a cancelled change does not linger).
     ProjectOptionsForm->SetReopenFiles(ProjectOptionsForm->GetReopenFiles());
-    dialogs_->ExecDialog(*ProjectOptionsForm);
+    // A choice confirmed is the project's, kept in its file: a close asks about it.
+    if (dialogs_->ExecDialog(*ProjectOptionsForm) == kAnswerOk) files_->ProjectChanged();
 }
 
 // Rebuild All: every diagram written again with the current code-block
