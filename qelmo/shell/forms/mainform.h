@@ -431,6 +431,9 @@ private:
     // (mainlayout.cpp): `WireWindowTabs` connects the MDI area's activation
     // and the click on the tab already chosen.
     void WireWindowTabs();
+    // The Ladder or Screen window asked to close: its document in front
+    // closes through the one question (the Code window does so itself).
+    void CloseWindowDocument(Window window);
     void FollowFrontWindow(QMdiSubWindow* sub);
     bool BehindFrontWindow(const QWidget* w) const;
     void KeepFocusInFront();

@@ -317,7 +317,44 @@ void TMainForm::ShowChild(QWidget* w) {
     sub->raise();
 }
 
+namespace {
+
+// A child window asked to close (Ctrl+F4, its frame's button) closes its
+// document in front instead, through the registry's question, and stays.
+class DocumentCloser : public QObject {
+public:
+    DocumentCloser(QObject* parent, std::function<void()> close) : QObject(parent), close_(std::move(close)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Close) return QObject::eventFilter(watched, e);
+        e->ignore();
+        close_();
+        return true;
+    }
+
+private:
+    std::function<void()> close_;
+};
+
+}  // namespace
+
+void TMainForm::CloseWindowDocument(Window window) {
+    ChildWindowOps& w = Child(window);
+    if (Document* d = w.ActiveTab() >= 0 ? w.TabDocument(w.ActiveTab()) : nullptr) {
+        documents_->Leave({d}, Leaving::One);
+        return;
+    }
+    // Nothing to close: the window only goes out of the way.
+    if (QMdiSubWindow* sub = SubWindowOf(window == Window::Ladder ? ladder_->Widget() : screen_->Widget()))
+        sub->showMinimized();
+}
+
 void TMainForm::WireWindowTabs() {
+    for (Window window : {Window::Ladder, Window::Screen}) {
+        QWidget* w = window == Window::Ladder ? ladder_->Widget() : screen_->Widget();
+        if (w) w->installEventFilter(new DocumentCloser(this, [this, window] { CloseWindowDocument(window); }));
+    }
     connect(MDIClient, &QMdiArea::subWindowActivated, this, &TMainForm::FollowFrontWindow);
     // A click on the tab already chosen brings its window back to the front.
     connect(TabSet1, &QTabBar::tabBarClicked, this, [this](int index) {

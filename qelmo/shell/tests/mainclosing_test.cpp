@@ -7,6 +7,8 @@
 // close button list the changed files; Save writes what was changed.
 #include "qelmo/shell/tests/mainscreenfixture.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTreeWidget>
 
 #include "qelmo/editor/forms/fifsynedit.h"
@@ -517,6 +519,35 @@ TEST_F(MainClosing, AStandAloneSetIsNamedByItsFile) {
     EXPECT_EQ(*listed, V{"Panel2.qfm"});
     EXPECT_NE(testsupport::read_file(set), before);
     EXPECT_FALSE(fs::exists(config.root + "alone/Setup.qfm"));
+}
+
+// A child window asked to close (Ctrl+F4, its frame's button) closes its
+// document in front through the same question, and stays.
+TEST_F(MainClosing, AChildWindowAskedToCloseClosesItsDocument) {
+    form->SelectWindow(qelmo::Window::Ladder);
+    AddRung();
+    const std::string diagram = Read("Main.qld");
+    boxes.answers = {kAnswerYes};
+    auto* sub = qobject_cast<QMdiSubWindow*>(Ladder().parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.Lines(), V{"Save|Save changes to Main.qld?"});
+    EXPECT_NE(Read("Main.qld"), diagram);
+    EXPECT_EQ(Ladder().TabCount(), 0);
+    EXPECT_TRUE(Parts(*form).MDIClient()->subWindowList().contains(sub));
+
+    form->SelectWindow(qelmo::Window::Screen);
+    Model().SelectField(&Field(1));
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    boxes.Clear();
+    boxes.answers = {kAnswerCancel};
+    auto* screen = qobject_cast<QMdiSubWindow*>(form->Screen().Widget()->parentWidget());
+    ASSERT_NE(screen, nullptr);
+    screen->close();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.Lines(), V{"Save|Save changes to Status.qfm?"});
+    EXPECT_EQ(form->Screen().TabCount(), 2) << "Cancel keeps the set";
 }
 
 }  // namespace closing_test
