@@ -91,7 +91,13 @@ public:
     std::string TempFolder() const override { return {}; }
     QString ShortenPath(const std::string& path, int) const override { return QString::fromStdString(path); }
     bool IsFileToCopyIntoProject(const std::string&) override { return false; }
-    int CopyFileIntoProjectFolder(const std::string&) override { return kAnswerNo; }
+    class Services : public DocumentServices {
+    public:
+        MessageBoxService& Messages() override { return SilentMessageBoxes(); }
+        bool NameDialog(std::string&) override { return false; }
+    } services;
+    DocumentRegistry documents{services};
+    DocumentRegistry& Documents() override { return documents; }
     bool IsProjectSourceFile(const std::string&) override { return false; }
     ClosedFileList* ClosedFileInfos() override { return nullptr; }
 };

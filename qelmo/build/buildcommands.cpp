@@ -247,7 +247,7 @@ void BuildCommands::OpenMessage() {
             if (!w_.HasActiveLadderEditor()) break;
             bool found = w_.SelectLadderPosition(at.Line - 1, at.Row - 1, at.Column);
             if (!found) found = w_.SelectLadderPosition(at.Line - 1, 0, 1);
-            w_.SelectView(1);
+            w_.SelectView(Window::Ladder);
             if (found) w_.ScrollLadderToSelection();
             break;
         }
@@ -257,13 +257,13 @@ void BuildCommands::OpenMessage() {
                 w_.Messages().Show(buildtext::kErrorInForm, buildtext::kInternalCaption);
                 break;
             }
-            w_.SelectView(2);
+            w_.SelectView(Window::Screen);
             break;
         default:
             // A file that is gone opens nothing, and no other page gets its line.
             w_.OpenCodeFile(file, at.Line);
             if (at.Line >= 0 && CodeFileAvailable(file)) w_.MarkErrorLine(at.Line, at.Column);
-            w_.SelectView(0);
+            w_.SelectView(Window::Code);
             break;
     }
 }

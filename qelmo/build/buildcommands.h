@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qelmo/project/messagebox.h"
+#include "qelmo/project/window.h"
 
 namespace qelmo {
 
@@ -85,8 +86,8 @@ public:
     virtual bool SelectedMessageRow(int& /*row*/, std::string& /*lineText*/) const { return false; }
     virtual bool BuildButtonVisible() const { return false; }
     virtual bool CompileButtonVisible() const { return true; }
-    // Switches the main window's tab set: 0 Code, 1 Ladder, 2 Screen.
-    virtual void SelectView(int /*index*/) {}
+    // Brings a child window in front, as its tab of the main window's tab set does.
+    virtual void SelectView(Window /*window*/) {}
 };
 
 // The build dialog's entry calls.

@@ -208,10 +208,15 @@ ScreenCaptions ScreenWindow::Captions(int n, bool pathInCaption,
         c.window = "Screen";
         return c;
     }
-    const bool modified = tab->Page->Modified;
-    c.tab = tab->Caption + (modified ? "*" : "");
-    c.tabSet = tab->Caption.empty() ? " Screen " : " Screen - " + tab->Caption + (modified ? "* " : " ");
-    c.window = pathInCaption && shorten ? shorten(tab->Name) + (modified ? "*" : " ") : "Screen - " + c.tab;
+    c.tab = tab->Caption + (tab->Page->Modified ? "*" : "");
+    // The tab set, the window caption and the mark name the set: the file
+    // it is written to, and whether any of its screens holds changes.
+    const ScreenTab& set = tabs_.front();
+    bool modified = false;
+    for (const ScreenTab& t : tabs_) modified = modified || t.Page->Modified;
+    const std::string setCaption = set.Caption + (modified ? "*" : "");
+    c.tabSet = set.Caption.empty() ? " Screen " : " Screen - " + set.Caption + (modified ? "* " : " ");
+    c.window = pathInCaption && shorten ? shorten(set.Name) + (modified ? "*" : " ") : "Screen - " + setCaption;
     c.mark = modified ? "Mod" : "";
     return c;
 }
@@ -222,78 +227,53 @@ bool ScreenWindow::SaveSet(const VeskProject& project, const std::string& fileNa
     return true;
 }
 
-namespace {
+ScreenSetDocument::ScreenSetDocument(ScreenWindow& window, const VeskProject& project, ScreenSetHooks hooks)
+    : window_(window), project_(project), hooks_(std::move(hooks)) {}
 
-// A screen as the document manager sees it. A screen is written only with
-// its whole set, into the file of the first screen; the set's writer says
-// itself why a write failed.
-class ScreenDocument : public Document {
-public:
-    ScreenDocument(ScreenWindow& window, const VeskProject& project, int n, std::function<void()> saved = nullptr)
-        : w_(window), project_(project), n_(n), untitled_(window.Tab(n)->Caption), saved_(std::move(saved)) {}
-    std::string FileName() const override { return w_.GetFileName(n_); }
-    void SetFileName(const std::string& fileName) override {
-        w_.SetFileName(n_, fileName);
-        // A screen that is untitled again (its write failed) keeps the caption it had.
-        if (fileName.empty()) w_.Tab(n_)->Caption = untitled_;
+void ScreenSetDocument::SetFileName(const std::string& fileName) {
+    ScreenTab* first = window_.Tab(0);
+    if (!first) return;
+    if (fileName.empty()) {
+        // Untitled again (its write failed): the caption it had.
+        first->Name.clear();
+        first->Caption = untitled_;
+        return;
     }
-    std::string Caption() const override { return w_.Tab(n_)->Caption; }
-    bool IsModified() const override { return w_.IsModified(n_); }
-    void SetModified(bool modified) override { w_.GetScreenEditor(n_)->Modified = modified; }
-    bool Write(const std::string&, std::string&, std::string&) override {
-        return w_.SaveSet(project_, w_.GetFileName(0));
-    }
-    void Saved(const std::string&) override {
-        if (saved_) saved_();
-    }
-
-private:
-    ScreenWindow& w_;
-    const VeskProject& project_;
-    int n_;
-    std::string untitled_;
-    std::function<void()> saved_;
-};
-
-class ViewServices : public DocumentServices {
-public:
-    explicit ViewServices(ScreenWindowView& view) : v_(view) {}
-    MessageBoxService& Messages() override { return v_.Messages(); }
-    bool NameDialog(std::string& fileName) override { return v_.SaveDialog(fileName); }
-    bool IsFileToCopyIntoProject(const std::string& f) override { return v_.IsFileToCopyIntoProject(f); }
-    int CopyFileIntoProjectFolder(const std::string& f) override { return v_.CopyFileIntoProjectFolder(f); }
-
-private:
-    ScreenWindowView& v_;
-};
-
-}  // namespace
-
-int ScreenWindow::SaveTab(const VeskProject& project, int n, bool ask) {
-    if (!Tab(n)) return kAnswerNo;
-    ScreenDocument screen(*this, project, n);
-    ViewServices services(*view_);
-    return DocumentManager(services).Save(screen, ask);
+    if (first->Name.empty()) untitled_ = first->Caption;
+    window_.SetFileName(0, fileName);
 }
 
-std::unique_ptr<Document> ScreenWindow::TabDocument(const VeskProject& project, int n, std::function<void()> saved) {
-    if (!Tab(n)) return nullptr;
-    return std::make_unique<ScreenDocument>(*this, project, n, std::move(saved));
+std::string ScreenSetDocument::Caption() const {
+    const ScreenTab* first = window_.Tab(0);
+    return first ? first->Caption : std::string();
 }
 
-int ScreenWindow::SaveTabAs(const VeskProject& project, int n, const std::string& fileName) {
-    if (!Tab(n)) return kAnswerNo;
-    ScreenDocument screen(*this, project, n);
-    ViewServices services(*view_);
-    return DocumentManager(services).SaveAs(screen, fileName);
+bool ScreenSetDocument::IsModified() const {
+    for (int n = 0; n < window_.ScreenCount(); ++n)
+        if (window_.IsModified(n)) return true;
+    return false;
 }
 
-int ScreenWindow::CloseTab(const VeskProject& project, bool onlyWhenNo) {
-    if (active_ < 0) return kAnswerNo;
-    const int n = active_;
-    ScreenDocument screen(*this, project, n);
-    ViewServices services(*view_);
-    return DocumentManager(services).Close(screen, onlyWhenNo, false, [&] { RemoveScreen(n); });
+void ScreenSetDocument::SetModified(bool modified) {
+    for (int n = 0; n < window_.ScreenCount(); ++n) window_.GetScreenEditor(n)->Modified = modified;
+    if (hooks_.marked) hooks_.marked();
+}
+
+bool ScreenSetDocument::Write(const std::string& fileName, std::string&, std::string&) {
+    if (hooks_.prepare && !hooks_.prepare()) return false;
+    return window_.SaveSet(project_, fileName);
+}
+
+void ScreenSetDocument::Saved(const std::string&) {
+    if (hooks_.saved) hooks_.saved();
+}
+
+void ScreenSetDocument::Discard() {
+    if (hooks_.discard) {
+        hooks_.discard();
+        return;
+    }
+    while (window_.ScreenCount() > 0) window_.RemoveScreen(window_.ScreenCount() - 1);
 }
 
 }  // namespace qelmo

@@ -43,13 +43,6 @@ public:
     // Before a set is written: the active tab's caption and the status bar
     // lose their modified marks.
     virtual void ShowUnmodified() {}
-    // Saving a screen: the shared save dialog for a screen without a name
-    // (prepared for `fileName`; true with the chosen path), and the copy of a
-    // project file that still lies outside the project folder into it (the
-    // answer: 6 copied, 7 not).
-    virtual bool SaveDialog(std::string& /*fileName*/) { return false; }
-    virtual bool IsFileToCopyIntoProject(const std::string& /*fileName*/) { return false; }
-    virtual int CopyFileIntoProjectFolder(const std::string& /*fileName*/) { return kAnswerNo; }
 };
 
 // Why a configuration (names and stored values) gives no display model: the
@@ -57,14 +50,15 @@ public:
 // supported; "" when it gives one.
 std::string DisplayModelProblemOf(const std::vector<std::string>& names, const std::vector<std::string>& values);
 
-// What the window shows of screen n: its tab's caption, the text of the
-// main window's "Screen" tab, the window caption and the status bar's
-// modified indicator.
+// What the window shows of screen n: its tab's caption, and of the set the
+// screen is part of (the file it is written to, modified while any screen
+// is) the text of the main window's "Screen" tab, the window caption and the
+// status bar's modified indicator.
 struct ScreenCaptions {
-    std::string tab;     // the file name, "*" after it while modified
-    std::string tabSet;  // " Screen - <name>* ", " Screen - <name> ", or " Screen " without a screen
-    std::string window;  // "Screen - <tab caption>", or the shortened path and "*" or " "; "Screen"
-    std::string mark;    // "Mod" while modified, else ""
+    std::string tab;     // the screen's file name, "*" after it while modified
+    std::string tabSet;  // " Screen - <set>* ", " Screen - <set> ", or " Screen " without a screen
+    std::string window;  // "Screen - <set>*", or the set's shortened path and "*" or " "; "Screen"
+    std::string mark;    // "Mod" while the set is modified, else ""
 };
 
 struct ScreenTab {
@@ -150,26 +144,10 @@ public:
     ScreenCaptions Captions(int n, bool pathInCaption,
                             const std::function<std::string(const std::string&)>& shorten) const;
 
-    // ---- Saving and closing (answers 6 saved, 7 nothing saved, 2 cancel) ----
+    // ---- Saving ----
     // Writes the whole set to `fileName` (`SaveScreenSet`); every screen is
     // then saved.
     bool SaveSet(const VeskProject& project, const std::string& fileName);
-    // `SaveTab`: screen n is saved through the document manager: a screen
-    // without a name gets one through the save dialog, a project file outside
-    // the project folder is copied into it first, and a modified screen is
-    // written with its whole set, into the file of the first screen. With
-    // `ask` the user is asked first ("Save changes to <name>?"). Nothing to
-    // save answers 7.
-    int SaveTab(const VeskProject& project, int n, bool ask);
-    // Screen n as the document manager sees it (Save All); `saved` runs once
-    // it was written. Null for no such screen.
-    std::unique_ptr<Document> TabDocument(const VeskProject& project, int n, std::function<void()> saved);
-    // Screen n takes `fileName` once the set has been written there (6); a
-    // set that could not be written keeps the old name (7).
-    int SaveTabAs(const VeskProject& project, int n, const std::string& fileName);
-    // `CloseTab`: asks to save the active screen and closes its tab unless the
-    // answer is 2, or `onlyWhenNo` is set and the answer is not 7.
-    int CloseTab(const VeskProject& project, bool onlyWhenNo);
 
     IHMTemplates& Templates() const { return *templates_; }
     DefineLookups& Lookups() const { return *lookups_; }
@@ -181,6 +159,41 @@ private:
     ScreenWindowView* view_;
     std::vector<ScreenTab> tabs_;
     int active_ = -1;
+};
+
+// The open screen set as the registry lists it: one document for all its
+// screens, which are written together into the set's file, the first
+// screen's. Its name is that file's (never the name of a later screen, which
+// no file has), it is modified while any screen is, Save As renames the set,
+// and it leaves its window with all its screens. What its window does at
+// those steps are its hooks.
+struct ScreenSetHooks {
+    std::function<void()> saved;    // once it was written
+    std::function<void()> discard;  // its screens leave the window
+    std::function<void()> marked;   // its modified state changed
+    // Before a write: a later screen that is a new file is moved into the
+    // project folder (false: it could not be, and has said why).
+    std::function<bool()> prepare;
+};
+
+class ScreenSetDocument : public Document {
+public:
+    ScreenSetDocument(ScreenWindow& window, const VeskProject& project, ScreenSetHooks hooks = {});
+    std::string FileName() const override { return window_.GetFileName(0); }
+    void SetFileName(const std::string& fileName) override;
+    std::string Caption() const override;
+    bool IsModified() const override;
+    void SetModified(bool modified) override;
+    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override;
+    void Saved(const std::string& nameBefore) override;
+    Window Holder() const override { return Window::Screen; }
+    void Discard() override;
+
+private:
+    ScreenWindow& window_;
+    const VeskProject& project_;
+    ScreenSetHooks hooks_;
+    std::string untitled_;  // the first screen's caption while it has no file
 };
 
 }  // namespace qelmo

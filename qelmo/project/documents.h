@@ -1,15 +1,26 @@
-// What the IDE saves, and the one way it saves it. A `Document` is a thing
-// the user edits that lives in a file (a page of text, a diagram, a screen
-// set): it knows its file, whether it holds changes not yet written, and how
-// to write itself. `DocumentManager` runs the save of any document: the
-// question, the name for a document that has none, the copy of a project
-// file that still lies outside the project folder, the write, and the mark
-// afterwards; it also closes, saves as and saves a row of documents. Neither
-// knows a widget: questions go through `MessageBoxService`, the name dialog
-// and the copy through `DocumentServices`, so all of it runs headless.
+// What the IDE has open, and the one way it saves and closes it.
 //
-// A new kind of document writes itself (`Document::Write`) and its window
-// asks the manager; nothing else changes.
+// A `Document` is a thing the user edits that lives in a file: a page of
+// text, a diagram, a screen set, the project itself (its entries, options
+// and define tables, written into the project file). It says its file,
+// whether it holds changes not yet written, how it writes itself, which
+// window shows it, and how it leaves that window.
+//
+// `DocumentRegistry` is the one long-lived list of open documents. Every
+// window registers its documents with it when they open and removes them
+// when they close. It runs every save (the question, the name of an
+// untitled document, the copy of a project file that still lies outside the
+// project folder, the write, the mark afterwards) and every close: for the
+// documents about to close (one tab, the project, the application) it asks
+// once about those with changes, then saves or drops them (`Leave`). The
+// title, the tabs' marks and the status bar read it (`Changed`).
+//
+// A document depends on the file it writes. Two documents of one file (the
+// project file open as text in a Code tab, and the project) are one file:
+// the one with changes is written and the other reads the file again; when
+// both have changes the user chooses which is written, and the other's
+// changes are dropped only then. Nothing here knows a widget: questions go
+// through `DocumentServices`, so all of it runs headless.
 #pragma once
 
 #include <functional>
@@ -17,6 +28,7 @@
 #include <vector>
 
 #include "qelmo/project/messagebox.h"
+#include "qelmo/project/window.h"
 
 namespace qelmo {
 
@@ -39,13 +51,21 @@ public:
     // file as it was. On failure `failure` is the text the user is shown (with
     // `failureCaption`), or stays empty when the writer has said why itself.
     virtual bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) = 0;
-    // Called by the manager once the document was written and marked saved
-    // (Save, Save As); `nameBefore` is the name it had. A window shows it
-    // saved here (its status line, the tab's text).
+    // Called once the document was written and marked saved (Save, Save As);
+    // `nameBefore` is the name it had. A window shows it saved here.
     virtual void Saved(const std::string& /*nameBefore*/) {}
+    // The window that shows it; None for the project, which no window shows.
+    virtual Window Holder() const { return Window::None; }
+    // Leaves its window without a question and without a write: its tab
+    // closes and the window removes it from the registry. The project's
+    // closing is the project's own: its document does nothing here.
+    virtual void Discard() {}
+    // Reads its file again, dropping what it held: the other document of
+    // the same file has just written it. False when it cannot.
+    virtual bool Reload() { return false; }
 };
 
-// What the manager needs of the main window besides the message boxes.
+// What the registry needs of the main window besides the message boxes.
 class DocumentServices {
 public:
     virtual ~DocumentServices() = default;
@@ -57,6 +77,13 @@ public:
     // name; 7 not, the copy has said why).
     virtual bool IsFileToCopyIntoProject(const std::string& /*fileName*/) { return false; }
     virtual int CopyFileIntoProjectFolder(const std::string& /*fileName*/) { return kAnswerNo; }
+    // A new file the IDE made that was never saved where it belongs: a file
+    // of the temporary folder, or the file of a project never saved.
+    virtual bool IsNewFile(const std::string& /*fileName*/) const { return false; }
+    // The list of the files about to close with changes, asked about at
+    // once (the names as the user knows them): 1 saves them, 7 drops them,
+    // 2 keeps everything open.
+    virtual int AskToSaveList(const std::vector<std::string>& /*captions*/) { return kAnswerCancel; }
 };
 
 // The first step of a save, by the state of the document and how the save
@@ -68,7 +95,6 @@ enum class SavePlan {
     Copy,          // a project file outside the project folder: copied there, then written
     AskThenWrite,  // "Save changes to ...?", on Yes written
     Write,         // written without a question
-    Keep,          // closing for Exit: neither asked nor written (answers 7)
 };
 
 struct DocumentState {
@@ -77,29 +103,58 @@ struct DocumentState {
     bool toCopy = false;  // a project file still outside the project folder
 };
 
-// `ask`: the user is asked first (a close); `closingForExit`: a window that
-// closes for Exit drops a named document's changes without a question.
-SavePlan PlanSave(const DocumentState& state, bool ask, bool closingForExit = false);
+// `ask`: the user is asked first.
+SavePlan PlanSave(const DocumentState& state, bool ask);
 
 // The question before a document is saved or closed.
 std::string SaveQuestion(const std::string& caption);
 
-// Whether a document goes after its save answered `answer`: never on Cancel;
-// with `keep` only when nothing was saved (7).
-bool ClosesAfter(int answer, bool keep);
+// The refusal to replace a file the user made read-only (after its name).
+inline constexpr const char* kLockedForWriting = " file is locked for writing!\n\tUse SAVE-AS";
 
-class DocumentManager {
+// How many documents a close takes with it: one (a tab, File > Close), or
+// all of them (Close All, another project, New Project, Exit). One is asked
+// about with the single-file question, all with the list of files.
+enum class Leaving { One, All };
+
+class DocumentRegistry {
 public:
-    explicit DocumentManager(DocumentServices& services) : services_(services) {}
+    explicit DocumentRegistry(DocumentServices& services) : services_(services) {}
+    DocumentRegistry(const DocumentRegistry&) = delete;
+    DocumentRegistry& operator=(const DocumentRegistry&) = delete;
 
+    // ---- The list ----
+    // A document opened; it stays listed until `Unregister` (its window
+    // calls it when the document leaves). Registering one again does nothing.
+    void Register(Document& document);
+    void Unregister(Document& document);
+    bool Holds(const Document* document) const;
+    // In the order they opened.
+    const std::vector<Document*>& Documents() const { return documents_; }
+    std::vector<Document*> HeldBy(Window window) const;
+    // The first document of the file (without regard to case); null for none.
+    Document* Find(const std::string& fileName) const;
+    // The other document of the same file (see the head of this file); null for none.
+    Document* Twin(const Document& document) const;
+    // Whether there is anything to save in the document: changes, or a file
+    // still to be copied into the project folder.
+    bool HasSomethingToSave(const Document& document);
+
+    // A document's name or modified state changed: the listener (the main
+    // window's title, its tabs' marks and status bar) shows it again.
+    void SetChangedListener(std::function<void()> listener) { listener_ = std::move(listener); }
+    void Changed();
+
+    // ---- Saving ----
     // Saves one document. Answers 6 when it was written, 7 when nothing was
     // written (nothing to save, No, or a save that failed without a
     // question), 2 on Cancel. With `ask` a save that was wanted (Yes) but
     // wrote nothing (no name chosen, the copy or the write failed) answers 2
     // too, so that the close that asked keeps the changes. A failed write
     // keeps the old file, is said, and leaves the document modified under
-    // its old name.
-    int Save(Document& document, bool ask, bool closingForExit = false);
+    // its old name. A file the user made read-only is not replaced: that is
+    // said, naming the file.
+    int Save(Document& document, bool ask);
     // Writes the document under a new name; only once written does it take
     // that name and lose its modified mark (6). A failure is said and changes
     // nothing (7).
@@ -108,26 +163,43 @@ public:
     // copy (what a build saves before it compiles); with `markSaved` the
     // document is then unmodified. A failure is said.
     bool WriteInPlace(Document& document, bool markSaved = true);
-    // The save question of a close, then `drop` when the document may go
-    // (see `ClosesAfter`). The answer of the save.
-    int Close(Document& document, bool keep, bool closingForExit, const std::function<void()>& drop);
-
     // Saves the documents in order, without questions, until one is
     // cancelled or not written: the rest keep their changes. `Done` says
     // whether every document that had something to save was written.
     struct SaveAllResult {
-        int saved = 0;                // documents written
+        int saved = 0;                      // documents written
         const Document* stopped = nullptr;  // the one that was not written
         bool Done() const { return stopped == nullptr; }
     };
     SaveAllResult SaveAll(const std::vector<Document*>& documents);
 
+    // ---- Leaving ----
+    // The one question before documents close. Of `closing`, a new file
+    // that was never changed goes without a question; the documents with
+    // changes are asked about once (one document: "Save changes to ...?";
+    // all: the list of files). Yes (Save) saves each, No drops them, and
+    // then every document of `closing` leaves its window (`Discard`); the
+    // project's own document stays for its closing. True when they went;
+    // false on Cancel or when a save wrote nothing (said by it), with
+    // everything still open and nothing dropped. When the project is among
+    // them and never saved, its new files are its own: Save writes them too.
+    bool Leave(const std::vector<Document*>& closing, Leaving leaving);
+    // Every document leaves its window without a question (nothing of them
+    // is saved: the caller has asked, or there is nothing to keep).
+    void DiscardAll(const std::vector<Document*>& documents);
+
     DocumentServices& Services() { return services_; }
 
 private:
+    // Writes `document` into `fileName`, minding the other document of the same file.
     bool Write(Document& document, const std::string& fileName);
+    bool WriteOne(Document& document, const std::string& fileName);
+    // Whether a close would ask about the document.
+    bool Asked(const Document& document, bool projectIsNew) const;
 
     DocumentServices& services_;
+    std::vector<Document*> documents_;
+    std::function<void()> listener_;
 };
 
 }  // namespace qelmo

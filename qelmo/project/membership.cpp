@@ -67,11 +67,12 @@ ProjectMembership::ProjectMembership(VeskProject& project, ProjectFileState& sta
 
 ChildWindowOps& ProjectMembership::W(Window w) const {
     switch (w) {
-        case Window::Code: return code_;
         case Window::Ladder: return ladder_;
-        case Window::Screen: break;
+        case Window::Screen: return screen_;
+        case Window::Code:
+        case Window::None: break;
     }
-    return screen_;
+    return code_;
 }
 
 void ProjectMembership::Open(Window w, const std::string& fileName) {
@@ -79,12 +80,9 @@ void ProjectMembership::Open(Window w, const std::string& fileName) {
     else W(w).OpenFile(fileName);
 }
 
-void ProjectMembership::MarkActiveTabModified(Window w) {
+void ProjectMembership::ShowActiveTab(Window w) {
     ChildWindowOps& window = W(w);
-    const int tab = window.ActiveTab();
-    if (tab < 0) return;
-    window.SetModified(tab, true);
-    window.ActivateTab(tab);
+    if (window.ActiveTab() >= 0) window.ActivateTab(window.ActiveTab());
 }
 
 void ProjectMembership::ShowError(const std::string& text) { host_.Messages().Show(text, "Error", DialogIcon::Error); }
@@ -198,7 +196,7 @@ int ProjectMembership::CreateSourceFile(bool switchTab, const std::string& name,
         return entry;
     }
     Open(Window::Code, path);
-    MarkActiveTabModified(Window::Code);
+    ShowActiveTab(Window::Code);
     host_.SaveProjectIfNamed();
     host_.RefreshProjectTree();
     host_.ShowNodeTarget(switchTab, kNodeFiles);
@@ -238,7 +236,11 @@ int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std
     const int entry = project_.AddFileWithState(path, true);
     project_.SetFileCategory(entry, category);
     Open(Window::Ladder, path);
-    MarkActiveTabModified(Window::Ladder);
+    // The reader gives the empty file its one empty line: the diagram is as
+    // the IDE made it, untouched, and a close drops it unasked.
+    if (Document* diagram = ladder_.TabDocument(ladder_.ActiveTab()); diagram && text.empty())
+        diagram->SetModified(false);
+    ShowActiveTab(Window::Ladder);
     host_.ShowNodeTarget(switchTab, kNodeLadder);
     host_.SaveProjectIfNamed();
     host_.RefreshProjectTree();
@@ -270,7 +272,7 @@ int ProjectMembership::CreateScreenFile(bool switchTab, const std::string& name,
     if (name.empty()) RecordProposedName(made, true);
     const int entry = project_.AddFileWithState(path, true);
     Open(Window::Screen, path);
-    MarkActiveTabModified(Window::Screen);
+    ShowActiveTab(Window::Screen);
     host_.ShowNodeTarget(switchTab, kNodeScreens);
     host_.RefreshProjectTree();
     return entry;
@@ -401,8 +403,10 @@ bool ProjectMembership::RemoveEntry(int entry) {
     // The tabs close without a save question: the question says first what
     // that drops, so that no edit is lost unasked.
     std::string unsaved;
-    for (int tab : tabs)
-        if (window->IsModified(tab)) unsaved += (unsaved.empty() ? "" : ", ") + NamePart(window->GetFileName(tab));
+    for (int tab : tabs) {
+        const Document* d = window->TabDocument(tab);
+        if (d && d->IsModified()) unsaved += (unsaved.empty() ? "" : ", ") + NamePart(window->GetFileName(tab));
+    }
     if (!unsaved.empty()) texts.Question += "\n\nThe changes not saved in " + unsaved + " are dropped.";
     if (host_.Messages().MessageBox(texts.Question, texts.Caption, DialogButtons::YesNo, DialogIcon::Question) !=
         kAnswerYes)
@@ -414,12 +418,8 @@ bool ProjectMembership::RemoveEntry(int entry) {
     project_.PurgeRemovedFiles();
     host_.RefreshProjectTree();
     // From the last, so that the positions of the others stay.
-    for (auto tab = tabs.rbegin(); tab != tabs.rend(); ++tab) {
-        if (*tab >= window->TabCount()) continue;
-        window->SetModified(*tab, false);
-        window->ActivateTab(*tab);
-        window->CloseTab(false);
-    }
+    for (auto tab = tabs.rbegin(); tab != tabs.rend(); ++tab)
+        if (*tab < window->TabCount()) window->RemoveTab(*tab);
     return true;
 }
 

@@ -7,8 +7,9 @@
 //
 // New files are born empty in the per-user temporary folder with state '3'
 // (to be compiled, to be copied into the project folder) and open in their
-// window as modified, so that saving them copies them into the project
-// folder. Added files stay where they are and get state '1'.
+// window; saving them copies them into the project folder, and a new file
+// closed untouched is dropped without a question (`DocumentRegistry::Leave`).
+// Added files stay where they are and get state '1'.
 #pragma once
 
 #include <optional>
@@ -149,11 +150,10 @@ public:
     char NewDiagramCategory() const;
 
 private:
-    enum class Window { Code, Ladder, Screen };
     ChildWindowOps& W(Window w) const;
     void Open(Window w, const std::string& fileName);
-    // The opened file's tab marked modified and its window's page change run.
-    void MarkActiveTabModified(Window w);
+    // The window's page change runs for the tab just opened.
+    void ShowActiveTab(Window w);
     // The folder new files are made in: the temporary folder when it is
     // private to the user, else the platform's per-user one; nullopt (said
     // so) when there is none.

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "qelmo/project/texthelpers.h"
 
+#include <algorithm>
 #include <climits>
 #include <unordered_map>
 #include <unistd.h>
@@ -162,7 +163,18 @@ public:
         long long n = lines.size() >= 2 ? WholeNumber(lines[1], 0) : 0;
         if (n < 0) n = 0;
         LoadEntries(lines, n);
-        for (long long k = 2 * n + 2; k < static_cast<long long>(lines.size()); ++k) ApplyKeyedLine(lines[k]);
+        // What the project holds nothing for is kept with its section.
+        s_.KeptLines.clear();
+        std::string section;
+        for (long long k = 2 * n + 2; k < static_cast<long long>(lines.size()); ++k) {
+            const std::string& line = lines[static_cast<size_t>(k)];
+            const std::string trimmed = Trimmed(line);
+            if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+                section = trimmed;
+                continue;
+            }
+            if (!ApplyKeyedLine(line) && !trimmed.empty()) s_.KeptLines.push_back({section, line});
+        }
         ApplyRelativeFileNames();
 
         if (placementRead_) ws_.ApplyProjectManagerPlacement(wanted_);
@@ -175,7 +187,7 @@ public:
         ws_.SetCaption("Qelmo - " + platform::path::baseName(file_));
         p_.FileName = file_;
         p_.ProjectOpen = true;
-        ws_.SelectWindowTab(tabToSelect_);
+        ws_.SelectWindow(tabToSelect_);
         return true;
     }
 
@@ -268,9 +280,10 @@ private:
         return ResolveRelativePath(file_, name);
     }
 
-    void ApplyKeyedLine(const std::string& line) {
+    // False for a line the project holds nothing for.
+    bool ApplyKeyedLine(const std::string& line) {
         size_t eq = line.find('=');
-        if (eq == std::string::npos) return;
+        if (eq == std::string::npos) return false;
         std::string key = line.substr(0, eq + 1);
         std::string value = line.substr(eq + 1);
         auto is = [&key](const char* k) { return EqualNoCase(key, k); };
@@ -332,7 +345,7 @@ private:
             std::int32_t v = Int32Number(value, 0);
             if (v >= 0 && v <= 2) ws_.SetCodeWindowState(v);
         } else if (is("CodeWndPos=")) {
-            if (ws_.CodeWindowState() != 0) return;
+            if (ws_.CodeWindowState() != 0) return true;
             std::int32_t n[4] = {};
             ParseNumberList(value, n, 4);
             if (n[0] || n[1] || n[2] || n[3]) ws_.SetCodeWindowBounds(n[0], n[1], n[2], n[3]);
@@ -346,8 +359,9 @@ private:
         } else if (is("RunWorkDir=")) {
             p_.RunWorkDir = value;
         } else {
-            ApplyDefineLine(key, value);
+            return ApplyDefineLine(key, value);
         }
+        return true;
     }
 
     void ApplyOpenFile(const std::string& value) {
@@ -377,37 +391,39 @@ private:
         char kind = VeskProject::GetFileKind(platform::path::extension(name));
         if (kind == 'L') {
             ws_.OpenLadder(name);
-            tabToSelect_ = 1;
+            tabToSelect_ = Window::Ladder;
             ws_.FocusLadderWindow();
         } else if (kind == 'F') {
             ws_.ShowScreenWindow();
-            tabToSelect_ = 2;
+            tabToSelect_ = Window::Screen;
         } else {
             ws_.OpenCodeFile(name);
         }
     }
 
-    void ApplyDefineLine(const std::string& key, const std::string& value) {
+    // False for a key the project does not know.
+    bool ApplyDefineLine(const std::string& key, const std::string& value) {
         for (const DefineSection& d : DefineSections) {
             DefineTable& table = p_.Defines[d.kind];
             if (EqualNoCase(key, d.entryKey)) {
                 size_t colon = value.find(':');
-                if (colon == std::string::npos) return;
+                if (colon == std::string::npos) return true;
                 long long index = static_cast<long long>(LeadingNumber(value.substr(0, colon))) - 1;
-                if (index < 0 || index >= table.Length()) return;
+                if (index < 0 || index >= table.Length()) return true;
                 table.entries[static_cast<size_t>(index)] = value.substr(colon + 1);
-                return;
+                return true;
             }
             if (d.lastNamedKey && EqualNoCase(key, d.lastNamedKey)) {
                 table.lastNamed = LeadingNumber(value);
-                return;
+                return true;
             }
             if (EqualNoCase(key, d.maxUsedKey)) {
                 table.maxUsed = LeadingNumber(value);
-                return;
+                return true;
             }
         }
-        // Any other key, "DefIHM=" among them, is ignored.
+        // "DefIHM=" of older files is dropped; any other key is kept.
+        return EqualNoCase(key, "DefIHM=");
     }
 
     // Renames each entry to its relative name read against the project
@@ -433,7 +449,7 @@ private:
     ProjectManagerPlacement wanted_;
     bool placementRead_ = false;
     std::string screenSet_;
-    int tabToSelect_ = 0;
+    Window tabToSelect_ = Window::Code;
 };
 
 // The workspace of a reload: the project's model, tree, caption and status
@@ -495,11 +511,23 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     auto writtenIndex = [&](int i) { return i >= 0 && i < count ? written[static_cast<size_t>(i)] : -1; };
 
     std::vector<std::string> out;
+    // The sections as the writer emits them; each takes the lines kept from
+    // the file in it, and the sections it does not know come last.
+    std::vector<std::string> sections;
+    auto keptOf = [&](const std::string& header) {
+        for (const ProjectFileState::KeptLine& k : s.KeptLines)
+            if (EqualNoCase(k.section, header)) out.push_back(k.line);
+    };
+    auto section = [&](const std::string& header) {
+        keptOf(sections.empty() ? std::string() : sections.back());
+        out.push_back(header);
+        sections.push_back(header);
+    };
     out.push_back(ProjectFileHeader);
     out.push_back(std::to_string(n));
     for (int i = 0; i < count; ++i) {
         if (writtenIndex(i) < 0) continue;
-        // The name part is written relative; the entry itself keeps its name.
+        // The name part is sections relative; the entry itself keeps its name.
         const std::string& entry = p.Entries[i];
         std::string name = p.GetFileName(i);
         if (name.empty())
@@ -513,7 +541,7 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
         out.push_back(std::to_string(parent >= 0 ? writtenIndex(parent) : parent));
     }
 
-    out.push_back("[Relative Filenames]");
+    section("[Relative Filenames]");
     for (int i = 0; i < count; ++i) {
         if (writtenIndex(i) < 0) continue;
         char kind = p.GetFileKindAt(i);
@@ -523,7 +551,7 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
             out.push_back("RelativeFileName=" + std::to_string(writtenIndex(i)) + "," + rel(f));
     }
 
-    out.push_back("[Options]");
+    section("[Options]");
     out.push_back("Output=" + platform::path::fileName(p.OutputName));
     if (p.ApplicationType == 0) out.push_back("ApplicationType=qv");
     out.push_back("WindowsApp=neither");
@@ -532,10 +560,10 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     out.push_back("OverrideTabSize=" + std::to_string(p.OverrideTabSize));
     if (std::optional<int> reopen = ws.ReopenFilesValue()) out.push_back("SaveCurrentOpenFiles=" + std::to_string(*reopen));
 
-    out.push_back("[Invisible Files]");
+    section("[Invisible Files]");
     for (const std::string& f : s.InvisibleFiles) out.push_back("InvisibleFile=" + rel(f));
 
-    out.push_back("[Open Files]");
+    section("[Open Files]");
     // A tab of a file in the temporary folder is not reopened either.
     auto kept = [&s](const std::string& file) { return !InTempFolder(s, file); };
     std::vector<std::string> codeFiles;
@@ -563,36 +591,36 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
         out.push_back("OpenFile=" + zeros + platform::path::fileName(ws.ScreenTabFile(t)));
     }
     switch (ws.SelectedWindow()) {
-        case ProjectWorkspace::Window::Code: {
+        case Window::Code: {
             int a = ws.ActiveCodeTab();
             if (a >= 0 && a < ws.CodeTabCount() && kept(ws.CodeTabFile(a)))
                 out.push_back("CurrentOpenFile=" + rel(ws.CodeTabFile(a)));
             break;
         }
-        case ProjectWorkspace::Window::Ladder: {
+        case Window::Ladder: {
             int a = ws.ActiveLadderTab();
             if (a >= 0 && a < ws.LadderTabCount() && kept(ws.LadderTabFile(a)))
                 out.push_back("CurrentOpenFile=" + rel(ws.LadderTabFile(a)));
             break;
         }
-        case ProjectWorkspace::Window::Screen: {
+        case Window::Screen: {
             int a = ws.ActiveScreenTab();
             if (a >= 0 && a < ws.ScreenTabCount() && kept(ws.ScreenTabFile(a)))
                 out.push_back("CurrentOpenFile=" + platform::path::fileName(ws.ScreenTabFile(a)));
             break;
         }
-        case ProjectWorkspace::Window::None:
+        case Window::None:
             break;
     }
 
-    out.push_back("[Closed Files]");
+    section("[Closed Files]");
     for (const ClosedFileEntry& c : s.ClosedFileInfos) {
         bool open = false;
         for (const std::string& f : codeFiles) open = open || EqualNoCase(f, c.name);
         if (!open && kept(c.name)) out.push_back("ClosedFile=" + StateNumbers(c.info) + rel(c.name));
     }
 
-    out.push_back("[Windows]");
+    section("[Windows]");
     out.push_back("ProjManDocked=yes");
     out.push_back("ProjManVisible=yes");
     ProjectManagerPlacement pm = ws.GetProjectManagerPlacement();
@@ -611,19 +639,19 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
         out.push_back("CodeWndPos=0,0,0,0");
     }
 
-    out.push_back("[Code Hints]");
+    section("[Code Hints]");
     std::vector<std::string> hints = ws.CodeHintFiles();
     for (size_t i = 0; i < hints.size() && i < VeskProject::CodeHintCount; ++i)
         if (p.CodeHintOn[i]) out.push_back("CodeHintFile=" + hints[i]);
 
-    out.push_back("[Run Parameters]");
+    section("[Run Parameters]");
     out.push_back("CurrentParams=" + p.CurrentParams);
     for (const std::string& r : p.RunParams) out.push_back("RunParam=" + r);
     out.push_back("RunWorkDir=" + p.RunWorkDir);
 
     for (const DefineSection& d : DefineSections) {
         DefineTable& table = p.Defines[d.kind];
-        out.push_back(d.header);
+        section(d.header);
         if (d.lastNamedKey) table.lastNamed = 0;
         for (int i = 0; i < table.Length(); ++i) {
             const auto& slot = table.entries[i];
@@ -639,6 +667,21 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
         }
         if (d.lastNamedKey) out.push_back(std::string(d.lastNamedKey) + std::to_string(table.lastNamed));
         out.push_back(std::string(d.maxUsedKey) + std::to_string(table.maxUsed));
+    }
+    keptOf(sections.back());
+    // The sections the project does not know, in the order they came.
+    std::vector<std::string> others;
+    for (const ProjectFileState::KeptLine& k : s.KeptLines) {
+        const bool known = k.section.empty() || std::any_of(sections.begin(), sections.end(), [&k](const std::string& h) {
+                               return EqualNoCase(h, k.section);
+                           });
+        const bool listed = std::any_of(others.begin(), others.end(),
+                                        [&k](const std::string& h) { return EqualNoCase(h, k.section); });
+        if (!known && !listed) others.push_back(k.section);
+    }
+    for (const std::string& header : others) {
+        out.push_back(header);
+        keptOf(header);
     }
     return out;
 }

@@ -5,9 +5,10 @@
 //
 // Layout: the header "[Qelmo Project 2.0]", the entry count N, N entry texts
 // (file names relative to the project folder, with '\'), N parent indexes,
-// then key=value lines under section headers. The reader skips lines without
-// "=", compares keys without regard to case and ignores unknown keys, so keys
-// work in any section and order. Values are written as held, unescaped.
+// then key=value lines under section headers. The reader compares keys
+// without regard to case, so keys work in any section and order; what it does
+// not know (another section, another key, a line of text) it keeps, and the
+// writer puts it back in its section. Values are written as held, unescaped.
 //
 // `SaveProject` and `OpenProject` are the main window's operations of those
 // names; they reach the windows only through `ProjectWorkspace`, which the
@@ -16,6 +17,7 @@
 
 #include "qelmo/project/messagebox.h"
 #include "qelmo/project/veskproject.h"
+#include "qelmo/project/window.h"
 
 #include <array>
 #include <cstdint>
@@ -61,6 +63,15 @@ struct ProjectFileState {
     // or by another program) and not overwrite that silently.
     std::string KnownFile;
     std::string KnownBytes;
+    // The lines of the project file that the project holds nothing for (a
+    // section or a key it does not know, text the user wrote in the file's
+    // Code tab), each with the section it stood in: written back as they
+    // were, so that a save of the project never drops them.
+    struct KeptLine {
+        std::string section;  // the section's header, "" before the first
+        std::string line;
+    };
+    std::vector<KeptLine> KeptLines;
     // The IDE's temporary folders (the run's own and the per-user one it
     // lies in). New files are born there; the project file never names a
     // file in them: an entry, an open tab or a remembered editor state of
@@ -86,14 +97,12 @@ struct ProjectManagerPlacement {
 // project folder first).
 class ProjectWorkspace {
 public:
-    enum class Window { None, Code, Ladder, Screen };
-
     virtual ~ProjectWorkspace() = default;
 
-    // The window that the main window's tab set `TabSet1` selects.
+    // The window in front, as the main window's tab set names it.
     virtual Window SelectedWindow() const { return Window::None; }
-    // Selects tab 0 Code, 1 Ladder or 2 Screen of the tab set.
-    virtual void SelectWindowTab(int) {}
+    // Brings a window in front (its tab of the tab set chosen).
+    virtual void SelectWindow(Window) {}
 
     // Code window: tabs in order, each with its file and, when it has an
     // editor, caret X and Y, top line, left column and bookmark lines.

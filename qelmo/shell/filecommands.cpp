@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +11,6 @@
 
 namespace qelmo {
 namespace {
-
-bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 std::string NamePart(const std::string& fileName) { return platform::path::fileName(fileName); }
 
@@ -28,18 +25,89 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
 }  // namespace
 
 FileCommands::FileCommands(VeskProject& project, ProjectFileState& state, const NewProjectInfo& wizard,
-                           ChildWindowOps& code, ChildWindowOps& ladder, ChildWindowOps& screen,
-                           FileCommandsHost& host)
-    : project_(project), state_(state), wizard_(wizard), code_(code), ladder_(ladder), screen_(screen),
-      host_(host) {}
+                           DocumentRegistry& documents, ChildWindowOps& code, ChildWindowOps& ladder,
+                           ChildWindowOps& screen, FileCommandsHost& host)
+    : project_(project), state_(state), wizard_(wizard), documents_(documents), code_(code), ladder_(ladder),
+      screen_(screen), host_(host), projectDocument_(*this) {}
+
+FileCommands::~FileCommands() { documents_.Unregister(projectDocument_); }
 
 ChildWindowOps& FileCommands::W(Window w) const {
     switch (w) {
-        case Window::Code: return code_;
         case Window::Ladder: return ladder_;
-        case Window::Screen: break;
+        case Window::Screen: return screen_;
+        case Window::Code:
+        case Window::None: break;
     }
-    return screen_;
+    return code_;
+}
+
+std::vector<Document*> FileCommands::WindowDocuments(Window w) const {
+    std::vector<Document*> documents;
+    ChildWindowOps& window = W(w);
+    for (int i = 0; i < window.TabCount(); ++i) {
+        Document* d = window.TabDocument(i);
+        if (d && std::find(documents.begin(), documents.end(), d) == documents.end()) documents.push_back(d);
+    }
+    return documents;
+}
+
+Document* FileCommands::FrontDocument() const {
+    const Window front = host_.FrontWindow();
+    if (front == Window::None) return nullptr;
+    ChildWindowOps& w = W(front);
+    return w.ActiveTab() >= 0 ? w.TabDocument(w.ActiveTab()) : nullptr;
+}
+
+// ---- The project's document -----------------------------------------------------
+
+std::string ProjectDocument::FileName() const {
+    return files_.NeverSaved() ? files_.NewProjectFile() : files_.project_.FileName;
+}
+
+std::string ProjectDocument::Caption() const { return NamePart(FileName()); }
+
+bool ProjectDocument::IsModified() const { return modified_ || (files_.project_.ProjectOpen && files_.NeverSaved()); }
+
+bool ProjectDocument::Write(const std::string& fileName, std::string&, std::string&) {
+    const bool neverSaved = files_.NeverSaved();
+    if (!files_.host_.SaveProject(fileName)) return false;
+    if (neverSaved) files_.host_.AddRecentProject(fileName);
+    files_.host_.RefreshProjectTree();
+    return true;
+}
+
+bool ProjectDocument::Reload() {
+    modified_ = false;
+    return files_.host_.ReloadProject();
+}
+
+void FileCommands::ProjectOpened() {
+    projectDocument_.SetModified(false);
+    documents_.Register(projectDocument_);
+}
+
+void FileCommands::ProjectChanged() {
+    if (!project_.ProjectOpen) return;
+    documents_.Register(projectDocument_);
+    projectDocument_.SetModified(true);
+    documents_.Changed();
+}
+
+std::string FileCommands::NewProjectFile() const {
+    // The wizard's folder; a project made without one stays beside its output.
+    const std::string folder =
+        wizard_.ProjectFolder.empty() ? platform::path::directory(project_.OutputName) : wizard_.ProjectFolder;
+    return platform::path::join(folder, platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj");
+}
+
+bool FileCommands::WriteProject(bool namedOnly) {
+    if (!project_.ProjectOpen) return true;
+    if (namedOnly && NeverSaved()) return true;
+    documents_.Register(projectDocument_);
+    // A save of the project writes it, whatever it holds.
+    projectDocument_.SetModified(true);
+    return documents_.Save(projectDocument_, false) == kAnswerYes;
 }
 
 // ---- Open -------------------------------------------------------------------
@@ -89,152 +157,112 @@ bool FileCommands::ScreenWindowTakes(const std::string& fileName) const {
 // ---- Save, Save As, Save Project As -----------------------------------------
 
 void FileCommands::Save() {
-    const std::string tab = host_.SelectedTabText();
-    if (Contains(tab, "Code")) {
-        if (code_.ActiveTab() >= 0) code_.SaveTab(code_.ActiveTab(), false);
-    } else if (Contains(tab, "Ladder")) {
-        if (ladder_.ActiveTab() >= 0 && ladder_.WritesFiles()) ladder_.SaveTab(ladder_.ActiveTab(), false);
-    } else if (Contains(tab, "Screen")) {
-        if (screen_.ActiveTab() >= 0 && screen_.WritesFiles()) screen_.SaveTab(screen_.ActiveTab(), false);
-    } else if (project_.FileName.empty()) {
-        std::string name = platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj";
-        if (!host_.SaveProjectDialog(name)) return;
-        host_.SaveProject(name);
-        host_.AddRecentProject(name);
-        host_.RefreshProjectTree();
+    const Window front = host_.FrontWindow();
+    if (front != Window::None) {
+        ChildWindowOps& w = W(front);
+        if (Document* d = w.WritesFiles() ? FrontDocument() : nullptr) documents_.Save(*d, false);
+        return;
     }
+    if (!NeverSaved()) return;
+    std::string name = platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj";
+    if (!host_.SaveProjectDialog(name)) return;
+    if (host_.SaveProject(name)) projectDocument_.SetModified(false);
+    host_.AddRecentProject(name);
+    host_.RefreshProjectTree();
+    documents_.Changed();
 }
 
 void FileCommands::SaveProjectAs() {
     std::string name = project_.FileName;
     if (!host_.SaveProjectDialog(name)) return;
     project_.FileName = name;
-    host_.SaveProject(name);
+    // An open project is written through the registry (its text may be open
+    // in a Code tab); without one the empty project is written as it is.
+    if (project_.ProjectOpen) WriteProject(false);
+    else host_.SaveProject(name);
     host_.RefreshProjectTree();
 }
 
 void FileCommands::SaveAs() {
-    int sel = host_.SelectedTab();
-    if (sel < 0 || sel > 2) return;
-    Window which = static_cast<Window>(sel);
+    const Window which = host_.FrontWindow();
+    if (which == Window::None) return;
     ChildWindowOps& w = W(which);
-    int i = w.ActiveTab();
-    if (i < 0 || i >= w.TabCount() || !w.WritesFiles()) return;
-    const std::string old = w.GetFileName(i);
-    std::string chosen = NamePart(old);
+    Document* document = w.WritesFiles() ? FrontDocument() : nullptr;
+    if (!document) return;
+    const std::string old = document->FileName();
+    std::string chosen = old.empty() ? document->Caption() : NamePart(old);
     if (!host_.SaveFileDialog(chosen)) return;
 
     // Another tab of the window that already shows the chosen file. Its
     // unsaved changes would be written over the file at its next save (Save
     // All, a build): the user chooses here, before anything is written.
-    int other = -1;
-    for (int j = 0; j < w.TabCount(); ++j)
-        if (j != i && EqualNoCase(w.GetFileName(j), chosen)) other = j;
-    const bool shownElsewhere = other >= 0 && which != Window::Screen;
-    if (shownElsewhere && w.IsModified(other) &&
-        host_.Messages().MessageBox(NamePart(chosen) + kOpenWithChanges, "Save As", DialogButtons::YesNo,
-                                    DialogIcon::Warning) != kAnswerYes)
+    Document* other = nullptr;
+    if (which != Window::Screen)
+        for (Document* d : WindowDocuments(which))
+            if (d != document && EqualNoCase(d->FileName(), chosen)) other = d;
+    const bool otherChanged = other && other->IsModified();
+    if (otherChanged && host_.Messages().MessageBox(NamePart(chosen) + kOpenWithChanges, "Save As",
+                                                    DialogButtons::YesNo, DialogIcon::Warning) != kAnswerYes)
         return;
+    // Its changes go, as the user chose: the file gets this document.
+    if (otherChanged) other->SetModified(false);
 
-    const bool written = w.SaveTabAs(i, chosen) == kAnswerYes;
-    // A window that kept the old name after a failed write (the Ladder
-    // window) has said why; the project entry keeps its name too.
-    if (!written && w.GetFileName(i) != chosen) return;
-    if (which == Window::Ladder) oldLadderName_ = old;
-    switch (which) {
-        case Window::Code: w.UpdateCaption(i); break;
-        case Window::Ladder: w.UpdateStatus(i); break;
-        case Window::Screen: w.UpdateStatus(i); break;
+    // A write that failed has said why, and the document keeps its old name
+    // (the other tab keeps its changes).
+    if (documents_.SaveAs(*document, chosen) != kAnswerYes) {
+        if (otherChanged) other->SetModified(true);
+        return;
     }
-    int entry = project_.FindFile(old);
+    if (which == Window::Ladder) oldLadderName_ = old;
+    const int entry = old.empty() ? -1 : project_.FindFile(old);
     if (entry >= 0) {
+        // The project names the file where it was saved, from now on: a new
+        // file is no longer one to be copied into the project folder.
+        const char fileState = project_.GetFileState(entry);
         project_.RenameFile(entry, chosen);
+        const int renamed = project_.FindFile(chosen);
+        if (project_.InRange(renamed) && (fileState == '2' || fileState == '3'))
+            project_.SetFileState(renamed, fileState == '2' ? '0' : '1');
+        WriteProject();
         host_.RefreshProjectTree();
     }
     host_.AddRecentFile(chosen);
-    if (shownElsewhere && written) {
+    if (other) {
         // The other tab shows what was just written, then takes the place of
         // the renamed one.
-        if (!w.ReloadTab(other)) w.SetModified(other, false);
-        w.CloseTab(false);
+        if (!other->Reload()) other->SetModified(false);
+        document->Discard();
         w.OpenFile(chosen);
     }
 }
 
 // ---- Save All -----------------------------------------------------------------
 
-void FileCommands::SaveAllButtonClick() { SaveAllFiles(host_.SelectedTab()); }
+void FileCommands::SaveAllButtonClick() { SaveAllFiles(host_.FrontWindow()); }
 
-// The manager's dialogs and copies for a save of many windows' documents:
-// the main window's save dialog and this class's copy into the project folder.
-class FileCommands::SaveServices : public DocumentServices {
-public:
-    explicit SaveServices(FileCommands& files) : f_(files) {}
-    MessageBoxService& Messages() override { return f_.host_.Messages(); }
-    bool NameDialog(std::string& fileName) override { return f_.host_.SaveFileDialog(fileName); }
-    bool IsFileToCopyIntoProject(const std::string& f) override { return f_.IsFileToCopyIntoProject(f); }
-    int CopyFileIntoProjectFolder(const std::string& f) override { return f_.CopyFileIntoProjectFolder(f); }
-
-private:
-    FileCommands& f_;
-};
-
-void FileCommands::SaveAllFiles(int mode) {
+void FileCommands::SaveAllFiles(Window show) {
     do {
-        // One pass of the document manager over the Ladder tabs, the Code
-        // tabs, then the screens, until one is not written (its save said
-        // why; the rest keep their changes). A tab with nothing to save is
+        // One pass of the registry over the Ladder tabs, the Code tabs, then
+        // the screen set, until one is not written (its save said why; the
+        // rest keep their changes). A document with nothing to save is
         // passed over; a file that was to be copied into the project folder
         // had something to save.
-        constexpr Window kOrder[] = {Window::Ladder, Window::Code, Window::Screen};
-        std::vector<std::unique_ptr<Document>> owned;
         std::vector<Document*> documents;
-        for (Window which : kOrder) {
-            ChildWindowOps& w = W(which);
-            if (!w.WritesFiles()) continue;
-            for (int i = 0; i < w.TabCount(); ++i) {
-                owned.push_back(w.TabDocument(i));
-                documents.push_back(owned.back().get());
-            }
+        for (Window which : {Window::Ladder, Window::Code, Window::Screen}) {
+            if (!W(which).WritesFiles()) continue;
+            for (Document* d : WindowDocuments(which)) documents.push_back(d);
         }
-        SaveServices services(*this);
-        const DocumentManager::SaveAllResult result = DocumentManager(services).SaveAll(documents);
-        for (Window which : kOrder) {
-            ChildWindowOps& w = W(which);
-            if (!w.WritesFiles()) continue;
-            for (int i = 0; i < w.TabCount(); ++i) {
-                w.UpdateCaption(i);
-                if (which != Window::Screen) w.UpdateStatus(i);
-            }
-            // Diagrams with nothing to save are saved as far as the user is concerned.
-            if (which == Window::Ladder && w.TabCount() > 0 && result.Done()) host_.SetStatusText(2, " Saved.");
-        }
-        int last = result.Done() ? kAnswerYes : kAnswerNo;
-        // The set lives in the first screen's file, written once more after
-        // its screens: a set that could not be written (its box said why) is a
-        // modified file not saved, so the project file is not written and
-        // nothing is reported saved.
-        if (last == kAnswerYes && screen_.TabCount() > 0 && screen_.WritesFiles() &&
-            !screen_.SaveScreenSet(0, screen_.GetFileName(0)))
-            last = kAnswerNo;
-        if (last == kAnswerYes && project_.ProjectOpen) {
-            if (project_.FileName.empty()) {
-                // The wizard's folder; a project made without one stays beside its output.
-                std::string folder = wizard_.ProjectFolder.empty() ? platform::path::directory(project_.OutputName)
-                                                                   : wizard_.ProjectFolder;
-                std::string name = platform::path::join(
-                    folder, platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj");
-                host_.SaveProject(name);
-                host_.AddRecentProject(name);
-                host_.RefreshProjectTree();
-            } else {
-                host_.SaveProjectIfNamed();
-            }
-        }
-        if (mode >= 0 && mode <= 2) host_.SelectTab(mode);
+        const DocumentRegistry::SaveAllResult result = documents_.SaveAll(documents);
+        // Diagrams with nothing to save are saved as far as the user is concerned.
+        if (ladder_.WritesFiles() && ladder_.TabCount() > 0 && result.Done()) host_.SetStatusText(2, " Saved.");
+        // A document not written (its box said why) is a modified file not
+        // saved: the project file is not written and nothing is reported saved.
+        bool done = result.Done();
+        if (done && project_.ProjectOpen) done = WriteProject(false);
+        if (show != Window::None) host_.SelectWindow(show);
         // The first Save All of a run saves once more; not after a save that
         // failed, which would only fail and say so again.
-        const bool again = firstSaveAll_ && last == kAnswerYes;
+        const bool again = firstSaveAll_ && done;
         firstSaveAll_ = false;
         if (!again) break;
     } while (true);
@@ -242,27 +270,16 @@ void FileCommands::SaveAllFiles(int mode) {
 
 // ---- Close, Close All -----------------------------------------------------------
 
-void FileCommands::Close() { code_.CloseTab(false); }
+void FileCommands::Close() {
+    if (Document* d = FrontDocument()) documents_.Leave({d}, Leaving::One);
+}
 
 void FileCommands::CloseAll() {
-    if (project_.ProjectOpen) QuerySaveModified();
-    else CloseProject();
+    if (!CloseProject()) return;
     if (!state_.NewFileNames.empty()) {
         state_.NewFileNames.clear();
         state_.InvisibleFiles.clear();
     }
-}
-
-void FileCommands::QuerySaveModified() {
-    std::vector<std::string> files = ModifiedProjectFiles();
-    if (project_.ProjectOpen && !files.empty()) {
-        bool closed = false;
-        AskModifiedProjectFiles(files, closed);
-        return;
-    }
-    CloseProject();
-    // Only an empty folder goes; a failure is not reported.
-    if (!wizard_.ProjectFolder.empty()) ::rmdir(platform::path::toNative(wizard_.ProjectFolder).c_str());
 }
 
 // ---- Copy into the project folder -----------------------------------------------
@@ -274,13 +291,16 @@ bool FileCommands::IsFileToCopyIntoProject(const std::string& fileName) const {
     return s == '2' || s == '3';
 }
 
-int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) {
+int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) { return IntoProjectFolder(fileName, true); }
+
+int FileCommands::MoveNameIntoProjectFolder(const std::string& fileName) { return IntoProjectFolder(fileName, false); }
+
+int FileCommands::IntoProjectFolder(const std::string& fileName, bool copy) {
     int index = project_.FindFile(fileName);
     if (!project_.InRange(index)) return kAnswerNo;
     char state = project_.GetFileState(index);
     std::string target = platform::path::join(host_.GetCurrentFolder(), NamePart(fileName));
-    const bool made = !platform::path::exists(target);
-    if (!CopyFileReplacing(fileName, target)) {
+    if (copy && !CopyFileReplacing(fileName, target)) {
         host_.Messages().Show("Could not save file.", "Error", DialogIcon::Error);
         host_.RefreshProjectTree();
         return kAnswerNo;
@@ -289,195 +309,88 @@ int FileCommands::CopyFileIntoProjectFolder(const std::string& fileName) {
     // The rename may have merged the entry into one that names the target.
     int renamed = project_.FindFile(target);
     if (project_.InRange(renamed)) project_.SetFileState(renamed, state == '2' ? '0' : '1');
-    for (Window which : {Window::Ladder, Window::Code, Window::Screen}) {
-        ChildWindowOps& w = W(which);
-        for (int j = 0; j < w.TabCount(); ++j) {
-            if (!EqualNoCase(w.GetFileName(j), fileName)) continue;
-            w.SetFileName(j, target);
-            w.UpdateCaption(j);
-            break;
-        }
-    }
-    if (made) madeFiles_.push_back(platform::path::normalize(platform::path::absolute(target)));
+    // The documents of the file are the copy's now, and so is what else the windows show of it.
+    for (Document* d : std::vector<Document*>(documents_.Documents()))
+        if (d->Holder() != Window::None && EqualNoCase(d->FileName(), fileName)) d->SetFileName(target);
+    for (Window which : kChildWindows) W(which).FileMoved(fileName, target);
     // The project names the file in its folder now, also when the user
     // declines to save anything else later.
-    host_.SaveProjectIfNamed();
+    WriteProject();
     host_.RefreshProjectTree();
+    documents_.Changed();
     return kAnswerYes;
+}
+
+bool FileCommands::IsNewFile(const std::string& fileName) const {
+    if (fileName.empty()) return false;
+    if (InTempFolder(state_, fileName)) return true;
+    return project_.ProjectOpen && NeverSaved() && EqualNoCase(fileName, NewProjectFile());
+}
+
+int FileCommands::AskToSaveList(const std::vector<std::string>& captions) {
+    SaveWindowContent c;
+    c.files = captions;
+    if (project_.ProjectOpen && NeverSaved()) {
+        c.caption = "Do you want to save this project?";
+        c.projectLine = "Files on " + wizard_.ProjectName;
+    } else if (project_.ProjectOpen) {
+        c.caption = "Save changes to these files?";
+        c.projectLine = "Files on " + project_.FileName;
+    } else {
+        c.caption = "Save changes to these files?";
+        c.projectLine = "Files ";
+    }
+    return host_.ShowSaveWindow(c);
 }
 
 // ---- Closing a project ------------------------------------------------------------
 
-int FileCommands::CloseProjectSteps(bool forExit) {
-    int last = kAnswerNo;
-    // First passes: files still outside the project folder are copied into
-    // it and saved there without a question. A copy or write that fails
-    // (said by it) answers 2 and ends the close: nothing more is tried.
-    for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
-        if (last == kAnswerCancel) break;
-        ChildWindowOps& w = W(which);
-        int active = w.ActiveTab();
-        std::string remembered = active >= 0 ? w.GetFileName(active) : std::string();
-        last = kAnswerNo;
-        for (int i = w.TabCount() - 1; i >= 0 && last != kAnswerCancel; --i) {
-            if (i >= w.TabCount() || !IsFileToCopyIntoProject(w.GetFileName(i))) continue;
-            w.ActivateTab(i);
-            last = w.CloseTab(true);
-        }
-        if (!remembered.empty()) {
-            for (int i = 0; i < w.TabCount(); ++i) {
-                if (!EqualNoCase(w.GetFileName(i), remembered)) continue;
-                w.ActivateTab(i);
-                break;
-            }
-        }
+bool FileCommands::CloseEverything(bool forExit) {
+    const bool wasOpen = project_.ProjectOpen;
+    const bool neverSaved = wasOpen && NeverSaved();
+    if (!documents_.Leave(documents_.Documents(), Leaving::All)) {
+        host_.RefreshProjectTree();
+        // A Cancel keeps the project open: the window goes on showing it.
+        if (project_.ProjectOpen) host_.ShowProjectControls();
+        else host_.ShowNoProjectControls();
+        return false;
     }
-    // Final passes: close every tab, each with its save question; the first
-    // Cancel ends them.
-    for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
-        ChildWindowOps& w = W(which);
-        bool exitPass = forExit && which == Window::Code;
-        if (exitPass) w.SetClosingForExit(true);
-        while (w.TabCount() > 0 && last != kAnswerCancel) {
-            int before = w.TabCount();
-            if (w.ActiveTab() < 0) w.ActivateTab(0);
-            last = w.CloseTab(false);
-            if (last != kAnswerCancel && w.TabCount() >= before) break;  // a window that keeps its tab
-        }
-        if (exitPass) w.SetClosingForExit(false);
-    }
-    if (last != kAnswerCancel) {
-        if (!forExit) project_.ClearDefines();
-        project_.Clear();
-        project_.OutputName = state_.DefaultOutput;
-        project_.ProjectOpen = false;
-        state_.ClosedFileInfos.clear();
-        state_.NewFileNames.clear();
-        state_.InvisibleFiles.clear();
-        host_.SetCaption("Qelmo");
-        project_.SetTargetFileName("");
-    }
+    // A project that is still unsaved now was answered No: what the wizard
+    // made for it goes (a file the user saved there stays, and its folder).
+    if (neverSaved && NeverSaved() && !wizard_.ProjectFolder.empty()) RemoveWizardFolder(wizard_.ProjectFolder);
+    documents_.Unregister(projectDocument_);
+    projectDocument_.SetModified(false);
+    if (!forExit) project_.ClearDefines();
+    project_.Clear();
+    project_.OutputName = state_.DefaultOutput;
+    project_.ProjectOpen = false;
+    state_.ClosedFileInfos.clear();
+    // Nothing of the project closed reaches the next one's file.
+    state_.NewFileNames.clear();
+    state_.InvisibleFiles.clear();
+    state_.KeptLines.clear();
+    host_.SetCaption("Qelmo");
+    project_.SetTargetFileName("");
     host_.RefreshProjectTree();
-    // A Cancel keeps the project open: the window goes on showing it.
-    if (last == kAnswerCancel && project_.ProjectOpen) host_.ShowProjectControls();
-    else host_.ShowNoProjectControls();
-    return last;
+    host_.ShowNoProjectControls();
+    return true;
 }
 
 bool FileCommands::CloseProject() {
     host_.ResetMonitorView();
-    return CloseProjectSteps(false) != kAnswerCancel;
+    return CloseEverything(false);
 }
-
-bool FileCommands::CloseProjectForExit() { return CloseProjectSteps(true) != kAnswerCancel; }
 
 // ---- The close query and Exit ---------------------------------------------------
 
-std::vector<std::string> FileCommands::ModifiedProjectFiles() const {
-    std::vector<std::string> list;
-    for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
-        ChildWindowOps& w = W(which);
-        for (int i = 0; i < w.TabCount(); ++i) {
-            if (!w.HasEditor(i) || !w.IsModified(i)) continue;
-            std::string part = NamePart(w.GetFileName(i));
-            for (int e = 0; e < project_.EntryCount(); ++e) {
-                if (!EqualNoCase(part, NamePart(project_.GetFileName(e)))) continue;
-                list.push_back(part);
-                break;
-            }
-        }
-    }
-    return list;
-}
-
-SaveWindowContent FileCommands::ProjectSaveWindow(std::vector<std::string> files) const {
-    SaveWindowContent c;
-    c.files = std::move(files);
-    if (NeverSaved()) {
-        c.caption = "Do you want to save this project?";
-        c.projectLine = "Files on " + wizard_.ProjectName;
-    } else {
-        c.caption = "Save changes to these files?";
-        c.projectLine = "Files on " + project_.FileName;
-    }
-    return c;
-}
-
-void FileCommands::CloseNeverSavedProject() {
-    CloseProjectForExit();
-    if (!wizard_.ProjectFolder.empty()) RemoveWizardFolder(wizard_.ProjectFolder);
-}
-
-int FileCommands::AskModifiedProjectFiles(const std::vector<std::string>& files, bool& closed) {
-    closed = false;
-    bool neverSaved = NeverSaved();
-    int answer = host_.ShowSaveWindow(ProjectSaveWindow(files));
-    if (answer == kAnswerOk) {
-        SaveAllButtonClick();
-        closed = CloseProject();
-    } else if (answer == kAnswerNo && neverSaved) {
-        CloseNeverSavedProject();
-    }
-    return answer;
-}
-
-int FileCommands::AskModifiedCodeTabs(bool& closed) {
-    closed = true;
-    SaveWindowContent c;
-    // Every window's modified tabs: a screen set or a diagram opened without
-    // a project is asked about as a text file is.
-    for (Window which : {Window::Code, Window::Ladder, Window::Screen}) {
-        ChildWindowOps& w = W(which);
-        for (int i = 0; i < w.TabCount(); ++i) {
-            if (!w.HasEditor(i) || !w.IsModified(i)) continue;
-            std::string part = NamePart(w.GetFileName(i));
-            if (part.empty()) part = w.TabCaption(i);
-            if (std::find(c.files.begin(), c.files.end(), part) == c.files.end()) c.files.push_back(part);
-        }
-    }
-    if (c.files.empty()) return kAnswerNo;
-    c.caption = "Save changes to these files?";
-    c.projectLine = "Files ";
-    int answer = host_.ShowSaveWindow(c);
-    if (answer == kAnswerOk) {
-        SaveAllButtonClick();
-        closed = CloseProject();
-    } else if (answer != kAnswerNo) {
-        closed = false;
-    }
-    return answer;
-}
-
 bool FileCommands::FormCloseQuery() {
-    bool canClose = true;
-    std::vector<std::string> files = ModifiedProjectFiles();
-    if (project_.ProjectOpen && !files.empty()) {
-        bool closed = false;
-        int answer = AskModifiedProjectFiles(files, closed);
-        if (answer != kAnswerOk && answer != kAnswerNo) return false;
-        if (answer == kAnswerOk) canClose = closed;
-    } else {
-        bool closed = true;
-        int answer = AskModifiedCodeTabs(closed);
-        if (answer != kAnswerOk && answer != kAnswerNo) return false;
-        canClose = closed;
-    }
+    if (!CloseEverything(true)) return false;
     host_.StoreProjManOn();
-    return canClose;
+    return true;
 }
 
 void FileCommands::Exit() {
-    std::vector<std::string> files = ModifiedProjectFiles();
-    if (project_.ProjectOpen && !files.empty()) {
-        bool closed = false;
-        int answer = AskModifiedProjectFiles(files, closed);
-        if ((answer == kAnswerOk && closed) || answer == kAnswerNo) host_.Terminate();
-        return;
-    }
-    // Modified files outside a project are asked about as the close query does.
-    bool closed = true;
-    int answer = AskModifiedCodeTabs(closed);
-    if ((answer == kAnswerOk || answer == kAnswerNo) && closed) host_.Terminate();
+    if (CloseEverything(true)) host_.Terminate();
 }
 
 // ---- Recent entries ------------------------------------------------------------
@@ -502,26 +415,11 @@ void FileCommands::ReopenFile(const std::string& path) {
 // ---- The wizard's folder -----------------------------------------------------------
 
 void FileCommands::RemoveWizardFolder(const std::string& folder) {
+    // Only an empty folder goes (a link is no folder here): what is left in
+    // it is the user's. A failure is not reported.
     const std::string native = platform::path::toNative(folder);
-    const std::string full = platform::path::normalize(platform::path::absolute(native));
-    int dirFd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dirFd < 0) return;
-    std::vector<std::string> elsewhere;
-    for (const std::string& made : madeFiles_) {
-        if (platform::path::directory(made) != full) {
-            elsewhere.push_back(made);
-            continue;
-        }
-        const std::string name = platform::path::fileName(made);
-        struct stat st {};
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            ::unlinkat(dirFd, name.c_str(), 0) != 0)
-            host_.Messages().Show("It was not possible to remove " + platform::path::join(folder, name) + "!",
-                                  host_.ApplicationTitle());
-    }
-    madeFiles_ = std::move(elsewhere);
-    ::close(dirFd);
-    // Only an empty folder goes: what is left in it is the user's.
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     ::rmdir(native.c_str());
 }
 

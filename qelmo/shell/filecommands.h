@@ -1,16 +1,25 @@
 // The main window's file commands: Open, Save, Save As, Save Project As,
-// Save All, Close, Close All, Exit, the close query with the list of
-// modified files, closing a project, copying a file into the project folder,
-// and reopening the recent entries. Plain logic over the project, the three
+// Save All, Close, Close All, Exit, the close query, closing a project,
+// copying a file into the project folder, and reopening the recent entries.
+// Plain logic over the project, the registry of open documents, the three
 // child windows and a host that stands for the rest of the main window.
+//
+// Every command that closes anything closes documents through the
+// registry's one question (`DocumentRegistry::Leave`): a tab, the document
+// in front, or everything (another project, New Project, Close All, Exit,
+// the window's close button). The project is a document too
+// (`ProjectDocument`): its entries, options and define tables, written into
+// the project file, listed while the project is open.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "qelmo/project/childwindow.h"
+#include "qelmo/project/documents.h"
 #include "qelmo/project/projectfile.h"
 #include "qelmo/project/veskproject.h"
-#include "qelmo/project/childwindow.h"
+#include "qelmo/project/window.h"
 
 namespace qelmo {
 
@@ -48,10 +57,9 @@ public:
     virtual bool SaveFileDialog(std::string& name) = 0;
     virtual std::string ApplicationTitle() const = 0;
 
-    // The tab set `TabSet1`.
-    virtual int SelectedTab() const = 0;  // -1 when none
-    virtual std::string SelectedTabText() const = 0;
-    virtual void SelectTab(int tab) = 0;
+    // The child window in front (the one the tab set names), and bringing one in front.
+    virtual Window FrontWindow() const = 0;
+    virtual void SelectWindow(Window window) = 0;
 
     // The rest of the main window.
     virtual void HideSaveButtons(bool hide) = 0;
@@ -75,31 +83,65 @@ public:
 
     // The project file and the recent lists.
     virtual bool OpenProject(const std::string& fileName) = 0;
+    // Writes the project file `fileName` (the project takes that name); false
+    // when it could not (said so).
     virtual bool SaveProject(const std::string& fileName) = 0;
-    virtual bool SaveProjectIfNamed() = 0;
+    // Reads the project's own file again into the project (its text was written in a Code tab).
+    virtual bool ReloadProject() = 0;
     virtual void AddRecentProject(const std::string& path) = 0;
     virtual void AddRecentFile(const std::string& path) = 0;
 };
 
+class FileCommands;
+
+// The project as the registry lists it while it is open: its entries,
+// options and define tables, written into the project file. It is modified
+// once its define tables changed (or a save of the project is due), and
+// always while the project was never saved; its file is then the one Save
+// All makes in the wizard's folder. It depends on the project file as a
+// Code tab may show it: what that tab writes, the project reads again.
+class ProjectDocument : public Document {
+public:
+    explicit ProjectDocument(FileCommands& files) : files_(files) {}
+    std::string FileName() const override;
+    void SetFileName(const std::string&) override {}
+    std::string Caption() const override;
+    bool IsModified() const override;
+    void SetModified(bool modified) override { modified_ = modified; }
+    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override;
+    bool Reload() override;
+
+private:
+    FileCommands& files_;
+    bool modified_ = false;
+};
+
 class FileCommands {
 public:
-    FileCommands(VeskProject& project, ProjectFileState& state, const NewProjectInfo& wizard, ChildWindowOps& code,
-                 ChildWindowOps& ladder, ChildWindowOps& screen, FileCommandsHost& host);
+    FileCommands(VeskProject& project, ProjectFileState& state, const NewProjectInfo& wizard,
+                 DocumentRegistry& documents, ChildWindowOps& code, ChildWindowOps& ladder, ChildWindowOps& screen,
+                 FileCommandsHost& host);
+    ~FileCommands();
 
     void Open();                 // `SpeedButton2Click`
-    void Save();                 // `Save1Click`
-    void SaveAs();               // `SaveAs1Click`
-    void SaveProjectAs();        // `SaveProjectAs1Click`
+    // Saves the document in front (with no window in front, a project never
+    // saved gets its name).
+    void Save();
+    void SaveAs();
+    void SaveProjectAs();
     void SaveAllButtonClick();
-    void SaveAllFiles(int mode);
-    void Close();                // `Close1Click`
-    void CloseAll();             // `CloseAll1Click`
-    void QuerySaveModified();    // the body of Close All with an open project
+    // Every document with something to save, then the project file; the
+    // window `show` comes in front afterwards (None: the tab set stays).
+    void SaveAllFiles(Window show = Window::None);
+    // File > Close: the document in front, whichever window holds it.
+    void Close();
+    void CloseAll();
+    // Closes every open document (asked about once) and the project; false
+    // when the user kept them (everything is still open then).
     bool CloseProject();
-    bool CloseProjectForExit();
-    // `FormCloseQuery`: true when the window may close.
+    // The window's close button: true when the window may close.
     bool FormCloseQuery();
-    void Exit();                 // `Exit1Click`
+    void Exit();
     void ReopenProject(const std::string& path);  // `reopenproj1Click`
     void ReopenFile(const std::string& path);     // `reopenfile1Click`
     // Opens a file in the window of its kind: a ladder diagram in the Ladder
@@ -109,57 +151,92 @@ public:
     // project) opens as text in the Code window.
     void OpenByKind(const std::string& fileName);
 
+    // The document in front: the active tab's of the window in front; null for none.
+    Document* FrontDocument() const;
+
+    // ---- The project's document ----
+    // A project was opened or made: its document is listed.
+    void ProjectOpened();
+    // The project holds changes of its own (its define tables): a close asks about them.
+    void ProjectChanged();
+    ProjectDocument& Project() { return projectDocument_; }
+    // The project file written through the registry (`SaveProjectIfNamed`;
+    // with `namedOnly` false a project never saved is written into the
+    // wizard's folder, as Save All does). True when written or nothing to write.
+    bool WriteProject(bool namedOnly = true);
+    // The file a project that was never saved gets at Save All.
+    std::string NewProjectFile() const;
+
+    // ---- What the registry asks of the main window (`DocumentServices`) ----
     bool IsFileToCopyIntoProject(const std::string& fileName) const;
     // Also writes the project file (when the project has a name), so that
     // it names the copy from then on whatever the user answers later.
     int CopyFileIntoProjectFolder(const std::string& fileName);
+    // The same without the copy: for a later screen of a set, which has no
+    // file of its own (the set is written into its first screen's file).
+    int MoveNameIntoProjectFolder(const std::string& fileName);
+    // A file of the temporary folder, or the file of a project never saved.
+    bool IsNewFile(const std::string& fileName) const;
+    // `TSaveWindow` with the files about to close with changes.
+    int AskToSaveList(const std::vector<std::string>& captions);
 
-    // The modified tabs of the three windows whose file-name part equals the
-    // file-name part of a project entry, as the close query lists them.
-    std::vector<std::string> ModifiedProjectFiles() const;
-    // Drops what the IDE made in the folder the wizard made for a project
-    // that was never saved: the files it copied there (none that was there
-    // before), then the folder when nothing else is left in it. A file the
-    // user put there stays, and with it the folder; no links are followed
-    // and no sub-folders entered; a file that cannot be deleted is reported.
+    // Removes the folder the wizard made for a project that was never saved,
+    // once nothing is left in it: a file the user saved there, or put there,
+    // stays, and with it the folder. No links are followed.
     void RemoveWizardFolder(const std::string& folder);
 
     // The ladder tab's name before the last Save As (`OldLadderName`).
     const std::string& OldLadderName() const { return oldLadderName_; }
 
 private:
-    enum class Window { Code, Ladder, Screen };
-    class SaveServices;
+    friend class ProjectDocument;
     // Whether a screen set file opens in the Screen window (see `OpenByKind`).
     bool ScreenWindowTakes(const std::string& fileName) const;
     ChildWindowOps& W(Window w) const;
-    int CloseProjectSteps(bool forExit);
+    // The documents of a window's tabs, in tab order.
+    std::vector<Document*> WindowDocuments(Window w) const;
+    // Every open document leaves through the one question; then the project
+    // closes (`forExit`: the resets a program that goes on needs are left out).
+    bool CloseEverything(bool forExit);
     bool NeverSaved() const { return project_.FileName.empty(); }
-    SaveWindowContent ProjectSaveWindow(std::vector<std::string> files) const;
-    void CloseNeverSavedProject();
-    // The step of the close queries for the modified files of an open
-    // project: the answer of the project's save window. Ok saves them all and
-    // closes the project (`closed`: whether it closed); No drops a project
-    // that was never saved.
-    int AskModifiedProjectFiles(const std::vector<std::string>& files, bool& closed);
-    // The step of the close query and of Exit for modified tabs outside a
-    // project (of the three windows): the answer of the dialog, or 7 when
-    // nothing is modified.
-    int AskModifiedCodeTabs(bool& closed);
+    int IntoProjectFolder(const std::string& fileName, bool copy);
 
     VeskProject& project_;
     ProjectFileState& state_;
     const NewProjectInfo& wizard_;
+    DocumentRegistry& documents_;
     ChildWindowOps& code_;
     ChildWindowOps& ladder_;
     ChildWindowOps& screen_;
     FileCommandsHost& host_;
+    ProjectDocument projectDocument_;
     int openFilterIndex_ = 1;
     bool firstSaveAll_ = true;
     std::string oldLadderName_;
-    // The files the copies into the project folder made (not replaced):
-    // what a never-saved project's folder may lose.
-    std::vector<std::string> madeFiles_;
+};
+
+// The registry's services as the main window gives them: its message boxes
+// and save dialog, and the file commands' rules for the project folder, new
+// files and the list of files to save. `Bind` names the file commands once
+// they exist (null again before they go).
+class FileServices : public DocumentServices {
+public:
+    explicit FileServices(FileCommandsHost& host) : host_(host) {}
+    void Bind(FileCommands* files) { files_ = files; }
+    MessageBoxService& Messages() override { return host_.Messages(); }
+    bool NameDialog(std::string& fileName) override { return host_.SaveFileDialog(fileName); }
+    bool IsFileToCopyIntoProject(const std::string& f) override { return files_ && files_->IsFileToCopyIntoProject(f); }
+    int CopyFileIntoProjectFolder(const std::string& f) override {
+        return files_ ? files_->CopyFileIntoProjectFolder(f) : kAnswerNo;
+    }
+    bool IsNewFile(const std::string& f) const override { return files_ && files_->IsNewFile(f); }
+    int AskToSaveList(const std::vector<std::string>& captions) override {
+        return files_ ? files_->AskToSaveList(captions) : kAnswerCancel;
+    }
+
+private:
+    FileCommandsHost& host_;
+    FileCommands* files_ = nullptr;
 };
 
 }  // namespace qelmo

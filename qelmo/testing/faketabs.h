@@ -1,8 +1,8 @@
 // A child window for the IDE's tests: tabs with a file name and a modified
-// flag, opened, activated and closed as the windows do, with a log of what
-// happened. How a tab is saved is each test's own (`SaveTab`); Save All
-// hands the tabs to the document manager, which writes them with `WriteTab`.
-// `Base` is `ChildWindowOps` or a window service built on it.
+// flag, opened, activated and removed as the windows do, with a log of what
+// happened. Each tab has its document, listed with the registry the main
+// window hands over (`UseDocuments`); the registry writes it with
+// `WriteTab`. `Base` is `ChildWindowOps` or a window service built on it.
 #pragma once
 
 #include <algorithm>
@@ -25,26 +25,23 @@ public:
     std::vector<Tab> tabs;
     int active = -1;
     std::vector<std::string> log;  // "opened X", "closed X" and what the test adds
+    // The window its documents say they are in, and the caption of a tab without a file.
+    Window holder = Window::Code;
+    std::string untitled = "Untitled";
 
+    ~FakeTabbedWindow() override {
+        if (registry_)
+            for (auto& d : docs_) registry_->Unregister(*d);
+    }
+
+    void UseDocuments(DocumentRegistry& registry) override {
+        registry_ = &registry;
+        Sync();
+    }
     int TabCount() const override { return int(tabs.size()); }
     std::string GetFileName(int t) const override { return tabs.at(size_t(t)).name; }
-    void SetFileName(int t, const std::string& f) override { tabs.at(size_t(t)).name = f; }
     int ActiveTab() const override { return active; }
     void ActivateTab(int t) override { active = t; }
-    bool HasEditor(int) const override { return true; }
-    bool IsModified(int t) const override { return tabs.at(size_t(t)).modified; }
-    void SetModified(int t, bool m) override { tabs.at(size_t(t)).modified = m; }
-    // The active tab's save question first; 2 keeps the tab, and so does any
-    // answer but 7 with `keep`.
-    int CloseTab(bool keep) override {
-        if (active < 0) return kAnswerNo;
-        const int answer = this->SaveTab(active, true);
-        if (answer == kAnswerCancel || (keep && answer != kAnswerNo)) return answer;
-        log.push_back("closed " + platform::path::fileName(tabs[size_t(active)].name));
-        tabs.erase(tabs.begin() + active);
-        active = std::min(active, int(tabs.size()) - 1);
-        return answer;
-    }
     // A file already shown activates its tab.
     void OpenFile(const std::string& f) override {
         for (size_t i = 0; i < tabs.size(); ++i)
@@ -55,16 +52,28 @@ public:
         tabs.push_back({f, false});
         active = int(tabs.size()) - 1;
         log.push_back("opened " + platform::path::fileName(f));
+        Sync();
     }
-    // Writes a tab into `fileName` for the document manager; false when it
-    // cannot. By default it only logs "saved X".
+    Document* TabDocument(int t) override {
+        Sync();
+        return t >= 0 && t < int(docs_.size()) ? docs_[size_t(t)].get() : nullptr;
+    }
+    // The tab goes, and its document with it.
+    void RemoveTab(int t) override {
+        Sync();
+        if (t < 0 || t >= int(tabs.size())) return;
+        log.push_back("closed " + platform::path::fileName(tabs[size_t(t)].name));
+        if (registry_) registry_->Unregister(*docs_[size_t(t)]);
+        tabs.erase(tabs.begin() + t);
+        docs_.erase(docs_.begin() + t);
+        active = std::min(active, int(tabs.size()) - 1);
+    }
+    // Writes a tab into `fileName` for the registry; false when it cannot.
+    // By default it only logs "saved X".
     virtual bool WriteTab(int /*t*/, const std::string& fileName) {
         log.push_back("saved " + platform::path::fileName(fileName));
         return true;
     }
-    std::unique_ptr<Document> TabDocument(int t) override { return std::make_unique<TabDoc>(*this, t); }
-    void UpdateCaption(int) override {}
-    void UpdateStatus(int) override {}
     // The tabs' file names without their folders.
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
@@ -75,18 +84,35 @@ public:
 private:
     class TabDoc : public Document {
     public:
-        TabDoc(FakeTabbedWindow& w, int t) : w_(w), t_(t) {}
-        std::string FileName() const override { return w_.GetFileName(t_); }
-        void SetFileName(const std::string& f) override { w_.SetFileName(t_, f); }
-        std::string Caption() const override { return platform::path::fileName(FileName()); }
-        bool IsModified() const override { return w_.IsModified(t_); }
-        void SetModified(bool m) override { w_.SetModified(t_, m); }
-        bool Write(const std::string& f, std::string&, std::string&) override { return w_.WriteTab(t_, f); }
+        explicit TabDoc(FakeTabbedWindow& w) : w_(w) {}
+        std::string FileName() const override { return w_.tabs.at(Index()).name; }
+        void SetFileName(const std::string& f) override { w_.tabs.at(Index()).name = f; }
+        std::string Caption() const override {
+            return FileName().empty() ? w_.untitled : platform::path::fileName(FileName());
+        }
+        bool IsModified() const override { return w_.tabs.at(Index()).modified; }
+        void SetModified(bool m) override { w_.tabs.at(Index()).modified = m; }
+        bool Write(const std::string& f, std::string&, std::string&) override { return w_.WriteTab(int(Index()), f); }
+        Window Holder() const override { return w_.holder; }
+        void Discard() override { w_.RemoveTab(int(Index())); }
 
     private:
+        size_t Index() const {
+            for (size_t i = 0; i < w_.docs_.size(); ++i)
+                if (w_.docs_[i].get() == this) return i;
+            return w_.docs_.size();
+        }
         FakeTabbedWindow& w_;
-        int t_;
     };
+    // One document per tab, made also for the tabs a test added itself.
+    void Sync() {
+        while (docs_.size() < tabs.size()) {
+            docs_.push_back(std::make_unique<TabDoc>(*this));
+            if (registry_) registry_->Register(*docs_.back());
+        }
+    }
+    std::vector<std::unique_ptr<TabDoc>> docs_;
+    DocumentRegistry* registry_ = nullptr;
 };
 
 }  // namespace qelmo::testing_support

@@ -120,7 +120,7 @@ public:
     }
     bool BuildButtonVisible() const override { return buildButton; }
     bool CompileButtonVisible() const override { return compileButton; }
-    void SelectView(int index) override { log.push_back("view " + std::to_string(index)); }
+    void SelectView(Window window) override { log.push_back("view " + std::to_string(TabOfWindow(window))); }
 
     bool CompileFile(VeskProject&, const std::string& file, int clock, const std::string& target, int& w,
                      int& e) override {

@@ -21,6 +21,8 @@
 #include "qelmo/editor/forms/glyphicon.h"
 #include "qelmo/editor/forms/quicksearchform.h"
 #include "qelmo/editor/forms/texteditform.h"
+
+#include <functional>
 #include "qelmo/editor/functionsearch.h"
 #include "qelmo/project/texthelpers.h"
 
@@ -296,9 +298,9 @@ void TTextEditForm::BuildPopupAndSideBar() {
         return a;
     };
     add(popup_, "Close1", "Close\tCtrl+F4", [this] { CloseActiveTab(); });
-    add(popup_, "OpenHeader1", "Open Header File At Cursor", [this] { OpenHeader1Click(); });
-    add(popup_, "ViewinWebBrowser1", "View In Web Browser", [this] { ViewinWebBrowser1Click(); });
-    add(popup_, "AddFileToProject1", "Add File To Project", [this] { AddFileToProject1Click(); });
+    headerItem_ = add(popup_, "OpenHeader1", "Open Header File At Cursor", [this] { OpenHeader1Click(); });
+    browserItem_ = add(popup_, "ViewinWebBrowser1", "View In Web Browser", [this] { ViewinWebBrowser1Click(); });
+    addToProjectItem_ = add(popup_, "AddFileToProject1", "Add File To Project", [this] { AddFileToProject1Click(); });
     popup_->addSeparator();
     add(popup_, "Undo1", "Undo\tCtrl+Z", [this] { Undo1Click(); });
     add(popup_, "Redo1", "Redo\tShift+Ctrl+Z", [this] { Redo1Click(); });
@@ -322,6 +324,7 @@ void TTextEditForm::BuildPopupAndSideBar() {
         QAction* g = add(go, "", QString("Bookmark &%1").arg(n), [this, n] { N21Click(n); });
         g->setObjectName(QString("N2%1").arg(n));
         g->setCheckable(true);
+        bookmarkItems_[size_t(n)] = {s, g};
     }
     add(popup_, "ClearBookmarks1", "Clear Bookmarks", [this] { ClearBookmarks(); });
     QMenu* caseMenu = popup_->addMenu("Change Case");
@@ -343,15 +346,16 @@ void TTextEditForm::BuildPopupAndSideBar() {
         const char* name;
         const char* hint;
         const char* glyph;
-        void (TTextEditForm::*action)();
+        std::function<void(TTextEditForm&)> action;
     };
     static const SideButton kButtons[] = {
-        {"CloseButton", "Hide File", "\xC3\x97", nullptr},
+        {"CloseButton", "Hide File", "\xC3\x97", [](TTextEditForm& w) { w.CloseActiveTab(); }},
         {"CutButton", "Cut", "\xE2\x9C\x82", &TTextEditForm::Cut1Click},
         {"CopyButton", "Copy", "Cp", &TTextEditForm::Copy1Click},
         {"PasteButton", "Paste", "Ps", &TTextEditForm::Paste1Click},
-        {"SpeedButton10", "Toggle Bookmark", "\xE2\x9A\x91", nullptr},
-        {"SpeedButton11", "Go To Next Bookmark", "\xE2\x86\x93", nullptr},
+        {"SpeedButton10", "Toggle Bookmark", "\xE2\x9A\x91", [](TTextEditForm& w) { w.ToggleBookmark(w.GetActiveEditor()); }},
+        {"SpeedButton11", "Go To Next Bookmark", "\xE2\x86\x93",
+         [](TTextEditForm& w) { w.GotoNextBookmark(w.GetActiveEditor()); }},
         {"HideButton", "Hide Sidebar", "\xC2\xAB", &TTextEditForm::HideButtonClick},
     };
     for (const SideButton& b : kButtons) {
@@ -363,14 +367,7 @@ void TTextEditForm::BuildPopupAndSideBar() {
         button->setIconSize(QSize(14, 14));
         button->setFixedSize(20, 20);
         column->addWidget(button);
-        const std::string name = b.name;
-        auto action = b.action;
-        connect(button, &QToolButton::clicked, this, [this, name, action] {
-            if (action) (this->*action)();
-            else if (name == "CloseButton") CloseActiveTab();
-            else if (name == "SpeedButton10") ToggleBookmark(GetActiveEditor());
-            else GotoNextBookmark(GetActiveEditor());
-        });
+        connect(button, &QToolButton::clicked, this, [this, action = b.action] { action(*this); });
     }
     column->addStretch();
     sideBar_->setFixedWidth(22);
@@ -382,9 +379,9 @@ void TTextEditForm::ShowPagePopup(const QPoint& global) {
 }
 
 void TTextEditForm::PCPopupPopup() {
-    QAction* browser = popup_->findChild<QAction*>("ViewinWebBrowser1");
-    QAction* header = popup_->findChild<QAction*>("OpenHeader1");
-    QAction* addToProject = popup_->findChild<QAction*>("AddFileToProject1");
+    QAction* browser = browserItem_;
+    QAction* header = headerItem_;
+    QAction* addToProject = addToProjectItem_;
     browser->setVisible(false);
     header->setVisible(false);
     HeaderFileAtCursor.clear();
@@ -394,11 +391,9 @@ void TTextEditForm::PCPopupPopup() {
         return;
     }
     const BookmarkLines marks = BookmarksOf(*e);
-    for (int n = 0; n < 10; ++n) {
-        for (const char* stem : {"N1", "N2"})
-            if (QAction* a = popup_->findChild<QAction*>(QString("%1%2").arg(stem).arg(n)))
-                a->setChecked(marks[size_t(n)] != 0);
-    }
+    for (int n = 0; n < 10; ++n)
+        for (QAction* a : bookmarkItems_[size_t(n)])
+            if (a) a->setChecked(marks[size_t(n)] != 0);
     const std::string name = GetFileName(ActivePageIndex());
     const std::string ext = LowerExtension(Trimmed(name));
     browser->setVisible(ext == ".htm" || ext == ".html");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qelmo/editor/highlighters.h"
+#include "qelmo/project/documents.h"
 #include "qelmo/project/messagebox.h"
 #include "qelmo/project/projectfile.h"
 
@@ -105,6 +106,9 @@ public:
 
     virtual MessageBoxService& Messages() = 0;
     virtual DialogService& Dialogs() = 0;
+    // The open documents: each page registers its own there, and saves and
+    // closes through it.
+    virtual DocumentRegistry& Documents() = 0;
 
     // Status bar panels (1 general, 2 messages, 3 caret, 4 modified mark, 5 insert mode).
     virtual QString StatusText(int panel) const = 0;
@@ -141,16 +145,12 @@ public:
     // How a full path shows in the Code window's caption.
     virtual QString ShortenPath(const std::string& path, int limit) const = 0;
 
-    // Project queries.
+    // Project queries (the copy into the project folder is the registry's, in a save).
     virtual bool IsFileToCopyIntoProject(const std::string& fileName) = 0;
-    // Copies the file into the project folder and renames open tabs; 6 done, 7 not.
-    virtual int CopyFileIntoProjectFolder(const std::string& fileName) = 0;
     virtual bool IsProjectSourceFile(const std::string& fileName) = 0;
 
     // The remembered editor states (the main window's ClosedFileInfos); null when it keeps none.
     virtual ClosedFileList* ClosedFileInfos() = 0;
-    // A tab's text was written to `fileName` (the project file's own tab among them).
-    virtual void FileSaved(const std::string& fileName) { (void)fileName; }
 
     // The code hints and the page commands.
     // The configuration folder (ending in a separator) that holds "codehints.ini".

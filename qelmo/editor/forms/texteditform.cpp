@@ -48,6 +48,61 @@ QString FileNameText(const std::string& fileName) {
     return QFile::decodeName(QByteArray::fromStdString(platform::path::fileName(fileName)));
 }
 
+// A page as the registry lists it, for as long as the page is open: its
+// file, its editor's modified flag, the write of its text (with the page's
+// highlighter and editor state following the name it is written under), and
+// its tab, which it closes when it leaves.
+class TTextEditForm::PageDocument : public Document {
+public:
+    PageDocument(TTextEditForm& window, TFifSynEdit* editor) : w_(window), editor_(editor) {}
+    std::string FileName() const override { return w_.GetFileName(Index()); }
+    void SetFileName(const std::string& fileName) override { w_.SetFileName(Index(), fileName); }
+    std::string Caption() const override {
+        const std::string name = FileName();
+        return name.empty() ? w_.GetTabTitle(Index()) : platform::fromQString(w_.NamePart(name));
+    }
+    bool IsModified() const override { return editor_->Modified(); }
+    void SetModified(bool modified) override { editor_->SetModified(modified); }
+    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override {
+        BusyCursor busy;
+        w_.SetHighlighterByExtension(Index());
+        w_.commands_->SaveEditorState(fileName, *editor_);
+        const bool writable = platform::path::isRegularFile(fileName) && !IsReadOnlyFile(fileName);
+        std::string error;
+        // A read-only file is refused even where the folder would let it be replaced.
+        if (!IsReadOnlyFile(fileName) && editor_->SaveToFile(fileName, error)) return true;
+        failure = CodeSaveErrorText(platform::fromQString(w_.NamePart(fileName)), writable);
+        failureCaption = "Save Error";
+        return false;
+    }
+    void Saved(const std::string& nameBefore) override { w_.PageWritten(Index(), nameBefore); }
+    Window Holder() const override { return Window::Code; }
+    // The page closes (its editor state kept for the file); this document goes with it.
+    void Discard() override {
+        TTextEditForm& w = w_;
+        const int index = Index();
+        const std::string name = w.GetFileName(index);
+        if (!w.host_.IsFileToCopyIntoProject(name)) w.commands_->SaveEditorState(name, *editor_);
+        w.RemovePage(index);
+        w.EditorPageControlChange();
+        w.CheckLanguageMenu();
+    }
+    bool Reload() override {
+        const int index = Index();
+        std::string error;
+        if (!editor_->LoadFromFile(w_.GetFileName(index), error)) return false;
+        editor_->SetModified(false);
+        w_.UpdateTabCaption(index);
+        w_.ShowTitle();
+        return true;
+    }
+
+private:
+    int Index() const { return w_.IndexOf(editor_); }
+    TTextEditForm& w_;
+    TFifSynEdit* editor_;
+};
+
 TTextEditForm::TTextEditForm(TextEditHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     setWindowTitle("Code");
     setObjectName("TTextEditForm");
@@ -106,7 +161,10 @@ void TTextEditForm::CtrlTabClick() {
 
 TTextEditForm::~TTextEditForm() {
     host_.StoreSidebarVisibility(!sideBar_->isHidden());
-    // Editors go before the highlighters they show; the page control reports nothing more.
+    // The pages' documents leave the registry; editors go before the
+    // highlighters they show; the page control reports nothing more.
+    for (TabFile& t : TabFiles)
+        if (t.document) host_.Documents().Unregister(*t.document);
     pages_->blockSignals(true);
     while (pages_->count() > 0) delete pages_->widget(0);
     TabFiles.clear();
@@ -128,12 +186,14 @@ std::string TTextEditForm::GetFileName(int index) const {
 }
 
 void TTextEditForm::SetFileName(int index, const std::string& fileName) {
-    if (index >= 0 && index < int(TabFiles.size())) TabFiles[size_t(index)].name = fileName;
+    if (index < 0 || index >= int(TabFiles.size())) return;
+    TabFiles[size_t(index)].name = fileName;
+    // An untitled page keeps its title until it has a file.
+    if (!fileName.empty()) TabFiles[size_t(index)].title = NamePart(fileName).toStdString();
 }
 
 std::string TTextEditForm::GetTabTitle(int index) const {
-    if (index < 0 || index >= pages_->count()) return {};
-    return WithoutStar(pages_->tabText(index)).toStdString();
+    return index >= 0 && index < int(TabFiles.size()) ? TabFiles[size_t(index)].title : std::string();
 }
 
 int TTextEditForm::PageCount() const { return pages_->count(); }
@@ -143,11 +203,22 @@ void TTextEditForm::SetActivePage(int index) {
     if (index >= 0 && index < pages_->count()) pages_->setCurrentIndex(index);
 }
 
+int TTextEditForm::IndexOf(const TFifSynEdit* editor) const {
+    for (int i = 0; i < int(TabFiles.size()); ++i)
+        if (TabFiles[size_t(i)].editor == editor) return i;
+    return -1;
+}
+
+Document* TTextEditForm::TabDocument(int index) const {
+    return index >= 0 && index < int(TabFiles.size()) ? TabFiles[size_t(index)].document.get() : nullptr;
+}
+
 void TTextEditForm::RemovePage(int index) {
     if (index < 0 || index >= pages_->count()) return;
     QWidget* page = pages_->widget(index);
     if (index < int(TabFiles.size())) {
         if (TabFiles[size_t(index)].editor == errorEditor_) errorEditor_ = nullptr;
+        if (TabFiles[size_t(index)].document) host_.Documents().Unregister(*TabFiles[size_t(index)].document);
         TabFiles.erase(TabFiles.begin() + index);
     }
     pages_->removeTab(index);
@@ -178,10 +249,13 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     commands_->ApplyEditorOptions(editor);
     editor->SetOptions(editor->Options() & ~(eoTabsToSpaces | eoTrimTrailingSpaces));
     // The editor is known before the page shows, so the page change finds it.
-    TabFiles.push_back({std::string(), editor});
-    const QSignalBlocker block(pages_);
-    pages_->addTab(page, QString::fromStdString(caption));
-    pages_->setCurrentWidget(page);
+    TabFiles.push_back({std::string(), editor, std::make_unique<PageDocument>(*this, editor), caption});
+    {
+        const QSignalBlocker block(pages_);
+        pages_->addTab(page, QString::fromStdString(caption));
+        pages_->setCurrentWidget(page);
+    }
+    host_.Documents().Register(*TabFiles.back().document);
     return editor;
 }
 
@@ -230,7 +304,7 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
         ShowAndActivate();
         editor->setFocus();
         const int index = int(TabFiles.size()) - 1;
-        TabFiles[size_t(index)].name = name;
+        SetFileName(index, name);
         SetHighlighterByExtension(index);
         {
             BusyCursor busy;
@@ -295,13 +369,10 @@ void TTextEditForm::EditorPageControlChange(bool focus) {
     HintColumn = 1;
     HideHintList();
     const int i = pages_->currentIndex();
+    ShowTitle();
     if (i >= 0) {
         const QString title = pages_->tabText(i);
         TFifSynEdit* editor = GetEditor(i);
-        if (host_.Options().CodeWindowTitle)
-            setWindowTitle(host_.ShortenPath(GetFileName(i), 50) + (editor && editor->Modified() ? "*" : " "));
-        else
-            setWindowTitle("Code - " + title);
         host_.SetCodeTabText(title.isEmpty() ? " Code " : " Code - " + title + " ");
         CheckLanguageMenu();
         if (editor) {
@@ -310,10 +381,26 @@ void TTextEditForm::EditorPageControlChange(bool focus) {
         }
     } else {
         host_.SetCodeTabText(" Code ");
-        setWindowTitle("Code");
     }
     host_.RememberActiveEditor(GetActiveEditor());
     served_.Changed();
+}
+
+void TTextEditForm::ShowTitle() {
+    const int i = pages_->currentIndex();
+    QString title = "Code";
+    if (i >= 0) {
+        TFifSynEdit* editor = GetEditor(i);
+        title = host_.Options().CodeWindowTitle
+                    ? host_.ShortenPath(GetFileName(i), 50) + (editor && editor->Modified() ? "*" : " ")
+                    : "Code - " + pages_->tabText(i);
+    }
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
+QString TTextEditForm::CaretText() const {
+    TFifSynEdit* editor = GetActiveEditor();
+    return editor ? QString("%1 : %2").arg(editor->CaretY()).arg(editor->CaretX()) : QString();
 }
 
 void TTextEditForm::UpdateTabCaption(int index) {
@@ -337,28 +424,23 @@ void TTextEditForm::UpdateWindowCaption(bool modified, int index) {
     host_.SetCodeTabText(" Code - " + NamePart(name) + (modified ? "* " : " "));
 }
 
+// The active page's marks follow its editor's modified flag: the page's
+// tab, the window's caption, the tab set's Code entry and status panel 4.
 void TTextEditForm::UpdateStatusBar(TFifSynEdit* editor, unsigned changes) {
     if (!editor) return;
     if (errorLine_ != -1) SetErrorLine(-1);
     const bool modified = editor->Modified();
     if (modified && !editor->WasModified && (changes & scModified)) editor->WasModified = true;
     const int i = pages_->currentIndex();
-    if (modified && host_.StatusText(4).isEmpty()) {
-        if (i >= 0) {
-            QString caption = windowTitle();
-            if (!caption.isEmpty() && !caption.endsWith('*')) setWindowTitle(caption + "*");
-            QString tab = pages_->tabText(i);
-            if (!tab.isEmpty() && !tab.endsWith('*')) pages_->setTabText(i, tab + "*");
+    if (i >= 0 && i < int(TabFiles.size()) && TabFiles[size_t(i)].editor == editor) {
+        const QString tab = WithoutStar(pages_->tabText(i));
+        const QString marked = modified && !tab.isEmpty() ? tab + "*" : tab;
+        if (pages_->tabText(i) != marked) pages_->setTabText(i, marked);
+        ShowTitle();
+        if (modified != !host_.StatusText(4).isEmpty()) {
+            host_.SetStatusText(4, modified ? "Mod" : "");
+            UpdateWindowCaption(modified, i);
         }
-        host_.SetStatusText(4, "Mod");
-        UpdateWindowCaption(true, i);
-    } else if (!modified && !host_.StatusText(4).isEmpty()) {
-        if (i >= 0) {
-            setWindowTitle(WithoutStar(windowTitle()));
-            pages_->setTabText(i, WithoutStar(pages_->tabText(i)));
-        }
-        host_.SetStatusText(4, "");
-        UpdateWindowCaption(false, i);
     }
     host_.SetStatusText(3, QString("%1 : %2").arg(editor->CaretY()).arg(editor->CaretX()));
     const QString mode = editor->InsertMode() ? "Ins" : "Ovr";
@@ -376,101 +458,43 @@ void TTextEditForm::SynEdit1StatusChange(TFifSynEdit* editor, unsigned changes) 
 
 // ---- closing and saving ----
 
-// A page as the document manager sees it: its file, its editor's modified
-// flag, and the write of its text (with the page's highlighter and editor
-// state following the name it is written under).
-class TTextEditForm::PageDocument : public Document {
-public:
-    PageDocument(TTextEditForm& window, int index) : w_(window), i_(index) {}
-    std::string FileName() const override { return w_.GetFileName(i_); }
-    void SetFileName(const std::string& fileName) override { w_.SetFileName(i_, fileName); }
-    std::string Caption() const override {
-        const std::string name = FileName();
-        return platform::fromQString(name.empty() ? WithoutStar(w_.pages_->tabText(i_)) : w_.NamePart(name));
-    }
-    bool IsModified() const override { return Editor().Modified(); }
-    void SetModified(bool modified) override { Editor().SetModified(modified); }
-    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override {
-        BusyCursor busy;
-        w_.SetHighlighterByExtension(i_);
-        w_.commands_->SaveEditorState(fileName, Editor());
-        const bool writable = platform::path::isRegularFile(fileName) && !IsReadOnlyFile(fileName);
-        std::string error;
-        // A read-only file is refused even where the folder would let it be replaced.
-        if (!IsReadOnlyFile(fileName) && Editor().SaveToFile(fileName, error)) return true;
-        failure = CodeSaveErrorText(platform::fromQString(w_.NamePart(fileName)), writable);
-        failureCaption = "Save Error";
-        return false;
-    }
-    void Saved(const std::string& nameBefore) override { w_.PageWritten(i_, nameBefore); }
-
-private:
-    TFifSynEdit& Editor() const { return *w_.TabFiles[size_t(i_)].editor; }
-    TTextEditForm& w_;
-    int i_;
-};
-
-// The main window's save dialog and copy into the project folder, for the manager.
-class TTextEditForm::Services : public DocumentServices {
-public:
-    explicit Services(TextEditHost& host) : h_(host) {}
-    MessageBoxService& Messages() override { return h_.Messages(); }
-    bool NameDialog(std::string& fileName) override { return h_.Dialogs().SaveFileDialog(fileName); }
-    bool IsFileToCopyIntoProject(const std::string& f) override { return h_.IsFileToCopyIntoProject(f); }
-    int CopyFileIntoProjectFolder(const std::string& f) override { return h_.CopyFileIntoProjectFolder(f); }
-
-private:
-    TextEditHost& h_;
-};
-
-int TTextEditForm::CloseTab(bool closeOnlyOnNo) {
-    int answer = kAnswerNo;
-    const int i = pages_->currentIndex();
-    if (i >= 0 && i < int(TabFiles.size())) {
-        const std::string name = TabFiles[size_t(i)].name;
-        if (!host_.IsFileToCopyIntoProject(name)) commands_->SaveEditorState(name, *TabFiles[size_t(i)].editor);
-        answer = QuerySaveTab(i);
-        if (ClosesAfter(answer, closeOnlyOnNo)) RemovePage(pages_->currentIndex());
-    }
+bool TTextEditForm::CloseActiveTab() {
+    Document* page = TabDocument(pages_->currentIndex());
+    const bool closed = !page || host_.Documents().Leave({page}, Leaving::One);
     EditorPageControlChange();
     CheckLanguageMenu();
-    return answer;
+    return closed;
 }
 
-int TTextEditForm::SaveTabEx(int index, bool prompting) {
-    if (index < 0 || index >= int(TabFiles.size())) return kAnswerNo;
-    PageDocument page(*this, index);
-    Services services(host_);
-    const int answer = DocumentManager(services).Save(page, prompting, SuppressSavePrompt);
+int TTextEditForm::SaveTab(int index) {
+    Document* page = TabDocument(index);
+    if (!page) return kAnswerNo;
+    const int answer = host_.Documents().Save(*page, false);
     EditorPageControlChange(false);
     return answer;
 }
 
 int TTextEditForm::SaveTabAs(int index, const std::string& fileName) {
-    if (index < 0 || index >= int(TabFiles.size())) return kAnswerNo;
-    PageDocument page(*this, index);
-    Services services(host_);
-    const int answer = DocumentManager(services).SaveAs(page, fileName);
+    Document* page = TabDocument(index);
+    if (!page) return kAnswerNo;
+    const int answer = host_.Documents().SaveAs(*page, fileName);
     EditorPageControlChange(false);
     return answer;
-}
-
-std::unique_ptr<Document> TTextEditForm::TabDocument(int index) {
-    if (index < 0 || index >= int(TabFiles.size())) return nullptr;
-    return std::make_unique<PageDocument>(*this, index);
 }
 
 void TTextEditForm::PageWritten(int index, const std::string& nameBefore) {
     const std::string name = TabFiles[size_t(index)].name;
     host_.SetStatusText(2, " Saved.");
-    if (index == pages_->currentIndex()) host_.SetStatusText(4, "");
     if (name != nameBefore) pages_->setTabText(index, NamePart(name));
-    host_.FileSaved(name);
+    UpdateTabCaption(index);
+    if (index == pages_->currentIndex()) {
+        host_.SetStatusText(4, "");
+        ShowTitle();
+    }
 }
 
 void TTextEditForm::SaveModifiedProjectFiles() {
-    Services services(host_);
-    DocumentManager documents(services);
+    DocumentRegistry& documents = host_.Documents();
     for (int i = 0; i < int(TabFiles.size()); ++i) {
         TFifSynEdit* editor = TabFiles[size_t(i)].editor;
         const std::string name = TabFiles[size_t(i)].name;
@@ -478,9 +502,8 @@ void TTextEditForm::SaveModifiedProjectFiles() {
                               host_.IsProjectSourceFile(name)))
             continue;
         // A file still outside the project folder is written where it is and
-        // stays modified: closing the project copies it in.
-        PageDocument page(*this, i);
-        if (documents.WriteInPlace(page, !host_.IsFileToCopyIntoProject(name))) host_.FileSaved(name);
+        // stays modified: saving it copies it in.
+        documents.WriteInPlace(*TabFiles[size_t(i)].document, !host_.IsFileToCopyIntoProject(name));
         UpdateTabCaption(i);
     }
 }
@@ -523,9 +546,8 @@ THighlighter* TTextEditForm::HighlighterSlot(int language) const {
 void TTextEditForm::SetHighlighterByExtension(int index) {
     TFifSynEdit* editor = GetEditor(index);
     if (!editor) return;
-    std::string ext = LowerExtension(TabFiles[size_t(index)].name.empty()
-                                         ? pages_->tabText(index).toStdString()
-                                         : TabFiles[size_t(index)].name);
+    std::string ext = LowerExtension(TabFiles[size_t(index)].name.empty() ? TabFiles[size_t(index)].title
+                                                                           : TabFiles[size_t(index)].name);
     if (IsCppExtension(ext)) {
         if (!editor->Highlighter()) editor->SetHighlighter(synCpp_);
         return;

@@ -52,20 +52,23 @@ public:
     void SetActivePage(int index);
     void RemovePage(int index);
 
-    int SaveTab(int index) { return SaveTabEx(index, false); }
-    int QuerySaveTab(int index) { return SaveTabEx(index, true); }
-    // Saves a page through the document manager (answers 6, 7 or 2).
-    int SaveTabEx(int index, bool prompting);
-    // The page as the document manager sees it (Save All); null for no page.
-    std::unique_ptr<Document> TabDocument(int index);
+    // A page's document: registered with the host's registry while the page
+    // is open, saved and closed through it. Null for no page.
+    Document* TabDocument(int index) const;
+    // Saves a page without a question (answers 6, 7 or 2).
+    int SaveTab(int index);
     // Writes a page under a new name, which it takes only once written.
     int SaveTabAs(int index, const std::string& fileName);
-    int CloseActiveTab() { return CloseTab(false); }
-    int CloseTab(bool closeOnlyOnNo);
+    // Closes the active page after the registry's question; true when it went.
+    bool CloseActiveTab();
     void SaveModifiedProjectFiles();
 
     void UpdateTabCaption(int index);
     void UpdateWindowCaption(bool modified, int index = -1);
+    // The window's caption names the active page's file and its mark, as they are now.
+    void ShowTitle();
+    // The active page's caret, "line : column" ("" without a page).
+    QString CaretText() const;
     void UpdateStatusBar(TFifSynEdit* editor, unsigned changes = 0);
     void RestoreCaret(TFifSynEdit* editor, int line, int column = 0);
     // With `focus` the active page takes the keyboard, which brings the Code
@@ -81,8 +84,6 @@ public:
     int ErrorLine() const { return errorLine_; }
     void SetErrorLine(int line);
     int SearchLine = 0;
-    // While set, closing a named, modified page asks nothing and writes nothing.
-    bool SuppressSavePrompt = false;
     int HintColumn = 1;
 
     // Highlighters.
@@ -156,14 +157,17 @@ protected:
 
 private:
     class PageDocument;
-    class Services;
     // After a page was written: the status bar, its caption when it got a
     // new name, the main window told.
     void PageWritten(int index, const std::string& nameBefore);
     struct TabFile {
         std::string name;
         TFifSynEdit* editor;
+        std::unique_ptr<PageDocument> document;
+        // The page's title: its file's name part, or the name of an untitled page.
+        std::string title;
     };
+    int IndexOf(const TFifSynEdit* editor) const;
     TFifSynEdit* AddPage(const std::string& caption);
     void ShowAndActivate();
     void SynEdit1Change(TFifSynEdit* editor);
@@ -192,6 +196,12 @@ private:
     CodeHints hints_;
     QListWidget* hintList_ = nullptr;
     QMenu* popup_ = nullptr;
+    // The pop-up's items that follow the page, and its two bookmark items
+    // (Set, Go To) of each bookmark number.
+    QAction* headerItem_ = nullptr;
+    QAction* browserItem_ = nullptr;
+    QAction* addToProjectItem_ = nullptr;
+    std::array<std::array<QAction*, 2>, 10> bookmarkItems_{};
     TQuickSearchForm* quickSearch_ = nullptr;
 };
 

@@ -90,12 +90,28 @@ public:
     std::string TempFolder() const override { return tempFolder; }
     QString ShortenPath(const std::string& path, int) const override { return QString::fromStdString(path); }
     bool IsFileToCopyIntoProject(const std::string& f) override { return toCopy.count(f) > 0; }
-    int CopyFileIntoProjectFolder(const std::string& f) override {
+    int CopyFileIntoProjectFolder(const std::string& f) {
         copied.push_back(f);
         return copyAnswer;
     }
     bool IsProjectSourceFile(const std::string& f) override { return projectSources.count(f) > 0; }
     ClosedFileList* ClosedFileInfos() override { return hasStates ? &states : nullptr; }
+    // The registry's services: this host's boxes, save dialog and copy.
+    class Services : public DocumentServices {
+    public:
+        explicit Services(FakeHost& host) : h_(host) {}
+        MessageBoxService& Messages() override { return h_.boxes; }
+        bool NameDialog(std::string& fileName) override { return h_.dialogs.SaveFileDialog(fileName); }
+        bool IsFileToCopyIntoProject(const std::string& f) override { return h_.IsFileToCopyIntoProject(f); }
+        int CopyFileIntoProjectFolder(const std::string& f) override { return h_.CopyFileIntoProjectFolder(f); }
+
+    private:
+        FakeHost& h_;
+    };
+    Services services{*this};
+    DocumentRegistry documents{services};
+    DocumentRegistry& Documents() override { return documents; }
+
     const ClosedFileInfo* State(const std::string& name) const {
         for (const ClosedFileEntry& e : states)
             if (platform::path::equalNoCase(e.name, name)) return &e.info;

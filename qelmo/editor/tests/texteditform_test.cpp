@@ -197,30 +197,30 @@ TEST_F(CodeWindow, CloseAnswers) {
     QTest::keyClicks(e, "1");
 
     host.boxes.answers = {kAnswerCancel};
-    EXPECT_EQ(form->CloseActiveTab(), kAnswerCancel);
+    EXPECT_FALSE(form->CloseActiveTab());
     EXPECT_EQ(form->PageCount(), 1);
     EXPECT_EQ(host.boxes.Lines().back(), "Save|Save changes to a.qv?");
 
     host.boxes.answers = {kAnswerYes};
-    EXPECT_EQ(form->CloseTab(true), kAnswerYes);  // saved, but kept: close only on No
-    EXPECT_EQ(form->PageCount(), 1);
-    EXPECT_EQ(testsupport::read_file(file), "1abc\r\n");
-
-    QTest::keyClicks(e, "2");
-    host.boxes.answers = {kAnswerNo};
-    EXPECT_EQ(form->CloseTab(true), kAnswerNo);
+    EXPECT_TRUE(form->CloseActiveTab());  // saved, then closed
     EXPECT_EQ(form->PageCount(), 0);
     EXPECT_EQ(testsupport::read_file(file), "1abc\r\n");
-    EXPECT_EQ(form->CloseActiveTab(), kAnswerNo);  // no page
 
-    // While closing for exit, a modified named page closes without a question and without writing.
     form->OpenFile(file);
-    QTest::keyClicks(form->GetActiveEditor(), "3");
-    form->SuppressSavePrompt = true;
-    EXPECT_EQ(form->CloseActiveTab(), kAnswerNo);
+    QTest::keyClicks(form->GetActiveEditor(), "2");
+    host.boxes.answers = {kAnswerNo};
+    EXPECT_TRUE(form->CloseActiveTab());
     EXPECT_EQ(form->PageCount(), 0);
     EXPECT_EQ(testsupport::read_file(file), "1abc\r\n");
+    EXPECT_TRUE(form->CloseActiveTab());  // no page
+
+    // An untouched page closes without a question, and leaves the registry.
+    form->OpenFile(file);
+    EXPECT_EQ(host.documents.Documents().size(), 1u);
+    EXPECT_TRUE(form->CloseActiveTab());
+    EXPECT_EQ(form->PageCount(), 0);
     EXPECT_TRUE(host.boxes.answers.empty());
+    EXPECT_TRUE(host.documents.Documents().empty());
 }
 
 TEST_F(CodeWindow, CaretAndBookmarksAcrossCloseAndReopen) {
@@ -235,7 +235,7 @@ TEST_F(CodeWindow, CaretAndBookmarksAcrossCloseAndReopen) {
     e->SetCaretXY({7, 120});
     e->SetLeftChar(3);
     const int top = e->TopLine(), left = e->LeftChar();
-    EXPECT_EQ(form->CloseActiveTab(), kAnswerNo);
+    EXPECT_TRUE(form->CloseActiveTab());
     const ClosedFileInfo* s = host.State(dir + "KEEP.QV");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->CaretX, 7);
@@ -279,7 +279,7 @@ TEST_F(CodeWindow, SavingErrors) {
     EXPECT_EQ(testsupport::read_file(file), "a\r\n");
     // Closing asks; Yes and a write that fails stop the close: the page stays with its edits.
     host.boxes.answers = {kAnswerYes, kAnswerOk};
-    EXPECT_EQ(form->CloseActiveTab(), kAnswerCancel);
+    EXPECT_FALSE(form->CloseActiveTab());
     EXPECT_EQ(form->PageCount(), 1);
     EXPECT_TRUE(form->GetActiveEditor()->Modified());
     EXPECT_EQ(testsupport::read_file(file), "a\r\n");
@@ -309,11 +309,11 @@ TEST_F(CodeWindow, UntitledPagesAskForAName) {
     host.boxes.answers = {kAnswerYes};
     host.dialogs.saveNames = {""};  // the save dialog is cancelled
     // Yes, then no name: a close that asked stops and the page keeps its text.
-    EXPECT_EQ(form->QuerySaveTab(0), kAnswerCancel);
+    EXPECT_EQ(host.documents.Save(*form->TabDocument(0), true), kAnswerCancel);
     EXPECT_EQ(form->GetFileName(0), "");
     host.boxes.answers = {kAnswerYes};
     host.dialogs.saveNames = {""};
-    EXPECT_EQ(form->CloseActiveTab(), kAnswerCancel);
+    EXPECT_FALSE(form->CloseActiveTab());
     EXPECT_EQ(form->PageCount(), 1);
     EXPECT_TRUE(e->Modified());
 

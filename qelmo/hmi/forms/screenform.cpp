@@ -95,6 +95,7 @@ TScreenForm::TScreenForm(ScreenWindowHost& host, IHMTemplates& templates, QWidge
 }
 
 TScreenForm::~TScreenForm() {
+    if (set_) host_.Documents().Unregister(*set_);
     // The property page shows this window's screens: it goes first, wherever it sits.
     delete propertyPage_.data();
     // The pages' widgets go before the model whose pages they show.
@@ -107,8 +108,47 @@ ScreenWindow& TScreenForm::Screens() {
     if (!model_) {
         lookups_ = std::make_unique<DefineLookups>(host_.Project(), nullptr);
         model_ = std::make_unique<ScreenWindow>(templates_, *lookups_, this);
+        ScreenSetHooks hooks;
+        hooks.saved = [this] { SetSaved(); };
+        hooks.discard = [this] { DiscardSet(); };
+        hooks.marked = [this] { RefreshCaptions(); };
+        hooks.prepare = [this] { return MoveNewScreens(); };
+        set_ = std::make_unique<ScreenSetDocument>(*model_, host_.Project(), std::move(hooks));
     }
     return *model_;
+}
+
+void TScreenForm::ListSet() {
+    if (!set_) return;
+    if (model_->ScreenCount() > 0) host_.Documents().Register(*set_);
+    else host_.Documents().Unregister(*set_);
+}
+
+void TScreenForm::SetSaved() {
+    host_.SetStatusText(2, kStatusSaved);
+    host_.SetStatusText(4, "");
+    RefreshCaptions();
+}
+
+bool TScreenForm::MoveNewScreens() {
+    DocumentServices& services = host_.Documents().Services();
+    for (int n = 1; n < TabCount(); ++n) {
+        const std::string name = model_->GetFileName(n);
+        if (services.IsFileToCopyIntoProject(name) && host_.MoveScreenIntoProject(name) != kAnswerYes) return false;
+    }
+    return true;
+}
+
+void TScreenForm::FileMoved(const std::string& from, const std::string& to) {
+    if (!model_) return;
+    for (int n = 0; n < model_->ScreenCount(); ++n)
+        if (EqualNoCase(model_->GetFileName(n), from)) model_->SetFileName(n, to);
+    RefreshCaptions();
+}
+
+void TScreenForm::DiscardSet() {
+    while (model_->ScreenCount() > 0) model_->RemoveScreen(model_->ScreenCount() - 1);
+    FormPageControlChange();
 }
 
 TScreenEditForm* TScreenForm::GetScreenEditor(int n) const {
@@ -122,7 +162,10 @@ TScreenEditForm* TScreenForm::GetActiveScreenEditor() const { return GetScreenEd
 
 // ---- Tabs ---------------------------------------------------------------------------------
 
-void TScreenForm::ScreensChanged() { SyncTabs(); }
+void TScreenForm::ScreensChanged() {
+    SyncTabs();
+    ListSet();
+}
 
 void TScreenForm::SyncTabs() {
     syncing_ = true;
@@ -306,7 +349,10 @@ void TScreenForm::PageChanged(TScreenEditForm&) {
 
 TScreenGrid* TScreenForm::PropertyGrid() const { return propertyPage_ ? propertyPage_->PropGrid : nullptr; }
 
-QWidget* TScreenForm::PropertyPage() { return propertyPage_; }
+ScreenWindowService::PropertyPageParts TScreenForm::PropertyPage() {
+    if (!propertyPage_) return {};
+    return {propertyPage_, propertyPage_->PropGrid->ComboBoxItems, propertyPage_->PropGrid};
+}
 
 void TScreenForm::HidePropertyEditors() {
     if (TScreenGrid* grid = PropertyGrid()) grid->HideEditors();
@@ -356,17 +402,9 @@ void TScreenForm::ShowUnmodified() {
 int TScreenForm::TabCount() const { return model_ ? model_->ScreenCount() : 0; }
 std::string TScreenForm::GetFileName(int tab) const { return model_ ? model_->GetFileName(tab) : std::string(); }
 int TScreenForm::ActiveTab() const { return model_ ? model_->ActiveTab() : -1; }
-bool TScreenForm::HasEditor(int tab) const { return tab >= 0 && tab < TabCount(); }
-bool TScreenForm::IsModified(int tab) const { return model_ && model_->IsModified(tab); }
-
 std::string TScreenForm::TabCaption(int tab) const {
     const ScreenTab* t = model_ ? model_->Tab(tab) : nullptr;
     return t ? t->Caption : std::string();
-}
-
-void TScreenForm::SetFileName(int tab, const std::string& fileName) {
-    Screens().SetFileName(tab, fileName);
-    RefreshCaptions();
 }
 
 void TScreenForm::ActivateTab(int tab) {
@@ -378,62 +416,14 @@ void TScreenForm::ActivateTab(int tab) {
     FormPageControlChange();
 }
 
-void TScreenForm::SetModified(int tab, bool modified) {
-    if (ScreenPage* page = model_ ? model_->GetScreenEditor(tab) : nullptr) page->Modified = modified;
-    RefreshCaptions();
-}
-
-int TScreenForm::SaveTab(int tab, bool ask) {
-    if (!model_) return kAnswerNo;
-    int answer = kAnswerNo;
-    {
-        BusyCursor busy;
-        answer = model_->SaveTab(host_.Project(), tab, ask);
-    }
-    if (answer == kAnswerYes) {
-        host_.SetStatusText(2, kStatusSaved);
-        if (tab == ActiveTab()) host_.SetStatusText(4, "");
-    }
-    FormPageControlChange(false);
-    return answer;
-}
-
-std::unique_ptr<Document> TScreenForm::TabDocument(int tab) {
-    if (!model_) return nullptr;
-    return model_->TabDocument(host_.Project(), tab, [this, tab] {
-        host_.SetStatusText(2, kStatusSaved);
-        if (tab == ActiveTab()) host_.SetStatusText(4, "");
-    });
-}
-
-int TScreenForm::SaveTabAs(int tab, const std::string& fileName) {
-    if (!model_) return kAnswerNo;
-    int answer = kAnswerNo;
-    {
-        BusyCursor busy;
-        answer = model_->SaveTabAs(host_.Project(), tab, fileName);
-    }
-    if (answer == kAnswerYes) host_.SetStatusText(2, kStatusSaved);
-    RefreshCaptions();
-    FormPageControlChange(false);
-    return answer;
-}
-
-int TScreenForm::CloseTab(bool keep) {
-    if (!model_) return kAnswerNo;
-    const int answer = model_->CloseTab(host_.Project(), keep);
+void TScreenForm::RemoveTab(int tab) {
+    if (tab < 0 || tab >= TabCount()) return;
+    model_->RemoveScreen(tab);
     FormPageControlChange();
-    return answer;
 }
 
-void TScreenForm::UpdateCaption(int) { RefreshCaptions(); }
-void TScreenForm::UpdateStatus(int) { RefreshCaptions(); }
-
-bool TScreenForm::SaveScreenSet(int, const std::string& fileName) {
-    if (!model_ || model_->ScreenCount() == 0) return true;
-    const bool saved = model_->SaveSet(host_.Project(), fileName);
-    RefreshCaptions();
-    return saved;
+Document* TScreenForm::TabDocument(int tab) {
+    return tab >= 0 && tab < TabCount() && host_.Documents().Holds(set_.get()) ? set_.get() : nullptr;
 }
 
 void TScreenForm::CopyButtonClick() { Messages().Show(kTextSmartCopy, kCaptionSmartCopy, DialogIcon::Information); }

@@ -75,28 +75,23 @@ public:
     QWidget* Widget() override { return this; }
     int TabCount() const override;
     std::string GetFileName(int tab) const override;
-    void SetFileName(int tab, const std::string& fileName) override;
     int ActiveTab() const override;
     void ActivateTab(int tab) override;
-    bool HasEditor(int tab) const override;
-    bool IsModified(int tab) const override;
-    void SetModified(int tab, bool modified) override;
-    int SaveTab(int tab, bool ask) override;
-    std::unique_ptr<Document> TabDocument(int tab) override;
-    // Save As: the set is written with the screen under its new name; when
-    // it cannot be, the screen keeps its old name.
-    int SaveTabAs(int tab, const std::string& fileName) override;
-    int CloseTab(bool keep) override;
+    // Every screen's tab shows the one set: its document, listed with the
+    // host's registry while a screen is open.
+    Document* TabDocument(int tab) override;
+    // A screen leaves the set without a question (its entry left the project).
+    void RemoveTab(int tab) override;
+    // The screens of a new file moved into the project folder take its new name.
+    void FileMoved(const std::string& from, const std::string& to) override;
     void OpenFile(const std::string& fileName) override { OpenScreen(fileName); }
-    void UpdateCaption(int tab) override;
-    void UpdateStatus(int tab) override;
-    std::string TabCaption(int tab) const override;
-    bool SaveScreenSet(int tab, const std::string& fileName) override;
+    // The caption of a screen's tab (its file name, without the mark).
+    std::string TabCaption(int tab) const;
     // Explains how screen fields are copied (Ctrl and a drag in the page).
     void CopyButtonClick();
     void CheckScreens() override;
     const ScreenWindow* Model() const override { return TabCount() > 0 ? model_.get() : nullptr; }
-    QWidget* PropertyPage() override;
+    PropertyPageParts PropertyPage() override;
     bool OpenHMIDefinition() override;
 
     // ScreenWindowView.
@@ -105,11 +100,6 @@ public:
     int PageWidth() const override;
     void ScreensChanged() override;
     void ShowUnmodified() override;
-    bool SaveDialog(std::string& fileName) override { return host_.SaveFileDialog(fileName); }
-    bool IsFileToCopyIntoProject(const std::string& f) override { return host_.IsFileToCopyIntoProject(f); }
-    int CopyFileIntoProjectFolder(const std::string& f) override {
-        return host_.CopyFileIntoProjectFolder(f);
-    }
 
     // ScreenGridHost (the messages are the window's).
     DefineLookups& Lookups() override;
@@ -128,11 +118,21 @@ private:
     // The tab widgets follow the model's screens, in order.
     void SyncTabs();
     void RefreshCaptions();
+    // The set's document is listed while the window holds a screen.
+    void ListSet();
+    // The set was written: the status bar says so.
+    void SetSaved();
+    // The set leaves the window: every screen goes.
+    void DiscardSet();
+    // Before the set is written: the names of its later screens that are new
+    // files move into the project folder; false when one could not (said so).
+    bool MoveNewScreens();
 
     ScreenWindowHost& host_;
     IHMTemplates& templates_;
     std::unique_ptr<DefineLookups> lookups_;
     std::unique_ptr<ScreenWindow> model_;
+    std::unique_ptr<ScreenSetDocument> set_;
     // The tab of each page (a scroll area holding its `TScreenEditForm`).
     std::map<const ScreenPage*, QScrollArea*> tabs_;
     // Made with the window, shown on the main window's page; goes with the window.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qelmo/hmi/screenpage.h"
+#include "qelmo/project/documents.h"
 #include "qelmo/project/messagebox.h"
 #include "qelmo/project/veskproject.h"
 
@@ -40,10 +41,13 @@ public:
     // when a define was stored.
     virtual bool PickDefineForScreenItem(FCommand& field, int row) = 0;
 
-    // The shared save dialog prepared for `fileName`; true with the chosen path.
-    virtual bool SaveFileDialog(std::string& fileName) = 0;
-    virtual bool IsFileToCopyIntoProject(const std::string& fileName) = 0;
-    virtual int CopyFileIntoProjectFolder(const std::string& fileName) = 0;
+    // The open documents: the window lists its screen set there, which is
+    // saved and closed through it.
+    virtual DocumentRegistry& Documents() = 0;
+    // A later screen of the set that is a new file of the project, as the
+    // set is saved: its name moves into the project folder (the screen has
+    // no file of its own there). 6 moved, 7 not (said so).
+    virtual int MoveScreenIntoProject(const std::string& /*fileName*/) { return kAnswerYes; }
     // The folder where new, unsaved files are made.
     virtual std::string TempFolder() const = 0;
     // The option "Show Filename in Code Window", and the display form of a path.

@@ -5,6 +5,8 @@
 #include "qelmo/project/childwindow.h"
 #include "qelmo/project/windowcommands.h"
 
+class QComboBox;
+class QTableWidget;
 class QWidget;
 
 namespace qelmo {
@@ -28,8 +30,14 @@ public:
     // holds none.
     virtual const ScreenWindow* Model() const { return nullptr; }
     // The main window's "Screen" page: the field list over the screen
-    // property grid; null for a window without one.
-    virtual QWidget* PropertyPage() { return nullptr; }
+    // property grid, each handed over as what it is; all null for a window
+    // without one.
+    struct PropertyPageParts {
+        QWidget* page = nullptr;
+        QComboBox* items = nullptr;
+        QTableWidget* grid = nullptr;
+    };
+    virtual PropertyPageParts PropertyPage() { return {}; }
     // The HMI definition dialog for the open screen set (the project tree's
     // HMI entry); false, with nothing shown, when no screen set is open.
     virtual bool OpenHMIDefinition() { return false; }

@@ -29,14 +29,16 @@ IHMTemplates ReadTemplates(const std::string& text);
 std::vector<std::string> LcdConfNames();
 std::vector<std::string> LcdConfValues();
 
-class RecordingView : public ScreenWindowView {
+// The window's view, and the services of the registry its set is saved
+// through.
+class RecordingView : public ScreenWindowView, public DocumentServices {
 public:
     MessageBoxService& Messages() override { return boxes; }
     void Refresh() override { ++refreshes; }
     // The save dialog answers with `chosenName` ("" cancels); the files in
     // `toCopy` still lie outside the project folder, and their copy answers
     // `copyAnswer` (and run `onCopy` on Yes).
-    bool SaveDialog(std::string& fileName) override {
+    bool NameDialog(std::string& fileName) override {
         offered.push_back(fileName);
         fileName = chosenName;
         return !chosenName.empty();
@@ -75,6 +77,10 @@ struct ScreenWorld {
     DefineLookups lookups;
     RecordingView view;
     ScreenWindow window;
+    // The registry, and the window's set as it lists it once `ListSet` ran.
+    DocumentRegistry documents{view};
+    ScreenSetDocument set{window, project};
+    void ListSet() { documents.Register(set); }
 };
 
 }  // namespace qelmo::testing

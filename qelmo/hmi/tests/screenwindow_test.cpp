@@ -63,6 +63,18 @@ TEST(ScreenWindowTabs, CaptionsAndMarksFollowTheActiveScreen) {
     EXPECT_EQ(w.window.Captions(0, true, shorten).window, "...Panel.qfm*");
     page.Modified = false;
     EXPECT_EQ(w.window.Captions(0, true, shorten).window, "...Panel.qfm ");
+
+    // A second screen of the set: its tab names it, the rest names the set's
+    // file, which is what a save writes (issue 56, item 18).
+    ScreenPage& setup = w.AddScreen("Setup.qfm");
+    setup.Modified = true;
+    ScreenCaptions second = w.window.Captions(1, false, shorten);
+    EXPECT_EQ(second.tab, "Setup.qfm*");
+    EXPECT_EQ(second.tabSet, " Screen - Panel.qfm* ");
+    EXPECT_EQ(second.window, "Screen - Panel.qfm*");
+    EXPECT_EQ(second.mark, "Mod");
+    EXPECT_EQ(w.window.Captions(1, true, shorten).window, "...Panel.qfm*");
+    EXPECT_EQ(w.window.Captions(0, false, shorten).tab, "Panel.qfm");
 }
 
 // One save: the screen's state, what the user answers, and what comes of it.
@@ -105,7 +117,8 @@ TEST(ScreenWindowSaving, SaveTabAnswers) {
         w.view.chosenName = c.chosen && *c.chosen ? w.dir.file(c.chosen) : "";
         if (c.boxAnswer >= 0) w.view.boxes.answers = {c.boxAnswer};
 
-        EXPECT_EQ(w.window.SaveTab(w.project, 0, c.ask), c.answer);
+        w.ListSet();
+        EXPECT_EQ(w.documents.Save(w.set, c.ask), c.answer);
         EXPECT_EQ(fs::exists(file), c.written);
         EXPECT_EQ(page.Modified, c.written ? false : c.modified);
         EXPECT_EQ(w.view.boxes.shown.size(), c.boxAnswer >= 0 ? 1u : 0u);
@@ -126,14 +139,15 @@ TEST(ScreenWindowSaving, ASetThatCannotBeWrittenIsNotReportedSaved) {
     ScreenPage& page = w.AddScreen("MAIN.qfm");
     w.window.SetFileName(0, w.dir.file("missing/MAIN.qfm"));
     page.Modified = true;
-    EXPECT_EQ(w.window.SaveTab(w.project, 0, false), kAnswerNo);
+    w.ListSet();
+    EXPECT_EQ(w.documents.Save(w.set, false), kAnswerNo);
     EXPECT_TRUE(page.Modified);
     EXPECT_EQ(w.view.boxes.Lines(),
               Lines{std::string("Error|Error saving to file ") + w.dir.file("missing/MAIN.qfm")});
     // Asked and answered Yes: the close that asked stops, the tab stays with its changes.
     w.view.boxes.Clear();
     w.view.boxes.answers = {kAnswerYes};
-    EXPECT_EQ(w.window.CloseTab(w.project, false), kAnswerCancel);
+    EXPECT_FALSE(w.documents.Leave({&w.set}, Leaving::One));
     EXPECT_EQ(w.window.ScreenCount(), 1);
     EXPECT_TRUE(page.Modified);
     EXPECT_EQ(w.view.boxes.Lines(), (Lines{"Save|Save changes to MAIN.qfm?",
@@ -148,7 +162,8 @@ TEST(ScreenWindowSaving, AnUnnamedScreenWhoseSetCannotBeWrittenStaysUntitled) {
     w.window.Tab(0)->Name.clear();
     page.Modified = true;
     w.view.chosenName = w.dir.file("missing/OTHER.qfm");
-    EXPECT_EQ(w.window.SaveTab(w.project, 0, false), kAnswerNo);
+    w.ListSet();
+    EXPECT_EQ(w.documents.Save(w.set, false), kAnswerNo);
     EXPECT_EQ(w.window.GetFileName(0), "");
     EXPECT_EQ(w.window.Tab(0)->Caption, "MAIN.qfm");
     EXPECT_TRUE(page.Modified);
@@ -163,36 +178,38 @@ TEST(ScreenWindowSaving, OneSaveWritesTheWholeSetAndEveryScreenIsSaved) {
     w.AddScreen("MAIN.qfm");
     ScreenPage& setup = w.AddScreen("SETUP.qfm");
     setup.AddText("HI", 200, 40);
-    // Saving the second screen writes the set into the first screen's file.
-    EXPECT_EQ(w.window.SaveTab(w.project, 1, false), kAnswerYes);
+    // The set is one document: its name is the first screen's file, where
+    // the whole set goes, and it is modified while any screen is.
+    w.ListSet();
+    EXPECT_EQ(w.set.FileName(), main);
+    EXPECT_EQ(w.set.Caption(), "MAIN.qfm");
+    EXPECT_TRUE(w.set.IsModified());
+    EXPECT_EQ(w.documents.Save(w.set, false), kAnswerYes);
     EXPECT_TRUE(fs::exists(main));
     EXPECT_NE(testsupport::read_file(main).find("{SOURCE} = \"HI\""), std::string::npos);
     EXPECT_FALSE(w.window.IsModified(0));
     EXPECT_FALSE(w.window.IsModified(1));
 }
 
-TEST(ScreenWindowSaving, CloseTabClosesUnlessCancelledOrKept) {
+TEST(ScreenWindowSaving, ClosingTheSetClosesEveryScreenUnlessCancelled) {
     struct Case {
-        bool onlyWhenNo;
         int boxAnswer;
-        int answer;
         bool closed;
     };
-    const Case cases[] = {
-        {false, kAnswerYes, kAnswerYes, true}, {false, kAnswerNo, kAnswerNo, true},
-        {false, kAnswerCancel, kAnswerCancel, false}, {true, kAnswerYes, kAnswerYes, false},
-        {true, kAnswerNo, kAnswerNo, true},
-    };
+    const Case cases[] = {{kAnswerYes, true}, {kAnswerNo, true}, {kAnswerCancel, false}};
     for (const Case& c : cases) {
         ScreenWorld w;
         w.AddScreenEntry("MAIN.qfm");
-        w.AddScreen("MAIN.qfm").Modified = true;
+        w.AddScreenEntry("SETUP.qfm");
+        w.AddScreen("MAIN.qfm");
+        w.AddScreen("SETUP.qfm").Modified = true;
+        w.ListSet();
         w.view.boxes.answers = {c.boxAnswer};
-        EXPECT_EQ(w.window.CloseTab(w.project, c.onlyWhenNo), c.answer);
-        EXPECT_EQ(w.window.ScreenCount(), c.closed ? 0 : 1) << c.onlyWhenNo << " " << c.boxAnswer;
+        EXPECT_EQ(w.documents.Leave({&w.set}, Leaving::One), c.closed) << c.boxAnswer;
+        // The question names the set's file, which is what Yes writes.
+        EXPECT_EQ(w.view.boxes.Lines(), Lines{"Save|Save changes to MAIN.qfm?"});
+        EXPECT_EQ(w.window.ScreenCount(), c.closed ? 0 : 2) << c.boxAnswer;
     }
-    ScreenWorld empty;
-    EXPECT_EQ(empty.window.CloseTab(empty.project, false), kAnswerNo);
 }
 
 TEST(ScreenWindowSaving, ASetOpenedWithoutItsProjectKeepsEveryScreen) {

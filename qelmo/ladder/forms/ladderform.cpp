@@ -40,6 +40,59 @@ std::string Absolute(const std::string& f) { return platform::path::normalize(pl
 
 QColor LadderWindowHost::MarginColour() const { return QColor(0xF0, 0xF0, 0xF0); }
 
+// A page as the registry lists it, for as long as the page is open: the
+// diagram's file, its modified flag, its writer (which says itself why a
+// write failed), and its tab, which it closes when it leaves.
+class TLadderForm::PageDocument : public Document {
+public:
+    explicit PageDocument(TLadderForm& window) : w_(window) {}
+    std::string FileName() const override { return w_.GetFileName(Index()); }
+    void SetFileName(const std::string& fileName) override {
+        entryBefore_ = FileName();
+        w_.SetFileName(Index(), fileName);
+    }
+    std::string Caption() const override {
+        const std::string name = FileName();
+        return name.empty() ? w_.GetTabCaption(Index()) : NamePart(name);
+    }
+    bool IsModified() const override { return w_.IsModified(Index()); }
+    void SetModified(bool modified) override {
+        const int index = Index();
+        w_.SetModified(index, modified);
+        w_.UpdateCaption(modified, index);
+    }
+    bool Write(const std::string& fileName, std::string&, std::string&) override {
+        BusyCursor busy;
+        VeskProject scratch;
+        VeskProject* project = w_.host_->Project();
+        // The diagram's category is that of the file it was opened as: a
+        // Save As renames the project entry only after the write.
+        return w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName, entryBefore_);
+    }
+    void Saved(const std::string& nameBefore) override {
+        entryBefore_.clear();
+        w_.PageWritten(Index(), nameBefore);
+    }
+    Window Holder() const override { return Window::Ladder; }
+    void Discard() override {
+        TLadderForm& w = w_;
+        w.RemovePage(Index());
+        w.LadderPageControlChange();
+    }
+    bool Reload() override { return w_.ReloadTab(Index()); }
+
+private:
+    // Its page's place now (a page's editor changes when its file is read again).
+    int Index() const {
+        for (int i = 0; i < w_.TabCount(); ++i)
+            if (w_.files_[size_t(i)].document.get() == this) return i;
+        return -1;
+    }
+    TLadderForm& w_;
+    // The name the page had before the name the save now writes it under.
+    std::string entryBefore_;
+};
+
 int LadderWindowHost::ExecDialog(QDialog& dialog) { return dialog.exec(); }
 
 TLadderForm::TLadderForm(std::unique_ptr<LadderWindowHost> host, QWidget* parent)
@@ -116,7 +169,10 @@ TLadderForm::~TLadderForm() {
     LadderPageControl->blockSignals(true);
     std::vector<Entry> pages;
     pages.swap(files_);
-    for (Entry& e : pages) DeleteEditor(e.editor);
+    for (Entry& e : pages) {
+        if (e.document) host_->Documents().Unregister(*e.document);
+        DeleteEditor(e.editor);
+    }
     panel_.reset();
 }
 
@@ -211,7 +267,8 @@ void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, 
         return;
     }
     auto* editor = new TLadderEditForm(*this);
-    files_.push_back({full, editor});
+    files_.push_back({full, editor, std::make_unique<PageDocument>(*this)});
+    host_->Documents().Register(*files_.back().document);
     LadderPageControl->addTab(editor, platform::toQString(NamePart(full)));
     LadderPageControl->setCurrentWidget(editor);
     host_->ShowWindow();
@@ -228,66 +285,21 @@ void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, 
     LadderPageControlChange();
 }
 
-// A page as the document manager sees it: the diagram's file, its modified
-// flag, and its writer (which says itself why a write failed).
-class TLadderForm::PageDocument : public Document {
-public:
-    PageDocument(TLadderForm& window, int index) : w_(window), i_(index), entry_(window.GetFileName(index)) {}
-    std::string FileName() const override { return w_.GetFileName(i_); }
-    void SetFileName(const std::string& fileName) override { w_.SetFileName(i_, fileName); }
-    std::string Caption() const override {
-        const std::string name = FileName();
-        return name.empty() ? w_.GetTabCaption(i_) : NamePart(name);
-    }
-    bool IsModified() const override { return w_.IsModified(i_); }
-    void SetModified(bool modified) override { w_.SetModified(i_, modified); }
-    bool Write(const std::string& fileName, std::string&, std::string&) override {
-        BusyCursor busy;
-        VeskProject scratch;
-        VeskProject* project = w_.host_->Project();
-        // The diagram's category is that of the file it was opened as: a
-        // Save As renames the project entry only after the write.
-        return w_.GetEditor(i_)->Editor().WriteLadderFile(project ? *project : scratch, fileName, entry_);
-    }
-    void Saved(const std::string& nameBefore) override { w_.PageWritten(i_, nameBefore); }
+Document* TLadderForm::TabDocument(int tab) {
+    return tab >= 0 && tab < TabCount() ? files_[size_t(tab)].document.get() : nullptr;
+}
 
-private:
-    TLadderForm& w_;
-    int i_;
-    std::string entry_;
-};
-
-// The main window's save dialog and copy into the project folder, for the manager.
-class TLadderForm::Services : public DocumentServices {
-public:
-    explicit Services(LadderWindowHost& host) : h_(host) {}
-    MessageBoxService& Messages() override { return h_.Messages(); }
-    bool NameDialog(std::string& fileName) override { return h_.SaveFileDialog(fileName); }
-    bool IsFileToCopyIntoProject(const std::string& f) override { return h_.IsFileToCopyIntoProject(f); }
-    int CopyFileIntoProjectFolder(const std::string& f) override { return h_.CopyFileIntoProjectFolder(f); }
-
-private:
-    LadderWindowHost& h_;
-};
-
-int TLadderForm::SaveTabEx(int index, bool ask) {
-    if (!GetEditor(index)) return kAnswerNo;
+int TLadderForm::SaveTab(int index) {
+    Document* page = TabDocument(index);
+    if (!page) return kAnswerNo;
     const bool modified = IsModified(index);
-    PageDocument page(*this, index);
-    Services services(*host_);
-    return PageSaved(index, modified, DocumentManager(services).Save(page, ask));
+    return PageSaved(index, modified, host_->Documents().Save(*page, false));
 }
 
 int TLadderForm::SaveTabAs(int tab, const std::string& fileName) {
-    if (!GetEditor(tab)) return kAnswerNo;
-    PageDocument page(*this, tab);
-    Services services(*host_);
-    return PageSaved(tab, true, DocumentManager(services).SaveAs(page, fileName));
-}
-
-std::unique_ptr<Document> TLadderForm::TabDocument(int tab) {
-    if (!GetEditor(tab)) return nullptr;
-    return std::make_unique<PageDocument>(*this, tab);
+    Document* page = TabDocument(tab);
+    if (!page) return kAnswerNo;
+    return PageSaved(tab, true, host_->Documents().SaveAs(*page, fileName));
 }
 
 void TLadderForm::PageWritten(int index, const std::string& nameBefore) {
@@ -295,6 +307,8 @@ void TLadderForm::PageWritten(int index, const std::string& nameBefore) {
     if (index == ActiveTab()) host_->SetStatusText(4, "");
     if (GetFileName(index) != nameBefore)
         LadderPageControl->setTabText(index, platform::toQString(NamePart(GetFileName(index))));
+    // The captions follow the page's file and mark as they are now.
+    LadderPageControlChange(false);
 }
 
 int TLadderForm::PageSaved(int index, bool modifiedBefore, int answer) {
@@ -306,20 +320,25 @@ int TLadderForm::PageSaved(int index, bool modifiedBefore, int answer) {
     return answer;
 }
 
-int TLadderForm::CloseTab(bool keep) {
-    int answer = kAnswerNo;
-    const int active = ActiveTab();
-    if (active >= 0) {
-        answer = SaveTabEx(active, true);
-        if (ClosesAfter(answer, keep)) {
-            TLadderEditForm* editor = files_[size_t(active)].editor;
-            files_.erase(files_.begin() + active);
-            LadderPageControl->removeTab(active);
-            DeleteEditor(editor);
-        }
-    }
+bool TLadderForm::CloseActive() {
+    Document* page = TabDocument(ActiveTab());
+    const bool closed = !page || host_->Documents().Leave({page}, Leaving::One);
     LadderPageControlChange();
-    return answer;
+    return closed;
+}
+
+void TLadderForm::RemoveTab(int tab) {
+    RemovePage(tab);
+    LadderPageControlChange();
+}
+
+void TLadderForm::RemovePage(int index) {
+    if (index < 0 || index >= TabCount()) return;
+    Entry entry = std::move(files_[size_t(index)]);
+    if (entry.document) host_->Documents().Unregister(*entry.document);
+    files_.erase(files_.begin() + index);
+    LadderPageControl->removeTab(index);
+    DeleteEditor(entry.editor);
 }
 
 bool TLadderForm::ReloadTab(int tab) {
@@ -366,9 +385,11 @@ void TLadderForm::UpdateCaption(int tab) {
     UpdateCaption(e && e->Modified(), tab);
 }
 
-void TLadderForm::UpdateStatus(int tab) {
-    if (TLadderEditForm* e = GetEditor(tab)) UpdateStatusBar(e);
-    LadderPageControlChange(false);
+std::string TLadderForm::CursorText() const {
+    TLadderEditForm* e = GetActiveEditor();
+    if (!e) return {};
+    const LadderEditor& ed = e->Editor();
+    return LadderCursorText(ed.CursorLine, ed.CursorRow, ed.CursorCol);
 }
 
 void TLadderForm::UpdateStatusBar(TLadderEditForm* editor) {

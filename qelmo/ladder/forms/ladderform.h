@@ -20,6 +20,7 @@
 #include "qelmo/ladder/ladderhost.h"
 #include "qelmo/ladder/laddernav.h"
 #include "qelmo/ladder/laddersearch.h"
+#include "qelmo/project/documents.h"
 #include "qelmo/project/messagebox.h"
 
 class QColor;
@@ -48,12 +49,9 @@ public:
     // Operand names, comments and constant values of the project's defines.
     virtual DefineLookups* Lookups() = 0;
     virtual const CodeBlockTable* CodeBlocks() = 0;
-    // The shared save dialog prepared for the name; true with the chosen name.
-    virtual bool SaveFileDialog(std::string& fileName) = 0;
-    // A project file outside the project folder (`IsFileToCopyIntoProject`),
-    // and its copy there (6 done, 7 not; open tabs take the new name).
-    virtual bool IsFileToCopyIntoProject(const std::string& fileName) = 0;
-    virtual int CopyFileIntoProjectFolder(const std::string& fileName) = 0;
+    // The open documents: each page registers its diagram there, and saves
+    // and closes through it.
+    virtual DocumentRegistry& Documents() = 0;
     // The per-user temporary folder, ending in a separator.
     virtual std::string TempFolder() const = 0;
 
@@ -109,9 +107,19 @@ public:
     TLadderEditForm* GetActiveEditor() const;
     TLadderEditForm* GetEditor(int index) const;
     std::string GetTabCaption(int index) const;
-    int SaveTabEx(int index, bool ask);
-    int CloseActive() { return CloseTab(false); }
+    void SetFileName(int tab, const std::string& fileName);
+    bool IsModified(int tab) const;
+    void SetModified(int tab, bool modified);
+    // Saves a page without a question (6 written, 7 nothing written).
+    int SaveTab(int tab);
+    // Writes a page under a new name, which it takes only once written.
+    int SaveTabAs(int tab, const std::string& fileName);
+    // Closes the active page after the registry's question; true when it went.
+    bool CloseActive();
+    // Reads a page's file again, dropping what it held.
+    bool ReloadTab(int tab);
     void UpdateCaption(bool modified, int index);
+    void UpdateCaption(int tab);
     void UpdateStatusBar(TLadderEditForm* editor);
     // The captions and the status bar follow the active page. With `focus`
     // the page takes the keyboard, which brings the Ladder window in front; a
@@ -132,21 +140,12 @@ public:
     QWidget* Widget() override { return this; }
     int TabCount() const override { return static_cast<int>(files_.size()); }
     std::string GetFileName(int tab) const override;
-    void SetFileName(int tab, const std::string& fileName) override;
     int ActiveTab() const override;
     void ActivateTab(int tab) override;
-    bool HasEditor(int tab) const override { return GetEditor(tab) != nullptr; }
-    bool IsModified(int tab) const override;
-    void SetModified(int tab, bool modified) override;
-    int SaveTab(int tab, bool ask) override { return SaveTabEx(tab, ask); }
-    std::unique_ptr<Document> TabDocument(int tab) override;
-    int SaveTabAs(int tab, const std::string& fileName) override;
-    int CloseTab(bool keep) override;
     void OpenFile(const std::string& fileName) override;
-    bool ReloadTab(int tab) override;
-    void UpdateCaption(int tab) override;
-    void UpdateStatus(int tab) override;
-    std::string TabCaption(int tab) const override { return GetTabCaption(tab); }
+    Document* TabDocument(int tab) override;
+    void RemoveTab(int tab) override;
+    std::string CursorText() const override;
     void Repaint() override;
     void OpenLadder(VeskProject& project, const std::string& fileName) override { OpenLadder(&project, fileName, -1); }
     bool SelectPosition(int line, int row, int column) override;
@@ -172,7 +171,7 @@ public:
     QToolButton* LabelButton = nullptr;
 
 public slots:
-    void Close1Click() { CloseTab(false); }
+    void Close1Click() { CloseActive(); }
     void RightButtonClick();
     void LeftButtonClick();
     void InsRowButtonClick();
@@ -182,14 +181,16 @@ public slots:
 
 private:
     class PageDocument;
-    class Services;
     // A page written: " Saved." and its tab's text under a new name.
     void PageWritten(int index, const std::string& nameBefore);
-    // After the document manager's save of a page: a page not written keeps its mark.
+    // After the registry's save of a page: a page not written keeps its mark.
     int PageSaved(int index, bool modifiedBefore, int answer);
+    // Removes a page without a question (its document leaves the registry).
+    void RemovePage(int index);
     struct Entry {
         std::string name;
         TLadderEditForm* editor = nullptr;
+        std::unique_ptr<PageDocument> document;
     };
     QToolButton* SideButton(const char* name, const char* hint, const char* icon);
     // Deletes an editor that left the window.

@@ -33,14 +33,23 @@ public:
     VeskProject* Project() override { return &project; }
     DefineLookups* Lookups() override { return &lookups; }
     const CodeBlockTable* CodeBlocks() override { return &blocks; }
-    bool SaveFileDialog(std::string& name) override {
+    bool SaveFileDialog(std::string& name) {
         if (saveNames.empty()) return false;
         name = saveNames.front();
         saveNames.pop_front();
         return !name.empty();
     }
-    bool IsFileToCopyIntoProject(const std::string&) override { return false; }
-    int CopyFileIntoProjectFolder(const std::string&) override { return kAnswerNo; }
+    // The registry's services: this host's boxes and save dialog.
+    class Services : public DocumentServices {
+    public:
+        explicit Services(FakeWindowHost& host) : h_(host) {}
+        MessageBoxService& Messages() override { return h_.boxes; }
+        bool NameDialog(std::string& fileName) override { return h_.SaveFileDialog(fileName); }
+
+    private:
+        FakeWindowHost& h_;
+    };
+    DocumentRegistry& Documents() override { return documents; }
     std::string TempFolder() const override { return "/nonexistent-temp/"; }
     void SetStatusText(int panel, const std::string& text) override { status[panel] = text; }
     std::string StatusText(int panel) const override {
@@ -64,6 +73,8 @@ public:
     std::string tabText;
     std::map<std::string, std::string> live;
     std::vector<std::string> clicked;
+    Services services{*this};
+    DocumentRegistry documents{services};
 };
 
 // Another diagram to write beside the window's.
@@ -193,18 +204,23 @@ TEST_F(LadderWindow, KeysWithoutASelectionAndTheInsertionSide) {
 TEST_F(LadderWindow, CloseKeepsOrDropsThePageByTheAnswer) {
     window->OpenFile(diagram);
     Active()->SetModified(true);
-    // With close-only-on-No a page whose save answered Yes stays.
-    fake->boxes.answers = {kAnswerYes};
-    EXPECT_EQ(window->CloseTab(true), kAnswerYes);
+    // Cancel keeps the page; Yes saves it, then it goes.
+    fake->boxes.answers = {kAnswerCancel};
+    EXPECT_FALSE(window->CloseActive());
     EXPECT_EQ(window->TabCount(), 1);
-    EXPECT_FALSE(Active()->Modified());
+    EXPECT_TRUE(Active()->Modified());
+    fake->boxes.answers = {kAnswerYes};
+    EXPECT_TRUE(window->CloseActive());
+    EXPECT_EQ(window->TabCount(), 0);
+    EXPECT_TRUE(fake->documents.Documents().empty());
+    window->OpenFile(diagram);
     Active()->SetModified(true);
     fake->boxes.answers = {kAnswerNo};
-    EXPECT_EQ(window->CloseTab(true), kAnswerNo);
+    EXPECT_TRUE(window->CloseActive());
     EXPECT_EQ(window->TabCount(), 0);
     EXPECT_EQ(fake->tabText, " Ladder ");
     EXPECT_EQ(window->windowTitle(), "Ladder");
-    EXPECT_EQ(window->CloseTab(false), kAnswerNo) << "no page";
+    EXPECT_TRUE(window->CloseActive()) << "no page";
 
     // Yes, and the write fails (its folder is gone): the writer says so, the
     // close stops, and the page keeps its edits under its name.
@@ -214,12 +230,29 @@ TEST_F(LadderWindow, CloseKeepsOrDropsThePageByTheAnswer) {
     Active()->SetModified(true);
     fake->boxes.Clear();
     fake->boxes.answers = {kAnswerYes, kAnswerOk};
-    EXPECT_EQ(window->CloseTab(false), kAnswerCancel);
+    EXPECT_FALSE(window->CloseActive());
     EXPECT_EQ(window->TabCount(), 1);
     EXPECT_TRUE(Active()->Modified());
     EXPECT_EQ(window->GetFileName(0), gone);
     EXPECT_EQ(fake->boxes.Lines(), (std::vector<std::string>{"Save|Save changes to conveyor.qld?",
                                                               "Error saving to file " + gone}));
+}
+
+// A page's document stays its page's when the page reads its file again
+// (which gives it a new editor): it names the file, says its state and closes it.
+TEST_F(LadderWindow, APagesDocumentOutlivesAReadOfItsFile) {
+    window->OpenFile(diagram);
+    Document* page = window->TabDocument(0);
+    ASSERT_NE(page, nullptr);
+    Active()->SetModified(true);
+    EXPECT_TRUE(page->Reload());
+    EXPECT_EQ(page->FileName(), diagram);
+    EXPECT_FALSE(page->IsModified());
+    EXPECT_EQ(window->TabDocument(0), page);
+    EXPECT_TRUE(fake->documents.Holds(page));
+    page->Discard();
+    EXPECT_EQ(window->TabCount(), 0);
+    EXPECT_TRUE(fake->documents.Documents().empty());
 }
 
 // Keys, clicks and the wheel all over diagrams of every size.

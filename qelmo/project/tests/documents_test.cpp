@@ -1,12 +1,15 @@
-// The document manager over fake documents and a scripted message box: the
-// question and its answers, the name of an untitled document, the copy into
-// the project folder, a write that fails (the old file stays, the user is
-// told, nothing claims to be saved), Save As, closing, and a row of
-// documents saved with one failure among them.
+// The registry of open documents over fake documents and a scripted message
+// box: the list and its listener, the question and its answers, the name of
+// an untitled document, the copy into the project folder, a write that fails
+// (the old file stays, the user is told, nothing claims to be saved), a file
+// made read-only, Save As, a row of documents saved with one failure among
+// them, the one question before documents close, and two documents of one
+// file.
 #include "qelmo/project/documents.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -31,7 +34,10 @@ public:
     bool modified = false;
     bool failWrites = false;
     bool saysWhyItself = false;  // the writer shows its own box
+    Window holder = Window::Code;
+    DocumentRegistry* registry = nullptr;  // where it is listed; Discard leaves it
     std::vector<std::string> writes;
+    int discards = 0, reloads = 0;
 
     std::string FileName() const override { return name; }
     void SetFileName(const std::string& f) override { name = f; }
@@ -50,6 +56,17 @@ public:
         std::string error;
         return platform::text::writeFileAtomic(fileName, text, error);
     }
+    Window Holder() const override { return holder; }
+    void Discard() override {
+        ++discards;
+        if (registry && holder != Window::None) registry->Unregister(*this);
+    }
+    bool Reload() override {
+        ++reloads;
+        std::string error;
+        modified = false;
+        return platform::text::readFile(name, text, error);
+    }
 };
 
 class FakeServices : public DocumentServices {
@@ -60,6 +77,9 @@ public:
     std::string toCopy;             // the one file still outside the project folder
     std::string copyTo;             // where its copy goes ("" : the copy fails)
     Document* copied = nullptr;     // the document the window renames after the copy
+    std::vector<std::string> newFiles;  // files the IDE made, never saved where they belong
+    std::deque<int> listAnswers;    // the list of files to save: 1 Save, 7 No, 2 Cancel
+    std::vector<Lines> lists;       // the lists shown
 
     FakeServices() {
         boxes.strict = true;
@@ -86,12 +106,25 @@ public:
         toCopy.clear();
         return kAnswerYes;
     }
+    bool IsNewFile(const std::string& f) const override {
+        return std::find(newFiles.begin(), newFiles.end(), f) != newFiles.end();
+    }
+    int AskToSaveList(const Lines& captions) override {
+        lists.push_back(captions);
+        if (listAnswers.empty()) {
+            ADD_FAILURE() << "unexpected list of files";
+            return kAnswerCancel;
+        }
+        const int answer = listAnswers.front();
+        listAnswers.pop_front();
+        return answer;
+    }
 };
 
 struct World {
     testing::TempDir dir;
     FakeServices services;
-    DocumentManager manager{services};
+    DocumentRegistry registry{services};
     FakeDocument doc;
     std::string file;
 
@@ -100,6 +133,11 @@ struct World {
         doc.name = file;
         doc.text = "new\r\n";
         doc.modified = true;
+        Add(doc);
+    }
+    void Add(FakeDocument& d) {
+        d.registry = &registry;
+        registry.Register(d);
     }
 };
 
@@ -107,49 +145,68 @@ TEST(DocumentPlan, FirstStepByStateAndCaller) {
     const struct {
         const char* what;
         DocumentState state;
-        bool ask, forExit;
+        bool ask;
         SavePlan plan;
     } rows[] = {
-        {"unmodified file", {false, true, false}, true, false, SavePlan::Nothing},
-        {"unmodified file, saved without asking", {false, true, false}, false, false, SavePlan::Nothing},
-        {"modified file, closing", {true, true, false}, true, false, SavePlan::AskThenWrite},
-        {"modified file, Save", {true, true, false}, false, false, SavePlan::Write},
-        {"modified file, closing for Exit", {true, true, false}, true, true, SavePlan::Keep},
-        {"modified file, Save while closing for Exit", {true, true, false}, false, true, SavePlan::Write},
-        {"untitled, closing", {true, false, false}, true, false, SavePlan::AskThenName},
-        {"untitled, even unmodified", {false, false, false}, false, false, SavePlan::Name},
-        {"untitled, closing for Exit still asks", {true, false, false}, true, true, SavePlan::AskThenName},
-        {"project file outside its folder", {true, true, true}, true, false, SavePlan::Copy},
-        {"project file outside its folder, unmodified", {false, true, true}, false, true, SavePlan::Copy},
+        {"unmodified file", {false, true, false}, true, SavePlan::Nothing},
+        {"unmodified file, saved without asking", {false, true, false}, false, SavePlan::Nothing},
+        {"modified file, closing", {true, true, false}, true, SavePlan::AskThenWrite},
+        {"modified file, Save", {true, true, false}, false, SavePlan::Write},
+        {"untitled, closing", {true, false, false}, true, SavePlan::AskThenName},
+        {"untitled, even unmodified", {false, false, false}, false, SavePlan::Name},
+        {"project file outside its folder", {true, true, true}, true, SavePlan::Copy},
+        {"project file outside its folder, unmodified", {false, true, true}, false, SavePlan::Copy},
     };
-    for (const auto& r : rows) EXPECT_EQ(PlanSave(r.state, r.ask, r.forExit), r.plan) << r.what;
+    for (const auto& r : rows) EXPECT_EQ(PlanSave(r.state, r.ask), r.plan) << r.what;
     EXPECT_EQ(SaveQuestion("a.qld"), "Save changes to a.qld?");
-    EXPECT_TRUE(ClosesAfter(kAnswerYes, false));
-    EXPECT_TRUE(ClosesAfter(kAnswerNo, true));
-    EXPECT_FALSE(ClosesAfter(kAnswerYes, true));
-    EXPECT_FALSE(ClosesAfter(kAnswerCancel, false));
+}
+
+// The list: documents in the order they opened, found by file or window,
+// each once; every change of it reaches the listener.
+TEST(DocumentRegistry, ListsEachOpenDocumentOnceAndSaysWhenItChanged) {
+    World w;
+    int changes = 0;
+    w.registry.SetChangedListener([&] { ++changes; });
+    FakeDocument diagram, project;
+    diagram.name = w.dir.file("Main.qld");
+    diagram.holder = Window::Ladder;
+    project.name = w.dir.file("Plant.qpj");
+    project.holder = Window::None;
+    w.Add(diagram);
+    w.Add(project);
+    w.registry.Register(diagram);
+    EXPECT_EQ(w.registry.Documents(), (std::vector<Document*>{&w.doc, &diagram, &project}));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(w.registry.HeldBy(Window::Ladder), std::vector<Document*>{&diagram});
+    EXPECT_EQ(w.registry.Find(w.dir.file("MAIN.QLD")), &diagram);
+    EXPECT_EQ(w.registry.Find(w.dir.file("none.qv")), nullptr);
+    EXPECT_EQ(w.registry.Twin(diagram), nullptr);
+    EXPECT_TRUE(w.registry.Holds(&project));
+    w.registry.Unregister(diagram);
+    EXPECT_FALSE(w.registry.Holds(&diagram));
+    EXPECT_EQ(changes, 3);
+    w.registry.SetChangedListener(nullptr);
 }
 
 // Every way a named, modified document can be saved, asked or not, with the
 // write going through or failing: what is answered, shown and left on disk.
-TEST(DocumentManager, SaveAnswersAndWhatIsLeftOnDisk) {
+TEST(DocumentRegistry, SaveAnswersAndWhatIsLeftOnDisk) {
     const struct {
         const char* what;
-        bool ask, forExit, modified, fail;
+        bool ask, modified, fail;
         Lines script;  // answers of the boxes in order
         int answer;
         bool written;
         Lines shown;
     } rows[] = {
-        {"Save", false, false, true, false, {}, kAnswerYes, true, {}},
-        {"nothing to save", false, false, false, false, {}, kAnswerNo, false, {}},
-        {"nothing to save, asked", true, false, false, false, {}, kAnswerNo, false, {}},
-        {"asked, Yes", true, false, true, false, {"6"}, kAnswerYes, true, {"Save|Save changes to main.qv?"}},
-        {"asked, No", true, false, true, false, {"7"}, kAnswerNo, false, {"Save|Save changes to main.qv?"}},
-        {"asked, Cancel", true, false, true, false, {"2"}, kAnswerCancel, false, {"Save|Save changes to main.qv?"}},
-        {"closing for Exit", true, true, true, false, {}, kAnswerNo, false, {}},
-        {"Save, the write fails", false, false, true, true, {}, kAnswerNo, false, {"Save Error|Error saving main.qv."}},
-        {"asked, Yes, the write fails: the close stops", true, false, true, true, {"6"}, kAnswerCancel, false,
+        {"Save", false, true, false, {}, kAnswerYes, true, {}},
+        {"nothing to save", false, false, false, {}, kAnswerNo, false, {}},
+        {"nothing to save, asked", true, false, false, {}, kAnswerNo, false, {}},
+        {"asked, Yes", true, true, false, {"6"}, kAnswerYes, true, {"Save|Save changes to main.qv?"}},
+        {"asked, No", true, true, false, {"7"}, kAnswerNo, false, {"Save|Save changes to main.qv?"}},
+        {"asked, Cancel", true, true, false, {"2"}, kAnswerCancel, false, {"Save|Save changes to main.qv?"}},
+        {"Save, the write fails", false, true, true, {}, kAnswerNo, false, {"Save Error|Error saving main.qv."}},
+        {"asked, Yes, the write fails: the close stops", true, true, true, {"6"}, kAnswerCancel, false,
          {"Save|Save changes to main.qv?", "Save Error|Error saving main.qv."}},
     };
     for (const auto& r : rows) {
@@ -159,7 +216,7 @@ TEST(DocumentManager, SaveAnswersAndWhatIsLeftOnDisk) {
         w.doc.failWrites = r.fail;
         for (const std::string& a : r.script) w.services.boxes.answers.push_back(std::stoi(a));
         if (r.fail) w.services.boxes.answers.push_back(kAnswerOk);
-        EXPECT_EQ(w.manager.Save(w.doc, r.ask, r.forExit), r.answer);
+        EXPECT_EQ(w.registry.Save(w.doc, r.ask), r.answer);
         EXPECT_EQ(w.dir.read("main.qv"), r.written ? "new\r\n" : "old\r\n");
         EXPECT_EQ(w.doc.modified, r.written ? false : r.modified);
         EXPECT_EQ(w.doc.name, w.file);
@@ -167,7 +224,23 @@ TEST(DocumentManager, SaveAnswersAndWhatIsLeftOnDisk) {
     }
 }
 
-TEST(DocumentManager, UntitledDocumentsAreNamedAndStayUntitledWhenNotWritten) {
+// A file the user made read-only is not replaced: the refusal names it, and
+// the changes stay; once writable again it is saved.
+TEST(DocumentRegistry, AReadOnlyFileIsNotReplaced) {
+    World w;
+    std::filesystem::permissions(w.file, std::filesystem::perms::owner_read);
+    w.services.boxes.answers = {kAnswerOk};
+    EXPECT_EQ(w.registry.Save(w.doc, false), kAnswerNo);
+    EXPECT_EQ(w.services.boxes.Lines(), Lines{std::string("Save Error|main.qv") + kLockedForWriting});
+    EXPECT_EQ(w.doc.writes, Lines{});
+    EXPECT_TRUE(w.doc.modified);
+    EXPECT_EQ(w.dir.read("main.qv"), "old\r\n");
+    std::filesystem::permissions(w.file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(w.registry.Save(w.doc, false), kAnswerYes);
+    EXPECT_EQ(w.dir.read("main.qv"), "new\r\n");
+}
+
+TEST(DocumentRegistry, UntitledDocumentsAreNamedAndStayUntitledWhenNotWritten) {
     const struct {
         const char* what;
         bool ask;
@@ -191,7 +264,7 @@ TEST(DocumentManager, UntitledDocumentsAreNamedAndStayUntitledWhenNotWritten) {
         w.doc.failWrites = r.fail;
         for (const std::string& a : r.script) w.services.boxes.answers.push_back(std::stoi(a));
         if (r.chosen) w.services.names.push_back(*r.chosen ? w.dir.file(r.chosen) : "");
-        EXPECT_EQ(w.manager.Save(w.doc, r.ask), r.answer);
+        EXPECT_EQ(w.registry.Save(w.doc, r.ask), r.answer);
         EXPECT_EQ(w.services.offered, r.chosen ? Lines{"Untitled1.qv"} : Lines{});
         // A name is kept only with the file written under it.
         EXPECT_EQ(w.doc.name, r.named ? w.dir.file("named.qv") : "");
@@ -200,14 +273,14 @@ TEST(DocumentManager, UntitledDocumentsAreNamedAndStayUntitledWhenNotWritten) {
     }
 }
 
-TEST(DocumentManager, AProjectFileOutsideItsFolderIsCopiedThenWritten) {
+TEST(DocumentRegistry, AProjectFileOutsideItsFolderIsCopiedThenWritten) {
     World w;
     w.services.toCopy = w.file;
     w.services.copied = &w.doc;
     // The copy fails: said by the copy, nothing written, the changes kept,
     // and a close that asked stops.
     w.services.boxes.answers = {kAnswerOk};
-    EXPECT_EQ(w.manager.Save(w.doc, true), kAnswerCancel);
+    EXPECT_EQ(w.registry.Save(w.doc, true), kAnswerCancel);
     EXPECT_EQ(w.services.boxes.Lines(), Lines{"Error|Could not save file."});
     EXPECT_TRUE(w.doc.modified);
     EXPECT_EQ(w.doc.writes, Lines{});
@@ -215,53 +288,32 @@ TEST(DocumentManager, AProjectFileOutsideItsFolderIsCopiedThenWritten) {
     w.services.boxes.Clear();
     w.services.copyTo = w.dir.file("project/main.qv");
     std::filesystem::create_directories(w.dir.file("project"));
-    EXPECT_EQ(w.manager.Save(w.doc, true), kAnswerYes);
+    EXPECT_EQ(w.registry.Save(w.doc, true), kAnswerYes);
     EXPECT_EQ(w.services.boxes.Lines(), Lines{});
     EXPECT_EQ(w.doc.name, w.dir.file("project/main.qv"));
     EXPECT_EQ(w.dir.read("project/main.qv"), "new\r\n");
     EXPECT_FALSE(w.doc.modified);
 }
 
-TEST(DocumentManager, SaveAsTakesTheNameOnlyOnceWritten) {
+TEST(DocumentRegistry, SaveAsTakesTheNameOnlyOnceWritten) {
     World w;
     w.doc.failWrites = true;
-    w.doc.saysWhyItself = true;  // the writer's own box: the manager adds none
-    EXPECT_EQ(w.manager.SaveAs(w.doc, w.dir.file("other.qv")), kAnswerNo);
+    w.doc.saysWhyItself = true;  // the writer's own box: the registry adds none
+    EXPECT_EQ(w.registry.SaveAs(w.doc, w.dir.file("other.qv")), kAnswerNo);
     EXPECT_EQ(w.doc.name, w.file);
     EXPECT_TRUE(w.doc.modified);
     EXPECT_FALSE(w.dir.exists("other.qv"));
     EXPECT_EQ(w.services.boxes.Lines(), Lines{});
 
     w.doc.failWrites = false;
-    EXPECT_EQ(w.manager.SaveAs(w.doc, w.dir.file("other.qv")), kAnswerYes);
+    EXPECT_EQ(w.registry.SaveAs(w.doc, w.dir.file("other.qv")), kAnswerYes);
     EXPECT_EQ(w.doc.name, w.dir.file("other.qv"));
     EXPECT_FALSE(w.doc.modified);
     EXPECT_EQ(w.dir.read("other.qv"), "new\r\n");
     EXPECT_EQ(w.dir.read("main.qv"), "old\r\n");
 }
 
-TEST(DocumentManager, CloseDropsTheDocumentUnlessCancelledOrKept) {
-    const struct {
-        bool keep, fail;
-        int box, answer;
-        bool dropped;
-    } rows[] = {
-        {false, false, kAnswerYes, kAnswerYes, true},     {false, false, kAnswerNo, kAnswerNo, true},
-        {false, false, kAnswerCancel, kAnswerCancel, false}, {true, false, kAnswerYes, kAnswerYes, false},
-        {true, false, kAnswerNo, kAnswerNo, true},        {false, true, kAnswerYes, kAnswerCancel, false},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(std::to_string(r.keep) + " " + std::to_string(r.fail) + " " + std::to_string(r.box));
-        World w;
-        w.doc.failWrites = r.fail;
-        w.services.boxes.answers = {r.box, kAnswerOk};
-        bool dropped = false;
-        EXPECT_EQ(w.manager.Close(w.doc, r.keep, false, [&] { dropped = true; }), r.answer);
-        EXPECT_EQ(dropped, r.dropped);
-    }
-}
-
-TEST(DocumentManager, SaveAllStopsAtTheFirstDocumentNotWritten) {
+TEST(DocumentRegistry, SaveAllStopsAtTheFirstDocumentNotWritten) {
     World w;
     FakeDocument clean, failing, later;
     clean.name = w.dir.write("clean.qv", "c\r\n");
@@ -271,9 +323,10 @@ TEST(DocumentManager, SaveAllStopsAtTheFirstDocumentNotWritten) {
     later.name = w.dir.write("later.qv", "l\r\n");
     later.text = "L\r\n";
     later.modified = true;
+    for (FakeDocument* d : {&clean, &failing, &later}) w.Add(*d);
     w.services.boxes.answers = {kAnswerOk};
 
-    const auto result = w.manager.SaveAll({&w.doc, &clean, &failing, &later});
+    const auto result = w.registry.SaveAll({&w.doc, &clean, &failing, &later});
     EXPECT_FALSE(result.Done());
     EXPECT_EQ(result.stopped, &failing);
     EXPECT_EQ(result.saved, 1);
@@ -288,11 +341,161 @@ TEST(DocumentManager, SaveAllStopsAtTheFirstDocumentNotWritten) {
     // Once the write goes through, everything is saved.
     failing.failWrites = false;
     w.services.boxes.Clear();
-    const auto again = w.manager.SaveAll({&w.doc, &clean, &failing, &later});
+    const auto again = w.registry.SaveAll({&w.doc, &clean, &failing, &later});
     EXPECT_TRUE(again.Done());
     EXPECT_EQ(again.saved, 2);
     EXPECT_EQ(w.dir.read("later.qv"), "L\r\n");
     EXPECT_EQ(w.services.boxes.Lines(), Lines{});
+}
+
+// One document about to close: the single-file question; its answer saves,
+// drops or keeps it. A close never goes when the save it asked for wrote nothing.
+TEST(DocumentRegistry, LeavingOneDocumentAsksTheSingleQuestion) {
+    const struct {
+        const char* what;
+        bool modified, fail;
+        int box;
+        bool left, written;
+        Lines shown;
+    } rows[] = {
+        {"untouched: no question", false, false, -1, true, false, {}},
+        {"Yes", true, false, kAnswerYes, true, true, {"Save|Save changes to main.qv?"}},
+        {"No", true, false, kAnswerNo, true, false, {"Save|Save changes to main.qv?"}},
+        {"Cancel", true, false, kAnswerCancel, false, false, {"Save|Save changes to main.qv?"}},
+        {"Yes, the write fails", true, true, kAnswerYes, false, false,
+         {"Save|Save changes to main.qv?", "Save Error|Error saving main.qv."}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        World w;
+        w.doc.modified = r.modified;
+        w.doc.failWrites = r.fail;
+        if (r.box >= 0) w.services.boxes.answers = {r.box, kAnswerOk};
+        EXPECT_EQ(w.registry.Leave({&w.doc}, Leaving::One), r.left);
+        EXPECT_EQ(w.doc.discards, r.left ? 1 : 0);
+        EXPECT_EQ(w.registry.Holds(&w.doc), !r.left);
+        EXPECT_EQ(w.dir.read("main.qv"), r.written ? "new\r\n" : "old\r\n");
+        EXPECT_EQ(w.services.boxes.Lines(), r.shown);
+    }
+}
+
+// Everything about to close: one list of the documents with changes, asked
+// once; a new file never changed goes without being listed; the project
+// comes last. Save writes them all, No drops them all, Cancel keeps all.
+TEST(DocumentRegistry, LeavingEverythingAsksOnceAboutEveryChangedDocument) {
+    for (int answer : {kAnswerOk, kAnswerNo, kAnswerCancel}) {
+        SCOPED_TRACE(answer);
+        World w;
+        FakeDocument project, diagram, fresh, clean;
+        project.name = w.dir.write("Plant.qpj", "p\r\n");
+        project.text = "P\r\n";
+        project.holder = Window::None;
+        project.modified = true;
+        diagram.name = w.dir.write("Main.qld", "d\r\n");
+        diagram.text = "D\r\n";
+        diagram.holder = Window::Ladder;
+        diagram.modified = true;
+        fresh.name = w.dir.write("untitled1.qld", "");
+        fresh.holder = Window::Ladder;
+        w.services.newFiles = {fresh.name};
+        clean.name = w.dir.write("clean.qv", "c\r\n");
+        for (FakeDocument* d : {&project, &diagram, &fresh, &clean}) w.Add(*d);
+        w.services.listAnswers = {answer};
+
+        EXPECT_EQ(w.registry.Leave(w.registry.Documents(), Leaving::All), answer != kAnswerCancel);
+        EXPECT_EQ(w.services.lists, (std::vector<Lines>{{"main.qv", "Main.qld", "Plant.qpj"}}));
+        EXPECT_EQ(w.services.boxes.Lines(), Lines{});
+        const bool saved = answer == kAnswerOk;
+        EXPECT_EQ(w.dir.read("main.qv"), saved ? "new\r\n" : "old\r\n");
+        EXPECT_EQ(w.dir.read("Main.qld"), saved ? "D\r\n" : "d\r\n");
+        EXPECT_EQ(w.dir.read("Plant.qpj"), saved ? "P\r\n" : "p\r\n");
+        EXPECT_EQ(fresh.writes, Lines{});
+        // Every window's document leaves; the project's closing is the caller's.
+        const int left = answer == kAnswerCancel ? 0 : 1;
+        for (FakeDocument* d : {&w.doc, &diagram, &fresh, &clean, &project}) EXPECT_EQ(d->discards, left);
+        EXPECT_EQ(w.registry.Documents().size(), answer == kAnswerCancel ? 5u : 1u);
+    }
+}
+
+// A project that was never saved: its new files are its own, listed and
+// written with it on Save.
+TEST(DocumentRegistry, ANewProjectsNewFilesGoWithIt) {
+    World w;
+    w.doc.modified = false;
+    FakeDocument project, source;
+    project.name = w.dir.file("Pump/Pump.qpj");
+    project.holder = Window::None;
+    project.modified = true;
+    project.text = "P\r\n";
+    source.name = w.dir.write("Pump.qv", "");
+    source.text = "MACHINE\r\n";
+    w.services.newFiles = {project.name, source.name};
+    // Saving the new file copies it into the project's folder.
+    w.services.toCopy = source.name;
+    w.services.copyTo = w.dir.file("Pump/Pump.qv");
+    w.services.copied = &source;
+    std::filesystem::create_directories(w.dir.file("Pump"));
+    for (FakeDocument* d : {&project, &source}) w.Add(*d);
+    w.services.listAnswers = {kAnswerOk};
+    EXPECT_TRUE(w.registry.Leave(w.registry.Documents(), Leaving::All));
+    EXPECT_EQ(w.services.lists, (std::vector<Lines>{{"Pump.qv", "Pump.qpj"}}));
+    EXPECT_EQ(w.dir.read("Pump/Pump.qv"), "MACHINE\r\n");
+    EXPECT_EQ(w.dir.read("Pump/Pump.qpj"), "P\r\n");
+    EXPECT_EQ(w.doc.writes, Lines{});
+}
+
+// Two documents of one file (the project file's text in a Code tab, and the
+// project): the one with changes is written and the other reads the file
+// again; with changes in both the user chooses, and only then is one dropped.
+TEST(DocumentRegistry, TwoDocumentsOfOneFileAreNeverBothWritten) {
+    const struct {
+        const char* what;
+        bool textChanged, projectChanged, saveText;
+        int box;  // -1: no question
+        const char* onDisk;
+        int textReloads, projectReloads;
+    } rows[] = {
+        {"only the project changed: written, the text follows", false, true, false, -1, "P\r\n", 1, 0},
+        {"only the text changed: written, the project follows", true, false, true, -1, "T\r\n", 0, 1},
+        {"both, Yes: the project", true, true, false, kAnswerYes, "P\r\n", 1, 0},
+        {"both, No: the text", true, true, false, kAnswerNo, "T\r\n", 0, 1},
+        {"both, Cancel: neither", true, true, false, kAnswerCancel, "old\r\n", 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        World w;
+        w.doc.modified = false;
+        FakeDocument text, project;
+        const std::string qpj = w.dir.write("Plant.qpj", "old\r\n");
+        text.name = project.name = qpj;
+        text.text = "T\r\n";
+        text.modified = r.textChanged;
+        project.holder = Window::None;
+        project.text = "P\r\n";
+        project.modified = r.projectChanged;
+        w.Add(text);
+        w.Add(project);
+        EXPECT_EQ(w.registry.Twin(project), &text);
+        if (r.box >= 0) w.services.boxes.answers = {r.box};
+        w.registry.Save(r.saveText ? static_cast<Document&>(text) : project, false);
+        EXPECT_EQ(w.dir.read("Plant.qpj"), r.onDisk);
+        EXPECT_EQ(text.reloads, r.textReloads);
+        EXPECT_EQ(project.reloads, r.projectReloads);
+        if (r.box >= 0) {
+            ASSERT_EQ(w.services.boxes.shown.size(), 1u);
+            EXPECT_EQ(w.services.boxes.shown[0].text,
+                      "Plant.qpj has changes in the project and in the Code window, and only one of them can be "
+                      "written to it.\n\nYes writes the project (the changes in the Code window are dropped).\n"
+                      "No writes the Code window (the changes in the project are dropped).\nCancel writes neither.");
+        } else {
+            EXPECT_EQ(w.services.boxes.Lines(), Lines{});
+        }
+        // Whatever was written, neither holds changes the file has not.
+        if (r.box != kAnswerCancel) {
+            EXPECT_FALSE(text.modified);
+            EXPECT_FALSE(project.modified);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The project membership commands over fake windows and a fake main window:
-// new files born empty in the temporary folder and opened modified, the
+// new files born empty in the temporary folder and opened untouched, the
 // numbered names of diagrams and screen sets, added files and their
 // categories, the removal's boxes and which tabs it closes, and the kinds of
 // the New File and Add File menus.
@@ -26,33 +26,13 @@ namespace fs = std::filesystem;
 using testing_support::ScriptedMessageBoxes;
 using Log = std::vector<std::string>;
 
-// A child window whose save question comes from the script.
+// A child window that logs the pages it shows.
 class FakeWindow : public testing_support::FakeTabbedWindow<> {
 public:
-    explicit FakeWindow(ScriptedMessageBoxes& boxes) : boxes_(boxes) {}
-    // Whether a tab's file waits to be copied into the project folder.
-    std::function<bool(const std::string&)> toCopy;
-
     void ActivateTab(int t) override {
         active = t;
         log.push_back("page " + std::to_string(t));
     }
-    int SaveTab(int t, bool ask) override {
-        Tab& tab = tabs.at(size_t(t));
-        if (toCopy && toCopy(tab.name)) log.push_back("copied " + fs::path(tab.name).filename().string());
-        if (!tab.modified) return kAnswerNo;
-        const int answer = ask ? boxes_.MessageBox("Save changes to " + tab.name, "Save", DialogButtons::YesNoCancel,
-                                                   DialogIcon::Question)
-                               : kAnswerYes;
-        if (answer == kAnswerYes) {
-            log.push_back("saved " + fs::path(tab.name).filename().string());
-            tab.modified = false;
-        }
-        return answer;
-    }
-
-private:
-    ScriptedMessageBoxes& boxes_;
 };
 
 class FakeHost : public MembershipHost {
@@ -119,7 +99,7 @@ protected:
     ProjectFileState state;
     std::vector<std::string> kinds = {".qv", ".qld", ".qfm", ".txt", "", ".QLD"};
     std::string defaultExt = ".qv", defaultName = "untitled";
-    FakeWindow code{boxes}, ladder{boxes}, screen{boxes};
+    FakeWindow code, ladder, screen;
     FakeHost host{boxes};
     ProjectMembership members{project, state, kinds, defaultExt, defaultName, code, ladder, screen, host};
 };
@@ -163,7 +143,7 @@ TEST(MembershipRules, TheCaretOfTheHtmlPage) {
     for (const auto& r : rows) EXPECT_EQ(BasicHtmlCaret(r.caretLine, r.lines), r.place) << r.caretLine << "/" << r.lines;
 }
 
-TEST_F(Membership, ANewSourceIsAnEmptyFileInTheTemporaryFolderOpenedModified) {
+TEST_F(Membership, ANewSourceIsAnEmptyFileInTheTemporaryFolderOpenedUntouched) {
     // A file of that name in the temporary folder, and a link there to a file elsewhere.
     const std::string outside = dir.write("outside.qv", "keep me");
     dir.write("temp/NewSource.qv", "old");
@@ -179,7 +159,8 @@ TEST_F(Membership, ANewSourceIsAnEmptyFileInTheTemporaryFolderOpenedModified) {
     // State '3': to compile, and to copy into the project folder when saved.
     EXPECT_EQ(Entry(0).substr(15), " 3" + Temp("NewSource.qv"));
     EXPECT_EQ(code.Files(), (Log{"NewSource.qv", "Linked.qv"}));
-    EXPECT_TRUE(code.tabs[0].modified && code.tabs[1].modified);
+    // Untouched: closed so, it goes without a question.
+    EXPECT_FALSE(code.tabs[0].modified || code.tabs[1].modified);
     EXPECT_EQ(host.log, (Log{"save project", "tree", "target -1999 switch", "save project", "tree", "target -1999"}));
     EXPECT_TRUE(boxes.shown.empty());
     // Cancelled: nothing.
@@ -225,7 +206,7 @@ TEST_F(Membership, NewDiagramsAndScreenSetsTakeTheFirstFreeNumberedName) {
     EXPECT_EQ(project.GetFileCategory(1), 'S') << "the project holds a main diagram";
     EXPECT_EQ(project.GetFileState(1), '3');
     EXPECT_EQ(ladder.Files(), Log{"untitled4.qld"});
-    EXPECT_TRUE(ladder.tabs[0].modified);
+    EXPECT_FALSE(ladder.tabs[0].modified);
     EXPECT_EQ(host.log, (Log{"target -1998 switch", "save project", "tree"}));
     // The next one is untitled5; the screen set takes the first free name too.
     EXPECT_EQ(members.CreateLadderFile(false, 'S'), 2);
@@ -234,7 +215,7 @@ TEST_F(Membership, NewDiagramsAndScreenSetsTakeTheFirstFreeNumberedName) {
     EXPECT_EQ(members.CreateScreenFile(true), 3);
     EXPECT_EQ(project.GetFileName(3), Temp("untitled3.qfm"));
     EXPECT_EQ(screen.Files(), Log{"untitled3.qfm"});
-    EXPECT_TRUE(screen.tabs[0].modified);
+    EXPECT_FALSE(screen.tabs[0].modified);
     EXPECT_EQ(host.log, (Log{"target -1997 switch", "tree"})) << "a screen set does not write the project";
     EXPECT_EQ(state.NewFileNames, (Log{"untitled2", "untitled4", "untitled5", "untitled3"}));
     EXPECT_EQ(state.InvisibleFiles, Log{"untitled3.qfm"});
@@ -398,10 +379,7 @@ TEST_F(Membership, RemovingDocumentationLeavesItsTabsButANewFileGoesWithItsTab) 
     host.names = {"Notes", "Line"};
     members.AskNewSourceFile(true, ".txt");
     members.NewLadderFile(true, ' ');
-    ladder.toCopy = code.toCopy = [this](const std::string& name) {
-        const char s = project.GetFileState(project.FindFile(name));
-        return s == '2' || s == '3';
-    };
+    code.tabs.back().modified = ladder.tabs.back().modified = true;
     boxes.answers = {kAnswerYes, kAnswerYes, kAnswerOk};
     EXPECT_TRUE(members.RemoveEntry(project.FindFile(Temp("Notes.txt"))));
     EXPECT_TRUE(members.RemoveEntry(project.FindFile(Temp("Line.qld"))));
@@ -417,8 +395,8 @@ TEST_F(Membership, RemovingDocumentationLeavesItsTabsButANewFileGoesWithItsTab) 
     EXPECT_EQ(project.EntryCount(), 0);
     for (const Log* log : {&code.log, &ladder.log})
         EXPECT_EQ(log->end(), std::find_if(log->begin(), log->end(),
-                                           [](const std::string& l) { return l.rfind("copied", 0) == 0; }))
-            << "nothing copied into the project folder";
+                                           [](const std::string& l) { return l.rfind("saved", 0) == 0; }))
+            << "nothing written";
 }
 
 TEST_F(Membership, RemovingAScreenSetClosesEveryScreenOfIt) {

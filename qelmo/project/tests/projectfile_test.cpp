@@ -47,9 +47,9 @@ public:
     int screenLoads = 0;
 
     Window SelectedWindow() const override { return selected; }
-    void SelectWindowTab(int t) override {
-        selected = t == 1 ? Window::Ladder : t == 2 ? Window::Screen : Window::Code;
-        log.push_back("tab " + std::to_string(t));
+    void SelectWindow(Window w) override {
+        selected = w;
+        log.push_back("tab " + std::to_string(TabOfWindow(w)));
     }
     int CodeTabCount() const override { return static_cast<int>(code.size()); }
     std::string CodeTabFile(int t) const override { return code[t].file; }
@@ -211,7 +211,7 @@ TEST(ProjectFile, RoundTripsByteForByte) {
     ws.activeCode = 0;
     ws.ladder = {{f.P("Line.qld"), 2, 1, 3}};
     ws.activeLadder = 0;
-    ws.selected = ProjectWorkspace::Window::Ladder;
+    ws.selected = Window::Ladder;
     ws.toolbar = false;
 
     std::string file = f.P("plant.qpj");
@@ -275,7 +275,7 @@ TEST(ProjectFile, RoundTripsByteForByte) {
     EXPECT_EQ(l.state.ClosedFileInfos.size(), 1u);
     EXPECT_EQ(l.state.ClosedFileInfos[0].name, f.P("sub/inc.qv"));
     EXPECT_EQ(l.state.ClosedFileInfos[0].info.Bookmarks[9], 3);
-    EXPECT_EQ(l.ws.selected, ProjectWorkspace::Window::Ladder);
+    EXPECT_EQ(l.ws.selected, Window::Ladder);
     EXPECT_EQ(l.ws.code[0].state.CaretY, 10);
     EXPECT_EQ(l.ws.code[0].state.Bookmarks[0], 4);
     EXPECT_EQ(l.ws.ladder[0].column, 3);
@@ -431,6 +431,45 @@ TEST(ProjectFile, KeysInAnyCaseSectionAndOrder) {
     EXPECT_FALSE(one.project.TurnOffWarnings);
     EXPECT_EQ(one.project.OverrideTabSize, -2);
     EXPECT_EQ(one.ws.log.front(), "editor options");
+}
+
+// What the project holds nothing for (a section of the user's, a key it does
+// not know, a line of text) is written back in its section: a save of the
+// project drops nothing the file held. An old "DefIHM=" line goes.
+TEST(ProjectFile, LinesTheProjectDoesNotKnowAreWrittenBack) {
+    Fixture f;
+    Loaded l;
+    Load(l, f,
+         {ProjectFileHeader, "1", "T00000000000000 0Main.qv", "-1", "a note before the sections",
+          "[Options]", "ExtraCompileSwitches=-a", "MyOption=1", "[User Notes]", "Note=keep me", "", "second line",
+          "[Define Digital Input]", "DefDigIn=1:START", "DefIHM=old", "MaxDigIn=1", "CodeDigIn=0"});
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.project.ExtraCompileSwitches, "-a");
+    const std::string file = f.P("plant.qpj");
+    ASSERT_TRUE(SaveProject(l.project, l.state, l.ws, file));
+    const Lines written = platform::text::splitLines(testsupport::read_file(file));
+    auto at = [&written](const std::string& line) {
+        return std::find(written.begin(), written.end(), line) - written.begin();
+    };
+    EXPECT_LT(at("a note before the sections"), at("[Relative Filenames]"));
+    EXPECT_GT(at("MyOption=1"), at("[Options]"));
+    EXPECT_LT(at("MyOption=1"), at("[Invisible Files]"));
+    EXPECT_GT(at("[User Notes]"), at("CodeConst=0"));
+    EXPECT_EQ(at("Note=keep me"), at("[User Notes]") + 1);
+    EXPECT_EQ(at("second line"), at("[User Notes]") + 2);
+    EXPECT_EQ(at("DefIHM=old"), static_cast<std::ptrdiff_t>(written.size()));
+    // Read again and written again, twice: the kept lines stay where they are.
+    Lines rounds[2];
+    for (Lines& round : rounds) {
+        Loaded again;
+        again.state.DefaultOutput = "/tmp/Project1.hex";
+        ASSERT_TRUE(OpenProject(again.project, again.state, again.ws, file));
+        ASSERT_TRUE(SaveProject(again.project, again.state, again.ws, file));
+        round = platform::text::splitLines(testsupport::read_file(file));
+    }
+    EXPECT_EQ(rounds[0], rounds[1]);
+    for (const char* kept : {"a note before the sections", "MyOption=1", "[User Notes]", "Note=keep me", "second line"})
+        EXPECT_EQ(std::count(rounds[1].begin(), rounds[1].end(), kept), 1) << kept;
 }
 
 TEST(ProjectFile, ApplicationTypeTakesTheProjectName) {

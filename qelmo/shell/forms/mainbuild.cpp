@@ -146,7 +146,7 @@ public:
     void RefreshProjectTree() override { f_.RefreshProjectTree(); }
     void SaveProjectIfNamed() override { f_.SaveProjectIfNamed(); }
     void SyncEditorEntryFlags() override { f_.SyncEditorEntryFlags(); }
-    void SaveAllFiles() override { f_.Files().SaveAllFiles(-1); }
+    void SaveAllFiles() override { f_.Files().SaveAllFiles(); }
     void SetBuildSummary(const std::string& text) override { f_.SetStatus(2, platform::toQString(text)); }
     bool OutputPanelVisible() const override { return !f_.OutputPanel->isHidden(); }
     void ToggleOutputPanel() override { f_.ToggleOutputPanel(); }
@@ -160,7 +160,7 @@ public:
     }
     bool BuildButtonVisible() const override { return !f_.ToolButton("BuildButton")->isHidden(); }
     bool CompileButtonVisible() const override { return !f_.ToolButton("CompileButton")->isHidden(); }
-    void SelectView(int index) override { f_.SelectWindow(index); }
+    void SelectView(qelmo::Window window) override { f_.SelectWindow(window); }
 
 private:
     TTextEditForm& Code() const { return *f_.TextEditForm; }

@@ -117,13 +117,12 @@ void TMainForm::RunCommand(CommandId id, int tag) {
 
 const WindowCommands* TMainForm::FrontWindowCommands() const {
     switch (FrontWindow()) {
-        case 1:
-            return &ladder_->Served();
-        case 2:
-            return &screen_->Served();
-        default:
-            return TextEditForm ? &TextEditForm->Served() : nullptr;
+        case Window::Ladder: return &ladder_->Served();
+        case Window::Screen: return &screen_->Served();
+        case Window::Code:
+        case Window::None: break;
     }
+    return TextEditForm ? &TextEditForm->Served() : nullptr;
 }
 
 void TMainForm::UpdateWindowCommands() {

@@ -51,9 +51,10 @@ void TMainForm::SaveProject1Click() {
     }
     std::string name = platform::path::baseName(platform::path::fileName(Project->OutputName)) + ".qpj";
     if (!dialogs_->SaveProjectDialog(name)) return;
-    SaveProject(name);
+    if (SaveProject(name)) files_->Project().SetModified(false);
     AddRecentProject(name);
     RefreshProjectTree();
+    documents_->Changed();
 }
 
 void TMainForm::reopenproj1Click(int tag) {
@@ -65,22 +66,19 @@ void TMainForm::reopenfile1Click(int tag) {
 }
 
 bool TMainForm::OpenProject(const std::string& fileName) {
-    return qelmo::OpenProject(*Project, state_, *workspace_, fileName);
+    if (!qelmo::OpenProject(*Project, state_, *workspace_, fileName)) return false;
+    files_->ProjectOpened();
+    return true;
 }
 
 bool TMainForm::SaveProject(const std::string& fileName) {
     return qelmo::SaveProject(*Project, state_, *workspace_, fileName);
 }
 
-bool TMainForm::SaveProjectIfNamed() { return qelmo::SaveProjectIfNamed(*Project, state_, *workspace_); }
-
-// The project file opens as text too: what is saved there becomes the project,
-// so that the next project save (a build's among them) does not write the
-// project as it was over it.
-void TMainForm::CodeFileSaved(const std::string& fileName) {
-    if (Project->ProjectOpen && !Project->FileName.empty() && EqualNoCase(fileName, Project->FileName))
-        ReloadProject(*Project, state_, *workspace_);
-}
+// Through the registry: the project file may also be open as text in a Code
+// tab, whose text the project reads again once written, and whose changes
+// are not written over unasked.
+bool TMainForm::SaveProjectIfNamed() { return files_->WriteProject(); }
 
 bool TMainForm::FindProjectFile(const std::string& name) const {
     for (int i = 0; i < Project->EntryCount(); ++i)

@@ -90,18 +90,22 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
         ownMessages_ = std::make_unique<TQtMessageBoxes>(this);
         messages_ = ownMessages_.get();
     }
+    filesHost_ = std::make_unique<FilesHostAdapter>(*this);
+    documentServices_ = std::make_unique<FileServices>(*filesHost_);
+    documents_ = std::make_unique<DocumentRegistry>(*documentServices_);
     ladder_ = setup.ladder ? std::move(setup.ladder) : MakeMainLadder(*this);
     screen_ = setup.screen ? std::move(setup.screen) : MakeMainScreen(*this);
     build_ = setup.build ? std::move(setup.build) : MakeMainBuild(*this);
     monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
+    ladder_->UseDocuments(*documents_);
+    screen_->UseDocuments(*documents_);
     codeHost_ = std::make_unique<CodeHostAdapter>(*this);
-    filesHost_ = std::make_unique<FilesHostAdapter>(*this);
     workspace_ = std::make_unique<WorkspaceAdapter>(*this);
 
     // The form resource.
     setObjectName("MainForm");
-    setWindowTitle(kApplicationTitle);
+    SetTitle(kApplicationTitle);
     QFont font("Tahoma");
     font.setPointSize(8);
     platform::EnsureFontAvailable(font);
@@ -163,8 +167,11 @@ TMainForm::~TMainForm() {
         SaveSettings();
         state_.ClosedFileInfos.clear();
     }
-    // The file commands reach the windows; they go first. The child windows
-    // reach the main window through their hosts, so they go before the hosts.
+    // The marks are shown no more; the file commands reach the windows, they
+    // go first. The child windows reach the main window through their hosts,
+    // so they go before the hosts.
+    documents_->SetChangedListener(nullptr);
+    documentServices_->Bind(nullptr);
     membership_.reset();
     files_.reset();
     codeOps_.reset();
@@ -377,7 +384,10 @@ void TMainForm::InitMdiChilds() {
     TextEditForm = new TTextEditForm(*codeHost_);
     TextEditForm->setObjectName("TextEditForm");
     codeOps_ = std::make_unique<CodeWindowOps>(*TextEditForm);
-    files_ = std::make_unique<FileCommands>(*Project, state_, NewForm, *codeOps_, *ladder_, *screen_, *filesHost_);
+    files_ = std::make_unique<FileCommands>(*Project, state_, NewForm, *documents_, *codeOps_, *ladder_, *screen_,
+                                            *filesHost_);
+    documentServices_->Bind(files_.get());
+    documents_->SetChangedListener([this] { ShowDocumentMarks(); });
     membershipHost_ = std::make_unique<MembershipHostAdapter>(*this);
     membership_ = std::make_unique<ProjectMembership>(*Project, state_, NewFileKinds, NewFileDefaultExt,
                                                       NewFileDefaultName, *codeOps_, *ladder_, *screen_,
@@ -454,13 +464,13 @@ void TMainForm::OpenCommandLineFiles() {
         // The project's own text opens too, behind the file the project
         // names as its current one (the window and tab it put in front).
         const bool projectText = Project->ProjectOpen && file == plan.project;
-        const int window = TabSet1->currentIndex();
+        const Window window = FrontWindow();
         const int codeTab = codeOps_->ActiveTab();
         if (ladder) ladder_->OpenLadder(*Project, file);
         else files_->OpenByKind(file);
         if (!projectText) continue;
         if (codeTab >= 0) codeOps_->ActivateTab(codeTab);
-        if (window >= 0 && window != TabSet1->currentIndex()) TabSet1->setCurrentIndex(window);
+        if (window != Window::None && window != FrontWindow()) TabSet1->setCurrentIndex(TabOfWindow(window));
     }
     // Nothing opened: the Code window stands ready in front (the first tab of
     // the tab set), not whichever window was made last.
@@ -634,14 +644,13 @@ void TMainForm::BuildProjectManager() {
     screenLayout->setContentsMargins(0, 0, 0, 0);
     // The field list and the property grid are the Screen window's; a window
     // without them leaves an empty grid.
-    QComboBox* items = nullptr;
-    if (QWidget* page = screen_->PropertyPage()) {
-        page->setParent(TabSheet1);
-        screenLayout->addWidget(page, 1);
-        items = page->findChild<QComboBox*>("ComboBoxItems");
-        PropGrid = page->findChild<QTableWidget*>("PropGrid");
-    }
-    if (!items || !PropGrid) {
+    const ScreenWindowService::PropertyPageParts screenPage = screen_->PropertyPage();
+    QComboBox* items = screenPage.items;
+    PropGrid = screenPage.grid;
+    if (screenPage.page && items && PropGrid) {
+        screenPage.page->setParent(TabSheet1);
+        screenLayout->addWidget(screenPage.page, 1);
+    } else {
         items = new QComboBox(TabSheet1);
         items->setObjectName("ComboBoxItems");
         screenLayout->addWidget(items);
@@ -684,6 +693,9 @@ void TMainForm::BuildProjectManager() {
     screenLayout->addWidget(lower);
     for (QWidget* w : std::initializer_list<QWidget*>{items, PropGrid, fontLabel, change, fontMenu, snap, handles, adv})
         w->setEnabled(false);
+    // With the Screen window in front, these take work and those stay off.
+    screenPageOn_ = {fontLabel, grid, margin, PropGrid, items};
+    screenPageOff_ = {snap, handles, change, adv, fontMenu};
 
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName("TabSheet2");
@@ -850,6 +862,16 @@ QToolButton* TMainForm::ToolButton(const std::string& name) const {
 }
 
 ChildWindowOps& TMainForm::CodeOps() { return *codeOps_; }
+
+ChildWindowOps& TMainForm::Child(Window window) {
+    switch (window) {
+        case Window::Ladder: return *ladder_;
+        case Window::Screen: return *screen_;
+        case Window::Code:
+        case Window::None: break;
+    }
+    return *codeOps_;
+}
 
 bool TMainForm::ToolbarShown() const { return !CoolBar1->isHidden(); }
 

@@ -22,8 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "qelmo/project/documents.h"
 #include "qelmo/project/membership.h"
 #include "qelmo/project/projectfile.h"
+#include "qelmo/project/window.h"
 #include "qelmo/project/veskproject.h"
 #include "qelmo/project/windowcommands.h"
 #include "qelmo/shell/filecommands.h"
@@ -119,6 +121,10 @@ public:
     ShellSettings& Settings() { return settings_; }
     ProjectFileState& FileState() { return state_; }
     FileCommands& Files() { return *files_; }
+    // Every document open in the windows, and the project's: the one list
+    // that saving, closing and the marks of the title, the tab set and the
+    // status bar read.
+    DocumentRegistry& Documents() { return *documents_; }
     ShellDialogService& Dialogs() { return *dialogs_; }
     MessageBoxService& Messages() { return *messages_; }
     const std::string& ProgramDir() const { return programDir_; }
@@ -135,8 +141,10 @@ public:
     ChildWindowOps& CodeOps();
 
     // ---- Operations other subsystems call ----
-    // Brings a child window in front as its tab in the tab set does: 0 Code, 1 Ladder, 2 Screen.
-    void SelectWindow(int window);
+    // Brings a child window in front as its tab in the tab set does.
+    void SelectWindow(Window window);
+    // The child window in front, as the tab set names it; None while no tab is chosen.
+    Window FrontWindow() const;
     // Shows or hides the compiler output panel.
     void ToggleOutputPanel();
     // The Code tabs of project entries still to be copied into the project
@@ -177,8 +185,7 @@ public:
     void RefreshRecentHints(bool store);
     bool OpenProject(const std::string& fileName);
     bool SaveProject(const std::string& fileName);
-    // A Code tab was saved to `fileName`.
-    void CodeFileSaved(const std::string& fileName);
+    // The project file written through the registry, when the project has a name.
     bool SaveProjectIfNamed();
     void SaveSettings();
     void SetStatus(int panel, const QString& text);
@@ -424,6 +431,9 @@ private:
     // (mainlayout.cpp): `WireWindowTabs` connects the MDI area's activation
     // and the click on the tab already chosen.
     void WireWindowTabs();
+    // The Ladder or Screen window asked to close: its document in front
+    // closes through the one question (the Code window does so itself).
+    void CloseWindowDocument(Window window);
     void FollowFrontWindow(QMdiSubWindow* sub);
     bool BehindFrontWindow(const QWidget* w) const;
     void KeepFocusInFront();
@@ -431,8 +441,25 @@ private:
     void SetPageTabVisible(QWidget* page, bool visible);
     bool PageTabVisible(QWidget* page) const;
     void ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem);
-    // The child window in front: 0 Code, 1 Ladder, 2 Screen, as the tab set names it.
-    int FrontWindow() const;
+    // A child window by its name in the one enumeration (None: the Code window).
+    ChildWindowOps& Child(Window window);
+    // The marks of the open documents, read from the registry: each window's
+    // entry in the tab set, status panels 3 and 4 for the window in front,
+    // and the title's project name with its mark.
+    void ShowDocumentMarks();
+    bool showingMarks_ = false;
+    // Whether each window's entry of the tab set names a document now.
+    std::array<bool, 3> tabNamesDocument_{};
+    // The window's own title, as last set (without the maximised child's caption).
+    void SetTitle(const std::string& title);
+    std::string title_;
+    // The edit group's bevel, and the "Screen" page's controls that take work
+    // (and that stay off) while the Screen window is in front.
+    QWidget* EditGroupBevel = nullptr;
+    std::vector<QWidget*> screenPageOn_, screenPageOff_;
+    // A child window's status text: panel 4 (the modified mark) is the
+    // registry's, and panel 3 (the cursor) shows only the window in front.
+    void SetWindowStatus(Window from, int panel, const QString& text);
     // Save, Save As and the Save button follow whether the selected tab's
     // window writes its files.
     void UpdateSaveCommands();
@@ -487,6 +514,11 @@ private:
     int rememberedProjManWidth_ = 168;
     QPointer<TSplashForm> SplashForm;
 
+    // The registry and its services outlive the windows, whose documents
+    // leave it as they go.
+    std::unique_ptr<FilesHostAdapter> filesHost_;
+    std::unique_ptr<FileServices> documentServices_;
+    std::unique_ptr<DocumentRegistry> documents_;
     std::unique_ptr<LadderWindowService> ladder_;
     std::unique_ptr<ScreenWindowService> screen_;
     std::unique_ptr<BuildService> build_;
@@ -495,7 +527,6 @@ private:
     std::unique_ptr<CodeHostAdapter> codeHost_;
     std::unique_ptr<SearchHostAdapter> searchHost_;
     std::unique_ptr<CodeWindowOps> codeOps_;
-    std::unique_ptr<FilesHostAdapter> filesHost_;
     std::unique_ptr<WorkspaceAdapter> workspace_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<MembershipHostAdapter> membershipHost_;

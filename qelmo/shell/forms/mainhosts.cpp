@@ -31,13 +31,15 @@ namespace qelmo {
 
 MessageBoxService& CodeHostAdapter::Messages() { return f_.Messages(); }
 DialogService& CodeHostAdapter::Dialogs() { return f_.Dialogs(); }
+DocumentRegistry& CodeHostAdapter::Documents() { return f_.Documents(); }
 QString CodeHostAdapter::StatusText(int panel) const { return f_.StatusText(panel); }
-void CodeHostAdapter::SetStatusText(int panel, const QString& text) { f_.SetStatus(panel, text); }
-QString CodeHostAdapter::CodeTabText() const { return f_.TabSet1->tabText(0); }
-void CodeHostAdapter::SetCodeTabText(const QString& text) { f_.TabSet1->setTabText(0, text); }
+void CodeHostAdapter::SetStatusText(int panel, const QString& text) { f_.SetWindowStatus(Window::Code, panel, text); }
+QString CodeHostAdapter::CodeTabText() const { return f_.TabSet1->tabText(TabOfWindow(Window::Code)); }
+// The tab set's entry names the document the registry has in front.
+void CodeHostAdapter::SetCodeTabText(const QString&) { f_.ShowDocumentMarks(); }
 
 void CodeHostAdapter::SelectCodeTab() {
-    if (f_.TabSet1->currentIndex() != 0) f_.TabSet1->setCurrentIndex(0);
+    if (f_.FrontWindow() != Window::Code) f_.TabSet1->setCurrentIndex(TabOfWindow(Window::Code));
 }
 
 void CodeHostAdapter::CodeWindowActivated() {
@@ -68,12 +70,8 @@ QString CodeHostAdapter::ShortenPath(const std::string& path, int limit) const {
 }
 
 bool CodeHostAdapter::IsFileToCopyIntoProject(const std::string& f) { return f_.Files().IsFileToCopyIntoProject(f); }
-int CodeHostAdapter::CopyFileIntoProjectFolder(const std::string& f) {
-    return f_.Files().CopyFileIntoProjectFolder(f);
-}
 bool CodeHostAdapter::IsProjectSourceFile(const std::string& f) { return f_.FindProjectSourceFile(f); }
 ClosedFileList* CodeHostAdapter::ClosedFileInfos() { return &f_.FileState().ClosedFileInfos; }
-void CodeHostAdapter::FileSaved(const std::string& fileName) { f_.CodeFileSaved(fileName); }
 std::string CodeHostAdapter::ConfigFolder() const { return platform::path::join(f_.ProgramDir(), "config") + "/"; }
 bool CodeHostAdapter::HintCategoryOn(int category) const {
     return f_.Project && f_.Project->GetSearchCategoryChecked(category) != 0;
@@ -98,7 +96,7 @@ void CodeHostAdapter::KeepCutText(const std::string& text) { f_.AuxFind->setText
 // ---- The search-and-replace dialog's host -------------------------------------------------
 
 TFifSynEdit* SearchHostAdapter::ActiveCodeEditor() { return f_.TextEditForm->GetActiveEditor(); }
-bool SearchHostAdapter::LadderTabActive() { return f_.FrontWindow() == 1; }
+bool SearchHostAdapter::LadderTabActive() { return f_.FrontWindow() == Window::Ladder; }
 bool SearchHostAdapter::LadderPageOpen() { return f_.ladder_->HasActiveEditor(); }
 
 LadderSearchLine SearchHostAdapter::LadderSearchNext(const std::string& text) {
@@ -125,7 +123,6 @@ MessageBoxService& SearchHostAdapter::Messages() { return f_.Messages(); }
 
 int CodeWindowOps::TabCount() const { return c_.PageCount(); }
 std::string CodeWindowOps::GetFileName(int tab) const { return c_.GetFileName(tab); }
-void CodeWindowOps::SetFileName(int tab, const std::string& f) { c_.SetFileName(tab, f); }
 int CodeWindowOps::ActiveTab() const { return c_.ActivePageIndex(); }
 
 void CodeWindowOps::ActivateTab(int tab) {
@@ -133,38 +130,13 @@ void CodeWindowOps::ActivateTab(int tab) {
     c_.EditorPageControlChange();
 }
 
-bool CodeWindowOps::HasEditor(int tab) const { return c_.GetEditor(tab) != nullptr; }
-
-bool CodeWindowOps::IsModified(int tab) const {
-    TFifSynEdit* e = c_.GetEditor(tab);
-    return e && e->Modified();
-}
-
-void CodeWindowOps::SetModified(int tab, bool modified) {
-    if (TFifSynEdit* e = c_.GetEditor(tab)) e->SetModified(modified);
-}
-
-int CodeWindowOps::SaveTab(int tab, bool ask) { return c_.SaveTabEx(tab, ask); }
-std::unique_ptr<Document> CodeWindowOps::TabDocument(int tab) { return c_.TabDocument(tab); }
-int CodeWindowOps::SaveTabAs(int tab, const std::string& f) { return c_.SaveTabAs(tab, f); }
-int CodeWindowOps::CloseTab(bool keep) { return c_.CloseTab(keep); }
 void CodeWindowOps::OpenFile(const std::string& f) { c_.OpenFile(f, -1); }
-void CodeWindowOps::UpdateCaption(int tab) { c_.UpdateTabCaption(tab); }
+Document* CodeWindowOps::TabDocument(int tab) { return c_.TabDocument(tab); }
 
-bool CodeWindowOps::ReloadTab(int tab) {
-    TFifSynEdit* e = c_.GetEditor(tab);
-    std::string error;
-    if (!e || !e->LoadFromFile(c_.GetFileName(tab), error)) return false;
-    c_.UpdateTabCaption(tab);
-    return true;
+void CodeWindowOps::RemoveTab(int tab) {
+    if (Document* page = c_.TabDocument(tab)) page->Discard();
 }
-
-void CodeWindowOps::UpdateStatus(int tab) {
-    TFifSynEdit* e = c_.GetEditor(tab);
-    c_.UpdateWindowCaption(e && e->Modified(), tab);
-}
-
-void CodeWindowOps::SetClosingForExit(bool on) { c_.SuppressSavePrompt = on; }
+std::string CodeWindowOps::CursorText() const { return platform::fromQString(c_.CaretText()); }
 
 // ---- The file commands' host ----------------------------------------------------------------
 
@@ -182,19 +154,16 @@ bool FilesHostAdapter::OpenFilesDialog(int filterIndex, std::vector<std::string>
 bool FilesHostAdapter::SaveProjectDialog(std::string& name) { return f_.Dialogs().SaveProjectDialog(name); }
 bool FilesHostAdapter::SaveFileDialog(std::string& name) { return f_.Dialogs().SaveFileDialog(name); }
 std::string FilesHostAdapter::ApplicationTitle() const { return qelmo::ApplicationTitle(); }
-int FilesHostAdapter::SelectedTab() const { return f_.TabSet1->currentIndex(); }
+Window FilesHostAdapter::FrontWindow() const { return f_.FrontWindow(); }
 
-std::string FilesHostAdapter::SelectedTabText() const {
-    int i = f_.TabSet1->currentIndex();
-    return i >= 0 ? platform::fromQString(f_.TabSet1->tabText(i)) : std::string();
+void FilesHostAdapter::SelectWindow(Window window) {
+    if (window != Window::None) f_.TabSet1->setCurrentIndex(TabOfWindow(window));
 }
-
-void FilesHostAdapter::SelectTab(int tab) { f_.TabSet1->setCurrentIndex(tab); }
 void FilesHostAdapter::HideSaveButtons(bool hide) { f_.HideSaveButtons(hide); }
 bool FilesHostAdapter::CompileButtonVisible() const { return !f_.ToolButton("CompileButton")->isHidden(); }
 void FilesHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
 void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { f_.SetStatus(panel, platform::toQString(t)); }
-void FilesHostAdapter::SetCaption(const std::string& caption) { f_.setWindowTitle(platform::toQString(caption)); }
+void FilesHostAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
 std::string FilesHostAdapter::GetCurrentFolder() const { return f_.GetCurrentFolder(); }
 void FilesHostAdapter::StoreProjManOn() { f_.Settings().ProjManOn = !f_.ProjInnerPanel->isHidden(); }
 
@@ -235,23 +204,17 @@ void FilesHostAdapter::Terminate() {
 
 bool FilesHostAdapter::OpenProject(const std::string& f) { return f_.OpenProject(f); }
 bool FilesHostAdapter::SaveProject(const std::string& f) { return f_.SaveProject(f); }
-bool FilesHostAdapter::SaveProjectIfNamed() { return f_.SaveProjectIfNamed(); }
+bool FilesHostAdapter::ReloadProject() { return qelmo::ReloadProject(*f_.Project, f_.state_, *f_.workspace_); }
 void FilesHostAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProject(p); }
 void FilesHostAdapter::AddRecentFile(const std::string& p) { f_.AddRecentFile(p); }
 
 // ---- The project file's workspace --------------------------------------------------------------
 
-ProjectWorkspace::Window WorkspaceAdapter::SelectedWindow() const {
-    int i = f_.TabSet1->currentIndex();
-    if (i < 0) return Window::None;
-    QString t = f_.TabSet1->tabText(i);
-    if (t.contains("Code")) return Window::Code;
-    if (t.contains("Ladder")) return Window::Ladder;
-    if (t.contains("Screen")) return Window::Screen;
-    return Window::None;
-}
+Window WorkspaceAdapter::SelectedWindow() const { return f_.FrontWindow(); }
 
-void WorkspaceAdapter::SelectWindowTab(int tab) { f_.TabSet1->setCurrentIndex(tab); }
+void WorkspaceAdapter::SelectWindow(Window window) {
+    if (window != Window::None) f_.TabSet1->setCurrentIndex(TabOfWindow(window));
+}
 int WorkspaceAdapter::CodeTabCount() const { return f_.TextEditForm->PageCount(); }
 std::string WorkspaceAdapter::CodeTabFile(int tab) const { return f_.TextEditForm->GetFileName(tab); }
 
@@ -295,7 +258,7 @@ void WorkspaceAdapter::SelectLadderPosition(int line, int row, int column) {
 void WorkspaceAdapter::FocusLadderWindow() { f_.Ladder().Focus(); }
 int WorkspaceAdapter::ScreenTabCount() const { return f_.Screen().TabCount(); }
 std::string WorkspaceAdapter::ScreenTabFile(int tab) const { return f_.Screen().GetFileName(tab); }
-bool WorkspaceAdapter::ScreenTabHasEditor(int tab) const { return f_.Screen().HasEditor(tab); }
+bool WorkspaceAdapter::ScreenTabHasEditor(int tab) const { return tab >= 0 && tab < f_.Screen().TabCount(); }
 int WorkspaceAdapter::ActiveScreenTab() const { return f_.Screen().ActiveTab(); }
 void WorkspaceAdapter::LoadScreenSet(const std::string& f) {
     f_.Screen().OpenFile(f);
@@ -385,7 +348,7 @@ std::vector<std::string> WorkspaceAdapter::CodeHintFiles() const {
     return f_.TextEditForm ? f_.TextEditForm->Hints().HintFileNames : std::vector<std::string>();
 }
 void WorkspaceAdapter::ShowProjectControls() { f_.ShowProjectControls(); }
-void WorkspaceAdapter::SetCaption(const std::string& caption) { f_.setWindowTitle(platform::toQString(caption)); }
+void WorkspaceAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
 void WorkspaceAdapter::SetStatusText(const std::string& text) { f_.SetStatus(2, platform::toQString(text)); }
 
 void WorkspaceAdapter::SetBusyCursor(bool busy) {

@@ -27,6 +27,7 @@ public:
     explicit CodeHostAdapter(TMainForm& form) : f_(form) {}
     MessageBoxService& Messages() override;
     DialogService& Dialogs() override;
+    DocumentRegistry& Documents() override;
     QString StatusText(int panel) const override;
     void SetStatusText(int panel, const QString& text) override;
     QString CodeTabText() const override;
@@ -42,10 +43,8 @@ public:
     std::string TempFolder() const override;
     QString ShortenPath(const std::string& path, int limit) const override;
     bool IsFileToCopyIntoProject(const std::string& fileName) override;
-    int CopyFileIntoProjectFolder(const std::string& fileName) override;
     bool IsProjectSourceFile(const std::string& fileName) override;
     ClosedFileList* ClosedFileInfos() override;
-    void FileSaved(const std::string& fileName) override;
     std::string ConfigFolder() const override;
     bool HintCategoryOn(int category) const override;
     void SetHintCategoryOn(int category, bool on) override;
@@ -82,21 +81,12 @@ public:
     explicit CodeWindowOps(TTextEditForm& code) : c_(code) {}
     int TabCount() const override;
     std::string GetFileName(int tab) const override;
-    void SetFileName(int tab, const std::string& fileName) override;
     int ActiveTab() const override;
     void ActivateTab(int tab) override;
-    bool HasEditor(int tab) const override;
-    bool IsModified(int tab) const override;
-    void SetModified(int tab, bool modified) override;
-    int SaveTab(int tab, bool ask) override;
-    std::unique_ptr<Document> TabDocument(int tab) override;
-    int SaveTabAs(int tab, const std::string& fileName) override;
-    int CloseTab(bool keep) override;
     void OpenFile(const std::string& fileName) override;
-    bool ReloadTab(int tab) override;
-    void UpdateCaption(int tab) override;
-    void UpdateStatus(int tab) override;
-    void SetClosingForExit(bool on) override;
+    Document* TabDocument(int tab) override;
+    void RemoveTab(int tab) override;
+    std::string CursorText() const override;
 
 private:
     TTextEditForm& c_;
@@ -111,9 +101,8 @@ public:
     bool SaveProjectDialog(std::string& name) override;
     bool SaveFileDialog(std::string& name) override;
     std::string ApplicationTitle() const override;
-    int SelectedTab() const override;
-    std::string SelectedTabText() const override;
-    void SelectTab(int tab) override;
+    Window FrontWindow() const override;
+    void SelectWindow(Window window) override;
     void HideSaveButtons(bool hide) override;
     bool CompileButtonVisible() const override;
     void RefreshProjectTree() override;
@@ -127,7 +116,7 @@ public:
     void Terminate() override;
     bool OpenProject(const std::string& fileName) override;
     bool SaveProject(const std::string& fileName) override;
-    bool SaveProjectIfNamed() override;
+    bool ReloadProject() override;
     void AddRecentProject(const std::string& path) override;
     void AddRecentFile(const std::string& path) override;
 
@@ -139,7 +128,7 @@ class WorkspaceAdapter : public ProjectWorkspace {
 public:
     explicit WorkspaceAdapter(TMainForm& form) : f_(form) {}
     Window SelectedWindow() const override;
-    void SelectWindowTab(int tab) override;
+    void SelectWindow(Window window) override;
     int CodeTabCount() const override;
     std::string CodeTabFile(int tab) const override;
     bool CodeTabState(int tab, ClosedFileInfo& info) const override;

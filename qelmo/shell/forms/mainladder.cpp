@@ -43,22 +43,21 @@ public:
         return lookups_.get();
     }
     const CodeBlockTable* CodeBlocks() override { return &GlobalCodeBlockTable(); }
-    bool SaveFileDialog(std::string& name) override { return f_.Dialogs().SaveFileDialog(name); }
-    bool IsFileToCopyIntoProject(const std::string& name) override { return f_.Files().IsFileToCopyIntoProject(name); }
-    int CopyFileIntoProjectFolder(const std::string& name) override { return f_.Files().CopyFileIntoProjectFolder(name); }
+    DocumentRegistry& Documents() override { return f_.Documents(); }
     std::string TempFolder() const override { return f_.TempFolder; }
 
-    void SetStatusText(int panel, const std::string& text) override { f_.SetStatus(panel, platform::toQString(text)); }
-    std::string StatusText(int panel) const override { return platform::fromQString(f_.StatusText(panel)); }
-    void SetLadderTabText(const std::string& text) override {
-        if (f_.TabSet1 && f_.TabSet1->count() > 1) f_.TabSet1->setTabText(1, platform::toQString(text));
+    void SetStatusText(int panel, const std::string& text) override {
+        f_.SetWindowStatus(Window::Ladder, panel, platform::toQString(text));
     }
+    std::string StatusText(int panel) const override { return platform::fromQString(f_.StatusText(panel)); }
+    // The tab set's entry names the document the registry has in front.
+    void SetLadderTabText(const std::string&) override { f_.ShowDocumentMarks(); }
     bool CodeWindowTitle() const override { return f_.CodeEditorOptions().CodeWindowTitle; }
     std::string ShortenPath(const std::string& path, int limit) const override { return qelmo::ShortenPath(path, limit); }
     QColor MarginColour() const override { return f_.CodeEditorOptions().MarginColour; }
 
     void ShowWindow() override {
-        if (f_.TabSet1 && f_.TabSet1->currentIndex() != 1) f_.SelectWindow(1);
+        if (f_.TabSet1 && f_.FrontWindow() != Window::Ladder) f_.SelectWindow(Window::Ladder);
     }
     void ShowLadderPage() override {
         if (f_.PageControl1 && f_.TabSheet2) f_.PageControl1->setCurrentWidget(f_.TabSheet2);

@@ -91,14 +91,13 @@ void TMainForm::ToolBar1Resize() {
 }
 
 // The edit group from x: Search and Replace after the optional Cut, Copy, Paste.
-static void PlaceEditGroup(TMainForm& f, bool large) {
+static void PlaceEditGroup(TMainForm& f, QWidget* bevel, bool large) {
     QToolButton* n = f.ToolButton("NewButton");
     QToolButton* cut = f.ToolButton("CutButton");
     QToolButton* copy = f.ToolButton("CopyButton");
     QToolButton* paste = f.ToolButton("PasteButton");
     QToolButton* search = f.ToolButton("NewFindTextButton");
     QToolButton* replace = f.ToolButton("ReplaceTextButton");
-    QWidget* bevel = f.findChild<QWidget*>("ToolBevel04");
     const QSize size = n->size();
     int x = 0;
     for (auto [b, caption] : {std::pair{cut, "Cut"}, std::pair{copy, "Copy"}, std::pair{paste, "Paste"}}) {
@@ -124,7 +123,7 @@ static void PlaceEditGroup(TMainForm& f, bool large) {
 
 void TMainForm::LargeIcons1Click() {
     ToolbarInfo->ShowCaptions();
-    PlaceEditGroup(*this, true);
+    PlaceEditGroup(*this, EditGroupBevel, true);
     ToolbarPanel->setFixedHeight(55);
     for (const char* n : {"LargeIcons1", "LargeIcons2"}) Action(n)->setChecked(true);
     for (const char* n : {"SmallIcons1", "SmallIcons2"}) Action(n)->setChecked(false);
@@ -132,7 +131,7 @@ void TMainForm::LargeIcons1Click() {
 
 void TMainForm::SmallIcons1Click() {
     ToolbarInfo->HideCaptions();
-    PlaceEditGroup(*this, false);
+    PlaceEditGroup(*this, EditGroupBevel, false);
     ToolbarPanel->setFixedHeight(50);
     for (const char* n : {"LargeIcons1", "LargeIcons2"}) Action(n)->setChecked(false);
     for (const char* n : {"SmallIcons1", "SmallIcons2"}) Action(n)->setChecked(true);
@@ -140,7 +139,7 @@ void TMainForm::SmallIcons1Click() {
 
 void TMainForm::EditOptions1Click() {
     QToolButton* cut = ToolButton("CutButton");
-    QWidget* bevel = FindTextPanel->findChild<QWidget*>("ToolBevel04");
+    QWidget* bevel = EditGroupBevel;
     int x;
     if (!cut->isHidden()) {
         for (QWidget* w : {static_cast<QWidget*>(cut), static_cast<QWidget*>(ToolButton("CopyButton")),
@@ -305,7 +304,7 @@ void TMainForm::ShowProjectControls() {
 
 // ---- Child windows -----------------------------------------------------------------------------------
 
-int TMainForm::FrontWindow() const { return std::clamp(TabSet1->currentIndex(), 0, 2); }
+Window TMainForm::FrontWindow() const { return TabSet1 ? WindowOfTab(TabSet1->currentIndex()) : Window::None; }
 
 void TMainForm::ShowChild(QWidget* w) {
     QMdiSubWindow* sub = SubWindowOf(w);
@@ -318,7 +317,44 @@ void TMainForm::ShowChild(QWidget* w) {
     sub->raise();
 }
 
+namespace {
+
+// A child window asked to close (Ctrl+F4, its frame's button) closes its
+// document in front instead, through the registry's question, and stays.
+class DocumentCloser : public QObject {
+public:
+    DocumentCloser(QObject* parent, std::function<void()> close) : QObject(parent), close_(std::move(close)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Close) return QObject::eventFilter(watched, e);
+        e->ignore();
+        close_();
+        return true;
+    }
+
+private:
+    std::function<void()> close_;
+};
+
+}  // namespace
+
+void TMainForm::CloseWindowDocument(Window window) {
+    ChildWindowOps& w = Child(window);
+    if (Document* d = w.ActiveTab() >= 0 ? w.TabDocument(w.ActiveTab()) : nullptr) {
+        documents_->Leave({d}, Leaving::One);
+        return;
+    }
+    // Nothing to close: the window only goes out of the way.
+    if (QMdiSubWindow* sub = SubWindowOf(window == Window::Ladder ? ladder_->Widget() : screen_->Widget()))
+        sub->showMinimized();
+}
+
 void TMainForm::WireWindowTabs() {
+    for (Window window : {Window::Ladder, Window::Screen}) {
+        QWidget* w = window == Window::Ladder ? ladder_->Widget() : screen_->Widget();
+        if (w) w->installEventFilter(new DocumentCloser(this, [this, window] { CloseWindowDocument(window); }));
+    }
     connect(MDIClient, &QMdiArea::subWindowActivated, this, &TMainForm::FollowFrontWindow);
     // A click on the tab already chosen brings its window back to the front.
     connect(TabSet1, &QTabBar::tabBarClicked, this, [this](int index) {
@@ -329,8 +365,11 @@ void TMainForm::WireWindowTabs() {
 void TMainForm::FollowFrontWindow(QMdiSubWindow* sub) {
     if (!sub || !TextEditForm || !followFront_) return;
     const QWidget* w = sub->widget();
-    const int index = w == TextEditForm ? 0 : w == ladder_->Widget() ? 1 : w == screen_->Widget() ? 2 : -1;
-    if (index >= 0 && index != TabSet1->currentIndex()) TabSet1->setCurrentIndex(index);
+    const Window window = w == TextEditForm         ? Window::Code
+                          : w == ladder_->Widget() ? Window::Ladder
+                          : w == screen_->Widget() ? Window::Screen
+                                                   : Window::None;
+    if (window != Window::None && window != FrontWindow()) TabSet1->setCurrentIndex(TabOfWindow(window));
 }
 
 bool TMainForm::BehindFrontWindow(const QWidget* w) const {
@@ -374,43 +413,88 @@ bool TMainForm::focusNextPrevChild(bool next) {
 }
 
 void TMainForm::UpdateSaveCommands() {
-    const int kind = FrontWindow();
-    const ChildWindowOps& w = kind == 1 ? static_cast<ChildWindowOps&>(*ladder_)
-                              : kind == 2 ? static_cast<ChildWindowOps&>(*screen_)
-                                          : CodeOps();
-    for (const char* item : {"Save1", "SaveAs1"}) Action(item)->setEnabled(w.WritesFiles());
-    ToolButton("SaveButton")->setEnabled(w.WritesFiles());
+    const bool writes = Child(FrontWindow()).WritesFiles();
+    for (const char* item : {"Save1", "SaveAs1"}) Action(item)->setEnabled(writes);
+    ToolButton("SaveButton")->setEnabled(writes);
 }
 
 void TMainForm::TabSet1Change(int index) {
     if (!TextEditForm || index < 0) return;
     UpdateSaveCommands();
     UpdateWindowCommands();
-    const int kind = FrontWindow();
-    QWidget* child = kind == 0 ? static_cast<QWidget*>(TextEditForm) : kind == 1 ? ladder_->Widget() : screen_->Widget();
+    const Window kind = FrontWindow();
+    QWidget* child = kind == Window::Ladder   ? ladder_->Widget()
+                     : kind == Window::Screen ? screen_->Widget()
+                                              : static_cast<QWidget*>(TextEditForm);
     ShowChild(child);
-    if (kind == 0) {
+    ShowDocumentMarks();
+    if (kind == Window::Code) {
         SetPageTabVisible(TabSheet1, false);
         SetPageTabVisible(TabSheet2, false);
-    } else if (kind == 1) {
+    } else if (kind == Window::Ladder) {
         SetPageTabVisible(TabSheet1, false);
         SetPageTabVisible(TabSheet2, true);
         LadderGrid->setEnabled(true);
     } else {
         SetPageTabVisible(TabSheet1, true);
         SetPageTabVisible(TabSheet2, false);
-        for (const char* n : {"FontLabel", "SpinGridSize", "SpinMargin", "PropGrid", "ComboBoxItems"})
-            if (auto* w = TabSheet1->findChild<QWidget*>(n)) w->setEnabled(true);
-        for (const char* n : {"CheckBoxSnap", "CheckBoxHandles", "Button1", "AdvButton", "SpeedButton1"})
-            if (auto* w = TabSheet1->findChild<QWidget*>(n)) w->setEnabled(false);
+        for (QWidget* w : screenPageOn_) w->setEnabled(true);
+        for (QWidget* w : screenPageOff_) w->setEnabled(false);
     }
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
-    ShowNodeTarget(false, kind == 0 ? kNodeFiles : kind == 1 ? kNodeLadder : kNodeScreens);
+    ShowNodeTarget(false, kind == Window::Ladder ? kNodeLadder : kind == Window::Screen ? kNodeScreens : kNodeFiles);
+}
+
+// ---- The marks of the open documents ------------------------------------------------------------
+
+void TMainForm::ShowDocumentMarks() {
+    if (!TabSet1 || !files_ || !documents_ || showingMarks_) return;
+    showingMarks_ = true;
+    for (Window w : kChildWindows) {
+        ChildWindowOps& window = Child(w);
+        const Document* d = window.ActiveTab() >= 0 ? window.TabDocument(window.ActiveTab()) : nullptr;
+        const QString name = QString(" ") + WindowName(w);
+        const QString now = TabSet1->tabText(TabOfWindow(w));
+        bool& named = tabNamesDocument_[size_t(TabOfWindow(w))];
+        QString text = now;
+        if (d && !d->Caption().empty()) {
+            text = name + " - " + platform::toQString(d->Caption()) + (d->IsModified() ? "* " : " ");
+            named = true;
+        } else if (named) {
+            text = name + " ";  // the document it named is gone
+            named = false;
+        }
+        if (text != now) TabSet1->setTabText(TabOfWindow(w), text);
+    }
+    const Document* front = files_->FrontDocument();
+    SetStatus(4, front && front->IsModified() ? "Mod" : "");
+    if (FrontWindow() != Window::None) SetStatus(3, platform::toQString(Child(FrontWindow()).CursorText()));
+    ProjectDocument& project = files_->Project();
+    if (Project && Project->ProjectOpen && documents_->Holds(&project))
+        SetTitle("Qelmo - " + platform::path::baseName(project.FileName()) + (project.IsModified() ? "*" : ""));
+    showingMarks_ = false;
+}
+
+// The title as this window sets it (the child window in front adds its
+// caption to what is shown while it is maximised).
+void TMainForm::SetTitle(const std::string& title) {
+    if (title == title_) return;
+    title_ = title;
+    setWindowTitle(platform::toQString(title));
+}
+
+void TMainForm::SetWindowStatus(Window from, int panel, const QString& text) {
+    if (panel == 4) {
+        ShowDocumentMarks();
+        return;
+    }
+    if (panel == 3 && from != FrontWindow()) return;
+    SetStatus(panel, text);
 }
 
 void TMainForm::ShowNodeTarget(bool switchTab, int code) {
     if (code == kNodeFiles) {
-        if (switchTab && TabSet1->currentIndex() != 0) TabSet1->setCurrentIndex(0);
+        if (switchTab && FrontWindow() != Window::Code) TabSet1->setCurrentIndex(TabOfWindow(Window::Code));
         return;
     }
     if (code == kNodeLadder || code == kNodeScreens) {
@@ -424,30 +508,32 @@ void TMainForm::ShowNodeTarget(bool switchTab, int code) {
             ToolButton(ladder ? "SpeedButton4" : "SBPointer")->setChecked(true);
             if (switchTab) ToolBar1Resize();
         }
-        if (switchTab && TabSet1->currentIndex() != (ladder ? 1 : 2)) TabSet1->setCurrentIndex(ladder ? 1 : 2);
+        const Window window = ladder ? Window::Ladder : Window::Screen;
+        if (switchTab && FrontWindow() != window) TabSet1->setCurrentIndex(TabOfWindow(window));
         return;
     }
     // A define node: -(kind + 1).
     if (code < 0 && code >= -(defkind::IHM + 1)) OpenDefineTable(-code - 1);
 }
 
-void TMainForm::SelectWindow(int window) {
-    if (TabSet1->currentIndex() == window) TabSet1Change(window);
-    else TabSet1->setCurrentIndex(window);
+void TMainForm::SelectWindow(Window window) {
+    if (window == Window::None) return;
+    if (FrontWindow() == window) TabSet1Change(TabOfWindow(window));
+    else TabSet1->setCurrentIndex(TabOfWindow(window));
 }
 
 void TMainForm::Form1Click() {
-    TabSet1->setCurrentIndex(2);
+    TabSet1->setCurrentIndex(TabOfWindow(Window::Screen));
     ShowChild(screen_->Widget());
 }
 
 void TMainForm::Editor1Click() {
-    TabSet1->setCurrentIndex(0);
+    TabSet1->setCurrentIndex(TabOfWindow(Window::Code));
     ShowChild(TextEditForm);
 }
 
 void TMainForm::Ladder1Click() {
-    TabSet1->setCurrentIndex(1);
+    TabSet1->setCurrentIndex(TabOfWindow(Window::Ladder));
     ShowChild(ladder_->Widget());
 }
 

@@ -233,7 +233,7 @@ void TMainForm::BuildToolBar() {
     FindTextPanel->setGeometry(0, 0, 400, 46);
     for (const char* n : {"CutButton", "CopyButton", "PasteButton", "NewFindTextButton", "ReplaceTextButton"})
         MakeButton(FindTextPanel, n);
-    spacers_["ToolBevel04"] = Separator(FindTextPanel, "ToolBevel04", true);
+    EditGroupBevel = spacers_["ToolBevel04"] = Separator(FindTextPanel, "ToolBevel04", true);
     FindTextPanel->hide();
 
     ControlScroller = new QWidget(Panel3);

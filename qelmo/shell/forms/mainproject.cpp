@@ -436,14 +436,17 @@ void TMainForm::OpenDefineTable(int kind) {
     TDefineForm form(model, *messages_, this);
     if (dialogs_->ExecDialog(form) != kAnswerOk) return;
     model.StoreInto(*table);
-    // The names the diagram shows are drawn again, and saving it is offered:
-    // its tab, the window's title and the status bar say it is modified.
-    if (const int tab = ladder_->ActiveTab(); tab >= 0) {
+    // The project holds changes now (its define tables), written with the
+    // project file: a close asks about them.
+    files_->ProjectChanged();
+    // The names the diagram in front shows are drawn again, and its code
+    // follows them: saving it is offered too.
+    if (Document* diagram = ladder_->TabDocument(ladder_->ActiveTab())) {
         ladder_->Repaint();
-        ladder_->SetModified(tab, true);
-        ladder_->UpdateStatus(tab);
-        ladder_->UpdateCaption(tab);
+        diagram->SetModified(true);
+        ladder_->ActivateTab(ladder_->ActiveTab());
     }
+    documents_->Changed();
 }
 
 // The HMI definition of the screen set open in the Screen window; only a set
@@ -520,12 +523,15 @@ void TMainForm::Parameters1Click() {
     if (dialogs_->ExecDialog(info) != kAnswerOk) return;
     ApplyRunOptions(*Project, platform::fromQString(params->currentText()), info.WorkDirCB->isChecked(),
                     platform::fromQString(info.WorkDirEdit->text()));
+    // The project file keeps them: a close asks about them.
+    files_->ProjectChanged();
 }
 
 void TMainForm::ProjectOptionsClick() {
     // The box shows the value in force (a cancelled change does not linger).
     ProjectOptionsForm->SetReopenFiles(ProjectOptionsForm->GetReopenFiles());
-    dialogs_->ExecDialog(*ProjectOptionsForm);
+    // A choice confirmed is the project's, kept in its file: a close asks about it.
+    if (dialogs_->ExecDialog(*ProjectOptionsForm) == kAnswerOk) files_->ProjectChanged();
 }
 
 // Rebuild All: every diagram written again with the current code-block
@@ -540,21 +546,21 @@ void TMainForm::RefreshSML() {
         bool open = false;
         for (int t = 0; t < ladder_->TabCount(); ++t) open = open || EqualNoCase(ladder_->GetFileName(t), file);
         ladder_->OpenLadder(*Project, file);
-        if (ladder_->ActiveTab() >= 0) ladder_->SetModified(ladder_->ActiveTab(), true);
+        if (Document* diagram = ladder_->TabDocument(ladder_->ActiveTab())) diagram->SetModified(true);
         if (!open) opened.push_back(i);
     }
-    files_->SaveAllFiles(-1);
-    // The diagrams this command opened close again; the user's own tabs stay.
+    files_->SaveAllFiles();
+    // The diagrams this command opened close again (saved, or kept with
+    // their changes when a save failed); the user's own tabs stay.
     for (int entry : opened) {
         const std::string file = Project->GetFileName(entry);
         for (int t = 0; t < ladder_->TabCount(); ++t) {
             if (!EqualNoCase(ladder_->GetFileName(t), file)) continue;
-            ladder_->ActivateTab(t);
-            ladder_->CloseTab(false);
+            if (Document* diagram = ladder_->TabDocument(t)) documents_->Leave({diagram}, Leaving::One);
             break;
         }
     }
-    files_->SaveAllFiles(-1);
+    files_->SaveAllFiles();
     Rebuild1Click();
 }
 

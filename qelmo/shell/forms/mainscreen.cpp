@@ -57,25 +57,20 @@ public:
     QWidget* Widget() override { return form_; }
     int TabCount() const override { return form_ ? form_->TabCount() : 0; }
     std::string GetFileName(int tab) const override { return form_ ? form_->GetFileName(tab) : std::string(); }
-    void SetFileName(int tab, const std::string& f) override { form_->SetFileName(tab, f); }
     int ActiveTab() const override { return form_ ? form_->ActiveTab() : -1; }
     void ActivateTab(int tab) override { form_->ActivateTab(tab); }
-    bool HasEditor(int tab) const override { return form_ && form_->HasEditor(tab); }
-    bool IsModified(int tab) const override { return form_ && form_->IsModified(tab); }
-    void SetModified(int tab, bool modified) override { form_->SetModified(tab, modified); }
-    int SaveTab(int tab, bool ask) override { return form_->SaveTab(tab, ask); }
-    std::unique_ptr<Document> TabDocument(int tab) override { return form_ ? form_->TabDocument(tab) : nullptr; }
-    int SaveTabAs(int tab, const std::string& f) override { return form_->SaveTabAs(tab, f); }
-    int CloseTab(bool keep) override { return form_->CloseTab(keep); }
+    Document* TabDocument(int tab) override { return form_ ? form_->TabDocument(tab) : nullptr; }
+    void RemoveTab(int tab) override {
+        if (form_) form_->RemoveTab(tab);
+    }
+    void FileMoved(const std::string& from, const std::string& to) override {
+        if (form_) form_->FileMoved(from, to);
+    }
     void OpenFile(const std::string& f) override { form_->OpenScreen(f); }
-    void UpdateCaption(int tab) override { form_->UpdateCaption(tab); }
-    void UpdateStatus(int tab) override { form_->UpdateStatus(tab); }
-    std::string TabCaption(int tab) const override { return form_ ? form_->TabCaption(tab) : std::string(); }
-    bool SaveScreenSet(int tab, const std::string& f) override { return form_->SaveScreenSet(tab, f); }
     WindowCommands& Served() override { return form_ ? form_->Served() : served_; }
     void CheckScreens() override { form_->CheckScreens(); }
     const ScreenWindow* Model() const override { return form_ ? form_->Model() : nullptr; }
-    QWidget* PropertyPage() override { return form_ ? form_->PropertyPage() : nullptr; }
+    PropertyPageParts PropertyPage() override { return form_ ? form_->PropertyPage() : PropertyPageParts{}; }
     bool OpenHMIDefinition() override { return form_ && form_->OpenHMIDefinition(); }
 
     // ScreenWindowHost.
@@ -89,9 +84,12 @@ public:
         return nullptr;
     }
 
-    void SetScreenTabText(const std::string& text) override { f_.TabSet1->setTabText(2, platform::toQString(text)); }
-    void SelectScreenTab() override { f_.SelectWindow(2); }
-    void SetStatusText(int panel, const std::string& text) override { f_.SetStatus(panel, platform::toQString(text)); }
+    // The tab set's entry names the document the registry has in front.
+    void SetScreenTabText(const std::string&) override { f_.ShowDocumentMarks(); }
+    void SelectScreenTab() override { f_.SelectWindow(Window::Screen); }
+    void SetStatusText(int panel, const std::string& text) override {
+        f_.SetWindowStatus(Window::Screen, panel, platform::toQString(text));
+    }
 
     bool PickDefineForScreenItem(FCommand& field, int row) override {
         TScreenGrid* grid = form_ ? form_->PropertyGrid() : nullptr;
@@ -102,11 +100,8 @@ public:
         return chosen;
     }
 
-    bool SaveFileDialog(std::string& fileName) override { return f_.Dialogs().SaveFileDialog(fileName); }
-    bool IsFileToCopyIntoProject(const std::string& f) override { return f_.Files().IsFileToCopyIntoProject(f); }
-    int CopyFileIntoProjectFolder(const std::string& f) override {
-        return f_.Files().CopyFileIntoProjectFolder(f);
-    }
+    DocumentRegistry& Documents() override { return f_.Documents(); }
+    int MoveScreenIntoProject(const std::string& f) override { return f_.Files().MoveNameIntoProjectFolder(f); }
     std::string TempFolder() const override { return f_.TempFolder; }
     bool PathInCaption() const override { return f_.Options && f_.Options->CodeWindowTitle; }
     std::string ShortenPath(const std::string& path, int limit) const override {

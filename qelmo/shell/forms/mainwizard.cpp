@@ -156,6 +156,7 @@ void TMainForm::NewProjectRun(const std::string& name) {
     Project->OutputName = platform::path::withSeparator(TempFolder) + name + ".hex";
     Project->ProjectOpen = true;
     Project->SetTargetFileName(Project->OutputName);
+    files_->ProjectOpened();
     RefreshProjectTree();
     if (ProjInnerPanel->isHidden()) SBPropOnOffClick();
     ShowProjectControls();
@@ -167,9 +168,7 @@ void TMainForm::NewProjectRun(const std::string& name) {
 // folder goes.
 void TMainForm::AbandonNewProject(const std::string& folder) {
     Project->Clear();
-    for (ChildWindowOps* w : {&CodeOps(), static_cast<ChildWindowOps*>(ladder_.get()),
-                              static_cast<ChildWindowOps*>(screen_.get())})
-        for (int tab = 0; tab < w->TabCount(); ++tab) w->SetModified(tab, false);
+    documents_->DiscardAll(documents_->Documents());
     files_->CloseProject();
     ::rmdir(platform::path::toNative(folder).c_str());
     NewForm = {};

@@ -333,7 +333,13 @@ std::vector<FontFamily> TOptionsForm::SystemFontFamilies() {
 
 void TOptionsForm::ShowProblem(const OptionsProblem& problem) {
     messages_.MessageBox(problem.text, kOptionsCaption, DialogButtons::Ok, DialogIcon::Error);
-    if (QWidget* w = findChild<QWidget*>(QString::fromStdString(problem.control))) {
+    // The control the problem names, as this form made it.
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"edOtherRAM", edOtherRAM}, {"ComboComm", ComboComm}, {"ComboRate", ComboRate}, {"ComboID", ComboID}};
+    QWidget* w = Check(problem.control);
+    for (auto [control, widget] : controls)
+        if (problem.control == control) w = widget;
+    if (w) {
         for (QWidget* page : Pages)
             if (page->isAncestorOf(w)) PageControl1->setCurrentWidget(page);
         w->setFocus();

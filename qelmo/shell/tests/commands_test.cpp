@@ -738,7 +738,7 @@ const std::vector<Row>& DrivenRows() {
              ASSERT_GE(entry, 0);
              EXPECT_EQ(Parts(*t.form).Project()->GetFileState(entry), '3');
              EXPECT_EQ(t.ActiveFile(), Parts(*t.form).Project()->GetFileName(entry));
-             EXPECT_TRUE(t.Editor().Modified());
+             EXPECT_FALSE(t.Editor().Modified()) << "untouched: a close drops it unasked";
          }},
         {{"NewLadderFile", "NewLadderSBRFile", "NewScreenFile1"},
          [](Commands& t, const std::string& name) {

@@ -152,7 +152,7 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
     dialogs.onExec = nullptr;
     ASSERT_EQ(ladder.TabCount(), 1);
     Trigger("SaveAll1");
-    ASSERT_FALSE(ladder.IsModified(0));
+    ASSERT_FALSE(ladder.TabDocument(0)->IsModified());
 
     EditDefines("Digital Input", [&](TDefineForm& d) {
         EXPECT_EQ(d.windowTitle(), "Define Digital Input");
@@ -192,7 +192,7 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
     EXPECT_EQ(*inputs.entries[1], "motor_ok,checked");
     EXPECT_EQ(*inputs.entries[2], "MIXER,mixer running");
     EXPECT_EQ(*inputs.entries[3], "FAN2");
-    EXPECT_TRUE(ladder.IsModified(0)) << "the names the diagram shows changed";
+    EXPECT_TRUE(ladder.TabDocument(0)->IsModified()) << "the names the diagram shows changed";
 
     EditDefines("Constants", [&](TDefineForm& d) {
         EXPECT_EQ(d.windowTitle(), "Define Constants");
@@ -551,7 +551,9 @@ TEST_F(NewProject, EachShippedTemplateMakesAProjectThatBuilds) {
         Build();
         EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
         EXPECT_TRUE(fs::exists(folder + "/" + c.name + ".qpj"));
-        for (const std::string& f : c.files) EXPECT_TRUE(fs::exists(folder + "/" + f)) << f;
+        // A later screen of a set has no file of its own: it is written into the set's.
+        for (const std::string& f : c.files)
+            EXPECT_EQ(fs::exists(folder + "/" + f), f != "PanelSetup.qfm") << f;
         EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
         EXPECT_EQ(platform::fromQString(form->StatusText(2)).find("error"), std::string::npos)
             << platform::fromQString(form->StatusText(2));

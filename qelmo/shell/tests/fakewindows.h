@@ -1,6 +1,7 @@
 // Stand-ins for the three child windows and the main window around the file
-// commands: tabs with a modified flag, save questions answered from a
-// script, and a log of what the main window was asked to do.
+// commands: tabs with a modified flag whose documents the registry lists,
+// questions answered from a script, and a log of what the main window was
+// asked to do.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "qelmo/shell/filecommands.h"
+#include "qelmo/testing/faketabs.h"
 #include "qelmo/testing/scriptedmessages.h"
 
 namespace qelmo::testing_support {
@@ -24,8 +26,7 @@ public:
     std::vector<int> openFilterIndexes;
     std::deque<std::string> saveNames;       // "" cancels
     std::vector<std::string> offeredNames;
-    int selectedTab = 0;
-    std::vector<std::string> tabTexts = {" Code ", " Ladder", " Screen"};
+    Window front = Window::Code;
     std::vector<std::string> log;            // the main window's steps, in order
     std::string caption = "Qelmo - Mixer";
     std::string currentFolder;
@@ -63,13 +64,10 @@ public:
     bool SaveProjectDialog(std::string& name) override { return NextSaveName(name); }
     bool SaveFileDialog(std::string& name) override { return NextSaveName(name); }
     std::string ApplicationTitle() const override { return "Qelmo - Zentrel for Windows"; }
-    int SelectedTab() const override { return selectedTab; }
-    std::string SelectedTabText() const override {
-        return selectedTab >= 0 && selectedTab < 3 ? tabTexts[size_t(selectedTab)] : std::string();
-    }
-    void SelectTab(int t) override {
-        selectedTab = t;
-        log.push_back("tab " + std::to_string(t));
+    Window FrontWindow() const override { return front; }
+    void SelectWindow(Window w) override {
+        front = w;
+        log.push_back("tab " + std::to_string(TabOfWindow(w)));
     }
     void HideSaveButtons(bool hide) override { log.push_back(hide ? "hide save" : "show save"); }
     bool CompileButtonVisible() const override { return compileVisible; }
@@ -92,8 +90,8 @@ public:
         savedProjects.push_back(f);
         return true;
     }
-    bool SaveProjectIfNamed() override {
-        savedProjects.push_back("(named)");
+    bool ReloadProject() override {
+        log.push_back("reload project");
         return true;
     }
     void AddRecentProject(const std::string& p) override { recentProjects.push_back(p); }
@@ -117,132 +115,36 @@ private:
 // copied there without a question; an unnamed tab goes through the save
 // dialog; otherwise the question "Save changes to <name>" is asked when
 // asked for; a copy or write that fails answers 2 to a close that asked.
-class FakeWindow : public ChildWindowOps {
+// One child window: tabs whose documents the registry lists, saves and
+// closes. A write records the name written, or fails when asked to.
+class FakeWindow : public FakeTabbedWindow<ChildWindowOps> {
 public:
-    struct Tab {
-        std::string name;
-        bool modified = false;
-        bool editor = true;
-    };
-    FakeWindow(std::string kind, FakeFilesHost& host) : kind_(std::move(kind)), host_(host) {}
+    FakeWindow(std::string kind, Window window) {
+        holder = window;
+        untitled = kind + "Untitled";
+    }
 
-    std::vector<Tab> tabs;
-    int active = -1;
-    bool closingForExit = false;
     bool writes = true;                 // false: a stand-in that writes no files
-    bool failWrites = false;            // a save that cannot write answers 7 (Save As keeps the old name)
-    FileCommands* commands = nullptr;   // for the copy into the project folder
+    bool failWrites = false;            // a write that fails (said by the registry's caller)
     std::vector<std::string> saved;     // names written, in order
     std::vector<std::string> opened;
-    std::vector<std::string> screenSets;
-    std::vector<std::string> events;
 
     void Add(const std::string& name, bool modified) {
-        tabs.push_back({name, modified, true});
+        tabs.push_back({name, modified});
         active = int(tabs.size()) - 1;
+        TabDocument(active);
     }
-
-    int TabCount() const override { return int(tabs.size()); }
-    std::string GetFileName(int i) const override { return tabs.at(size_t(i)).name; }
-    void SetFileName(int i, const std::string& f) override { tabs.at(size_t(i)).name = f; }
-    int ActiveTab() const override { return active; }
-    void ActivateTab(int i) override { active = i; }
-    bool HasEditor(int i) const override { return tabs.at(size_t(i)).editor; }
-    bool IsModified(int i) const override { return tabs.at(size_t(i)).modified; }
-    void SetModified(int i, bool m) override { tabs.at(size_t(i)).modified = m; }
-    int SaveTab(int i, bool ask) override {
-        Tab& t = tabs.at(size_t(i));
-        bool toCopy = commands && commands->IsFileToCopyIntoProject(t.name);
-        if (!t.modified && !toCopy) return kAnswerNo;
-        // A save that was wanted and wrote nothing stops the close that asked.
-        const int notWritten = ask ? kAnswerCancel : kAnswerNo;
-        if (toCopy) {
-            int a = commands->CopyFileIntoProjectFolder(t.name);
-            if (a != kAnswerYes) return notWritten;
-            Write(tabs.at(size_t(i)));
-            return a;
-        }
-        int answer = kAnswerYes;
-        if (t.name.empty()) {
-            std::string chosen = kind_ + "Untitled";
-            if (!host_.SaveFileDialog(chosen)) return kAnswerNo;
-            t.name = chosen;
-        } else if (ask) {
-            answer = closingForExit ? kAnswerNo
-                                    : host_.Messages().MessageBox("Save changes to " + t.name, "Save",
-                                                                  DialogButtons::YesNoCancel, DialogIcon::Question);
-        }
-        if (answer == kAnswerYes && failWrites) return notWritten;
-        if (answer == kAnswerYes) Write(t);
-        return answer;
-    }
-    // A tab for the document manager's pass: written as `SaveTab` writes it.
-    class TabDoc : public Document {
-    public:
-        TabDoc(FakeWindow& w, int i) : w_(w), i_(i) {}
-        std::string FileName() const override { return w_.GetFileName(i_); }
-        void SetFileName(const std::string& f) override { w_.SetFileName(i_, f); }
-        std::string Caption() const override { return FileName().empty() ? w_.kind_ + "Untitled" : FileName(); }
-        bool IsModified() const override { return w_.IsModified(i_); }
-        void SetModified(bool m) override { w_.SetModified(i_, m); }
-        bool Write(const std::string& f, std::string&, std::string&) override {
-            if (w_.failWrites) return false;
-            w_.saved.push_back(f);
-            return true;
-        }
-
-    private:
-        FakeWindow& w_;
-        int i_;
-    };
-    std::unique_ptr<Document> TabDocument(int i) override { return std::make_unique<TabDoc>(*this, i); }
-    int SaveTabAs(int i, const std::string& f) override {
-        const std::string old = GetFileName(i);
-        const int answer = ChildWindowOps::SaveTabAs(i, f);
-        if (answer != kAnswerYes && failWrites) SetFileName(i, old);
-        return answer;
-    }
-    int CloseTab(bool keep) override {
-        if (active < 0) return kAnswerNo;
-        int a = SaveTab(active, true);
-        if (a == kAnswerCancel || (keep && a != kAnswerNo)) return a;
-        events.push_back("closed " + tabs[size_t(active)].name);
-        tabs.erase(tabs.begin() + active);
-        active = tabs.empty() ? -1 : std::min(active, int(tabs.size()) - 1);
-        return a;
-    }
+    bool IsModified(int t) const { return tabs.at(size_t(t)).modified; }
     void OpenFile(const std::string& f) override {
         opened.push_back(f);
-        for (size_t i = 0; i < tabs.size(); ++i) {
-            if (tabs[i].name == f) {
-                active = int(i);
-                return;
-            }
-        }
-        Add(f, false);
+        FakeTabbedWindow::OpenFile(f);
     }
-    bool ReloadTab(int i) override {
-        events.push_back("reloaded " + tabs.at(size_t(i)).name);
-        tabs.at(size_t(i)).modified = false;
+    bool WriteTab(int, const std::string& fileName) override {
+        if (failWrites) return false;
+        saved.push_back(fileName);
         return true;
     }
-    void UpdateCaption(int i) override { events.push_back("caption " + std::to_string(i)); }
-    void UpdateStatus(int i) override { events.push_back("status " + std::to_string(i)); }
-    std::string TabCaption(int i) const override { return "Screen" + std::to_string(i + 1); }
-    bool SaveScreenSet(int, const std::string& f) override {
-        screenSets.push_back(f);
-        return true;
-    }
-    void SetClosingForExit(bool on) override { closingForExit = on; }
     bool WritesFiles() const override { return writes; }
-
-private:
-    void Write(Tab& t) {
-        t.modified = false;
-        saved.push_back(t.name);
-    }
-    std::string kind_;
-    FakeFilesHost& host_;
 };
 
 }  // namespace qelmo::testing_support

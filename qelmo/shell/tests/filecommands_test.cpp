@@ -1,8 +1,10 @@
-// The file commands over stand-in windows: the close and exit trees for
-// modified files of each window and every answer, closing a project with
-// files still outside the project folder, Save All, Save As, Open, the copy
-// into the project folder, Close All, the recent entries and the cleanup of
-// a never-saved wizard project.
+// The file commands over stand-in windows and the registry of open
+// documents: the one question before anything closes (the window's close
+// button, Exit, Close All, another project, File > Close) for modified files
+// of each window and every answer, new files never changed, a project never
+// saved, the project's own changes, Save All, Save, Save As, Open, the copy
+// into the project folder, the recent entries and the cleanup of a
+// never-saved wizard project.
 #include "qelmo/shell/filecommands.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +24,19 @@ using qelmo::testing_support::FakeWindow;
 namespace {
 
 namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
 
-// The project, its state, the three windows, the main window and the
-// commands over them.
+// The project, its state, the registry, the three windows, the main window
+// and the commands over them.
 struct World {
-    World() : code("code", host), ladder("ladder", host), screen("screen", host) {
-        commands = std::make_unique<FileCommands>(project, state, wizard, code, ladder, screen, host);
-        for (FakeWindow* w : {&code, &ladder, &screen}) w->commands = commands.get();
+    World() {
+        for (FakeWindow* w : {&code, &ladder, &screen}) w->UseDocuments(documents);
+        commands = std::make_unique<FileCommands>(project, state, wizard, documents, code, ladder, screen, host);
+        services.Bind(commands.get());
         state.DefaultOutput = "/tmp/qelmo/Project1.hex";
+        state.TempFolders = {"/tmp/qelmo/"};
     }
+    ~World() { services.Bind(nullptr); }
     // A saved project with a source, a diagram and a screen set.
     void OpenSavedProject() {
         project.FileName = "/p/Mixer.qpj";
@@ -39,11 +45,14 @@ struct World {
         project.AddFile("/p/pump.qv", false);
         project.AddFile("/p/Main.qld", false);
         project.AddFile("/p/Panel.qfm", false);
+        commands->ProjectOpened();
     }
-    FakeWindow& Window(int w) { return w == 0 ? code : w == 1 ? ladder : screen; }
+    FakeWindow& In(Window w) { return w == Window::Code ? code : w == Window::Ladder ? ladder : screen; }
 
     FakeFilesHost host;
-    FakeWindow code, ladder, screen;
+    FileServices services{host};
+    DocumentRegistry documents{services};
+    FakeWindow code{"code", Window::Code}, ladder{"ladder", Window::Ladder}, screen{"screen", Window::Screen};
     VeskProject project;
     ProjectFileState state;
     NewProjectInfo wizard;
@@ -70,48 +79,43 @@ protected:
     std::string dir = folder.path() + "/";
 };
 
-// For a modified project file in each window, each answer of TSaveWindow.
-TEST_F(Files, CloseQueryAndExitTrees) {
+// Every way out of everything, for a modified file of each window and each
+// answer of the list of files: Save writes it and everything closes, No
+// drops it and everything closes, Cancel keeps everything open.
+TEST_F(Files, EveryWayOutAsksOnceAboutTheChangedFiles) {
     const char* files[] = {"/p/pump.qv", "/p/Main.qld", "/p/Panel.qfm"};
-    struct Case {
-        int answer;
-        bool canClose;
-        bool saved;
-        bool projectClosed;
-    };
-    const Case answers[] = {
-        {kAnswerOk, true, true, true},
-        {kAnswerNo, true, false, false},
-        {kAnswerCancel, false, false, false},
-    };
-    for (bool viaExit : {false, true}) {
-        for (int w = 0; w < 3; ++w) {
-            for (const Case& a : answers) {
-                SCOPED_TRACE(std::string(viaExit ? "Exit, " : "close query, ") + files[w] + ", answer " +
-                             std::to_string(a.answer));
+    enum class Way { CloseButton, Exit, CloseAll, CloseProject };
+    for (Way way : {Way::CloseButton, Way::Exit, Way::CloseAll, Way::CloseProject}) {
+        for (Window w : kChildWindows) {
+            for (int answer : {kAnswerOk, kAnswerNo, kAnswerCancel}) {
+                const char* file = files[TabOfWindow(w)];
+                SCOPED_TRACE(std::to_string(int(way)) + ", " + file + ", answer " + std::to_string(answer));
                 World x;
                 x.OpenSavedProject();
-                x.Window(w).Add(files[w], true);
-                x.host.saveWindowAnswers = {a.answer};
+                x.In(w).Add(file, true);
+                x.host.saveWindowAnswers = {answer};
 
-                bool canClose = true;
-                if (viaExit) x.commands->Exit();
-                else canClose = x.commands->FormCloseQuery();
-
+                bool went = false;
+                switch (way) {
+                    case Way::CloseButton: went = x.commands->FormCloseQuery(); break;
+                    case Way::Exit:
+                        x.commands->Exit();
+                        went = x.host.terminated;
+                        break;
+                    case Way::CloseAll: x.commands->CloseAll(); went = !x.project.ProjectOpen; break;
+                    case Way::CloseProject: went = x.commands->CloseProject(); break;
+                }
                 ASSERT_EQ(x.host.saveWindows.size(), 1u);
                 EXPECT_EQ(x.host.saveWindows[0].caption, "Save changes to these files?");
                 EXPECT_EQ(x.host.saveWindows[0].projectLine, "Files on /p/Mixer.qpj");
-                EXPECT_EQ(x.host.saveWindows[0].files, std::vector<std::string>{fs::path(files[w]).filename()});
-                if (viaExit) {
-                    EXPECT_EQ(x.host.terminated, a.canClose);
-                } else {
-                    EXPECT_EQ(canClose, a.canClose);
-                }
-                EXPECT_EQ(!x.Window(w).saved.empty(), a.saved);
-                EXPECT_EQ(x.project.ProjectOpen, !a.projectClosed);
-                EXPECT_EQ(x.Window(w).TabCount(), a.projectClosed ? 0 : 1);
-                // The close query keeps ProjManOn except after Cancel; Exit never does.
-                EXPECT_EQ(x.host.projManStored, !viaExit && a.answer != kAnswerCancel);
+                EXPECT_EQ(x.host.saveWindows[0].files, Names{fs::path(file).filename()});
+                EXPECT_EQ(went, answer != kAnswerCancel);
+                EXPECT_EQ(x.In(w).saved, answer == kAnswerOk ? Names{file} : Names{});
+                EXPECT_EQ(x.project.ProjectOpen, answer == kAnswerCancel);
+                EXPECT_EQ(x.In(w).TabCount(), answer == kAnswerCancel ? 1 : 0);
+                EXPECT_EQ(x.documents.Documents().size(), answer == kAnswerCancel ? 2u : 0u);
+                // The close button keeps ProjManOn once the window may close.
+                EXPECT_EQ(x.host.projManStored, way == Way::CloseButton && answer != kAnswerCancel);
             }
         }
     }
@@ -123,22 +127,25 @@ TEST_F(Files, NothingModifiedClosesWithoutAQuestion) {
     commands->Exit();
     EXPECT_TRUE(host.terminated);
     EXPECT_TRUE(host.saveWindows.empty());
+    EXPECT_TRUE(world.documents.Documents().empty());
 }
 
-TEST_F(Files, OnlyProjectFilesAreListedWhenTheProjectHasChanges) {
+// Every changed file is listed, the project's and the others alike, each
+// document once: two files of one name in two folders are two rows.
+TEST_F(Files, EveryChangedFileIsListed) {
     OpenSavedProject();
     code.Add("/elsewhere/notes.qv", true);  // no project entry
     code.Add("/p/pump.qv", true);
-    code.Add("/other/pump.qv", true);       // same name part: listed as well
+    code.Add("/other/pump.qv", true);
+    code.Add("/p/clean.qv", false);
     ladder.Add("/p/Main.qld", true);
     host.saveWindowAnswers = {kAnswerCancel};
     EXPECT_FALSE(commands->FormCloseQuery());
-    EXPECT_EQ(host.saveWindows.at(0).files, (std::vector<std::string>{"pump.qv", "pump.qv", "Main.qld"}));
+    EXPECT_EQ(host.saveWindows.at(0).files, (Names{"notes.qv", "pump.qv", "pump.qv", "Main.qld"}));
 }
 
-// Without project changes, every modified Code tab is asked about, whatever
-// its position among the tabs.
-TEST_F(Files, ModifiedCodeTabsOutsideAProject) {
+// Without a project, the modified files of every window are asked about.
+TEST_F(Files, ModifiedFilesOutsideAProject) {
     struct Case {
         int answer;
         bool canClose;
@@ -150,14 +157,46 @@ TEST_F(Files, ModifiedCodeTabsOutsideAProject) {
         x.code.Add("/a/clean.qv", false);
         x.code.Add("/a/notes.qv", true);
         x.code.Add("/b/notes.qv", true);
-        x.screen.Add("/p/Panel.qfm", false);  // the tab count of the Screen window plays no part
+        x.ladder.Add("/a/outside2.qld", true);
         x.host.saveWindowAnswers = {c.answer};
         EXPECT_EQ(x.commands->FormCloseQuery(), c.canClose);
         ASSERT_EQ(x.host.saveWindows.size(), 1u);
         EXPECT_EQ(x.host.saveWindows[0].caption, "Save changes to these files?");
         EXPECT_EQ(x.host.saveWindows[0].projectLine, "Files ");
-        EXPECT_EQ(x.host.saveWindows[0].files, std::vector<std::string>{"notes.qv"});
+        EXPECT_EQ(x.host.saveWindows[0].files, (Names{"notes.qv", "notes.qv", "outside2.qld"}));
         EXPECT_EQ(x.code.saved.size(), c.saved);
+        EXPECT_EQ(x.ladder.saved.size(), c.saved / 2);
+    }
+}
+
+// A diagram opened from outside the project is listed with the project's
+// changed files, and Save writes both (issue 56, items 1 and 8).
+TEST_F(Files, AFileFromOutsideTheProjectIsListedWithTheProjectsFiles) {
+    OpenSavedProject();
+    ladder.Add("/elsewhere/outside2.qld", true);
+    screen.Add("/p/Panel.qfm", true);
+    host.saveWindowAnswers = {kAnswerOk};
+    commands->Exit();
+    EXPECT_EQ(host.saveWindows.at(0).files, (Names{"outside2.qld", "Panel.qfm"}));
+    EXPECT_EQ(ladder.saved, Names{"/elsewhere/outside2.qld"});
+    EXPECT_EQ(screen.saved, Names{"/p/Panel.qfm"});
+    EXPECT_TRUE(host.terminated);
+}
+
+// The project's own changes (its define tables) make it a changed file: it
+// is listed, last, and Save writes the project file (issue 55, item 1).
+TEST_F(Files, TheProjectsOwnChangesAreAskedAbout) {
+    for (int answer : {kAnswerOk, kAnswerNo}) {
+        World x;
+        x.OpenSavedProject();
+        x.ladder.Add("/p/Main.qld", true);
+        x.commands->Project().SetModified(true);
+        x.host.saveWindowAnswers = {answer};
+        EXPECT_TRUE(x.commands->CloseProject());
+        EXPECT_EQ(x.host.saveWindows.at(0).files, (Names{"Main.qld", "Mixer.qpj"}));
+        EXPECT_EQ(x.host.savedProjects, answer == kAnswerOk ? Names{"/p/Mixer.qpj"} : Names{});
+        EXPECT_FALSE(x.project.ProjectOpen);
+        EXPECT_FALSE(x.commands->Project().IsModified());
     }
 }
 
@@ -173,49 +212,101 @@ TEST_F(Files, ExitDoesNotDropModifiedCodeTabs) {
     EXPECT_TRUE(code.saved.empty());
 }
 
-// No to saving a project the wizard made and nobody saved drops what the
-// IDE made in its folder: the files its copies made there. What the user
-// put there stays, and with it the folder, without a message.
+// A new file never changed goes without a question and without being
+// written, whatever closes it; a changed one is asked about, and Save
+// copies it into the project folder (issue 56, item 15).
+TEST_F(Files, ANewFileNeverChangedGoesUnasked) {
+    const std::string projectDir = dir + "project";
+    fs::create_directories(projectDir);
+    host.currentFolder = projectDir;
+    state.TempFolders = {dir + "temp/"};
+    OpenSavedProject();
+    const std::string fresh = Write("temp/untitled1.qld", ""), edited = Write("temp/untitled2.qld", "x");
+    project.AddFileWithState(fresh, true);
+    project.AddFileWithState(edited, true);
+    ladder.Add(fresh, false);
+    // File > Close in the Ladder window: the diagram goes, nothing asked or written.
+    host.front = Window::Ladder;
+    commands->Close();
+    EXPECT_EQ(ladder.TabCount(), 0);
+    EXPECT_TRUE(host.boxes.shown.empty());
+    EXPECT_FALSE(fs::exists(projectDir + "/untitled1.qld"));
+    EXPECT_TRUE(host.savedProjects.empty());
+
+    // Closing the project: the untouched one is not listed, the changed one is.
+    ladder.Add(fresh, false);
+    ladder.Add(edited, true);
+    host.saveWindowAnswers = {kAnswerOk};
+    EXPECT_TRUE(commands->CloseProject());
+    EXPECT_EQ(host.saveWindows.at(0).files, Names{"untitled2.qld"});
+    EXPECT_FALSE(fs::exists(projectDir + "/untitled1.qld"));
+    EXPECT_TRUE(fs::exists(projectDir + "/untitled2.qld"));
+    EXPECT_EQ(ladder.saved, Names{projectDir + "/untitled2.qld"});
+}
+
+// File > Close closes the document in front, whichever window holds it, with
+// its own question.
+TEST_F(Files, CloseClosesTheDocumentInFront) {
+    code.Add("/p/pump.qv", true);
+    ladder.Add("/p/Main.qld", true);
+    screen.Add("/p/Panel.qfm", false);
+    host.front = Window::Ladder;
+    host.boxes.answers = {kAnswerNo};
+    commands->Close();
+    EXPECT_EQ(host.boxes.Lines(), Names{"Save|Save changes to Main.qld?"});
+    EXPECT_EQ(ladder.TabCount(), 0);
+    EXPECT_EQ(code.TabCount(), 1);
+    host.front = Window::Screen;
+    commands->Close();
+    EXPECT_EQ(screen.TabCount(), 0);
+    host.front = Window::Code;
+    host.boxes.answers = {kAnswerCancel};
+    commands->Close();
+    EXPECT_EQ(code.TabCount(), 1);
+    host.front = Window::None;
+    commands->Close();  // no window in front: nothing
+    EXPECT_EQ(code.TabCount(), 1);
+}
+
+// No to saving a project the wizard made and nobody saved drops what was
+// not saved, and removes the wizard's folder only when it is empty: a file
+// the user saved there stays, and so do the files the user put there
+// (issue 55, item 4).
 TEST_F(Files, NeverSavedWizardProjectAnsweredNo) {
     const std::string folder = dir + "NewMixer";
-    fs::create_directories(folder + "/sub");
-    for (const char* f : {"Notes.txt", ".hidden"}) {
-        std::string error;
-        ASSERT_TRUE(platform::text::writeFileAtomic(folder + "/" + f, "the user's", error));
-    }
-    const std::string outside = Write("outside.qv", "keep");
-    fs::create_symlink(outside, folder + "/link.qv");
-    // Two new files still in the temporary folder; the first was saved once
-    // (copied into the folder), the second is copied by the exit pass.
+    fs::create_directories(folder);
     fs::create_directories(dir + "temp");
+    state.TempFolders = {dir + "temp/"};
     const std::string saved = Write("temp/NewMixer.qv", "STATE 0:");
     const std::string unsaved = Write("temp/Main.qld", "");
     wizard.ProjectName = "NewMixer";
     wizard.ProjectFolder = folder;
     host.currentFolder = folder;
     project.ProjectOpen = true;
-    project.OutputName = folder + "/NewMixer";
+    project.OutputName = dir + "temp/NewMixer.hex";
     project.AddFileWithState(saved, true);
     project.AddFileWithState(unsaved, true);
-    code.Add(saved, true);
+    commands->ProjectOpened();
+    code.Add(saved, false);
     ladder.Add(unsaved, false);
-    ASSERT_EQ(commands->CopyFileIntoProjectFolder(saved), kAnswerYes);
+    // The user saves the source (Ctrl+S): it is copied into the folder.
+    host.front = Window::Code;
+    code.active = 0;
+    commands->Save();
     ASSERT_TRUE(fs::exists(folder + "/NewMixer.qv"));
     host.saveWindowAnswers = {kAnswerNo};
 
     EXPECT_TRUE(commands->FormCloseQuery());
     EXPECT_EQ(host.saveWindows.at(0).caption, "Do you want to save this project?");
     EXPECT_EQ(host.saveWindows.at(0).projectLine, "Files on NewMixer");
-    EXPECT_TRUE(code.saved.empty()) << "the exit pass closes Code tabs without a question";
-    EXPECT_EQ(code.TabCount(), 0);
-    EXPECT_FALSE(fs::exists(folder + "/NewMixer.qv"));
+    EXPECT_EQ(host.saveWindows.at(0).files, (Names{"Main.qld", "NewMixer.qpj"}));
+    EXPECT_EQ(code.TabCount() + ladder.TabCount(), 0);
+    EXPECT_TRUE(fs::exists(folder + "/NewMixer.qv")) << "the file the user saved stays";
     EXPECT_FALSE(fs::exists(folder + "/Main.qld"));
-    for (const char* kept : {"/Notes.txt", "/.hidden", "/sub"}) EXPECT_TRUE(fs::exists(folder + kept)) << kept;
-    EXPECT_TRUE(fs::is_symlink(folder + "/link.qv"));
-    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(folder));
     EXPECT_TRUE(host.boxes.shown.empty());
 
-    // A folder the IDE made nothing in keeps what it holds; an empty one goes.
+    // An empty folder goes; one that holds anything, or a link, stays.
     const std::string other = dir + "Other";
     fs::create_directories(other);
     Write("Other/a.qv", "a");
@@ -224,38 +315,45 @@ TEST_F(Files, NeverSavedWizardProjectAnsweredNo) {
     fs::remove(other + "/a.qv");
     commands->RemoveWizardFolder(other);
     EXPECT_FALSE(fs::exists(other));
-    // The folder itself may not be a link.
     fs::create_directories(dir + "real");
     fs::create_directory_symlink(dir + "real", dir + "linked");
     commands->RemoveWizardFolder(dir + "linked");
     EXPECT_TRUE(fs::exists(dir + "real"));
+    EXPECT_TRUE(fs::is_symlink(dir + "linked"));
 }
 
-TEST_F(Files, ClosingCopiesFilesStillOutsideTheProjectFolder) {
-    const std::string projectDir = dir + "project";
-    fs::create_directories(projectDir);
-    host.currentFolder = projectDir;
+// Save for a project never saved writes its new files into its folder and
+// the project file there; nothing is asked afterwards.
+TEST_F(Files, SavingANeverSavedProjectWritesItsNewFiles) {
+    const std::string folder = dir + "Tank";
+    fs::create_directories(folder);
+    fs::create_directories(dir + "temp");
+    state.TempFolders = {dir + "temp/"};
+    const std::string source = Write("temp/Tank.qv", "STATE 0:");
+    wizard.ProjectName = "Tank";
+    wizard.ProjectFolder = folder;
+    host.currentFolder = folder;
+    project.ProjectOpen = true;
+    project.OutputName = dir + "temp/Tank.hex";
+    project.AddFileWithState(source, true);
+    commands->ProjectOpened();
+    code.Add(source, false);
+    host.saveWindowAnswers = {kAnswerOk};
+    EXPECT_TRUE(commands->FormCloseQuery());
+    EXPECT_EQ(host.saveWindows.at(0).files, (Names{"Tank.qv", "Tank.qpj"}));
+    EXPECT_TRUE(fs::exists(folder + "/Tank.qv"));
+    EXPECT_EQ(host.savedProjects, Names{folder + "/Tank.qpj"});
+}
+
+// The names of the new files of a project closed are not written into the
+// next project's file.
+TEST_F(Files, NothingOfAClosedProjectIsLeftForTheNext) {
     OpenSavedProject();
-    const std::string temp = Write("NewSource.qv", "STATE 0:\r\n");
-    project.SetFileState(project.AddFileWithState(temp, true), '3');
-    code.Add(temp, true);
-    code.Add("/p/pump.qv", false);
-    host.boxes.answers = {};  // no question for the copied file
     state.NewFileNames = {"NewSource", "untitled1"};
     state.InvisibleFiles = {"untitled1.qfm"};
-
     EXPECT_TRUE(commands->CloseProject());
-    EXPECT_TRUE(state.NewFileNames.empty()) << "nothing of the project closed is left for the next";
+    EXPECT_TRUE(state.NewFileNames.empty());
     EXPECT_TRUE(state.InvisibleFiles.empty());
-    EXPECT_TRUE(fs::exists(projectDir + "/NewSource.qv"));
-    EXPECT_EQ(code.saved, std::vector<std::string>{projectDir + "/NewSource.qv"});
-    EXPECT_EQ(code.TabCount(), 0);
-    EXPECT_FALSE(project.ProjectOpen);
-    EXPECT_EQ(project.EntryCount(), 0);
-    EXPECT_EQ(project.OutputName, state.DefaultOutput);
-    EXPECT_EQ(host.caption, "Qelmo");
-    EXPECT_EQ(host.log.front(), "monitor reset");
-    EXPECT_EQ(host.log.back(), "no-project controls");
 }
 
 // A copy into the project folder that fails is said, and the close stops
@@ -266,14 +364,15 @@ TEST_F(Files, AFailedCopyIsReportedAndStopsTheClose) {
     const std::string temp = Write("NewSource.qv", "x");
     project.SetFileState(project.AddFileWithState(temp, true), '3');
     code.Add(temp, true);
+    host.saveWindowAnswers = {kAnswerOk};
     host.boxes.answers = {kAnswerOk};
     EXPECT_FALSE(commands->CloseProject());
-    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Error|Could not save file."});
-    EXPECT_TRUE(code.events.empty());
+    EXPECT_EQ(host.boxes.Lines(), Names{"Error|Could not save file."});
     EXPECT_EQ(code.TabCount(), 1);
     EXPECT_TRUE(code.IsModified(0));
     EXPECT_TRUE(code.saved.empty());
     EXPECT_TRUE(project.ProjectOpen);
+    EXPECT_EQ(host.log.back(), "project controls");
 }
 
 // An unmodified file that waits to be copied into the project folder has
@@ -286,8 +385,8 @@ TEST_F(Files, SaveAllDoesNotCountAFailedCopyAsSaved) {
     project.SetFileState(project.AddFileWithState(temp, true), '3');
     code.Add(temp, false);
     host.boxes.answers = {kAnswerOk};
-    commands->SaveAllFiles(-1);
-    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Error|Could not save file."});
+    commands->SaveAllFiles();
+    EXPECT_EQ(host.boxes.Lines(), Names{"Error|Could not save file."});
     EXPECT_TRUE(host.savedProjects.empty());
     EXPECT_TRUE(code.saved.empty());
 }
@@ -296,9 +395,9 @@ TEST_F(Files, CancelKeepsTheProject) {
     OpenSavedProject();
     code.Add("/p/a.qv", true);
     code.Add("/p/b.qv", true);
-    host.boxes.answers = {kAnswerYes, kAnswerCancel};
+    host.saveWindowAnswers = {kAnswerCancel};
     EXPECT_FALSE(commands->CloseProject());
-    EXPECT_EQ(code.TabCount(), 1);
+    EXPECT_EQ(code.TabCount(), 2);
     EXPECT_TRUE(project.ProjectOpen);
     EXPECT_EQ(project.EntryCount(), 3);
     // The project is still open: its menu, tree and tab set stay.
@@ -307,21 +406,11 @@ TEST_F(Files, CancelKeepsTheProject) {
 
     // Without a project, a Cancel leaves the no-project state as it was.
     project.ProjectOpen = false;
+    world.documents.Unregister(commands->Project());
     host.log.clear();
-    host.boxes.answers = {kAnswerCancel};
+    host.saveWindowAnswers = {kAnswerCancel};
     EXPECT_FALSE(commands->CloseProject());
     EXPECT_EQ(host.log.back(), "no-project controls");
-}
-
-TEST_F(Files, ClosingForExitAsksOnlyForLadderAndScreen) {
-    OpenSavedProject();
-    code.Add("/p/pump.qv", true);
-    ladder.Add("/p/Main.qld", true);
-    host.boxes.answers = {kAnswerNo};
-    EXPECT_TRUE(commands->CloseProjectForExit());
-    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Save|Save changes to /p/Main.qld"});
-    EXPECT_FALSE(code.closingForExit);
-    EXPECT_EQ(code.TabCount() + ladder.TabCount(), 0);
 }
 
 TEST_F(Files, FirstSaveAllRunsTwice) {
@@ -329,16 +418,16 @@ TEST_F(Files, FirstSaveAllRunsTwice) {
     ladder.Add("/p/Main.qld", true);
     code.Add("/p/pump.qv", true);
     screen.Add("/p/Panel.qfm", true);
-    commands->SaveAllFiles(1);
-    EXPECT_EQ(ladder.saved, std::vector<std::string>{"/p/Main.qld"});
-    EXPECT_EQ(code.saved, std::vector<std::string>{"/p/pump.qv"});
+    commands->SaveAllFiles(Window::Ladder);
+    EXPECT_EQ(ladder.saved, Names{"/p/Main.qld"});
+    EXPECT_EQ(code.saved, Names{"/p/pump.qv"});
+    EXPECT_EQ(screen.saved, Names{"/p/Panel.qfm"});
     EXPECT_EQ(host.status2, " Saved.");
-    // The set lives in the first screen's file.
-    EXPECT_EQ(screen.screenSets, (std::vector<std::string>{"/p/Panel.qfm", "/p/Panel.qfm"}));
-    EXPECT_EQ(host.savedProjects, (std::vector<std::string>{"(named)", "(named)"}));
-    EXPECT_EQ(host.selectedTab, 1);
-    commands->SaveAllFiles(-1);
+    EXPECT_EQ(host.savedProjects, (Names{"/p/Mixer.qpj", "/p/Mixer.qpj"}));
+    EXPECT_EQ(host.front, Window::Ladder);
+    commands->SaveAllFiles();
     EXPECT_EQ(host.savedProjects.size(), 3u);
+    EXPECT_FALSE(commands->Project().IsModified());
 }
 
 TEST_F(Files, SaveAllStopsBeforeCodeWhenADiagramWasNotSaved) {
@@ -346,7 +435,7 @@ TEST_F(Files, SaveAllStopsBeforeCodeWhenADiagramWasNotSaved) {
     ladder.Add("", true);  // unnamed diagram; its save dialog is cancelled
     code.Add("/p/pump.qv", true);
     host.saveNames = {"", ""};
-    commands->SaveAllFiles(-1);
+    commands->SaveAllFiles();
     EXPECT_TRUE(code.saved.empty());
     EXPECT_TRUE(host.savedProjects.empty());
 }
@@ -361,14 +450,13 @@ TEST_F(Files, SaveAllWritesTheDocumentsBeforeTheOneThatFails) {
     code.Add("/p/pump.qv", true);
     code.failWrites = true;
     screen.Add("/p/Panel.qfm", true);
-    commands->SaveAllFiles(-1);
-    EXPECT_EQ(ladder.saved, std::vector<std::string>{"/p/Main.qld"});
+    commands->SaveAllFiles();
+    EXPECT_EQ(ladder.saved, Names{"/p/Main.qld"});
     EXPECT_FALSE(ladder.IsModified(0));
     EXPECT_TRUE(code.saved.empty());
     EXPECT_TRUE(code.IsModified(0));
     EXPECT_TRUE(screen.saved.empty());
     EXPECT_TRUE(screen.IsModified(0));
-    EXPECT_TRUE(screen.screenSets.empty());
     EXPECT_TRUE(host.savedProjects.empty());
 }
 
@@ -376,27 +464,50 @@ TEST_F(Files, SaveAllNamesANeverSavedProjectInTheWizardFolder) {
     project.ProjectOpen = true;
     project.OutputName = "/tmp/qelmo/Tank.hex";
     wizard.ProjectFolder = "/home/u/Tank";
-    commands->SaveAllFiles(-1);
+    commands->ProjectOpened();
+    commands->SaveAllFiles();
     EXPECT_EQ(host.savedProjects.at(0), "/home/u/Tank/Tank.qpj");
     EXPECT_EQ(host.recentProjects.at(0), "/home/u/Tank/Tank.qpj");
 }
 
-TEST_F(Files, SaveRoutesByTheSelectedTab) {
+TEST_F(Files, SaveSavesTheDocumentInFront) {
     code.Add("/p/pump.qv", true);
     ladder.Add("/p/Main.qld", true);
-    host.tabTexts = {" Code - pump.qv* ", " Ladder", " Screen"};
-    host.selectedTab = 1;
+    host.front = Window::Ladder;
     commands->Save();
     EXPECT_EQ(ladder.saved.size(), 1u);
     EXPECT_TRUE(code.saved.empty());
-    // No window named: a never-saved project is offered its output name.
-    host.tabTexts = {"", "", ""};
+    // No window in front: a never-saved project is offered its output name.
+    host.front = Window::None;
     project.OutputName = "/tmp/qelmo/Tank.hex";
     host.saveNames = {"/home/u/Tank.qpj"};
     commands->Save();
     EXPECT_EQ(host.offeredNames.back(), "Tank.qpj");
-    EXPECT_EQ(host.savedProjects, std::vector<std::string>{"/home/u/Tank.qpj"});
-    EXPECT_EQ(host.recentProjects, std::vector<std::string>{"/home/u/Tank.qpj"});
+    EXPECT_EQ(host.savedProjects, Names{"/home/u/Tank.qpj"});
+    EXPECT_EQ(host.recentProjects, Names{"/home/u/Tank.qpj"});
+}
+
+// A new file saved with Save As is a file of the project from then on, where
+// it was saved: its entry names it, it is no longer one to copy, and the
+// project file says so at once (issue 56, item 2).
+TEST_F(Files, SaveAsOfANewFileEntersTheProject) {
+    OpenSavedProject();
+    const std::string temp = "/tmp/qelmo/untitled1.qld";
+    project.AddFileWithState(temp, true);
+    ladder.Add(temp, true);
+    host.front = Window::Ladder;
+    host.saveNames = {"/p/Line2.qld"};
+    commands->SaveAs();
+    EXPECT_EQ(ladder.saved, Names{"/p/Line2.qld"});
+    const int entry = project.FindFile("/p/Line2.qld");
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(project.GetFileState(entry), '1');
+    EXPECT_FALSE(commands->IsFileToCopyIntoProject("/p/Line2.qld"));
+    EXPECT_EQ(host.savedProjects, Names{"/p/Mixer.qpj"});
+    // Nothing is left to ask about.
+    commands->Exit();
+    EXPECT_TRUE(host.saveWindows.empty());
+    EXPECT_TRUE(host.terminated);
 }
 
 TEST_F(Files, SaveAsOntoAFileOpenInAnotherTab) {
@@ -413,8 +524,8 @@ TEST_F(Files, SaveAsOntoAFileOpenInAnotherTab) {
     ASSERT_EQ(code.TabCount(), 1);  // the renamed tab closed, the other one shown
     EXPECT_EQ(code.active, 0);
     EXPECT_EQ(code.opened, std::vector<std::string>{"/p/valve.qv"});
-    // ... showing what was just written.
-    EXPECT_NE(std::find(code.events.begin(), code.events.end(), "reloaded /p/valve.qv"), code.events.end());
+    // ... with nothing of its own left to write over it.
+    EXPECT_FALSE(code.IsModified(0));
 }
 
 // The other tab has changes not saved: the user is asked before anything is
@@ -423,7 +534,7 @@ TEST_F(Files, SaveAsOntoAFileOpenInAnotherTab) {
 TEST_F(Files, SaveAsOntoATabWithUnsavedChangesAsksFirst) {
     OpenSavedProject();
     for (int answer : {kAnswerNo, kAnswerYes}) {
-        code.tabs.clear();
+        while (code.TabCount() > 0) code.RemoveTab(0);
         code.saved.clear();
         code.Add("/p/pump.qv", true);
         code.Add("/p/valve.qv", true);
@@ -442,7 +553,7 @@ TEST_F(Files, SaveAsOntoATabWithUnsavedChangesAsksFirst) {
         EXPECT_EQ(code.saved, std::vector<std::string>{"/p/valve.qv"});
         ASSERT_EQ(code.TabCount(), 1);
         EXPECT_FALSE(code.IsModified(0));
-        commands->SaveAllFiles(-1);
+        commands->SaveAllFiles();
         EXPECT_EQ(code.saved, std::vector<std::string>{"/p/valve.qv"}) << "Save All writes nothing over it";
     }
 }
@@ -450,7 +561,7 @@ TEST_F(Files, SaveAsOntoATabWithUnsavedChangesAsksFirst) {
 TEST_F(Files, SaveAsOfEachWindow) {
     OpenSavedProject();
     ladder.Add("/p/Main.qld", false);
-    host.selectedTab = 1;
+    host.front = Window::Ladder;
     host.saveNames = {"/p/Main2.qld"};
     commands->SaveAs();
     EXPECT_EQ(commands->OldLadderName(), "/p/Main.qld");
@@ -461,7 +572,7 @@ TEST_F(Files, SaveAsOfEachWindow) {
     // A screen's set is written under the new name before the screen and its
     // project entry take it; a set that cannot be written renames nothing.
     screen.Add("/p/Panel.qfm", false);
-    host.selectedTab = 2;
+    host.front = Window::Screen;
     screen.failWrites = true;
     host.saveNames = {"/p/Panel2.qfm"};
     commands->SaveAs();
@@ -476,7 +587,7 @@ TEST_F(Files, SaveAsOfEachWindow) {
     EXPECT_NE(project.FindFile("/p/Panel2.qfm"), -1);
     EXPECT_EQ(project.FindFile("/p/Panel.qfm"), -1);
 
-    host.selectedTab = 0;  // no Code tab: nothing happens
+    host.front = Window::Code;  // no Code tab: nothing happens
     commands->SaveAs();
     EXPECT_TRUE(host.saveNames.empty());
 }
@@ -489,8 +600,8 @@ TEST_F(Files, AWindowThatWritesNoFilesIsNotSaved) {
     ladder.writes = screen.writes = false;
     ladder.Add("/p/Main.qld", true);
     screen.Add("/p/Panel.qfm", true);
-    for (int tab : {1, 2}) {
-        host.selectedTab = tab;
+    for (Window w : {Window::Ladder, Window::Screen}) {
+        host.front = w;
         commands->Save();
         commands->SaveAs();  // no dialog is offered
     }
@@ -499,11 +610,11 @@ TEST_F(Files, AWindowThatWritesNoFilesIsNotSaved) {
     EXPECT_NE(project.FindFile("/p/Main.qld"), -1);
     EXPECT_NE(project.FindFile("/p/Panel.qfm"), -1);
     code.Add("/p/pump.qv", true);
-    commands->SaveAllFiles(-1);
+    commands->SaveAllFiles();
     EXPECT_EQ(code.saved, std::vector<std::string>{"/p/pump.qv"});
-    EXPECT_TRUE(ladder.saved.empty() && screen.saved.empty() && screen.screenSets.empty());
+    EXPECT_TRUE(ladder.saved.empty() && screen.saved.empty());
     EXPECT_EQ(host.status2, "") << "no diagram is reported saved";
-    EXPECT_EQ(host.savedProjects, (std::vector<std::string>{"(named)", "(named)"}))  // the first Save All runs twice
+    EXPECT_EQ(host.savedProjects, (Names{"/p/Mixer.qpj", "/p/Mixer.qpj"}))  // the first Save All runs twice
         << "the project itself is saved";
 }
 
@@ -565,22 +676,23 @@ TEST_F(Files, CopyIntoTheProjectFolder) {
 }
 
 TEST_F(Files, CloseAll) {
-    state.NewFileNames = {"NewLadder"};
-    state.InvisibleFiles = {"Panel.qfm"};
-    OpenSavedProject();
-    code.Add("/p/pump.qv", true);
-    host.saveWindowAnswers = {kAnswerNo};  // a saved project: nothing happens
-    commands->CloseAll();
-    EXPECT_TRUE(project.ProjectOpen);
-    EXPECT_TRUE(state.NewFileNames.empty());
-    EXPECT_TRUE(state.InvisibleFiles.empty());
-    host.saveWindowAnswers = {kAnswerOk};
-    commands->CloseAll();
-    EXPECT_FALSE(project.ProjectOpen);
-    EXPECT_EQ(code.saved, std::vector<std::string>{"/p/pump.qv"});
+    for (int answer : {kAnswerCancel, kAnswerNo, kAnswerOk}) {
+        SCOPED_TRACE(answer);
+        World x;
+        x.state.NewFileNames = {"NewLadder"};
+        x.state.InvisibleFiles = {"Panel.qfm"};
+        x.OpenSavedProject();
+        x.code.Add("/p/pump.qv", true);
+        x.host.saveWindowAnswers = {answer};
+        x.commands->CloseAll();
+        EXPECT_EQ(x.project.ProjectOpen, answer == kAnswerCancel);
+        EXPECT_EQ(x.state.NewFileNames.empty(), answer != kAnswerCancel);
+        EXPECT_EQ(x.state.InvisibleFiles.empty(), answer != kAnswerCancel);
+        EXPECT_EQ(x.code.saved, answer == kAnswerOk ? Names{"/p/pump.qv"} : Names{});
+    }
 }
 
-// Closing a project with nothing to save, Close All removes the folder the
+// Close All of a project never saved, answered No, removes the folder the
 // wizard made only when it is empty: never what it holds, never a folder a
 // link leads to.
 TEST_F(Files, CloseAllRemovesOnlyAnEmptyWizardFolder) {
@@ -591,8 +703,11 @@ TEST_F(Files, CloseAllRemovesOnlyAnEmptyWizardFolder) {
     for (const std::string& made : {folder, dir + "linked/", dir + "linked"}) {
         wizard.ProjectFolder = made;
         project.ProjectOpen = true;
+        commands->ProjectOpened();
+        host.saveWindowAnswers = {kAnswerNo};
         commands->CloseAll();
         EXPECT_FALSE(project.ProjectOpen);
+        EXPECT_EQ(host.saveWindows.back().caption, "Do you want to save this project?");
     }
     EXPECT_EQ(testsupport::read_file(folder + "/Main.qv"), "keep");
     EXPECT_TRUE(fs::is_directory(dir + "target"));
@@ -600,6 +715,8 @@ TEST_F(Files, CloseAllRemovesOnlyAnEmptyWizardFolder) {
     fs::remove(folder + "/Main.qv");
     wizard.ProjectFolder = folder;
     project.ProjectOpen = true;
+    commands->ProjectOpened();
+    host.saveWindowAnswers = {kAnswerNo};
     commands->CloseAll();
     EXPECT_FALSE(fs::exists(folder));
 }

@@ -52,13 +52,13 @@ TEST_F(MainDocuments, ASourceThatCannotBeWrittenStopsSaveAllAndTheClose) {
     EXPECT_EQ(testsupport::read_file(folder + "/Plant.qpj"), projectBefore);
     EXPECT_TRUE(SourceModified());
 
-    // Close All: the save window's Save runs Save All (which fails again),
-    // then the page's own question; its Yes cannot save either.
+    // Close All: the save window's Save cannot save the page either, and
+    // nothing closes.
     boxes.Clear();
-    boxes.answers = {kAnswerOk, kAnswerYes, kAnswerOk};
+    boxes.answers = {kAnswerOk};
     dialogs.onExec = [](QDialog& d) { return d.objectName() == "SaveWindow" ? int(kAnswerOk) : int(kAnswerCancel); };
     testing_support::RunCommand(*form, "CloseAll1");
-    EXPECT_EQ(boxes.Lines(), (V{locked, "Save|Save changes to Plant.qv?", locked}));
+    EXPECT_EQ(boxes.Lines(), V{locked});
     EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
     ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 1);
     EXPECT_TRUE(SourceModified());

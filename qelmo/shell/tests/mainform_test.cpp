@@ -472,8 +472,8 @@ TEST_F(Shell, SaveAsOverATabWithChangesKeepsWhatItWrote) {
     EXPECT_EQ(testsupport::read_file(b), "text of A\r\n");
 }
 
-// Close All, then Cancel at a file's question: the project stays open and
-// so do its menu, its tree and the bottom bar's tab set.
+// Close All, then Cancel at the list of changed files: the project stays
+// open and so do its menu, its tree and the bottom bar's tab set.
 TEST_F(Shell, CloseAllCancelledKeepsTheProjectOnShow) {
     const std::string folder = config.root + "Mixer";
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
@@ -486,9 +486,16 @@ TEST_F(Shell, CloseAllCancelledKeepsTheProjectOnShow) {
     Parts(*form).TextEditForm()->OpenFile(notes, -1);
     Parts(*form).TextEditForm()->GetActiveEditor()->SetText("changed\r\n");
     boxes.Clear();
-    boxes.answers = {kAnswerCancel};
+    std::vector<std::string> listed;
+    dialogs.onExec = [&listed](QDialog& d) {
+        auto& save = dynamic_cast<TSaveWindow&>(d);
+        for (int r = 0; r < save.SaveGrid->rowCount(); ++r) listed.push_back(save.SaveGrid->item(r, 0)->text().toStdString());
+        return int(kAnswerCancel);
+    };
     form->Action("CloseAll1")->trigger();
-    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Save|Save changes to notes.txt?"});
+    dialogs.onExec = nullptr;
+    EXPECT_EQ(listed, std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
     EXPECT_TRUE(form->Menu("Project1")->menuAction()->isVisible());
     EXPECT_FALSE(Parts(*form).TabSet1()->isHidden());
@@ -507,7 +514,6 @@ public:
         if (widget_ && !widget_->parentWidget()) delete widget_;
     }
     QWidget* Widget() override { return widget_; }
-    int SaveTab(int, bool) override { return kAnswerNo; }
     bool HasActiveEditor() const override { return true; }
     std::vector<std::string>* log;
 

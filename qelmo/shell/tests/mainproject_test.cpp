@@ -239,8 +239,16 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
     // Edited again, then another project opened and No to saving it: the
     // saved diagram stays the project's.
     AddRung();
-    OpenProject(mixer + "/Mixer.qpj", {kAnswerNo});
-    EXPECT_EQ(boxes.Lines(), Names{"Save|Save changes to untitled1.qld?"});
+    Names listed;
+    dialogs.onExec = [&listed](QDialog& d) {
+        auto& save = dynamic_cast<TSaveWindow&>(d);
+        for (int r = 0; r < save.SaveGrid->rowCount(); ++r) listed.push_back(save.SaveGrid->item(r, 0)->text().toStdString());
+        return int(kAnswerNo);
+    };
+    OpenProject(mixer + "/Mixer.qpj");
+    dialogs.onExec = nullptr;
+    EXPECT_EQ(listed, Names{"untitled1.qld"});
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
     OpenProject(qpj);
     ASSERT_GE(Entry("untitled1.qld"), 0);
@@ -313,11 +321,11 @@ TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTh
     QApplication::processEvents();
     const std::string set = mixer + "/untitled1.qfm";
     ASSERT_TRUE(fs::exists(set)) << "Ctrl+S saved the set into the project folder";
-    EXPECT_FALSE(form->Screen().IsModified(0));
+    EXPECT_FALSE(form->Screen().TabDocument(0)->IsModified());
     const int column = page->Page().Fields()[1]->Col;
     QTest::keyClick(page, Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_EQ(page->Page().Fields()[1]->Col, column + 1);
-    ASSERT_TRUE(form->Screen().IsModified(0));
+    ASSERT_TRUE(form->Screen().TabDocument(0)->IsModified());
 
     OpenProject(bottler + "/Bottler.qpj", {kAnswerYes});
     EXPECT_EQ(boxes.Lines(), Names{"Save|Save changes to untitled1.qfm?"});
@@ -373,9 +381,9 @@ TEST_F(ProjectWork, TheFoldersOfRunsEndedOrGoneAreRemoved) {
     form.reset();
 }
 
-// No to saving a project the wizard made and nobody saved drops what the IDE
-// made in its folder, and only that: a file the user put there stays, and so
-// does the folder with it.
+// No to saving a project the wizard made and nobody saved drops what was not
+// saved, and only that: a file the user saved there with Ctrl+S stays, and
+// so does a file the user put there, and the folder with them.
 TEST_F(ProjectWork, NoToANeverSavedProjectDropsOnlyWhatTheIdeMade) {
     Start();
     RunWizard("Project", "QV Program", "Pump");
@@ -390,15 +398,21 @@ TEST_F(ProjectWork, NoToANeverSavedProjectDropsOnlyWhatTheIdeMade) {
     Trigger("Save1");
     ASSERT_TRUE(fs::exists(folder + "/Pump.qv"));
 
-    dialogs.onExec = [](QDialog& d) {
+    const std::string saved = Read(folder + "/Pump.qv");
+    Names listed;
+    dialogs.onExec = [&listed](QDialog& d) {
         auto& save = dynamic_cast<TSaveWindow&>(d);
         EXPECT_EQ(save.windowTitle(), "Do you want to save this project?");
+        for (int r = 0; r < save.SaveGrid->rowCount(); ++r) listed.push_back(save.SaveGrid->item(r, 0)->text().toStdString());
         return int(kAnswerNo);
     };
     form->close();
     dialogs.onExec = nullptr;
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    for (const char* made : {"Pump.qv", "defines.qv", "PumpNotes.txt"})
+    // The list names what No drops: the files not saved, and the project.
+    EXPECT_EQ(listed, (Names{"defines.qv", "PumpNotes.txt", "Pump.qpj"}));
+    EXPECT_EQ(Read(folder + "/Pump.qv"), saved) << "the file the user saved stays";
+    for (const char* made : {"defines.qv", "PumpNotes.txt", "Pump.qpj"})
         EXPECT_FALSE(fs::exists(folder + "/" + made)) << made;
     EXPECT_EQ(Read(folder + "/wiring.txt"), "the user's notes");
 }

@@ -121,8 +121,8 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_EQ(Describe(Model()), before);
-    EXPECT_FALSE(form->Screen().IsModified(0));
-    form->Screen().SetModified(0, true);
+    EXPECT_FALSE(form->Screen().TabDocument(0)->IsModified());
+    form->Screen().TabDocument(0)->SetModified(true);
     testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_EQ(testsupport::read_file(folder + "/Panel.qfm"), saved);
 
@@ -216,7 +216,7 @@ TEST_F(MainScreen, AProjectWithScreensBuildsToTheProgramImage) {
     // Build saves everything first: the set is written, then built.
     form->Action("Build")->trigger();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_FALSE(form->Screen().IsModified(0));
+    EXPECT_FALSE(form->Screen().TabDocument(0)->IsModified());
     EXPECT_NE(testsupport::read_file(folder + "/Panel.qfm").find("{WRITEVAR}"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_TRUE(fs::exists(folder + "/EPROM.BIN"));
@@ -450,7 +450,7 @@ TEST_F(MainScreen, ANewSetIsOpenedOnlyWithAModel) {
                         "DefIHMForm"}));
     EXPECT_EQ(form->Screen().TabCount(), 1);
     boxes.onShow = nullptr;
-    form->Screen().SetModified(0, false);
+    form->Screen().TabDocument(0)->SetModified(false);
 
     testing_support::RunCommand(*form, "CloseAll1");
     form.reset();

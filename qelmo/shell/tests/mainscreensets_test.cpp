@@ -96,7 +96,7 @@ TEST_F(MainScreenSets, AnotherSetBesideTheProjectsOpensAsText) {
     testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(form->StatusText(2), " Project Saved.");
-    EXPECT_FALSE(form->Screen().IsModified(0));
+    EXPECT_FALSE(form->Screen().TabDocument(0)->IsModified());
     EXPECT_NE(testsupport::read_file(folder + "/Panel.qfm").find("{SOURCE} = \"NEW\""), std::string::npos);
     const std::string project = testsupport::read_file(folder + "/Plant.qpj");
     EXPECT_EQ(project.find("Other.qfm"), std::string::npos) << project;
@@ -128,7 +128,7 @@ TEST_F(MainScreenSets, ASetNotWrittenIsNotReportedSaved) {
     testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_EQ(boxes.Lines(), V{"Error|Error saving to file " + folder + "/Panel.qfm"});
     EXPECT_NE(form->StatusText(2), " Project Saved.");
-    EXPECT_TRUE(form->Screen().IsModified(0));
+    EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
     EXPECT_EQ(testsupport::read_file(folder + "/Plant.qpj"), projectBefore);
 
     // Closing the project asks; Yes cannot save it, so the close stops and
@@ -140,7 +140,7 @@ TEST_F(MainScreenSets, ASetNotWrittenIsNotReportedSaved) {
     testing_support::RunCommand(*form, "CloseAll1");
     EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
     ASSERT_EQ(form->Screen().TabCount(), 1);
-    EXPECT_TRUE(form->Screen().IsModified(0));
+    EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
 }
 
 // A set opened without a project and changed is asked about at Exit, as a
@@ -153,7 +153,7 @@ TEST_F(MainScreenSets, ASetWithoutAProjectIsAskedAboutAtExit) {
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
     AddText("NEW", 2, 3);
-    ASSERT_TRUE(form->Screen().IsModified(0));
+    ASSERT_TRUE(form->Screen().TabDocument(0)->IsModified());
 
     std::vector<std::string> listed;
     int answer = kAnswerCancel;
@@ -168,7 +168,7 @@ TEST_F(MainScreenSets, ASetWithoutAProjectIsAskedAboutAtExit) {
     form->Action("Exit1")->trigger();
     EXPECT_EQ(listed, V{"Panel.qfm"});
     ASSERT_EQ(form->Screen().TabCount(), 1);
-    EXPECT_TRUE(form->Screen().IsModified(0));
+    EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
     EXPECT_EQ(testsupport::read_file(set), OneScreenSet("MAIN"));
 
     answer = kAnswerOk;
@@ -195,7 +195,7 @@ TEST_F(MainScreenSets, FilesCutShortOrWithoutScreensSaySo) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Error loading Cut.qfm.\nThe file is incomplete: it ends without [END] (line 24)\n"
                                    "The file ends inside a field, which is left out: NOTICE");
-    form->Screen().SetModified(0, false);
+    form->Screen().TabDocument(0)->SetModified(false);
     testing_support::RunCommand(*form, "CloseAll1");
     ASSERT_EQ(form->Screen().TabCount(), 0);
 
@@ -252,7 +252,8 @@ TEST_F(MainScreenSets, AScreenCodeErrorLeadsToItsScreen) {
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 2);
     EXPECT_EQ(form->Screen().ActiveTab(), 1);
-    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Setup.qfm ");
+    // The tab set names the file the set is written to, whichever screen is shown.
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Status.qfm ");
 }
 
 // On the Bottler sample's Status screen: a copy from the pop-up covers no
@@ -353,7 +354,7 @@ TEST_F(MainScreenSets, CopiesCoverNothingAndACopyWithoutItsDefineIsNamedOnItsScr
     EXPECT_EQ(pasted.FindProperty("SOURCE")->Value.Index, badValue.FindProperty("SOURCE")->Value.Index);
     EXPECT_EQ(pasted.FindProperty("SOURCE")->Value.Kind, badValue.FindProperty("SOURCE")->Value.Kind);
     EXPECT_EQ(covered(pasted), V{});
-    EXPECT_TRUE(form->Screen().IsModified(0));
+    EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
     boxes.Clear();
     fs::remove(dir + "/EPROM.HEX");
     form->Action("Build")->trigger();

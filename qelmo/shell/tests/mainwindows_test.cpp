@@ -124,10 +124,13 @@ TEST_F(MainWindows, TheTabSetNamesTheWindowInFront) {
     ExpectAgree("the children maximised");
     EXPECT_EQ(Front(*form), 2);
 
-    // File > Close closes the Code tab, which it shows.
+    // File > Close closes the document in front: with the Code window in
+    // front, its page.
+    ClickTab(*form, 0);
     const int codeTabs = Parts(*form).TextEditForm()->PageCount();
     form->Action("Close1")->trigger();
     EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), codeTabs - 1);
+    EXPECT_EQ(form->Screen().TabCount(), 2);
     ExpectAgree("File > Close");
 
     // The chosen tab, clicked again, brings its window back in front of one

@@ -45,35 +45,24 @@ using testing_support::FakeShellDialogs;
 using testing_support::ScriptedMessageBoxes;
 using Names = std::vector<std::string>;
 
-// A Ladder or Screen window. Saving a tab whose file still lies in the
-// temporary folder copies it into the project folder first, as the windows
-// do; then it writes the tab's file.
+// A Ladder or Screen window whose tabs the registry saves: a tab whose file
+// still lies in the temporary folder is copied into the project folder
+// first, then its file is written.
 template <class Service>
 class FakeChild : public testing_support::FakeTabbedWindow<Service> {
     using Base = testing_support::FakeTabbedWindow<Service>;
 
 public:
-    explicit FakeChild(const char* name) : widget_(new QWidget) { widget_->setObjectName(name); }
+    FakeChild(const char* name, Window window) : widget_(new QWidget) {
+        widget_->setObjectName(name);
+        this->holder = window;
+    }
     ~FakeChild() override {
         if (widget_ && !widget_->parentWidget()) delete widget_;
     }
     TMainForm* form = nullptr;
 
     QWidget* Widget() override { return widget_; }
-    int SaveTab(int t, bool ask) override {
-        auto& tab = this->tabs.at(size_t(t));
-        if (form->Files().IsFileToCopyIntoProject(tab.name)) {
-            if (form->Files().CopyFileIntoProjectFolder(tab.name) != kAnswerYes) return kAnswerNo;
-        } else if (!tab.modified) {
-            return kAnswerNo;
-        } else if (ask && form->Messages().MessageBox("Save changes to " + tab.name + "?", "Save",
-                                                      DialogButtons::YesNoCancel, DialogIcon::Question) != kAnswerYes) {
-            return kAnswerNo;
-        }
-        WriteTab(t, tab.name);
-        tab.modified = false;
-        return kAnswerYes;
-    }
     bool WriteTab(int, const std::string& fileName) override {
         std::string error;
         EXPECT_TRUE(platform::text::writeFileAtomic(fileName, "written\r\n", error)) << error;
@@ -102,8 +91,8 @@ protected:
         setup.dialogs = &dialogs;
         setup.messages = &boxes;
         setup.showSplash = false;
-        auto ladderWindow = std::make_unique<FakeLadder>("LadderForm");
-        auto screenWindow = std::make_unique<FakeScreen>("ScreenForm");
+        auto ladderWindow = std::make_unique<FakeLadder>("LadderForm", Window::Ladder);
+        auto screenWindow = std::make_unique<FakeScreen>("ScreenForm", Window::Screen);
         ladder = ladderWindow.get();
         screen = screenWindow.get();
         setup.ladder = std::move(ladderWindow);
@@ -233,12 +222,13 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     }
     EXPECT_EQ(Parts(*form).Project()->GetFileCategory(Entry("Notes.txt")), ' ');
     EXPECT_EQ(CodeTabs(), (Names{"Mixer.qv", "Mixer.qpj", "Blend.qv", "Notes.txt"}));
-    EXPECT_TRUE(Parts(*form).TextEditForm()->GetEditor(2)->Modified());
-    EXPECT_TRUE(Parts(*form).TextEditForm()->GetEditor(3)->Modified());
+    // Untouched: a close drops them without a question.
+    EXPECT_FALSE(Parts(*form).TextEditForm()->GetEditor(2)->Modified());
+    EXPECT_FALSE(Parts(*form).TextEditForm()->GetEditor(3)->Modified());
     EXPECT_EQ(ladder->Files(), Names{"untitled1.qld"});
-    EXPECT_TRUE(ladder->tabs[0].modified);
+    EXPECT_FALSE(ladder->tabs[0].modified);
     EXPECT_EQ(screen->Files(), Names{"untitled2.qfm"});
-    EXPECT_TRUE(screen->tabs[0].modified);
+    EXPECT_FALSE(screen->tabs[0].modified);
 
     // Add an existing file (it stays where it is), and a documentation page.
     dialogs.openChoices = {{extra}};
@@ -251,6 +241,7 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
 
     // Remove Notes.txt, new and modified: the question says that its
     // changes are dropped; no save question follows, and only its tab closes.
+    QTest::keyClicks(Parts(*form).TextEditForm()->GetEditor(3), "notes");
     Parts(*form).ProjectTreeView()->setCurrentItem(Node("Notes.txt"));
     boxes.Clear();
     boxes.answers = {kAnswerYes};
