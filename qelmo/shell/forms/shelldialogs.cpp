@@ -51,7 +51,9 @@ const ButtonsRow kButtons[] = {
 // The names typed into a file dialog's name box: each between double
 // quotes when there are several, else the whole text.
 QStringList TypedFileNames(const QFileDialog& dialog) {
-    const auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+    // The dialog's own name box is its one line edit (picked by type: its
+    // object name is the toolkit's, not ours to rely on).
+    const auto* edit = dialog.findChild<QLineEdit*>();
     if (!edit) return {};
     const QString text = edit->text().trimmed();
     if (!text.contains('"')) return text.isEmpty() ? QStringList() : QStringList{text};

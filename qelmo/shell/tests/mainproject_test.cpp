@@ -278,7 +278,7 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
 // The steps after which the program once ended without a word: a new screen
 // set in Mixer with its HMI dialog escaped twice, the define editor, the
 // project manager's pages, File > Close, a text, Ctrl+S, a move, then another
-// project opened. The move is asked about and saved on Yes, and nothing of
+// project opened. The move is listed among the changes and saved, and nothing of
 // Mixer's new set is written into Bottler's project file.
 TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTheProjectsApart) {
     Start({mixer + "/Mixer.qpj"});
@@ -327,8 +327,18 @@ TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTh
     ASSERT_EQ(page->Page().Fields()[1]->Col, column + 1);
     ASSERT_TRUE(form->Screen().TabDocument(0)->IsModified());
 
-    OpenProject(bottler + "/Bottler.qpj", {kAnswerYes});
-    EXPECT_EQ(boxes.Lines(), Names{"Save|Save changes to untitled1.qfm?"});
+    // Leaving the project asks once, with the list of what has changes.
+    boxes.Clear();
+    Names listed;
+    dialogs.onExec = [&listed](QDialog& d) {
+        auto& save = dynamic_cast<TSaveWindow&>(d);
+        for (int r = 0; r < save.SaveGrid->rowCount(); ++r) listed.push_back(save.SaveGrid->item(r, 0)->text().toStdString());
+        return int(kAnswerOk);
+    };
+    OpenProject(bottler + "/Bottler.qpj");
+    dialogs.onExec = nullptr;
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "untitled1.qfm"), listed.end()) << ::testing::PrintToString(listed);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj");
     EXPECT_NE(Read(set).find("{Col} =\"" + std::to_string(column + 1) + "\""), std::string::npos) << Read(set);
     ASSERT_TRUE(form->SaveProject(bottler + "/Bottler.qpj"));
