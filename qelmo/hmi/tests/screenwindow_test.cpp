@@ -65,7 +65,7 @@ TEST(ScreenWindowTabs, CaptionsAndMarksFollowTheActiveScreen) {
     EXPECT_EQ(w.window.Captions(0, true, shorten).window, "...Panel.qfm ");
 
     // A second screen of the set: its tab names it, the rest names the set's
-    // file, which is what a save writes (issue 56, item 18).
+    // file, which is what a save writes.
     ScreenPage& setup = w.AddScreen("Setup.qfm");
     setup.Modified = true;
     ScreenCaptions second = w.window.Captions(1, false, shorten);

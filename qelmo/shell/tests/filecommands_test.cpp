@@ -170,7 +170,7 @@ TEST_F(Files, ModifiedFilesOutsideAProject) {
 }
 
 // A diagram opened from outside the project is listed with the project's
-// changed files, and Save writes both (issue 56, items 1 and 8).
+// changed files, and Save writes both.
 TEST_F(Files, AFileFromOutsideTheProjectIsListedWithTheProjectsFiles) {
     OpenSavedProject();
     ladder.Add("/elsewhere/outside2.qld", true);
@@ -184,7 +184,7 @@ TEST_F(Files, AFileFromOutsideTheProjectIsListedWithTheProjectsFiles) {
 }
 
 // The project's own changes (its define tables) make it a changed file: it
-// is listed, last, and Save writes the project file (issue 55, item 1).
+// is listed, last, and Save writes the project file.
 TEST_F(Files, TheProjectsOwnChangesAreAskedAbout) {
     for (int answer : {kAnswerOk, kAnswerNo}) {
         World x;
@@ -214,7 +214,7 @@ TEST_F(Files, ExitDoesNotDropModifiedCodeTabs) {
 
 // A new file never changed goes without a question and without being
 // written, whatever closes it; a changed one is asked about, and Save
-// copies it into the project folder (issue 56, item 15).
+// copies it into the project folder.
 TEST_F(Files, ANewFileNeverChangedGoesUnasked) {
     const std::string projectDir = dir + "project";
     fs::create_directories(projectDir);
@@ -270,8 +270,7 @@ TEST_F(Files, CloseClosesTheDocumentInFront) {
 
 // No to saving a project the wizard made and nobody saved drops what was
 // not saved, and removes the wizard's folder only when it is empty: a file
-// the user saved there stays, and so do the files the user put there
-// (issue 55, item 4).
+// the user saved there stays, and so do the files the user put there.
 TEST_F(Files, NeverSavedWizardProjectAnsweredNo) {
     const std::string folder = dir + "NewMixer";
     fs::create_directories(folder);
@@ -489,7 +488,7 @@ TEST_F(Files, SaveSavesTheDocumentInFront) {
 
 // A new file saved with Save As is a file of the project from then on, where
 // it was saved: its entry names it, it is no longer one to copy, and the
-// project file says so at once (issue 56, item 2).
+// project file says so at once.
 TEST_F(Files, SaveAsOfANewFileEntersTheProject) {
     OpenSavedProject();
     const std::string temp = "/tmp/qelmo/untitled1.qld";

@@ -278,8 +278,7 @@ std::vector<Case> Cases() {
 }
 
 // Each way out asks once about the changed document, by the name of the
-// file it is written to, and Save writes the change (issue 58's acceptance;
-// issue 55, item 1 for the define tables).
+// file it is written to, and Save writes the change.
 TEST_F(MainClosing, EveryWayOutAsksOnceAndSaveWritesTheChange) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(std::string(WayName(c.way)) + ", " + KindName(c.kind));
@@ -313,7 +312,7 @@ TEST_F(MainClosing, EveryWayOutAsksOnceAndSaveWritesTheChange) {
 // The project file's own text in a Code tab, with lines the project holds
 // nothing for: Save All writes them, says the project is saved, and the file
 // keeps them, also once the project is written again; the tab shows what the
-// file holds (issue 55, item 3).
+// file holds.
 TEST_F(MainClosing, SaveAllKeepsWhatTheProjectFilesTabHolds) {
     Code().OpenFile(bottler + "/Bottler.qpj");
     TFifSynEdit* e = Code().GetActiveEditor();
@@ -346,7 +345,7 @@ TEST_F(MainClosing, SaveAllKeepsWhatTheProjectFilesTabHolds) {
 }
 
 // A never-saved project saved with Save All: the title names the files where
-// they are now, with no mark left (issue 55, item 9).
+// they are now, with no mark left.
 TEST_F(MainClosing, TheTitleNamesTheFileWhereItIsAfterSaveAll) {
     Parts(*form).Options()->CodeWindowTitle = true;
     form->UpdateEditorOptions();
@@ -367,8 +366,7 @@ TEST_F(MainClosing, TheTitleNamesTheFileWhereItIsAfterSaveAll) {
 }
 
 // Files made read-only are not replaced: the refusal names the file, the
-// edits stay in the windows, and the project is not reported saved (issue
-// 55, item 19).
+// edits stay in the windows, and the project is not reported saved.
 TEST_F(MainClosing, AReadOnlyFileIsNotReplaced) {
     for (const char* f : {"Main.qld", "Status.qfm", "Bottler.qpj"})
         fs::permissions(bottler + "/" + f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -399,7 +397,7 @@ TEST_F(MainClosing, AReadOnlyFileIsNotReplaced) {
 }
 
 // A diagram opened from outside the project is asked about with the
-// project's files, and Save writes it (issue 56, items 1 and 8).
+// project's files, and Save writes it.
 TEST_F(MainClosing, ADiagramFromOutsideIsOnTheExitList) {
     fs::create_directories(config.root + "other");
     const std::string outside = config.root + "other/outside2.qld";
@@ -422,7 +420,7 @@ TEST_F(MainClosing, ADiagramFromOutsideIsOnTheExitList) {
 
 // A new diagram saved with Save As is the project's, where it was saved: the
 // project file names it at once, nothing is asked at Exit, and the project
-// opened again has it (issue 56, item 2).
+// opened again has it.
 TEST_F(MainClosing, ANewDiagramSavedWithSaveAsEntersTheProject) {
     form->Action("NewFileKind1")->trigger();  // Ladder File: a new subroutine diagram
     ASSERT_EQ(Ladder().TabCount(), 2);
@@ -442,7 +440,7 @@ TEST_F(MainClosing, ANewDiagramSavedWithSaveAsEntersTheProject) {
 
 // The status bar shows the window in front: no diagram left, no "Mod" and
 // no cursor; the Screen window shows no ladder cursor; a changed screen set
-// in front says "Mod" whatever the Code window holds (issue 56, item 9).
+// in front says "Mod" whatever the Code window holds.
 TEST_F(MainClosing, TheStatusPanelsShowTheWindowInFront) {
     form->SelectWindow(qelmo::Window::Ladder);
     AddRung();
@@ -468,7 +466,7 @@ TEST_F(MainClosing, TheStatusPanelsShowTheWindowInFront) {
 }
 
 // A new diagram closed untouched goes without a question and without being
-// written anywhere; a changed one is asked about (issue 56, item 15).
+// written anywhere; a changed one is asked about.
 TEST_F(MainClosing, ANewDiagramClosedUntouchedGoesUnasked) {
     form->Action("NewFileKind1")->trigger();
     ASSERT_EQ(Ladder().TabCount(), 2);
@@ -495,8 +493,7 @@ TEST_F(MainClosing, ANewDiagramClosedUntouchedGoesUnasked) {
 }
 
 // A stand-alone set of two screens, changed on its second screen: the list
-// at Exit and the title name the set's file, which Save writes (issue 56,
-// item 18).
+// at Exit and the title name the set's file, which Save writes.
 TEST_F(MainClosing, AStandAloneSetIsNamedByItsFile) {
     std::vector<std::string>* listed = ListNext(kAnswerNo);
     form->Action("CloseAll1")->trigger();
