@@ -19,20 +19,6 @@ void tell(OutputStep step, const std::string& path) {
     if (OutputHook hook = g_hook.load()) hook(step, path);
 }
 
-// Writes all of `bytes` to `fd`; false with errno set.
-bool writeAll(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 void setOutputHook(OutputHook hook) { g_hook.store(hook); }
@@ -96,7 +82,7 @@ bool OutputSet::stage(const std::string& p, std::string_view bytes, text::Durabi
         mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
-    bool written = writeAll(fd, bytes);
+    bool written = text::writeAll(fd, bytes);
     if (written && durability == text::Durability::Synced && ::fsync(fd) != 0 && errno != EINVAL) written = false;
     const int error = errno;
     if (::close(fd) != 0 && written) {

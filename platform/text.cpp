@@ -217,6 +217,19 @@ bool readFile(const std::string& p, std::string& bytes, std::string& error) {
     return true;
 }
 
+bool writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool createEmptyFile(const std::string& p, std::string& error) {
     const std::string native = path::toNative(p);
     struct stat st{};

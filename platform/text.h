@@ -53,6 +53,9 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
 // target never touched), and the new file is created exclusively, so that no
 // link planted in between is followed. False with `error` on failure.
 bool createEmptyFile(const std::string& path, std::string& error);
+// Writes all of `bytes` to the open file `fd` (a write cut short by a signal
+// goes on); false with errno set.
+bool writeAll(int fd, std::string_view bytes);
 // Reads a file as lines (CR LF or LF).
 bool readLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 // Writes lines ended with CR LF, atomically.

@@ -46,19 +46,6 @@ int LeadingNumber(std::string_view text) {
 
 std::string CodeLine(const char* key, const std::string& text) { return key + EscapeCode(text) + EndMark; }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Keeps the previous version as name + ".bak": a hard link when the file
 // system has them, else a copy. A file that is not there or is empty (the
 // place a new diagram holds until its first save) has no version to keep.
@@ -163,7 +150,7 @@ bool LadderEditor::WriteLadderFile(VeskProject& project, const std::string& file
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = WriteAll(fd, text) && ::fchmod(fd, mode) == 0;
+    bool ok = platform::text::writeAll(fd, text) && ::fchmod(fd, mode) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok) {
         KeepBackup(file, file + ".bak");

@@ -14,29 +14,6 @@ namespace {
 
 std::string tarnasm() { return std::string(QELMO_BIN_DIR) + "/tarnasm"; }
 
-// Runs the program and waits for its end with a generous deadline; a run
-// still going then is ended and counts as hanging (exit -1).
-testsupport::ProgramRun runOrEnd(const std::vector<std::string>& argv, const std::string& folder) {
-    platform::ProcessSetup setup;
-    setup.argv = argv;
-    setup.workdir = folder;
-    platform::ChildProcess child;
-    std::string error;
-    if (!child.start(setup, error)) return {-1, error};
-    testsupport::ProgramRun run;
-    bool eof = false;
-    const bool ended = testsupport::wait_until([&] {
-        child.readOutput(run.output, 10, eof);
-        return eof;
-    });
-    if (!ended) {
-        child.terminateGroup();
-        return {-1, run.output + "(hangs)"};
-    }
-    run.exit = child.wait();
-    return run;
-}
-
 // A FIFO with no writer as the source or as an included file is refused at
 // once with a message; the run does not wait for a writer.
 TEST(SpecialFiles, AFifoIsRefusedWithoutWaiting) {
@@ -56,7 +33,7 @@ TEST(SpecialFiles, AFifoIsRefusedWithoutWaiting) {
         testsupport::TempDir dir("tarnasm-inputs");
         ASSERT_EQ(::mkfifo(dir.file(c.fifo).c_str(), 0600), 0);
         if (c.source) dir.write("t.asm", c.source);
-        testsupport::ProgramRun r = runOrEnd({tarnasm(), "-q", "-pZ180", "-o", c.source ? "t.asm" : c.fifo}, dir.path());
+        testsupport::ProgramRun r = testsupport::run_program_or_end({tarnasm(), "-q", "-pZ180", "-o", c.source ? "t.asm" : c.fifo}, dir.path());
         EXPECT_EQ(r.exit, c.exit) << c.name << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.name << "\n" << r.output;
         EXPECT_FALSE(dir.exists("t.o")) << c.name;
@@ -64,7 +41,7 @@ TEST(SpecialFiles, AFifoIsRefusedWithoutWaiting) {
     // A folder given as the source is refused the same way.
     testsupport::TempDir dir("tarnasm-inputs");
     ::mkdir(dir.file("d.asm").c_str(), 0700);
-    testsupport::ProgramRun r = runOrEnd({tarnasm(), "-q", "d.asm"}, dir.path());
+    testsupport::ProgramRun r = testsupport::run_program_or_end({tarnasm(), "-q", "d.asm"}, dir.path());
     EXPECT_EQ(r.exit, 2);
     EXPECT_NE(r.output.find("Cannot open 'd.asm': it is not a regular file\n"), std::string::npos) << r.output;
 }

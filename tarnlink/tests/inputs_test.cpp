@@ -7,33 +7,14 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/process.h"
 #include "tests/support/testsupport.h"
 
 namespace {
 
-// Runs tarnlink and waits for its end with a generous deadline; a run still
-// going then is ended and counts as hanging (exit -1).
-testsupport::ProgramRun runOrEnd(const std::vector<std::string>& args, const std::string& folder) {
-    platform::ProcessSetup setup;
-    setup.argv = {std::string(QELMO_BIN_DIR) + "/tarnlink"};
-    setup.argv.insert(setup.argv.end(), args.begin(), args.end());
-    setup.workdir = folder;
-    platform::ChildProcess child;
-    std::string error;
-    if (!child.start(setup, error)) return {-1, error};
-    testsupport::ProgramRun run;
-    bool eof = false;
-    const bool ended = testsupport::wait_until([&] {
-        child.readOutput(run.output, 10, eof);
-        return eof;
-    });
-    if (!ended) {
-        child.terminateGroup();
-        return {-1, run.output + "(hangs)"};
-    }
-    run.exit = child.wait();
-    return run;
+std::vector<std::string> Tarnlink(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{std::string(QELMO_BIN_DIR) + "/tarnlink"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
 }
 
 TEST(LinkSpecialFiles, AFifoIsRefusedWithoutWaiting) {
@@ -54,7 +35,7 @@ TEST(LinkSpecialFiles, AFifoIsRefusedWithoutWaiting) {
         ASSERT_EQ(::mkfifo(dir.file(c.fifo).c_str(), 0600), 0);
         dir.write("m.o", tarnlink::test::simpleModule({"x"}, {}));
         if (c.commands) dir.write("x.lk", c.commands);
-        testsupport::ProgramRun r = runOrEnd(c.args, dir.path());
+        testsupport::ProgramRun r = testsupport::run_program_or_end(Tarnlink(c.args), dir.path());
         EXPECT_EQ(r.exit, c.exit) << c.name << "\n" << r.output;
         EXPECT_NE(r.output.find(std::string("Cannot open filename '") + c.fifo + "': it is not a regular file"),
                   std::string::npos)

@@ -82,6 +82,27 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::string& 
     return run;
 }
 
+ProgramRun run_program_or_end(const std::vector<std::string>& argv, const std::string& workdir) {
+    platform::ProcessSetup setup;
+    setup.argv = argv;
+    setup.workdir = workdir;
+    platform::ChildProcess child;
+    std::string error;
+    if (!child.start(setup, error)) return {-1, error};
+    ProgramRun run;
+    bool eof = false;
+    const bool ended = wait_until([&] {
+        child.readOutput(run.output, 10, eof);
+        return eof;
+    });
+    if (!ended) {
+        child.terminateGroup();
+        return {-1, run.output + "(hangs)"};
+    }
+    run.exit = child.wait();
+    return run;
+}
+
 ProgramRun run_program_on_full_disk(const std::vector<std::string>& argv, const std::string& workdir,
                                     long maxBytes) {
     // The limit is the shell's file-size limit in 512-byte blocks; with the

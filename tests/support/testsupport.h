@@ -51,6 +51,11 @@ struct ProgramRun {
 // `workdir` (empty: the current folder) and waits for it.
 ProgramRun run_program(const std::vector<std::string>& argv, const std::string& workdir = "");
 
+// run_program, waiting for the end with a generous deadline: a run still
+// going then is ended and counts as hanging (exit -1, "(hangs)" added to its
+// output).
+ProgramRun run_program_or_end(const std::vector<std::string>& argv, const std::string& workdir);
+
 // run_program as on a disk that is full once a file holds `maxBytes` bytes
 // (a multiple of 512): a write past that fails (EFBIG) for every file the
 // program writes, its temporary files included.

@@ -297,10 +297,13 @@ TEST_F(MainClosing, EveryWayOutAsksOnceAndSaveWritesTheChange) {
         EXPECT_EQ(asked, std::vector<std::string>{one ? "Save|Save changes to " + changed.caption + "?"
                                                       : "list|" + changed.caption});
         EXPECT_NE(Read(changed.file), before);
-        if (!changed.text.empty()) EXPECT_NE(Read(changed.file).find(changed.text), std::string::npos) << Read(changed.file);
+        if (!changed.text.empty()) {
+            EXPECT_NE(Read(changed.file).find(changed.text), std::string::npos) << Read(changed.file);
+        }
         // What went is gone: nothing of it is listed any more.
-        for (Document* d : form->Documents().Documents())
+        for (Document* d : form->Documents().Documents()) {
             EXPECT_FALSE(d->IsModified() && d->Caption() == changed.caption) << d->Caption();
+        }
         // A fresh window and a fresh copy for the next case.
         form.reset();
         fs::remove_all(bottler);
