@@ -328,28 +328,37 @@ TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
     form->close();
 }
 
-// The grids of a long watch list fill the Monitor page: each shows as many
-// rows as its share of the page holds, with no empty space below them.
-TEST(MainWindowMonitor, TheGridsFillThePage) {
-    qelmo::testing_support::ConfigDir config;
-    qelmo::testing_support::FakeShellDialogs dialogs;
+// The setup of a main window on `name`.qpj in the test's folder: one Code
+// tab (Main.qv) and the define lines `defines`.
+qelmo::MainFormSetup OneTabProject(const qelmo::testing_support::ConfigDir& config,
+                                   qelmo::testing_support::FakeShellDialogs& dialogs, const std::string& name,
+                                   const std::string& defines) {
     std::string error;
-    const std::string project = config.root + "Plant.qpj";
-    ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "Main.qv", "STATE 0:\r\n", error));
-    std::string defines;
-    for (int n = 1; n <= 12; ++n) defines += "DefDigIn=" + std::to_string(n) + ":IN" + std::to_string(n) + "\r\n";
-    for (int n = 1; n <= 12; ++n) defines += "DefDigOut=" + std::to_string(n) + ":OUT" + std::to_string(n) + "\r\n";
-    ASSERT_TRUE(platform::text::writeFileAtomic(
+    const std::string project = config.root + name + ".qpj";
+    EXPECT_TRUE(platform::text::writeFileAtomic(config.root + "Main.qv", "STATE 0:\r\n", error)) << error;
+    EXPECT_TRUE(platform::text::writeFileAtomic(
         project,
         "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\nSaveCurrentOpenFiles=0\r\n"
         "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv\r\n" + defines,
-        error));
+        error))
+        << error;
     qelmo::MainFormSetup setup;
     setup.programDir = QELMO_BIN_DIR;
     setup.dialogs = &dialogs;
     setup.showSplash = false;
     setup.args = {project};
-    qelmo::TMainForm form(std::move(setup));
+    return setup;
+}
+
+// The grids of a long watch list fill the Monitor page: each shows as many
+// rows as its share of the page holds, with no empty space below them.
+TEST(MainWindowMonitor, TheGridsFillThePage) {
+    qelmo::testing_support::ConfigDir config;
+    qelmo::testing_support::FakeShellDialogs dialogs;
+    std::string defines;
+    for (int n = 1; n <= 12; ++n) defines += "DefDigIn=" + std::to_string(n) + ":IN" + std::to_string(n) + "\r\n";
+    for (int n = 1; n <= 12; ++n) defines += "DefDigOut=" + std::to_string(n) + ":OUT" + std::to_string(n) + "\r\n";
+    qelmo::TMainForm form(OneTabProject(config, dialogs, "Plant", defines));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     dialogs.onExec = [](QDialog& d) {
@@ -384,24 +393,11 @@ TEST(MainWindowMonitor, TheGridsFillThePage) {
 TEST(MainWindowMonitor, EachGridShowsAllItsRowsWhenThePageHoldsThem) {
     qelmo::testing_support::ConfigDir config;
     qelmo::testing_support::FakeShellDialogs dialogs;
-    std::string error;
-    const std::string project = config.root + "Mixer.qpj";
-    ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "Main.qv", "STATE 0:\r\n", error));
     std::string defines;
     for (int n = 1; n <= 6; ++n) defines += "DefDigIn=" + std::to_string(n) + ":MIXIN" + std::to_string(n) + "\r\n";
     for (int n = 1; n <= 6; ++n) defines += "DefDigOut=" + std::to_string(n) + ":VALVE" + std::to_string(n) + "\r\n";
     for (int n = 1; n <= 2; ++n) defines += "DefProtReg=" + std::to_string(n) + ":LEVEL" + std::to_string(n) + "\r\n";
-    ASSERT_TRUE(platform::text::writeFileAtomic(
-        project,
-        "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\nSaveCurrentOpenFiles=0\r\n"
-        "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv\r\n" + defines,
-        error));
-    qelmo::MainFormSetup setup;
-    setup.programDir = QELMO_BIN_DIR;
-    setup.dialogs = &dialogs;
-    setup.showSplash = false;
-    setup.args = {project};
-    qelmo::TMainForm form(std::move(setup));
+    qelmo::TMainForm form(OneTabProject(config, dialogs, "Mixer", defines));
     form.resize(1000, 760);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -438,20 +434,7 @@ TEST(MainWindowMonitor, EachGridShowsAllItsRowsWhenThePageHoldsThem) {
 TEST(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
     qelmo::testing_support::ConfigDir config;
     qelmo::testing_support::FakeShellDialogs dialogs;
-    std::string error;
-    const std::string project = config.root + "Plant.qpj";
-    ASSERT_TRUE(platform::text::writeFileAtomic(config.root + "Main.qv", "STATE 0:\r\n", error));
-    ASSERT_TRUE(platform::text::writeFileAtomic(
-        project,
-        "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 3Main.qv\r\n-1\r\nSaveCurrentOpenFiles=0\r\n"
-        "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Main.qv\r\nDefDigIn=1:START\r\n",
-        error));
-    qelmo::MainFormSetup setup;
-    setup.programDir = QELMO_BIN_DIR;
-    setup.dialogs = &dialogs;
-    setup.showSplash = false;
-    setup.args = {project};
-    qelmo::TMainForm form(std::move(setup));
+    qelmo::TMainForm form(OneTabProject(config, dialogs, "Plant", "DefDigIn=1:START\r\n"));
     form.show();
     ASSERT_TRUE(Parts(form).Project()->ProjectOpen);
     auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
