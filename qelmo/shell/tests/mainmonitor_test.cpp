@@ -86,23 +86,34 @@ bool ShownLive(qelmo::MonitorPage& page) {
     return v && !v->font().italic() && v->foreground().color() == page.palette().color(QPalette::Active, QPalette::Text);
 }
 
+// The controller runs PUMP.QV, with 1234h at display 3, register 100; the
+// source of that name is written for the Code tab the monitor names.
+std::string PumpController(const qelmo::testing_support::ConfigDir& config, qelmo::monitortest::SimController& sim) {
+    sim.setProgramNames({"PUMP.QV"});
+    sim.setMemory(3, 100, "\x34\x12");
+    const std::string source = config.root + "PUMP.qv";
+    std::string error;
+    EXPECT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    return source;
+}
+
+// Options' controller, port and speed set to the simulated controller's.
+void PointAtController(qelmo::TMainForm& form, const qelmo::monitortest::SimController& sim) {
+    Parts(form).Options()->Plc_ID = "1";
+    Parts(form).Options()->CommPort = sim.portName();
+    Parts(form).Options()->CommBaud = "9600";
+}
+
 TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     qelmo::testing_support::ConfigDir config;
     qelmo::testing_support::FakeShellDialogs dialogs;
     qelmo::testing_support::ScriptedMessageBoxes boxes;
     qelmo::monitortest::SimController sim;
-    sim.setProgramNames({"PUMP.QV"});
-    sim.setMemory(3, 100, "\x34\x12");
-
-    std::string source = config.root + "PUMP.qv";
-    std::string error;
-    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    const std::string source = PumpController(config, sim);
 
     qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(QELMO_BIN_DIR, dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
-    Parts(form).Options()->Plc_ID = "1";
-    Parts(form).Options()->CommPort = sim.portName();
-    Parts(form).Options()->CommBaud = "9600";
+    PointAtController(form, sim);
     Parts(form).TextEditForm()->OpenFile(source, -1);
 
     dialogs.onExec = WatchLevel;
@@ -161,11 +172,7 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     qelmo::testing_support::ScriptedMessageBoxes boxes;
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
-    sim.setProgramNames({"PUMP.QV"});
-    sim.setMemory(3, 100, "\x34\x12");
-    const std::string source = config.root + "PUMP.qv";
-    std::string error;
-    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    const std::string source = PumpController(config, sim);
     qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
     Parts(form).TextEditForm()->OpenFile(source, -1);
@@ -237,11 +244,7 @@ TEST(MainWindowMonitor, AFirstStartPollsWithTheValuesOptionsShows) {
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
     sim.setSlave(2);
-    sim.setProgramNames({"PUMP.QV"});
-    sim.setMemory(3, 100, "\x34\x12");
-    const std::string source = config.root + "PUMP.qv";
-    std::string error;
-    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    const std::string source = PumpController(config, sim);
     qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
     EXPECT_EQ(Parts(form).Options()->Plc_ID, "");
@@ -274,11 +277,7 @@ TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
     sim.setSlave(2);  // the second row of the PLC ID list, as a first start has it
-    sim.setProgramNames({"PUMP.QV"});
-    sim.setMemory(3, 100, "\x34\x12");
-    const std::string source = config.root + "PUMP.qv";
-    std::string error;
-    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    const std::string source = PumpController(config, sim);
     auto form = std::make_unique<qelmo::TMainForm>(
         qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
     ASSERT_FALSE(form->StartFailed());
@@ -495,9 +494,7 @@ TEST(MainWindowMonitor, WithNothingWatchedTheProgramNameIsCheckedWhileShown) {
     ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
     qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
-    Parts(form).Options()->Plc_ID = "1";
-    Parts(form).Options()->CommPort = sim.portName();
-    Parts(form).Options()->CommBaud = "9600";
+    PointAtController(form, sim);
     Parts(form).TextEditForm()->OpenFile(source, -1);
     dialogs.onExec = [](QDialog& d) { return dynamic_cast<qelmo::TMonitorForm*>(&d) ? 1 : 2; };
     qelmo::testing_support::RunCommand(form, "MonitorStart");
@@ -532,16 +529,10 @@ TEST(MainWindowMonitor, BadRepliesLeaveTheValuesLookingOld) {
     qelmo::testing_support::ScriptedMessageBoxes boxes;
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
-    sim.setProgramNames({"PUMP.QV"});
-    sim.setMemory(3, 100, "\x34\x12");
-    const std::string source = config.root + "PUMP.qv";
-    std::string error;
-    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error)) << error;
+    const std::string source = PumpController(config, sim);
     qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
-    Parts(form).Options()->Plc_ID = "1";
-    Parts(form).Options()->CommPort = sim.portName();
-    Parts(form).Options()->CommBaud = "9600";
+    PointAtController(form, sim);
     Parts(form).TextEditForm()->OpenFile(source, -1);
     dialogs.onExec = WatchLevel;
     qelmo::testing_support::RunCommand(form, "MonitorStart");
@@ -627,9 +618,7 @@ TEST(MainWindowMonitor, TheDiagramsLiveMarksComeBackWithTheReplies) {
     form.Action("Open1")->trigger();
     auto* editor = dynamic_cast<qelmo::TLadderForm&>(form.Ladder()).GetActiveEditor();
     ASSERT_TRUE(editor);
-    Parts(form).Options()->Plc_ID = "1";
-    Parts(form).Options()->CommPort = sim.portName();
-    Parts(form).Options()->CommBaud = "9600";
+    PointAtController(form, sim);
     dialogs.onExec = [](QDialog& d) {
         auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
         if (!w || w->CheckSDI->count() < 1) return 2;
