@@ -1,47 +1,58 @@
 // The IDE's child windows, named once: the Code window (text files), the
 // Ladder window (diagrams) and the Screen window (the screen set). The main
-// window's tab set shows them in this order; `TabOfWindow` and
-// `WindowOfTab` are the only place where a tab's index stands for a window.
-// A caption text never does.
+// window's tab set shows them in the order of `kChildWindows`;
+// `TabOfWindow` and `WindowOfTab` are the only place where a tab's index
+// stands for a window. A caption text never does.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <iterator>
 
 namespace qelmo {
 
 enum class Window { None, Code, Ladder, Screen };
 
-// The three windows in the tab set's order.
-inline constexpr Window kChildWindows[] = {Window::Code, Window::Ladder, Window::Screen};
+// A child window and the name its caption and its tab begin with.
+struct ChildWindowRow {
+    Window window;
+    const char* name;
+};
 
-// The tab set's tab of a window: 0 Code, 1 Ladder, 2 Screen; -1 for none.
+// The child windows in the tab set's order: a new window is one row here.
+inline constexpr ChildWindowRow kChildWindowRows[] = {
+    {Window::Code, "Code"},
+    {Window::Ladder, "Ladder"},
+    {Window::Screen, "Screen"},
+};
+
+// The windows alone, in the same order.
+inline constexpr auto kChildWindows = [] {
+    std::array<Window, std::size(kChildWindowRows)> windows{};
+    for (std::size_t i = 0; i < windows.size(); ++i) windows[i] = kChildWindowRows[i].window;
+    return windows;
+}();
+
+// The tab set's tab of a window: its row; -1 for none.
 constexpr int TabOfWindow(Window w) {
-    switch (w) {
-        case Window::Code: return 0;
-        case Window::Ladder: return 1;
-        case Window::Screen: return 2;
-        case Window::None: break;
-    }
+    for (std::size_t i = 0; i < std::size(kChildWindowRows); ++i)
+        if (kChildWindowRows[i].window == w) return static_cast<int>(i);
     return -1;
 }
 
 // The window a tab of the tab set shows; None for no tab.
 constexpr Window WindowOfTab(int tab) {
-    switch (tab) {
-        case 0: return Window::Code;
-        case 1: return Window::Ladder;
-        case 2: return Window::Screen;
-        default: return Window::None;
-    }
+    return tab >= 0 && static_cast<std::size_t>(tab) < std::size(kChildWindowRows) ? kChildWindowRows[tab].window
+                                                                                   : Window::None;
 }
 
 // The window's name as its caption and its tab begin ("Code", "Ladder", "Screen"); "" for none.
 constexpr const char* WindowName(Window w) {
-    switch (w) {
-        case Window::Code: return "Code";
-        case Window::Ladder: return "Ladder";
-        case Window::Screen: return "Screen";
-        case Window::None: break;
-    }
-    return "";
+    const int tab = TabOfWindow(w);
+    return tab < 0 ? "" : kChildWindowRows[tab].name;
 }
+
+static_assert(TabOfWindow(Window::None) == -1 && WindowOfTab(-1) == Window::None);
+static_assert(WindowOfTab(TabOfWindow(Window::Screen)) == Window::Screen);
 
 }  // namespace qelmo
