@@ -570,11 +570,10 @@ private:
     std::string TemplatesFolder() const;
     std::unique_ptr<NewProjectWizard> newWizard_;
 
-    // Every item, menu and button by its row's name, as the window builds
-    // them; the program reaches them through the handles' arrays.
+    // Every item and menu by its row's name, as the menus are built; the
+    // program reaches them, and the buttons, through the handles' arrays.
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
-    std::map<std::string, QToolButton*> buttons_;
     std::array<QAction*, kMenuItemCount> items_{};
     std::array<QMenu*, kMenuIdCount> menuOf_{};
     std::array<QToolButton*, kButtonCount> buttonOf_{};

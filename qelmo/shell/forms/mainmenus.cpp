@@ -14,7 +14,6 @@
 #include <set>
 
 #include "qelmo/editor/forms/glyphicon.h"
-#include "qelmo/project/screenfieldkinds.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
 
@@ -180,7 +179,6 @@ QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
             });
         }
     }
-    buttons_[name] = b;
     for (std::size_t i = 0; i < kButtonCount; ++i)
         if (std::string_view(name) == ButtonName(ButtonId(i))) buttonOf_[i] = b;
     if (c && c->tool) toolButtons_[*c->tool] = b;
