@@ -11,7 +11,15 @@ Checked over the C++ sources of qelmo/ outside the tests:
    `find`, `Contains`, `EqualNoCase`), nor is a variable that holds it: which
    window, tab or command is meant comes from what the program knows, never
    from what it shows. Comparing the text with the one about to be shown,
-   to leave it alone when it is the same, is no decision and passes.
+   to leave it alone when it is the same, is no decision and passes;
+4. a menu, menu item or tool button is not looked up by a name: `Action`,
+   `Menu` and `ToolButton` (also through `.` or `->`) take the command
+   table's typed handles, never a string literal, a string (a variable
+   declared `std::string`, `std::string_view`, `QString` or `const char*` in
+   that source), a string built with `+`, `std::to_string` or `QString(...)`
+   or a table's name column (`c.name`, `kind.button`); nor is such a name
+   handed to the ladder palette's click (`PaletteButtonClick`,
+   `ClickPaletteButton`), which takes the palette's tool.
 
 Usage: name_decisions.py <source-root>; prints each fault and exits 1 on any.
        name_decisions.py --self-test: runs the rules on planted faults and
@@ -37,6 +45,12 @@ LITERAL_COMPARE = r'\s*[=!]=\s*(?:' + STRING + r"|'(?:\\.|[^'\\])')"
 CAPTION_DECIDES = re.compile(CAPTION + r'\s*(?:' + SEARCH + '|' + LITERAL_COMPARE + ')')
 CAPTION_WRAPPED = re.compile(r'\b(?:Contains|EqualNoCase|equalNoCase)\s*\([^;]*' + CAPTION)
 CAPTION_HELD = re.compile(r'\b(\w+)\s*=\s*[^;=]*' + CAPTION)
+# A lookup of an item, menu or button, or the palette's click, with its argument.
+ITEM_LOOKUP = re.compile(r'(?<![\w])(?:Action|Menu|ToolButton|PaletteButtonClick|ClickPaletteButton)\s*'
+                         r'\(((?:[^()]|\([^()]*\))*)\)')
+STRING_DECLARED = re.compile(r'(?:\bstd::string(?:_view)?|\bQString|\bchar\s*\*)\s*(?:const\s*)?[&*]?\s*(\w+)')
+STRING_ARGUMENT = re.compile(r'"|\bstd::string|\bQString\b|\bchar\s*\*|\bto_string\b|\bc_str\b|\bfromStdString\b'
+                             r'|(?:\.|->)\s*(?:name|button|Name|objectName)\b')
 
 
 def strip_comments(text):
@@ -61,7 +75,14 @@ def faults_in(text):
     """(line, rule) of each fault in one source's text."""
     faults = []
     held = set()
-    for number, line in enumerate(strip_comments(text).split('\n'), 1):
+    code = strip_comments(text)
+    strings = set(STRING_DECLARED.findall(code))
+    for number, line in enumerate(code.split('\n'), 1):
+        for m in ITEM_LOOKUP.finditer(line):
+            argument = m.group(1)
+            words = set(re.findall(r'(?<![.\w>:])\w+\b(?!\s*::)', argument))
+            if STRING_ARGUMENT.search(argument) or words & strings:
+                faults.append((number, 'a menu, item or button looked up by a name'))
         if NAMED_LOOKUP.search(line):
             faults.append((number, 'a widget found by its object name'))
         if NAME_COMPARED.search(line):
@@ -103,6 +124,21 @@ PLANTED = [
     'const std::string tab = host_.SelectedTabText();\nif (Contains(tab, "Code")) Save();',
     'QString t = f_.TabSet1->tabText(i);\nif (t.contains("Screen")) return 2;',
     'const QString page = pages_->tabText(i);\nif (page == "Main.qv") return;',
+    'Action("Left1")->setChecked(true);',
+    'f_.ToolButton("CompileButton")->hide();',
+    'if (QAction* a = host_.Action("Help2")) a->setShortcut(key);',
+    'QMenu* menu = host_.Menu("Links1");',
+    'for (const char* n : {"TabBar1", "TabBar2"}) Action(n)->setChecked(show);',
+    'void Hide(const std::string& name) {\n    f_.ToolButton(name)->hide();\n}',
+    'QAction* a = Action(stem + std::to_string(n + 1));',
+    'if (QToolButton* b = f_.ToolButton(kind.button)) b->click();',
+    'for (const MenuCommand& c : MenuCommands()) Action(c.name)->setVisible(true);',
+    'virtual QAction* Action(const std::string& name) { return nullptr; }',
+    'ToolButton(ladder ? "SpeedButton4" : "SBPointer")->setChecked(true);',
+    'connect(b, &QToolButton::clicked, this, [this, button] { ladder_->PaletteButtonClick(button); });\n'
+    'const std::string button = name;',
+    'void ClickPaletteButton(const QString& button) override;',
+    'host_.ClickPaletteButton("SBcoil");',
 ]
 PASSING = [
     'if (auto* box = dialog.findChild<QDialogButtonBox*>()) box->hide();',
@@ -115,6 +151,17 @@ PASSING = [
     'const std::string text = "tabText(0).contains(\\"x\\")";',
     'if (grid->item(r, 0)->text() == "SOURCE") continue;',
     "if (c == '\"') return; // a quote in a character, then tabText(0).contains(x) in a comment",
+    'Action(MenuItem::DockLeft)->setChecked(true);',
+    'f_.ToolButton(ButtonId::Compile)->hide();',
+    'for (MenuItem n : {MenuItem::TabBar, MenuItem::PopupTabBar}) Action(n)->setChecked(show);',
+    'ToolButton(ladder ? ButtonId::LadderPointer : ButtonId::ScreenPointer)->setChecked(true);',
+    'if (QAction* a = Action(c.item)) a->setText(a->text() + c.suffix);',
+    'QAction* Action(MenuItem item) const;\nconst std::string name = "x";',
+    'QMenu* menu = host_.LinksMenu();\nQAction* item = menu->addAction(platform::toQString(link.Caption));',
+    'QAction* a = parentMenu->addAction(c.caption);\nm->menuAction()->setObjectName(QString(c.name) + "Item");',
+    'auto* b = new QToolButton(parent);\nQMenu* m = new QMenu(this);',
+    'connect(b, &QToolButton::clicked, this, [this, tool] { ladder_->PaletteButtonClick(tool); });',
+    'window_.Host().ClickPaletteButton(k.tool);',
 ]
 
 

@@ -155,8 +155,6 @@ ToolsConfig ParseToolsFile(const std::vector<std::string>& lines) {
     return config;
 }
 
-std::string ToolItemName(int n) { return "Tool" + std::to_string(n) + "1"; }
-
 std::string ToolItemCaption(int n, const std::string& name) { return "&" + std::to_string(n) + " " + name; }
 
 std::string ExpandPathMacros(std::string_view text, const PathMacroValues& values) {

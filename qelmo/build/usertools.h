@@ -44,9 +44,7 @@ struct ToolsConfig {
 // tool; keys are compared exactly; a tool without a name is left out.
 ToolsConfig ParseToolsFile(const std::vector<std::string>& lines);
 
-// The object name of the menu item of tool n (1 to 10): "Tool11" … "Tool101".
-std::string ToolItemName(int n);
-// Its caption: "&" + n + " " + name.
+// The caption of the menu item of tool n (1 to 10): "&" + n + " " + name.
 std::string ToolItemCaption(int n, const std::string& name);
 
 // The folders that the path macros name.

@@ -29,6 +29,27 @@ enum class TransitionButton {
     ContPTDown,  // R_TRIG below
 };
 
+// The tools of the ladder palette: what a palette button, or its key, inserts.
+enum class LadderTool {
+    Contact,
+    ContactBelow,
+    Function,
+    FunctionBelow,
+    Coil,
+    CoilFunction,
+    Jump,
+    Label,
+    Call,
+    Return,
+    // The transition-sensing cells.
+    ContactNT,
+    ContactPT,
+    ContactNTBelow,
+    ContactPTBelow,
+    CoilNT,
+    CoilPT,
+};
+
 class LadderHost {
 public:
     virtual ~LadderHost() = default;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "qelmo/project/screenfieldkinds.h"
@@ -248,11 +249,11 @@ constexpr ToolButtonCommand kToolButtons[] = {
     {ButtonPlace::ToolBar, "MakeButton", "Make", "Make", CommandId::Make, kCmdHidden | kCmdDisabled, ""},
     {ButtonPlace::ToolBar, "BuildButton", "Build", "Build (F9)", CommandId::Rebuild, kCmdHidden, ""},
     {ButtonPlace::ToolBar, "RunButton", "Run", "Run Application", CommandId::Run, kCmdHidden | kCmdDisabled, ""},
-    {ButtonPlace::EditGroup, "CutButton", "Cut", "Cut (CTRL+X)", CommandId::Cut, kCmdNone, ""},
-    {ButtonPlace::EditGroup, "CopyButton", "Copy", "Copy (CTRL+C)", CommandId::Copy, kCmdNone, ""},
-    {ButtonPlace::EditGroup, "PasteButton", "Paste", "Paste (CTRL+V)", CommandId::Paste, kCmdNone, ""},
-    {ButtonPlace::EditGroup, "NewFindTextButton", "Search", "Search (CTRL+F)", CommandId::Find, kCmdNone, ""},
-    {ButtonPlace::EditGroup, "ReplaceTextButton", "Replace", "Replace (CTRL+R)", CommandId::Replace, kCmdNone, ""},
+    {ButtonPlace::EditGroup, "CutButton", "Cut", "Cut (CTRL+X)", CommandId::Cut, kCmdNone, "", "Cut"},
+    {ButtonPlace::EditGroup, "CopyButton", "Copy", "Copy (CTRL+C)", CommandId::Copy, kCmdNone, "", "Cpy"},
+    {ButtonPlace::EditGroup, "PasteButton", "Paste", "Paste (CTRL+V)", CommandId::Paste, kCmdNone, "", "Pst"},
+    {ButtonPlace::EditGroup, "NewFindTextButton", "Search", "Search (CTRL+F)", CommandId::Find, kCmdNone, "", "Fnd"},
+    {ButtonPlace::EditGroup, "ReplaceTextButton", "Replace", "Replace (CTRL+R)", CommandId::Replace, kCmdNone, "", "Rpl"},
     {ButtonPlace::ProjectBar, "tbProjectNew", "", "New File", CommandId::NewSourceFile, kCmdNone, ""},
     {ButtonPlace::ProjectBar, "tbProjectAdd", "", "Add File", CommandId::AddSourceFile, kCmdNone, ""},
     {ButtonPlace::ProjectBar, "tbProjectDel", "", "Remove File", CommandId::RemoveFile, kCmdNone, ""},
@@ -264,26 +265,195 @@ constexpr ToolButtonCommand kToolButtons[] = {
     {ButtonPlace::MessagePanel, "SpeedButton12", "", "Project Options", CommandId::ProjectOptions, kCmdNone, ""},
     {ButtonPlace::MessagePanel, "but_debug", "", "", CommandId::DebugForm, kCmdHidden, ""},
     {ButtonPlace::OutputPanel, "SpeedButton19", "", "Switch View", CommandId::SwitchOutputView, kCmdNone, ""},
-    {ButtonPlace::LadderPalette, "SpeedButton4", "", "", CommandId::None, kCmdRadio1 | kCmdChecked, ""},
-    {ButtonPlace::LadderPalette, "SBcontact", "", "Insert Contact (1)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_ContNT"},
-    {ButtonPlace::LadderPalette, "SBcontact_down", "", "Insert Contact down (2)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_ContPT"},
-    {ButtonPlace::LadderPalette, "SBfunction", "", "Insert Function (3)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_ContNT_Down"},
-    {ButtonPlace::LadderPalette, "SBfunction_down", "", "Insert Function down (4)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_ContPT_Down"},
-    {ButtonPlace::LadderPalette, "SBcoil", "", "Insert Coil (5)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_CoilNT"},
-    {ButtonPlace::LadderPalette, "SBfunction_coil", "", "Insert Coil Function (6)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_CoilPT"},
-    {ButtonPlace::LadderPalette, "SBjump", "", "Insert Jump (7)", CommandId::LadderPalette, kCmdNone, ""},
-    {ButtonPlace::LadderPalette, "SBlabel", "", "Insert Label (8)", CommandId::LadderPalette, kCmdNone, ""},
-    {ButtonPlace::LadderPalette, "SBcall", "", "Insert Ladder Subroutine Call (9)", CommandId::LadderPalette, kCmdNone, ""},
-    {ButtonPlace::LadderPalette, "SBreturn", "", "Insert Ladder Subroutine Return (0)", CommandId::LadderPalette, kCmdDisabled, ""},
-    {ButtonPlace::LadderPalette, "SBFunc_ContNT", "", "Insert a Positive Transition-sensing Coil", CommandId::LadderPalette, kCmdHidden, "SBcontact"},
-    {ButtonPlace::LadderPalette, "SBFunc_ContPT", "", "", CommandId::LadderPalette, kCmdHidden, "SBcontact_down"},
-    {ButtonPlace::LadderPalette, "SBFunc_ContNT_Down", "", "", CommandId::LadderPalette, kCmdHidden, "SBfunction"},
-    {ButtonPlace::LadderPalette, "SBFunc_ContPT_Down", "", "", CommandId::LadderPalette, kCmdHidden, "SBfunction_down"},
-    {ButtonPlace::LadderPalette, "SBFunc_CoilNT", "", "Insert a Negative Transition-sensing Coil", CommandId::LadderPalette, kCmdHidden, "SBcoil"},
-    {ButtonPlace::LadderPalette, "SBFunc_CoilPT", "", "Insert a Positive Transition-sensing Coil", CommandId::LadderPalette, kCmdHidden, "SBfunction_coil"},
-    {ButtonPlace::ScreenPalette, "SBPointer", "", "", CommandId::None, kCmdRadio1 | kCmdChecked, ""},
+    {ButtonPlace::LadderPalette, "SpeedButton4", "", "", CommandId::None, kCmdRadio1 | kCmdChecked, "", "\xE2\x86\x96"},
+    {ButtonPlace::LadderPalette, "SBcontact", "", "Insert Contact (1)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_ContNT", "\xE2\x80\x94| |", LadderTool::Contact},
+    {ButtonPlace::LadderPalette, "SBcontact_down", "", "Insert Contact down (2)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_ContPT", "|/|", LadderTool::ContactBelow},
+    {ButtonPlace::LadderPalette, "SBfunction", "", "Insert Function (3)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_ContNT_Down", "[F]", LadderTool::Function},
+    {ButtonPlace::LadderPalette, "SBfunction_down", "", "Insert Function down (4)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_ContPT_Down", "[F]", LadderTool::FunctionBelow},
+    {ButtonPlace::LadderPalette, "SBcoil", "", "Insert Coil (5)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_CoilNT", "( )", LadderTool::Coil},
+    {ButtonPlace::LadderPalette, "SBfunction_coil", "", "Insert Coil Function (6)", CommandId::LadderPalette, kCmdRadio1, "SBFunc_CoilPT", "(F)", LadderTool::CoilFunction},
+    {ButtonPlace::LadderPalette, "SBjump", "", "Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Jump},
+    {ButtonPlace::LadderPalette, "SBlabel", "", "Insert Label (8)", CommandId::LadderPalette, kCmdNone, "", "L:", LadderTool::Label},
+    {ButtonPlace::LadderPalette, "SBcall", "", "Insert Ladder Subroutine Call (9)", CommandId::LadderPalette, kCmdNone, "", "CALL", LadderTool::Call},
+    {ButtonPlace::LadderPalette, "SBreturn", "", "Insert Ladder Subroutine Return (0)", CommandId::LadderPalette, kCmdDisabled, "", "RET", LadderTool::Return},
+    {ButtonPlace::LadderPalette, "SBFunc_ContNT", "", "Insert a Positive Transition-sensing Coil", CommandId::LadderPalette, kCmdHidden, "SBcontact", "|N|", LadderTool::ContactNT},
+    {ButtonPlace::LadderPalette, "SBFunc_ContPT", "", "", CommandId::LadderPalette, kCmdHidden, "SBcontact_down", "|P|", LadderTool::ContactPT},
+    {ButtonPlace::LadderPalette, "SBFunc_ContNT_Down", "", "", CommandId::LadderPalette, kCmdHidden, "SBfunction", "|N|", LadderTool::ContactNTBelow},
+    {ButtonPlace::LadderPalette, "SBFunc_ContPT_Down", "", "", CommandId::LadderPalette, kCmdHidden, "SBfunction_down", "|P|", LadderTool::ContactPTBelow},
+    {ButtonPlace::LadderPalette, "SBFunc_CoilNT", "", "Insert a Negative Transition-sensing Coil", CommandId::LadderPalette, kCmdHidden, "SBcoil", "(N)", LadderTool::CoilNT},
+    {ButtonPlace::LadderPalette, "SBFunc_CoilPT", "", "Insert a Positive Transition-sensing Coil", CommandId::LadderPalette, kCmdHidden, "SBfunction_coil", "(P)", LadderTool::CoilPT},
+    {ButtonPlace::ScreenPalette, "SBPointer", "", "", CommandId::None, kCmdRadio1 | kCmdChecked, "", "\xE2\x86\x96"},
     // The field kinds' buttons follow, from kScreenFieldKinds.
 };
+
+// The rows the handles stand for, in the handles' order.
+template <class Handle>
+struct HandleRow {
+    Handle handle;
+    const char* name;
+};
+
+constexpr HandleRow<MenuItem> kMenuItemRows[] = {
+    {MenuItem::LargeButtons, "LargeIcons1"},
+    {MenuItem::SmallButtons, "SmallIcons1"},
+    {MenuItem::EditOptions, "EditOptions1"},
+    {MenuItem::TabBar, "TabBar1"},
+    {MenuItem::StatusBar, "StatusBar1"},
+    {MenuItem::CodeSidebar, "CodeWindowSidebar1"},
+    {MenuItem::ProjectManager, "ProjectManager2"},
+    {MenuItem::PopupLargeButtons, "LargeIcons2"},
+    {MenuItem::PopupSmallButtons, "SmallIcons2"},
+    {MenuItem::PopupEditOptions, "EditOptions2"},
+    {MenuItem::PopupTabBar, "TabBar2"},
+    {MenuItem::PopupStatusBar, "StatusBar2"},
+    {MenuItem::ErrorWarningView, "ErrorWarningView1"},
+    {MenuItem::RawOutputView, "RawOutputView1"},
+    {MenuItem::DockLeft, "Left1"},
+    {MenuItem::DockRight, "Right1"},
+    {MenuItem::Save, "Save1"},
+    {MenuItem::SaveAs, "SaveAs1"},
+    {MenuItem::Undo, "Undo1"},
+    {MenuItem::Redo, "Redo1"},
+    {MenuItem::Cut, "Cut1"},
+    {MenuItem::Copy, "Copy1"},
+    {MenuItem::Paste, "Paste1"},
+    {MenuItem::SelectAll, "SelectAll1"},
+    {MenuItem::PlaceBookmark, "PlaceBookmark1"},
+    {MenuItem::NextBookmark, "GoToNextBookmark1"},
+    {MenuItem::UpperCase, "Upper1"},
+    {MenuItem::LowerCase, "Lower1"},
+    {MenuItem::CommentCode, "CommentCode1"},
+    {MenuItem::FindAgain, "FindAgain1"},
+    {MenuItem::QuickFunctionSearch, "QuickFunctionSearch1"},
+    {MenuItem::ToolsSeparator, "N_ToolsSeparator"},
+    {MenuItem::Help, "Help2"},
+    {MenuItem::OpenProjectFile, "OpenFile1"},
+    {MenuItem::OpenExternal, "OpenExternal1"},
+    {MenuItem::ViewInWebBrowser, "ViewinWebBrowser1"},
+    {MenuItem::OpenSeparator, "N_OpenSeparator"},
+    {MenuItem::ProjectFileInfo, "FileInfo1"},
+    {MenuItem::PopupRemoveFile, "RemoveFile1"},
+    {MenuItem::NewLadderMain, "NewLadderFile"},
+    {MenuItem::NewLadderSubroutine, "NewLadderSBRFile"},
+    {MenuItem::AddLadderMain, "AddLadderFile"},
+    {MenuItem::AddLadderSubroutine, "AddLadderSBRFile"},
+};
+
+constexpr HandleRow<MenuId> kMenuRows[] = {
+    {MenuId::File, "File1"},
+    {MenuId::Edit, "Edit1"},
+    {MenuId::Search, "Search1"},
+    {MenuId::Tools, "Tools1"},
+    {MenuId::Project, "Project1"},
+    {MenuId::Bookmarks, "Bookmarks1"},
+    {MenuId::SyntaxHighlighting, "SyntaxHighlighting1"},
+    {MenuId::RecentProjects, "RecentProjects1"},
+    {MenuId::RecentFiles, "RecentFiles1"},
+    {MenuId::ProjectManager, "ProjectManager1"},
+    {MenuId::Links, "Links1"},
+    {MenuId::ToolbarPopup, "ToolbarPopup"},
+    {MenuId::StatusTabBarPopup, "StatusTabBarPopup"},
+    {MenuId::RecentsPopup, "RecentsPopup"},
+    {MenuId::ProjectViewPopup, "ProjectViewPopup"},
+    {MenuId::NewFilePopup, "NewFilePopup"},
+    {MenuId::AddFilePopup, "AddFilePopup"},
+};
+
+constexpr HandleRow<ButtonId> kButtonRows[] = {
+    {ButtonId::New, "NewButton"},
+    {ButtonId::Open, "OpenButton"},
+    {ButtonId::Save, "SaveButton"},
+    {ButtonId::SaveAll, "SaveAllButton"},
+    {ButtonId::Print, "PrintButton"},
+    {ButtonId::Download, "QelmomButton"},
+    {ButtonId::Compile, "CompileButton"},
+    {ButtonId::Make, "MakeButton"},
+    {ButtonId::Build, "BuildButton"},
+    {ButtonId::Run, "RunButton"},
+    {ButtonId::Cut, "CutButton"},
+    {ButtonId::Copy, "CopyButton"},
+    {ButtonId::Paste, "PasteButton"},
+    {ButtonId::Search, "NewFindTextButton"},
+    {ButtonId::Replace, "ReplaceTextButton"},
+    {ButtonId::NewFile, "tbProjectNew"},
+    {ButtonId::AddFile, "tbProjectAdd"},
+    {ButtonId::RemoveFile, "tbProjectDel"},
+    {ButtonId::AlignProjectManager, "tbProjectAlign"},
+    {ButtonId::ProjectManagerOnOff, "SBPropOnOff"},
+    {ButtonId::ToolbarOnOff, "SBToolOnOff"},
+    {ButtonId::OutputOnOff, "SBOutputOnOff"},
+    {ButtonId::ProjectOptions, "SpeedButton12"},
+    {ButtonId::LadderPointer, "SpeedButton4"},
+    {ButtonId::ScreenPointer, "SBPointer"},
+};
+
+constexpr bool Same(const char* a, const char* b) { return std::string_view(a) == std::string_view(b); }
+
+// The menu rows of that name with one of the flags, or without any when `flags` is 0.
+constexpr int MenuRowsNamed(const char* name, unsigned flags) {
+    int n = 0;
+    for (const MenuCommand& c : kMenuCommands)
+        if (Same(c.name, name) && (flags ? (c.flags & flags) != 0 : (c.flags & (kCmdSubmenu | kCmdSeparator)) == 0))
+            ++n;
+    return n;
+}
+
+constexpr int ButtonRowsNamed(const char* name) {
+    int n = 0;
+    for (const ToolButtonCommand& c : kToolButtons)
+        if (Same(c.name, name)) ++n;
+    return n;
+}
+
+// Every handle is in its table at its own place, and names exactly one row
+// of its kind: an item or a separator, a menu, a button.
+template <class Handle, std::size_t N, class Names>
+constexpr bool HandlesNameRows(const HandleRow<Handle> (&rows)[N], std::size_t count, Names rowsNamed) {
+    if (N != count) return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (std::size_t(rows[i].handle) != i || Same(rows[i].name, "-") || rowsNamed(rows[i].name) != 1) return false;
+    return true;
+}
+static_assert(HandlesNameRows(kMenuItemRows, kMenuItemCount,
+                              [](const char* n) { return MenuRowsNamed(n, 0) + MenuRowsNamed(n, kCmdSeparator); }),
+              "a menu item handle names no item of the menu table");
+static_assert(HandlesNameRows(kMenuRows, kMenuIdCount, [](const char* n) { return MenuRowsNamed(n, kCmdSubmenu); }),
+              "a menu handle names no menu of the menu table");
+static_assert(HandlesNameRows(kButtonRows, kButtonCount, [](const char* n) { return ButtonRowsNamed(n); }),
+              "a button handle names no button of the button table");
+
+// A palette button drawn in another's place names a button of its own
+// palette; a screen field kind's names another kind's.
+constexpr bool SharedPlacesNameButtons() {
+    for (const ToolButtonCommand& c : kToolButtons) {
+        if (!*c.sharesPlaceOf) continue;
+        int found = 0;
+        for (const ToolButtonCommand& other : kToolButtons)
+            if (Same(other.name, c.sharesPlaceOf) && other.place == c.place) ++found;
+        if (found != 1) return false;
+    }
+    for (const ScreenFieldKind& k : kScreenFieldKinds) {
+        if (!*k.sharesPlaceOf) continue;
+        int found = 0;
+        for (const ScreenFieldKind& other : kScreenFieldKinds)
+            if (Same(other.button, k.sharesPlaceOf)) ++found;
+        if (found != 1) return false;
+    }
+    return true;
+}
+static_assert(SharedPlacesNameButtons(), "a palette button takes the place of a button its palette does not have");
+
+// Each tool of the ladder palette has its one button.
+constexpr bool EachLadderToolHasOneButton() {
+    for (int t = 0; t <= int(LadderTool::CoilPT); ++t) {
+        int found = 0;
+        for (const ToolButtonCommand& c : kToolButtons)
+            if (c.tool && int(*c.tool) == t) ++found;
+        if (found != 1) return false;
+    }
+    return true;
+}
+static_assert(EachLadderToolHasOneButton(), "a ladder tool has no button, or more than one");
 
 // The commands that stay off, and why.
 constexpr const char* kNoWork = "the item has no work of its own";
@@ -311,7 +481,8 @@ const std::vector<ToolButtonCommand>& AllToolButtons() {
         std::vector<ToolButtonCommand> rows(std::begin(kToolButtons), std::end(kToolButtons));
         for (const ScreenFieldKind& k : ScreenFieldKinds())
             rows.push_back({ButtonPlace::ScreenPalette, k.button, "", k.hint, CommandId::None,
-                            kCmdRadio1 | (k.MadeByEditor() ? kCmdNone : kCmdHidden), k.sharesPlaceOf});
+                            kCmdRadio1 | (k.MadeByEditor() ? kCmdNone : kCmdHidden), k.sharesPlaceOf, k.glyph,
+                            std::nullopt, &k});
         return rows;
     }();
     return all;
@@ -330,6 +501,10 @@ const std::vector<OffCommand>& AllOffCommands() {
 }  // namespace
 
 std::span<const MenuCommand> MenuCommands() { return kMenuCommands; }
+
+const char* MenuItemName(MenuItem item) { return kMenuItemRows[std::size_t(item)].name; }
+const char* MenuName(MenuId menu) { return kMenuRows[std::size_t(menu)].name; }
+const char* ButtonName(ButtonId button) { return kButtonRows[std::size_t(button)].name; }
 std::span<const ToolButtonCommand> ToolButtonCommands() { return AllToolButtons(); }
 
 const MenuCommand* FindMenuCommand(std::string_view name) {

@@ -4,9 +4,12 @@
 // it and runs an item's id itself or hands it to the child window in front.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "qelmo/ladder/ladderhost.h"
 #include "qelmo/project/windowcommands.h"
 
 namespace qelmo {
@@ -47,6 +50,8 @@ enum class ButtonPlace {
     ScreenPalette, // ControlScroller
 };
 
+struct ScreenFieldKind;
+
 struct ToolButtonCommand {
     ButtonPlace place;
     const char* name;
@@ -55,6 +60,9 @@ struct ToolButtonCommand {
     CommandId command;     // None for none
     unsigned flags;        // kCmdHidden, kCmdDisabled, kCmdRadio1 (palette group 1), kCmdChecked (down)
     const char* sharesPlaceOf;  // palette buttons that take another button's place
+    const char* glyph = "";     // the text drawn as the button's face; "" a stock icon
+    std::optional<LadderTool> tool = std::nullopt;    // the ladder palette's tool the button picks
+    const ScreenFieldKind* field = nullptr;           // the screen palette's kind the button picks
 };
 
 std::span<const MenuCommand> MenuCommands();
@@ -79,6 +87,45 @@ std::span<const PendingCommand> PendingCommands();
 // Why a command is disabled for good or what it waits for; null for a
 // command that works.
 const char* CommandOff(std::string_view name);
+
+// The items, menus and buttons the program reaches by itself. Each handle
+// stands for one row of the tables above (`MenuItemName` and the others give
+// its name), and the build fails when a handle names no row of its kind.
+enum class MenuItem {
+    // View
+    LargeButtons, SmallButtons, EditOptions, TabBar, StatusBar, CodeSidebar, ProjectManager,
+    // The tool bar's and the status and tab bar's pop-up menus
+    PopupLargeButtons, PopupSmallButtons, PopupEditOptions, PopupTabBar, PopupStatusBar,
+    // Window
+    ErrorWarningView, RawOutputView, DockLeft, DockRight,
+    // File, Edit, Search, Tools, Help
+    Save, SaveAs, Undo, Redo, Cut, Copy, Paste, SelectAll, PlaceBookmark, NextBookmark, UpperCase, LowerCase,
+    CommentCode, FindAgain, QuickFunctionSearch, ToolsSeparator, Help,
+    // The project tree's pop-up menu
+    OpenProjectFile, OpenExternal, ViewInWebBrowser, OpenSeparator, ProjectFileInfo, PopupRemoveFile,
+    NewLadderMain, NewLadderSubroutine, AddLadderMain, AddLadderSubroutine,
+};
+inline constexpr std::size_t kMenuItemCount = std::size_t(MenuItem::AddLadderSubroutine) + 1;
+
+enum class MenuId {
+    File, Edit, Search, Tools, Project, Bookmarks, SyntaxHighlighting, RecentProjects, RecentFiles, ProjectManager,
+    Links, ToolbarPopup, StatusTabBarPopup, RecentsPopup, ProjectViewPopup, NewFilePopup, AddFilePopup,
+};
+inline constexpr std::size_t kMenuIdCount = std::size_t(MenuId::AddFilePopup) + 1;
+
+enum class ButtonId {
+    New, Open, Save, SaveAll, Print, Download, Compile, Make, Build, Run,
+    Cut, Copy, Paste, Search, Replace,
+    NewFile, AddFile, RemoveFile, AlignProjectManager,
+    ProjectManagerOnOff, ToolbarOnOff, OutputOnOff, ProjectOptions,
+    LadderPointer, ScreenPointer,
+};
+inline constexpr std::size_t kButtonCount = std::size_t(ButtonId::ScreenPointer) + 1;
+
+// The row's name of a handle.
+const char* MenuItemName(MenuItem item);
+const char* MenuName(MenuId menu);
+const char* ButtonName(ButtonId button);
 
 // The row of that name; null when there is none.
 const MenuCommand* FindMenuCommand(std::string_view name);

@@ -21,12 +21,12 @@ constexpr SplashStep kSplashSteps[] = {
 };
 
 constexpr CaptionSuffix kShortcutSuffixes[] = {
-    {"Undo1", "\t\tCtrl+Z"},        {"Redo1", "\t\tShift+Ctrl+Z"},       {"Cut1", "\t\tCtrl+X"},
-    {"Copy1", "\t\tCtrl+C"},        {"Paste1", "\t\tCtrl+V"},            {"SelectAll1", "\tCtrl+A"},
-    {"PlaceBookmark1", "\t\tCtrl+F2"}, {"GoToNextBookmark1", "\tF2"},
+    {MenuItem::Undo, "\t\tCtrl+Z"},  {MenuItem::Redo, "\t\tShift+Ctrl+Z"}, {MenuItem::Cut, "\t\tCtrl+X"},
+    {MenuItem::Copy, "\t\tCtrl+C"},  {MenuItem::Paste, "\t\tCtrl+V"},      {MenuItem::SelectAll, "\tCtrl+A"},
+    {MenuItem::PlaceBookmark, "\t\tCtrl+F2"}, {MenuItem::NextBookmark, "\tF2"},
 };
 
-constexpr CaptionSuffix kCaseSuffixes[] = {{"Upper1", "\tCtrl+U"}, {"Lower1", "\tCtrl+L"}};
+constexpr CaptionSuffix kCaseSuffixes[] = {{MenuItem::UpperCase, "\tCtrl+U"}, {MenuItem::LowerCase, "\tCtrl+L"}};
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "qelmo/shell/commandtable.h"
+
 namespace qelmo {
 
 // The steps of the construction, each announced on the splash. Every step
@@ -39,7 +41,7 @@ inline constexpr int kFileHistoryMidPosition = 40;
 // Texts appended to menu captions during construction (they only display
 // the key names; the items' own shortcuts come from the command table).
 struct CaptionSuffix {
-    const char* item;
+    MenuItem item;
     const char* suffix;
 };
 std::span<const CaptionSuffix> ShortcutCaptionSuffixes();

@@ -89,9 +89,13 @@ public:
     virtual void CompilersChanged() {}
     // The screens loaded in the Screen window; null when there are none.
     virtual const ScreenWindow* Screens() { return nullptr; }
-    // The main window's menu items and menus by object name; null when unknown.
-    virtual QAction* Action(const std::string& /*name*/) { return nullptr; }
-    virtual QMenu* Menu(const std::string& /*name*/) { return nullptr; }
+    // The main window's items the Tools and Help menus fill: the item of
+    // tool `n` (1 to `kToolCount`), the separator above the tools, the Help
+    // item and the Links menu; null for a window without them.
+    virtual QAction* ToolItem(int /*n*/) { return nullptr; }
+    virtual QAction* ToolsSeparator() { return nullptr; }
+    virtual QAction* HelpItem() { return nullptr; }
+    virtual QMenu* LinksMenu() { return nullptr; }
     // The editor macros' values from the active Code page.
     virtual ToolMacroValues EditorMacroValues() { return {}; }
     // Opens a document, a folder or a web address with the desktop's

@@ -38,19 +38,19 @@ void TBuildService::LoadTools() {
     for (int n = 1; n <= kToolCount; ++n) {
         if (!config.Loaded[size_t(n - 1)]) continue;
         tools_[size_t(n - 1)] = config.Tools[size_t(n - 1)];
-        if (QAction* item = host_.Action(ToolItemName(n))) {
+        if (QAction* item = host_.ToolItem(n)) {
             item->setVisible(true);
             item->setText(platform::toQString(ToolItemCaption(n, config.Tools[size_t(n - 1)].ToolName)));
         }
     }
     QAction* defaultTool = nullptr;
     if (config.DefaultTool >= 1 && config.DefaultTool <= kToolCount) {
-        QAction* item = host_.Action(ToolItemName(config.DefaultTool));
+        QAction* item = host_.ToolItem(config.DefaultTool);
         if (item && item->isVisible()) defaultTool = item;
     }
-    if (QAction* target = defaultTool ? defaultTool : host_.Action("Help2")) target->setShortcut(QKeySequence(Qt::Key_F1));
+    if (QAction* target = defaultTool ? defaultTool : host_.HelpItem()) target->setShortcut(QKeySequence(Qt::Key_F1));
     if (config.AnyLoaded())
-        if (QAction* separator = host_.Action("N_ToolsSeparator")) separator->setVisible(true);
+        if (QAction* separator = host_.ToolsSeparator()) separator->setVisible(true);
 }
 
 void TBuildService::RunTool(std::optional<int> tag) {
@@ -92,7 +92,7 @@ void TBuildService::AddLinkItem(QMenu* menu, const LinkItem& link) {
 
 void TBuildService::LoadHelpLinks() {
     linkAddresses_.clear();
-    QMenu* menu = host_.Menu("Links1");
+    QMenu* menu = host_.LinksMenu();
     std::vector<std::string> lines;
     std::vector<LinkItem> links;
     if (ReadConfigFile(host_.ConfigFolder(), buildtext::kHelpLinksFile, lines)) {

@@ -69,8 +69,6 @@ TEST(ToolsFile, SectionsKeysAndTheDefaultTool) {
 }
 
 TEST(ToolsFile, MenuItemsOfTheTools) {
-    EXPECT_EQ(ToolItemName(1), "Tool11");
-    EXPECT_EQ(ToolItemName(10), "Tool101");
     EXPECT_EQ(ToolItemCaption(3, "Editor"), "&3 Editor");
 }
 

@@ -45,12 +45,13 @@ constexpr int kSmallestRungPixels = 6;
 // The key commands of `FormKeyDown`: digits click the palette buttons.
 struct PaletteKey {
     int key;
-    const char* button;
+    LadderTool tool;
 };
 constexpr PaletteKey kPaletteKeys[] = {
-    {Qt::Key_1, "SBcontact"}, {Qt::Key_2, "SBcontact_down"},  {Qt::Key_3, "SBfunction"}, {Qt::Key_4, "SBfunction_down"},
-    {Qt::Key_5, "SBcoil"},    {Qt::Key_6, "SBfunction_coil"}, {Qt::Key_7, "SBjump"},     {Qt::Key_8, "SBlabel"},
-    {Qt::Key_9, "SBcall"},    {Qt::Key_0, "SBreturn"},
+    {Qt::Key_1, LadderTool::Contact}, {Qt::Key_2, LadderTool::ContactBelow},  {Qt::Key_3, LadderTool::Function},
+    {Qt::Key_4, LadderTool::FunctionBelow}, {Qt::Key_5, LadderTool::Coil}, {Qt::Key_6, LadderTool::CoilFunction},
+    {Qt::Key_7, LadderTool::Jump},    {Qt::Key_8, LadderTool::Label},        {Qt::Key_9, LadderTool::Call},
+    {Qt::Key_0, LadderTool::Return},
 };
 
 // Keys that are moves: the shortcuts of the popup's hidden items.
@@ -361,7 +362,7 @@ bool TLadderEditForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool
     }
     for (const PaletteKey& k : kPaletteKeys) {
         if (k.key == key) {
-            window_.Host().ClickPaletteButton(k.button);
+            window_.Host().ClickPaletteButton(k.tool);
             Changed();
             return true;
         }

@@ -183,7 +183,7 @@ void TLadderForm::DeleteEditor(TLadderEditForm* editor) {
 
 QTableWidget* TLadderForm::PropertyGrid() { return panel_->Grid(); }
 
-void TLadderForm::PaletteButtonClick(const std::string& button) { panel_->PaletteButtonClick(button); }
+void TLadderForm::PaletteButtonClick(LadderTool tool) { panel_->PaletteButtonClick(tool); }
 
 QToolButton* TLadderForm::SideButton(const char* name, const char* hint, const char* icon) {
     auto* b = new QToolButton(SideBarPanel);

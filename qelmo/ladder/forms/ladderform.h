@@ -80,7 +80,7 @@ public:
     // Clicks a palette button of the main window, as the keys 1 to 0 do
     // (nothing while it is off). The button's own click reaches the window
     // through `LadderWindowService::PaletteButtonClick`.
-    virtual void ClickPaletteButton(const std::string& /*button*/) {}
+    virtual void ClickPaletteButton(LadderTool /*tool*/) {}
     // Shows a modal dialog (the naming dialog) through the main window's
     // dialog service; its result code.
     virtual int ExecDialog(QDialog& dialog);
@@ -157,7 +157,7 @@ public:
     void ClearSearchMarks() override;
     void RepaintOperand(const std::string& operand) override;
     QTableWidget* PropertyGrid() override;
-    void PaletteButtonClick(const std::string& button) override;
+    void PaletteButtonClick(LadderTool tool) override;
 
     // Components (names as the form resource gives them).
     QFrame* SideBarPanel = nullptr;

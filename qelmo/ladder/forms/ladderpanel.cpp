@@ -11,31 +11,30 @@ namespace qelmo {
 
 namespace {
 
-// The palette: the cell each button inserts and where ("SBcontact" to
-// "SBFunc_CoilPT").
+// The palette: the cell each tool inserts and where.
 struct PaletteButton {
-    const char* name;
+    LadderTool tool;
     int kind;
     int flags;
     TransitionButton transition;
 };
 constexpr PaletteButton kPalette[] = {
-    {"SBcontact", ctl::Contact, 0, TransitionButton::None},
-    {"SBcontact_down", ctl::Contact, place::Below, TransitionButton::None},
-    {"SBfunction", ctl::Function, 0, TransitionButton::None},
-    {"SBfunction_down", ctl::Function, place::Below, TransitionButton::None},
-    {"SBcoil", ctl::Coil, place::CoilColumn, TransitionButton::None},
-    {"SBfunction_coil", ctl::Function, place::CoilColumn, TransitionButton::None},
-    {"SBjump", ctl::Jump, place::CoilColumn, TransitionButton::None},
-    {"SBlabel", ctl::Label, 0, TransitionButton::None},
-    {"SBcall", ctl::Call, place::CoilColumn, TransitionButton::None},
-    {"SBreturn", ctl::Return, place::CoilColumn, TransitionButton::None},
-    {"SBFunc_ContNT", ctl::Function, 0, TransitionButton::ContNT},
-    {"SBFunc_ContPT", ctl::Function, 0, TransitionButton::ContPT},
-    {"SBFunc_ContNT_Down", ctl::Function, place::Below, TransitionButton::ContNTDown},
-    {"SBFunc_ContPT_Down", ctl::Function, place::Below, TransitionButton::ContPTDown},
-    {"SBFunc_CoilNT", ctl::Function, place::CoilColumn, TransitionButton::CoilNT},
-    {"SBFunc_CoilPT", ctl::Function, place::CoilColumn, TransitionButton::CoilPT},
+    {LadderTool::Contact, ctl::Contact, 0, TransitionButton::None},
+    {LadderTool::ContactBelow, ctl::Contact, place::Below, TransitionButton::None},
+    {LadderTool::Function, ctl::Function, 0, TransitionButton::None},
+    {LadderTool::FunctionBelow, ctl::Function, place::Below, TransitionButton::None},
+    {LadderTool::Coil, ctl::Coil, place::CoilColumn, TransitionButton::None},
+    {LadderTool::CoilFunction, ctl::Function, place::CoilColumn, TransitionButton::None},
+    {LadderTool::Jump, ctl::Jump, place::CoilColumn, TransitionButton::None},
+    {LadderTool::Label, ctl::Label, 0, TransitionButton::None},
+    {LadderTool::Call, ctl::Call, place::CoilColumn, TransitionButton::None},
+    {LadderTool::Return, ctl::Return, place::CoilColumn, TransitionButton::None},
+    {LadderTool::ContactNT, ctl::Function, 0, TransitionButton::ContNT},
+    {LadderTool::ContactPT, ctl::Function, 0, TransitionButton::ContPT},
+    {LadderTool::ContactNTBelow, ctl::Function, place::Below, TransitionButton::ContNTDown},
+    {LadderTool::ContactPTBelow, ctl::Function, place::Below, TransitionButton::ContPTDown},
+    {LadderTool::CoilNT, ctl::Function, place::CoilColumn, TransitionButton::CoilNT},
+    {LadderTool::CoilPT, ctl::Function, place::CoilColumn, TransitionButton::CoilPT},
 };
 
 }  // namespace
@@ -51,11 +50,11 @@ LadderPanel::~LadderPanel() {
     delete grid_.data();
 }
 
-void LadderPanel::PaletteButtonClick(const std::string& button) {
+void LadderPanel::PaletteButtonClick(LadderTool tool) {
     TLadderEditForm* editor = window_.GetActiveEditor();
     if (!editor) return;
     for (const PaletteButton& b : kPalette) {
-        if (button != b.name) continue;
+        if (tool != b.tool) continue;
         LadderEditor& diagram = editor->Editor();
         if (b.transition != TransitionButton::None) {
             // The button is "pressed" while its click is handled: the editor

@@ -23,8 +23,8 @@ public:
     ~LadderPanel() override;
 
     TLadderGrid* Grid() const { return grid_; }
-    // A button of the ladder palette was clicked (its name, "SBcontact" and the rest).
-    void PaletteButtonClick(const std::string& button);
+    // A button of the ladder palette was clicked: its tool goes in at the selected cell.
+    void PaletteButtonClick(LadderTool tool);
     // The transition button whose click is being handled.
     TransitionButton PressedTransition() const { return pressed_; }
     // The grid follows the active page: it shows the bag of its selected cell.

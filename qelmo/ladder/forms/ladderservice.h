@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "qelmo/ladder/ladderhost.h"
 #include "qelmo/ladder/laddersearch.h"
 #include "qelmo/project/childwindow.h"
 #include "qelmo/project/windowcommands.h"
@@ -25,8 +26,8 @@ public:
     // The main window's commands this window serves while it is in front.
     virtual WindowCommands& Served() { return served_; }
     virtual void Repaint() {}
-    // A button of the ladder palette was pressed (its name, "SBcontact" and the rest).
-    virtual void PaletteButtonClick(const std::string& /*button*/) {}
+    // A button of the ladder palette was pressed: the tool it picks.
+    virtual void PaletteButtonClick(LadderTool /*tool*/) {}
     // The ladder property grid the main window puts on its "Ladder" page
     // (`LadderGrid`); null for a window without one.
     virtual QTableWidget* PropertyGrid() { return nullptr; }

@@ -62,7 +62,7 @@ public:
         if (it == live.end()) return std::nullopt;
         return it->second;
     }
-    void ClickPaletteButton(const std::string& button) override { clicked.push_back(button); }
+    void ClickPaletteButton(LadderTool tool) override { clicked.push_back(tool); }
 
     VeskProject& project;
     DefineLookups& lookups;
@@ -72,7 +72,7 @@ public:
     std::map<int, std::string> status;
     std::string tabText;
     std::map<std::string, std::string> live;
-    std::vector<std::string> clicked;
+    std::vector<LadderTool> clicked;
     Services services{*this};
     DocumentRegistry documents{services};
 };
@@ -181,7 +181,7 @@ TEST_F(LadderWindow, KeysWithoutASelectionAndTheInsertionSide) {
     // Digits click the palette buttons.
     Key(Qt::Key_5, Qt::NoModifier, "5");
     Key(Qt::Key_0, Qt::KeypadModifier, "0");
-    EXPECT_EQ(fake->clicked, (std::vector<std::string>{"SBcoil", "SBreturn"}));
+    EXPECT_EQ(fake->clicked, (std::vector<LadderTool>{LadderTool::Coil, LadderTool::Return}));
     // "=" and keypad + insert a line, "L" a label line, "-" deletes the cursor line after its question.
     const int lines = d.LineCount();
     Key(Qt::Key_Equal, Qt::NoModifier, "=");

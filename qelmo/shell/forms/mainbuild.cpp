@@ -63,8 +63,10 @@ public:
 
     void CompilersChanged() override { f_.ResetProjectDefaults(); }
     const ScreenWindow* Screens() override { return f_.Screen().Model(); }
-    QAction* Action(const std::string& name) override { return f_.Action(name); }
-    QMenu* Menu(const std::string& name) override { return f_.Menu(name); }
+    QAction* ToolItem(int n) override { return f_.NumberedItem(MenuId::Tools, CommandId::Tool, n - 1); }
+    QAction* ToolsSeparator() override { return f_.Action(MenuItem::ToolsSeparator); }
+    QAction* HelpItem() override { return f_.Action(MenuItem::Help); }
+    QMenu* LinksMenu() override { return f_.Menu(MenuId::Links); }
     void OpenWithDesktop(const std::string& target, const std::string& caption, const std::string& lead) override {
         f_.Desktop().Open(target, caption, lead);
     }
@@ -132,7 +134,7 @@ public:
     }
 
     void SaveActiveFile() override {
-        QAction* save = f_.Action("Save1");
+        QAction* save = f_.Action(MenuItem::Save);
         if (save && save->isEnabled()) save->trigger();
     }
     void ResetProjectDefaults() override { f_.ResetProjectDefaults(); }
@@ -158,8 +160,8 @@ public:
         lineText = platform::fromQString(item->text(1));
         return row >= 0;
     }
-    bool BuildButtonVisible() const override { return !f_.ToolButton("BuildButton")->isHidden(); }
-    bool CompileButtonVisible() const override { return !f_.ToolButton("CompileButton")->isHidden(); }
+    bool BuildButtonVisible() const override { return !f_.ToolButton(ButtonId::Build)->isHidden(); }
+    bool CompileButtonVisible() const override { return !f_.ToolButton(ButtonId::Compile)->isHidden(); }
     void SelectView(qelmo::Window window) override { f_.SelectWindow(window); }
 
 private:

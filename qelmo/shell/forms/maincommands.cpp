@@ -162,7 +162,7 @@ void TMainForm::ListenToWindowCommands() {
     TextEditForm->Served().SetChangedListener(update);
     ladder_->Served().SetChangedListener(update);
     screen_->Served().SetChangedListener(update);
-    for (const char* menu : {"File1", "Edit1", "Search1", "Tools1"})
+    for (MenuId menu : {MenuId::File, MenuId::Edit, MenuId::Search, MenuId::Tools})
         connect(Menu(menu), &QMenu::aboutToShow, this, &TMainForm::UpdateWindowCommands);
     UpdateWindowCommands();
 }

@@ -134,10 +134,11 @@ void TMainForm::RemoveRunTempFolder() {
 
 // ---- Recent lists ----------------------------------------------------------------------------
 
-void TMainForm::ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem) {
+void TMainForm::ApplyRecentMenu(const RecentMenu& menu, MenuId fileMenu, CommandId reopen) {
     for (int n = 0; n < kRecentCount; ++n) {
-        for (auto [stem, item] : {std::pair{fileStem, &menu.file[size_t(n)]}, std::pair{popupStem, &menu.popup[size_t(n)]}}) {
-            QAction* a = Action(stem + std::to_string(n + 1));
+        for (auto [list, item] :
+             {std::pair{fileMenu, &menu.file[size_t(n)]}, std::pair{MenuId::RecentsPopup, &menu.popup[size_t(n)]}}) {
+            QAction* a = NumberedItem(list, reopen, n);
             if (!a) continue;
             a->setText(platform::toQString(item->caption));
             a->setVisible(item->visible);
@@ -152,21 +153,21 @@ void TMainForm::RefreshRecentProjectsMenu() {
     recentProjectsMenu_ = DesignedRecentMenu();
     FillRecentMenuAtStart(recentProjectsMenu_, settings_.ReopenProject);
     SetRecentHints(recentProjectsMenu_, settings_.ReopenProject);
-    ApplyRecentMenu(recentProjectsMenu_, "reopenproj", "Ereopenproj");
+    ApplyRecentMenu(recentProjectsMenu_, MenuId::RecentProjects, CommandId::ReopenProject);
 }
 
 void TMainForm::RefreshRecentFilesMenu() {
     recentFilesMenu_ = DesignedRecentMenu();
     FillRecentMenuAtStart(recentFilesMenu_, settings_.ReopenFile);
     SetRecentHints(recentFilesMenu_, settings_.ReopenFile);
-    ApplyRecentMenu(recentFilesMenu_, "reopenfile", "Ereopenfile");
+    ApplyRecentMenu(recentFilesMenu_, MenuId::RecentFiles, CommandId::ReopenFile);
 }
 
 void TMainForm::RefreshRecentHints(bool store) {
     SetRecentHints(recentProjectsMenu_, settings_.ReopenProject);
     SetRecentHints(recentFilesMenu_, settings_.ReopenFile);
-    ApplyRecentMenu(recentProjectsMenu_, "reopenproj", "Ereopenproj");
-    ApplyRecentMenu(recentFilesMenu_, "reopenfile", "Ereopenfile");
+    ApplyRecentMenu(recentProjectsMenu_, MenuId::RecentProjects, CommandId::ReopenProject);
+    ApplyRecentMenu(recentFilesMenu_, MenuId::RecentFiles, CommandId::ReopenFile);
     if (store) SaveSettings();
 }
 

@@ -141,10 +141,10 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     settings_.Maximized = false;
     settings_.CompilerType = 0;
     state_.AlignProjManLeft = true;
-    Action("Left1")->setChecked(true);
-    Action("Right1")->setChecked(false);
-    Action("ErrorWarningView1")->setChecked(true);
-    Action("RawOutputView1")->setChecked(false);
+    Action(MenuItem::DockLeft)->setChecked(true);
+    Action(MenuItem::DockRight)->setChecked(false);
+    Action(MenuItem::ErrorWarningView)->setChecked(true);
+    Action(MenuItem::RawOutputView)->setChecked(false);
     Options = std::make_unique<TVeskOptions>();
     LadderGridMode = 1;
     settings_.BigIcons = false;
@@ -277,10 +277,10 @@ void TMainForm::InitProjectManager() {
     ProjInnerPanelResize();
     ForcedProjManWidth = -1;
     if (!ProjInnerPanel->isHidden()) SBPropOnOffClick();
-    ToolButton("SBPropOnOff")->hide();
-    Menu("Project1")->menuAction()->setVisible(false);
-    Menu("ProjectManager1")->menuAction()->setVisible(false);
-    Action("ProjectManager2")->setVisible(false);
+    ToolButton(ButtonId::ProjectManagerOnOff)->hide();
+    Menu(MenuId::Project)->menuAction()->setVisible(false);
+    Menu(MenuId::ProjectManager)->menuAction()->setVisible(false);
+    Action(MenuItem::ProjectManager)->setVisible(false);
     TabSet1->hide();
     SetPageTabVisible(TabSheet1, false);
     SetPageTabVisible(TabSheet2, false);
@@ -300,8 +300,8 @@ void TMainForm::InitMonitor() {
 }
 
 void TMainForm::InitGuiSettings() {
-    ToolButton("BuildButton")->hide();
-    QToolButton* compile = ToolButton("CompileButton");
+    ToolButton(ButtonId::Build)->hide();
+    QToolButton* compile = ToolButton(ButtonId::Compile);
     compile->show();
     QWidget* spacer = spacers_["ToolSpacer04"];
     compile->move(spacer->x() + spacer->width(), compile->y());
@@ -319,7 +319,7 @@ void TMainForm::InitGuiSettings() {
 void TMainForm::InitShortcuts() {
     for (const CaptionSuffix& c : ShortcutCaptionSuffixes())
         if (QAction* a = Action(c.item)) a->setText(a->text() + c.suffix);
-    QMenu* bookmarks = Menu("Bookmarks1");
+    QMenu* bookmarks = Menu(MenuId::Bookmarks);
     for (const BookmarkItem& item : BookmarkItems()) {
         if (item.separator) {
             bookmarks->addSeparator();
@@ -337,7 +337,7 @@ void TMainForm::InitShortcuts() {
     // others 0xBF. Here both are the key that types '/'.
     const QString locale = QGuiApplication::inputMethod()->locale().name();
     const int vk = CommentShortcutKey(locale == "pt_BR" ? "00000416" : "00000409", false);
-    QAction* comment = Action("CommentCode1");
+    QAction* comment = Action(MenuItem::CommentCode);
     comment->setProperty("vk", vk);
     comment->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash));
     // A key a caption shows after its tab is that item's key too, so that
@@ -356,15 +356,15 @@ void TMainForm::InitShortcuts() {
 
 void TMainForm::InitToolbar() {
     // Quick Function Search has no visible item; its key works all the same.
-    auto* quickSearch = new QShortcut(Action("QuickFunctionSearch1")->shortcut(), this);
+    auto* quickSearch = new QShortcut(Action(MenuItem::QuickFunctionSearch)->shortcut(), this);
     connect(quickSearch, &QShortcut::activated, this, [this] { RunCommand(CommandId::QuickFunctionSearch, 0); });
 
     state_.ClosedFileInfos.clear();
     toolBarAdapter_ = std::make_unique<QtToolBarAdapter>(ToolBar1, ToolbarPanel);
     ToolbarInfo = std::make_unique<VeskToolbarInfo>(toolBarAdapter_.get());
-    for (const char* name : {"NewButton", "OpenButton", "SaveButton", "SaveAllButton", "PrintButton", "QelmomButton",
-                             "CompileButton", "MakeButton", "BuildButton", "RunButton"}) {
-        buttonAdapters_.push_back(std::make_unique<QtButtonAdapter>(ToolButton(name)));
+    for (ButtonId button : {ButtonId::New, ButtonId::Open, ButtonId::Save, ButtonId::SaveAll, ButtonId::Print, ButtonId::Download,
+                          ButtonId::Compile, ButtonId::Make, ButtonId::Build, ButtonId::Run}) {
+        buttonAdapters_.push_back(std::make_unique<QtButtonAdapter>(ToolButton(button)));
         ToolbarInfo->AddButton(buttonAdapters_.back().get());
     }
     EditOptions1Click();
@@ -410,7 +410,7 @@ void TMainForm::InitMdiChilds() {
     searchHost_ = std::make_unique<SearchHostAdapter>(*this);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
     // Find Again's key works while the search dialog has the focus too.
-    SearchAndReplaceForm->addAction(Action("FindAgain1"));
+    SearchAndReplaceForm->addAction(Action(MenuItem::FindAgain));
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
     WireWindowTabs();
@@ -546,7 +546,7 @@ void TMainForm::SaveSettings() {
     w.TabBarOn = !MessagePanel->isHidden();
     w.StatusBarOn = !statusBar()->isHidden();
     w.BigIcons = ToolbarInfo ? ToolbarInfo->BigIcons : settings_.BigIcons;
-    if (QToolButton* cut = ToolButton("CutButton")) w.EditOptionsVisible = !cut->isHidden();
+    if (QToolButton* cut = ToolButton(ButtonId::Cut)) w.EditOptionsVisible = !cut->isHidden();
     settings_.AlignProjManLeft = state_.AlignProjManLeft;
     settings_.FirstStart = FirstStart;
     if (auto error = qelmo::SaveSettings(*Options, settings_, w, TempFolder))
@@ -799,7 +799,8 @@ void TMainForm::BuildBottomPanels() {
     msgLayout->setSpacing(1);
     for (const char* n : {"SBPropOnOff", "SBToolOnOff", "SBOutputOnOff", "SpeedButton12", "but_debug"})
         msgLayout->addWidget(MakeButton(MessagePanel, n));
-    for (const char* n : {"SBPropOnOff", "SBToolOnOff", "SBOutputOnOff"}) ToolButton(n)->setCheckable(false);
+    for (ButtonId b : {ButtonId::ProjectManagerOnOff, ButtonId::ToolbarOnOff, ButtonId::OutputOnOff})
+        ToolButton(b)->setCheckable(false);
     auto* bevel3 = Separator(MessagePanel, "Bevel3", true);
     msgLayout->addWidget(bevel3);
     TabSet1 = new QTabBar(MessagePanel);
@@ -823,7 +824,7 @@ void TMainForm::BuildStatusBar() {
     bar->setObjectName("StatusBar");
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this,
-            [this, bar](const QPoint& p) { Menu("StatusTabBarPopup")->popup(bar->mapToGlobal(p)); });
+            [this, bar](const QPoint& p) { Menu(MenuId::StatusTabBarPopup)->popup(bar->mapToGlobal(p)); });
     int widths[7] = {50, 220, 150, 80, 40, 40, 50};
     // The communication panel holds the monitor's texts whole.
     for (const char* text : {"Comunication Status", kTextSerialDisconnected, kTextSendingData, kTextDataReceived,
@@ -844,21 +845,23 @@ void TMainForm::BuildStatusBar() {
 
 // ---- Small accessors --------------------------------------------------------------------------------
 
-QAction* TMainForm::Action(const std::string& name) const {
-    auto it = actions_.find(name);
-    if (it != actions_.end()) return it->second;
-    auto m = menus_.find(name);
-    return m != menus_.end() ? m->second->menuAction() : nullptr;
+QAction* TMainForm::Action(MenuItem item) const { return items_[std::size_t(item)]; }
+QMenu* TMainForm::Menu(MenuId menu) const { return menuOf_[std::size_t(menu)]; }
+QToolButton* TMainForm::ToolButton(ButtonId button) const { return buttonOf_[std::size_t(button)]; }
+
+QAction* TMainForm::NumberedItem(MenuId menu, CommandId command, int tag) const {
+    auto it = numbered_.find({Menu(menu), command, tag});
+    return it != numbered_.end() ? it->second : nullptr;
 }
 
-QMenu* TMainForm::Menu(const std::string& name) const {
-    auto it = menus_.find(name);
-    return it != menus_.end() ? it->second : nullptr;
+QToolButton* TMainForm::PaletteButton(LadderTool tool) const {
+    auto it = toolButtons_.find(tool);
+    return it != toolButtons_.end() ? it->second : nullptr;
 }
 
-QToolButton* TMainForm::ToolButton(const std::string& name) const {
-    auto it = buttons_.find(name);
-    return it != buttons_.end() ? it->second : nullptr;
+QToolButton* TMainForm::FieldButton(const ScreenFieldKind& kind) const {
+    auto it = fieldButtons_.find(&kind);
+    return it != fieldButtons_.end() ? it->second : nullptr;
 }
 
 ChildWindowOps& TMainForm::CodeOps() { return *codeOps_; }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "qelmo/project/documents.h"
@@ -28,6 +29,7 @@
 #include "qelmo/project/window.h"
 #include "qelmo/project/veskproject.h"
 #include "qelmo/project/windowcommands.h"
+#include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/filecommands.h"
 #include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/options.h"
@@ -132,9 +134,15 @@ public:
     // ---- Commands, items and neighbours ----
     bool ToolbarShown() const;
 
-    QAction* Action(const std::string& name) const;
-    QMenu* Menu(const std::string& name) const;
-    QToolButton* ToolButton(const std::string& name) const;
+    QAction* Action(MenuItem item) const;
+    QMenu* Menu(MenuId menu) const;
+    QToolButton* ToolButton(ButtonId button) const;
+    // The item of `menu` that runs `command` for `tag` (a recent file, a
+    // tool); null when there is none.
+    QAction* NumberedItem(MenuId menu, CommandId command, int tag) const;
+    // The palettes' buttons of a ladder tool and of a screen field kind.
+    QToolButton* PaletteButton(LadderTool tool) const;
+    QToolButton* FieldButton(const ScreenFieldKind& kind) const;
     LadderWindowService& Ladder() { return *ladder_; }
     ScreenWindowService& Screen() { return *screen_; }
     BuildService& Build() { return *build_; }
@@ -440,7 +448,7 @@ private:
     bool followFront_ = true;
     void SetPageTabVisible(QWidget* page, bool visible);
     bool PageTabVisible(QWidget* page) const;
-    void ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem);
+    void ApplyRecentMenu(const RecentMenu& menu, MenuId fileMenu, CommandId reopen);
     // A child window by its name in the one enumeration (None: the Code window).
     ChildWindowOps& Child(Window window);
     // The marks of the open documents, read from the registry: each window's
@@ -562,9 +570,16 @@ private:
     std::string TemplatesFolder() const;
     std::unique_ptr<NewProjectWizard> newWizard_;
 
+    // Every item and menu by its row's name, as the menus are built; the
+    // program reaches them, and the buttons, through the handles' arrays.
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
-    std::map<std::string, QToolButton*> buttons_;
+    std::array<QAction*, kMenuItemCount> items_{};
+    std::array<QMenu*, kMenuIdCount> menuOf_{};
+    std::array<QToolButton*, kButtonCount> buttonOf_{};
+    std::map<std::tuple<QMenu*, CommandId, int>, QAction*> numbered_;
+    std::map<LadderTool, QToolButton*> toolButtons_;
+    std::map<const ScreenFieldKind*, QToolButton*> fieldButtons_;
     std::map<std::string, QWidget*> spacers_;
 };
 

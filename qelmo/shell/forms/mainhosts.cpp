@@ -56,7 +56,7 @@ void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) {
 
 void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
     // The items' tags are their LanguageMenuItem.
-    for (QAction* a : f_.Menu("SyntaxHighlighting1")->actions()) a->setChecked(a->data().toInt() == item);
+    for (QAction* a : f_.Menu(MenuId::SyntaxHighlighting)->actions()) a->setChecked(a->data().toInt() == item);
 }
 
 void CodeHostAdapter::StoreSidebarVisibility(bool visible) { f_.CodeSidebarShown(visible); }
@@ -160,7 +160,7 @@ void FilesHostAdapter::SelectWindow(Window window) {
     if (window != Window::None) f_.TabSet1->setCurrentIndex(TabOfWindow(window));
 }
 void FilesHostAdapter::HideSaveButtons(bool hide) { f_.HideSaveButtons(hide); }
-bool FilesHostAdapter::CompileButtonVisible() const { return !f_.ToolButton("CompileButton")->isHidden(); }
+bool FilesHostAdapter::CompileButtonVisible() const { return !f_.ToolButton(ButtonId::Compile)->isHidden(); }
 void FilesHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
 void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { f_.SetStatus(panel, platform::toQString(t)); }
 void FilesHostAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
@@ -179,16 +179,16 @@ void FilesHostAdapter::ResetMonitorView() {
 void FilesHostAdapter::ShowNoProjectControls() {
     f_.TextEditForm->EditorPageControlChange();
     if (!f_.ProjInnerPanel->isHidden()) f_.SBPropOnOffClick();
-    f_.ToolButton("SBPropOnOff")->hide();
-    for (const char* m : {"Project1", "ProjectManager1"})
+    f_.ToolButton(ButtonId::ProjectManagerOnOff)->hide();
+    for (MenuId m : {MenuId::Project, MenuId::ProjectManager})
         if (QMenu* menu = f_.Menu(m)) menu->menuAction()->setVisible(false);
-    f_.Action("ProjectManager2")->setVisible(false);
-    f_.ToolButton("SpeedButton12")->hide();
+    f_.Action(MenuItem::ProjectManager)->setVisible(false);
+    f_.ToolButton(ButtonId::ProjectOptions)->hide();
     f_.TabSet1->hide();
     QWidget* spacer = f_.spacers_["ToolSpacer04"];
-    f_.ToolButton("CompileButton")->move(spacer->x() + spacer->width(), f_.ToolButton("CompileButton")->y());
-    f_.ToolButton("BuildButton")->hide();
-    f_.ToolButton("CompileButton")->show();
+    f_.ToolButton(ButtonId::Compile)->move(spacer->x() + spacer->width(), f_.ToolButton(ButtonId::Compile)->y());
+    f_.ToolButton(ButtonId::Build)->hide();
+    f_.ToolButton(ButtonId::Compile)->show();
     if (QMdiSubWindow* sub = f_.MDIClient->activeSubWindow()) sub->showMaximized();
 }
 
@@ -300,8 +300,8 @@ void WorkspaceAdapter::UndockedSize(int& w, int& h) const {
 }
 
 void WorkspaceAdapter::SetAlignMenuChecks(bool left) {
-    f_.Action("Left1")->setChecked(left);
-    f_.Action("Right1")->setChecked(!left);
+    f_.Action(MenuItem::DockLeft)->setChecked(left);
+    f_.Action(MenuItem::DockRight)->setChecked(!left);
 }
 
 void WorkspaceAdapter::AlignProjectManager(bool) { f_.AlignProjectManager(false); }

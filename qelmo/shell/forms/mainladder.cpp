@@ -69,12 +69,12 @@ public:
         compiler->ParseOutput(report, warnings, errors);
     }
     std::optional<std::string> LiveValue(const std::string& operand) override { return f_.LiveValue(operand); }
-    void ClickPaletteButton(const std::string& name) override {
-        QToolButton* b = f_.ToolButton(name);
+    void ClickPaletteButton(LadderTool tool) override {
+        QToolButton* b = f_.PaletteButton(tool);
         if (b && b->isEnabled()) b->click();
     }
     void PressPointerButton() override {
-        if (QToolButton* b = f_.ToolButton("SpeedButton4")) b->setChecked(true);
+        if (QToolButton* b = f_.ToolButton(ButtonId::LadderPointer)) b->setChecked(true);
     }
     int ExecDialog(QDialog& dialog) override { return f_.Dialogs().ExecDialog(dialog); }
     void RelayoutProjectManager() override { f_.ProjInnerPanelResize(); }

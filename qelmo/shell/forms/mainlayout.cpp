@@ -67,8 +67,8 @@ void TMainForm::resizeEvent(QResizeEvent* e) {
 // ---- Tool bar ------------------------------------------------------------------------------
 
 void TMainForm::ToolBar1Resize() {
-    QToolButton* compile = ToolButton("CompileButton");
-    QToolButton* build = ToolButton("BuildButton");
+    QToolButton* compile = ToolButton(ButtonId::Compile);
+    QToolButton* build = ToolButton(ButtonId::Build);
     int x;
     if (!compile->isHidden()) {
         build->move(compile->x(), build->y());
@@ -77,8 +77,8 @@ void TMainForm::ToolBar1Resize() {
         compile->move(build->x(), compile->y());
         x = build->x();
     }
-    ToolButton("MakeButton")->move(x, ToolButton("MakeButton")->y());
-    ToolButton("RunButton")->move(x, ToolButton("RunButton")->y());
+    ToolButton(ButtonId::Make)->move(x, ToolButton(ButtonId::Make)->y());
+    ToolButton(ButtonId::Run)->move(x, ToolButton(ButtonId::Run)->y());
     QWidget* s5 = spacers_["ToolSpacer05"];
     QWidget* b3 = spacers_["ToolBevel03"];
     QWidget* s6 = spacers_["ToolSpacer06"];
@@ -92,12 +92,12 @@ void TMainForm::ToolBar1Resize() {
 
 // The edit group from x: Search and Replace after the optional Cut, Copy, Paste.
 static void PlaceEditGroup(TMainForm& f, QWidget* bevel, bool large) {
-    QToolButton* n = f.ToolButton("NewButton");
-    QToolButton* cut = f.ToolButton("CutButton");
-    QToolButton* copy = f.ToolButton("CopyButton");
-    QToolButton* paste = f.ToolButton("PasteButton");
-    QToolButton* search = f.ToolButton("NewFindTextButton");
-    QToolButton* replace = f.ToolButton("ReplaceTextButton");
+    QToolButton* n = f.ToolButton(ButtonId::New);
+    QToolButton* cut = f.ToolButton(ButtonId::Cut);
+    QToolButton* copy = f.ToolButton(ButtonId::Copy);
+    QToolButton* paste = f.ToolButton(ButtonId::Paste);
+    QToolButton* search = f.ToolButton(ButtonId::Search);
+    QToolButton* replace = f.ToolButton(ButtonId::Replace);
     const QSize size = n->size();
     int x = 0;
     for (auto [b, caption] : {std::pair{cut, "Cut"}, std::pair{copy, "Copy"}, std::pair{paste, "Paste"}}) {
@@ -125,50 +125,50 @@ void TMainForm::LargeIcons1Click() {
     ToolbarInfo->ShowCaptions();
     PlaceEditGroup(*this, EditGroupBevel, true);
     ToolbarPanel->setFixedHeight(55);
-    for (const char* n : {"LargeIcons1", "LargeIcons2"}) Action(n)->setChecked(true);
-    for (const char* n : {"SmallIcons1", "SmallIcons2"}) Action(n)->setChecked(false);
+    for (MenuItem n : {MenuItem::LargeButtons, MenuItem::PopupLargeButtons}) Action(n)->setChecked(true);
+    for (MenuItem n : {MenuItem::SmallButtons, MenuItem::PopupSmallButtons}) Action(n)->setChecked(false);
 }
 
 void TMainForm::SmallIcons1Click() {
     ToolbarInfo->HideCaptions();
     PlaceEditGroup(*this, EditGroupBevel, false);
     ToolbarPanel->setFixedHeight(50);
-    for (const char* n : {"LargeIcons1", "LargeIcons2"}) Action(n)->setChecked(false);
-    for (const char* n : {"SmallIcons1", "SmallIcons2"}) Action(n)->setChecked(true);
+    for (MenuItem n : {MenuItem::LargeButtons, MenuItem::PopupLargeButtons}) Action(n)->setChecked(false);
+    for (MenuItem n : {MenuItem::SmallButtons, MenuItem::PopupSmallButtons}) Action(n)->setChecked(true);
 }
 
 void TMainForm::EditOptions1Click() {
-    QToolButton* cut = ToolButton("CutButton");
+    QToolButton* cut = ToolButton(ButtonId::Cut);
     QWidget* bevel = EditGroupBevel;
     int x;
     if (!cut->isHidden()) {
-        for (QWidget* w : {static_cast<QWidget*>(cut), static_cast<QWidget*>(ToolButton("CopyButton")),
-                           static_cast<QWidget*>(ToolButton("PasteButton")), bevel})
+        for (QWidget* w : {static_cast<QWidget*>(cut), static_cast<QWidget*>(ToolButton(ButtonId::Copy)),
+                           static_cast<QWidget*>(ToolButton(ButtonId::Paste)), bevel})
             w->hide();
-        for (const char* n : {"EditOptions1", "EditOptions2"}) Action(n)->setChecked(false);
+        for (MenuItem n : {MenuItem::EditOptions, MenuItem::PopupEditOptions}) Action(n)->setChecked(false);
         x = 0;
     } else {
-        for (QWidget* w : {static_cast<QWidget*>(cut), static_cast<QWidget*>(ToolButton("CopyButton")),
-                           static_cast<QWidget*>(ToolButton("PasteButton")), bevel})
+        for (QWidget* w : {static_cast<QWidget*>(cut), static_cast<QWidget*>(ToolButton(ButtonId::Copy)),
+                           static_cast<QWidget*>(ToolButton(ButtonId::Paste)), bevel})
             w->show();
-        for (const char* n : {"EditOptions1", "EditOptions2"}) Action(n)->setChecked(true);
-        bevel->move(RightOf(ToolButton("PasteButton")) + 4, bevel->y());
+        for (MenuItem n : {MenuItem::EditOptions, MenuItem::PopupEditOptions}) Action(n)->setChecked(true);
+        bevel->move(RightOf(ToolButton(ButtonId::Paste)) + 4, bevel->y());
         x = RightOf(bevel) + 4;
     }
-    QToolButton* search = ToolButton("NewFindTextButton");
+    QToolButton* search = ToolButton(ButtonId::Search);
     search->move(x, search->y());
-    ToolButton("ReplaceTextButton")->move(RightOf(search), search->y());
+    ToolButton(ButtonId::Replace)->move(RightOf(search), search->y());
 }
 
-void TMainForm::ToolbarPopupPopup() { Action("EditOptions2")->setVisible(!FindTextPanel->isHidden()); }
+void TMainForm::ToolbarPopupPopup() { Action(MenuItem::PopupEditOptions)->setVisible(!FindTextPanel->isHidden()); }
 
 void TMainForm::SBToolOnOffClick() { CoolBar1->setVisible(!ToolbarShown()); }
 
 void TMainForm::Toolbar5Click() { CoolBar1->hide(); }
 
 void TMainForm::HideSaveButtons(bool hide) {
-    QToolButton* save = ToolButton("SaveButton");
-    QToolButton* saveAll = ToolButton("SaveAllButton");
+    QToolButton* save = ToolButton(ButtonId::Save);
+    QToolButton* saveAll = ToolButton(ButtonId::SaveAll);
     // The tool bar loses its Save button; the File menu keeps its Save in
     // every state (enabled by `UpdateSaveCommands`).
     save->setVisible(!hide);
@@ -182,13 +182,13 @@ void TMainForm::HideSaveButtons(bool hide) {
 void TMainForm::TabBar1Click() {
     bool show = MessagePanel->isHidden();
     MessagePanel->setVisible(show);
-    for (const char* n : {"TabBar1", "TabBar2"}) Action(n)->setChecked(show);
+    for (MenuItem n : {MenuItem::TabBar, MenuItem::PopupTabBar}) Action(n)->setChecked(show);
 }
 
 void TMainForm::StatusBar1Click() {
     bool show = statusBar()->isHidden();
     statusBar()->setVisible(show);
-    for (const char* n : {"StatusBar1", "StatusBar2"}) Action(n)->setChecked(show);
+    for (MenuItem n : {MenuItem::StatusBar, MenuItem::PopupStatusBar}) Action(n)->setChecked(show);
 }
 
 void TMainForm::CodeWindowSidebar1Click() {
@@ -201,21 +201,21 @@ void TMainForm::CodeWindowSidebar1Click() {
 // or hidden (the menu, the sidebar's own Hide button, the stored setting).
 void TMainForm::CodeSidebarShown(bool visible) {
     settings_.ShowCodeSidebar = visible;
-    if (QAction* item = Action("CodeWindowSidebar1")) item->setChecked(visible);
+    if (QAction* item = Action(MenuItem::CodeSidebar)) item->setChecked(visible);
 }
 
 void TMainForm::ErrorWarningView1Click() {
     OutputMemo->hide();
     OutputListView->show();
-    Action("ErrorWarningView1")->setChecked(true);
-    Action("RawOutputView1")->setChecked(false);
+    Action(MenuItem::ErrorWarningView)->setChecked(true);
+    Action(MenuItem::RawOutputView)->setChecked(false);
 }
 
 void TMainForm::RawOutputView1Click() {
     OutputListView->hide();
     OutputMemo->show();
-    Action("ErrorWarningView1")->setChecked(false);
-    Action("RawOutputView1")->setChecked(true);
+    Action(MenuItem::ErrorWarningView)->setChecked(false);
+    Action(MenuItem::RawOutputView)->setChecked(true);
 }
 
 void TMainForm::ApplyBuildWindowLayout() { build_->ApplyBuildWindowLayout(Options->BuildLogo); }
@@ -253,34 +253,34 @@ void TMainForm::SBPropOnOffClick() {
 void TMainForm::AlignProjectManager(bool force) {
     const bool left = state_.AlignProjManLeft;
     Qt::DockWidgetArea area = dockWidgetArea(ProjInnerPanel);
-    QToolButton* align = ToolButton("tbProjectAlign");
+    QToolButton* align = ToolButton(ButtonId::AlignProjectManager);
     if (left && (force || area != Qt::LeftDockWidgetArea)) {
         addDockWidget(Qt::LeftDockWidgetArea, ProjInnerPanel);
         align->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
         align->setToolTip("Align Project Manager Right");
-        Action("Left1")->setChecked(true);
-        Action("Right1")->setChecked(false);
+        Action(MenuItem::DockLeft)->setChecked(true);
+        Action(MenuItem::DockRight)->setChecked(false);
     } else if (!left && (force || area != Qt::RightDockWidgetArea)) {
         addDockWidget(Qt::RightDockWidgetArea, ProjInnerPanel);
         align->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
         align->setToolTip("Align Project Manager Left");
-        Action("Left1")->setChecked(false);
-        Action("Right1")->setChecked(true);
+        Action(MenuItem::DockLeft)->setChecked(false);
+        Action(MenuItem::DockRight)->setChecked(true);
     }
 }
 
 void TMainForm::Left1Click() {
     state_.AlignProjManLeft = true;
     AlignProjectManager(false);
-    Action("Left1")->setChecked(true);
-    Action("Right1")->setChecked(false);
+    Action(MenuItem::DockLeft)->setChecked(true);
+    Action(MenuItem::DockRight)->setChecked(false);
 }
 
 void TMainForm::Right1Click() {
     state_.AlignProjManLeft = false;
     AlignProjectManager(false);
-    Action("Left1")->setChecked(false);
-    Action("Right1")->setChecked(true);
+    Action(MenuItem::DockLeft)->setChecked(false);
+    Action(MenuItem::DockRight)->setChecked(true);
 }
 
 void TMainForm::tbProjectAlignClick() {
@@ -289,17 +289,17 @@ void TMainForm::tbProjectAlignClick() {
 }
 
 void TMainForm::ShowProjectControls() {
-    ToolButton("SBPropOnOff")->show();
-    Menu("Project1")->menuAction()->setVisible(true);
-    Menu("ProjectManager1")->menuAction()->setVisible(true);
-    Action("ProjectManager2")->setVisible(true);
-    ToolButton("SpeedButton12")->show();
+    ToolButton(ButtonId::ProjectManagerOnOff)->show();
+    Menu(MenuId::Project)->menuAction()->setVisible(true);
+    Menu(MenuId::ProjectManager)->menuAction()->setVisible(true);
+    Action(MenuItem::ProjectManager)->setVisible(true);
+    ToolButton(ButtonId::ProjectOptions)->show();
     TabSet1->show();
     QWidget* spacer = spacers_["ToolSpacer04"];
-    QToolButton* build = ToolButton("BuildButton");
+    QToolButton* build = ToolButton(ButtonId::Build);
     build->move(RightOf(spacer), build->y());
     build->show();
-    ToolButton("CompileButton")->hide();
+    ToolButton(ButtonId::Compile)->hide();
 }
 
 // ---- Child windows -----------------------------------------------------------------------------------
@@ -414,8 +414,8 @@ bool TMainForm::focusNextPrevChild(bool next) {
 
 void TMainForm::UpdateSaveCommands() {
     const bool writes = Child(FrontWindow()).WritesFiles();
-    for (const char* item : {"Save1", "SaveAs1"}) Action(item)->setEnabled(writes);
-    ToolButton("SaveButton")->setEnabled(writes);
+    for (MenuItem item : {MenuItem::Save, MenuItem::SaveAs}) Action(item)->setEnabled(writes);
+    ToolButton(ButtonId::Save)->setEnabled(writes);
 }
 
 void TMainForm::TabSet1Change(int index) {
@@ -505,7 +505,7 @@ void TMainForm::ShowNodeTarget(bool switchTab, int code) {
             show->show();
             other->hide();
             FindTextPanel->hide();
-            ToolButton(ladder ? "SpeedButton4" : "SBPointer")->setChecked(true);
+            ToolButton(ladder ? ButtonId::LadderPointer : ButtonId::ScreenPointer)->setChecked(true);
             if (switchTab) ToolBar1Resize();
         }
         const Window window = ladder ? Window::Ladder : Window::Screen;
@@ -566,8 +566,8 @@ void TMainForm::MaximizeBehind(QMdiSubWindow* sub) {
 // ---- Other commands ----------------------------------------------------------------------------------
 
 void TMainForm::SpeedButton3Click() {
-    QToolButton* open = ToolButton("OpenButton");
-    Menu("RecentsPopup")->popup(open->mapToGlobal(QPoint(0, open->height())));
+    QToolButton* open = ToolButton(ButtonId::Open);
+    Menu(MenuId::RecentsPopup)->popup(open->mapToGlobal(QPoint(0, open->height())));
 }
 
 // The manual beside the program, shown by the desktop's program; a manual

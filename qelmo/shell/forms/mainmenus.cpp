@@ -14,7 +14,6 @@
 #include <set>
 
 #include "qelmo/editor/forms/glyphicon.h"
-#include "qelmo/project/screenfieldkinds.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
 
@@ -44,7 +43,8 @@ QString PlainToolTip(const char* hint) {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
 }
 
-QIcon IconFor(QStyle* s, const std::string& name) {
+// A button's face: a stock icon, else the glyph of its row, else the unknown glyph.
+QIcon IconFor(QStyle* s, const std::string& name, const char* glyph) {
     static const std::map<std::string, QStyle::StandardPixmap> stock = {
         {"NewButton", QStyle::SP_FileIcon},          {"OpenButton", QStyle::SP_DialogOpenButton},
         {"SpeedButton3", QStyle::SP_ArrowDown},      {"SaveButton", QStyle::SP_DialogSaveButton},
@@ -58,18 +58,8 @@ QIcon IconFor(QStyle* s, const std::string& name) {
         {"SBOutputOnOff", QStyle::SP_FileDialogDetailedView}, {"SpeedButton12", QStyle::SP_FileDialogInfoView},
         {"SpeedButton19", QStyle::SP_BrowserReload},
     };
-    static const std::map<std::string, const char*> glyphs = {
-        {"CutButton", "Cut"},     {"CopyButton", "Cpy"},   {"PasteButton", "Pst"},  {"NewFindTextButton", "Fnd"},
-        {"ReplaceTextButton", "Rpl"}, {"SpeedButton4", "\xE2\x86\x96"}, {"SBcontact", "\xE2\x80\x94| |"},
-        {"SBcontact_down", "|/|"}, {"SBfunction", "[F]"}, {"SBfunction_down", "[F]"}, {"SBcoil", "( )"},
-        {"SBfunction_coil", "(F)"}, {"SBjump", ">>"}, {"SBlabel", "L:"}, {"SBcall", "CALL"}, {"SBreturn", "RET"},
-        {"SBFunc_ContNT", "|N|"}, {"SBFunc_ContPT", "|P|"}, {"SBFunc_ContNT_Down", "|N|"},
-        {"SBFunc_ContPT_Down", "|P|"}, {"SBFunc_CoilNT", "(N)"}, {"SBFunc_CoilPT", "(P)"},
-        {"SBPointer", "\xE2\x86\x96"},
-    };
     if (auto it = stock.find(name); it != stock.end()) return s->standardIcon(it->second);
-    if (auto it = glyphs.find(name); it != glyphs.end()) return GlyphIcon(QString::fromUtf8(it->second));
-    if (const ScreenFieldKind* k = FindScreenFieldButton(name); k && *k->glyph) return GlyphIcon(QString::fromUtf8(k->glyph));
+    if (glyph && *glyph) return GlyphIcon(QString::fromUtf8(glyph));
     return GlyphIcon("?");
 }
 
@@ -147,12 +137,15 @@ void TMainForm::BuildMenus() {
         if (c.flags & kCmdHidden) a->setVisible(false);
         if (c.flags & kCmdDisabled) a->setEnabled(false);
         actions_[name] = a;
+        if (c.command != CommandId::None) numbered_[{parentMenu, c.command, c.tag}] = a;
         if (CommandOff(name)) {
             a->setEnabled(false);
             continue;
         }
         ConnectCommand(a, c.command, c.tag);
     }
+    for (std::size_t i = 0; i < kMenuItemCount; ++i) items_[i] = actions_.at(MenuItemName(MenuItem(i)));
+    for (std::size_t i = 0; i < kMenuIdCount; ++i) menuOf_[i] = menus_.at(MenuName(MenuId(i)));
 }
 
 QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
@@ -160,7 +153,7 @@ QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setAutoRaise(true);
-    b->setIcon(IconFor(style(), name));
+    b->setIcon(IconFor(style(), name, c ? c->glyph : nullptr));
     b->setIconSize(QSize(20, 20));
     if (c) {
         b->setText(c->caption);
@@ -172,10 +165,10 @@ QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
         if (c->flags & kCmdChecked) b->setChecked(true);
         if (CommandOff(name)) {
             b->setEnabled(false);
-        } else if (c->command == CommandId::LadderPalette) {
-            // The ladder palette's buttons belong to the ladder editor, which knows them by name.
-            std::string button = name;
-            connect(b, &QToolButton::clicked, this, [this, button] { ladder_->PaletteButtonClick(button); });
+        } else if (c->tool) {
+            // The ladder palette's buttons belong to the ladder editor: each picks its tool.
+            const LadderTool tool = *c->tool;
+            connect(b, &QToolButton::clicked, this, [this, tool] { ladder_->PaletteButtonClick(tool); });
         } else if (c->command != CommandId::None) {
             const CommandId id = c->command;
             if (!commands_.count(id)) routedButtons_.emplace_back(b, id);
@@ -186,7 +179,10 @@ QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
             });
         }
     }
-    buttons_[name] = b;
+    for (std::size_t i = 0; i < kButtonCount; ++i)
+        if (std::string_view(name) == ButtonName(ButtonId(i))) buttonOf_[i] = b;
+    if (c && c->tool) toolButtons_[*c->tool] = b;
+    if (c && c->field) fieldButtons_[c->field] = b;
     return b;
 }
 
@@ -199,7 +195,7 @@ void TMainForm::BuildToolBar() {
     ToolbarPanel->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ToolbarPanel, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         ToolbarPopupPopup();
-        Menu("ToolbarPopup")->popup(ToolbarPanel->mapToGlobal(p));
+        Menu(MenuId::ToolbarPopup)->popup(ToolbarPanel->mapToGlobal(p));
     });
     auto* host = CoolBar1 = new QToolBar(this);
     host->setObjectName("CoolBar1");

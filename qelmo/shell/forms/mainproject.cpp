@@ -190,7 +190,7 @@ void TMainForm::WireProjectTree() {
     connect(ProjectTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QTreeWidgetItem* item = ProjectTreeView->itemAt(at)) ProjectTreeView->setCurrentItem(item);
         ProjectViewPopupPopup();
-        Menu("ProjectViewPopup")->popup(ProjectTreeView->viewport()->mapToGlobal(at));
+        Menu(MenuId::ProjectViewPopup)->popup(ProjectTreeView->viewport()->mapToGlobal(at));
     });
     auto* events = new ProjectTreeEvents(
         *this, [this](const QPoint& at) { ProjectTreeViewMouseMove(at); },
@@ -210,7 +210,8 @@ void TMainForm::WireProjectTree() {
     HintWindow->setStyleSheet("background: #FFFFE1; border: 1px solid black; padding-left: 4px;");
     HintWindow->hide();
     // The two drop-down buttons: a click runs the button's own command, the arrow opens its menu.
-    for (auto [button, popup] : {std::pair{"tbProjectNew", "NewFilePopup"}, std::pair{"tbProjectAdd", "AddFilePopup"}}) {
+    for (auto [button, popup] :
+         {std::pair{ButtonId::NewFile, MenuId::NewFilePopup}, std::pair{ButtonId::AddFile, MenuId::AddFilePopup}}) {
         ToolButton(button)->setMenu(Menu(popup));
         ToolButton(button)->setPopupMode(QToolButton::MenuButtonPopup);
     }
@@ -226,7 +227,7 @@ void TMainForm::BuildFileKindMenu(bool isNew) {
     NewFileKinds.clear();
     NewFileDefaultExt = menu.DefaultExt;
     NewFileDefaultName = menu.DefaultName;
-    QMenu* popup = Menu(isNew ? "NewFilePopup" : "AddFilePopup");
+    QMenu* popup = Menu(isNew ? MenuId::NewFilePopup : MenuId::AddFilePopup);
     for (size_t tag = 0; tag < menu.Kinds.size(); ++tag) {
         NewFileKinds.push_back(menu.Kinds[tag].Extension);
         QAction* item = popup->addAction(platform::toQString(menu.Kinds[tag].Caption));
@@ -285,8 +286,8 @@ void TMainForm::RefreshProjectTree() {
     }
     // One main diagram: once it exists only subroutine diagrams are offered.
     const bool main = HasMainDiagram(*Project);
-    for (const char* item : {"NewLadderFile", "AddLadderFile"}) Action(item)->setVisible(!main);
-    for (const char* item : {"NewLadderSBRFile", "AddLadderSBRFile"}) Action(item)->setVisible(main);
+    for (MenuItem item : {MenuItem::NewLadderMain, MenuItem::AddLadderMain}) Action(item)->setVisible(!main);
+    for (MenuItem item : {MenuItem::NewLadderSubroutine, MenuItem::AddLadderSubroutine}) Action(item)->setVisible(main);
     for (size_t g = 0; g < groups.size(); ++g)
         groups[g]->setExpanded(ExpandProjectGroup(tree.Groups[g].Text, expanded[g], ProjectTreeFlags[0]));
     ProjectTreeFlags[0] = false;
@@ -335,14 +336,15 @@ void TMainForm::ProjectViewPopupPopup() {
     const int code = item ? NodeCodeAt(NodeMap, SelectedNodeCode) : kNodeNone;
     const ProjectPopupItems p =
         ProjectPopupFor(*Project, code, item ? platform::fromQString(item->text(0)) : std::string());
-    QAction* open = Action("OpenFile1");
-    QAction* browser = Action("ViewinWebBrowser1");
+    QAction* open = Action(MenuItem::OpenProjectFile);
+    QAction* browser = Action(MenuItem::ViewInWebBrowser);
     open->setText(platform::toQString(p.OpenCaption));
     open->setVisible(p.FileNode);
-    for (const char* name : {"N_OpenSeparator", "FileInfo1", "RemoveFile1"}) Action(name)->setVisible(p.FileNode);
-    Action("OpenExternal1")->setVisible(p.OpenExternal);
+    for (MenuItem item : {MenuItem::OpenSeparator, MenuItem::ProjectFileInfo, MenuItem::PopupRemoveFile})
+        Action(item)->setVisible(p.FileNode);
+    Action(MenuItem::OpenExternal)->setVisible(p.OpenExternal);
     browser->setVisible(p.ViewInBrowser);
-    Menu("ProjectViewPopup")->setDefaultAction(p.BrowserIsDefault ? browser : open);
+    Menu(MenuId::ProjectViewPopup)->setDefaultAction(p.BrowserIsDefault ? browser : open);
 }
 
 // The file node the pop-up opened on; -1 for any other node.
@@ -580,7 +582,7 @@ void TMainForm::tbProjectDelClick() {
     if (!selected && SelectedNodeCode <= 0) return;
     // The menus' Remove File acts on the node the pop-up last opened on; the
     // button and the Delete key on the selected node.
-    const bool popup = SelectedNodeCode > 0 && currentSender_ && currentSender_ != ToolButton("tbProjectDel");
+    const bool popup = SelectedNodeCode > 0 && currentSender_ && currentSender_ != ToolButton(ButtonId::RemoveFile);
     if (!popup && !selected) return;
     const int index = popup ? SelectedNodeCode : IndexOf(selected);
     if (index >= kNodeMapSize) {

@@ -80,7 +80,7 @@ public:
 
     const ScreenFieldKind* PaletteKind() const override {
         for (const ScreenFieldKind& kind : ScreenFieldKinds())
-            if (QToolButton* b = f_.ToolButton(kind.button); kind.MadeByEditor() && b && b->isChecked()) return &kind;
+            if (QToolButton* b = f_.FieldButton(kind); kind.MadeByEditor() && b && b->isChecked()) return &kind;
         return nullptr;
     }
 

@@ -57,6 +57,7 @@
 #include "qelmo/hmi/screentexts.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/project/screenfieldkinds.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/tests/maincommands.h"
@@ -71,6 +72,8 @@
 
 namespace qelmo {
 namespace {
+
+using testing_support::Named;
 
 namespace fs = std::filesystem;
 using testing_support::ConfigDir;
@@ -133,16 +136,16 @@ public:
     // The Edit menu opens first, as a user's click on an item opens its menu:
     // the items there follow what the window in front has work for.
     void Trigger(const std::string& name) {
-        emit form->Menu("Edit1")->aboutToShow();
-        if (QAction* a = form->Action(name)) {
+        emit form->Menu(MenuId::Edit)->aboutToShow();
+        if (!FindToolButtonCommand(name)) {
+            QAction* a = Named<QAction>(*form, name);
             const bool hidden = !a->isVisible();
             a->setVisible(true);
             ASSERT_TRUE(a->isEnabled()) << name;
             a->trigger();
             if (hidden) a->setVisible(false);
         } else {
-            QToolButton* b = form->ToolButton(name);
-            ASSERT_NE(b, nullptr) << name;
+            QToolButton* b = Named<QToolButton>(*form, name);
             ASSERT_TRUE(b->isEnabled()) << name;
             b->click();
         }
@@ -229,7 +232,7 @@ const std::vector<Row>& DrivenRows() {
         {{"SpeedButton3"},
          [](Commands& t, const std::string& name) {
              t.Trigger(name);
-             QMenu* recents = t.form->Menu("RecentsPopup");
+             QMenu* recents = t.form->Menu(MenuId::RecentsPopup);
              EXPECT_TRUE(recents->isVisible());
              recents->hide();
          }},
@@ -342,7 +345,7 @@ const std::vector<Row>& DrivenRows() {
          [](Commands& t, const std::string& name) {
              if (name == "reopenfile1")
                  for (int n = 1; n <= 8; ++n) t.form->AddRecentFile(t.File("recent" + std::to_string(n) + ".qv", ""));
-             const std::string file = t.form->Action(name)->text().toStdString();
+             const std::string file = Named<QAction>(*t.form, name)->text().toStdString();
              t.Trigger(name);
              EXPECT_EQ(t.ActiveFile(), file);
          }},
@@ -354,7 +357,7 @@ const std::vector<Row>& DrivenRows() {
          [](Commands& t, const std::string& name) {
              if (name == "reopenproj1")
                  for (int n = 1; n <= 8; ++n) t.form->AddRecentProject(t.config.root + "gone" + std::to_string(n) + ".qpj");
-             const std::string project = t.form->Action(name)->text().toStdString();
+             const std::string project = Named<QAction>(*t.form, name)->text().toStdString();
              t.boxes.Clear();
              t.Trigger(name);
              EXPECT_EQ(t.boxes.Lines(), std::vector<std::string>{"Open Project Error|Error opening " +
@@ -557,7 +560,7 @@ const std::vector<Row>& DrivenRows() {
              TScreenEditForm& page = t.Screen();
              t.Trigger(name);
              for (const char* other : {"SBPointer", "SBText", "SBFieldEdit", "SBFieldShow", "SBNotice", "SBProgressBar", "SBPass"})
-                 EXPECT_EQ(t.form->ToolButton(other)->isChecked(), name == other) << other;
+                 EXPECT_EQ(Named<QToolButton>(*t.form, other)->isChecked(), name == other) << other;
              t.dialogs.execs.clear();
              const PixelRect& d = page.Page().Display;
              QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(d.Left + 25, d.Top + 15));
@@ -575,7 +578,7 @@ const std::vector<Row>& DrivenRows() {
              if (name != "SBNotice") {
                  EXPECT_EQ(fields, 1);
              }
-             t.form->ToolButton("SBPointer")->click();
+             t.form->ToolButton(ButtonId::ScreenPointer)->click();
          }},
         {{"ProjectManager2", "SBPropOnOff"},
          [](Commands& t, const std::string& name) {
@@ -637,9 +640,9 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"EditOptions1", "EditOptions2"},
          [](Commands& t, const std::string& name) {
-             const bool hidden = t.form->ToolButton("CutButton")->isHidden();
+             const bool hidden = t.form->ToolButton(ButtonId::Cut)->isHidden();
              t.Trigger(name);
-             EXPECT_NE(t.form->ToolButton("CutButton")->isHidden(), hidden);
+             EXPECT_NE(t.form->ToolButton(ButtonId::Cut)->isHidden(), hidden);
          }},
         {{"Toolbar5"},
          [](Commands& t, const std::string& name) {
@@ -669,7 +672,7 @@ const std::vector<Row>& DrivenRows() {
              if (t.Code().PageCount() == 0) t.Open("lang.qv", "x\r\n");
              t.Trigger(name);
              for (const char* other : {"C1", "QV1", "None1", "Pascal1"})
-                 EXPECT_EQ(t.form->Action(other)->isChecked(), name == other) << other;
+                 EXPECT_EQ(Named<QAction>(*t.form, other)->isChecked(), name == other) << other;
          }},
         {{"Options1", "PresetProjectOptions1"},
          [](Commands& t, const std::string& name) {
@@ -764,12 +767,12 @@ const std::vector<Row>& DrivenRows() {
              const int line = d.LineCount() - 1;
              d.InsertCtrl(ctl::Contact, line, 0, 1, place::Replace);
              d.SelectPosition(line, 0, 1, false);
-             t.form->ToolButton("SBcoil")->setChecked(true);
+             Named<QToolButton>(*t.form, "SBcoil")->setChecked(true);
              const LControl* before = d.SelectedCell();
              t.Trigger(name);  // the naming dialog that opens is cancelled
              const LControl* now = d.SelectedCell();
              if (name == "SpeedButton4") {
-                 EXPECT_TRUE(t.form->ToolButton(name)->isChecked());
+                 EXPECT_TRUE(Named<QToolButton>(*t.form, name)->isChecked());
                  EXPECT_EQ(now, before);
                  return;
              }
@@ -974,7 +977,7 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
     for (const Row& row : DrivenRows()) driven.insert(row.names.begin(), row.names.end());
     for (const MenuCommand& c : MenuCommands()) {
         if (c.flags & (kCmdSeparator | kCmdSubmenu | kCmdTopMenu | kCmdPopup)) continue;
-        QAction* a = form->Action(c.name);
+        QAction* a = Named<QAction>(*form, c.name);
         ASSERT_NE(a, nullptr) << c.name;
         a->setVisible(true);  // a hidden item counts as disabled
         if (CommandOff(c.name)) {
@@ -984,7 +987,7 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
         }
     }
     for (const ToolButtonCommand& b : ToolButtonCommands()) {
-        QToolButton* button = form->ToolButton(b.name);
+        QToolButton* button = Named<QToolButton>(*form, b.name);
         ASSERT_NE(button, nullptr) << b.name;
         if (CommandOff(b.name)) {
             EXPECT_FALSE(button->isEnabled()) << b.name << " is off: " << CommandOff(b.name);
@@ -1024,28 +1027,29 @@ TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
                                          "FindAgain1", "Replace1", "QuickFunctionSearch1", "PrintButton",
                                          "NewFindTextButton", "ReplaceTextButton"};
     const auto enabled = [this](const Names& names) {
-        emit form->Menu("Edit1")->aboutToShow();
+        emit form->Menu(MenuId::Edit)->aboutToShow();
         Names on;
         for (const std::string& n : names) {
             bool enabled = false;
-            if (QAction* a = form->Action(n)) {
+            if (!FindToolButtonCommand(n)) {
+                QAction* a = Named<QAction>(*form, n);
                 // A hidden item (Quick Function Search has only its key) counts as disabled while hidden.
                 const bool hidden = !a->isVisible();
                 a->setVisible(true);
                 enabled = a->isEnabled();
                 a->setVisible(!hidden);
             } else {
-                enabled = form->ToolButton(n)->isEnabled();
+                enabled = Named<QToolButton>(*form, n)->isEnabled();
             }
             if (enabled) on.push_back(n);
         }
         return on;
     };
     const auto openable = [this] {
-        emit form->Menu("Edit1")->aboutToShow();
+        emit form->Menu(MenuId::Edit)->aboutToShow();
         Names on;
         for (const char* n : {"Bookmarks1", "Case1", "Controls1"})
-            if (form->Menu(n)->menuAction()->isEnabled()) on.push_back(n);
+            if (Named<QMenu>(*form, n)->menuAction()->isEnabled()) on.push_back(n);
         return on;
     };
     const auto drive = [this](const Names& names) {
@@ -1076,7 +1080,7 @@ TEST_F(Commands, EditCommandsFollowTheWindowInFront) {
     EXPECT_EQ(enabled(kFileAndSearch), (Names{"Find1", "NewFindTextButton"}));
     EXPECT_EQ(openable(), Names{});
     // The pictures to look at: the window with the diagram in front, and its Edit menu.
-    QMenu* editMenu = form->Menu("Edit1");
+    QMenu* editMenu = form->Menu(MenuId::Edit);
     editMenu->popup(form->mapToGlobal(QPoint(40, 20)));
     QApplication::processEvents();
     const std::string shots = std::string(QELMO_BIN_DIR) + "/../tests/commands_ladder_";
@@ -1136,8 +1140,9 @@ TEST_F(Commands, EveryWindowSavesItsFiles) {
     for (int tab : {1, 2, 0}) {
         Parts(*form).TabSet1()->setCurrentIndex(tab);
         QApplication::processEvents();
-        for (const char* item : {"Save1", "SaveAs1"}) EXPECT_TRUE(form->Action(item)->isEnabled()) << item << tab;
-        EXPECT_TRUE(form->ToolButton("SaveButton")->isEnabled()) << tab;
+        for (MenuItem item : {MenuItem::Save, MenuItem::SaveAs})
+            EXPECT_TRUE(form->Action(item)->isEnabled()) << MenuItemName(item) << tab;
+        EXPECT_TRUE(form->ToolButton(ButtonId::Save)->isEnabled()) << tab;
     }
 }
 
@@ -1146,6 +1151,47 @@ TEST_F(Commands, EveryWindowSavesItsFiles) {
 
 namespace qelmo {
 namespace {
+
+// Each handle reaches the item, menu or button its row makes, each tool of
+// the ladder palette and each screen field kind its button, and the numbered
+// items (the recent lists, the tools) are found by their command and tag.
+TEST_F(Commands, EveryHandleReachesItsRow) {
+    const auto name = [](const QObject* o) { return o ? o->objectName().toStdString() : std::string("(none)"); };
+    for (std::size_t i = 0; i < kMenuItemCount; ++i)
+        EXPECT_EQ(name(form->Action(MenuItem(i))), MenuItemName(MenuItem(i)));
+    for (std::size_t i = 0; i < kMenuIdCount; ++i) EXPECT_EQ(name(form->Menu(MenuId(i))), MenuName(MenuId(i)));
+    for (std::size_t i = 0; i < kButtonCount; ++i)
+        EXPECT_EQ(name(form->ToolButton(ButtonId(i))), ButtonName(ButtonId(i)));
+    int tools = 0, fields = 0;
+    for (const ToolButtonCommand& c : ToolButtonCommands()) {
+        if (c.tool) {
+            EXPECT_EQ(name(form->PaletteButton(*c.tool)), c.name);
+            ++tools;
+        }
+        if (c.field) {
+            EXPECT_EQ(name(form->FieldButton(*c.field)), c.name);
+            ++fields;
+        }
+    }
+    EXPECT_EQ(tools, 16);
+    EXPECT_EQ(fields, int(ScreenFieldKinds().size()));
+    struct Numbered {
+        MenuId menu;
+        CommandId command;
+        int tag;
+        const char* item;
+    };
+    for (const Numbered& n : {Numbered{MenuId::RecentProjects, CommandId::ReopenProject, 0, "reopenproj1"},
+                              Numbered{MenuId::RecentProjects, CommandId::ReopenProject, 7, "reopenproj8"},
+                              Numbered{MenuId::RecentsPopup, CommandId::ReopenProject, 2, "Ereopenproj3"},
+                              Numbered{MenuId::RecentFiles, CommandId::ReopenFile, 1, "reopenfile2"},
+                              Numbered{MenuId::RecentsPopup, CommandId::ReopenFile, 7, "Ereopenfile8"},
+                              Numbered{MenuId::Tools, CommandId::Tool, 0, "Tool11"},
+                              Numbered{MenuId::Tools, CommandId::Tool, 9, "Tool101"}})
+        EXPECT_EQ(name(form->NumberedItem(n.menu, n.command, n.tag)), n.item);
+    EXPECT_EQ(form->NumberedItem(MenuId::Tools, CommandId::Tool, 10), nullptr);
+    EXPECT_EQ(form->NumberedItem(MenuId::RecentFiles, CommandId::ReopenProject, 0), nullptr);
+}
 
 // Every palette button a window shows lies wholly inside the tool bar, the
 // last of the ladder palette (Label, Call, Return) and its lamp included.
@@ -1157,7 +1203,7 @@ TEST_F(Commands, EveryPaletteButtonIsInSight) {
         QApplication::processEvents();
         for (const ToolButtonCommand& c : ToolButtonCommands()) {
             if (c.place != ButtonPlace::LadderPalette && c.place != ButtonPlace::ScreenPalette) continue;
-            QToolButton* b = form->ToolButton(c.name);
+            QToolButton* b = Named<QToolButton>(*form, c.name);
             ASSERT_NE(b, nullptr) << c.name;
             if (!b->isVisibleTo(panel)) continue;
             const QRect at(b->mapTo(panel, QPoint(0, 0)), b->size());
@@ -1174,7 +1220,7 @@ TEST_F(Commands, EveryButtonHintShowsWhole) {
     int hinted = 0;
     for (const ToolButtonCommand& c : ToolButtonCommands()) {
         if (!*c.hint) continue;
-        QToolButton* b = form->ToolButton(c.name);
+        QToolButton* b = Named<QToolButton>(*form, c.name);
         ASSERT_NE(b, nullptr) << c.name;
         const QString tip = b->toolTip();
         QTextDocument shown;
@@ -1185,7 +1231,7 @@ TEST_F(Commands, EveryButtonHintShowsWhole) {
         EXPECT_EQ(shown.toPlainText().toStdString(), c.hint) << c.name;
         ++hinted;
     }
-    EXPECT_EQ(platform::fromQString(form->ToolButton("SBFieldShow")->statusTip()), "$WVAR(<var>,<pic>)");
+    EXPECT_EQ(platform::fromQString(Named<QToolButton>(*form, "SBFieldShow")->statusTip()), "$WVAR(<var>,<pic>)");
     EXPECT_GT(hinted, 20);
 }
 

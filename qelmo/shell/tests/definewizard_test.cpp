@@ -36,9 +36,12 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/maincommands.h"
 
 namespace qelmo {
 namespace {
+
+using testing_support::Named;
 
 namespace fs = std::filesystem;
 using testing_support::ConfigDir;
@@ -62,7 +65,7 @@ protected:
         QApplication::processEvents();
     }
     void Trigger(const std::string& name) {
-        QAction* a = form->Action(name);
+        QAction* a = Named<QAction>(*form, name);
         ASSERT_NE(a, nullptr) << name;
         ASSERT_TRUE(a->isEnabled()) << name;
         a->trigger();
@@ -140,14 +143,14 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
 
     // A diagram saved and shown: saving the defines marks it modified.
     LadderWindowService& ladder = form->Ladder();
-    ASSERT_NE(form->Action("NewLadderFile"), nullptr);
+    ASSERT_NE(form->Action(MenuItem::NewLadderMain), nullptr);
     dialogs.onExec = [](QDialog& d) {
         auto& name = dynamic_cast<TNewFile&>(d);
         name.Edit_FileName->setText("Plant");
         name.Button_Create->click();
         return name.result();
     };
-    form->Action("NewLadderFile")->setVisible(true);
+    form->Action(MenuItem::NewLadderMain)->setVisible(true);
     Trigger("NewLadderFile");
     dialogs.onExec = nullptr;
     ASSERT_EQ(ladder.TabCount(), 1);

@@ -32,10 +32,13 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
 namespace {
+
+using testing_support::Named;
 
 namespace fs = std::filesystem;
 using testing_support::ConfigDir;
@@ -131,10 +134,12 @@ protected:
         QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->ClientRectOf(*cell->Picture).center());
     }
     // A palette button, with the namings its dialog is to make.
-    void Palette(const char* button, std::vector<Naming> names = {}) {
+    void Palette(LadderTool tool, std::vector<Naming> names = {}) {
         namings.insert(namings.end(), names.begin(), names.end());
-        QToolButton* b = form->ToolButton(button);
-        ASSERT_TRUE(b && b->isEnabled()) << button;
+        QToolButton* b = form->PaletteButton(tool);
+        ASSERT_TRUE(b) << "no button for tool " << int(tool);
+        const std::string button = b->objectName().toStdString();
+        ASSERT_TRUE(b->isEnabled()) << button;
         b->click();
         QApplication::processEvents();
         EXPECT_TRUE(namings.empty()) << button;
@@ -166,7 +171,7 @@ protected:
 
 TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
-    form->Action("NewLadderFile")->trigger();
+    form->Action(MenuItem::NewLadderMain)->trigger();
     ASSERT_EQ(Window().TabCount(), 1);
     EXPECT_EQ(fs::path(Window().GetFileName(0)).filename(), "Line.qld");
     ASSERT_EQ(Diagram().LineCount(), 1);
@@ -175,10 +180,10 @@ TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
     // Rung 1: START and not STOP drive MOTOR, which holds itself in a branch under START.
     ClickCell(Diagram().GetLine(0)->At(0, 1));
     wantShot = true;
-    Palette("SBcontact", {{"", "START"}});
+    Palette(LadderTool::Contact, {{"", "START"}});
     EXPECT_EQ(Parts(*form).PageControl1()->currentWidget(), Parts(*form).TabSheet2()) << "the Ladder page shows the new cell";
     EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=START", "Negated=false"}));
-    Palette("SBcontact", {{"", "STOP"}});
+    Palette(LadderTool::Contact, {{"", "STOP"}});
     ClickGrid(1);
     ASSERT_TRUE(Grid().LItemCombo->isVisible());
     Grid().LItemCombo->setCurrentIndex(1);
@@ -187,22 +192,22 @@ TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
     EXPECT_FALSE(Grid().LItemCombo->isVisible());
     EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=STOP", "Negated=true"}));
     EXPECT_EQ(static_cast<const FContactLCtrl*>(Selected())->Negated, 1);
-    Palette("SBcoil", {{"", "MOTOR"}});
+    Palette(LadderTool::Coil, {{"", "MOTOR"}});
     EXPECT_EQ(Selected()->Type, ctl::Coil);
     ClickCell(Diagram().GetLine(0)->At(0, 1));
-    Palette("SBcontact_down", {{"Digital Output", "MOTOR"}});
+    Palette(LadderTool::ContactBelow, {{"Digital Output", "MOTOR"}});
     EXPECT_EQ(Selected()->Row, 1);
 
     // Rung 2: the rising edge of SENSOR counts.
     Window().InsRowButton->click();
     ASSERT_EQ(Diagram().LineCount(), 2);
-    Palette("SBfunction", {{"", "R_TRIG"}});
+    Palette(LadderTool::Function, {{"", "R_TRIG"}});
     EXPECT_EQ(GridRows(), (std::vector<std::string>{"Code Block=R_TRIG", "In=?"}));
     namings.push_back({"", "SENSOR"});
     ClickGrid(1);
     EXPECT_TRUE(namings.empty());
     EXPECT_EQ(GridRows(), (std::vector<std::string>{"Code Block=R_TRIG", "In=SENSOR"}));
-    Palette("SBfunction_coil", {{"", "INC"}});
+    Palette(LadderTool::CoilFunction, {{"", "INC"}});
     namings.push_back({"", "COUNT"});
     ClickGrid(1);
     EXPECT_TRUE(namings.empty());
@@ -224,7 +229,7 @@ TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
     // Saved, the file reads back as drawn.
     // A new diagram waits in the temporary folder; saved, it goes into the project's.
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
-    form->Action("Save1")->trigger();
+    form->Action(MenuItem::Save)->trigger();
     EXPECT_EQ(platform::fromQString(form->StatusText(4)), "");
     EXPECT_EQ(Window().GetFileName(0), dir + "/Line.qld");
     const std::string saved = testsupport::read_file(dir + "/Line.qld");
@@ -233,7 +238,7 @@ TEST_F(LadderPanelTest, ADiagramDrawnWithThePaletteTheDialogAndTheGridBuilds) {
     // The project builds with qvladder.
     {
         testing_support::BuildDialogCloser closer(*form);
-        form->Action("Build")->trigger();
+        Named<QAction>(*form, "Build")->trigger();
     }
     const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_NE(output.find("-- No error"), std::string::npos) << output;
@@ -249,7 +254,7 @@ TEST_F(LadderPanelTest, TheNamingDialogFiltersSortsAndAcceptsADoubleClick) {
     EXPECT_EQ(form->Settings().CodeBlocksFile, config.ProgramFolder() + "/CodeBlocks.sml")
         << "an empty setting takes the program folder's file";
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
-    form->Action("NewLadderFile")->trigger();
+    form->Action(MenuItem::NewLadderMain)->trigger();
     ClickCell(Diagram().GetLine(0)->At(0, 1));
     auto names = [](TLadderName& d) {
         std::vector<std::string> out;
@@ -274,7 +279,7 @@ TEST_F(LadderPanelTest, TheNamingDialogFiltersSortsAndAcceptsADoubleClick) {
         QTest::mouseDClick(d.sgDef->viewport(), Qt::LeftButton, {}, at);
         return d.result();
     };
-    Palette("SBcontact");
+    Palette(LadderTool::Contact);
     const auto* contact = static_cast<const FContactLCtrl*>(Selected());
     ASSERT_EQ(contact->Type, ctl::Contact);
     EXPECT_EQ(contact->Ref, (OperandRef{defkind::DigitalInput, 3}));
@@ -286,7 +291,7 @@ TEST_F(LadderPanelTest, TheNamingDialogFiltersSortsAndAcceptsADoubleClick) {
 TEST_F(LadderPanelTest, TheNamingDialogShowsTheEmptyListMessageWhole) {
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
     for (auto& slot : Parts(*form).Project()->Defines[defkind::DigitalOutput].entries) slot.reset();
-    form->Action("NewLadderFile")->trigger();
+    form->Action(MenuItem::NewLadderMain)->trigger();
     ClickCell(Diagram().GetLine(0)->At(0, 1));
     bool seen = false;
     user = [&](TLadderName& d) {
@@ -309,7 +314,7 @@ TEST_F(LadderPanelTest, TheNamingDialogShowsTheEmptyListMessageWhole) {
         d.hide();
         return int(QDialog::Rejected);
     };
-    Palette("SBcontact");
+    Palette(LadderTool::Contact);
     EXPECT_TRUE(seen);
 }
 

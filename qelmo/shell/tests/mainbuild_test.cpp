@@ -45,6 +45,8 @@
 namespace qelmo {
 namespace {
 
+using testing_support::Named;
+
 namespace fs = std::filesystem;
 using V = std::vector<std::string>;
 using testing_support::ConfigDir;
@@ -103,7 +105,7 @@ protected:
         EXPECT_FALSE(form->StartFailed());
         return form;
     }
-    QAction* LinkItem(TMainForm& form, int i) { return form.Menu("Links1")->actions().value(i); }
+    QAction* LinkItem(TMainForm& form, int i) { return form.Menu(MenuId::Links)->actions().value(i); }
 
     ConfigDir config;
     FakeShellDialogs dialogs;
@@ -120,18 +122,18 @@ TEST_F(MainBuild, FirstStartWithoutTheConfigurationFiles) {
 
     // The four built-in links, Tool 1 as designed and F1 on Help.
     QStringList links;
-    for (QAction* a : form->Menu("Links1")->actions()) links << a->text();
+    for (QAction* a : form->Menu(MenuId::Links)->actions()) links << a->text();
     EXPECT_EQ(links, QStringList({"Kavrith Duvazuzuru Website", "Produtos Kavrith", "Ferramentas Kavrith",
                                   "Download Qelmo"}));
-    EXPECT_TRUE(form->Action("Tool11")->isVisible());
-    EXPECT_EQ(form->Action("Tool11")->text(), "Tool 1");
-    EXPECT_FALSE(form->Action("Tool21")->isVisible());
-    EXPECT_FALSE(form->Action("N_ToolsSeparator")->isVisible());
-    EXPECT_EQ(form->Action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(Named<QAction>(*form, "Tool11")->isVisible());
+    EXPECT_EQ(Named<QAction>(*form, "Tool11")->text(), "Tool 1");
+    EXPECT_FALSE(Named<QAction>(*form, "Tool21")->isVisible());
+    EXPECT_FALSE(form->Action(MenuItem::ToolsSeparator)->isVisible());
+    EXPECT_EQ(form->Action(MenuItem::Help)->shortcut(), QKeySequence(Qt::Key_F1));
 
     // Tool 1 has no command.
     boxes.Clear();
-    form->Action("Tool11")->trigger();
+    Named<QAction>(*form, "Tool11")->trigger();
     EXPECT_EQ(boxes.Lines(), V{"Tool Error|Unable to execute command ()"});
     // A link whose tag cannot be read.
     boxes.Clear();
@@ -150,8 +152,8 @@ TEST_F(MainBuild, TheShippedConfigurationLoadsSilently) {
     auto form = Make(ProgramFolder(files));
     form->show();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_TRUE(form->Action("N_ToolsSeparator")->isVisible());
-    EXPECT_GE(form->Menu("Links1")->actions().size(), 3);
+    EXPECT_TRUE(form->Action(MenuItem::ToolsSeparator)->isVisible());
+    EXPECT_GE(form->Menu(MenuId::Links)->actions().size(), 3);
 }
 
 // What the user changes stays in the user's folder: a session leaves the
@@ -196,13 +198,13 @@ TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
     form->show();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 
-    EXPECT_TRUE(form->Action("Tool31")->isVisible());
-    EXPECT_EQ(form->Action("Tool31")->text(), "&3 Editor");
-    EXPECT_EQ(form->Action("Tool31")->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_TRUE(form->Action("Help2")->shortcut().isEmpty());
-    EXPECT_FALSE(form->Action("Tool51")->isVisible());
-    EXPECT_TRUE(form->Action("N_ToolsSeparator")->isVisible());
-    ASSERT_EQ(form->Menu("Links1")->actions().size(), 3);
+    EXPECT_TRUE(Named<QAction>(*form, "Tool31")->isVisible());
+    EXPECT_EQ(Named<QAction>(*form, "Tool31")->text(), "&3 Editor");
+    EXPECT_EQ(Named<QAction>(*form, "Tool31")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(form->Action(MenuItem::Help)->shortcut().isEmpty());
+    EXPECT_FALSE(Named<QAction>(*form, "Tool51")->isVisible());
+    EXPECT_TRUE(form->Action(MenuItem::ToolsSeparator)->isVisible());
+    ASSERT_EQ(form->Menu(MenuId::Links)->actions().size(), 3);
     EXPECT_EQ(LinkItem(*form, 0)->text(), "Manual");
     EXPECT_TRUE(LinkItem(*form, 1)->isSeparator());
     EXPECT_EQ(LinkItem(*form, 2)->data().toInt(), 1);
@@ -216,11 +218,11 @@ TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
     Write(work + "/My File.hex", ":00000001FF\r\n");
     Parts(*form).TextEditForm()->OpenFile(work + "/My File.qv", -1);
     Parts(*form).TextEditForm()->GetActiveEditor()->SetBlock({7, 1}, {17, 1});
-    form->Action("Tool31")->trigger();
+    Named<QAction>(*form, "Tool31")->trigger();
     EXPECT_EQ(WaitForLines(program + "/tool.sh.out"), (V{work, "--sel", "beta gamma", "My File.qv"}));
 
     // The download tool with the source's HEX file.
-    form->Action("Qelmom")->trigger();
+    Named<QAction>(*form, "Qelmom")->trigger();
     EXPECT_EQ(WaitForLines(program + "/qelmom.out"), (V{"-hex", work + "/My File.hex"}));
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
@@ -240,9 +242,9 @@ TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
     auto form = Make(program);
     form->show();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_EQ(form->Action("Tool21")->text(), "&2 No bracket");
-    EXPECT_TRUE(form->Menu("Links1")->actions().isEmpty());
-    EXPECT_EQ(form->Action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Named<QAction>(*form, "Tool21")->text(), "&2 No bracket");
+    EXPECT_TRUE(form->Menu(MenuId::Links)->actions().isEmpty());
+    EXPECT_EQ(form->Action(MenuItem::Help)->shortcut(), QKeySequence(Qt::Key_F1));
 
     // A program of the source's folder named without a folder is not run.
     const std::string work = config.root + "work";
@@ -258,7 +260,7 @@ TEST_F(MainBuild, BrokenToolsFileAndToolsThatCannotStart) {
     };
     for (const auto& [item, message] : cases) {
         boxes.Clear();
-        form->Action(item)->trigger();
+        Named<QAction>(*form, item)->trigger();
         EXPECT_EQ(boxes.Lines(), V{message}) << item;
     }
     // Each refusal is reported before the command returns; nothing was started.
@@ -297,17 +299,17 @@ TEST_F(MainBuild, WhatTheDesktopCannotShowIsSaidSo) {
         return boxes.Lines();
     };
     const std::string none = " cannot be shown: no program to show it is installed (no web browser, for a page).";
-    EXPECT_EQ(said([&] { form->Action("Help2")->trigger(); }),
+    EXPECT_EQ(said([&] { form->Action(MenuItem::Help)->trigger(); }),
               V{"Help|" + program + "/manual/QV-Man.htm is missing."});
     EXPECT_EQ(said([&] { LinkItem(*form, 0)->trigger(); }), V{"Links|" + program + "/manual/index.htm is missing."});
     EXPECT_EQ(said([&] { LinkItem(*form, 1)->trigger(); }), V{"Links|https://x.org/qv" + none});
-    EXPECT_EQ(said([&] { form->Action("Tool11")->trigger(); }),
+    EXPECT_EQ(said([&] { Named<QAction>(*form, "Tool11")->trigger(); }),
               V{"Tool Error|Unable to execute command (" + program + "/notes.txt)\n\nnotes.txt" + none});
     fs::create_directories(program + "/manual");
     Write(program + "/manual/QV-Man.htm", "<html></html>\r\n");
     // F1 is Help's key when no tool takes it.
-    EXPECT_EQ(form->Action("Help2")->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(said([&] { form->Action("Help2")->trigger(); }), V{"Help|QV-Man.htm" + none});
+    EXPECT_EQ(form->Action(MenuItem::Help)->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(said([&] { form->Action(MenuItem::Help)->trigger(); }), V{"Help|QV-Man.htm" + none});
     setenv("PATH", path.c_str(), 1);
 }
 
@@ -393,10 +395,10 @@ TEST_F(MainBuild, OutputPanelCloseBoxAndViews) {
     testing_support::RunCommand(*form, "SpeedButton19");
     EXPECT_TRUE(Parts(*form).OutputMemo()->isVisible());
     EXPECT_FALSE(Parts(*form).OutputListView()->isVisible());
-    EXPECT_TRUE(form->Action("RawOutputView1")->isChecked());
+    EXPECT_TRUE(form->Action(MenuItem::RawOutputView)->isChecked());
     testing_support::RunCommand(*form, "SpeedButton19");
     EXPECT_TRUE(Parts(*form).OutputListView()->isVisible());
-    EXPECT_FALSE(form->Action("RawOutputView1")->isChecked());
+    EXPECT_FALSE(form->Action(MenuItem::RawOutputView)->isChecked());
 }
 
 // The sample project with an error put into its source: Compile lists the
@@ -457,7 +459,7 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     // names the page in front.
     for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i)
         if (Parts(*form).TextEditForm()->GetFileName(i) == dir + "/Other.qv") Parts(*form).TextEditForm()->GetEditor(i)->SetText("y\r\n");
-    form->Action("Rebuild1")->trigger();
+    Named<QAction>(*form, "Rebuild1")->trigger();
     EXPECT_EQ(testsupport::read_file(dir + "/Other.qv"), "y\r\n");
     EXPECT_EQ(Parts(*form).TabSet1()->tabText(0).toStdString(), " Code - Mixer.qv ");
     // For a person to look at: the message list under the Code window.
@@ -489,7 +491,7 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     };
     boxes.Clear();
     ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
-    form->Action("Build")->trigger();
+    Named<QAction>(*form, "Build")->trigger();
     const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Success") << output;
     EXPECT_EQ(dialog.LabelErrors->text().toStdString(), "0");
@@ -512,7 +514,7 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     diagram.ShowCellProperties(diagram.GetLine(4)->Coils[0], false);
     diagram.Delete1Click();
     ASSERT_EQ(diagram.GetLine(4)->CoilCount(), 0);
-    form->Action("Build")->trigger();
+    Named<QAction>(*form, "Build")->trigger();
     const std::string failed = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     ASSERT_NE(failed.find("[Fatal Ladder]"), std::string::npos) << failed;
     EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Failed");

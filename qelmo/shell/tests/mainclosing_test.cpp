@@ -191,14 +191,14 @@ protected:
                     if (close) close->trigger();
                 }
                 break;
-            case Way::FileClose: form->Action("Close1")->trigger(); break;
-            case Way::CloseAll: form->Action("CloseAll1")->trigger(); break;
+            case Way::FileClose: Named<QAction>(*form, "Close1")->trigger(); break;
+            case Way::CloseAll: Named<QAction>(*form, "CloseAll1")->trigger(); break;
             case Way::OpenProject:
                 dialogs.openChoices = {{mixer + "/Mixer.qpj"}};
-                form->Action("OpenProject1")->trigger();
+                Named<QAction>(*form, "OpenProject1")->trigger();
                 break;
             case Way::NewProject: NewProject("Next", list); break;
-            case Way::Exit: form->Action("Exit1")->trigger(); break;
+            case Way::Exit: Named<QAction>(*form, "Exit1")->trigger(); break;
             case Way::CloseButton: form->close(); break;
         }
         QApplication::processEvents();
@@ -227,7 +227,7 @@ protected:
             wizard->hide();
             return wizard->result();
         };
-        form->Action("New1")->trigger();
+        Named<QAction>(*form, "New1")->trigger();
         QApplication::processEvents();
         dialogs.onExec = nullptr;
     }
@@ -407,7 +407,7 @@ TEST_F(MainClosing, ADiagramFromOutsideIsOnTheExitList) {
     fs::copy_file(bottler + "/Main.qld", outside);
     const std::string before = testsupport::read_file(outside);
     dialogs.openChoices = {{outside}};
-    form->Action("Open1")->trigger();
+    Named<QAction>(*form, "Open1")->trigger();
     ASSERT_EQ(Ladder().GetFileName(Ladder().ActiveTab()), outside);
     form->SelectWindow(qelmo::Window::Ladder);
     Ladder().InsRowButton->click();  // Insert Row
@@ -416,7 +416,7 @@ TEST_F(MainClosing, ADiagramFromOutsideIsOnTheExitList) {
     Model().SelectField(&Field(1));
     Key(Qt::Key_Right, Qt::ShiftModifier);
     std::vector<std::string>* listed = ListNext(kAnswerOk);
-    form->Action("Exit1")->trigger();
+    Named<QAction>(*form, "Exit1")->trigger();
     EXPECT_EQ(*listed, (V{"Status.qfm", "outside2.qld"}));
     EXPECT_NE(testsupport::read_file(outside), before);
 }
@@ -425,17 +425,17 @@ TEST_F(MainClosing, ADiagramFromOutsideIsOnTheExitList) {
 // project file names it at once, nothing is asked at Exit, and the project
 // opened again has it.
 TEST_F(MainClosing, ANewDiagramSavedWithSaveAsEntersTheProject) {
-    form->Action("NewFileKind1")->trigger();  // Ladder File: a new subroutine diagram
+    Named<QAction>(*form, "NewFileKind1")->trigger();  // Ladder File: a new subroutine diagram
     ASSERT_EQ(Ladder().TabCount(), 2);
     AddRung();
     dialogs.saveNames = {bottler + "/Line2.qld"};
     form->SelectWindow(qelmo::Window::Ladder);
-    form->Action("SaveAs1")->trigger();
+    form->Action(MenuItem::SaveAs)->trigger();
     ASSERT_TRUE(fs::exists(bottler + "/Line2.qld"));
     EXPECT_NE(Read("Bottler.qpj").find("Line2.qld"), std::string::npos) << Read("Bottler.qpj");
     EXPECT_EQ(Read("Bottler.qpj").find("run-"), std::string::npos);
     std::vector<std::string>* listed = ListNext(kAnswerCancel);
-    form->Action("CloseAll1")->trigger();
+    Named<QAction>(*form, "CloseAll1")->trigger();
     EXPECT_TRUE(listed->empty()) << ::testing::PrintToString(*listed);
     ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
     EXPECT_GE(Parts(*form).Project()->FindFile(bottler + "/Line2.qld"), 0);
@@ -471,7 +471,7 @@ TEST_F(MainClosing, TheStatusPanelsShowTheWindowInFront) {
 // A new diagram closed untouched goes without a question and without being
 // written anywhere; a changed one is asked about.
 TEST_F(MainClosing, ANewDiagramClosedUntouchedGoesUnasked) {
-    form->Action("NewFileKind1")->trigger();
+    Named<QAction>(*form, "NewFileKind1")->trigger();
     ASSERT_EQ(Ladder().TabCount(), 2);
     Ladder().CloseButton->click();
     EXPECT_EQ(Ladder().TabCount(), 1);
@@ -479,17 +479,17 @@ TEST_F(MainClosing, ANewDiagramClosedUntouchedGoesUnasked) {
     EXPECT_FALSE(fs::exists(bottler + "/untitled1.qld"));
     EXPECT_EQ(Read("Bottler.qpj").find("untitled1"), std::string::npos);
 
-    form->Action("NewFileKind1")->trigger();
+    Named<QAction>(*form, "NewFileKind1")->trigger();
     AddRung();
     boxes.answers = {kAnswerNo};
     Ladder().CloseButton->click();
     EXPECT_EQ(boxes.Lines(), V{"Save|Save changes to untitled2.qld?"});
     EXPECT_FALSE(fs::exists(bottler + "/untitled2.qld"));
     // Another project opened with a new diagram untouched: nothing is asked.
-    form->Action("NewFileKind1")->trigger();
+    Named<QAction>(*form, "NewFileKind1")->trigger();
     std::vector<std::string>* listed = ListNext(kAnswerCancel);
     dialogs.openChoices = {{mixer + "/Mixer.qpj"}};
-    form->Action("OpenProject1")->trigger();
+    Named<QAction>(*form, "OpenProject1")->trigger();
     EXPECT_TRUE(listed->empty()) << ::testing::PrintToString(*listed);
     EXPECT_EQ(Parts(*form).Project()->FileName, mixer + "/Mixer.qpj");
     EXPECT_FALSE(fs::exists(bottler + "/untitled3.qld"));
@@ -499,13 +499,13 @@ TEST_F(MainClosing, ANewDiagramClosedUntouchedGoesUnasked) {
 // at Exit and the title name the set's file, which Save writes.
 TEST_F(MainClosing, AStandAloneSetIsNamedByItsFile) {
     std::vector<std::string>* listed = ListNext(kAnswerNo);
-    form->Action("CloseAll1")->trigger();
+    Named<QAction>(*form, "CloseAll1")->trigger();
     ASSERT_FALSE(Parts(*form).Project()->ProjectOpen);
     fs::create_directories(config.root + "alone");
     const std::string set = config.root + "alone/Panel2.qfm";
     fs::copy_file(bottler + "/Status.qfm", set);
     dialogs.openChoices = {{set}};
-    form->Action("Open1")->trigger();
+    Named<QAction>(*form, "Open1")->trigger();
     ASSERT_EQ(form->Screen().TabCount(), 2);
     form->Screen().ActivateTab(1);
     Model().SelectField(&Field(1));
@@ -515,7 +515,7 @@ TEST_F(MainClosing, AStandAloneSetIsNamedByItsFile) {
     EXPECT_EQ(title.find("Setup.qfm"), std::string::npos) << title;
     const std::string before = testsupport::read_file(set);
     listed = ListNext(kAnswerOk);
-    form->Action("Exit1")->trigger();
+    Named<QAction>(*form, "Exit1")->trigger();
     EXPECT_EQ(*listed, V{"Panel2.qfm"});
     EXPECT_NE(testsupport::read_file(set), before);
     EXPECT_FALSE(fs::exists(config.root + "alone/Setup.qfm"));

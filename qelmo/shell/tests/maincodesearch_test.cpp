@@ -44,10 +44,13 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/recordingservices.h"
 #include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
 namespace {
+
+using testing_support::Named;
 
 namespace fs = std::filesystem;
 using testing_support::ConfigDir;
@@ -223,7 +226,7 @@ TEST_F(MainCodeSearch, FindWalksTheMatchesAndAsksBeforeWrapping) {
     form->UpdateEditorOptions();
     TFifSynEdit* e = Open("find.qv", "key one\r\ntwo\r\nthe key\r\n");
     e->SelectRange(0, 0);
-    form->Action("Find1")->trigger();
+    Named<QAction>(*form, "Find1")->trigger();
     ASSERT_TRUE(Search().isVisible());
     EXPECT_FALSE(Search().replaceEdit->isVisible());
     Search().searchEdit->setText("key");
@@ -250,13 +253,13 @@ TEST_F(MainCodeSearch, FindWalksTheMatchesAndAsksBeforeWrapping) {
     EXPECT_FALSE(Search().isVisible());
     EXPECT_EQ(Search().searchEdit->text(), "");
     e->SelectRange(0, 0);
-    form->Action("FindAgain1")->trigger();
+    form->Action(MenuItem::FindAgain)->trigger();
     EXPECT_EQ(e->BlockBegin(), (TextPos{1, 1}));
     EXPECT_FALSE(Search().isVisible());
-    form->Action("FindAgain1")->trigger();
+    form->Action(MenuItem::FindAgain)->trigger();
     EXPECT_EQ(e->BlockBegin(), (TextPos{5, 3}));
     // Past the last match F3 brings the dialog up with the question.
-    form->Action("FindAgain1")->trigger();
+    form->Action(MenuItem::FindAgain)->trigger();
     EXPECT_TRUE(Search().isVisible());
     EXPECT_EQ(Search().searchEdit->text(), "key");
     EXPECT_EQ(Message(), "Start at the beginning?");
@@ -276,7 +279,7 @@ TEST_F(MainCodeSearch, FindWalksTheMatchesAndAsksBeforeWrapping) {
 TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     TFifSynEdit* e = Open("replace.qv", "key one\r\ntwo\r\nthe key\r\nkeys\r\n");
     e->SelectRange(0, 0);
-    form->Action("Replace1")->trigger();
+    Named<QAction>(*form, "Replace1")->trigger();
     ASSERT_TRUE(Search().replaceEdit->isVisible());
     EXPECT_EQ(Search().windowTitle(), "Search & Replace");
     Search().searchEdit->setText("key");
@@ -306,7 +309,7 @@ TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     EXPECT_LE(Search().msgGroup->geometry().right(), Search().rect().right());
     Shot("search_replace_all.png", Search());
     Search().closeButton->click();
-    form->Action("Replace1")->trigger();
+    Named<QAction>(*form, "Replace1")->trigger();
     EXPECT_EQ(Search().width(), 354) << "the next search has the dialog's own width";
     Search().closeButton->click();
 }
@@ -316,7 +319,7 @@ TEST_F(MainCodeSearch, TheSearchInAnOpenDiagramSelectsTheMatchingCell) {
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor", dir, fs::copy_options::recursive);
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
     dialogs.openChoices = {{dir + "/conveyor.qld"}};
-    form->Action("Open1")->trigger();
+    Named<QAction>(*form, "Open1")->trigger();
     auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
     ASSERT_NE(ladder.GetActiveEditor(), nullptr);
     ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 1);
@@ -326,7 +329,7 @@ TEST_F(MainCodeSearch, TheSearchInAnOpenDiagramSelectsTheMatchingCell) {
     };
     // Just opened, no cell is selected: the search starts at the first match.
     ASSERT_EQ(editor->Editor().SelectedCell(), nullptr);
-    form->Action("Find1")->trigger();
+    Named<QAction>(*form, "Find1")->trigger();
     Search().searchEdit->setText("START");
     Search().searchNextButton->click();
     EXPECT_EQ(place(editor->Editor().SelectedCell()), "0/0/1");
@@ -335,7 +338,7 @@ TEST_F(MainCodeSearch, TheSearchInAnOpenDiagramSelectsTheMatchingCell) {
     // The diagram's cursor on a cell, as the user left it.
     QTest::mouseClick(editor->viewport(), Qt::LeftButton, {},
                       editor->ClientRectOf(*editor->Editor().GetLine(0)->At(0, 2)->Picture).center());
-    form->Action("Find1")->trigger();
+    Named<QAction>(*form, "Find1")->trigger();
     ASSERT_TRUE(Search().isVisible());
     EXPECT_TRUE(Search().LadderSearchMode);
     EXPECT_FALSE(Search().directionGroup->isVisible()) << "the ladder layout: text, Search and Close";
@@ -362,8 +365,8 @@ TEST_F(MainCodeSearch, TheProjectKeepsItsHintFiles) {
         q.hide();
         return 2;
     };
-    form->Action("QuickFunctionSearch1")->setVisible(true);
-    form->Action("QuickFunctionSearch1")->trigger();
+    form->Action(MenuItem::QuickFunctionSearch)->setVisible(true);
+    form->Action(MenuItem::QuickFunctionSearch)->trigger();
     ASSERT_TRUE(form->SaveProject(dir + "/Conveyor.qpj"));
     const std::string saved = testsupport::read_file(dir + "/Conveyor.qpj");
     EXPECT_NE(saved.find("CodeHintFile=entry.hnt"), std::string::npos) << saved;
@@ -497,7 +500,7 @@ TEST_F(MainCodeSearch, TheSidebarAndItsMenuCheckAgree) {
     Activate();
     Code().PageButtonClick(0);
     ASSERT_EQ(Code().GetActiveEditor(), e);
-    QAction* menu = form->Action("CodeWindowSidebar1");
+    QAction* menu = form->Action(MenuItem::CodeSidebar);
     ASSERT_TRUE(Code().SideBarPanel()->isVisible());
     EXPECT_TRUE(menu->isChecked());
     Shot("code_sidebar.png", *form);
@@ -526,7 +529,7 @@ TEST_F(MainCodeSearch, TheSidebarAndItsMenuCheckAgree) {
     EXPECT_EQ(QApplication::clipboard()->text(), "two");
 
     // With a field of the search dialog focused, Copy and Paste work on that field.
-    form->Action("Replace1")->trigger();
+    Named<QAction>(*form, "Replace1")->trigger();
     ASSERT_TRUE(Search().isVisible());
     // The dialog active as the user's click leaves it (the offscreen
     // platform's activations come late, so it is made active at once).
@@ -567,11 +570,11 @@ TEST_F(MainCodeSearch, TheSidebarAndItsMenuCheckAgree) {
     // Hidden it stays over a restart, the menu unticked with it.
     Restart();
     EXPECT_TRUE(Code().SideBarPanel()->isHidden());
-    EXPECT_FALSE(form->Action("CodeWindowSidebar1")->isChecked());
-    form->Action("CodeWindowSidebar1")->trigger();
+    EXPECT_FALSE(form->Action(MenuItem::CodeSidebar)->isChecked());
+    form->Action(MenuItem::CodeSidebar)->trigger();
     Restart();
     EXPECT_FALSE(Code().SideBarPanel()->isHidden());
-    EXPECT_TRUE(form->Action("CodeWindowSidebar1")->isChecked());
+    EXPECT_TRUE(form->Action(MenuItem::CodeSidebar)->isChecked());
 }
 
 // F4 with the caret inside a word: the word is the search text, and the

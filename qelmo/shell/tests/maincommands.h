@@ -9,28 +9,67 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
+#include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo::testing_support {
 
+// The main window's own menu item (QAction; a menu's name gives the menu's
+// own item), menu (QMenu) or button (QToolButton) of that object name, for
+// the ones no handle stands for; the child windows' items of the same name
+// (the Code window's Undo1, the Ladder window's Close1) are theirs. A name
+// the window has not, or has twice, fails the test naming it and throws, so
+// that the test stops there.
+template <class T>
+T* Named(TMainForm& form, std::string_view name) {
+    const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    const QObject* children[] = {Parts(form).TextEditForm(), form.Ladder().Widget(), form.Screen().Widget()};
+    const auto own = [&children](const QObject* o) {
+        for (; o; o = o->parent())
+            if (std::find(std::begin(children), std::end(children), o) != std::end(children)) return false;
+        return true;
+    };
+    QList<T*> found;
+    for (T* o : form.findChildren<T*>(wanted))
+        if (own(o)) found.append(o);
+    if constexpr (std::is_same_v<T, QAction>) {
+        if (found.isEmpty())
+            for (QMenu* menu : form.findChildren<QMenu*>(wanted))
+                if (own(menu)) found.append(menu->menuAction());
+    }
+    if (found.size() != 1) {
+        const char* kind = std::is_same_v<T, QAction> ? "menu item" : std::is_same_v<T, QMenu> ? "menu" : "button";
+        ADD_FAILURE() << "the main window has " << (found.isEmpty() ? "no " : "more than one ") << kind << " named "
+                      << name;
+        throw std::runtime_error("no " + std::string(kind) + " " + std::string(name));
+    }
+    return found.front();
+}
+
 // Runs a command by its menu item, or by its button when it has no item.
 // An item hidden until the window shows it (a tool, a recent file, the
 // hidden Project menu's Compile) is shown for it. A disabled one fails.
 inline void RunCommand(TMainForm& form, const std::string& name) {
-    if (QAction* a = form.Action(name)) {
+    if (!FindToolButtonCommand(name) || FindMenuCommand(name)) {
+        QAction* a = Named<QAction>(form, name);
         const bool hidden = !a->isVisible();
         a->setVisible(true);
         EXPECT_TRUE(a->isEnabled()) << name << " is disabled";
         if (a->isEnabled()) a->trigger();
         if (hidden) a->setVisible(false);
-    } else if (QToolButton* b = form.ToolButton(name)) {
+    } else {
+        QToolButton* b = Named<QToolButton>(form, name);
         EXPECT_TRUE(b->isEnabled()) << name << " is disabled";
         b->click();
-    } else {
-        ADD_FAILURE() << "no item or button " << name;
     }
     QApplication::processEvents();
 }
@@ -44,7 +83,7 @@ inline void PrepareProjectPopup(TMainForm& form) {
     const QPoint at = current ? tree->visualItemRect(current).center() : QPoint(-1, -1);
     EXPECT_EQ(tree->itemAt(at), current) << "the node is in sight";
     emit tree->customContextMenuRequested(at);
-    form.Menu("ProjectViewPopup")->hide();
+    form.Menu(MenuId::ProjectViewPopup)->hide();
 }
 
 // A double click on the current row of the compiler output's message list.

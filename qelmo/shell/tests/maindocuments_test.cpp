@@ -8,6 +8,7 @@
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/maincommands.h"
 
 namespace qelmo {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(MainDocuments, SaveAsThatCannotWriteRenamesNothing) {
     const std::string target = folder + "/gone/Renamed.qv";
     dialogs.saveNames = {target};
     boxes.answers = {kAnswerOk};
-    form->Action("SaveAs1")->trigger();
+    form->Action(MenuItem::SaveAs)->trigger();
     EXPECT_EQ(boxes.Lines(), V{"Save Error|Renamed.qv file is locked for writing!\n\tUse SAVE-AS"});
     EXPECT_EQ(Parts(*form).TextEditForm()->GetFileName(0), source);
     EXPECT_TRUE(SourceModified());
@@ -130,7 +131,7 @@ TEST_F(MainDocuments, SaveAsThatCannotWriteRenamesNothing) {
 
     dialogs.saveNames = {folder + "/Renamed.qv"};
     boxes.Clear();
-    form->Action("SaveAs1")->trigger();
+    form->Action(MenuItem::SaveAs)->trigger();
     EXPECT_EQ(boxes.Lines(), V{});
     EXPECT_EQ(Parts(*form).TextEditForm()->GetFileName(0), folder + "/Renamed.qv");
     EXPECT_FALSE(SourceModified());

@@ -66,6 +66,7 @@
 #include "qelmo/shell/forms/mainformparts.h"
 
 using namespace qelmo;
+using qelmo::testing_support::Named;
 using qelmo::testing_support::ConfigDir;
 using qelmo::testing_support::FakeShellDialogs;
 using qelmo::testing_support::ScriptedMessageBoxes;
@@ -170,16 +171,16 @@ TEST_F(Shell, StateAfterConstruction) {
     for (QWidget* hidden : {Parts(*form).TabSheet1(), Parts(*form).TabSheet2(), Parts(*form).TabSheet4()})
         EXPECT_FALSE(pages->isTabVisible(pages->indexOf(hidden))) << hidden->objectName().toStdString();
     EXPECT_TRUE(Parts(*form).TabSet1()->isHidden());
-    EXPECT_TRUE(form->ToolButton("SBPropOnOff")->isHidden());
-    EXPECT_TRUE(form->ToolButton("BuildButton")->isHidden());
-    EXPECT_FALSE(form->ToolButton("CompileButton")->isHidden());
-    EXPECT_FALSE(form->Menu("Project1")->menuAction()->isVisible());
-    EXPECT_EQ(form->Action("Compile1")->shortcut(), QKeySequence("Alt+F9"));
-    EXPECT_EQ(form->Action("NewSourceFile1")->shortcut(), QKeySequence("Ctrl+Shift+N"));
-    EXPECT_EQ(form->Action("Undo1")->text(), "&Undo\t\tCtrl+Z");
-    EXPECT_EQ(form->Action("Upper1")->text(), "Upper\tCtrl+U");
+    EXPECT_TRUE(form->ToolButton(ButtonId::ProjectManagerOnOff)->isHidden());
+    EXPECT_TRUE(form->ToolButton(ButtonId::Build)->isHidden());
+    EXPECT_FALSE(form->ToolButton(ButtonId::Compile)->isHidden());
+    EXPECT_FALSE(form->Menu(MenuId::Project)->menuAction()->isVisible());
+    EXPECT_EQ(Named<QAction>(*form, "Compile1")->shortcut(), QKeySequence("Alt+F9"));
+    EXPECT_EQ(Named<QAction>(*form, "NewSourceFile1")->shortcut(), QKeySequence("Ctrl+Shift+N"));
+    EXPECT_EQ(form->Action(MenuItem::Undo)->text(), "&Undo\t\tCtrl+Z");
+    EXPECT_EQ(form->Action(MenuItem::UpperCase)->text(), "Upper\tCtrl+U");
     // The Bookmarks menu ends with ten Set items, a separator and ten Go To items.
-    QList<QAction*> marks = form->Menu("Bookmarks1")->actions();
+    QList<QAction*> marks = form->Menu(MenuId::Bookmarks)->actions();
     ASSERT_GE(marks.size(), 21);
     QList<QAction*> tail = marks.mid(marks.size() - 21);
     EXPECT_EQ(tail[0]->text(), "Set Bookmark 1\t\tCtrl+Shift+1");
@@ -187,16 +188,16 @@ TEST_F(Shell, StateAfterConstruction) {
     EXPECT_TRUE(tail[10]->isSeparator());
     EXPECT_EQ(tail[20]->text(), "Go To Bookmark 0\tCtrl+0");
     // Recent menus as designed with no history.
-    EXPECT_EQ(form->Action("reopenproj1")->text(), "(Empty)");
-    EXPECT_FALSE(form->Action("reopenproj1")->isEnabled());
-    EXPECT_EQ(form->Action("Ereopenfile1")->text(), "(None)");
-    EXPECT_FALSE(form->Action("reopenfile2")->isVisible());
+    EXPECT_EQ(Named<QAction>(*form, "reopenproj1")->text(), "(Empty)");
+    EXPECT_FALSE(Named<QAction>(*form, "reopenproj1")->isEnabled());
+    EXPECT_EQ(Named<QAction>(*form, "Ereopenfile1")->text(), "(None)");
+    EXPECT_FALSE(Named<QAction>(*form, "reopenfile2")->isVisible());
     // Small buttons unless the settings say large; the edit group shown.
     EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 50);
-    EXPECT_FALSE(form->ToolButton("CutButton")->isHidden());
+    EXPECT_FALSE(form->ToolButton(ButtonId::Cut)->isHidden());
     EXPECT_TRUE(Parts(*form).FirstStart()) << "no compilers in the machine key";
-    EXPECT_EQ(form->Action("CommentCode1")->property("vk").toInt() == 0xBF ||
-                  form->Action("CommentCode1")->property("vk").toInt() == 0xC1,
+    EXPECT_EQ(form->Action(MenuItem::CommentCode)->property("vk").toInt() == 0xBF ||
+                  form->Action(MenuItem::CommentCode)->property("vk").toInt() == 0xC1,
               true);
 }
 
@@ -237,8 +238,8 @@ TEST_F(Shell, SettingsSurviveARestart) {
     auto form = Make();
     EXPECT_FALSE(form->AlignProjManLeft());
     EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
-    EXPECT_EQ(form->Action("reopenproj1")->text(), "/home/u/plant/Mixer.qpj");
-    EXPECT_TRUE(form->Action("reopenproj1")->isEnabled());
+    EXPECT_EQ(Named<QAction>(*form, "reopenproj1")->text(), "/home/u/plant/Mixer.qpj");
+    EXPECT_TRUE(Named<QAction>(*form, "reopenproj1")->isEnabled());
     EXPECT_EQ(Parts(*form).Options()->TabSize, 6);
     EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 55);
     EXPECT_FALSE(form->Settings().ShowCodeSidebar);
@@ -371,7 +372,7 @@ TEST_F(Shell, TheFirstStartWithoutAFileIsReadyForWork) {
     ASSERT_TRUE(Parts(*form).MDIClient()->activeSubWindow());
     EXPECT_EQ(Parts(*form).MDIClient()->activeSubWindow()->widget(), Parts(*form).TextEditForm());
     EXPECT_TRUE(Parts(*form).TabSet1()->isHidden());
-    QToolButton* last = form->ToolButton("SBOutputOnOff");
+    QToolButton* last = form->ToolButton(ButtonId::OutputOnOff);
     EXPECT_LT(last->geometry().right(), 4 * last->width() + 20) << "the buttons stand together";
     const std::string shot = std::string(QELMO_BIN_DIR) + "/../tests/qelmo_first_start.png";
     EXPECT_TRUE(form->grab().save(QString::fromStdString(shot)));
@@ -394,7 +395,7 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     EXPECT_FALSE(Parts(*form).ProjInnerPanel()->isHidden());
     EXPECT_TRUE(form->ToolbarShown());
     EXPECT_GE(form->menuBar()->actions().size(), 8);
-    EXPECT_FALSE(form->ToolButton("BuildButton")->isHidden());
+    EXPECT_FALSE(form->ToolButton(ButtonId::Build)->isHidden());
     // The project's source and, as on the command line, the project file
     // itself, behind the file the project names as current.
     ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 2);
@@ -432,7 +433,7 @@ TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     ASSERT_NE(at, std::string::npos);
     text.insert(at + std::string("ExtraCompileSwitches=").size(), "-w");
     editor->SetText(text);
-    form->Action("Save1")->trigger();
+    form->Action(MenuItem::Save)->trigger();
     EXPECT_EQ(Parts(*form).Project()->ExtraCompileSwitches, "-w");
     testing_support::RunCommand(*form, "SaveAll1");
     form->SaveProjectIfNamed();
@@ -492,15 +493,15 @@ TEST_F(Shell, CloseAllCancelledKeepsTheProjectOnShow) {
         for (int r = 0; r < save.SaveGrid->rowCount(); ++r) listed.push_back(save.SaveGrid->item(r, 0)->text().toStdString());
         return int(kAnswerCancel);
     };
-    form->Action("CloseAll1")->trigger();
+    Named<QAction>(*form, "CloseAll1")->trigger();
     dialogs.onExec = nullptr;
     EXPECT_EQ(listed, std::vector<std::string>{"notes.txt"});
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
-    EXPECT_TRUE(form->Menu("Project1")->menuAction()->isVisible());
+    EXPECT_TRUE(form->Menu(MenuId::Project)->menuAction()->isVisible());
     EXPECT_FALSE(Parts(*form).TabSet1()->isHidden());
     EXPECT_FALSE(Parts(*form).ProjInnerPanel()->isHidden());
-    EXPECT_TRUE(form->ToolButton("BuildButton")->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->ToolButton(ButtonId::Build)->isVisibleTo(form.get()));
     EXPECT_FALSE(Parts(*form).ProjectTreeView()->findItems("Mixer.qv", Qt::MatchRecursive).isEmpty());
 }
 
@@ -549,20 +550,21 @@ TEST_F(Shell, EditCommandsGoToTheWindowInFront) {
     TFifSynEdit* e = Parts(form).TextEditForm()->OpenUntitled("notes.qv", "abc");
     ASSERT_NE(e, nullptr);
     e->SelectAllText();
-    const auto enabled = [&form](const char* name) { return form.Action(name)->isEnabled(); };
+    const auto enabled = [&form](MenuItem item) { return form.Action(item)->isEnabled(); };
     Parts(form).TabSet1()->setCurrentIndex(1);
-    for (const char* name : {"Undo1", "Redo1", "Cut1", "Copy1", "Paste1", "SelectAll1"}) EXPECT_FALSE(enabled(name)) << name;
-    EXPECT_FALSE(form.ToolButton("CutButton")->isEnabled());
-    form.Action("Cut1")->trigger();
+    for (MenuItem item : {MenuItem::Undo, MenuItem::Redo, MenuItem::Cut, MenuItem::Copy, MenuItem::Paste, MenuItem::SelectAll})
+        EXPECT_FALSE(enabled(item)) << MenuItemName(item);
+    EXPECT_FALSE(form.ToolButton(ButtonId::Cut)->isEnabled());
+    form.Action(MenuItem::Cut)->trigger();
     EXPECT_EQ(e->Text(), "abc");
     // The Screen window serves Undo once a screen is open; the item follows
     // when the Edit menu opens.
     Parts(form).TabSet1()->setCurrentIndex(2);
-    EXPECT_FALSE(enabled("Undo1"));
+    EXPECT_FALSE(enabled(MenuItem::Undo));
     form.Screen().OpenFile("/p/Panel.qfm");
-    emit form.Menu("Edit1")->aboutToShow();
-    EXPECT_TRUE(enabled("Undo1"));
-    EXPECT_FALSE(enabled("Cut1"));
+    emit form.Menu(MenuId::Edit)->aboutToShow();
+    EXPECT_TRUE(enabled(MenuItem::Undo));
+    EXPECT_FALSE(enabled(MenuItem::Cut));
     testing_support::RunCommand(form, "Undo1");
     EXPECT_EQ(log, std::vector<std::string>{"screen undo"});
     // Back in the Code window, Cut cuts and keeps the text in the hidden find box.
@@ -579,33 +581,33 @@ TEST_F(Shell, LayoutCommands) {
     // Docking sides.
     testing_support::RunCommand(*form, "Right1");
     EXPECT_EQ(form->dockWidgetArea(Parts(*form).ProjInnerPanel()), Qt::RightDockWidgetArea);
-    EXPECT_EQ(form->ToolButton("tbProjectAlign")->toolTip(), "Align Project Manager Left");
-    EXPECT_TRUE(form->Action("Right1")->isChecked());
+    EXPECT_EQ(form->ToolButton(ButtonId::AlignProjectManager)->toolTip(), "Align Project Manager Left");
+    EXPECT_TRUE(form->Action(MenuItem::DockRight)->isChecked());
     testing_support::RunCommand(*form, "tbProjectAlign");
     EXPECT_EQ(form->dockWidgetArea(Parts(*form).ProjInnerPanel()), Qt::LeftDockWidgetArea);
-    EXPECT_EQ(form->ToolButton("tbProjectAlign")->toolTip(), "Align Project Manager Right");
+    EXPECT_EQ(form->ToolButton(ButtonId::AlignProjectManager)->toolTip(), "Align Project Manager Right");
     // Large and small buttons; the edit group hidden puts Search at the left edge.
     testing_support::RunCommand(*form, "LargeIcons1");
     EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 55);
-    EXPECT_EQ(form->ToolButton("SaveAllButton")->text(), "Save All");
+    EXPECT_EQ(form->ToolButton(ButtonId::SaveAll)->text(), "Save All");
     testing_support::RunCommand(*form, "EditOptions1");
-    EXPECT_TRUE(form->ToolButton("CutButton")->isHidden());
-    EXPECT_EQ(form->ToolButton("NewFindTextButton")->x(), 0);
-    EXPECT_FALSE(form->Action("EditOptions1")->isChecked());
+    EXPECT_TRUE(form->ToolButton(ButtonId::Cut)->isHidden());
+    EXPECT_EQ(form->ToolButton(ButtonId::Search)->x(), 0);
+    EXPECT_FALSE(form->Action(MenuItem::EditOptions)->isChecked());
     testing_support::RunCommand(*form, "SmallIcons1");
     EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 50);
-    EXPECT_EQ(form->ToolButton("SaveAllButton")->text(), "");
+    EXPECT_EQ(form->ToolButton(ButtonId::SaveAll)->text(), "");
     // Save buttons.
-    QToolButton* save = form->ToolButton("SaveButton");
+    QToolButton* save = form->ToolButton(ButtonId::Save);
     form->HideSaveButtons(true);
     EXPECT_TRUE(save->isHidden());
-    EXPECT_EQ(form->ToolButton("SaveAllButton")->x(), save->x());
+    EXPECT_EQ(form->ToolButton(ButtonId::SaveAll)->x(), save->x());
     form->HideSaveButtons(false);
-    EXPECT_EQ(form->ToolButton("SaveAllButton")->x(), save->x() + form->ToolButton("SaveAllButton")->width());
+    EXPECT_EQ(form->ToolButton(ButtonId::SaveAll)->x(), save->x() + form->ToolButton(ButtonId::SaveAll)->width());
     // Panels.
     testing_support::RunCommand(*form, "StatusBar1");
     EXPECT_TRUE(form->statusBar()->isHidden());
-    EXPECT_FALSE(form->Action("StatusBar2")->isChecked());
+    EXPECT_FALSE(form->Action(MenuItem::PopupStatusBar)->isChecked());
     testing_support::RunCommand(*form, "TabBar1");
     EXPECT_TRUE(Parts(*form).MessagePanel()->isHidden());
     testing_support::RunCommand(*form, "Output1");
@@ -755,7 +757,7 @@ TEST_F(Shell, RememberedPanelsAtStart) {
     auto form = Make();
     EXPECT_FALSE(Parts(*form).OutputPanel()->isHidden());
     EXPECT_TRUE(Parts(*form).MessagePanel()->isHidden());
-    EXPECT_FALSE(form->Action("TabBar1")->isChecked());
+    EXPECT_FALSE(form->Action(MenuItem::TabBar)->isChecked());
     EXPECT_TRUE(form->ToolbarShown());
     EXPECT_FALSE(form->statusBar()->isHidden());
     EXPECT_TRUE(form->Settings().TextEditFormMax);
@@ -824,10 +826,10 @@ TEST_F(Shell, BookmarkCommandsReachTheCodeWindow) {
     EXPECT_EQ(line(1), 2) << "the first free of 1..9, 0";
     testing_support::RunCommand(*form, "PlaceBookmark1");
     EXPECT_EQ(line(1), 0) << "placing again on the line clears it";
-    form->Action("SetBookmark7")->trigger();
+    Named<QAction>(*form, "SetBookmark7")->trigger();
     EXPECT_EQ(line(7), 2);
     e->SetCaretXY({1, 4});
-    form->Action("SetBookmark3")->trigger();
+    Named<QAction>(*form, "SetBookmark3")->trigger();
     e->SetCaretXY({1, 1});
     testing_support::RunCommand(*form, "GoToNextBookmark1");
     EXPECT_EQ(e->CaretY(), 2);
@@ -835,7 +837,7 @@ TEST_F(Shell, BookmarkCommandsReachTheCodeWindow) {
     EXPECT_EQ(e->CaretY(), 4);
     testing_support::RunCommand(*form, "GoToNextBookmark1");
     EXPECT_EQ(e->CaretY(), 2) << "past the last one: the topmost";
-    form->Action("GoToBookmark3")->trigger();
+    Named<QAction>(*form, "GoToBookmark3")->trigger();
     EXPECT_EQ(e->CaretY(), 4);
     boxes.answers = {kAnswerNo};
     testing_support::RunCommand(*form, "ClearBookmarks1");
@@ -853,18 +855,18 @@ TEST_F(Shell, RecentItemsReopen) {
     ASSERT_TRUE(platform::text::writeFileAtomic(b, "b", error));
     form->AddRecentFile(a);
     form->AddRecentFile(b);
-    EXPECT_EQ(form->Action("reopenfile1")->text().toStdString(), b);
-    EXPECT_EQ(form->Action("Ereopenfile2")->text().toStdString(), a);
-    EXPECT_TRUE(form->Action("Ereopenfile2")->isVisible());
-    form->Action("reopenfile2")->trigger();
+    EXPECT_EQ(Named<QAction>(*form, "reopenfile1")->text().toStdString(), b);
+    EXPECT_EQ(Named<QAction>(*form, "Ereopenfile2")->text().toStdString(), a);
+    EXPECT_TRUE(Named<QAction>(*form, "Ereopenfile2")->isVisible());
+    Named<QAction>(*form, "reopenfile2")->trigger();
     EXPECT_EQ(Parts(*form).TextEditForm()->GetFileName(Parts(*form).TextEditForm()->ActivePageIndex()), a);
     EXPECT_EQ(form->Settings().ReopenFile[0], a) << "the reopened file moves to the top";
-    EXPECT_EQ(form->Action("reopenfile1")->statusTip().toStdString(), a);
+    EXPECT_EQ(Named<QAction>(*form, "reopenfile1")->statusTip().toStdString(), a);
 
     // A file deleted since says so.
     fs::remove(b);
     boxes.Clear();
-    form->Action("reopenfile2")->trigger();
+    Named<QAction>(*form, "reopenfile2")->trigger();
     EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Load Error|Error loading b.qv."});
 }
 

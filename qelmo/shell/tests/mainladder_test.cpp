@@ -34,6 +34,8 @@
 namespace qelmo {
 namespace {
 
+using testing_support::Named;
+
 namespace fs = std::filesystem;
 using testing_support::ConfigDir;
 using testing_support::FakeShellDialogs;
@@ -83,7 +85,7 @@ protected:
 TEST_F(MainLadder, OpenMoveSelectSearchCloseAndSaveAs) {
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
     dialogs.openChoices = {{diagram}};
-    form->Action("Open1")->trigger();
+    Named<QAction>(*form, "Open1")->trigger();
     ASSERT_EQ(Window().TabCount(), 1);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 1) << "the Ladder window comes forward";
@@ -95,7 +97,7 @@ TEST_F(MainLadder, OpenMoveSelectSearchCloseAndSaveAs) {
     EXPECT_EQ(Status(2), " Loaded.");
     EXPECT_EQ(Status(4), "");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_TRUE(form->Action("Save1")->isEnabled()) << "the window writes its diagrams";
+    EXPECT_TRUE(form->Action(MenuItem::Save)->isEnabled()) << "the window writes its diagrams";
 
     // The mouse selects a cell; the keys move from it.
     LadderEditor& d = Diagram();
@@ -149,7 +151,7 @@ TEST_F(MainLadder, OpenMoveSelectSearchCloseAndSaveAs) {
     // Save As writes the diagram under the new name, renames the tab and the project entry.
     const std::string copy = dir + "/line2.qld";
     dialogs.saveNames = {copy};
-    form->Action("SaveAs1")->trigger();
+    form->Action(MenuItem::SaveAs)->trigger();
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_EQ(Window().GetFileName(0), copy);
     EXPECT_EQ(Window().LadderPageControl->tabText(0), "line2.qld");
@@ -314,7 +316,7 @@ TEST_F(MainLadder, AnUnwritableTargetKeepsTheTabModified) {
     // Save As into a folder that does not exist: said why, nothing renamed.
     dialogs.saveNames = {dir + "/missing/line.qld"};
     boxes.otherwise = kAnswerOk;
-    form->Action("SaveAs1")->trigger();
+    form->Action(MenuItem::SaveAs)->trigger();
     EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Error saving to file " + dir + "/missing/line.qld"});
     EXPECT_EQ(Window().GetFileName(0), diagram);
     EXPECT_TRUE(Editor()->Modified());
@@ -328,7 +330,7 @@ TEST_F(MainLadder, AnUnwritableTargetKeepsTheTabModified) {
     Key(Qt::Key_Equal, Qt::NoModifier, "=");
     fs::remove_all(dir + "/gone");
     boxes.Clear();
-    form->Action("Save1")->trigger();
+    form->Action(MenuItem::Save)->trigger();
     EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Error saving to file " + dir + "/gone/line.qld"});
     EXPECT_TRUE(Editor()->Modified());
     EXPECT_EQ(Window().LadderPageControl->tabText(1), "line.qld* ");

@@ -96,7 +96,7 @@ protected:
     void Save() {
         Parts(*form).TabSet1()->setCurrentIndex(1);
         Editor()->SetModified(true);
-        form->Action("Save1")->trigger();
+        form->Action(MenuItem::Save)->trigger();
         ASSERT_FALSE(Editor()->Modified());
     }
     // The lines of the cell whose heading starts with `heading`, up to the
@@ -247,7 +247,7 @@ TEST_F(MainLadderEdits, ASubroutineSavedAsANewNameStaysASubroutine) {
     ASSERT_TRUE(Editor()->Modified());
     Parts(*form).TabSet1()->setCurrentIndex(1);
     dialogs.saveNames = {copy};
-    form->Action("SaveAs1")->trigger();
+    form->Action(MenuItem::SaveAs)->trigger();
     ASSERT_EQ(Window().GetFileName(Window().ActiveTab()), copy);
     VeskProject& project = *Parts(*form).Project();
     ASSERT_GE(project.FindFile(copy), 0);

@@ -45,6 +45,8 @@
 
 namespace {
 
+using qelmo::testing_support::Named;
+
 // The watch list: one memory region (selector 3, addresses 100 to 102), ticked.
 int WatchLevel(QDialog& d) {
     auto* w = dynamic_cast<qelmo::TMonitorForm*>(&d);
@@ -217,7 +219,7 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
         o.OKButton->click();
         return o.result();
     };
-    QAction* options = form.Action("Options1");
+    QAction* options = Named<QAction>(form, "Options1");
     ASSERT_TRUE(options->isEnabled());
     options->trigger();
     EXPECT_EQ(Parts(form).Options()->CommPort, sim.portName());
@@ -293,7 +295,7 @@ TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
         o.OKButton->click();
         return o.result();
     };
-    form->Action("Options1")->trigger();
+    Named<QAction>(*form, "Options1")->trigger();
     EXPECT_EQ(shown, "tab 8, auto indent off, 32 KB on, other RAM \"0\"");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
     EXPECT_EQ(Parts(*form).Options()->OtherRam, "0");
@@ -316,7 +318,7 @@ TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
         o.OKButton->click();
         return o.result();
     };
-    form->Action("Options1")->trigger();
+    Named<QAction>(*form, "Options1")->trigger();
     auto* page = Parts(*form).TabSheet4()->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
     page->startButton->click();
@@ -439,7 +441,7 @@ TEST(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
     auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
     auto tabShown = [&](QWidget* sheet) { return Parts(form).PageControl1()->isTabVisible(Parts(form).PageControl1()->indexOf(sheet)); };
-    QAction* projectManager = form.Action("ProjectManager2");
+    QAction* projectManager = form.Action(qelmo::MenuItem::ProjectManager);
     ASSERT_TRUE(projectManager->isVisible());
 
     for (bool tick : {true, false}) {
@@ -615,7 +617,7 @@ TEST(MainWindowMonitor, TheDiagramsLiveMarksComeBackWithTheReplies) {
     boxes.Clear();  // the first start's question about compilers
     ASSERT_TRUE(form.OpenProject(dir + "/Conveyor.qpj"));
     dialogs.openChoices = {{dir + "/conveyor.qld"}};
-    form.Action("Open1")->trigger();
+    Named<QAction>(form, "Open1")->trigger();
     auto* editor = dynamic_cast<qelmo::TLadderForm&>(form.Ladder()).GetActiveEditor();
     ASSERT_TRUE(editor);
     PointAtController(form, sim);

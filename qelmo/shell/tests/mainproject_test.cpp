@@ -56,6 +56,8 @@
 namespace qelmo {
 namespace {
 
+using testing_support::Named;
+
 namespace fs = std::filesystem;
 using testing_support::ConfigDir;
 using testing_support::FakeShellDialogs;
@@ -93,7 +95,7 @@ protected:
         boxes.Clear();
     }
     void Trigger(const std::string& name) {
-        QAction* a = form->Action(name);
+        QAction* a = Named<QAction>(*form, name);
         ASSERT_NE(a, nullptr) << name;
         ASSERT_TRUE(a->isEnabled()) << name;
         a->trigger();
@@ -310,12 +312,12 @@ TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTh
     QApplication::processEvents();
     TScreenEditForm* page = screens.GetActiveScreenEditor();
     ASSERT_NE(page, nullptr);
-    form->ToolButton("SBText")->click();
+    Named<QToolButton>(*form, "SBText")->click();
     const PixelRect& d = page->Page().Display;
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(d.Left + 25, d.Top + 8));
     QTest::keyClicks(page->NewLabel, "MIXER");
     QTest::keyClick(page->NewLabel, Qt::Key_Return);
-    form->ToolButton("SBPointer")->click();
+    form->ToolButton(ButtonId::ScreenPointer)->click();
     ASSERT_EQ(page->Page().FieldCount(), 2);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QApplication::processEvents();
@@ -687,7 +689,7 @@ TEST_F(ProjectWork, TheFileMenuShowsTheSameCommandsInEveryWindow) {
     Start();
     auto shown = [this] {
         Names items;
-        for (QAction* a : form->Menu("File1")->actions())
+        for (QAction* a : form->Menu(MenuId::File)->actions())
             if (a->isVisible() && !a->isSeparator()) items.push_back(a->objectName().toStdString());
         return items;
     };
@@ -700,7 +702,7 @@ TEST_F(ProjectWork, TheFileMenuShowsTheSameCommandsInEveryWindow) {
         Parts(*form).TabSet1()->setCurrentIndex(tab);
         QApplication::processEvents();
         EXPECT_EQ(shown(), without) << "tab " << tab;
-        EXPECT_TRUE(form->Action("Save1")->isEnabled()) << "tab " << tab;
+        EXPECT_TRUE(form->Action(MenuItem::Save)->isEnabled()) << "tab " << tab;
     }
 }
 

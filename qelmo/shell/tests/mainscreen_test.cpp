@@ -100,7 +100,7 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
 
     // Save (the Screen tab is selected) writes the set; the marks go.
     const std::string before = Describe(Model());
-    form->Action("Save1")->trigger();
+    form->Action(MenuItem::Save)->trigger();
     const std::string saved = testsupport::read_file(folder + "/Panel.qfm");
     EXPECT_NE(saved.find("\t\t{IHM_MODEL} = \"LCD\"\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\t\t\t{SOURCE} = \"LEVEL:\"\t//Text;\r\n"), std::string::npos) << saved;
@@ -129,7 +129,7 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     // Save As writes the set under the new name, then the tab and the
     // project entry take it; the old file is left as it was.
     dialogs.saveNames = {folder + "/Operator.qfm"};
-    form->Action("SaveAs1")->trigger();
+    form->Action(MenuItem::SaveAs)->trigger();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     const std::string renamed = testsupport::read_file(folder + "/Operator.qfm");
     EXPECT_NE(renamed.find("{FILE} = \"" + folder + "/Operator.qfm\""), std::string::npos) << renamed;
@@ -156,8 +156,8 @@ TEST_F(MainScreen, ASecondScreenIsSavedWithTheSetAndReadBackInItsOwnTab) {
         return picker(d);
     };
     dialogs.execs.clear();
-    form->Action("NewScreenFile1")->setVisible(true);
-    form->Action("NewScreenFile1")->trigger();
+    Named<QAction>(*form, "NewScreenFile1")->setVisible(true);
+    Named<QAction>(*form, "NewScreenFile1")->trigger();
     ASSERT_EQ(form->Screen().TabCount(), 2);
     EXPECT_EQ(form->Screen().ActiveTab(), 1);
     EXPECT_EQ(dialogs.execs, V{"NewFile"}) << "no model is asked for a later screen";
@@ -214,7 +214,7 @@ TEST_F(MainScreen, AProjectWithScreensBuildsToTheProgramImage) {
     testing_support::BuildDialogCloser closer(*form);
     boxes.Clear();
     // Build saves everything first: the set is written, then built.
-    form->Action("Build")->trigger();
+    Named<QAction>(*form, "Build")->trigger();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_FALSE(form->Screen().TabDocument(0)->IsModified());
     EXPECT_NE(testsupport::read_file(folder + "/Panel.qfm").find("{WRITEVAR}"), std::string::npos);
@@ -299,7 +299,7 @@ TEST_F(MainScreen, TheGridAndTheDefinitionEditASetThatSavesAndBuilds) {
 
     // The field list names the screen and its fields; choosing the value shows its rows.
     // The project manager is shown with its Screen page.
-    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton(ButtonId::ProjectManagerOnOff)->click();
     Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet1());
     ASSERT_TRUE(Grid().isVisible());
     auto* items = Parts(*form).TabSheet1()->findChild<QComboBox*>("ComboBoxItems");
@@ -378,7 +378,7 @@ TEST_F(MainScreen, TheGridAndTheDefinitionEditASetThatSavesAndBuilds) {
 
     // Saved, closed and opened again: the same set.
     const std::string before = Describe(Model());
-    form->Action("Save1")->trigger();
+    form->Action(MenuItem::Save)->trigger();
     const std::string saved = testsupport::read_file(folder + "/Panel.qfm");
     for (const char* line : {"\t\t{IHM_BEEP} = \"0\"\r\n", "\t\t{IHM_HARDWARE} = \"QV520A\"\r\n",
                              "\t\t\t{Col} =\"12\" \t//Coluna;\r\n\t\t\t{Lin} =\"3\"\t//Linha;\r\n",
@@ -397,7 +397,7 @@ TEST_F(MainScreen, TheGridAndTheDefinitionEditASetThatSavesAndBuilds) {
 
     // Built into the program image without an error.
     testing_support::BuildDialogCloser closer(*form);
-    form->Action("Build")->trigger();
+    Named<QAction>(*form, "Build")->trigger();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_TRUE(fs::exists(folder + "/EPROM.HEX")) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_EQ(platform::fromQString(form->StatusText(2)).find("rror"), std::string::npos)
@@ -434,7 +434,7 @@ TEST_F(MainScreen, ANewSetIsOpenedOnlyWithAModel) {
     EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Panel.qfm* ");
 
     // A set whose model is no longer one the window draws: why, then the choice.
-    form->Action("Save1")->trigger();
+    form->Action(MenuItem::Save)->trigger();
     testing_support::RunCommand(*form, "CloseAll1");
     ASSERT_EQ(form->Screen().TabCount(), 0);
     std::string set = testsupport::read_file(folder + "/Panel.qfm");
@@ -480,7 +480,7 @@ TEST_F(MainScreen, ThePaletteOffersTheFieldKindsTheEditorMakes) {
     int made = 0;
     for (const ScreenFieldKind& kind : ScreenFieldKinds()) {
         SCOPED_TRACE(kind.button);
-        QToolButton* b = form->ToolButton(kind.button);
+        QToolButton* b = form->FieldButton(kind);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->parentWidget(), Parts(*form).ControlScroller());
         EXPECT_EQ(platform::fromQString(b->statusTip()), kind.hint);

@@ -42,6 +42,7 @@ namespace screen_test {
 namespace fs = std::filesystem;
 using V = std::vector<std::string>;
 using testing_support::ConfigDir;
+using testing_support::Named;
 using testing_support::FakeShellDialogs;
 using testing_support::ScriptedMessageBoxes;
 
@@ -153,7 +154,7 @@ protected:
         QTest::mouseClick(&Page(), Qt::LeftButton, {}, at);
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(&Page(), Qt::Key(key), modifiers); }
-    void Palette(const char* button) { form->ToolButton(button)->click(); }
+    void Palette(const char* button) { Named<QToolButton>(*form, button)->click(); }
     // A drag of a field's label with a key held: press, moves, release.
     void Drag(FCommand& field, QPoint by, Qt::KeyboardModifiers modifiers) {
         TScreenFieldLabel* label = Page().LabelOf(&field);

@@ -43,7 +43,7 @@ protected:
     // File > Open with these files chosen.
     void OpenFiles(const std::vector<std::string>& files) {
         dialogs.openChoices.push_back(files);
-        form->Action("Open1")->trigger();
+        Named<QAction>(*form, "Open1")->trigger();
     }
     std::vector<std::string> CodeTabs() {
         std::vector<std::string> names;
@@ -165,14 +165,14 @@ TEST_F(MainScreenSets, ASetWithoutAProjectIsAskedAboutAtExit) {
             listed.push_back(save->SaveGrid->item(r, 0)->text().toStdString());
         return answer;
     };
-    form->Action("Exit1")->trigger();
+    Named<QAction>(*form, "Exit1")->trigger();
     EXPECT_EQ(listed, V{"Panel.qfm"});
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
     EXPECT_EQ(testsupport::read_file(set), OneScreenSet("MAIN"));
 
     answer = kAnswerOk;
-    form->Action("Exit1")->trigger();
+    Named<QAction>(*form, "Exit1")->trigger();
     EXPECT_EQ(listed, V{"Panel.qfm"});
     EXPECT_NE(testsupport::read_file(set).find("{SOURCE} = \"NEW\""), std::string::npos);
     EXPECT_EQ(form->Screen().TabCount(), 0);
@@ -234,7 +234,7 @@ TEST_F(MainScreenSets, AScreenCodeErrorLeadsToItsScreen) {
 
     testing_support::BuildDialogCloser closer(*form);
     boxes.Clear();
-    form->Action("Build")->trigger();
+    Named<QAction>(*form, "Build")->trigger();
     QTreeWidgetItem* error = nullptr;
     for (int i = 0; i < Parts(*form).OutputListView()->topLevelItemCount(); ++i)
         if (Parts(*form).OutputListView()->topLevelItem(i)->text(2).contains("Label not found"))
@@ -298,7 +298,7 @@ TEST_F(MainScreenSets, CopiesCoverNothingAndACopyWithoutItsDefineIsNamedOnItsScr
     // The build lists both copies on screen 1 and compiles nothing.
     testing_support::BuildDialogCloser closer(*form);
     boxes.Clear();
-    form->Action("Build")->trigger();
+    Named<QAction>(*form, "Build")->trigger();
     QTreeWidget* list = Parts(*form).OutputListView();
     std::vector<QTreeWidgetItem*> unset;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -357,7 +357,7 @@ TEST_F(MainScreenSets, CopiesCoverNothingAndACopyWithoutItsDefineIsNamedOnItsScr
     EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
     boxes.Clear();
     fs::remove(dir + "/EPROM.HEX");
-    form->Action("Build")->trigger();
+    Named<QAction>(*form, "Build")->trigger();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(list->findItems("has no define", Qt::MatchContains, 2).size(), 0);
     EXPECT_TRUE(fs::exists(dir + "/EPROM.HEX")) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
@@ -383,7 +383,7 @@ TEST_F(MainScreenSets, ACompilerMessageOnScreenCodeLeadsToItsScreen) {
 
     testing_support::BuildDialogCloser closer(*form);
     boxes.Clear();
-    form->Action("Build")->trigger();
+    Named<QAction>(*form, "Build")->trigger();
     QTreeWidget* list = Parts(*form).OutputListView();
     const auto rows = list->findItems("Identifier used but not defined - NOT_DECLARED", Qt::MatchContains, 2);
     ASSERT_EQ(rows.size(), 1) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
@@ -411,7 +411,7 @@ TEST_F(MainScreenSets, AKeyNamingNoScreenIsRefusedWhereTyped) {
     ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
     testing_support::RunCommand(*form, "Form1");
     form->Screen().ActivateTab(0);
-    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton(ButtonId::ProjectManagerOnOff)->click();
     Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet1());
     Model().Modified = false;
     const struct {

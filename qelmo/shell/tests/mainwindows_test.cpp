@@ -99,7 +99,7 @@ TEST_F(MainWindows, TheTabSetNamesTheWindowInFront) {
 
     // The tree has the keyboard on a define node; the Screen page, then the
     // Project page again: the window behind does not come in front.
-    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton(ButtonId::ProjectManagerOnOff)->click();
     ClickPage(Parts(*form).TabSheet3());
     ClickNode("Variables");
     ASSERT_TRUE(Parts(*form).ProjectTreeView()->hasFocus());
@@ -128,7 +128,7 @@ TEST_F(MainWindows, TheTabSetNamesTheWindowInFront) {
     // front, its page.
     ClickTab(*form, 0);
     const int codeTabs = Parts(*form).TextEditForm()->PageCount();
-    form->Action("Close1")->trigger();
+    Named<QAction>(*form, "Close1")->trigger();
     EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), codeTabs - 1);
     EXPECT_EQ(form->Screen().TabCount(), 2);
     ExpectAgree("File > Close");
@@ -147,7 +147,7 @@ TEST_F(MainWindows, TheTabSetNamesTheWindowInFront) {
     ClickNode("Setup.qfm");
     boxes.Clear();
     boxes.answers = {kAnswerYes, kAnswerNo};
-    form->ToolButton("tbProjectDel")->click();
+    form->ToolButton(ButtonId::RemoveFile)->click();
     EXPECT_EQ(form->Screen().TabCount(), 1);
     ExpectAgree("a screen removed");
 }
@@ -236,7 +236,7 @@ TEST_F(MainWindows, ANewHMIProject) {
         wizard->hide();
         return wizard->result();
     };
-    form->Action("New1")->trigger();
+    Named<QAction>(*form, "New1")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
     EXPECT_EQ(form->Screen().TabCount(), 2);

@@ -32,9 +32,12 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/maincommands.h"
 
 namespace qelmo {
 namespace {
+
+using testing_support::Named;
 
 using testing_support::ConfigDir;
 using testing_support::FakeShellDialogs;
@@ -67,7 +70,7 @@ public:
             options.OKButton->click();
             return options.result();
         };
-        QAction* item = form.Action("Options1");
+        QAction* item = Named<QAction>(form, "Options1");
         ASSERT_TRUE(item->isEnabled());
         item->trigger();
         dialogs.onExec = nullptr;
@@ -145,7 +148,7 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
         EXPECT_EQ(o.FontSizeCombo->currentText(), "12");
         return int(kAnswerCancel);
     };
-    again->Action("Options1")->trigger();
+    Named<QAction>(*again, "Options1")->trigger();
     again->close();
 }
 
@@ -269,7 +272,7 @@ TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing
             result = o.result();
             return int(kAnswerCancel);
         };
-        form->Action("Options1")->trigger();
+        Named<QAction>(*form, "Options1")->trigger();
         EXPECT_NE(result, int(kAnswerOk));
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].caption, kOptionsCaption);

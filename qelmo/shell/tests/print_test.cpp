@@ -35,9 +35,12 @@
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/tests/maincommands.h"
 
 namespace qelmo {
 namespace {
+
+using testing_support::Named;
 
 using testing_support::ConfigDir;
 using testing_support::FakeShellDialogs;
@@ -120,7 +123,7 @@ TEST_F(Printing, ThreePageSourceToPdfWithPageNumbersInTheHeader) {
         setup.OKBtn->click();
         return setup.result();
     };
-    form->Action("PageSetup1")->trigger();
+    Named<QAction>(*form, "PageSetup1")->trigger();
     ASSERT_EQ(Job().Settings.Header.Items.size(), 2u);  // the title, then the page numbers
     EXPECT_EQ(Job().Settings.Header.Items[1].Text, "Page $PAGENUM$ of $PAGECOUNT$");
     EXPECT_TRUE(Job().Settings.Footer.Items.empty());
@@ -131,7 +134,7 @@ TEST_F(Printing, ThreePageSourceToPdfWithPageNumbersInTheHeader) {
         print.Printer().setOutputFileName(QString::fromStdString(pdf));
         return true;
     };
-    form->Action("Print1")->trigger();
+    Named<QAction>(*form, "Print1")->trigger();
     ASSERT_EQ(dialogs.prints.back(), "print 1-3");
     // A copy for a person to look at.
     std::filesystem::copy_file(pdf, std::string(QELMO_BIN_DIR) + "/../tests/three_pages.pdf",
@@ -197,7 +200,7 @@ TEST_F(Printing, PreviewStepsThroughThePagesZoomsByMouseAndPrints) {
         preview.CloseCmd->trigger();
         return preview.result();
     };
-    form->Action("PrintPreview1")->trigger();
+    Named<QAction>(*form, "PrintPreview1")->trigger();
     EXPECT_EQ(dialogs.execs.back(), "TestPrintPreviewDlg");
     EXPECT_EQ(dialogs.prints.back(), "print 1-3");
     EXPECT_EQ(PdfPages(pdf), 3);
@@ -223,7 +226,7 @@ TEST_F(Printing, ThePagesAskedForArePrinted) {
             print.Printer().setFromTo(c.range == QPrinter::PageRange ? 2 : 1, 3);
             return true;
         };
-        form->Action("Print1")->trigger();
+        Named<QAction>(*form, "Print1")->trigger();
         EXPECT_EQ(PdfPages(pdf), c.pages);
         const std::string text = Run({"pdftotext", "-layout", pdf, "-"});
         EXPECT_EQ(text.find("line 001") != std::string::npos, c.firstLine);
@@ -259,7 +262,7 @@ TEST_F(Printing, ReverseAndCollateGiveThePagesInTheirOrder) {
             printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
             return true;
         };
-        form->Action("Print1")->trigger();
+        Named<QAction>(*form, "Print1")->trigger();
         ASSERT_EQ(PdfPages(pdf), 4);
         std::vector<int> printed;
         for (int page = 1; page <= 4; ++page) {
@@ -320,7 +323,7 @@ TEST_F(Printing, TheSystemDialogsSetUpAndPrintTheRangeTyped) {
         ok->click();
     });
     dialogs.onPrinterSetup = [&system](TSourcePrint& print) { system.PrinterSetup(print); };
-    form->Action("PrintSetup1")->trigger();
+    Named<QAction>(*form, "PrintSetup1")->trigger();
     EXPECT_TRUE(setUp);
     EXPECT_FALSE(std::filesystem::exists(pdf)) << "Print Setup printed";
 
@@ -337,7 +340,7 @@ TEST_F(Printing, TheSystemDialogsSetUpAndPrintTheRangeTyped) {
         ButtonOfRole(d, QDialogButtonBox::AcceptRole)->click();
     });
     dialogs.onPrint = [&system](TSourcePrint& print) { return system.PrintDialog(print, 1, 3); };
-    form->Action("Print1")->trigger();
+    Named<QAction>(*form, "Print1")->trigger();
     EXPECT_EQ(PdfPages(pdf), 2);
     const std::string text = Run({"pdftotext", "-layout", pdf, "-"});
     EXPECT_EQ(text.find("line 001"), std::string::npos);

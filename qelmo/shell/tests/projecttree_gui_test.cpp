@@ -39,6 +39,8 @@
 namespace qelmo {
 namespace {
 
+using testing_support::Named;
+
 namespace fs = std::filesystem;
 using testing_support::ConfigDir;
 using testing_support::FakeShellDialogs;
@@ -116,7 +118,7 @@ protected:
     }
     // An item hidden until its menu shows it is shown for it.
     void Trigger(const std::string& name) {
-        QAction* a = form->Action(name);
+        QAction* a = Named<QAction>(*form, name);
         ASSERT_NE(a, nullptr) << name;
         const bool hidden = !a->isVisible();
         a->setVisible(true);
@@ -126,8 +128,8 @@ protected:
         QApplication::processEvents();
     }
     void Click(const std::string& button) {
-        ASSERT_TRUE(form->ToolButton(button)->isEnabled()) << button;
-        form->ToolButton(button)->click();
+        ASSERT_TRUE(Named<QToolButton>(*form, button)->isEnabled()) << button;
+        Named<QToolButton>(*form, button)->click();
         QApplication::processEvents();
     }
     // The naming dialog confirms `name`.
@@ -201,7 +203,7 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
 
     // The New File menu: its five kinds, a QV source, a diagram, a screen set and a text file.
-    QMenu* newFiles = form->ToolButton("tbProjectNew")->menu();
+    QMenu* newFiles = form->ToolButton(ButtonId::NewFile)->menu();
     ASSERT_NE(newFiles, nullptr);
     Names captions;
     for (QAction* a : newFiles->actions()) captions.push_back(a->text().toStdString());
@@ -329,8 +331,8 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
     // "Open File" of the pop-up opens the same page in the Code window.
     Parts(*form).ProjectTreeView()->setCurrentItem(Node("guide.htm"));
     testing_support::PrepareProjectPopup(*form);
-    EXPECT_EQ(form->Menu("ProjectViewPopup")->defaultAction(), form->Action("ViewinWebBrowser1"));
-    EXPECT_FALSE(form->Action("OpenExternal1")->isVisible());
+    EXPECT_EQ(form->Menu(MenuId::ProjectViewPopup)->defaultAction(), form->Action(MenuItem::ViewInWebBrowser));
+    EXPECT_FALSE(form->Action(MenuItem::OpenExternal)->isVisible());
     Trigger("OpenFile1");
     EXPECT_EQ(ActiveCodeFile(), "guide.htm");
 }

@@ -54,6 +54,8 @@
 namespace qelmo {
 namespace {
 
+using testing_support::Named;
+
 namespace fs = std::filesystem;
 using testing_support::ConfigDir;
 using testing_support::ClickScreenGridValue;
@@ -213,7 +215,7 @@ protected:
     // compiler's output.
     std::string Build() {
         testing_support::BuildDialogCloser closer(*form);
-        form->Action("Build")->trigger();
+        Named<QAction>(*form, "Build")->trigger();
         return platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     }
     // The message list's row whose text holds `text`.
@@ -259,7 +261,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     ShowTab(1);
     ClickCell(4, 0, 2);
     naming = {"Digital Output", "RUN_LAMP"};
-    QToolButton* contact = form->ToolButton("SBcontact");
+    QToolButton* contact = form->PaletteButton(LadderTool::Contact);
     ASSERT_TRUE(contact && contact->isEnabled());
     contact->click();
     QApplication::processEvents();
@@ -287,7 +289,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     // The value beside "LEVEL:" shows the pump's speed instead of the tank's
     // level: chosen in the Screen page's field list, its SOURCE row in the
     // property grid names the analog output through the naming dialog.
-    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton("SBPropOnOff")->click();
+    if (!Parts(*form).PageControl1()->isVisible()) form->ToolButton(ButtonId::ProjectManagerOnOff)->click();
     Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet1());
     TScreenGrid& grid = *Screens().PropertyGrid();
     ASSERT_TRUE(grid.isVisible() && grid.isEnabled());
@@ -324,7 +326,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     Shot("4_code");
 
     // 5. Save All writes the source, the diagram and the screen set.
-    form->Action("SaveAll1")->trigger();
+    Named<QAction>(*form, "SaveAll1")->trigger();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_FALSE(Code()->Modified());
     EXPECT_EQ(InFront(), 0) << "saving the diagrams and the screens leaves the code window in front";
@@ -395,9 +397,9 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     ASSERT_EQ(Diagram().LineCount(), 6);
     ClickCell(5, 0, 1);
     naming = {"", "GT"};
-    form->ToolButton("SBfunction")->click();
+    form->PaletteButton(LadderTool::Function)->click();
     naming = {"", "CAPPER"};
-    form->ToolButton("SBcoil")->click();
+    form->PaletteButton(LadderTool::Coil)->click();
     QApplication::processEvents();
     output = Build();
     // The build saved every window; the Ladder window, where it was started,
@@ -472,7 +474,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     ShowCode("Bottler.qv");
     const int caretLine = LineOf("STATE CAPPING:");
     Code()->SetCaretXY({3, caretLine});
-    form->Action("SaveAll1")->trigger();
+    Named<QAction>(*form, "SaveAll1")->trigger();
     QTest::keyClicks(Code(), "x");
     std::vector<std::string> asked;
     other = [&](QDialog& d) {
