@@ -491,7 +491,13 @@ const std::vector<Row>& DrivenRows() {
         {{"FindAgain1"},
          [](Commands& t, const std::string& name) {
              TFifSynEdit& e = t.Open("again.qv", "beta\r\nbeta\r\n");
-             Parts(*t.form).SearchAndReplaceForm()->Steps.lastSearchText = "beta";
+             // "beta" searched once in the dialog, which is closed again.
+             e.SelectRange(0, 0);
+             t.Trigger("Find1");
+             TSearchAndReplaceForm& search = *Parts(*t.form).SearchAndReplaceForm();
+             search.searchEdit->setText("beta");
+             search.searchNextButton->click();
+             search.closeButton->click();
              e.SelectRange(2, 2);
              t.Trigger(name);
              EXPECT_FALSE(Parts(*t.form).SearchAndReplaceForm()->isVisible());
