@@ -737,7 +737,8 @@ const std::vector<Row>& DrivenRows() {
              t.dialogs.openChoices = {{t.File(file, "")}};
              t.Trigger("AddSourceFile1");
              const auto node = [&t, &file] {
-                 const auto found = Parts(*t.form).ProjectTreeView()->findItems(QString::fromStdString(file), Qt::MatchRecursive);
+                 const auto found =
+                     Parts(*t.form).ProjectTreeView()->findItems(QString::fromStdString(file), Qt::MatchRecursive);
                  return found.size() == 1 ? found[0] : nullptr;
              };
              ASSERT_TRUE(node());

@@ -334,8 +334,9 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
         return s;
     };
     // A compiler that prints these messages, whatever it compiles.
-    const std::string program = ProgramFolder(
-        {{"compilers.ini", "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=messages\nPath=" + config.root + "program/\n"}});
+    const std::string compilers =
+        "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=messages\nPath=" + config.root + "program/\n";
+    const std::string program = ProgramFolder({{"compilers.ini", compilers}});
     Write(program + "/messages",
           "#!/bin/sh\ncat <<'END'\n"
           "File " + upper(work + "/Pump.qv") + ":\nError (3): in capitals\n"
