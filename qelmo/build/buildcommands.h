@@ -126,19 +126,19 @@ class BuildCommands {
 public:
     BuildCommands(BuildCommandsWindow& window, BuildDialogRunner& dialog) : w_(window), dialog_(dialog) {}
 
-    // `Compile1Click`.
+    // Project > Compile.
     void Compile();
     // `Make`: true when no error was counted.
     bool Make();
-    // `Rebuild1Click`; the counts of the build go to `warnings` and `errors`.
+    // Project > Rebuild; the counts of the build go to `warnings` and `errors`.
     void Rebuild(int* warnings = nullptr, int* errors = nullptr);
-    // `RunButtonClick`.
+    // Project > Run: the build, or the compile when only that is offered.
     void Run();
     // `PrepareBuild`.
     void PrepareBuild();
     // The summary and output rule that ends each build command.
     void ShowSummary(int warnings, int errors);
-    // `OutputListViewDblClick`.
+    // A message of the output list opened (its double click): the file at its line.
     void OpenMessage();
 
 private:

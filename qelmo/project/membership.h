@@ -100,9 +100,9 @@ public:
     // `switchTab` is set when the user's click started the command: the tab
     // set then switches to the window that shows the new file.
 
-    // `tbProjectNewClick`: a new file of the default kind.
+    // New Source File: a new file of the default kind.
     void NewDefaultFile(bool switchTab);
-    // `NewFileKindClick` and `AddFileKindClick`: the kind of the item's tag
+    // The New File and Add File menus: the kind of the item's tag
     // (nullopt: the tag could not be read).
     void NewFileOfKind(std::optional<int> tag, bool switchTab);
     void AddFileOfKind(std::optional<int> tag, bool switchTab);
@@ -114,13 +114,13 @@ public:
     // (empty, or holding `text`), adds it and opens it modified in the Code
     // window.
     int CreateSourceFile(bool switchTab, const std::string& name, const std::string& text = {});
-    // `NewLadderFileClick` / `NewLadderSBRFileClick`: names a new diagram of
+    // New Ladder File / New Ladder Subroutine: names a new diagram of
     // category ' ' or 'S' in the naming dialog and makes it.
     void NewLadderFile(bool switchTab, char category);
     // `CreateLadderFile`: the diagram `name`, or, with no name, the first of
     // the default name numbered 1 to 99 that no project file uses.
     int CreateLadderFile(bool switchTab, char category, const std::string& name = {}, const std::string& text = {});
-    // `NewScreenFile1Click` and `CreateScreenFile`, as for diagrams.
+    // New Screen File and `CreateScreenFile`, as for diagrams.
     void NewScreenFile(bool switchTab);
     int CreateScreenFile(bool switchTab, const std::string& name = {}, const std::string& text = {});
     // A file a template makes: `name` holding `text`, made as the three
@@ -134,12 +134,12 @@ public:
     void AddLadderFiles(bool switchTab, char category);
     void AddScreenFiles(bool switchTab);
 
-    // `NewDocumentation1Click`, `AddDocumentation1Click`, `AddDocumentationFile`.
+    // New Documentation, Add Documentation, and a documentation file added by name.
     void NewDocumentation(bool switchTab);
     void AddDocumentation();
     int AddDocumentationFile(const std::string& file);
 
-    // `tbProjectDelClick` for an entry: asks, then removes it and closes,
+    // Remove File for an entry: asks, then removes it and closes,
     // without a save question, the tabs of the window of its kind whose file
     // name up to its first '.' is the removed one's (none for documentation,
     // unless it is a new file still in the temporary folder). The question

@@ -123,7 +123,7 @@ public:
                  FileCommandsHost& host);
     ~FileCommands();
 
-    void Open();                 // `SpeedButton2Click`
+    void Open();                 // File > Open
     // Saves the document in front (with no window in front, a project never
     // saved gets its name).
     void Save();
@@ -142,8 +142,8 @@ public:
     // The window's close button: true when the window may close.
     bool FormCloseQuery();
     void Exit();
-    void ReopenProject(const std::string& path);  // `reopenproj1Click`
-    void ReopenFile(const std::string& path);     // `reopenfile1Click`
+    void ReopenProject(const std::string& path);  // an item of the recent projects
+    void ReopenFile(const std::string& path);     // an item of the recent files
     // Opens a file in the window of its kind: a ladder diagram in the Ladder
     // window, a screen set in the Screen window, any other file in the Code
     // window. A screen set file that is not the Screen window's (another set

@@ -175,7 +175,7 @@ struct OptionsValues {
 inline constexpr int kMarginWidthMax = 100;
 inline constexpr int kOtherRamMaxLength = 3;
 
-// `Options1Click`, copying in (the font rows are those `FilterFontFamilies` gives).
+// The Options dialog's values from the options, copying in (the font rows are those `FilterFontFamilies` gives).
 OptionsValues CopyOptionsIn(const TVeskOptions& options, int compilerType, std::vector<FontRow> fontRows);
 
 // A value the copy-out cannot take, with the control that holds it.

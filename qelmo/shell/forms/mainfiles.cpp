@@ -25,26 +25,26 @@
 namespace qelmo {
 // ---- File commands ------------------------------------------------------------------------
 
-void TMainForm::SpeedButton2Click() { files_->Open(); }
-void TMainForm::Save1Click() { files_->Save(); }
-void TMainForm::SaveAs1Click() { files_->SaveAs(); }
-void TMainForm::SaveProjectAs1Click() { files_->SaveProjectAs(); }
-void TMainForm::SaveAllButtonClick() { files_->SaveAllButtonClick(); }
-void TMainForm::Close1Click() { files_->Close(); }
-void TMainForm::CloseAll1Click() { files_->CloseAll(); }
-void TMainForm::Exit1Click() {
+void TMainForm::OpenFromDialog() { files_->Open(); }
+void TMainForm::SaveFrontDocument() { files_->Save(); }
+void TMainForm::SaveFrontDocumentAs() { files_->SaveAs(); }
+void TMainForm::SaveProjectAs() { files_->SaveProjectAs(); }
+void TMainForm::SaveAllDocuments() { files_->SaveAllButtonClick(); }
+void TMainForm::CloseFrontDocument() { files_->Close(); }
+void TMainForm::CloseAllDocuments() { files_->CloseAll(); }
+void TMainForm::ExitProgram() {
     files_->Exit();
     if (terminated_) close();
 }
 
-void TMainForm::OpenProject1Click() {
+void TMainForm::OpenProjectFromDialog() {
     std::vector<std::string> chosen;
     if (!dialogs_->OpenFilesDialog("Open Project", "Qelmo Project (*.qpj)|*.qpj", 1, false, chosen)) return;
     if (files_->CloseProject()) OpenProject(chosen.front());
     RefreshProjectTree();
 }
 
-void TMainForm::SaveProject1Click() {
+void TMainForm::SaveCurrentProject() {
     if (!Project->FileName.empty()) {
         SaveProjectIfNamed();
         return;
@@ -57,11 +57,11 @@ void TMainForm::SaveProject1Click() {
     documents_->Changed();
 }
 
-void TMainForm::reopenproj1Click(int tag) {
+void TMainForm::ReopenProject(int tag) {
     files_->ReopenProject(tag >= 0 && tag < kRecentCount ? settings_.ReopenProject[size_t(tag)] : std::string());
 }
 
-void TMainForm::reopenfile1Click(int tag) {
+void TMainForm::ReopenFile(int tag) {
     files_->ReopenFile(tag >= 0 && tag < kRecentCount ? settings_.ReopenFile[size_t(tag)] : std::string());
 }
 
@@ -185,7 +185,7 @@ void TMainForm::AddRecentFile(const std::string& path) {
 
 // ---- About box and developer form ---------------------------------------------------------------------
 
-void TMainForm::About1Click() {
+void TMainForm::ShowAbout() {
     TAboutForm about(*messages_, programDir_, {settings_.AboutTexts.begin(), settings_.AboutTexts.end()}, this);
     QStringList lines = about.Memo1->toPlainText().split('\n');
     if (lines.size() > 1) lines[1] += kVersionRelease;
@@ -193,7 +193,7 @@ void TMainForm::About1Click() {
     dialogs_->ExecDialog(about);
 }
 
-void TMainForm::but_debugClick() {
+void TMainForm::ShowDebugForm() {
     TdebugForm debug([this] { return TextEditForm ? TextEditForm->GetActiveEditor() : nullptr; }, this);
     dialogs_->ExecDialog(debug);
 }

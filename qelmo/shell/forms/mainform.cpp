@@ -265,18 +265,18 @@ bool TMainForm::LoadIHMBlocks() {
 }
 
 void TMainForm::ApplyRememberedPanels(const RememberedPanels& p) {
-    if (!p.ToolbarOn) SBToolOnOffClick();
-    if (!p.ProjManOn) SBPropOnOffClick();
+    if (!p.ToolbarOn) ToggleToolbar();
+    if (!p.ProjManOn) ToggleProjectManager();
     if (p.CompOutputOn) ToggleOutputPanel();
-    if (!p.TabBarOn) TabBar1Click();
-    if (!p.StatusBarOn) StatusBar1Click();
+    if (!p.TabBarOn) ToggleTabBar();
+    if (!p.StatusBarOn) ToggleStatusBar();
     settings_.TextEditFormMax = true;
 }
 
 void TMainForm::InitProjectManager() {
-    ProjInnerPanelResize();
+    FitProjectManagerGrids();
     ForcedProjManWidth = -1;
-    if (!ProjInnerPanel->isHidden()) SBPropOnOffClick();
+    if (!ProjInnerPanel->isHidden()) ToggleProjectManager();
     ToolButton(ButtonId::ProjectManagerOnOff)->hide();
     Menu(MenuId::Project)->menuAction()->setVisible(false);
     Menu(MenuId::ProjectManager)->menuAction()->setVisible(false);
@@ -313,7 +313,7 @@ void TMainForm::InitGuiSettings() {
     setGeometry(StartBounds());
     PropGrid->setCurrentCell(-1, 1);
     LadderGrid->setCurrentCell(-1, 1);
-    ProjInnerPanelResize();
+    FitProjectManagerGrids();
 }
 
 void TMainForm::InitShortcuts() {
@@ -367,10 +367,10 @@ void TMainForm::InitToolbar() {
         buttonAdapters_.push_back(std::make_unique<QtButtonAdapter>(ToolButton(button)));
         ToolbarInfo->AddButton(buttonAdapters_.back().get());
     }
-    EditOptions1Click();
-    if (settings_.EditOptionsOn) EditOptions1Click();
-    SmallIcons1Click();
-    if (settings_.BigIcons) LargeIcons1Click();
+    ToggleEditGroup();
+    if (settings_.EditOptionsOn) ToggleEditGroup();
+    UseSmallButtons();
+    if (settings_.BigIcons) UseLargeButtons();
     ToolbarPanel->repaint();
     BuildNewFileMenu();
     BuildAddFileMenu();
@@ -423,10 +423,10 @@ void TMainForm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (shown_ || startFailed_) return;
     shown_ = true;
-    FormShow();
+    ArrangeOnFirstShow();
 }
 
-void TMainForm::FormShow() {
+void TMainForm::ArrangeOnFirstShow() {
     TabSet1->setFont(font());
     MDIClient->cascadeSubWindows();
     TextEditForm->SideBarPanel()->setVisible(settings_.ShowCodeSidebar);
@@ -453,7 +453,7 @@ void TMainForm::FormShow() {
     OpenCommandLineFiles();
     AlignProjectManager(false);
     UseProjectWorkingDirectory = build_->LoadWorkingDirOption();
-    ProjInnerPanelResize();
+    FitProjectManagerGrids();
 }
 
 void TMainForm::OpenCommandLineFiles() {
@@ -490,7 +490,7 @@ QRect TMainForm::StartBounds() const {
     return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area);
 }
 
-void TMainForm::SplashTimerTimer() {
+void TMainForm::HideSplashAndHint() {
     if (SplashForm) {
         SplashForm->hide();
         delete SplashForm;
@@ -601,7 +601,7 @@ void TMainForm::BuildForm() {
     SplashTimer->setObjectName("SplashTimer");
     SplashTimer->setInterval(2000);
     SplashTimer->setSingleShot(true);
-    connect(SplashTimer, &QTimer::timeout, this, &TMainForm::SplashTimerTimer);
+    connect(SplashTimer, &QTimer::timeout, this, &TMainForm::HideSplashAndHint);
     SerialTimer = new QTimer(this);
     SerialTimer->setObjectName("SerialTimer");
     SerialTimer->setInterval(250);
@@ -736,7 +736,7 @@ void TMainForm::BuildProjectManager() {
     PageControl1->addTab(TabSheet1, "Screen");
     PageControl1->addTab(TabSheet2, "Ladder");
     PageControl1->addTab(TabSheet4, "Monitor");
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { RefitProjectPage(); });
     ProjInnerPanel->setWidget(PageControl1);
     addDockWidget(Qt::LeftDockWidgetArea, ProjInnerPanel);
     resizeDocks({ProjInnerPanel}, {rememberedProjManWidth_}, Qt::Horizontal);
@@ -761,7 +761,7 @@ void TMainForm::BuildBottomPanels() {
     outputLayout->setContentsMargins(0, 0, 0, 0);
     // The close box on top of the strip, the view switch below it.
     auto* strip = new TOutputCloseBox(OutputPanel);
-    strip->OnClose = [this] { SBOutputOnOffClick(); };
+    strip->OnClose = [this] { ToggleOutputPanel(); };
     auto* stripLayout = new QVBoxLayout(strip);
     stripLayout->setContentsMargins(0, 14, 0, 0);
     stripLayout->addWidget(MakeButton(strip, "SpeedButton19"));
@@ -775,7 +775,7 @@ void TMainForm::BuildBottomPanels() {
     OutputListView->setRootIsDecorated(false);
     OutputListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     OutputListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(OutputListView, &QTreeWidget::itemDoubleClicked, this, [this] { OutputListViewDblClick(); });
+    connect(OutputListView, &QTreeWidget::itemDoubleClicked, this, [this] { OpenOutputMessage(); });
     outputLayout->addWidget(OutputListView, 1);
     OutputMemo = new QPlainTextEdit(OutputPanel);
     OutputMemo->setObjectName("OutputMemo");
@@ -810,7 +810,7 @@ void TMainForm::BuildBottomPanels() {
     TabSet1->addTab(" Code ");
     TabSet1->addTab(" Ladder");
     TabSet1->addTab(" Screen");
-    connect(TabSet1, &QTabBar::currentChanged, this, &TMainForm::TabSet1Change);
+    connect(TabSet1, &QTabBar::currentChanged, this, &TMainForm::ShowTabWindow);
     msgLayout->addWidget(TabSet1, 1);
     // While the tab set is hidden the buttons keep their places at the left.
     msgLayout->addStretch(0);

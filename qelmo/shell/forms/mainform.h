@@ -158,8 +158,10 @@ public:
     // The Code tabs of project entries still to be copied into the project
     // folder take the modified flag the project keeps for them.
     void SyncEditorEntryFlags();
-    void ProjInnerPanelResize();
-    void ToolBar1Resize();
+    // The value column of the project manager's grids takes the width left.
+    void FitProjectManagerGrids();
+    // The tool bar's build buttons and the find and palette panels after them.
+    void LayOutToolBar();
     void HideSaveButtons(bool hide);
     void MaximizeChildren();
     // Maximises a child window and leaves the one in front there.
@@ -304,99 +306,101 @@ private:
     std::vector<QMenu*> routedSubmenus_;
 
     // Start-up and life cycle.
-    void FormShow();
-    void SplashTimerTimer();
+    // The first showing lays the child windows out and opens the command line's files.
+    void ArrangeOnFirstShow();
+    // The splash timer ran out: the splash and the project tree's hint go.
+    void HideSplashAndHint();
     void AppActivate();
     void AppDeactivate();
     // Layout (the project manager, tool bar, panels).
-    void PageControl1Change();
-    void SBPropOnOffClick();
-    void SBToolOnOffClick();
-    void Toolbar5Click();
-    void tbProjectAlignClick();
-    void Left1Click();
-    void Right1Click();
-    void TabBar1Click();
-    void StatusBar1Click();
-    void CodeWindowSidebar1Click();
+    // Another page of the project manager chosen.
+    void RefitProjectPage();
+    void ToggleProjectManager();
+    void ToggleToolbar();
+    void HideToolbar();
+    void FlipProjectManagerSide();
+    void DockProjectManagerLeft();
+    void DockProjectManagerRight();
+    void ToggleTabBar();
+    void ToggleStatusBar();
+    void ToggleCodeSidebar();
     void CodeSidebarShown(bool visible);
-    void LargeIcons1Click();
-    void SmallIcons1Click();
-    void EditOptions1Click();
-    void ToolbarPopupPopup();
-    void ErrorWarningView1Click();
-    void RawOutputView1Click();
-    void MessagePanelResize();
-    void FormResize();
+    void UseLargeButtons();
+    void UseSmallButtons();
+    void ToggleEditGroup();
+    // The tool bar's pop-up, as it opens.
+    void PrepareToolbarMenu();
+    void ShowErrorWarningView();
+    void ShowRawOutputView();
+    void FitStatusPanels();
     // Child windows.
-    void TabSet1Change(int index);
-    void Form1Click();
-    void Editor1Click();
-    void Ladder1Click();
-    void Tile1Click();
-    void Cascade1Click();
-    void Switch1Click();
-    void SpeedButton3Click();
-    void Help2Click();
+    void ShowTabWindow(int index);
+    void ShowScreenWindow();
+    void ShowCodeWindow();
+    void ShowLadderWindow();
+    void TileWindows();
+    void CascadeWindows();
+    void SwitchToNextWindow();
+    void ShowRecentsMenu();
+    void ShowManual();
     // File commands.
-    void SpeedButton2Click();
-    void Save1Click();
-    void SaveAs1Click();
-    void SaveProjectAs1Click();
-    void SaveAllButtonClick();
-    void Close1Click();
-    void CloseAll1Click();
-    void Exit1Click();
-    void OpenProject1Click();
-    void SaveProject1Click();
-    void reopenproj1Click(int tag);
-    void reopenfile1Click(int tag);
-    void About1Click();
-    void but_debugClick();
+    void OpenFromDialog();
+    void SaveFrontDocument();
+    void SaveFrontDocumentAs();
+    void SaveProjectAs();
+    void SaveAllDocuments();
+    void CloseFrontDocument();
+    void CloseAllDocuments();
+    void ExitProgram();
+    void OpenProjectFromDialog();
+    void SaveCurrentProject();
+    void ReopenProject(int tag);
+    void ReopenFile(int tag);
+    void ShowAbout();
+    void ShowDebugForm();
     // The project tree, its pop-up and the project's commands (mainproject.cpp).
-    void ProjectTreeViewDblClick();
-    void ProjectViewPopupPopup();
-    void OpenFile1Click();
-    void OpenExternal1Click();
-    void ViewinWebBrowser1Click();
-    void FileInfo1Click();
-    void ProjectInfo1Click();
-    void Parameters1Click();
-    void ProjectOptionsClick();
-    void tbProjectNewClick();
-    void tbProjectAddClick();
-    void tbProjectDelClick();
-    void NewLadderFileClick();
-    void NewLadderSBRFileClick();
-    void NewScreenFile1Click();
-    void NewDocumentation1Click();
-    void AddDocumentation1Click();
-    void BasicHTMLPage1Click();
-    void NewFileKindClick(int kind);
-    void AddFileKindClick(int kind);
+    // The project tree's pop-up, as it opens on a node; its items act on that node.
+    void PrepareProjectTreeMenu();
+    void OpenPopupNode();
+    void OpenNodeExternally();
+    void ViewNodeInBrowser();
+    void ShowNodeFileInfo();
+    void ShowProjectInfo();
+    void EditRunParameters();
+    void EditProjectOptions();
+    void NewSourceFile();
+    void AddSourceFiles();
+    void RemoveProjectFile();
+    void NewLadderFile();
+    void NewLadderSubroutine();
+    void NewScreenFile();
+    void NewDocumentation();
+    void AddDocumentation();
+    void InsertBasicHtmlPage();
+    void NewFileOfKind(int kind);
+    void AddFileOfKind(int kind);
     // Commands of the Code window's own subsystem.
-    void PrintSetup1Click();
-    void PageSetup1Click();
-    void LanguageMenuClick(int item);
+    void ShowPrinterSetup();
+    void ShowPageSetup();
+    void SetCodeHighlighting(int item);
     // Commands of the build and tools.
-    void Compile1Click();
+    void Compile();
     // The make command; true when no error was counted.
     bool Make();
-    void Rebuild1Click();
-    void RefreshSML();
-    void RunButtonClick();
-    void QelmomClick();
-    void Tool11Click(int tag);
-    void SBOutputOnOffClick();
-    void SpeedButton19Click();
-    void OutputListViewDblClick();
+    void Rebuild();
+    void RebuildAll();
+    void RunProgram();
+    void Download();
+    void RunTool(int tag);
+    void SwitchOutputView();
+    void OpenOutputMessage();
     // The monitor.
-    void MonitorStartClick();
+    void ShowWatchList();
     // Tools > Options (mainoptions.cpp); the project option presets are its
     // Compilers page, where it opens.
-    void Options1Click();
+    void EditOptions();
     // File > New and the New button: the new-project wizard (mainwizard.cpp).
-    void NewButtonClick();
+    void RunNewWizard();
 
     // Construction (mainform.cpp).
     void BuildForm();
@@ -423,7 +427,7 @@ private:
     void BuildAddFileMenu();
     void BuildFileKindMenu(bool isNew);
     void OpenSelectedNode(bool switchTab);
-    void ProjectTreeViewMouseMove(const QPoint& at);
+    void ShowNodeHintAt(const QPoint& at);
     void HideNodeHint();
     // A node past the first 2000, which the tree's commands cannot reach: said so.
     void SayNodeOutOfReach(const QString& text);

@@ -1,7 +1,10 @@
 // `MainFormParts`: what the tests of the main window look at inside it:
 // its child windows, panels, the project and the options. `TMainForm`
 // keeps these private; only its hosts and this class reach them, so the
-// window's public face stays its commands and operations.
+// window's public face stays its commands and operations. The widgets come
+// as they are, for a test to click and read as a user would; the model and
+// the state only to be read, so that a test changes them the way the
+// program does.
 #pragma once
 
 #include "qelmo/shell/forms/mainform.h"
@@ -10,45 +13,49 @@ namespace qelmo {
 
 class MainFormParts {
 public:
-    explicit MainFormParts(TMainForm& form) : f_(form) {}
+    explicit MainFormParts(const TMainForm& form) : f_(form) {}
 
-    auto& AuxFind() { return f_.AuxFind; }
-    auto& ControlLadderScroller() { return f_.ControlLadderScroller; }
-    auto& ControlScroller() { return f_.ControlScroller; }
-    auto& CurrentFolder() { return f_.CurrentFolder; }
-    auto& FirstStart() { return f_.FirstStart; }
-    auto& HintWindow() { return f_.HintWindow; }
-    auto& LadderGrid() { return f_.LadderGrid; }
-    auto& MDIClient() { return f_.MDIClient; }
-    auto& MessagePanel() { return f_.MessagePanel; }
-    auto& MonitorAddressMap() { return f_.MonitorAddressMap; }
-    auto& NewForm() { return f_.NewForm; }
-    auto& Options() { return f_.Options; }
-    auto& OutputListView() { return f_.OutputListView; }
-    auto& OutputMemo() { return f_.OutputMemo; }
-    auto& OutputPanel() { return f_.OutputPanel; }
-    auto& PageControl1() { return f_.PageControl1; }
-    auto& ProjInnerPanel() { return f_.ProjInnerPanel; }
-    auto& Project() { return f_.Project; }
-    auto& ProjectOptionsForm() { return f_.ProjectOptionsForm; }
-    auto& ProjectTreeView() { return f_.ProjectTreeView; }
-    auto& SearchAndReplaceForm() { return f_.SearchAndReplaceForm; }
-    auto& SelectedNodeCode() { return f_.SelectedNodeCode; }
-    auto& SerialTimer() { return f_.SerialTimer; }
-    auto& TabSet1() { return f_.TabSet1; }
-    auto& TabSheet1() { return f_.TabSheet1; }
-    auto& TabSheet2() { return f_.TabSheet2; }
-    auto& TabSheet3() { return f_.TabSheet3; }
-    auto& TabSheet4() { return f_.TabSheet4; }
-    auto& TempFolder() { return f_.TempFolder; }
-    auto& TextEditForm() { return f_.TextEditForm; }
-    auto& ToolbarPanel() { return f_.ToolbarPanel; }
-    auto& ledShape() { return f_.ledShape; }
+    // The widgets, as a user finds them on the screen: tests click and read them.
+    QLineEdit* AuxFind() const { return f_.AuxFind; }
+    QWidget* ControlLadderScroller() const { return f_.ControlLadderScroller; }
+    QWidget* ControlScroller() const { return f_.ControlScroller; }
+    QLabel* HintWindow() const { return f_.HintWindow; }
+    QTableWidget* LadderGrid() const { return f_.LadderGrid; }
+    QMdiArea* MDIClient() const { return f_.MDIClient; }
+    QWidget* MessagePanel() const { return f_.MessagePanel; }
+    TProjectOptionsForm* ProjectOptionsForm() const { return f_.ProjectOptionsForm; }
+    QTreeWidget* OutputListView() const { return f_.OutputListView; }
+    QPlainTextEdit* OutputMemo() const { return f_.OutputMemo; }
+    QWidget* OutputPanel() const { return f_.OutputPanel; }
+    QTabWidget* PageControl1() const { return f_.PageControl1; }
+    QDockWidget* ProjInnerPanel() const { return f_.ProjInnerPanel; }
+    QTreeWidget* ProjectTreeView() const { return f_.ProjectTreeView; }
+    TSearchAndReplaceForm* SearchAndReplaceForm() const { return f_.SearchAndReplaceForm; }
+    QTimer* SerialTimer() const { return f_.SerialTimer; }
+    QTabBar* TabSet1() const { return f_.TabSet1; }
+    QWidget* TabSheet1() const { return f_.TabSheet1; }
+    QWidget* TabSheet2() const { return f_.TabSheet2; }
+    QWidget* TabSheet3() const { return f_.TabSheet3; }
+    QWidget* TabSheet4() const { return f_.TabSheet4; }
+    TTextEditForm* TextEditForm() const { return f_.TextEditForm; }
+    QWidget* ToolbarPanel() const { return f_.ToolbarPanel; }
+    QFrame* ledShape() const { return f_.ledShape; }
+
+    // The model and the state, to be read: a test changes them as the
+    // program does (its commands and dialogs, the files it reads).
+    const VeskProject* Project() const { return f_.Project.get(); }
+    const TVeskOptions& Options() const { return *f_.Options; }
+    const NewProjectInfo& NewForm() const { return f_.NewForm; }
+    const std::vector<std::string>& MonitorAddressMap() const { return f_.MonitorAddressMap; }
+    std::string CurrentFolder() const { return f_.CurrentFolder; }
+    std::string TempFolder() const { return f_.TempFolder; }
+    bool FirstStart() const { return f_.FirstStart; }
+    int SelectedNodeCode() const { return f_.SelectedNodeCode; }
 
 private:
-    TMainForm& f_;
+    const TMainForm& f_;
 };
 
-inline MainFormParts Parts(TMainForm& form) { return MainFormParts(form); }
+inline MainFormParts Parts(const TMainForm& form) { return MainFormParts(form); }
 
 }  // namespace qelmo

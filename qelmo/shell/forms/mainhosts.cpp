@@ -46,7 +46,7 @@ void CodeHostAdapter::CodeWindowActivated() {
     f_.FindTextPanel->show();
     f_.ControlScroller->hide();
     f_.ControlLadderScroller->hide();
-    f_.ToolBar1Resize();
+    f_.LayOutToolBar();
 }
 
 void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) {
@@ -178,7 +178,7 @@ void FilesHostAdapter::ResetMonitorView() {
 
 void FilesHostAdapter::ShowNoProjectControls() {
     f_.TextEditForm->EditorPageControlChange();
-    if (!f_.ProjInnerPanel->isHidden()) f_.SBPropOnOffClick();
+    if (!f_.ProjInnerPanel->isHidden()) f_.ToggleProjectManager();
     f_.ToolButton(ButtonId::ProjectManagerOnOff)->hide();
     for (MenuId m : {MenuId::Project, MenuId::ProjectManager})
         if (QMenu* menu = f_.Menu(m)) menu->menuAction()->setVisible(false);
@@ -282,7 +282,7 @@ int WorkspaceAdapter::ProjectManagerPage() const { return f_.PageControl1->curre
 
 void WorkspaceAdapter::ApplyProjectManagerPlacement(const ProjectManagerPlacement& p) {
     QDockWidget* d = f_.ProjInnerPanel;
-    if (d->isHidden() == p.visible) f_.SBPropOnOffClick();
+    if (d->isHidden() == p.visible) f_.ToggleProjectManager();
     if (d->isFloating() && p.docked) {
         d->setFloating(false);
         if (p.w > 0) f_.ProjManDockWidthTo(p.w);
@@ -308,7 +308,7 @@ void WorkspaceAdapter::AlignProjectManager(bool) { f_.AlignProjectManager(false)
 bool WorkspaceAdapter::ToolbarVisible() const { return f_.ToolbarShown(); }
 
 void WorkspaceAdapter::SetToolbarVisible(bool visible) {
-    if (visible != f_.ToolbarShown()) f_.SBToolOnOffClick();
+    if (visible != f_.ToolbarShown()) f_.ToggleToolbar();
 }
 
 int WorkspaceAdapter::CodeWindowState() const {

@@ -77,7 +77,7 @@ public:
         if (QToolButton* b = f_.ToolButton(ButtonId::LadderPointer)) b->setChecked(true);
     }
     int ExecDialog(QDialog& dialog) override { return f_.Dialogs().ExecDialog(dialog); }
-    void RelayoutProjectManager() override { f_.ProjInnerPanelResize(); }
+    void RelayoutProjectManager() override { f_.FitProjectManagerGrids(); }
     void ShowPropertyHint(const std::string& name, const std::string& text, const QPoint& at) override {
         f_.ShowPropertyHint(platform::toQString(name), platform::toQString(text), at);
     }

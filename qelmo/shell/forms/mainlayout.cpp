@@ -38,7 +38,7 @@ int RightOf(const QWidget* w) { return w->x() + w->width(); }
 
 // ---- Project manager pages -----------------------------------------------------------------
 
-void TMainForm::ProjInnerPanelResize() {
+void TMainForm::FitProjectManagerGrids() {
     for (QTableWidget* grid : {PropGrid, LadderGrid}) {
         if (grid->isHidden() || grid->columnCount() < 2) continue;
         int width = grid->viewport()->width();
@@ -46,27 +46,25 @@ void TMainForm::ProjInnerPanelResize() {
     }
 }
 
-void TMainForm::PageControl1Change() {
-    ProjInnerPanelResize();
+void TMainForm::RefitProjectPage() {
+    FitProjectManagerGrids();
     HintShown = false;
 }
 
-void TMainForm::MessagePanelResize() {}
-
-void TMainForm::FormResize() { StatusPanels[1]->setFixedWidth(std::max(20, width() - 500)); }
+void TMainForm::FitStatusPanels() { StatusPanels[1]->setFixedWidth(std::max(20, width() - 500)); }
 
 void TMainForm::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    FormResize();
+    FitStatusPanels();
     if (ToolBar1) {
         ToolBar1->resize(std::max(ToolbarPanel->width(), 600), ToolBar1->height());
-        ToolBar1Resize();
+        LayOutToolBar();
     }
 }
 
 // ---- Tool bar ------------------------------------------------------------------------------
 
-void TMainForm::ToolBar1Resize() {
+void TMainForm::LayOutToolBar() {
     QToolButton* compile = ToolButton(ButtonId::Compile);
     QToolButton* build = ToolButton(ButtonId::Build);
     int x;
@@ -121,7 +119,7 @@ static void PlaceEditGroup(TMainForm& f, QWidget* bevel, bool large) {
     }
 }
 
-void TMainForm::LargeIcons1Click() {
+void TMainForm::UseLargeButtons() {
     ToolbarInfo->ShowCaptions();
     PlaceEditGroup(*this, EditGroupBevel, true);
     ToolbarPanel->setFixedHeight(55);
@@ -129,7 +127,7 @@ void TMainForm::LargeIcons1Click() {
     for (MenuItem n : {MenuItem::SmallButtons, MenuItem::PopupSmallButtons}) Action(n)->setChecked(false);
 }
 
-void TMainForm::SmallIcons1Click() {
+void TMainForm::UseSmallButtons() {
     ToolbarInfo->HideCaptions();
     PlaceEditGroup(*this, EditGroupBevel, false);
     ToolbarPanel->setFixedHeight(50);
@@ -137,7 +135,7 @@ void TMainForm::SmallIcons1Click() {
     for (MenuItem n : {MenuItem::SmallButtons, MenuItem::PopupSmallButtons}) Action(n)->setChecked(true);
 }
 
-void TMainForm::EditOptions1Click() {
+void TMainForm::ToggleEditGroup() {
     QToolButton* cut = ToolButton(ButtonId::Cut);
     QWidget* bevel = EditGroupBevel;
     int x;
@@ -160,11 +158,11 @@ void TMainForm::EditOptions1Click() {
     ToolButton(ButtonId::Replace)->move(RightOf(search), search->y());
 }
 
-void TMainForm::ToolbarPopupPopup() { Action(MenuItem::PopupEditOptions)->setVisible(!FindTextPanel->isHidden()); }
+void TMainForm::PrepareToolbarMenu() { Action(MenuItem::PopupEditOptions)->setVisible(!FindTextPanel->isHidden()); }
 
-void TMainForm::SBToolOnOffClick() { CoolBar1->setVisible(!ToolbarShown()); }
+void TMainForm::ToggleToolbar() { CoolBar1->setVisible(!ToolbarShown()); }
 
-void TMainForm::Toolbar5Click() { CoolBar1->hide(); }
+void TMainForm::HideToolbar() { CoolBar1->hide(); }
 
 void TMainForm::HideSaveButtons(bool hide) {
     QToolButton* save = ToolButton(ButtonId::Save);
@@ -179,19 +177,19 @@ void TMainForm::HideSaveButtons(bool hide) {
 
 // ---- Panels ------------------------------------------------------------------------------------
 
-void TMainForm::TabBar1Click() {
+void TMainForm::ToggleTabBar() {
     bool show = MessagePanel->isHidden();
     MessagePanel->setVisible(show);
     for (MenuItem n : {MenuItem::TabBar, MenuItem::PopupTabBar}) Action(n)->setChecked(show);
 }
 
-void TMainForm::StatusBar1Click() {
+void TMainForm::ToggleStatusBar() {
     bool show = statusBar()->isHidden();
     statusBar()->setVisible(show);
     for (MenuItem n : {MenuItem::StatusBar, MenuItem::PopupStatusBar}) Action(n)->setChecked(show);
 }
 
-void TMainForm::CodeWindowSidebar1Click() {
+void TMainForm::ToggleCodeSidebar() {
     QWidget* side = TextEditForm->SideBarPanel();
     side->setVisible(side->isHidden());
     CodeSidebarShown(!side->isHidden());
@@ -204,14 +202,14 @@ void TMainForm::CodeSidebarShown(bool visible) {
     if (QAction* item = Action(MenuItem::CodeSidebar)) item->setChecked(visible);
 }
 
-void TMainForm::ErrorWarningView1Click() {
+void TMainForm::ShowErrorWarningView() {
     OutputMemo->hide();
     OutputListView->show();
     Action(MenuItem::ErrorWarningView)->setChecked(true);
     Action(MenuItem::RawOutputView)->setChecked(false);
 }
 
-void TMainForm::RawOutputView1Click() {
+void TMainForm::ShowRawOutputView() {
     OutputListView->hide();
     OutputMemo->show();
     Action(MenuItem::ErrorWarningView)->setChecked(false);
@@ -227,7 +225,7 @@ void TMainForm::ProjManDockWidthTo(int width) {
     else ProjInnerPanel->resize(width, ProjInnerPanel->height());
 }
 
-void TMainForm::SBPropOnOffClick() {
+void TMainForm::ToggleProjectManager() {
     // The monitor may have left the panel with its Monitor page alone: the
     // command brings the project tree back before it hides anything.
     if (!ProjInnerPanel->isHidden() && !PageTabVisible(TabSheet3)) {
@@ -269,21 +267,21 @@ void TMainForm::AlignProjectManager(bool force) {
     }
 }
 
-void TMainForm::Left1Click() {
+void TMainForm::DockProjectManagerLeft() {
     state_.AlignProjManLeft = true;
     AlignProjectManager(false);
     Action(MenuItem::DockLeft)->setChecked(true);
     Action(MenuItem::DockRight)->setChecked(false);
 }
 
-void TMainForm::Right1Click() {
+void TMainForm::DockProjectManagerRight() {
     state_.AlignProjManLeft = false;
     AlignProjectManager(false);
     Action(MenuItem::DockLeft)->setChecked(false);
     Action(MenuItem::DockRight)->setChecked(true);
 }
 
-void TMainForm::tbProjectAlignClick() {
+void TMainForm::FlipProjectManagerSide() {
     state_.AlignProjManLeft = !state_.AlignProjManLeft;
     AlignProjectManager(true);
 }
@@ -358,7 +356,7 @@ void TMainForm::WireWindowTabs() {
     connect(MDIClient, &QMdiArea::subWindowActivated, this, &TMainForm::FollowFrontWindow);
     // A click on the tab already chosen brings its window back to the front.
     connect(TabSet1, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0 && index == TabSet1->currentIndex()) TabSet1Change(index);
+        if (index >= 0 && index == TabSet1->currentIndex()) ShowTabWindow(index);
     });
 }
 
@@ -418,7 +416,7 @@ void TMainForm::UpdateSaveCommands() {
     ToolButton(ButtonId::Save)->setEnabled(writes);
 }
 
-void TMainForm::TabSet1Change(int index) {
+void TMainForm::ShowTabWindow(int index) {
     if (!TextEditForm || index < 0) return;
     UpdateSaveCommands();
     UpdateWindowCommands();
@@ -506,7 +504,7 @@ void TMainForm::ShowNodeTarget(bool switchTab, int code) {
             other->hide();
             FindTextPanel->hide();
             ToolButton(ladder ? ButtonId::LadderPointer : ButtonId::ScreenPointer)->setChecked(true);
-            if (switchTab) ToolBar1Resize();
+            if (switchTab) LayOutToolBar();
         }
         const Window window = ladder ? Window::Ladder : Window::Screen;
         if (switchTab && FrontWindow() != window) TabSet1->setCurrentIndex(TabOfWindow(window));
@@ -518,28 +516,28 @@ void TMainForm::ShowNodeTarget(bool switchTab, int code) {
 
 void TMainForm::SelectWindow(Window window) {
     if (window == Window::None) return;
-    if (FrontWindow() == window) TabSet1Change(TabOfWindow(window));
+    if (FrontWindow() == window) ShowTabWindow(TabOfWindow(window));
     else TabSet1->setCurrentIndex(TabOfWindow(window));
 }
 
-void TMainForm::Form1Click() {
+void TMainForm::ShowScreenWindow() {
     TabSet1->setCurrentIndex(TabOfWindow(Window::Screen));
     ShowChild(screen_->Widget());
 }
 
-void TMainForm::Editor1Click() {
+void TMainForm::ShowCodeWindow() {
     TabSet1->setCurrentIndex(TabOfWindow(Window::Code));
     ShowChild(TextEditForm);
 }
 
-void TMainForm::Ladder1Click() {
+void TMainForm::ShowLadderWindow() {
     TabSet1->setCurrentIndex(TabOfWindow(Window::Ladder));
     ShowChild(ladder_->Widget());
 }
 
-void TMainForm::Tile1Click() { MDIClient->tileSubWindows(); }
-void TMainForm::Cascade1Click() { MDIClient->cascadeSubWindows(); }
-void TMainForm::Switch1Click() { MDIClient->activateNextSubWindow(); }
+void TMainForm::TileWindows() { MDIClient->tileSubWindows(); }
+void TMainForm::CascadeWindows() { MDIClient->cascadeSubWindows(); }
+void TMainForm::SwitchToNextWindow() { MDIClient->activateNextSubWindow(); }
 
 void TMainForm::MaximizeChildren() {
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) {
@@ -565,14 +563,14 @@ void TMainForm::MaximizeBehind(QMdiSubWindow* sub) {
 
 // ---- Other commands ----------------------------------------------------------------------------------
 
-void TMainForm::SpeedButton3Click() {
+void TMainForm::ShowRecentsMenu() {
     QToolButton* open = ToolButton(ButtonId::Open);
     Menu(MenuId::RecentsPopup)->popup(open->mapToGlobal(QPoint(0, open->height())));
 }
 
 // The manual beside the program, shown by the desktop's program; a manual
 // that is missing or that no program can show is said so.
-void TMainForm::Help2Click() { Desktop().Open(platform::path::join(programDir_, "manual/QV-Man.htm"), "Help"); }
+void TMainForm::ShowManual() { Desktop().Open(platform::path::join(programDir_, "manual/QV-Man.htm"), "Help"); }
 
 void TMainForm::SyncEditorEntryFlags() {
     for (int i = 0; i < TextEditForm->PageCount(); ++i) {
@@ -584,39 +582,37 @@ void TMainForm::SyncEditorEntryFlags() {
     }
 }
 
-void TMainForm::PrintSetup1Click() { TextEditForm->Commands().PrintSetup1Click(); }
-void TMainForm::PageSetup1Click() { TextEditForm->Commands().PageSetup1Click(); }
-void TMainForm::LanguageMenuClick(int item) {
+void TMainForm::ShowPrinterSetup() { TextEditForm->Commands().PrintSetup1Click(); }
+void TMainForm::ShowPageSetup() { TextEditForm->Commands().PageSetup1Click(); }
+void TMainForm::SetCodeHighlighting(int item) {
     if (item >= 0 && item < kLanguageMenuItemCount)
         TextEditForm->Commands().LanguageMenuClick(static_cast<LanguageMenuItem>(item));
 }
 
-void TMainForm::Compile1Click() { build_->Compile(); }
+void TMainForm::Compile() { build_->Compile(); }
 
 bool TMainForm::Make() { return build_->Make(); }
 
-void TMainForm::Rebuild1Click() { build_->Rebuild(); }
+void TMainForm::Rebuild() { build_->Rebuild(); }
 
-void TMainForm::RunButtonClick() { build_->Run(); }
-void TMainForm::QelmomClick() { build_->Download(); }
+void TMainForm::RunProgram() { build_->Run(); }
+void TMainForm::Download() { build_->Download(); }
 
-void TMainForm::Tool11Click(int tag) { build_->RunTool(tag); }
+void TMainForm::RunTool(int tag) { build_->RunTool(tag); }
 
-void TMainForm::OutputListViewDblClick() { build_->OpenMessage(); }
-
-void TMainForm::SBOutputOnOffClick() { ToggleOutputPanel(); }
+void TMainForm::OpenOutputMessage() { build_->OpenMessage(); }
 
 void TMainForm::ToggleOutputPanel() {
     OutputPanel->setVisible(OutputPanel->isHidden());
     build_->ToggleOutputPanel();
 }
 
-void TMainForm::SpeedButton19Click() {
-    if (OutputListView->isHidden()) ErrorWarningView1Click();
-    else RawOutputView1Click();
+void TMainForm::SwitchOutputView() {
+    if (OutputListView->isHidden()) ShowErrorWarningView();
+    else ShowRawOutputView();
     build_->SwitchOutputView();
 }
 
-void TMainForm::MonitorStartClick() { monitor_->MonitorStartClick(); }
+void TMainForm::ShowWatchList() { monitor_->MonitorStartClick(); }
 
 }  // namespace qelmo

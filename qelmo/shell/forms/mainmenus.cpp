@@ -194,7 +194,7 @@ void TMainForm::BuildToolBar() {
     ToolbarPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ToolbarPanel->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ToolbarPanel, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        ToolbarPopupPopup();
+        PrepareToolbarMenu();
         Menu(MenuId::ToolbarPopup)->popup(ToolbarPanel->mapToGlobal(p));
     });
     auto* host = CoolBar1 = new QToolBar(this);

@@ -8,7 +8,7 @@
 
 namespace qelmo {
 
-void TMainForm::Options1Click() {
+void TMainForm::EditOptions() {
     TOptionsForm form(*messages_, *dialogs_, this);
     form.SetValues(CopyOptionsIn(*Options, settings_.CompilerType,
                                  FilterFontFamilies(TOptionsForm::SystemFontFamilies())));

@@ -189,18 +189,18 @@ void TMainForm::WireProjectTree() {
     connect(ProjectTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelectedNode(true); });
     connect(ProjectTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QTreeWidgetItem* item = ProjectTreeView->itemAt(at)) ProjectTreeView->setCurrentItem(item);
-        ProjectViewPopupPopup();
+        PrepareProjectTreeMenu();
         Menu(MenuId::ProjectViewPopup)->popup(ProjectTreeView->viewport()->mapToGlobal(at));
     });
     auto* events = new ProjectTreeEvents(
-        *this, [this](const QPoint& at) { ProjectTreeViewMouseMove(at); },
+        *this, [this](const QPoint& at) { ShowNodeHintAt(at); },
         [this] {
             if (lastHintedNode_ != -1) {
                 lastHintedNode_ = -1;
                 HideNodeHint();
             }
         },
-        [this] { tbProjectDelClick(); });
+        [this] { RemoveProjectFile(); });
     ProjectTreeView->viewport()->setMouseTracking(true);
     ProjectTreeView->viewport()->installEventFilter(events);
     ProjectTreeView->installEventFilter(events);
@@ -238,9 +238,9 @@ void TMainForm::BuildFileKindMenu(bool isNew) {
     }
 }
 
-void TMainForm::NewFileKindClick(int kind) { membership_->NewFileOfKind(kind, currentSender_ != nullptr); }
+void TMainForm::NewFileOfKind(int kind) { membership_->NewFileOfKind(kind, currentSender_ != nullptr); }
 
-void TMainForm::AddFileKindClick(int kind) { membership_->AddFileOfKind(kind, currentSender_ != nullptr); }
+void TMainForm::AddFileOfKind(int kind) { membership_->AddFileOfKind(kind, currentSender_ != nullptr); }
 
 // ---- The tree ------------------------------------------------------------------------------------
 
@@ -301,8 +301,6 @@ void TMainForm::SayNodeOutOfReach(const QString& text) {
                     "Project Manager", DialogIcon::Warning);
 }
 
-void TMainForm::ProjectTreeViewDblClick() { OpenSelectedNode(currentSender_ != nullptr); }
-
 void TMainForm::OpenSelectedNode(bool switchTab) {
     QTreeWidgetItem* item = ProjectTreeView->currentItem();
     if (!item) return;
@@ -330,7 +328,7 @@ void TMainForm::OpenSelectedNode(bool switchTab) {
     for (int target : action.Targets) ShowNodeTarget(switchTab, target);
 }
 
-void TMainForm::ProjectViewPopupPopup() {
+void TMainForm::PrepareProjectTreeMenu() {
     QTreeWidgetItem* item = ProjectTreeView->currentItem();
     SelectedNodeCode = item ? IndexOf(item) : 0;
     const int code = item ? NodeCodeAt(NodeMap, SelectedNodeCode) : kNodeNone;
@@ -352,7 +350,7 @@ static int PopupEntry(int selectedNodeCode, const std::array<int, 2000>& nodeMap
     return selectedNodeCode > 0 ? NodeCodeAt(nodeMap, selectedNodeCode) : -1;
 }
 
-void TMainForm::OpenFile1Click() {
+void TMainForm::OpenPopupNode() {
     if (SelectedNodeCode > 0) OpenSelectedNode(false);
 }
 
@@ -361,13 +359,13 @@ DesktopOpener& TMainForm::Desktop() {
     return *desktop_;
 }
 
-void TMainForm::OpenExternal1Click() {
+void TMainForm::OpenNodeExternally() {
     const int entry = PopupEntry(SelectedNodeCode, NodeMap);
     const std::string name = entry >= 0 ? Project->GetFileName(entry) : std::string();
     if (!name.empty()) Desktop().Open(name, "Open External");
 }
 
-void TMainForm::ViewinWebBrowser1Click() {
+void TMainForm::ViewNodeInBrowser() {
     const int entry = PopupEntry(SelectedNodeCode, NodeMap);
     if (entry >= 0) OpenInShell(Project->GetFileName(entry), entry);
 }
@@ -387,7 +385,7 @@ void TMainForm::OpenInShell(const std::string& fileName, int entry) {
     Desktop().Open(fileName, "View In Web Browser");
 }
 
-void TMainForm::FileInfo1Click() {
+void TMainForm::ShowNodeFileInfo() {
     const int entry = SelectedNodeCode >= 0 ? NodeCodeAt(NodeMap, SelectedNodeCode) : -1;
     if (entry < 0) return;
     const QString name = platform::toQString(Project->GetFileName(entry));
@@ -466,7 +464,7 @@ void TMainForm::HideNodeHint() {
     if (!SplashForm) SplashTimer->stop();
 }
 
-void TMainForm::ProjectTreeViewMouseMove(const QPoint& at) {
+void TMainForm::ShowNodeHintAt(const QPoint& at) {
     if (!HintWindow || Options->NoShowProjManHints) return;
     QTreeWidgetItem* item = ProjectTreeView->itemAt(at);
     if (!item) {
@@ -495,7 +493,7 @@ void TMainForm::ProjectTreeViewMouseMove(const QPoint& at) {
 
 // ---- Project commands -------------------------------------------------------------------------------
 
-void TMainForm::ProjectInfo1Click() {
+void TMainForm::ShowProjectInfo() {
     const ProjectInfoTexts texts = ProjectInfoOf(*Project);
     TFileInfoForm info(this);
     info.setObjectName("ProjectInfoForm");
@@ -509,7 +507,7 @@ void TMainForm::ProjectInfo1Click() {
     dialogs_->ExecDialog(info);
 }
 
-void TMainForm::Parameters1Click() {
+void TMainForm::EditRunParameters() {
     TGenInfoForm info(this);
     info.SetRunOptionsMode();
     QComboBox* params = info.ParameterComboBox;
@@ -529,7 +527,7 @@ void TMainForm::Parameters1Click() {
     files_->ProjectChanged();
 }
 
-void TMainForm::ProjectOptionsClick() {
+void TMainForm::EditProjectOptions() {
     // The box shows the value in force (a cancelled change does not linger).
     ProjectOptionsForm->SetReopenFiles(ProjectOptionsForm->GetReopenFiles());
     // A choice confirmed is the project's, kept in its file: a close asks about it.
@@ -538,7 +536,7 @@ void TMainForm::ProjectOptionsClick() {
 
 // Rebuild All: every diagram written again with the current code-block
 // templates, then the build's Rebuild.
-void TMainForm::RefreshSML() {
+void TMainForm::RebuildAll() {
     // The diagrams (a save may move a new one into the project folder: its
     // entry keeps its index), and those of them this command opens.
     std::vector<int> opened;
@@ -563,21 +561,21 @@ void TMainForm::RefreshSML() {
         }
     }
     files_->SaveAllFiles();
-    Rebuild1Click();
+    Rebuild();
 }
 
 // ---- Membership commands ----------------------------------------------------------------------------
 
-void TMainForm::tbProjectNewClick() { membership_->NewDefaultFile(currentSender_ != nullptr); }
-void TMainForm::tbProjectAddClick() { membership_->AddFiles(currentSender_ != nullptr); }
-void TMainForm::NewLadderFileClick() { membership_->NewLadderFile(currentSender_ != nullptr, ' '); }
-void TMainForm::NewLadderSBRFileClick() { membership_->NewLadderFile(currentSender_ != nullptr, 'S'); }
-void TMainForm::NewScreenFile1Click() { membership_->NewScreenFile(currentSender_ != nullptr); }
-void TMainForm::NewDocumentation1Click() { membership_->NewDocumentation(currentSender_ != nullptr); }
-void TMainForm::AddDocumentation1Click() { membership_->AddDocumentation(); }
+void TMainForm::NewSourceFile() { membership_->NewDefaultFile(currentSender_ != nullptr); }
+void TMainForm::AddSourceFiles() { membership_->AddFiles(currentSender_ != nullptr); }
+void TMainForm::NewLadderFile() { membership_->NewLadderFile(currentSender_ != nullptr, ' '); }
+void TMainForm::NewLadderSubroutine() { membership_->NewLadderFile(currentSender_ != nullptr, 'S'); }
+void TMainForm::NewScreenFile() { membership_->NewScreenFile(currentSender_ != nullptr); }
+void TMainForm::NewDocumentation() { membership_->NewDocumentation(currentSender_ != nullptr); }
+void TMainForm::AddDocumentation() { membership_->AddDocumentation(); }
 int TMainForm::AddDocumentationFile(const std::string& file) { return membership_->AddDocumentationFile(file); }
 
-void TMainForm::tbProjectDelClick() {
+void TMainForm::RemoveProjectFile() {
     QTreeWidgetItem* selected = ProjectTreeView->currentItem();
     if (!selected && SelectedNodeCode <= 0) return;
     // The menus' Remove File acts on the node the pop-up last opened on; the
@@ -605,7 +603,7 @@ static std::string InEditorLineEnds(const TFifSynEdit& e, std::string_view text)
     return out;
 }
 
-void TMainForm::BasicHTMLPage1Click() {
+void TMainForm::InsertBasicHtmlPage() {
     if (!TextEditForm->GetActiveEditor() &&
         messages_->MessageBox("Create new html file?", "New", DialogButtons::YesNo, DialogIcon::Question) == kAnswerYes) {
         const int entry = membership_->AskNewSourceFile(currentSender_ != nullptr, ".htm");

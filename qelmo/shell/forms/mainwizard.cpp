@@ -86,7 +86,7 @@ bool TMainForm::ShowWizard() {
     return dialogs_->ExecDialog(*NewProjectForm) == kAnswerOk;
 }
 
-void TMainForm::NewButtonClick() {
+void TMainForm::RunNewWizard() {
     if (!ShowWizard()) return;
     const std::string name = newWizard_->ProjectName.empty() ? kDefaultProjectName : newWizard_->ProjectName;
     if (newWizard_->IsProject) NewProjectRun(name);
@@ -158,9 +158,9 @@ void TMainForm::NewProjectRun(const std::string& name) {
     Project->SetTargetFileName(Project->OutputName);
     files_->ProjectOpened();
     RefreshProjectTree();
-    if (ProjInnerPanel->isHidden()) SBPropOnOffClick();
+    if (ProjInnerPanel->isHidden()) ToggleProjectManager();
     ShowProjectControls();
-    ToolBar1Resize();
+    LayOutToolBar();
 }
 
 // A project run that failed to make one of its files makes nothing: what it

@@ -494,7 +494,13 @@ const std::vector<Row>& DrivenRows() {
         {{"FindAgain1"},
          [](Commands& t, const std::string& name) {
              TFifSynEdit& e = t.Open("again.qv", "beta\r\nbeta\r\n");
-             Parts(*t.form).SearchAndReplaceForm()->Steps.lastSearchText = "beta";
+             // "beta" searched once in the dialog, which is closed again.
+             e.SelectRange(0, 0);
+             t.Trigger("Find1");
+             TSearchAndReplaceForm& search = *Parts(*t.form).SearchAndReplaceForm();
+             search.searchEdit->setText("beta");
+             search.searchNextButton->click();
+             search.closeButton->click();
              e.SelectRange(2, 2);
              t.Trigger(name);
              EXPECT_FALSE(Parts(*t.form).SearchAndReplaceForm()->isVisible());
@@ -502,12 +508,12 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"QuickFunctionSearch1"},
          [](Commands& t, const std::string& name) {
-             Parts(*t.form).Project()->SetSearchCategoryChecked(0, 1);  // the functions' hint file
              TFifSynEdit& e = t.Open("quick.qv", "x = $dig\r\n");
              e.SetCaretXY({9, 1});
              t.dialogs.onExec = [](QDialog& d) {
                  auto& q = dynamic_cast<TQuickSearchForm&>(d);
                  q.show();
+                 q.HintCheckListBox->item(0)->setCheckState(Qt::Checked);  // the functions' hint file
                  q.MainListBox->setCurrentRow(0);
                  q.hide();
                  return 1;
@@ -677,7 +683,7 @@ const std::vector<Row>& DrivenRows() {
         {{"Options1", "PresetProjectOptions1"},
          [](Commands& t, const std::string& name) {
              // The dialog opens on the Compilers page; its choice is kept and saved.
-             const int clock = Parts(*t.form).Options()->ClpMHz == 18 ? 9 : 18;
+             const int clock = Parts(*t.form).Options().ClpMHz == 18 ? 9 : 18;
              t.dialogs.onExec = [clock](QDialog& d) {
                  auto& options = dynamic_cast<TOptionsForm&>(d);
                  EXPECT_EQ(options.PageControl1->currentWidget(), options.Pages[size_t(OptionsPage::Compilers)]);
@@ -687,7 +693,7 @@ const std::vector<Row>& DrivenRows() {
              };
              t.Trigger(name);
              t.dialogs.onExec = nullptr;
-             EXPECT_EQ(Parts(*t.form).Options()->ClpMHz, clock);
+             EXPECT_EQ(Parts(*t.form).Options().ClpMHz, clock);
              EXPECT_NE(testsupport::read_file(t.config.userKey() + "values.reg").find("Clp MHz"), std::string::npos);
          }},
         {{"MonitorStart"}, Reaches("watch list")},
@@ -727,11 +733,23 @@ const std::vector<Row>& DrivenRows() {
                  EXPECT_EQ(after, name == "Left1" ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea);
              }
          }},
-        {{"tbProjectRefresh"},
+        // A file of the project deleted outside the IDE: the tree says so once refreshed.
+        {{"tbProjectRefresh", "Refresh1"},
          [](Commands& t, const std::string& name) {
-             Parts(*t.form).Project()->AddFile(t.config.root + "refreshed.qv", false);
+             const std::string file = name + ".qv";
+             t.dialogs.openChoices = {{t.File(file, "")}};
+             t.Trigger("AddSourceFile1");
+             const auto node = [&t, &file] {
+                 const auto found =
+                     Parts(*t.form).ProjectTreeView()->findItems(QString::fromStdString(file), Qt::MatchRecursive);
+                 return found.size() == 1 ? found[0] : nullptr;
+             };
+             ASSERT_TRUE(node());
+             EXPECT_NE(node()->toolTip(0), "The file is missing.");
+             fs::remove(t.config.root + file);
              t.Trigger(name);
-             EXPECT_EQ(Parts(*t.form).ProjectTreeView()->findItems("refreshed.qv", Qt::MatchRecursive).size(), 1);
+             ASSERT_TRUE(node());
+             EXPECT_EQ(node()->toolTip(0), "The file is missing.");
          }},
         // ---- The project's files ----
         {{"NewSourceFile1", "NewSourceFile2", "tbProjectNew"},
@@ -811,12 +829,6 @@ const std::vector<Row>& DrivenRows() {
              ASSERT_GE(entry, 0);
              EXPECT_EQ(Parts(*t.form).Project()->GetFileCategory(entry), name.rfind("AddDocumentation", 0) == 0 ? 'D' : ' ');
              EXPECT_EQ(Parts(*t.form).ProjectTreeView()->findItems(QString::fromStdString(name + ".qv"), Qt::MatchRecursive).size(), 1);
-         }},
-        {{"Refresh1"},
-         [](Commands& t, const std::string& name) {
-             Parts(*t.form).Project()->AddFile(t.config.root + "refreshed2.qv", false);
-             t.Trigger(name);
-             EXPECT_EQ(Parts(*t.form).ProjectTreeView()->findItems("refreshed2.qv", Qt::MatchRecursive).size(), 1);
          }},
         {{"OpenFile1"},
          [](Commands& t, const std::string& name) {

@@ -64,6 +64,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::processEvents();
     }
+    // The project file holds these define lines before it is opened (the
+    // example defines nothing).
+    static void WriteDefines(const std::string& project, const std::string& lines) {
+        std::string text = testsupport::read_file(project), error;
+        const size_t at = text.find("MaxDigIn=");
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at, lines);
+        ASSERT_TRUE(platform::text::writeFileAtomic(project, text, error)) << error;
+    }
     void Trigger(const std::string& name) {
         QAction* a = Named<QAction>(*form, name);
         ASSERT_NE(a, nullptr) << name;
@@ -134,12 +143,12 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
     const std::string folder = config.root + "Mixer";
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
     const std::string project = folder + "/Mixer.qpj";
+    WriteDefines(project, "DefDigIn=1:PUMP_ON\r\nDefDigIn=2:motor_ok\r\nDefDigIn=5:MOTOR_HOT,thermal, contact\r\n");
     Start({project});
     ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
-    DefineTable& inputs = Parts(*form).Project()->Defines[defkind::DigitalInput];
-    inputs.entries[0] = "PUMP_ON";
-    inputs.entries[1] = "motor_ok";
-    inputs.entries[4] = "MOTOR_HOT,thermal, contact";
+    const DefineTable& inputs = Parts(*form).Project()->Defines[defkind::DigitalInput];
+    ASSERT_TRUE(inputs.entries[4]);
+    ASSERT_EQ(*inputs.entries[4], "MOTOR_HOT,thermal, contact");
 
     // A diagram saved and shown: saving the defines marks it modified.
     LadderWindowService& ladder = form->Ladder();
@@ -255,13 +264,9 @@ TEST_F(DefineWizard, DefineEditorEditsSortsFiltersAndSavesIntoTheProjectFile) {
 TEST_F(DefineWizard, DefineEditorKeysAndTheNamesItRefuses) {
     const std::string folder = config.root + "Mixer";
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    WriteDefines(folder + "/Mixer.qpj", "DefDigIn=1:MOTOR\r\nDefDigIn=6:OLD,to be cleared\r\nDefDigOut=4:Pump\r\n");
     Start({folder + "/Mixer.qpj"});
-    DefineTable& inputs = Parts(*form).Project()->Defines[defkind::DigitalInput];
-    DefineTable& outputs = Parts(*form).Project()->Defines[defkind::DigitalOutput];
-    for (auto& slot : inputs.entries) slot.reset();
-    inputs.entries[0] = "MOTOR";
-    inputs.entries[5] = "OLD,to be cleared";
-    outputs.entries[3] = "Pump";
+    const DefineTable& inputs = Parts(*form).Project()->Defines[defkind::DigitalInput];
 
     // Keys for plain text; text a keyboard does not give is pasted into the
     // cell's editor.

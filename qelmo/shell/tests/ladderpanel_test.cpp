@@ -289,8 +289,15 @@ TEST_F(LadderPanelTest, TheNamingDialogFiltersSortsAndAcceptsADoubleClick) {
 // A kind with no entry says so in the dialog, whole and inside it, though
 // the message is wider than the designed label.
 TEST_F(LadderPanelTest, TheNamingDialogShowsTheEmptyListMessageWhole) {
+    // The project's file names no digital output.
+    std::string project = testsupport::read_file(dir + "/Conveyor.qpj"), error;
+    for (const std::string line : {"DefDigOut=1:MOTOR\r\n", "DefDigOut=2:LAMP\r\n", "DefDigOut=3:ALARM\r\n"}) {
+        const size_t at = project.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        project.erase(at, line.size());
+    }
+    ASSERT_TRUE(platform::text::writeFileAtomic(dir + "/Conveyor.qpj", project, error)) << error;
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
-    for (auto& slot : Parts(*form).Project()->Defines[defkind::DigitalOutput].entries) slot.reset();
     form->Action(MenuItem::NewLadderMain)->trigger();
     ClickCell(Diagram().GetLine(0)->At(0, 1));
     bool seen = false;

@@ -25,6 +25,7 @@
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "qelmo/build/compilermessages.h"
 #include "qelmo/build/forms/buildform.h"
@@ -36,6 +37,7 @@
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/project/veskproject.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
@@ -159,7 +161,8 @@ TEST_F(MainBuild, TheShippedConfigurationLoadsSilently) {
 // What the user changes stays in the user's folder: a session leaves the
 // compiler list shipped in the program folder as it was, and the next first
 // start (here with no machine key, as where the program folder cannot be
-// written) reads the user's backup of it.
+// written) reads the user's backup of it. The change here is a compiler
+// renamed in the stored settings between two sessions.
 TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
     const std::string program = ProgramFolder({});
     const std::string shipped = program + "/config/compilers.ini";
@@ -168,8 +171,16 @@ TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
     {
         auto form = Make(program);
         form->show();
-        ASSERT_EQ(Parts(*form).Options()->Compilers.size(), 1u) << ::testing::PrintToString(boxes.Lines());
-        Parts(*form).Options()->Compilers[0].Name = "Renamed by the user";
+        ASSERT_EQ(Parts(*form).Options().Compilers.size(), 1u) << ::testing::PrintToString(boxes.Lines());
+    }
+    auto machine = platform::settings::Key::open(platform::settings::Root::LocalMachine, kSettingsKeyPath);
+    ASSERT_TRUE(machine);
+    ASSERT_TRUE(machine->writeText("Name1", "Renamed by the user"));
+    {
+        auto form = Make(program);
+        form->show();
+        ASSERT_EQ(Parts(*form).Options().Compilers.size(), 1u);
+        EXPECT_EQ(Parts(*form).Options().Compilers[0].Name, "Renamed by the user");
     }
     EXPECT_EQ(testsupport::read_file(shipped), before);
     fs::remove_all(config.root + "config/machine");
@@ -177,8 +188,8 @@ TEST_F(MainBuild, TheShippedCompilerListStaysAsShipped) {
     auto form = Make(program);
     form->show();
     EXPECT_THAT(boxes.Lines(), testing::Not(testing::Contains(testing::HasSubstr("Compilers|"))));
-    ASSERT_EQ(Parts(*form).Options()->Compilers.size(), 1u);
-    EXPECT_EQ(Parts(*form).Options()->Compilers[0].Name, "Renamed by the user");
+    ASSERT_EQ(Parts(*form).Options().Compilers.size(), 1u);
+    EXPECT_EQ(Parts(*form).Options().Compilers[0].Name, "Renamed by the user");
 }
 
 TEST_F(MainBuild, ToolsMenuAndLinksFromTheirFiles) {
@@ -316,8 +327,6 @@ TEST_F(MainBuild, WhatTheDesktopCannotShowIsSaidSo) {
 // Message rows whose place is not all there: a name printed in capitals, a
 // row without a line number, a file that is gone, a screen file.
 TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
-    auto form = Make(ProgramFolder({}));
-    form->show();
     const std::string work = config.root + "work";
     fs::create_directories(work);
     Write(work + "/Pump.qv", "a\r\nb\r\nc\r\nd\r\n");
@@ -326,22 +335,31 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
         for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
         return s;
     };
-    QtMessageList list(Parts(*form).OutputListView());
-    list.Clear();
-    const std::vector<MessageRow> rows = {
-        {MessageImage::Error, "3", "in capitals", upper(work + "/Pump.qv")},
-        {MessageImage::Warning, "", "no line", work + "/Pump.qv"},
-        {MessageImage::Error, "2", "gone", work + "/Gone.qv"},
-        {MessageImage::Error, "1", "screen", work + "/Panel.qfm"},
-    };
-    Parts(*form).Project()->MessageFiles.clear();
-    for (const MessageRow& r : rows) {
-        list.AddRow(r);
-        Parts(*form).Project()->MessageFiles.push_back(r.File);
-    }
-    auto jump = [&](int row) {
+    // A compiler that prints these messages, whatever it compiles.
+    const std::string compilers =
+        "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=messages\nPath=" + config.root + "program/\n";
+    const std::string program = ProgramFolder({{"compilers.ini", compilers}});
+    Write(program + "/messages",
+          "#!/bin/sh\ncat <<'END'\n"
+          "File " + upper(work + "/Pump.qv") + ":\nError (3): in capitals\n"
+          "File " + work + "/Pump.qv:\nWarning: no line\n"
+          "File " + work + "/Gone.qv:\nError (2): gone\n"
+          "File " + work + "/Panel.qfm:\nError (1): screen\n"
+          "END\nexit 1\n",
+          true);
+    auto form = Make(program);
+    form->show();
+    testing_support::BuildDialogCloser closer(*form);
+    Parts(*form).TextEditForm()->OpenFile(work + "/Other.qv", -1);
+    testing_support::RunCommand(*form, "Compile1");
+    QTreeWidget* list = Parts(*form).OutputListView();
+    auto jump = [&](const char* message) {
+        QTreeWidgetItem* row = nullptr;
+        for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
+            if (list->topLevelItem(i)->text(2) == message) row = list->topLevelItem(i);
+        ASSERT_TRUE(row) << message << " in " << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
         boxes.Clear();
-        Parts(*form).OutputListView()->setCurrentItem(Parts(*form).OutputListView()->topLevelItem(row));
+        list->setCurrentItem(row);
         testing_support::OpenOutputMessage(*form);
     };
     auto activeFile = [&] {
@@ -350,7 +368,7 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
     };
 
     // The file of a name in capitals is found in its folder.
-    jump(0);
+    jump("in capitals");
     EXPECT_EQ(activeFile(), work + "/Pump.qv");
     EXPECT_EQ(Parts(*form).TextEditForm()->GetActiveEditor()->CaretY(), 3);
     EXPECT_EQ(Parts(*form).TextEditForm()->ErrorLine(), 3);
@@ -358,7 +376,7 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
     // Without a line number: the file opens, the caret stays, nothing is marked anew.
     Parts(*form).TextEditForm()->OpenFile(work + "/Other.qv", -1);
     Parts(*form).TextEditForm()->SetErrorLine(-1);
-    jump(1);
+    jump("no line");
     EXPECT_EQ(activeFile(), work + "/Pump.qv");
     EXPECT_EQ(Parts(*form).TextEditForm()->GetActiveEditor()->CaretY(), 3);
     EXPECT_EQ(Parts(*form).TextEditForm()->ErrorLine(), -1);
@@ -366,14 +384,14 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
     // A file that is gone: nothing opens, no page gets its line.
     Parts(*form).TextEditForm()->OpenFile(work + "/Other.qv", -1);
     const int pages = Parts(*form).TextEditForm()->PageCount();
-    jump(2);
+    jump("gone");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), pages);
     EXPECT_EQ(activeFile(), work + "/Other.qv");
     EXPECT_EQ(Parts(*form).TextEditForm()->ErrorLine(), -1);
     EXPECT_EQ(Parts(*form).TextEditForm()->GetActiveEditor()->CaretY(), 1);
 
-    jump(3);
+    jump("screen");
     EXPECT_EQ(boxes.Lines(), V{"INTERNAL|Error in form?"});
     EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), pages);
 }

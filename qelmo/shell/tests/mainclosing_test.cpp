@@ -334,8 +334,7 @@ TEST_F(MainClosing, SaveAllKeepsWhatTheProjectFilesTabHolds) {
     // Changes in both the tab and the project's define tables: one question
     // says which is written; No writes the project, the tab shows it.
     e->SetText(e->Text() + "Other=1\r\n");
-    Parts(*form).Project()->Defines[0].entries[9] = "MIXIN1";
-    form->Files().Project().SetModified(true);
+    Change(Kind::DefineTable);
     boxes.answers = {kAnswerNo};
     testing_support::RunCommand(*form, "SaveAllButton");
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -350,8 +349,7 @@ TEST_F(MainClosing, SaveAllKeepsWhatTheProjectFilesTabHolds) {
 // A never-saved project saved with Save All: the title names the files where
 // they are now, with no mark left.
 TEST_F(MainClosing, TheTitleNamesTheFileWhereItIsAfterSaveAll) {
-    Parts(*form).Options()->CodeWindowTitle = true;
-    form->UpdateEditorOptions();
+    testing_support::ChangeOptions(*form, [](TOptionsForm& o) { o.Check("CodeTitleCB")->setChecked(true); });
     NewProject("HmiT", [](QDialog&) { return int(kAnswerNo); });
     ASSERT_TRUE(Parts(*form).Project()->FileName.empty());
     form->SelectWindow(qelmo::Window::Code);

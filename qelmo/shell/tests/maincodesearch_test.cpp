@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 
 #include "platform/qt/qtext.h"
 #include "platform/text.h"
@@ -42,6 +44,7 @@
 #include "qelmo/shell/options.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/recordingservices.h"
 #include "qelmo/shell/forms/mainformparts.h"
 #include "qelmo/shell/tests/maincommands.h"
@@ -93,6 +96,25 @@ protected:
         Write(config.root + name, text);
         Code().OpenFile(config.root + name, -1);
         return Code().GetActiveEditor();
+    }
+    // The hint files the project uses, as the function search's check list
+    // leaves them (its checks go into the project, whatever its answer).
+    void UseHintFiles(std::initializer_list<int> checked) {
+        const std::function<int(QDialog&)> before = dialogs.onExec;
+        dialogs.onExec = [checked](QDialog& d) {
+            auto& q = dynamic_cast<TQuickSearchForm&>(d);
+            q.show();  // the list of hint files fills as it shows
+            q.UncheckAll1Click();
+            for (int i : checked) {
+                QListWidgetItem* file = q.HintCheckListBox->item(i);
+                EXPECT_TRUE(file) << "hint file " << i;
+                if (file) file->setCheckState(Qt::Checked);
+            }
+            q.hide();
+            return int(kAnswerCancel);
+        };
+        testing_support::RunCommand(*form, "QuickFunctionSearch1");
+        dialogs.onExec = before;
     }
     std::vector<std::string> HintItems() {
         std::vector<std::string> items;
@@ -180,9 +202,8 @@ protected:
 };
 
 TEST_F(MainCodeSearch, TypingAFunctionAndParenthesisShowsItsHint) {
-    Parts(*form).Project()->SetSearchCategoryChecked(0, 1);
-    Parts(*form).Project()->SetSearchCategoryChecked(1, 1);
     TFifSynEdit* e = Open("hints.qv", "");
+    UseHintFiles({0, 1});
     e->setFocus();
     Type(e, "x = $digin");
     Type(e, "(");
@@ -215,15 +236,14 @@ TEST_F(MainCodeSearch, TypingAFunctionAndParenthesisShowsItsHint) {
     EXPECT_EQ(e->LineText(4), "main(") << "one undoable change";
 
     // A category the project turned off shows nothing.
-    Parts(*form).Project()->SetSearchCategoryChecked(1, 0);
+    UseHintFiles({0});
     Type(e, "\nmain(");
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
 
 TEST_F(MainCodeSearch, FindWalksTheMatchesAndAsksBeforeWrapping) {
-    Parts(*form).Options()->WrapSearches = true;
-    form->UpdateEditorOptions();
+    testing_support::ChangeOptions(*form, [](TOptionsForm& o) { o.Check("WrapSearchCB")->setChecked(true); });
     TFifSynEdit* e = Open("find.qv", "key one\r\ntwo\r\nthe key\r\n");
     e->SelectRange(0, 0);
     Named<QAction>(*form, "Find1")->trigger();
@@ -371,7 +391,7 @@ TEST_F(MainCodeSearch, TheProjectKeepsItsHintFiles) {
     const std::string saved = testsupport::read_file(dir + "/Conveyor.qpj");
     EXPECT_NE(saved.find("CodeHintFile=entry.hnt"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("CodeHintFile=functions.hnt"), std::string::npos) << saved;
-    Parts(*form).Project()->SetSearchCategoryChecked(1, 0);
+    UseHintFiles({});
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
     EXPECT_EQ(Parts(*form).Project()->GetSearchCategoryChecked(0), 0);
     EXPECT_EQ(Parts(*form).Project()->GetSearchCategoryChecked(1), 1);
@@ -580,13 +600,13 @@ TEST_F(MainCodeSearch, TheSidebarAndItsMenuCheckAgree) {
 // F4 with the caret inside a word: the word is the search text, and the
 // chosen name takes its place, followed by "(" and its hint.
 TEST_F(MainCodeSearch, QuickFunctionSearchTakesTheWordAtTheCaret) {
-    Parts(*form).Project()->SetSearchCategoryChecked(0, 1);
-    Parts(*form).Project()->SetSearchCategoryChecked(1, 1);
     TFifSynEdit* e = Open("quick.qv", "x = Dela + 1\r\ny = Dela(5)\r\n");
     std::vector<std::string> searched;
     dialogs.onExec = [&searched](QDialog& d) {
         auto& q = dynamic_cast<TQuickSearchForm&>(d);
         q.show();
+        // The hint files the project uses, both.
+        for (int i = 0; i < q.HintCheckListBox->count(); ++i) q.HintCheckListBox->item(i)->setCheckState(Qt::Checked);
         searched.push_back(platform::fromQString(q.SearchEdit->text()));
         EXPECT_EQ(q.MainListBox->count(), 1);
         EXPECT_EQ(q.MainListBox->item(0)->text(), "Delay");

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,6 +21,8 @@
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/forms/optionsform.h"
+#include "qelmo/shell/tests/fakedialogs.h"
 
 namespace qelmo::testing_support {
 
@@ -72,6 +75,26 @@ inline void RunCommand(TMainForm& form, const std::string& name) {
         b->click();
     }
     QApplication::processEvents();
+}
+
+// Tools > Options as the user goes through it: `edit` sets the dialog's
+// controls, then OK applies them (a value OK refuses fails the test). The
+// window's dialog service is the scripted one; its own answer for other
+// dialogs is kept.
+inline void ChangeOptions(TMainForm& form, const std::function<void(TOptionsForm&)>& edit) {
+    auto& dialogs = dynamic_cast<FakeShellDialogs&>(form.Dialogs());
+    const std::function<int(QDialog&)> before = dialogs.onExec;
+    int answer = -1;
+    dialogs.onExec = [&edit, &answer](QDialog& d) {
+        auto& options = dynamic_cast<TOptionsForm&>(d);
+        edit(options);
+        options.OKButton->click();
+        answer = options.result();
+        return answer;
+    };
+    RunCommand(form, "Options1");
+    dialogs.onExec = before;
+    EXPECT_EQ(answer, kAnswerOk) << "the Options dialog took the values";
 }
 
 // The project tree's pop-up opened on its current node, then closed again:

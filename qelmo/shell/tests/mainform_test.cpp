@@ -147,7 +147,7 @@ TEST_F(Shell, EveryFormGetsTheFontCheck) {
 TEST_F(Shell, DialogsHaveFixedFramesWithoutMinimiseOrMaximise) {
     auto form = Make();
     ASSERT_FALSE(form->StartFailed());
-    VeskProject project(Parts(*form).Options().get());
+    VeskProject project(&Parts(*form).Options());
     TOptionsForm options(boxes, dialogs, form.get());
     TFileInfoForm info(form.get());
     TDefIHMForm hmi(GlobalIHMTemplates(), project, boxes, form.get());
@@ -233,14 +233,14 @@ TEST_F(Shell, SettingsSurviveARestart) {
         testing_support::RunCommand(*form, "LargeIcons1");
         testing_support::RunCommand(*form, "CodeWindowSidebar1");
         form->AddRecentProject("/home/u/plant/Mixer.qpj");
-        Parts(*form).Options()->TabSize = 6;
+        testing_support::ChangeOptions(*form, [](TOptionsForm& o) { o.TabSizeEdit->setText("6"); });
     }
     auto form = Make();
     EXPECT_FALSE(form->AlignProjManLeft());
     EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
     EXPECT_EQ(Named<QAction>(*form, "reopenproj1")->text(), "/home/u/plant/Mixer.qpj");
     EXPECT_TRUE(Named<QAction>(*form, "reopenproj1")->isEnabled());
-    EXPECT_EQ(Parts(*form).Options()->TabSize, 6);
+    EXPECT_EQ(Parts(*form).Options().TabSize, 6);
     EXPECT_EQ(Parts(*form).ToolbarPanel()->height(), 55);
     EXPECT_FALSE(form->Settings().ShowCodeSidebar);
     EXPECT_TRUE(fs::exists(config.root + "config/machine/Kavrith/Qelmo2/values.reg"));
@@ -256,10 +256,10 @@ TEST_F(Shell, TheFirstExitMakesTheSettingsFolderOrSaysWhyNot) {
     fs::remove_all(config.root + "config/user");
     {
         auto form = Make();
-        Parts(*form).Options()->TabSize = 7;
+        testing_support::RunCommand(*form, "Right1");
     }
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_EQ(Parts(*Make()).Options()->TabSize, 7);
+    EXPECT_FALSE(Make()->AlignProjManLeft());
 
     fs::remove_all(config.root + "config/user");
     std::string error;
@@ -277,7 +277,7 @@ TEST_F(Shell, ASettingOfAnotherTypeIsNamedAtTheStartAndTheRestKept) {
     {
         auto form = Make();
         form->AddRecentProject("/home/u/plant/Mixer.qpj");
-        Parts(*form).Options()->FontSize = 14;
+        testing_support::ChangeOptions(*form, [](TOptionsForm& o) { o.FontSizeCombo->setEditText("14"); });
     }
     auto user = platform::settings::Key::open(platform::settings::Root::CurrentUser, kSettingsKeyPath);
     ASSERT_TRUE(user);
@@ -287,14 +287,14 @@ TEST_F(Shell, ASettingOfAnotherTypeIsNamedAtTheStartAndTheRestKept) {
         auto form = Make();
         EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Settings|The setting \"TabSize\" in " + config.userKey() +
                                                           "values.reg is not stored as a number; 8 is used."});
-        EXPECT_EQ(Parts(*form).Options()->TabSize, 8);
-        EXPECT_EQ(Parts(*form).Options()->FontSize, 14);
+        EXPECT_EQ(Parts(*form).Options().TabSize, 8);
+        EXPECT_EQ(Parts(*form).Options().FontSize, 14);
         EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
     }
     boxes.Clear();
     auto form = Make();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
-    EXPECT_EQ(Parts(*form).Options()->FontSize, 14);
+    EXPECT_EQ(Parts(*form).Options().FontSize, 14);
     EXPECT_EQ(form->Settings().ReopenProject[0], "/home/u/plant/Mixer.qpj");
 }
 

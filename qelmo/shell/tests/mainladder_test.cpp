@@ -20,7 +20,8 @@
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
-#include "qelmo/build/veskcompiler.h"
+#include "platform/text.h"
+#include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/ladder/tests/laddertest.h"
@@ -28,6 +29,7 @@
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/forms/mainformparts.h"
 #include "tests/support/testsupport.h"
 
@@ -45,6 +47,10 @@ class MainLadder : public testing::Test {
 protected:
     MainLadder() {
         fs::copy(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor", dir, fs::copy_options::recursive);
+        Start();
+    }
+    void Start() {
+        form.reset();
         MainFormSetup setup;
         setup.programDir = config.ProgramFolder();
         setup.dialogs = &dialogs;
@@ -274,15 +280,33 @@ TEST_F(MainLadder, TheViewKeepsToTheDiagramWhileRungsComeAndGo) {
 }
 
 TEST_F(MainLadder, AMessageOfTheBuildSelectsItsCell) {
+    // A compiler that reports this about the diagram, whatever it compiles;
+    // a first start (no stored settings) reads it from the compiler list.
+    const std::string program = config.ProgramFolder();
+    std::string why;
+    ASSERT_TRUE(platform::text::writeFileAtomic(
+        program + "/config/compilers.ini",
+        "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=report\nPath=" + program + "/\n", why)) << why;
+    ASSERT_TRUE(platform::text::writeFileAtomic(
+        program + "/report", "#!/bin/sh\necho '[Ladder] " + diagram + "(1,2-1): MOTOR is not an input'\nexit 1\n", why))
+        << why;
+    fs::permissions(program + "/report", fs::perms::owner_all);
+    form.reset();
+    fs::remove_all(config.machineKey());
+    fs::remove_all(config.userKey());
+    Start();
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
-    auto* compiler = dynamic_cast<VeskCompiler*>(Parts(*form).Project()->Compiler.get());
-    ASSERT_NE(compiler, nullptr);
-    int warnings = 0, errors = 0;
-    compiler->ParseOutput("[Ladder] " + diagram + "(1,2-1): MOTOR is not an input\n", warnings, errors);
+    testing_support::BuildDialogCloser closer(*form);
+    ASSERT_TRUE(platform::text::writeFileAtomic(dir + "/Panel.qv", "x = 1;\r\n", why)) << why;
+    Parts(*form).TextEditForm()->OpenFile(dir + "/Panel.qv", -1);
+    testing_support::RunCommand(*form, "Compile1");
     QTreeWidget* list = Parts(*form).OutputListView();
-    ASSERT_EQ(list->topLevelItemCount(), 1);
-    list->setCurrentItem(list->topLevelItem(0));
-    list->topLevelItem(0)->setSelected(true);
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
+        if (list->topLevelItem(i)->text(2) == "MOTOR is not an input") row = list->topLevelItem(i);
+    ASSERT_TRUE(row) << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    list->setCurrentItem(row);
+    row->setSelected(true);
     testing_support::OpenOutputMessage(*form);
     ASSERT_EQ(Window().TabCount(), 1);
     EXPECT_EQ(Selected(), "0/1/1") << "line 1, row 2, column 1: the branch contact";

@@ -32,6 +32,7 @@
 #include "qelmo/shell/options.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/mainformparts.h"
 #include "tests/support/testsupport.h"
 
@@ -249,7 +250,7 @@ TEST_F(MainLadderEdits, ASubroutineSavedAsANewNameStaysASubroutine) {
     dialogs.saveNames = {copy};
     form->Action(MenuItem::SaveAs)->trigger();
     ASSERT_EQ(Window().GetFileName(Window().ActiveTab()), copy);
-    VeskProject& project = *Parts(*form).Project();
+    const VeskProject& project = *Parts(*form).Project();
     ASSERT_GE(project.FindFile(copy), 0);
     EXPECT_EQ(project.GetFileCategory(project.FindFile(copy)), 'S');
     const std::string written = testsupport::read_file(copy);
@@ -316,7 +317,7 @@ TEST_F(MainLadderEdits, ThePropertyGridHintsFollowTheMouse) {
     EXPECT_FALSE(hint->isVisible());
 
     // "Do Not Show Proj Manager Hints".
-    Parts(*form).Options()->NoShowProjManHints = true;
+    testing_support::ChangeOptions(*form, [](TOptionsForm& o) { o.Check("ProjManHintsCB")->setChecked(true); });
     form->SetStatus(1, "");
     HoverGrid(0, 1);
     EXPECT_FALSE(hint->isVisible());

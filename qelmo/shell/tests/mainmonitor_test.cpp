@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/ladder/forms/ladderedit.h"
@@ -99,11 +100,16 @@ std::string PumpController(const qelmo::testing_support::ConfigDir& config, qelm
     return source;
 }
 
-// Options' controller, port and speed set to the simulated controller's.
+// Options' controller, port and speed set to the simulated controller's
+// (controller 1 at 9600 baud, the lists' first rows), as the user sets them.
 void PointAtController(qelmo::TMainForm& form, const qelmo::monitortest::SimController& sim) {
-    Parts(form).Options()->Plc_ID = "1";
-    Parts(form).Options()->CommPort = sim.portName();
-    Parts(form).Options()->CommBaud = "9600";
+    qelmo::testing_support::ChangeOptions(form, [&sim](qelmo::TOptionsForm& o) {
+        o.ComboComm->setEditText(QString::fromStdString(sim.portName()));
+        o.ComboRate->setCurrentIndex(0);
+        o.ComboID->setCurrentIndex(0);
+    });
+    EXPECT_EQ(Parts(form).Options().Plc_ID, "1");
+    EXPECT_EQ(Parts(form).Options().CommBaud, "9600");
 }
 
 TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
@@ -120,7 +126,7 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
 
     dialogs.onExec = WatchLevel;
     qelmo::testing_support::RunCommand(form, "MonitorStart");
-    EXPECT_EQ(dialogs.execs, std::vector<std::string>{"MonitorForm"});
+    EXPECT_EQ(dialogs.execs, (std::vector<std::string>{"OptionsForm", "MonitorForm"}));
     auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
     ASSERT_TRUE(page);
     int monitorTab = Parts(form).PageControl1()->indexOf(Parts(form).TabSheet4());
@@ -175,6 +181,17 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
     const std::string source = PumpController(config, sim);
+    // The settings, written by a first run's exit, then edited by hand: a
+    // controller number out of range, on the simulated controller's port.
+    {
+        qelmo::TMainForm first(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
+        ASSERT_FALSE(first.StartFailed());
+    }
+    auto user = platform::settings::Key::open(platform::settings::Root::CurrentUser, qelmo::kSettingsKeyPath);
+    ASSERT_TRUE(user);
+    ASSERT_TRUE(user->writeText("Plc_ID", "300"));
+    ASSERT_TRUE(user->writeText("CommPort", sim.portName()));
+    boxes.Clear();
     qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
     Parts(form).TextEditForm()->OpenFile(source, -1);
@@ -184,23 +201,28 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     ASSERT_TRUE(page);
 
     // A refusal leaves the label saying what is true, not "Trying to
-    // connect...": a controller number out of range, a port that does not
-    // exist.
+    // connect...": a controller number out of range (as the settings hold
+    // it), a port that does not exist (as chosen in Options).
     const std::string missing = config.root + "no-such-port";
     struct Refusal {
-        const char* plcId;
-        std::string port;
+        std::function<void()> setUp;
         std::string said;
     };
     const Refusal refusals[] = {
-        {"300", sim.portName(), "Controller Number Not Configured Yet!"},
-        {"", missing, "*** Error Connect serial port " + missing + " ***"},
+        {[] {}, "Controller Number Not Configured Yet!"},
+        {[&] {
+             qelmo::testing_support::ChangeOptions(form, [&missing](qelmo::TOptionsForm& o) {
+                 o.ComboComm->setEditText(QString::fromStdString(missing));
+                 o.ComboRate->setCurrentIndex(0);
+                 o.ComboID->setCurrentIndex(0);
+             });
+         },
+         "*** Error Connect serial port " + missing + " ***"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.said);
+        r.setUp();
         boxes.Clear();
-        Parts(form).Options()->Plc_ID = r.plcId;
-        Parts(form).Options()->CommPort = r.port;
         page->startButton->click();
         ASSERT_TRUE(WaitUntil([&] { return !boxes.shown.empty(); }));
         EXPECT_EQ(boxes.shown[0].text.rfind(r.said, 0), 0u) << boxes.shown[0].text;
@@ -222,9 +244,9 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     QAction* options = Named<QAction>(form, "Options1");
     ASSERT_TRUE(options->isEnabled());
     options->trigger();
-    EXPECT_EQ(Parts(form).Options()->CommPort, sim.portName());
-    EXPECT_EQ(Parts(form).Options()->CommBaud, "9600");
-    EXPECT_EQ(Parts(form).Options()->Plc_ID, "1");
+    EXPECT_EQ(Parts(form).Options().CommPort, sim.portName());
+    EXPECT_EQ(Parts(form).Options().CommBaud, "9600");
+    EXPECT_EQ(Parts(form).Options().Plc_ID, "1");
 
     page->startButton->click();
     WaitForMemoryValue(*page, "4660");
@@ -235,7 +257,7 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
 }
 
-// A first start, Options never opened: the monitor polls with the controller
+// Options never opened since a first start: the monitor polls with the controller
 // number and the speed the Options dialog shows selected (2 and 19200), once
 // there is a port to open.
 TEST(MainWindowMonitor, AFirstStartPollsWithTheValuesOptionsShows) {
@@ -247,12 +269,20 @@ TEST(MainWindowMonitor, AFirstStartPollsWithTheValuesOptionsShows) {
     ASSERT_TRUE(sim.ok());
     sim.setSlave(2);
     const std::string source = PumpController(config, sim);
+    // The first run's exit writes the settings as the start made them; the
+    // cable's port is then written into them by hand, nothing else chosen.
+    {
+        qelmo::TMainForm first(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
+        ASSERT_FALSE(first.StartFailed());
+    }
+    auto user = platform::settings::Key::open(platform::settings::Root::CurrentUser, qelmo::kSettingsKeyPath);
+    ASSERT_TRUE(user);
+    ASSERT_TRUE(user->writeText("CommPort", sim.portName()));
     qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
     ASSERT_FALSE(form.StartFailed());
-    EXPECT_EQ(Parts(form).Options()->Plc_ID, "");
-    EXPECT_EQ(Parts(form).Options()->CommBaud, "");
-    // The cable's port, as the user would pick it; nothing else chosen.
-    Parts(form).Options()->CommPort = sim.portName();
+    EXPECT_EQ(Parts(form).Options().Plc_ID, "");
+    EXPECT_EQ(Parts(form).Options().CommBaud, "");
+    EXPECT_EQ(Parts(form).Options().CommPort, sim.portName());
     Parts(form).TextEditForm()->OpenFile(source, -1);
     dialogs.onExec = WatchLevel;
     qelmo::testing_support::RunCommand(form, "MonitorStart");
@@ -298,9 +328,9 @@ TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
     Named<QAction>(*form, "Options1")->trigger();
     EXPECT_EQ(shown, "tab 8, auto indent off, 32 KB on, other RAM \"0\"");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
-    EXPECT_EQ(Parts(*form).Options()->OtherRam, "0");
-    EXPECT_EQ(Parts(*form).Options()->Plc_ID, "2");
-    EXPECT_EQ(Parts(*form).Options()->CommBaud, "19200");
+    EXPECT_EQ(Parts(*form).Options().OtherRam, "0");
+    EXPECT_EQ(Parts(*form).Options().Plc_ID, "2");
+    EXPECT_EQ(Parts(*form).Options().CommBaud, "19200");
     // OK saved the settings: a restart reads them back.
     qelmo::TVeskOptions stored;
     qelmo::ShellSettings fields;

@@ -121,9 +121,9 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
                                                      std::to_string(p + 1) + ".png"));
             }
         });
-        EXPECT_EQ(Parts(*form).Options()->Colours.Colour[kKeyword], kRed);
-        EXPECT_TRUE(Parts(*form).Options()->Colours.Italic[kKeyword]);
-        EXPECT_EQ(Parts(*form).Options()->FontName, face);
+        EXPECT_EQ(Parts(*form).Options().Colours.Colour[kKeyword], kRed);
+        EXPECT_TRUE(Parts(*form).Options().Colours.Italic[kKeyword]);
+        EXPECT_EQ(Parts(*form).Options().FontName, face);
         // The open page shows the new scheme and font.
         const SynAttribute* key = Parts(*form).TextEditForm()->synQv()->Attribute("KeyAttri");
         ASSERT_TRUE(key);
@@ -135,9 +135,9 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
         form->close();
     }
     auto again = Start();
-    EXPECT_EQ(Parts(*again).Options()->Colours.Colour[kKeyword], kRed);
-    EXPECT_EQ(Parts(*again).Options()->FontName, face);
-    EXPECT_EQ(Parts(*again).Options()->FontSize, 12);
+    EXPECT_EQ(Parts(*again).Options().Colours.Colour[kKeyword], kRed);
+    EXPECT_EQ(Parts(*again).Options().FontName, face);
+    EXPECT_EQ(Parts(*again).Options().FontSize, 12);
     Parts(*again).TextEditForm()->OpenFile(file, -1);
     EXPECT_EQ(Parts(*again).TextEditForm()->synQv()->Attribute("KeyAttri")->Foreground, Rgb(255, 0, 0));
     EXPECT_EQ(Parts(*again).TextEditForm()->GetActiveEditor()->EditorFont().family().toStdString(), face);
@@ -192,7 +192,7 @@ TEST_F(OptionsDialog, AnUnusableSettingsFileIsSaidOnceAndTheWindowStarts) {
             EXPECT_NE(texts[0].find(values), std::string::npos) << texts[0];
             EXPECT_NE(texts[0].find(c.said), std::string::npos) << texts[0];
             EXPECT_EQ(std::filesystem::exists(values + ".bad"), c.asideKept);
-            EXPECT_EQ(Parts(*form).Options()->MarginWidth, 12);
+            EXPECT_EQ(Parts(*form).Options().MarginWidth, 12);
             form->close();
         }
         boxes.Clear();
@@ -238,7 +238,7 @@ TEST_F(OptionsDialog, ANewUserBesideTheMachinesSettingsHasTheShippedCompiler) {
 // of the dialog's values is applied.
 TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing) {
     auto form = Start();
-    const TVeskOptions before = *Parts(*form).Options();
+    const TVeskOptions before = Parts(*form).Options();
     struct Case {
         const char* name;
         std::function<void(TOptionsForm&)> spoil;
@@ -276,8 +276,8 @@ TEST_F(OptionsDialog, AValueThatCannotBeTakenKeepsTheDialogOpenAndChangesNothing
         EXPECT_NE(result, int(kAnswerOk));
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].caption, kOptionsCaption);
-        EXPECT_EQ(Parts(*form).Options()->SplashScreen, before.SplashScreen);
-        EXPECT_EQ(Parts(*form).Options()->TabSize, before.TabSize);
+        EXPECT_EQ(Parts(*form).Options().SplashScreen, before.SplashScreen);
+        EXPECT_EQ(Parts(*form).Options().TabSize, before.TabSize);
     }
     dialogs.onExec = nullptr;
     form->close();

@@ -116,6 +116,34 @@ protected:
         EXPECT_TRUE(platform::text::writeFileAtomic(folder + "/" + name, text, error)) << error;
         return folder + "/" + name;
     }
+    // The project file, before it is opened, lists the entries of `files`
+    // after its own (each with no parent), as a project written elsewhere would.
+    void ListInProjectFile(const VeskProject& files) {
+        std::vector<std::string> lines;
+        const std::string text = testsupport::read_file(project);
+        for (size_t from = 0, end; from <= text.size(); from = end + 2) {
+            end = text.find("\r\n", from);
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(text.substr(from, end - from));
+        }
+        ASSERT_GE(lines.size(), 2u);
+        const size_t held = size_t(std::stoi(lines[1]));
+        lines.insert(lines.begin() + std::ptrdiff_t(2 + 2 * held), files.Entries.size(), "-1");
+        lines.insert(lines.begin() + std::ptrdiff_t(2 + held), files.Entries.begin(), files.Entries.end());
+        lines[1] = std::to_string(held + files.Entries.size());
+        std::string out;
+        for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
+        std::string error;
+        ASSERT_TRUE(platform::text::writeFileAtomic(project, out, error)) << error;
+    }
+    // A line of the project file replaced before it is opened.
+    void EditProjectFile(const std::string& line, const std::string& with) {
+        std::string text = testsupport::read_file(project), error;
+        const size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        text.replace(at, line.size(), with);
+        ASSERT_TRUE(platform::text::writeFileAtomic(project, text, error)) << error;
+    }
     // An item hidden until its menu shows it is shown for it.
     void Trigger(const std::string& name) {
         QAction* a = Named<QAction>(*form, name);
@@ -304,14 +332,15 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
     const std::string source = Write("io.c", "int x;\r\n");
     Write("gone.qv", "");
     const std::string page = Write("guide.htm", "<html></html>\r\n");
-    Start({project});
-    VeskProject& p = *Parts(*form).Project();
+    VeskProject p;
     p.Entries.push_back(MakeProjectEntry('C', VeskProject::MissingStamp, ' ', '0', source));
     p.Entries.push_back(MakeProjectEntry('H', VeskProject::MissingStamp, 'D', '0', header));
     p.Entries.push_back(MakeProjectEntry('Q', VeskProject::MissingStamp, ' ', '0', folder + "/x.q"));
     p.Entries.push_back(MakeProjectEntry('T', VeskProject::MissingStamp, ' ', '0', folder + "/gone.qv"));
     p.AddFile(page, false);
     p.SetFileCategory(p.FindFile(page), 'D');
+    ListInProjectFile(p);
+    Start({project});
     fs::remove(folder + "/gone.qv");
     form->RefreshProjectTree();
 
@@ -338,9 +367,10 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
 }
 
 TEST_F(ProjectTreeGui, NodesPast2000AreSaidToBeOutOfReach) {
+    VeskProject many;
+    for (int i = 0; i < 2100; ++i) many.AddFile(folder + "/f" + std::to_string(i) + ".qv", false);
+    ListInProjectFile(many);
     Start({project});
-    for (int i = 0; i < 2100; ++i) Parts(*form).Project()->AddFile(folder + "/f" + std::to_string(i) + ".qv", false);
-    form->RefreshProjectTree();
     boxes.answers = {kAnswerOk, kAnswerOk};
     DoubleClick("f2050.qv");
     Parts(*form).ProjectTreeView()->setCurrentItem(Node("f2060.qv"));
@@ -371,7 +401,7 @@ TEST_F(ProjectTreeGui, ThePathHint) {
     EXPECT_EQ(Parts(*form).HintWindow()->text().toStdString(), project);
     hover("Files");
     EXPECT_FALSE(Parts(*form).HintWindow()->isVisible());
-    Parts(*form).Options()->NoShowProjManHints = true;
+    testing_support::ChangeOptions(*form, [](TOptionsForm& o) { o.Check("ProjManHintsCB")->setChecked(true); });
     hover("Mixer.qv");
     EXPECT_FALSE(Parts(*form).HintWindow()->isVisible());
 }
@@ -411,9 +441,8 @@ TEST_F(ProjectTreeGui, TheGroupsKeepTheirExpansionAndDeleteRemoves) {
 // Run Options lists the history newest first with the current one chosen;
 // confirming moves the text to the end of the history.
 TEST_F(ProjectTreeGui, RunOptionsHistory) {
+    EditProjectFile("CurrentParams=\r\n", "CurrentParams=b\r\nRunParam=a\r\nRunParam=b\r\nRunParam=c\r\n");
     Start({project});
-    Parts(*form).Project()->RunParams = {"a", "b", "c"};
-    Parts(*form).Project()->CurrentParams = "b";
     Names listed;
     std::string chosen;
     dialogs.onExec = [&](QDialog& d) {
@@ -456,11 +485,12 @@ TEST_F(ProjectTreeGui, TheProjectOptionsAreKeptWithTheProject) {
 // diagram the user had open stays.
 TEST_F(ProjectTreeGui, RebuildAllWritesEveryDiagram) {
     const std::string line = Write("Line.qld", ""), sub = Write("Sub.qld", "");
+    VeskProject diagrams;
+    diagrams.AddFile(line, false);
+    diagrams.AddFile(sub, false);
+    diagrams.SetFileCategory(diagrams.FindFile(sub), 'S');
+    ListInProjectFile(diagrams);
     Start({project});
-    Parts(*form).Project()->AddFile(line, false);
-    Parts(*form).Project()->AddFile(sub, false);
-    Parts(*form).Project()->SetFileCategory(Parts(*form).Project()->FindFile(sub), 'S');
-    form->RefreshProjectTree();
     ladder->OpenFile(sub);
     Trigger("Rebuild1");
     EXPECT_EQ(ladder->log, (Names{"opened Sub.qld", "opened Line.qld", "saved Sub.qld", "saved Line.qld",

@@ -432,9 +432,12 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     // moves in the watch list, START_BTN's live box in the diagram.
     Controller controller;
     ASSERT_FALSE(controller.port.empty());
-    Parts(*form).Options()->Plc_ID = "1";
-    Parts(*form).Options()->CommPort = controller.port;
-    Parts(*form).Options()->CommBaud = "9600";
+    // Options > Monitor: the controller's port, 9600 baud, controller 1.
+    testing_support::ChangeOptions(*form, [&controller](TOptionsForm& o) {
+        o.ComboComm->setEditText(QString::fromStdString(controller.port));
+        o.ComboRate->setCurrentIndex(0);
+        o.ComboID->setCurrentIndex(0);
+    });
     other = [](QDialog& d) {
         auto* w = dynamic_cast<TMonitorForm*>(&d);
         if (!w) return int(QDialog::Rejected);
@@ -505,7 +508,7 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     EXPECT_EQ(Diagram().LineCount(), 5);
     EXPECT_EQ(form->Screen().TabCount(), 2);
     EXPECT_FALSE(Parts(*form).Project()->TurnOffWarnings);
-    EXPECT_EQ(Parts(*form).Options()->CommPort, controller.port);
+    EXPECT_EQ(Parts(*form).Options().CommPort, controller.port);
     // The code hints of the project's hint files still show: a function and
     // "(" typed in the Code window list its parameters.
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
