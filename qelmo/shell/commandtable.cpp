@@ -424,22 +424,25 @@ static_assert(HandlesNameRows(kButtonRows, kButtonCount, [](const char* n) { ret
 
 // A palette button drawn in another's place names a button of its own
 // palette; a screen field kind's names another kind's.
-constexpr bool SharedPlacesNameButtons() {
-    for (const ToolButtonCommand& c : kToolButtons) {
-        if (!*c.sharesPlaceOf) continue;
+template <class Row, std::size_t N, class Names>
+constexpr bool SharedPlacesNameRows(const Row (&rows)[N], Names names) {
+    for (const Row& r : rows) {
+        if (!*r.sharesPlaceOf) continue;
         int found = 0;
-        for (const ToolButtonCommand& other : kToolButtons)
-            if (Same(other.name, c.sharesPlaceOf) && other.place == c.place) ++found;
-        if (found != 1) return false;
-    }
-    for (const ScreenFieldKind& k : kScreenFieldKinds) {
-        if (!*k.sharesPlaceOf) continue;
-        int found = 0;
-        for (const ScreenFieldKind& other : kScreenFieldKinds)
-            if (Same(other.button, k.sharesPlaceOf)) ++found;
+        for (const Row& other : rows)
+            if (names(other, r)) ++found;
         if (found != 1) return false;
     }
     return true;
+}
+constexpr bool SharedPlacesNameButtons() {
+    return SharedPlacesNameRows(kToolButtons,
+                                [](const ToolButtonCommand& other, const ToolButtonCommand& c) {
+                                    return Same(other.name, c.sharesPlaceOf) && other.place == c.place;
+                                }) &&
+           SharedPlacesNameRows(kScreenFieldKinds, [](const ScreenFieldKind& other, const ScreenFieldKind& k) {
+               return Same(other.button, k.sharesPlaceOf);
+           });
 }
 static_assert(SharedPlacesNameButtons(), "a palette button takes the place of a button its palette does not have");
 
