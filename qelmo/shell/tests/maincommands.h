@@ -10,9 +10,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
