@@ -387,7 +387,12 @@ constexpr HandleRow<ButtonId> kButtonRows[] = {
     {ButtonId::ScreenPointer, "SBPointer"},
 };
 
-constexpr bool Same(const char* a, const char* b) { return std::string_view(a) == std::string_view(b); }
+// Stops at the first letter that differs: the checks below compare every
+// handle with every row, within the compilers' budget for constant evaluation.
+constexpr bool Same(const char* a, const char* b) {
+    for (; *a && *a == *b; ++a, ++b) {}
+    return *a == *b;
+}
 
 // The menu rows of that name with one of the flags, or without any when `flags` is 0.
 constexpr int MenuRowsNamed(const char* name, unsigned flags) {
