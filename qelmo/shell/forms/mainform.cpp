@@ -288,7 +288,18 @@ void TMainForm::InitProjectManager() {
 }
 
 void TMainForm::InitMonitor() {
-    if (!monitorInjected_) monitor_ = MakeMainMonitor(*this);
+    if (!monitorInjected_) {
+        MonitorPanels panels;
+        panels.projectManager = ProjInnerPanel;
+        panels.pages = PageControl1;
+        panels.projectPage = TabSheet3;
+        panels.screenPage = TabSheet1;
+        panels.ladderPage = TabSheet2;
+        panels.monitorPage = TabSheet4;
+        panels.led = ledShape;
+        panels.pollTimer = SerialTimer;
+        monitor_ = MakeMainMonitor(*this, Shared(), panels);
+    }
     MonitorConnected = false;
     MonitorWaiting = false;
     MonitorRequests.clear();

@@ -29,6 +29,7 @@
 #include "qelmo/project/veskproject.h"
 #include "qelmo/project/windowcommands.h"
 #include "qelmo/shell/filecommands.h"
+#include "qelmo/shell/idestate.h"
 #include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/options.h"
 #include "qelmo/shell/recentfiles.h"
@@ -103,7 +104,9 @@ struct MainFormSetup {
     std::unique_ptr<MonitorService> monitor;
 };
 
-class TMainForm : public QMainWindow {
+// The state the hosts share is a private base: the window's own code names
+// its fields directly, and each host is handed that base alone.
+class TMainForm : public QMainWindow, private IdeState {
     Q_OBJECT
 public:
     explicit TMainForm(MainFormSetup setup, QWidget* parent = nullptr);
@@ -226,20 +229,15 @@ private:
     friend class MainScreenWindow;
     friend class ScreenNamePicker;
     friend class MainBuildHost;
-    friend class MainMonitorWindow;
     friend class MainFormParts;
-    friend std::unique_ptr<MonitorService> MakeMainMonitor(TMainForm& form);
 
     // ---- State (names as the settings and the other subsystems use them) ----
+    // The project, the options and the folders are the base's: what the hosts get.
+    IdeState& Shared() { return *this; }
     bool FirstStart = false;
     std::vector<std::string> HelpLinks;
-    std::string CurrentFolder;
     std::vector<std::string> MonitorAddressMap;
-    std::unique_ptr<VeskProject> Project;
     std::array<int, 2000> NodeMap{};
-    std::unique_ptr<TVeskOptions> Options;
-    std::string TempFolder;
-    std::string ConfigFolder;
     int SelectedNodeCode = 0;
     std::array<bool, 2> ProjectTreeFlags{};
     QLabel* HintWindow = nullptr;  // the project tree's path hint
