@@ -95,7 +95,6 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     documents_ = std::make_unique<DocumentRegistry>(*documentServices_);
     ladder_ = setup.ladder ? std::move(setup.ladder) : MakeMainLadder(*this);
     screen_ = setup.screen ? std::move(setup.screen) : MakeMainScreen(*this);
-    build_ = setup.build ? std::move(setup.build) : MakeMainBuild(*this);
     monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
     ladder_->UseDocuments(*documents_);
@@ -117,6 +116,17 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     platform::InstallDialogFrameRule();
     BindCommands();
     BuildForm();
+    // The build is made once the output panel it writes to is.
+    if (setup.build) {
+        build_ = std::move(setup.build);
+    } else {
+        BuildPanels panels;
+        panels.outputPanel = OutputPanel;
+        panels.messageList = OutputListView;
+        panels.rawOutput = OutputMemo;
+        panels.projectTree = ProjectTreeView;
+        build_ = MakeMainBuild(*this, Shared(), panels);
+    }
 
     // FormCreate: the Code window compares file ages when the application
     // gets the focus back.

@@ -142,6 +142,8 @@ public:
     ScreenWindowService& Screen() { return *screen_; }
     BuildService& Build() { return *build_; }
     ChildWindowOps& CodeOps();
+    // The Code window itself; made by the start steps.
+    TTextEditForm& CodeWindow() { return *TextEditForm; }
 
     // ---- Operations other subsystems call ----
     // Brings a child window in front as its tab in the tab set does.
@@ -207,6 +209,9 @@ public:
     void ApplyColourScheme();
     // Binds the project to the compiler that `CompilerType` selects.
     void SelectCompiler();
+    // Opens files with the desktop's program and says so when there is none
+    // (mainproject.cpp).
+    DesktopOpener& Desktop();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -228,7 +233,6 @@ private:
     friend class MainLadderHost;
     friend class MainScreenWindow;
     friend class ScreenNamePicker;
-    friend class MainBuildHost;
     friend class MainFormParts;
 
     // ---- State (names as the settings and the other subsystems use them) ----
@@ -546,10 +550,7 @@ private:
     RunTemp runTemp_;
     std::string RunTempFolder();
     void RemoveRunTempFolder();
-    // Opens files with the desktop's program and says so when there is none
-    // (mainproject.cpp); made at the first use.
-    DesktopOpener* desktop_ = nullptr;
-    DesktopOpener& Desktop();
+    DesktopOpener* desktop_ = nullptr;  // made at the first use
 
     // The new-project wizard (mainwizard.cpp): opened with the lines of
     // templates.ini; true when confirmed.
