@@ -150,6 +150,18 @@ public:
     void SelectWindow(Window window);
     // The child window in front, as the tab set names it; None while no tab is chosen.
     Window FrontWindow() const;
+    // Brings a child window in front as choosing its tab does; nothing while
+    // it is there already, or before the tab set is made.
+    void BringToFront(Window window);
+    // The marks of the open documents, read from the registry: each window's
+    // entry in the tab set, status panels 3 and 4 for the window in front,
+    // and the title's project name with its mark.
+    void ShowDocumentMarks();
+    // A child window's status text: panel 4 (the modified mark) is the
+    // registry's, and panel 3 (the cursor) shows only the window in front.
+    void SetWindowStatus(Window from, int panel, const QString& text);
+    // The project manager shows the Ladder window's page.
+    void ShowLadderPage();
     // Shows or hides the compiler output panel.
     void ToggleOutputPanel();
     // The Code tabs of project entries still to be copied into the project
@@ -230,7 +242,6 @@ private:
     friend class WorkspaceAdapter;
     friend class MembershipHostAdapter;
     friend class SearchHostAdapter;
-    friend class MainLadderHost;
     friend class MainScreenWindow;
     friend class ScreenNamePicker;
     friend class MainFormParts;
@@ -445,10 +456,6 @@ private:
     void ApplyRecentMenu(const RecentMenu& menu, const char* fileStem, const char* popupStem);
     // A child window by its name in the one enumeration (None: the Code window).
     ChildWindowOps& Child(Window window);
-    // The marks of the open documents, read from the registry: each window's
-    // entry in the tab set, status panels 3 and 4 for the window in front,
-    // and the title's project name with its mark.
-    void ShowDocumentMarks();
     bool showingMarks_ = false;
     // Whether each window's entry of the tab set names a document now.
     std::array<bool, 3> tabNamesDocument_{};
@@ -459,9 +466,6 @@ private:
     // (and that stay off) while the Screen window is in front.
     QWidget* EditGroupBevel = nullptr;
     std::vector<QWidget*> screenPageOn_, screenPageOff_;
-    // A child window's status text: panel 4 (the modified mark) is the
-    // registry's, and panel 3 (the cursor) shows only the window in front.
-    void SetWindowStatus(Window from, int panel, const QString& text);
     // Save, Save As and the Save button follow whether the selected tab's
     // window writes its files.
     void UpdateSaveCommands();

@@ -516,6 +516,14 @@ void TMainForm::ShowNodeTarget(bool switchTab, int code) {
     if (code < 0 && code >= -(defkind::IHM + 1)) OpenDefineTable(-code - 1);
 }
 
+void TMainForm::BringToFront(Window window) {
+    if (TabSet1 && window != Window::None) TabSet1->setCurrentIndex(TabOfWindow(window));
+}
+
+void TMainForm::ShowLadderPage() {
+    if (PageControl1 && TabSheet2) PageControl1->setCurrentWidget(TabSheet2);
+}
+
 void TMainForm::SelectWindow(Window window) {
     if (window == Window::None) return;
     if (FrontWindow() == window) TabSet1Change(TabOfWindow(window));
