@@ -94,7 +94,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     documentServices_ = std::make_unique<FileServices>(*filesHost_);
     documents_ = std::make_unique<DocumentRegistry>(*documentServices_);
     ladder_ = setup.ladder ? std::move(setup.ladder) : MakeMainLadder(*this, Shared());
-    screen_ = setup.screen ? std::move(setup.screen) : MakeMainScreen(*this);
+    screen_ = setup.screen ? std::move(setup.screen) : MakeMainScreen(*this, Shared());
     monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
     ladder_->UseDocuments(*documents_);

@@ -242,8 +242,6 @@ private:
     friend class WorkspaceAdapter;
     friend class MembershipHostAdapter;
     friend class SearchHostAdapter;
-    friend class MainScreenWindow;
-    friend class ScreenNamePicker;
     friend class MainFormParts;
 
     // ---- State (names as the settings and the other subsystems use them) ----
