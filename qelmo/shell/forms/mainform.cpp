@@ -428,7 +428,7 @@ void TMainForm::InitMdiChilds() {
     SaveWindow = new TSaveWindow(this);
     NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
     ProjectOptionsForm = new TProjectOptionsForm(this);
-    searchHost_ = std::make_unique<SearchHostAdapter>(*this);
+    searchHost_ = std::make_unique<SearchHostAdapter>(*this, *TextEditForm);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
     // Find Again's key works while the search dialog has the focus too.
     SearchAndReplaceForm->addAction(Action("FindAgain1"));

@@ -241,7 +241,6 @@ private:
     friend class FilesHostAdapter;
     friend class WorkspaceAdapter;
     friend class MembershipHostAdapter;
-    friend class SearchHostAdapter;
     friend class MainFormParts;
 
     // ---- State (names as the settings and the other subsystems use them) ----

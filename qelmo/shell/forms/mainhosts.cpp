@@ -95,24 +95,24 @@ void CodeHostAdapter::KeepCutText(const std::string& text) { f_.AuxFind->setText
 
 // ---- The search-and-replace dialog's host -------------------------------------------------
 
-TFifSynEdit* SearchHostAdapter::ActiveCodeEditor() { return f_.TextEditForm->GetActiveEditor(); }
+TFifSynEdit* SearchHostAdapter::ActiveCodeEditor() { return code_.GetActiveEditor(); }
 bool SearchHostAdapter::LadderTabActive() { return f_.FrontWindow() == Window::Ladder; }
-bool SearchHostAdapter::LadderPageOpen() { return f_.ladder_->HasActiveEditor(); }
+bool SearchHostAdapter::LadderPageOpen() { return f_.Ladder().HasActiveEditor(); }
 
 LadderSearchLine SearchHostAdapter::LadderSearchNext(const std::string& text) {
-    const SearchMessage m = f_.ladder_->SearchNext(text);
+    const SearchMessage m = f_.Ladder().SearchNext(text);
     return {m.text, m.visible, m.bold};
 }
 
 void SearchHostAdapter::LadderClearSearchMarks() {
-    f_.ladder_->ClearSearchMarks();
-    f_.ladder_->Repaint();
+    f_.Ladder().ClearSearchMarks();
+    f_.Ladder().Repaint();
 }
 
 void SearchHostAdapter::SetSearchStatus(const std::string& text) { f_.SetStatus(2, platform::toQString(text)); }
 
 void SearchHostAdapter::SetSearchLine(TFifSynEdit* editor, int line) {
-    f_.TextEditForm->SearchLine = line;
+    code_.SearchLine = line;
     editor->viewport()->update();
 }
 

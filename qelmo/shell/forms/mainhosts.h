@@ -61,7 +61,7 @@ private:
 // The search-and-replace dialog's view of the main window.
 class SearchHostAdapter : public SearchFormHost {
 public:
-    explicit SearchHostAdapter(TMainForm& form) : f_(form) {}
+    SearchHostAdapter(TMainForm& form, TTextEditForm& code) : f_(form), code_(code) {}
     TFifSynEdit* ActiveCodeEditor() override;
     bool LadderTabActive() override;
     bool LadderPageOpen() override;
@@ -74,6 +74,7 @@ public:
 
 private:
     TMainForm& f_;
+    TTextEditForm& code_;
 };
 
 class CodeWindowOps : public ChildWindowOps {
