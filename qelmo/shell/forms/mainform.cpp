@@ -99,7 +99,6 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
     ladder_->UseDocuments(*documents_);
     screen_->UseDocuments(*documents_);
-    codeHost_ = std::make_unique<CodeHostAdapter>(*this);
     workspace_ = std::make_unique<WorkspaceAdapter>(*this);
 
     // The form resource.
@@ -127,6 +126,12 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
         panels.projectTree = ProjectTreeView;
         build_ = MakeMainBuild(*this, Shared(), panels);
     }
+    CodeWindowPanels codePanels;
+    codePanels.findPanel = FindTextPanel;
+    codePanels.screenPalette = ControlScroller;
+    codePanels.ladderPalette = ControlLadderScroller;
+    codePanels.cutText = AuxFind;
+    codeHost_ = std::make_unique<CodeHostAdapter>(*this, Shared(), codePanels);
 
     // FormCreate: the Code window compares file ages when the application
     // gets the focus back.

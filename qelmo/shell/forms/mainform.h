@@ -153,6 +153,8 @@ public:
     // Brings a child window in front as choosing its tab does; nothing while
     // it is there already, or before the tab set is made.
     void BringToFront(Window window);
+    // The tab set's entry of a child window.
+    QString WindowTabText(Window window) const;
     // The marks of the open documents, read from the registry: each window's
     // entry in the tab set, status panels 3 and 4 for the window in front,
     // and the title's project name with its mark.
@@ -164,6 +166,14 @@ public:
     void ShowLadderPage();
     // Shows or hides the compiler output panel.
     void ToggleOutputPanel();
+    // The menu's check and the setting follow the Code window's sidebar
+    // however it was shown or hidden.
+    void CodeSidebarShown(bool visible);
+    // The editor the search commands work on; null when no page is open.
+    void RememberSearchEditor(TFifSynEdit* editor);
+    // The search-and-replace dialog's field with the focus while the dialog
+    // is open; null otherwise.
+    QLineEdit* FocusedSearchField() const;
     // The Code tabs of project entries still to be copied into the project
     // folder take the modified flag the project keeps for them.
     void SyncEditorEntryFlags();
@@ -237,7 +247,6 @@ protected:
 private:
     // The hosts through which the child windows, the build and the monitor
     // reach the main window, and what the tests look at (`MainFormParts`).
-    friend class CodeHostAdapter;
     friend class FilesHostAdapter;
     friend class WorkspaceAdapter;
     friend class MembershipHostAdapter;
@@ -321,7 +330,6 @@ private:
     void TabBar1Click();
     void StatusBar1Click();
     void CodeWindowSidebar1Click();
-    void CodeSidebarShown(bool visible);
     void LargeIcons1Click();
     void SmallIcons1Click();
     void EditOptions1Click();

@@ -24,6 +24,7 @@
 #include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/idestate.h"
 #include "qelmo/shell/recentfiles.h"
 
 namespace qelmo {
@@ -34,25 +35,20 @@ DialogService& CodeHostAdapter::Dialogs() { return f_.Dialogs(); }
 DocumentRegistry& CodeHostAdapter::Documents() { return f_.Documents(); }
 QString CodeHostAdapter::StatusText(int panel) const { return f_.StatusText(panel); }
 void CodeHostAdapter::SetStatusText(int panel, const QString& text) { f_.SetWindowStatus(Window::Code, panel, text); }
-QString CodeHostAdapter::CodeTabText() const { return f_.TabSet1->tabText(TabOfWindow(Window::Code)); }
+QString CodeHostAdapter::CodeTabText() const { return f_.WindowTabText(Window::Code); }
 // The tab set's entry names the document the registry has in front.
 void CodeHostAdapter::SetCodeTabText(const QString&) { f_.ShowDocumentMarks(); }
 
-void CodeHostAdapter::SelectCodeTab() {
-    if (f_.FrontWindow() != Window::Code) f_.TabSet1->setCurrentIndex(TabOfWindow(Window::Code));
-}
+void CodeHostAdapter::SelectCodeTab() { f_.BringToFront(Window::Code); }
 
 void CodeHostAdapter::CodeWindowActivated() {
-    f_.FindTextPanel->show();
-    f_.ControlScroller->hide();
-    f_.ControlLadderScroller->hide();
+    p_.findPanel->show();
+    p_.screenPalette->hide();
+    p_.ladderPalette->hide();
     f_.ToolBar1Resize();
 }
 
-void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) {
-    f_.SearchEditor = editor;
-    if (f_.SearchAndReplaceForm) f_.SearchAndReplaceForm->RememberActiveEditor(editor);
-}
+void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) { f_.RememberSearchEditor(editor); }
 
 void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
     // The items' tags are their LanguageMenuItem.
@@ -62,8 +58,8 @@ void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
 void CodeHostAdapter::StoreSidebarVisibility(bool visible) { f_.CodeSidebarShown(visible); }
 QString CodeHostAdapter::ApplicationTitle() const { return platform::toQString(qelmo::ApplicationTitle()); }
 const EditorOptions& CodeHostAdapter::Options() const { return f_.CodeEditorOptions(); }
-int CodeHostAdapter::ProjectTabSizeOverride() const { return f_.Project ? f_.Project->OverrideTabSize : 0; }
-std::string CodeHostAdapter::TempFolder() const { return f_.TempFolder; }
+int CodeHostAdapter::ProjectTabSizeOverride() const { return ide_.Project ? ide_.Project->OverrideTabSize : 0; }
+std::string CodeHostAdapter::TempFolder() const { return ide_.TempFolder; }
 
 QString CodeHostAdapter::ShortenPath(const std::string& path, int limit) const {
     return platform::toQString(qelmo::ShortenPath(path, limit));
@@ -74,10 +70,10 @@ bool CodeHostAdapter::IsProjectSourceFile(const std::string& f) { return f_.Find
 ClosedFileList* CodeHostAdapter::ClosedFileInfos() { return &f_.FileState().ClosedFileInfos; }
 std::string CodeHostAdapter::ConfigFolder() const { return platform::path::join(f_.ProgramDir(), "config") + "/"; }
 bool CodeHostAdapter::HintCategoryOn(int category) const {
-    return f_.Project && f_.Project->GetSearchCategoryChecked(category) != 0;
+    return ide_.Project && ide_.Project->GetSearchCategoryChecked(category) != 0;
 }
 void CodeHostAdapter::SetHintCategoryOn(int category, bool on) {
-    if (f_.Project) f_.Project->SetSearchCategoryChecked(category, on ? 1 : 0);
+    if (ide_.Project) ide_.Project->SetSearchCategoryChecked(category, on ? 1 : 0);
 }
 bool CodeHostAdapter::IsProjectFile(const std::string& fileName) const { return f_.FindProjectFile(fileName); }
 void CodeHostAdapter::AddFileToProject(const std::string& fileName) { f_.AddDocumentationFile(fileName); }
@@ -87,11 +83,9 @@ bool CodeHostAdapter::OpenWithDesktop(const std::string& fileName, std::string& 
     f_.Desktop().Open(fileName, "View In Web Browser");
     return true;
 }
-QLineEdit* CodeHostAdapter::FocusedSearchField() const {
-    return f_.SearchAndReplaceForm ? f_.SearchAndReplaceForm->FocusedField() : nullptr;
-}
+QLineEdit* CodeHostAdapter::FocusedSearchField() const { return f_.FocusedSearchField(); }
 
-void CodeHostAdapter::KeepCutText(const std::string& text) { f_.AuxFind->setText(platform::toQString(text)); }
+void CodeHostAdapter::KeepCutText(const std::string& text) { p_.cutText->setText(platform::toQString(text)); }
 
 // ---- The search-and-replace dialog's host -------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "qelmo/shell/filecommands.h"
 #include "qelmo/shell/toolbarinfo.h"
 
+class QLineEdit;
 class QToolButton;
 class QWidget;
 
@@ -21,10 +22,20 @@ namespace qelmo {
 
 class TMainForm;
 class TTextEditForm;
+struct IdeState;
+
+// The main window's widgets the Code window's host works on.
+struct CodeWindowPanels {
+    QWidget* findPanel = nullptr;      // the tool bar's find box, shown while the Code window is in front
+    QWidget* screenPalette = nullptr;  // the tool bar's palettes, hidden then
+    QWidget* ladderPalette = nullptr;
+    QLineEdit* cutText = nullptr;      // the hidden find box, which keeps the text cut last
+};
 
 class CodeHostAdapter : public TextEditHost {
 public:
-    explicit CodeHostAdapter(TMainForm& form) : f_(form) {}
+    CodeHostAdapter(TMainForm& form, const IdeState& ide, const CodeWindowPanels& panels)
+        : f_(form), ide_(ide), p_(panels) {}
     MessageBoxService& Messages() override;
     DialogService& Dialogs() override;
     DocumentRegistry& Documents() override;
@@ -56,6 +67,8 @@ public:
 
 private:
     TMainForm& f_;
+    const IdeState& ide_;
+    const CodeWindowPanels p_;
 };
 
 // The search-and-replace dialog's view of the main window.

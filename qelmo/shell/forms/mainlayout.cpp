@@ -204,6 +204,15 @@ void TMainForm::CodeSidebarShown(bool visible) {
     if (QAction* item = Action("CodeWindowSidebar1")) item->setChecked(visible);
 }
 
+void TMainForm::RememberSearchEditor(TFifSynEdit* editor) {
+    SearchEditor = editor;
+    if (SearchAndReplaceForm) SearchAndReplaceForm->RememberActiveEditor(editor);
+}
+
+QLineEdit* TMainForm::FocusedSearchField() const {
+    return SearchAndReplaceForm ? SearchAndReplaceForm->FocusedField() : nullptr;
+}
+
 void TMainForm::ErrorWarningView1Click() {
     OutputMemo->hide();
     OutputListView->show();
@@ -519,6 +528,8 @@ void TMainForm::ShowNodeTarget(bool switchTab, int code) {
 void TMainForm::BringToFront(Window window) {
     if (TabSet1 && window != Window::None) TabSet1->setCurrentIndex(TabOfWindow(window));
 }
+
+QString TMainForm::WindowTabText(Window window) const { return TabSet1->tabText(TabOfWindow(window)); }
 
 void TMainForm::ShowLadderPage() {
     if (PageControl1 && TabSheet2) PageControl1->setCurrentWidget(TabSheet2);
