@@ -194,6 +194,13 @@ public:
     // The HMI definition dialog of the screen subsystem.
     void OpenHMIDefinition();
     void ShowProjectControls();
+    // The tool bar, the menus and the tab set as no project has them.
+    void ShowNoProjectControls();
+    // Closing a project: the project manager's pages as they start, the
+    // watch list emptied and the monitor closed.
+    void ResetMonitorView();
+    // Whether the project manager is shown.
+    bool ProjectManagerShown() const;
     void ResetProjectDefaults();
     void SetCurrentFolder(const std::string& folder) { CurrentFolder = folder; }
     std::string GetCurrentFolder() const { return CurrentFolder; }
@@ -212,10 +219,17 @@ public:
     void RefreshRecentHints(bool store);
     bool OpenProject(const std::string& fileName);
     bool SaveProject(const std::string& fileName);
+    bool ReloadProject();
+    // Asks which of the modified files to save: 1 Save, 7 No, 2 Cancel.
+    int ShowSaveWindow(const SaveWindowContent& content);
+    // Ends the program (File > Exit); the settings are kept as the window closes.
+    void Terminate();
     // The project file written through the registry, when the project has a name.
     bool SaveProjectIfNamed();
     void SaveSettings();
     void SetStatus(int panel, const QString& text);
+    // The window's own title (without the maximised child's caption).
+    void SetTitle(const std::string& title);
     // The hint window over a property grid: the text at a point of the screen
     // until the hint timer fires, and "name  text" in status panel 1; an empty
     // text hides it. Nothing while the option NoShowProjManHints is on.
@@ -247,7 +261,6 @@ protected:
 private:
     // The hosts through which the child windows, the build and the monitor
     // reach the main window, and what the tests look at (`MainFormParts`).
-    friend class FilesHostAdapter;
     friend class WorkspaceAdapter;
     friend class MembershipHostAdapter;
     friend class MainFormParts;
@@ -464,9 +477,7 @@ private:
     bool showingMarks_ = false;
     // Whether each window's entry of the tab set names a document now.
     std::array<bool, 3> tabNamesDocument_{};
-    // The window's own title, as last set (without the maximised child's caption).
-    void SetTitle(const std::string& title);
-    std::string title_;
+    std::string title_;  // the window's own title, as last set
     // The edit group's bevel, and the "Screen" page's controls that take work
     // (and that stay off) while the Screen window is in front.
     QWidget* EditGroupBevel = nullptr;

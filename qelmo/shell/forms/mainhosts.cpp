@@ -136,10 +136,7 @@ std::string CodeWindowOps::CursorText() const { return platform::fromQString(c_.
 
 MessageBoxService& FilesHostAdapter::Messages() { return f_.Messages(); }
 
-int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) {
-    f_.SaveWindow->Fill(content);
-    return f_.Dialogs().ExecDialog(*f_.SaveWindow);
-}
+int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) { return f_.ShowSaveWindow(content); }
 
 bool FilesHostAdapter::OpenFilesDialog(int filterIndex, std::vector<std::string>& files) {
     return f_.Dialogs().OpenFilesDialog("Open", "Qelmo Files|*.qv|Qelmo Projects|*.qpj|Qelmo Screens|*.qfm", filterIndex, true, files);
@@ -149,56 +146,30 @@ bool FilesHostAdapter::SaveProjectDialog(std::string& name) { return f_.Dialogs(
 bool FilesHostAdapter::SaveFileDialog(std::string& name) { return f_.Dialogs().SaveFileDialog(name); }
 std::string FilesHostAdapter::ApplicationTitle() const { return qelmo::ApplicationTitle(); }
 Window FilesHostAdapter::FrontWindow() const { return f_.FrontWindow(); }
-
-void FilesHostAdapter::SelectWindow(Window window) {
-    if (window != Window::None) f_.TabSet1->setCurrentIndex(TabOfWindow(window));
-}
+void FilesHostAdapter::SelectWindow(Window window) { f_.BringToFront(window); }
 void FilesHostAdapter::HideSaveButtons(bool hide) { f_.HideSaveButtons(hide); }
 bool FilesHostAdapter::CompileButtonVisible() const { return !f_.ToolButton("CompileButton")->isHidden(); }
 void FilesHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
 void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { f_.SetStatus(panel, platform::toQString(t)); }
 void FilesHostAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
 std::string FilesHostAdapter::GetCurrentFolder() const { return f_.GetCurrentFolder(); }
-void FilesHostAdapter::StoreProjManOn() { f_.Settings().ProjManOn = !f_.ProjInnerPanel->isHidden(); }
-
-void FilesHostAdapter::ResetMonitorView() {
-    f_.SetPageTabVisible(f_.TabSheet1, true);
-    f_.SetPageTabVisible(f_.TabSheet2, true);
-    f_.SetPageTabVisible(f_.TabSheet3, true);
-    f_.SetPageTabVisible(f_.TabSheet4, false);
-    f_.WatchList.clear();
-    if (f_.monitor_) f_.monitor_->CloseProject();
-}
+void FilesHostAdapter::StoreProjManOn() { f_.Settings().ProjManOn = f_.ProjectManagerShown(); }
+void FilesHostAdapter::ResetMonitorView() { f_.ResetMonitorView(); }
 
 void FilesHostAdapter::ShowNoProjectControls() {
-    f_.TextEditForm->EditorPageControlChange();
-    if (!f_.ProjInnerPanel->isHidden()) f_.SBPropOnOffClick();
-    f_.ToolButton("SBPropOnOff")->hide();
-    for (const char* m : {"Project1", "ProjectManager1"})
-        if (QMenu* menu = f_.Menu(m)) menu->menuAction()->setVisible(false);
-    f_.Action("ProjectManager2")->setVisible(false);
-    f_.ToolButton("SpeedButton12")->hide();
-    f_.TabSet1->hide();
-    QWidget* spacer = f_.spacers_["ToolSpacer04"];
-    f_.ToolButton("CompileButton")->move(spacer->x() + spacer->width(), f_.ToolButton("CompileButton")->y());
-    f_.ToolButton("BuildButton")->hide();
-    f_.ToolButton("CompileButton")->show();
-    if (QMdiSubWindow* sub = f_.MDIClient->activeSubWindow()) sub->showMaximized();
+    f_.CodeWindow().EditorPageControlChange();
+    f_.ShowNoProjectControls();
 }
 
 void FilesHostAdapter::ShowProjectControls() {
-    f_.TextEditForm->EditorPageControlChange();
+    f_.CodeWindow().EditorPageControlChange();
     f_.ShowProjectControls();
 }
 
-void FilesHostAdapter::Terminate() {
-    f_.terminated_ = true;
-    QCoreApplication::quit();
-}
-
+void FilesHostAdapter::Terminate() { f_.Terminate(); }
 bool FilesHostAdapter::OpenProject(const std::string& f) { return f_.OpenProject(f); }
 bool FilesHostAdapter::SaveProject(const std::string& f) { return f_.SaveProject(f); }
-bool FilesHostAdapter::ReloadProject() { return qelmo::ReloadProject(*f_.Project, f_.state_, *f_.workspace_); }
+bool FilesHostAdapter::ReloadProject() { return f_.ReloadProject(); }
 void FilesHostAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProject(p); }
 void FilesHostAdapter::AddRecentFile(const std::string& p) { f_.AddRecentFile(p); }
 

@@ -297,6 +297,23 @@ void TMainForm::tbProjectAlignClick() {
     AlignProjectManager(true);
 }
 
+bool TMainForm::ProjectManagerShown() const { return !ProjInnerPanel->isHidden(); }
+
+void TMainForm::ShowNoProjectControls() {
+    if (!ProjInnerPanel->isHidden()) SBPropOnOffClick();
+    ToolButton("SBPropOnOff")->hide();
+    for (const char* m : {"Project1", "ProjectManager1"})
+        if (QMenu* menu = Menu(m)) menu->menuAction()->setVisible(false);
+    Action("ProjectManager2")->setVisible(false);
+    ToolButton("SpeedButton12")->hide();
+    TabSet1->hide();
+    QWidget* spacer = spacers_["ToolSpacer04"];
+    ToolButton("CompileButton")->move(spacer->x() + spacer->width(), ToolButton("CompileButton")->y());
+    ToolButton("BuildButton")->hide();
+    ToolButton("CompileButton")->show();
+    if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
+}
+
 void TMainForm::ShowProjectControls() {
     ToolButton("SBPropOnOff")->show();
     Menu("Project1")->menuAction()->setVisible(true);
