@@ -99,7 +99,6 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
     ladder_->UseDocuments(*documents_);
     screen_->UseDocuments(*documents_);
-    workspace_ = std::make_unique<WorkspaceAdapter>(*this);
 
     // The form resource.
     setObjectName("MainForm");
@@ -433,6 +432,12 @@ void TMainForm::InitMdiChilds() {
     SaveWindow = new TSaveWindow(this);
     NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
     ProjectOptionsForm = new TProjectOptionsForm(this);
+    WorkspacePanels panels;
+    panels.code = TextEditForm;
+    panels.projectManager = ProjInnerPanel;
+    panels.projectPages = PageControl1;
+    panels.projectOptions = ProjectOptionsForm;
+    workspace_ = std::make_unique<WorkspaceAdapter>(*this, panels);
     searchHost_ = std::make_unique<SearchHostAdapter>(*this, *TextEditForm);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
     // Find Again's key works while the search dialog has the focus too.
@@ -906,6 +911,8 @@ QMdiSubWindow* TMainForm::SubWindowOf(QWidget* w) const {
         if (sub->widget() == w) return sub;
     return nullptr;
 }
+
+QMdiSubWindow* TMainForm::CodeSubWindow() const { return SubWindowOf(TextEditForm); }
 
 void TMainForm::SetStatus(int panel, const QString& text) {
     if (panel >= 0 && panel < 7) StatusPanels[size_t(panel)]->setText(text);

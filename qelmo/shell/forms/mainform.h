@@ -144,6 +144,8 @@ public:
     ChildWindowOps& CodeOps();
     // The Code window itself; made by the start steps.
     TTextEditForm& CodeWindow() { return *TextEditForm; }
+    // The MDI area's sub-window that holds the Code window.
+    QMdiSubWindow* CodeSubWindow() const;
 
     // ---- Operations other subsystems call ----
     // Brings a child window in front as its tab in the tab set does.
@@ -166,6 +168,10 @@ public:
     void ShowLadderPage();
     // Shows or hides the compiler output panel.
     void ToggleOutputPanel();
+    // Shows or hides the project manager as its command does.
+    void ToggleProjectManager();
+    // Shows or hides the tool bar as its command does.
+    void ToggleToolbar();
     // The menu's check and the setting follow the Code window's sidebar
     // however it was shown or hidden.
     void CodeSidebarShown(bool visible);
@@ -184,6 +190,8 @@ public:
     // Maximises a child window and leaves the one in front there.
     void MaximizeBehind(QMdiSubWindow* sub);
     void AlignProjectManager(bool force);
+    // The project manager's width, docked or floating.
+    void ProjManDockWidthTo(int width);
     void ApplyBuildWindowLayout();
     void RefreshProjectTree();
     // The absolute index of the first tree node with this text and picture; -1 none.
@@ -261,7 +269,6 @@ protected:
 private:
     // The hosts through which the child windows, the build and the monitor
     // reach the main window, and what the tests look at (`MainFormParts`).
-    friend class WorkspaceAdapter;
     friend class MembershipHostAdapter;
     friend class MainFormParts;
 
@@ -485,7 +492,6 @@ private:
     // Save, Save As and the Save button follow whether the selected tab's
     // window writes its files.
     void UpdateSaveCommands();
-    void ProjManDockWidthTo(int width);
 
     // The window's state and parts that only its own code reaches.
     std::vector<std::string> NewFileKinds;

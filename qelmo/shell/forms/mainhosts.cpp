@@ -177,14 +177,12 @@ void FilesHostAdapter::AddRecentFile(const std::string& p) { f_.AddRecentFile(p)
 
 Window WorkspaceAdapter::SelectedWindow() const { return f_.FrontWindow(); }
 
-void WorkspaceAdapter::SelectWindow(Window window) {
-    if (window != Window::None) f_.TabSet1->setCurrentIndex(TabOfWindow(window));
-}
-int WorkspaceAdapter::CodeTabCount() const { return f_.TextEditForm->PageCount(); }
-std::string WorkspaceAdapter::CodeTabFile(int tab) const { return f_.TextEditForm->GetFileName(tab); }
+void WorkspaceAdapter::SelectWindow(Window window) { f_.BringToFront(window); }
+int WorkspaceAdapter::CodeTabCount() const { return Code().PageCount(); }
+std::string WorkspaceAdapter::CodeTabFile(int tab) const { return Code().GetFileName(tab); }
 
 bool WorkspaceAdapter::CodeTabState(int tab, ClosedFileInfo& info) const {
-    TFifSynEdit* e = f_.TextEditForm->GetEditor(tab);
+    TFifSynEdit* e = Code().GetEditor(tab);
     if (!e) return false;
     info.CaretX = e->CaretX();
     info.CaretY = e->CaretY();
@@ -197,11 +195,11 @@ bool WorkspaceAdapter::CodeTabState(int tab, ClosedFileInfo& info) const {
     return true;
 }
 
-int WorkspaceAdapter::ActiveCodeTab() const { return f_.TextEditForm->ActivePageIndex(); }
-void WorkspaceAdapter::OpenCodeFile(const std::string& f) { f_.TextEditForm->OpenFile(f, -1); }
+int WorkspaceAdapter::ActiveCodeTab() const { return Code().ActivePageIndex(); }
+void WorkspaceAdapter::OpenCodeFile(const std::string& f) { Code().OpenFile(f, -1); }
 
 void WorkspaceAdapter::SetActiveCodeEditorState(const ClosedFileInfo& info) {
-    TFifSynEdit* e = f_.TextEditForm->GetActiveEditor();
+    TFifSynEdit* e = Code().GetActiveEditor();
     if (!e) return;
     e->SetCaretXY({info.CaretX, info.CaretY});
     e->SetTopLine(info.TopLine);
@@ -232,7 +230,7 @@ void WorkspaceAdapter::LoadScreenSet(const std::string& f) {
 
 ProjectManagerPlacement WorkspaceAdapter::GetProjectManagerPlacement() const {
     ProjectManagerPlacement p;
-    QDockWidget* d = f_.ProjInnerPanel;
+    QDockWidget* d = p_.projectManager;
     p.visible = !d->isHidden();
     p.docked = !d->isFloating();
     QPoint origin = d->mapToGlobal(QPoint(0, 0));
@@ -243,11 +241,11 @@ ProjectManagerPlacement WorkspaceAdapter::GetProjectManagerPlacement() const {
     return p;
 }
 
-int WorkspaceAdapter::ProjectManagerPage() const { return f_.PageControl1->currentIndex(); }
+int WorkspaceAdapter::ProjectManagerPage() const { return p_.projectPages->currentIndex(); }
 
 void WorkspaceAdapter::ApplyProjectManagerPlacement(const ProjectManagerPlacement& p) {
-    QDockWidget* d = f_.ProjInnerPanel;
-    if (d->isHidden() == p.visible) f_.SBPropOnOffClick();
+    QDockWidget* d = p_.projectManager;
+    if (d->isHidden() == p.visible) f_.ToggleProjectManager();
     if (d->isFloating() && p.docked) {
         d->setFloating(false);
         if (p.w > 0) f_.ProjManDockWidthTo(p.w);
@@ -260,8 +258,8 @@ void WorkspaceAdapter::ApplyProjectManagerPlacement(const ProjectManagerPlacemen
 }
 
 void WorkspaceAdapter::UndockedSize(int& w, int& h) const {
-    w = f_.ProjInnerPanel->width();
-    h = f_.ProjInnerPanel->height();
+    w = p_.projectManager->width();
+    h = p_.projectManager->height();
 }
 
 void WorkspaceAdapter::SetAlignMenuChecks(bool left) {
@@ -273,17 +271,17 @@ void WorkspaceAdapter::AlignProjectManager(bool) { f_.AlignProjectManager(false)
 bool WorkspaceAdapter::ToolbarVisible() const { return f_.ToolbarShown(); }
 
 void WorkspaceAdapter::SetToolbarVisible(bool visible) {
-    if (visible != f_.ToolbarShown()) f_.SBToolOnOffClick();
+    if (visible != f_.ToolbarShown()) f_.ToggleToolbar();
 }
 
 int WorkspaceAdapter::CodeWindowState() const {
-    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    QMdiSubWindow* sub = f_.CodeSubWindow();
     if (!sub) return 0;
     return sub->isMaximized() ? 2 : sub->isMinimized() ? 1 : 0;
 }
 
 void WorkspaceAdapter::SetCodeWindowState(int state) {
-    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    QMdiSubWindow* sub = f_.CodeSubWindow();
     if (!sub) return;
     if (state == 2) f_.MaximizeBehind(sub);
     else if (state == 1) sub->showMinimized();
@@ -291,7 +289,7 @@ void WorkspaceAdapter::SetCodeWindowState(int state) {
 }
 
 void WorkspaceAdapter::CodeWindowBounds(int& l, int& t, int& w, int& h) const {
-    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    QMdiSubWindow* sub = f_.CodeSubWindow();
     QRect r = sub ? sub->geometry() : QRect();
     l = r.x();
     t = r.y();
@@ -300,17 +298,17 @@ void WorkspaceAdapter::CodeWindowBounds(int& l, int& t, int& w, int& h) const {
 }
 
 void WorkspaceAdapter::SetCodeWindowBounds(int l, int t, int w, int h) {
-    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    QMdiSubWindow* sub = f_.CodeSubWindow();
     if (sub && w > 0 && h > 0 && !sub->isMaximized()) sub->setGeometry(l, t, w, h);
 }
 
 void WorkspaceAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProject(p); }
 void WorkspaceAdapter::SetCurrentFolder(const std::string& folder) { f_.SetCurrentFolder(folder); }
-void WorkspaceAdapter::ApplyEditorOptions() { f_.TextEditForm->Commands().ApplyEditorOptions(nullptr); }
+void WorkspaceAdapter::ApplyEditorOptions() { Code().Commands().ApplyEditorOptions(nullptr); }
 void WorkspaceAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
 // The project keeps its code-hint flags by the Code window's hint files.
 std::vector<std::string> WorkspaceAdapter::CodeHintFiles() const {
-    return f_.TextEditForm ? f_.TextEditForm->Hints().HintFileNames : std::vector<std::string>();
+    return Code().Hints().HintFileNames;
 }
 void WorkspaceAdapter::ShowProjectControls() { f_.ShowProjectControls(); }
 void WorkspaceAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
@@ -322,8 +320,8 @@ void WorkspaceAdapter::SetBusyCursor(bool busy) {
 }
 
 // The project options' reopen value, which the project file keeps.
-std::optional<int> WorkspaceAdapter::ReopenFilesValue() const { return f_.ProjectOptionsForm->GetReopenFiles(); }
-void WorkspaceAdapter::SetReopenFiles(int value) { f_.ProjectOptionsForm->SetReopenFiles(value); }
+std::optional<int> WorkspaceAdapter::ReopenFilesValue() const { return p_.projectOptions->GetReopenFiles(); }
+void WorkspaceAdapter::SetReopenFiles(int value) { p_.projectOptions->SetReopenFiles(value); }
 MessageBoxService& WorkspaceAdapter::Messages() { return f_.Messages(); }
 
 // ---- Tool buttons for the large/small record ------------------------------------------------------

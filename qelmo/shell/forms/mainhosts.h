@@ -14,13 +14,16 @@
 #include "qelmo/shell/filecommands.h"
 #include "qelmo/shell/toolbarinfo.h"
 
+class QDockWidget;
 class QLineEdit;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 
 namespace qelmo {
 
 class TMainForm;
+class TProjectOptionsForm;
 class TTextEditForm;
 struct IdeState;
 
@@ -138,9 +141,17 @@ private:
     TMainForm& f_;
 };
 
+// The main window's parts the project file's workspace reads and sets.
+struct WorkspacePanels {
+    TTextEditForm* code = nullptr;                  // the Code window
+    QDockWidget* projectManager = nullptr;          // the docking panel of the pages
+    QTabWidget* projectPages = nullptr;
+    TProjectOptionsForm* projectOptions = nullptr;  // keeps the reopen value
+};
+
 class WorkspaceAdapter : public ProjectWorkspace {
 public:
-    explicit WorkspaceAdapter(TMainForm& form) : f_(form) {}
+    WorkspaceAdapter(TMainForm& form, const WorkspacePanels& panels) : f_(form), p_(panels) {}
     Window SelectedWindow() const override;
     void SelectWindow(Window window) override;
     int CodeTabCount() const override;
@@ -187,7 +198,9 @@ public:
     MessageBoxService& Messages() override;
 
 private:
+    TTextEditForm& Code() const { return *p_.code; }
     TMainForm& f_;
+    const WorkspacePanels p_;
 };
 
 // (mainproject.cpp)

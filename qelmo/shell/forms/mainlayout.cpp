@@ -164,6 +164,8 @@ void TMainForm::ToolbarPopupPopup() { Action("EditOptions2")->setVisible(!FindTe
 
 void TMainForm::SBToolOnOffClick() { CoolBar1->setVisible(!ToolbarShown()); }
 
+void TMainForm::ToggleToolbar() { SBToolOnOffClick(); }
+
 void TMainForm::Toolbar5Click() { CoolBar1->hide(); }
 
 void TMainForm::HideSaveButtons(bool hide) {
@@ -258,6 +260,8 @@ void TMainForm::SBPropOnOffClick() {
         ForcedProjManWidth = -1;
     }
 }
+
+void TMainForm::ToggleProjectManager() { SBPropOnOffClick(); }
 
 void TMainForm::AlignProjectManager(bool force) {
     const bool left = state_.AlignProjManLeft;
