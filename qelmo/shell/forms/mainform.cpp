@@ -413,7 +413,8 @@ void TMainForm::InitMdiChilds() {
                                             *filesHost_);
     documentServices_->Bind(files_.get());
     documents_->SetChangedListener([this] { ShowDocumentMarks(); });
-    membershipHost_ = std::make_unique<MembershipHostAdapter>(*this);
+    NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
+    membershipHost_ = std::make_unique<MembershipHostAdapter>(*this, Shared(), *NewFile);
     membership_ = std::make_unique<ProjectMembership>(*Project, state_, NewFileKinds, NewFileDefaultExt,
                                                       NewFileDefaultName, *codeOps_, *ladder_, *screen_,
                                                       *membershipHost_);
@@ -430,7 +431,6 @@ void TMainForm::InitMdiChilds() {
         sub->show();
     }
     SaveWindow = new TSaveWindow(this);
-    NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
     ProjectOptionsForm = new TProjectOptionsForm(this);
     WorkspacePanels panels;
     panels.code = TextEditForm;

@@ -194,6 +194,8 @@ public:
     void ProjManDockWidthTo(int width);
     void ApplyBuildWindowLayout();
     void RefreshProjectTree();
+    // The next rebuild of the project tree expands its Documentation group.
+    void ExpandDocumentation() { ProjectTreeFlags[0] = true; }
     // The absolute index of the first tree node with this text and picture; -1 none.
     int FindTreeNode(const QString& text, int image) const;
     void ShowNodeTarget(bool switchTab, int code);
@@ -267,9 +269,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // The hosts through which the child windows, the build and the monitor
-    // reach the main window, and what the tests look at (`MainFormParts`).
-    friend class MembershipHostAdapter;
+    // What the tests look at inside the window.
     friend class MainFormParts;
 
     // ---- State (names as the settings and the other subsystems use them) ----

@@ -23,6 +23,7 @@ class QWidget;
 namespace qelmo {
 
 class TMainForm;
+class TNewFile;
 class TProjectOptionsForm;
 class TTextEditForm;
 struct IdeState;
@@ -206,7 +207,8 @@ private:
 // (mainproject.cpp)
 class MembershipHostAdapter : public MembershipHost {
 public:
-    explicit MembershipHostAdapter(TMainForm& form) : f_(form) {}
+    MembershipHostAdapter(TMainForm& form, const IdeState& ide, TNewFile& newFile)
+        : f_(form), ide_(ide), newFile_(newFile) {}
     MessageBoxService& Messages() override;
     bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, const std::string& extension,
                         std::string& name) override;
@@ -222,6 +224,8 @@ public:
 
 private:
     TMainForm& f_;
+    const IdeState& ide_;
+    TNewFile& newFile_;  // the dialog that asks a new file's name
 };
 
 class QtButtonAdapter : public ToolButtonLike {
