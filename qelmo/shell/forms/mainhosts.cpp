@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 

@@ -1,8 +1,6 @@
 #include "qelmo/shell/forms/mainladder.h"
 
 #include <QLabel>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
