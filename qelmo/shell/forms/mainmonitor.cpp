@@ -93,8 +93,8 @@ std::unique_ptr<MonitorService> MakeMainMonitor(TMainForm& form, const IdeState&
     MonitorDialogs dialogs;
     dialogs.messages = &form.Messages();
     dialogs.exec = [&form](QDialog& dialog) { return form.Dialogs().ExecDialog(dialog) == kAnswerOk; };
-    return std::make_unique<TMonitorService>(panels.monitorPage, panels.pollTimer,
-                                             std::make_unique<MainMonitorWindow>(form, ide, panels), std::move(dialogs));
+    auto window = std::make_unique<MainMonitorWindow>(form, ide, panels);
+    return std::make_unique<TMonitorService>(panels.monitorPage, panels.pollTimer, std::move(window), std::move(dialogs));
 }
 
 }  // namespace qelmo
