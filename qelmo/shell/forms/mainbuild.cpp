@@ -20,22 +20,23 @@
 #include "qelmo/shell/forms/desktopopen.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/idesettings.h"
+#include "qelmo/shell/idestate.h"
 
 namespace qelmo {
 
 
 class MainBuildHost : public BuildWindowHost {
 public:
-    explicit MainBuildHost(TMainForm& form) : f_(form) {}
+    MainBuildHost(TMainForm& form, IdeState& ide, const BuildPanels& panels) : f_(form), ide_(ide), p_(panels) {}
 
     QWidget* Window() override { return &f_; }
     int& CompilerType() override { return f_.Settings().CompilerType; }
     std::string ProgramDir() const override { return f_.ProgramDir(); }
-    std::string ConfigFolder() const override { return f_.ConfigFolder; }
+    std::string ConfigFolder() const override { return ide_.ConfigFolder; }
     std::string UserConfigFolder() const override { return UserSettingsFolder(); }
     MessageBoxService& Messages() override { return f_.Messages(); }
-    QTreeWidget* MessageList() override { return f_.OutputListView; }
-    QPlainTextEdit* RawOutput() override { return f_.OutputMemo; }
+    QTreeWidget* MessageList() override { return p_.messageList; }
+    QPlainTextEdit* RawOutput() override { return p_.rawOutput; }
 
     int ShowCompilerSetup(std::vector<DetectedCompiler>& lines) override {
         TGenInfoForm form(&f_);
@@ -85,9 +86,9 @@ public:
     }
 
     // ---- BuildCommandsWindow ----
-    VeskProject& Project() override { return *f_.Project; }
-    BuildOptions& Options() override { return *f_.Options; }
-    std::string TempFolder() const override { return f_.TempFolder; }
+    VeskProject& Project() override { return *ide_.Project; }
+    BuildOptions& Options() override { return *ide_.Options; }
+    std::string TempFolder() const override { return ide_.TempFolder; }
 
     int CodeTabCount() const override { return Code().PageCount(); }
     int ActiveCodeTab() const override { return Code().ActivePageIndex(); }
@@ -118,7 +119,7 @@ public:
         if (TFifSynEdit* e = Code().GetActiveEditor()) e->update();
     }
 
-    void OpenLadder(const std::string& file) override { f_.Ladder().OpenLadder(*f_.Project, file); }
+    void OpenLadder(const std::string& file) override { f_.Ladder().OpenLadder(*ide_.Project, file); }
     bool HasActiveLadderEditor() const override { return f_.Ladder().HasActiveEditor(); }
     bool SelectLadderPosition(int line, int row, int column) override {
         return f_.Ladder().SelectPosition(line, row, column);
@@ -139,7 +140,7 @@ public:
     }
     void ResetProjectDefaults() override { f_.ResetProjectDefaults(); }
     bool ProjectTreeSelection(int& node) const override {
-        QTreeWidget* tree = f_.ProjectTreeView;
+        QTreeWidget* tree = p_.projectTree;
         QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
         if (!tree || !tree->hasFocus() || !item || !item->isSelected()) return false;
         node = item->data(0, Qt::UserRole).toInt();
@@ -150,13 +151,13 @@ public:
     void SyncEditorEntryFlags() override { f_.SyncEditorEntryFlags(); }
     void SaveAllFiles() override { f_.Files().SaveAllFiles(); }
     void SetBuildSummary(const std::string& text) override { f_.SetStatus(2, platform::toQString(text)); }
-    bool OutputPanelVisible() const override { return !f_.OutputPanel->isHidden(); }
+    bool OutputPanelVisible() const override { return !p_.outputPanel->isHidden(); }
     void ToggleOutputPanel() override { f_.ToggleOutputPanel(); }
-    int MessageRowCount() const override { return f_.OutputListView->topLevelItemCount(); }
+    int MessageRowCount() const override { return p_.messageList->topLevelItemCount(); }
     bool SelectedMessageRow(int& row, std::string& lineText) const override {
-        QTreeWidgetItem* item = f_.OutputListView->currentItem();
+        QTreeWidgetItem* item = p_.messageList->currentItem();
         if (!item || !item->isSelected()) return false;
-        row = f_.OutputListView->indexOfTopLevelItem(item);
+        row = p_.messageList->indexOfTopLevelItem(item);
         lineText = platform::fromQString(item->text(1));
         return row >= 0;
     }
@@ -165,13 +166,15 @@ public:
     void SelectView(qelmo::Window window) override { f_.SelectWindow(window); }
 
 private:
-    TTextEditForm& Code() const { return *f_.TextEditForm; }
+    TTextEditForm& Code() const { return f_.CodeWindow(); }
     TMainForm& f_;
+    IdeState& ide_;
+    const BuildPanels p_;
 };
 
 
-std::unique_ptr<BuildService> MakeMainBuild(TMainForm& form) {
-    return std::make_unique<TBuildService>(std::make_unique<MainBuildHost>(form));
+std::unique_ptr<BuildService> MakeMainBuild(TMainForm& form, IdeState& ide, const BuildPanels& panels) {
+    return std::make_unique<TBuildService>(std::make_unique<MainBuildHost>(form, ide, panels));
 }
 
 }  // namespace qelmo

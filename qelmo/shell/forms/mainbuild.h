@@ -8,10 +8,23 @@
 
 #include "qelmo/build/forms/buildservice.h"
 
+class QPlainTextEdit;
+class QTreeWidget;
+class QWidget;
+
 namespace qelmo {
 
 class TMainForm;
+struct IdeState;
 
-std::unique_ptr<BuildService> MakeMainBuild(TMainForm& form);
+// The main window's widgets the build works on.
+struct BuildPanels {
+    QWidget* outputPanel = nullptr;       // the compiler output panel
+    QTreeWidget* messageList = nullptr;   // its list of errors and warnings
+    QPlainTextEdit* rawOutput = nullptr;  // its raw output
+    QTreeWidget* projectTree = nullptr;   // the project manager's tree, whose node Compile may build
+};
+
+std::unique_ptr<BuildService> MakeMainBuild(TMainForm& form, IdeState& ide, const BuildPanels& panels);
 
 }  // namespace qelmo

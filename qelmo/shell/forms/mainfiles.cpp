@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -73,6 +74,27 @@ bool TMainForm::OpenProject(const std::string& fileName) {
 
 bool TMainForm::SaveProject(const std::string& fileName) {
     return qelmo::SaveProject(*Project, state_, *workspace_, fileName);
+}
+
+bool TMainForm::ReloadProject() { return qelmo::ReloadProject(*Project, state_, *workspace_); }
+
+void TMainForm::ResetMonitorView() {
+    SetPageTabVisible(TabSheet1, true);
+    SetPageTabVisible(TabSheet2, true);
+    SetPageTabVisible(TabSheet3, true);
+    SetPageTabVisible(TabSheet4, false);
+    WatchList.clear();
+    if (monitor_) monitor_->CloseProject();
+}
+
+int TMainForm::ShowSaveWindow(const SaveWindowContent& content) {
+    SaveWindow->Fill(content);
+    return Dialogs().ExecDialog(*SaveWindow);
+}
+
+void TMainForm::Terminate() {
+    terminated_ = true;
+    QCoreApplication::quit();
 }
 
 // Through the registry: the project file may also be open as text in a Code

@@ -93,15 +93,12 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     filesHost_ = std::make_unique<FilesHostAdapter>(*this);
     documentServices_ = std::make_unique<FileServices>(*filesHost_);
     documents_ = std::make_unique<DocumentRegistry>(*documentServices_);
-    ladder_ = setup.ladder ? std::move(setup.ladder) : MakeMainLadder(*this);
-    screen_ = setup.screen ? std::move(setup.screen) : MakeMainScreen(*this);
-    build_ = setup.build ? std::move(setup.build) : MakeMainBuild(*this);
+    ladder_ = setup.ladder ? std::move(setup.ladder) : MakeMainLadder(*this, Shared());
+    screen_ = setup.screen ? std::move(setup.screen) : MakeMainScreen(*this, Shared());
     monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
     ladder_->UseDocuments(*documents_);
     screen_->UseDocuments(*documents_);
-    codeHost_ = std::make_unique<CodeHostAdapter>(*this);
-    workspace_ = std::make_unique<WorkspaceAdapter>(*this);
 
     // The form resource.
     setObjectName("MainForm");
@@ -117,6 +114,23 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     platform::InstallDialogFrameRule();
     BindCommands();
     BuildForm();
+    // The build is made once the output panel it writes to is.
+    if (setup.build) {
+        build_ = std::move(setup.build);
+    } else {
+        BuildPanels panels;
+        panels.outputPanel = OutputPanel;
+        panels.messageList = OutputListView;
+        panels.rawOutput = OutputMemo;
+        panels.projectTree = ProjectTreeView;
+        build_ = MakeMainBuild(*this, Shared(), panels);
+    }
+    CodeWindowPanels codePanels;
+    codePanels.findPanel = FindTextPanel;
+    codePanels.screenPalette = ControlScroller;
+    codePanels.ladderPalette = ControlLadderScroller;
+    codePanels.cutText = AuxFind;
+    codeHost_ = std::make_unique<CodeHostAdapter>(*this, Shared(), codePanels);
 
     // FormCreate: the Code window compares file ages when the application
     // gets the focus back.
@@ -288,7 +302,18 @@ void TMainForm::InitProjectManager() {
 }
 
 void TMainForm::InitMonitor() {
-    if (!monitorInjected_) monitor_ = MakeMainMonitor(*this);
+    if (!monitorInjected_) {
+        MonitorPanels panels;
+        panels.projectManager = ProjInnerPanel;
+        panels.pages = PageControl1;
+        panels.projectPage = TabSheet3;
+        panels.screenPage = TabSheet1;
+        panels.ladderPage = TabSheet2;
+        panels.monitorPage = TabSheet4;
+        panels.led = ledShape;
+        panels.pollTimer = SerialTimer;
+        monitor_ = MakeMainMonitor(*this, Shared(), panels);
+    }
     MonitorConnected = false;
     MonitorWaiting = false;
     MonitorRequests.clear();
@@ -388,7 +413,8 @@ void TMainForm::InitMdiChilds() {
                                             *filesHost_);
     documentServices_->Bind(files_.get());
     documents_->SetChangedListener([this] { ShowDocumentMarks(); });
-    membershipHost_ = std::make_unique<MembershipHostAdapter>(*this);
+    NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
+    membershipHost_ = std::make_unique<MembershipHostAdapter>(*this, Shared(), *NewFile);
     membership_ = std::make_unique<ProjectMembership>(*Project, state_, NewFileKinds, NewFileDefaultExt,
                                                       NewFileDefaultName, *codeOps_, *ladder_, *screen_,
                                                       *membershipHost_);
@@ -405,9 +431,14 @@ void TMainForm::InitMdiChilds() {
         sub->show();
     }
     SaveWindow = new TSaveWindow(this);
-    NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
     ProjectOptionsForm = new TProjectOptionsForm(this);
-    searchHost_ = std::make_unique<SearchHostAdapter>(*this);
+    WorkspacePanels panels;
+    panels.code = TextEditForm;
+    panels.projectManager = ProjInnerPanel;
+    panels.projectPages = PageControl1;
+    panels.projectOptions = ProjectOptionsForm;
+    workspace_ = std::make_unique<WorkspaceAdapter>(*this, panels);
+    searchHost_ = std::make_unique<SearchHostAdapter>(*this, *TextEditForm);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
     // Find Again's key works while the search dialog has the focus too.
     SearchAndReplaceForm->addAction(Action(MenuItem::FindAgain));
@@ -883,6 +914,8 @@ QMdiSubWindow* TMainForm::SubWindowOf(QWidget* w) const {
         if (sub->widget() == w) return sub;
     return nullptr;
 }
+
+QMdiSubWindow* TMainForm::CodeSubWindow() const { return SubWindowOf(TextEditForm); }
 
 void TMainForm::SetStatus(int panel, const QString& text) {
     if (panel >= 0 && panel < 7) StatusPanels[size_t(panel)]->setText(text);

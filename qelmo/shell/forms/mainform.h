@@ -31,6 +31,7 @@
 #include "qelmo/project/windowcommands.h"
 #include "qelmo/shell/commandtable.h"
 #include "qelmo/shell/filecommands.h"
+#include "qelmo/shell/idestate.h"
 #include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/options.h"
 #include "qelmo/shell/recentfiles.h"
@@ -105,7 +106,9 @@ struct MainFormSetup {
     std::unique_ptr<MonitorService> monitor;
 };
 
-class TMainForm : public QMainWindow {
+// The state the hosts share is a private base: the window's own code names
+// its fields directly, and each host is handed that base alone.
+class TMainForm : public QMainWindow, private IdeState {
     Q_OBJECT
 public:
     explicit TMainForm(MainFormSetup setup, QWidget* parent = nullptr);
@@ -147,14 +150,44 @@ public:
     ScreenWindowService& Screen() { return *screen_; }
     BuildService& Build() { return *build_; }
     ChildWindowOps& CodeOps();
+    // The Code window itself; made by the start steps.
+    TTextEditForm& CodeWindow() { return *TextEditForm; }
+    // The MDI area's sub-window that holds the Code window.
+    QMdiSubWindow* CodeSubWindow() const;
 
     // ---- Operations other subsystems call ----
     // Brings a child window in front as its tab in the tab set does.
     void SelectWindow(Window window);
     // The child window in front, as the tab set names it; None while no tab is chosen.
     Window FrontWindow() const;
+    // Brings a child window in front as choosing its tab does; nothing while
+    // it is there already, or before the tab set is made.
+    void BringToFront(Window window);
+    // The tab set's entry of a child window.
+    QString WindowTabText(Window window) const;
+    // The marks of the open documents, read from the registry: each window's
+    // entry in the tab set, status panels 3 and 4 for the window in front,
+    // and the title's project name with its mark.
+    void ShowDocumentMarks();
+    // A child window's status text: panel 4 (the modified mark) is the
+    // registry's, and panel 3 (the cursor) shows only the window in front.
+    void SetWindowStatus(Window from, int panel, const QString& text);
+    // The project manager shows the Ladder window's page.
+    void ShowLadderPage();
     // Shows or hides the compiler output panel.
     void ToggleOutputPanel();
+    // Shows or hides the project manager as its command does.
+    void ToggleProjectManager();
+    // Shows or hides the tool bar as its command does.
+    void ToggleToolbar();
+    // The menu's check and the setting follow the Code window's sidebar
+    // however it was shown or hidden.
+    void CodeSidebarShown(bool visible);
+    // The editor the search commands work on; null when no page is open.
+    void RememberSearchEditor(TFifSynEdit* editor);
+    // The search-and-replace dialog's field with the focus while the dialog
+    // is open; null otherwise.
+    QLineEdit* FocusedSearchField() const;
     // The Code tabs of project entries still to be copied into the project
     // folder take the modified flag the project keeps for them.
     void SyncEditorEntryFlags();
@@ -167,8 +200,12 @@ public:
     // Maximises a child window and leaves the one in front there.
     void MaximizeBehind(QMdiSubWindow* sub);
     void AlignProjectManager(bool force);
+    // The project manager's width, docked or floating.
+    void ProjManDockWidthTo(int width);
     void ApplyBuildWindowLayout();
     void RefreshProjectTree();
+    // The next rebuild of the project tree expands its Documentation group.
+    void ExpandDocumentation() { ProjectTreeFlags[0] = true; }
     // The absolute index of the first tree node with this text and picture; -1 none.
     int FindTreeNode(const QString& text, int image) const;
     void ShowNodeTarget(bool switchTab, int code);
@@ -177,6 +214,13 @@ public:
     // The HMI definition dialog of the screen subsystem.
     void OpenHMIDefinition();
     void ShowProjectControls();
+    // The tool bar, the menus and the tab set as no project has them.
+    void ShowNoProjectControls();
+    // Closing a project: the project manager's pages as they start, the
+    // watch list emptied and the monitor closed.
+    void ResetMonitorView();
+    // Whether the project manager is shown.
+    bool ProjectManagerShown() const;
     void ResetProjectDefaults();
     void SetCurrentFolder(const std::string& folder) { CurrentFolder = folder; }
     std::string GetCurrentFolder() const { return CurrentFolder; }
@@ -195,10 +239,17 @@ public:
     void RefreshRecentHints(bool store);
     bool OpenProject(const std::string& fileName);
     bool SaveProject(const std::string& fileName);
+    bool ReloadProject();
+    // Asks which of the modified files to save: 1 Save, 7 No, 2 Cancel.
+    int ShowSaveWindow(const SaveWindowContent& content);
+    // Ends the program (File > Exit); the settings are kept as the window closes.
+    void Terminate();
     // The project file written through the registry, when the project has a name.
     bool SaveProjectIfNamed();
     void SaveSettings();
     void SetStatus(int panel, const QString& text);
+    // The window's own title (without the maximised child's caption).
+    void SetTitle(const std::string& title);
     // The hint window over a property grid: the text at a point of the screen
     // until the hint timer fires, and "name  text" in status panel 1; an empty
     // text hides it. Nothing while the option NoShowProjManHints is on.
@@ -214,6 +265,9 @@ public:
     void ApplyColourScheme();
     // Binds the project to the compiler that `CompilerType` selects.
     void SelectCompiler();
+    // Opens files with the desktop's program and says so when there is none
+    // (mainproject.cpp).
+    DesktopOpener& Desktop();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -225,31 +279,16 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // The hosts through which the child windows, the build and the monitor
-    // reach the main window, and what the tests look at (`MainFormParts`).
-    friend class CodeHostAdapter;
-    friend class FilesHostAdapter;
-    friend class WorkspaceAdapter;
-    friend class MembershipHostAdapter;
-    friend class SearchHostAdapter;
-    friend class MainLadderHost;
-    friend class MainScreenWindow;
-    friend class ScreenNamePicker;
-    friend class MainBuildHost;
-    friend class MainMonitorWindow;
+    // What the tests look at inside the window.
     friend class MainFormParts;
-    friend std::unique_ptr<MonitorService> MakeMainMonitor(TMainForm& form);
 
     // ---- State (names as the settings and the other subsystems use them) ----
+    // The project, the options and the folders are the base's: what the hosts get.
+    IdeState& Shared() { return *this; }
     bool FirstStart = false;
     std::vector<std::string> HelpLinks;
-    std::string CurrentFolder;
     std::vector<std::string> MonitorAddressMap;
-    std::unique_ptr<VeskProject> Project;
     std::array<int, 2000> NodeMap{};
-    std::unique_ptr<TVeskOptions> Options;
-    std::string TempFolder;
-    std::string ConfigFolder;
     int SelectedNodeCode = 0;
     std::array<bool, 2> ProjectTreeFlags{};
     QLabel* HintWindow = nullptr;  // the project tree's path hint
@@ -315,8 +354,6 @@ private:
     // Layout (the project manager, tool bar, panels).
     // Another page of the project manager chosen.
     void RefitProjectPage();
-    void ToggleProjectManager();
-    void ToggleToolbar();
     void HideToolbar();
     void FlipProjectManagerSide();
     void DockProjectManagerLeft();
@@ -324,7 +361,6 @@ private:
     void ToggleTabBar();
     void ToggleStatusBar();
     void ToggleCodeSidebar();
-    void CodeSidebarShown(bool visible);
     void UseLargeButtons();
     void UseSmallButtons();
     void ToggleEditGroup();
@@ -455,27 +491,17 @@ private:
     void ApplyRecentMenu(const RecentMenu& menu, MenuId fileMenu, CommandId reopen);
     // A child window by its name in the one enumeration (None: the Code window).
     ChildWindowOps& Child(Window window);
-    // The marks of the open documents, read from the registry: each window's
-    // entry in the tab set, status panels 3 and 4 for the window in front,
-    // and the title's project name with its mark.
-    void ShowDocumentMarks();
     bool showingMarks_ = false;
     // Whether each window's entry of the tab set names a document now.
     std::array<bool, 3> tabNamesDocument_{};
-    // The window's own title, as last set (without the maximised child's caption).
-    void SetTitle(const std::string& title);
-    std::string title_;
+    std::string title_;  // the window's own title, as last set
     // The edit group's bevel, and the "Screen" page's controls that take work
     // (and that stay off) while the Screen window is in front.
     QWidget* EditGroupBevel = nullptr;
     std::vector<QWidget*> screenPageOn_, screenPageOff_;
-    // A child window's status text: panel 4 (the modified mark) is the
-    // registry's, and panel 3 (the cursor) shows only the window in front.
-    void SetWindowStatus(Window from, int panel, const QString& text);
     // Save, Save As and the Save button follow whether the selected tab's
     // window writes its files.
     void UpdateSaveCommands();
-    void ProjManDockWidthTo(int width);
 
     // The window's state and parts that only its own code reaches.
     std::vector<std::string> NewFileKinds;
@@ -560,10 +586,7 @@ private:
     RunTemp runTemp_;
     std::string RunTempFolder();
     void RemoveRunTempFolder();
-    // Opens files with the desktop's program and says so when there is none
-    // (mainproject.cpp); made at the first use.
-    DesktopOpener* desktop_ = nullptr;
-    DesktopOpener& Desktop();
+    DesktopOpener* desktop_ = nullptr;  // made at the first use
 
     // The new-project wizard (mainwizard.cpp): opened with the lines of
     // templates.ini; true when confirmed.

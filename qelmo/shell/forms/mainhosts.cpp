@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -24,6 +22,7 @@
 #include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/idestate.h"
 #include "qelmo/shell/recentfiles.h"
 
 namespace qelmo {
@@ -34,25 +33,20 @@ DialogService& CodeHostAdapter::Dialogs() { return f_.Dialogs(); }
 DocumentRegistry& CodeHostAdapter::Documents() { return f_.Documents(); }
 QString CodeHostAdapter::StatusText(int panel) const { return f_.StatusText(panel); }
 void CodeHostAdapter::SetStatusText(int panel, const QString& text) { f_.SetWindowStatus(Window::Code, panel, text); }
-QString CodeHostAdapter::CodeTabText() const { return f_.TabSet1->tabText(TabOfWindow(Window::Code)); }
+QString CodeHostAdapter::CodeTabText() const { return f_.WindowTabText(Window::Code); }
 // The tab set's entry names the document the registry has in front.
 void CodeHostAdapter::SetCodeTabText(const QString&) { f_.ShowDocumentMarks(); }
 
-void CodeHostAdapter::SelectCodeTab() {
-    if (f_.FrontWindow() != Window::Code) f_.TabSet1->setCurrentIndex(TabOfWindow(Window::Code));
-}
+void CodeHostAdapter::SelectCodeTab() { f_.BringToFront(Window::Code); }
 
 void CodeHostAdapter::CodeWindowActivated() {
-    f_.FindTextPanel->show();
-    f_.ControlScroller->hide();
-    f_.ControlLadderScroller->hide();
+    p_.findPanel->show();
+    p_.screenPalette->hide();
+    p_.ladderPalette->hide();
     f_.LayOutToolBar();
 }
 
-void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) {
-    f_.SearchEditor = editor;
-    if (f_.SearchAndReplaceForm) f_.SearchAndReplaceForm->RememberActiveEditor(editor);
-}
+void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) { f_.RememberSearchEditor(editor); }
 
 void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
     // The items' tags are their LanguageMenuItem.
@@ -62,8 +56,8 @@ void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
 void CodeHostAdapter::StoreSidebarVisibility(bool visible) { f_.CodeSidebarShown(visible); }
 QString CodeHostAdapter::ApplicationTitle() const { return platform::toQString(qelmo::ApplicationTitle()); }
 const EditorOptions& CodeHostAdapter::Options() const { return f_.CodeEditorOptions(); }
-int CodeHostAdapter::ProjectTabSizeOverride() const { return f_.Project ? f_.Project->OverrideTabSize : 0; }
-std::string CodeHostAdapter::TempFolder() const { return f_.TempFolder; }
+int CodeHostAdapter::ProjectTabSizeOverride() const { return ide_.Project ? ide_.Project->OverrideTabSize : 0; }
+std::string CodeHostAdapter::TempFolder() const { return ide_.TempFolder; }
 
 QString CodeHostAdapter::ShortenPath(const std::string& path, int limit) const {
     return platform::toQString(qelmo::ShortenPath(path, limit));
@@ -74,10 +68,10 @@ bool CodeHostAdapter::IsProjectSourceFile(const std::string& f) { return f_.Find
 ClosedFileList* CodeHostAdapter::ClosedFileInfos() { return &f_.FileState().ClosedFileInfos; }
 std::string CodeHostAdapter::ConfigFolder() const { return platform::path::join(f_.ProgramDir(), "config") + "/"; }
 bool CodeHostAdapter::HintCategoryOn(int category) const {
-    return f_.Project && f_.Project->GetSearchCategoryChecked(category) != 0;
+    return ide_.Project && ide_.Project->GetSearchCategoryChecked(category) != 0;
 }
 void CodeHostAdapter::SetHintCategoryOn(int category, bool on) {
-    if (f_.Project) f_.Project->SetSearchCategoryChecked(category, on ? 1 : 0);
+    if (ide_.Project) ide_.Project->SetSearchCategoryChecked(category, on ? 1 : 0);
 }
 bool CodeHostAdapter::IsProjectFile(const std::string& fileName) const { return f_.FindProjectFile(fileName); }
 void CodeHostAdapter::AddFileToProject(const std::string& fileName) { f_.AddDocumentationFile(fileName); }
@@ -87,32 +81,30 @@ bool CodeHostAdapter::OpenWithDesktop(const std::string& fileName, std::string& 
     f_.Desktop().Open(fileName, "View In Web Browser");
     return true;
 }
-QLineEdit* CodeHostAdapter::FocusedSearchField() const {
-    return f_.SearchAndReplaceForm ? f_.SearchAndReplaceForm->FocusedField() : nullptr;
-}
+QLineEdit* CodeHostAdapter::FocusedSearchField() const { return f_.FocusedSearchField(); }
 
-void CodeHostAdapter::KeepCutText(const std::string& text) { f_.AuxFind->setText(platform::toQString(text)); }
+void CodeHostAdapter::KeepCutText(const std::string& text) { p_.cutText->setText(platform::toQString(text)); }
 
 // ---- The search-and-replace dialog's host -------------------------------------------------
 
-TFifSynEdit* SearchHostAdapter::ActiveCodeEditor() { return f_.TextEditForm->GetActiveEditor(); }
+TFifSynEdit* SearchHostAdapter::ActiveCodeEditor() { return code_.GetActiveEditor(); }
 bool SearchHostAdapter::LadderTabActive() { return f_.FrontWindow() == Window::Ladder; }
-bool SearchHostAdapter::LadderPageOpen() { return f_.ladder_->HasActiveEditor(); }
+bool SearchHostAdapter::LadderPageOpen() { return f_.Ladder().HasActiveEditor(); }
 
 LadderSearchLine SearchHostAdapter::LadderSearchNext(const std::string& text) {
-    const SearchMessage m = f_.ladder_->SearchNext(text);
+    const SearchMessage m = f_.Ladder().SearchNext(text);
     return {m.text, m.visible, m.bold};
 }
 
 void SearchHostAdapter::LadderClearSearchMarks() {
-    f_.ladder_->ClearSearchMarks();
-    f_.ladder_->Repaint();
+    f_.Ladder().ClearSearchMarks();
+    f_.Ladder().Repaint();
 }
 
 void SearchHostAdapter::SetSearchStatus(const std::string& text) { f_.SetStatus(2, platform::toQString(text)); }
 
 void SearchHostAdapter::SetSearchLine(TFifSynEdit* editor, int line) {
-    f_.TextEditForm->SearchLine = line;
+    code_.SearchLine = line;
     editor->viewport()->update();
 }
 
@@ -142,10 +134,7 @@ std::string CodeWindowOps::CursorText() const { return platform::fromQString(c_.
 
 MessageBoxService& FilesHostAdapter::Messages() { return f_.Messages(); }
 
-int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) {
-    f_.SaveWindow->Fill(content);
-    return f_.Dialogs().ExecDialog(*f_.SaveWindow);
-}
+int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) { return f_.ShowSaveWindow(content); }
 
 bool FilesHostAdapter::OpenFilesDialog(int filterIndex, std::vector<std::string>& files) {
     return f_.Dialogs().OpenFilesDialog("Open", "Qelmo Files|*.qv|Qelmo Projects|*.qpj|Qelmo Screens|*.qfm", filterIndex, true, files);
@@ -155,56 +144,30 @@ bool FilesHostAdapter::SaveProjectDialog(std::string& name) { return f_.Dialogs(
 bool FilesHostAdapter::SaveFileDialog(std::string& name) { return f_.Dialogs().SaveFileDialog(name); }
 std::string FilesHostAdapter::ApplicationTitle() const { return qelmo::ApplicationTitle(); }
 Window FilesHostAdapter::FrontWindow() const { return f_.FrontWindow(); }
-
-void FilesHostAdapter::SelectWindow(Window window) {
-    if (window != Window::None) f_.TabSet1->setCurrentIndex(TabOfWindow(window));
-}
+void FilesHostAdapter::SelectWindow(Window window) { f_.BringToFront(window); }
 void FilesHostAdapter::HideSaveButtons(bool hide) { f_.HideSaveButtons(hide); }
 bool FilesHostAdapter::CompileButtonVisible() const { return !f_.ToolButton(ButtonId::Compile)->isHidden(); }
 void FilesHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
 void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { f_.SetStatus(panel, platform::toQString(t)); }
 void FilesHostAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
 std::string FilesHostAdapter::GetCurrentFolder() const { return f_.GetCurrentFolder(); }
-void FilesHostAdapter::StoreProjManOn() { f_.Settings().ProjManOn = !f_.ProjInnerPanel->isHidden(); }
-
-void FilesHostAdapter::ResetMonitorView() {
-    f_.SetPageTabVisible(f_.TabSheet1, true);
-    f_.SetPageTabVisible(f_.TabSheet2, true);
-    f_.SetPageTabVisible(f_.TabSheet3, true);
-    f_.SetPageTabVisible(f_.TabSheet4, false);
-    f_.WatchList.clear();
-    if (f_.monitor_) f_.monitor_->CloseProject();
-}
+void FilesHostAdapter::StoreProjManOn() { f_.Settings().ProjManOn = f_.ProjectManagerShown(); }
+void FilesHostAdapter::ResetMonitorView() { f_.ResetMonitorView(); }
 
 void FilesHostAdapter::ShowNoProjectControls() {
-    f_.TextEditForm->EditorPageControlChange();
-    if (!f_.ProjInnerPanel->isHidden()) f_.ToggleProjectManager();
-    f_.ToolButton(ButtonId::ProjectManagerOnOff)->hide();
-    for (MenuId m : {MenuId::Project, MenuId::ProjectManager})
-        if (QMenu* menu = f_.Menu(m)) menu->menuAction()->setVisible(false);
-    f_.Action(MenuItem::ProjectManager)->setVisible(false);
-    f_.ToolButton(ButtonId::ProjectOptions)->hide();
-    f_.TabSet1->hide();
-    QWidget* spacer = f_.spacers_["ToolSpacer04"];
-    f_.ToolButton(ButtonId::Compile)->move(spacer->x() + spacer->width(), f_.ToolButton(ButtonId::Compile)->y());
-    f_.ToolButton(ButtonId::Build)->hide();
-    f_.ToolButton(ButtonId::Compile)->show();
-    if (QMdiSubWindow* sub = f_.MDIClient->activeSubWindow()) sub->showMaximized();
+    f_.CodeWindow().EditorPageControlChange();
+    f_.ShowNoProjectControls();
 }
 
 void FilesHostAdapter::ShowProjectControls() {
-    f_.TextEditForm->EditorPageControlChange();
+    f_.CodeWindow().EditorPageControlChange();
     f_.ShowProjectControls();
 }
 
-void FilesHostAdapter::Terminate() {
-    f_.terminated_ = true;
-    QCoreApplication::quit();
-}
-
+void FilesHostAdapter::Terminate() { f_.Terminate(); }
 bool FilesHostAdapter::OpenProject(const std::string& f) { return f_.OpenProject(f); }
 bool FilesHostAdapter::SaveProject(const std::string& f) { return f_.SaveProject(f); }
-bool FilesHostAdapter::ReloadProject() { return qelmo::ReloadProject(*f_.Project, f_.state_, *f_.workspace_); }
+bool FilesHostAdapter::ReloadProject() { return f_.ReloadProject(); }
 void FilesHostAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProject(p); }
 void FilesHostAdapter::AddRecentFile(const std::string& p) { f_.AddRecentFile(p); }
 
@@ -212,14 +175,12 @@ void FilesHostAdapter::AddRecentFile(const std::string& p) { f_.AddRecentFile(p)
 
 Window WorkspaceAdapter::SelectedWindow() const { return f_.FrontWindow(); }
 
-void WorkspaceAdapter::SelectWindow(Window window) {
-    if (window != Window::None) f_.TabSet1->setCurrentIndex(TabOfWindow(window));
-}
-int WorkspaceAdapter::CodeTabCount() const { return f_.TextEditForm->PageCount(); }
-std::string WorkspaceAdapter::CodeTabFile(int tab) const { return f_.TextEditForm->GetFileName(tab); }
+void WorkspaceAdapter::SelectWindow(Window window) { f_.BringToFront(window); }
+int WorkspaceAdapter::CodeTabCount() const { return Code().PageCount(); }
+std::string WorkspaceAdapter::CodeTabFile(int tab) const { return Code().GetFileName(tab); }
 
 bool WorkspaceAdapter::CodeTabState(int tab, ClosedFileInfo& info) const {
-    TFifSynEdit* e = f_.TextEditForm->GetEditor(tab);
+    TFifSynEdit* e = Code().GetEditor(tab);
     if (!e) return false;
     info.CaretX = e->CaretX();
     info.CaretY = e->CaretY();
@@ -232,11 +193,11 @@ bool WorkspaceAdapter::CodeTabState(int tab, ClosedFileInfo& info) const {
     return true;
 }
 
-int WorkspaceAdapter::ActiveCodeTab() const { return f_.TextEditForm->ActivePageIndex(); }
-void WorkspaceAdapter::OpenCodeFile(const std::string& f) { f_.TextEditForm->OpenFile(f, -1); }
+int WorkspaceAdapter::ActiveCodeTab() const { return Code().ActivePageIndex(); }
+void WorkspaceAdapter::OpenCodeFile(const std::string& f) { Code().OpenFile(f, -1); }
 
 void WorkspaceAdapter::SetActiveCodeEditorState(const ClosedFileInfo& info) {
-    TFifSynEdit* e = f_.TextEditForm->GetActiveEditor();
+    TFifSynEdit* e = Code().GetActiveEditor();
     if (!e) return;
     e->SetCaretXY({info.CaretX, info.CaretY});
     e->SetTopLine(info.TopLine);
@@ -267,7 +228,7 @@ void WorkspaceAdapter::LoadScreenSet(const std::string& f) {
 
 ProjectManagerPlacement WorkspaceAdapter::GetProjectManagerPlacement() const {
     ProjectManagerPlacement p;
-    QDockWidget* d = f_.ProjInnerPanel;
+    QDockWidget* d = p_.projectManager;
     p.visible = !d->isHidden();
     p.docked = !d->isFloating();
     QPoint origin = d->mapToGlobal(QPoint(0, 0));
@@ -278,10 +239,10 @@ ProjectManagerPlacement WorkspaceAdapter::GetProjectManagerPlacement() const {
     return p;
 }
 
-int WorkspaceAdapter::ProjectManagerPage() const { return f_.PageControl1->currentIndex(); }
+int WorkspaceAdapter::ProjectManagerPage() const { return p_.projectPages->currentIndex(); }
 
 void WorkspaceAdapter::ApplyProjectManagerPlacement(const ProjectManagerPlacement& p) {
-    QDockWidget* d = f_.ProjInnerPanel;
+    QDockWidget* d = p_.projectManager;
     if (d->isHidden() == p.visible) f_.ToggleProjectManager();
     if (d->isFloating() && p.docked) {
         d->setFloating(false);
@@ -295,8 +256,8 @@ void WorkspaceAdapter::ApplyProjectManagerPlacement(const ProjectManagerPlacemen
 }
 
 void WorkspaceAdapter::UndockedSize(int& w, int& h) const {
-    w = f_.ProjInnerPanel->width();
-    h = f_.ProjInnerPanel->height();
+    w = p_.projectManager->width();
+    h = p_.projectManager->height();
 }
 
 void WorkspaceAdapter::SetAlignMenuChecks(bool left) {
@@ -312,13 +273,13 @@ void WorkspaceAdapter::SetToolbarVisible(bool visible) {
 }
 
 int WorkspaceAdapter::CodeWindowState() const {
-    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    QMdiSubWindow* sub = f_.CodeSubWindow();
     if (!sub) return 0;
     return sub->isMaximized() ? 2 : sub->isMinimized() ? 1 : 0;
 }
 
 void WorkspaceAdapter::SetCodeWindowState(int state) {
-    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    QMdiSubWindow* sub = f_.CodeSubWindow();
     if (!sub) return;
     if (state == 2) f_.MaximizeBehind(sub);
     else if (state == 1) sub->showMinimized();
@@ -326,7 +287,7 @@ void WorkspaceAdapter::SetCodeWindowState(int state) {
 }
 
 void WorkspaceAdapter::CodeWindowBounds(int& l, int& t, int& w, int& h) const {
-    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    QMdiSubWindow* sub = f_.CodeSubWindow();
     QRect r = sub ? sub->geometry() : QRect();
     l = r.x();
     t = r.y();
@@ -335,17 +296,17 @@ void WorkspaceAdapter::CodeWindowBounds(int& l, int& t, int& w, int& h) const {
 }
 
 void WorkspaceAdapter::SetCodeWindowBounds(int l, int t, int w, int h) {
-    QMdiSubWindow* sub = f_.SubWindowOf(f_.TextEditForm);
+    QMdiSubWindow* sub = f_.CodeSubWindow();
     if (sub && w > 0 && h > 0 && !sub->isMaximized()) sub->setGeometry(l, t, w, h);
 }
 
 void WorkspaceAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProject(p); }
 void WorkspaceAdapter::SetCurrentFolder(const std::string& folder) { f_.SetCurrentFolder(folder); }
-void WorkspaceAdapter::ApplyEditorOptions() { f_.TextEditForm->Commands().ApplyEditorOptions(nullptr); }
+void WorkspaceAdapter::ApplyEditorOptions() { Code().Commands().ApplyEditorOptions(nullptr); }
 void WorkspaceAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
 // The project keeps its code-hint flags by the Code window's hint files.
 std::vector<std::string> WorkspaceAdapter::CodeHintFiles() const {
-    return f_.TextEditForm ? f_.TextEditForm->Hints().HintFileNames : std::vector<std::string>();
+    return Code().Hints().HintFileNames;
 }
 void WorkspaceAdapter::ShowProjectControls() { f_.ShowProjectControls(); }
 void WorkspaceAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
@@ -357,8 +318,8 @@ void WorkspaceAdapter::SetBusyCursor(bool busy) {
 }
 
 // The project options' reopen value, which the project file keeps.
-std::optional<int> WorkspaceAdapter::ReopenFilesValue() const { return f_.ProjectOptionsForm->GetReopenFiles(); }
-void WorkspaceAdapter::SetReopenFiles(int value) { f_.ProjectOptionsForm->SetReopenFiles(value); }
+std::optional<int> WorkspaceAdapter::ReopenFilesValue() const { return p_.projectOptions->GetReopenFiles(); }
+void WorkspaceAdapter::SetReopenFiles(int value) { p_.projectOptions->SetReopenFiles(value); }
 MessageBoxService& WorkspaceAdapter::Messages() { return f_.Messages(); }
 
 // ---- Tool buttons for the large/small record ------------------------------------------------------

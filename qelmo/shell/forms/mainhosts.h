@@ -14,17 +14,32 @@
 #include "qelmo/shell/filecommands.h"
 #include "qelmo/shell/toolbarinfo.h"
 
+class QDockWidget;
+class QLineEdit;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 
 namespace qelmo {
 
 class TMainForm;
+class TNewFile;
+class TProjectOptionsForm;
 class TTextEditForm;
+struct IdeState;
+
+// The main window's widgets the Code window's host works on.
+struct CodeWindowPanels {
+    QWidget* findPanel = nullptr;      // the tool bar's find box, shown while the Code window is in front
+    QWidget* screenPalette = nullptr;  // the tool bar's palettes, hidden then
+    QWidget* ladderPalette = nullptr;
+    QLineEdit* cutText = nullptr;      // the hidden find box, which keeps the text cut last
+};
 
 class CodeHostAdapter : public TextEditHost {
 public:
-    explicit CodeHostAdapter(TMainForm& form) : f_(form) {}
+    CodeHostAdapter(TMainForm& form, const IdeState& ide, const CodeWindowPanels& panels)
+        : f_(form), ide_(ide), p_(panels) {}
     MessageBoxService& Messages() override;
     DialogService& Dialogs() override;
     DocumentRegistry& Documents() override;
@@ -56,12 +71,14 @@ public:
 
 private:
     TMainForm& f_;
+    const IdeState& ide_;
+    const CodeWindowPanels p_;
 };
 
 // The search-and-replace dialog's view of the main window.
 class SearchHostAdapter : public SearchFormHost {
 public:
-    explicit SearchHostAdapter(TMainForm& form) : f_(form) {}
+    SearchHostAdapter(TMainForm& form, TTextEditForm& code) : f_(form), code_(code) {}
     TFifSynEdit* ActiveCodeEditor() override;
     bool LadderTabActive() override;
     bool LadderPageOpen() override;
@@ -74,6 +91,7 @@ public:
 
 private:
     TMainForm& f_;
+    TTextEditForm& code_;
 };
 
 class CodeWindowOps : public ChildWindowOps {
@@ -124,9 +142,17 @@ private:
     TMainForm& f_;
 };
 
+// The main window's parts the project file's workspace reads and sets.
+struct WorkspacePanels {
+    TTextEditForm* code = nullptr;                  // the Code window
+    QDockWidget* projectManager = nullptr;          // the docking panel of the pages
+    QTabWidget* projectPages = nullptr;
+    TProjectOptionsForm* projectOptions = nullptr;  // keeps the reopen value
+};
+
 class WorkspaceAdapter : public ProjectWorkspace {
 public:
-    explicit WorkspaceAdapter(TMainForm& form) : f_(form) {}
+    WorkspaceAdapter(TMainForm& form, const WorkspacePanels& panels) : f_(form), p_(panels) {}
     Window SelectedWindow() const override;
     void SelectWindow(Window window) override;
     int CodeTabCount() const override;
@@ -173,13 +199,16 @@ public:
     MessageBoxService& Messages() override;
 
 private:
+    TTextEditForm& Code() const { return *p_.code; }
     TMainForm& f_;
+    const WorkspacePanels p_;
 };
 
 // (mainproject.cpp)
 class MembershipHostAdapter : public MembershipHost {
 public:
-    explicit MembershipHostAdapter(TMainForm& form) : f_(form) {}
+    MembershipHostAdapter(TMainForm& form, const IdeState& ide, TNewFile& newFile)
+        : f_(form), ide_(ide), newFile_(newFile) {}
     MessageBoxService& Messages() override;
     bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, const std::string& extension,
                         std::string& name) override;
@@ -195,6 +224,8 @@ public:
 
 private:
     TMainForm& f_;
+    const IdeState& ide_;
+    TNewFile& newFile_;  // the dialog that asks a new file's name
 };
 
 class QtButtonAdapter : public ToolButtonLike {

@@ -1,8 +1,6 @@
 #include "qelmo/shell/forms/mainladder.h"
 
 #include <QLabel>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -15,6 +13,7 @@
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/idestate.h"
 #include "qelmo/shell/options.h"
 #include "qelmo/shell/recentfiles.h"
 
@@ -23,17 +22,17 @@ namespace qelmo {
 
 class MainLadderHost : public LadderWindowHost {
 public:
-    explicit MainLadderHost(TMainForm& form) : f_(form) {}
+    MainLadderHost(TMainForm& form, const IdeState& ide) : f_(form), ide_(ide) {}
     void Bind(TLadderForm* window) { window_ = window; }
 
     MessageBoxService& Messages() override { return f_.Messages(); }
-    VeskProject* Project() override { return f_.Project.get(); }
+    VeskProject* Project() override { return ide_.Project.get(); }
 
     DefineLookups* Lookups() override {
-        if (!f_.Project) return nullptr;
-        if (!lookups_ || lookupsFor_ != f_.Project.get()) {
-            lookups_ = std::make_unique<DefineLookups>(*f_.Project, &GlobalCodeBlockTable());
-            lookupsFor_ = f_.Project.get();
+        if (!ide_.Project) return nullptr;
+        if (!lookups_ || lookupsFor_ != ide_.Project.get()) {
+            lookups_ = std::make_unique<DefineLookups>(*ide_.Project, &GlobalCodeBlockTable());
+            lookupsFor_ = ide_.Project.get();
             // Labels are named by the diagram of the active tab.
             lookups_->SetLabelNameSource([this](std::int32_t id) {
                 TLadderEditForm* e = window_ ? window_->GetActiveEditor() : nullptr;
@@ -44,7 +43,7 @@ public:
     }
     const CodeBlockTable* CodeBlocks() override { return &GlobalCodeBlockTable(); }
     DocumentRegistry& Documents() override { return f_.Documents(); }
-    std::string TempFolder() const override { return f_.TempFolder; }
+    std::string TempFolder() const override { return ide_.TempFolder; }
 
     void SetStatusText(int panel, const std::string& text) override {
         f_.SetWindowStatus(Window::Ladder, panel, platform::toQString(text));
@@ -56,14 +55,10 @@ public:
     std::string ShortenPath(const std::string& path, int limit) const override { return qelmo::ShortenPath(path, limit); }
     QColor MarginColour() const override { return f_.CodeEditorOptions().MarginColour; }
 
-    void ShowWindow() override {
-        if (f_.TabSet1 && f_.FrontWindow() != Window::Ladder) f_.SelectWindow(Window::Ladder);
-    }
-    void ShowLadderPage() override {
-        if (f_.PageControl1 && f_.TabSheet2) f_.PageControl1->setCurrentWidget(f_.TabSheet2);
-    }
+    void ShowWindow() override { f_.BringToFront(Window::Ladder); }
+    void ShowLadderPage() override { f_.ShowLadderPage(); }
     void ReportReadErrors(const std::string& report) override {
-        auto* compiler = f_.Project ? dynamic_cast<VeskCompiler*>(f_.Project->Compiler.get()) : nullptr;
+        auto* compiler = ide_.Project ? dynamic_cast<VeskCompiler*>(ide_.Project->Compiler.get()) : nullptr;
         if (!compiler) return;
         int warnings = 0, errors = 0;
         compiler->ParseOutput(report, warnings, errors);
@@ -84,6 +79,7 @@ public:
 
 private:
     TMainForm& f_;
+    const IdeState& ide_;
     TLadderForm* window_ = nullptr;
     std::unique_ptr<DefineLookups> lookups_;
     const VeskProject* lookupsFor_ = nullptr;
@@ -103,8 +99,8 @@ void TMainForm::ShowPropertyHint(const QString& name, const QString& text, const
     SetStatus(1, "  " + name + "  " + QString(text).replace('\n', ' '));
 }
 
-std::unique_ptr<LadderWindowService> MakeMainLadder(TMainForm& form) {
-    auto host = std::make_unique<MainLadderHost>(form);
+std::unique_ptr<LadderWindowService> MakeMainLadder(TMainForm& form, const IdeState& ide) {
+    auto host = std::make_unique<MainLadderHost>(form, ide);
     MainLadderHost* bound = host.get();
     auto window = std::make_unique<TLadderForm>(std::move(host));
     bound->Bind(window.get());

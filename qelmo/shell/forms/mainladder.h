@@ -11,7 +11,8 @@
 namespace qelmo {
 
 class TMainForm;
+struct IdeState;
 
-std::unique_ptr<LadderWindowService> MakeMainLadder(TMainForm& form);
+std::unique_ptr<LadderWindowService> MakeMainLadder(TMainForm& form, const IdeState& ide);
 
 }  // namespace qelmo

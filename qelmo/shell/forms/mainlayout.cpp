@@ -202,6 +202,15 @@ void TMainForm::CodeSidebarShown(bool visible) {
     if (QAction* item = Action(MenuItem::CodeSidebar)) item->setChecked(visible);
 }
 
+void TMainForm::RememberSearchEditor(TFifSynEdit* editor) {
+    SearchEditor = editor;
+    if (SearchAndReplaceForm) SearchAndReplaceForm->RememberActiveEditor(editor);
+}
+
+QLineEdit* TMainForm::FocusedSearchField() const {
+    return SearchAndReplaceForm ? SearchAndReplaceForm->FocusedField() : nullptr;
+}
+
 void TMainForm::ShowErrorWarningView() {
     OutputMemo->hide();
     OutputListView->show();
@@ -284,6 +293,24 @@ void TMainForm::DockProjectManagerRight() {
 void TMainForm::FlipProjectManagerSide() {
     state_.AlignProjManLeft = !state_.AlignProjManLeft;
     AlignProjectManager(true);
+}
+
+bool TMainForm::ProjectManagerShown() const { return !ProjInnerPanel->isHidden(); }
+
+void TMainForm::ShowNoProjectControls() {
+    if (!ProjInnerPanel->isHidden()) ToggleProjectManager();
+    ToolButton(ButtonId::ProjectManagerOnOff)->hide();
+    for (MenuId m : {MenuId::Project, MenuId::ProjectManager})
+        if (QMenu* menu = Menu(m)) menu->menuAction()->setVisible(false);
+    Action(MenuItem::ProjectManager)->setVisible(false);
+    ToolButton(ButtonId::ProjectOptions)->hide();
+    TabSet1->hide();
+    QWidget* spacer = spacers_["ToolSpacer04"];
+    QToolButton* compile = ToolButton(ButtonId::Compile);
+    compile->move(spacer->x() + spacer->width(), compile->y());
+    ToolButton(ButtonId::Build)->hide();
+    compile->show();
+    if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
 }
 
 void TMainForm::ShowProjectControls() {
@@ -512,6 +539,16 @@ void TMainForm::ShowNodeTarget(bool switchTab, int code) {
     }
     // A define node: -(kind + 1).
     if (code < 0 && code >= -(defkind::IHM + 1)) OpenDefineTable(-code - 1);
+}
+
+void TMainForm::BringToFront(Window window) {
+    if (TabSet1 && window != Window::None) TabSet1->setCurrentIndex(TabOfWindow(window));
+}
+
+QString TMainForm::WindowTabText(Window window) const { return TabSet1->tabText(TabOfWindow(window)); }
+
+void TMainForm::ShowLadderPage() {
+    if (PageControl1 && TabSheet2) PageControl1->setCurrentWidget(TabSheet2);
 }
 
 void TMainForm::SelectWindow(Window window) {

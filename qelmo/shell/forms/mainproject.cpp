@@ -34,6 +34,7 @@
 #include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
+#include "qelmo/shell/idestate.h"
 
 namespace qelmo {
 
@@ -43,13 +44,13 @@ MessageBoxService& MembershipHostAdapter::Messages() { return f_.Messages(); }
 
 bool MembershipHostAdapter::AskNewFileName(const std::string& caption, const std::string& proposed, int kind,
                                            const std::string& extension, std::string& name) {
-    TNewFile& dialog = *f_.NewFile;
+    TNewFile& dialog = newFile_;
     dialog.setWindowTitle(platform::toQString(caption));
     dialog.Kind = kind;
     // Saving copies the new file into the project folder: a file there of
     // the same name (in any case, as the build tools find files) is the
     // user's, and the name is refused while it is typed.
-    const std::string folder = f_.CurrentFolder;
+    const std::string folder = ide_.CurrentFolder;
     dialog.InFolder = [folder, extension](const std::string& typed) -> std::string {
         if (folder.empty() || !platform::path::isDirectory(folder)) return {};
         const std::optional<std::string> found = platform::path::findNoCase(folder, typed + extension);
@@ -68,14 +69,14 @@ bool MembershipHostAdapter::OpenFilesDialog(const std::string& title, const std:
     return f_.Dialogs().OpenFilesDialog(title, filter, 1, true, files);
 }
 
-void MembershipHostAdapter::OpenLadder(const std::string& fileName) { f_.Ladder().OpenLadder(*f_.Project, fileName); }
+void MembershipHostAdapter::OpenLadder(const std::string& fileName) { f_.Ladder().OpenLadder(*ide_.Project, fileName); }
 void MembershipHostAdapter::ShowNodeTarget(bool switchTab, int code) { f_.ShowNodeTarget(switchTab, code); }
 void MembershipHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
-void MembershipHostAdapter::ExpandDocumentation() { f_.ProjectTreeFlags[0] = true; }
+void MembershipHostAdapter::ExpandDocumentation() { f_.ExpandDocumentation(); }
 bool MembershipHostAdapter::SaveProjectIfNamed() { return f_.SaveProjectIfNamed(); }
 void MembershipHostAdapter::AddRecentFile(const std::string& path) { f_.AddRecentFile(path); }
-std::string MembershipHostAdapter::TempFolder() const { return f_.TempFolder; }
-std::string MembershipHostAdapter::CurrentFolder() const { return f_.CurrentFolder; }
+std::string MembershipHostAdapter::TempFolder() const { return ide_.TempFolder; }
+std::string MembershipHostAdapter::CurrentFolder() const { return ide_.CurrentFolder; }
 
 namespace {
 

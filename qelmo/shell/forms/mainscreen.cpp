@@ -11,6 +11,7 @@
 #include "qelmo/project/codeblocks.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/shell/idestate.h"
 #include "qelmo/shell/recentfiles.h"
 #include "qelmo/shell/screenpick.h"
 
@@ -21,13 +22,13 @@ namespace qelmo {
 // dialog, over the rows of the grid it names a property of.
 class ScreenNamePicker : public ScreenPickHost {
 public:
-    ScreenNamePicker(TMainForm& form, ScreenGridModel& grid)
-        : f_(form), grid_(grid), lookups_(*form.Project, &GlobalCodeBlockTable()) {}
+    ScreenNamePicker(TMainForm& form, VeskProject& project, ScreenGridModel& grid)
+        : f_(form), project_(project), grid_(grid), lookups_(project, &GlobalCodeBlockTable()) {}
 
     MessageBoxService& Messages() override { return f_.Messages(); }
     DefineLookups* Lookups() override { return &lookups_; }
     const CodeBlockTable* CodeBlocks() override { return &GlobalCodeBlockTable(); }
-    std::vector<std::string> LadderNames() override { return f_.Project->LadderNames; }
+    std::vector<std::string> LadderNames() override { return project_.LadderNames; }
     // A screen names no label of a diagram.
     const LadderEditor* ActiveDiagram() override { return nullptr; }
     std::string ActiveDiagramName() override { return {}; }
@@ -40,6 +41,7 @@ public:
 
 private:
     TMainForm& f_;
+    VeskProject& project_;
     ScreenGridModel& grid_;
     DefineLookups lookups_;
 };
@@ -48,7 +50,8 @@ private:
 // which the MDI area owns once it sits there; the host is the main window.
 class MainScreenWindow : public ScreenWindowService, public ScreenWindowHost {
 public:
-    explicit MainScreenWindow(TMainForm& form) : f_(form), form_(new TScreenForm(*this, GlobalIHMTemplates())) {}
+    MainScreenWindow(TMainForm& form, const IdeState& ide)
+        : f_(form), ide_(ide), form_(new TScreenForm(*this, GlobalIHMTemplates())) {}
     ~MainScreenWindow() override {
         if (form_ && !form_->parentWidget()) delete form_;
     }
@@ -76,7 +79,7 @@ public:
     // ScreenWindowHost.
     MessageBoxService& Messages() override { return f_.Messages(); }
     int ExecDialog(QDialog& dialog) override { return f_.Dialogs().ExecDialog(dialog); }
-    VeskProject& Project() override { return *f_.Project; }
+    VeskProject& Project() override { return *ide_.Project; }
 
     const ScreenFieldKind* PaletteKind() const override {
         for (const ScreenFieldKind& kind : ScreenFieldKinds())
@@ -93,8 +96,8 @@ public:
 
     bool PickDefineForScreenItem(FCommand& field, int row) override {
         TScreenGrid* grid = form_ ? form_->PropertyGrid() : nullptr;
-        if (!grid || !f_.Project) return false;
-        ScreenNamePicker picker(f_, grid->Model());
+        if (!grid || !ide_.Project) return false;
+        ScreenNamePicker picker(f_, *ide_.Project, grid->Model());
         const bool chosen = qelmo::PickDefineForScreenItem(picker, field, row);
         grid->Sync();
         return chosen;
@@ -102,20 +105,21 @@ public:
 
     DocumentRegistry& Documents() override { return f_.Documents(); }
     int MoveScreenIntoProject(const std::string& f) override { return f_.Files().MoveNameIntoProjectFolder(f); }
-    std::string TempFolder() const override { return f_.TempFolder; }
-    bool PathInCaption() const override { return f_.Options && f_.Options->CodeWindowTitle; }
+    std::string TempFolder() const override { return ide_.TempFolder; }
+    bool PathInCaption() const override { return ide_.Options && ide_.Options->CodeWindowTitle; }
     std::string ShortenPath(const std::string& path, int limit) const override {
         return qelmo::ShortenPath(path, limit);
     }
 
 private:
     TMainForm& f_;
+    const IdeState& ide_;
     QPointer<TScreenForm> form_;
 };
 
 
-std::unique_ptr<ScreenWindowService> MakeMainScreen(TMainForm& form) {
-    return std::make_unique<MainScreenWindow>(form);
+std::unique_ptr<ScreenWindowService> MakeMainScreen(TMainForm& form, const IdeState& ide) {
+    return std::make_unique<MainScreenWindow>(form, ide);
 }
 
 }  // namespace qelmo

@@ -10,7 +10,8 @@
 namespace qelmo {
 
 class TMainForm;
+struct IdeState;
 
-std::unique_ptr<ScreenWindowService> MakeMainScreen(TMainForm& form);
+std::unique_ptr<ScreenWindowService> MakeMainScreen(TMainForm& form, const IdeState& ide);
 
 }  // namespace qelmo
