@@ -333,7 +333,6 @@ void TMainForm::InitGuiSettings() {
     Project = std::make_unique<VeskProject>(Options.get());
     build_->ProjectCreated(*Project);
     ResetProjectDefaults();
-    SearchEditor = nullptr;
     SearchFlags = {false, false};
     setGeometry(StartBounds());
     PropGrid->setCurrentCell(-1, 1);

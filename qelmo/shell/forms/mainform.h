@@ -515,7 +515,6 @@ private:
     bool MonitorWaiting = false;
     std::array<int, 3> MonitorCounters{};
     bool SearchStarted = false;
-    TFifSynEdit* SearchEditor = nullptr;
     std::array<bool, 2> SearchFlags{};
     int LadderGridMode = 1;
     std::unique_ptr<VeskToolbarInfo> ToolbarInfo;

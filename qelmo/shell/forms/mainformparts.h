@@ -1,10 +1,10 @@
 // `MainFormParts`: what the tests of the main window look at inside it:
 // its child windows, panels, the project and the options. `TMainForm`
-// keeps these private; only its hosts and this class reach them, so the
-// window's public face stays its commands and operations. The widgets come
-// as they are, for a test to click and read as a user would; the model and
-// the state only to be read, so that a test changes them the way the
-// program does.
+// keeps these private and only this class reaches them (the hosts get what
+// they need when they are made), so the window's public face stays its
+// commands and operations. The widgets come as they are, for a test to
+// click and read as a user would; the model and the state only to be read,
+// so that a test changes them the way the program does.
 #pragma once
 
 #include "qelmo/shell/forms/mainform.h"

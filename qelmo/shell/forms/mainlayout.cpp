@@ -203,7 +203,6 @@ void TMainForm::CodeSidebarShown(bool visible) {
 }
 
 void TMainForm::RememberSearchEditor(TFifSynEdit* editor) {
-    SearchEditor = editor;
     if (SearchAndReplaceForm) SearchAndReplaceForm->RememberActiveEditor(editor);
 }
 
