@@ -44,9 +44,6 @@ void TMainForm::BindCommands() {
         {C::LargeButtons, &TMainForm::UseLargeButtons},
         {C::SmallButtons, &TMainForm::UseSmallButtons},
         {C::EditGroup, &TMainForm::ToggleEditGroup},
-        {C::ShowScreenWindow, &TMainForm::ShowScreenWindow},
-        {C::ShowCodeWindow, &TMainForm::ShowCodeWindow},
-        {C::ShowLadderWindow, &TMainForm::ShowLadderWindow},
         {C::OutputWindow, &TMainForm::ToggleOutputPanel},
         {C::Tile, &TMainForm::TileWindows},
         {C::Cascade, &TMainForm::CascadeWindows},
@@ -98,8 +95,19 @@ void TMainForm::BindCommands() {
         {C::NewFileOfKind, &TMainForm::NewFileOfKind},
         {C::AddFileOfKind, &TMainForm::AddFileOfKind},
     };
+    // Window > Form, Editor, Ladder: that window in front.
+    struct Shown {
+        CommandId id;
+        Window window;
+    };
+    static const Shown kShown[] = {
+        {C::ShowCodeWindow, Window::Code},
+        {C::ShowLadderWindow, Window::Ladder},
+        {C::ShowScreenWindow, Window::Screen},
+    };
     for (const Plain& p : kPlain) commands_[p.id] = [this, run = p.run](int) { (this->*run)(); };
     for (const Numbered& n : kNumbered) commands_[n.id] = [this, run = n.run](int tag) { (this->*run)(tag); };
+    for (const Shown& s : kShown) commands_[s.id] = [this, window = s.window](int) { ShowWindow(window); };
     commands_[C::Make] = [this](int) { Make(); };
 }
 
@@ -116,13 +124,7 @@ void TMainForm::RunCommand(CommandId id, int tag) {
 }
 
 const WindowCommands* TMainForm::FrontWindowCommands() const {
-    switch (FrontWindow()) {
-        case Window::Ladder: return &ladder_->Served();
-        case Window::Screen: return &screen_->Served();
-        case Window::Code:
-        case Window::None: break;
-    }
-    return TextEditForm ? &TextEditForm->Served() : nullptr;
+    return TextEditForm ? &WindowServed(FrontWindow()) : nullptr;
 }
 
 void TMainForm::UpdateWindowCommands() {

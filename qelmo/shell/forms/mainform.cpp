@@ -418,7 +418,8 @@ void TMainForm::InitMdiChilds() {
                                                       NewFileDefaultName, *codeOps_, *ladder_, *screen_,
                                                       *membershipHost_);
     UpdateSaveCommands();
-    for (QWidget* w : {static_cast<QWidget*>(TextEditForm), ladder_->Widget(), screen_->Widget()}) {
+    for (Window window : kChildWindows) {
+        QWidget* w = WindowWidget(window);
         QMdiSubWindow* sub = MDIClient->addSubWindow(w);
         sub->setObjectName(w->objectName() + "Window");
         // A child window closes with Ctrl+F4; the toolkit's own Close key
@@ -461,11 +462,11 @@ void TMainForm::ArrangeOnFirstShow() {
     MDIClient->cascadeSubWindows();
     TextEditForm->SideBarPanel()->setVisible(settings_.ShowCodeSidebar);
     CodeSidebarShown(!TextEditForm->SideBarPanel()->isHidden());
-    for (QWidget* w : {ladder_->Widget(), static_cast<QWidget*>(TextEditForm), screen_->Widget()})
-        if (QMdiSubWindow* sub = SubWindowOf(w)) sub->move(sub->x() + 10, sub->y() + 10);
+    for (Window window : kChildWindows)
+        if (QMdiSubWindow* sub = SubWindowOf(WindowWidget(window))) sub->move(sub->x() + 10, sub->y() + 10);
     if (settings_.TextEditFormMax) {
-        for (QWidget* w : {static_cast<QWidget*>(TextEditForm), ladder_->Widget(), screen_->Widget()})
-            if (QMdiSubWindow* sub = SubWindowOf(w)) sub->showMaximized();
+        for (Window window : kChildWindows)
+            if (QMdiSubWindow* sub = SubWindowOf(WindowWidget(window))) sub->showMaximized();
     }
     if (settings_.Maximized && !isMaximized()) showMaximized();
     SplashTimer->start();
@@ -904,6 +905,26 @@ ChildWindowOps& TMainForm::Child(Window window) {
         case Window::None: break;
     }
     return *codeOps_;
+}
+
+QWidget* TMainForm::WindowWidget(Window window) const {
+    switch (window) {
+        case Window::Code: return TextEditForm;
+        case Window::Ladder: return ladder_->Widget();
+        case Window::Screen: return screen_->Widget();
+        case Window::None: break;
+    }
+    return nullptr;
+}
+
+WindowCommands& TMainForm::WindowServed(Window window) const {
+    switch (window) {
+        case Window::Ladder: return ladder_->Served();
+        case Window::Screen: return screen_->Served();
+        case Window::Code:
+        case Window::None: break;
+    }
+    return TextEditForm->Served();
 }
 
 bool TMainForm::ToolbarShown() const { return !CoolBar1->isHidden(); }

@@ -371,9 +371,8 @@ private:
     void FitStatusPanels();
     // Child windows.
     void ShowTabWindow(int index);
-    void ShowScreenWindow();
-    void ShowCodeWindow();
-    void ShowLadderWindow();
+    // A child window in front, its tab chosen.
+    void ShowWindow(Window window);
     void TileWindows();
     void CascadeWindows();
     void SwitchToNextWindow();
@@ -491,6 +490,10 @@ private:
     void ApplyRecentMenu(const RecentMenu& menu, MenuId fileMenu, CommandId reopen);
     // A child window by its name in the one enumeration (None: the Code window).
     ChildWindowOps& Child(Window window);
+    // A child window's widget (null for None), and the commands it serves
+    // (None: the Code window's).
+    QWidget* WindowWidget(Window window) const;
+    WindowCommands& WindowServed(Window window) const;
     bool showingMarks_ = false;
     // Whether each window's entry of the tab set names a document now.
     std::array<bool, 3> tabNamesDocument_{};

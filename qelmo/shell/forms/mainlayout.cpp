@@ -370,14 +370,13 @@ void TMainForm::CloseWindowDocument(Window window) {
         return;
     }
     // Nothing to close: the window only goes out of the way.
-    if (QMdiSubWindow* sub = SubWindowOf(window == Window::Ladder ? ladder_->Widget() : screen_->Widget()))
+    if (QMdiSubWindow* sub = SubWindowOf(WindowWidget(window)))
         sub->showMinimized();
 }
 
 void TMainForm::WireWindowTabs() {
     for (Window window : {Window::Ladder, Window::Screen}) {
-        QWidget* w = window == Window::Ladder ? ladder_->Widget() : screen_->Widget();
-        if (w) w->installEventFilter(new DocumentCloser(this, [this, window] { CloseWindowDocument(window); }));
+        if (QWidget* w = WindowWidget(window)) w->installEventFilter(new DocumentCloser(this, [this, window] { CloseWindowDocument(window); }));
     }
     connect(MDIClient, &QMdiArea::subWindowActivated, this, &TMainForm::FollowFrontWindow);
     // A click on the tab already chosen brings its window back to the front.
@@ -389,11 +388,8 @@ void TMainForm::WireWindowTabs() {
 void TMainForm::FollowFrontWindow(QMdiSubWindow* sub) {
     if (!sub || !TextEditForm || !followFront_) return;
     const QWidget* w = sub->widget();
-    const Window window = w == TextEditForm         ? Window::Code
-                          : w == ladder_->Widget() ? Window::Ladder
-                          : w == screen_->Widget() ? Window::Screen
-                                                   : Window::None;
-    if (window != Window::None && window != FrontWindow()) TabSet1->setCurrentIndex(TabOfWindow(window));
+    for (Window window : kChildWindows)
+        if (w == WindowWidget(window) && window != FrontWindow()) TabSet1->setCurrentIndex(TabOfWindow(window));
 }
 
 bool TMainForm::BehindFrontWindow(const QWidget* w) const {
@@ -447,10 +443,7 @@ void TMainForm::ShowTabWindow(int index) {
     UpdateSaveCommands();
     UpdateWindowCommands();
     const Window kind = FrontWindow();
-    QWidget* child = kind == Window::Ladder   ? ladder_->Widget()
-                     : kind == Window::Screen ? screen_->Widget()
-                                              : static_cast<QWidget*>(TextEditForm);
-    ShowChild(child);
+    ShowChild(WindowWidget(kind == Window::None ? Window::Code : kind));
     ShowDocumentMarks();
     if (kind == Window::Code) {
         SetPageTabVisible(TabSheet1, false);
@@ -556,19 +549,9 @@ void TMainForm::SelectWindow(Window window) {
     else TabSet1->setCurrentIndex(TabOfWindow(window));
 }
 
-void TMainForm::ShowScreenWindow() {
-    TabSet1->setCurrentIndex(TabOfWindow(Window::Screen));
-    ShowChild(screen_->Widget());
-}
-
-void TMainForm::ShowCodeWindow() {
-    TabSet1->setCurrentIndex(TabOfWindow(Window::Code));
-    ShowChild(TextEditForm);
-}
-
-void TMainForm::ShowLadderWindow() {
-    TabSet1->setCurrentIndex(TabOfWindow(Window::Ladder));
-    ShowChild(ladder_->Widget());
+void TMainForm::ShowWindow(Window window) {
+    TabSet1->setCurrentIndex(TabOfWindow(window));
+    ShowChild(WindowWidget(window));
 }
 
 void TMainForm::TileWindows() { MDIClient->tileSubWindows(); }
