@@ -79,7 +79,6 @@ public:
     DialogService& Dialogs() override { return dialogs; }
     QString StatusText(int panel) const override { return status[panel]; }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
-    QString CodeTabText() const override { return tab; }
     void SetCodeTabText(const QString& text) override { tab = text; }
     void SelectCodeTab() override {}
     void CodeWindowActivated() override {}

@@ -116,8 +116,8 @@ public:
     // Lets pending window messages run (so a status text shows before a long step).
     virtual void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-    // The first tab of the main window's tab set (the Code window's).
-    virtual QString CodeTabText() const = 0;
+    // The first tab of the main window's tab set (the Code window's) names
+    // the page in front.
     virtual void SetCodeTabText(const QString& text) = 0;
     // Switches the tab set to the Code tab when another is selected.
     virtual void SelectCodeTab() = 0;

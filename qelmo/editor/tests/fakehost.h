@@ -78,7 +78,6 @@ public:
     DialogService& Dialogs() override { return dialogs; }
     QString StatusText(int panel) const override { return status[panel]; }
     void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
-    QString CodeTabText() const override { return codeTab; }
     void SetCodeTabText(const QString& text) override { codeTab = text; }
     void SelectCodeTab() override {}
     void CodeWindowActivated() override {}

@@ -163,8 +163,6 @@ public:
     // Brings a child window in front as choosing its tab does; nothing while
     // it is there already, or before the tab set is made.
     void BringToFront(Window window);
-    // The tab set's entry of a child window.
-    QString WindowTabText(Window window) const;
     // The marks of the open documents, read from the registry: each window's
     // entry in the tab set, status panels 3 and 4 for the window in front,
     // and the title's project name with its mark.

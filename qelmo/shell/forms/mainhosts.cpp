@@ -33,7 +33,6 @@ DialogService& CodeHostAdapter::Dialogs() { return f_.Dialogs(); }
 DocumentRegistry& CodeHostAdapter::Documents() { return f_.Documents(); }
 QString CodeHostAdapter::StatusText(int panel) const { return f_.StatusText(panel); }
 void CodeHostAdapter::SetStatusText(int panel, const QString& text) { f_.SetWindowStatus(Window::Code, panel, text); }
-QString CodeHostAdapter::CodeTabText() const { return f_.WindowTabText(Window::Code); }
 // The tab set's entry names the document the registry has in front.
 void CodeHostAdapter::SetCodeTabText(const QString&) { f_.ShowDocumentMarks(); }
 

@@ -45,7 +45,6 @@ public:
     DocumentRegistry& Documents() override;
     QString StatusText(int panel) const override;
     void SetStatusText(int panel, const QString& text) override;
-    QString CodeTabText() const override;
     void SetCodeTabText(const QString& text) override;
     void SelectCodeTab() override;
     void CodeWindowActivated() override;

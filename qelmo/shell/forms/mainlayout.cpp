@@ -537,8 +537,6 @@ void TMainForm::BringToFront(Window window) {
     if (TabSet1 && window != Window::None) TabSet1->setCurrentIndex(TabOfWindow(window));
 }
 
-QString TMainForm::WindowTabText(Window window) const { return TabSet1->tabText(TabOfWindow(window)); }
-
 void TMainForm::ShowLadderPage() {
     if (PageControl1 && TabSheet2) PageControl1->setCurrentWidget(TabSheet2);
 }
