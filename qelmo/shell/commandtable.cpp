@@ -362,6 +362,7 @@ constexpr HandleRow<MenuId> kMenuRows[] = {
 constexpr HandleRow<ButtonId> kButtonRows[] = {
     {ButtonId::New, "NewButton"},
     {ButtonId::Open, "OpenButton"},
+    {ButtonId::Recents, "SpeedButton3"},
     {ButtonId::Save, "SaveButton"},
     {ButtonId::SaveAll, "SaveAllButton"},
     {ButtonId::Print, "PrintButton"},
@@ -379,10 +380,13 @@ constexpr HandleRow<ButtonId> kButtonRows[] = {
     {ButtonId::AddFile, "tbProjectAdd"},
     {ButtonId::RemoveFile, "tbProjectDel"},
     {ButtonId::AlignProjectManager, "tbProjectAlign"},
+    {ButtonId::RefreshProjectTree, "tbProjectRefresh"},
     {ButtonId::ProjectManagerOnOff, "SBPropOnOff"},
     {ButtonId::ToolbarOnOff, "SBToolOnOff"},
     {ButtonId::OutputOnOff, "SBOutputOnOff"},
     {ButtonId::ProjectOptions, "SpeedButton12"},
+    {ButtonId::Debug, "but_debug"},
+    {ButtonId::SwitchOutputView, "SpeedButton19"},
     {ButtonId::LadderPointer, "SpeedButton4"},
     {ButtonId::ScreenPointer, "SBPointer"},
 };

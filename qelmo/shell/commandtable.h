@@ -114,10 +114,11 @@ enum class MenuId {
 inline constexpr std::size_t kMenuIdCount = std::size_t(MenuId::AddFilePopup) + 1;
 
 enum class ButtonId {
-    New, Open, Save, SaveAll, Print, Download, Compile, Make, Build, Run,
+    New, Open, Recents, Save, SaveAll, Print, Download, Compile, Make, Build, Run,
     Cut, Copy, Paste, Search, Replace,
-    NewFile, AddFile, RemoveFile, AlignProjectManager,
-    ProjectManagerOnOff, ToolbarOnOff, OutputOnOff, ProjectOptions,
+    NewFile, AddFile, RemoveFile, AlignProjectManager, RefreshProjectTree,
+    ProjectManagerOnOff, ToolbarOnOff, OutputOnOff, ProjectOptions, Debug,
+    SwitchOutputView,
     LadderPointer, ScreenPointer,
 };
 inline constexpr std::size_t kButtonCount = std::size_t(ButtonId::ScreenPointer) + 1;

@@ -328,7 +328,7 @@ void TMainForm::InitGuiSettings() {
     ToolButton(ButtonId::Build)->hide();
     QToolButton* compile = ToolButton(ButtonId::Compile);
     compile->show();
-    QWidget* spacer = spacers_["ToolSpacer04"];
+    QWidget* spacer = Gap(ToolGap::Spacer04);
     compile->move(spacer->x() + spacer->width(), compile->y());
     Project = std::make_unique<VeskProject>(Options.get());
     build_->ProjectCreated(*Project);
@@ -657,8 +657,9 @@ void TMainForm::BuildProjectManager() {
     toolBar2->setObjectName("ToolBar2");
     auto* tbLayout = new QHBoxLayout(toolBar2);
     tbLayout->setContentsMargins(2, 2, 2, 2);
-    for (const char* n : {"tbProjectNew", "tbProjectAdd", "tbProjectDel", "tbProjectAlign", "tbProjectRefresh"})
-        tbLayout->addWidget(MakeButton(toolBar2, n));
+    for (ButtonId b : {ButtonId::NewFile, ButtonId::AddFile, ButtonId::RemoveFile, ButtonId::AlignProjectManager,
+                       ButtonId::RefreshProjectTree})
+        tbLayout->addWidget(MakeButton(toolBar2, b));
     tbLayout->addStretch();
     projectLayout->addWidget(toolBar2);
     ProjectTreeView = new QTreeWidget(TabSheet3);
@@ -795,7 +796,7 @@ void TMainForm::BuildBottomPanels() {
     strip->OnClose = [this] { ToggleOutputPanel(); };
     auto* stripLayout = new QVBoxLayout(strip);
     stripLayout->setContentsMargins(0, 14, 0, 0);
-    stripLayout->addWidget(MakeButton(strip, "SpeedButton19"));
+    stripLayout->addWidget(MakeButton(strip, ButtonId::SwitchOutputView));
     stripLayout->addStretch();
     outputLayout->addWidget(strip);
     OutputListView = new QTreeWidget(OutputPanel);
@@ -828,8 +829,9 @@ void TMainForm::BuildBottomPanels() {
     auto* msgLayout = new QHBoxLayout(MessagePanel);
     msgLayout->setContentsMargins(2, 1, 2, 1);
     msgLayout->setSpacing(1);
-    for (const char* n : {"SBPropOnOff", "SBToolOnOff", "SBOutputOnOff", "SpeedButton12", "but_debug"})
-        msgLayout->addWidget(MakeButton(MessagePanel, n));
+    for (ButtonId b : {ButtonId::ProjectManagerOnOff, ButtonId::ToolbarOnOff, ButtonId::OutputOnOff,
+                       ButtonId::ProjectOptions, ButtonId::Debug})
+        msgLayout->addWidget(MakeButton(MessagePanel, b));
     for (ButtonId b : {ButtonId::ProjectManagerOnOff, ButtonId::ToolbarOnOff, ButtonId::OutputOnOff})
         ToolButton(b)->setCheckable(false);
     auto* bevel3 = Separator(MessagePanel, "Bevel3", true);

@@ -108,6 +108,9 @@ struct MainFormSetup {
 
 // The state the hosts share is a private base: the window's own code names
 // its fields directly, and each host is handed that base alone.
+// The gaps between the large tool buttons (empty spacers and bevel lines).
+enum class ToolGap { None, Spacer01, Spacer02, Spacer03, Spacer04, Spacer05, Spacer06, Bevel01, Bevel02, Bevel03, Count };
+
 class TMainForm : public QMainWindow, private IdeState {
     Q_OBJECT
 public:
@@ -468,6 +471,8 @@ private:
     // The window's bounds at start: the form's size, or most of a larger screen.
     QRect StartBounds() const;
     void ConnectCommand(QAction* action, CommandId id, int tag);
+    // A button of the tool bars and panels, by its handle; a palette's by its row's name.
+    QToolButton* MakeButton(QWidget* parent, ButtonId button);
     QToolButton* MakeButton(QWidget* parent, const char* name);
     static QFrame* Separator(QWidget* parent, const char* name, bool bevel);
     QMdiSubWindow* SubWindowOf(QWidget* w) const;
@@ -607,7 +612,9 @@ private:
     std::map<std::tuple<QMenu*, CommandId, int>, QAction*> numbered_;
     std::map<LadderTool, QToolButton*> toolButtons_;
     std::map<const ScreenFieldKind*, QToolButton*> fieldButtons_;
-    std::map<std::string, QWidget*> spacers_;
+    // The tool bar's gaps between its buttons, by their handle.
+    std::array<QWidget*, std::size_t(ToolGap::Count)> gaps_{};
+    QWidget* Gap(ToolGap gap) const { return gaps_[std::size_t(gap)]; }
 };
 
 }  // namespace qelmo

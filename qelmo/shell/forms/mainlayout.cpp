@@ -77,9 +77,9 @@ void TMainForm::LayOutToolBar() {
     }
     ToolButton(ButtonId::Make)->move(x, ToolButton(ButtonId::Make)->y());
     ToolButton(ButtonId::Run)->move(x, ToolButton(ButtonId::Run)->y());
-    QWidget* s5 = spacers_["ToolSpacer05"];
-    QWidget* b3 = spacers_["ToolBevel03"];
-    QWidget* s6 = spacers_["ToolSpacer06"];
+    QWidget* s5 = Gap(ToolGap::Spacer05);
+    QWidget* b3 = Gap(ToolGap::Bevel03);
+    QWidget* s6 = Gap(ToolGap::Spacer06);
     s5->move(x + compile->width(), s5->y());
     b3->move(RightOf(s5), b3->y());
     s6->move(RightOf(b3), s6->y());
@@ -171,7 +171,7 @@ void TMainForm::HideSaveButtons(bool hide) {
     // every state (enabled by `UpdateSaveCommands`).
     save->setVisible(!hide);
     saveAll->move(hide ? save->x() : save->x() + saveAll->width(), saveAll->y());
-    QWidget* bevel = spacers_["ToolBevel01"];
+    QWidget* bevel = Gap(ToolGap::Bevel01);
     bevel->move(RightOf(saveAll), bevel->y());
 }
 
@@ -304,7 +304,7 @@ void TMainForm::ShowNoProjectControls() {
     Action(MenuItem::ProjectManager)->setVisible(false);
     ToolButton(ButtonId::ProjectOptions)->hide();
     TabSet1->hide();
-    QWidget* spacer = spacers_["ToolSpacer04"];
+    QWidget* spacer = Gap(ToolGap::Spacer04);
     QToolButton* compile = ToolButton(ButtonId::Compile);
     compile->move(spacer->x() + spacer->width(), compile->y());
     ToolButton(ButtonId::Build)->hide();
@@ -319,7 +319,7 @@ void TMainForm::ShowProjectControls() {
     Action(MenuItem::ProjectManager)->setVisible(true);
     ToolButton(ButtonId::ProjectOptions)->show();
     TabSet1->show();
-    QWidget* spacer = spacers_["ToolSpacer04"];
+    QWidget* spacer = Gap(ToolGap::Spacer04);
     QToolButton* build = ToolButton(ButtonId::Build);
     build->move(RightOf(spacer), build->y());
     build->show();

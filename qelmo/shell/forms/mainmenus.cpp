@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <iterator>
 #include <set>
 
 #include "qelmo/editor/forms/glyphicon.h"
@@ -20,21 +21,50 @@
 namespace qelmo {
 namespace {
 
-// Places of the large tool buttons and the separators between them.
+// Places of the large tool buttons and the gaps between them (an empty
+// spacer or a bevel line), which the layout moves by their handle.
 struct ToolPlace {
-    const char* name;
+    ToolGap gap;      // None: the place of `button`
+    ButtonId button;
     int x;
     int width;
 };
+constexpr ToolPlace ButtonAt(ButtonId button, int x, int width) { return {ToolGap::None, button, x, width}; }
+constexpr ToolPlace GapAt(ToolGap gap, int x, int width) { return {gap, ButtonId{}, x, width}; }
 constexpr ToolPlace kToolPlaces[] = {
-    {"NewButton", 0, 50},       {"OpenButton", 50, 50},     {"SpeedButton3", 100, 13},
-    {"ToolSpacer01", 113, 4},   {"SaveButton", 117, 50},    {"SaveAllButton", 167, 50},
-    {"ToolBevel01", 217, 2},    {"ToolSpacer02", 219, 4},   {"PrintButton", 223, 50},
-    {"ToolSpacer03", 273, 4},   {"ToolBevel02", 277, 2},    {"QelmomButton", 279, 50},
-    {"ToolSpacer04", 329, 4},   {"CompileButton", 333, 50}, {"MakeButton", 333, 50},
-    {"BuildButton", 333, 50},   {"RunButton", 333, 50},     {"ToolSpacer05", 383, 4},
-    {"ToolBevel03", 387, 2},    {"ToolSpacer06", 389, 4},
+    ButtonAt(ButtonId::New, 0, 50),        ButtonAt(ButtonId::Open, 50, 50),     ButtonAt(ButtonId::Recents, 100, 13),
+    GapAt(ToolGap::Spacer01, 113, 4),      ButtonAt(ButtonId::Save, 117, 50),    ButtonAt(ButtonId::SaveAll, 167, 50),
+    GapAt(ToolGap::Bevel01, 217, 2),       GapAt(ToolGap::Spacer02, 219, 4),     ButtonAt(ButtonId::Print, 223, 50),
+    GapAt(ToolGap::Spacer03, 273, 4),      GapAt(ToolGap::Bevel02, 277, 2),      ButtonAt(ButtonId::Download, 279, 50),
+    GapAt(ToolGap::Spacer04, 329, 4),      ButtonAt(ButtonId::Compile, 333, 50), ButtonAt(ButtonId::Make, 333, 50),
+    ButtonAt(ButtonId::Build, 333, 50),    ButtonAt(ButtonId::Run, 333, 50),     GapAt(ToolGap::Spacer05, 383, 4),
+    GapAt(ToolGap::Bevel03, 387, 2),       GapAt(ToolGap::Spacer06, 389, 4),
 };
+
+// The gaps' object names and whether each is a bevel line, by handle.
+struct GapRow {
+    const char* name;
+    bool bevel;
+};
+constexpr GapRow kGapRows[] = {
+    {"", false},
+    {"ToolSpacer01", false}, {"ToolSpacer02", false}, {"ToolSpacer03", false},
+    {"ToolSpacer04", false}, {"ToolSpacer05", false}, {"ToolSpacer06", false},
+    {"ToolBevel01", true},   {"ToolBevel02", true},   {"ToolBevel03", true},
+};
+static_assert(std::size(kGapRows) == std::size_t(ToolGap::Count), "a tool bar gap has no name");
+
+// Each gap has its one place.
+constexpr bool EachGapPlacedOnce() {
+    for (int g = int(ToolGap::None) + 1; g < int(ToolGap::Count); ++g) {
+        int found = 0;
+        for (const ToolPlace& p : kToolPlaces)
+            if (int(p.gap) == g) ++found;
+        if (found != 1) return false;
+    }
+    return true;
+}
+static_assert(EachGapPlacedOnce(), "a tool bar gap has no place, or more than one");
 
 // A hint as the tool tip shows it: a hint such as "$WVAR(<var>,<pic>)" would
 // be read as markup, its bracketed words dropped, so it is shown as the text it is.
@@ -43,25 +73,34 @@ QString PlainToolTip(const char* hint) {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
 }
 
-// A button's face: a stock icon, else the glyph of its row, else the unknown glyph.
-QIcon IconFor(QStyle* s, const std::string& name, const char* glyph) {
-    static const std::map<std::string, QStyle::StandardPixmap> stock = {
-        {"NewButton", QStyle::SP_FileIcon},          {"OpenButton", QStyle::SP_DialogOpenButton},
-        {"SpeedButton3", QStyle::SP_ArrowDown},      {"SaveButton", QStyle::SP_DialogSaveButton},
-        {"SaveAllButton", QStyle::SP_DriveFDIcon},   {"PrintButton", QStyle::SP_FileDialogContentsView},
-        {"QelmomButton", QStyle::SP_ArrowUp},        {"CompileButton", QStyle::SP_MediaPlay},
-        {"MakeButton", QStyle::SP_BrowserReload},    {"BuildButton", QStyle::SP_MediaPlay},
-        {"RunButton", QStyle::SP_MediaSeekForward},  {"tbProjectNew", QStyle::SP_FileIcon},
-        {"tbProjectAdd", QStyle::SP_FileDialogNewFolder}, {"tbProjectDel", QStyle::SP_TrashIcon},
-        {"tbProjectAlign", QStyle::SP_ArrowRight},   {"tbProjectRefresh", QStyle::SP_BrowserReload},
-        {"SBPropOnOff", QStyle::SP_FileDialogListView}, {"SBToolOnOff", QStyle::SP_TitleBarShadeButton},
-        {"SBOutputOnOff", QStyle::SP_FileDialogDetailedView}, {"SpeedButton12", QStyle::SP_FileDialogInfoView},
-        {"SpeedButton19", QStyle::SP_BrowserReload},
-    };
-    if (auto it = stock.find(name); it != stock.end()) return s->standardIcon(it->second);
-    if (glyph && *glyph) return GlyphIcon(QString::fromUtf8(glyph));
-    return GlyphIcon("?");
-}
+// The buttons that show one of the style's stock icons.
+struct StockIcon {
+    ButtonId button;
+    QStyle::StandardPixmap icon;
+};
+constexpr StockIcon kStockIcons[] = {
+    {ButtonId::New, QStyle::SP_FileIcon},
+    {ButtonId::Open, QStyle::SP_DialogOpenButton},
+    {ButtonId::Recents, QStyle::SP_ArrowDown},
+    {ButtonId::Save, QStyle::SP_DialogSaveButton},
+    {ButtonId::SaveAll, QStyle::SP_DriveFDIcon},
+    {ButtonId::Print, QStyle::SP_FileDialogContentsView},
+    {ButtonId::Download, QStyle::SP_ArrowUp},
+    {ButtonId::Compile, QStyle::SP_MediaPlay},
+    {ButtonId::Make, QStyle::SP_BrowserReload},
+    {ButtonId::Build, QStyle::SP_MediaPlay},
+    {ButtonId::Run, QStyle::SP_MediaSeekForward},
+    {ButtonId::NewFile, QStyle::SP_FileIcon},
+    {ButtonId::AddFile, QStyle::SP_FileDialogNewFolder},
+    {ButtonId::RemoveFile, QStyle::SP_TrashIcon},
+    {ButtonId::AlignProjectManager, QStyle::SP_ArrowRight},
+    {ButtonId::RefreshProjectTree, QStyle::SP_BrowserReload},
+    {ButtonId::ProjectManagerOnOff, QStyle::SP_FileDialogListView},
+    {ButtonId::ToolbarOnOff, QStyle::SP_TitleBarShadeButton},
+    {ButtonId::OutputOnOff, QStyle::SP_FileDialogDetailedView},
+    {ButtonId::ProjectOptions, QStyle::SP_FileDialogInfoView},
+    {ButtonId::SwitchOutputView, QStyle::SP_BrowserReload},
+};
 
 }  // namespace
 
@@ -148,12 +187,20 @@ void TMainForm::BuildMenus() {
     for (std::size_t i = 0; i < kMenuIdCount; ++i) menuOf_[i] = menus_.at(MenuName(MenuId(i)));
 }
 
+QToolButton* TMainForm::MakeButton(QWidget* parent, ButtonId button) {
+    QToolButton* b = MakeButton(parent, ButtonName(button));
+    for (const StockIcon& s : kStockIcons)
+        if (s.button == button) b->setIcon(style()->standardIcon(s.icon));
+    return b;
+}
+
 QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
     const ToolButtonCommand* c = FindToolButtonCommand(name);
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setAutoRaise(true);
-    b->setIcon(IconFor(style(), name, c ? c->glyph : nullptr));
+    // The glyph of its row, else the unknown glyph; a stock icon may take its place.
+    b->setIcon(GlyphIcon(c && *c->glyph ? QString::fromUtf8(c->glyph) : QString("?")));
     b->setIconSize(QSize(20, 20));
     if (c) {
         b->setText(c->caption);
@@ -210,13 +257,12 @@ void TMainForm::BuildToolBar() {
     ToolBar1->setObjectName("ToolBar1");
     ToolBar1->setGeometry(0, 2, 1000, 50);
     for (const ToolPlace& p : kToolPlaces) {
-        std::string name = p.name;
         QWidget* w;
-        if (name.rfind("ToolSpacer", 0) == 0 || name.rfind("ToolBevel", 0) == 0) {
-            w = Separator(ToolBar1, p.name, name.rfind("ToolBevel", 0) == 0);
-            spacers_[name] = w;
+        if (p.gap != ToolGap::None) {
+            const GapRow& row = kGapRows[std::size_t(p.gap)];
+            w = gaps_[std::size_t(p.gap)] = Separator(ToolBar1, row.name, row.bevel);
         } else {
-            w = MakeButton(ToolBar1, p.name);
+            w = MakeButton(ToolBar1, p.button);
         }
         w->setGeometry(p.x, 0, p.width, 46);
     }
@@ -227,9 +273,9 @@ void TMainForm::BuildToolBar() {
     FindTextPanel = new QWidget(Panel3);
     FindTextPanel->setObjectName("FindTextPanel");
     FindTextPanel->setGeometry(0, 0, 400, 46);
-    for (const char* n : {"CutButton", "CopyButton", "PasteButton", "NewFindTextButton", "ReplaceTextButton"})
-        MakeButton(FindTextPanel, n);
-    EditGroupBevel = spacers_["ToolBevel04"] = Separator(FindTextPanel, "ToolBevel04", true);
+    for (ButtonId b : {ButtonId::Cut, ButtonId::Copy, ButtonId::Paste, ButtonId::Search, ButtonId::Replace})
+        MakeButton(FindTextPanel, b);
+    EditGroupBevel = Separator(FindTextPanel, "ToolBevel04", true);
     FindTextPanel->hide();
 
     ControlScroller = new QWidget(Panel3);
