@@ -208,7 +208,9 @@ void TMainForm::AddRecentFile(const std::string& path) {
 // ---- About box and developer form ---------------------------------------------------------------------
 
 void TMainForm::ShowAbout() {
-    TAboutForm about(*messages_, programDir_, {settings_.AboutTexts.begin(), settings_.AboutTexts.end()}, this);
+    TAboutForm about(
+        *messages_, programDir_, {settings_.AboutTexts.begin(), settings_.AboutTexts.end()},
+        [this](const std::string& link) { Desktop().Open(link, "About"); }, this);
     QStringList lines = about.Memo1->toPlainText().split('\n');
     if (lines.size() > 1) lines[1] += kVersionRelease;
     about.Memo1->setPlainText(lines.join('\n'));

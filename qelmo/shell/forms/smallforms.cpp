@@ -17,7 +17,6 @@
 #include <QToolButton>
 
 #include "platform/path.h"
-#include "platform/process.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/editorcommands.h"
 #include "qelmo/editor/forms/editorhost.h"
@@ -87,8 +86,12 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
 // ---- About box ----------------------------------------------------------------------
 
 TAboutForm::TAboutForm(MessageBoxService& messages, std::string programDir, std::vector<std::string> aboutTexts,
-                       QWidget* parent)
-    : QDialog(parent), messages_(messages), programDir_(std::move(programDir)), aboutTexts_(std::move(aboutTexts)) {
+                       std::function<void(const std::string&)> openLink, QWidget* parent)
+    : QDialog(parent),
+      messages_(messages),
+      programDir_(std::move(programDir)),
+      aboutTexts_(std::move(aboutTexts)),
+      openLink_(std::move(openLink)) {
     setObjectName("AboutForm");
     setWindowTitle("About");
     setFixedSize(386, 250);
@@ -200,8 +203,7 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TAboutForm::Label1Click() {
-    std::string error;
-    platform::startDetached({"xdg-open", kMakerWebAddress}, "", error);
+    if (openLink_) openLink_(kMakerWebAddress);
 }
 
 // ---- TSaveWindow ----------------------------------------------------------------------

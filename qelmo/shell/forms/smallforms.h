@@ -46,9 +46,10 @@ inline constexpr const char* kMakerWebAddress = "https://www.kavrith.example/";
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
-    // `programDir` holds the two template files; `aboutTexts` replace the memo's lines.
+    // `programDir` holds the two template files; `aboutTexts` replace the
+    // memo's lines; `openLink` shows the maker's page (and says when it cannot).
     TAboutForm(MessageBoxService& messages, std::string programDir, std::vector<std::string> aboutTexts,
-               QWidget* parent = nullptr);
+               std::function<void(const std::string&)> openLink, QWidget* parent = nullptr);
 
     void ReadCodeBlocksVersion();
     void ReadIHMBlocksVersion();
@@ -79,6 +80,7 @@ private:
     MessageBoxService& messages_;
     std::string programDir_;
     std::vector<std::string> aboutTexts_;
+    std::function<void(const std::string&)> openLink_;
     std::string CodeBlocksVersion;
     std::string IHMBlocksVersion;
 };

@@ -577,7 +577,8 @@ TEST_F(ProjectWork, TheTreeGreysMissingFilesButNotTheScreensOfASet) {
 }
 
 // A page that no program can show (no web browser installed) is said so,
-// from the tree's double click and from View In Web Browser.
+// from the tree's double click, from View In Web Browser and from the About
+// box's link to the maker's page.
 TEST_F(ProjectWork, APageNoProgramCanShowIsSaidSo) {
     const std::string bin = config.root + "bin";
     fs::create_directories(bin);
@@ -601,6 +602,16 @@ TEST_F(ProjectWork, APageNoProgramCanShowIsSaidSo) {
     Trigger("ViewinWebBrowser1");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
     EXPECT_EQ(boxes.Lines(), Names{said});
+    boxes.Clear();
+    dialogs.onExec = [](QDialog& d) {
+        if (auto* about = qobject_cast<TAboutForm*>(&d)) QTest::mouseClick(about->Label1, Qt::LeftButton);
+        return int(kAnswerOk);
+    };
+    Trigger("About1");
+    dialogs.onExec = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
+    EXPECT_EQ(boxes.Lines(), Names{std::string("About|") + kMakerWebAddress +
+                                   " cannot be shown: no program to show it is installed (no web browser, for a page)."});
     setenv("PATH", path.c_str(), 1);
 }
 
