@@ -136,6 +136,13 @@ std::string UnbuildableChars(std::string_view name) {
     return chars;
 }
 
+std::string ControlChars(std::string_view path) {
+    std::string chars;
+    for (char c : path)
+        if ((static_cast<unsigned char>(c) < 0x20 || c == 0x7F) && chars.find(c) == std::string::npos) chars += c;
+    return chars;
+}
+
 std::string UnbuildableNameWarning(std::string_view chars) {
     if (chars.empty()) return {};
     return kUnbuildableBefore + std::string(chars) + kUnbuildableAfter;
@@ -171,8 +178,10 @@ std::string NewProjectWizard::LocationWarning(const std::string& location) {
     // Created where the IDE happens to run, a relative folder would be one
     // the user never chose.
     if (location.empty() || location.front() != '/') return kLocationNotWholeWarning;
-    // The tools see the whole path, every folder of it, not the name alone.
-    if (std::string chars = UnbuildableChars(location); !chars.empty()) {
+    // The build runs in the project folder and names its files alone, so a
+    // folder may be called in any letters; a control character in it would
+    // still break the lines the tools write and the IDE reads back.
+    if (std::string chars = ControlChars(location); !chars.empty()) {
         WarningFolder = location;
         return kFolderCharsBefore + location + kFolderCharsMiddle + chars + kFolderCharsAfter;
     }

@@ -76,6 +76,10 @@ inline constexpr size_t kBuildNameSuffix = 6;
 // refuses a command file that names such a file, so a project or a source
 // file with one in its name could never be built.
 std::string UnbuildableChars(std::string_view name);
+// The control characters of a path, each once, in order: a folder may be
+// called in any letters, since the build names its files without the
+// folder, but not hold these.
+std::string ControlChars(std::string_view path);
 // The warning for those characters (between the two texts); "" when there are none.
 inline constexpr const char* kUnbuildableBefore = "Warning: The name must not contain the characters '";
 inline constexpr const char* kUnbuildableAfter = "': the build tools take ASCII characters only.";
@@ -88,8 +92,8 @@ inline size_t LongestBuildableName(size_t maxName) {
     return maxName > kBuildNameSuffix ? maxName - kBuildNameSuffix : 0;
 }
 
-// The warning for a folder that holds characters the build tools cannot
-// take (the folder and the characters between the three texts).
+// The warning for a folder that holds control characters (the folder and
+// the characters between the three texts).
 inline constexpr const char* kFolderCharsBefore = "Warning: The folder ";
 inline constexpr const char* kFolderCharsMiddle = " holds the characters '";
 inline constexpr const char* kFolderCharsAfter = "', which the build tools cannot take: choose another.";
@@ -168,8 +172,8 @@ private:
     const std::string& FileFolder() const { return projectFolder_.empty() ? DefaultLocation : projectFolder_; }
     // The warning for the characters and the length of a name made in `folder`; "" when it may be used.
     std::string BuildableWarning(const std::string& name, const std::string& folder) const;
-    // The warning for the whole path the build tools will see; sets
-    // `WarningFolder` for a folder with characters they cannot take.
+    // The warning for the folder the project goes to; sets `WarningFolder`
+    // for a folder with characters the build cannot take.
     std::string LocationWarning(const std::string& location);
     // The rules for the name and the location as they stand.
     void Check();

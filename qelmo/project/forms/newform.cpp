@@ -1,5 +1,6 @@
 #include "qelmo/project/forms/newform.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,12 +24,32 @@ QString NameWarningText(const QString& typed, const std::string& warning) {
 
 QString WizardWarningText(const NewProjectWizard& wizard, const QString& typedName) {
     if (wizard.WarningFolder.empty()) return NameWarningText(typedName, wizard.Warning);
+    // The folder in the user's letters; the characters it may not hold are
+    // control characters, which show as nothing, so they are named by code.
     const QString folder = platform::fileNameToQString(wizard.WarningFolder);
-    QString chars;
-    for (QChar c : folder)
-        if ((c.unicode() < 0x20 || c.unicode() > 0x7E) && !chars.contains(c)) chars += c;
-    return QString::fromLatin1(kFolderCharsBefore) + folder + QString::fromLatin1(kFolderCharsMiddle) + chars +
-           QString::fromLatin1(kFolderCharsAfter);
+    QStringList codes;
+    for (char c : ControlChars(wizard.WarningFolder))
+        codes << QString("U+%1").arg(static_cast<unsigned char>(c), 4, 16, QChar('0')).toUpper();
+    return QString::fromLatin1(kFolderCharsBefore) + folder + QString::fromLatin1(kFolderCharsMiddle) +
+           codes.join(", ") + QString::fromLatin1(kFolderCharsAfter);
+}
+
+void TNewForm::ShowWarning(const QString& text) {
+    // The label holds two lines: a longer warning (a deep folder) shows its
+    // folder cut in the middle, both ends kept, and whole in the tool tip.
+    LabelWarning->setText(text);
+    LabelWarning->setToolTip(QString());
+    const QString folder = platform::fileNameToQString(wizard_.WarningFolder);
+    const int at = folder.isEmpty() ? -1 : int(text.indexOf(folder));
+    if (at < 0) return;
+    const QFontMetrics metrics(LabelWarning->font());
+    for (int width = metrics.horizontalAdvance(folder);
+         LabelWarning->heightForWidth(LabelWarning->width()) > LabelWarning->height() && width > 40; width -= 20) {
+        QString shown = text;
+        shown.replace(at, folder.size(), metrics.elidedText(folder, Qt::ElideMiddle, width));
+        LabelWarning->setText(shown);
+        LabelWarning->setToolTip(text);
+    }
 }
 
 TNewForm::TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::string>()> browse, QWidget* parent)
@@ -203,7 +224,7 @@ void TNewForm::ShowState() {
             ProjNameEdit->setText(platform::toQString(wizard_.NameText));
         if (platform::fileNameFromQString(EditLocation->text()) != wizard_.LocationText)
             EditLocation->setText(platform::fileNameToQString(wizard_.LocationText));
-        LabelWarning->setText(WizardWarningText(wizard_, ProjNameEdit->text()));
+        ShowWarning(WizardWarningText(wizard_, ProjNameEdit->text()));
         LabelWarning->setVisible(!wizard_.Warning.empty());
         // A file of the open project goes into the project's folder.
         EditLocation->setReadOnly(wizard_.LocationFixed());

@@ -76,6 +76,8 @@ protected:
 private:
     // The pages and the texts as the wizard has them.
     void ShowState();
+    // The warning in the label, its folder cut to fit the label's two lines.
+    void ShowWarning(const QString& text);
 
     NewProjectWizard& wizard_;
     std::function<std::optional<std::string>()> browse_;

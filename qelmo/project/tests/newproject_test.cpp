@@ -158,9 +158,10 @@ TEST_F(Wizard, TheNameRulesOfAFile) {
     EXPECT_FALSE(wizard.LocationFixed()) << "a project goes where the user says";
 }
 
-// Names the build tools could never build: characters outside ASCII (in the
-// name or in the folder), and names the file system takes, but not with what
-// the build adds to them (here 40 characters, so 34 at most).
+// Names the build tools could never build: characters outside ASCII in the
+// name (its folder may hold any letters, but no control character), and
+// names the file system takes, but not with what the build adds to them
+// (here 40 characters, so 34 at most).
 TEST_F(Wizard, NamesThatCouldNeverBuildAreRefused) {
     const std::string tooLong(35, 'a'), longest(34, 'a');
     struct Case {
@@ -182,26 +183,29 @@ TEST_F(Wizard, NamesThatCouldNeverBuildAreRefused) {
         wizard.SetName(c.name);
         EXPECT_EQ(wizard.Warning, c.warning) << c.name;
     }
-    // The whole path the tools see, chosen, typed or of the home folder
-    // (the file system's bytes, UTF-8 here): the folder it names is kept
-    // for the form, which shows it in the user's characters.
+    // The folder, chosen, typed or of the home folder (the file system's
+    // bytes, UTF-8 here): any letters are taken, since the build names its
+    // files without it; a control character is refused, and the folder it
+    // is in is kept for the form, which shows it in the user's characters.
     wizard.ChooseTemplate({"Empty", 0, "Empty", "PROJECT", ""});
     wizard.Browse("/home/J\xC3\xBCrgen");
-    EXPECT_EQ(wizard.Warning, "Warning: The folder /home/J\xC3\xBCrgen/Project1 holds the characters '\xC3\xBC', "
+    EXPECT_EQ(wizard.Warning, "");
+    EXPECT_EQ(wizard.TargetPath, "/home/J\xC3\xBCrgen/Project1");
+    wizard.SetLocation("/home/u/QVF/Gr\xC3\xB6\xC3\x9F" "e\t8");
+    EXPECT_EQ(wizard.Warning, "Warning: The folder /home/u/QVF/Gr\xC3\xB6\xC3\x9F" "e\t8 holds the characters '\t', "
                               "which the build tools cannot take: choose another.")
-        << "said as soon as the folder is chosen";
-    EXPECT_EQ(wizard.WarningFolder, "/home/J\xC3\xBCrgen/Project1");
-    wizard.SetName("Pump");
-    EXPECT_EQ(wizard.WarningFolder, "/home/J\xC3\xBCrgen/Pump");
-    wizard.SetLocation("/home/u/QVF/Gr\xC3\xB6\xC3\x9F" "e8");
-    EXPECT_EQ(wizard.WarningFolder, "/home/u/QVF/Gr\xC3\xB6\xC3\x9F" "e8");
+        << "said as soon as the folder is typed";
+    EXPECT_EQ(wizard.WarningFolder, "/home/u/QVF/Gr\xC3\xB6\xC3\x9F" "e\t8");
     wizard.SetLocation("/home/u/QVF/Pump");
     EXPECT_EQ(wizard.Warning, "");
     EXPECT_EQ(wizard.WarningFolder, "");
     wizard.ChooseTemplate({"QV Source File", 4, "source.qv", "", ""});
     wizard.SetLocation("/home/D\xC3\xA4");
-    EXPECT_EQ(wizard.WarningFolder, "/home/D\xC3\xA4");
+    EXPECT_EQ(wizard.Warning, "");
+    wizard.SetLocation("/home/D\x7F");
+    EXPECT_EQ(wizard.WarningFolder, "/home/D\x7F");
     EXPECT_EQ(UnbuildableChars("a\tb\x7F\xE9\xE9"), "\t\x7F\xE9");
+    EXPECT_EQ(ControlChars("/a\tb\x7F\xC3\xA4\t"), "\t\x7F");
 }
 
 // Before a project is made: every file it gets must fit the file system

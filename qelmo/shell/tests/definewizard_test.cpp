@@ -689,15 +689,21 @@ TEST_F(NewProject, NamesThatCouldNeverBuildAreRefusedAndAFailureMakesNothing) {
 }
 
 // The name page says what is wrong, as the user reads it: the characters
-// a name holds ("My Project": the space); a folder the build tools cannot
-// take, chosen with Browse or typed, named in the user's characters, and
-// nothing made there nor beside it; on the File tab, a file of the open
-// project that is not saved yet.
+// a name holds ("My Project": the space); a folder with a control
+// character, named in the user's characters, and nothing made there nor
+// beside it; on the File tab, a file of the open project that is not saved
+// yet. A folder called in letters outside ASCII is taken as it is called:
+// the build names its files without the folder.
 TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
     StartIn(program);
     const std::string chosen = Home() + "Dir_\xC3\xA4";  // the file system's bytes: UTF-8
     fs::create_directories(chosen);
-    auto warning = [](TNewForm& w) { return w.LabelWarning->isHidden() ? QString() : w.LabelWarning->text(); };
+    // The whole warning: the label's text, or its tool tip when the label
+    // shows the folder cut to fit.
+    auto warning = [](TNewForm& w) {
+        if (w.LabelWarning->isHidden()) return QString();
+        return w.LabelWarning->toolTip().isEmpty() ? w.LabelWarning->text() : w.LabelWarning->toolTip();
+    };
     dialogs.onExec = [&](QDialog& d) {
         auto& wizard = dynamic_cast<TNewForm&>(d);
         wizard.show();
@@ -713,30 +719,31 @@ TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
         QTest::keyClicks(wizard.ProjNameEdit, "Plant");
         EXPECT_EQ(warning(wizard), "");
 
-        // Browse to a folder with an umlaut: shown as it is called, refused at once.
+        // Typed by hand (the letters a keyboard gives here pasted, a tab
+        // among them), with "~" for the home folder: refused at once.
+        wizard.EditLocation->selectAll();
+        QTest::keyClicks(wizard.EditLocation, "~/QVF/Gr");
+        wizard.EditLocation->insert(QString::fromUtf8("\u00f6\u00df"));
+        QTest::keyClicks(wizard.EditLocation, "e");
+        wizard.EditLocation->insert("\t8");
+        EXPECT_EQ(warning(wizard).toStdString(), "Warning: The folder " + Home() + "Gr\u00f6\u00dfe\t8 holds the "
+                                                 "characters 'U+0009', which the build tools cannot take: choose another.");
+        QLabel* label = wizard.LabelWarning;
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the warning fits its label";
+        EXPECT_TRUE(label->text().endsWith("e\t8 holds the characters 'U+0009', which the build tools cannot take: "
+                                           "choose another."))
+            << label->text().toStdString();
+        EXPECT_FALSE(wizard.Button1->isEnabled());
+        wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_folder_refused.png"));
+
+        // Browse to a folder with an umlaut: shown as it is called, and taken.
         dialogs.folders.push_back(chosen);
         wizard.Button_Browse->click();
         const QString inChosen = QString::fromUtf8((chosen + "/Plant").c_str());
         EXPECT_EQ(wizard.EditLocation->text(), inChosen);
-        EXPECT_EQ(warning(wizard), "Warning: The folder " + inChosen + QString::fromUtf8(" holds the characters '\u00e4', "
-                                                                                       "which the build tools cannot take: choose another."));
-        EXPECT_FALSE(wizard.Button1->isEnabled());
-        wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_folder_refused.png"));
-
-        // Typed by hand (the letters a keyboard gives here pasted), with "~"
-        // for the home folder.
-        wizard.EditLocation->selectAll();
-        QTest::keyClicks(wizard.EditLocation, "~/QVF/Gr");
-        wizard.EditLocation->insert(QString::fromUtf8("\u00f6\u00df"));
-        QTest::keyClicks(wizard.EditLocation, "e8");
-        EXPECT_EQ(warning(wizard), "Warning: The folder " + QString::fromUtf8((Home() + "Gr\u00f6\u00dfe8").c_str()) +
-                                       QString::fromUtf8(" holds the characters '\u00f6\u00df', which the build tools "
-                                                         "cannot take: choose another."));
-        EXPECT_FALSE(wizard.Button1->isEnabled());
-        wizard.EditLocation->selectAll();
-        QTest::keyClicks(wizard.EditLocation, "~/QVF/Plant");
         EXPECT_EQ(warning(wizard), "");
         EXPECT_TRUE(wizard.Button1->isEnabled());
+        wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_folder_taken.png"));
         QTest::mouseClick(wizard.Button1, Qt::LeftButton);
         const int result = wizard.result();
         wizard.hide();
@@ -746,17 +753,15 @@ TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
     dialogs.onExec = nullptr;
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
-    EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, Home() + "Plant");
+    EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, chosen + "/Plant");
     Names made;
     for (const auto& entry : fs::directory_iterator(Home())) made.push_back(entry.path().filename().string());
-    std::sort(made.begin(), made.end());
-    EXPECT_EQ(made, (Names{"Dir_\xC3\xA4", "Plant"})) << "a folder made that was not chosen";
-    EXPECT_TRUE(fs::is_empty(chosen));
+    EXPECT_EQ(made, (Names{"Dir_\xC3\xA4"})) << "a folder made that was not chosen";
 
     // A new file of the project, not saved yet; the same name again is refused.
     RunWizard("File", "QV Source File", "dupx");
     ASSERT_EQ(EntryNames().back(), "dupx.qv");
-    ASSERT_FALSE(fs::exists(Home() + "Plant/dupx.qv")) << "not saved yet";
+    ASSERT_FALSE(fs::exists(chosen + "/Plant/dupx.qv")) << "not saved yet";
     const size_t entries = EntryNames().size();
     dialogs.onExec = [&](QDialog& d) {
         auto& wizard = dynamic_cast<TNewForm&>(d);
