@@ -216,7 +216,7 @@ void TLadderForm::SetFileName(int tab, const std::string& fileName) {
 }
 
 std::string TLadderForm::GetTabCaption(int index) const {
-    if (index < 0 || index >= LadderPageControl->count()) return {};
+    if (index < 0 || index >= TabCount()) return {};
     return StripModifiedMarks(files_[size_t(index)].tab);
 }
 
