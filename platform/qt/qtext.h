@@ -18,4 +18,14 @@ std::string fromQString(const QString& text);
 QString fileNameToQString(std::string_view name);
 std::string fileNameFromQString(const QString& name);
 
+// For a text that is only shown and never read back (a window's title, a
+// caption, a message box, a status panel, a label) built from code-page text
+// and file names together, so that neither conversion above fits the whole.
+// Bytes that are well-formed UTF-8 with at least one multi-byte sequence are
+// taken as UTF-8: they hold a file name, since code-page text almost never
+// forms such a sequence (an accented letter is followed by a plain one, not by
+// a byte 80-BF). Anything else is code-page text. Never use it for a text
+// that comes back through fromQString: the guess would change its bytes.
+QString displayText(std::string_view bytes);
+
 }  // namespace platform

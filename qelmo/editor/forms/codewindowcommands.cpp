@@ -180,7 +180,7 @@ void TTextEditForm::ClearBookmarks() {
 void TTextEditForm::FileInfo1Click() {
     TFifSynEdit* e = GetActiveEditor();
     if (!e) return;
-    const QString name = platform::toQString(GetFileName(ActivePageIndex()));
+    const QString name = platform::displayText(GetFileName(ActivePageIndex()));
     TFileInfoForm info(this);
     info.setObjectName("FileInfoForm");
     info.setWindowTitle(name);

@@ -59,7 +59,7 @@ public:
     void SetFileName(const std::string& fileName) override { w_.SetFileName(Index(), fileName); }
     std::string Caption() const override {
         const std::string name = FileName();
-        return name.empty() ? w_.GetTabTitle(Index()) : platform::fromQString(w_.NamePart(name));
+        return name.empty() ? w_.GetTabTitle(Index()) : platform::path::fileName(name);
     }
     bool IsModified() const override { return editor_->Modified(); }
     void SetModified(bool modified) override { editor_->SetModified(modified); }

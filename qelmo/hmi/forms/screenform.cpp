@@ -317,9 +317,9 @@ void TScreenForm::RefreshCaptions() {
     if (!model_) return;
     const auto shorten = [this](const std::string& p) { return host_.ShortenPath(p, kCaptionPathLimit); };
     for (int n = 0; n < model_->ScreenCount(); ++n)
-        FormPageControl->setTabText(n, platform::toQString(model_->Captions(n, false, nullptr).tab));
+        FormPageControl->setTabText(n, platform::displayText(model_->Captions(n, false, nullptr).tab));
     const ScreenCaptions c = model_->Captions(-1, host_.PathInCaption(), shorten);
-    setWindowTitle(platform::toQString(c.window));
+    setWindowTitle(platform::displayText(c.window));
     host_.SetScreenTabText(c.tabSet);
     host_.SetStatusText(4, c.mark);
 }

@@ -99,7 +99,7 @@ TLadderForm::TLadderForm(std::unique_ptr<LadderWindowHost> host, QWidget* parent
     : QWidget(parent), host_(std::move(host)) {
     panel_ = std::make_unique<LadderPanel>(*this);
     setObjectName("LadderForm");
-    setWindowTitle("Ladder");
+    SetCaption("Ladder");
     QFont f("MS Sans Serif");
     f.setPixelSize(11);
     setFont(f);
@@ -216,8 +216,8 @@ void TLadderForm::SetFileName(int tab, const std::string& fileName) {
 }
 
 std::string TLadderForm::GetTabCaption(int index) const {
-    if (index < 0 || index >= LadderPageControl->count()) return {};
-    return StripModifiedMarks(platform::fromQString(LadderPageControl->tabText(index)));
+    if (index < 0 || index >= TabCount()) return {};
+    return StripModifiedMarks(files_[size_t(index)].tab);
 }
 
 int TLadderForm::ActiveTab() const { return files_.empty() ? -1 : LadderPageControl->currentIndex(); }
@@ -267,9 +267,9 @@ void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, 
         return;
     }
     auto* editor = new TLadderEditForm(*this);
-    files_.push_back({full, editor, std::make_unique<PageDocument>(*this)});
+    files_.push_back({full, editor, std::make_unique<PageDocument>(*this), NamePart(full)});
     host_->Documents().Register(*files_.back().document);
-    LadderPageControl->addTab(editor, platform::toQString(NamePart(full)));
+    LadderPageControl->addTab(editor, platform::displayText(files_.back().tab));
     LadderPageControl->setCurrentWidget(editor);
     host_->ShowWindow();
     editor->setFocus();
@@ -306,7 +306,7 @@ void TLadderForm::PageWritten(int index, const std::string& nameBefore) {
     host_->SetStatusText(2, " Saved.");
     if (index == ActiveTab()) host_->SetStatusText(4, "");
     if (GetFileName(index) != nameBefore)
-        LadderPageControl->setTabText(index, platform::toQString(NamePart(GetFileName(index))));
+        SetTabCaption(index, NamePart(GetFileName(index)));
     // The captions follow the page's file and mark as they are now.
     LadderPageControlChange(false);
 }
@@ -376,8 +376,17 @@ void TLadderForm::UpdateCaption(bool modified, int index) {
         return;
     }
     host_->SetLadderTabText(" Ladder - " + LadderPageCaption(s, modified));
-    if (index < LadderPageControl->count())
-        LadderPageControl->setTabText(index, platform::toQString(LadderPageCaption(s, modified)));
+    if (index < LadderPageControl->count()) SetTabCaption(index, LadderPageCaption(s, modified));
+}
+
+void TLadderForm::SetTabCaption(int index, const std::string& text) {
+    files_[size_t(index)].tab = text;
+    LadderPageControl->setTabText(index, platform::displayText(text));
+}
+
+void TLadderForm::SetCaption(const std::string& text) {
+    caption_ = text;
+    setWindowTitle(platform::displayText(text));
 }
 
 void TLadderForm::UpdateCaption(int tab) {
@@ -395,24 +404,23 @@ std::string TLadderForm::CursorText() const {
 void TLadderForm::UpdateStatusBar(TLadderEditForm* editor) {
     if (!editor) return;
     const int active = ActiveTab();
-    auto pageText = [&] { return platform::fromQString(LadderPageControl->tabText(active)); };
+    auto pageText = [&] { return files_[size_t(active)].tab; };
     const bool marked = !host_->StatusText(4).empty();
     if (editor->Modified() && !marked) {
         if (active >= 0) {
-            std::string title = platform::fromQString(windowTitle());
-            if (!title.empty() && title.back() != '*') setWindowTitle(platform::toQString(title + "*"));
+            const std::string title = caption_;
+            if (!title.empty() && title.back() != '*') SetCaption(title + "*");
             std::string page = pageText();
-            if (!page.empty() && page.back() != '*') LadderPageControl->setTabText(active, platform::toQString(page + "*"));
+            if (!page.empty() && page.back() != '*') SetTabCaption(active, page + "*");
         }
         host_->SetStatusText(4, "Mod");
         UpdateCaption(true, -1);
     } else if (!editor->Modified() && marked) {
         if (active >= 0) {
-            std::string title = platform::fromQString(windowTitle());
-            if (!title.empty() && title.back() == '*') setWindowTitle(platform::toQString(title.substr(0, title.size() - 1)));
+            const std::string title = caption_;
+            if (!title.empty() && title.back() == '*') SetCaption(title.substr(0, title.size() - 1));
             std::string page = pageText();
-            if (!page.empty() && page.back() == '*')
-                LadderPageControl->setTabText(active, platform::toQString(page.substr(0, page.size() - 1)));
+            if (!page.empty() && page.back() == '*') SetTabCaption(active, page.substr(0, page.size() - 1));
         }
         host_->SetStatusText(4, "");
         UpdateCaption(false, -1);
@@ -429,14 +437,13 @@ void TLadderForm::LadderPageControlChange(bool focus) {
     const int i = ActiveTab();
     if (i < 0) {
         host_->SetLadderTabText(" Ladder ");
-        setWindowTitle("Ladder");
+        SetCaption("Ladder");
         return;
     }
     TLadderEditForm* editor = files_[size_t(i)].editor;
-    const std::string title = platform::fromQString(LadderPageControl->tabText(i));
-    setWindowTitle(platform::toQString(LadderWindowCaption(true, title, host_->CodeWindowTitle(),
-                                                           host_->ShortenPath(files_[size_t(i)].name, 50),
-                                                           editor->Modified())));
+    const std::string title = files_[size_t(i)].tab;
+    SetCaption(LadderWindowCaption(true, title, host_->CodeWindowTitle(), host_->ShortenPath(files_[size_t(i)].name, 50),
+                                   editor->Modified()));
     host_->SetLadderTabText(LadderTabSetText(true, title));
     if (focus) editor->setFocus();
     UpdateStatusBar(editor);

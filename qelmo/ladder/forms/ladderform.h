@@ -191,7 +191,14 @@ private:
         std::string name;
         TLadderEditForm* editor = nullptr;
         std::unique_ptr<PageDocument> document;
+        // The tab's text as bytes: it is shown through the display
+        // conversion, which cannot be undone, so it is read from here.
+        std::string tab;
     };
+    // Sets a page's tab text, or the window's caption, from bytes that may
+    // hold a file name.
+    void SetTabCaption(int index, const std::string& text);
+    void SetCaption(const std::string& text);
     QToolButton* SideButton(const char* name, const char* hint, const char* icon);
     // Deletes an editor that left the window.
     void DeleteEditor(TLadderEditForm* editor);
@@ -199,6 +206,7 @@ private:
     std::unique_ptr<LadderWindowHost> host_;
     std::unique_ptr<LadderPanel> panel_;
     std::vector<Entry> files_;
+    std::string caption_;  // the window's caption as bytes (see SetTabCaption)
     ScrollMaximum keptMaximum_;
     LadderSearchState searchState_;
     SearchMessage message_;

@@ -150,7 +150,7 @@ public:
     void SaveProjectIfNamed() override { f_.SaveProjectIfNamed(); }
     void SyncEditorEntryFlags() override { f_.SyncEditorEntryFlags(); }
     void SaveAllFiles() override { f_.Files().SaveAllFiles(); }
-    void SetBuildSummary(const std::string& text) override { f_.SetStatus(2, platform::toQString(text)); }
+    void SetBuildSummary(const std::string& text) override { f_.SetStatus(2, platform::displayText(text)); }
     bool OutputPanelVisible() const override { return !p_.outputPanel->isHidden(); }
     void ToggleOutputPanel() override { f_.ToggleOutputPanel(); }
     int MessageRowCount() const override { return p_.messageList->topLevelItemCount(); }

@@ -147,7 +147,7 @@ void FilesHostAdapter::SelectWindow(Window window) { f_.BringToFront(window); }
 void FilesHostAdapter::HideSaveButtons(bool hide) { f_.HideSaveButtons(hide); }
 bool FilesHostAdapter::CompileButtonVisible() const { return !f_.ToolButton(ButtonId::Compile)->isHidden(); }
 void FilesHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
-void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { f_.SetStatus(panel, platform::toQString(t)); }
+void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { f_.SetStatus(panel, platform::displayText(t)); }
 void FilesHostAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
 std::string FilesHostAdapter::GetCurrentFolder() const { return f_.GetCurrentFolder(); }
 void FilesHostAdapter::StoreProjManOn() { f_.Settings().ProjManOn = f_.ProjectManagerShown(); }
@@ -309,7 +309,7 @@ std::vector<std::string> WorkspaceAdapter::CodeHintFiles() const {
 }
 void WorkspaceAdapter::ShowProjectControls() { f_.ShowProjectControls(); }
 void WorkspaceAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
-void WorkspaceAdapter::SetStatusText(const std::string& text) { f_.SetStatus(2, platform::toQString(text)); }
+void WorkspaceAdapter::SetStatusText(const std::string& text) { f_.SetStatus(2, platform::displayText(text)); }
 
 void WorkspaceAdapter::SetBusyCursor(bool busy) {
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -475,7 +475,7 @@ void TMainForm::ShowDocumentMarks() {
         bool& named = tabNamesDocument_[size_t(TabOfWindow(w))];
         QString text = now;
         if (d && !d->Caption().empty()) {
-            text = name + " - " + platform::toQString(d->Caption()) + (d->IsModified() ? "* " : " ");
+            text = name + " - " + platform::displayText(d->Caption()) + (d->IsModified() ? "* " : " ");
             named = true;
         } else if (named) {
             text = name + " ";  // the document it named is gone
@@ -497,7 +497,7 @@ void TMainForm::ShowDocumentMarks() {
 void TMainForm::SetTitle(const std::string& title) {
     if (title == title_) return;
     title_ = title;
-    setWindowTitle(platform::toQString(title));
+    setWindowTitle(platform::displayText(title));
 }
 
 void TMainForm::SetWindowStatus(Window from, int panel, const QString& text) {

@@ -389,7 +389,7 @@ void TMainForm::OpenInShell(const std::string& fileName, int entry) {
 void TMainForm::ShowNodeFileInfo() {
     const int entry = SelectedNodeCode >= 0 ? NodeCodeAt(NodeMap, SelectedNodeCode) : -1;
     if (entry < 0) return;
-    const QString name = platform::toQString(Project->GetFileName(entry));
+    const QString name = platform::displayText(Project->GetFileName(entry));
     TFileInfoForm info(this);
     info.setObjectName("FileInfoForm");
     info.setWindowTitle(name);
@@ -498,13 +498,13 @@ void TMainForm::ShowProjectInfo() {
     const ProjectInfoTexts texts = ProjectInfoOf(*Project);
     TFileInfoForm info(this);
     info.setObjectName("ProjectInfoForm");
-    info.setWindowTitle(platform::toQString(texts.Caption));
-    info.FileNameLabel->setText(platform::toQString(texts.FileName));
+    info.setWindowTitle(platform::displayText(texts.Caption));
+    info.FileNameLabel->setText(platform::displayText(texts.FileName));
     info.GroupBox1->setTitle("Project Information");
     info.HiliteLabel->hide();
     info.Label3->hide();
     info.Label2->setText("Target Executable:");
-    info.LinesLabel->setText(platform::toQString(texts.Target));
+    info.LinesLabel->setText(platform::displayText(texts.Target));
     dialogs_->ExecDialog(info);
 }
 

@@ -100,9 +100,9 @@ int AnswerOfButton(QMessageBox::StandardButton button) {
 int TQtMessageBoxes::MessageBox(const std::string& text, const std::string& caption, DialogButtons buttons,
                                 DialogIcon icon) {
     QMessageBox box(parent_);
-    box.setText(platform::toQString(text));
+    box.setText(platform::displayText(text));
     // A box without a caption of its own is captioned with the application's title.
-    const QString title = platform::toQString(caption.empty() ? std::string(kApplicationTitle) : caption);
+    const QString title = platform::displayText(caption.empty() ? std::string(kApplicationTitle) : caption);
     box.setWindowTitle(title);
     for (const IconRow& r : kIcons)
         if (r.icon == icon) box.setIcon(r.qt);

@@ -233,12 +233,12 @@ TSaveWindow::TSaveWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void TSaveWindow::Fill(const SaveWindowContent& content) {
-    setWindowTitle(platform::toQString(content.caption));
-    Edit_ProjectName->setText(platform::toQString(content.projectLine));
+    setWindowTitle(platform::displayText(content.caption));
+    Edit_ProjectName->setText(platform::displayText(content.projectLine));
     SaveGrid->setColumnWidth(0, 350);
     SaveGrid->setRowCount(int(content.files.size()));
     for (size_t i = 0; i < content.files.size(); ++i)
-        SaveGrid->setItem(int(i), 0, new QTableWidgetItem(platform::toQString(content.files[i])));
+        SaveGrid->setItem(int(i), 0, new QTableWidgetItem(platform::displayText(content.files[i])));
 }
 
 // ---- TNewFile ---------------------------------------------------------------------------

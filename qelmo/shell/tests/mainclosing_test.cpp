@@ -312,6 +312,72 @@ TEST_F(MainClosing, EveryWayOutAsksOnceAndSaveWritesTheChange) {
     }
 }
 
+// A project in a folder named with letters beyond ASCII, and a Code page
+// and a diagram whose names have letters the code page lacks: the window's
+// title, the tab set, the diagram's tab and caption, the question and the
+// list of files to save show them as the user named them.
+TEST_F(MainClosing, NamesShowInTheUsersCharacters) {
+    const std::string folder = config.root + "J\xC3\xBCrgen";
+    fs::create_directories(folder);
+    fs::copy(bottler, folder + "/Bottler", fs::copy_options::recursive);
+    const std::string page = folder + "/Bottler/\xC5\x81\xC3\xB3" "d\xC5\xBA.qv";
+    const QString pageName = QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA.qv");
+    fs::copy_file(bottler + "/Bottler.qv", page);
+    ASSERT_TRUE(form->OpenProject(folder + "/Bottler/Bottler.qpj"));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->windowTitle().contains(QString::fromUtf8("/J\xC3\xBCrgen/Bottler/")))
+        << form->windowTitle().toStdString();
+
+    const auto changePage = [&] {
+        form->SelectWindow(qelmo::Window::Code);
+        Code().OpenFile(page);
+        QTest::keyClicks(Code().GetActiveEditor(), "// changed\r");
+        QApplication::processEvents();
+    };
+    changePage();
+    QTabBar* tabs = Parts(*form).TabSet1();
+    bool tabNamed = false;
+    for (int t = 0; t < tabs->count(); ++t) tabNamed = tabNamed || tabs->tabText(t).contains(pageName + "*");
+    EXPECT_TRUE(tabNamed) << "the tab set names the changed page";
+
+    boxes.Clear();
+    boxes.answers = {kAnswerNo};
+    Named<QAction>(*form, "Close1")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(platform::displayText(boxes.shown[0].text).toStdString(),
+              ("Save changes to " + pageName + "?").toStdString());
+
+    changePage();
+    const std::vector<std::string>* listed = ListNext(kAnswerNo);
+    Named<QAction>(*form, "CloseAll1")->trigger();
+    QApplication::processEvents();
+    dialogs.onExec = nullptr;
+    EXPECT_EQ(*listed, std::vector<std::string>{pageName.toStdString()});
+
+    // A diagram of such a name: its tab and the window's caption keep the
+    // name through the change mark coming and going.
+    const std::string diagram = folder + "/Bottler/\xC5\x81\xC3\xB3" "d\xC5\xBA.qld";
+    fs::copy_file(bottler + "/Main.qld", diagram);
+    form->SelectWindow(qelmo::Window::Ladder);
+    Ladder().OpenFile(diagram);
+    QApplication::processEvents();
+    const QString diagramName = QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA.qld");
+    QTabWidget* pages = Ladder().LadderPageControl;
+    const int tab = pages->currentIndex();
+    EXPECT_EQ(pages->tabText(tab).trimmed().toStdString(), diagramName.toStdString());
+    EXPECT_TRUE(Ladder().windowTitle().contains(QString::fromUtf8("/J\xC3\xBCrgen/Bottler/") + diagramName))
+        << Ladder().windowTitle().toStdString();
+    TLadderEditForm* editor = Ladder().GetActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    const QRect cell = editor->ClientRectOf(*editor->Editor().GetLine(0)->At(0, 1)->Picture);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, cell.center());
+    AddRung();
+    EXPECT_EQ(pages->tabText(tab).trimmed().toStdString(), (diagramName + "*").toStdString());
+    EXPECT_TRUE(Ladder().windowTitle().contains(diagramName) && Ladder().windowTitle().endsWith("*"))
+        << Ladder().windowTitle().toStdString();
+}
+
 // The project file's own text in a Code tab, with lines the project holds
 // nothing for: Save All writes them, says the project is saved, and the file
 // keeps them, also once the project is written again; the tab shows what the

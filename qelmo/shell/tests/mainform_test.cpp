@@ -360,6 +360,39 @@ TEST(QtMessageBoxes, TheTitleIsTheCaptionShownWhole) {
     }
 }
 
+// A box names a file as the user named it, whatever else its text holds:
+// the name's bytes are those of the file system, the rest is code-page text.
+TEST(QtMessageBoxes, NamesFilesInTheUsersCharacters) {
+    struct Case {
+        std::string text, caption;
+        QString shownText, shownTitle;
+    } cases[] = {
+        {"Save changes to /home/Gr\xC3\xBC\xC3\x9F" "e/\xC5\x81\xC3\xB3" "d\xC5\xBA.qv?", "Save",
+         QString::fromUtf8("Save changes to /home/Gr\xC3\xBC\xC3\x9F" "e/\xC5\x81\xC3\xB3" "d\xC5\xBA.qv?"),
+         QStringLiteral("Save")},
+        {"J\xC3\xBCrgen.qld file is locked for writing!", "A\xE7\xE3o",
+         QString::fromUtf8("J\xC3\xBCrgen.qld file is locked for writing!"), QString::fromUtf8("A\xC3\xA7\xC3\xA3o")},
+    };
+    for (const Case& c : cases) {
+        QString text, title;
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            text = box->text();
+            title = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll->start(20);
+        TQtMessageBoxes boxes(nullptr);
+        EXPECT_EQ(boxes.MessageBox(c.text, c.caption, DialogButtons::Ok, DialogIcon::Error), kAnswerOk);
+        EXPECT_EQ(text.toStdString(), c.shownText.toStdString());
+        EXPECT_EQ(title.toStdString(), c.shownTitle.toStdString());
+    }
+}
+
 // The first start without a file: the plain title, the Code window in
 // front, the bottom bar's buttons together at its left.
 TEST_F(Shell, TheFirstStartWithoutAFileIsReadyForWork) {
