@@ -1,10 +1,11 @@
-# qelmo_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [XVFB])
+# qelmo_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [XVFB] [OWN_HEADERS])
 # Builds one GoogleTest program and registers it with CTest.
 # XVFB runs the program as one test on a real X server: under xvfb-run on
 # the xcb platform, whatever platform the caller's environment names, one
 # such test at a time (xvfb-run -a picks a display number without a lock).
 # Programs labelled "gui" get a main that makes one QApplication on the
 # offscreen platform (qelmo_gui_test_main); the others use gtest_main.
+# OWN_HEADERS: the program does not reuse the shared precompiled headers.
 # Tests run with the build's bin/ folder and the source fixtures known to them:
 #   QELMO_BIN_DIR  - the folder of the four programs and the kit
 #   QELMO_TEST_DATA_DIR - the shared fixtures in tests/
@@ -65,7 +66,7 @@ endfunction()
 option(QELMO_TEST_WHOLE_PROGRAMS "Register each test program as one CTest test" ON)
 
 function(qelmo_add_gtest name)
-  cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "XVFB;OWN_HEADERS" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -75,9 +76,16 @@ function(qelmo_add_gtest name)
   # The heavy headers (GoogleTest, and Qt Widgets for the GUI tests) come
   # precompiled, compiled once for all test programs (qelmo_test_headers,
   # qelmo_gui_test_main).
+  # OWN_HEADERS: a program compiled with other options than the shared
+  # headers (Qt's position-independent code without the GUI test main, which
+  # belongs to the IDE) compiles its headers itself, as clang will not take
+  # a precompiled header built for other code.
   if("gui" IN_LIST T_LABELS)
     target_link_libraries(${name} PRIVATE ${T_LIBS} qelmo_gui_test_main GTest::gmock GTest::gtest)
     qelmo_use_test_headers(${name} qelmo_gui_test_main)
+  elseif(T_OWN_HEADERS)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+    qelmo_compile_as_test_code(${name})
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
     qelmo_use_test_headers(${name} qelmo_test_headers)

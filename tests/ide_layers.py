@@ -47,7 +47,7 @@ SHARED_TESTS = ["qelmo_gui_test_main", "qelmo_test_headers", "qelmo_test_support
 # platform and the shared test support are rows of tool_layers.py.
 IDE = {
     "platform_qt": (["platform/qt"], [], ["platform"]),
-    "platform_qt_tests": (["platform/tests/qtext_test.cpp"], [], ["platform_qt", "qelmo_test_headers"]),
+    "platform_qt_tests": (["platform/tests/qtext_test.cpp"], [], ["platform_qt"]),
     # Its precompiled header is the shared test headers' with Qt Widgets.
     "qelmo_gui_test_main": (["qelmo/testing"], [], ["qelmo_project", "platform", "qelmo_test_headers"]),
 }
