@@ -329,6 +329,23 @@ TEST(QtFileDialogs, FiltersShowTheirPatternsOnce) {
     EXPECT_EQ(selected, "HTML Files (*.htm *.html)");
 }
 
+// Shows a box through the Qt service and lets `read` look at it as it
+// stands on the screen, then clicks its OK.
+void ReadShownBox(const std::string& text, const std::string& caption, const std::function<void(QMessageBox&)>& read) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&read, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        read(*box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll->start(20);
+    TQtMessageBoxes boxes(nullptr);
+    EXPECT_EQ(boxes.MessageBox(text, caption, DialogButtons::Ok, DialogIcon::Error), kAnswerOk);
+}
+
 // A box's title is its caption alone (the application's title when it has
 // none), and the box is wide enough to show it whole, though its text is short.
 TEST(QtMessageBoxes, TheTitleIsTheCaptionShownWhole) {
@@ -339,22 +356,13 @@ TEST(QtMessageBoxes, TheTitleIsTheCaptionShownWhole) {
     for (const Case& c : cases) {
         QString title;
         int width = 0, needed = 0;
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [&, poll] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            poll->stop();
-            poll->deleteLater();
-            title = box->windowTitle();
-            width = box->width();
-            QFont bold = box->font();
+        ReadShownBox("/a/b.x", c.caption, [&](QMessageBox& box) {
+            title = box.windowTitle();
+            width = box.width();
+            QFont bold = box.font();
             bold.setBold(true);
             needed = QFontMetrics(bold).horizontalAdvance(title);
-            box->button(QMessageBox::Ok)->click();
         });
-        poll->start(20);
-        TQtMessageBoxes boxes(nullptr);
-        EXPECT_EQ(boxes.MessageBox("/a/b.x", c.caption, DialogButtons::Ok, DialogIcon::Error), kAnswerOk);
         EXPECT_EQ(title.toStdString(), c.title);
         EXPECT_GT(width, needed + 60) << c.title;
     }
@@ -375,19 +383,10 @@ TEST(QtMessageBoxes, NamesFilesInTheUsersCharacters) {
     };
     for (const Case& c : cases) {
         QString text, title;
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [&, poll] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            poll->stop();
-            poll->deleteLater();
-            text = box->text();
-            title = box->windowTitle();
-            box->button(QMessageBox::Ok)->click();
+        ReadShownBox(c.text, c.caption, [&](QMessageBox& box) {
+            text = box.text();
+            title = box.windowTitle();
         });
-        poll->start(20);
-        TQtMessageBoxes boxes(nullptr);
-        EXPECT_EQ(boxes.MessageBox(c.text, c.caption, DialogButtons::Ok, DialogIcon::Error), kAnswerOk);
         EXPECT_EQ(text.toStdString(), c.shownText.toStdString());
         EXPECT_EQ(title.toStdString(), c.shownTitle.toStdString());
     }
