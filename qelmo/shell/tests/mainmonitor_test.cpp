@@ -112,10 +112,16 @@ void PointAtController(qelmo::TMainForm& form, const qelmo::monitortest::SimCont
     EXPECT_EQ(Parts(form).Options().CommBaud, "9600");
 }
 
-TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
+// Each case has a settings folder of its own and the scripted dialogs and
+// message boxes the window is made with.
+class MainWindowMonitor : public ::testing::Test {
+protected:
     qelmo::testing_support::ConfigDir config;
     qelmo::testing_support::FakeShellDialogs dialogs;
     qelmo::testing_support::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
     qelmo::monitortest::SimController sim;
     const std::string source = PumpController(config, sim);
 
@@ -174,10 +180,7 @@ TEST(MainWindowMonitor, WatchListStartAndPollingThroughTheMainWindow) {
 
 // The monitor's own message sends the user to Tools > Options > Monitor;
 // the port, speed and controller chosen there are those the polling uses.
-TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
-    qelmo::testing_support::ConfigDir config;
-    qelmo::testing_support::FakeShellDialogs dialogs;
-    qelmo::testing_support::ScriptedMessageBoxes boxes;
+TEST_F(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
     const std::string source = PumpController(config, sim);
@@ -260,11 +263,8 @@ TEST(MainWindowMonitor, PortChosenInOptionsIsTheOneThePollingOpens) {
 // Options never opened since a first start: the monitor polls with the controller
 // number and the speed the Options dialog shows selected (2 and 19200), once
 // there is a port to open.
-TEST(MainWindowMonitor, AFirstStartPollsWithTheValuesOptionsShows) {
-    qelmo::testing_support::ConfigDir config;
+TEST_F(MainWindowMonitor, AFirstStartPollsWithTheValuesOptionsShows) {
     std::filesystem::remove_all(config.root + "config/user");
-    qelmo::testing_support::FakeShellDialogs dialogs;
-    qelmo::testing_support::ScriptedMessageBoxes boxes;
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
     sim.setSlave(2);
@@ -301,11 +301,8 @@ TEST(MainWindowMonitor, AFirstStartPollsWithTheValuesOptionsShows) {
 // Options shows the first-start values, OK with no change takes and saves
 // them, and the monitor then polls the controller with the first start's
 // controller number and speed once the user has picked the cable's port.
-TEST(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
-    qelmo::testing_support::ConfigDir config;
+TEST_F(MainWindowMonitor, AFirstStartFromAnEmptyHomeTakesOptionsAndMonitors) {
     std::filesystem::remove_all(config.root + "config/user");
-    qelmo::testing_support::FakeShellDialogs dialogs;
-    qelmo::testing_support::ScriptedMessageBoxes boxes;
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
     sim.setSlave(2);  // the second row of the PLC ID list, as a first start has it
@@ -383,9 +380,7 @@ qelmo::MainFormSetup OneTabProject(const qelmo::testing_support::ConfigDir& conf
 
 // The grids of a long watch list fill the Monitor page: each shows as many
 // rows as its share of the page holds, with no empty space below them.
-TEST(MainWindowMonitor, TheGridsFillThePage) {
-    qelmo::testing_support::ConfigDir config;
-    qelmo::testing_support::FakeShellDialogs dialogs;
+TEST_F(MainWindowMonitor, TheGridsFillThePage) {
     std::string defines;
     for (int n = 1; n <= 12; ++n) defines += "DefDigIn=" + std::to_string(n) + ":IN" + std::to_string(n) + "\r\n";
     for (int n = 1; n <= 12; ++n) defines += "DefDigOut=" + std::to_string(n) + ":OUT" + std::to_string(n) + "\r\n";
@@ -421,9 +416,7 @@ TEST(MainWindowMonitor, TheGridsFillThePage) {
 // A watch list that fits the page: each grid is as tall as its rows, so
 // that the six inputs and six outputs all show, with no scroll bar, while
 // the short grids take no more room than their rows.
-TEST(MainWindowMonitor, EachGridShowsAllItsRowsWhenThePageHoldsThem) {
-    qelmo::testing_support::ConfigDir config;
-    qelmo::testing_support::FakeShellDialogs dialogs;
+TEST_F(MainWindowMonitor, EachGridShowsAllItsRowsWhenThePageHoldsThem) {
     std::string defines;
     for (int n = 1; n <= 6; ++n) defines += "DefDigIn=" + std::to_string(n) + ":MIXIN" + std::to_string(n) + "\r\n";
     for (int n = 1; n <= 6; ++n) defines += "DefDigOut=" + std::to_string(n) + ":VALVE" + std::to_string(n) + "\r\n";
@@ -462,9 +455,7 @@ TEST(MainWindowMonitor, EachGridShowsAllItsRowsWhenThePageHoldsThem) {
 // A project with a Code tab and no ladder diagram: the watch list shows the
 // Monitor page alone. The chosen grids and Start stay reachable, and View >
 // Project Manager always brings the project tree back.
-TEST(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
-    qelmo::testing_support::ConfigDir config;
-    qelmo::testing_support::FakeShellDialogs dialogs;
+TEST_F(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
     qelmo::TMainForm form(OneTabProject(config, dialogs, "Plant", "DefDigIn=1:START\r\n"));
     form.show();
     ASSERT_TRUE(Parts(form).Project()->ProjectOpen);
@@ -514,10 +505,7 @@ TEST(MainWindowMonitor, TheProjectTreeComesBackAfterTheWatchList) {
 // A Code tab with nothing watched: the program's name goes on being read
 // while "Program Found" shows; when the controller goes silent the label
 // says so, and when it answers again the name is found again.
-TEST(MainWindowMonitor, WithNothingWatchedTheProgramNameIsCheckedWhileShown) {
-    qelmo::testing_support::ConfigDir config;
-    qelmo::testing_support::FakeShellDialogs dialogs;
-    qelmo::testing_support::ScriptedMessageBoxes boxes;
+TEST_F(MainWindowMonitor, WithNothingWatchedTheProgramNameIsCheckedWhileShown) {
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
     sim.setProgramNames({"MIXER.QV"});
@@ -555,10 +543,7 @@ TEST(MainWindowMonitor, WithNothingWatchedTheProgramNameIsCheckedWhileShown) {
 // Replies that all fail their check byte, or are all exceptions, refresh
 // nothing: the values look old and the label says so, whatever status
 // panel 1 shows; good replies make them live again.
-TEST(MainWindowMonitor, BadRepliesLeaveTheValuesLookingOld) {
-    qelmo::testing_support::ConfigDir config;
-    qelmo::testing_support::FakeShellDialogs dialogs;
-    qelmo::testing_support::ScriptedMessageBoxes boxes;
+TEST_F(MainWindowMonitor, BadRepliesLeaveTheValuesLookingOld) {
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
     const std::string source = PumpController(config, sim);
@@ -625,13 +610,10 @@ private:
 // The diagram's live marks: gone while the controller is silent or polling
 // stopped, and painted again from the values when replies return, though
 // no value changed.
-TEST(MainWindowMonitor, TheDiagramsLiveMarksComeBackWithTheReplies) {
-    qelmo::testing_support::ConfigDir config;
+TEST_F(MainWindowMonitor, TheDiagramsLiveMarksComeBackWithTheReplies) {
     namespace fs = std::filesystem;
     const std::string dir = config.root + "conveyor";
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor", dir, fs::copy_options::recursive);
-    qelmo::testing_support::FakeShellDialogs dialogs;
-    qelmo::testing_support::ScriptedMessageBoxes boxes;
     qelmo::monitortest::SimController sim;
     ASSERT_TRUE(sim.ok());
     sim.setProgramNames({"CONVEYOR.QV"});
