@@ -71,6 +71,12 @@ bool ProjectDocument::IsModified() const { return modified_ || (files_.project_.
 
 bool ProjectDocument::Write(const std::string& fileName, std::string&, std::string&) {
     const bool neverSaved = files_.NeverSaved();
+    // The registry has compared the file with what the project last read or
+    // wrote, and asked when another program changed it: the project is
+    // written over the file as it is now, without a second question.
+    std::string onDisk, error;
+    if (files_.state_.KnownFile == fileName && platform::text::readFile(fileName, onDisk, error))
+        files_.state_.KnownBytes = onDisk;
     if (!files_.host_.SaveProject(fileName)) return false;
     if (neverSaved) files_.host_.AddRecentProject(fileName);
     files_.host_.RefreshProjectTree();
@@ -85,6 +91,7 @@ bool ProjectDocument::Reload() {
 void FileCommands::ProjectOpened() {
     projectDocument_.SetModified(false);
     documents_.Register(projectDocument_);
+    documents_.NoteFile(projectDocument_);
 }
 
 void FileCommands::ProjectChanged() {
@@ -166,7 +173,10 @@ void FileCommands::Save() {
     if (!NeverSaved()) return;
     std::string name = platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj";
     if (!host_.SaveProjectDialog(name)) return;
-    if (host_.SaveProject(name)) projectDocument_.SetModified(false);
+    if (host_.SaveProject(name)) {
+        projectDocument_.SetModified(false);
+        documents_.NoteFile(projectDocument_);
+    }
     host_.AddRecentProject(name);
     host_.RefreshProjectTree();
     documents_.Changed();
@@ -179,7 +189,7 @@ void FileCommands::SaveProjectAs() {
     // An open project is written through the registry (its text may be open
     // in a Code tab); without one the empty project is written as it is.
     if (project_.ProjectOpen) WriteProject(false);
-    else host_.SaveProject(name);
+    else if (host_.SaveProject(name)) documents_.NoteFile(projectDocument_);
     host_.RefreshProjectTree();
 }
 

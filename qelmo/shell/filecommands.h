@@ -110,6 +110,8 @@ public:
     void SetModified(bool modified) override { modified_ = modified; }
     bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override;
     bool Reload() override;
+    std::string ChangedOnDiskQuestion() const override { return kProjectFileChanged; }
+    std::string ChangedOnDiskCaption() const override { return "Save Project"; }
 
 private:
     FileCommands& files_;

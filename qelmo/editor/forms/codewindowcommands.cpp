@@ -21,6 +21,7 @@
 #include "qelmo/editor/forms/glyphicon.h"
 #include "qelmo/editor/forms/quicksearchform.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/documents.h"
 
 #include <functional>
 #include "qelmo/editor/functionsearch.h"
@@ -420,6 +421,7 @@ void TTextEditForm::ViewinWebBrowser1Click() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool ok = e->SaveToFile(name, error);
         QApplication::restoreOverrideCursor();
+        if (ok) host_.Documents().NoteFile(*TabDocument(i));
         if (!ok)
             host_.Messages().Show(platform::fromQString("Error saving " + FileNameText(name) + "."), "Save Error",
                                   DialogIcon::Error);

@@ -87,11 +87,14 @@ public:
         w.EditorPageControlChange();
         w.CheckLanguageMenu();
     }
+    // The file's text, with the caret where it was.
     bool Reload() override {
         const int index = Index();
+        const TextPos caret = editor_->CaretXY();
         std::string error;
         if (!editor_->LoadFromFile(w_.GetFileName(index), error)) return false;
         editor_->SetModified(false);
+        w_.RestoreCaret(editor_, caret.y, caret.x);
         w_.UpdateTabCaption(index);
         w_.ShowTitle();
         return true;
@@ -311,6 +314,7 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
             std::string error;
             if (editor->LoadFromFile(name, error)) {
                 editor->SetModified(false);
+                host_.Documents().NoteFile(*TabFiles[size_t(index)].document);
                 if (!host_.IsFileToCopyIntoProject(name)) commands_->RestoreEditorState(name, *editor);
                 host_.SetStatusText(2, " Loaded.");
                 if (LooksBinary(editor->TextView()))

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
@@ -113,6 +114,7 @@ ScreenWindow& TScreenForm::Screens() {
         hooks.discard = [this] { DiscardSet(); };
         hooks.marked = [this] { RefreshCaptions(); };
         hooks.prepare = [this] { return MoveNewScreens(); };
+        hooks.reload = [this] { return ReloadSet(); };
         set_ = std::make_unique<ScreenSetDocument>(*model_, host_.Project(), std::move(hooks));
     }
     return *model_;
@@ -144,6 +146,17 @@ void TScreenForm::FileMoved(const std::string& from, const std::string& to) {
     for (int n = 0; n < model_->ScreenCount(); ++n)
         if (EqualNoCase(model_->GetFileName(n), from)) model_->SetFileName(n, to);
     RefreshCaptions();
+}
+
+bool TScreenForm::ReloadSet() {
+    const std::string file = model_->GetFileName(0);
+    const int active = model_->ActiveTab();
+    DiscardSet();
+    OpenScreen(file);
+    if (TabCount() == 0) return false;
+    CheckScreens();
+    ActivateTab(std::min(active, TabCount() - 1));
+    return true;
 }
 
 void TScreenForm::DiscardSet() {
@@ -304,6 +317,8 @@ void TScreenForm::OpenScreen(const std::string& name) {
     // A set read whole is as it is on disk; what was dropped, and a model
     // chosen now, are still to be saved.
     page.Modified = problems > 0 || modelChosen;
+    // The set's file is its first screen's: what it holds now is what the set read.
+    if (n == 0 && set_) host_.Documents().NoteFile(*set_);
     for (int i = 0; i < model.ScreenCount(); ++i)
         if (TScreenEditForm* form = GetScreenEditor(i)) form->Sync();
     host_.SetStatusText(2, kStatusLoaded);

@@ -278,6 +278,7 @@ void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, 
         VeskProject scratch;
         const bool changed = editor->Editor().ReadLadderFile(project ? *project : scratch, full);
         editor->SetModified(changed);
+        host_->Documents().NoteFile(*files_.back().document);
         host_->SetStatusText(2, " Loaded.");
     }
     host_->SetStatusText(4, "");

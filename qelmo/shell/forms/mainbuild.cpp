@@ -109,7 +109,11 @@ public:
     bool WriteCodeTab(int tab, const std::string& file) override {
         TFifSynEdit* e = Code().GetEditor(tab);
         std::string error;
-        return e && e->SaveToFile(platform::path::toNative(file), error);
+        if (!e || !e->SaveToFile(platform::path::toNative(file), error)) return false;
+        // The page's own file holds its text now (a copy elsewhere is no file of the page).
+        if (Document* page = Code().TabDocument(tab); page && page->FileName() == file)
+            Code().Host().Documents().NoteFile(*page);
+        return true;
     }
     void SaveModifiedProjectFiles() override { Code().SaveModifiedProjectFiles(); }
     void OpenCodeFile(const std::string& file, int line) override { Code().OpenFile(file, line); }

@@ -52,7 +52,10 @@ void TMainForm::SaveCurrentProject() {
     }
     std::string name = platform::path::baseName(platform::path::fileName(Project->OutputName)) + ".qpj";
     if (!dialogs_->SaveProjectDialog(name)) return;
-    if (SaveProject(name)) files_->Project().SetModified(false);
+    if (SaveProject(name)) {
+        files_->Project().SetModified(false);
+        documents_->NoteFile(files_->Project());
+    }
     AddRecentProject(name);
     RefreshProjectTree();
     documents_->Changed();

@@ -378,8 +378,9 @@ void TMainForm::OpenInShell(const std::string& fileName, int entry) {
         for (int i = 0; i < TextEditForm->PageCount(); ++i) {
             if (!EqualNoCase(TextEditForm->GetFileName(i), fileName)) continue;
             std::string error;
-            if (TFifSynEdit* e = TextEditForm->GetEditor(i); e && !e->SaveToFile(fileName, error))
-                messages_->Show(error, "Error", DialogIcon::Error);
+            TFifSynEdit* e = TextEditForm->GetEditor(i);
+            if (e && !e->SaveToFile(fileName, error)) messages_->Show(error, "Error", DialogIcon::Error);
+            else if (e) documents_->NoteFile(*TextEditForm->TabDocument(i));
             break;
         }
     }
