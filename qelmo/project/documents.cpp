@@ -143,23 +143,25 @@ DocumentRegistry::BeforeWrite DocumentRegistry::CheckBeforeWrite(Document& docum
     switch (services_.Messages().MessageBox(platform::path::fileName(fileName) + document.ChangedOnDiskQuestion(),
                                             document.ChangedOnDiskCaption(), DialogButtons::YesNoCancel,
                                             DialogIcon::Warning)) {
-        case kAnswerYes: return ReloadDocument(document) ? BeforeWrite::Reloaded : BeforeWrite::Stop;
+        case kAnswerYes: return ReloadFile(fileName) ? BeforeWrite::Reloaded : BeforeWrite::Stop;
         case kAnswerNo: return BeforeWrite::Write;
         default: return BeforeWrite::Stop;
     }
 }
 
-bool DocumentRegistry::ReloadDocument(Document& document) {
-    const std::string file = document.FileName();
-    if (!document.Reload()) {
-        services_.Messages().Show("Error loading " + platform::path::fileName(file) + ".", "Load Error",
-                                  DialogIcon::Error);
-        Changed();
-        return false;
+bool DocumentRegistry::ReloadFile(const std::string& fileName) {
+    // One file, one failure said (a file that is gone cannot be read by any of them).
+    bool read = true;
+    for (Document* d : std::vector<Document*>(documents_)) {
+        if (!Holds(d) || d->FileName() != fileName) continue;
+        if (d->Reload()) NoteFile(*d);
+        else read = false;
     }
-    NoteFile(document);
+    if (!read)
+        services_.Messages().Show("Error loading " + platform::path::fileName(fileName) + ".", "Load Error",
+                                  DialogIcon::Error);
     Changed();
-    return true;
+    return read;
 }
 
 void DocumentRegistry::CheckFilesChangedOutside(const std::string& caption) {
@@ -178,25 +180,12 @@ void DocumentRegistry::CheckFilesChangedOutside(const std::string& caption) {
             continue;
         asked.push_back(file);
         // Every document of the file goes with the one answer.
-        std::vector<Document*> same;
-        for (Document* e : documents_)
-            if (e->FileName() == file) same.push_back(e);
         if (services_.Messages().MessageBox("'" + file + "'" + kFileModifiedOutside, caption, DialogButtons::YesNo,
                                             DialogIcon::Question) == kAnswerYes) {
-            // One file, one failure said (a file that is gone cannot be read by any of them).
-            bool failed = false;
-            for (Document* e : same) {
-                if (!Holds(e)) continue;
-                if (e->Reload()) NoteFile(*e);
-                else failed = true;
-            }
-            if (failed)
-                services_.Messages().Show("Error loading " + platform::path::fileName(file) + ".", "Load Error",
-                                          DialogIcon::Error);
-            Changed();
+            ReloadFile(file);
         } else {
-            for (Document* e : same)
-                if (auto k = known_.find(e); k != known_.end() && k->second.file == file) k->second.kept = now;
+            for (auto& [document, k] : known_)
+                if (k.file == file) k.kept = now;
         }
     }
 }

@@ -259,8 +259,8 @@ private:
     // another program changed the file.
     enum class BeforeWrite { Write, Reloaded, Stop };
     BeforeWrite CheckBeforeWrite(Document& document, const std::string& fileName);
-    // Reads the document's file again and notes it; a failure is said.
-    bool ReloadDocument(Document& document);
+    // Every document of the file reads it again; a failure is said (once).
+    bool ReloadFile(const std::string& fileName);
     // Writes `document` into `fileName`, minding the other document of the
     // same file; or reloads it instead, when the user chose what another
     // program wrote there.

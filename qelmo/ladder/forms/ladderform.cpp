@@ -350,6 +350,10 @@ bool TLadderForm::ReloadTab(int tab) {
     VeskProject scratch;
     VeskProject* project = host_->Project();
     editor->SetModified(editor->Editor().ReadLadderFile(project ? *project : scratch, name));
+    // The cursor stays where it was (on the first cell when the file has no such place).
+    const LadderEditor& before = old->Editor();
+    if (!editor->Editor().SelectPosition(before.CursorLine, before.CursorRow, before.CursorCol, false))
+        editor->Editor().SelectPosition(0, 0, 1, false);
     const QString caption = LadderPageControl->tabText(tab);
     const int current = LadderPageControl->currentIndex();
     files_[size_t(tab)].editor = editor;
@@ -358,6 +362,7 @@ bool TLadderForm::ReloadTab(int tab) {
     LadderPageControl->insertTab(tab, editor, caption);
     LadderPageControl->setCurrentIndex(current);
     LadderPageControl->blockSignals(false);
+    if (old->hasFocus()) editor->setFocus();
     DeleteEditor(old);
     UpdateCaption(editor->Modified(), tab);
     return true;
