@@ -22,9 +22,7 @@ bool ReadOnly(const std::string& fileName) {
     return (st.st_mode & S_IWUSR) == 0 || ::access(native.c_str(), W_OK) != 0;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    return !a.empty() && !b.empty() && platform::path::equalNoCase(a, b);
-}
+bool SameFile(const std::string& a, const std::string& b) { return platform::path::sameFile(a, b); }
 
 // Where a document's changes are, as the question of one file with two
 // documents names them.
@@ -153,7 +151,7 @@ bool DocumentRegistry::ReloadFile(const std::string& fileName) {
     // One file, one failure said (a file that is gone cannot be read by any of them).
     bool read = true;
     for (Document* d : std::vector<Document*>(documents_)) {
-        if (!Holds(d) || d->FileName() != fileName) continue;
+        if (!Holds(d) || !SameFile(d->FileName(), fileName)) continue;
         if (d->Reload()) NoteFile(*d);
         else read = false;
     }

@@ -159,7 +159,7 @@ public:
     // In the order they opened.
     const std::vector<Document*>& Documents() const { return documents_; }
     std::vector<Document*> HeldBy(Window window) const;
-    // The first document of the file (without regard to case); null for none.
+    // The first document of the file (by its exact name); null for none.
     Document* Find(const std::string& fileName) const;
     // The other document of the same file (see the head of this file); null for none.
     Document* Twin(const Document& document) const;

@@ -616,7 +616,7 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     section("[Closed Files]");
     for (const ClosedFileEntry& c : s.ClosedFileInfos) {
         bool open = false;
-        for (const std::string& f : codeFiles) open = open || EqualNoCase(f, c.name);
+        for (const std::string& f : codeFiles) open = open || platform::path::sameFile(f, c.name);
         if (!open && kept(c.name)) out.push_back("ClosedFile=" + StateNumbers(c.info) + rel(c.name));
     }
 

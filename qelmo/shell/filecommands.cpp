@@ -152,7 +152,7 @@ void FileCommands::OpenByKind(const std::string& fileName) {
 bool FileCommands::ScreenWindowTakes(const std::string& fileName) const {
     const std::string full = platform::path::absolute(fileName);
     for (int i = 0; i < screen_.TabCount(); ++i)
-        if (EqualNoCase(screen_.GetFileName(i), full)) return true;
+        if (platform::path::sameFile(screen_.GetFileName(i), full)) return true;
     // The window holds one set: the project's, or, without a project, the
     // first one opened.
     if (screen_.TabCount() > 0) return false;
@@ -209,7 +209,7 @@ void FileCommands::SaveAs() {
     Document* other = nullptr;
     if (which != Window::Screen)
         for (Document* d : WindowDocuments(which))
-            if (d != document && EqualNoCase(d->FileName(), chosen)) other = d;
+            if (d != document && platform::path::sameFile(d->FileName(), chosen)) other = d;
     const bool otherChanged = other && other->IsModified();
     if (otherChanged && host_.Messages().MessageBox(NamePart(chosen) + kOpenWithChanges, "Save As",
                                                     DialogButtons::YesNo, DialogIcon::Warning) != kAnswerYes)
@@ -321,7 +321,7 @@ int FileCommands::IntoProjectFolder(const std::string& fileName, bool copy) {
     if (project_.InRange(renamed)) project_.SetFileState(renamed, state == '2' ? '0' : '1');
     // The documents of the file are the copy's now, and so is what else the windows show of it.
     for (Document* d : std::vector<Document*>(documents_.Documents()))
-        if (d->Holder() != Window::None && EqualNoCase(d->FileName(), fileName)) d->SetFileName(target);
+        if (d->Holder() != Window::None && platform::path::sameFile(d->FileName(), fileName)) d->SetFileName(target);
     for (Window which : kChildWindows) W(which).FileMoved(fileName, target);
     // The project names the file in its folder now, also when the user
     // declines to save anything else later.
@@ -334,7 +334,7 @@ int FileCommands::IntoProjectFolder(const std::string& fileName, bool copy) {
 bool FileCommands::IsNewFile(const std::string& fileName) const {
     if (fileName.empty()) return false;
     if (InTempFolder(state_, fileName)) return true;
-    return project_.ProjectOpen && NeverSaved() && EqualNoCase(fileName, NewProjectFile());
+    return project_.ProjectOpen && NeverSaved() && platform::path::sameFile(fileName, NewProjectFile());
 }
 
 int FileCommands::AskToSaveList(const std::vector<std::string>& captions) {

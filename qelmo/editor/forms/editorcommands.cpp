@@ -22,7 +22,7 @@ namespace {
 
 ClosedFileInfo* FindState(ClosedFileList& list, const std::string& fileName) {
     for (ClosedFileEntry& e : list)
-        if (platform::path::equalNoCase(e.name, fileName)) return &e.info;
+        if (platform::path::sameFile(e.name, fileName)) return &e.info;
     return nullptr;
 }
 

@@ -275,8 +275,7 @@ void TTextEditForm::ShowAndActivate() {
 
 bool TTextEditForm::IsTempCopy(const std::string& fileName) const {
     std::string temp = host_.TempFolder();
-    return !temp.empty() &&
-           platform::path::equalNoCase(platform::path::directoryWithSeparator(fileName), temp);
+    return !temp.empty() && platform::path::directoryWithSeparator(fileName) == temp;
 }
 
 QString TTextEditForm::NamePart(const std::string& fileName) const { return FileNameText(fileName); }
@@ -290,9 +289,9 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
     const bool tempCopy = IsTempCopy(name);
     const QString namePart = NamePart(name);
     for (int i = 0; i < int(TabFiles.size()); ++i) {
-        bool same = platform::path::equalNoCase(TabFiles[size_t(i)].name, name) ||
-                    (tempCopy && GetTabTitle(i) != "" &&
-                     QString::fromStdString(GetTabTitle(i)).compare(namePart, Qt::CaseInsensitive) == 0);
+        // A file is found by its exact name: two names that differ in case are two files.
+        bool same = platform::path::sameFile(TabFiles[size_t(i)].name, name) ||
+                    (tempCopy && GetTabTitle(i) != "" && QString::fromStdString(GetTabTitle(i)) == namePart);
         if (!same) continue;
         ShowAndActivate();
         pages_->setCurrentIndex(i);

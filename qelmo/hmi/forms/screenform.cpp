@@ -144,7 +144,7 @@ bool TScreenForm::MoveNewScreens() {
 void TScreenForm::FileMoved(const std::string& from, const std::string& to) {
     if (!model_) return;
     for (int n = 0; n < model_->ScreenCount(); ++n)
-        if (EqualNoCase(model_->GetFileName(n), from)) model_->SetFileName(n, to);
+        if (platform::path::sameFile(model_->GetFileName(n), from)) model_->SetFileName(n, to);
     RefreshCaptions();
 }
 
@@ -269,8 +269,8 @@ void TScreenForm::OpenScreen(const std::string& name) {
     const std::string temp = host_.TempFolder();
     const VeskProject& project = host_.Project();
     const int entry = project.FindFile(path);  // also while the project is being opened
-    const bool newScreen = (!temp.empty() && platform::path::equalNoCase(platform::path::directoryWithSeparator(path),
-                                                                        platform::path::withSeparator(temp))) ||
+    const bool newScreen = (!temp.empty() &&
+                            platform::path::directoryWithSeparator(path) == platform::path::withSeparator(temp)) ||
                            (entry >= 0 && project.GetFileKindAt(entry) == 'F');
     if (shape == ScreenSetShape::NoScreen || (shape == ScreenSetShape::Empty && !newScreen)) {
         Messages().Show(kTextErrorLoading + platform::path::fileName(path) + ".\n" + kTextHoldsNoScreen,

@@ -247,13 +247,13 @@ void TLadderForm::OpenFile(const std::string& fileName) { OpenLadder(host_->Proj
 
 void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, int line) {
     const std::string temp = host_->TempFolder();
-    const bool inTemp = !temp.empty() && platform::path::equalNoCase(platform::path::directoryWithSeparator(fileName),
-                                                                      platform::path::withSeparator(temp));
+    const bool inTemp = !temp.empty() &&
+                        platform::path::directoryWithSeparator(fileName) == platform::path::withSeparator(temp);
     const std::string full = Absolute(fileName);
+    // A diagram is found by its exact name: two names that differ in case are two files.
     for (int i = 0; i < TabCount(); ++i) {
-        const bool same = platform::path::equalNoCase(files_[size_t(i)].name, full) ||
-                          (inTemp && i < LadderPageControl->count() &&
-                           platform::path::equalNoCase(GetTabCaption(i), NamePart(full)));
+        const bool same = platform::path::sameFile(files_[size_t(i)].name, full) ||
+                          (inTemp && i < LadderPageControl->count() && GetTabCaption(i) == NamePart(full));
         if (!same) continue;
         host_->ShowWindow();
         LadderPageControl->setCurrentIndex(i);

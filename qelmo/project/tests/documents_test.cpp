@@ -178,7 +178,8 @@ TEST(DocumentRegistry, ListsEachOpenDocumentOnceAndSaysWhenItChanged) {
     EXPECT_EQ(w.registry.Documents(), (std::vector<Document*>{&w.doc, &diagram, &project}));
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(w.registry.HeldBy(Window::Ladder), std::vector<Document*>{&diagram});
-    EXPECT_EQ(w.registry.Find(w.dir.file("MAIN.QLD")), &diagram);
+    EXPECT_EQ(w.registry.Find(w.dir.file("Main.qld")), &diagram);
+    EXPECT_EQ(w.registry.Find(w.dir.file("MAIN.QLD")), nullptr) << "another file";
     EXPECT_EQ(w.registry.Find(w.dir.file("none.qv")), nullptr);
     EXPECT_EQ(w.registry.Twin(diagram), nullptr);
     EXPECT_TRUE(w.registry.Holds(&project));

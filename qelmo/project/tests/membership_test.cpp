@@ -290,21 +290,25 @@ TEST_F(Membership, TheNewFileButtonFollowsTheDefaultExtension) {
 }
 
 TEST_F(Membership, AddedFilesStayWhereTheyAreAndDocumentsBecomeDocumentation) {
-    host.openChoices = {{"/d/Main.qv", "/d/Guide.HTML", "/d/notes.txt", "/d/page.htm", "/d/Main.QV"}};
+    host.openChoices = {{"/d/Main.qv", "/d/Guide.HTML", "/d/notes.txt", "/d/page.htm", "/d/Main.qv", "/d/Main.QV"}};
     members.AddFiles(true);
     EXPECT_EQ(host.openDialogs, Log{"Add File|" + std::string(kAddFilesFilter)});
-    ASSERT_EQ(project.EntryCount(), 4) << "a file already in the project is not added twice";
-    const char categories[] = {' ', 'D', 'D', 'D'};
-    for (int i = 0; i < 4; ++i) {
+    // A file already in the project is not added twice; a name in another
+    // letter case is another file.
+    ASSERT_EQ(project.EntryCount(), 5);
+    EXPECT_EQ(project.GetFileName(4), "/d/Main.QV");
+    const char categories[] = {' ', 'D', 'D', 'D', ' '};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(project.GetFileCategory(i), categories[i]) << project.GetFileName(i);
         EXPECT_EQ(project.GetFileState(i), '1');
     }
     EXPECT_EQ(host.log, (Log{"recent Main.qv", "expand documentation", "recent Guide.HTML", "expand documentation",
-                             "recent notes.txt", "expand documentation", "recent page.htm", "recent Main.QV", "tree"}));
+                             "recent notes.txt", "expand documentation", "recent page.htm", "recent Main.qv",
+                             "recent Main.QV", "tree"}));
     // Documentation added as such is documentation whatever its extension.
     host.openChoices = {{"/d/wiring.qv"}};
     members.AddDocumentation();
-    EXPECT_EQ(project.GetFileCategory(4), 'D');
+    EXPECT_EQ(project.GetFileCategory(5), 'D');
     EXPECT_EQ(host.openDialogs.back(), "Add Documentation|" + std::string(kDocumentationFilter));
     // The Code window's Add To Project: only pages become documentation.
     EXPECT_EQ(project.GetFileCategory(members.AddDocumentationFile("/d/readme.txt")), ' ');

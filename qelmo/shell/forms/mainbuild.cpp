@@ -131,7 +131,7 @@ public:
     void ScrollLadderToSelection() override { f_.Ladder().ScrollToSelection(); }
     bool ShowScreen(const std::string& setFile, int screen) override {
         ScreenWindowService& screens = f_.Screen();
-        auto shown = [&] { return screens.TabCount() > 0 && EqualNoCase(screens.GetFileName(0), setFile); };
+        auto shown = [&] { return screens.TabCount() > 0 && platform::path::sameFile(screens.GetFileName(0), setFile); };
         if (!shown()) f_.Files().OpenByKind(setFile);
         if (!shown()) return false;
         if (screen >= 1 && screen <= screens.TabCount()) screens.ActivateTab(screen - 1);

@@ -107,14 +107,14 @@ bool TMainForm::SaveProjectIfNamed() { return files_->WriteProject(); }
 
 bool TMainForm::FindProjectFile(const std::string& name) const {
     for (int i = 0; i < Project->EntryCount(); ++i)
-        if (EqualNoCase(Project->GetFileName(i), name)) return true;
+        if (platform::path::sameFile(Project->GetFileName(i), name)) return true;
     return false;
 }
 
 bool TMainForm::FindProjectSourceFile(const std::string& name) const {
     for (int i = 0; i < Project->EntryCount(); ++i) {
         char category = Project->GetFileCategory(i);
-        if (category != 'X' && category != 'D' && EqualNoCase(Project->GetFileName(i), name)) return true;
+        if (category != 'X' && category != 'D' && platform::path::sameFile(Project->GetFileName(i), name)) return true;
     }
     return false;
 }

@@ -7,6 +7,8 @@
 
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/shell/forms/mainformparts.h"
 #include "qelmo/shell/tests/maincommands.h"
 
@@ -137,6 +139,53 @@ TEST_F(MainDocuments, SaveAsThatCannotWriteRenamesNothing) {
     EXPECT_FALSE(SourceModified());
     EXPECT_EQ(testsupport::read_file(folder + "/Renamed.qv"), "X" + std::string(kProgram));
     EXPECT_EQ(testsupport::read_file(source), kProgram);
+}
+
+// Two files whose names differ only in letter case are two files: File >
+// Open of the second gives it a tab of its own (a Code page, a diagram), and
+// what is typed there is saved into it, not into the other.
+TEST_F(MainDocuments, NamesThatDifferOnlyInCaseAreTwoFiles) {
+    ASSERT_TRUE(form->OpenProject(MakeProject("")));
+    TTextEditForm& code = *Parts(*form).TextEditForm();
+    Write(folder + "/Foo.qv", "upper\r\n");
+    Write(folder + "/foo.qv", "lower\r\n");
+    const auto open = [&](const std::string& file) {
+        dialogs.openChoices = {{file}};
+        Named<QAction>(*form, "Open1")->trigger();
+        QApplication::processEvents();
+    };
+    open(folder + "/Foo.qv");
+    open(folder + "/foo.qv");
+    ASSERT_EQ(code.GetFileName(code.ActivePageIndex()), folder + "/foo.qv");
+    EXPECT_EQ(code.GetActiveEditor()->Text(), "lower\r\n");
+    EXPECT_NE(form->Documents().Find(folder + "/Foo.qv"), form->Documents().Find(folder + "/foo.qv"));
+    Parts(*form).TabSet1()->setCurrentIndex(0);
+    QTest::keyClicks(code.GetActiveEditor(), "X");
+    boxes.Clear();
+    form->Action(MenuItem::Save)->trigger();
+    EXPECT_EQ(boxes.Lines(), V{});
+    EXPECT_EQ(testsupport::read_file(folder + "/foo.qv"), "Xlower\r\n");
+    EXPECT_EQ(testsupport::read_file(folder + "/Foo.qv"), "upper\r\n");
+    // Opened again, each name finds its own tab.
+    open(folder + "/Foo.qv");
+    EXPECT_EQ(code.GetActiveEditor()->Text(), "upper\r\n");
+
+    // Two diagrams.
+    const std::string diagram = testsupport::read_file(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler/Main.qld");
+    Write(folder + "/Line.qld", diagram);
+    Write(folder + "/LINE.qld", diagram);
+    auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
+    open(folder + "/Line.qld");
+    open(folder + "/LINE.qld");
+    ASSERT_EQ(ladder.TabCount(), 2);
+    EXPECT_EQ(ladder.GetFileName(ladder.ActiveTab()), folder + "/LINE.qld");
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
+    ladder.GetActiveEditor()->Editor().SelectPosition(0, 0, 1, false);
+    QApplication::sendEvent(ladder.GetActiveEditor(), &plus);
+    form->SelectWindow(Window::Ladder);
+    form->Action(MenuItem::Save)->trigger();
+    EXPECT_NE(testsupport::read_file(folder + "/LINE.qld"), diagram);
+    EXPECT_EQ(testsupport::read_file(folder + "/Line.qld"), diagram);
 }
 
 }  // namespace
