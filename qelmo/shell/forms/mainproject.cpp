@@ -74,6 +74,10 @@ void MembershipHostAdapter::ShowNodeTarget(bool switchTab, int code) { f_.ShowNo
 void MembershipHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
 void MembershipHostAdapter::ExpandDocumentation() { f_.ExpandDocumentation(); }
 bool MembershipHostAdapter::SaveProjectIfNamed() { return f_.SaveProjectIfNamed(); }
+void MembershipHostAdapter::ProjectChanged() { f_.Files().ProjectChanged(); }
+bool MembershipHostAdapter::CloseDocuments(const std::vector<Document*>& documents) {
+    return f_.Documents().Leave(documents, Leaving::One);
+}
 void MembershipHostAdapter::AddRecentFile(const std::string& path) { f_.AddRecentFile(path); }
 std::string MembershipHostAdapter::TempFolder() const { return ide_.TempFolder; }
 std::string MembershipHostAdapter::CurrentFolder() const { return ide_.CurrentFolder; }

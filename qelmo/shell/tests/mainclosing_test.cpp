@@ -367,5 +367,51 @@ TEST_F(MainClosing, AChildWindowAskedToCloseClosesItsDocument) {
     EXPECT_EQ(form->Screen().TabCount(), 2) << "Cancel keeps the set";
 }
 
+// Project > Remove File of Mixer.qv closes Mixer.qv's tab only, offering
+// to save it; Mixer.txt and the project file's text keep their tabs and
+// their changes. The removal is a change of the project: opening another
+// project asks about it, and Save writes the project file without the file.
+TEST_F(MainClosing, RemoveFileClosesOnlyItsTabAndIsAChangeOfTheProject) {
+    ASSERT_TRUE(form->Files().CloseProject());
+    ASSERT_TRUE(form->OpenProject(mixer + "/Mixer.qpj"));
+    Write(mixer + "/Mixer.txt", "notes\r\n");
+    form->SelectWindow(qelmo::Window::Code);
+    for (const char* name : {"Mixer.qv", "Mixer.txt", "Mixer.qpj"}) Code().OpenFile(mixer + "/" + name);
+    const auto page = [&](const std::string& name) -> TFifSynEdit* {
+        for (int i = 0; i < Code().PageCount(); ++i)
+            if (Code().GetFileName(i) == mixer + "/" + name) return Code().GetEditor(i);
+        return nullptr;
+    };
+    QTest::keyClicks(page("Mixer.qv"), "// removed\r");
+    QTest::keyClicks(page("Mixer.txt"), "more ");
+    Parts(*form).ProjectTreeView()->setCurrentItem(Node("Mixer.qv"));
+    boxes.Clear();
+    boxes.answers = {kAnswerYes, kAnswerYes};
+    Named<QAction>(*form, "RemoveFile2")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.Lines(), (V{"Remove File From Project|Remove \"Mixer.qv\" from your project?",
+                                "Save|Save changes to Mixer.qv?"}));
+    EXPECT_EQ(testsupport::read_file(mixer + "/Mixer.qv").rfind("// removed\r\n", 0), 0u) << "saved as offered";
+    EXPECT_EQ(page("Mixer.qv"), nullptr);
+    ASSERT_NE(page("Mixer.txt"), nullptr);
+    EXPECT_TRUE(page("Mixer.txt")->Modified());
+    EXPECT_NE(page("Mixer.qpj"), nullptr);
+    EXPECT_EQ(Parts(*form).Project()->FindFile(mixer + "/Mixer.qv"), -1);
+    EXPECT_NE(testsupport::read_file(mixer + "/Mixer.qpj").find("0Mixer.qv"), std::string::npos) << "not written yet";
+
+    // Another project: the list names the project with the removal (and the
+    // page still changed); Save writes the project file without the file.
+    std::vector<std::string>* listed = ListNext(kAnswerOk);
+    boxes.Clear();
+    dialogs.openChoices = {{bottler + "/Bottler.qpj"}};
+    Named<QAction>(*form, "OpenProject1")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(*listed, (V{"Mixer.txt", "Mixer.qpj"}));
+    EXPECT_EQ(testsupport::read_file(mixer + "/Mixer.qpj").rfind("[Qelmo Project 2.0]\r\n0\r\n", 0), 0u)
+        << "no entry left";
+    EXPECT_EQ(testsupport::read_file(mixer + "/Mixer.txt"), "more notes\r\n");
+    EXPECT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj");
+}
+
 }  // namespace closing_test
 }  // namespace qelmo
