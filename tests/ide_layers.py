@@ -86,6 +86,12 @@ PLANTS = [
      "qelmo/ladder/laddercells.cpp: qelmo_ladder includes qelmo/shell/options.h of qelmo_shell_core"),
     # A subsystem's header including the shell.
     ("qelmo/ladder/laddergrid.h", "#include <qelmo/shell/version.h>", "qelmo_ladder includes qelmo/shell/version.h"),
+    # A new header of a subsystem's forms that includes the main window, read
+    # only by a shell source, to which the main window is allowed: the header
+    # is checked against its own folder's layer.
+    ("qelmo/hmi/forms/plantedview.h", '#include "qelmo/shell/forms/mainform.h"',
+     "qelmo/hmi/forms/plantedview.h: qelmo_hmi_forms includes qelmo/shell/forms/mainform.h of qelmo_shell",
+     [("qelmo/shell/forms/mainfiles.cpp", '#include "qelmo/hmi/forms/plantedview.h"')]),
 ]
 
 
