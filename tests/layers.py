@@ -263,6 +263,12 @@ class Objects:
         the include folders of the tree checked, without its output, and with
         its precompiled header read as the text it was built from (whose
         dependencies the check adds itself)."""
+        return self.alone_command(obj, args, path, ["-M", "-MG"])
+
+    def alone_command(self, obj, args, path, mode):
+        """The object's command made to compile `path` alone in `mode` (the
+        compiler's options that say what to make of it), in the tree checked:
+        without its output, its dependency file and its precompiled header."""
         if os.path.basename(args[0]) == "ccache":
             args = args[1:]
         source = self.deps[obj][0]
@@ -289,7 +295,7 @@ class Objects:
                         break
                 kept.append(a)
                 i += 1
-        return kept + ["-x", "c++", "-M", "-MG", path]
+        return kept + ["-x", "c++"] + mode + [path]
 
     def text_reads(self, path):
         """The files of the tree `path` includes, directly or not, as its text
