@@ -75,6 +75,8 @@ for s in SUBSYSTEMS:
     files, excluded, uses = IDE[s + "_tests"]
     IDE[s + "_tests"] = (files, excluded, uses + ["qelmo_%s_test_support" % b for b in [s] + BELOW[s]
                                                   if b in TEST_SUPPORT])
+# The IDE's words of the language checked against the compiler's tables.
+IDE["qelmo_qvwords_tests"] = (["tests/words"], [], ["qelmo_editor", "qvladder_core", "qelmo_test_headers"])
 # The programs: the main window and its start, and the batch build.
 IDE["qelmo"] = (["qelmo/shell/main.cpp"], [], [FORMS["shell"]])
 IDE["qelmo-batch"] = (["qelmo/build/batchmain.cpp"], [], [PLAIN["build"]])
