@@ -355,9 +355,25 @@ int FileCommands::AskToSaveList(const std::vector<std::string>& captions) {
 
 // ---- Closing a project ------------------------------------------------------------
 
+void FileCommands::KeepWorkspace() {
+    if (!project_.ProjectOpen || NeverSaved()) return;
+    // With anything to save the close asks, and the answer decides what is
+    // written (No writes nothing, the project file included).
+    for (Document* d : documents_.Documents())
+        if (documents_.HasSomethingToSave(*d)) return;
+    const std::string file = project_.FileName;
+    if (state_.KnownFile != file || documents_.ChangedOnDisk(projectDocument_) ||
+        ::access(platform::path::toNative(file).c_str(), W_OK) != 0)
+        return;
+    const std::string text = host_.ProjectFileText();
+    if (text.empty() || text == state_.KnownBytes) return;
+    WriteProject();
+}
+
 bool FileCommands::CloseEverything(bool forExit) {
     const bool wasOpen = project_.ProjectOpen;
     const bool neverSaved = wasOpen && NeverSaved();
+    KeepWorkspace();
     if (!documents_.Leave(documents_.Documents(), Leaving::All)) {
         host_.RefreshProjectTree();
         // A Cancel keeps the project open: the window goes on showing it.

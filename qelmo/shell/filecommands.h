@@ -88,6 +88,9 @@ public:
     virtual bool SaveProject(const std::string& fileName) = 0;
     // Reads the project's own file again into the project (its text was written in a Code tab).
     virtual bool ReloadProject() = 0;
+    // What writing the project file would put there now (its open tabs with
+    // their carets and bookmarks among it); "" when there is no such text.
+    virtual std::string ProjectFileText() { return {}; }
     virtual void AddRecentProject(const std::string& path) = 0;
     virtual void AddRecentFile(const std::string& path) = 0;
 };
@@ -200,6 +203,12 @@ private:
     // Every open document leaves through the one question; then the project
     // closes (`forExit`: the resets a program that goes on needs are left out).
     bool CloseEverything(bool forExit);
+    // A project with nothing to save still keeps, in its file, the tabs open
+    // as it closes with their carets and bookmarks: the next session starts
+    // where this one ends. Written unasked, only when the close asks nothing,
+    // and only over the file as the project last read or wrote it (another
+    // program's change, or a file that cannot be written, is left alone).
+    void KeepWorkspace();
     bool NeverSaved() const { return project_.FileName.empty(); }
     int IntoProjectFolder(const std::string& fileName, bool copy);
 

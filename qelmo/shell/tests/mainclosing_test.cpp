@@ -413,5 +413,59 @@ TEST_F(MainClosing, RemoveFileClosesOnlyItsTabAndIsAChangeOfTheProject) {
     EXPECT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj");
 }
 
+// A Save As over a file open in another tab leaves that tab in front; where
+// its caret and bookmark were left is what the next session shows, though
+// nothing else changed before Exit: the project file names the file once.
+TEST_F(MainClosing, ExitKeepsTheNewestStateOfEveryOpenFileOnce) {
+    form->SelectWindow(qelmo::Window::Code);
+    Code().OpenFile(bottler + "/defines.qv");
+    Code().OpenFile(bottler + "/Bottler.qv");
+    dialogs.saveNames = {bottler + "/defines.qv"};
+    boxes.Clear();
+    Named<QAction>(*form, "SaveAs1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    ASSERT_EQ(Code().GetFileName(Code().ActivePageIndex()), bottler + "/defines.qv");
+    TFifSynEdit* e = Code().GetActiveEditor();
+    ASSERT_GT(e->LineCount(), 12);
+    e->SetCaretXY({4, 12});
+    e->SetBookMark(2, 1, 9);
+    const auto openLines = [&] {
+        V lines;
+        for (const std::string& line : platform::text::splitLines(Read("Bottler.qpj")))
+            if (line.rfind("OpenFile=", 0) == 0 && line.find("defines.qv") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    EXPECT_LE(openLines().size(), 1u) << "written at the Save As, while both tabs showed the file";
+
+    boxes.Clear();
+    Named<QAction>(*form, "Exit1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown.empty()) << "nothing to save, nothing asked";
+    EXPECT_EQ(openLines(), (V{"OpenFile=4,12,1,1,0,0,9,0,0,0,0,0,0,0,defines.qv"}));
+
+    ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
+    int tab = -1;
+    for (int i = 0; i < Code().PageCount(); ++i)
+        if (Code().GetFileName(i) == bottler + "/defines.qv") tab = i;
+    ASSERT_GE(tab, 0);
+    EXPECT_EQ(Code().GetEditor(tab)->CaretXY().y, 12);
+    EXPECT_EQ(Code().GetEditor(tab)->CaretXY().x, 4);
+    int x = 0, y = 0;
+    EXPECT_TRUE(Code().GetEditor(tab)->GetBookMark(2, x, y));
+    EXPECT_EQ(y, 9);
+
+    // A project file another program changed meanwhile is not written over
+    // unasked: the caret moved since is not kept.
+    const std::string outside = Read("Bottler.qpj") + "[Notes]\r\nBy=another program\r\n";
+    Write(bottler + "/Bottler.qpj", outside);
+    Code().GetEditor(tab)->SetCaretXY({1, 3});
+    boxes.Clear();
+    Named<QAction>(*form, "Exit1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(Read("Bottler.qpj"), outside);
+}
+
 }  // namespace closing_test
 }  // namespace qelmo
