@@ -127,6 +127,11 @@ void TTextEditForm::SynEdit1KeyDown(TFifSynEdit* editor, int key, Qt::KeyboardMo
 
 void TTextEditForm::SynEdit1Click(TFifSynEdit*) { HideHintList(); }
 
+void TTextEditForm::SynEdit1CharactersRefused(TFifSynEdit*, const QString& characters, bool pasted) {
+    QApplication::beep();
+    host_.SetStatusText(1, RefusedCharactersNote(characters, pasted));
+}
+
 void TTextEditForm::CodeHintListBoxDblClick() {
     if (hintList_->count() == 0 || hintList_->currentRow() < 0) {
         HideHintList();

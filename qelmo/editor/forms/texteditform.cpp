@@ -244,6 +244,7 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     connect(editor, &TFifSynEdit::KeyPress, this, &TTextEditForm::SynEdit1KeyPress);
     connect(editor, &TFifSynEdit::KeyDown, this, &TTextEditForm::SynEdit1KeyDown);
     connect(editor, &TFifSynEdit::Clicked, this, &TTextEditForm::SynEdit1Click);
+    connect(editor, &TFifSynEdit::CharactersRefused, this, &TTextEditForm::SynEdit1CharactersRefused);
     // A right click in the text opens the page pop-up, as on the tabs; the
     // position comes in the text area's coordinates.
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
