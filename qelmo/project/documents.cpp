@@ -14,14 +14,6 @@ namespace {
 constexpr const char* kSaveCaption = "Save";
 constexpr const char* kSaveErrorCaption = "Save Error";
 
-// A file that is there and that the user made read-only (or that this user may not write).
-bool ReadOnly(const std::string& fileName) {
-    struct stat st {};
-    const std::string native = platform::path::toNative(fileName);
-    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & S_IWUSR) == 0 || ::access(native.c_str(), W_OK) != 0;
-}
-
 bool SameFile(const std::string& a, const std::string& b) { return platform::path::sameFile(a, b); }
 
 // Where a document's changes are, as the question of one file with two
@@ -32,6 +24,13 @@ std::string Where(const Document& d) {
 }
 
 }  // namespace
+
+bool LockedForWriting(const std::string& fileName) {
+    struct stat st {};
+    const std::string native = platform::path::toNative(fileName);
+    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & S_IWUSR) == 0 || ::access(native.c_str(), W_OK) != 0;
+}
 
 std::string Document::ChangedOnDiskQuestion() const { return kFileChangedOnDisk; }
 
@@ -191,7 +190,7 @@ void DocumentRegistry::CheckFilesChangedOutside(const std::string& caption) {
 // ---- Saving -----------------------------------------------------------------------
 
 bool DocumentRegistry::WriteOne(Document& document, const std::string& fileName) {
-    if (ReadOnly(fileName)) {
+    if (LockedForWriting(fileName)) {
         services_.Messages().Show(platform::path::fileName(fileName) + kLockedForWriting, kSaveErrorCaption,
                                   DialogIcon::Error);
         return false;

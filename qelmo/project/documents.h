@@ -138,6 +138,9 @@ std::string SaveQuestion(const std::string& caption);
 
 // The refusal to replace a file the user made read-only (after its name).
 inline constexpr const char* kLockedForWriting = " file is locked for writing!\n\tUse SAVE-AS";
+// A file that is there and that the user made read-only (or that this user
+// may not write): a save refuses to replace it.
+bool LockedForWriting(const std::string& fileName);
 
 // How many documents a close takes with it: one (a tab, File > Close), or
 // all of them (Close All, another project, New Project, Exit). One is asked

@@ -363,7 +363,9 @@ void FileCommands::KeepWorkspace() {
         if (documents_.HasSomethingToSave(*d)) return;
     const std::string file = project_.FileName;
     if (state_.KnownFile != file || documents_.ChangedOnDisk(projectDocument_) ||
-        ::access(platform::path::toNative(file).c_str(), W_OK) != 0)
+        LockedForWriting(file) ||
+        // The new file is written beside the old one and renamed over it.
+        ::access(platform::path::toNative(platform::path::directory(file)).c_str(), W_OK) != 0)
         return;
     const std::string text = host_.ProjectFileText();
     if (text.empty() || text == state_.KnownBytes) return;

@@ -465,6 +465,17 @@ TEST_F(MainClosing, ExitKeepsTheNewestStateOfEveryOpenFileOnce) {
     QApplication::processEvents();
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(Read("Bottler.qpj"), outside);
+
+    // Nor is a project file the user made read-only, and nothing is said.
+    ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
+    fs::permissions(bottler + "/Bottler.qpj", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_GT(Code().PageCount(), 0);
+    Code().GetEditor(0)->SetCaretXY({2, 5});
+    boxes.Clear();
+    Named<QAction>(*form, "Exit1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(Read("Bottler.qpj"), outside);
 }
 
 }  // namespace closing_test
