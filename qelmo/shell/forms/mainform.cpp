@@ -81,7 +81,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     if (setup.dialogs) {
         dialogs_ = setup.dialogs;
     } else {
-        ownDialogs_ = std::make_unique<TQtShellDialogs>(this);
+        ownDialogs_ = std::make_unique<TQtShellDialogs>(this, [this] { return DialogFolder(); });
         dialogs_ = ownDialogs_.get();
     }
     if (setup.messages) {
@@ -974,6 +974,12 @@ void TMainForm::SetPageTabVisible(QWidget* page, bool visible) {
 bool TMainForm::PageTabVisible(QWidget* page) const {
     int i = PageControl1->indexOf(page);
     return i >= 0 && PageControl1->isTabVisible(i);
+}
+
+std::string TMainForm::DialogFolder() const {
+    // The folder the project's names are relative to; the program's own
+    // current folder never changes, as its threads share it.
+    return Project && !Project->FileName.empty() ? platform::path::directory(Project->FileName) : std::string();
 }
 
 }  // namespace qelmo

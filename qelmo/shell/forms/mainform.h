@@ -125,6 +125,8 @@ public:
     bool AlignProjManLeft() const { return state_.AlignProjManLeft; }
     std::string OldLadderName() const { return files_ ? files_->OldLadderName() : std::string(); }
     std::string DefaultOutput() const { return state_.DefaultOutput; }
+    // The folder open dialogs start in: the project's, when it has a file.
+    std::string DialogFolder() const;
 
     ShellSettings& Settings() { return settings_; }
     ProjectFileState& FileState() { return state_; }
