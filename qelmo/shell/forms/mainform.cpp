@@ -147,7 +147,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     FirstStart = false;
     settings_.ShowCodeSidebar = true;
     SelectedNodeCode = 0;
-    ProjectTreeFlags = {false, false};
+    ExpandDocumentationGroup = false;
     settings_.ProjManOn = false;
     settings_.TextEditFormMax = true;
     UseProjectWorkingDirectory = false;
@@ -333,7 +333,6 @@ void TMainForm::InitGuiSettings() {
     Project = std::make_unique<VeskProject>(Options.get());
     build_->ProjectCreated(*Project);
     ResetProjectDefaults();
-    SearchFlags = {false, false};
     setGeometry(StartBounds());
     PropGrid->setCurrentCell(-1, 1);
     LadderGrid->setCurrentCell(-1, 1);
