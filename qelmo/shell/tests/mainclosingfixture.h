@@ -107,13 +107,7 @@ protected:
             case Kind::Diagram: {
                 Ladder().ActivateTab(0);
                 form->SelectWindow(qelmo::Window::Ladder);
-                TLadderEditForm* editor = Ladder().GetActiveEditor();
-                EXPECT_NE(editor, nullptr);
-                if (editor) {
-                    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
-                    QApplication::sendEvent(editor, &plus);
-                    QApplication::processEvents();
-                }
+                testing_support::AddRungWithKeypadPlus(Ladder().GetActiveEditor());
                 return {"Main.qld", "lines=6", "Main.qld", qelmo::Window::Ladder};
             }
             case Kind::ScreenSet: {
@@ -243,13 +237,7 @@ protected:
         return &listed_;
     }
     // A rung added at the end of the diagram in front (the keypad's "+").
-    void AddRung() {
-        TLadderEditForm* editor = Ladder().GetActiveEditor();
-        ASSERT_NE(editor, nullptr);
-        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
-        QApplication::sendEvent(editor, &plus);
-        QApplication::processEvents();
-    }
+    void AddRung() { testing_support::AddRungWithKeypadPlus(Ladder().GetActiveEditor()); }
 
     std::vector<std::string> listed_;
     std::optional<std::string> savedHome_;
