@@ -1,6 +1,8 @@
 #include "qelmo/ladder/laddermachine.h"
 
+#include "qelmo/ladder/laddercells.h"
 #include "qelmo/ladder/ladderhost.h"
+#include "qelmo/ladder/laddermessages.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/project/veskproject.h"
 #include "platform/path.h"
@@ -43,6 +45,69 @@ int LeadingNumber(std::string_view text) {
 }
 
 std::string DoubleBackslashes(const std::string& text) { return ReplaceAll(text, "\\", "\\\\"); }
+
+// The rungs that can never run, from the decoded code of every rung in file
+// order: behind a rung that returns or jumps on every scan, up to the next
+// label line (a jump may lead there). One warning per stretch of them, at its
+// first rung, so that the message leads to where the skipped rungs start.
+class UnreachableRungs {
+public:
+    UnreachableRungs(const std::string& file, const std::string& machine)
+        : file_(file), returnAction_("\tGOTO CicleEnd_" + machine) {}
+
+    void Rung(int rung, const std::string& code) {
+        if (StartsWith(code, LabelLineCode)) {
+            Close();
+            return;
+        }
+        if (!cause_.empty()) {
+            if (first_ == 0) first_ = rung;
+            last_ = rung;
+            return;
+        }
+        if (!StartsWith(code, RungWithoutCondition)) return;
+        if (code.find(returnAction_) != std::string::npos)
+            cause_ = std::to_string(rung) + laddermsg::AlwaysReturns;
+        else if (code.find(JumpAction) != std::string::npos)
+            cause_ = std::to_string(rung) + laddermsg::AlwaysJumps;
+    }
+
+    std::string Warnings() {
+        Close();
+        return warnings_;
+    }
+
+private:
+    void Close() {
+        if (first_ > 0) {
+            const std::string rungs = first_ == last_ ? laddermsg::NeverReachedOne + std::to_string(first_)
+                                                      : laddermsg::NeverReachedMany + std::to_string(first_) +
+                                                            laddermsg::NeverReachedTo + std::to_string(last_);
+            warnings_ += "[Warning] " + file_ + "(" + std::to_string(first_) + "): " + rungs + laddermsg::NeverReached +
+                         cause_ + "\n";
+        }
+        cause_.clear();
+        first_ = last_ = 0;
+    }
+
+    std::string file_;
+    std::string returnAction_;
+    std::string cause_;
+    int first_ = 0;
+    int last_ = 0;
+    std::string warnings_;
+};
+
+// True when the project has a subroutine diagram whose machine is the one a
+// call of `called` (the call cell's routine name) names.
+bool IsProjectSubroutine(const VeskProject& project, const std::string& called) {
+    const std::string machine = MakeLadderMachineName(called);
+    for (int i = 0; i < project.EntryCount(); ++i)
+        if (project.GetFileKindAt(i) == 'L' && project.GetFileCategory(i) == 'S' &&
+            EqualNoCase(MakeLadderMachineName(project.GetFileName(i)), machine))
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -124,7 +189,7 @@ bool CheckLadderCode(const VeskProject& project, int rung, const std::string& te
 
 bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std::string>& buildLines,
                         std::vector<std::string>& declareLines, std::vector<std::string>& firstRunLines, int entry,
-                        std::string& ladderMessages) {
+                        std::string& ladderMessages, std::string* ladderWarnings) {
     if (!project.InRange(entry)) return false;
     project.UpdateTimeStamp(entry);
     const std::string fileName = project.GetFileName(entry);
@@ -223,7 +288,26 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
         coilsPending = false;
     };
     std::string lineCicleEnd, fileCicleEnd;
+    UnreachableRungs unreachable(fileName, machine);
+    // The cell being read: its place from its heading ("[L0R1C6F1_7]") and
+    // its kind, so that a call is checked against the project's diagrams.
+    int cellRow = 0, cellCol = 0, cellType = 0;
     for (const std::string& line : lines) {
+        if (StartsWith(line, "[L") && line.size() > 2 && line[2] >= '0' && line[2] <= '9') {
+            const size_t r = line.find('R'), c = line.find('C');
+            cellRow = r == std::string::npos ? 0 : LeadingNumber(std::string_view(line).substr(r + 1));
+            cellCol = c == std::string::npos ? 0 : LeadingNumber(std::string_view(line).substr(c + 1));
+            cellType = 0;
+        } else if (StartsWith(line, "Type=")) {
+            cellType = LeadingNumber(std::string_view(line).substr(5));
+        } else if (cellType == ctl::Call && StartsWith(line, "Id=")) {
+            const std::string called = line.substr(3);
+            if (!called.empty() && called != "?" && !IsProjectSubroutine(project, called))
+                ladderMessages += "[LADDER] " + fileName + "(" + std::to_string(rung) + "," +
+                                  std::to_string(cellRow + 1) + "-" + std::to_string(cellCol) +
+                                  "): " + laddermsg::CalledDiagram + platform::path::baseName(called) +
+                                  laddermsg::NotInProject + "\n";
+        }
         if (StartsWith(line, "[LINE_")) {
             flushCoils(false);
             rung = LeadingNumber(std::string_view(line).substr(6)) + 1;
@@ -241,7 +325,8 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
             if (CheckLadderCode(project, rung, text, ladderMessages)) buildLines.push_back(text);
         } else if (StartsWith(line, "code=")) {
             std::string text = DecodeLadderCode(project, ValueOf(line, "code="));
-            flushCoils(StartsWith(text, "\t#INLINE _LBL_"));
+            flushCoils(StartsWith(text, LabelLineCode));
+            unreachable.Rung(rung, text);
             if (!hasPrecode) buildLines.push_back("\t#INLINE \tI_RUNG " + std::to_string(rung) + "\n");
             if (CheckLadderCode(project, rung, text, ladderMessages)) {
                 buildLines.push_back("\t#INLINE \tI_RUNG TEST\n");
@@ -257,6 +342,7 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
         }
     }
     flushCoils(false);
+    if (ladderWarnings) *ladderWarnings += unreachable.Warnings();
     buildLines.push_back("\tGOTO CicleEnd_" + machine + "\n\n");
     buildLines.push_back("STATE CicleEnd_" + machine + ":\n");
     buildLines.push_back(lineCicleEnd + fileCicleEnd);

@@ -27,6 +27,18 @@ inline constexpr const char* TooManyProperties =
     "Excedeu numero de propriedades de um \xFAnico componente de 'Code Block'.";
 inline constexpr const char* BadBlockArgument = "Argumento invalido de Code Block.";
 inline constexpr const char* BlockSelectorFixed = "N\xE3o pode alterar sele\xE7\xE3o de Code Block.";
+// The build's warning on rungs that can never run: "Rung 3" or "Rungs 3 to
+// 7", the text, the rung that always returns or jumps and how.
+inline constexpr const char* NeverReachedOne = "Rung ";
+inline constexpr const char* NeverReachedMany = "Rungs ";
+inline constexpr const char* NeverReachedTo = " to ";
+inline constexpr const char* NeverReached = " can never be reached: rung ";
+inline constexpr const char* AlwaysReturns = " always returns";
+inline constexpr const char* AlwaysJumps = " always jumps";
+// The build's error on a call of a diagram that is no subroutine of the
+// project: the text around the called name.
+inline constexpr const char* CalledDiagram = "Called diagram ";
+inline constexpr const char* NotInProject = " is not a subroutine of the project";
 }  // namespace laddermsg
 
 }  // namespace qelmo
