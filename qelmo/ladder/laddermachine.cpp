@@ -1,6 +1,6 @@
 #include "qelmo/ladder/laddermachine.h"
 
-#include "qelmo/ladder/laddercells.h"
+#include "qelmo/ladder/laddercalls.h"
 #include "qelmo/ladder/ladderhost.h"
 #include "qelmo/ladder/laddermessages.h"
 #include "qelmo/project/texthelpers.h"
@@ -98,13 +98,12 @@ private:
     std::string warnings_;
 };
 
-// True when the project has a subroutine diagram whose machine is the one a
-// call of `called` (the call cell's routine name) names.
+// True when the project has a subroutine diagram that a call of `called`
+// (the call cell's routine name) runs.
 bool IsProjectSubroutine(const VeskProject& project, const std::string& called) {
-    const std::string machine = MakeLadderMachineName(called);
     for (int i = 0; i < project.EntryCount(); ++i)
         if (project.GetFileKindAt(i) == 'L' && project.GetFileCategory(i) == 'S' &&
-            EqualNoCase(MakeLadderMachineName(project.GetFileName(i)), machine))
+            CallsSameDiagram(project.GetFileName(i), called))
             return true;
     return false;
 }
@@ -289,25 +288,12 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
     };
     std::string lineCicleEnd, fileCicleEnd;
     UnreachableRungs unreachable(fileName, machine);
-    // The cell being read: its place from its heading ("[L0R1C6F1_7]") and
-    // its kind, so that a call is checked against the project's diagrams.
-    int cellRow = 0, cellCol = 0, cellType = 0;
+    for (const LadderCall& call : LadderFileCalls(lines))
+        if (!IsProjectSubroutine(project, call.called))
+            ladderMessages += "[LADDER] " + fileName + "(" + std::to_string(call.rung) + "," + std::to_string(call.row) +
+                              "-" + std::to_string(call.col) + "): " + laddermsg::CalledDiagram +
+                              platform::path::baseName(call.called) + laddermsg::NotInProject + "\n";
     for (const std::string& line : lines) {
-        if (StartsWith(line, "[L") && line.size() > 2 && line[2] >= '0' && line[2] <= '9') {
-            const size_t r = line.find('R'), c = line.find('C');
-            cellRow = r == std::string::npos ? 0 : LeadingNumber(std::string_view(line).substr(r + 1));
-            cellCol = c == std::string::npos ? 0 : LeadingNumber(std::string_view(line).substr(c + 1));
-            cellType = 0;
-        } else if (StartsWith(line, "Type=")) {
-            cellType = LeadingNumber(std::string_view(line).substr(5));
-        } else if (cellType == ctl::Call && StartsWith(line, "Id=")) {
-            const std::string called = line.substr(3);
-            if (!called.empty() && called != "?" && !IsProjectSubroutine(project, called))
-                ladderMessages += "[LADDER] " + fileName + "(" + std::to_string(rung) + "," +
-                                  std::to_string(cellRow + 1) + "-" + std::to_string(cellCol) +
-                                  "): " + laddermsg::CalledDiagram + platform::path::baseName(called) +
-                                  laddermsg::NotInProject + "\n";
-        }
         if (StartsWith(line, "[LINE_")) {
             flushCoils(false);
             rung = LeadingNumber(std::string_view(line).substr(6)) + 1;

@@ -39,6 +39,16 @@ inline constexpr const char* AlwaysJumps = " always jumps";
 // project: the text around the called name.
 inline constexpr const char* CalledDiagram = "Called diagram ";
 inline constexpr const char* NotInProject = " is not a subroutine of the project";
+// Save As of a subroutine diagram: the question whether its calls follow
+// ("Reject.qld was saved as Eject.qld. The project's diagrams call Reject
+// 2 times. Make them call Eject?"), and the diagrams that could not be read.
+inline constexpr const char* RenamedSavedAs = " was saved as ";
+inline constexpr const char* RenamedCallsIt = ". The project's diagrams call ";
+inline constexpr const char* RenamedOnce = " once";
+inline constexpr const char* RenamedTimes = " times";
+inline constexpr const char* RenamedFollow = ". Make them call ";
+inline constexpr const char* RenamedNotRead = "These diagrams could not be read, and may still call ";
+inline constexpr const char* RenamedCaption = "Save As";
 }  // namespace laddermsg
 
 }  // namespace qelmo

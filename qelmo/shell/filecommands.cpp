@@ -225,6 +225,7 @@ void FileCommands::SaveAs() {
             project_.SetFileState(renamed, fileState == '2' ? '0' : '1');
         WriteProject();
         host_.RefreshProjectTree();
+        w.FileRenamed(old, chosen);
     }
     host_.AddRecentFile(chosen);
     if (other) {

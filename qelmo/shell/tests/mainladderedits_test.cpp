@@ -33,6 +33,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/maincommands.h"
+#include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/forms/mainformparts.h"
 #include "tests/support/testsupport.h"
 
@@ -261,6 +262,68 @@ TEST_F(MainLadderEdits, ASubroutineSavedAsANewNameStaysASubroutine) {
     Save();
     EXPECT_EQ(testsupport::read_file(copy), written) << "a plain save writes what Save As wrote";
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+}
+
+// Save As of a subroutine offers its calls the new name: Yes opens the
+// diagram that calls it, its call changed and marked for saving; No keeps
+// the call, and the build names the diagram it no longer finds before the
+// compiler runs.
+TEST_F(MainLadderEdits, ASubroutineSavedUnderAnotherNameOffersItsCallsTheNewName) {
+    ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
+    const std::string main = bottler + "/Main.qld";
+    auto callIn = [this](const std::string& file) -> std::string {
+        for (int tab = 0; tab < Window().TabCount(); ++tab) {
+            if (Window().GetFileName(tab) != file) continue;
+            for (const auto& line : Window().GetEditor(tab)->Editor().Lines)
+                for (const LControl* cell : line->Coils)
+                    if (cell && cell->Type == ctl::Call) return static_cast<const FCallLCtrl*>(cell)->Id;
+        }
+        return "not open";
+    };
+    auto saveAs = [this](const std::string& from, const std::string& to, int answer) {
+        Window().OpenFile(bottler + "/" + from);
+        Parts(*form).TabSet1()->setCurrentIndex(1);
+        dialogs.saveNames = {bottler + "/" + to};
+        boxes.Clear();
+        boxes.answers = {answer};
+        form->Action(MenuItem::SaveAs)->trigger();
+        ASSERT_EQ(Window().GetFileName(Window().ActiveTab()), bottler + "/" + to);
+    };
+    auto build = [this] {
+        testing_support::BuildDialogCloser closer(*form);
+        testing_support::Named<QAction>(*form, "Build")->trigger();
+        return platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    };
+    // The project opened Main.qld; closed, its call is found in its file.
+    ASSERT_EQ(callIn(main), "Reject");
+    for (int tab = 0; tab < Window().TabCount(); ++tab)
+        if (Window().GetFileName(tab) == main) Window().RemoveTab(tab);
+    ASSERT_EQ(callIn(main), "not open");
+
+    saveAs("Reject.qld", "Eject.qld", kAnswerYes);
+    EXPECT_EQ(boxes.Lines(), V{"Save As|Reject.qld was saved as Eject.qld. The project's diagrams call Reject once. "
+                               "Make them call Eject?"});
+    EXPECT_EQ(callIn(main), "Eject");
+    const int mainTab = [&] {
+        for (int tab = 0; tab < Window().TabCount(); ++tab)
+            if (Window().GetFileName(tab) == main) return tab;
+        return -1;
+    }();
+    ASSERT_GE(mainTab, 0);
+    EXPECT_TRUE(Window().IsModified(mainTab));
+    EXPECT_EQ(Window().GetFileName(Window().ActiveTab()), bottler + "/Eject.qld") << "the saved diagram stays in front";
+    Window().grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_calls_renamed.png"));
+    testing_support::Named<QAction>(*form, "SaveAll1")->trigger();
+    EXPECT_NE(testsupport::read_file(main).find("Id=Eject\r\n"), std::string::npos);
+    EXPECT_EQ(build().find("[LADDER]"), std::string::npos);
+
+    // No: the call still names Eject, which the project no longer has.
+    saveAs("Eject.qld", "Fill.qld", kAnswerNo);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(callIn(main), "Eject");
+    const std::string output = build();
+    EXPECT_NE(output.find("[LADDER] " + main + "("), std::string::npos) << output;
+    EXPECT_NE(output.find("): Called diagram Eject is not a subroutine of the project"), std::string::npos) << output;
 }
 
 // Over a code block's property grid the mouse shows the hints of the
