@@ -261,7 +261,9 @@ TEST_F(MainLadderEdits, ASubroutineSavedAsANewNameStaysASubroutine) {
         EXPECT_EQ(written.find(main), std::string::npos) << main;
     Save();
     EXPECT_EQ(testsupport::read_file(copy), written) << "a plain save writes what Save As wrote";
-    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    // The one box: whether Main.qld's call follows (not answered Yes: it stays).
+    EXPECT_EQ(boxes.Lines(), V{"Save As|Reject.qld was saved as Reject2.qld. The project's diagrams call Reject "
+                               "once. Make them call Reject2?"});
 }
 
 // Save As of a subroutine offers its calls the new name: Yes opens the
