@@ -503,6 +503,8 @@ void TLadderForm::LadderPageControlChange(bool focus) {
     if (i < 0) {
         host_->SetLadderTabText(" Ladder ");
         SetCaption("Ladder");
+        // The mouse text of panel 1 named a cell of a diagram no longer shown.
+        host_->SetStatusText(1, "");
         return;
     }
     TLadderEditForm* editor = files_[size_t(i)].editor;

@@ -328,6 +328,39 @@ TEST_F(MainLadderEdits, ASubroutineSavedUnderAnotherNameOffersItsCallsTheNewName
     EXPECT_NE(output.find("): Called diagram Eject is not a subroutine of the project"), std::string::npos) << output;
 }
 
+// A new label's name is typed over its "?", which its edit box opens with
+// selected; the mouse's text in status panel 1 goes with the last diagram.
+TEST_F(MainLadderEdits, ANewLabelIsNamedOverItsMarkAndTheMouseTextGoesWithTheLastDiagram) {
+    ASSERT_TRUE(form->OpenProject(conveyor + "/Conveyor.qpj"));
+    Window().OpenFile(conveyor + "/conveyor.qld");
+    ASSERT_NE(Editor(), nullptr);
+    Click(Diagram().GetLine(0)->At(0, 1));
+    Key(Qt::Key_L, "l");
+    ASSERT_EQ(Diagram().LineCount(), 6);
+    const LadderLine* line = Diagram().GetLine(1);
+    ASSERT_TRUE(line->IsLabelLine());
+    const auto* label = static_cast<const FLabelLCtrl*>(line->Rows[0][1]);
+    ASSERT_EQ(GridRows(), V{"Id=?"});
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, Grid().visualItemRect(Grid().item(0, 1)).center());
+    ASSERT_TRUE(Grid().LItemEdit->isVisible());
+    EXPECT_EQ(Grid().LItemEdit->selectedText().toStdString(), "?");
+    Grid().grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_label_edit.png"));
+    QTest::keyClicks(Grid().LItemEdit, "BATCH_DONE");
+    QTest::keyClick(Grid().LItemEdit, Qt::Key_Return);
+    EXPECT_EQ(Diagram().GetLabelName(label->Ref.index), "BATCH_DONE");
+    EXPECT_EQ(Diagram().GenerateLineCode(1).code, "\t#INLINE _LBL_BATCH_DONE:\n");
+
+    const QPoint over = Editor()->ClientRectOf(*Diagram().GetLine(0)->At(0, 1)->Picture).center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), Editor()->viewport()->mapToGlobal(QPointF(over)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Editor()->viewport(), &move);
+    EXPECT_NE(Status(1).find(" X="), std::string::npos) << Status(1);
+    boxes.answers = {kAnswerNo};  // the changes are not saved
+    Window().Close1Click();
+    ASSERT_EQ(Window().TabCount(), 0);
+    EXPECT_EQ(Status(1), "");
+}
+
 // Over a code block's property grid the mouse shows the hints of the
 // templates: an argument's caption over its name, the block's description
 // over the block; status panel 1 repeats them. The option that turns the
