@@ -127,7 +127,9 @@ FCommand* ScreenPage::CopySelected(int x, int y) {
     FCommand& copy = AddField(from->Type);
     copy.Left = SnapColumn(x);
     copy.Top = SnapLine(y);
-    copy.Caption = from->Caption;
+    // The copy has no shortcut: its picture is the original's without the
+    // shortcut in front.
+    copy.Caption = EditableCaption(*from);
     if (copy.Has(kFieldNumberedCaption)) RenumberNotices();
     SizeField(copy);
     FitFieldToLCD(copy);
@@ -189,6 +191,18 @@ FCommand& ScreenPage::Paste(const ScreenClip& clip) {
     FCommand& field = AddField(clip.Type);
     field.Caption = clip.Caption;
     field.Attribs = clip.Attribs;
+    // A key enters one field of a screen: the pasted field takes no shortcut
+    // (its list's option without a key), and its picture loses the shortcut
+    // in front.
+    const std::string picture = EditableCaption(field);
+    if (CMD_ATTRIB* shortcut = field.FindProperty("SHORTCUT")) {
+        for (int k = 0; k < shortcut->Value.OptionCount(); ++k) {
+            if (!shortcut->Value.OptionValue[size_t(k)].empty()) continue;
+            shortcut->Value.Selected = k;
+            field.Caption = picture;
+            break;
+        }
+    }
     SizeField(field);
     const auto [left, top] = FreePlace(field.Width, clip.Left, clip.Top);
     field.Left = SnapColumn(left);

@@ -302,8 +302,10 @@ void TScreenForm::OpenScreen(const std::string& name) {
         problems = ReadScreenSet(model, path, how);
     }
     // A set read whole is as it is on disk; what was dropped, and a model
-    // chosen now, are still to be saved.
-    page.Modified = problems > 0 || modelChosen;
+    // chosen now for a set the file held, are still to be saved. A new set
+    // (an empty file) is as the IDE made it until a field is placed: a close
+    // drops it unasked, as it does an untouched new diagram.
+    page.Modified = problems > 0 || (modelChosen && shape != ScreenSetShape::Empty);
     for (int i = 0; i < model.ScreenCount(); ++i)
         if (TScreenEditForm* form = GetScreenEditor(i)) form->Sync();
     host_.SetStatusText(2, kStatusLoaded);
