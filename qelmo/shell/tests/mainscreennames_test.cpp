@@ -164,5 +164,77 @@ TEST_F(ScreenNames, CopiesTakeNoShortcutAndAScreenKeyLeavesAFieldsShortcut) {
     EXPECT_EQ(built.find("IHM_KEY = 01", key + 1), std::string::npos) << "one field on key 1\n" << built;
 }
 
+// A new set is as the IDE made it until a field is placed: File > Close
+// drops it unasked, as it does an untouched new diagram; once a field is
+// there it asks.
+TEST_F(ScreenNames, ANewSetIsUnchangedUntilAFieldIsPlaced) {
+    ASSERT_TRUE(form->OpenProject(MakeProject("")));
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_FALSE(form->Screen().TabDocument(0)->IsModified());
+    Parts(*form).TabSet1()->setCurrentIndex(2);
+    boxes.Clear();
+    testing_support::RunCommand(*form, "Close1");
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(form->Screen().TabCount(), 0);
+
+    form->Screen().OpenFile(folder + "/Panel.qfm");
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    Palette("SBNotice");
+    ClickCell(3, 2);
+    Palette("SBPointer");
+    EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
+    boxes.answers = {kAnswerCancel};
+    testing_support::RunCommand(*form, "Close1");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "Save");
+    EXPECT_EQ(form->Screen().TabCount(), 1);
+}
+
+// A field of one character clicked on the display's last column or line,
+// or on its first, lands in that cell: on a new set's display, and on one
+// whose file gives a picture a few pixels short of its characters (400 x 48
+// for 40 x 4, as older sets have), which is kept in the file.
+TEST_F(ScreenNames, AFieldClickedOnAnEdgeCellLandsThere) {
+    const std::string shortPicture =
+        "[BEGIN]\r\n\t[IHM_CONF]\r\n\t\t{IHM_HARDWARE} = \"QV520\"\r\n\t\t{IHM_MODEL} = \"LCD\"\r\n"
+        "\t\t{IHM_LINES} = \"4\"\r\n\t\t{IHM_COLUMNS} = \"40\"\r\n\t\t{IHM_PXLINES} = \"48\"\r\n"
+        "\t\t{IHM_PXCOLUMNS} = \"400\"\r\n\t[/IHM_CONF]\r\n\t[SCREEN_0]\r\n\t\t{FILE} = \"Panel.qfm\"\r\n"
+        "\t\t[FIELD_0]\r\n\t\t[/FIELD_0]\r\n\t[/SCREEN_0]\r\n[END]\r\n";
+    struct Case {
+        int column, line;
+        const char* text;
+    };
+    for (const std::string& set : {std::string(), shortPicture}) {
+        SCOPED_TRACE(set.empty() ? "new set" : "400 x 48");
+        ASSERT_TRUE(form->OpenProject(MakeProject(set)));
+        ASSERT_EQ(form->Screen().TabCount(), 1);
+        const int columns = Model().Columns, lines = Model().Lines;
+        ASSERT_EQ(std::make_pair(columns, lines), std::make_pair(40, 4));
+        for (const Case c : {Case{columns, 1, "A"}, Case{1, 2, "B"}, Case{columns - 1, 3, "CD"},
+                             Case{columns, lines, "E"}}) {
+            Palette("SBText");
+            ClickCell(c.column, c.line);
+            ASSERT_TRUE(Page().NewLabel->isVisible()) << c.text << " is clicked off the display";
+            QTest::keyClicks(Page().NewLabel, c.text);
+            QTest::keyClick(Page().NewLabel, Qt::Key_Return);
+            Palette("SBPointer");
+            const FCommand& placed = Field(Model().FieldCount() - 1);
+            EXPECT_EQ(placed.Caption, c.text);
+            EXPECT_EQ(std::make_pair(placed.Col, placed.Lin), std::make_pair(c.column, c.line)) << c.text;
+            const PixelRect& d = Model().Display;
+            EXPECT_LE(placed.Left + placed.Width, d.Left + d.Width) << c.text;
+            EXPECT_LE(placed.Top + placed.Height, d.Top + d.Height) << c.text;
+        }
+        Shot(Page(), set.empty() ? "screen_edge_cells.png" : "screen_edge_cells_short_picture.png");
+        testing_support::RunCommand(*form, "SaveAll1");
+        const std::string saved = SetFile();
+        EXPECT_NE(saved.find("{Col} =\"40\" \t//Coluna;\r\n\t\t\t{Lin} =\"4\""), std::string::npos) << saved;
+        if (!set.empty()) EXPECT_NE(saved.find("{IHM_PXCOLUMNS} = \"400\""), std::string::npos) << saved;
+        Parts(*form).TabSet1()->setCurrentIndex(2);
+        testing_support::RunCommand(*form, "Close1");
+        ASSERT_EQ(form->Screen().TabCount(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace qelmo
