@@ -147,6 +147,22 @@ void TScreenForm::FileMoved(const std::string& from, const std::string& to) {
 }
 
 void TScreenForm::DiscardSet() {
+    // The screens never saved go with their project entries: those name
+    // files of the temporary folder that nothing keeps, and the project's
+    // screen entries are the blocks of the one set the window holds, so a
+    // set made after this one would not match them and could not be saved.
+    DocumentServices& services = host_.Documents().Services();
+    VeskProject& project = host_.Project();
+    bool dropped = false;
+    for (int n = 0; n < model_->ScreenCount(); ++n) {
+        const std::string name = model_->GetFileName(n);
+        const int entry = services.IsNewFile(name) ? project.FindFile(name) : -1;
+        if (entry >= 0) dropped = project.RemoveFileTree(entry) || dropped;
+    }
+    if (dropped) {
+        project.PurgeRemovedFiles();
+        host_.ProjectEntriesChanged();
+    }
     while (model_->ScreenCount() > 0) model_->RemoveScreen(model_->ScreenCount() - 1);
     FormPageControlChange();
 }
