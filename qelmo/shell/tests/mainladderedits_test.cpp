@@ -326,6 +326,7 @@ TEST_F(MainLadderEdits, ASubroutineSavedUnderAnotherNameOffersItsCallsTheNewName
     const std::string output = build();
     EXPECT_NE(output.find("[LADDER] " + main + "("), std::string::npos) << output;
     EXPECT_NE(output.find("): Called diagram Eject is not a subroutine of the project"), std::string::npos) << output;
+    EXPECT_EQ(output.find("cannot be opened"), std::string::npos) << "the compiler does not run\n" << output;
 }
 
 // A new label's name is typed over its "?", which its edit box opens with
