@@ -147,18 +147,8 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
 // goes), and comes back in a tab of its own when the project is opened again.
 TEST_F(MainScreen, ASecondScreenIsSavedWithTheSetAndReadBackInItsOwnTab) {
     ASSERT_TRUE(form->OpenProject(MakeProject("")));
-    const auto picker = dialogs.onExec;
-    dialogs.onExec = [picker](QDialog& d) {
-        if (auto* named = dynamic_cast<TNewFile*>(&d)) {
-            named->Edit_FileName->setText("Setup");
-            named->Button_Create->click();
-            return named->result();
-        }
-        return picker(d);
-    };
     dialogs.execs.clear();
-    Named<QAction>(*form, "NewScreenFile1")->setVisible(true);
-    Named<QAction>(*form, "NewScreenFile1")->trigger();
+    AddSetupScreen();
     ASSERT_EQ(form->Screen().TabCount(), 2);
     EXPECT_EQ(form->Screen().ActiveTab(), 1);
     EXPECT_EQ(dialogs.execs, V{"NewFile"}) << "no model is asked for a later screen";

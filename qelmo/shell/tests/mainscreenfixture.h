@@ -140,6 +140,22 @@ protected:
         return folder + "/Plant.qpj";
     }
 
+    // A second screen made from the project's menu, named "Setup".
+    void AddSetupScreen() {
+        const auto picker = dialogs.onExec;
+        dialogs.onExec = [picker](QDialog& d) {
+            if (auto* named = dynamic_cast<TNewFile*>(&d)) {
+                named->Edit_FileName->setText("Setup");
+                named->Button_Create->click();
+                return named->result();
+            }
+            return picker(d);
+        };
+        Named<QAction>(*form, "NewScreenFile1")->setVisible(true);
+        Named<QAction>(*form, "NewScreenFile1")->trigger();
+        dialogs.onExec = picker;
+    }
+
     TScreenForm& Window() { return *static_cast<TScreenForm*>(form->Screen().Widget()); }
     TScreenEditForm& Page() {
         TScreenEditForm* page = Window().GetActiveScreenEditor();

@@ -13,21 +13,6 @@ using namespace screen_test;
 
 class ScreenNames : public MainScreen {
 protected:
-    // A second screen made from the project's menu, named "Setup".
-    void AddSetupScreen() {
-        const auto picker = dialogs.onExec;
-        dialogs.onExec = [picker](QDialog& d) {
-            if (auto* named = dynamic_cast<TNewFile*>(&d)) {
-                named->Edit_FileName->setText("Setup");
-                named->Button_Create->click();
-                return named->result();
-            }
-            return picker(d);
-        };
-        Named<QAction>(*form, "NewScreenFile1")->setVisible(true);
-        Named<QAction>(*form, "NewScreenFile1")->trigger();
-        dialogs.onExec = picker;
-    }
     // File > Save As with the Screen window in front and the name chosen.
     void SaveAs(const std::string& name) {
         Parts(*form).TabSet1()->setCurrentIndex(2);
