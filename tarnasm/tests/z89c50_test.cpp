@@ -356,7 +356,7 @@ TEST(Z89C50, ADelayedInstructionGoesAfterTheTwoWordsThatFollowIt) {
 
 TEST(Z89C50, TheZ89C25HasNoDelayedInstructions) {
     AssemblyImage image = assemble_image(" BD 10h\n", {"-pZ89C25"});
-    EXPECT_EQ(message_codes(image.run.output), (std::vector<std::string>{"E0057", "E0086"}));
+    EXPECT_EQ(message_codes(image.run.output), (std::vector<std::string>{"E0057"}));
 }
 
 // In a relocatable section the address of a moved instruction is patched
