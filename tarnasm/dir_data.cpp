@@ -81,19 +81,16 @@ bool isIntegerItem(uint8_t type) { return is_integer_type(type) || type == TYPE_
 template <class Item>
 int readItems(Assembler& a, Item item) {
     next_token(a);
-    for (;;) {
+    for (bool more = true; more;) {
         int32_t count = 1;
         if (int e = parse_repeat_count(a, count)) return e;
         AsmExprValue v;
         if (asm_expr_evaluate(a, v)) return -1;
         if (count < 0) count = 0;
         if (int e = item(v, count)) return e;
-        if (a.token.code == TOK_COMMA) {
-            next_token(a);
-        } else if (a.token.code == TOK_EOL || a.token.code == TOK_END || !opt(a, OPT_COMPAT)) {
-            return 0;
-        }
+        if (int e = list_separator(a, more, next_token)) return e;
     }
+    return 0;
 }
 
 void defineLabel(Assembler& a, const StatementLabel& label) {

@@ -224,6 +224,21 @@ int expect_comma(Assembler& a) {
     return opt(a, OPT_COMPAT) ? 0 : ERR_EXPECTED_COMMA;
 }
 
+int list_separator(Assembler& a, bool& more, void (*step)(Assembler&)) {
+    more = true;
+    if (a.token.code == TOK_COMMA) {
+        step(a);
+        return 0;
+    }
+    if (a.token.code == TOK_EOL || a.token.code == TOK_END) {
+        more = false;
+        return 0;
+    }
+    if (opt(a, OPT_COMPAT)) return 0;
+    more = false;
+    return ERR_EXPECTED_COMMA;
+}
+
 int expect_colon(Assembler& a) { return expectToken(a, TOK_COLON, ERR_EXPECTED_COLON); }
 int expect_immediate(Assembler& a) { return expectToken(a, TOK_HASH, ERR_EXPECTED_IMMEDIATE); }
 int expect_equals(Assembler& a) { return expectToken(a, TOK_EQ, ERR_EXPECTED_ASSIGNMENT); }

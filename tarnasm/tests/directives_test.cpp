@@ -68,6 +68,26 @@ TEST(DataDirectives, UnitsByDirectiveAndSectionWidth) {
     for (const DataCase& c : cases) check(c);
 }
 
+// Items are separated by commas: a missing one is error 99 and nothing
+// after it is emitted; under -P the comma is optional and the next item is
+// read.
+TEST(DataDirectives, AMissingCommaIsError99ExceptUnderMinusP) {
+    const std::vector<std::string> z180{"-pZ180"}, compat{"-pZ180", "-P"};
+    const std::string E99 = "TARNASM-E0099 Error: Expected a comma (,)";
+    const DataCase cases[] = {
+        {"byte and word", " .byte 1 2\n .word 1 2\n", z180, ".text", "01 01 00", {at(1, E99), at(2, E99)}},
+        {"long", " .long 1 2\n", z180, ".text", "01 00 00 00", {at(1, E99)}},
+        {"string", " .ascii \"a\" \"b\"\n", z180, ".text", "61", {at(1, E99)}},
+        {"fixed point", " .fixed 0.5 0.25\n", z180, ".text", "00 40", {at(1, E99)}},
+        {"after a repeat count", " .byte [2]1 2\n", z180, ".text", "01 01", {at(1, E99)}},
+        {"-P: byte and word", " .byte 1 2\n .word 1 2\n", compat, ".text", "01 02 01 00 02 00", {}},
+        {"-P: long, string and fixed point", " .long 1 2\n .ascii \"a\" \"b\"\n .fixed 0.5 0.25\n", compat, ".text",
+         "01 00 00 00 02 00 00 00 61 62 00 40 00 20", {}},
+        {"commas as ever", " .byte 1,2\n .ascii \"a\",\"b\"\n", z180, ".text", "01 02 61 62", {}},
+    };
+    for (const DataCase& c : cases) check(c);
+}
+
 TEST(DataDirectives, ReservedSpaceAndTheLabelsItNames) {
     // .space counts bits: 12 bits are one 16-bit unit, 17 bits two.
     uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -164,6 +184,30 @@ TEST(Directives, MessagesOfTheirRules) {
         {"end with an entry out of range", " .end 10000h\n nothing here\n", z180, {at(1, E73)}},
     };
     for (const MessageCase& c : cases) checkMessages(c);
+}
+
+// The name lists take their commas as the data lists do: without one the
+// rest of the list is not read (error 99); under -P every name is.
+TEST(Directives, NameListsNeedTheirCommasExceptUnderMinusP) {
+    const std::vector<std::string> z180{"-pZ180"}, compat{"-pZ180", "-P"};
+    const std::string E99 = "TARNASM-E0099 Error: Expected a comma (,)";
+    const std::string names = " .extern xa xb\n .word xb\n .global ga gb\nga: nop\ngb: nop\n .def ga gb\n"
+                              " .data\n nop\n .text\n .sblock .text .data\n .print on off\n"
+                              "m .macro\n .var la lb\n .endm\n";
+    const MessageCase cases[] = {
+        {"without -P", names, z180,
+         {at(1, E99), at(2, "TARNASM-E0012 Error: Symbol 'xb' is not defined"), at(3, E99), at(6, E99), at(10, E99),
+          at(11, E99), at(13, E99)}},
+        {"under -P", names, compat, {}},
+    };
+    for (const MessageCase& c : cases) checkMessages(c);
+    uint8_t kind = 0, cls = 0;
+    assemble(names, compat, [&](Assembler& a) {
+        kind = asm_symbol_lookup(a, NS_ORDINARY, intern_name("gb"))->kind;
+        cls = asm_symbol_lookup(a, NS_ORDINARY, intern_name("xb"))->cls;
+    });
+    EXPECT_EQ(kind, SYMKIND_PUBLIC);
+    EXPECT_EQ(cls, CLASS_EXTERNAL);
 }
 
 // A section that .define makes without a space keeps the program's own
