@@ -5,6 +5,7 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
 #include "tarnasm/context.h"
+#include "tarnasm/directives_internal.h"
 #include "tarnasm/listing.h"
 #include "tarnasm/report.h"
 #include "tarnasm/tokens.h"
@@ -102,6 +103,18 @@ int fieldRelocations(Assembler& a, AsmExprValue& v, int width, bool pairForHigh1
         return 0;
     case CLASS_NEGATED: pending(a, 0, relocation_add(a, 1, width, relocationSymbol(v))); return 0;
     default: asm_report_error(a, ERR_ADDRESS_TYPE); return -1;
+    }
+}
+
+// The width of the part of a value that HIGH, HIGH16, LOW or LOW16 takes; 0
+// for a whole value.
+int partBits(uint8_t type) {
+    switch (type) {
+    case TYPE_HIGH:
+    case TYPE_LOW: return 8;
+    case TYPE_HIGH16:
+    case TYPE_LOW16: return 16;
+    default: return 0;
     }
 }
 
@@ -444,21 +457,41 @@ int operand_relative(Assembler& a, AsmExprValue& v, int width, int offset, int l
 int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
     uint32_t before = v.value.u;
     AsmSymbol* sym = relocationSymbol(v);
+    const int part = partBits(v.type);
+    // In byte data a part narrower than its item is relocated as a field of
+    // its own width on the item's low-order bytes, the others staying 0: the
+    // high-part operation knows fields of 8 and 16 bits only, and taken over
+    // a whole item it would give the high part of the item's width, not the
+    // part the expression names.
+    const bool bytes = current_unit_width(a) == 1;
+    int fieldWidth = width, offset = 0;
+    if (bytes && part && part < width) {
+        fieldWidth = part;
+        if (!data_low_byte_first(a)) offset = (width - part) / 8;
+    }
     switch (v.cls) {
     case CLASS_ABSOLUTE: break;
     case CLASS_RELOCATABLE:
         v.value.u += sectionStart(v.section);
         [[fallthrough]];
-    case CLASS_EXTERNAL:
-        if (v.type == TYPE_HIGH) {
+    case CLASS_EXTERNAL: {
+        // Bits 16 and up into one byte: no operation of the object takes
+        // them there.
+        if (bytes && v.type == TYPE_HIGH16 && fieldWidth < 16) {
+            asm_report_error(a, ERR_RELOC_OPERATION);
+            return -1;
+        }
+        FieldLocation at(a, offset);
+        if (v.type == TYPE_HIGH || (bytes && v.type == TYPE_HIGH16)) {
             relocation_add(a, 5, 16, nullptr, v.value.i);
-            relocation_add(a, 6, width, sym);
-        } else if (v.type == TYPE_LOW) {
-            relocation_add(a, 7, width, sym);
+            relocation_add(a, 6, fieldWidth, sym);
+        } else if (v.type == TYPE_LOW || (bytes && v.type == TYPE_LOW16)) {
+            relocation_add(a, 7, fieldWidth, sym);
         } else {
-            relocation_add(a, 2, width, sym);
+            relocation_add(a, 2, fieldWidth, sym);
         }
         break;
+    }
     case CLASS_DIFFERENCE:
         relocation_add(a, v.reloc_op, width, secondSymbol(v));
         relocation_add(a, 0, width, sym);
@@ -470,13 +503,16 @@ int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
         asm_report_error(a, ERR_ADDRESS_TYPE);
         return -1;
     }
-    if (width >= 32) return 0;
+    if (width >= 32 && !bytes) return 0;
     int result = 0;
-    if (is_integer_type(v.type) && !fitsSigned(before, width)) {
+    if (width < 32 && is_integer_type(v.type) && !fitsSigned(before, width)) {
         asm_report_error(a, ERR_ADDRESS_RANGE);
         result = -1;
     }
-    storeField(v, v.value.u, width);
+    uint32_t bits = v.value.u;
+    if (bytes && v.type == TYPE_HIGH16) bits >>= 16;
+    else if (bytes && v.type == TYPE_LOW16) bits &= 0xFFFF;
+    storeField(v, bits, width);
     return result;
 }
 

@@ -182,6 +182,8 @@ TEST(Directives, MessagesOfTheirRules) {
           at(6, "TARNASM-E0058 Error: Invalid operand"), at(7, "TARNASM-E0058 Error: Invalid operand")}},
         {"call pairs need a known symbol", " .fcall nowhere\n", {}, {at(1, "TARNASM-E0012 Error: Symbol 'nowhere' is not defined")}},
         {"end with an entry out of range", " .end 10000h\n nothing here\n", z180, {at(1, E73)}},
+        {"bits 16 and up of an address in one byte", " .extern ext\n .byte HIGH16 ext, HIGH ext, LOW16 ext\n", z180,
+         {at(2, "TARNASM-E0070 Error: Illegal relocatable expression operation")}},
     };
     for (const MessageCase& c : cases) checkMessages(c);
 }
