@@ -92,8 +92,9 @@ int sizeAndBlocking(Assembler& a, int32_t& size, int32_t& blocking) {
     if (int e = expect_comma(a)) return e;
     if (int e = get_defined_int(a, size)) return e;
     blocking = 0;
-    if (a.token.code == TOK_COMMA) {
-        next_token(a);
+    bool blocked = false;
+    if (int e = list_separator(a, blocked, next_token)) return e;
+    if (blocked) {
         if (int e = get_defined_int(a, blocking)) return e;
     }
     if (size < 0) {

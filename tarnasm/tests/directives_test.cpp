@@ -84,6 +84,11 @@ TEST(DataDirectives, AMissingCommaIsError99ExceptUnderMinusP) {
         {"-P: long, string and fixed point", " .long 1 2\n .ascii \"a\" \"b\"\n .fixed 0.5 0.25\n", compat, ".text",
          "01 00 00 00 02 00 00 00 61 62 00 40 00 20", {}},
         {"commas as ever", " .byte 1,2\n .ascii \"a\",\"b\"\n", z180, ".text", "01 02 61 62", {}},
+        // An optional operand after its comma: without the comma it is not
+        // left out silently.
+        {"block fill and blocking", " .byte 9\n .blkb 2 3\n .blkw 1 5\n .bss b,2 1\nu .usect \"s\",2 1\n", z180, ".text", "09",
+         {at(2, E99), at(3, E99), at(4, E99), at(5, E99)}},
+        {"-P: block fill", " .blkb 2 3\n .blkw 1 5\n", compat, ".text", "03 03 05 00", {}},
     };
     for (const DataCase& c : cases) check(c);
 }
@@ -104,6 +109,11 @@ TEST(DataDirectives, ReservedSpaceAndTheLabelsItNames) {
     AssemblyImage bytes = assemble_image("a .blkw 2\nb .blkl 1\nc ds 3\nd .bes 8\ne:\n", {"-pZ180"}, values);
     EXPECT_EQ(diagnostics(bytes.run.output), std::vector<std::string>{});
     EXPECT_EQ(std::vector<uint32_t>({a, b, c, d, e}), std::vector<uint32_t>({0, 4, 8, 11, 12}));
+    // Under -P .block reserves space, aligned first by its second operand,
+    // whose comma may be left out.
+    AssemblyImage blocks = assemble_image("a .byte 1\nb .block 2,4\nc .block 1 8\nd .byte 2\ne:\n", {"-pZ180", "-P"}, values);
+    EXPECT_EQ(diagnostics(blocks.run.output), std::vector<std::string>{});
+    EXPECT_EQ(std::vector<uint32_t>({a, b, c, d, e}), std::vector<uint32_t>({0, 4, 8, 9, 10}));
     AssemblyImage negative = assemble_image(" ds -1\n .blkb -2\n .space -8\n", {"-pZ180"});
     EXPECT_EQ(diagnostics(negative.run.output), std::vector<std::string>({at(1, E73), at(2, E73), at(3, E73)}));
 }
