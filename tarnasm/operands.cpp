@@ -118,6 +118,9 @@ int partBits(uint8_t type) {
     }
 }
 
+// The units of `unit` bytes that `bits` bits take.
+int unitsOf(int bits, int unit) { return (bits + 8 * unit - 1) / (8 * unit); }
+
 bool isName(int code) {
     return code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_IDENT_PUBLIC || code == TOK_TEMP_REF;
 }
@@ -458,16 +461,16 @@ int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
     uint32_t before = v.value.u;
     AsmSymbol* sym = relocationSymbol(v);
     const int part = partBits(v.type);
-    // In byte data a part narrower than its item is relocated as a field of
-    // its own width on the item's low-order bytes, the others staying 0: the
-    // high-part operation knows fields of 8 and 16 bits only, and taken over
-    // a whole item it would give the high part of the item's width, not the
-    // part the expression names.
-    const bool bytes = current_unit_width(a) == 1;
+    const uint16_t unit = current_unit_width(a);
+    const bool bytes = unit == 1;
+    // A part narrower than its item is relocated as a field of its own width
+    // on the item's low-order units, the others staying 0: taken over the
+    // whole item the high-part operation would give the high part of the
+    // item's width, and the linker takes no part of a field of two units.
     int fieldWidth = width, offset = 0;
-    if (bytes && part && part < width) {
+    if (part && part < width) {
         fieldWidth = part;
-        if (!data_low_byte_first(a)) offset = (width - part) / 8;
+        if (!data_low_byte_first(a)) offset = unitsOf(width, unit) - unitsOf(part, unit);
     }
     switch (v.cls) {
     case CLASS_ABSOLUTE: break;
@@ -475,18 +478,23 @@ int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
         v.value.u += sectionStart(v.section);
         [[fallthrough]];
     case CLASS_EXTERNAL: {
-        // Bits 16 and up into one byte: no operation of the object takes
-        // them there.
-        if (bytes && v.type == TYPE_HIGH16 && fieldWidth < 16) {
+        // A high part has its operation (5 then 6) in byte sections only,
+        // and bits 16 and up fit no field narrower than 16 bits: the object
+        // cannot carry them.
+        const bool high = v.type == TYPE_HIGH || v.type == TYPE_HIGH16;
+        if (high && (!bytes || (v.type == TYPE_HIGH16 && fieldWidth < 16))) {
             asm_report_error(a, ERR_RELOC_OPERATION);
             return -1;
         }
         FieldLocation at(a, offset);
-        if (v.type == TYPE_HIGH || (bytes && v.type == TYPE_HIGH16)) {
+        if (high) {
             relocation_add(a, 5, 16, nullptr, v.value.i);
             relocation_add(a, 6, fieldWidth, sym);
         } else if (v.type == TYPE_LOW || (bytes && v.type == TYPE_LOW16)) {
             relocation_add(a, 7, fieldWidth, sym);
+        } else if (v.type == TYPE_LOW16) {
+            // Outside byte sections operation 7 adds a low byte only.
+            relocation_add(a, 0, fieldWidth, sym);
         } else {
             relocation_add(a, 2, fieldWidth, sym);
         }
@@ -503,15 +511,15 @@ int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
         asm_report_error(a, ERR_ADDRESS_TYPE);
         return -1;
     }
-    if (width >= 32 && !bytes) return 0;
+    if (width >= 32 && !part) return 0;
     int result = 0;
     if (width < 32 && is_integer_type(v.type) && !fitsSigned(before, width)) {
         asm_report_error(a, ERR_ADDRESS_RANGE);
         result = -1;
     }
     uint32_t bits = v.value.u;
-    if (bytes && v.type == TYPE_HIGH16) bits >>= 16;
-    else if (bytes && v.type == TYPE_LOW16) bits &= 0xFFFF;
+    if (v.type == TYPE_HIGH16) bits >>= 16;
+    else if (v.type == TYPE_LOW16) bits &= 0xFFFF;
     storeField(v, bits, width);
     return result;
 }
