@@ -478,11 +478,15 @@ int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
         v.value.u += sectionStart(v.section);
         [[fallthrough]];
     case CLASS_EXTERNAL: {
-        // A high part has its operation (5 then 6) in byte sections only,
-        // and bits 16 and up fit no field narrower than 16 bits: the object
-        // cannot carry them.
+        // A high part has its operation (5 then 6) in byte sections only;
+        // in other sections the linker leaves the field as written, right
+        // only where the address is already final (a HEX image, an absolute
+        // section). Bits 16 and up fit no field narrower than 16 bits. The
+        // object cannot carry the others.
         const bool high = v.type == TYPE_HIGH || v.type == TYPE_HIGH16;
-        if (high && (!bytes || (v.type == TYPE_HIGH16 && fieldWidth < 16))) {
+        const bool final = v.cls == CLASS_RELOCATABLE &&
+                           (opt(a, OPT_ABSOLUTE) || (v.section && v.section->kind == SECTION_ABSOLUTE));
+        if (high && ((!bytes && !final) || (v.type == TYPE_HIGH16 && fieldWidth < 16))) {
             asm_report_error(a, ERR_RELOC_OPERATION);
             return -1;
         }

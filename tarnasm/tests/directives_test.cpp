@@ -194,8 +194,11 @@ TEST(Directives, MessagesOfTheirRules) {
         {"end with an entry out of range", " .end 10000h\n nothing here\n", z180, {at(1, E73)}},
         {"bits 16 and up of an address in one byte", " .extern ext\n .byte HIGH16 ext, HIGH ext, LOW16 ext\n", z180,
          {at(2, "TARNASM-E0070 Error: Illegal relocatable expression operation")}},
-        {"a high part of an address in 16-bit units",
-         " .extern ext\n .word HIGH ext\n .long HIGH16 ext\n .word LOW ext, LOW16 ext\n", {"-pZ89C00"},
+        // An absolute section's label is where it will be; the others move.
+        {"a high part of a moving address in 16-bit units",
+         " .extern ext\n .word HIGH ext\n .long HIGH16 la\n .word LOW ext, LOW16 ext\nla: nop\n"
+         " .define abs,org=100h\n .sect abs\nlb: .word HIGH lb, HIGH16 lb\n",
+         {"-pZ89C00"},
          {at(2, "TARNASM-E0070 Error: Illegal relocatable expression operation"),
           at(3, "TARNASM-E0070 Error: Illegal relocatable expression operation")}},
     };

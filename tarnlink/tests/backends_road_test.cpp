@@ -163,8 +163,8 @@ TEST_F(BackendRoad, PartsAndTwiceSubtractedSymbolsInDataLinkToTheirValues) {
         " .extern ext, near\n .text\n .byte 0\nla: .byte 0\n"
         " .word HIGH16 la, HIGH16 ext\n .long HIGH16 ext, LOW16 ext\n .word HIGH la, LOW la\n"
         " .word 10-(10-la), 10-(10-near), 10-(la-near)\n";
-    // 16-bit units take no high part (error 70 at the assembler); the low
-    // ones fill the item's low unit.
+    // 16-bit units take no high part of a moving address (error 70 at the
+    // assembler); the low ones fill the item's low unit.
     const std::string words = " .extern ext, near\n .word LOW16 ext, LOW ext\n .long LOW16 ext, LOW ext\n"
                               " .word 10-(10-near)\n";
     struct Case {
