@@ -699,7 +699,7 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
 bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace,
                  const std::string& target) {
     std::string t = platform::path::absolute(target);
-    if (!state.KnownFile.empty() && EqualNoCase(state.KnownFile, t) && platform::path::isRegularFile(t)) {
+    if (!state.KnownFile.empty() && platform::path::sameFile(state.KnownFile, t) && platform::path::isRegularFile(t)) {
         std::string now, error;
         if (platform::text::readFile(t, now, error) && now != state.KnownBytes) {
             switch (workspace.Messages().MessageBox(platform::path::fileName(t) + kProjectFileChanged, "Save Project",

@@ -392,6 +392,15 @@ TEST(ProjectFile, AFileChangedSinceTheLoadIsNotOverwrittenSilently) {
     EXPECT_TRUE(SaveProjectIfNamed(l.project, l.state, l.ws));
     EXPECT_EQ(l.ws.log, Lines{"box Save Project|plant.qpj" + std::string(kProjectFileChanged)});
     EXPECT_NE(testsupport::read_file(file).find("ExtraCompileSwitches=-b"), std::string::npos);
+    // A file whose name differs only in case is another file: saved over
+    // without a question, and the project's own file is left as it is.
+    const std::string other = f.dir.write("Plant/PLANT.qpj", "someone else's\r\n");
+    const std::string own = testsupport::read_file(file);
+    l.ws.log.clear();
+    EXPECT_TRUE(SaveProject(l.project, l.state, l.ws, other));
+    EXPECT_TRUE(l.ws.log.empty()) << l.ws.log.front();
+    EXPECT_NE(testsupport::read_file(other).find("ExtraCompileSwitches=-b"), std::string::npos);
+    EXPECT_EQ(testsupport::read_file(file), own);
 }
 
 TEST(ProjectFile, EmptyOrHeaderlessFilesLoad) {
