@@ -185,6 +185,13 @@ private:
 
     LControl* InsertCtrlImpl(int kind, int line, int row, int col, int flags, bool after);
     LControl* InsertAtCursorForSetUp(int kind, int flags);
+    // The columns and rows line `lineNo` has after a placement of `kind`
+    // with these flags, at most (a trim of its end is not counted).
+    struct LineSize {
+        int columns = 0;
+        int rows = 0;
+    };
+    LineSize SizeAfterPlacement(int kind, int lineNo, int row, int col, int flags) const;
     LControl* PlaceCtrlImpl(LControl* cell, int line, int row, int col, int flags, bool after);
     LControl* PlaceInCoilColumn(LControl* cell, int lineNo, int flags);
     LControl* PlaceBelow(LControl* cell, int lineNo, int row, int col, int flags);

@@ -17,6 +17,9 @@ inline constexpr const char* InvalidPosition = "Invalid position to insert this 
 inline constexpr const char* ReplaceEmpty = "Invalid position! A contact should be selected!";
 inline constexpr const char* ShrinkInvalid = "Shrink invalid (not null?\?)!";
 inline constexpr const char* DiagramEmpty = "The diagram cannot be empty!";
+// An insert that would take a line beyond the largest rung (after the limit).
+inline constexpr const char* LineFullColumns = "This line is full! A rung has at most %d columns.";
+inline constexpr const char* LineFullRows = "This line is full! A rung has at most %d rows.";
 inline constexpr const char* DeleteLine = "Delete line %d?";
 inline constexpr const char* CannotRemove = "This position cannot be removed!";
 inline constexpr const char* EofInOtherLine = "DeleteControl: EOF in other then first line?";
