@@ -69,6 +69,13 @@ inline constexpr int MaxLineRows = 256;
 // The values of a coil's `Assign`: 0 normal, 1 inverted, 2 set, 3 reset.
 inline constexpr int CoilAssignCount = 4;
 
+// Whether a coil can drive an operand of that kind: the program sets outputs
+// and assigns protocol registers and variables, and never drives an input or
+// a constant (qvladder refuses them as targets).
+inline constexpr bool CoilDrives(int kind) {
+    return kind != defkind::DigitalInput && kind != defkind::AnalogInput && kind != defkind::Constant;
+}
+
 // The picture that draws one cell (a paint box in the Ladder window). Its name
 // carries the cell's place and the picture's use count; the identity is a
 // number handed out by its editor, so that names are reproducible.

@@ -29,6 +29,8 @@ inline constexpr const char* FreeControlMissed =
 inline constexpr const char* TooManyProperties =
     "Excedeu numero de propriedades de um \xFAnico componente de 'Code Block'.";
 inline constexpr const char* BadBlockArgument = "Argumento invalido de Code Block.";
+// A coil on what it cannot drive, at its cell when the diagram is built.
+inline constexpr const char* CoilCannotDrive = "Coil can't drive an input or a constant";
 inline constexpr const char* BlockSelectorFixed = "N\xE3o pode alterar sele\xE7\xE3o de Code Block.";
 }  // namespace laddermsg
 
