@@ -110,6 +110,7 @@ void ScreenWindow::RemoveScreen(int n) {
     tabs_.erase(tabs_.begin() + n);
     for (int i = 0; i < ScreenCount(); ++i) tabs_[static_cast<size_t>(i)].Page->FieldSet.ScreenNumber = i;
     if (active_ >= ScreenCount()) active_ = ScreenCount() - 1;
+    if (tabs_.empty()) RepairedAtLoad = false;
     view_->ScreensChanged();
 }
 
@@ -265,6 +266,7 @@ bool ScreenSetDocument::Write(const std::string& fileName, std::string&, std::st
 }
 
 void ScreenSetDocument::Saved(const std::string&) {
+    window_.RepairedAtLoad = false;
     if (hooks_.saved) hooks_.saved();
 }
 

@@ -87,6 +87,9 @@ public:
     std::int32_t LabelSeq = 0;
     FLadderProperties Props;
     bool Modified = false;
+    // The file read was damaged (the reader reported what it repaired, or it
+    // was no diagram at all): saving replaces it with the repaired diagram.
+    bool Repaired = false;
     bool EditMode = true;
     int ScrollX = 0;
     int ScrollY = 0;

@@ -206,6 +206,7 @@ private:
         bool refRead = false;
         std::uint8_t negated = 0;
         std::int32_t assign = 0;
+        int assignLine = 0;  // the file line of "Assign="
         int tipo = 0;
         int pcount = 0;
         int lastArg = 0;
@@ -425,6 +426,7 @@ void LadderFileReader::CellKey(const std::string& line) {
         cell_.coil = value(5) == "true";
     } else if (StartsWith(line, "Assign=")) {
         cell_.assign = LeadingNumber(value(7));
+        cell_.assignLine = fileLine_;
     } else if (StartsWith(line, "Tipo=")) {
         cell_.tipo = LeadingNumber(value(5));
     } else if (StartsWith(line, "Def:")) {
@@ -499,8 +501,9 @@ void LadderFileReader::FinishCell() {
             if (cell_.assign < 0 || cell_.assign >= CoilAssignCount) {
                 // A value no coil has would build to nothing: the coil works
                 // as a new one does, and says so.
-                Report("invalid assignment Assign=" + std::to_string(cell_.assign) + ", a coil has 0 to " +
-                       std::to_string(CoilAssignCount - 1) + " (set to 0)");
+                ReportAt("invalid assignment Assign=" + std::to_string(cell_.assign) + ", a coil has 0 to " +
+                             std::to_string(CoilAssignCount - 1) + " (set to 0)",
+                         curLine_, cell_.assignLine, row_, col_);
                 coil->Assign = 0;
             }
             break;
@@ -673,6 +676,7 @@ bool LadderFileReader::Run() {
         ed_.Host().Messages().Show("Error opening file " + file_);
         EmptyDiagram();
         ed_.Loading = false;
+        ed_.Repaired = true;
         return true;
     }
     std::vector<std::string> lines = platform::text::splitLines(bytes);
@@ -687,6 +691,7 @@ bool LadderFileReader::Run() {
         ed_.Host().Messages().Show("Invalid format in file " + file_);
         EmptyDiagram();
         ed_.Loading = false;
+        ed_.Repaired = true;
         return true;
     }
     ed_.LabelSeq = 0;
@@ -757,6 +762,7 @@ bool LadderFileReader::Run() {
         ed_.Host().EnsureScrollRange(lastPlaced_, lastPlaced_->Line, lastPlaced_->Row, lastPlaced_->Col);
     ReportUnknownLines();
     ed_.Loading = false;
+    ed_.Repaired = !report_.empty();
     if (!report_.empty()) ed_.Host().ReportReadErrors(report_);
     return changed_;
 }

@@ -33,6 +33,9 @@ struct SaveWindowContent {
     std::string caption;
     std::string projectLine;  // `Edit_ProjectName`
     std::vector<std::string> files;
+    // Save is the default button; not when the list holds a file that was
+    // damaged and repaired at load (saving would replace it): Cancel is then.
+    bool saveIsDefault = true;
 };
 
 // The new-project wizard's record of the project it last made.
@@ -178,7 +181,7 @@ public:
     // A file of the temporary folder, or the file of a project never saved.
     bool IsNewFile(const std::string& fileName) const;
     // `TSaveWindow` with the files about to close with changes.
-    int AskToSaveList(const std::vector<std::string>& captions);
+    int AskToSaveList(const std::vector<ClosingFile>& files);
 
     // Removes the folder the wizard made for a project that was never saved,
     // once nothing is left in it: a file the user saved there, or put there,
@@ -230,8 +233,8 @@ public:
         return files_ ? files_->CopyFileIntoProjectFolder(f) : kAnswerNo;
     }
     bool IsNewFile(const std::string& f) const override { return files_ && files_->IsNewFile(f); }
-    int AskToSaveList(const std::vector<std::string>& captions) override {
-        return files_ ? files_->AskToSaveList(captions) : kAnswerCancel;
+    int AskToSaveList(const std::vector<ClosingFile>& files) override {
+        return files_ ? files_->AskToSaveList(files) : kAnswerCancel;
     }
 
 private:

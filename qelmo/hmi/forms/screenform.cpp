@@ -304,6 +304,7 @@ void TScreenForm::OpenScreen(const std::string& name) {
     // A set read whole is as it is on disk; what was dropped, and a model
     // chosen now, are still to be saved.
     page.Modified = problems > 0 || modelChosen;
+    if (problems > 0) model.RepairedAtLoad = true;
     for (int i = 0; i < model.ScreenCount(); ++i)
         if (TScreenEditForm* form = GetScreenEditor(i)) form->Sync();
     host_.SetStatusText(2, kStatusLoaded);

@@ -312,33 +312,9 @@ TEST_F(Editing, TransitionsBindTheirCommandByName) {
 // grown to the limit is read back whole.
 class Limits : public LadderTest {
 protected:
-    // What a line read for a case holds.
-    struct Shape {
-        int columns, rows, coils;
-        int wires = 1;               // the wires that end every row (contacts before them)
-        bool lowerContacts = false;  // the rows below the first hold contacts too (else wires)
-    };
-    void Load(const Shape& shape) {
-        std::string text = "[BEGIN]\r\nlabelseq=0\r\n[LINE_0]\r\nrows=" + std::to_string(shape.rows) +
-                           "\r\ncoils=" + std::to_string(shape.coils) + "\r\ncols=" + std::to_string(shape.columns) +
-                           "\r\n";
-        auto cell = [&](int r, int c, int type) {
-            text += "[L0R" + std::to_string(r) + "C" + std::to_string(c) + "F1_1]\r\nType=" + std::to_string(type) +
-                    "\r\nDown=0\r\nUp=0\r\n";
-            if (type == ctl::Contact) text += "Def:Name=0,1\r\nCoil=false\r\n";
-            if (type == ctl::Coil) text += "Def:Name=1,1\r\nAssign=0\r\nCoil=true\r\n";
-        };
-        for (int r = 0; r < shape.rows; ++r) {
-            text += "[ROW_" + std::to_string(r) + "]\r\n";
-            cell(r, 0, ctl::Margin);
-            const bool contacts = r == 0 || shape.lowerContacts;
-            for (int c = 1; c < shape.columns; ++c)
-                cell(r, c, contacts && c < shape.columns - shape.wires ? ctl::Contact : ctl::HLine);
-        }
-        for (int k = 0; k < shape.coils; ++k) cell(k, shape.columns, ctl::Coil);
-        text += "[END]\r\n";
+    void Load(const LineShape& shape) {
         std::string error;
-        ASSERT_TRUE(platform::text::writeFileAtomic(TempFile("big.qld"), text, error)) << error;
+        ASSERT_TRUE(platform::text::writeFileAtomic(TempFile("big.qld"), OneLineFile(shape), error)) << error;
         host.report.clear();
         editor.ReadLadderFile(project, TempFile("big.qld"));
         ASSERT_EQ(host.report, "");
@@ -361,7 +337,7 @@ TEST_F(Limits, AnInsertBeyondTheLargestRungIsRefused) {
     const std::string tall = "This line is full! A rung has at most 256 rows.";
     struct Case {
         const char* what;
-        Shape shape;
+        LineShape shape;
         int flags, row, col;
         bool behind;
         const std::string* refusal;  // null: placed
