@@ -217,6 +217,46 @@ TEST_F(MainScreenSets, FilesCutShortOrWithoutScreensSaySo) {
     }
 }
 
+// A set read with lines it could not use is listed at Exit as repaired at
+// load, with Cancel the default: Cancel keeps the damaged file as it is,
+// Save writes what was read, which then reads back whole.
+TEST_F(MainScreenSets, ASetRepairedAtLoadIsNotOverwrittenByDefault) {
+    fs::create_directories(folder);
+    const std::string whole = OneScreenSet("KEEP");
+    const std::string cut = folder + "/Cut.qfm";
+    const std::string damaged = whole.substr(0, whole.find("\t[/SCREEN_0]"));
+    Write(cut, damaged);
+    OpenFiles({cut});
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(form->Screen().TabDocument(0)->RepairedAtLoad());
+    std::vector<std::string> listed;
+    bool saveDefault = true;
+    int answer = kAnswerCancel;
+    dialogs.onExec = [&](QDialog& d) {
+        auto* save = dynamic_cast<TSaveWindow*>(&d);
+        if (!save) return int(kAnswerCancel);
+        listed.clear();
+        for (int r = 0; r < save->SaveGrid->rowCount(); ++r)
+            listed.push_back(platform::fromQString(save->SaveGrid->item(r, 0)->text()));
+        saveDefault = save->BitBtn_Save->isDefault();
+        return answer;
+    };
+    Named<QAction>(*form, "Exit1")->trigger();
+    EXPECT_EQ(listed, V{"Cut.qfm (repaired at load: saving replaces the original)"});
+    EXPECT_FALSE(saveDefault);
+    EXPECT_EQ(testsupport::read_file(cut), damaged);
+    answer = kAnswerOk;
+    Named<QAction>(*form, "Exit1")->trigger();
+    EXPECT_EQ(form->Screen().TabCount(), 0);
+    EXPECT_NE(testsupport::read_file(cut).find("[END]"), std::string::npos);
+    boxes.Clear();
+    OpenFiles({cut});
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_FALSE(form->Screen().TabDocument(0)->RepairedAtLoad());
+}
+
 // A compile error in the code of a screen names the set and that screen; its
 // row leads to the screen, not to the diagram built before the screens.
 TEST_F(MainScreenSets, AScreenCodeErrorLeadsToItsScreen) {
