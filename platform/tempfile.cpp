@@ -325,6 +325,8 @@ void installSignalCleanup(int exitCode) {
 }
 
 void answerTerminationSignals(int noticeFd, unsigned graceSeconds) {
+    CleanupSignalsHeld held;
+    ::alarm(0);
     g_noticeFd.store(noticeFd);
     g_graceSeconds.store(graceSeconds);
     g_answering.store(0);

@@ -87,7 +87,8 @@ void installSignalCleanup(int exitCode);
 // SIGINT write their number as one byte into `noticeFd` (a pipe that the
 // program's event loop watches) and leave it `graceSeconds` to end with
 // endBySignal. A second such signal, or the grace running out, ends the
-// process as the clean-up handler does. Call after installSignalCleanup.
+// process as the clean-up handler does. Call after installSignalCleanup;
+// called again, a grace that runs is stopped and the next signal is a first.
 void answerTerminationSignals(int noticeFd, unsigned graceSeconds);
 // The clean-up handlers again, and a grace that runs is stopped (for a test,
 // whose process goes on after it answered a signal).

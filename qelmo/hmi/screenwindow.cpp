@@ -1,6 +1,7 @@
 #include "qelmo/hmi/screenwindow.h"
 
 #include "platform/path.h"
+#include "platform/text.h"
 #include "qelmo/hmi/screensetfile.h"
 #include "qelmo/hmi/screentexts.h"
 #include "qelmo/project/documents.h"
@@ -263,6 +264,14 @@ void ScreenSetDocument::SetModified(bool modified) {
 bool ScreenSetDocument::Write(const std::string& fileName, std::string&, std::string&) {
     if (hooks_.prepare && !hooks_.prepare()) return false;
     return window_.SaveSet(project_, fileName);
+}
+
+bool ScreenSetDocument::CopyText(std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string error;
+    if (!WriteScreenSet(window_, project_, lines, error)) return false;
+    bytes = platform::text::joinLinesCrLf(lines);
+    return true;
 }
 
 void ScreenSetDocument::Saved(const std::string&) {

@@ -194,6 +194,7 @@ public:
     Window Holder() const override { return Window::Screen; }
     void Discard() override;
     bool RepairedAtLoad() const override { return window_.RepairedAtLoad; }
+    bool CopyText(std::string& bytes) override;
 
 private:
     ScreenWindow& window_;

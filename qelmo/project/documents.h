@@ -67,6 +67,10 @@ public:
     // repaired form, and writing it replaces the file as it is on disk. It
     // stays so until the document is written.
     virtual bool RepairedAtLoad() const { return false; }
+    // What a write would put into its file now, made without writing
+    // anything or changing the document (the copy that a termination signal
+    // leaves of its changes); false when it has none to give.
+    virtual bool CopyText(std::string& /*bytes*/) { return false; }
 };
 
 // One document of the list asked about before documents close.

@@ -69,6 +69,14 @@ public:
         // Save As renames the project entry only after the write.
         return w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName, entryBefore_);
     }
+    bool CopyText(std::string& bytes) override {
+        TLadderEditForm* e = w_.GetEditor(Index());
+        if (!e) return false;
+        VeskProject scratch;
+        VeskProject* project = w_.host_->Project();
+        bytes = e->Editor().LadderFileText(project ? *project : scratch, FileName());
+        return true;
+    }
     void Saved(const std::string& nameBefore) override {
         entryBefore_.clear();
         // The file holds the diagram as it is now: nothing of it is damaged any more.

@@ -23,16 +23,6 @@ namespace {
 
 using namespace screen_test;
 
-// A set of one screen of the shipped LCD model with one text.
-std::string OneScreenSet(const std::string& text) {
-    return "[BEGIN]\r\n\t[IHM_CONF]\r\n\t\t{IHM_HARDWARE} = \"QV520\"\r\n\t\t{IHM_MODEL} = \"LCD\"\r\n"
-           "\t\t{IHM_LINES} = \"4\"\r\n\t\t{IHM_COLUMNS} = \"40\"\r\n\t\t{IHM_PXLINES} = \"54\"\r\n"
-           "\t\t{IHM_PXCOLUMNS} = \"410\"\r\n\t[/IHM_CONF]\r\n\t[SCREEN_0]\r\n\t\t{FILE} = \"Panel.qfm\"\r\n"
-           "\t\t[FIELD_0]\r\n\t\t[/FIELD_0]\r\n\t\t[FIELD_1]\r\n\t\t\t{TEXT}\t//A fixed text.\r\n\r\n"
-           "\t\t\t{Col} =\"2\" \t//Coluna;\r\n\t\t\t{Lin} =\"1\"\t//Linha;\r\n"
-           "\t\t\t{SOURCE} = \"" + text + "\"\t//Text;\r\n\t\t[/FIELD_1]\r\n\t[/SCREEN_0]\r\n[END]\r\n";
-}
-
 class MainScreenSets : public MainScreen {
 protected:
     std::string CopyBottler() {
@@ -50,14 +40,6 @@ protected:
         for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i)
             names.push_back(fs::path(Parts(*form).TextEditForm()->GetFileName(i)).filename().string());
         return names;
-    }
-    // A text typed on the display at column c, line l.
-    void AddText(const char* text, int c, int l) {
-        Palette("SBText");
-        ClickCell(c, l);
-        QTest::keyClicks(Page().NewLabel, text);
-        QTest::keyClick(Page().NewLabel, Qt::Key_Return);
-        Palette("SBPointer");
     }
     // A value typed into a row of the screen's own properties.
     void TypeScreenValue(const std::string& row, const char* text) {
