@@ -137,7 +137,14 @@ void DropRecoveryCopies(const std::string& folder, const std::string& project) {
 std::string RecoveryQuestion(const std::vector<KeptCopy>& copies) {
     std::string text = "Qelmo was ended by a signal before these files were saved; copies of their changes were "
                        "kept:\n\n";
-    for (const KeptCopy& c : copies) text += "\t" + c.file + "\n";
+    // Each under its folder, named once for the files it holds in a row.
+    std::string folder;
+    for (const KeptCopy& c : copies) {
+        const std::string in = platform::path::directory(c.file);
+        if (in != folder) text += "In " + in + ":\n";
+        folder = in;
+        text += "\t" + platform::path::fileName(c.file) + "\n";
+    }
     text += "\nPut the copies in place of the files? Each file as it is now is kept under its name with \".bak\" "
             "added.\nNo drops the copies; Cancel keeps them for the next time.";
     return text;

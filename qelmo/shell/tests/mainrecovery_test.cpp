@@ -5,12 +5,15 @@
 // kept as ".bak", and the diagram and the set open with the changes.
 #include "qelmo/shell/tests/mainscreenfixture.h"
 
+#include <QMessageBox>
+#include <QTimer>
 #include <csignal>
 
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/project/recovery.h"
 #include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/forms/shelldialogs.h"
 
 namespace qelmo {
 namespace {
@@ -24,6 +27,21 @@ protected:
     void Signal(int sig) {
         ASSERT_EQ(::raise(sig), 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !endedBy.empty(); }, 10000)) << "no answer to the signal";
+    }
+    // For a person to look at: the question as Qt's box shows it, answered Cancel.
+    static void ShootQuestion(const std::string& text) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            Shot(*box, "recovery_question.png");
+            box->button(QMessageBox::Cancel)->click();
+        });
+        poll.start(20);
+        TQtMessageBoxes boxes(nullptr);
+        EXPECT_EQ(boxes.MessageBox(text, kRecoveryCaption, DialogButtons::YesNoCancel, DialogIcon::Question),
+                  kAnswerCancel);
     }
     static size_t Count(const std::string& text, const std::string& what) {
         size_t n = 0;
@@ -68,6 +86,7 @@ TEST_F(MainRecovery, ASignalKeepsCopiesOfTheChangesThatTheNextOpeningOffers) {
     boxes.answers = {kAnswerCancel};
     ASSERT_TRUE(form->OpenProject(project));
     EXPECT_EQ(boxes.Lines(), V{std::string(kRecoveryCaption) + "|" + RecoveryQuestion(kept)});
+    ShootQuestion(RecoveryQuestion(kept));
     EXPECT_EQ(testsupport::read_file(set), setBefore);
     EXPECT_EQ(FindRecoveryCopies(RecoveryFolder(), project).size(), 2u);
     EXPECT_EQ(Ladder().TabCount(), 0);
