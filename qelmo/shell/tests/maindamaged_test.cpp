@@ -32,6 +32,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/maincommands.h"
+#include "qelmo/shell/tests/testwindow.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
@@ -48,12 +49,7 @@ class MainDamaged : public testing::Test {
 protected:
     MainDamaged() {
         fs::copy(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor", dir, fs::copy_options::recursive);
-        MainFormSetup setup;
-        setup.programDir = config.ProgramFolder();
-        setup.dialogs = &dialogs;
-        setup.messages = &boxes;
-        setup.showSplash = false;
-        form = std::make_unique<TMainForm>(std::move(setup));
+        form = std::make_unique<TMainForm>(testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
         form->resize(1000, 700);
         form->show();
         original = testsupport::read_file(diagram);

@@ -102,11 +102,7 @@ protected:
     // The main window as the program starts it; a termination signal that
     // it answers is recorded in `endedBy` where the program would end.
     void Start() {
-        MainFormSetup setup;
-        setup.programDir = Program();
-        setup.dialogs = &dialogs;
-        setup.messages = &boxes;
-        setup.showSplash = false;
+        MainFormSetup setup = testing_support::TestWindowSetup(Program(), dialogs, boxes);
         setup.endOnSignal = [this](int sig) { endedBy.push_back(sig); };
         form = std::make_unique<TMainForm>(std::move(setup));
         ASSERT_FALSE(form->StartFailed());

@@ -41,6 +41,28 @@ protected:
             names.push_back(fs::path(Parts(*form).TextEditForm()->GetFileName(i)).filename().string());
         return names;
     }
+    // File > Exit with the list of files to save answered `answer`: the
+    // files it listed (none when it was not shown) and whether Save was its
+    // default button.
+    struct Listed {
+        V files;
+        bool saveDefault = true;
+    };
+    Listed Exit(int answer) {
+        Listed listed;
+        const auto before = dialogs.onExec;
+        dialogs.onExec = [&](QDialog& d) {
+            auto* save = dynamic_cast<TSaveWindow*>(&d);
+            if (!save) return int(kAnswerCancel);
+            for (int r = 0; r < save->SaveGrid->rowCount(); ++r)
+                listed.files.push_back(platform::fromQString(save->SaveGrid->item(r, 0)->text()));
+            listed.saveDefault = save->BitBtn_Save->isDefault();
+            return answer;
+        };
+        Named<QAction>(*form, "Exit1")->trigger();
+        dialogs.onExec = before;
+        return listed;
+    }
     // A value typed into a row of the screen's own properties.
     void TypeScreenValue(const std::string& row, const char* text) {
         auto* items = Parts(*form).TabSheet1()->findChild<QComboBox*>("ComboBoxItems");
@@ -137,25 +159,12 @@ TEST_F(MainScreenSets, ASetWithoutAProjectIsAskedAboutAtExit) {
     AddText("NEW", 2, 3);
     ASSERT_TRUE(form->Screen().TabDocument(0)->IsModified());
 
-    std::vector<std::string> listed;
-    int answer = kAnswerCancel;
-    dialogs.onExec = [&](QDialog& d) {
-        auto* save = dynamic_cast<TSaveWindow*>(&d);
-        if (!save) return int(kAnswerCancel);
-        listed.clear();
-        for (int r = 0; r < save->SaveGrid->rowCount(); ++r)
-            listed.push_back(save->SaveGrid->item(r, 0)->text().toStdString());
-        return answer;
-    };
-    Named<QAction>(*form, "Exit1")->trigger();
-    EXPECT_EQ(listed, V{"Panel.qfm"});
+    EXPECT_EQ(Exit(kAnswerCancel).files, V{"Panel.qfm"});
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
     EXPECT_EQ(testsupport::read_file(set), OneScreenSet("MAIN"));
 
-    answer = kAnswerOk;
-    Named<QAction>(*form, "Exit1")->trigger();
-    EXPECT_EQ(listed, V{"Panel.qfm"});
+    EXPECT_EQ(Exit(kAnswerOk).files, V{"Panel.qfm"});
     EXPECT_NE(testsupport::read_file(set).find("{SOURCE} = \"NEW\""), std::string::npos);
     EXPECT_EQ(form->Screen().TabCount(), 0);
 }
@@ -212,24 +221,11 @@ TEST_F(MainScreenSets, ASetRepairedAtLoadIsNotOverwrittenByDefault) {
     ASSERT_EQ(form->Screen().TabCount(), 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(form->Screen().TabDocument(0)->RepairedAtLoad());
-    std::vector<std::string> listed;
-    bool saveDefault = true;
-    int answer = kAnswerCancel;
-    dialogs.onExec = [&](QDialog& d) {
-        auto* save = dynamic_cast<TSaveWindow*>(&d);
-        if (!save) return int(kAnswerCancel);
-        listed.clear();
-        for (int r = 0; r < save->SaveGrid->rowCount(); ++r)
-            listed.push_back(platform::fromQString(save->SaveGrid->item(r, 0)->text()));
-        saveDefault = save->BitBtn_Save->isDefault();
-        return answer;
-    };
-    Named<QAction>(*form, "Exit1")->trigger();
-    EXPECT_EQ(listed, V{"Cut.qfm (repaired at load: saving replaces the original)"});
-    EXPECT_FALSE(saveDefault);
+    const Listed listed = Exit(kAnswerCancel);
+    EXPECT_EQ(listed.files, V{"Cut.qfm (repaired at load: saving replaces the original)"});
+    EXPECT_FALSE(listed.saveDefault);
     EXPECT_EQ(testsupport::read_file(cut), damaged);
-    answer = kAnswerOk;
-    Named<QAction>(*form, "Exit1")->trigger();
+    Exit(kAnswerOk);
     EXPECT_EQ(form->Screen().TabCount(), 0);
     EXPECT_NE(testsupport::read_file(cut).find("[END]"), std::string::npos);
     boxes.Clear();
