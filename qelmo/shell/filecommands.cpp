@@ -77,6 +77,10 @@ bool ProjectDocument::Write(const std::string& fileName, std::string&, std::stri
     return true;
 }
 
+bool ProjectDocument::CopyText(std::string& bytes) {
+    return !files_.NeverSaved() && files_.host_.ProjectFileText(bytes);
+}
+
 bool ProjectDocument::Reload() {
     modified_ = false;
     return files_.host_.ReloadProject();

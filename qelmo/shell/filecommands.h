@@ -91,6 +91,9 @@ public:
     virtual bool SaveProject(const std::string& fileName) = 0;
     // Reads the project's own file again into the project (its text was written in a Code tab).
     virtual bool ReloadProject() = 0;
+    // What a save of the project would write into its file now, made
+    // without writing anything; false when there is none to give.
+    virtual bool ProjectFileText(std::string& /*bytes*/) { return false; }
     virtual void AddRecentProject(const std::string& path) = 0;
     virtual void AddRecentFile(const std::string& path) = 0;
 };
@@ -113,6 +116,8 @@ public:
     void SetModified(bool modified) override { modified_ = modified; }
     bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override;
     bool Reload() override;
+    // A project never saved has no file to come back to.
+    bool CopyText(std::string& bytes) override;
 
 private:
     FileCommands& files_;

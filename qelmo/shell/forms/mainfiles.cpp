@@ -11,6 +11,7 @@
 
 #include "platform/path.h"
 #include "platform/tempfile.h"
+#include "platform/text.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/build/compilersetup.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -81,6 +82,10 @@ bool TMainForm::SaveProject(const std::string& fileName) {
 }
 
 bool TMainForm::ReloadProject() { return qelmo::ReloadProject(*Project, state_, *workspace_); }
+
+std::string TMainForm::ProjectFileText() {
+    return platform::text::joinLinesCrLf(ProjectFileLines(*Project, state_, *workspace_));
+}
 
 void TMainForm::ResetMonitorView() {
     SetPageTabVisible(TabSheet1, true);

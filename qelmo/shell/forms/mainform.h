@@ -250,6 +250,8 @@ public:
     bool OpenProject(const std::string& fileName);
     bool SaveProject(const std::string& fileName);
     bool ReloadProject();
+    // The text a save of the project would write into its file now (nothing is written).
+    std::string ProjectFileText();
     // Asks which of the modified files to save: 1 Save, 7 No, 2 Cancel.
     int ShowSaveWindow(const SaveWindowContent& content);
     // Ends the program (File > Exit); the settings are kept as the window closes.

@@ -1,8 +1,9 @@
-// A termination signal to the shipped main window with a changed diagram and
-// a changed screen set: no question, the files as they were, copies of the
+// A termination signal to the shipped main window with a changed diagram, a
+// changed screen set and a changed define table: no question, the files as they were, copies of the
 // changes kept, and the next opening of the project offers them: Cancel
 // keeps them for later, Yes puts them in place with the files of before
-// kept as ".bak", and the diagram and the set open with the changes.
+// kept as ".bak", and the project, the diagram and the set open with the
+// changes.
 #include "qelmo/shell/tests/mainscreenfixture.h"
 
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 #include <csignal>
 
 #include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/project/forms/defineform.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/project/recovery.h"
 #include "qelmo/shell/forms/mainformparts.h"
@@ -64,6 +66,17 @@ TEST_F(MainRecovery, ASignalKeepsCopiesOfTheChangesThatTheNextOpeningOffers) {
     AddText("NEW", 2, 3);
     ASSERT_TRUE(Ladder().TabDocument(0)->IsModified());
     ASSERT_TRUE(form->Screen().TabDocument(0)->IsModified());
+    // A variable named in the define table's editor.
+    dialogs.onExec = [](QDialog& d) {
+        auto& define = dynamic_cast<TDefineForm&>(d);
+        define.sgDefine->item(2, 2)->setText("FLOW");
+        define.btnClose->click();
+        return define.result();
+    };
+    form->OpenDefineTable(defkind::Variable);
+    dialogs.onExec = nullptr;
+    ASSERT_TRUE(form->Files().Project().IsModified());
+    const std::string projectBefore = testsupport::read_file(project);
 
     form->AnswerTerminationSignals();
     boxes.Clear();
@@ -72,12 +85,15 @@ TEST_F(MainRecovery, ASignalKeepsCopiesOfTheChangesThatTheNextOpeningOffers) {
     EXPECT_TRUE(boxes.shown.empty()) << "a signal cannot ask: " << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(testsupport::read_file(diagram), diagramBefore);
     EXPECT_EQ(testsupport::read_file(set), setBefore);
+    EXPECT_EQ(testsupport::read_file(project), projectBefore);
     const std::vector<KeptCopy> kept = FindRecoveryCopies(RecoveryFolder(), project);
-    ASSERT_EQ(kept.size(), 2u);
+    ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].file, set) << "in the order the documents opened";
-    EXPECT_EQ(kept[1].file, diagram);
+    EXPECT_EQ(kept[1].file, project);
+    EXPECT_EQ(kept[2].file, diagram);
     EXPECT_NE(testsupport::read_file(kept[0].copy).find("{SOURCE} = \"NEW\""), std::string::npos);
-    EXPECT_EQ(Count(testsupport::read_file(kept[1].copy), "[LINE_"), rungsBefore + 1);
+    EXPECT_NE(testsupport::read_file(kept[1].copy).find("FLOW"), std::string::npos);
+    EXPECT_EQ(Count(testsupport::read_file(kept[2].copy), "[LINE_"), rungsBefore + 1);
 
     // The next start: the project's opening asks; Cancel keeps the copies
     // and leaves the files alone.
@@ -88,7 +104,7 @@ TEST_F(MainRecovery, ASignalKeepsCopiesOfTheChangesThatTheNextOpeningOffers) {
     EXPECT_EQ(boxes.Lines(), V{std::string(kRecoveryCaption) + "|" + RecoveryQuestion(kept)});
     ShootQuestion(RecoveryQuestion(kept));
     EXPECT_EQ(testsupport::read_file(set), setBefore);
-    EXPECT_EQ(FindRecoveryCopies(RecoveryFolder(), project).size(), 2u);
+    EXPECT_EQ(FindRecoveryCopies(RecoveryFolder(), project).size(), 3u);
     EXPECT_EQ(Ladder().TabCount(), 0);
 
     // Yes: the copies take the files' places, the files of before are kept,
@@ -100,6 +116,10 @@ TEST_F(MainRecovery, ASignalKeepsCopiesOfTheChangesThatTheNextOpeningOffers) {
     EXPECT_EQ(boxes.Lines().size(), 1u) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(testsupport::read_file(diagram + ".bak"), diagramBefore);
     EXPECT_EQ(testsupport::read_file(set + ".bak"), setBefore);
+    EXPECT_EQ(testsupport::read_file(project + ".bak"), projectBefore);
+    const DefineEntry* flow = Parts(*form).Project()->Defines[defkind::Variable].At(3);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(*flow, "FLOW");
     EXPECT_EQ(Count(testsupport::read_file(diagram), "[LINE_"), rungsBefore + 1);
     ASSERT_EQ(Ladder().TabCount(), 1);
     EXPECT_EQ(Ladder().GetActiveEditor()->Editor().LineCount(), int(rungsBefore) + 1);
