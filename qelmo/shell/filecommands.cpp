@@ -83,6 +83,10 @@ bool ProjectDocument::Write(const std::string& fileName, std::string&, std::stri
     return true;
 }
 
+bool ProjectDocument::CopyText(std::string& bytes) {
+    return !files_.NeverSaved() && files_.host_.ProjectFileText(bytes);
+}
+
 bool ProjectDocument::Reload() {
     modified_ = false;
     return files_.host_.ReloadProject();
@@ -373,9 +377,12 @@ bool FileCommands::IsNewFile(const std::string& fileName) const {
     return project_.ProjectOpen && NeverSaved() && platform::path::sameFile(fileName, NewProjectFile());
 }
 
-int FileCommands::AskToSaveList(const std::vector<std::string>& captions) {
+int FileCommands::AskToSaveList(const std::vector<ClosingFile>& files) {
     SaveWindowContent c;
-    c.files = captions;
+    for (const ClosingFile& f : files) {
+        c.files.push_back(f.repaired ? f.caption + kRepairedAtLoad : f.caption);
+        if (f.repaired) c.saveIsDefault = false;
+    }
     if (project_.ProjectOpen && NeverSaved()) {
         c.caption = "Do you want to save this project?";
         c.projectLine = "Files on " + wizard_.ProjectName;
@@ -403,8 +410,8 @@ void FileCommands::KeepWorkspace() {
         // The new file is written beside the old one and renamed over it.
         ::access(platform::path::toNative(platform::path::directory(file)).c_str(), W_OK) != 0)
         return;
-    const std::string text = host_.ProjectFileText();
-    if (text.empty() || text == state_.KnownBytes) return;
+    std::string text;
+    if (!host_.ProjectFileText(text) || text.empty() || text == state_.KnownBytes) return;
     WriteProject();
 }
 

@@ -337,6 +337,7 @@ void TScreenForm::OpenScreen(const std::string& name) {
     page.Modified = problems > 0 || (modelChosen && shape != ScreenSetShape::Empty);
     // The set's file is its first screen's: what it holds now is what the set read.
     if (n == 0 && set_) host_.Documents().NoteFile(*set_);
+    if (problems > 0) model.RepairedAtLoad = true;
     for (int i = 0; i < model.ScreenCount(); ++i)
         if (TScreenEditForm* form = GetScreenEditor(i)) form->Sync();
     host_.SetStatusText(2, kStatusLoaded);
