@@ -265,9 +265,9 @@ void ScreenSetDocument::SetModified(bool modified) {
     if (hooks_.marked) hooks_.marked();
 }
 
-bool ScreenSetDocument::Write(const std::string& fileName, std::string&, std::string&) {
-    if (hooks_.prepare && !hooks_.prepare()) return false;
-    return window_.SaveSet(project_, fileName);
+WriteResult ScreenSetDocument::Write(const std::string& fileName) {
+    if (hooks_.prepare && !hooks_.prepare()) return WriteResult::Failed();
+    return WriteResult::Of(window_.SaveSet(project_, fileName));
 }
 
 bool ScreenSetDocument::CopyText(std::string& bytes) {

@@ -192,7 +192,7 @@ public:
     std::string Caption() const override;
     bool IsModified() const override;
     void SetModified(bool modified) override;
-    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override;
+    WriteResult Write(const std::string& fileName) override;
     void Saved(const std::string& nameBefore) override;
     Window Holder() const override { return Window::Screen; }
     void Discard() override;

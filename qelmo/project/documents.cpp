@@ -51,9 +51,18 @@ std::string RepairedSaveQuestion(const std::string& caption) {
 
 // ---- The list ---------------------------------------------------------------------
 
+Document::~Document() {
+    if (registry_) registry_->Unregister(*this);
+}
+
+DocumentRegistry::~DocumentRegistry() {
+    for (Document* d : documents_) d->registry_ = nullptr;
+}
+
 void DocumentRegistry::Register(Document& document) {
     if (Holds(&document)) return;
     documents_.push_back(&document);
+    document.registry_ = this;
     // A document is listed as it opens: what its file holds is what it read.
     NoteFile(document);
     Changed();
@@ -63,6 +72,7 @@ void DocumentRegistry::Unregister(Document& document) {
     auto it = std::find(documents_.begin(), documents_.end(), &document);
     if (it == documents_.end()) return;
     documents_.erase(it);
+    document.registry_ = nullptr;
     known_.erase(&document);
     Changed();
 }
@@ -201,14 +211,16 @@ bool DocumentRegistry::WriteOne(Document& document, const std::string& fileName)
                                   DialogIcon::Error);
         return false;
     }
-    std::string failure, caption;
-    if (document.Write(fileName, failure, caption)) {
+    const WriteResult result = document.Write(fileName);
+    if (result.written) {
         // What the file holds now is what this document wrote.
         if (Holds(&document)) known_[&document] = KnownFile{fileName, ContentOf(fileName), std::nullopt};
         return true;
     }
-    if (!failure.empty())
-        services_.Messages().Show(failure, caption.empty() ? kSaveErrorCaption : caption, DialogIcon::Error);
+    if (!result.failure.empty())
+        services_.Messages().Show(result.failure,
+                                  result.failureCaption.empty() ? kSaveErrorCaption : result.failureCaption,
+                                  DialogIcon::Error);
     return false;
 }
 

@@ -37,6 +37,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qelmo/project/messagebox.h"
@@ -44,9 +45,32 @@
 
 namespace qelmo {
 
+class DocumentRegistry;
+
+// What a write gives back: done, or failed with the text the user is shown
+// (and its caption), or failed with nothing to show when the writer has said
+// why itself.
+struct WriteResult {
+    bool written = false;
+    std::string failure;
+    std::string failureCaption;
+
+    static WriteResult Done() { return {true, {}, {}}; }
+    static WriteResult Failed(std::string text = {}, std::string caption = {}) {
+        return {false, std::move(text), std::move(caption)};
+    }
+    // The answer of a writer that says itself why it failed.
+    static WriteResult Of(bool written) { return written ? Done() : Failed(); }
+};
+
 class Document {
 public:
-    virtual ~Document() = default;
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+    // A document that goes leaves the registry that lists it, so that no
+    // list ever holds a document that is gone.
+    virtual ~Document();
 
     // The file, "" while the document has none (an untitled page).
     virtual std::string FileName() const = 0;
@@ -60,9 +84,8 @@ public:
     virtual void SetModified(bool modified) = 0;
     // Writes the whole document into `fileName`. The file is replaced only
     // once the new content is complete, so a write that fails leaves the old
-    // file as it was. On failure `failure` is the text the user is shown (with
-    // `failureCaption`), or stays empty when the writer has said why itself.
-    virtual bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) = 0;
+    // file as it was.
+    virtual WriteResult Write(const std::string& fileName) = 0;
     // Called once the document was written and marked saved (Save, Save As);
     // `nameBefore` is the name it had. A window shows it saved here.
     virtual void Saved(const std::string& /*nameBefore*/) {}
@@ -88,6 +111,10 @@ public:
     // anything or changing the document (the copy that a termination signal
     // leaves of its changes); false when it has none to give.
     virtual bool CopyText(std::string& /*bytes*/) { return false; }
+
+private:
+    friend class DocumentRegistry;
+    DocumentRegistry* registry_ = nullptr;  // the one that lists it, if any
 };
 
 // One document of the list asked about before documents close.
@@ -168,12 +195,13 @@ enum class Leaving { One, All };
 class DocumentRegistry {
 public:
     explicit DocumentRegistry(DocumentServices& services) : services_(services) {}
+    ~DocumentRegistry();
     DocumentRegistry(const DocumentRegistry&) = delete;
     DocumentRegistry& operator=(const DocumentRegistry&) = delete;
 
     // ---- The list ----
-    // A document opened; it stays listed until `Unregister` (its window
-    // calls it when the document leaves). Registering one again does nothing.
+    // A document opened; it stays listed until `Unregister` or until it is
+    // destroyed. Registering one again does nothing.
     void Register(Document& document);
     void Unregister(Document& document);
     bool Holds(const Document* document) const;

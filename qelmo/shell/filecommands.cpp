@@ -30,8 +30,6 @@ FileCommands::FileCommands(VeskProject& project, ProjectFileState& state, const 
     : project_(project), state_(state), wizard_(wizard), documents_(documents), code_(code), ladder_(ladder),
       screen_(screen), host_(host), projectDocument_(*this) {}
 
-FileCommands::~FileCommands() { documents_.Unregister(projectDocument_); }
-
 ChildWindowOps& FileCommands::W(Window w) const {
     switch (w) {
         case Window::Ladder: return ladder_;
@@ -69,7 +67,7 @@ std::string ProjectDocument::Caption() const { return NamePart(FileName()); }
 
 bool ProjectDocument::IsModified() const { return modified_ || (files_.project_.ProjectOpen && files_.NeverSaved()); }
 
-bool ProjectDocument::Write(const std::string& fileName, std::string&, std::string&) {
+WriteResult ProjectDocument::Write(const std::string& fileName) {
     const bool neverSaved = files_.NeverSaved();
     // The registry has compared the file with what the project last read or
     // wrote, and asked when another program changed it: the project is
@@ -77,10 +75,10 @@ bool ProjectDocument::Write(const std::string& fileName, std::string&, std::stri
     std::string onDisk, error;
     if (files_.state_.KnownFile == fileName && platform::text::readFile(fileName, onDisk, error))
         files_.state_.KnownBytes = onDisk;
-    if (!files_.host_.SaveProject(fileName)) return false;
+    if (!files_.host_.SaveProject(fileName)) return WriteResult::Failed();
     if (neverSaved) files_.host_.AddRecentProject(fileName);
     files_.host_.RefreshProjectTree();
-    return true;
+    return WriteResult::Done();
 }
 
 bool ProjectDocument::CopyText(std::string& bytes) {

@@ -117,7 +117,7 @@ public:
     std::string Caption() const override;
     bool IsModified() const override;
     void SetModified(bool modified) override { modified_ = modified; }
-    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override;
+    WriteResult Write(const std::string& fileName) override;
     bool Reload() override;
     std::string ChangedOnDiskQuestion() const override { return kProjectFileChanged; }
     std::string ChangedOnDiskCaption() const override { return "Save Project"; }
@@ -134,7 +134,6 @@ public:
     FileCommands(VeskProject& project, ProjectFileState& state, const NewProjectInfo& wizard,
                  DocumentRegistry& documents, ChildWindowOps& code, ChildWindowOps& ladder, ChildWindowOps& screen,
                  FileCommandsHost& host);
-    ~FileCommands();
 
     void Open();                 // File > Open
     // Saves the document in front (with no window in front, a project never

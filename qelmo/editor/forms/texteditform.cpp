@@ -63,17 +63,16 @@ public:
     }
     bool IsModified() const override { return editor_->Modified(); }
     void SetModified(bool modified) override { editor_->SetModified(modified); }
-    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override {
+    WriteResult Write(const std::string& fileName) override {
         BusyCursor busy;
         w_.SetHighlighterByExtension(Index());
         w_.commands_->SaveEditorState(fileName, *editor_);
         const bool writable = platform::path::isRegularFile(fileName) && !IsReadOnlyFile(fileName);
         std::string error;
         // A read-only file is refused even where the folder would let it be replaced.
-        if (!IsReadOnlyFile(fileName) && editor_->SaveToFile(fileName, error)) return true;
-        failure = CodeSaveErrorText(platform::fromQString(w_.NamePart(fileName)), writable);
-        failureCaption = "Save Error";
-        return false;
+        if (!IsReadOnlyFile(fileName) && editor_->SaveToFile(fileName, error)) return WriteResult::Done();
+        return WriteResult::Failed(CodeSaveErrorText(platform::fromQString(w_.NamePart(fileName)), writable),
+                                   "Save Error");
     }
     bool CopyText(std::string& bytes) override {
         bytes = editor_->TextView();
@@ -168,10 +167,10 @@ void TTextEditForm::CtrlTabClick() {
 
 TTextEditForm::~TTextEditForm() {
     host_.StoreSidebarVisibility(!sideBar_->isHidden());
-    // The pages' documents leave the registry; editors go before the
-    // highlighters they show; the page control reports nothing more.
-    for (TabFile& t : TabFiles)
-        if (t.document) host_.Documents().Unregister(*t.document);
+    // The pages' documents go (leaving the registry) while their editors
+    // are there; editors go before the highlighters they show; the page
+    // control reports nothing more.
+    for (TabFile& t : TabFiles) t.document.reset();
     pages_->blockSignals(true);
     while (pages_->count() > 0) delete pages_->widget(0);
     TabFiles.clear();
@@ -225,8 +224,7 @@ void TTextEditForm::RemovePage(int index) {
     QWidget* page = pages_->widget(index);
     if (index < int(TabFiles.size())) {
         if (TabFiles[size_t(index)].editor == errorEditor_) errorEditor_ = nullptr;
-        if (TabFiles[size_t(index)].document) host_.Documents().Unregister(*TabFiles[size_t(index)].document);
-        TabFiles.erase(TabFiles.begin() + index);
+        TabFiles.erase(TabFiles.begin() + index);  // its document leaves the registry
     }
     pages_->removeTab(index);
     delete page;

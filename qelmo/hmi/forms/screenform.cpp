@@ -96,7 +96,7 @@ TScreenForm::TScreenForm(ScreenWindowHost& host, IHMTemplates& templates, QWidge
 }
 
 TScreenForm::~TScreenForm() {
-    if (set_) host_.Documents().Unregister(*set_);
+    set_.reset();  // the set's document leaves the registry while its screens are there
     // The property page shows this window's screens: it goes first, wherever it sits.
     delete propertyPage_.data();
     // The pages' widgets go before the model whose pages they show.

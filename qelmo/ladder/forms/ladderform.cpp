@@ -65,13 +65,14 @@ public:
         w_.SetModified(index, modified);
         w_.UpdateCaption(modified, index);
     }
-    bool Write(const std::string& fileName, std::string&, std::string&) override {
+    WriteResult Write(const std::string& fileName) override {
         BusyCursor busy;
         VeskProject scratch;
         VeskProject* project = w_.host_->Project();
         // The diagram's category is that of the file it was opened as: a
         // Save As renames the project entry only after the write.
-        return w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName, entryBefore_);
+        return WriteResult::Of(
+            w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName, entryBefore_));
     }
     bool CopyText(std::string& bytes) override {
         TLadderEditForm* e = w_.GetEditor(Index());
@@ -188,7 +189,7 @@ TLadderForm::~TLadderForm() {
     std::vector<Entry> pages;
     pages.swap(files_);
     for (Entry& e : pages) {
-        if (e.document) host_->Documents().Unregister(*e.document);
+        e.document.reset();  // leaves the registry while its editor is there
         DeleteEditor(e.editor);
     }
     panel_.reset();
@@ -354,7 +355,7 @@ void TLadderForm::RemoveTab(int tab) {
 void TLadderForm::RemovePage(int index) {
     if (index < 0 || index >= TabCount()) return;
     Entry entry = std::move(files_[size_t(index)]);
-    if (entry.document) host_->Documents().Unregister(*entry.document);
+    entry.document.reset();  // leaves the registry while its editor is there
     files_.erase(files_.begin() + index);
     LadderPageControl->removeTab(index);
     DeleteEditor(entry.editor);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,17 +45,14 @@ public:
     std::string Caption() const override { return name.empty() ? caption : platform::path::fileName(name); }
     bool IsModified() const override { return modified; }
     void SetModified(bool m) override { modified = m; }
-    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override {
+    WriteResult Write(const std::string& fileName) override {
         writes.push_back(fileName);
-        if (failWrites) {
-            if (!saysWhyItself) {
-                failure = "Error saving " + platform::path::fileName(fileName) + ".";
-                failureCaption = "Save Error";
-            }
-            return false;
-        }
+        if (failWrites)
+            return saysWhyItself ? WriteResult::Failed()
+                                 : WriteResult::Failed("Error saving " + platform::path::fileName(fileName) + ".",
+                                                       "Save Error");
         std::string error;
-        return platform::text::writeFileAtomic(fileName, text, error);
+        return WriteResult::Of(platform::text::writeFileAtomic(fileName, text, error));
     }
     Window Holder() const override { return holder; }
     void Discard() override {
@@ -189,6 +187,33 @@ TEST(DocumentRegistry, ListsEachOpenDocumentOnceAndSaysWhenItChanged) {
     EXPECT_FALSE(w.registry.Holds(&diagram));
     EXPECT_EQ(changes, 3);
     w.registry.SetChangedListener(nullptr);
+}
+
+// A document that goes leaves the list by itself, and one that outlives its
+// registry goes without touching it (ASan sees any list left dangling).
+TEST(DocumentRegistry, ADocumentThatGoesLeavesTheList) {
+    World w;
+    int changes = 0;
+    w.registry.SetChangedListener([&] { ++changes; });
+    {
+        FakeDocument page;
+        page.name = w.dir.file("a.qv");
+        w.registry.Register(page);
+        EXPECT_TRUE(w.registry.Holds(&page));
+        changes = 0;
+    }
+    EXPECT_EQ(w.registry.Documents(), std::vector<Document*>{&w.doc});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(w.registry.Find(w.dir.file("a.qv")), nullptr);
+    w.registry.SetChangedListener(nullptr);
+
+    auto outliving = std::make_unique<FakeDocument>();
+    {
+        FakeServices services;
+        DocumentRegistry shortLived(services);
+        shortLived.Register(*outliving);
+    }
+    outliving.reset();
 }
 
 // Every way a named, modified document can be saved, asked or not, with the
