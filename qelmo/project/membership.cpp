@@ -60,20 +60,10 @@ CaretPlace BasicHtmlCaret(int caretLine, int lineCount) {
 
 ProjectMembership::ProjectMembership(VeskProject& project, ProjectFileState& state,
                                      const std::vector<std::string>& newFileKinds, const std::string& defaultExt,
-                                     const std::string& defaultName, ChildWindowOps& code, ChildWindowOps& ladder,
-                                     ChildWindowOps& screen, MembershipHost& host)
+                                     const std::string& defaultName, const ChildWindows& windows,
+                                     MembershipHost& host)
     : project_(project), state_(state), newFileKinds_(newFileKinds), defaultExt_(defaultExt),
-      defaultName_(defaultName), code_(code), ladder_(ladder), screen_(screen), host_(host) {}
-
-ChildWindowOps& ProjectMembership::W(Window w) const {
-    switch (w) {
-        case Window::Ladder: return ladder_;
-        case Window::Screen: return screen_;
-        case Window::Code:
-        case Window::None: break;
-    }
-    return code_;
-}
+      defaultName_(defaultName), windows_(windows), host_(host) {}
 
 void ProjectMembership::Open(Window w, const std::string& fileName) {
     if (w == Window::Ladder) host_.OpenLadder(fileName);
@@ -238,7 +228,7 @@ int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std
     Open(Window::Ladder, path);
     // The reader gives the empty file its one empty line: the diagram is as
     // the IDE made it, untouched, and a close drops it unasked.
-    if (Document* diagram = ladder_.TabDocument(ladder_.ActiveTab()); diagram && text.empty())
+    if (Document* diagram = W(Window::Ladder).TabDocument(W(Window::Ladder).ActiveTab()); diagram && text.empty())
         diagram->SetModified(false);
     ShowActiveTab(Window::Ladder);
     host_.ShowNodeTarget(switchTab, kNodeLadder);
@@ -370,7 +360,7 @@ std::vector<int> ProjectMembership::TabsClosedWith(const std::string& file, char
                                                    ChildWindowOps*& window) const {
     // The window that shows the kind; none for documentation, except for a
     // new file still in the temporary folder, which goes with its entry.
-    window = kind == 'F' ? &screen_ : kind == 'L' ? &ladder_ : kind == 'T' || inTemp ? &code_ : nullptr;
+    window = kind == 'F' ? &W(Window::Screen) : kind == 'L' ? &W(Window::Ladder) : kind == 'T' || inTemp ? &W(Window::Code) : nullptr;
     std::vector<int> tabs;
     if (!window) return tabs;
     for (int tab = 0; tab < window->TabCount(); ++tab)
@@ -396,8 +386,8 @@ bool ProjectMembership::RemoveEntry(int entry) {
     // saved first. The screens of a set are one document: a screen that
     // leaves a set with other screens changes the set, which keeps them.
     std::vector<Document*> closing;
-    const bool wholeSet = window == &screen_ && int(tabs.size()) == window->TabCount();
-    if (window && (window != &screen_ || wholeSet))
+    const bool wholeSet = window == &W(Window::Screen) && int(tabs.size()) == window->TabCount();
+    if (window && (window != &W(Window::Screen) || wholeSet))
         for (int tab : tabs)
             if (Document* d = window->TabDocument(tab); d && std::find(closing.begin(), closing.end(), d) == closing.end())
                 closing.push_back(d);
@@ -415,7 +405,7 @@ bool ProjectMembership::RemoveEntry(int entry) {
     // From the last, so that the positions of the others stay.
     for (auto tab = tabs.rbegin(); tab != tabs.rend(); ++tab)
         if (*tab < window->TabCount()) window->RemoveTab(*tab);
-    if (window == &screen_ && !tabs.empty() && window->TabCount() > 0)
+    if (window == &W(Window::Screen) && !tabs.empty() && window->TabCount() > 0)
         if (Document* set = window->TabDocument(0)) set->SetModified(true);
     return true;
 }

@@ -100,8 +100,8 @@ public:
     // `newFileKinds`, `defaultExt` and `defaultName` are the main window's
     // `NewFileKinds`, `NewFileDefaultExt` and `NewFileDefaultName`.
     ProjectMembership(VeskProject& project, ProjectFileState& state, const std::vector<std::string>& newFileKinds,
-                      const std::string& defaultExt, const std::string& defaultName, ChildWindowOps& code,
-                      ChildWindowOps& ladder, ChildWindowOps& screen, MembershipHost& host);
+                      const std::string& defaultExt, const std::string& defaultName, const ChildWindows& windows,
+                      MembershipHost& host);
 
     // `switchTab` is set when the user's click started the command: the tab
     // set then switches to the window that shows the new file.
@@ -158,7 +158,7 @@ public:
     char NewDiagramCategory() const;
 
 private:
-    ChildWindowOps& W(Window w) const;
+    ChildWindowOps& W(Window w) const { return windows_.Of(w); }
     void Open(Window w, const std::string& fileName);
     // The window's page change runs for the tab just opened.
     void ShowActiveTab(Window w);
@@ -183,9 +183,7 @@ private:
     const std::vector<std::string>& newFileKinds_;
     const std::string& defaultExt_;
     const std::string& defaultName_;
-    ChildWindowOps& code_;
-    ChildWindowOps& ladder_;
-    ChildWindowOps& screen_;
+    const ChildWindows& windows_;
     MembershipHost& host_;
 };
 

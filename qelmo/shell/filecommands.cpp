@@ -25,20 +25,9 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
 }  // namespace
 
 FileCommands::FileCommands(VeskProject& project, ProjectFileState& state, const NewProjectInfo& wizard,
-                           DocumentRegistry& documents, ChildWindowOps& code, ChildWindowOps& ladder,
-                           ChildWindowOps& screen, FileCommandsHost& host)
-    : project_(project), state_(state), wizard_(wizard), documents_(documents), code_(code), ladder_(ladder),
-      screen_(screen), host_(host), projectDocument_(*this) {}
-
-ChildWindowOps& FileCommands::W(Window w) const {
-    switch (w) {
-        case Window::Ladder: return ladder_;
-        case Window::Screen: return screen_;
-        case Window::Code:
-        case Window::None: break;
-    }
-    return code_;
-}
+                           DocumentRegistry& documents, const ChildWindows& windows, FileCommandsHost& host)
+    : project_(project), state_(state), wizard_(wizard), documents_(documents), windows_(windows), host_(host),
+      projectDocument_(*this) {}
 
 std::vector<Document*> FileCommands::WindowDocuments(Window w) const {
     std::vector<Document*> documents;
@@ -142,22 +131,22 @@ void FileCommands::Open() {
 
 void FileCommands::OpenByKind(const std::string& fileName) {
     switch (VeskProject::GetFileKind(platform::path::extension(fileName))) {
-        case 'L': ladder_.OpenFile(fileName); break;
+        case 'L': W(Window::Ladder).OpenFile(fileName); break;
         case 'F':
-            if (ScreenWindowTakes(fileName)) screen_.OpenFile(fileName);
-            else code_.OpenFile(fileName);
+            if (ScreenWindowTakes(fileName)) W(Window::Screen).OpenFile(fileName);
+            else W(Window::Code).OpenFile(fileName);
             break;
-        default: code_.OpenFile(fileName); break;
+        default: W(Window::Code).OpenFile(fileName); break;
     }
 }
 
 bool FileCommands::ScreenWindowTakes(const std::string& fileName) const {
     const std::string full = platform::path::absolute(fileName);
-    for (int i = 0; i < screen_.TabCount(); ++i)
-        if (platform::path::sameFile(screen_.GetFileName(i), full)) return true;
+    for (int i = 0; i < W(Window::Screen).TabCount(); ++i)
+        if (platform::path::sameFile(W(Window::Screen).GetFileName(i), full)) return true;
     // The window holds one set: the project's, or, without a project, the
     // first one opened.
-    if (screen_.TabCount() > 0) return false;
+    if (W(Window::Screen).TabCount() > 0) return false;
     if (!project_.ProjectOpen) return true;
     const int entry = project_.FindFile(full);
     return entry >= 0 && project_.GetFileKindAt(entry) == 'F';
@@ -296,13 +285,13 @@ void FileCommands::SaveAllFiles(Window show) {
         // passed over; a file that was to be copied into the project folder
         // had something to save.
         std::vector<Document*> documents;
-        for (Window which : {Window::Ladder, Window::Code, Window::Screen}) {
+        for (Window which : kSaveAllOrder) {
             if (!W(which).WritesFiles()) continue;
             for (Document* d : WindowDocuments(which)) documents.push_back(d);
         }
         const DocumentRegistry::SaveAllResult result = documents_.SaveAll(documents);
         // Diagrams with nothing to save are saved as far as the user is concerned.
-        if (ladder_.WritesFiles() && ladder_.TabCount() > 0 && result.Done()) host_.SetStatusText(2, " Saved.");
+        if (W(Window::Ladder).WritesFiles() && W(Window::Ladder).TabCount() > 0 && result.Done()) host_.SetStatusText(2, " Saved.");
         // A document not written (its box said why) is a modified file not
         // saved: the project file is not written and nothing is reported saved.
         bool done = result.Done();

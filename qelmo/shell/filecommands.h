@@ -132,8 +132,7 @@ private:
 class FileCommands {
 public:
     FileCommands(VeskProject& project, ProjectFileState& state, const NewProjectInfo& wizard,
-                 DocumentRegistry& documents, ChildWindowOps& code, ChildWindowOps& ladder, ChildWindowOps& screen,
-                 FileCommandsHost& host);
+                 DocumentRegistry& documents, const ChildWindows& windows, FileCommandsHost& host);
 
     void Open();                 // File > Open
     // Saves the document in front (with no window in front, a project never
@@ -208,7 +207,7 @@ private:
     friend class ProjectDocument;
     // Whether a screen set file opens in the Screen window (see `OpenByKind`).
     bool ScreenWindowTakes(const std::string& fileName) const;
-    ChildWindowOps& W(Window w) const;
+    ChildWindowOps& W(Window w) const { return windows_.Of(w); }
     // The documents of a window's tabs, in tab order.
     std::vector<Document*> WindowDocuments(Window w) const;
     // Every open document leaves through the one question; then the project
@@ -227,9 +226,7 @@ private:
     ProjectFileState& state_;
     const NewProjectInfo& wizard_;
     DocumentRegistry& documents_;
-    ChildWindowOps& code_;
-    ChildWindowOps& ladder_;
-    ChildWindowOps& screen_;
+    const ChildWindows& windows_;
     FileCommandsHost& host_;
     ProjectDocument projectDocument_;
     int openFilterIndex_ = 1;

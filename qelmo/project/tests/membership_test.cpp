@@ -109,9 +109,27 @@ protected:
     std::vector<std::string> kinds = {".qv", ".qld", ".qfm", ".txt", "", ".QLD"};
     std::string defaultExt = ".qv", defaultName = "untitled";
     FakeWindow code, ladder, screen;
+    ChildWindows windows{{Window::Code, &code}, {Window::Ladder, &ladder}, {Window::Screen, &screen}};
     FakeHost host{boxes};
-    ProjectMembership members{project, state, kinds, defaultExt, defaultName, code, ladder, screen, host};
+    ProjectMembership members{project, state, kinds, defaultExt, defaultName, windows, host};
 };
+
+// The list of the windows' operations takes each window once; a window left
+// out or given twice is refused when the list is made, and None stands for
+// the Code window.
+TEST(ChildWindowList, EachWindowOnceAndNoneIsTheCodeWindow) {
+    FakeWindow code, ladder, screen;
+    const ChildWindows windows{{Window::Screen, &screen}, {Window::Code, &code}, {Window::Ladder, &ladder}};
+    EXPECT_EQ(&windows.Of(Window::Code), &code);
+    EXPECT_EQ(&windows.Of(Window::Ladder), &ladder);
+    EXPECT_EQ(&windows.Of(Window::Screen), &screen);
+    EXPECT_EQ(&windows.Of(Window::None), &code);
+    EXPECT_THROW((ChildWindows{{Window::Code, &code}, {Window::Ladder, &ladder}}), std::logic_error);
+    EXPECT_THROW((ChildWindows{{Window::Code, &code}, {Window::Code, &ladder}, {Window::Screen, &screen}}),
+                 std::logic_error);
+    // Save All takes the diagrams, then the Code pages, then the screen set.
+    EXPECT_EQ(kSaveAllOrder, (std::array<Window, 3>{Window::Ladder, Window::Code, Window::Screen}));
+}
 
 TEST(MembershipRules, TheRemovalBoxesFollowTheFilesKind) {
     const struct {
