@@ -135,6 +135,13 @@ int spaceGroup(uint8_t code) {
     asm_report_fatal(a, FATAL_TEXT, tarnrt::message_text(kAsmMessages, TEXT_BRANCHES_UNSETTLED));
 }
 
+// What a fill must change by to end on its multiple again: the units
+// from its place to the next multiple, less the units it has now.
+int32_t fillChange(const DeferredBranch* b) {
+    uint32_t needed = (b->fill - b->location % b->fill) % b->fill;
+    return int32_t(needed) - (int32_t(b->shortest) + b->grown);
+}
+
 }  // namespace
 
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
@@ -145,6 +152,7 @@ DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
     b->piece = a.sections.current ? a.sections.current->piece : nullptr;
     b->file = intern_name(a.streams.current->display_name);
     b->line = a.streams.current->line;
+    if (a.sections.current) ++a.sections.current->deferred_branches;
     // Kept in the order of the source.
     *a.relax.open_tail = b;
     a.relax.open_tail = &b->next;
@@ -158,7 +166,9 @@ bool relax_branches(Assembler& a) {
     for (DeferredBranch** link = &a.relax.open; *link;) {
         DeferredBranch* b = *link;
         int32_t settled = 0;
-        int32_t change = b->section ? branch_reevaluate(a, b, &settled) : 0;
+        int32_t change = 0;
+        if (b->fill) change = fillChange(b);
+        else if (b->section) change = branch_reevaluate(a, b, &settled);
         if (!b->section) settled = 1;
         if (change && branch_grow(a, b, change)) {
             changed = true;
@@ -230,12 +240,20 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
             int64_t remainder = before == own ? change : before->shift;
             int64_t shift = remainder;
             if (q->alignment) {
-                int64_t gap = int64_t(q->start) - (int64_t(before->start) + before->length);
-                if (gap >= remainder) {
+                int64_t beforeEnd = int64_t(before->start) + before->length;
+                int64_t gap = int64_t(q->start) - beforeEnd;
+                if (remainder < 0) {
+                    // Shrinking, the run goes back to the first multiple
+                    // after the new end, where pass 2 aligns to.
+                    shift = int64_t(roundUp(uint64_t(std::max<int64_t>(beforeEnd + remainder, 0)), q->alignment)) -
+                            int64_t(q->start);
+                    if (shift >= 0) continue;
+                } else if (gap >= remainder) {
                     if (holdsData && runsInto(q, dataEnd)) return refuse();
                     continue;
+                } else {
+                    shift = roundUp(uint64_t(remainder - gap), q->alignment);
                 }
-                shift = roundUp(uint64_t(remainder - gap), q->alignment);
             }
             q->shift = int32_t(shift);
             q->flags |= PIECE_MOVING;

@@ -13,6 +13,7 @@
 #include "tarnasm/directives.h"
 #include "tarnasm/listing.h"
 #include "tarnasm/macro.h"
+#include "tarnasm/operands.h"
 #include "tarnasm/output.h"
 #include "tarnasm/report.h"
 #include "tarnasm/streams.h"
@@ -451,11 +452,47 @@ void location_align(Assembler& a, uint32_t units) {
         // opened: the run keeps the larger alignment, which pass 2 meets
         // again where a growing branch moved it.
         s->piece->alignment = std::max(s->piece->alignment, units);
+    } else if (a.pass != 2 && s->deferred_branches) {
+        // Aligned already, but a branch before it may still grow: what
+        // follows becomes an aligned run all the same, so that the growth
+        // moves it on to the next multiple, where pass 2 aligns to.
+        location_set(a, s->location, units);
     }
     uint8_t exponent = 0;
     while (exponent < 31 && (uint64_t(1) << (exponent + 1)) <= units) ++exponent;
     if (exponent > s->align_exponent) s->align_exponent = exponent;
     s->flags |= SECFLAG_ALIGNED | SECFLAG_USED;
+}
+
+void location_fill(Assembler& a, uint32_t units) {
+    AsmSection* s = a.sections.current;
+    if (!s || units == 0) return;
+    // A fill that the end of the address space cuts short never changes,
+    // and is not recorded.
+    uint32_t needed = (units - s->location % units) % units;
+    bool completes = uint64_t(s->location) + needed <= kLocationLimit;
+    if (a.pass == 2) {
+        // The statement's size is the fill's in pass 1 with what the
+        // relaxation changed.
+        if (completes) branch_outcome(a, s, s->location, nullptr);
+        fill_to_alignment(a, units);
+        return;
+    }
+    uint32_t start = s->location;
+    fill_to_alignment(a, units);
+    if (!completes) return;
+    // A fill that emitted nothing after reserved space still has to grow
+    // in a data run of its own.
+    if (s->piece && (s->piece->flags & PIECE_RESERVED)) location_set(a, s->location, 0);
+    // Every other fill is recorded, so that pass 2 meets the same records
+    // at the same places; one before which nothing grows never changes.
+    uint32_t count = s->deferred_branches;
+    DeferredBranch* b = branch_defer(a, nullptr);
+    s->deferred_branches = count;
+    b->location = start;
+    b->piece = s->piece;
+    b->fill = units;
+    b->shortest = uint16_t(s->location - start);
 }
 
 uint32_t statement_location(Assembler& a) {

@@ -170,6 +170,9 @@ struct AsmSection {
     int32_t backend;
     uint8_t align_exponent;
     bool reserving;      // pass 2: the location was last moved by reserved space
+    // Pass 1: branches deferred in this section so far. While there are
+    // none, nothing before the location can still move.
+    uint32_t deferred_branches;
     uint32_t number;     // section number, from 1 (after layout)
     uint8_t* data;       // pass 2 only: size * unit_width bytes
 };
@@ -262,9 +265,19 @@ struct DeferredBranch {
     // The relaxation refused it a longer form: that would have run into code
     // placed by `.org`.
     bool refused;
+    // Not a branch but a fill up to the next multiple of `fill` units
+    // (`.align` without an operand), `shortest` units long in pass 1: when
+    // something before it grows, the fill takes what keeps what follows it
+    // on that multiple.
+    uint32_t fill;
 };
 // Records a branch at the current location (pass 1).
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree);
+// Fills the current section with the processor's fill unit up to the next
+// multiple of `units`. Pass 1 records the fill for the relaxation, so that
+// the fill still ends on that multiple when something before it grows;
+// pass 2 fills as far as the relaxation left it.
+void location_fill(Assembler& a, uint32_t units);
 // One round over the open records; true when any size changed.
 bool relax_branches(Assembler& a);
 // Applies a size change to a branch and everything after it; false, with

@@ -5,7 +5,9 @@
 // and what follows it stays where pass 1 laid it out.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -173,14 +175,87 @@ TEST(PassAgreement, AStatementWhoseSizeDiffersGetsThePhaseError) {
         {"reserved space from two labels around a growing branch",
          "x: JR far\ny:\n .blkb y-x\nz: .blkb 200\nfar: nop\n",
          {at(3, "TARNASM-E0004 Error: Phase error between passes (00000006!=00000008)")}},
-        {"a fill to the next 128 after a growing branch", " JR far\n .align\n .blkb 300\nfar: nop\n",
-         {at(2, "TARNASM-E0004 Error: Phase error between passes (00000082!=00000080)")}},
     };
     for (const Case& c : cases) {
         RunResult r = assemble(c.source, {"-pZ380"});
         EXPECT_EQ(diagnostics(r.output), c.messages) << c.name;
         EXPECT_EQ(r.exit, 1) << c.name;
     }
+}
+
+// An alignment that pass 1 found met already, and a fill to the next 128,
+// still hold when a branch before them grows: what follows moves on to the
+// next multiple in the image, on every processor that relaxes its branches,
+// also in an absolute section.
+TEST(PassAgreement, AnAlignmentHoldsWhenABranchBeforeItGrows) {
+    static const char* const kAlign4 = "\tnop\n\tnop\n\tjr lx\n\t.align 4\n\tnop\n\t.blkb 300\nlx:\tnop\n";
+    static const char* const kAlign4Absolute = "\t.org 0\n\tnop\n\tnop\n\tjr lx\n\t.align 4\n\tnop\n\t.blkb 300\nlx:\tnop\n";
+    static const char* const kAlign2 = "\tJR far\n\t.align 2\n\t.blkb 200\nfar:\tnop\n";
+    static const char* const kEven = "\tJR far\n\t.even\n\t.blkb 200\nfar:\tnop\n";
+    static const char* const kFill = "\tjr lx\n\t.align\n\tnop\n\t.blkb 300\nlx:\tnop\n";
+    const std::vector<std::vector<std::string>> z380 = {{"-pZ380"}, {"-pZ382"}};
+    const std::vector<std::vector<std::string>> z180 = {{"-pZ180", "-J"}, {"-pZ188", "-J"}, {"-peZ80", "-J"}};
+    const std::vector<std::vector<std::string>> z8 = {
+        {"-pZ8", "-J"}, {"-pZ8+", "-J"}, {"-pZ86C95", "-J"}, {"-pZ89C65", "-J"}};
+    auto units = [](const char* unit, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += std::string(out.empty() ? "" : " ") + unit;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        const char* source;
+        std::vector<std::vector<std::string>> processors;
+        std::vector<std::pair<uint32_t, std::string>> image;  // address, bytes
+    };
+    const Case cases[] = {
+        {".align 4 met in pass 1", kAlign4, z380, {{0, "00 00 DD 18 2F 01"}, {8, "00"}, {0x135, "00"}}},
+        {".align 4 met in pass 1", kAlign4, z180, {{0, "00 00 C3 35 01"}, {8, "00"}, {0x135, "00"}}},
+        {".align 4 met in pass 1", kAlign4, z8, {{0, "FF FF 8D 01 35"}, {8, "FF"}, {0x135, "FF"}}},
+        {".align 4 met in pass 1 in an absolute section", kAlign4Absolute, z380,
+         {{0, "00 00 DD 18 2F 01"}, {8, "00"}, {0x135, "00"}}},
+        {".align 2 met in pass 1", kAlign2, z380, {{0, "DD 18 C8 00"}, {0xCC, "00"}}},
+        {".align 2 met in pass 1", kAlign2, z180, {{0, "C3 CC 00"}, {0xCC, "00"}}},
+        {".align 2 met in pass 1", kAlign2, z8, {{0, "8D 00 CC"}, {0xCC, "FF"}}},
+        {".even met in pass 1", kEven, z380, {{0, "DD 18 C8 00"}, {0xCC, "00"}}},
+        {".even met in pass 1", kEven, z180, {{0, "C3 CC 00"}, {0xCC, "00"}}},
+        {".even met in pass 1", kEven, z8, {{0, "8D 00 CC"}, {0xCC, "FF"}}},
+        // The fill shrinks by what the branch grew.
+        {"a fill to the next 128", kFill, z380, {{0, "DD 18 A9 01 " + units("00", 124)}, {0x80, "00"}, {0x1AD, "00"}}},
+        {"a fill to the next 128", kFill, z180, {{0, "C3 AD 01 " + units("00", 125)}, {0x80, "00"}, {0x1AD, "00"}}},
+        {"a fill to the next 128", kFill, z8, {{0, "8D 01 AD " + units("FF", 125)}, {0x80, "FF"}, {0x1AD, "FF"}}},
+    };
+    for (const Case& c : cases) {
+        std::map<uint32_t, uint8_t> expected;
+        for (const auto& [address, bytes] : c.image) {
+            for (size_t i = 0; i * 3 < bytes.size(); ++i)
+                expected[address + uint32_t(i)] = uint8_t(std::stoul(bytes.substr(3 * i, 2), nullptr, 16));
+        }
+        for (const std::vector<std::string>& options : c.processors) {
+            TempDir dir;
+            dir.write("t.asm", c.source);
+            std::vector<std::string> args{"-q", "-a", "-o"};
+            args.insert(args.end(), options.begin(), options.end());
+            args.push_back("t.asm");
+            RunResult r = run_assembler(args);
+            std::string where = std::string(c.name) + " on " + options[0];
+            EXPECT_EQ(r.exit, 0) << where << "\n" << r.output;
+            EXPECT_EQ(diagnostics(r.output), std::vector<std::string>{}) << where;
+            EXPECT_EQ(hex_data_bytes(dir.read("t.hex")), expected) << where;
+        }
+    }
+}
+
+// A frame section defined again is error 11 alone: both passes go on in
+// that frame.
+TEST(PassAgreement, AFrameDefinedTwiceIsError11Alone) {
+    AssemblyImage image =
+        assemble_image("\t.frame fa,fr1,rom\n\t.text\n\t.frame fa,fr1,rom\n\tnop\n", {"-pZ180"});
+    EXPECT_EQ(diagnostics(image.run.output),
+              std::vector<std::string>{at(3, "TARNASM-E0011 Error: Label 'fr1' is already defined")});
+    EXPECT_EQ(image.run.exit, 1);
+    ASSERT_NE(image.section("fr1"), nullptr);
+    EXPECT_EQ(hex(image.section("fr1")->bytes), "00");
 }
 
 }  // namespace
