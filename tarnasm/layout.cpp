@@ -348,6 +348,7 @@ int branch_reach_error(Assembler& a, int error) {
 }
 
 void pieces_close(Assembler& a) {
+    a.sections.by_name_valid = false;
     for (AsmSection** link = &a.sections.list; *link;) {
         AsmSection* s = *link;
         if ((s->flags & SECFLAG_PREDEFINED) && !(s->flags & SECFLAG_USED)) {
@@ -430,6 +431,7 @@ void section_layout(Assembler& a) {
         groups[spaceGroup(s->space)].push_back(s);
     }
     a.sections.list = nullptr;
+    a.sections.by_name_valid = false;
     AsmSection** link = &a.sections.list;
     for (auto& group : groups) {
         for (AsmSection* s : group) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tarnasm/symbols.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
 
@@ -188,8 +189,9 @@ AsmSection* section_create(Assembler& a, uint8_t space, uint8_t kind, AsmSymbol*
                            uint32_t align_exponent);
 // A section name that a directive defines (.define, .frame, a section operand
 // seen for the first time), once in each pass. Pass 2 marks the name (error
-// 11 and `result` -1 when it is marked already). Pass 1 answers true the first
-// time, with the name made an external integer of value 0, for the caller to
+// 11 and `result` -1 when it is marked already, or when another section has
+// that name without regard to case). Pass 1 answers true the first time,
+// with the name made an external integer of value 0, for the caller to
 // create its section. Otherwise false with `result` 0.
 bool section_name_first_definition(Assembler& a, AsmSymbol* symbol, int& result);
 // The section-name symbol of the section called `name` (without regard to
@@ -401,6 +403,11 @@ struct SectionState {
     UnitCapture capture;
     StatementSizes sizes;
     std::unordered_map<const AsmSection*, PieceOrder> piece_order;  // pass 1
+    // The first section of the list of each name (without regard to case),
+    // so that a section operand finds its section without walking the list;
+    // made again when the list was reordered (valid false).
+    std::unordered_map<const char*, AsmSection*, tarnrt::NoCaseHash, tarnrt::NoCaseEqual> by_name;
+    bool by_name_valid = false;
 };
 
 // Each branch deferred in pass 1, where it stands after the relaxation.

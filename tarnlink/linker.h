@@ -19,6 +19,7 @@
 #include "tarnlink/phases.h"
 #include "tarnlink/spaces.h"
 #include "tarnrt/pool.h"
+#include "tarnrt/ptrmap.h"
 
 namespace tarnlink {
 
@@ -42,6 +43,10 @@ struct Linker {
     LnkSymbolTable globals{};
     LnkSymbolTable referenced{};
     LnkSymbol* statics = nullptr;
+    // The library member that defines each name: the first in input order,
+    // archive order and name order, made once when the search first asks.
+    tarnrt::PoolPtrMap<LnkMember> memberOf{};
+    bool memberIndexMade = false;
 
     // The command language.
     LnkToken token;
