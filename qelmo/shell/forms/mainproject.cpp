@@ -433,7 +433,7 @@ void TMainForm::OpenDefineTable(int kind) {
                 others.push_back({name, lookups.GetOperandAddressText(other, i)});
     }
     model.SetOtherNames(std::move(others));
-    model.SetLanguageWords([](std::string_view word) { return qvwords::IsKeyword(word); });
+    model.SetLanguageWords([](std::string_view word) { return qvwords::IsLanguageWord(word); });
     TDefineForm form(model, *messages_, this);
     if (dialogs_->ExecDialog(form) != kAnswerOk) return;
     model.StoreInto(*table);
