@@ -142,6 +142,123 @@ int32_t fillChange(const DeferredBranch* b) {
     return int32_t(needed) - (int32_t(b->shortest) + b->grown);
 }
 
+// The run that holds a branch and moves when it grows: the run the branch
+// was emitted in, or where that run is no piece, the first piece holding
+// its location (after `.org` went back over it another may hold it too).
+SectionPiece* ownPiece(AsmSection* s, const DeferredBranch* branch) {
+    SectionPiece* holding = nullptr;
+    for (SectionPiece* p = s->pieces; p; p = p->next) {
+        if (p == branch->piece) return p;
+        if (!holding && p->start <= branch->location && uint64_t(branch->location) < uint64_t(p->start) + p->length)
+            holding = p;
+    }
+    return holding;
+}
+
+// Lazy moves (see LazySection).
+int64_t lazyShift(const LazySection& z, uint32_t place) {
+    return z.before[size_t(std::lower_bound(z.at.begin(), z.at.end(), place) - z.at.begin())];
+}
+
+// Whether every growth in the section moves all that lies after the branch
+// alike: the runs follow each other unaligned and unfixed in the order
+// they were opened, every record is a branch inside its own run, and the
+// records stand in the order of their places.
+bool movesAlike(AsmSection* s, const std::vector<DeferredBranch*>& branches) {
+    const SectionPiece* before = nullptr;
+    for (const SectionPiece* p = s->pieces; p; before = p, p = p->next) {
+        if (p->alignment || (p->flags & PIECE_FIXED) || p->opened_before != before) return false;
+        if (before && p->start < uint64_t(before->start) + before->length) return false;
+    }
+    uint32_t last = 0;
+    for (const DeferredBranch* b : branches) {
+        if (b->fill || b->location < last) return false;
+        last = b->location;
+        if (!s->pieces) continue;
+        const SectionPiece* own = ownPiece(s, b);
+        if (!own || b->location < own->start || uint64_t(b->location) >= uint64_t(own->start) + own->length)
+            return false;
+    }
+    return true;
+}
+
+// Starts a round: the places of now are those the log counts from.
+void lazyRoundBegin(LazySection& z) {
+    z.at.clear();
+    z.before.assign(1, 0);
+    for (auto& [label, start] : z.labels) start = label->value.u;
+    for (DeferredBranch* b : z.branches) b->round_location = b->location;
+}
+
+void lazyBegin(Assembler& a) {
+    a.relax.lazy.clear();
+    if (!a.relax.dependents.empty()) return;
+    std::unordered_map<const AsmSection*, std::vector<DeferredBranch*>> records;
+    for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
+        if (b->section) records[b->section].push_back(b);
+    }
+    for (auto& [section, branches] : records) {
+        auto* s = const_cast<AsmSection*>(section);
+        if (!movesAlike(s, branches)) continue;
+        LazySection& z = a.relax.lazy[s];
+        z.branches = std::move(branches);
+        for (AsmSymbol* l = s->labels; l; l = l->next_label) {
+            z.label_index.emplace(l, z.labels.size());
+            z.labels.emplace_back(l, l->value.u);
+        }
+        lazyRoundBegin(z);
+    }
+}
+
+// Moves everything the log says moved, as the growths one after the other
+// would have (step 3 to 6 of a growth), and starts the log again.
+void lazyApply(AsmSection* s, LazySection& z) {
+    if (z.at.empty()) return;
+    int64_t total = z.before.back();
+    for (auto& [label, start] : z.labels) label->value.u = start + uint32_t(lazyShift(z, start));
+    for (DeferredBranch* b : z.branches) b->location = b->round_location + uint32_t(lazyShift(z, b->round_location));
+    if (s->pieces) {
+        for (SectionPiece* p = s->pieces; p; p = p->next) {
+            uint32_t end = p->start + p->length;
+            uint32_t start = p->start + uint32_t(lazyShift(z, p->start));
+            p->length = end + uint32_t(lazyShift(z, end)) - start;
+            p->start = start;
+            if (start + p->length > s->highest) s->highest = start + p->length;
+        }
+    } else {
+        s->highest += uint32_t(total);
+        s->location += uint32_t(lazyShift(z, s->location));
+    }
+    if (s->size) s->size += uint32_t(total);
+    lazyRoundBegin(z);
+}
+
+// Brings what a record reads up to date before it is answered: its own
+// place, and the labels its target names in sections moved lazily.
+void lazyRefreshTree(Assembler& a, const AsmExprNode* n) {
+    for (; n; n = n->right) {
+        if (n->op == OP_SYMBOL) {
+            AsmSymbol* label = n->value->symbol;
+            auto it = a.relax.lazy.find(label->section);
+            if (it == a.relax.lazy.end() || it->second.at.empty()) return;
+            auto index = it->second.label_index.find(label);
+            if (index == it->second.label_index.end()) return;
+            uint32_t start = it->second.labels[index->second].second;
+            label->value.u = start + uint32_t(lazyShift(it->second, start));
+            return;
+        }
+        lazyRefreshTree(a, n->left);
+    }
+}
+
+void lazyRefresh(Assembler& a, DeferredBranch* b) {
+    if (a.relax.lazy.empty()) return;
+    auto it = a.relax.lazy.find(b->section);
+    if (it != a.relax.lazy.end() && !it->second.at.empty())
+        b->location = b->round_location + uint32_t(lazyShift(it->second, b->round_location));
+    lazyRefreshTree(a, b->tree);
+}
+
 }  // namespace
 
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
@@ -167,6 +284,7 @@ bool relax_branches(Assembler& a) {
         DeferredBranch* b = *link;
         int32_t settled = 0;
         int32_t change = 0;
+        lazyRefresh(a, b);
         if (b->fill) change = fillChange(b);
         else if (b->section) change = branch_reevaluate(a, b, &settled);
         if (!b->section) settled = 1;
@@ -182,6 +300,7 @@ bool relax_branches(Assembler& a) {
         if (settled) *link = b->next;
         else link = &b->next;
     }
+    for (auto& [section, z] : a.relax.lazy) lazyApply(const_cast<AsmSection*>(section), z);
     return changed;
 }
 
@@ -189,19 +308,27 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     AsmSection* s = branch->section;
     if (!s || change == 0) return true;
 
-    // 1. The piece that holds the branch moves; no other yet. That is the
-    // run the branch was emitted in: where `.org` went back over it, another
-    // piece holds the location too.
-    SectionPiece* own = nullptr;
-    bool ownListed = false;
+    // A growth in a section moved lazily is logged. A shrinking branch
+    // there moves everything at once from then on: shrinking, a run may
+    // pass back over a label standing right after the branch.
+    if (auto lazy = a.relax.lazy.find(s); lazy != a.relax.lazy.end()) {
+        LazySection& z = lazy->second;
+        if (change > 0 && (z.at.empty() || branch->round_location >= z.at.back())) {
+            z.at.push_back(branch->round_location);
+            z.before.push_back(z.before.back() + change);
+            branch->grown += change;
+            return true;
+        }
+        lazyApply(s, z);
+        a.relax.lazy.erase(lazy);
+    }
+
+    // 1. The piece that holds the branch moves; no other yet.
+    SectionPiece* own = ownPiece(s, branch);
     for (SectionPiece* p = s->pieces; p; p = p->next) {
         p->flags &= ~PIECE_MOVING;
         p->shift = 0;
-        if (p == branch->piece) ownListed = true;
-        if (!own && p->start <= branch->location && uint64_t(branch->location) < uint64_t(p->start) + p->length)
-            own = p;
     }
-    if (ownListed) own = branch->piece;
     // 2. The change runs on through the following pieces, each moving with
     // the run opened before it in the source: a gap before an aligned piece
     // absorbs what it can, a fixed piece stops it. Growth that would carry
@@ -304,7 +431,10 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
 void relax_until_stable(Assembler& a) {
     int count = 0;
     for (DeferredBranch* b = a.relax.open; b; b = b->next) ++count;
-    if (count) buildDependents(a);
+    if (count) {
+        buildDependents(a);
+        lazyBegin(a);
+    }
     // Every round that changes a size settles a branch or grows one towards
     // its longest form; a back-end whose branches also shrink could swing
     // forever, which this bound turns into an error.
@@ -321,6 +451,7 @@ void relax_until_stable(Assembler& a) {
     a.relax.all = nullptr;
     a.relax.all_tail = &a.relax.all;
     a.relax.dependents.clear();
+    a.relax.lazy.clear();
 }
 
 bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown, int32_t* growth) {

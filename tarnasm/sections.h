@@ -267,6 +267,9 @@ struct DeferredBranch {
     // The relaxation refused it a longer form: that would have run into code
     // placed by `.org`.
     bool refused;
+    // Relaxation scratch of a section moved lazily: the location when the
+    // current round began.
+    uint32_t round_location;
     // Not a branch but a fill up to the next multiple of `fill` units
     // (`.align` without an operand), `shortest` units long in pass 1: when
     // something before it grows, the fill takes what keeps what follows it
@@ -423,6 +426,20 @@ struct BranchOutcome {
     bool operator<(const BranchOutcome& o) const;
 };
 
+// A section whose labels, branches and runs the relaxation moves lazily.
+// There every growth moves everything after the branch by the same amount
+// (its runs are unaligned, none is placed by `.org`, they lie in the order
+// the source opened them, and it holds no fill), so a round logs each
+// growth instead of walking the section, works out a place from the log
+// when the round reads it, and moves everything once at the round's end.
+struct LazySection {
+    std::vector<uint32_t> at;     // where each logged branch stood when the round began (rising)
+    std::vector<int64_t> before;  // the growth logged before each entry (one more than `at`)
+    std::vector<std::pair<AsmSymbol*, uint32_t>> labels;  // in list order, with their values when the round began
+    std::unordered_map<const AsmSymbol*, size_t> label_index;  // into `labels`
+    std::vector<DeferredBranch*> branches;  // every record of the section
+};
+
 // The relaxation between the passes.
 struct RelaxState {
     DeferredBranch* open = nullptr;  // records still to be answered
@@ -433,6 +450,10 @@ struct RelaxState {
     std::vector<BranchOutcome> outcomes;  // sorted by section and location
     // Equates that depend on each label (built when the relaxation starts).
     std::unordered_map<const AsmSymbol*, std::vector<AsmSymbol*>> dependents;
+    // The sections moved lazily (none while equates depend on labels: those
+    // follow each move of their labels at once). A section leaves for the
+    // rest of the relaxation when one of its branches shrinks.
+    std::unordered_map<const AsmSection*, LazySection> lazy;
     RelaxState() = default;
     RelaxState(const RelaxState&) = delete;
     RelaxState& operator=(const RelaxState&) = delete;

@@ -5,13 +5,18 @@
 // and what follows it stays where pass 1 laid it out.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "harness.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/symbols.h"
 #include "tarnasm/targets/backends.h"
+#include "tarnrt/intern.h"
 
 namespace tarnasm::test {
 namespace {
@@ -256,6 +261,92 @@ TEST(PassAgreement, AFrameDefinedTwiceIsError11Alone) {
     EXPECT_EQ(image.run.exit, 1);
     ASSERT_NE(image.section("fr1"), nullptr);
     EXPECT_EQ(hex(image.section("fr1")->bytes), "00");
+}
+
+}  // namespace
+}  // namespace tarnasm::test
+
+namespace tarnasm::test {
+namespace {
+
+// Many branches that grow, over reserved space and in two sections that
+// take turns, with targets before and after them, some in the other
+// section and some past 32K: every branch in the image lands on its label,
+// in the form its distance needs.
+TEST(PassAgreement, ManyGrowingBranchesLandOnTheirLabels) {
+    const int n = 400;
+    std::string source;
+    for (int i = 0; i < n; ++i) {
+        if (i % 100 == 0) source += "\t.sect s" + std::to_string(i / 100 % 2) + "\n";
+        source += "L" + std::to_string(i) + ":\tjr L" + std::to_string((i * 37 + 11) % n) + "\n";
+        if (i % 7) source += "\t.blkb " + std::to_string(i % 7 * 10) + "\n";
+        if (i == 150) source += "\t.blkb 33000\n";
+    }
+    // The target a branch's bytes give, and the form's size; none when the
+    // bytes are no branch of that processor.
+    struct Decoded {
+        uint32_t target;
+        int size;
+    };
+    using Decoder = std::function<std::optional<Decoded>(const std::map<uint32_t, uint8_t>&, uint32_t)>;
+    auto byteAt = [](const std::map<uint32_t, uint8_t>& image, uint32_t address) {
+        auto it = image.find(address);
+        return it == image.end() ? -1 : int(it->second);
+    };
+    auto littleEndian = [&](const std::map<uint32_t, uint8_t>& image, uint32_t address, int bytes) {
+        uint32_t v = 0;
+        for (int k = bytes - 1; k >= 0; --k) v = v << 8 | uint32_t(byteAt(image, address + k));
+        return v;
+    };
+    Decoder z180 = [&](const std::map<uint32_t, uint8_t>& image, uint32_t at) -> std::optional<Decoded> {
+        if (byteAt(image, at) == 0x18) return Decoded{at + 2 + uint32_t(int8_t(byteAt(image, at + 1))), 2};
+        if (byteAt(image, at) == 0xC3) return Decoded{littleEndian(image, at + 1, 2), 3};
+        return std::nullopt;
+    };
+    Decoder z380 = [&](const std::map<uint32_t, uint8_t>& image, uint32_t at) -> std::optional<Decoded> {
+        int first = byteAt(image, at);
+        if (first == 0x18) return Decoded{at + 2 + uint32_t(int8_t(byteAt(image, at + 1))), 2};
+        if (byteAt(image, at + 1) != 0x18) return std::nullopt;
+        if (first == 0xDD) return Decoded{at + 4 + uint32_t(int16_t(littleEndian(image, at + 2, 2))), 4};
+        if (first == 0xFD) {
+            uint32_t e = littleEndian(image, at + 2, 3);
+            return Decoded{at + 5 + (e ^ 0x800000u) - 0x800000u, 5};
+        }
+        return std::nullopt;
+    };
+    struct Case {
+        std::vector<std::string> options;
+        Decoder decode;
+        std::map<int, int> sizes;  // how many branches take each size
+    };
+    const Case cases[] = {
+        {{"-pZ180", "-J"}, z180, {{2, 8}, {3, 392}}},
+        {{"-pZ380"}, z380, {{2, 7}, {4, 165}, {5, 228}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("t.asm", source);
+        std::vector<std::string> args{"-q", "-a", "-o"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("t.asm");
+        std::vector<uint32_t> addresses;
+        RunResult r = run_assembler(args, [&](Assembler& a) {
+            for (int i = 0; i < n; ++i) {
+                AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, intern_name(("L" + std::to_string(i)).c_str()));
+                addresses.push_back(s && s->section ? s->section->provisional + s->value.u : 0xFFFFFFFFu);
+            }
+        });
+        ASSERT_EQ(r.exit, 0) << c.options[0] << "\n" << r.output;
+        std::map<uint32_t, uint8_t> image = hex_data_bytes(dir.read("t.hex"));
+        std::map<int, int> sizes;
+        for (int i = 0; i < n; ++i) {
+            std::optional<Decoded> d = c.decode(image, addresses[size_t(i)]);
+            ASSERT_TRUE(d) << c.options[0] << ": no branch at L" << i;
+            EXPECT_EQ(d->target, addresses[size_t((i * 37 + 11) % n)]) << c.options[0] << ": the branch at L" << i;
+            ++sizes[d->size];
+        }
+        EXPECT_EQ(sizes, c.sizes) << c.options[0];
+    }
 }
 
 }  // namespace
