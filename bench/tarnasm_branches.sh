@@ -79,8 +79,10 @@ for program in $programs; do
             fi
         fi
         if [ -n "$baseline" ]; then
+            # The objects' time stamps set alike.
+            QELMO_FIXED_TIME=1 $ours
             cp "j$jumps.o" new.o
-            "$baseline/tarnasm" -q $options -o "j$jumps.asm"
+            QELMO_FIXED_TIME=1 "$baseline/tarnasm" -q $options -o "j$jumps.asm"
             if ! cmp -s "j$jumps.o" new.o; then
                 echo "the baseline's tarnasm writes other bytes for $jumps jumps" >&2
                 exit 1
