@@ -40,7 +40,7 @@ struct Linker {
     // Symbols: the global table (symbols and section names), the table of
     // referenced names, and the static symbols of all modules, newest first
     // (found by no lookup).
-    LnkSymbolTable globals{};
+    LnkSymbolTable globals{.by_name = true};
     LnkSymbolTable referenced{};
     LnkSymbol* statics = nullptr;
     // The library member that defines each name: the first in input order,
