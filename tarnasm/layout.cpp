@@ -186,28 +186,24 @@ bool movesAlike(AsmSection* s, const std::vector<DeferredBranch*>& branches) {
 void lazyRoundBegin(LazySection& z) {
     z.at.clear();
     z.before.assign(1, 0);
-    for (auto& [label, start] : z.labels) start = label->value.u;
     for (DeferredBranch* b : z.branches) b->round_location = b->location;
 }
 
 void lazyBegin(Assembler& a) {
     a.relax.lazy.clear();
     if (!a.relax.dependents.empty()) return;
-    std::unordered_map<const AsmSection*, std::vector<DeferredBranch*>> records;
+    std::unordered_map<AsmSection*, std::vector<DeferredBranch*>> records;
     for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
         if (b->section) records[b->section].push_back(b);
     }
-    for (auto& [section, branches] : records) {
-        auto* s = const_cast<AsmSection*>(section);
+    for (auto& [s, branches] : records) {
         if (!movesAlike(s, branches)) continue;
         LazySection& z = a.relax.lazy[s];
         z.branches = std::move(branches);
-        for (AsmSymbol* l = s->labels; l; l = l->next_label) {
-            z.label_index.emplace(l, z.labels.size());
-            z.labels.emplace_back(l, l->value.u);
-        }
         lazyRoundBegin(z);
+        s->lazy = &z;
     }
+    a.relax.lazy_reading = !a.relax.lazy.empty();
 }
 
 // Moves everything the log says moved, as the growths one after the other
@@ -215,7 +211,7 @@ void lazyBegin(Assembler& a) {
 void lazyApply(AsmSection* s, LazySection& z) {
     if (z.at.empty()) return;
     int64_t total = z.before.back();
-    for (auto& [label, start] : z.labels) label->value.u = start + uint32_t(lazyShift(z, start));
+    for (AsmSymbol* l = s->labels; l; l = l->next_label) l->value.u += uint32_t(lazyShift(z, l->value.u));
     for (DeferredBranch* b : z.branches) b->location = b->round_location + uint32_t(lazyShift(z, b->round_location));
     if (s->pieces) {
         for (SectionPiece* p = s->pieces; p; p = p->next) {
@@ -233,33 +229,26 @@ void lazyApply(AsmSection* s, LazySection& z) {
     lazyRoundBegin(z);
 }
 
-// Brings what a record reads up to date before it is answered: its own
-// place, and the labels its target names in sections moved lazily.
-void lazyRefreshTree(Assembler& a, const AsmExprNode* n) {
-    for (; n; n = n->right) {
-        if (n->op == OP_SYMBOL) {
-            AsmSymbol* label = n->value->symbol;
-            auto it = a.relax.lazy.find(label->section);
-            if (it == a.relax.lazy.end() || it->second.at.empty()) return;
-            auto index = it->second.label_index.find(label);
-            if (index == it->second.label_index.end()) return;
-            uint32_t start = it->second.labels[index->second].second;
-            label->value.u = start + uint32_t(lazyShift(it->second, start));
-            return;
-        }
-        lazyRefreshTree(a, n->left);
-    }
+void lazyEnd(Assembler& a) {
+    for (auto& [s, z] : a.relax.lazy) s->lazy = nullptr;
+    a.relax.lazy.clear();
+    a.relax.lazy_reading = false;
 }
 
-void lazyRefresh(Assembler& a, DeferredBranch* b) {
-    if (a.relax.lazy.empty()) return;
-    auto it = a.relax.lazy.find(b->section);
-    if (it != a.relax.lazy.end() && !it->second.at.empty())
-        b->location = b->round_location + uint32_t(lazyShift(it->second, b->round_location));
-    lazyRefreshTree(a, b->tree);
+// Brings a record's place up to date before it is answered (the labels
+// its target names are read through relax_label_value).
+void lazyRefresh(DeferredBranch* b) {
+    LazySection* z = b->section ? b->section->lazy : nullptr;
+    if (z && !z->at.empty()) b->location = b->round_location + uint32_t(lazyShift(*z, b->round_location));
 }
 
 }  // namespace
+
+uint32_t relax_label_value(const AsmSymbol* label) {
+    const LazySection* z = label->section ? label->section->lazy : nullptr;
+    if (!z || z->at.empty() || !(label->flags & SYM_LABEL)) return label->value.u;
+    return label->value.u + uint32_t(lazyShift(*z, label->value.u));
+}
 
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
     auto* b = pool_new<DeferredBranch>(POOL_PASS);
@@ -284,7 +273,7 @@ bool relax_branches(Assembler& a) {
         DeferredBranch* b = *link;
         int32_t settled = 0;
         int32_t change = 0;
-        lazyRefresh(a, b);
+        lazyRefresh(b);
         if (b->fill) change = fillChange(b);
         else if (b->section) change = branch_reevaluate(a, b, &settled);
         if (!b->section) settled = 1;
@@ -300,7 +289,7 @@ bool relax_branches(Assembler& a) {
         if (settled) *link = b->next;
         else link = &b->next;
     }
-    for (auto& [section, z] : a.relax.lazy) lazyApply(const_cast<AsmSection*>(section), z);
+    for (auto& [section, z] : a.relax.lazy) lazyApply(section, z);
     return changed;
 }
 
@@ -311,16 +300,16 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     // A growth in a section moved lazily is logged. A shrinking branch
     // there moves everything at once from then on: shrinking, a run may
     // pass back over a label standing right after the branch.
-    if (auto lazy = a.relax.lazy.find(s); lazy != a.relax.lazy.end()) {
-        LazySection& z = lazy->second;
-        if (change > 0 && (z.at.empty() || branch->round_location >= z.at.back())) {
-            z.at.push_back(branch->round_location);
-            z.before.push_back(z.before.back() + change);
+    if (LazySection* z = s->lazy) {
+        if (change > 0 && (z->at.empty() || branch->round_location >= z->at.back())) {
+            z->at.push_back(branch->round_location);
+            z->before.push_back(z->before.back() + change);
             branch->grown += change;
             return true;
         }
-        lazyApply(s, z);
-        a.relax.lazy.erase(lazy);
+        lazyApply(s, *z);
+        s->lazy = nullptr;
+        a.relax.lazy.erase(s);
     }
 
     // 1. The piece that holds the branch moves; no other yet.
@@ -451,7 +440,7 @@ void relax_until_stable(Assembler& a) {
     a.relax.all = nullptr;
     a.relax.all_tail = &a.relax.all;
     a.relax.dependents.clear();
-    a.relax.lazy.clear();
+    lazyEnd(a);
 }
 
 bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown, int32_t* growth) {

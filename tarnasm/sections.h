@@ -137,6 +137,8 @@ struct LineNumberEntry {
     uint32_t file_offset;  // where the object writer put it
 };
 
+struct LazySection;
+
 struct AsmSection {
     uint32_t location;
     AsmSection* next;
@@ -174,6 +176,9 @@ struct AsmSection {
     // Pass 1: branches deferred in this section so far. While there are
     // none, nothing before the location can still move.
     uint32_t deferred_branches;
+    // Between the passes: the log of the relaxation when it moves the
+    // section lazily, else none.
+    LazySection* lazy;
     uint32_t number;     // section number, from 1 (after layout)
     uint8_t* data;       // pass 2 only: size * unit_width bytes
 };
@@ -289,6 +294,9 @@ bool relax_branches(Assembler& a);
 // nothing changed, when growth would carry the branch's run (or a run it
 // pushes) over code placed by `.org`.
 bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change);
+// A label's value as a branch target reads it while the relaxation runs:
+// with the growths logged so far where its section is moved lazily.
+uint32_t relax_label_value(const AsmSymbol* label);
 // Runs rounds until one changes nothing. Branches that can also shrink
 // could swing for ever: past a bound of rounds the run ends with a fatal
 // error naming a branch that still changes.
@@ -431,12 +439,11 @@ struct BranchOutcome {
 // (its runs are unaligned, none is placed by `.org`, they lie in the order
 // the source opened them, and it holds no fill), so a round logs each
 // growth instead of walking the section, works out a place from the log
-// when the round reads it, and moves everything once at the round's end.
+// when the round reads it (relax_label_value), and moves everything once
+// at the round's end.
 struct LazySection {
     std::vector<uint32_t> at;     // where each logged branch stood when the round began (rising)
     std::vector<int64_t> before;  // the growth logged before each entry (one more than `at`)
-    std::vector<std::pair<AsmSymbol*, uint32_t>> labels;  // in list order, with their values when the round began
-    std::unordered_map<const AsmSymbol*, size_t> label_index;  // into `labels`
     std::vector<DeferredBranch*> branches;  // every record of the section
 };
 
@@ -453,7 +460,8 @@ struct RelaxState {
     // The sections moved lazily (none while equates depend on labels: those
     // follow each move of their labels at once). A section leaves for the
     // rest of the relaxation when one of its branches shrinks.
-    std::unordered_map<const AsmSection*, LazySection> lazy;
+    std::unordered_map<AsmSection*, LazySection> lazy;
+    bool lazy_reading = false;  // branch targets read labels through relax_label_value
     RelaxState() = default;
     RelaxState(const RelaxState&) = delete;
     RelaxState& operator=(const RelaxState&) = delete;
