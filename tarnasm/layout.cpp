@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -191,13 +192,16 @@ void lazyRoundBegin(LazySection& z) {
 
 void lazyBegin(Assembler& a) {
     a.relax.lazy.clear();
-    if (!a.relax.dependents.empty()) return;
+    // A section with a label that equates depend on moves at once: the
+    // equates follow each move of their labels.
+    std::unordered_set<const AsmSection*> followed;
+    for (const auto& [label, equates] : a.relax.dependents) followed.insert(label->section);
     std::unordered_map<AsmSection*, std::vector<DeferredBranch*>> records;
     for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
         if (b->section) records[b->section].push_back(b);
     }
     for (auto& [s, branches] : records) {
-        if (!movesAlike(s, branches)) continue;
+        if (followed.count(s) || !movesAlike(s, branches)) continue;
         LazySection& z = a.relax.lazy[s];
         z.branches = std::move(branches);
         lazyRoundBegin(z);

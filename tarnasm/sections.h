@@ -457,9 +457,9 @@ struct RelaxState {
     std::vector<BranchOutcome> outcomes;  // sorted by section and location
     // Equates that depend on each label (built when the relaxation starts).
     std::unordered_map<const AsmSymbol*, std::vector<AsmSymbol*>> dependents;
-    // The sections moved lazily (none while equates depend on labels: those
-    // follow each move of their labels at once). A section leaves for the
-    // rest of the relaxation when one of its branches shrinks.
+    // The sections moved lazily (none with a label that equates depend on:
+    // those follow each move of their labels at once). A section leaves for
+    // the rest of the relaxation when one of its branches shrinks.
     std::unordered_map<AsmSection*, LazySection> lazy;
     bool lazy_reading = false;  // branch targets read labels through relax_label_value
     RelaxState() = default;
