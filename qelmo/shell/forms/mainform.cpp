@@ -81,7 +81,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     if (setup.dialogs) {
         dialogs_ = setup.dialogs;
     } else {
-        ownDialogs_ = std::make_unique<TQtShellDialogs>(this);
+        ownDialogs_ = std::make_unique<TQtShellDialogs>(this, [this] { return DialogFolder(); });
         dialogs_ = ownDialogs_.get();
     }
     if (setup.messages) {
@@ -147,7 +147,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     FirstStart = false;
     settings_.ShowCodeSidebar = true;
     SelectedNodeCode = 0;
-    ProjectTreeFlags = {false, false};
+    ExpandDocumentationGroup = false;
     settings_.ProjManOn = false;
     settings_.TextEditFormMax = true;
     UseProjectWorkingDirectory = false;
@@ -333,7 +333,6 @@ void TMainForm::InitGuiSettings() {
     Project = std::make_unique<VeskProject>(Options.get());
     build_->ProjectCreated(*Project);
     ResetProjectDefaults();
-    SearchFlags = {false, false};
     setGeometry(StartBounds());
     PropGrid->setCurrentCell(-1, 1);
     LadderGrid->setCurrentCell(-1, 1);
@@ -974,6 +973,12 @@ void TMainForm::SetPageTabVisible(QWidget* page, bool visible) {
 bool TMainForm::PageTabVisible(QWidget* page) const {
     int i = PageControl1->indexOf(page);
     return i >= 0 && PageControl1->isTabVisible(i);
+}
+
+std::string TMainForm::DialogFolder() const {
+    // The folder the project's names are relative to; the program's own
+    // current folder never changes, as its threads share it.
+    return Project && !Project->FileName.empty() ? platform::path::directory(Project->FileName) : std::string();
 }
 
 }  // namespace qelmo

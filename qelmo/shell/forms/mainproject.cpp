@@ -290,8 +290,8 @@ void TMainForm::RefreshProjectTree() {
     for (MenuItem item : {MenuItem::NewLadderMain, MenuItem::AddLadderMain}) Action(item)->setVisible(!main);
     for (MenuItem item : {MenuItem::NewLadderSubroutine, MenuItem::AddLadderSubroutine}) Action(item)->setVisible(main);
     for (size_t g = 0; g < groups.size(); ++g)
-        groups[g]->setExpanded(ExpandProjectGroup(tree.Groups[g].Text, expanded[g], ProjectTreeFlags[0]));
-    ProjectTreeFlags[0] = false;
+        groups[g]->setExpanded(ExpandProjectGroup(tree.Groups[g].Text, expanded[g], ExpandDocumentationGroup));
+    ExpandDocumentationGroup = false;
     ProjectTreeView->setUpdatesEnabled(true);
 }
 
@@ -610,7 +610,7 @@ void TMainForm::InsertBasicHtmlPage() {
         const int entry = membership_->AskNewSourceFile(currentSender_ != nullptr, ".htm");
         if (entry >= 0) {
             Project->SetFileCategory(entry, 'D');
-            ProjectTreeFlags[0] = true;
+            ExpandDocumentationGroup = true;
         }
         RefreshProjectTree();
     }
