@@ -71,12 +71,7 @@ for program in $programs; do
         $ours
         $peer
         if [ "$program" = z180 ]; then
-            python3 "$side" coffbin "j$jumps.o" ours.bin
-            python3 "$side" coffbin "j$jumps.gnu.o" peer.bin
-            if ! cmp -s ours.bin peer.bin; then
-                echo "tarnasm and as disagree on the bytes of $jumps jumps" >&2
-                exit 1
-            fi
+            python3 "$side" samecoff "j$jumps.o" "j$jumps.gnu.o" --what "$jumps jumps"
         fi
         if [ -n "$baseline" ]; then
             # The objects' time stamps set alike.

@@ -46,12 +46,7 @@ PY
     peer="z80-unknown-coff-as -march=z180 -o m$calls.gnu.o m$calls.s"
     $ours
     $peer
-    python3 "$side" coffbin "m$calls.o" ours.bin
-    python3 "$side" coffbin "m$calls.gnu.o" peer.bin
-    if ! cmp -s ours.bin peer.bin; then
-        echo "tarnasm and as disagree on the bytes of $calls macro calls" >&2
-        exit 1
-    fi
+    python3 "$side" samecoff "m$calls.o" "m$calls.gnu.o" --what "$calls macro calls"
     python3 "$side" pair --label "$calls calls" --runs "$runs" --record "$dir/results" \
         --names tarnasm,as --ours "$ours" --peer "$peer" \
         ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -o m$calls.asm"}

@@ -89,12 +89,8 @@ PY
     peer="z80-unknown-coff-ld -T link.ld -Map g.map -o g.out gmain.o glib.a"
     $ours
     $peer
-    python3 "$side" hex2bin out.hex ours.bin
     z80-unknown-coff-objcopy -O binary g.out peer.bin
-    if ! cmp -s ours.bin peer.bin; then
-        echo "tarnlink and ld disagree on the image of $members members" >&2
-        exit 1
-    fi
+    python3 "$side" samehex out.hex peer.bin --what "the image of $members members"
     python3 "$side" pair --label "$members members" --runs "$runs" --record "$dir/results" \
         --names tarnlink,ld --ours "$ours" --peer "$peer" \
         ${baseline:+--baseline "$baseline/tarnlink -a -q -m out.map -o out.hex link.lk main.o lib.a"}

@@ -70,12 +70,8 @@ PY
     peer="z80-unknown-coff-ld -T link.ld -Map g.map -o g.out @objects.txt"
     $ours
     $peer
-    python3 "$side" hex2bin out.hex ours.bin
     z80-unknown-coff-objcopy -O binary g.out peer.bin
-    if ! cmp -s ours.bin peer.bin; then
-        echo "tarnlink and ld disagree on the image of $modules modules" >&2
-        exit 1
-    fi
+    python3 "$side" samehex out.hex peer.bin --what "the image of $modules modules"
     python3 "$side" pair --label "$modules modules" --runs "$runs" --record "$dir/results" \
         --names tarnlink,ld --ours "$ours" --peer "$peer" \
         ${baseline:+--baseline "$baseline/tarnlink -a -q -m out.map -o out.hex objects.lk"}
