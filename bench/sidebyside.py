@@ -20,12 +20,12 @@ Used as a module by the scripts (import sidebyside) and from the shell:
                                    lowest address (gaps filled with zeros)
   sidebyside.py coffbin IN OUT     the raw data of a COFF object's sections
                                    (ours or the peer's), sorted by name
-  sidebyside.py samecoff OURS PEER --what TEXT
+  sidebyside.py samecoff OURS PEER --about TEXT
                                    ends the bench, saying that the two
                                    objects disagree on the bytes of TEXT,
                                    unless their sections' raw data are the
                                    same bytes
-  sidebyside.py samehex OURS PEER --what TEXT
+  sidebyside.py samehex OURS PEER --about TEXT
                                    the same for an Intel HEX image and a
                                    binary one (from its lowest address)
 """
@@ -217,7 +217,7 @@ def main():
         same = sub.add_parser(name)
         same.add_argument("ours")
         same.add_argument("peer")
-        same.add_argument("--what", required=True)
+        same.add_argument("--about", required=True)
         same.add_argument("--names", default=names)
     args = parser.parse_args()
 
@@ -251,7 +251,7 @@ def main():
         else:
             ours = hex_to_binary(ours.decode("latin-1"))
         if ours != peer:
-            sys.exit("%s and %s disagree on the bytes of %s" % (*args.names.split(","), args.what))
+            sys.exit("%s and %s disagree on the bytes of %s" % (*args.names.split(","), args.about))
 
 
 if __name__ == "__main__":

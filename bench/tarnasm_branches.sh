@@ -71,7 +71,7 @@ for program in $programs; do
         $ours
         $peer
         if [ "$program" = z180 ]; then
-            python3 "$side" samecoff "j$jumps.o" "j$jumps.gnu.o" --what "$jumps jumps"
+            python3 "$side" samecoff "j$jumps.o" "j$jumps.gnu.o" --about "$jumps jumps"
         fi
         if [ -n "$baseline" ]; then
             # The objects' time stamps set alike.

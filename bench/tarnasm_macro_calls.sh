@@ -46,7 +46,7 @@ PY
     peer="z80-unknown-coff-as -march=z180 -o m$calls.gnu.o m$calls.s"
     $ours
     $peer
-    python3 "$side" samecoff "m$calls.o" "m$calls.gnu.o" --what "$calls macro calls"
+    python3 "$side" samecoff "m$calls.o" "m$calls.gnu.o" --about "$calls macro calls"
     python3 "$side" pair --label "$calls calls" --runs "$runs" --record "$dir/results" \
         --names tarnasm,as --ours "$ours" --peer "$peer" \
         ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -o m$calls.asm"}

@@ -47,7 +47,7 @@ PY
     peer="z80-unknown-coff-as -march=z180 -o s$sections.gnu.o s$sections.s"
     $ours
     $peer
-    python3 "$side" samecoff "s$sections.o" "s$sections.gnu.o" --what "$sections sections"
+    python3 "$side" samecoff "s$sections.o" "s$sections.gnu.o" --about "$sections sections"
     python3 "$side" pair --label "$sections sections" --runs "$runs" --record "$dir/results" \
         --names tarnasm,as --ours "$ours" --peer "$peer" \
         ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -o s$sections.asm"}

@@ -98,7 +98,7 @@ PY
     cd "$dir"
     "$tools/tarnasm" -q -pZ180 -o "code$lines.asm"
     z80-unknown-coff-as -march=z180 -o "code$lines.gnu.o" "code$lines.s"
-    python3 "$side" samecoff "code$lines.o" "code$lines.gnu.o" --what "the $lines-line $program source"
+    python3 "$side" samecoff "code$lines.o" "code$lines.gnu.o" --about "the $lines-line $program source"
     python3 "$side" pair --label "$lines lines ($program)" --runs "$runs" --record "$dir/results.$program" --names tarnasm,as \
         --ours "$tools/tarnasm -q -pZ180 -o code$lines.asm" \
         --peer "z80-unknown-coff-as -march=z180 -o code$lines.gnu.o code$lines.s" \

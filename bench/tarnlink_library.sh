@@ -90,7 +90,7 @@ PY
     $ours
     $peer
     z80-unknown-coff-objcopy -O binary g.out peer.bin
-    python3 "$side" samehex out.hex peer.bin --what "the image of $members members"
+    python3 "$side" samehex out.hex peer.bin --about "the image of $members members"
     python3 "$side" pair --label "$members members" --runs "$runs" --record "$dir/results" \
         --names tarnlink,ld --ours "$ours" --peer "$peer" \
         ${baseline:+--baseline "$baseline/tarnlink -a -q -m out.map -o out.hex link.lk main.o lib.a"}

@@ -71,7 +71,7 @@ PY
     $ours
     $peer
     z80-unknown-coff-objcopy -O binary g.out peer.bin
-    python3 "$side" samehex out.hex peer.bin --what "the image of $modules modules"
+    python3 "$side" samehex out.hex peer.bin --about "the image of $modules modules"
     python3 "$side" pair --label "$modules modules" --runs "$runs" --record "$dir/results" \
         --names tarnlink,ld --ours "$ours" --peer "$peer" \
         ${baseline:+--baseline "$baseline/tarnlink -a -q -m out.map -o out.hex objects.lk"}
