@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tarnasm beside binutils-z80's assembler on Z180 sources with many named
-# sections (4,000 by default, then 16,000 and 64,000): each section is
+# sections (1,000 by default, then 4,000 and 16,000; the peer takes fewer
+# than 65,535): each section is
 # opened by name, gets a label, two instructions and a word with the label,
 # and every eighth one opens an earlier section again and adds a byte.
 # Both write an object ("tarnasm -q -pZ180 -o" and "z80-unknown-coff-as
@@ -19,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tools=${TOOLS:-$root/build/bin}
 runs=${RUNS:-7}
 baseline=${BASELINE:-}
-[ $# -gt 0 ] || set -- 4000 16000 64000
+[ $# -gt 0 ] || set -- 1000 4000 16000
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 side="$root/bench/sidebyside.py"
