@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # tarnasm beside binutils-z80's assembler on Z180 sources with many named
-# sections (1,000 by default, then 4,000 and 16,000; the peer takes fewer
-# than 65,535): each section is
-# opened by name, gets a label, two instructions and a word with the label,
-# and every eighth one opens an earlier section again and adds a byte.
+# sections (1,000 by default, then 4,000 and 16,000; the peer's objects
+# hold fewer than 65,535): each section is opened by name, gets a label,
+# two instructions and a word with the label, and every eighth one opens
+# an earlier section again and adds a byte.
 # Both write an object ("tarnasm -q -pZ180 -o" and "z80-unknown-coff-as
 # -march=z180"); the raw section data of the two objects must be the same
 # bytes. Prints, per size, the median times, the paired time ratio
