@@ -147,6 +147,7 @@ constexpr MessageRow kRows[] = {
     row(ERR_LOCATION_OVERFLOW, "Location counter passes the end of the address space"),
     row(ERR_NESTING, "Macro and repeat nesting limit exceeded"),
     row(ERR_EXPANSION_LIMIT, "Macro expansion in open code exceeds 262144 lines"),
+    row(ERR_LINE_TOO_LONG, "Line longer than %d characters: it is not assembled"),
     row(WARN_INTERNAL, "Internal assembler error detected"),
     row(WARN_TEXT, "%s"),
     row(WARN_TOO_MANY, "Too many warnings: further warnings shall be suppressed"),

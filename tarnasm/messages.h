@@ -149,6 +149,7 @@ inline constexpr tarnrt::Error<> ERR_SAME_BANK{134};
 inline constexpr tarnrt::Error<> ERR_LOCATION_OVERFLOW{135};
 inline constexpr tarnrt::Error<> ERR_NESTING{136};
 inline constexpr tarnrt::Error<> ERR_EXPANSION_LIMIT{137};
+inline constexpr tarnrt::Error<int> ERR_LINE_TOO_LONG{138};
 
 inline constexpr tarnrt::Warning<> WARN_INTERNAL{0};
 inline constexpr tarnrt::Warning<const char*> WARN_TEXT{1};

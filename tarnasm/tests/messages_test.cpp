@@ -174,6 +174,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {ERR_LOCATION_OVERFLOW, "Macros.TheLocationCounterStopsAtTheEndOfTheAddressSpace"},
     {ERR_NESTING, "Macros.RepeatLimits"},
     {ERR_EXPANSION_LIMIT, "Macros.RepeatLimits"},
+    {ERR_LINE_TOO_LONG, "Statements.ALineLongerThan664CharactersIsRefusedWhole"},
     {WARN_INTERNAL, nullptr, kProgramFault},  // "Internal assembler error detected"
     {WARN_TEXT, "Directives.MessagesOfTheirRules"},
     {WARN_TOO_MANY, "Reporter.WarningsStopAfterTheTooManyWarning"},
