@@ -100,6 +100,7 @@ constexpr MessageRow kRows[] = {
     row(LCMD_MISSING_OBJECT_NAME, "Missing object file name."),
     row(LCMD_INVALID_MAP_NAME, "Invalid map file name."),
     row(LCMD_INVALID_OBJECT_NAME, "Invalid object file name."),
+    row(LCMD_LINE_TOO_LONG, "Line longer than %d characters."),
 };
 
 }  // namespace

@@ -107,6 +107,7 @@ inline constexpr tarnrt::CommandFile<> LCMD_MISSING_MAP_NAME{3};
 inline constexpr tarnrt::CommandFile<> LCMD_MISSING_OBJECT_NAME{4};
 inline constexpr tarnrt::CommandFile<> LCMD_INVALID_MAP_NAME{5};
 inline constexpr tarnrt::CommandFile<> LCMD_INVALID_OBJECT_NAME{6};
+inline constexpr tarnrt::CommandFile<int> LCMD_LINE_TOO_LONG{7};
 
 // The one table: rows {kind, number, text}, each kind numbered from 0.
 extern const tarnrt::MessageTable kLnkMessages;

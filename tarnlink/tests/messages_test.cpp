@@ -127,6 +127,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {LCMD_MISSING_OBJECT_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/ObjectNameMissing"},
     {LCMD_INVALID_MAP_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/MapNameInvalid"},
     {LCMD_INVALID_OBJECT_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/ObjectNameInvalid"},
+    {LCMD_LINE_TOO_LONG, "Table/LinkPass1Error.IsFatalWithFileAndLine/ALineTooLongIsRefusedWhole"},
 };
 
 const bool kWatched = tarnrt::test::install_message_coverage(kLnkMessages, kCoverage);
