@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::path {
 
@@ -76,6 +77,39 @@ bool isRegularFile(std::string_view name);
 // nullptr and `notRegular` set; nullptr with errno set when it cannot be
 // opened at all.
 std::FILE* openRegularFile(std::string_view name, bool& notRegular);
+
+// A file's identity: its device and inode, the same for every name it has
+// (a hard or symbolic link, another spelling of its path).
+struct FileId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+// The identity of the file a name stands for (links followed), or of an open
+// file; nullopt when there is none.
+std::optional<FileId> fileIdOf(std::string_view name);
+std::optional<FileId> fileIdOf(int fd);
+
+// The files a run reads, by identity, so that none of its outputs takes the
+// place of one: an output is refused when it names the same file as an
+// input, however it is spelt.
+class InputFiles {
+public:
+    // Notes an input as its open file or by its name (`shown`: how messages
+    // name it); one that cannot be asked is left out.
+    void add(const std::string& shown, int fd);
+    void add(const std::string& shown, std::string_view name);
+    // How the input is named that `name` stands for now, or null when it
+    // names no input (or nothing).
+    const std::string* sameAs(std::string_view name) const;
+
+private:
+    struct Input {
+        FileId id;
+        std::string shown;
+    };
+    std::vector<Input> inputs_;
+};
 
 // The folder of the running program, from /proc/self/exe (no trailing '/').
 std::string programDir();

@@ -160,6 +160,7 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         AddDirective(c, "#QVLADDER=\xC7" "1\xC7");
         AllocateTables(c);
         LoadSourceFile(c, c.paths.sourceFileText, c.paths.sourcePath);
+        RefuseSourcesAsOutputs(c);
 
         int code;
         try {

@@ -93,6 +93,7 @@ const MessageRow MessageTable[] = {
     // A line that begins with "Wait" is no message row in the IDE.
     Row(kMsgWaitingForBuild, K::Build, "Waiting: another build of this project is running in %s\n"),
     Row(kMsgNotAsciiName, K::Argument, "%s: a name with non-ASCII characters, which tarnasm and tarnlink do not take"),
+    Row(kMsgSourceIsBuildFile, K::Argument, "%s, a file the build writes, is the source file %s"),
 };
 
 const size_t kMessageTableSize = std::size(MessageTable);

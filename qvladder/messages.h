@@ -116,6 +116,7 @@ inline constexpr Message<const char*, const char*> kMsgFileAndReason{Msg(124)};
 // The build of a project folder and the names its tools take.
 inline constexpr Message<const char*> kMsgWaitingForBuild{Msg(125)};
 inline constexpr Message<const char*> kMsgNotAsciiName{Msg(126)};
+inline constexpr Message<const char*, const char*> kMsgSourceIsBuildFile{Msg(127)};
 
 // How a message reaches the output.
 enum class MessageKind {

@@ -668,6 +668,7 @@ void LoadFile(Compiler& c, const std::string& shownName, const std::string& path
     std::string data, error;
     if (!pp::isRegularFile(path) || !platform::text::readFile(path, data, error))
         ReportFatalAtNextLine(c, kMsgFileNotFound, Upper(path));
+    c.paths.sources.add(Upper(path), path);
     std::string& buffer = c.tokens.buffer;
     buffer.reserve(buffer.size() + std::max<size_t>(2 * data.size() + data.size() / 20, 10240));
     SourceReader reader;

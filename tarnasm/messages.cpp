@@ -183,6 +183,7 @@ constexpr MessageRow kRows[] = {
     row(FATAL_READ_SOURCE, "Error reading source file"),
     row(FATAL_NON_ASCII, "Source file contains non-ASCII characters"),
     row(FATAL_LIBRARY, "Cannot access library '%s'"),
+    row(FATAL_OUTPUT_IS_INPUT, "Output file '%s' is the input file '%s': nothing is written"),
     row(USAGE_LINE, "Usage: %s [-?] [-a] [-d<symbol>[=<value>]] [-g] [-I <path>] [-J] [-l[<listfile>]] [-o[<objectfile>]] [-p[<processor>]] [-P] [-q] [-r] [-t] [-w] [-W] [-x] <source>"),
     row(USAGE_NO_SOURCE, "No source file specified."),
     row(USAGE_REPEATED, "Option '%c' repeated."),

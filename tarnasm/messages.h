@@ -187,6 +187,7 @@ inline constexpr tarnrt::Fatal<const char*, const char*> FATAL_WRITE_LISTING{12}
 inline constexpr tarnrt::Fatal<> FATAL_READ_SOURCE{13};
 inline constexpr tarnrt::Fatal<> FATAL_NON_ASCII{14};
 inline constexpr tarnrt::Fatal<const char*> FATAL_LIBRARY{15};
+inline constexpr tarnrt::Fatal<const char*, const char*> FATAL_OUTPUT_IS_INPUT{16};
 
 inline constexpr tarnrt::Usage<const char*> USAGE_LINE{0};
 inline constexpr tarnrt::Usage<> USAGE_NO_SOURCE{1};

@@ -78,6 +78,8 @@ void output_close_all(Assembler& a) {
 }
 
 void output_stage(Assembler& a, const std::string& path, const std::string& bytes, bool listing) {
+    if (const std::string* input = a.output.inputs.sameAs(path))
+        asm_report_fatal(a, FATAL_OUTPUT_IS_INPUT, path.c_str(), input->c_str());
     if (a.output.set.stage(path, bytes)) return;
     const std::string failed = a.output.set.failedPath();
     writeFailed(a, failed, a.output.set.failedError(), listing);

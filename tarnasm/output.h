@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/outputset.h"
+#include "platform/path.h"
 #include "tarnrt/tcoff.h"
 
 namespace tarnasm {
@@ -27,13 +28,17 @@ struct OutputFile {
 struct OutputState {
     OutputFile current;
     platform::OutputSet set;  // the closed outputs (and the listing), staged
+    // The source and every included file, which no output may replace.
+    platform::path::InputFiles inputs;
 };
 
 void asm_write_output(Assembler& a, const std::string& source_path, const std::string& object_name);
 // Drops every output that is being built or staged (after a fatal error).
 void output_close_all(Assembler& a);
 // Stages a finished output file (the listing's when `listing`); fatal 10
-// or 12 with the file and the system's reason when it cannot be written.
+// or 12 with the file and the system's reason when it cannot be written,
+// fatal 16 naming both when it is one of the run's inputs (nothing of the
+// run is then written).
 void output_stage(Assembler& a, const std::string& path, const std::string& bytes, bool listing = false);
 // Puts every staged output of the run in place (fatal 10 or 12 when one
 // cannot take its place).

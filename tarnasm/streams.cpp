@@ -9,6 +9,7 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
 #include "tarnasm/macro.h"
+#include "tarnasm/output.h"
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
 #include "tarnasm/sections.h"
@@ -30,6 +31,7 @@ void stream_set_main(Assembler& a, std::FILE* file, const std::string& path) {
     s.type[0] = 'A';
     s.type[1] = ' ';
     s.type[2] = ' ';
+    a.output.inputs.add(path, fileno(file));
 }
 
 bool stream_push_include(Assembler& a, std::FILE* file, const std::string& path) {
@@ -42,6 +44,7 @@ bool stream_push_include(Assembler& a, std::FILE* file, const std::string& path)
     s.type[0] = char('A' + a.streams.include_depth);
     s.type[1] = ' ';
     s.type[2] = ' ';
+    a.output.inputs.add(path, fileno(file));
     return true;
 }
 

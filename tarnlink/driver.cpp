@@ -56,6 +56,7 @@ LnkModule* classify(Linker& lk, const char* path, bool fromCommandFile) {
         if (fromCommandFile) lnk_command_file_error(lk, message, path);
         lnk_usage_error(lk, message, path);
     }
+    lk.outputs.inputs.add(path, fileno(f));
     uint8_t head[tarnrt::kTcoffFileHeaderSize];
     size_t got = std::fread(head, 1, sizeof head, f);
     if (std::ferror(f)) {

@@ -373,6 +373,7 @@ std::string lnk_map_file_name(Linker& lk, const char* outputName) {
 void lnk_map_open(Linker& lk, const char* outputName) {
     lnk_map_abort(lk);
     std::string name = lnk_map_file_name(lk, outputName);
+    lnk_refuse_input_as_output(lk, name);
     lk.map.path = platform::path::toNative(name);
     std::string folder = platform::path::directory(lk.map.path);
     std::string temporary =

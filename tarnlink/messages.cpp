@@ -86,6 +86,7 @@ constexpr MessageRow kRows[] = {
     row(LFATAL_LIBRARY_READ, "Error reading from library file '%s'"),
     row(LFATAL_LIBRARY_SEEK, "Error positioning library file '%s'"),
     row(LFATAL_LIBRARY_CORRUPT, "Library file '%s' is corrupt"),
+    row(LFATAL_OUTPUT_IS_INPUT, "Output file '%s' is the input file '%s': nothing is written"),
     row(LUSAGE_LINE, "Usage: %s [-?] [-A] [-a] [-e <entrypoint>] [-g] [-m <mapfile>] [-o <objectfile>] [-q] [-r] [-v] [-w] [-W] <filename1> ... <filenamen>"),
     row(LUSAGE_NEEDS_PARAMETER, "Option '%c' requires a parameter."),
     row(LUSAGE_REPEATED, "Option '%c' repeated."),

@@ -91,6 +91,7 @@ inline constexpr tarnrt::Fatal<const char*> LFATAL_LIBRARY_OPEN{19};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_LIBRARY_READ{20};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_LIBRARY_SEEK{21};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_LIBRARY_CORRUPT{22};
+inline constexpr tarnrt::Fatal<const char*, const char*> LFATAL_OUTPUT_IS_INPUT{23};
 
 inline constexpr tarnrt::Usage<const char*> LUSAGE_LINE{0};
 inline constexpr tarnrt::Usage<char> LUSAGE_NEEDS_PARAMETER{1};

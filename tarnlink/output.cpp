@@ -137,10 +137,16 @@ void lnk_out_printf(Linker& lk, const char* format, ...) {
     lnk_out_write(lk, text.data(), text.size());
 }
 
+void lnk_refuse_input_as_output(Linker& lk, const std::string& name) {
+    if (const std::string* input = lk.outputs.inputs.sameAs(name))
+        lnk_report_fatal(lk, LFATAL_OUTPUT_IS_INPUT, name.c_str(), input->c_str());
+}
+
 void lnk_close_outputs(Linker& lk) {
     platform::OutputSet& set = lk.outputs.set;
     for (OutputFile& f : lk.outputs.files) {
         if (!f.open) continue;
+        lnk_refuse_input_as_output(lk, f.name);
         f.open = false;
         f.hex.reset();
         bool ok = set.stage(f.name, f.bytes);
