@@ -74,8 +74,8 @@ bool isRegularFile(std::string_view name);
 // Opens an input file for reading ("r", or "rb"/"rt", which read alike here)
 // without waiting on it: what is not a regular file (a FIFO, which would
 // wait for a writer that may never come, a device, a folder) is refused with
-// nullptr and `notRegular` set; nullptr with errno set when it cannot be
-// opened at all.
+// nullptr, `notRegular` set and errno EINVAL; nullptr with errno set when it
+// cannot be opened at all.
 std::FILE* openRegularFile(std::string_view name, bool& notRegular);
 
 // A file's identity: its device and inode, the same for every name it has

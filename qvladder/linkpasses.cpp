@@ -279,8 +279,7 @@ private:
 
     LinkSymbols ReadLinkSymbols(bool patch) {
         std::string text, error;
-        if (!platform::text::readFile(ModuleFile(".SYM"), text, error))
-            ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(".SYM"));
+        if (!platform::text::readFile(ModuleFile(".SYM"), text, error)) FileFailed(c_, ModuleFileText(".SYM"), errno);
         LinkSymbols s = ParseSymbolFile(text);
         bool wellFormed = s.marked;
         if (patch && PatchEquateFile(c_, s.others) > 0) wellFormed = true;
@@ -293,19 +292,19 @@ private:
         if (!platform::path::isRegularFile(source)) ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(from));
         DeleteOutput(c_.paths.sourceFolder, c_.paths.baseName, to);
         if (std::rename(source.c_str(), (c_.paths.sourceFolder + c_.paths.baseName + to).c_str()) != 0)
-            ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(to));
+            FileFailed(c_, ModuleFileText(to), errno);
     }
 
     // Copies a file in-process; `text` names the source in a message.
     void CopyFile(const std::string& from, const std::string& to, const std::string& text) {
         std::string bytes, error;
-        if (!platform::text::readFile(from, bytes, error)) ReportFatalAtNextLine(c_, kMsgFileNotFound, text);
+        if (!platform::text::readFile(from, bytes, error)) FileFailed(c_, text, errno);
         WriteOutput(c_, to, bytes, Upper(to));
     }
 
     std::string ReadModuleHex(const std::string& path) {
         std::string text, error;
-        if (!platform::text::readFile(path, text, error)) ReportFatalAtNextLine(c_, kMsgFileNotFound, Upper(path));
+        if (!platform::text::readFile(path, text, error)) FileFailed(c_, Upper(path), errno);
         return text;
     }
 
@@ -325,8 +324,7 @@ private:
         const std::string kernelPath = ProgramFile(kernelName.c_str());
         const std::string kernelText = Upper(c_.paths.programFolder) + kernelName;
         std::string kernel, error;
-        if (!platform::text::readFile(kernelPath, kernel, error))
-            ReportFatalAtNextLine(c_, kMsgFileNotFound, kernelText);
+        if (!platform::text::readFile(kernelPath, kernel, error)) FileFailed(c_, kernelText, errno);
         if (static_cast<int64_t>(kernel.size()) > kKernelImageSize) ReportFatal(c_, kMsgNoMemory, kernelText);
         std::vector<ModuleSlot> slots(modules_.begin(), modules_.begin() + last_ + 1);
         std::string image;

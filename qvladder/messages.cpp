@@ -89,6 +89,7 @@ const MessageRow MessageTable[] = {
     Row(kMsgSystemError, K::Child, "Error %d - %s \n"),
 
     Row(kMsgFileAndReason, K::Argument, "%s (%s)"),
+    Row(kMsgNotRegularFile, K::Argument, "%s (not a regular file)"),
 
     // A line that begins with "Wait" is no message row in the IDE.
     Row(kMsgWaitingForBuild, K::Build, "Waiting: another build of this project is running in %s\n"),

@@ -112,6 +112,7 @@ inline constexpr Message<int, const char*> kMsgSystemError{Msg(123)};
 // The argument of a compiler message line that names a file and the system's
 // reason why it could not be written.
 inline constexpr Message<const char*, const char*> kMsgFileAndReason{Msg(124)};
+inline constexpr Message<const char*> kMsgNotRegularFile{Msg(128)};
 
 // The build of a project folder and the names its tools take.
 inline constexpr Message<const char*> kMsgWaitingForBuild{Msg(125)};

@@ -2,6 +2,7 @@
 // cleaning of the source folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -91,8 +92,9 @@ TEST(Driver, ASourceThatTheBuildWouldReplaceIsRefused) {
     for (const Case& c : cases) {
         qvtest::ScratchFolder dir;
         for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
-        for (size_t i = 0; i + 1 < c.links.size(); i += 2)
+        for (size_t i = 0; i + 1 < c.links.size(); i += 2) {
             ASSERT_EQ(::link(dir.file(c.links[i]).c_str(), dir.file(c.links[i + 1]).c_str()), 0);
+        }
         const std::vector<std::string> files = dir.files();
         RunResult r = Qvladder(dir.path(), {"-q", "-c", c.source});
         EXPECT_EQ(r.exit, 1) << c.name;
@@ -110,6 +112,53 @@ TEST(Driver, ASourceThatTheBuildWouldReplaceIsRefused) {
     RunResult r = Qvladder(dir.path(), {"-q", "-c", "demo.sx"});
     EXPECT_EQ(r.exit, 0) << r.output;
     EXPECT_EQ(dir.read("demo.sx"), program);
+}
+
+// A file the build reads or writes that it cannot use is named with the
+// system's reason; what is not a regular file (a FIFO, a folder) is refused
+// at once, never waited on. A file that does not exist is named alone, as
+// the message itself says.
+TEST(Driver, AFileThatCannotBeUsedIsNamedWithTheReason) {
+    const std::string program =
+        "DEFINE DISPLAY LCD:\n 0 MODEL\nIMAGE LOGO = \"logo.bmp\"\nMACHINE(1)\nSTATE 0:\n GOTO 0\nENDMACHINE\n";
+    const std::string picture = testsupport::read_file(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer/logo.bmp");
+    enum Made { None, Fifo, Folder, Picture };
+    struct Case {
+        const char* name;
+        Made logo;            // what logo.bmp is
+        const char* folder;   // a folder made in a file's place, or none
+        const char* line;     // the message line, '%' for the folder's name
+    };
+    const Case cases[] = {
+        {"a picture that is a FIFO", Fifo, nullptr,
+         "[Error] DEMO.QV(3): File not found or cannot be opened - %LOGO.BMP (not a regular file)"},
+        {"a picture that is a folder", Folder, nullptr,
+         "[Error] DEMO.QV(3): File not found or cannot be opened - %LOGO.BMP (not a regular file)"},
+        {"a picture that does not exist", None, nullptr,
+         "[Error] DEMO.QV(3): File not found or cannot be opened - %LOGO.BMP"},
+        {"an equate file that cannot be made", Picture, "DEMO.I1",
+         "[Fatal Error] DEMO.QV(5): File not found or cannot be opened - %DEMO.I1 (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        qvtest::ScratchFolder dir;
+        dir.write("demo.qv", program);
+        if (c.logo == Fifo) {
+            ASSERT_EQ(::mkfifo(dir.file("logo.bmp").c_str(), 0600), 0);
+        } else if (c.logo == Folder) {
+            ASSERT_EQ(::mkdir(dir.file("logo.bmp").c_str(), 0700), 0);
+        } else if (c.logo == Picture) {
+            dir.write("logo.bmp", picture);
+        }
+        if (c.folder) {
+            ASSERT_EQ(::mkdir(dir.file(c.folder).c_str(), 0700), 0);
+        }
+        RunResult r = testsupport::run_program_or_end({std::string(QELMO_BIN_DIR) + "/qvladder", "-q", "-c", "demo.qv"},
+                                                      dir.path());
+        EXPECT_EQ(r.exit, 1) << c.name << "\n" << r.output;
+        std::string line = c.line;
+        line.replace(line.find('%'), 1, qvladder::Upper(dir.path()) + "/");
+        EXPECT_NE(r.output.find(line + "\n"), std::string::npos) << c.name << "\n" << r.output;
+    }
 }
 
 TEST(Driver, FatalErrorsOfTheSourceEndWith1) {
