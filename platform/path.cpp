@@ -430,15 +430,13 @@ constexpr size_t kRunNameSize = 10;  // "run-" and six characters
 // that folder as its build's.
 constexpr const char* kOwnerFile = ".owner";
 
-// Whether `fd` is still the file that `name` names (a sweeper may have
-// removed it between its making and its locking).
+}  // namespace
+
 bool stillNamed(int fd, const std::string& name) {
     struct stat held{}, named{};
     return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(name.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
-
-}  // namespace
 
 void sweepDeadRunFolders(std::string_view parent) {
     const std::string native = toNative(parent);

@@ -133,6 +133,10 @@ bool makeDirectories(std::string_view dir, std::string& error, unsigned mode = 0
 // of runs that no longer exist (killed, crashed) are swept first. A parent
 // that a sibling run removed as it emptied it is made again (mode 0700).
 std::optional<std::string> makeRunFolder(std::string_view parent, std::string& error);
+// Whether the open file `fd` is still the file that `name` names (not
+// removed or replaced since; a link at `name` is not followed): a sweeper of
+// dead runs' files may have taken it between its making and its locking.
+bool stillNamed(int fd, const std::string& name);
 // Removes the run folders in `parent` that no living process holds.
 void sweepDeadRunFolders(std::string_view parent);
 // Removes a folder made by makeRunFolder with everything in it and lets its

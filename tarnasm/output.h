@@ -49,6 +49,10 @@ void output_commit(Assembler& a);
 // file cannot be created there.
 std::string asm_output_name(const std::string& source_path, const std::string& name, const char* extension);
 void asm_open_output(Assembler& a, const std::string& path);
+// Why an output under the native name `native` could not be made when the
+// run ends (the system's error number: a folder in its place, a folder that
+// is missing or takes no new file), or 0 when it can be.
+int output_refusal(const std::string& native);
 void asm_out_printf(Assembler& a, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void asm_out_write(Assembler& a, const void* bytes, size_t count);
 // Makes room for `count` bytes of the current output at once, when its size

@@ -153,7 +153,7 @@ void lnk_close_outputs(Linker& lk) {
         f.bytes.clear();
         if (ok) continue;
         const std::string name = set.failedPath();
-        if (set.failedMaking() && set.failedError() != EISDIR) lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, name.c_str());
+        if (set.failedMaking() && set.failedError() != EISDIR) lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, name.c_str(), std::strerror(set.failedError()));
         lnk_report_fatal(lk, LFATAL_OBJECT_WRITE, name.c_str(), std::strerror(set.failedError()));
     }
     lk.outputs.current = nullptr;

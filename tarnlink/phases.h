@@ -54,6 +54,7 @@ struct MapState {
     // so that a failed run leaves the previous map as it was.
     std::string path;
     std::string temporary;
+    int lock = -1;  // keeps the staged map locked as this run's until it takes its place
     std::string header;  // with one "%4d" for the page number
     int page = 0;
     int lines = 9999;  // the first line opens page 1

@@ -147,7 +147,7 @@ TEST(LinkMessages, SmallLinksPrintTheirMessageAndEndWithItsExitCode) {
     const Case cases[] = {
         {"a map in a folder that does not exist",
          {"-q", "-a", "-m", "missing/x.map", "-o", "x.hex", "m.o"},
-         {"TARNLINK-F0012 Fatal: Error opening map file 'missing/x.map'"},
+         {"TARNLINK-F0012 Fatal: Error opening map file 'missing/x.map': No such file or directory"},
          15,
          {"m.o", "taken.d"}},
         {"a map whose name is a folder's",

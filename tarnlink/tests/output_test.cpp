@@ -285,7 +285,7 @@ TEST(LinkOutputs, AnOutputThatCannotBeWrittenIsFatal14) {
     RunResult r = run_linker({"-q", "-a", "-o", "missing/x.hex", "m.o"});
     EXPECT_EQ(r.exit, 15);
     EXPECT_EQ(r.diagnostics(),
-              std::vector<std::string>{"TARNLINK-F0014 Fatal: Error opening output file 'missing/x.hex'"});
+              std::vector<std::string>{"TARNLINK-F0014 Fatal: Error opening output file 'missing/x.hex': No such file or directory"});
     EXPECT_EQ(dir.files(), std::vector<std::string>{"m.o"});
 }
 

@@ -21,6 +21,7 @@
 #include "harness.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/tempfile.h"
 #include "roadfixture.h"
 
 namespace tarnlink::test {
@@ -222,10 +223,9 @@ private:
 };
 
 // Whether `name` is the name an output is written under before it replaces
-// the output whole: "." and the output's name, "." and six characters.
+// the output whole: "." and the output's name, then the staging mark.
 bool stagingNameOf(const std::string& name, const std::string& output) {
-    const std::string prefix = "." + output + ".";
-    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+    return name.compare(0, output.size() + 2, "." + output + ".") == 0 && platform::tempfile::isStagingName(name);
 }
 
 TEST(LinkRuns, ALinkWritesNothingIntoItsFolderButItsOutputs) {
