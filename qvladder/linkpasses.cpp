@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unistd.h>
 
 #include "qvladder/buildguard.h"
 #include "qvladder/compiler.h"
@@ -361,17 +362,31 @@ private:
         const int jobs = BuildJobCount();
         if (jobs < 2 || c_.settings.keepIntermediates) return;
         std::string error;
+        // A build ended by a signal (the IDE's Stop ends the compiler's whole
+        // process group) takes the jobs' folders with it, and the user's
+        // temporary folder when no other run uses it: held until the folder
+        // is registered, so that no signal finds it made and not known.
+        platform::tempfile::CleanupSignalsHeld held;
         std::optional<std::string> temp = platform::path::userTempDir(error);
         if (!temp) return;
         std::optional<std::string> folder = platform::path::makeRunFolder(*temp, error);
-        if (!folder) return;
+        if (!folder) {
+            ::rmdir(temp->c_str());
+            return;
+        }
         runFolder_ = *folder;
         tempParent_ = *temp;
-        // A build ended by a signal (the IDE's Stop ends the compiler's whole
-        // process group) takes the jobs' folders with it.
-        platform::tempfile::registerFolderForRemoval(runFolder_);
-        jobs_ = jobs;
+        platform::tempfile::registerFolderForRemoval(runFolder_, true);
         pool_ = std::make_unique<JobPool>(jobs);
+        if (pool_->Workers() < 2) {
+            // Too few to run ahead: every tool runs in its turn.
+            pool_.reset();
+            platform::tempfile::forgetFolder(runFolder_);
+            platform::path::removeRunFolder(runFolder_, error, tempParent_);
+            runFolder_.clear();
+            return;
+        }
+        jobs_ = static_cast<int>(pool_->Workers());
         // As the modules name them: by name alone.
         const std::string equates = c_.paths.baseName + ".I";
         scanner_ = std::make_unique<NameScanner>(

@@ -74,6 +74,7 @@ const MessageRow MessageTable[] = {
     Row(kMsgErrorCounts, K::Progress, "  -- %s error%s and %s warning%s --\n"),
     Row(kMsgPass2, K::Progress, "Pass 2. Code generation...\n"),
     Row(kMsgAborted, K::Progress, "  -- Aborted: internal error --\n"),
+    Row(kMsgInterrupted, K::Progress, "  -- Aborted: interrupted --\n"),
     Row(kMsgDirectiveText, K::Progress, "Message:%s\r\n"),
 
     Row(kMsgSizesHeading, K::Memory, "Size of modules:\n"),

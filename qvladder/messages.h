@@ -113,6 +113,8 @@ inline constexpr Message<int, const char*> kMsgSystemError{Msg(123)};
 // reason why it could not be written.
 inline constexpr Message<const char*, const char*> kMsgFileAndReason{Msg(124)};
 inline constexpr Message<const char*> kMsgNotRegularFile{Msg(128)};
+// What an interrupted build says as it ends.
+inline constexpr Message<> kMsgInterrupted{Msg(129)};
 
 // The build of a project folder and the names its tools take.
 inline constexpr Message<const char*> kMsgWaitingForBuild{Msg(125)};

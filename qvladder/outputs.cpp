@@ -95,7 +95,8 @@ void StageOutput(Compiler& c, platform::OutputSet& set, const std::string& path,
 }
 
 void CommitOutputs(Compiler& c, platform::OutputSet& set, const std::string& folderText) {
-    if (!set.commit()) FileFailed(c, folderText + Upper(platform::path::fileName(set.failedPath())), set.failedError());
+    // The build's last outputs: once they are in place the build is done.
+    if (!set.commit(0)) FileFailed(c, folderText + Upper(platform::path::fileName(set.failedPath())), set.failedError());
 }
 
 void WriteOutput(Compiler& c, const std::string& path, std::string_view bytes, const std::string& text,

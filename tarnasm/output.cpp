@@ -95,7 +95,8 @@ void output_stage(Assembler& a, const std::string& path, const std::string& byte
 }
 
 void output_commit(Assembler& a) {
-    if (a.output.set.commit()) return;
+    // The run's last step: once its outputs are in place it is done.
+    if (a.output.set.commit(a.diag.errors != 0 ? 1 : 0)) return;
     const std::string failed = a.output.set.failedPath();
     writeFailed(a, failed, a.output.set.failedError(), failed == a.listing.path);
 }

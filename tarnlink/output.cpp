@@ -171,7 +171,8 @@ void lnk_outputs_abandon(Linker& lk) {
 
 void lnk_commit_outputs(Linker& lk) {
     platform::OutputSet& set = lk.outputs.set;
-    if (set.commit()) return;
+    // The link's last step: once its outputs are in place it is done.
+    if (set.commit(lk.run.errors != 0 ? 1 : 0)) return;
     const std::string name = set.failedPath();
     const char* reason = std::strerror(set.failedError());
     if (lnk_opt(lk, LNK_OPT_MAP) && name == platform::path::toNative(lnk_map_file_name(lk, lk.run.outputName)))
