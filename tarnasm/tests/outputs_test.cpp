@@ -124,14 +124,15 @@ TEST(Outputs, AStoppedRunLeavesThePreviousOutputsAsTheyWere) {
 }
 
 // The outputs take their places with the signals held: an interrupt that
-// comes after the first has taken its place ends the run once all have.
+// comes after the first has taken its place ends the run once all have, as
+// a run that is done (its outputs are the new ones).
 TEST(Outputs, AnInterruptWhileTheOutputsTakeTheirPlacesWaitsForAll) {
     for (const OutputRun* run : {&kImageAndSymbols, &kObjectAndListing}) {
         TempDir dir;
         previousOutputs(dir, *run);
         const testsupport::OutputFault fault{OutputStep::Renamed, run->outputs.front(), SIGTERM};
         const int exit = testsupport::run_with_output_fault(fault, [&] { return run_assembler(argsOf(*run)).exit; });
-        EXPECT_EQ(exit, 15) << run->name;
+        EXPECT_EQ(exit, 0) << run->name;
         std::vector<std::string> expected = run->outputs;
         expected.push_back("t.asm");
         std::sort(expected.begin(), expected.end());

@@ -379,7 +379,8 @@ TEST(LinkOutputs, AnInterruptWhileTheOutputsTakeTheirPlacesWaitsForAll) {
         previousOutputs(dir, *link);
         const testsupport::OutputFault fault{platform::OutputStep::Renamed, "out.hex", SIGTERM};
         const int exit = testsupport::run_with_output_fault(fault, [&] { return run_linker(link->args).exit; });
-        EXPECT_EQ(exit, 15) << link->name;
+        // Done once every output has taken its place: the link's own end.
+        EXPECT_EQ(exit, 0) << link->name;
         std::vector<std::string> expected = link->outputs;
         expected.push_back("m.o");
         std::sort(expected.begin(), expected.end());
