@@ -31,6 +31,11 @@ bool isExecutableFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// The signals a started program gets with their default actions, whatever
+// this process does with them (its clean-up handlers, the file size signal
+// it ignores so that a write fails instead).
+constexpr int kDefaultInChild[] = {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT, SIGXFSZ};
+
 // Resolves argv[0] before fork, so the child only calls async-signal-safe functions.
 // On failure `number` is the system's reason.
 bool resolveProgram(const std::string& name, const std::string& workdir, std::string& resolved, std::string& error,
@@ -115,7 +120,7 @@ int spawnChild(const std::string& program, const std::vector<char*>& argv, int d
     }
     sigset_t defaults, none;
     sigemptyset(&defaults);
-    for (int sig : {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT}) sigaddset(&defaults, sig);
+    for (int sig : kDefaultInChild) sigaddset(&defaults, sig);
     sigemptyset(&none);
     short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | (ownGroup ? POSIX_SPAWN_SETPGROUP : 0);
     const int steps[] = {
@@ -364,7 +369,7 @@ bool startDetached(const std::vector<std::string>& argv, const std::string& work
         if (grandchild > 0) ::_exit(0);
         struct sigaction dfl{};
         dfl.sa_handler = SIG_DFL;
-        for (int sig : {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT}) ::sigaction(sig, &dfl, nullptr);
+        for (int sig : kDefaultInChild) ::sigaction(sig, &dfl, nullptr);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);

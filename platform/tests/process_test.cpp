@@ -215,6 +215,22 @@ TEST(ChildProcess, RunsInAGroupOfItsOwnUnlessToldToShareTheCallers) {
     EXPECT_EQ(out, std::to_string(getpgrp()) + "\n");
 }
 
+// A started program gets the ending signals and the file size signal with
+// their default actions, also those that this process ignores.
+TEST(ChildProcess, AProgramStartsWithTheSignalsAtTheirDefaults) {
+    struct sigaction ignore{}, saved[2]{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &saved[0]), 0);
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &saved[1]), 0);
+    ChildProcess child;
+    std::string error, out;
+    ASSERT_TRUE(child.start(childSetup({"ignored"}), error)) << error;
+    child.readAllAndWait(out);
+    sigaction(SIGXFSZ, &saved[0], nullptr);
+    sigaction(SIGPIPE, &saved[1], nullptr);
+    EXPECT_EQ(out, "\n");
+}
+
 TEST(ChildProcess, OutputCanGoToAFile) {
     std::string file = testing::TempDir() + "/child-output-" + std::to_string(getpid()) + ".txt";
     auto setup = childSetup({"out", "captured", "err", "!"});
