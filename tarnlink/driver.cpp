@@ -276,12 +276,18 @@ std::FILE* lnk_fopen(const char* path, const char*, bool* notRegular) {
     bool refused = false;
     std::string native = platform::path::toNative(path);
     std::FILE* f = platform::path::openRegularFile(native, refused);
+    int error = errno;
     if (!f && !refused) {
         if (auto found = platform::path::findFileNoCase(native)) {
-            if (*found != native) f = platform::path::openRegularFile(*found, refused);
+            if (*found != native) {
+                f = platform::path::openRegularFile(*found, refused);
+                error = errno;
+            }
         }
     }
     if (notRegular) *notRegular = refused;
+    // The reason of the open that counted, for the message.
+    if (!f) errno = error;
     return f;
 }
 

@@ -77,7 +77,7 @@ inline constexpr tarnrt::Fatal<const char*> LFATAL_UNKNOWN_TYPE{5};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_INCOMPATIBLE{6};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_NON_ASCII{7};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_ALREADY_SPECIFIED{8};
-inline constexpr tarnrt::Fatal<const char*> LFATAL_OPEN{9};
+inline constexpr tarnrt::Fatal<const char*, const char*> LFATAL_OPEN{9};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_READ{10};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_SEEK{11};
 inline constexpr tarnrt::Fatal<const char*, const char*> LFATAL_MAP_OPEN{12};
@@ -87,7 +87,7 @@ inline constexpr tarnrt::Fatal<const char*, const char*> LFATAL_OBJECT_WRITE{15}
 inline constexpr tarnrt::Fatal<const char*> LFATAL_TEMP_OPEN{16};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_TEMP_READ{17};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_TEMP_WRITE{18};
-inline constexpr tarnrt::Fatal<const char*> LFATAL_LIBRARY_OPEN{19};
+inline constexpr tarnrt::Fatal<const char*, const char*> LFATAL_LIBRARY_OPEN{19};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_LIBRARY_READ{20};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_LIBRARY_SEEK{21};
 inline constexpr tarnrt::Fatal<const char*> LFATAL_LIBRARY_CORRUPT{22};
