@@ -327,7 +327,8 @@ void installSignalCleanup(int exitCode, std::string_view farewell) {
     const size_t size = std::min(farewell.size(), sizeof g_farewell);
     {
         CleanupSignalsHeld held;
-        std::memcpy(g_farewell, farewell.data(), size);
+        // An empty view may hold no storage at all.
+        if (size > 0) std::memcpy(g_farewell, farewell.data(), size);
         g_farewellSize.store(size);
     }
     static std::once_flag once;
