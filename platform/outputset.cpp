@@ -52,10 +52,16 @@ bool OutputSet::fail(const std::string& path, int error, bool making) {
     return false;
 }
 
+void OutputSet::drop(Entry& entry) {
+    tempfile::remove(entry.staged);
+    if (entry.lock >= 0) ::close(entry.lock);
+    entry.lock = -1;
+}
+
 void OutputSet::add(Entry entry) {
     for (Entry& e : entries_) {
         if (e.path != entry.path) continue;
-        tempfile::remove(e.staged);
+        drop(e);
         e = std::move(entry);
         return;
     }
@@ -69,9 +75,8 @@ bool OutputSet::stage(const std::string& p, std::string_view bytes, text::Durabi
     // A folder in the output's place would refuse the rename at the commit,
     // after other outputs of the set had taken their places.
     if (exists && S_ISDIR(old.st_mode)) return fail(p, EISDIR, true);
-    const std::string folder = path::directory(native);
-    std::string staged = path::join(folder.empty() ? "." : folder, "." + path::fileName(native) + ".XXXXXX");
-    const int fd = tempfile::createUnique(staged);
+    std::string staged;
+    const int fd = tempfile::createStaging(native, staged);
     if (fd < 0) return fail(p, errno, true);
     mode_t mode;
     if (exists) {
@@ -84,28 +89,31 @@ bool OutputSet::stage(const std::string& p, std::string_view bytes, text::Durabi
     ::fchmod(fd, mode);
     bool written = text::writeAll(fd, bytes);
     if (written && durability == text::Durability::Synced && ::fsync(fd) != 0 && errno != EINVAL) written = false;
-    const int error = errno;
+    int error = errno;
+    // The lock stays with a second descriptor until the file takes its
+    // place; closing the first reports what a write left to the close.
+    const int lock = written ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (::close(fd) != 0 && written) {
-        const int closeError = errno;
-        tempfile::remove(staged);
-        return fail(p, closeError);
+        written = false;
+        error = errno;
     }
     if (!written) {
+        if (lock >= 0) ::close(lock);
         tempfile::remove(staged);
         return fail(p, error);
     }
-    add({native, staged, p});
+    add({native, staged, p, lock});
     tell(OutputStep::Staged, native);
     return true;
 }
 
-void OutputSet::adopt(const std::string& p, const std::string& staged) {
+void OutputSet::adopt(const std::string& p, const std::string& staged, int lock) {
     const std::string native = path::toNative(p);
-    add({native, path::toNative(staged), p});
+    add({native, path::toNative(staged), p, lock});
     tell(OutputStep::Staged, native);
 }
 
-bool OutputSet::commit() {
+bool OutputSet::commit(std::optional<int> runDone) {
     // A folder that took an output's place since it was staged would refuse
     // its rename after others had taken theirs: none takes its place then.
     for (const Entry& e : entries_) {
@@ -121,22 +129,27 @@ bool OutputSet::commit() {
         tempfile::CleanupSignalsHeld held;
         size_t i = 0;
         for (; i < entries_.size(); ++i) {
-            const Entry& e = entries_[i];
+            Entry& e = entries_[i];
             if (::rename(e.staged.c_str(), e.path.c_str()) != 0) {
                 ok = fail(e.shown, errno);
                 break;
             }
             tempfile::forget(e.staged);
+            if (e.lock >= 0) ::close(e.lock);
+            e.lock = -1;
             tell(OutputStep::Renamed, e.path);
         }
-        for (; i < entries_.size(); ++i) tempfile::remove(entries_[i].staged);
+        for (; i < entries_.size(); ++i) drop(entries_[i]);
         entries_.clear();
+        // Before the held signals are let go: one that came while the
+        // outputs took their places finds the run done.
+        if (ok && runDone) tempfile::runDone(*runDone);
     }
     return ok;
 }
 
 void OutputSet::discard() {
-    for (const Entry& e : entries_) tempfile::remove(e.staged);
+    for (Entry& e : entries_) drop(e);
     entries_.clear();
 }
 

@@ -1,12 +1,14 @@
 // The outputs of one run, put in place together or not at all. Each output
-// is first written whole into a new file beside it (made exclusively and
-// removed by the clean-up signal handler, platform/tempfile); when every
-// output of the run is written, commit() renames them over the old files one
-// after the other with the clean-up signals held, so an interrupt lands
-// before the first rename (nothing changed) or after the last (every output
-// new). A set that is not committed removes its files when it goes, so a
-// failed or interrupted run leaves the outputs of the run before as they
-// were and none of its own files behind.
+// is first written whole into a staging file beside it (made exclusively,
+// locked as this run's while it is staged and removed by the clean-up
+// signal handler, platform/tempfile; a later run removes those of a run
+// that was killed); when every output of the run is written, commit()
+// renames them over the old files one after the other with the clean-up
+// signals held, so an interrupt lands before the first rename (nothing
+// changed) or after the last (every output new). A set that is not
+// committed removes its files when it goes, so a failed or interrupted run
+// leaves the outputs of the run before as they were and none of its own
+// files behind.
 //
 // What the renames cannot give: SIGKILL, a power loss or a rename that fails
 // between two renames of one commit leaves the outputs renamed so far new and
@@ -14,6 +16,7 @@
 // stage last the output that shows a reader the set is complete.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,13 +51,17 @@ public:
     bool stage(const std::string& path, std::string_view bytes,
                text::Durability durability = text::Durability::Regenerable);
     // Takes as the new contents of `path` a file the caller made with
-    // tempfile::createUnique in `path`'s folder and wrote whole.
-    void adopt(const std::string& path, const std::string& staged);
+    // tempfile::createStaging for it and wrote whole; `lock` is a descriptor
+    // of it that keeps it locked until it takes its place (the set closes
+    // it; -1 for none).
+    void adopt(const std::string& path, const std::string& staged, int lock);
     // Renames every staged file over its output, in the order staged. False
     // when a folder stands in an output's place (no output changes) or when
     // a rename fails: the outputs renamed before it stay new, the rest are
-    // dropped.
-    bool commit();
+    // dropped. With `runDone`, the last outputs of the run: once every one
+    // has taken its place the run is done (tempfile::runDone), and a signal
+    // that came meanwhile, or comes later, ends it with `*runDone`.
+    bool commit(std::optional<int> runDone = std::nullopt);
     // Removes every staged file; no output changes.
     void discard();
     bool empty() const { return entries_.empty(); }
@@ -71,7 +78,9 @@ private:
         std::string path;    // native
         std::string staged;  // native
         std::string shown;   // as the caller named it
+        int lock = -1;       // holds the staging file's lock until it is renamed or removed
     };
+    static void drop(Entry& entry);
     bool fail(const std::string& path, int error, bool making = false);
     void add(Entry entry);
 

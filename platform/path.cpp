@@ -245,6 +245,42 @@ bool isRegularFile(std::string_view name) {
     return ::stat(toNative(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+FileId idOf(const struct stat& st) {
+    return FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileId> fileIdOf(std::string_view name) {
+    struct stat st{};
+    if (::stat(toNative(name).c_str(), &st) != 0) return std::nullopt;
+    return idOf(st);
+}
+
+std::optional<FileId> fileIdOf(int fd) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    return idOf(st);
+}
+
+void InputFiles::add(const std::string& shown, int fd) {
+    if (std::optional<FileId> id = fileIdOf(fd)) inputs_.push_back({*id, shown});
+}
+
+void InputFiles::add(const std::string& shown, std::string_view name) {
+    if (std::optional<FileId> id = fileIdOf(name)) inputs_.push_back({*id, shown});
+}
+
+const std::string* InputFiles::sameAs(std::string_view name) const {
+    std::optional<FileId> id = fileIdOf(name);
+    if (!id) return nullptr;
+    for (const Input& input : inputs_)
+        if (input.id == *id) return &input.shown;
+    return nullptr;
+}
+
 std::FILE* openRegularFile(std::string_view name, bool& notRegular) {
     notRegular = false;
     // Without O_NONBLOCK the open of a FIFO itself waits for a writer.
@@ -398,15 +434,13 @@ constexpr size_t kRunNameSize = 10;  // "run-" and six characters
 // that folder as its build's.
 constexpr const char* kOwnerFile = ".owner";
 
-// Whether `fd` is still the file that `name` names (a sweeper may have
-// removed it between its making and its locking).
+}  // namespace
+
 bool stillNamed(int fd, const std::string& name) {
     struct stat held{}, named{};
     return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(name.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
-
-}  // namespace
 
 void sweepDeadRunFolders(std::string_view parent) {
     const std::string native = toNative(parent);

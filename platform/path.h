@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::path {
 
@@ -79,9 +80,42 @@ bool isRegularFile(std::string_view name);
 // Opens an input file for reading ("r", or "rb"/"rt", which read alike here)
 // without waiting on it: what is not a regular file (a FIFO, which would
 // wait for a writer that may never come, a device, a folder) is refused with
-// nullptr and `notRegular` set; nullptr with errno set when it cannot be
-// opened at all.
+// nullptr, `notRegular` set and errno EINVAL; nullptr with errno set when it
+// cannot be opened at all.
 std::FILE* openRegularFile(std::string_view name, bool& notRegular);
+
+// A file's identity: its device and inode, the same for every name it has
+// (a hard or symbolic link, another spelling of its path).
+struct FileId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+// The identity of the file a name stands for (links followed), or of an open
+// file; nullopt when there is none.
+std::optional<FileId> fileIdOf(std::string_view name);
+std::optional<FileId> fileIdOf(int fd);
+
+// The files a run reads, by identity, so that none of its outputs takes the
+// place of one: an output is refused when it names the same file as an
+// input, however it is spelt.
+class InputFiles {
+public:
+    // Notes an input as its open file or by its name (`shown`: how messages
+    // name it); one that cannot be asked is left out.
+    void add(const std::string& shown, int fd);
+    void add(const std::string& shown, std::string_view name);
+    // How the input is named that `name` stands for now, or null when it
+    // names no input (or nothing).
+    const std::string* sameAs(std::string_view name) const;
+
+private:
+    struct Input {
+        FileId id;
+        std::string shown;
+    };
+    std::vector<Input> inputs_;
+};
 
 // The folder of the running program, from /proc/self/exe (no trailing '/').
 std::string programDir();
@@ -105,6 +139,10 @@ bool makeDirectories(std::string_view dir, std::string& error, unsigned mode = 0
 // of runs that no longer exist (killed, crashed) are swept first. A parent
 // that a sibling run removed as it emptied it is made again (mode 0700).
 std::optional<std::string> makeRunFolder(std::string_view parent, std::string& error);
+// Whether the open file `fd` is still the file that `name` names (not
+// removed or replaced since; a link at `name` is not followed): a sweeper of
+// dead runs' files may have taken it between its making and its locking.
+bool stillNamed(int fd, const std::string& name);
 // Removes the run folders in `parent` that no living process holds.
 void sweepDeadRunFolders(std::string_view parent);
 // Removes a folder made by makeRunFolder with everything in it and lets its

@@ -31,8 +31,16 @@ bool isExecutableFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// The signals a started program gets with their default actions, whatever
+// this process does with them (its clean-up handlers, the file size signal
+// it ignores so that a write fails instead).
+constexpr int kDefaultInChild[] = {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT, SIGXFSZ};
+
 // Resolves argv[0] before fork, so the child only calls async-signal-safe functions.
-bool resolveProgram(const std::string& name, const std::string& workdir, std::string& resolved, std::string& error) {
+// On failure `number` is the system's reason.
+bool resolveProgram(const std::string& name, const std::string& workdir, std::string& resolved, std::string& error,
+                    int& number) {
+    number = ENOENT;
     if (name.empty()) {
         error = "no program named";
         return false;
@@ -44,8 +52,11 @@ bool resolveProgram(const std::string& name, const std::string& workdir, std::st
             char cwd[4096];
             if (::getcwd(cwd, sizeof cwd)) resolved = std::string(cwd) + "/" + name;
         }
+        errno = 0;
         if (!isExecutableFile(resolved)) {
-            error = "cannot run '" + name + "': " + std::strerror(errno ? errno : ENOENT);
+            // A file that is no regular file is one that cannot be run.
+            number = errno ? errno : EACCES;
+            error = "cannot run '" + name + "': " + std::strerror(number);
             return false;
         }
         return true;
@@ -109,7 +120,7 @@ int spawnChild(const std::string& program, const std::vector<char*>& argv, int d
     }
     sigset_t defaults, none;
     sigemptyset(&defaults);
-    for (int sig : {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT}) sigaddset(&defaults, sig);
+    for (int sig : kDefaultInChild) sigaddset(&defaults, sig);
     sigemptyset(&none);
     short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | (ownGroup ? POSIX_SPAWN_SETPGROUP : 0);
     const int steps[] = {
@@ -148,6 +159,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         pipeFd_ = other.pipeFd_;
         exited_ = other.exited_;
         exitCode_ = other.exitCode_;
+        startError_ = other.startError_;
         ownGroup_ = other.ownGroup_;
         endedWithCaller_ = other.endedWithCaller_;
         other.pid_ = -1;
@@ -163,22 +175,22 @@ void ChildProcess::closePipe() {
 }
 
 bool ChildProcess::start(const ProcessSetup& setup, std::string& error) {
-    if (pid_ > 0) {
-        error = "a process is already running";
+    startError_ = 0;
+    auto refuse = [&](int number, std::string text) {
+        startError_ = number;
+        error = std::move(text);
         return false;
-    }
-    if (setup.argv.empty()) {
-        error = "no program named";
-        return false;
-    }
+    };
+    if (pid_ > 0) return refuse(EBUSY, "a process is already running");
+    if (setup.argv.empty()) return refuse(ENOENT, "no program named");
     std::string program;
-    if (!resolveProgram(setup.argv[0], setup.workdir, program, error)) return false;
+    if (int number = 0; !resolveProgram(setup.argv[0], setup.workdir, program, error, number)) return refuse(number, error);
     if (!setup.workdir.empty()) {
         struct stat st{};
-        if (::stat(setup.workdir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            error = "cannot run '" + setup.argv[0] + "': folder '" + setup.workdir + "' does not exist";
-            return false;
-        }
+        const int found = ::stat(setup.workdir.c_str(), &st) == 0 ? 0 : errno;
+        if (found != 0 || !S_ISDIR(st.st_mode))
+            return refuse(found ? found : ENOTDIR,
+                          "cannot run '" + setup.argv[0] + "': folder '" + setup.workdir + "' does not exist");
     }
 
     std::vector<char*> argv;
@@ -187,23 +199,20 @@ bool ChildProcess::start(const ProcessSetup& setup, std::string& error) {
     argv.push_back(nullptr);
 
     int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (devnull < 0) {
-        error = std::string("cannot open /dev/null: ") + std::strerror(errno);
-        return false;
-    }
+    if (devnull < 0) return refuse(errno, std::string("cannot open /dev/null: ") + std::strerror(errno));
     int outFds[2] = {-1, -1};
     if (setup.output == OutputMode::Pipe) {
         if (::pipe2(outFds, O_CLOEXEC) != 0) {
-            error = std::string("cannot create a pipe: ") + std::strerror(errno);
+            const int number = errno;
             ::close(devnull);
-            return false;
+            return refuse(number, std::string("cannot create a pipe: ") + std::strerror(number));
         }
     } else if (setup.output == OutputMode::File) {
         outFds[1] = ::open(setup.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (outFds[1] < 0) {
-            error = "cannot create '" + setup.outputFile + "': " + std::strerror(errno);
+            const int number = errno;
             ::close(devnull);
-            return false;
+            return refuse(number, "cannot create '" + setup.outputFile + "': " + std::strerror(number));
         }
     }
     // posix_spawn rather than fork: the child shares the parent's memory until it
@@ -222,9 +231,8 @@ bool ChildProcess::start(const ProcessSetup& setup, std::string& error) {
     ::close(devnull);
     if (outFds[1] >= 0) ::close(outFds[1]);
     if (failure != 0) {
-        error = "cannot run '" + setup.argv[0] + "': " + std::strerror(failure);
         if (outFds[0] >= 0) ::close(outFds[0]);
-        return false;
+        return refuse(failure, "cannot run '" + setup.argv[0] + "': " + std::strerror(failure));
     }
     pid_ = pid;
     pipeFd_ = outFds[0];
@@ -321,7 +329,7 @@ void ChildProcess::terminateGroup(int graceMs) {
 
 std::optional<std::string> findProgram(const std::string& name) {
     std::string resolved, error;
-    if (!resolveProgram(name, "", resolved, error)) return std::nullopt;
+    if (int number = 0; !resolveProgram(name, "", resolved, error, number)) return std::nullopt;
     return resolved;
 }
 
@@ -331,7 +339,7 @@ bool startDetached(const std::vector<std::string>& argv, const std::string& work
         return false;
     }
     std::string program;
-    if (!resolveProgram(argv[0], workdir, program, error)) return false;
+    if (int number = 0; !resolveProgram(argv[0], workdir, program, error, number)) return false;
     std::vector<char*> cargv;
     for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);
@@ -361,7 +369,7 @@ bool startDetached(const std::vector<std::string>& argv, const std::string& work
         if (grandchild > 0) ::_exit(0);
         struct sigaction dfl{};
         dfl.sa_handler = SIG_DFL;
-        for (int sig : {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT}) ::sigaction(sig, &dfl, nullptr);
+        for (int sig : kDefaultInChild) ::sigaction(sig, &dfl, nullptr);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -46,6 +46,10 @@ public:
     // missing, pipe or fork failure) returns false and sets `error` to a text
     // such as "cannot run 'x': No such file or directory".
     bool start(const ProcessSetup& setup, std::string& error);
+    // The system's error number of the last start that failed (0 after one
+    // that succeeded): EAGAIN when no process could be made, ENOENT for a
+    // missing program, and so on.
+    int startError() const { return startError_; }
 
     bool running() const { return pid_ > 0 && !exited_; }
     pid_t pid() const { return pid_; }
@@ -77,6 +81,7 @@ private:
     int pipeFd_ = -1;
     bool exited_ = false;
     int exitCode_ = -1;
+    int startError_ = 0;
     bool ownGroup_ = true;
     bool endedWithCaller_ = false;
 };

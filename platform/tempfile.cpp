@@ -1,7 +1,9 @@
 #include "platform/tempfile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +11,13 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/path.h"
 
@@ -24,6 +30,7 @@ constexpr size_t kNameMax = 4096;
 // allocating; a slot is in use when its flag is set.
 struct Slot {
     std::atomic<bool> used{false};
+    std::atomic<bool> parentWhenEmpty{false};  // a folder's: its parent goes too when left empty
     char name[kNameMax];
 };
 Slot g_slots[kMaxFiles];
@@ -34,7 +41,17 @@ std::atomic<pid_t> g_children[kMaxChildren];
 std::atomic<bool> g_ending{false};
 Slot g_owned;
 std::atomic<OwnedName> g_ownedFilter{nullptr};
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT};
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGPIPE};
+// What the handler writes before the process ends (a program's line that
+// it was interrupted), prepared when the handler is installed.
+char g_farewell[512];
+std::atomic<size_t> g_farewellSize{0};
+
+// The name of staging files: "." + output + "." + kStagingMark + six
+// characters, or "." + kStagingMark + six characters.
+constexpr std::string_view kStagingMark = "staged-";
+constexpr size_t kStagingRandom = 6;
+
 // The signals a program may answer itself before it ends, the pipe their
 // notice goes into, the one being answered (0 none) and its grace in seconds.
 constexpr int kAnsweredSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -85,6 +102,21 @@ void removeFolderTree(const char* path) {
     emptyFolder(fd, 0);
     ::close(fd);
     ::rmdir(path);
+}
+
+// Removes a registered folder's tree and, when it asks for it, its parent
+// when that is left empty (signal-safe: the parent's name is cut from a copy
+// on the stack).
+void removeFolderSlot(const Slot& slot) {
+    removeFolderTree(slot.name);
+    if (!slot.parentWhenEmpty.load()) return;
+    char parent[kNameMax];
+    std::memcpy(parent, slot.name, sizeof parent);
+    parent[kNameMax - 1] = '\0';
+    char* last = std::strrchr(parent, '/');
+    if (!last || last == parent) return;
+    *last = '\0';
+    ::rmdir(parent);
 }
 
 // Removes the entries of the folder that `owned` accepts (signal-safe, as
@@ -143,7 +175,12 @@ void endChildren() {
         if (s.used.load()) ::unlink(s.name);
     }
     for (auto& f : g_folders) {
-        if (f.used.load()) removeFolderTree(f.name);
+        if (f.used.load()) removeFolderSlot(f);
+    }
+    for (size_t done = 0, size = g_farewellSize.load(); done < size;) {
+        const ssize_t n = ::write(STDOUT_FILENO, g_farewell + done, size - done);
+        if (n <= 0 && errno != EINTR) break;
+        if (n > 0) done += size_t(n);
     }
     const int code = g_exitCode.load();
     ::_exit(code < 0 ? 128 + sig : code);
@@ -177,12 +214,13 @@ void handle(int sig, void (*handler)(int)) {
 
 // Puts `native` into a free slot of `slots`; false when none is free.
 template <size_t N>
-bool takeSlot(Slot (&slots)[N], const std::string& native) {
+bool takeSlot(Slot (&slots)[N], const std::string& native, bool parentWhenEmpty = false) {
     if (native.size() >= kNameMax) return false;
     std::lock_guard<std::mutex> lock(g_mutex);
     for (auto& s : slots) {
         if (!s.used.load()) {
             std::memcpy(s.name, native.c_str(), native.size() + 1);
+            s.parentWhenEmpty.store(parentWhenEmpty);
             s.used.store(true);
             return true;
         }
@@ -260,8 +298,8 @@ std::string folderName(const std::string& p) {
 
 }  // namespace
 
-bool registerFolderForRemoval(const std::string& p) {
-    return takeSlot(g_folders, folderName(p));
+bool registerFolderForRemoval(const std::string& p, bool parentWhenEmpty) {
+    return takeSlot(g_folders, folderName(p), parentWhenEmpty);
 }
 
 void forgetFolder(const std::string& p) {
@@ -311,17 +349,127 @@ void removeAll() {
     }
     for (auto& f : g_folders) {
         if (f.used.load()) {
-            removeFolderTree(f.name);
+            removeFolderSlot(f);
             f.used.store(false);
         }
     }
 }
 
-void installSignalCleanup(int exitCode) {
+void installSignalCleanup(int exitCode, std::string_view farewell) {
     g_exitCode.store(exitCode);
+    const size_t size = std::min(farewell.size(), sizeof g_farewell);
+    {
+        CleanupSignalsHeld held;
+        // An empty view may hold no storage at all.
+        if (size > 0) std::memcpy(g_farewell, farewell.data(), size);
+        g_farewellSize.store(size);
+    }
     static std::once_flag once;
     std::call_once(once, [] { std::atexit(removeAll); });
     for (int sig : kCleanupSignals) handle(sig, onSignal);
+    // A write past the file size limit fails with EFBIG instead of ending
+    // the process where nothing is cleaned up.
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+void runDone(int exitCode) {
+    g_farewellSize.store(0);
+    g_exitCode.store(exitCode);
+}
+
+int createUnnamed(const std::string& folder, std::string& pattern) {
+    const int fd = ::open(path::toNative(folder).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    // A file system without unnamed files: a name of its own, gone at once.
+    const int named = createUnique(pattern);
+    if (named >= 0) remove(pattern);
+    return named;
+}
+
+bool isStagingName(std::string_view name) {
+    const size_t tail = kStagingMark.size() + kStagingRandom;
+    if (name.size() < tail + 1 || name[0] != '.' || name[name.size() - tail - 1] != '.') return false;
+    if (name.substr(name.size() - tail, kStagingMark.size()) != kStagingMark) return false;
+    for (char c : name.substr(name.size() - kStagingRandom)) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+void sweepDeadStaging(const std::string& folder) {
+    const std::string native = path::toNative(folder.empty() ? std::string(".") : folder);
+    DIR* d = ::opendir(native.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d))
+        if (isStagingName(e->d_name)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& name : names) {
+        const std::string file = path::join(native, name);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st{};
+        // Free to lock: its run is gone (a living run holds the lock from
+        // the file's making until it takes its output's place).
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && path::stillNamed(fd, file))
+            ::unlink(file.c_str());
+        ::close(fd);
+    }
+}
+
+namespace {
+
+// The folders swept in this process: the staging files of dead runs are
+// removed from each folder once, at its first staging.
+void sweepOnce(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!swept.insert(folder).second) return;
+    }
+    sweepDeadStaging(folder);
+}
+
+}  // namespace
+
+int createStaging(const std::string& output, std::string& staged) {
+    const std::string native = path::toNative(output);
+    std::string folder = path::directory(native);
+    if (folder.empty()) folder = ".";
+    sweepOnce(folder);
+    const std::string random(kStagingRandom, 'X');
+    const std::string full = "." + path::fileName(native) + "." + std::string(kStagingMark) + random;
+    std::string base = path::join(folder, full);
+    // A name near the longest the file system takes is staged under the
+    // short form, so that any name it takes can be an output.
+    if (full.size() > path::maxNameLength(folder) || base.size() >= size_t(PATH_MAX))
+        base = path::join(folder, "." + std::string(kStagingMark) + random);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string pattern = base;
+        int fd;
+        {
+            CleanupSignalsHeld held;
+            fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+            if (fd < 0) return -1;
+            registerForRemoval(pattern);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && path::stillNamed(fd, pattern)) {
+            staged = pattern;
+            return fd;
+        }
+        // A sweeper took it between its making and its locking (and removes
+        // it): another.
+        ::close(fd);
+        forget(pattern);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 void answerTerminationSignals(int noticeFd, unsigned graceSeconds) {

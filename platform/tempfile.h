@@ -1,10 +1,13 @@
 // Temporary files of the console programs: created exclusively under the name
-// the program gives them, removed at exit and on an interrupt or abort signal.
+// the program gives them, removed at exit and on an interrupt or abort signal;
+// and the staging files of outputs, which a later run tells from a living
+// run's and removes when their run is gone.
 #pragma once
 
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace platform::tempfile {
@@ -22,6 +25,28 @@ std::FILE* createExclusive(const std::string& path, std::string& error);
 // When every slot is taken the file is made but not registered.
 int createUnique(std::string& pattern);
 
+// Makes a file of this run alone in `folder` that has no name at all where
+// the file system allows it (O_TMPFILE), else under `pattern` (a name in
+// `folder` ending in "XXXXXX", made as createUnique does) unlinked at once:
+// either way nothing of it outlives the process, however it ends. Returns
+// the open descriptor (read and write), or -1 with errno set; `pattern`
+// then holds the name tried.
+int createUnnamed(const std::string& folder, std::string& pattern);
+
+// A staging file: the new contents of `output`, made in its folder under a
+// name that marks it as one ("." + the output's file name + ".staged-" and
+// six characters, or ".staged-" and six characters where that would be
+// longer than the file system takes), exclusively (mode 0600) and
+// registered for removal. It stays locked (flock) while the descriptor
+// returned, or one duplicated from it, is open: a run that was killed
+// leaves its staging files unlocked, and the first staging of a later run
+// in that folder removes them. Returns -1 with errno set on failure.
+int createStaging(const std::string& output, std::string& staged);
+// Whether a file name is one of a staging file.
+bool isStagingName(std::string_view name);
+// Removes the staging files of `folder` that no living run holds.
+void sweepDeadStaging(const std::string& folder);
+
 // Registers a name for removal at exit and from the signal handler (for a
 // file made some other way). At most kMaxFiles names are kept; false when full.
 constexpr int kMaxFiles = 16;
@@ -31,10 +56,12 @@ void remove(const std::string& path);
 // Forgets the name without removing the file.
 void forget(const std::string& path);
 // Registers a folder whose whole tree is removed at exit and from the signal
-// handler (a folder of work files that a run fills as it goes). At most
+// handler (a folder of work files that a run fills as it goes); with
+// `parentWhenEmpty` its parent goes too when that is then empty (a folder
+// that runs share, such as the per-user temporary folder). At most
 // kMaxFolders names are kept; false when full.
 constexpr int kMaxFolders = 4;
-bool registerFolderForRemoval(const std::string& path);
+bool registerFolderForRemoval(const std::string& path, bool parentWhenEmpty = false);
 // Forgets the folder without removing it (the caller removed it itself).
 void forgetFolder(const std::string& path);
 // Unlinks every registered file and removes every registered folder's tree
@@ -63,7 +90,9 @@ bool ending();
 // Holds back the signals whose handler removes the registered names for the
 // life of the object (a file made and not yet registered, or a set of outputs
 // being put in place, is never cut in two by an interrupt); a signal that
-// came meanwhile is handled when the object goes.
+// came meanwhile is handled when the object goes. The signals are held for
+// the calling thread: a thread started meanwhile holds them for its life,
+// so that the handler only ever runs on the thread that held them.
 class CleanupSignalsHeld {
 public:
     CleanupSignalsHeld();
@@ -75,12 +104,19 @@ private:
     sigset_t saved_;
 };
 
-// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGABRT that end the
-// registered children, remove the registered files, folders and owned
-// entries and end the process with `exitCode`, or with 128 + the signal's
-// number when `exitCode` is negative (system calls and _exit only). Also
-// arranges removeAll() at normal exit.
-void installSignalCleanup(int exitCode);
+// Installs handlers for SIGINT, SIGTERM, SIGHUP, SIGABRT and SIGPIPE (a
+// reader that went away) that end the registered children, remove the
+// registered files, folders and owned entries, write `farewell` (when
+// given) to standard output and end the process with `exitCode`, or with
+// 128 + the signal's number when `exitCode` is negative (system calls and
+// _exit only). SIGXFSZ is ignored, so that a write past the file size limit
+// fails (EFBIG) and is reported as any failed write. Also arranges
+// removeAll() at normal exit.
+void installSignalCleanup(int exitCode, std::string_view farewell = {});
+// The run is done (its outputs are in place): from here on a clean-up
+// signal still removes what is registered but ends the process with
+// `exitCode` and writes no farewell, as the run itself would end.
+void runDone(int exitCode);
 
 // Termination signals that a program answers itself before it ends (the IDE
 // keeps copies of the documents it has not saved): SIGTERM, SIGHUP and

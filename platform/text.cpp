@@ -187,17 +187,23 @@ int hexDigitValue(char c) {
 
 bool readFile(const std::string& p, std::string& bytes, std::string& error) {
     std::string native = path::toNative(p);
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO itself waits for a writer.
+    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot open '" + p + "': " + std::strerror(errno);
+        const int reason = errno;
+        error = "cannot open '" + p + "': " + std::strerror(reason);
+        errno = reason;
         return false;
     }
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        error = "cannot open '" + p + "': it is a folder";
+        error = "cannot open '" + p + "': " + (folder ? "it is a folder" : "it is not a regular file");
+        errno = folder ? EISDIR : EINVAL;
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string out;
     if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
@@ -205,8 +211,10 @@ bool readFile(const std::string& p, std::string& bytes, std::string& error) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = "cannot read '" + p + "': " + std::strerror(errno);
+            const int reason = errno;
+            error = "cannot read '" + p + "': " + std::strerror(reason);
             ::close(fd);
+            errno = reason;
             return false;
         }
         if (n == 0) break;

@@ -36,7 +36,9 @@ std::string toCrLf(std::string_view text);
 // The value of a hexadecimal digit of either case; -1 for any other character.
 int hexDigitValue(char c);
 
-// Reads a whole file as bytes; false with `error` when it cannot be read.
+// Reads a whole file as bytes; false with `error` and errno set when it
+// cannot be read. What is not a regular file is refused without waiting on
+// it (EISDIR for a folder, EINVAL for a FIFO or a device).
 bool readFile(const std::string& path, std::string& bytes, std::string& error);
 // Whether a written file is forced to the disk before it takes the old one's
 // place: a user's document or setting is; a build product that the tools

@@ -22,7 +22,7 @@ void Put(Compiler& c, FilePtr& file, std::string_view bytes, const std::string& 
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fflush(file.get()) == 0) return;
     const int error = errno ? errno : EIO;
     file.reset();
-    CannotWrite(c, shown, error);
+    FileFailed(c, shown, error);
 }
 
 std::string ModuleText(Compiler& c) {
@@ -116,7 +116,7 @@ void OpenAsmModule(Compiler& c, int codeMode, int snapshot) {
     std::string name = c.paths.baseName + Format(".S%03d", number);
     std::string path = c.paths.sourceFolder + name;
     c.asmOut.module.reset(std::fopen(path.c_str(), "w+b"));
-    if (!c.asmOut.module) ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText + name);
+    if (!c.asmOut.module) FileFailed(c, c.paths.sourceFolderText + name, errno);
     c.asmOut.modulePath = path;
     c.asmOut.moduleNumber = number;
     c.asmOut.lastSourceLine = 0;
@@ -201,9 +201,10 @@ long ModulePosition(Compiler& c) {
 void OpenEquateFile(Compiler& c, int n) {
     std::string path = c.paths.sourceFolder + c.paths.baseName + Format(".I%d", n);
     c.asmOut.equateFile.reset(std::fopen(path.c_str(), "wb"));
+    const int error = errno;
     c.asmOut.equateGuard = -1;
     c.asmOut.equateText = c.paths.sourceFolderText + c.paths.baseName + Format(".I%d", n);
-    if (!c.asmOut.equateFile) ReportFatalAtNextLine(c, kMsgFileNotFound, c.asmOut.equateText);
+    if (!c.asmOut.equateFile) FileFailed(c, c.asmOut.equateText, error);
 }
 
 namespace {

@@ -218,7 +218,10 @@ std::string PictureText(std::string_view fileNameText, const Picture& picture) {
 }
 
 int32_t ReadBmp(Compiler& c, const std::string& path, bool measure) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
+    // A FIFO or a device would hold the build waiting: refused as a file
+    // that cannot be opened.
+    bool notRegular = false;
+    FilePtr f(platform::path::openRegularFile(path, notRegular));
     if (!f) return -1;
     std::string bytes;
     char buffer[4096];

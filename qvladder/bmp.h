@@ -36,7 +36,9 @@ BmpResult DecodeBmp(std::string_view bytes, bool decodePixels);
 // pixel and the rows as DB lines.
 std::string PictureText(std::string_view fileNameText, const Picture& picture);
 
-// Opens a bitmap file: -1 when it cannot be opened; a file that is no bitmap,
+// Opens a bitmap file: -1 when it cannot be opened (errno says why: EINVAL
+// for what is not a regular file, which is never waited on); a file that is
+// no bitmap,
 // or one this reader refuses, is a recoverable error. With `measure` it
 // returns the size of the picture after reading the headers; without it it
 // also writes the picture into the current module.

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
@@ -35,14 +37,20 @@ bool IsWord(const char* text, const char* word) {
     return std::strlen(text) == n && EqualNoCase(text, word, n);
 }
 
+// The extension of "<base>.<extension>" (any case), null for any other name.
+const char* BaseExtension(const char* name) {
+    if (std::strlen(name) <= g_baseSize + 1 || !EqualNoCase(name, g_base, g_baseSize) || name[g_baseSize] != '.')
+        return nullptr;
+    return name + g_baseSize + 1;
+}
+
 // The work files of the run: EPROM.LK, the tool outputs <base>.S, .O, .LST,
 // .MAP, .SYM (and .HEX but under -H), and the numbered families <base>.S000,
 // .I1, .O000, .H000 (.H000R), .L000 and .M000. Safe in a signal handler.
 bool IsWorkFile(const char* name) {
     if (IsWord(name, "EPROM.LK")) return true;
-    if (std::strlen(name) <= g_baseSize + 1 || !EqualNoCase(name, g_base, g_baseSize) || name[g_baseSize] != '.')
-        return false;
-    const char* ext = name + g_baseSize + 1;
+    const char* ext = BaseExtension(name);
+    if (!ext) return false;
     for (const char* tool : {"LST", "MAP", "SYM", "H000R"})
         if (IsWord(ext, tool)) return true;
     if (IsWord(ext, "HEX")) return g_hexIsWork;
@@ -50,6 +58,18 @@ bool IsWorkFile(const char* name) {
     for (const char* p = ext + 1; *p; ++p)
         if (*p < '0' || *p > '9') return false;
     return true;
+}
+
+// Every file that the build writes or deletes: its work files, the images
+// EPROM.HEX, EPROM.BIN, <base>.HEX and <base>.BIN, and the symbol listing
+// <base>.LSYM.
+bool IsBuildFile(const char* name) {
+    if (IsWorkFile(name) || IsWord(name, "EPROM.HEX") || IsWord(name, "EPROM.BIN")) return true;
+    const char* ext = BaseExtension(name);
+    if (!ext) return false;
+    for (const char* image : {"HEX", "BIN", "LSYM"})
+        if (IsWord(ext, image)) return true;
+    return false;
 }
 
 }  // namespace
@@ -79,6 +99,21 @@ void RemoveWorkFilesOnSignal(Compiler& c) {
     g_baseSize = base.size();
     g_hexIsWork = !c.settings.nameAfterSource;
     platform::tempfile::registerOwnedEntries(c.paths.sourceFolder, IsWorkFile);
+}
+
+void RefuseSourcesAsOutputs(Compiler& c) {
+    DIR* d = ::opendir(c.paths.sourceFolder.c_str());
+    if (!d) return;  // the run meets the unusable folder in its own steps
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d))
+        if (IsBuildFile(e->d_name)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& name : names) {
+        const std::string* source = c.paths.sources.sameAs(c.paths.sourceFolder + name);
+        if (!source) continue;
+        const std::string shown = c.paths.sourceFolderText + Upper(name);
+        ReportFatalAtNextLine(c, kMsgBuild, MessageString(kMsgSourceIsBuildFile, shown.c_str(), source->c_str()));
+    }
 }
 
 bool IsAscii(std::string_view text) {

@@ -32,6 +32,12 @@ public:
 // makes every such file this run's own.
 void RemoveWorkFilesOnSignal(Compiler& c);
 
+// A file of the source folder that the build writes or deletes (a work
+// file, an image, the symbol listing) that is also the source or one of its
+// includes, however named, ends the run before anything is deleted or
+// written, with a fatal message naming both.
+void RefuseSourcesAsOutputs(Compiler& c);
+
 // The tools take only ASCII text in the assembler modules and the link
 // command file, which name the work files by the base name and the kernel
 // files by the program folder: a name outside ASCII there ends the run at

@@ -17,6 +17,7 @@
 #include "qvladder/symbols.h"
 #include "qvladder/tokens.h"
 #include "qvladder/workvars.h"
+#include "platform/path.h"
 
 namespace qvladder {
 
@@ -53,6 +54,9 @@ struct RunPaths {
     std::string baseName;           // DEMO
     std::string sourceFileText;     // DEMO.QV
     std::string programFolder;      // folder of the qvladder program, ending in '/'
+    // The source and every file it includes (named upper case), which no
+    // file of the build may replace or delete.
+    platform::path::InputFiles sources;
 };
 
 struct Compiler {

@@ -1,7 +1,9 @@
 #include "qvladder/driver.h"
 
+#include <cerrno>
 #include <climits>
 #include <exception>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "qvladder/buildguard.h"
@@ -47,8 +49,11 @@ void ResolveSource(Compiler& c, const std::string& argument) {
     p.sourceFileText = Upper(pp::fileName(resolved));
     p.sourceFolder = FolderOf(p.sourcePath);
     p.sourceFolderText = Upper(FolderOf(resolved));
-    if (!pp::isRegularFile(p.sourcePath) || ::access(p.sourcePath.c_str(), R_OK) != 0)
-        ReportFatalAtNextLine(c, kMsgFileNotFound, argument);
+    struct stat st{};
+    int error = 0;
+    if (::stat(p.sourcePath.c_str(), &st) != 0 || ::access(p.sourcePath.c_str(), R_OK) != 0) error = errno;
+    else if (!S_ISREG(st.st_mode)) error = EINVAL;
+    if (error) FileFailed(c, argument, error);
 }
 
 void DeleteStaleOutputs(Compiler& c) {
@@ -148,7 +153,7 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         ResolveSource(c, args[source]);
 
         if (c.paths.sourceFolder != WithSeparator(CurrentFolder()) && ::chdir(c.paths.sourceFolder.c_str()) != 0)
-            ReportFatalAtNextLine(c, kMsgFileNotFound, c.paths.sourceFolderText);
+            FileFailed(c, c.paths.sourceFolderText, errno);
         // Tests may name a program folder of their own.
         if (c.paths.programFolder.empty()) c.paths.programFolder = WithSeparator(pp::programDir());
         CheckToolNames(c);
@@ -160,6 +165,7 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         AddDirective(c, "#QVLADDER=\xC7" "1\xC7");
         AllocateTables(c);
         LoadSourceFile(c, c.paths.sourceFileText, c.paths.sourcePath);
+        RefuseSourcesAsOutputs(c);
 
         int code;
         try {

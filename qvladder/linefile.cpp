@@ -4,6 +4,7 @@
 
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
+#include "qvladder/outputs.h"
 #include "qvladder/paths.h"
 #include "platform/text.h"
 
@@ -43,9 +44,7 @@ void PatchLineText(LineFile& file, LinePosition at, std::string_view text) {
 
 void SaveLineFile(Compiler& c, const LineFile* file) {
     if (!file || !file->changed) return;
-    std::string error;
-    if (!platform::text::writeLinesCrLf(file->path, file->lines, error, platform::text::Durability::Regenerable))
-        ReportFatalAtNextLine(c, kMsgFileNotFound, Upper(file->path));
+    WriteOutput(c, file->path, platform::text::joinLinesCrLf(file->lines), Upper(file->path));
 }
 
 void RewindLineFile(LineFile& file) { file.cursor = 0; }

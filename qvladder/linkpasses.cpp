@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unistd.h>
 
 #include "qvladder/buildguard.h"
 #include "qvladder/compiler.h"
@@ -279,8 +280,7 @@ private:
 
     LinkSymbols ReadLinkSymbols(bool patch) {
         std::string text, error;
-        if (!platform::text::readFile(ModuleFile(".SYM"), text, error))
-            ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(".SYM"));
+        if (!platform::text::readFile(ModuleFile(".SYM"), text, error)) FileFailed(c_, ModuleFileText(".SYM"), errno);
         LinkSymbols s = ParseSymbolFile(text);
         bool wellFormed = s.marked;
         if (patch && PatchEquateFile(c_, s.others) > 0) wellFormed = true;
@@ -293,19 +293,19 @@ private:
         if (!platform::path::isRegularFile(source)) ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(from));
         DeleteOutput(c_.paths.sourceFolder, c_.paths.baseName, to);
         if (std::rename(source.c_str(), (c_.paths.sourceFolder + c_.paths.baseName + to).c_str()) != 0)
-            ReportFatalAtNextLine(c_, kMsgFileNotFound, ModuleFileText(to));
+            FileFailed(c_, ModuleFileText(to), errno);
     }
 
     // Copies a file in-process; `text` names the source in a message.
     void CopyFile(const std::string& from, const std::string& to, const std::string& text) {
         std::string bytes, error;
-        if (!platform::text::readFile(from, bytes, error)) ReportFatalAtNextLine(c_, kMsgFileNotFound, text);
+        if (!platform::text::readFile(from, bytes, error)) FileFailed(c_, text, errno);
         WriteOutput(c_, to, bytes, Upper(to));
     }
 
     std::string ReadModuleHex(const std::string& path) {
         std::string text, error;
-        if (!platform::text::readFile(path, text, error)) ReportFatalAtNextLine(c_, kMsgFileNotFound, Upper(path));
+        if (!platform::text::readFile(path, text, error)) FileFailed(c_, Upper(path), errno);
         return text;
     }
 
@@ -325,8 +325,7 @@ private:
         const std::string kernelPath = ProgramFile(kernelName.c_str());
         const std::string kernelText = Upper(c_.paths.programFolder) + kernelName;
         std::string kernel, error;
-        if (!platform::text::readFile(kernelPath, kernel, error))
-            ReportFatalAtNextLine(c_, kMsgFileNotFound, kernelText);
+        if (!platform::text::readFile(kernelPath, kernel, error)) FileFailed(c_, kernelText, errno);
         if (static_cast<int64_t>(kernel.size()) > kKernelImageSize) ReportFatal(c_, kMsgNoMemory, kernelText);
         std::vector<ModuleSlot> slots(modules_.begin(), modules_.begin() + last_ + 1);
         std::string image;
@@ -363,17 +362,31 @@ private:
         const int jobs = BuildJobCount();
         if (jobs < 2 || c_.settings.keepIntermediates) return;
         std::string error;
+        // A build ended by a signal (the IDE's Stop ends the compiler's whole
+        // process group) takes the jobs' folders with it, and the user's
+        // temporary folder when no other run uses it: held until the folder
+        // is registered, so that no signal finds it made and not known.
+        platform::tempfile::CleanupSignalsHeld held;
         std::optional<std::string> temp = platform::path::userTempDir(error);
         if (!temp) return;
         std::optional<std::string> folder = platform::path::makeRunFolder(*temp, error);
-        if (!folder) return;
+        if (!folder) {
+            ::rmdir(temp->c_str());
+            return;
+        }
         runFolder_ = *folder;
         tempParent_ = *temp;
-        // A build ended by a signal (the IDE's Stop ends the compiler's whole
-        // process group) takes the jobs' folders with it.
-        platform::tempfile::registerFolderForRemoval(runFolder_);
-        jobs_ = jobs;
+        platform::tempfile::registerFolderForRemoval(runFolder_, true);
         pool_ = std::make_unique<JobPool>(jobs);
+        if (pool_->Workers() < 2) {
+            // Too few to run ahead: every tool runs in its turn.
+            pool_.reset();
+            platform::tempfile::forgetFolder(runFolder_);
+            platform::path::removeRunFolder(runFolder_, error, tempParent_);
+            runFolder_.clear();
+            return;
+        }
+        jobs_ = static_cast<int>(pool_->Workers());
         // As the modules name them: by name alone.
         const std::string equates = c_.paths.baseName + ".I";
         scanner_ = std::make_unique<NameScanner>(

@@ -3,10 +3,11 @@
 
 #include "qvladder/compiler.h"
 #include "qvladder/driver.h"
+#include "qvladder/messages.h"
 #include "platform/tempfile.h"
 
 int main(int argc, char** argv) {
-    platform::tempfile::installSignalCleanup(1);
+    platform::tempfile::installSignalCleanup(1, qvladder::MessageString(qvladder::kMsgInterrupted));
     std::vector<std::string> args(argv, argv + argc);
     qvladder::Compiler compiler;
     return qvladder::RunCompiler(compiler, std::move(args));

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <sched.h>
 #include <sys/stat.h>
+#include <system_error>
 
 #include "platform/process.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 #include "qvladder/console.h"
 #include "qvladder/lexer.h"
@@ -46,7 +48,16 @@ void RunJob(ModuleJob& job) {
 }  // namespace
 
 JobPool::JobPool(int workers) {
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+    // The workers hold the clean-up signals for their lives: the handler runs
+    // on the build's own thread, which then takes no further step that could
+    // leave a file behind the clean-up.
+    platform::tempfile::CleanupSignalsHeld held;
+    try {
+        for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        // The system makes no more threads (a process limit): the pool works
+        // with those it has; with none, the build runs every tool in its turn.
+    }
 }
 
 JobPool::~JobPool() {

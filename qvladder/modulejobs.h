@@ -40,6 +40,9 @@ public:
     JobPool(const JobPool&) = delete;
     JobPool& operator=(const JobPool&) = delete;
 
+    // The workers the system gave the pool (fewer than asked when it makes
+    // no more threads).
+    size_t Workers() const { return threads_.size(); }
     void Queue(std::shared_ptr<ModuleJob> job);
     void Wait(const ModuleJob& job);
 

@@ -1,5 +1,6 @@
 #include "qvladder/outputs.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <string>
 #include <unistd.h>
@@ -78,24 +79,31 @@ void DeleteOutputFiles(std::string_view folder, std::string_view base, char lett
     if (upperLetter == 'H') DeleteOutput(folder, base, ".H000R");
 }
 
-void CannotWrite(Compiler& c, const std::string& text, int error) {
-    ReportFatalAtNextLine(c, kMsgFileNotFound, MessageString(kMsgFileAndReason, text.c_str(), std::strerror(error)));
+std::string FileProblem(const std::string& text, int error) {
+    if (error == ENOENT) return text;
+    if (error == EINVAL) return MessageString(kMsgNotRegularFile, text.c_str());
+    return MessageString(kMsgFileAndReason, text.c_str(), std::strerror(error));
+}
+
+void FileFailed(Compiler& c, const std::string& text, int error) {
+    ReportFatalAtNextLine(c, kMsgFileNotFound, FileProblem(text, error));
 }
 
 void StageOutput(Compiler& c, platform::OutputSet& set, const std::string& path, std::string_view bytes,
                  const std::string& text, platform::text::Durability durability) {
-    if (!set.stage(path, bytes, durability)) CannotWrite(c, text, set.failedError());
+    if (!set.stage(path, bytes, durability)) FileFailed(c, text, set.failedError());
 }
 
 void CommitOutputs(Compiler& c, platform::OutputSet& set, const std::string& folderText) {
-    if (!set.commit()) CannotWrite(c, folderText + Upper(platform::path::fileName(set.failedPath())), set.failedError());
+    // The build's last outputs: once they are in place the build is done.
+    if (!set.commit(0)) FileFailed(c, folderText + Upper(platform::path::fileName(set.failedPath())), set.failedError());
 }
 
 void WriteOutput(Compiler& c, const std::string& path, std::string_view bytes, const std::string& text,
                  platform::text::Durability durability) {
     platform::OutputSet set;
     StageOutput(c, set, path, bytes, text, durability);
-    if (!set.commit()) CannotWrite(c, text, set.failedError());
+    if (!set.commit()) FileFailed(c, text, set.failedError());
 }
 
 }  // namespace qvladder

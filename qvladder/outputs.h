@@ -14,9 +14,14 @@ namespace qvladder {
 
 struct Compiler;
 
-// A file of the build that could not be written whole: fatal message 17
-// naming `text` and the system's reason (errno `error`).
-[[noreturn]] void CannotWrite(Compiler& c, const std::string& text, int error);
+// The argument of message 17 for a file that could not be opened, read or
+// written: its name `text` and the system's reason (errno `error`); a file
+// that does not exist is named alone, as the message itself says so, and
+// one that is no regular file (EINVAL, platform::text::readFile) says that.
+std::string FileProblem(const std::string& text, int error);
+// A file of the build that could not be opened, read or written whole:
+// fatal message 17 with FileProblem.
+[[noreturn]] void FileFailed(Compiler& c, const std::string& text, int error);
 // Stages `bytes` as the new contents of `path` in `set` (the outputs that
 // take their places together); a file that cannot be written whole is a
 // fatal error naming `text` and the system's reason.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
 #include "qvladder/directives.h"
 #include "qvladder/lexer.h"
+#include "qvladder/outputs.h"
 #include "qvladder/paths.h"
 #include "qvladder/tokens.h"
 #include "platform/path.h"
@@ -666,8 +668,8 @@ private:
 
 void LoadFile(Compiler& c, const std::string& shownName, const std::string& path, bool mainFile) {
     std::string data, error;
-    if (!pp::isRegularFile(path) || !platform::text::readFile(path, data, error))
-        ReportFatalAtNextLine(c, kMsgFileNotFound, Upper(path));
+    if (!platform::text::readFile(path, data, error)) FileFailed(c, Upper(path), errno);
+    c.paths.sources.add(Upper(path), path);
     std::string& buffer = c.tokens.buffer;
     buffer.reserve(buffer.size() + std::max<size_t>(2 * data.size() + data.size() / 20, 10240));
     SourceReader reader;

@@ -1,8 +1,6 @@
 #include "qvladder/runprocess.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "qvladder/compiler.h"
 #include "platform/process.h"
@@ -26,13 +24,7 @@ int RunProcess(Compiler& c, const std::vector<std::string>& argv) {
     if (!child.start(setup, error)) {
         std::string line;
         for (const std::string& a : argv) line += (line.empty() ? "" : " ") + platform::quoteWindowsArgument(a);
-        // The system's reason: a missing or unusable program, else one that
-        // is no program at all.
-        int number = ENOEXEC;
-        if (argv.empty())
-            number = ENOENT;
-        else if (::access(argv[0].c_str(), X_OK) != 0)
-            number = errno;
+        const int number = child.startError();
         PrintMessage(c.console, kMsgCannotExecute, line.c_str());
         PrintMessage(c.console, kMsgSystemError, number, std::strerror(number));
         c.console.flush();

@@ -1,11 +1,13 @@
 // The tables beside the main symbol table: machines, states, named constants,
 // internal strings, images, protocol registers and external functions.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "qvladder/bmp.h"
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
+#include "qvladder/outputs.h"
 #include "qvladder/paths.h"
 #include "qvladder/symbols.h"
 #include "platform/path.h"
@@ -197,7 +199,8 @@ SymbolEntry* AddImage(Compiler& c, std::string_view name, std::string_view pictu
         }
     } else {
         int32_t size = ReadBmp(c, path, true);
-        if (size <= 0) ReportError(c, kMsgFileNotFound, Upper(path));
+        if (size < 0) ReportError(c, kMsgFileNotFound, FileProblem(Upper(path), errno));
+        else if (size == 0) ReportError(c, kMsgFileNotFound, Upper(path));
         e = AddSymbol(c, name, kind::Image, size, kGlobalScope);
     }
     s.images.push_back(ImageEntry{upper, path, e->index});

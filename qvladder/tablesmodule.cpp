@@ -1,6 +1,7 @@
 #include "qvladder/tablesmodule.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "qvladder/asmout.h"
@@ -142,7 +143,9 @@ int WriteImageModules(Compiler& c) {
                 if (first == 0) first = c.asmOut.moduleNumber;
                 openIndex = e->bank;
             }
-            if (ReadBmp(c, images[i].path, false) <= 0) ReportError(c, kMsgFileNotFound, Upper(images[i].path));
+            const int32_t size = ReadBmp(c, images[i].path, false);
+            if (size < 0) ReportError(c, kMsgFileNotFound, FileProblem(Upper(images[i].path), errno));
+            else if (size == 0) ReportError(c, kMsgFileNotFound, Upper(images[i].path));
         }
     });
     if (openIndex >= 0 && c.asmOut.module) CloseImageModule(c);

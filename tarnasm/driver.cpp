@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <unistd.h>
 
@@ -43,19 +44,20 @@ std::string tempName(const char* prefix) {
     return std::string(prefix) + digits;
 }
 
-// Makes a temporary file under a name of this run alone ("tarnasmI" or
-// "tarnasmM", four digits of the process number and six random characters,
-// made exclusively) and unlinks it at once: the open file serves the run,
-// and a run ended by any signal, even one that cannot be caught, leaves
-// nothing behind that a later run could trip over.
+// Makes a temporary file of this run alone in the current folder: one with
+// no name at all where the file system allows it, else one under a name of
+// its own ("tarnasmI" or "tarnasmM", four digits of the process number and
+// six random characters, made exclusively) unlinked at once. Either way a
+// run ended by any signal, even one that cannot be caught, leaves nothing
+// behind that a later run could trip over.
 void createTemp(Assembler& a, const char* prefix, std::FILE*& f) {
     std::string name = tempName(prefix) + "XXXXXX";
-    const int fd = platform::tempfile::createUnique(name);
+    const int fd = platform::tempfile::createUnnamed(".", name);
+    const int error = errno;
     f = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
-    if (fd >= 0) platform::tempfile::remove(name);
     if (!f) {
         if (fd >= 0) ::close(fd);
-        asm_report_fatal(a, FATAL_OPEN_INTERMEDIATE, tempName(prefix).c_str());
+        asm_report_fatal(a, FATAL_OPEN_INTERMEDIATE, name.c_str(), std::strerror(fd >= 0 ? errno : error));
     }
 }
 

@@ -279,12 +279,8 @@ void listing_open(Assembler& a, const std::string& source, const std::string& na
     ListingState& l = a.listing;
     std::string path = name.empty() ? platform::path::changeExtension(source, ".lst") : name;
     std::string native = platform::path::toNative(path);
-    std::string folder = platform::path::directory(native);
-    const std::string dir = folder.empty() ? std::string(".") : folder;
-    if (native.empty() || platform::path::isDirectory(native) || !platform::path::isDirectory(dir) ||
-        ::access(dir.c_str(), W_OK | X_OK) != 0) {
-        asm_report_fatal(a, FATAL_OPEN_LISTING, path.c_str());
-    }
+    if (const int refusal = output_refusal(native))
+        asm_report_fatal(a, FATAL_OPEN_LISTING, path.c_str(), std::strerror(refusal));
     l.open = true;
     l.path = native;
     l.text.clear();

@@ -158,7 +158,12 @@ int substitute(Assembler& a, MacroExpansion* e, const char* line, char* out) {
         }
         i = j;
     }
-    if (text.size() > size_t(kLineMax)) text.resize(kLineMax);
+    // A line that the values make too long is refused whole, as one read
+    // from a file.
+    if (text.size() > size_t(kLineMax)) {
+        a.streams.line_too_long = true;
+        text.clear();
+    }
     text.push_back('\n');
     std::memcpy(out, text.c_str(), text.size() + 1);
     return int(text.size());

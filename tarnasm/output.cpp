@@ -5,8 +5,10 @@
 // the outputs of the run before as they were.
 #include "tarnasm/output.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,16 +35,23 @@ std::string asm_output_name(const std::string& source, const std::string& name, 
     return platform::path::changeExtension(source, extension);
 }
 
-void asm_open_output(Assembler& a, const std::string& path) {
-    std::string native = platform::path::toNative(path);
+int output_refusal(const std::string& native) {
+    if (native.empty()) return ENOENT;
+    if (platform::path::isDirectory(native)) return EISDIR;
     std::string folder = platform::path::directory(native);
     const std::string dir = folder.empty() ? std::string(".") : folder;
+    struct stat st{};
+    if (::stat(dir.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    return ::access(dir.c_str(), W_OK | X_OK) != 0 ? errno : 0;
+}
+
+void asm_open_output(Assembler& a, const std::string& path) {
+    std::string native = platform::path::toNative(path);
     // The file is made in its folder when it is closed; a folder that takes
     // no new file, or a folder in its place, fails here already.
-    if (native.empty() || platform::path::isDirectory(native) || !platform::path::isDirectory(dir) ||
-        ::access(dir.c_str(), W_OK | X_OK) != 0) {
-        asm_report_fatal(a, FATAL_OPEN_OBJECT, path.c_str());
-    }
+    if (const int refusal = output_refusal(native))
+        asm_report_fatal(a, FATAL_OPEN_OBJECT, path.c_str(), std::strerror(refusal));
     a.output.current = OutputFile{};
     a.output.current.open = true;
     a.output.current.path = native;
@@ -78,13 +87,16 @@ void output_close_all(Assembler& a) {
 }
 
 void output_stage(Assembler& a, const std::string& path, const std::string& bytes, bool listing) {
+    if (const std::string* input = a.output.inputs.sameAs(path))
+        asm_report_fatal(a, FATAL_OUTPUT_IS_INPUT, path.c_str(), input->c_str());
     if (a.output.set.stage(path, bytes)) return;
     const std::string failed = a.output.set.failedPath();
     writeFailed(a, failed, a.output.set.failedError(), listing);
 }
 
 void output_commit(Assembler& a) {
-    if (a.output.set.commit()) return;
+    // The run's last step: once its outputs are in place it is done.
+    if (a.output.set.commit(a.diag.errors != 0 ? 1 : 0)) return;
     const std::string failed = a.output.set.failedPath();
     writeFailed(a, failed, a.output.set.failedError(), failed == a.listing.path);
 }

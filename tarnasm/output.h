@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/outputset.h"
+#include "platform/path.h"
 #include "tarnrt/tcoff.h"
 
 namespace tarnasm {
@@ -27,13 +28,17 @@ struct OutputFile {
 struct OutputState {
     OutputFile current;
     platform::OutputSet set;  // the closed outputs (and the listing), staged
+    // The source and every included file, which no output may replace.
+    platform::path::InputFiles inputs;
 };
 
 void asm_write_output(Assembler& a, const std::string& source_path, const std::string& object_name);
 // Drops every output that is being built or staged (after a fatal error).
 void output_close_all(Assembler& a);
 // Stages a finished output file (the listing's when `listing`); fatal 10
-// or 12 with the file and the system's reason when it cannot be written.
+// or 12 with the file and the system's reason when it cannot be written,
+// fatal 16 naming both when it is one of the run's inputs (nothing of the
+// run is then written).
 void output_stage(Assembler& a, const std::string& path, const std::string& bytes, bool listing = false);
 // Puts every staged output of the run in place (fatal 10 or 12 when one
 // cannot take its place).
@@ -44,6 +49,10 @@ void output_commit(Assembler& a);
 // file cannot be created there.
 std::string asm_output_name(const std::string& source_path, const std::string& name, const char* extension);
 void asm_open_output(Assembler& a, const std::string& path);
+// Why an output under the native name `native` could not be made when the
+// run ends (the system's error number: a folder in its place, a folder that
+// is missing or takes no new file), or 0 when it can be.
+int output_refusal(const std::string& native);
 void asm_out_printf(Assembler& a, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void asm_out_write(Assembler& a, const void* bytes, size_t count);
 // Makes room for `count` bytes of the current output at once, when its size

@@ -9,6 +9,7 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
 #include "tarnasm/macro.h"
+#include "tarnasm/output.h"
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
 #include "tarnasm/sections.h"
@@ -30,6 +31,7 @@ void stream_set_main(Assembler& a, std::FILE* file, const std::string& path) {
     s.type[0] = 'A';
     s.type[1] = ' ';
     s.type[2] = ' ';
+    a.output.inputs.add(path, fileno(file));
 }
 
 bool stream_push_include(Assembler& a, std::FILE* file, const std::string& path) {
@@ -42,6 +44,7 @@ bool stream_push_include(Assembler& a, std::FILE* file, const std::string& path)
     s.type[0] = char('A' + a.streams.include_depth);
     s.type[1] = ' ';
     s.type[2] = ' ';
+    a.output.inputs.add(path, fileno(file));
     return true;
 }
 
@@ -60,35 +63,70 @@ void stream_rewind_main(Assembler& a) {
     s.at_eof = false;
 }
 
-int read_source_line(Assembler& a, AsmStream& s, char* buf) {
+namespace {
+
+// An empty line in `buf`.
+int emptyLine(char* buf) {
+    buf[0] = '\n';
+    buf[1] = '\0';
+    return 1;
+}
+
+}  // namespace
+
+int read_source_line(Assembler& a, AsmStream& s, char* buf, bool& tooLong) {
     // The buffer starts small and doubles at each refill that follows a
     // read that filled it: a short source then touches (and zero-fills) one
-    // page instead of sixteen. It always holds more than the longest line.
+    // page instead of sixteen. It always holds more than the longest line
+    // with its CR LF.
     constexpr size_t kFirstBufferBytes = size_t(1) << 12;
     constexpr size_t kBufferBytes = size_t(1) << 16;
-    static_assert(kFirstBufferBytes > size_t(kLineMax));
+    constexpr size_t kLineWithEnd = size_t(kLineMax) + 2;
+    static_assert(kFirstBufferBytes > kLineWithEnd);
+    tooLong = false;
     for (;;) {
         const size_t left = s.end - s.at;
         const char* p = s.buffer.data() + s.at;
-        const size_t span = std::min(left, size_t(kLineMax));
-        const auto* feed = span ? static_cast<const char*>(std::memchr(p, '\n', span)) : nullptr;
-        if (feed || left >= size_t(kLineMax) || (s.at_eof && left > 0)) {
-            // A line, the first kLineMax characters of a longer one, or the
-            // last line of a file that does not end in a line feed.
-            size_t n = feed ? size_t(feed - p) : span;
-            std::memcpy(buf, p, n);
-            s.at += feed ? n + 1 : n;
-            if (feed && n > 0 && buf[n - 1] == '\r') --n;
-            buf[n++] = '\n';
-            buf[n] = '\0';
-            return int(n);
+        if (s.skipping) {
+            // The rest of a line that is too long, up to its line feed.
+            const auto* feed = left ? static_cast<const char*>(std::memchr(p, '\n', left)) : nullptr;
+            if (feed || s.at_eof) {
+                s.at = feed ? s.at + size_t(feed - p) + 1 : s.end;
+                s.skipping = false;
+                tooLong = true;
+                return emptyLine(buf);
+            }
+            s.at = s.end;
+        } else {
+            const size_t span = std::min(left, kLineWithEnd);
+            const auto* feed = span ? static_cast<const char*>(std::memchr(p, '\n', span)) : nullptr;
+            if (feed || (s.at_eof && left > 0)) {
+                // A line, or the last line of a file that does not end in a
+                // line feed.
+                size_t n = feed ? size_t(feed - p) : left;
+                s.at += feed ? n + 1 : n;
+                if (feed && n > 0 && p[n - 1] == '\r') --n;
+                if (n > size_t(kLineMax)) {
+                    tooLong = true;
+                    return emptyLine(buf);
+                }
+                std::memcpy(buf, p, n);
+                buf[n++] = '\n';
+                buf[n] = '\0';
+                return int(n);
+            }
+            if (left >= kLineWithEnd) {
+                s.skipping = true;
+                continue;
+            }
         }
         if (s.at_eof) return -1;
+        const size_t kept = s.end - s.at;
         if (s.buffer.size() < kBufferBytes && s.end == s.buffer.size())
             s.buffer.resize(std::max(kFirstBufferBytes, 2 * s.buffer.size()));
-        if (left) std::memmove(s.buffer.data(), s.buffer.data() + s.at, left);
+        if (kept) std::memmove(s.buffer.data(), s.buffer.data() + s.at, kept);
         s.at = 0;
-        s.end = left;
+        s.end = kept;
         size_t got = std::fread(s.buffer.data() + s.end, 1, s.buffer.size() - s.end, s.file);
         if (got == 0 && std::ferror(s.file)) asm_report_fatal(a, FATAL_READ_SOURCE);
         s.end += got;
@@ -123,7 +161,7 @@ bool fetchLine(Assembler& a) {
         }
         AsmStream& s = a.streams.stack[a.streams.include_depth];
         a.streams.current = &s;
-        int n = s.file ? read_source_line(a, s, a.streams.line) : -1;
+        int n = s.file ? read_source_line(a, s, a.streams.line, a.streams.line_too_long) : -1;
         if (n >= 0) {
             a.streams.line_length = n;
             ++s.line;
@@ -149,12 +187,15 @@ void asm_read_statement(Assembler& a) {
         pool_release(POOL_STATEMENT);
         if (!a.state.macro_expanding && !a.state.cond_open && !a.state.structured_open) pool_release(POOL_CONSTRUCT);
     }
+    a.streams.line_too_long = false;
     if (!a.streams.end_of_source && !fetchLine(a)) {
         a.streams.end_of_source = true;
         a.streams.line[0] = '\n';
         a.streams.line[1] = '\0';
         a.streams.line_length = 1;
     }
+    // Errors are printed in pass 2, which reads the same lines.
+    if (a.streams.line_too_long) asm_report_error(a, ERR_LINE_TOO_LONG, kLineMax);
     scanner_start_line(a, a.streams.line);
     next_token(a);
 }

@@ -13,8 +13,9 @@ namespace tarnasm {
 struct Assembler;
 
 constexpr int kMaxStreams = 16;
-// At most this many characters of one physical line are read at a time; a
-// longer line is read as several statements.
+// A line holds at most this many characters. A longer line is refused
+// whole (error 138, the statement is empty): neither its start nor its rest
+// is ever assembled, and the line counts once.
 constexpr int kLineMax = 664;
 
 struct AsmStream {
@@ -24,6 +25,7 @@ struct AsmStream {
     std::vector<char> buffer;
     size_t at = 0, end = 0;
     bool at_eof = false;
+    bool skipping = false;  // inside a line that is too long, up to its line feed
     int32_t line = 0;          // lines read from this stream
     std::string display_name;  // file name and extension, without folders
     std::string path;          // full path as given
@@ -42,6 +44,9 @@ struct StreamState {
     // ending in a line feed, followed by a zero byte.
     char line[kLineMax + 2] = "\n";
     int line_length = 1;  // characters before the terminating zero
+    // The line read was longer than kLineMax characters (it stands empty in
+    // `line`); the statement reader reports it.
+    bool line_too_long = false;
     // Set when the main source has ended (the current token is then -1).
     bool end_of_source = false;
     // Statements read in the current pass.
@@ -57,11 +62,12 @@ void streams_close_all(Assembler& a);
 // Reads the main source again from its first line.
 void stream_rewind_main(Assembler& a);
 
-// Reads one line of at most kLineMax characters of the stream's file into
-// `buf` (ending in a line feed, zero-terminated; a CR before the line feed
-// is dropped; a longer line is read as several). Returns the length, or -1
-// at the end of the file. A read error is fatal error 13.
-int read_source_line(Assembler& a, AsmStream& s, char* buf);
+// Reads one line of the stream's file into `buf` (at most kLineMax
+// characters, ending in a line feed, zero-terminated; a CR before the line
+// feed is dropped). A longer line is read whole and given as an empty line
+// with `tooLong` set. Returns the length, or -1 at the end of the file. A
+// read error is fatal error 13.
+int read_source_line(Assembler& a, AsmStream& s, char* buf, bool& tooLong);
 
 // Reads the next statement and makes its first token current.
 void asm_read_statement(Assembler& a);

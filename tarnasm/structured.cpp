@@ -334,7 +334,12 @@ int structured_next_line(Assembler& a, char* buf) {
     if (a.structured.pending.empty()) return -1;
     std::string text = a.structured.pending.front();
     a.structured.pending.pop_front();
-    if (text.size() > size_t(kLineMax)) text.resize(kLineMax);
+    // A generated line that is too long is refused whole, as one read from
+    // a file.
+    if (text.size() > size_t(kLineMax)) {
+        a.streams.line_too_long = true;
+        text.clear();
+    }
     text.push_back('\n');
     std::memcpy(buf, text.c_str(), text.size() + 1);
     return int(text.size());

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tarnlink/commands.h"
 #include "tarnlink/linker.h"
 #include "tarnlink/report.h"
 #include "tarnrt/intern.h"
@@ -188,10 +189,11 @@ void LnkLineReader::unget(int c) {
     if (c != EOF) ahead_.insert(0, 1, char(c));
 }
 
-// At most kLineMax characters at a time, so that no line, however long,
-// is held whole.
+// At most kLineMax characters are kept, so that no line, however long, is
+// held whole; the rest of a longer line is read past.
 bool LnkLineReader::next(std::string& line) {
     line.clear();
+    tooLong_ = false;
     bool any = false;
     for (;;) {
         int c = get();
@@ -203,19 +205,11 @@ bool LnkLineReader::next(std::string& line) {
             if (d == '\n') break;
             unget(d);
         }
-        line.push_back(char(c));
         if (line.size() == kLineMax) {
-            // A line end right after a full piece ends that piece.
-            int d = get();
-            if (d == '\n') break;
-            if (d == '\r') {
-                int e = get();
-                if (e == '\n') break;
-                unget(e);
-            }
-            unget(d);
-            break;
+            tooLong_ = true;
+            continue;
         }
+        line.push_back(char(c));
     }
     if (!any) return false;
     line.push_back('\n');
@@ -236,6 +230,9 @@ bool lnk_read_statement(Linker& lk, const char* text, FirstToken mode) {
         return false;
     }
     if (lk.scan.source.lineCounter) ++*lk.scan.source.lineCounter;
+    // Read in pieces, a longer line would link what its end names (a
+    // comment's last word read as a file): it is refused whole.
+    if (!text && lk.scan.source.reader->tooLong()) lnk_command_file_error(lk, LCMD_LINE_TOO_LONG, int(kLineMax));
     scanFirst(lk, mode);
     return true;
 }

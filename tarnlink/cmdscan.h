@@ -11,8 +11,8 @@ namespace tarnlink {
 
 struct Linker;
 
-// A line holds at most this many characters; a longer line is split and its
-// rest read as the next line.
+// A line holds at most this many characters; a command file with a longer
+// line is refused (a command-file error naming the line).
 constexpr size_t kLineMax = 664;
 
 enum LnkTokenKind : uint8_t {
@@ -61,13 +61,16 @@ struct LnkToken {
 enum class FirstToken { Command, FileName, Expression };
 
 // Reads the lines of a command source: physical lines with a CR before the
-// LF dropped, split into pieces of at most kLineMax characters.
+// LF dropped, of at most kLineMax characters.
 class LnkLineReader {
 public:
     explicit LnkLineReader(std::FILE* f) : file_(f) {}
-    // The next piece with its newline; false at the end of the file. A read
-    // error sets failed().
+    // The next line with its newline; false at the end of the file. A line
+    // longer than kLineMax characters is read to its end, and gives its
+    // first kLineMax characters with tooLong() set. A read error sets
+    // failed().
     bool next(std::string& line);
+    bool tooLong() const { return tooLong_; }
     bool failed() const { return failed_; }
 
 private:
@@ -75,6 +78,7 @@ private:
     void unget(int c);
     std::FILE* file_;
     std::string ahead_;  // characters read ahead, to be read again
+    bool tooLong_ = false;
     bool failed_ = false;
 };
 

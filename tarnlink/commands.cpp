@@ -1,7 +1,9 @@
 // The three passes over link command files and the eleven commands.
 #include "tarnlink/commands.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 #include "tarnlink/cmdexpr.h"
@@ -424,7 +426,7 @@ void detail::command_file_fail(Linker& lk, const std::string& message) {
 
 void lnk_parse_command_file(Linker& lk, LnkModule* module) {
     FileCloser in{lnk_fopen(module->path, "rt")};
-    if (!in.f) lnk_report_fatal(lk, LFATAL_OPEN, module->path);
+    if (!in.f) lnk_report_fatal(lk, LFATAL_OPEN, module->path, std::strerror(errno));
     LnkLineReader reader(in.f);
     module->line = 0;
     LnkScanSource saved = lnk_scan_source(lk);

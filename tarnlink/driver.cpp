@@ -56,6 +56,7 @@ LnkModule* classify(Linker& lk, const char* path, bool fromCommandFile) {
         if (fromCommandFile) lnk_command_file_error(lk, message, path);
         lnk_usage_error(lk, message, path);
     }
+    lk.outputs.inputs.add(path, fileno(f));
     uint8_t head[tarnrt::kTcoffFileHeaderSize];
     size_t got = std::fread(head, 1, sizeof head, f);
     if (std::ferror(f)) {
@@ -275,12 +276,18 @@ std::FILE* lnk_fopen(const char* path, const char*, bool* notRegular) {
     bool refused = false;
     std::string native = platform::path::toNative(path);
     std::FILE* f = platform::path::openRegularFile(native, refused);
+    int error = errno;
     if (!f && !refused) {
         if (auto found = platform::path::findFileNoCase(native)) {
-            if (*found != native) f = platform::path::openRegularFile(*found, refused);
+            if (*found != native) {
+                f = platform::path::openRegularFile(*found, refused);
+                error = errno;
+            }
         }
     }
     if (notRegular) *notRegular = refused;
+    // The reason of the open that counted, for the message.
+    if (!f) errno = error;
     return f;
 }
 

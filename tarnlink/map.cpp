@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -373,24 +374,27 @@ std::string lnk_map_file_name(Linker& lk, const char* outputName) {
 void lnk_map_open(Linker& lk, const char* outputName) {
     lnk_map_abort(lk);
     std::string name = lnk_map_file_name(lk, outputName);
+    lnk_refuse_input_as_output(lk, name);
     lk.map.path = platform::path::toNative(name);
-    std::string folder = platform::path::directory(lk.map.path);
-    std::string temporary =
-        platform::path::join(folder.empty() ? "." : folder, "." + platform::path::fileName(lk.map.path) + ".XXXXXX");
+    std::string temporary;
     // An interrupt of the link removes the unfinished map.
-    int fd = platform::tempfile::createUnique(temporary);
+    int fd = platform::tempfile::createStaging(lk.map.path, temporary);
+    int error = errno;
     if (fd >= 0) {
         mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
         lk.map.temporary = temporary;
-        lk.map.file = ::fdopen(fd, "wb");
+        lk.map.lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        lk.map.file = lk.map.lock >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        error = errno;
         if (!lk.map.file) ::close(fd);
     }
     if (!lk.map.file) {
         if (fd >= 0) platform::tempfile::remove(temporary);
+        if (lk.map.lock >= 0) ::close(lk.map.lock);
         lk.map = MapState{};
-        lnk_report_fatal(lk, LFATAL_MAP_OPEN, name.c_str());
+        lnk_report_fatal(lk, LFATAL_MAP_OPEN, name.c_str(), std::strerror(error));
     }
     lk.map.header = headerFormat(std::time_t(lk.run.timeStamp));
 
@@ -451,9 +455,11 @@ void lnk_map_close(Linker& lk, bool aborted) {
     if (failed) {
         platform::tempfile::remove(lk.map.temporary);
         lk.map.temporary.clear();
+        ::close(lk.map.lock);
+        lk.map.lock = -1;
         mapWriteFailed(lk);
     }
-    lk.outputs.set.adopt(lk.map.path, lk.map.temporary);
+    lk.outputs.set.adopt(lk.map.path, lk.map.temporary, lk.map.lock);
     lk.map = MapState{};
 }
 
@@ -466,6 +472,7 @@ void lnk_map_abort(Linker& lk, bool keepWritten) {
             ::unlink(lk.map.temporary.c_str());
         platform::tempfile::forget(lk.map.temporary);
     }
+    if (lk.map.lock >= 0) ::close(lk.map.lock);
     lk.map = MapState{};
 }
 

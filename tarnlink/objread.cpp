@@ -148,10 +148,10 @@ void lnk_module_corrupt(Linker& lk, const LnkModule* m) {
     lnk_report_fatal(lk, LFATAL_READ, m->path);
 }
 
-LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, tarnrt::Fatal<const char*> fatalOpen,
+LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, tarnrt::Fatal<const char*, const char*> fatalOpen,
                            tarnrt::Fatal<const char*> fatalRead, tarnrt::Fatal<const char*> fatalSeek) {
     FileCloser in{lnk_fopen(path, "rb")};
-    if (!in.f) lnk_report_fatal(lk, fatalOpen, path);
+    if (!in.f) lnk_report_fatal(lk, fatalOpen, path, std::strerror(errno));
     return lnk_read_open_file(lk, in.f, path, pool, fatalRead, fatalSeek);
 }
 

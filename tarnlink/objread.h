@@ -21,9 +21,10 @@ struct LnkFileBytes {
     uint64_t size = 0;
 };
 // Reads `path` whole into `pool`; the fatal numbers are those for a file
-// that cannot be opened, read or positioned (each given the path).
-LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, tarnrt::Fatal<const char*> fatalOpen, tarnrt::Fatal<const char*> fatalRead,
-                           tarnrt::Fatal<const char*> fatalSeek);
+// that cannot be opened (given the path and the system's reason), read or
+// positioned (each given the path).
+LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, tarnrt::Fatal<const char*, const char*> fatalOpen,
+                           tarnrt::Fatal<const char*> fatalRead, tarnrt::Fatal<const char*> fatalSeek);
 // The same for a file open already (read from its start).
 LnkFileBytes lnk_read_open_file(Linker& lk, std::FILE* in, const char* path, int pool,
                                 tarnrt::Fatal<const char*> fatalRead, tarnrt::Fatal<const char*> fatalSeek);

@@ -137,17 +137,23 @@ void lnk_out_printf(Linker& lk, const char* format, ...) {
     lnk_out_write(lk, text.data(), text.size());
 }
 
+void lnk_refuse_input_as_output(Linker& lk, const std::string& name) {
+    if (const std::string* input = lk.outputs.inputs.sameAs(name))
+        lnk_report_fatal(lk, LFATAL_OUTPUT_IS_INPUT, name.c_str(), input->c_str());
+}
+
 void lnk_close_outputs(Linker& lk) {
     platform::OutputSet& set = lk.outputs.set;
     for (OutputFile& f : lk.outputs.files) {
         if (!f.open) continue;
+        lnk_refuse_input_as_output(lk, f.name);
         f.open = false;
         f.hex.reset();
         bool ok = set.stage(f.name, f.bytes);
         f.bytes.clear();
         if (ok) continue;
         const std::string name = set.failedPath();
-        if (set.failedMaking() && set.failedError() != EISDIR) lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, name.c_str());
+        if (set.failedMaking() && set.failedError() != EISDIR) lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, name.c_str(), std::strerror(set.failedError()));
         lnk_report_fatal(lk, LFATAL_OBJECT_WRITE, name.c_str(), std::strerror(set.failedError()));
     }
     lk.outputs.current = nullptr;
@@ -165,7 +171,8 @@ void lnk_outputs_abandon(Linker& lk) {
 
 void lnk_commit_outputs(Linker& lk) {
     platform::OutputSet& set = lk.outputs.set;
-    if (set.commit()) return;
+    // The link's last step: once its outputs are in place it is done.
+    if (set.commit(lk.run.errors != 0 ? 1 : 0)) return;
     const std::string name = set.failedPath();
     const char* reason = std::strerror(set.failedError());
     if (lnk_opt(lk, LNK_OPT_MAP) && name == platform::path::toNative(lnk_map_file_name(lk, lk.run.outputName)))

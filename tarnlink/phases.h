@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/outputset.h"
+#include "platform/path.h"
 #include "tarnlink/link.h"
 #include "tarnrt/hexrec.h"
 
@@ -42,6 +43,8 @@ struct LnkOutputs {
     // The closed outputs and the finished map, put in place together at the
     // end of the link (lnk_commit_outputs).
     platform::OutputSet set;
+    // Every input file of the link, which no output may replace.
+    platform::path::InputFiles inputs;
 };
 
 // The link map being written.
@@ -51,6 +54,7 @@ struct MapState {
     // so that a failed run leaves the previous map as it was.
     std::string path;
     std::string temporary;
+    int lock = -1;  // keeps the staged map locked as this run's until it takes its place
     std::string header;  // with one "%4d" for the page number
     int page = 0;
     int lines = 9999;  // the first line opens page 1
@@ -91,6 +95,9 @@ void lnk_map_close(Linker& lk, bool aborted);
 void lnk_map_abort(Linker& lk, bool keepWritten = false);
 // Forgets the outputs not yet put in place (a fatal error).
 void lnk_outputs_abandon(Linker& lk);
+// Fatal 23 naming both when `name`, an output of the run, is one of its
+// inputs (before anything of the output is written).
+void lnk_refuse_input_as_output(Linker& lk, const std::string& name);
 // Puts the run's staged outputs and its map in place together (fatal 13 or
 // 15 when one cannot take its place).
 void lnk_commit_outputs(Linker& lk);

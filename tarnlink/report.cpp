@@ -1,6 +1,8 @@
 // The reporters of tarnlink.
 #include "tarnlink/report.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "tarnlink/driver.h"
@@ -47,10 +49,14 @@ void report_warning(Linker& lk, int number, const std::string& text) {
 
 void report_fatal(Linker& lk, int number, const std::string& text) {
     lnk_console_write(lk, diagLine(MessageKind::Fatal, number, text));
-    // The map keeps what was written, unless writing is what failed.
-    const bool writeFailed = number == LFATAL_MAP_WRITE.number || number == LFATAL_OBJECT_WRITE.number ||
-                             number == LFATAL_OUTPUT_OPEN.number || number == LFATAL_TEMP_WRITE.number;
-    lnk_map_abort(lk, !writeFailed);
+    // The map keeps what was written, unless writing is what failed or no
+    // output of the run may be written.
+    constexpr int kNothingWritten[] = {LFATAL_MAP_WRITE.number, LFATAL_OBJECT_WRITE.number,
+                                       LFATAL_OUTPUT_OPEN.number, LFATAL_TEMP_WRITE.number,
+                                       LFATAL_OUTPUT_IS_INPUT.number};
+    const bool keep = std::find(std::begin(kNothingWritten), std::end(kNothingWritten), number) ==
+                      std::end(kNothingWritten);
+    lnk_map_abort(lk, keep);
     lnk_outputs_abandon(lk);
     ++lk.run.errors;
     throw tarnrt::RunExit{15};

@@ -10,6 +10,8 @@
 //                           milliseconds, prints "started" and sleeps as long
 //   child ignore-term MS    ignores SIGTERM and sleeps
 //   child pgid              prints its process group
+//   child ignored           prints the numbers of the ending signals it was
+//                           started with ignored (a line, possibly empty)
 //   child fork MS           starts a grandchild that keeps the pipe open for MS
 //                           milliseconds and goes on at once
 //   child noterm            ignores SIGTERM from here on
@@ -82,6 +84,13 @@ int main(int argc, char** argv) {
             ++i;
         } else if (cmd == "pgid") {
             std::printf("%d\n", static_cast<int>(getpgrp()));
+            std::fflush(stdout);
+        } else if (cmd == "ignored") {
+            for (int sig : {SIGINT, SIGTERM, SIGPIPE, SIGQUIT, SIGHUP, SIGABRT, SIGXFSZ}) {
+                struct sigaction now{};
+                if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) std::printf("%d ", sig);
+            }
+            std::puts("");
             std::fflush(stdout);
         } else if (cmd == "ignore-term") {
             std::signal(SIGTERM, SIG_IGN);

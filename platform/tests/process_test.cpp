@@ -109,6 +109,35 @@ TEST(ChildProcess, MissingProgramOrFolderIsAnErrorValue) {
     EXPECT_FALSE(child.running());
 }
 
+// A start that fails keeps the system's own number for its reason, whatever
+// step refused it: the caller reports that number, not a guess.
+TEST(ChildProcess, AFailedStartKeepsTheSystemsErrorNumber) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+        const char* workdir;
+        int number;
+    };
+    const Case cases[] = {
+        {"a missing program", {"/nonexistent/qvladder"}, "", ENOENT},
+        {"a program found nowhere on the path", {"no-such-program-anywhere"}, "", ENOENT},
+        {"a missing folder", {TEST_CHILD, "exit", "0"}, "/nonexistent-folder", ENOENT},
+        // Found and executable, refused by the kernel itself.
+        {"an argument longer than the system takes", {TEST_CHILD, std::string(256 * 1024, 'a')}, "", E2BIG},
+        {"a start that works", {TEST_CHILD, "exit", "0"}, "", 0},
+    };
+    for (const Case& c : cases) {
+        ChildProcess child;
+        std::string error;
+        ProcessSetup setup;
+        setup.argv = c.argv;
+        setup.workdir = c.workdir;
+        EXPECT_EQ(child.start(setup, error), c.number == 0) << c.name;
+        EXPECT_EQ(child.startError(), c.number) << c.name << ": " << error;
+        if (c.number == 0) child.wait();
+    }
+}
+
 // A file that passes every check before the start but that the kernel refuses
 // to run: the refusal comes back as the start's error, with the file's name.
 TEST(ChildProcess, AnExecutableThatCannotRunIsAnErrorValue) {
@@ -184,6 +213,22 @@ TEST(ChildProcess, RunsInAGroupOfItsOwnUnlessToldToShareTheCallers) {
     out.clear();
     shared.readAllAndWait(out);
     EXPECT_EQ(out, std::to_string(getpgrp()) + "\n");
+}
+
+// A started program gets the ending signals and the file size signal with
+// their default actions, also those that this process ignores.
+TEST(ChildProcess, AProgramStartsWithTheSignalsAtTheirDefaults) {
+    struct sigaction ignore{}, saved[2]{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &saved[0]), 0);
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &saved[1]), 0);
+    ChildProcess child;
+    std::string error, out;
+    ASSERT_TRUE(child.start(childSetup({"ignored"}), error)) << error;
+    child.readAllAndWait(out);
+    sigaction(SIGXFSZ, &saved[0], nullptr);
+    sigaction(SIGPIPE, &saved[1], nullptr);
+    EXPECT_EQ(out, "\n");
 }
 
 TEST(ChildProcess, OutputCanGoToAFile) {

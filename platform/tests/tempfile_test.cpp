@@ -1,14 +1,22 @@
 #include "platform/tempfile.h"
 
 #include <csignal>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/outputset.h"
 #include "platform/path.h"
+#include "tests/support/testsupport.h"
 
 namespace tempfile = platform::tempfile;
 
@@ -158,6 +166,217 @@ TEST(TempFile, ForgottenFolderStays) {
     });
     EXPECT_TRUE(platform::path::exists(*folder));
     platform::path::removeTree(*folder, error);
+}
+
+// How a child with the clean-up installed ended: its exit code (-1 when it
+// did not exit) and what it wrote to its standard output.
+struct ChildEnd {
+    int exit = -1;
+    std::string output;
+};
+
+// As exitCodeInChild, with `farewell` given to the clean-up and the child's
+// standard output caught.
+template <class Body>
+ChildEnd endOfChild(const std::string& farewell, Body body) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        tempfile::installSignalCleanup(15, farewell);
+        body();
+        exit(0);
+    }
+    ::close(out[1]);
+    ChildEnd end;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) end.output.append(buffer, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    end.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end;
+}
+
+// Every ending signal, a reader that went away (SIGPIPE) among them, removes
+// the run's files and says the farewell; once the run is done the same
+// signal still cleans up but ends the run as done, without a farewell.
+TEST(TempFile, EveryEndingSignalCleansUpAndSaysSoUnlessTheRunIsDone) {
+    struct Case {
+        int signal;
+        bool done;
+        int exit;
+        const char* output;
+    };
+    const Case cases[] = {
+        {SIGINT, false, 15, "interrupted\n"},  {SIGTERM, false, 15, "interrupted\n"},
+        {SIGHUP, false, 15, "interrupted\n"},  {SIGPIPE, false, 15, "interrupted\n"},
+        {SIGTERM, true, 0, ""},                 {SIGPIPE, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string name = tempName("ending");
+        const ChildEnd end = endOfChild("interrupted\n", [&] {
+            std::string error;
+            if (!tempfile::createExclusive(name, error)) _exit(99);
+            if (c.done) tempfile::runDone(0);
+            raise(c.signal);
+            _exit(98);
+        });
+        EXPECT_EQ(end.exit, c.exit) << strsignal(c.signal) << (c.done ? " after the run" : "");
+        EXPECT_EQ(end.output, c.output) << strsignal(c.signal);
+        EXPECT_FALSE(platform::path::exists(name)) << strsignal(c.signal);
+    }
+}
+
+// A write past the file size limit fails with its reason instead of ending
+// the run where nothing would clean up: the staged output goes, the old one
+// stays.
+TEST(TempFile, AWritePastTheFileSizeLimitFailsAndLeavesNothing) {
+    testsupport::TempDir dir("tempfile-fsize");
+    dir.write("x.hex", "old");
+    EXPECT_EQ(exitCodeInChild([&] {
+                  const struct rlimit limit{16, 16};
+                  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(99);
+                  platform::OutputSet set;
+                  if (set.stage(dir.file("x.hex"), std::string(4096, 'x'))) _exit(98);
+                  _exit(set.failedError() == EFBIG ? 0 : 97);
+              }),
+              0);
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"x.hex"});
+    EXPECT_EQ(dir.read("x.hex"), "old");
+}
+
+// The staging files of a run that was killed are removed by the next run
+// that stages in the folder; those of a living run, and every other file,
+// stay.
+TEST(TempFile, StagingFilesOfAKilledRunAreSweptThoseOfALivingRunStay) {
+    testsupport::TempDir dir("tempfile-sweep");
+    // Written plainly: staging them would count as this process's sweep.
+    ASSERT_TRUE(writeFile(dir.file("x.hex"), "output"));
+    ASSERT_TRUE(writeFile(dir.file(".x.hex.staged"), "not a staging name"));
+    // Killed while its output was staged.
+    const pid_t killed = fork();
+    if (killed == 0) {
+        std::string staged;
+        if (tempfile::createStaging(dir.file("x.hex"), staged) < 0) _exit(99);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<std::string> afterKill = dir.files();
+    ASSERT_EQ(afterKill.size(), 3u);
+    const std::string dead = afterKill[afterKill[0] == ".x.hex.staged" ? 1 : 0];
+    EXPECT_TRUE(tempfile::isStagingName(dead)) << dead;
+    // A living run holds its staging file while this test looks.
+    int hold[2], ready[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t living = fork();
+    if (living == 0) {
+        ::close(hold[1]);
+        std::string staged;
+        if (tempfile::createStaging(dir.file("y.hex"), staged) < 0) _exit(99);
+        char c = 1;
+        if (::write(ready[1], &c, 1) != 1 || ::read(hold[0], &c, 1) < 0) _exit(98);
+        _exit(0);
+    }
+    ::close(hold[0]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    // The next run, the first to stage in the folder.
+    EXPECT_EQ(exitCodeInChild([&] {
+                  std::string staged;
+                  const int fd = tempfile::createStaging(dir.file("z.hex"), staged);
+                  if (fd < 0 || !tempfile::isStagingName(platform::path::fileName(staged))) _exit(99);
+                  ::close(fd);
+                  tempfile::remove(staged);
+              }),
+              0);
+    std::vector<std::string> files = dir.files();
+    EXPECT_EQ(std::count(files.begin(), files.end(), dead), 0) << "the killed run's staging file is gone";
+    EXPECT_EQ(files.size(), 3u) << "the output, the look-alike and the living run's file stay";
+    ::close(hold[1]);
+    waitpid(living, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    // _exit spared the living run's file from the clean-up at exit: the
+    // sweep takes it now that its run is gone.
+    tempfile::sweepDeadStaging(dir.path());
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{".x.hex.staged", "x.hex"}));
+}
+
+int stagingFilesIn(const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += tempfile::isStagingName(entry.path().filename().string());
+    return count;
+}
+
+// Any name the file system takes can be an output: one whose staging name
+// would be too long, by itself or with its folder, is staged under a short
+// one in the same folder.
+TEST(TempFile, AnOutputNamedNearTheLongestNameOrPathIsStagedUnderAShortName) {
+    testsupport::TempDir dir("tempfile-long");
+    const size_t longest = platform::path::maxNameLength(dir.path());
+    std::string deep = dir.path();
+    while (deep.size() + 2 * 200 < size_t(PATH_MAX)) {
+        deep += "/" + std::string(200, 'd');
+        ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0) << deep.size();
+    }
+    const size_t room = size_t(PATH_MAX) - 1 - deep.size() - 1;  // the longest name in `deep`
+    const std::string outputs[] = {
+        dir.file(std::string(longest, 'n')),
+        dir.file(std::string(longest - 4, 'n') + ".hex"),
+        deep + "/" + std::string(std::min(room, longest), 'p'),
+    };
+    for (const std::string& output : outputs) {
+        platform::OutputSet set;
+        ASSERT_TRUE(set.stage(output, "new")) << output.size() << ": " << std::strerror(set.failedError());
+        ASSERT_TRUE(set.commit()) << output.size();
+        EXPECT_EQ(testsupport::read_file(output), "new") << output.size();
+        EXPECT_EQ(stagingFilesIn(platform::path::directory(output)), 0) << output.size();
+    }
+}
+
+// A folder registered with its parent takes the parent along when that is
+// left empty (the per-user folder that runs share), and only then.
+TEST(TempFile, AFolderTakesItsParentAlongOnlyWhenThatIsLeftEmpty) {
+    for (const bool sibling : {false, true}) {
+        testsupport::TempDir dir("tempfile-parent");
+        const std::string parent = dir.file("qelmo-user");
+        ASSERT_EQ(::mkdir(parent.c_str(), 0700), 0);
+        std::string error;
+        const std::optional<std::string> folder = platform::path::makeRunFolder(parent, error);
+        ASSERT_TRUE(folder) << error;
+        if (sibling) dir.write("qelmo-user/other-run", "");
+        EXPECT_EQ(exitCodeInChild([&] {
+                      if (!tempfile::registerFolderForRemoval(*folder, true)) _exit(99);
+                      raise(SIGTERM);
+                  }),
+                  15);
+        EXPECT_FALSE(platform::path::exists(*folder));
+        EXPECT_EQ(platform::path::exists(parent), sibling) << (sibling ? "another run's entry" : "empty");
+    }
+}
+
+// A file made unnamed leaves nothing in its folder however its run ends.
+TEST(TempFile, AnUnnamedFileLeavesNothingEvenAfterSIGKILL) {
+    testsupport::TempDir dir("tempfile-unnamed");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::string pattern = dir.file("tarnasmI0001XXXXXX");
+        const int fd = tempfile::createUnnamed(dir.path(), pattern);
+        if (fd < 0 || ::write(fd, "tokens", 6) != 6) _exit(99);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(dir.files(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,7 +98,17 @@ TEST(Files, FailuresAreErrorValues) {
     std::string error, bytes;
     EXPECT_FALSE(text::readFile("/nonexistent/x.qv", bytes, error));
     EXPECT_NE(error.find("/nonexistent/x.qv"), std::string::npos);
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(text::readFile("/", bytes, error));
+    EXPECT_EQ(errno, EISDIR);
+    // A FIFO without a writer is refused at once, not waited on.
+    std::string fifo = testing::TempDir() + "/files-fifo";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(text::readFile(fifo, bytes, error));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_NE(error.find("it is not a regular file"), std::string::npos) << error;
+    ::unlink(fifo.c_str());
     EXPECT_FALSE(text::writeFileAtomic("/nonexistent/x.qv", "x", error));
     std::vector<std::string> lines;
     EXPECT_FALSE(text::readLines("/nonexistent", lines, error));

@@ -125,13 +125,14 @@ TEST(BuildGuard, ASecondBuildOfTheFolderWaitsForTheFirst) {
     EXPECT_EQ(Images(shared), Images(lone));
 }
 
-// Ended by SIGTERM or SIGINT to qvladder alone while a tool run is under way
-// (the stand-in assembler waits to be ended), a build ends its tool runs and
-// leaves nothing of its own: neither work files in the source folder nor
-// folders of its runs ahead in the temporary folder.
+// Ended by an ending signal to qvladder alone while a tool run is under way
+// (the stand-in assembler waits to be ended), a build ends its tool runs,
+// says it was interrupted and leaves nothing of its own: neither work files
+// in the source folder nor folders of its runs ahead in the temporary
+// folder, nor the user's folder there that it made.
 TEST(BuildGuard, AnInterruptedBuildEndsItsToolsAndLeavesNothing) {
     for (const char* jobs : {"1", "4"}) {
-        for (int signal : {SIGTERM, SIGINT}) {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
             SCOPED_TRACE(std::string("jobs ") + jobs + ", signal " + std::to_string(signal));
             Kit kit(true);
             qvtest::ScratchFolder source, hang;
@@ -147,6 +148,7 @@ TEST(BuildGuard, AnInterruptedBuildEndsItsToolsAndLeavesNothing) {
             ASSERT_EQ(::kill(build.pid(), signal), 0);
             std::string output;
             EXPECT_EQ(build.readAllAndWait(output), 1) << output;
+            EXPECT_TRUE(output.ends_with("  -- Aborted: interrupted --\n")) << output;
             for (const std::string& pid : tools)
                 EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "the tool run " << pid << " still runs";
             // The symbol listing is an output of the first pass, not a work
@@ -155,6 +157,7 @@ TEST(BuildGuard, AnInterruptedBuildEndsItsToolsAndLeavesNothing) {
             std::erase(left, "DEMO.LSYM");
             EXPECT_EQ(left, std::vector<std::string>{"DEMO.QV"});
             EXPECT_EQ(kit.LeftInTemp(), std::vector<std::string>{});
+            EXPECT_TRUE(fs::is_empty(kit.temp().path()));
         }
     }
 }

@@ -2,6 +2,11 @@
 // cleaning of the source folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
 #include "support.h"
 
 namespace {
@@ -55,6 +60,105 @@ TEST(Driver, AFirstPassWithErrorsCleansTheFolderAndEndsWith1) {
         EXPECT_FALSE(dir.exists(gone)) << gone;
     EXPECT_TRUE(dir.exists("src/DEMO.LSYM"));
     EXPECT_TRUE(dir.exists("src/DEMO.SX"));
+}
+
+// A source or included file that the build would write or delete (a module
+// or equate file, the link command file, an image; under its own name or a
+// hard link) ends the run before anything is deleted or written, naming
+// both; a source of such a name that the build does not touch compiles.
+TEST(Driver, ASourceThatTheBuildWouldReplaceIsRefused) {
+    const std::string program =
+        "DEFINE DISPLAY LCD:\n 0 MODEL\nWORD A\nMACHINE(1)\nSTATE 0:\n A := 1\n GOTO 0\nENDMACHINE\n";
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> links;  // pairs: existing file, new name
+        const char* source;
+        const char* written;  // the file the build would write, in its folder
+        const char* input;    // the source file it is
+    };
+    const Case cases[] = {
+        {"an include named as the equate file",
+         {{"demo.qv", "#include \"demo.i1\"\n" + program}, {"demo.i1", "\n"}}, {}, "demo.qv", "DEMO.I1", "DEMO.I1"},
+        {"the source named as a module file", {{"demo.s001", program}}, {}, "demo.s001", "DEMO.S001", "DEMO.S001"},
+        {"an include named as the link command file",
+         {{"demo.qv", "#include \"eprom.lk\"\n" + program}, {"eprom.lk", "\n"}}, {}, "demo.qv", "EPROM.LK",
+         "EPROM.LK"},
+        {"the source as the image", {{"eprom.hex", program}}, {}, "eprom.hex", "EPROM.HEX", "EPROM.HEX"},
+        {"a stale object copy that is a hard link of an include",
+         {{"demo.qv", "#include \"inc.qv\"\n" + program}, {"inc.qv", "\n"}}, {"inc.qv", "DEMO.O003"}, "demo.qv",
+         "DEMO.O003", "INC.QV"},
+    };
+    for (const Case& c : cases) {
+        qvtest::ScratchFolder dir;
+        for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+        for (size_t i = 0; i + 1 < c.links.size(); i += 2) {
+            ASSERT_EQ(::link(dir.file(c.links[i]).c_str(), dir.file(c.links[i + 1]).c_str()), 0);
+        }
+        const std::vector<std::string> files = dir.files();
+        RunResult r = Qvladder(dir.path(), {"-q", "-c", c.source});
+        EXPECT_EQ(r.exit, 1) << c.name;
+        const std::string folder = qvladder::Upper(dir.path()) + "/";
+        const std::string message =
+            folder + c.written + ", a file the build writes, is the source file " + folder + c.input + "\n";
+        EXPECT_NE(r.output.find("): Build error - " + message), std::string::npos)
+            << c.name << "\n" << r.output;
+        EXPECT_EQ(dir.files(), files) << c.name << ": nothing is written or deleted";
+        for (const auto& [name, bytes] : c.files) EXPECT_EQ(dir.read(name), bytes) << c.name << ": " << name;
+    }
+    // Named much like a file of the build, but none: compiled.
+    qvtest::ScratchFolder dir;
+    dir.write("demo.sx", program);
+    RunResult r = Qvladder(dir.path(), {"-q", "-c", "demo.sx"});
+    EXPECT_EQ(r.exit, 0) << r.output;
+    EXPECT_EQ(dir.read("demo.sx"), program);
+}
+
+// A file the build reads or writes that it cannot use is named with the
+// system's reason; what is not a regular file (a FIFO, a folder) is refused
+// at once, never waited on. A file that does not exist is named alone, as
+// the message itself says.
+TEST(Driver, AFileThatCannotBeUsedIsNamedWithTheReason) {
+    const std::string program =
+        "DEFINE DISPLAY LCD:\n 0 MODEL\nIMAGE LOGO = \"logo.bmp\"\nMACHINE(1)\nSTATE 0:\n GOTO 0\nENDMACHINE\n";
+    const std::string picture = testsupport::read_file(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer/logo.bmp");
+    enum Made { None, Fifo, Folder, Picture };
+    struct Case {
+        const char* name;
+        Made logo;            // what logo.bmp is
+        const char* folder;   // a folder made in a file's place, or none
+        const char* line;     // the message line, '%' for the folder's name
+    };
+    const Case cases[] = {
+        {"a picture that is a FIFO", Fifo, nullptr,
+         "[Error] DEMO.QV(3): File not found or cannot be opened - %LOGO.BMP (not a regular file)"},
+        {"a picture that is a folder", Folder, nullptr,
+         "[Error] DEMO.QV(3): File not found or cannot be opened - %LOGO.BMP (not a regular file)"},
+        {"a picture that does not exist", None, nullptr,
+         "[Error] DEMO.QV(3): File not found or cannot be opened - %LOGO.BMP"},
+        {"an equate file that cannot be made", Picture, "DEMO.I1",
+         "[Fatal Error] DEMO.QV(5): File not found or cannot be opened - %DEMO.I1 (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        qvtest::ScratchFolder dir;
+        dir.write("demo.qv", program);
+        if (c.logo == Fifo) {
+            ASSERT_EQ(::mkfifo(dir.file("logo.bmp").c_str(), 0600), 0);
+        } else if (c.logo == Folder) {
+            ASSERT_EQ(::mkdir(dir.file("logo.bmp").c_str(), 0700), 0);
+        } else if (c.logo == Picture) {
+            dir.write("logo.bmp", picture);
+        }
+        if (c.folder) {
+            ASSERT_EQ(::mkdir(dir.file(c.folder).c_str(), 0700), 0);
+        }
+        RunResult r = testsupport::run_program_or_end({std::string(QELMO_BIN_DIR) + "/qvladder", "-q", "-c", "demo.qv"},
+                                                      dir.path());
+        EXPECT_EQ(r.exit, 1) << c.name << "\n" << r.output;
+        std::string line = c.line;
+        line.replace(line.find('%'), 1, qvladder::Upper(dir.path()) + "/");
+        EXPECT_NE(r.output.find(line + "\n"), std::string::npos) << c.name << "\n" << r.output;
+    }
 }
 
 TEST(Driver, FatalErrorsOfTheSourceEndWith1) {

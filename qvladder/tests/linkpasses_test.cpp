@@ -333,6 +333,30 @@ TEST(LinkPasses, AFailedBuildMakesNoImage) {
     }
 }
 
+// A signal that comes while the images take their places ends the build
+// once both have, and as the build that is done: exit code 0, the images of
+// an uninterrupted build, no work or staging file left.
+TEST(LinkPasses, AnInterruptAsTheImagesTakeTheirPlacesEndsTheBuildAsDone) {
+    LinkRun plain;
+    ASSERT_EQ(plain.Run(kTwoMachines).code, 0);
+    using platform::OutputStep;
+    const testsupport::OutputFault faults[] = {
+        {OutputStep::Renamed, "/EPROM.HEX", SIGTERM},
+        {OutputStep::Renamed, "/EPROM.BIN", SIGINT},
+    };
+    for (const testsupport::OutputFault& fault : faults) {
+        LinkRun run;
+        const int exit = testsupport::run_with_output_fault(fault, [&] {
+            platform::tempfile::installSignalCleanup(1);
+            return run.Run(kTwoMachines).code;
+        });
+        EXPECT_EQ(exit, 0) << fault.suffix;
+        EXPECT_EQ(run.Files(), plain.Files()) << fault.suffix;
+        for (const char* image : {"EPROM.HEX", "EPROM.BIN"})
+            EXPECT_EQ(run.Read(image), plain.Read(image)) << fault.suffix << ": " << image;
+    }
+}
+
 TEST(LinkPasses, TheExternalsModuleLinksItsObjects) {
     const std::string source = kDisplay +
                                "EXTERNAL FUNCTIONS \"mylib\": $SCALE2\n"

@@ -33,6 +33,11 @@ constexpr const char* kStatesFillFirst =
     "a machine may hold 8192 states, as many as the program's table: the table is full first (Symbol Table Full)";
 constexpr const char* kChildRun =
     "printed by a build that BuildGuard's tests run as a program of its own, whose messages no observer here sees";
+constexpr const char* kDriverRun =
+    "printed by a build that Driver's tests run as a program of its own, whose messages no observer here sees";
+constexpr const char* kFarewell =
+    "written by the clean-up of a build that BuildGuard's tests interrupt (the line is ready before any signal "
+    "comes and is no printed message); those tests read it";
 
 struct Entry {
     template <tarnrt::MessageKind K, typename... A>
@@ -107,8 +112,11 @@ const std::vector<Entry> kEntries = {
     {kMsgCannotExecute, kUnit, "RunProcess.ExitCodesAndFailures"},
     {kMsgSystemError, kUnit, "RunProcess.ExitCodesAndFailures"},
     {kMsgWaitingForBuild, kUnit, nullptr, kChildRun},  // "Waiting: another build of this project is running in %s\n"
+    {kMsgInterrupted, kUnit, nullptr, kFarewell},  // "  -- Aborted: interrupted --\n"
     {kMsgFileAndReason, kWhole, "LinkPasses.AFailedBuildMakesNoImage"},
     {kMsgNotAsciiName, kUnit, nullptr, kChildRun},  // "%s: a name with non-ASCII characters, which tarnasm and tarnlink do not take"
+    {kMsgNotRegularFile, kUnit, nullptr, kDriverRun},  // "%s (not a regular file)"
+    {kMsgSourceIsBuildFile, kUnit, nullptr, kDriverRun},  // "%s, a file the build writes, is the source file %s"
 };
 
 std::vector<MessageCoverage> ListOfThisProgram() {

@@ -57,6 +57,13 @@ TEST(RunProcess, ExitCodesAndFailures) {
     EXPECT_EQ(cap.out,
               "Can't execute: /nonexistent/tarnasm -q \"a b.s\" \n"
               "Error 2 - No such file or directory \n");
+    // A program that is there and may run, refused by the system at the
+    // start (here its arguments; a process limit the same way): the
+    // system's own number and text, not a guess from the program file.
+    cap.out.clear();
+    const std::string huge(256 * 1024, 'a');
+    EXPECT_EQ(RunProcess(cap.c, {"/bin/sh", "-c", "exit 0", huge}), 127);
+    EXPECT_TRUE(cap.out.ends_with("Error 7 - Argument list too long \n")) << cap.out.substr(cap.out.size() - 60);
 }
 
 TEST(Modules, TheCounterStopsInsteadOfWrapping) {

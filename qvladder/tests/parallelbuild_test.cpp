@@ -128,14 +128,11 @@ public:
     std::string Temp() const { return temp_.path(); }
 
 private:
-    // Nothing of a run stays in the temporary folder (the user's own
-    // temporary folder inside it may stay, empty).
+    // Nothing of a run stays in the temporary folder, finished or stopped:
+    // not even the user's own temporary folder that it made there.
     void ExpectNothingLeft() {
         for (const auto& entry : fs::recursive_directory_iterator(temp_.path()))
-            if (!entry.is_directory()) ADD_FAILURE() << "left behind: " << entry.path();
-        for (const auto& entry : fs::directory_iterator(temp_.path()))
-            for (const auto& inner : fs::directory_iterator(entry.path()))
-                ADD_FAILURE() << "left behind: " << inner.path();
+            ADD_FAILURE() << "left behind: " << entry.path();
     }
 
     qvtest::ScratchFolder temp_, program_, source_;

@@ -113,7 +113,7 @@ TEST(HexImage, ASecondFileThatCannotBeMadeLeavesNoneOfTheSet) {
     std::filesystem::create_directory("t.dat");
     RunResult r = run_assembler({"-q", "-a", "-o", "-pZ8", "t.asm"});
     EXPECT_EQ(r.exit, 15);
-    EXPECT_EQ(r.output, "t.asm: line 0003: TARNASM-F0009 Fatal: Error opening object file 't.dat'\n");
+    EXPECT_EQ(r.output, "t.asm: line 0003: TARNASM-F0009 Fatal: Error opening object file 't.dat': Is a directory\n");
     EXPECT_FALSE(platform::path::exists("t.hex"));
 }
 
@@ -126,7 +126,7 @@ TEST(HexImage, TheOutputNameOfMinusO) {
     EXPECT_FALSE(platform::path::exists("p.hex"));
     RunResult bad = run_assembler({"-q", "-a", "-o/nonexistent/folder/x.hex", "-pZ180", "p.asm"});
     EXPECT_EQ(bad.exit, 15);
-    EXPECT_NE(bad.output.find("TARNASM-F0009 Fatal: Error opening object file '/nonexistent/folder/x.hex'"), std::string::npos)
+    EXPECT_NE(bad.output.find("TARNASM-F0009 Fatal: Error opening object file '/nonexistent/folder/x.hex': No such file or directory"), std::string::npos)
         << bad.output;
 }
 

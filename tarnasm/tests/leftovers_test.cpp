@@ -53,9 +53,10 @@ TEST(SpecialFiles, AFifoIsRefusedWithoutWaiting) {
 TEST(SpecialFiles, AKilledRunLeavesNoTemporaryFile) {
     testsupport::TempDir dir("tarnasm-killed");
     std::string source = "m .macro\n nop\n .endm\n m\n";
-    // About 280 KB of messages: far more than the pipe and one read hold.
-    const std::string label(2000, 'x');
-    for (int i = 0; i < 450; ++i) source += label + ":\n";
+    // About 330 KB of messages: far more than the pipe and one read hold
+    // (in lines the assembler reads whole).
+    const std::string label(600, 'x');
+    for (int i = 0; i < 500; ++i) source += label + ":\n";
     dir.write("t.asm", source);
     platform::ProcessSetup setup;
     setup.argv = {tarnasm(), "-q", "-pZ180", "-o", "t.asm"};

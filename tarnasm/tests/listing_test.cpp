@@ -247,7 +247,7 @@ TEST(Listing, TheNameOfMinusLAndAFolderThatTakesNoFile) {
     EXPECT_NE(readText("out.txt").find("00000000 00"), std::string::npos);
     RunResult bad = run_assembler({"-q", "-l/nonexistent/folder/p.lst", "-pZ180", "p.asm"});
     EXPECT_EQ(bad.exit, 15);
-    EXPECT_NE(bad.output.find("TARNASM-F0011 Fatal: Error opening listing file '/nonexistent/folder/p.lst'"),
+    EXPECT_NE(bad.output.find("TARNASM-F0011 Fatal: Error opening listing file '/nonexistent/folder/p.lst': No such file or directory"),
               std::string::npos)
         << bad.output;
 }

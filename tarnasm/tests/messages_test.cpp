@@ -174,6 +174,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {ERR_LOCATION_OVERFLOW, "Macros.TheLocationCounterStopsAtTheEndOfTheAddressSpace"},
     {ERR_NESTING, "Macros.RepeatLimits"},
     {ERR_EXPANSION_LIMIT, "Macros.RepeatLimits"},
+    {ERR_LINE_TOO_LONG, "Statements.ALineLongerThan664CharactersIsRefusedWhole"},
     {WARN_INTERNAL, nullptr, kProgramFault},  // "Internal assembler error detected"
     {WARN_TEXT, "Directives.MessagesOfTheirRules"},
     {WARN_TOO_MANY, "Reporter.WarningsStopAfterTheTooManyWarning"},
@@ -209,6 +210,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {FATAL_READ_SOURCE, nullptr, kDiskFailure},  // "Error reading source file"
     {FATAL_NON_ASCII, "Scanner.RefusedBytesAreFatal"},
     {FATAL_LIBRARY, nullptr, kNoLibrary},  // "Cannot access library '%s'"
+    {FATAL_OUTPUT_IS_INPUT, "Outputs.AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten"},
     {USAGE_LINE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
     {USAGE_NO_SOURCE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
     {USAGE_REPEATED, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},

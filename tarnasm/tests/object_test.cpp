@@ -178,7 +178,7 @@ TEST_F(ObjectModule, NoObjectAfterErrorsAndAFatalErrorWhenItCannotBeWritten) {
     EXPECT_EQ(blocked.exit, 15);
     EXPECT_EQ(diagnostics(blocked.output),
               std::vector<std::string>{"good.asm: line 0001: TARNASM-F0009 Fatal: Error opening object file '" + dir.path() +
-                                       "/no/such/folder/x.o'"});
+                                       "/no/such/folder/x.o': No such file or directory"});
     // An object file that exists is replaced whole.
     RunResult ok = run_assembler({"-q", "-o", "-pZ180", "good.asm"});
     EXPECT_EQ(ok.exit, 0);

@@ -247,14 +247,15 @@ TEST(Options, TemporaryFilesLeaveNothingAndAreNotStoppedByOldOnes) {
     EXPECT_EQ(dir.read(std::string("tarnasmI") + digits), "someone else's");
 
     // A current folder where no file can be made (here one removed under
-    // the run) is fatal 6, named by the file's first part.
+    // the run) is fatal 6, naming the file tried and the system's reason.
     TempDir gone;
     ASSERT_EQ(::rmdir(gone.path().c_str()), 0);
     r = run_assembler({"-q", "-o", "-pZ180", dir.file("t.asm")});
     EXPECT_EQ(r.exit, 15);
-    EXPECT_NE(r.output.find(std::string("TARNASM-F0006 Fatal: Error opening intermediate file 'tarnasmI") + digits + "'"),
-              std::string::npos)
-        << r.output;
+    const std::string opening = std::string("TARNASM-F0006 Fatal: Error opening intermediate file 'tarnasmI") + digits;
+    const size_t at = r.output.find(opening);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.substr(at + opening.size() + 6, 30), "': No such file or directory\n") << r.output;
 }
 
 // What is not a regular file (here a folder; a FIFO in the program's own

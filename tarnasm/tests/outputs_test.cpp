@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "harness.h"
@@ -122,14 +124,15 @@ TEST(Outputs, AStoppedRunLeavesThePreviousOutputsAsTheyWere) {
 }
 
 // The outputs take their places with the signals held: an interrupt that
-// comes after the first has taken its place ends the run once all have.
+// comes after the first has taken its place ends the run once all have, as
+// a run that is done (its outputs are the new ones).
 TEST(Outputs, AnInterruptWhileTheOutputsTakeTheirPlacesWaitsForAll) {
     for (const OutputRun* run : {&kImageAndSymbols, &kObjectAndListing}) {
         TempDir dir;
         previousOutputs(dir, *run);
         const testsupport::OutputFault fault{OutputStep::Renamed, run->outputs.front(), SIGTERM};
         const int exit = testsupport::run_with_output_fault(fault, [&] { return run_assembler(argsOf(*run)).exit; });
-        EXPECT_EQ(exit, 15) << run->name;
+        EXPECT_EQ(exit, 0) << run->name;
         std::vector<std::string> expected = run->outputs;
         expected.push_back("t.asm");
         std::sort(expected.begin(), expected.end());
@@ -138,6 +141,50 @@ TEST(Outputs, AnInterruptWhileTheOutputsTakeTheirPlacesWaitsForAll) {
             EXPECT_NE(dir.read(name), "previous " + name) << run->name << ": every output is the new one";
             EXPECT_FALSE(dir.read(name).empty()) << run->name << " " << name;
         }
+    }
+}
+
+// An output that is one of the run's inputs (the source or an included
+// file, under its own name, a hard link or a symbolic link) ends the run
+// before anything is written: the input and every other output stay as
+// they were.
+TEST(Outputs, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::string fatal = "TARNASM-F0016 Fatal: Output file ";
+    const Case cases[] = {
+        {"the object named as the source", {"-l", "-ogood.asm", "good.asm"}, "'good.asm' is the input file 'good.asm'"},
+        {"the listing named as the source", {"-o", "-lgood.asm", "good.asm"}, "'good.asm' is the input file 'good.asm'"},
+        {"the image named as an included file", {"-l", "-a", "-oinc.s", "main.asm"}, "'inc.s' is the input file 'inc.s'"},
+        {"the object on a hard link of the source", {"-l", "-ohard.o", "good.asm"}, "'hard.o' is the input file 'good.asm'"},
+        {"the object on a symbolic link of the source", {"-l", "-osym.o", "good.asm"}, "'sym.o' is the input file 'good.asm'"},
+        {"the symbol file beside the image", {"-l", "-a", "-g", "-o", "good.asm"}, "'good.sym' is the input file 'good.sym'"},
+    };
+    const std::map<std::string, std::string> inputs = {
+        {"good.asm", " .include \"good.sym\"\n nop\n .def x\nx:\n"},
+        {"good.sym", " nop\n"},
+        {"main.asm", " .include \"inc.s\"\n nop\n"},
+        {"inc.s", " ld a,5\n"},
+        {"good.lst", "previous listing"},
+        {"good.o", "previous object"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const auto& [name, bytes] : inputs) dir.write(name, bytes);
+        ASSERT_EQ(::link("good.asm", "hard.o"), 0);
+        ASSERT_EQ(::symlink("good.asm", "sym.o"), 0);
+        std::vector<std::string> files = dir.files();
+        std::vector<std::string> args{"-q", "-pZ180"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = run_assembler(args);
+        EXPECT_EQ(r.exit, 15) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find(fatal + c.message + ": nothing is written\n"), std::string::npos) << c.name << "\n"
+                                                                                                 << r.output;
+        EXPECT_EQ(dir.files(), files) << c.name << ": no file is added";
+        for (const auto& [name, bytes] : inputs) EXPECT_EQ(dir.read(name), bytes) << c.name << ": " << name;
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(Reporter, NoWarningsMakesWWithoutEffect) {
 TEST_F(Reporter, FatalErrorsPrintInEitherPassAndUnwindWithCode15) {
     a.pass = 1;
     try {
-        asm_report_fatal(a, FATAL_OPEN_INTERMEDIATE, "tarnasmI0001");
+        asm_report_fatal(a, FATAL_OPEN_INTERMEDIATE, "tarnasmI0001", "No space left on device");
         FAIL();
     } catch (const RunExit& e) {
         EXPECT_EQ(e.code, 15);
@@ -115,7 +115,7 @@ TEST_F(Reporter, FatalErrorsPrintInEitherPassAndUnwindWithCode15) {
     a.streams.current->display_name.clear();
     EXPECT_THROW(asm_report_fatal(a, FATAL_INTERNAL), RunExit);
     EXPECT_EQ(out_,
-              "main.asm: line 0012: TARNASM-F0006 Fatal: Error opening intermediate file 'tarnasmI0001'\n"
+              "main.asm: line 0012: TARNASM-F0006 Fatal: Error opening intermediate file 'tarnasmI0001': No space left on device\n"
               "TARNASM-F0000 Fatal: Internal assembler error detected\n");
     EXPECT_EQ(a.diag.errors, 2);
 }

@@ -98,16 +98,38 @@ TEST(Statements, AStatementInErrorDrawsOneError) {
     }
 }
 
-TEST(Statements, ALineLongerThan664CharactersIsReadAsTwoStatements) {
-    // The first 664 characters end inside the comment; the rest is a
-    // statement of its own on the next line number.
-    std::string line = ";" + std::string(663, ' ') + " bogus\nY .equ 2\n";
-    RunResult r = assemble(line);
-    EXPECT_EQ(diagnostics(r.output),
-              (std::vector<std::string>{at(2, "TARNASM-E0057 Error: Unrecognized instruction mnemonic")}));
-    bool found = false;
-    assemble(line, {}, [&](Assembler& a) { found = asm_symbol_lookup(a, NS_ORDINARY, intern_name("Y")) != nullptr; });
-    EXPECT_TRUE(found);
+// A line longer than 664 characters is refused whole with one error on its
+// own line number: neither its start nor its rest is assembled (a comment
+// never becomes code), and the lines after it keep their numbers.
+TEST(Statements, ALineLongerThan664CharactersIsRefusedWhole) {
+    const std::string e138 = "TARNASM-E0138 Error: Line longer than 664 characters: it is not assembled";
+    const std::string e57 = "TARNASM-E0057 Error: Unrecognized instruction mnemonic";
+    std::string bytes = " .byte 1";
+    while (bytes.size() < 700) bytes += ",1";
+    const SourceCase cases[] = {
+        {"a comment whose end reads as code", "; " + std::string(700, 'a') + " ld a,5\n bogus\n", {}, 1,
+         {at(1, e138), at(2, e57)}},
+        {"a data line", bytes + "\n nop\n", {}, 1, {at(1, e138)}},
+        {"a string", " .ascii \"" + std::string(700, 'x') + "\"\n", {}, 1, {at(1, e138)}},
+        {"longer than a read of the file", "; " + std::string(200000, 'b') + " nop\n bogus\n", {}, 1,
+         {at(1, e138), at(2, e57)}},
+        {"the last line, without a line feed", " nop\n;" + std::string(700, 'c'), {}, 1, {at(2, e138)}},
+        {"665 characters", ";" + std::string(664, 'd') + "\r\n", {}, 1, {at(1, e138)}},
+        {"664 characters and CR LF", ";" + std::string(663, 'e') + "\r\n nop\n", {}, 0, {}},
+        {"in a false conditional branch too", " .if 0\n;" + std::string(700, 'f') + "\n .endif\n", {}, 1,
+         {at(2, e138)}},
+        {"a macro line that its value makes too long",
+         "m .macro v\n .byte &v,&v\n .endm\n m " + std::string(400, '1') + "\n", {}, 1, {at(4, e138)}},
+    };
+    for (const auto& c : cases) {
+        RunResult r = assemble(c.source, {"-pZ180", "-o"});
+        EXPECT_EQ(r.exit, c.exit) << c.name << "\n" << r.output;
+        EXPECT_EQ(diagnostics(r.output), c.messages) << c.name;
+    }
+    // Nothing of the refused line is assembled: the code after it stands at
+    // the start of its section.
+    AssemblyImage image = assemble_image("; " + std::string(700, 'a') + " ld a,5\n ld a,6\n", {"-pZ180"});
+    EXPECT_EQ(hex(image.text()), "3E 06");
 }
 
 // A source larger than what is read from the file at a time: every line

@@ -335,21 +335,32 @@ TEST_F(LinkScanner, RefusedCharactersEndTheRun) {
     EXPECT_EQ(tokens("x ; caf\xe9 \x01"), Tokens{"N:x"}) << "a comment holds anything";
 }
 
-TEST_F(LinkScanner, LinesAreSplitAndCrLfIsRead) {
+// Lines of up to 664 characters are read whole with CR LF or LF; a longer
+// one is read to its end and marked, so that its rest is never a line.
+TEST_F(LinkScanner, LinesAreReadWholeAndCrLfIsRead) {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
     std::string longLine(700, 'a');
     std::string exact(664, 'b');
-    std::string text = "one\r\n" + longLine + "\r\n" + exact + "\r\n" + exact + "\n\rx\r\n\ntwo\nlast";
+    std::string text = "one\r\n" + longLine + "\r\n" + exact + "\r\n" + exact + "\n\rx\r\n\ntwo\n" + exact + "\r" +
+                       "\nlast";
     std::fwrite(text.data(), 1, text.size(), f);
     std::rewind(f);
     LnkLineReader reader(f);
-    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, bool>> lines;
     std::string line;
-    while (reader.next(line)) lines.push_back(line);
+    while (reader.next(line)) lines.emplace_back(line, reader.tooLong());
     std::fclose(f);
-    EXPECT_EQ(lines, (std::vector<std::string>{"one\n", std::string(664, 'a') + "\n", std::string(36, 'a') + "\n",
-                                               exact + "\n", exact + "\n", "\rx\n", "\n", "two\n", "last\n"}));
+    using L = std::pair<std::string, bool>;
+    EXPECT_EQ(lines, (std::vector<L>{{"one\n", false},
+                                     {std::string(664, 'a') + "\n", true},
+                                     {exact + "\n", false},
+                                     {exact + "\n", false},
+                                     {"\rx\n", false},
+                                     {"\n", false},
+                                     {"two\n", false},
+                                     {exact + "\n", false},
+                                     {"last\n", false}}));
 }
 
 }  // namespace

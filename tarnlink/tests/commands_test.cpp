@@ -200,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         Pass1Case{"ObjectNameInvalid", "-o ,x", "Invalid object file name."},
         Pass1Case{"EntryMissing", "-e", "Option 'e' requires a parameter."},
         Pass1Case{"RefusedCharacter", "range ROM 0,\x01", "TARNLINK-F0007 Fatal: File 'x.lk' contains non-ASCII characters"},
+        // Read in pieces, the end of the comment would name an input.
+        Pass1Case{"ALineTooLongIsRefusedWhole", "; " + std::string(661, 'x') + " m.o", "Line longer than 664 characters."},
         Pass1Case{"RefusedInString", "\"caf\xe9.o\"", "TARNLINK-F0007 Fatal: File 'x.lk' contains non-ASCII characters"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -113,6 +113,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {LFATAL_LIBRARY_READ, nullptr, kDiskFailure},  // "Error reading from library file '%s'"
     {LFATAL_LIBRARY_SEEK, nullptr, kDiskFailure},  // "Error positioning library file '%s'"
     {LFATAL_LIBRARY_CORRUPT, "Table/LinkCorruptLibrary.EndsWithFatal22/NoHeaderEnd"},
+    {LFATAL_OUTPUT_IS_INPUT, "LinkOutputs.AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten"},
     {LUSAGE_LINE, "Table/LinkUsageErrors.PrintBannerMessageAndUsageAndExitWith2/DashAlone"},
     {LUSAGE_NEEDS_PARAMETER, "Table/LinkPass1Error.IsFatalWithFileAndLine/EntryMissing"},
     {LUSAGE_REPEATED, "Table/LinkPass1Error.IsFatalWithFileAndLine/OptionRepeated"},
@@ -127,6 +128,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {LCMD_MISSING_OBJECT_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/ObjectNameMissing"},
     {LCMD_INVALID_MAP_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/MapNameInvalid"},
     {LCMD_INVALID_OBJECT_NAME, "Table/LinkPass1Error.IsFatalWithFileAndLine/ObjectNameInvalid"},
+    {LCMD_LINE_TOO_LONG, "Table/LinkPass1Error.IsFatalWithFileAndLine/ALineTooLongIsRefusedWhole"},
 };
 
 const bool kWatched = tarnrt::test::install_message_coverage(kLnkMessages, kCoverage);
@@ -145,7 +147,7 @@ TEST(LinkMessages, SmallLinksPrintTheirMessageAndEndWithItsExitCode) {
     const Case cases[] = {
         {"a map in a folder that does not exist",
          {"-q", "-a", "-m", "missing/x.map", "-o", "x.hex", "m.o"},
-         {"TARNLINK-F0012 Fatal: Error opening map file 'missing/x.map'"},
+         {"TARNLINK-F0012 Fatal: Error opening map file 'missing/x.map': No such file or directory"},
          15,
          {"m.o", "taken.d"}},
         {"a map whose name is a folder's",

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <map>
+#include <unistd.h>
 
 #include "fixture.h"
 #include "harness.h"
@@ -284,7 +285,7 @@ TEST(LinkOutputs, AnOutputThatCannotBeWrittenIsFatal14) {
     RunResult r = run_linker({"-q", "-a", "-o", "missing/x.hex", "m.o"});
     EXPECT_EQ(r.exit, 15);
     EXPECT_EQ(r.diagnostics(),
-              std::vector<std::string>{"TARNLINK-F0014 Fatal: Error opening output file 'missing/x.hex'"});
+              std::vector<std::string>{"TARNLINK-F0014 Fatal: Error opening output file 'missing/x.hex': No such file or directory"});
     EXPECT_EQ(dir.files(), std::vector<std::string>{"m.o"});
 }
 
@@ -378,7 +379,8 @@ TEST(LinkOutputs, AnInterruptWhileTheOutputsTakeTheirPlacesWaitsForAll) {
         previousOutputs(dir, *link);
         const testsupport::OutputFault fault{platform::OutputStep::Renamed, "out.hex", SIGTERM};
         const int exit = testsupport::run_with_output_fault(fault, [&] { return run_linker(link->args).exit; });
-        EXPECT_EQ(exit, 15) << link->name;
+        // Done once every output has taken its place: the link's own end.
+        EXPECT_EQ(exit, 0) << link->name;
         std::vector<std::string> expected = link->outputs;
         expected.push_back("m.o");
         std::sort(expected.begin(), expected.end());
@@ -387,6 +389,45 @@ TEST(LinkOutputs, AnInterruptWhileTheOutputsTakeTheirPlacesWaitsForAll) {
             EXPECT_NE(dir.read(name), "previous " + name) << link->name << ": every output is the new one";
             EXPECT_FALSE(dir.read(name).empty()) << link->name << " " << name;
         }
+    }
+}
+
+// An output that is one of the link's inputs (a command file, an object,
+// under its own name or a hard link) ends the link before anything is
+// written: every input and every other output (the map too) stay as they
+// were.
+TEST(LinkOutputs, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the map named as the command file", {"-a", "-m", "ok.lk", "-o", "x.hex", "ok.lk"},
+         "'ok.lk' is the input file 'ok.lk'"},
+        {"the image named as an object", {"-a", "-m", "out.map", "-o", "m.o", "ok.lk"}, "'m.o' is the input file 'm.o'"},
+        {"the linked object named as an object", {"-m", "out.map", "-o", "m.o", "m.o"}, "'m.o' is the input file 'm.o'"},
+        {"the symbol file named as an object", {"-a", "-g", "-m", "out.map", "-o", "s.hex", "s.sym"},
+         "'s.sym' is the input file 's.sym'"},
+        {"the image on a hard link of an object", {"-a", "-m", "out.map", "-o", "hard.hex", "m.o"},
+         "'hard.hex' is the input file 'm.o'"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::map<std::string, std::string> before = {
+            {"m.o", linkedModule()}, {"s.sym", linkedModule()}, {"ok.lk", "m.o\n"}, {"out.map", "previous map"}};
+        for (const auto& [name, bytes] : before) dir.write(name, bytes);
+        ASSERT_EQ(::link("m.o", "hard.hex"), 0);
+        std::vector<std::string> files = dir.files();
+        std::vector<std::string> args{"-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = run_linker(args);
+        EXPECT_EQ(r.exit, 15) << c.name;
+        EXPECT_EQ(r.diagnostics(), std::vector<std::string>{std::string("TARNLINK-F0023 Fatal: Output file ") +
+                                                            c.message + ": nothing is written"})
+            << c.name;
+        EXPECT_EQ(dir.files(), files) << c.name << ": no file is added";
+        for (const auto& [name, bytes] : before) EXPECT_EQ(dir.read(name), bytes) << c.name << ": " << name;
     }
 }
 

@@ -6,6 +6,8 @@
 // folder but its outputs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <csignal>
 #include <unistd.h>
@@ -20,7 +22,9 @@
 #include "fixture.h"
 #include "harness.h"
 #include "platform/clock.h"
+#include "platform/path.h"
 #include "platform/process.h"
+#include "platform/tempfile.h"
 #include "roadfixture.h"
 
 namespace tarnlink::test {
@@ -222,10 +226,9 @@ private:
 };
 
 // Whether `name` is the name an output is written under before it replaces
-// the output whole: "." and the output's name, "." and six characters.
+// the output whole: "." and the output's name, then the staging mark.
 bool stagingNameOf(const std::string& name, const std::string& output) {
-    const std::string prefix = "." + output + ".";
-    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+    return name.compare(0, output.size() + 2, "." + output + ".") == 0 && platform::tempfile::isStagingName(name);
 }
 
 TEST(LinkRuns, ALinkWritesNothingIntoItsFolderButItsOutputs) {
@@ -282,6 +285,43 @@ TEST(LinkRuns, AnInterruptedLinkLeavesNoStagingFileBehind) {
         EXPECT_EQ(link.readAllAndWait(console), 15) << signal;
         EXPECT_EQ(dir.files(), std::vector<std::string>{"m.o"}) << signal;
     }
+}
+
+// A link killed outright (SIGKILL) leaves its staging files; the next link
+// in the folder removes them, but not those of a link still running (here
+// this test holds one as a living link would) nor any other file.
+TEST(LinkRuns, TheNextLinkRemovesTheStagingFilesOfAKilledLink) {
+    testsupport::TempDir dir("tarnlink-runs");
+    writeInputs(dir, kEveryOutput);
+    for (const char* dead : {".x.hex.staged-Ab3dEf", ".x.map.staged-zz0000", ".staged-q1w2e3"})
+        dir.write(dead, "left by a killed link");
+    dir.write(".x.hex.kept", "no staging name");
+    dir.write(".x.sym.staged-L1ving", "a living link's");
+    const int living = ::open(dir.file(".x.sym.staged-L1ving").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(living, 0);
+    ASSERT_EQ(::flock(living, LOCK_EX), 0);
+    testsupport::ProgramRun r = testsupport::run_program(programArgs(kEveryOutput), dir.path());
+    ::close(living);
+    ASSERT_EQ(r.exit, 0) << r.output;
+    const std::vector<std::string> expected{".x.hex.kept", ".x.sym.staged-L1ving", "lib.a", "main.o", "x.hex",
+                                            "x.ld",        "x.lk",                 "x.map", "x.sym"};
+    EXPECT_EQ(dir.files(), expected);
+}
+
+// Any name the file system takes is an output name, also one too long to
+// be staged under a name made from it.
+TEST(LinkRuns, OutputsNamedNearTheLongestNameAreWritten) {
+    testsupport::TempDir dir("tarnlink-runs");
+    const size_t longest = platform::path::maxNameLength(dir.path());
+    const std::string image = std::string(longest - 4, 'h') + ".hex", map = std::string(longest - 4, 'm') + ".map";
+    Job job = kEveryOutput;
+    job.args = {"-a", "-q", "-m", map, "-o", image, "x.lk"};
+    writeInputs(dir, job);
+    testsupport::ProgramRun r = testsupport::run_program(programArgs(job), dir.path());
+    ASSERT_EQ(r.exit, 0) << r.output;
+    EXPECT_EQ(dir.read(image).rfind(":00000001FF"), dir.read(image).size() - 13) << "a whole image";
+    EXPECT_NE(dir.read(map).find("LINK MAP:"), std::string::npos);
+    EXPECT_EQ(dir.files().size(), 5u) << "the inputs and the two outputs, no staging file";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/process.h"
+#include "platform/tempfile.h"
 #include "platform/text.h"
 
 namespace testsupport {
@@ -170,10 +171,8 @@ int run_with_output_fault(const OutputFault& fault, const std::function<int()>& 
 
 std::vector<std::string> staging_files(const std::vector<std::string>& names) {
     std::vector<std::string> staging;
-    for (const std::string& name : names) {
-        // "." + output + "." + six characters
-        if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.') staging.push_back(name);
-    }
+    for (const std::string& name : names)
+        if (platform::tempfile::isStagingName(name)) staging.push_back(name);
     return staging;
 }
 

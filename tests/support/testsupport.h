@@ -91,8 +91,7 @@ struct OutputFault {
 // in a child process with `fault` set, and answers the child's exit code
 // (128 + the signal when a signal ended it, -1 when it could not be made).
 int run_with_output_fault(const OutputFault& fault, const std::function<int()>& run);
-// The names in `names` that are staging files of the output set ("." and an
-// output's name and "." and six characters).
+// The names in `names` that are staging files of the output set.
 std::vector<std::string> staging_files(const std::vector<std::string>& names);
 
 // The lines of a text without their line ends (a last line without one

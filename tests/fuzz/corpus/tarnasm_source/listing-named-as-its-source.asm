@@ -1,0 +1,2 @@
+;opt -pZ180 -o -lt.asm
+ nop

@@ -1,0 +1,2 @@
+;opt -pZ180 -ot.asm
+ nop
