@@ -309,7 +309,17 @@ void TMainForm::ShowNoProjectControls() {
     compile->move(spacer->x() + spacer->width(), compile->y());
     ToolButton(ButtonId::Build)->hide();
     compile->show();
+    MenuKeysActive(MenuId::Project, false);
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
+}
+
+void TMainForm::MenuKeysActive(MenuId id, bool active) {
+    // A key of a hidden menu's item is only active while that menu has the
+    // keyboard, which it never has; so it leaves the key to a shown button
+    // (F9 to the Compile button without a project).
+    for (QAction* a : Menu(id)->actions())
+        a->setShortcutContext(active ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    for (auto& [button, key] : buttonKeys_) key->setEnabled(!button->isHidden());
 }
 
 void TMainForm::ShowProjectControls() {
@@ -324,6 +334,7 @@ void TMainForm::ShowProjectControls() {
     build->move(RightOf(spacer), build->y());
     build->show();
     ToolButton(ButtonId::Compile)->hide();
+    MenuKeysActive(MenuId::Project, true);
 }
 
 // ---- Child windows -----------------------------------------------------------------------------------

@@ -428,11 +428,10 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     EXPECT_TRUE(form->ToolbarShown());
     EXPECT_GE(form->menuBar()->actions().size(), 8);
     EXPECT_FALSE(form->ToolButton(ButtonId::Build)->isHidden());
-    // The project's source and, as on the command line, the project file
-    // itself, behind the file the project names as current.
-    ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 2);
+    // The project's source; the project file named on the command line is
+    // the project only.
+    ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 1);
     EXPECT_EQ(fs::path(Parts(*form).TextEditForm()->GetFileName(0)).filename(), "Mixer.qv");
-    EXPECT_EQ(fs::path(Parts(*form).TextEditForm()->GetFileName(1)).filename(), "Mixer.qpj");
     EXPECT_EQ(Parts(*form).TextEditForm()->ActivePageIndex(), 0);
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
     EXPECT_EQ(Parts(*form).MDIClient()->activeSubWindow()->widget(), Parts(*form).TextEditForm());
@@ -444,15 +443,16 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     form->close();
 }
 
-// The project file named on the command line opens as text too. An edit
-// saved in its tab becomes the project, and the next project save (Save All,
-// or the one after a build) keeps it.
+// The open project's file opened as text: an edit saved in its tab becomes
+// the project, and the next project save (Save All, or the one after a
+// build) keeps it.
 TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     const std::string folder = config.root + "Mixer";
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
     const std::string project = folder + "/Mixer.qpj";
     auto form = Make({project});
     form->show();
+    Parts(*form).TextEditForm()->OpenFile(project, -1);
     boxes.Clear();  // the first start's compiler question
     int tab = -1;
     for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i)
@@ -480,6 +480,46 @@ TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.Lines()[0], std::string("Save Project|Mixer.qpj") + kProjectFileChanged);
     EXPECT_NE(testsupport::read_file(project).find("ExtraCompileSwitches=-q"), std::string::npos);
+}
+
+// The first project file on the command line, named bare, relative or
+// absolute, opens as the project and as nothing else; the files after it
+// open by their kind.
+TEST_F(Shell, TheCommandLinesProjectOpensAsTheProjectOnly) {
+    const std::string folder = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(folder + "/notes.txt", "n\r\n", error));
+    struct Case {
+        const char* name;
+        std::string cwd;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"bare", folder, {"Mixer.qpj", "notes.txt"}},
+        {"relative", config.root, {"Mixer/Mixer.qpj", "Mixer/notes.txt"}},
+        {"absolute", "/", {folder + "/Mixer.qpj", folder + "/notes.txt"}},
+    };
+    std::error_code ec;
+    fs::path before = fs::current_path(ec);  // an earlier test's project folder may be gone
+    if (ec) before = config.root;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(c.cwd);
+        {
+            auto form = Make(c.args);
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+            EXPECT_EQ(fs::path(Parts(*form).Project()->FileName), fs::path(folder + "/Mixer.qpj"));
+            std::vector<std::string> tabs;
+            for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i)
+                tabs.push_back(fs::path(Parts(*form).TextEditForm()->GetFileName(i)).filename().string());
+            EXPECT_EQ(tabs, (std::vector<std::string>{"Mixer.qv", "notes.txt"}));
+            form->close();
+        }
+        fs::current_path(before);
+    }
 }
 
 // Save As onto a file another tab shows with unsaved changes: after Yes,
