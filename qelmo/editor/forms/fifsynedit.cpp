@@ -136,6 +136,11 @@ int TFifSynEdit::LineCount() const {
     return SendScintilla(SCI_GETLENGTH) == 0 ? 0 : int(SendScintilla(SCI_GETLINECOUNT));
 }
 
+int TFifSynEdit::TextLineCount() const {
+    const int n = LineCount();
+    return n > 1 && LineText(n).empty() ? n - 1 : n;
+}
+
 std::string TFifSynEdit::LineText(int line) const {
     if (line < 1 || line > LineCount()) return {};
     long start = SendScintilla(SCI_POSITIONFROMLINE, line - 1);

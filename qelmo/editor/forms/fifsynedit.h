@@ -58,6 +58,10 @@ public:
     bool LoadFromFile(const std::string& path, std::string& error);  // clears undo, not modified
     bool SaveToFile(const std::string& path, std::string& error) const;
     int LineCount() const;  // an empty text has 0 lines
+    // The lines the file holds: a final line break ends the last line and
+    // starts none (a text "a\r\nb\r\n" has 2), as File Information and Go To
+    // Line count them.
+    int TextLineCount() const;
     std::string LineText(int line) const;  // 1-based, without its line break
     std::vector<std::string> AllLines() const;
     // The style number of each byte of a line (1-based), the text styled up

@@ -493,7 +493,7 @@ TEST_F(MainCodeSearch, ThePagePopupItemsDoTheirWork) {
         return 1;
     };
     Choose("FileInfo1");
-    EXPECT_EQ(info, config.root + "main.qv|" + config.root + "main.qv|" + std::to_string(e->LineCount()) + "|Zentrel");
+    EXPECT_EQ(info, config.root + "main.qv|" + config.root + "main.qv|3|Zentrel");
 
     // Open Header File At Cursor opens the file beside the page.
     e->SetCaretXY({1, 1});
