@@ -327,6 +327,10 @@ TEST(QtFileDialogs, FiltersShowTheirPatternsOnce) {
                            &selected),
               "HTML Files (*.htm *.html);;Text Files (*.txt);;All Files (*.*)");
     EXPECT_EQ(selected, "HTML Files (*.htm *.html)");
+    // A name that shows fewer patterns than the filter has shows the filter's.
+    EXPECT_EQ(QtFileFilter("Qelmo File (*.qv)|*.qv;*.qps|All Files|*.*", 1, &selected),
+              "Qelmo File (*.qv *.qps);;All Files (*.*)");
+    EXPECT_EQ(selected, "Qelmo File (*.qv *.qps)");
 }
 
 // Shows a box through the Qt service and lets `read` look at it as it
