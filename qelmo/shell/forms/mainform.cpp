@@ -441,8 +441,11 @@ void TMainForm::InitMdiChilds() {
     workspace_ = std::make_unique<WorkspaceAdapter>(*this, panels);
     searchHost_ = std::make_unique<SearchHostAdapter>(*this, *TextEditForm);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
-    // Find Again's key works while the search dialog has the focus too.
+    // Find Again's and the save commands' keys work while the search dialog
+    // has the focus too.
     SearchAndReplaceForm->addAction(Action(MenuItem::FindAgain));
+    SearchAndReplaceForm->addAction(Action(MenuItem::Save));
+    SearchAndReplaceForm->addAction(actions_.at("SaveAll1"));
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
     WireWindowTabs();

@@ -296,6 +296,37 @@ TEST_F(MainCodeSearch, FindWalksTheMatchesAndAsksBeforeWrapping) {
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
 
+// The keyboard in the search dialog: Enter presses the wrap question's Yes,
+// which has the focus, and Ctrl+S saves the page as it does in the window.
+TEST_F(MainCodeSearch, EnterAnswersTheWrapQuestionAndCtrlSSavesFromTheDialog) {
+    testing_support::ChangeOptions(*form, [](TOptionsForm& o) { o.Check("WrapSearchCB")->setChecked(true); });
+    TFifSynEdit* e = Open("keys.qv", "key one\r\nthe key\r\n");
+    e->SelectRange(0, 0);
+    Named<QAction>(*form, "Find1")->trigger();
+    Search().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Search()));
+    Search().searchEdit->setText("key");
+    for (int i = 0; i < 3; ++i) Search().searchNextButton->click();
+    ASSERT_EQ(Message(), "Start at the beginning?");
+    // The question gives Yes the dialog's focus.
+    ASSERT_EQ(Search().focusWidget(), Search().yesButton);
+    QTest::keyClick(Search().yesButton, Qt::Key_Return);
+    EXPECT_EQ(Message(), "Search returned to start.");
+    EXPECT_FALSE(Search().yesButton->isVisible());
+    EXPECT_EQ(e->BlockBegin(), (TextPos{1, 1}));
+
+    e->SetText("changed key\r\n");
+    ASSERT_TRUE(e->Modified());
+    Search().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Search()));
+    Search().searchEdit->setFocus();
+    QTest::keyClick(Search().searchEdit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(e->Modified());
+    EXPECT_EQ(testsupport::read_file(config.root + "keys.qv"), "changed key\r\n");
+    EXPECT_TRUE(Search().isVisible());
+    Search().closeButton->click();
+}
+
 TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     TFifSynEdit* e = Open("replace.qv", "key one\r\ntwo\r\nthe key\r\nkeys\r\n");
     e->SelectRange(0, 0);
