@@ -526,6 +526,26 @@ TEST_F(Shell, TheCommandLinesProjectOpensAsTheProjectOnly) {
     }
 }
 
+// A recent project that is gone: the open fails with the reader's own
+// message, and the entry, like every project opened, goes to the top and
+// stays in the list.
+TEST_F(Shell, ARecentProjectThatIsGoneFailsWithTheReadersMessageAndStays) {
+    const std::string folder = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    const std::string gone = config.root + "Gone/Gone.qpj", mixer = folder + "/Mixer.qpj";
+    auto form = Make();
+    form->show();
+    form->AddRecentProject(gone);
+    form->AddRecentProject(mixer);
+    boxes.Clear();
+    testing_support::RunCommand(*form, "reopenproj2");
+    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Open Project Error|Error opening Gone.qpj."});
+    EXPECT_EQ(form->Settings().ReopenProject[0], gone);
+    EXPECT_EQ(form->Settings().ReopenProject[1], mixer);
+    form->close();
+}
+
 // Save As onto a file another tab shows with unsaved changes: after Yes,
 // that tab shows what Save As wrote, and Save All keeps it.
 TEST_F(Shell, SaveAsOverATabWithChangesKeepsWhatItWrote) {
