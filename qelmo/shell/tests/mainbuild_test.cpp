@@ -469,6 +469,9 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     editor = Parts(*form).TextEditForm()->GetActiveEditor();
     EXPECT_EQ(editor->CaretY(), line);
     EXPECT_EQ(editor->CaretX(), 1);
+    // The line was out of sight: it comes to the middle, not to the edge.
+    ASSERT_GT(editor->LinesInWindow(), 4);
+    EXPECT_EQ(editor->TopLine(), line - editor->LinesInWindow() / 2 + 1);
     EXPECT_EQ(Parts(*form).TextEditForm()->ErrorLine(), line);
     EXPECT_EQ(editor->SpecialLine(), line);
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
