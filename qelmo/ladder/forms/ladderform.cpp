@@ -69,6 +69,7 @@ public:
         // Save As renames the project entry only after the write.
         return w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName, entryBefore_);
     }
+    void WroteOverCopy(const std::string& fileName) override { LadderEditor::DropKeptVersion(fileName); }
     void Saved(const std::string& nameBefore) override {
         entryBefore_.clear();
         w_.PageWritten(Index(), nameBefore);

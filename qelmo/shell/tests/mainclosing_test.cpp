@@ -209,14 +209,15 @@ protected:
 
     // File > New: a "QV Program" project of that name; the other dialogs
     // (the list of files to save) go to `others`.
-    void NewProject(const std::string& name, std::function<int(QDialog&)> others = nullptr) {
-        dialogs.onExec = [name, others](QDialog& d) {
+    void NewProject(const std::string& name, std::function<int(QDialog&)> others = nullptr,
+                    const QString& kind = "QV Program") {
+        dialogs.onExec = [name, others, kind](QDialog& d) {
             auto* wizard = dynamic_cast<TNewForm*>(&d);
             if (!wizard) return others ? others(d) : int(kAnswerCancel);
             wizard->show();
             for (int t = 0; t < wizard->Tabs->count(); ++t)
                 if (wizard->Tabs->tabText(t) == "Project") wizard->Tabs->setCurrentIndex(t);
-            const auto found = wizard->ListView1->findItems("QV Program", Qt::MatchExactly);
+            const auto found = wizard->ListView1->findItems(kind, Qt::MatchExactly);
             EXPECT_EQ(found.size(), 1);
             if (found.empty()) return int(kAnswerCancel);
             wizard->ListView1->setCurrentItem(found.front());
@@ -612,6 +613,36 @@ TEST_F(MainClosing, AChildWindowAskedToCloseClosesItsDocument) {
     QApplication::processEvents();
     EXPECT_EQ(boxes.Lines(), V{"Save|Save changes to Status.qfm?"});
     EXPECT_EQ(form->Screen().TabCount(), 2) << "Cancel keeps the set";
+}
+
+// A diagram of a never-saved project saved once: its file in the project
+// folder is new, so no earlier version of it is kept; a second save keeps
+// the first. After No for the project only what the user saved is left.
+TEST_F(MainClosing, TheFirstSaveOfANewProjectsDiagramKeepsNoEarlierVersion) {
+    NewProject("LadT", [](QDialog&) { return int(kAnswerNo); }, "Ladder Project");
+    ASSERT_TRUE(Parts(*form).Project()->FileName.empty());
+    const std::string folder = config.root + "home/QVF/LadT/";
+    Ladder().ActivateTab(0);
+    form->SelectWindow(qelmo::Window::Ladder);
+    Ladder().GetActiveEditor()->Editor().GotoPosition(0, 0, 1);
+    AddRung();
+    ASSERT_TRUE(Ladder().IsModified(0));
+    testing_support::RunCommand(*form, "Save1");
+    const std::string saved = Ladder().GetFileName(Ladder().ActiveTab());
+    ASSERT_EQ(saved.rfind(folder, 0), 0u) << saved;
+    const std::string first = testsupport::read_file(saved);
+    EXPECT_FALSE(fs::exists(saved + ".bak"));
+    AddRung();
+    testing_support::RunCommand(*form, "Save1");
+    EXPECT_EQ(testsupport::read_file(saved + ".bak"), first);
+
+    ListNext(kAnswerNo);
+    testing_support::RunCommand(*form, "CloseAll1");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    const std::string name = fs::path(saved).filename().string();
+    EXPECT_EQ(left, (V{name, name + ".bak"}));
 }
 
 }  // namespace closing_test
