@@ -471,6 +471,12 @@ void TMainForm::ShowTabWindow(int index) {
     }
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
     ShowNodeTarget(false, kind == Window::Ladder ? kNodeLadder : kind == Window::Screen ? kNodeScreens : kNodeFiles);
+    if (kind == Window::Code) {
+        // The Code window comes in front as when it is activated (its tool
+        // bar group in place of a palette), and its page takes the keys.
+        TextEditForm->FormActivate();
+        if (TFifSynEdit* editor = TextEditForm->GetActiveEditor()) editor->setFocus(Qt::TabFocusReason);
+    }
 }
 
 // ---- The marks of the open documents ------------------------------------------------------------
