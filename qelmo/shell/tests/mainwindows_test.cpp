@@ -181,6 +181,7 @@ TEST_F(MainWindows, TheCodeTabBringsBackTheEditGroupAndTheKeys) {
         EXPECT_EQ(editor->Text().size(), before.size() + 2);
         editor->undo();
     }
+    Shot(*form, "code_after_ladder.png");
 }
 
 // A value editor of the ladder's property grid that closes while it has the
