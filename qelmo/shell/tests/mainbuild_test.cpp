@@ -324,6 +324,65 @@ TEST_F(MainBuild, WhatTheDesktopCannotShowIsSaidSo) {
     setenv("PATH", path.c_str(), 1);
 }
 
+// The shipped tools that hand the file or its folder to xdg-open, and a
+// tool of the user's: one that ends with an error is said with the last
+// lines it wrote; one that ends well says nothing, whatever it wrote.
+TEST_F(MainBuild, AToolThatEndsWithAnErrorIsSaidWithItsOutput) {
+    std::string shipped;
+    ASSERT_TRUE(platform::text::readFile(std::string(QELMO_SOURCE_DIR) + "/kit/config/tools.ini", shipped, shipped));
+    const std::string program = ProgramFolder({
+        {"codehints.ini", "# no hint files\n"},
+        {"tools.ini", shipped + "\n[Tool 7]\nName=Lint\nCmd=$VESKPATH/lint.sh\nParams=$SHORTFILE\n"},
+        {"compilers.ini", kOneCompiler},
+    });
+    // lint.sh fails on a file called Bad.qv, after many lines; xdg-open
+    // finds no program for anything.
+    std::string many;
+    for (int i = 1; i <= 40; ++i) many += "echo line " + std::to_string(i) + "\n";
+    Write(program + "/lint.sh",
+          "#!/bin/sh\n" + many + "if [ \"$1\" = Bad.qv ]; then echo \"$1: 2 faults\" >&2; exit 5; fi\ntouch \"$0.ran\"\n",
+          true);
+    const std::string bin = config.root + "bin";
+    fs::create_directories(bin);
+    Write(bin + "/xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", true);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    auto form = Make(program);
+    form->show();
+    const std::string work = config.root + "work";
+    fs::create_directories(work);
+    Write(work + "/Bad.qv", "x\r\n");
+    Write(work + "/Good.qv", "y\r\n");
+    Parts(*form).TextEditForm()->OpenFile(work + "/Bad.qv", -1);
+    auto said = [&](const char* item) {
+        boxes.Clear();
+        Named<QAction>(*form, item)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000)) << item;
+        return boxes.Lines();
+    };
+    EXPECT_EQ(said("Tool11"), V{"Tool Error|Unable to execute command (xdg-open)\n\nxdg-open ended with the code 3.\n\n"
+                                "xdg-open: no method available for opening '" + work + "/Bad.qv'"});
+    EXPECT_EQ(said("Tool21"), V{"Tool Error|Unable to execute command (xdg-open)\n\nxdg-open ended with the code 3.\n\n"
+                                "xdg-open: no method available for opening '.'"});
+    std::string tail;
+    for (int i = 30; i <= 40; ++i) tail += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(said("Tool71"), V{"Tool Error|Unable to execute command (" + program + "/lint.sh)\n\n"
+                                "lint.sh ended with the code 5.\n\n" + tail + "Bad.qv: 2 faults"});
+
+    // A run that ends well, then one that fails: only the failure is said
+    // (the two ends are looked at in the order the tools started).
+    Parts(*form).TextEditForm()->OpenFile(work + "/Good.qv", -1);
+    boxes.Clear();
+    Named<QAction>(*form, "Tool71")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::path::exists(program + "/lint.sh.ran"); }, 20000));
+    Parts(*form).TextEditForm()->OpenFile(work + "/Bad.qv", -1);
+    Named<QAction>(*form, "Tool71")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
+    ASSERT_EQ(boxes.Lines().size(), 1u);
+    EXPECT_NE(boxes.Lines()[0].find("lint.sh ended with the code 5."), std::string::npos) << boxes.Lines()[0];
+    setenv("PATH", path.c_str(), 1);
+}
+
 // Message rows whose place is not all there: a name printed in capitals, a
 // row without a line number, a file that is gone, a screen file.
 TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
