@@ -167,6 +167,10 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
     project.BuildLines.push_back(blocks ? blocks->GetCodeBlockSection(kGlobalBlock, kDeclareSection) : std::string());
     project.BuildLines.push_back(kDefinesInclude);
 
+    // A call of a subroutine diagram that the build does not have is said
+    // at the call, and the file is then not compiled.
+    LadderMessages += MissingSubroutineMessages(project);
+
     // Pass 0: the sources and diagrams in project order. A failure stops the
     // passes; the file is still written and compiled with what was made.
     bool ok = true;

@@ -1,6 +1,8 @@
 #include "qelmo/ladder/laddermachine.h"
 
+#include "qelmo/ladder/laddercells.h"
 #include "qelmo/ladder/ladderhost.h"
+#include "qelmo/ladder/laddermessages.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/project/veskproject.h"
 #include "platform/path.h"
@@ -45,6 +47,74 @@ int LeadingNumber(std::string_view text) {
 std::string DoubleBackslashes(const std::string& text) { return ReplaceAll(text, "\\", "\\\\"); }
 
 }  // namespace
+
+std::vector<LadderCall> LadderCallsOf(std::string_view fileBytes) {
+    std::vector<LadderCall> calls;
+    // A cell is a section "[L<line>R<row>C<col>F...]" with its "Type=" and "Id=" lines.
+    LadderCall cell;
+    bool inCell = false, isCall = false, named = false;
+    auto close = [&] {
+        if (inCell && isCall && named) calls.push_back(cell);
+        inCell = isCall = named = false;
+    };
+    for (const std::string& line : platform::text::splitLines(std::string(fileBytes))) {
+        if (StartsWith(line, "[")) {
+            close();
+            int parts[3] = {0, 0, 0};
+            size_t at = 1;
+            inCell = true;
+            for (int k = 0; k < 3 && inCell; ++k) {
+                const char letter = "LRC"[k];
+                if (at >= line.size() || line[at] != letter || at + 1 >= line.size() || line[at + 1] < '0' ||
+                    line[at + 1] > '9') {
+                    inCell = false;
+                    break;
+                }
+                parts[k] = LeadingNumber(std::string_view(line).substr(at + 1));
+                ++at;
+                while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+            }
+            cell = {"", parts[0], parts[1], parts[2]};
+        } else if (inCell && StartsWith(line, "Type=")) {
+            isCall = LeadingNumber(std::string_view(line).substr(5)) == ctl::Call && line.size() > 5;
+        } else if (inCell && StartsWith(line, "Id=")) {
+            cell.routine = line.substr(3);
+            named = !cell.routine.empty() && cell.routine != "?";
+        }
+    }
+    close();
+    return calls;
+}
+
+std::string MissingSubroutineMessages(const VeskProject& project) {
+    auto built = [&](int i) {
+        return project.GetFileKindAt(i) == 'L' && project.GetFileCategory(i) != 'D';
+    };
+    std::vector<std::string> routines;
+    for (int i = 0; i < project.EntryCount(); ++i)
+        if (built(i) && project.GetFileCategory(i) == 'S' &&
+            platform::path::isRegularFile(platform::path::toNative(project.GetFileName(i))))
+            routines.push_back(MakeLadderMachineName(project.GetFileName(i)));
+    std::string messages;
+    for (int i = 0; i < project.EntryCount(); ++i) {
+        if (!built(i)) continue;
+        const std::string file = project.GetFileName(i);
+        std::string bytes, error;
+        if (!platform::text::readFile(platform::path::toNative(file), bytes, error)) continue;
+        for (const LadderCall& call : LadderCallsOf(bytes)) {
+            const std::string machine = MakeLadderMachineName(call.routine);
+            bool found = false;
+            for (const std::string& r : routines) found = found || EqualNoCase(r, machine);
+            if (found) continue;
+            // The call names its diagram without the extension.
+            const bool withExtension = EqualNoCase(platform::path::extension(call.routine), ".qld");
+            messages += "[LADDER] " + file + "(" + std::to_string(call.line + 1) + "," + std::to_string(call.row + 1) +
+                        "-" + std::to_string(call.col) + "): " + laddermsg::SubroutineMissing + call.routine +
+                        (withExtension ? "" : ".qld") + laddermsg::SubroutineMissingEnd + "\n";
+        }
+    }
+    return messages;
+}
 
 std::string MakeLadderMachineName(std::string_view fileName) {
     std::string name = platform::path::fileName(fileName);

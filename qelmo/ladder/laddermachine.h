@@ -48,4 +48,19 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
                         std::vector<std::string>& declareLines, std::vector<std::string>& firstRunLines, int entry,
                         std::string& ladderMessages);
 
+// A CALL cell of a saved diagram: the routine it names ("Id=") and its
+// place (0-based line and row, column).
+struct LadderCall {
+    std::string routine;
+    int line = 0, row = 0, col = 0;
+    bool operator==(const LadderCall&) const = default;
+};
+std::vector<LadderCall> LadderCallsOf(std::string_view fileBytes);
+
+// The "[LADDER] " lines, at their cells, of the calls of the project's
+// diagrams that name no subroutine diagram the build has: a diagram that
+// is not in the project, or whose file is not there. Without them the
+// compiler would look for the routine's object file and fail at the call.
+std::string MissingSubroutineMessages(const VeskProject& project);
+
 }  // namespace qelmo

@@ -27,6 +27,9 @@ inline constexpr const char* TooManyProperties =
     "Excedeu numero de propriedades de um \xFAnico componente de 'Code Block'.";
 inline constexpr const char* BadBlockArgument = "Argumento invalido de Code Block.";
 inline constexpr const char* BlockSelectorFixed = "N\xE3o pode alterar sele\xE7\xE3o de Code Block.";
+// A CALL whose subroutine diagram the build does not have.
+inline constexpr const char* SubroutineMissing = "The subroutine diagram ";
+inline constexpr const char* SubroutineMissingEnd = " is missing: it is not in the project or its file is gone";
 }  // namespace laddermsg
 
 }  // namespace qelmo

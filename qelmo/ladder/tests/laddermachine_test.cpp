@@ -198,6 +198,34 @@ TEST_F(Machine, FaultsOfTheFile) {
               std::string::npos);
 }
 
+// The calls of a diagram are read from its cells; the project's check says
+// each one whose subroutine diagram the build lacks, at its cell.
+TEST_F(Machine, CallsOfSubroutinesTheBuildLacks) {
+    const std::string cells =
+        "[BEGIN]\r\nlines=2\r\n[LINE_0]\r\n[ROW_0]\r\n"
+        "[L0R0C0F1_1]\r\nType=2\r\nId=START\r\n"      // a contact names an operand, no routine
+        "[L0R0C6F1_2]\r\nType=9\r\nDown=32\r\nId=Reject\r\n"
+        "[LINE_1]\r\n[ROW_0]\r\n"
+        "[L1R2C12F1_3]\r\nId=Fill\r\nType=9\r\n"      // Id before Type
+        "[L1R0C6F1_4]\r\nType=9\r\nId=?\r\n"          // a call not named yet
+        "[ROW_1]\r\nType=9\r\nId=Stray\r\n[END]\r\n";  // no cell section
+    EXPECT_EQ(LadderCallsOf(cells), (std::vector<LadderCall>{{"Reject", 0, 0, 6}, {"Fill", 1, 2, 12}}));
+
+    const int main = Entry("Main.qld", cells);
+    Entry("Fill.qld", "[BEGIN]\r\n[END]\r\n", 'S');
+    const std::string prefix = "[LADDER] " + project.GetFileName(main);
+    EXPECT_EQ(MissingSubroutineMessages(project),
+              prefix + "(1,1-6): The subroutine diagram Reject.qld is missing: it is not in the project or its file "
+                       "is gone\n");
+    // A diagram of that name that is no subroutine, and then one whose file is gone.
+    const int reject = Entry("Reject.qld", "[BEGIN]\r\n[END]\r\n");
+    EXPECT_NE(MissingSubroutineMessages(project), "");
+    project.SetFileCategory(reject, 'S');
+    EXPECT_EQ(MissingSubroutineMessages(project), "");
+    std::remove(project.GetFileName(reject).c_str());
+    EXPECT_NE(MissingSubroutineMessages(project).find("Reject.qld is missing"), std::string::npos);
+}
+
 TEST_F(Machine, LongCodeLinesFitInAGrowingBuffer) {
     std::string code(30000, 'x');
     int entry = Entry("Long.qld", Diagram("", {"coils=1\r\ncols=6\r\ncode=" + code + "\xA8\r\nposcode=\xA8\r\n"}));

@@ -607,5 +607,50 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     EXPECT_TRUE(Parts(*form).OutputPanel()->isVisible());
 }
 
+// A call of the subroutine diagram Reject.qld when the build does not have
+// it (its file gone, or the diagram removed from the project): the build
+// says so at the calling rung before the compiler runs, and the compiler's
+// work files are not made.
+TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
+    const std::string qvladder = "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
+                                 std::string(QELMO_BIN_DIR) + "/\n";
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed from the project" : "file gone");
+        const std::string dir = config.root + (removed ? "Removed" : "Gone");
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+        auto form = Make(ProgramFolder({{"compilers.ini", qvladder}}));
+        form->show();
+        testing_support::BuildDialogCloser closer(*form);
+        ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+        if (removed) {
+            QTreeWidget* tree = Parts(*form).ProjectTreeView();
+            const auto found = tree->findItems("Reject", Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1);
+            for (QTreeWidgetItem* p = found[0]->parent(); p; p = p->parent()) p->setExpanded(true);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+            boxes.answers = {kAnswerYes, kAnswerNo};
+            form->ToolButton(ButtonId::RemoveFile)->click();
+            ASSERT_TRUE(tree->findItems("Reject", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+        } else {
+            fs::remove(dir + "/Reject.qld");
+        }
+        boxes.Clear();
+        Named<QAction>(*form, "Build")->trigger();
+        const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+        QTreeWidget* list = Parts(*form).OutputListView();
+        V rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(MessageImage::Error))
+                rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
+        ASSERT_EQ(rows.size(), 1u) << output;
+        EXPECT_EQ(rows[0].rfind("4,1-6|The subroutine diagram Reject.qld is missing", 0), 0u) << rows[0];
+        EXPECT_EQ(output.find("REJECT.O"), std::string::npos) << output;
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string().rfind("BOTTLER.", 0), std::string::npos) << e.path();
+        // The file that is gone is also said by the diagram's reader.
+        EXPECT_EQ(boxes.Lines(), removed ? V{} : V{"Error opening file " + dir + "/Reject.qld"});
+    }
+}
+
 }  // namespace
 }  // namespace qelmo
