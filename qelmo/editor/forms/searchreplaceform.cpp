@@ -139,6 +139,8 @@ void TSearchAndReplaceForm::ApplyLayout(Layout layout) {
     searchNextButton->setText(r.searchCaption);
     // Without the replace buttons, Close stands beside Search.
     closeButton->move(r.replaceRow ? 266 : 94, r.buttonsTop);
+    // A message still shown (the dialog chosen again while it shows one) keeps fitting.
+    FitMessage();
 }
 
 void TSearchAndReplaceForm::Open(bool replace) {

@@ -355,9 +355,16 @@ TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     e->SelectRange(0, 0);
     EXPECT_EQ(Search().replaceAllButtonClick(), 1);
     QLabel* message = Search().msgLabel;
-    EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text()));
-    EXPECT_LE(message->geometry().right(), Search().msgGroup->contentsRect().right());
-    EXPECT_LE(Search().msgGroup->geometry().right(), Search().rect().right());
+    // Shown whole, also after Replace is chosen again while the dialog shows it.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text()));
+        EXPECT_LE(message->geometry().right(), Search().msgGroup->contentsRect().right());
+        EXPECT_LE(Search().msgGroup->geometry().right(), Search().rect().right());
+        Named<QAction>(*form, "Replace1")->trigger();
+        ASSERT_EQ(platform::fromQString(message->text()),
+                  "Every 'key' replaced with 'a_much_longer_name_for_the_key_of_the_plant'.");
+    }
     Shot("search_replace_all.png", Search());
     Search().closeButton->click();
     Named<QAction>(*form, "Replace1")->trigger();
