@@ -114,6 +114,11 @@ int TQtMessageBoxes::MessageBox(const std::string& text, const std::string& capt
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
                       1, grid->columnCount());
+    // A window that stays on top (the splash, while the program starts)
+    // would hide the box: the box then stays on top too, above it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &box && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
     return AnswerOfButton(box.standardButton(box.clickedButton()));
 }

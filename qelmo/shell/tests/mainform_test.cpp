@@ -58,6 +58,7 @@
 #include "qelmo/shell/forms/qelmoapp.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
+#include <QScreen>
 #include "qelmo/hmi/forms/screenservice.h"
 #include "qelmo/testing/faketabs.h"
 #include "qelmo/shell/idesettings.h"
@@ -393,6 +394,29 @@ TEST(QtMessageBoxes, NamesFilesInTheUsersCharacters) {
         });
         EXPECT_EQ(text.toStdString(), c.shownText.toStdString());
         EXPECT_EQ(title.toStdString(), c.shownTitle.toStdString());
+    }
+}
+
+// A box shown while the splash stays on top (a settings warning at the
+// start) stays on top too, so that it is not hidden under the splash.
+TEST(QtMessageBoxes, ABoxGoesAboveTheSplash) {
+    for (const bool splash : {false, true}) {
+        SCOPED_TRACE(splash);
+        std::unique_ptr<TSplashForm> form;
+        if (splash) {
+            form = std::make_unique<TSplashForm>();
+            form->show();
+        }
+        bool onTop = false;
+        ReadShownBox("The setting \"TabSize\" is not stored as a number; 8 is used.", "Settings",
+                     [&](QMessageBox& box) {
+                         onTop = box.windowFlags() & Qt::WindowStaysOnTopHint;
+                         // For a person to look at: the screen with both windows.
+                         if (splash && form)
+                             QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
+                                 std::string(QELMO_BIN_DIR) + "/../tests/box_over_splash.png"));
+                     });
+        EXPECT_EQ(onTop, splash);
     }
 }
 
