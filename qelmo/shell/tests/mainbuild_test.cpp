@@ -455,6 +455,35 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
     EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), pages);
 }
 
+// A project in folders named outside ASCII: the recent projects' menu, the
+// compiler's message rows and its raw output show the names in the user's
+// characters.
+TEST_F(MainBuild, NamesOutsideAsciiShowInTheUsersCharacters) {
+    const std::string work = config.root + "Gr\xC3\xB6\xC3\x9F" "e8/Dir_\xC3\xA4";
+    const QString shown = QString::fromUtf8(work.data(), int(work.size()));
+    fs::create_directories(work);
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", work, fs::copy_options::recursive);
+    const std::string compilers =
+        "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=messages\nPath=" + config.root + "program/\n";
+    const std::string program = ProgramFolder({{"compilers.ini", compilers}});
+    Write(program + "/messages",
+          "#!/bin/sh\ncat <<'END'\nFile " + work + "/Mixer.qv:\nError (3): no such name\nEND\nexit 1\n", true);
+    auto form = Make(program);
+    form->show();
+    testing_support::BuildDialogCloser closer(*form);
+    ASSERT_TRUE(form->OpenProject(work + "/Mixer.qpj"));
+    EXPECT_EQ(Named<QAction>(*form, "reopenproj1")->text(), shown + "/Mixer.qpj");
+    EXPECT_EQ(Named<QAction>(*form, "reopenproj1")->statusTip(), shown + "/Mixer.qpj");
+    Parts(*form).TextEditForm()->OpenFile(work + "/Mixer.qv", -1);
+    testing_support::RunCommand(*form, "Compile1");
+    QTreeWidget* list = Parts(*form).OutputListView();
+    bool named = false;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) named = named || list->topLevelItem(i)->text(2).contains(shown);
+    EXPECT_TRUE(named) << "a row names the file";
+    EXPECT_TRUE(Parts(*form).OutputMemo()->toPlainText().contains("File " + shown + "/Mixer.qv:"))
+        << Parts(*form).OutputMemo()->toPlainText().toStdString();
+}
+
 TEST_F(MainBuild, OutputPanelCloseBoxAndViews) {
     auto form = Make(ProgramFolder({}));
     form->show();
