@@ -41,6 +41,18 @@ enum TSynStatusChange : unsigned {
     scCaretX = 1, scCaretY = 2, scModified = 4, scInsertMode = 8, scSelection = 16,
 };
 
+// A letter of the code page's range 80-9F (the euro sign, the quotes and
+// dashes, Š, œ, Ÿ, ...) where the editor stands it in the visible text: the
+// widget itself would draw a box there, so the editor draws the letter over
+// it, in the colours and font of its place.
+struct CodePageLetter {
+    int offset = 0;  // 0-based byte offset in the text
+    QRect cell;      // in the viewport
+    QChar letter;
+    QColor fore, back;
+    QFont font;
+};
+
 class TFifSynEdit : public QsciScintilla {
     Q_OBJECT
 public:
@@ -145,6 +157,8 @@ public:
     uint32_t Options() const { return options_; }
     void SetOptions(uint32_t options);
     bool InsertMode() const { return !overwriteMode(); }
+    // The letters 80-9F of the visible text, as they are drawn.
+    std::vector<CodePageLetter> CodePageLetters();
 
 signals:
     void Change(TFifSynEdit* editor);
@@ -161,6 +175,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
 
@@ -191,6 +206,7 @@ private:
     long lastCaret_ = 0;
     bool lastInsertMode_ = true;
     int specialLine_ = 0;
+    QColor selectionFore_, selectionBack_;
     std::array<int, 10> bookmarkColumns_{};
 };
 

@@ -6,6 +6,7 @@
 // files; every item of the page pop-up and every sidebar button does its work;
 // F4 inside a word replaces the word by the chosen function.
 #include <gtest/gtest.h>
+#include <Qsci/qscilexer.h>
 
 #include <QAction>
 #include <QApplication>
@@ -325,6 +326,58 @@ TEST_F(MainCodeSearch, EnterAnswersTheWrapQuestionAndCtrlSSavesFromTheDialog) {
     EXPECT_EQ(testsupport::read_file(config.root + "keys.qv"), "changed key\r\n");
     EXPECT_TRUE(Search().isVisible());
     Search().closeButton->click();
+}
+
+// The code page's letters 80-9F are drawn as the letters they are, in the
+// colours of their place: plain text, a selection, the error line; a line
+// out of sight has none drawn. The file keeps its bytes.
+TEST_F(MainCodeSearch, TheCodePagesLettersFrom80To9FAreDrawnAsLetters) {
+    std::string text = "// \x80 5, \x93quoted\x94 \x96 \x85 \x8A\x9C\x9F\r\nx := 1; // \x80\r\nSTATE 0: \x80\r\n";
+    for (int i = 0; i < 200; ++i) text += "// more\r\n";
+    text += "// \x80 far below\r\n";
+    TFifSynEdit* e = Open("letters.qv", text);
+    ASSERT_NE(e, nullptr);
+    form->resize(900, 600);
+    QApplication::processEvents();
+    auto lettersOfLine = [&](int line) {
+        QString shown;
+        for (const CodePageLetter& l : e->CodePageLetters())
+            if (e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(l.offset)) + 1 == line)
+                shown += l.letter;
+        return shown;
+    };
+    EXPECT_EQ(lettersOfLine(1), QString::fromUtf8("\u20ac\u201c\u201d\u2013\u2026\u0160\u0153\u0178"));
+    EXPECT_EQ(lettersOfLine(204), "") << "out of sight";
+    auto letterAt = [&](int offset) {
+        for (const CodePageLetter& l : e->CodePageLetters())
+            if (l.offset == offset) return l;
+        ADD_FAILURE() << "no letter at " << offset;
+        return CodePageLetter{};
+    };
+    const int second = int(text.find('\x80', 20));
+    // Each stands in its own column: one byte, one column.
+    const CodePageLetter euro = letterAt(3);
+    EXPECT_GT(euro.cell.width(), 0);
+    EXPECT_EQ(euro.cell.left(), e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 3L));
+    EXPECT_EQ(euro.cell.right() + 1, e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 4L));
+    // In a comment: the comment's colours and font, as its neighbours have them.
+    const long style = e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 2UL);
+    const long fore = e->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style));
+    EXPECT_EQ(euro.fore, QColor(int(fore & 0xFF), int((fore >> 8) & 0xFF), int((fore >> 16) & 0xFF)));
+    EXPECT_EQ(euro.font.italic(), e->lexer()->font(int(style)).italic());
+    // Selected: the selection's colours; on the error line: white on dark red.
+    e->SelectRange(second - 1, second + 1);
+    EXPECT_EQ(letterAt(second).back, e->palette().color(QPalette::Highlight));
+    EXPECT_NE(letterAt(3).back, e->palette().color(QPalette::Highlight));
+    e->SelectRange(0, 0);
+    e->SetSpecialLine(3);
+    EXPECT_EQ(letterAt(int(text.find("\x80\r\n", second + 1))).back, QColor(0x80, 0, 0));
+    Shot("code_page_letters.png", *e);
+    e->SetSpecialLine(0);
+    e->SelectRange(0, 0);
+    QTest::keyClicks(e, "!");
+    Named<QAction>(*form, "Save1")->trigger();
+    EXPECT_EQ(testsupport::read_file(config.root + "letters.qv"), "!" + text);
 }
 
 TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
