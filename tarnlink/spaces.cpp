@@ -85,7 +85,7 @@ LnkBlock* blockNew(uint32_t start, uint64_t length, int pool) {
 }  // namespace
 
 void lnk_sections_reset(Linker& lk) {
-    if (lk.run.magic == 0) lk.run.magic = TCOFF_MAGIC_Z89C00;
+    if (lk.run.magic == 0) lk.run.magic = tarnrt::default_object_kind().magic;
     lk.run.timeStamp = uint32_t(platform::clock::now());
     lk.special.pad = intern_name(kTcoffPadSection);
     lk.special.entry = intern_name(kTcoffEntrySection);
@@ -390,6 +390,17 @@ void lnk_block_subtract(LnkBlock** list, uint32_t start, uint64_t length, int po
             *link = b->next;
         }
     }
+}
+
+LnkBlock* lnk_blocks_copy(const LnkBlock* from, int pool) {
+    LnkBlock* first = nullptr;
+    LnkBlock** tail = &first;
+    for (; from; from = from->next) {
+        LnkBlock* b = blockNew(from->start, from->length, pool);
+        *tail = b;
+        tail = &b->next;
+    }
+    return first;
 }
 
 int lnk_range_insert(LnkBlock** list, uint32_t start, uint32_t end, int pool) {

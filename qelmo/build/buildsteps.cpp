@@ -1,7 +1,6 @@
 #include "qelmo/build/buildsteps.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "platform/path.h"
 #include "qelmo/build/buildfile.h"
@@ -22,14 +21,6 @@ namespace {
 // The code-block section of the global default block that holds its declarations.
 constexpr int kGlobalBlock = DefaultGlobal;
 constexpr int kDeclareSection = codetype::Declare;
-
-void ChangeToFolderOf(const std::string& file) {
-    std::string folder = platform::path::directory(platform::path::toNative(file));
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
-        // The steps name their files with full paths; a folder that cannot be
-        // made current changes nothing for them.
-    }
-}
 
 bool Passed(const VeskProject& project, int i) {
     return project.GetFileCategory(i) == 'D' || project.GetFileKindAt(i) == '-';
@@ -90,7 +81,6 @@ void BuildSteps::Finish(VeskProject& project, int warnings, int errors) {
 bool BuildSteps::CompileFile(VeskProject& project, const std::string& file, const std::string& target,
                              int& warnings, int& errors) {
     Start(project, warnings, errors);
-    ChangeToFolderOf(file);
     project.SetOutputViews();
     project.ConfigureCompiler(true);
     bool cancelled = false;
@@ -101,7 +91,6 @@ bool BuildSteps::CompileFile(VeskProject& project, const std::string& file, cons
 
 bool BuildSteps::CompileEntry(VeskProject& project, int entry, int& warnings, int& errors) {
     Start(project, warnings, errors);
-    if (project.InRange(entry)) ChangeToFolderOf(project.GetFileName(entry));
     project.SetOutputViews();
     project.ConfigureCompiler(false);
     bool cancelled = false;
@@ -112,7 +101,6 @@ bool BuildSteps::CompileEntry(VeskProject& project, int entry, int& warnings, in
 
 bool BuildSteps::Make(VeskProject& project, int& warnings, int& errors) {
     Start(project, warnings, errors);
-    ChangeToFolderOf(project.OutputName);
     project.SetOutputViews();
     project.ConfigureCompiler(false);
     bool ok = true;
@@ -167,10 +155,6 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
     project.BuildLines.push_back(blocks ? blocks->GetCodeBlockSection(kGlobalBlock, kDeclareSection) : std::string());
     project.BuildLines.push_back(kDefinesInclude);
 
-    // A call of a subroutine diagram that the build does not have is said
-    // at the call, and the file is then not compiled.
-    LadderMessages += MissingSubroutineMessages(project);
-
     // Pass 0: the sources and diagrams in project order. A failure stops the
     // passes; the file is still written and compiled with what was made.
     bool ok = true;
@@ -183,7 +167,7 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
         } else if (kind == 'L') {
             Status(buildtext::kGeneratingLadder);
             ok = GenerateLadderCode(project, ladder, project.BuildLines, project.DeclareLines, project.FirstRunLines, i,
-                                    LadderMessages);
+                                    LadderMessages, &LadderWarnings);
         }
         host_.ProcessMessages();
     }
@@ -198,7 +182,7 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
 bool BuildSteps::Build(VeskProject& project, int& warnings, int& errors) {
     Start(project, warnings, errors);
     LadderMessages.clear();
-    ChangeToFolderOf(project.OutputName);
+    LadderWarnings.clear();
     const std::string buildFile = BuildFileName(project.OutputName);
 
     project.BuildLines.clear();
@@ -234,11 +218,13 @@ bool BuildSteps::Build(VeskProject& project, int& warnings, int& errors) {
     project.LadderDeclareWritten = false;
 
     bool result = false;
+    VeskCompiler* compiler = CompilerOf(project);
+    if (compiler && !LadderWarnings.empty()) compiler->ParseOutput(LadderWarnings, warnings, errors);
     if (LadderMessages.empty()) {
         bool cancelled = false;
         result = project.CompileSourceFile(buildFile, buildFile, errors, warnings, cancelled);
-    } else if (VeskCompiler* c = CompilerOf(project)) {
-        c->ParseOutput(LadderMessages, warnings, errors);
+    } else if (compiler) {
+        compiler->ParseOutput(LadderMessages, warnings, errors);
     }
     Finish(project, warnings, errors);
     return result;

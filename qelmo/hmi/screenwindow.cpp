@@ -156,6 +156,10 @@ int ScreenWindow::ApplyModel(ScreenPage& page, int pageWidth, bool fromFirstScre
     page.Display = {pageWidth / 2 - pxColumns / 2, kDisplayTop, pxColumns, pxLines, true};
     int frameWidth = pxColumns + 80;
     page.Frame = {pageWidth / 2 - frameWidth / 2, kFrameTop, frameWidth, pxLines + 30, true};
+    // A model's picture may be a few pixels short of its characters on the
+    // page's grid (a set written with 400 x 48 for 40 x 4): it grows to hold
+    // them, so that a field clicked on the last column or line stays there.
+    page.HoldEveryCell();
     return kModelApplied;
 }
 

@@ -393,6 +393,16 @@ bool LadderLine::IsLabelLine() const {
     return !Rows.empty() && Rows[0].size() > 1 && Rows[0][1] && Rows[0][1]->Type == ctl::Label;
 }
 
+bool LadderLine::AlwaysReturns() const {
+    bool returns = false;
+    for (const LControl* coil : Coils) returns = returns || (coil && coil->Type == ctl::Return);
+    if (!returns) return false;
+    for (const std::vector<LControl*>& row : Rows)
+        for (const LControl* cell : row)
+            if (cell && cell->Type != ctl::Margin && cell->Type != ctl::HLine && cell->Type != ctl::VLine) return false;
+    return true;
+}
+
 bool LadderLine::IsIdleRow(int row) const {
     if (row < 0 || row >= RowCount()) return false;
     const std::vector<LControl*>& cells = Rows[row];

@@ -250,6 +250,9 @@ struct LadderLine {
     int DisplayRows() const { return RowCount() > CoilCount() ? RowCount() : CoilCount(); }
     // A label line: row 0 has more than one slot and slot 1 holds a label.
     bool IsLabelLine() const;
+    // A rung that returns on every scan: a Return in its coil column and no
+    // condition before it (nothing but wires in the contact area).
+    bool AlwaysReturns() const;
     // The cell at (row, col), null outside the rows.
     LControl* At(int row, int col) const;
     // A row that serves nothing: past its margin only gaps and wires that

@@ -1,6 +1,6 @@
 #include "qelmo/ladder/laddermachine.h"
 
-#include "qelmo/ladder/laddercells.h"
+#include "qelmo/ladder/laddercalls.h"
 #include "qelmo/ladder/ladderhost.h"
 #include "qelmo/ladder/laddermessages.h"
 #include "qelmo/project/texthelpers.h"
@@ -46,75 +46,69 @@ int LeadingNumber(std::string_view text) {
 
 std::string DoubleBackslashes(const std::string& text) { return ReplaceAll(text, "\\", "\\\\"); }
 
-}  // namespace
+// The rungs that can never run, from the decoded code of every rung in file
+// order: behind a rung that returns or jumps on every scan, up to the next
+// label line (a jump may lead there). One warning per stretch of them, at its
+// first rung, so that the message leads to where the skipped rungs start.
+class UnreachableRungs {
+public:
+    UnreachableRungs(const std::string& file, const std::string& machine)
+        : file_(file), returnAction_("\tGOTO CicleEnd_" + machine) {}
 
-std::vector<LadderCall> LadderCallsOf(std::string_view fileBytes) {
-    std::vector<LadderCall> calls;
-    // A cell is a section "[L<line>R<row>C<col>F...]" with its "Type=" and "Id=" lines.
-    LadderCall cell;
-    bool inCell = false, isCall = false, named = false;
-    auto close = [&] {
-        if (inCell && isCall && named) calls.push_back(cell);
-        inCell = isCall = named = false;
-    };
-    for (const std::string& line : platform::text::splitLines(std::string(fileBytes))) {
-        if (StartsWith(line, "[")) {
-            close();
-            int parts[3] = {0, 0, 0};
-            size_t at = 1;
-            inCell = true;
-            for (int k = 0; k < 3 && inCell; ++k) {
-                const char letter = "LRC"[k];
-                if (at >= line.size() || line[at] != letter || at + 1 >= line.size() || line[at + 1] < '0' ||
-                    line[at + 1] > '9') {
-                    inCell = false;
-                    break;
-                }
-                parts[k] = LeadingNumber(std::string_view(line).substr(at + 1));
-                ++at;
-                while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
-            }
-            cell = {"", parts[0], parts[1], parts[2]};
-        } else if (inCell && StartsWith(line, "Type=")) {
-            isCall = LeadingNumber(std::string_view(line).substr(5)) == ctl::Call && line.size() > 5;
-        } else if (inCell && StartsWith(line, "Id=")) {
-            cell.routine = line.substr(3);
-            named = !cell.routine.empty() && cell.routine != "?";
+    void Rung(int rung, const std::string& code) {
+        if (StartsWith(code, LabelLineCode)) {
+            Close();
+            return;
         }
+        if (!cause_.empty()) {
+            if (first_ == 0) first_ = rung;
+            last_ = rung;
+            return;
+        }
+        if (!StartsWith(code, RungWithoutCondition)) return;
+        if (code.find(returnAction_) != std::string::npos)
+            cause_ = std::to_string(rung) + laddermsg::AlwaysReturns;
+        else if (code.find(JumpAction) != std::string::npos)
+            cause_ = std::to_string(rung) + laddermsg::AlwaysJumps;
     }
-    close();
-    return calls;
-}
 
-std::string MissingSubroutineMessages(const VeskProject& project) {
-    auto built = [&](int i) {
-        return project.GetFileKindAt(i) == 'L' && project.GetFileCategory(i) != 'D';
-    };
-    std::vector<std::string> routines;
+    std::string Warnings() {
+        Close();
+        return warnings_;
+    }
+
+private:
+    void Close() {
+        if (first_ > 0) {
+            const std::string rungs = first_ == last_ ? laddermsg::NeverReachedOne + std::to_string(first_)
+                                                      : laddermsg::NeverReachedMany + std::to_string(first_) +
+                                                            laddermsg::NeverReachedTo + std::to_string(last_);
+            warnings_ += "[Warning] " + file_ + "(" + std::to_string(first_) + "): " + rungs + laddermsg::NeverReached +
+                         cause_ + "\n";
+        }
+        cause_.clear();
+        first_ = last_ = 0;
+    }
+
+    std::string file_;
+    std::string returnAction_;
+    std::string cause_;
+    int first_ = 0;
+    int last_ = 0;
+    std::string warnings_;
+};
+
+// The file of the project's subroutine diagram that a call of `called` (the
+// call cell's routine name) runs; "" when the project has none.
+std::string ProjectSubroutineFile(const VeskProject& project, const std::string& called) {
     for (int i = 0; i < project.EntryCount(); ++i)
-        if (built(i) && project.GetFileCategory(i) == 'S' &&
-            platform::path::isRegularFile(platform::path::toNative(project.GetFileName(i))))
-            routines.push_back(MakeLadderMachineName(project.GetFileName(i)));
-    std::string messages;
-    for (int i = 0; i < project.EntryCount(); ++i) {
-        if (!built(i)) continue;
-        const std::string file = project.GetFileName(i);
-        std::string bytes, error;
-        if (!platform::text::readFile(platform::path::toNative(file), bytes, error)) continue;
-        for (const LadderCall& call : LadderCallsOf(bytes)) {
-            const std::string machine = MakeLadderMachineName(call.routine);
-            bool found = false;
-            for (const std::string& r : routines) found = found || EqualNoCase(r, machine);
-            if (found) continue;
-            // The call names its diagram without the extension.
-            const bool withExtension = EqualNoCase(platform::path::extension(call.routine), ".qld");
-            messages += "[LADDER] " + file + "(" + std::to_string(call.line + 1) + "," + std::to_string(call.row + 1) +
-                        "-" + std::to_string(call.col) + "): " + laddermsg::SubroutineMissing + call.routine +
-                        (withExtension ? "" : ".qld") + laddermsg::SubroutineMissingEnd + "\n";
-        }
-    }
-    return messages;
+        if (project.GetFileKindAt(i) == 'L' && project.GetFileCategory(i) == 'S' &&
+            CallsSameDiagram(project.GetFileName(i), called))
+            return project.GetFileName(i);
+    return {};
 }
+
+}  // namespace
 
 std::string MakeLadderMachineName(std::string_view fileName) {
     std::string name = platform::path::fileName(fileName);
@@ -194,7 +188,7 @@ bool CheckLadderCode(const VeskProject& project, int rung, const std::string& te
 
 bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std::string>& buildLines,
                         std::vector<std::string>& declareLines, std::vector<std::string>& firstRunLines, int entry,
-                        std::string& ladderMessages) {
+                        std::string& ladderMessages, std::string* ladderWarnings) {
     if (!project.InRange(entry)) return false;
     project.UpdateTimeStamp(entry);
     const std::string fileName = project.GetFileName(entry);
@@ -293,6 +287,20 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
         coilsPending = false;
     };
     std::string lineCicleEnd, fileCicleEnd;
+    UnreachableRungs unreachable(fileName, machine);
+    for (const LadderCall& call : LadderFileCalls(lines)) {
+        // A subroutine whose file is gone would make the compiler look for
+        // its object file instead, and fail at the call.
+        const std::string called = ProjectSubroutineFile(project, call.called);
+        std::string problem;
+        if (called.empty())
+            problem = laddermsg::CalledDiagram + platform::path::baseName(call.called) + laddermsg::NotInProject;
+        else if (!platform::path::isRegularFile(platform::path::toNative(called)))
+            problem = laddermsg::CalledDiagram + platform::path::fileName(called) + laddermsg::FileGone;
+        if (!problem.empty())
+            ladderMessages += "[LADDER] " + fileName + "(" + std::to_string(call.rung) + "," + std::to_string(call.row) +
+                              "-" + std::to_string(call.col) + "): " + problem + "\n";
+    }
     for (const std::string& line : lines) {
         if (StartsWith(line, "[LINE_")) {
             flushCoils(false);
@@ -311,7 +319,8 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
             if (CheckLadderCode(project, rung, text, ladderMessages)) buildLines.push_back(text);
         } else if (StartsWith(line, "code=")) {
             std::string text = DecodeLadderCode(project, ValueOf(line, "code="));
-            flushCoils(StartsWith(text, "\t#INLINE _LBL_"));
+            flushCoils(StartsWith(text, LabelLineCode));
+            unreachable.Rung(rung, text);
             if (!hasPrecode) buildLines.push_back("\t#INLINE \tI_RUNG " + std::to_string(rung) + "\n");
             if (CheckLadderCode(project, rung, text, ladderMessages)) {
                 buildLines.push_back("\t#INLINE \tI_RUNG TEST\n");
@@ -327,6 +336,7 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
         }
     }
     flushCoils(false);
+    if (ladderWarnings) *ladderWarnings += unreachable.Warnings();
     buildLines.push_back("\tGOTO CicleEnd_" + machine + "\n\n");
     buildLines.push_back("STATE CicleEnd_" + machine + ":\n");
     buildLines.push_back(lineCicleEnd + fileCicleEnd);

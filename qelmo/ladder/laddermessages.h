@@ -27,9 +27,29 @@ inline constexpr const char* TooManyProperties =
     "Excedeu numero de propriedades de um \xFAnico componente de 'Code Block'.";
 inline constexpr const char* BadBlockArgument = "Argumento invalido de Code Block.";
 inline constexpr const char* BlockSelectorFixed = "N\xE3o pode alterar sele\xE7\xE3o de Code Block.";
-// A CALL whose subroutine diagram the build does not have.
-inline constexpr const char* SubroutineMissing = "The subroutine diagram ";
-inline constexpr const char* SubroutineMissingEnd = " is missing: it is not in the project or its file is gone";
+// The build's warning on rungs that can never run: "Rung 3" or "Rungs 3 to
+// 7", the text, the rung that always returns or jumps and how.
+inline constexpr const char* NeverReachedOne = "Rung ";
+inline constexpr const char* NeverReachedMany = "Rungs ";
+inline constexpr const char* NeverReachedTo = " to ";
+inline constexpr const char* NeverReached = " can never be reached: rung ";
+inline constexpr const char* AlwaysReturns = " always returns";
+inline constexpr const char* AlwaysJumps = " always jumps";
+// The build's error on a call of a diagram that is no subroutine of the
+// project: the text around the called name.
+inline constexpr const char* CalledDiagram = "Called diagram ";
+inline constexpr const char* NotInProject = " is not a subroutine of the project";
+inline constexpr const char* FileGone = " is missing: the project names it, but its file is gone";
+// Save As of a subroutine diagram: the question whether its calls follow
+// ("Reject.qld was saved as Eject.qld. The project's diagrams call Reject
+// 2 times. Make them call Eject?"), and the diagrams that could not be read.
+inline constexpr const char* RenamedSavedAs = " was saved as ";
+inline constexpr const char* RenamedCallsIt = ". The project's diagrams call ";
+inline constexpr const char* RenamedOnce = " once";
+inline constexpr const char* RenamedTimes = " times";
+inline constexpr const char* RenamedFollow = ". Make them call ";
+inline constexpr const char* RenamedNotRead = "These diagrams could not be read, and may still call ";
+inline constexpr const char* RenamedCaption = "Save As";
 }  // namespace laddermsg
 
 }  // namespace qelmo

@@ -391,6 +391,12 @@ void LadderNameModel::ShowFilled(const std::string& key) {
     if (Current >= RowCount()) Current = RowCount() - 1;
 }
 
+int LadderNameModel::NameColumn() const {
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (Columns[size_t(c)].title == "Name") return c;
+    return 0;
+}
+
 void LadderNameModel::SortById() {
     ShowFilled("");
     NameEnabled = true;

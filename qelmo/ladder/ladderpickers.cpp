@@ -56,7 +56,7 @@ bool PickDefineForLadder(LadderPickHost& host, FLadderProperties& bag, int row) 
         host.SetGridText(1, row, "?");
         return false;
     }
-    if (dialog->Exec() != kAnswerOk) return false;
+    if (dialog->Exec() != kAnswerOk || name.NothingChosen()) return false;
 
     host.MarkDiagramModified();
     cell->Configured = 1;
@@ -110,7 +110,7 @@ std::optional<ScreenNameChoice> PickScreenName(ScreenPickHost& host, const Named
     std::unique_ptr<LadderNameDialog> dialog = host.MakeNameDialog();
     LadderNameModel& name = dialog->Model();
     name.FillGrid(kind, current, false, &attribute, row);
-    if (dialog->Exec() != kAnswerOk) return std::nullopt;
+    if (dialog->Exec() != kAnswerOk || name.NothingChosen()) return std::nullopt;
     ScreenNameChoice choice;
     choice.kind = name.ChosenKind;
     switch (choice.kind) {

@@ -498,9 +498,13 @@ void LadderEditor::RelayoutLines(int fromLine) {
 }
 
 LadderLine* LadderEditor::InsertLine(bool /*noHistory*/, int line, bool label) {
+    const bool atCursor = line < 0;
     if (line < 0) line = CursorLine + (host_.InsertBehind() ? 1 : 0);
     if (line < 0) line = 0;
     if (line > LineCount()) line = LineCount();
+    // A last rung that always returns closes the diagram: what the user adds
+    // goes before it, since nothing after it could ever run.
+    if (atCursor && !Loading && line == LineCount() && line > 0 && Lines[line - 1]->AlwaysReturns()) --line;
     auto fresh = std::make_unique<LadderLine>();
     if (line > 0) fresh->RowBase = Lines[line - 1]->RowBase + Lines[line - 1]->DisplayRows();
     fresh->Rows.emplace_back(1, nullptr);

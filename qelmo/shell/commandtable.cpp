@@ -278,7 +278,7 @@ constexpr ToolButtonCommand kToolButtons[] = {
     {ButtonPlace::LadderPalette, "SBjump", "", "Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Jump},
     {ButtonPlace::LadderPalette, "SBlabel", "", "Insert Label (8)", CommandId::LadderPalette, kCmdNone, "", "L:", LadderTool::Label},
     {ButtonPlace::LadderPalette, "SBcall", "", "Insert Ladder Subroutine Call (9)", CommandId::LadderPalette, kCmdNone, "", "CALL", LadderTool::Call},
-    {ButtonPlace::LadderPalette, "SBreturn", "", "Insert Ladder Subroutine Return (0)", CommandId::LadderPalette, kCmdDisabled, "", "RET", LadderTool::Return},
+    {ButtonPlace::LadderPalette, "SBreturn", "", "Insert Ladder Subroutine Return (0)", CommandId::LadderPalette, kCmdNone, "", "RET", LadderTool::Return},
     {ButtonPlace::LadderPalette, "SBFunc_ContNT", "", "Insert a Positive Transition-sensing Coil", CommandId::LadderPalette, kCmdHidden, "SBcontact", "|N|", LadderTool::ContactNT},
     {ButtonPlace::LadderPalette, "SBFunc_ContPT", "", "", CommandId::LadderPalette, kCmdHidden, "SBcontact_down", "|P|", LadderTool::ContactPT},
     {ButtonPlace::LadderPalette, "SBFunc_ContNT_Down", "", "", CommandId::LadderPalette, kCmdHidden, "SBfunction", "|N|", LadderTool::ContactNTBelow},
@@ -487,9 +487,6 @@ constexpr OffCommand kOffCommands[] = {
     // The buttons of the field kinds the screen editor does not make follow.
 };
 
-// No command waits for work today; a row here names one that does.
-constexpr std::array<PendingCommand, 0> kPendingCommands{};
-
 // The fixed rows, then one palette button per field kind.
 const std::vector<ToolButtonCommand>& AllToolButtons() {
     static const std::vector<ToolButtonCommand> all = [] {
@@ -535,13 +532,10 @@ const ToolButtonCommand* FindToolButtonCommand(std::string_view name) {
 }
 
 std::span<const OffCommand> OffCommands() { return AllOffCommands(); }
-std::span<const PendingCommand> PendingCommands() { return kPendingCommands; }
 
 const char* CommandOff(std::string_view name) {
     for (const OffCommand& c : AllOffCommands())
         if (name == c.name) return c.why;
-    for (const PendingCommand& c : kPendingCommands)
-        if (name == c.name) return c.work;
     return nullptr;
 }
 

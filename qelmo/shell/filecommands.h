@@ -28,6 +28,9 @@ inline constexpr const char* kOpenWithChanges =
     " is open in another tab with changes that are not saved.\n"
     "Saving over it drops those changes. Save anyway?";
 
+// Save As of a later screen of a set onto the name of another screen of it (after the name).
+inline constexpr const char* kScreenNameTaken = " is the name of another screen of this set.";
+
 // What `TSaveWindow` shows.
 struct SaveWindowContent {
     std::string caption;
@@ -128,6 +131,10 @@ public:
     // saved gets its name).
     void Save();
     void SaveAs();
+    // Save As with a later screen of a set in front: that screen takes the
+    // chosen name (refused when another screen of the set has it), the set
+    // is written, and the screen's project entry follows.
+    void NameLaterScreen(ChildWindowOps& window, Document& set, int tab, const std::string& chosen);
     void SaveProjectAs();
     void SaveAllButtonClick();
     // Every document with something to save, then the project file; the

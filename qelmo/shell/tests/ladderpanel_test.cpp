@@ -286,6 +286,58 @@ TEST_F(LadderPanelTest, TheNamingDialogFiltersSortsAndAcceptsADoubleClick) {
     EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=SENSOR", "Negated=false"}));
 }
 
+// The constants list filters by the constants' names, as the define lists
+// do; Ok over a filter that left nothing names nothing, and the argument
+// keeps what it held.
+TEST_F(LadderPanelTest, TheConstantsFilterFindsByNameAndOkWithNothingChosenChangesNothing) {
+    std::string project = testsupport::read_file(dir + "/Conveyor.qpj"), error;
+    project.replace(project.find("[Define Constants]\r\n"), 20,
+                    "[Define Constants]\r\nDefConst=1:[5]MAX_SPEED\r\nDefConst=2:[12]BATCH_SIZE,bottles a crate holds\r\n");
+    ASSERT_TRUE(platform::text::writeFileAtomic(dir + "/Conveyor.qpj", project, error)) << error;
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    form->Action(MenuItem::NewLadderMain)->trigger();
+    ClickCell(Diagram().GetLine(0)->At(0, 1));
+    Palette(LadderTool::Function, {{"", "EQ"}});
+    ASSERT_EQ(GridRows(), (std::vector<std::string>{"Code Block=EQ", "A=?", "B=?"}));
+    auto names = [](TLadderName& d) {
+        std::vector<std::string> out;
+        for (int r = 0; r < d.sgDef->rowCount(); ++r) out.push_back(d.sgDef->item(r, 0)->text().toStdString());
+        return out;
+    };
+    // The user lists the constants and types a filter; `typed` is what
+    // stays in the box when Ok is pressed.
+    auto filtered = [&](const std::string& typed, std::vector<std::string> listed) {
+        user = [&, typed, listed](TLadderName& d) {
+            const int i = d.cbTypes->findText("Constants");
+            EXPECT_GE(i, 0);
+            d.cbTypes->setCurrentIndex(i);
+            emit d.cbTypes->activated(i);
+            EXPECT_EQ(names(d), (std::vector<std::string>{"MAX_SPEED", "BATCH_SIZE"}));
+            QTest::keyClicks(d.Edit_Filtro, QString::fromStdString(typed));
+            EXPECT_EQ(names(d), listed) << typed;
+            if (typed == "BAT") {
+                d.show();
+                d.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_name_constants.png"));
+                d.hide();
+            }
+            d.btnClose->click();
+            return d.result();
+        };
+        ClickGrid(1);
+        user = nullptr;
+    };
+    filtered("BAT", {"BATCH_SIZE"});
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Code Block=EQ", "A=BATCH_SIZE", "B=?"}));
+    const auto* block = static_cast<const FFunctionLCtrl*>(Selected());
+    EXPECT_EQ(block->Args[0].kind, defkind::Constant);
+    EXPECT_EQ(block->Args[0].index, 2);
+    filtered("BATX", {});
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Code Block=EQ", "A=BATCH_SIZE", "B=?"}));
+    EXPECT_EQ(block->Args[0].kind, defkind::Constant);
+    EXPECT_EQ(block->Args[0].index, 2);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+}
+
 // A kind with no entry says so in the dialog, whole and inside it, though
 // the message is wider than the designed label.
 TEST_F(LadderPanelTest, TheNamingDialogShowsTheEmptyListMessageWhole) {

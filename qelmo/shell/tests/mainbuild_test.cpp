@@ -21,6 +21,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 #include "platform/path.h"
@@ -108,6 +109,18 @@ protected:
         return form;
     }
     QAction* LinkItem(TMainForm& form, int i) { return form.Menu(MenuId::Links)->actions().value(i); }
+    // A stand-in xdg-open of the test's own folder, first in PATH until the test ends.
+    void StandInXdgOpen(const std::string& script) {
+        const std::string bin = config.root + "bin";
+        fs::create_directories(bin);
+        Write(bin + "/xdg-open", script, true);
+        if (!savedPath_) savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (bin + ":" + *savedPath_).c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedPath_) setenv("PATH", savedPath_->c_str(), 1);
+    }
+    std::optional<std::string> savedPath_;
 
     ConfigDir config;
     FakeShellDialogs dialogs;
@@ -295,11 +308,7 @@ TEST_F(MainBuild, WhatTheDesktopCannotShowIsSaidSo) {
         {"compilers.ini", kOneCompiler},
     });
     Write(program + "/notes.txt", "notes\r\n");
-    const std::string bin = config.root + "bin";
-    fs::create_directories(bin);
-    Write(bin + "/xdg-open", "#!/bin/sh\nexit 3\n", true);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    StandInXdgOpen("#!/bin/sh\nexit 3\n");
     auto form = Make(program);
     form->show();
     boxes.Clear();
@@ -321,7 +330,6 @@ TEST_F(MainBuild, WhatTheDesktopCannotShowIsSaidSo) {
     // F1 is Help's key when no tool takes it.
     EXPECT_EQ(form->Action(MenuItem::Help)->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(said([&] { form->Action(MenuItem::Help)->trigger(); }), V{"Help|QV-Man.htm" + none});
-    setenv("PATH", path.c_str(), 1);
 }
 
 // The shipped tools that hand the file or its folder to xdg-open, and a
@@ -342,11 +350,7 @@ TEST_F(MainBuild, AToolThatEndsWithAnErrorIsSaidWithItsOutput) {
     Write(program + "/lint.sh",
           "#!/bin/sh\n" + many + "if [ \"$1\" = Bad.qv ]; then echo \"$1: 2 faults\" >&2; exit 5; fi\ntouch \"$0.ran\"\n",
           true);
-    const std::string bin = config.root + "bin";
-    fs::create_directories(bin);
-    Write(bin + "/xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", true);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    StandInXdgOpen("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
     auto form = Make(program);
     form->show();
     const std::string work = config.root + "work";
@@ -380,7 +384,6 @@ TEST_F(MainBuild, AToolThatEndsWithAnErrorIsSaidWithItsOutput) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
     ASSERT_EQ(boxes.Lines().size(), 1u);
     EXPECT_NE(boxes.Lines()[0].find("lint.sh ended with the code 5."), std::string::npos) << boxes.Lines()[0];
-    setenv("PATH", path.c_str(), 1);
 }
 
 // Message rows whose place is not all there: a name printed in capitals, a
@@ -672,7 +675,9 @@ TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
             if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(MessageImage::Error))
                 rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
         ASSERT_EQ(rows.size(), 1u) << output;
-        EXPECT_EQ(rows[0].rfind("4,1-6|The subroutine diagram Reject.qld is missing", 0), 0u) << rows[0];
+        EXPECT_EQ(rows[0], removed ? "4,1-6|Called diagram Reject is not a subroutine of the project"
+                                   : "4,1-6|Called diagram Reject.qld is missing: the project names it, but its file is gone")
+            << rows[0];
         EXPECT_EQ(output.find("REJECT.O"), std::string::npos) << output;
         for (const auto& e : fs::directory_iterator(dir))
             EXPECT_EQ(e.path().filename().string().rfind("BOTTLER.", 0), std::string::npos) << e.path();

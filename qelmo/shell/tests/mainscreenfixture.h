@@ -30,6 +30,7 @@
 #include "qelmo/hmi/forms/screengridform.h"
 #include "qelmo/ladder/forms/laddernameform.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/mainformparts.h"
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
@@ -139,6 +140,22 @@ protected:
         return folder + "/Plant.qpj";
     }
 
+    // A second screen made from the project's menu, named "Setup".
+    void AddSetupScreen() {
+        const auto picker = dialogs.onExec;
+        dialogs.onExec = [picker](QDialog& d) {
+            if (auto* named = dynamic_cast<TNewFile*>(&d)) {
+                named->Edit_FileName->setText("Setup");
+                named->Button_Create->click();
+                return named->result();
+            }
+            return picker(d);
+        };
+        Named<QAction>(*form, "NewScreenFile1")->setVisible(true);
+        Named<QAction>(*form, "NewScreenFile1")->trigger();
+        dialogs.onExec = picker;
+    }
+
     TScreenForm& Window() { return *static_cast<TScreenForm*>(form->Screen().Widget()); }
     TScreenEditForm& Page() {
         TScreenEditForm* page = Window().GetActiveScreenEditor();
@@ -179,6 +196,21 @@ protected:
         QTest::keyClicks(Grid().ItemEdit, text);
         QTest::keyClick(Grid().ItemEdit, Qt::Key_Return);
         EXPECT_FALSE(Grid().ItemEdit->isVisible()) << row;
+    }
+    // A value typed into a row of the screen's own properties.
+    void TypeScreenValue(const std::string& row, const char* text) {
+        auto* items = Parts(*form).TabSheet1()->findChild<QComboBox*>("ComboBoxItems");
+        items->setCurrentIndex(0);
+        emit items->activated(0);
+        for (int r = 0; r < Grid().rowCount(); ++r) {
+            if (Grid().item(r, 0)->text().toStdString() != row) continue;
+            // The first row opens from its name, the others from their value.
+            QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
+                              Grid().visualItemRect(Grid().item(r, r == 0 ? 0 : 1)).center());
+        }
+        ASSERT_TRUE(Grid().ItemEdit->isVisible()) << row;
+        QTest::keyClicks(Grid().ItemEdit, text);
+        QTest::keyClick(Grid().ItemEdit, Qt::Key_Return);
     }
     // For a person to look at: a widget, and a dialog over the main window.
     static void Shot(QWidget& w, const char* name, QWidget* over = nullptr) {

@@ -59,21 +59,6 @@ protected:
         QTest::keyClick(Page().NewLabel, Qt::Key_Return);
         Palette("SBPointer");
     }
-    // A value typed into a row of the screen's own properties.
-    void TypeScreenValue(const std::string& row, const char* text) {
-        auto* items = Parts(*form).TabSheet1()->findChild<QComboBox*>("ComboBoxItems");
-        items->setCurrentIndex(0);
-        emit items->activated(0);
-        for (int r = 0; r < Grid().rowCount(); ++r) {
-            if (Grid().item(r, 0)->text().toStdString() != row) continue;
-            // The first row opens from its name, the others from their value.
-            QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
-                              Grid().visualItemRect(Grid().item(r, r == 0 ? 0 : 1)).center());
-        }
-        ASSERT_TRUE(Grid().ItemEdit->isVisible()) << row;
-        QTest::keyClicks(Grid().ItemEdit, text);
-        QTest::keyClick(Grid().ItemEdit, Qt::Key_Return);
-    }
 };
 
 // With a project's set open, File > Open of another set shows it as text in
