@@ -485,6 +485,9 @@ TEST_F(MainBuild, NamesOutsideAsciiShowInTheUsersCharacters) {
     EXPECT_TRUE(named) << "a row names the file";
     EXPECT_TRUE(Parts(*form).OutputMemo()->toPlainText().contains("File " + shown + "/Mixer.qv:"))
         << Parts(*form).OutputMemo()->toPlainText().toStdString();
+    // For a person to look at: the title and the message rows.
+    form->resize(900, 600);
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/names_outside_ascii.png")));
 }
 
 TEST_F(MainBuild, OutputPanelCloseBoxAndViews) {
