@@ -4,6 +4,7 @@
 #include "qelmo/ladder/ladderprops.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace qelmo {
 
@@ -385,7 +386,8 @@ std::string GetArgumentChoiceText(const LControl* cell, int p, int kind, int ind
 
 std::string GetLadderEnumText(int editKind, int value) {
     static const char* const assign[] = {"normal", "negated", "set", "reset"};
-    if (editKind != propedit::Assign || value < 0 || value > 3) return "?";
+    static_assert(std::size(assign) == CoilAssignCount);
+    if (editKind != propedit::Assign || value < 0 || value >= CoilAssignCount) return "?";
     return assign[value];
 }
 

@@ -1,6 +1,7 @@
 #include "qelmo/ladder/laddermachine.h"
 
 #include "qelmo/ladder/laddercalls.h"
+#include "qelmo/ladder/laddercells.h"
 #include "qelmo/ladder/ladderhost.h"
 #include "qelmo/ladder/laddermessages.h"
 #include "qelmo/project/texthelpers.h"
@@ -9,6 +10,7 @@
 #include "platform/text.h"
 
 #include <array>
+#include <map>
 
 namespace qelmo {
 
@@ -45,6 +47,50 @@ int LeadingNumber(std::string_view text) {
 }
 
 std::string DoubleBackslashes(const std::string& text) { return ReplaceAll(text, "\\", "\\\\"); }
+
+// The coils of a diagram's file that drive what no coil can (an input or a
+// constant), as ladder error marks by rung (rung numbers as the build counts
+// them). The build says so at each such cell whatever code the file stores
+// for its rung: a file written before the rule, or by hand, may store code
+// that qvladder refuses.
+std::map<int, std::string> CoilsThatCannotDrive(const std::vector<std::string>& lines) {
+    std::map<int, std::string> marks;
+    int rung = 0, cols = -1, row = -1, col = -1, type = 0, kind = defkind::None;
+    auto finishCell = [&] {
+        if (type == ctl::Coil && cols >= 0 && col >= cols && !CoilDrives(kind)) {
+            std::string& mark = marks[rung];
+            if (!mark.empty()) mark += "\n";
+            mark += "?" + std::to_string(rung) + "," + std::to_string(row + 1) + "-" + std::to_string(cols) + "?" +
+                    laddermsg::CoilCannotDrive;
+        }
+        type = 0;
+        kind = defkind::None;
+    };
+    for (const std::string& line : lines) {
+        if (StartsWith(line, "[")) {
+            finishCell();
+            col = -1;
+            if (StartsWith(line, "[LINE_")) {
+                rung = LeadingNumber(std::string_view(line).substr(6)) + 1;
+                cols = -1;
+            } else if (StartsWith(line, "[L")) {
+                const size_t r = line.find('R'), c = line.find('C');
+                if (r == std::string::npos || c == std::string::npos) continue;
+                row = LeadingNumber(std::string_view(line).substr(r + 1));
+                col = LeadingNumber(std::string_view(line).substr(c + 1));
+            }
+        } else if (col < 0 && StartsWith(line, "cols=")) {
+            cols = LeadingNumber(std::string_view(line).substr(5));
+        } else if (col >= 0 && StartsWith(line, "Type=")) {
+            type = LeadingNumber(std::string_view(line).substr(5));
+        } else if (col >= 0 && StartsWith(line, "Def:")) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos) kind = LeadingNumber(std::string_view(line).substr(eq + 1));
+        }
+    }
+    finishCell();
+    return marks;
+}
 
 // The rungs that can never run, from the decoded code of every rung in file
 // order: behind a rung that returns or jumps on every scan, up to the next
@@ -273,6 +319,8 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
     buildLines.push_back("\tGOTO Rung_" + machine + "\n\n");
     buildLines.push_back("STATE Rung_" + machine + ":\n");
 
+    const std::map<int, std::string> coilMarks = CoilsThatCannotDrive(lines);
+
     // Main pass: the rungs.
     rung = 0;
     marker = "#RUNGLINE 0\n";
@@ -322,7 +370,11 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
             flushCoils(StartsWith(text, LabelLineCode));
             unreachable.Rung(rung, text);
             if (!hasPrecode) buildLines.push_back("\t#INLINE \tI_RUNG " + std::to_string(rung) + "\n");
-            if (CheckLadderCode(project, rung, text, ladderMessages)) {
+            // Stored code that is no error mark yet for a coil that cannot drive its operand.
+            const auto coils = coilMarks.find(rung);
+            if (coils != coilMarks.end() && !StartsWith(text, "?")) {
+                CheckLadderCode(project, rung, coils->second, ladderMessages);
+            } else if (CheckLadderCode(project, rung, text, ladderMessages)) {
                 buildLines.push_back("\t#INLINE \tI_RUNG TEST\n");
                 buildLines.push_back(text);
             }

@@ -17,6 +17,9 @@ inline constexpr const char* InvalidPosition = "Invalid position to insert this 
 inline constexpr const char* ReplaceEmpty = "Invalid position! A contact should be selected!";
 inline constexpr const char* ShrinkInvalid = "Shrink invalid (not null?\?)!";
 inline constexpr const char* DiagramEmpty = "The diagram cannot be empty!";
+// An insert that would take a line beyond the largest rung (after the limit).
+inline constexpr const char* LineFullColumns = "This line is full! A rung has at most %d columns.";
+inline constexpr const char* LineFullRows = "This line is full! A rung has at most %d rows.";
 inline constexpr const char* DeleteLine = "Delete line %d?";
 inline constexpr const char* CannotRemove = "This position cannot be removed!";
 inline constexpr const char* EofInOtherLine = "DeleteControl: EOF in other then first line?";
@@ -26,6 +29,8 @@ inline constexpr const char* FreeControlMissed =
 inline constexpr const char* TooManyProperties =
     "Excedeu numero de propriedades de um \xFAnico componente de 'Code Block'.";
 inline constexpr const char* BadBlockArgument = "Argumento invalido de Code Block.";
+// A coil on what it cannot drive, at its cell when the diagram is built.
+inline constexpr const char* CoilCannotDrive = "Coil can't drive an input or a constant";
 inline constexpr const char* BlockSelectorFixed = "N\xE3o pode alterar sele\xE7\xE3o de Code Block.";
 // The build's warning on rungs that can never run: "Rung 3" or "Rungs 3 to
 // 7", the text, the rung that always returns or jumps and how.

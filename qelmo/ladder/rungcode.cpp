@@ -278,8 +278,8 @@ void RungGenerator::GenerateRungActions() {
                 // Only outputs, protocol registers and variables take a value:
                 // qvladder refuses to set an input or a constant, so such a
                 // coil is reported at its rung instead.
-                if (kind == defkind::DigitalInput || kind == defkind::AnalogInput || kind == defkind::Constant) {
-                    trueActions_ = ErrorPrefix(index_, k, width) + "Coil can't drive an input or a constant";
+                if (!CoilDrives(kind)) {
+                    trueActions_ = ErrorPrefix(index_, k, width) + laddermsg::CoilCannotDrive;
                     falseActions_.clear();
                     return;
                 }

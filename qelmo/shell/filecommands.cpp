@@ -77,6 +77,10 @@ bool ProjectDocument::Write(const std::string& fileName, std::string&, std::stri
     return true;
 }
 
+bool ProjectDocument::CopyText(std::string& bytes) {
+    return !files_.NeverSaved() && files_.host_.ProjectFileText(bytes);
+}
+
 bool ProjectDocument::Reload() {
     modified_ = false;
     return files_.host_.ReloadProject();
@@ -363,9 +367,12 @@ bool FileCommands::IsNewFile(const std::string& fileName) const {
     return project_.ProjectOpen && NeverSaved() && EqualNoCase(fileName, NewProjectFile());
 }
 
-int FileCommands::AskToSaveList(const std::vector<std::string>& captions) {
+int FileCommands::AskToSaveList(const std::vector<ClosingFile>& files) {
     SaveWindowContent c;
-    c.files = captions;
+    for (const ClosingFile& f : files) {
+        c.files.push_back(f.repaired ? f.caption + kRepairedAtLoad : f.caption);
+        if (f.repaired) c.saveIsDefault = false;
+    }
     if (project_.ProjectOpen && NeverSaved()) {
         c.caption = "Do you want to save this project?";
         c.projectLine = "Files on " + wizard_.ProjectName;

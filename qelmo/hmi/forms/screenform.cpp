@@ -322,6 +322,7 @@ void TScreenForm::OpenScreen(const std::string& name) {
     // (an empty file) is as the IDE made it until a field is placed: a close
     // drops it unasked, as it does an untouched new diagram.
     page.Modified = problems > 0 || (modelChosen && shape != ScreenSetShape::Empty);
+    if (problems > 0) model.RepairedAtLoad = true;
     for (int i = 0; i < model.ScreenCount(); ++i)
         if (TScreenEditForm* form = GetScreenEditor(i)) form->Sync();
     host_.SetStatusText(2, kStatusLoaded);

@@ -74,8 +74,18 @@ public:
         return w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName, entryBefore_);
     }
     void WroteOverCopy(const std::string& fileName) override { LadderEditor::DropKeptVersion(fileName); }
+    bool CopyText(std::string& bytes) override {
+        TLadderEditForm* e = w_.GetEditor(Index());
+        if (!e) return false;
+        VeskProject scratch;
+        VeskProject* project = w_.host_->Project();
+        bytes = e->Editor().LadderFileText(project ? *project : scratch, FileName());
+        return true;
+    }
     void Saved(const std::string& nameBefore) override {
         entryBefore_.clear();
+        // The file holds the diagram as it is now: nothing of it is damaged any more.
+        if (TLadderEditForm* e = w_.GetEditor(Index())) e->Editor().Repaired = false;
         w_.PageWritten(Index(), nameBefore);
     }
     Window Holder() const override { return Window::Ladder; }
@@ -85,6 +95,10 @@ public:
         w.LadderPageControlChange();
     }
     bool Reload() override { return w_.ReloadTab(Index()); }
+    bool RepairedAtLoad() const override {
+        const TLadderEditForm* e = w_.GetEditor(Index());
+        return e && e->Editor().Repaired;
+    }
 
 private:
     // Its page's place now (a page's editor changes when its file is read again).
@@ -469,28 +483,22 @@ std::string TLadderForm::CursorText() const {
 
 void TLadderForm::UpdateStatusBar(TLadderEditForm* editor) {
     if (!editor) return;
-    const int active = ActiveTab();
-    auto pageText = [&] { return files_[size_t(active)].tab; };
-    const bool marked = !host_->StatusText(4).empty();
-    if (editor->Modified() && !marked) {
-        if (active >= 0) {
-            const std::string title = caption_;
-            if (!title.empty() && title.back() != '*') SetCaption(title + "*");
-            std::string page = pageText();
-            if (!page.empty() && page.back() != '*') SetTabCaption(active, page + "*");
+    // Whether the editor's page shows its mark is read from the page itself:
+    // the status panel is the main window's, which shows the window in front.
+    const int page = IndexOf(editor);
+    if (page < 0) return;
+    const Entry& entry = files_[size_t(page)];
+    const bool modified = editor->Modified();
+    if (modified != (entry.tab.find('*') != std::string::npos)) {
+        if (page == ActiveTab()) {
+            UpdateCaption(modified, page);
+            SetCaption(LadderWindowCaption(true, entry.tab, host_->CodeWindowTitle(),
+                                           host_->ShortenPath(entry.name, 50), modified));
+        } else {
+            SetTabCaption(page, LadderPageCaption(entry.name, modified));
         }
-        host_->SetStatusText(4, "Mod");
-        UpdateCaption(true, -1);
-    } else if (!editor->Modified() && marked) {
-        if (active >= 0) {
-            const std::string title = caption_;
-            if (!title.empty() && title.back() == '*') SetCaption(title.substr(0, title.size() - 1));
-            std::string page = pageText();
-            if (!page.empty() && page.back() == '*') SetTabCaption(active, page.substr(0, page.size() - 1));
-        }
-        host_->SetStatusText(4, "");
-        UpdateCaption(false, -1);
     }
+    if (page == ActiveTab()) host_->SetStatusText(4, modified ? "Mod" : "");
     const LadderEditor& e = editor->Editor();
     host_->SetStatusText(3, LadderCursorText(e.CursorLine, e.CursorRow, e.CursorCol));
     if (host_->StatusText(5).rfind("S", 0) != 0) host_->SetStatusText(5, "Show");

@@ -264,6 +264,35 @@ TEST_F(Machine, FaultsOfTheFile) {
               std::string::npos);
 }
 
+// A coil on an input or a constant, in a file whose stored code still sets
+// it (written before the rule, or by hand): the build says so at the coil's
+// cell and leaves the rung's code out; a rung whose code already is the mark
+// says it once.
+TEST_F(Machine, ACoilThatCannotDriveItsOperandIsSaidAtItsCell) {
+    const std::string coil = "[L0R0C6F1_2]\r\nType=4\r\nDown=32\r\nUp=32\r\nDef:Name=";
+    int entry = Entry("Inputs.qld",
+                      Diagram("", {"coils=1\r\ncols=6\r\ncode=%09if (STOP) then SET START\xA8\r\n"
+                                   "poscode=\xA8\r\n" + coil + "0,1\r\n",
+                                   "coils=2\r\ncols=6\r\ncode=%09SET MOTOR%0A%09T1:=1\xA8\r\n"
+                                   "poscode=\xA8\r\n" + coil + "1,1\r\n[L1R1C6F1_3]\r\nType=4\r\n"
+                                   "Def:Name=6,2\r\n",
+                                   "coils=1\r\ncols=6\r\ncode=?3,1-6?Coil can't drive an input or a constant"
+                                   "\xA8\r\nposcode=\xA8\r\n" + coil + "2,1\r\n",
+                                   "coils=1\r\ncols=6\r\ncode=%09SET MOTOR\xA8\r\nposcode=\xA8\r\n" +
+                                       coil + "1,1\r\n"}));
+    messages.clear();
+    const std::string out = Generate(entry);
+    const std::string file = project.GetFileName(entry);
+    EXPECT_EQ(messages, "[LADDER] " + file + "(1,1-6): Coil can't drive an input or a constant\n"
+                        "[LADDER] " + file + "(2,2-6): Coil can't drive an input or a constant\n"
+                        "[LADDER] " + file + "(3,1-6): Coil can't drive an input or a constant\n");
+    EXPECT_EQ(out.find("SET START"), std::string::npos) << out;
+    EXPECT_EQ(out.find("T1:=1"), std::string::npos) << out;
+    // The rung whose coil drives an output keeps its code.
+    EXPECT_NE(out.find("#RUNGLINE 4\n\t#INLINE \tI_RUNG 4\n\t#INLINE \tI_RUNG TEST\n\tSET MOTOR"), std::string::npos)
+        << out;
+}
+
 TEST_F(Machine, LongCodeLinesFitInAGrowingBuffer) {
     std::string code(30000, 'x');
     int entry = Entry("Long.qld", Diagram("", {"coils=1\r\ncols=6\r\ncode=" + code + "\xA8\r\nposcode=\xA8\r\n"}));

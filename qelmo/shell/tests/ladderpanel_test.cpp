@@ -63,11 +63,7 @@ protected:
         // The project's own definitions, which every build includes.
         EXPECT_TRUE(platform::text::writeFileAtomic(dir + "/defines.qv", "// Conveyor: the display.\r\nDEFINE DISPLAY LCD:\r\n\t0\tMODEL\r\n", error));
 
-        const std::string program = config.ProgramFolder();
-        EXPECT_TRUE(platform::text::writeFileAtomic(
-            program + "/config/compilers.ini",
-            "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + std::string(QELMO_BIN_DIR) + "/\n",
-            error));
+        const std::string program = config.ProgramFolderWithBuiltCompiler();
         form = std::make_unique<TMainForm>(testing_support::TestWindowSetup(program, dialogs, boxes));
         form->resize(1100, 720);
         form->show();
@@ -284,6 +280,64 @@ TEST_F(LadderPanelTest, TheNamingDialogFiltersSortsAndAcceptsADoubleClick) {
     ASSERT_EQ(contact->Type, ctl::Contact);
     EXPECT_EQ(contact->Ref, (OperandRef{defkind::DigitalInput, 3}));
     EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=SENSOR", "Negated=false"}));
+}
+
+// A coil read naming a digital input (its file stores code that sets the
+// input): the naming dialog offers only what a coil drives, the input's name
+// typed in its filter is said and changes nothing, and the build says so at
+// the coil's cell, where the compiler would refuse the code.
+TEST_F(LadderPanelTest, ACoilOnAnInputIsNeverOfferedAndIsSaidAtItsCellWhenBuilt) {
+    std::string text = testsupport::read_file(dir + "/conveyor.qld"), error;
+    const size_t coil = text.find("[L0R0C6F1_6]");
+    ASSERT_NE(coil, std::string::npos);
+    text.replace(text.find("Def:Name=1,1", coil), 12, "Def:Name=0,1");
+    ASSERT_TRUE(platform::text::writeFileAtomic(dir + "/conveyor.qld", text, error)) << error;
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    Window().OpenFile(dir + "/conveyor.qld");
+    ASSERT_EQ(Window().TabCount(), 1);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    LControl* y = Diagram().GetLine(0)->Coils[0];
+    ClickCell(y);
+    ASSERT_EQ(Selected(), y);
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=START", "Assign=normal"}));
+
+    bool shown = false;
+    user = [&](TLadderName& d) {
+        shown = true;
+        EXPECT_EQ(d.windowTitle().toStdString(), "Define Digital Output");
+        std::vector<std::string> kinds, names;
+        for (int i = 0; i < d.cbTypes->count(); ++i) kinds.push_back(d.cbTypes->itemText(i).toStdString());
+        for (int r = 0; r < d.sgDef->rowCount(); ++r) names.push_back(d.sgDef->item(r, 1)->text().toStdString());
+        EXPECT_EQ(kinds, (std::vector<std::string>{"Digital Output", "Variables"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"MOTOR", "LAMP", "ALARM"}));
+        QTest::keyClicks(d.Edit_Filtro, "START");
+        d.show();
+        QApplication::processEvents();
+        d.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_name_coil_input.png"));
+        d.btnClose->click();
+        d.hide();
+        return d.result();
+    };
+    ClickGrid(0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.Lines(), (std::vector<std::string>{
+                                 "OPEN Define in Ladder|START (Digital Input) cannot be driven by a coil: a coil "
+                                 "drives outputs and variables, never an input or a constant."}));
+    EXPECT_EQ(*CellRef(y), (OperandRef{defkind::DigitalInput, 1})) << "nothing changed";
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=START", "Assign=normal"}));
+
+    // Built as it is on disk: said at the coil's cell (rung 1, row 1, the coil column 6).
+    boxes.Clear();
+    {
+        testing_support::BuildDialogCloser closer(*form);
+        Named<QAction>(*form, "Build")->trigger();
+    }
+    const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    EXPECT_NE(output.find("[LADDER] " + dir + "/conveyor.qld(1,1-6): Coil can't drive an input or a constant"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Invalid type"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(dir + "/EPROM.HEX")) << output;
 }
 
 // The constants list filters by the constants' names, as the define lists
