@@ -510,8 +510,8 @@ void TMainForm::ArrangeOnFirstShow() {
 }
 
 void TMainForm::OpenCommandLineFiles() {
-    // Named from the folder the program started in: opening the project
-    // makes its own folder current.
+    // The names are those of the folder the program started in, made whole
+    // before anything opens.
     std::vector<std::string> args;
     for (const std::string& a : args_) args.push_back(platform::path::absolute(a));
     CommandLineOpen plan =
