@@ -183,11 +183,11 @@ void ScreenWindow::PlaceKeyboardImages(ScreenPage& page) const {
 
 int ScreenWindow::FindOpenTab(const std::string& path, const std::string& tempFolder) const {
     const std::string folder = platform::path::directoryWithSeparator(path);
-    const bool temporary = !tempFolder.empty() && EqualNoCase(folder, tempFolder);
+    const bool temporary = !tempFolder.empty() && folder == tempFolder;
     const std::string name = platform::path::fileName(path);
     for (int n = 0; n < ScreenCount(); ++n) {
         const ScreenTab& tab = tabs_[static_cast<size_t>(n)];
-        if (EqualNoCase(tab.Name, path) || (temporary && EqualNoCase(tab.Caption, name))) return n;
+        if (platform::path::sameFile(tab.Name, path) || (temporary && tab.Caption == name)) return n;
     }
     return -1;
 }

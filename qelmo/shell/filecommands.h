@@ -119,6 +119,8 @@ public:
     void SetModified(bool modified) override { modified_ = modified; }
     bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override;
     bool Reload() override;
+    std::string ChangedOnDiskQuestion() const override { return kProjectFileChanged; }
+    std::string ChangedOnDiskCaption() const override { return "Save Project"; }
     // A project never saved has no file to come back to.
     bool CopyText(std::string& bytes) override;
 
@@ -213,6 +215,12 @@ private:
     // Every open document leaves through the one question; then the project
     // closes (`forExit`: the resets a program that goes on needs are left out).
     bool CloseEverything(bool forExit);
+    // A project with nothing to save still keeps, in its file, the tabs open
+    // as it closes with their carets and bookmarks: the next session starts
+    // where this one ends. Written unasked, only when the close asks nothing,
+    // and only over the file as the project last read or wrote it (another
+    // program's change, or a file that cannot be written, is left alone).
+    void KeepWorkspace();
     bool NeverSaved() const { return project_.FileName.empty(); }
     int IntoProjectFolder(const std::string& fileName, bool copy);
 

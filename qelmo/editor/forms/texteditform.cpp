@@ -91,11 +91,14 @@ public:
         w.EditorPageControlChange();
         w.CheckLanguageMenu();
     }
+    // The file's text, with the caret where it was.
     bool Reload() override {
         const int index = Index();
+        const TextPos caret = editor_->CaretXY();
         std::string error;
         if (!editor_->LoadFromFile(w_.GetFileName(index), error)) return false;
         editor_->SetModified(false);
+        w_.RestoreCaret(editor_, caret.y, caret.x);
         w_.UpdateTabCaption(index);
         w_.ShowTitle();
         return true;
@@ -245,6 +248,7 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     connect(editor, &TFifSynEdit::KeyPress, this, &TTextEditForm::SynEdit1KeyPress);
     connect(editor, &TFifSynEdit::KeyDown, this, &TTextEditForm::SynEdit1KeyDown);
     connect(editor, &TFifSynEdit::Clicked, this, &TTextEditForm::SynEdit1Click);
+    connect(editor, &TFifSynEdit::CharactersRefused, this, &TTextEditForm::SynEdit1CharactersRefused);
     // A right click in the text opens the page pop-up, as on the tabs; the
     // position comes in the text area's coordinates.
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -276,8 +280,7 @@ void TTextEditForm::ShowAndActivate() {
 
 bool TTextEditForm::IsTempCopy(const std::string& fileName) const {
     std::string temp = host_.TempFolder();
-    return !temp.empty() &&
-           platform::path::equalNoCase(platform::path::directoryWithSeparator(fileName), temp);
+    return !temp.empty() && platform::path::directoryWithSeparator(fileName) == temp;
 }
 
 QString TTextEditForm::NamePart(const std::string& fileName) const { return FileNameText(fileName); }
@@ -291,9 +294,9 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
     const bool tempCopy = IsTempCopy(name);
     const QString namePart = NamePart(name);
     for (int i = 0; i < int(TabFiles.size()); ++i) {
-        bool same = platform::path::equalNoCase(TabFiles[size_t(i)].name, name) ||
-                    (tempCopy && GetTabTitle(i) != "" &&
-                     QString::fromStdString(GetTabTitle(i)).compare(namePart, Qt::CaseInsensitive) == 0);
+        // A file is found by its exact name: two names that differ in case are two files.
+        bool same = platform::path::sameFile(TabFiles[size_t(i)].name, name) ||
+                    (tempCopy && GetTabTitle(i) != "" && QString::fromStdString(GetTabTitle(i)) == namePart);
         if (!same) continue;
         ShowAndActivate();
         pages_->setCurrentIndex(i);
@@ -315,6 +318,7 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
             std::string error;
             if (editor->LoadFromFile(name, error)) {
                 editor->SetModified(false);
+                host_.Documents().NoteFile(*TabFiles[size_t(index)].document);
                 if (!host_.IsFileToCopyIntoProject(name)) commands_->RestoreEditorState(name, *editor);
                 host_.SetStatusText(2, " Loaded.");
                 if (LooksBinary(editor->TextView()))
