@@ -170,6 +170,8 @@ public:
     // by in the project (its old name during a Save As, whose project entry is
     // renamed only after the write); empty: `fileName`.
     bool WriteLadderFile(VeskProject& project, const std::string& fileName, const std::string& entryName = {});
+    // Drops the version of `fileName` that the last write kept beside it.
+    static void DropKeptVersion(const std::string& fileName);
     // Fills an empty editor; true when the diagram differs from the file.
     bool ReadLadderFile(VeskProject& project, const std::string& fileName);
     // The text the writer stores for the diagram (exposed for tests).

@@ -69,6 +69,8 @@ int LeadingNumber(std::string_view text) {
 
 std::string CodeLine(const char* key, const std::string& text) { return key + EscapeCode(text) + EndMark; }
 
+std::string BackupName(const std::string& file) { return file + ".bak"; }
+
 // Keeps the previous version as name + ".bak": a hard link when the file
 // system has them, else a copy. A file that is not there or is empty (the
 // place a new diagram holds until its first save) has no version to keep.
@@ -176,7 +178,7 @@ bool LadderEditor::WriteLadderFile(VeskProject& project, const std::string& file
     bool ok = platform::text::writeAll(fd, text) && ::fchmod(fd, mode) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok) {
-        KeepBackup(file, file + ".bak");
+        KeepBackup(file, BackupName(file));
         ok = ::rename(temp.c_str(), file.c_str()) == 0;
     }
     if (!ok) {
@@ -186,6 +188,10 @@ bool LadderEditor::WriteLadderFile(VeskProject& project, const std::string& file
     }
     Modified = false;
     return true;
+}
+
+void LadderEditor::DropKeptVersion(const std::string& fileName) {
+    ::unlink(BackupName(platform::path::toNative(fileName)).c_str());
 }
 
 // ---- Reading -------------------------------------------------------------------

@@ -144,14 +144,14 @@ private:
     std::string warnings_;
 };
 
-// True when the project has a subroutine diagram that a call of `called`
-// (the call cell's routine name) runs.
-bool IsProjectSubroutine(const VeskProject& project, const std::string& called) {
+// The file of the project's subroutine diagram that a call of `called` (the
+// call cell's routine name) runs; "" when the project has none.
+std::string ProjectSubroutineFile(const VeskProject& project, const std::string& called) {
     for (int i = 0; i < project.EntryCount(); ++i)
         if (project.GetFileKindAt(i) == 'L' && project.GetFileCategory(i) == 'S' &&
             CallsSameDiagram(project.GetFileName(i), called))
-            return true;
-    return false;
+            return project.GetFileName(i);
+    return {};
 }
 
 }  // namespace
@@ -336,11 +336,19 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
     };
     std::string lineCicleEnd, fileCicleEnd;
     UnreachableRungs unreachable(fileName, machine);
-    for (const LadderCall& call : LadderFileCalls(lines))
-        if (!IsProjectSubroutine(project, call.called))
+    for (const LadderCall& call : LadderFileCalls(lines)) {
+        // A subroutine whose file is gone would make the compiler look for
+        // its object file instead, and fail at the call.
+        const std::string called = ProjectSubroutineFile(project, call.called);
+        std::string problem;
+        if (called.empty())
+            problem = laddermsg::CalledDiagram + platform::path::baseName(call.called) + laddermsg::NotInProject;
+        else if (!platform::path::isRegularFile(platform::path::toNative(called)))
+            problem = laddermsg::CalledDiagram + platform::path::fileName(called) + laddermsg::FileGone;
+        if (!problem.empty())
             ladderMessages += "[LADDER] " + fileName + "(" + std::to_string(call.rung) + "," + std::to_string(call.row) +
-                              "-" + std::to_string(call.col) + "): " + laddermsg::CalledDiagram +
-                              platform::path::baseName(call.called) + laddermsg::NotInProject + "\n";
+                              "-" + std::to_string(call.col) + "): " + problem + "\n";
+    }
     for (const std::string& line : lines) {
         if (StartsWith(line, "[LINE_")) {
             flushCoils(false);

@@ -230,7 +230,11 @@ void Monitor::startButtonClick() {
     ShowProgramLabel(kTextTryingToConnect);
     MonitorContext ctx = host_.context();
     const std::string identified = programIdentified_ ? expectedProgramName_ : std::string();
-    if (!ctx.ladderFiles.empty()) {
+    // An open project's program is the one its build names, whichever tab is
+    // in front; without a project, the Code tab in front names it.
+    if (!ctx.projectProgram.empty()) {
+        expectedProgramName_ = upper(ctx.projectProgram);
+    } else if (!ctx.ladderFiles.empty()) {
         expectedProgramName_ = upper(ctx.projectBaseName);
     } else if (!ctx.codeFiles.empty()) {
         std::string caption = ctx.activeCodeCaption;

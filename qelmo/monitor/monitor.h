@@ -70,6 +70,9 @@ struct MonitorContext {
     std::vector<std::string> codeFiles;    // open Code tabs
     std::string activeCodeCaption;         // caption of the active Code tab
     std::string projectBaseName;           // project file without folder and extension
+    // While a project is open: the base name of its build file (its output
+    // name), whose upper-cased form the build stores as the program's name.
+    std::string projectProgram;
     std::string currentFolder;
 };
 

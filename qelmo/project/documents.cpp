@@ -304,6 +304,7 @@ int DocumentRegistry::Save(Document& document, bool ask) {
                 Changed();
                 return notWritten;
             }
+            document.WroteOverCopy(document.FileName());
             break;
         case SavePlan::AskThenWrite:
             if (const int answer = question(); answer != kAnswerYes) return answer;

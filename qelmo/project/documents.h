@@ -89,6 +89,10 @@ public:
     // Called once the document was written and marked saved (Save, Save As);
     // `nameBefore` is the name it had. A window shows it saved here.
     virtual void Saved(const std::string& /*nameBefore*/) {}
+    // Called after a write over the copy that gave the document its place in
+    // the project folder: a writer that keeps the version a write replaced
+    // drops it, since the copy was never a version in that place.
+    virtual void WroteOverCopy(const std::string& /*fileName*/) {}
     // The window that shows it; None for the project, which no window shows.
     virtual Window Holder() const { return Window::None; }
     // Leaves its window without a question and without a write: its tab

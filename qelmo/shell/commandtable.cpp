@@ -245,7 +245,10 @@ constexpr ToolButtonCommand kToolButtons[] = {
     {ButtonPlace::ToolBar, "SaveAllButton", "Save All", "Save All", CommandId::SaveAll, kCmdNone, ""},
     {ButtonPlace::ToolBar, "PrintButton", "Print", "Print (CTRL+P)", CommandId::Print, kCmdNone, ""},
     {ButtonPlace::ToolBar, "QelmomButton", "Qelmom", "Download (F8)", CommandId::Download, kCmdNone, ""},
-    {ButtonPlace::ToolBar, "CompileButton", "Compile", "Compile (F9)", CommandId::Compile, kCmdNone, ""},
+    // Without a project the Project menu, whose Build item holds F9, is hidden:
+    // the Compile button shown in the Build button's place takes the key.
+    {ButtonPlace::ToolBar, "CompileButton", "Compile", "Compile (F9)", CommandId::Compile, kCmdNone, "", "", std::nullopt,
+     nullptr, "F9"},
     {ButtonPlace::ToolBar, "MakeButton", "Make", "Make", CommandId::Make, kCmdHidden | kCmdDisabled, ""},
     {ButtonPlace::ToolBar, "BuildButton", "Build", "Build (F9)", CommandId::Rebuild, kCmdHidden, ""},
     {ButtonPlace::ToolBar, "RunButton", "Run", "Run Application", CommandId::Run, kCmdHidden | kCmdDisabled, ""},

@@ -63,6 +63,9 @@ struct ToolButtonCommand {
     const char* glyph = "";     // the text drawn as the button's face; "" a stock icon
     std::optional<LadderTool> tool = std::nullopt;    // the ladder palette's tool the button picks
     const ScreenFieldKind* field = nullptr;           // the screen palette's kind the button picks
+    // The key the button takes while it is shown (the one its hint names),
+    // where no shown menu item holds that key; "" none.
+    const char* key = "";
 };
 
 std::span<const MenuCommand> MenuCommands();

@@ -237,7 +237,9 @@ const SettingRow kUserRows[] = {
     Row<&F::EditOptionsOn>("EditOptionsOn", G::G, {}, kShown),
     Row<&F::ProxyHost>("ProxyHost", G::H, "", kRead),
     Row<&F::ProxyPort>("ProxyPort", G::H, "", kRead),
-    Row<&O::MSDOSStayOpen>("MSDOS Stay Open", G::None, {}, kWrite),
+    // Read back, so that the Options dialog shows what was chosen and its OK
+    // keeps it.
+    Row<&O::MSDOSStayOpen>("MSDOS Stay Open", G::H, false),
     Row<&F::TextEditFormMax>("TextEditFormMax", G::None, {}, kWrite),
 };
 

@@ -161,13 +161,14 @@ std::vector<FontRow> FilterFontFamilies(const std::vector<FontFamily>& families)
 
 FontSelection SelectFont(const std::vector<FontRow>& rows, const std::string& face, int size) {
     FontSelection s;
+    // The size shows as stored whatever the face: the default face takes it too.
+    s.SizeText = std::to_string(size);
     if (face.empty()) return s;
     for (size_t i = 1; i < rows.size(); ++i)
         if (EqualNoCase(rows[i].Name, face)) {
             s.Row = int(i);
             break;
         }
-    s.SizeText = std::to_string(size);
     return s;
 }
 

@@ -95,8 +95,7 @@ struct FontSelection {
     std::string SizeText = "10";
 };
 // `SelectFont`: the first row named `face` without regard to case ("Default"
-// when none is, or the face is empty), with the size as text (an empty face
-// keeps "10").
+// when none is, or the face is empty), with the size as text.
 FontSelection SelectFont(const std::vector<FontRow>& rows, const std::string& face, int size);
 
 struct FontChoice {

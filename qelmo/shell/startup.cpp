@@ -57,14 +57,19 @@ int CommentShortcutKey(const std::string& layoutText, bool readFailed) {
 CommandLineOpen PlanCommandLineFiles(const std::vector<std::string>& args,
                                      const std::function<bool(const std::string&)>& exists) {
     CommandLineOpen plan;
-    for (const std::string& a : args) {
-        if (EqualNoCase(platform::path::extension(a), ".qpj")) {
-            if (exists(a)) plan.project = a;
+    size_t projectArg = args.size();
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (EqualNoCase(platform::path::extension(args[i]), ".qpj")) {
+            if (exists(args[i])) {
+                plan.project = args[i];
+                projectArg = i;
+            }
             break;
         }
     }
-    for (const std::string& a : args) {
-        if (!exists(a)) continue;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i == projectArg || !exists(a)) continue;
         bool ladder = VeskProject::GetFileKind(platform::path::extension(a)) == 'L';
         plan.files.emplace_back(a, ladder);
     }

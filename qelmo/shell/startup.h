@@ -68,11 +68,13 @@ int CommentShortcutKey(const std::string& layoutText, bool readFailed);
 
 // The files named on the command line as the first showing opens them: the
 // first argument with the extension ".qpj" (without regard to case) is the
-// project, opened when it exists; then every argument that names an
-// existing file, the project included, opens by its kind.
+// project, opened when it exists, and only as the project (its text in a
+// Code tab beside the open project would be a second copy of the project
+// file to save over it); then every other argument that names an existing
+// file opens by its kind.
 struct CommandLineOpen {
     std::string project;                 // "" when none is opened as the project
-    std::vector<std::pair<std::string, bool>> files;  // every file in order; true for the Ladder window
+    std::vector<std::pair<std::string, bool>> files;  // the other files in order; true for the Ladder window
 };
 CommandLineOpen PlanCommandLineFiles(const std::vector<std::string>& args,
                                      const std::function<bool(const std::string&)>& exists);

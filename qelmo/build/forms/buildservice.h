@@ -103,6 +103,11 @@ public:
     // said in a box with `caption`, after `lead` when there is one.
     virtual void OpenWithDesktop(const std::string& target, const std::string& caption,
                                  const std::string& lead = {}) = 0;
+    // Starts a user tool and leaves it running; when it ends with an error,
+    // that is said in a box with `caption`, after `lead`, with what it
+    // wrote. False when it could not be started.
+    virtual bool StartTool(const std::vector<std::string>& argv, const std::string& workFolder,
+                           const std::string& caption, const std::string& lead) = 0;
 };
 
 class TBuildService : public BuildService, public BuildHost, public BuildDialogRunner {

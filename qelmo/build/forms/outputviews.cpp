@@ -46,7 +46,8 @@ void QtMessageList::AddRow(const MessageRow& row) {
     item->setIcon(kImageColumn, ImageOf(row.Image));
     item->setData(kImageColumn, Qt::UserRole, static_cast<int>(row.Image));
     item->setText(kLineColumn, platform::toQString(row.Line));
-    item->setText(kMessageColumn, platform::toQString(row.Message));
+    // A message names files as the file system holds them (its line number is read back).
+    item->setText(kMessageColumn, platform::displayText(row.Message));
     tree_->setColumnWidth(kImageColumn, 20);
 }
 
@@ -66,7 +67,7 @@ void QtRawOutput::Clear() {
 }
 
 void QtRawOutput::AppendLine(const std::string& line) {
-    if (memo_) memo_->appendPlainText(platform::toQString(line));
+    if (memo_) memo_->appendPlainText(platform::displayText(line));
 }
 
 TOutputCloseBox::TOutputCloseBox(QWidget* parent) : QWidget(parent) {

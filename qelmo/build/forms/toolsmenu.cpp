@@ -60,17 +60,17 @@ void TBuildService::RunTool(std::optional<int> tag) {
     }
     if (*tag < 0 || *tag >= kToolCount) return;
     const ToolLaunch launch = PlanTool(tools_[size_t(*tag)], MacroFolders(), host_.EditorMacroValues());
+    const std::string unable = buildtext::kUnableToExecute + launch.Command + buildtext::kUnableToExecuteEnd;
     // A document, folder or address is shown by the desktop's program, whose
-    // failure is known only when it ends: the desktop opener says it.
+    // failure is known only when it ends: the desktop opener says it. A
+    // program's failure, too, is known only when it ends, and said then.
     if (OpensThroughDesktop(launch)) {
-        host_.OpenWithDesktop(launch.Argv[1], buildtext::kToolErrorCaption,
-                              buildtext::kUnableToExecute + launch.Command + buildtext::kUnableToExecuteEnd);
+        host_.OpenWithDesktop(launch.Argv[1], buildtext::kToolErrorCaption, unable);
         return;
     }
-    std::string error;
-    if (launch.Argv.empty() || !platform::startDetached(launch.Argv, launch.WorkFolder, error))
-        host_.Messages().Show(buildtext::kUnableToExecute + launch.Command + buildtext::kUnableToExecuteEnd,
-                              buildtext::kToolErrorCaption, DialogIcon::Error);
+    if (launch.Argv.empty() ||
+        !host_.StartTool(launch.Argv, launch.WorkFolder, buildtext::kToolErrorCaption, unable))
+        host_.Messages().Show(unable, buildtext::kToolErrorCaption, DialogIcon::Error);
 }
 
 void TBuildService::AddLinkItem(QMenu* menu, const LinkItem& link) {

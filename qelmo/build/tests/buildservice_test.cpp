@@ -39,6 +39,10 @@ public:
     void OpenWithDesktop(const std::string& target, const std::string& caption, const std::string& lead) override {
         opened.push_back(caption + "|" + target + "|" + lead);
     }
+    bool StartTool(const std::vector<std::string>&, const std::string&, const std::string&,
+                   const std::string&) override {
+        return false;
+    }
 
     VeskProject& project;
     std::string programDir;

@@ -191,7 +191,7 @@ void TTextEditForm::FileInfo1Click() {
     info.setObjectName("FileInfoForm");
     info.setWindowTitle(name);
     info.FileNameLabel->setText(name);
-    info.LinesLabel->setNum(e->LineCount());
+    info.LinesLabel->setNum(e->TextLineCount());
     info.HiliteLabel->setText(platform::toQString(HighlighterLanguageName(e)));
     host_.Dialogs().ExecDialog(info);
 }

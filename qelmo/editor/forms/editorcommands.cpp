@@ -76,12 +76,13 @@ void TEditorCommands::ApplyEditorOptions(TFifSynEdit* editor) {
     options = flag(options, eoKeepCaretX, o.KeepXPos);
     if (options != editor->Options()) editor->SetOptions(options);
 
+    // The default face (no face chosen) takes the chosen size as well.
     QFont font = FallbackFont();
     if (!o.FontName.empty()) {
         font = QFont(QString::fromStdString(o.FontName));
         font.setStyleHint(QFont::TypeWriter);
-        if (o.FontSize > 0) font.setPointSize(o.FontSize);
     }
+    if (o.FontSize > 0) font.setPointSize(o.FontSize);
     editor->SetEditorFont(font);
     editor->SetGutterWidth(o.MarginWidth);
     editor->SetGutterVisible(o.MarginVisible);

@@ -35,6 +35,11 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
     font_.setStyleHint(QFont::TypeWriter);
     font_.setPointSize(10);  // 13 pixels on a 96-dpi screen
     gutterColour_ = palette().color(QPalette::Button);
+    // The selection's colours are known here, for the letters drawn over the text.
+    selectionFore_ = palette().color(QPalette::HighlightedText);
+    selectionBack_ = palette().color(QPalette::Highlight);
+    setSelectionForegroundColor(selectionFore_);
+    setSelectionBackgroundColor(selectionBack_);
 
     // Bookmark n shows as a small card with its digit.
     for (int n = 0; n < 10; ++n) {
@@ -135,6 +140,11 @@ bool TFifSynEdit::SaveToFile(const std::string& path, std::string& error) const 
 
 int TFifSynEdit::LineCount() const {
     return SendScintilla(SCI_GETLENGTH) == 0 ? 0 : int(SendScintilla(SCI_GETLINECOUNT));
+}
+
+int TFifSynEdit::TextLineCount() const {
+    const int n = LineCount();
+    return n > 1 && LineText(n).empty() ? n - 1 : n;
 }
 
 std::string TFifSynEdit::LineText(int line) const {
@@ -300,6 +310,84 @@ void TFifSynEdit::SetLeftChar(int column) {
 }
 
 int TFifSynEdit::LinesInWindow() const { return int(SendScintilla(SCI_LINESONSCREEN)); }
+
+// ---- the letters 80-9F ----
+
+namespace {
+
+QColor FromScintilla(long bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+}  // namespace
+
+std::vector<CodePageLetter> TFifSynEdit::CodePageLetters() {
+    std::vector<CodePageLetter> letters;
+    const std::string_view text = TextView();
+    const long first = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long last = std::min(first + SendScintilla(SCI_LINESONSCREEN) + 1, SendScintilla(SCI_GETLINECOUNT));
+    long textLeft = 0;
+    for (int m = 0; m < 5; ++m) textLeft += SendScintilla(SCI_GETMARGINWIDTHN, static_cast<unsigned long>(m));
+    const long selections = SendScintilla(SCI_GETSELECTIONS);
+    for (long line = first; line < last; ++line) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long end = std::min<long>(SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)),
+                                        long(text.size()));
+        for (long pos = start; pos < end; ++pos) {
+            const auto byte = static_cast<unsigned char>(text[size_t(pos)]);
+            if (byte < 0x80 || byte > 0x9F) continue;
+            CodePageLetter l;
+            l.offset = int(pos);
+            const int x0 = int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
+            const int x1 = int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos + 1));
+            const int y = int(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos));
+            l.cell = QRect(x0, y, x1 - x0, int(SendScintilla(SCI_TEXTHEIGHT, static_cast<unsigned long>(line))));
+            if (l.cell.right() < textLeft) continue;  // scrolled under the margins
+            l.letter = platform::toQString(std::string(1, char(byte))).at(0);
+            const int style = int(SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+            l.font = lexer_ ? lexer_->font(style) : font_;
+            bool selected = false;
+            for (long s = 0; s < selections && !selected; ++s)
+                selected = pos >= SendScintilla(SCI_GETSELECTIONNSTART, static_cast<unsigned long>(s)) &&
+                           pos < SendScintilla(SCI_GETSELECTIONNEND, static_cast<unsigned long>(s));
+            if (selected) {
+                l.fore = selectionFore_;
+                l.back = selectionBack_;
+            } else if (line + 1 == specialLine_) {
+                l.fore = Qt::white;
+                l.back = QColor(0x80, 0, 0);
+            } else {
+                l.fore = FromScintilla(SendScintilla(SCI_STYLEGETFORE, static_cast<unsigned long>(style)));
+                l.back = FromScintilla(SendScintilla(SCI_STYLEGETBACK, static_cast<unsigned long>(style)));
+            }
+            letters.push_back(l);
+        }
+    }
+    return letters;
+}
+
+void TFifSynEdit::paintEvent(QPaintEvent* e) {
+    QsciScintilla::paintEvent(e);
+    // The widget draws bytes as Latin-1, where 80-9F are control codes: the
+    // letters the code page has there are drawn over them.
+    const std::vector<CodePageLetter> letters = CodePageLetters();
+    if (letters.empty()) return;
+    long textLeft = 0;
+    for (int m = 0; m < 5; ++m) textLeft += SendScintilla(SCI_GETMARGINWIDTHN, static_cast<unsigned long>(m));
+    QPainter p(viewport());
+    p.setClipRect(QRect(int(textLeft), 0, viewport()->width() - int(textLeft), viewport()->height()) & e->rect());
+    const std::string_view text = TextView();
+    for (const CodePageLetter& l : letters) {
+        // The box the widget drew may reach past its column into a blank
+        // or the line's end beside it, which show only their background.
+        QRect box = l.cell;
+        const size_t next = size_t(l.offset) + 1;
+        if (next >= text.size() || text[next] == ' ' || text[next] == '\r' || text[next] == '\n')
+            box.setRight(box.right() + box.width() / 2);
+        p.fillRect(box, l.back);
+        p.setFont(l.font);
+        p.setPen(l.fore);
+        p.drawText(l.cell, Qt::AlignHCenter | Qt::AlignVCenter, QString(l.letter));
+    }
+}
 
 // ---- bookmarks ----
 

@@ -41,6 +41,18 @@ enum TSynStatusChange : unsigned {
     scCaretX = 1, scCaretY = 2, scModified = 4, scInsertMode = 8, scSelection = 16,
 };
 
+// A letter of the code page's range 80-9F (the euro sign, the quotes and
+// dashes, Š, œ, Ÿ, ...) where the editor stands it in the visible text: the
+// widget itself would draw a box there, so the editor draws the letter over
+// it, in the colours and font of its place.
+struct CodePageLetter {
+    int offset = 0;  // 0-based byte offset in the text
+    QRect cell;      // in the viewport
+    QChar letter;
+    QColor fore, back;
+    QFont font;
+};
+
 // The note shown when typed (or pasted) text held `characters` that the
 // code page lacks and was refused.
 QString RefusedCharactersNote(const QString& characters, bool pasted);
@@ -62,6 +74,10 @@ public:
     bool LoadFromFile(const std::string& path, std::string& error);  // clears undo, not modified
     bool SaveToFile(const std::string& path, std::string& error) const;
     int LineCount() const;  // an empty text has 0 lines
+    // The lines the file holds: a final line break ends the last line and
+    // starts none (a text "a\r\nb\r\n" has 2), as File Information and Go To
+    // Line count them.
+    int TextLineCount() const;
     std::string LineText(int line) const;  // 1-based, without its line break
     std::vector<std::string> AllLines() const;
     // The style number of each byte of a line (1-based), the text styled up
@@ -141,6 +157,8 @@ public:
     uint32_t Options() const { return options_; }
     void SetOptions(uint32_t options);
     bool InsertMode() const { return !overwriteMode(); }
+    // The letters 80-9F of the visible text, as they are drawn.
+    std::vector<CodePageLetter> CodePageLetters();
 
 signals:
     void Change(TFifSynEdit* editor);
@@ -162,6 +180,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
 
@@ -195,6 +214,7 @@ private:
     long lastCaret_ = 0;
     bool lastInsertMode_ = true;
     int specialLine_ = 0;
+    QColor selectionFore_, selectionBack_;
     std::array<int, 10> bookmarkColumns_{};
     // The characters of a paste or drop refused, until that is said.
     mutable QString refusedInsert_;

@@ -31,14 +31,14 @@ TGotoLineForm::TGotoLineForm(QWidget* owner, TFifSynEdit* editor, MessageBoxServ
     grid->addWidget(Button2, 2, 1);
     connect(Button1, &QPushButton::clicked, this, &TGotoLineForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TGotoLineForm::Button2Click);
-    const int lines = editor_ ? editor_->LineCount() : 0;
+    const int lines = editor_ ? editor_->TextLineCount() : 0;
     lbLineInterval->setText(lines > 0 ? QString("(1 - %1):").arg(lines) : QString("(0 - 0):"));
 }
 
 void TGotoLineForm::Button1Click() {
     bool ok = false;
     const int line = edLineNo->text().toInt(&ok, 10);
-    const int lines = editor_ ? editor_->LineCount() : 0;
+    const int lines = editor_ ? editor_->TextLineCount() : 0;
     if (ok && line >= 1 && line <= lines) {
         editor_->SetCaretXY({1, line});
         editor_->ensureLineVisible(line - 1);

@@ -118,11 +118,12 @@ TSearchAndReplaceForm::TSearchAndReplaceForm(SearchFormHost& host, QWidget* owne
     yesButton = new QPushButton("&Yes", msgGroup);
     yesButton->setObjectName("yesButton");
     yesButton->setGeometry(164, 17, 70, 25);
-    yesButton->setAutoDefault(false);
+    // The question's buttons take the focus: Enter presses the one that has it.
+    yesButton->setAutoDefault(true);
     noButton = new QPushButton("&No", msgGroup);
     noButton->setObjectName("noButton");
     noButton->setGeometry(240, 17, 70, 25);
-    noButton->setAutoDefault(false);
+    noButton->setAutoDefault(true);
     yesButton->hide();
     noButton->hide();
 
@@ -162,6 +163,8 @@ void TSearchAndReplaceForm::ApplyLayout(Layout layout) {
     searchNextButton->setText(r.searchCaption);
     // Without the replace buttons, Close stands beside Search.
     closeButton->move(r.replaceRow ? 266 : 94, r.buttonsTop);
+    // A message still shown (the dialog chosen again while it shows one) keeps fitting.
+    FitMessage();
 }
 
 void TSearchAndReplaceForm::Open(bool replace) {

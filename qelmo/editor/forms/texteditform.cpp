@@ -351,8 +351,10 @@ TFifSynEdit* TTextEditForm::OpenUntitled(const std::string& caption, std::string
 void TTextEditForm::RestoreCaret(TFifSynEdit* editor, int line, int column) {
     if (!editor) return;
     line = std::clamp(line, 1, std::max(editor->LineCount(), 1));
+    // The visible range is the one before the caret moves: moving it scrolls
+    // just far enough to show the line at the edge.
+    const int top = editor->TopLine(), inWindow = editor->LinesInWindow();
     editor->SetCaretY(line);
-    int top = editor->TopLine(), inWindow = editor->LinesInWindow();
     if (line < top || line > top + inWindow) {
         int newTop = line - inWindow / 2 + 1;
         editor->SetTopLine(newTop < 0 ? line : newTop);

@@ -74,6 +74,7 @@ public:
         return WriteResult::Of(
             w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName, entryBefore_));
     }
+    void WroteOverCopy(const std::string& fileName) override { LadderEditor::DropKeptVersion(fileName); }
     bool CopyText(std::string& bytes) override {
         TLadderEditForm* e = w_.GetEditor(Index());
         if (!e) return false;

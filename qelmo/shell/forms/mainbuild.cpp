@@ -71,6 +71,10 @@ public:
     void OpenWithDesktop(const std::string& target, const std::string& caption, const std::string& lead) override {
         f_.Desktop().Open(target, caption, lead);
     }
+    bool StartTool(const std::vector<std::string>& argv, const std::string& workFolder, const std::string& caption,
+                   const std::string& lead) override {
+        return f_.Desktop().Run(argv, workFolder, caption, lead);
+    }
 
     ToolMacroValues EditorMacroValues() override {
         ToolMacroValues v;

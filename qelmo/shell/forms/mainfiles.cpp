@@ -174,11 +174,12 @@ void TMainForm::ApplyRecentMenu(const RecentMenu& menu, MenuId fileMenu, Command
              {std::pair{fileMenu, &menu.file[size_t(n)]}, std::pair{MenuId::RecentsPopup, &menu.popup[size_t(n)]}}) {
             QAction* a = NumberedItem(list, reopen, n);
             if (!a) continue;
-            a->setText(platform::toQString(item->caption));
+            // The items name files; what they open is the list's own entry.
+            a->setText(platform::displayText(item->caption));
             a->setVisible(item->visible);
             a->setEnabled(item->enabled);
-            a->setStatusTip(platform::toQString(item->hint));
-            a->setToolTip(platform::toQString(item->hint));
+            a->setStatusTip(platform::displayText(item->hint));
+            a->setToolTip(platform::displayText(item->hint));
         }
     }
 }

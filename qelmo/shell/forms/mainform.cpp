@@ -332,6 +332,7 @@ void TMainForm::InitGuiSettings() {
     compile->show();
     QWidget* spacer = Gap(ToolGap::Spacer04);
     compile->move(spacer->x() + spacer->width(), compile->y());
+    MenuKeysActive(MenuId::Project, false);
     Project = std::make_unique<VeskProject>(Options.get());
     build_->ProjectCreated(*Project);
     ResetProjectDefaults();
@@ -460,8 +461,11 @@ void TMainForm::InitMdiChilds() {
     workspace_ = std::make_unique<WorkspaceAdapter>(*this, panels);
     searchHost_ = std::make_unique<SearchHostAdapter>(*this, *TextEditForm);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
-    // Find Again's key works while the search dialog has the focus too.
+    // Find Again's and the save commands' keys work while the search dialog
+    // has the focus too.
     SearchAndReplaceForm->addAction(Action(MenuItem::FindAgain));
+    SearchAndReplaceForm->addAction(Action(MenuItem::Save));
+    SearchAndReplaceForm->addAction(actions_.at("SaveAll1"));
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
     WireWindowTabs();
@@ -510,20 +514,16 @@ void TMainForm::ArrangeOnFirstShow() {
 }
 
 void TMainForm::OpenCommandLineFiles() {
+    // The names are those of the folder the program started in, made whole
+    // before anything opens.
+    std::vector<std::string> args;
+    for (const std::string& a : args_) args.push_back(platform::path::absolute(a));
     CommandLineOpen plan =
-        PlanCommandLineFiles(args_, [](const std::string& f) { return platform::path::isRegularFile(f); });
+        PlanCommandLineFiles(args, [](const std::string& f) { return platform::path::isRegularFile(f); });
     if (!plan.project.empty()) OpenProject(plan.project);
     for (const auto& [file, ladder] : plan.files) {
-        // The project's own text opens too, behind the file the project
-        // names as its current one (the window and tab it put in front).
-        const bool projectText = Project->ProjectOpen && file == plan.project;
-        const Window window = FrontWindow();
-        const int codeTab = codeOps_->ActiveTab();
         if (ladder) ladder_->OpenLadder(*Project, file);
         else files_->OpenByKind(file);
-        if (!projectText) continue;
-        if (codeTab >= 0) codeOps_->ActivateTab(codeTab);
-        if (window != Window::None && window != FrontWindow()) TabSet1->setCurrentIndex(TabOfWindow(window));
     }
     // Nothing opened: the Code window stands ready in front (the first tab of
     // the tab set), not whichever window was made last.

@@ -50,6 +50,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPlainTextEdit;
+class QShortcut;
 class QLineEdit;
 class QStatusBar;
 class QTabBar;
@@ -228,6 +229,10 @@ public:
     void ShowProjectControls();
     // The tool bar, the menus and the tab set as no project has them.
     void ShowNoProjectControls();
+    // The keys of a menu's items work (true) or wait for the menu to be
+    // shown; the buttons' keys work while their buttons are shown.
+    void MenuKeysActive(MenuId id, bool active);
+    std::vector<std::pair<QToolButton*, QShortcut*>> buttonKeys_;
     // Closing a project: the project manager's pages as they start, the
     // watch list emptied and the monitor closed.
     void ResetMonitorView();

@@ -39,6 +39,7 @@ void CodeHostAdapter::SetCodeTabText(const QString&) { f_.ShowDocumentMarks(); }
 void CodeHostAdapter::SelectCodeTab() { f_.BringToFront(Window::Code); }
 
 void CodeHostAdapter::CodeWindowActivated() {
+    if (!p_.findPanel->isHidden()) return;
     p_.findPanel->show();
     p_.screenPalette->hide();
     p_.ladderPalette->hide();

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -309,7 +310,17 @@ void TMainForm::ShowNoProjectControls() {
     compile->move(spacer->x() + spacer->width(), compile->y());
     ToolButton(ButtonId::Build)->hide();
     compile->show();
+    MenuKeysActive(MenuId::Project, false);
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
+}
+
+void TMainForm::MenuKeysActive(MenuId id, bool active) {
+    // A key of a hidden menu's item is only active while that menu has the
+    // keyboard, which it never has; so it leaves the key to a shown button
+    // (F9 to the Compile button without a project).
+    for (QAction* a : Menu(id)->actions())
+        a->setShortcutContext(active ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    for (auto& [button, key] : buttonKeys_) key->setEnabled(!button->isHidden());
 }
 
 void TMainForm::ShowProjectControls() {
@@ -324,6 +335,7 @@ void TMainForm::ShowProjectControls() {
     build->move(RightOf(spacer), build->y());
     build->show();
     ToolButton(ButtonId::Compile)->hide();
+    MenuKeysActive(MenuId::Project, true);
 }
 
 // ---- Child windows -----------------------------------------------------------------------------------
@@ -462,6 +474,12 @@ void TMainForm::ShowTabWindow(int index) {
     }
     if (QMdiSubWindow* sub = MDIClient->activeSubWindow()) sub->showMaximized();
     ShowNodeTarget(false, kind == Window::Ladder ? kNodeLadder : kind == Window::Screen ? kNodeScreens : kNodeFiles);
+    if (kind == Window::Code) {
+        // The Code window comes in front as when it is activated (its tool
+        // bar group in place of a palette), and its page takes the keys.
+        TextEditForm->FormActivate();
+        if (TFifSynEdit* editor = TextEditForm->GetActiveEditor()) editor->setFocus(Qt::TabFocusReason);
+    }
 }
 
 // ---- The marks of the open documents ------------------------------------------------------------

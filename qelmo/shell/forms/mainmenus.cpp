@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <iterator>
 #include <set>
@@ -206,6 +207,16 @@ QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
         b->setText(c->caption);
         if (*c->hint) b->setToolTip(PlainToolTip(c->hint));
         if (*c->hint) b->setStatusTip(c->hint);
+        if (*c->key) {
+            // The window's key, not the button's own: a caption set later
+            // would replace that with its mnemonic.
+            auto* key = new QShortcut(QKeySequence(c->key), this);
+            key->setEnabled(false);
+            connect(key, &QShortcut::activated, b, [b] {
+                if (b->isEnabled()) b->click();
+            });
+            buttonKeys_.emplace_back(b, key);
+        }
         if (c->flags & kCmdHidden) b->hide();
         if (c->flags & kCmdDisabled) b->setEnabled(false);
         if (c->flags & kCmdRadio1) b->setCheckable(true);

@@ -34,6 +34,9 @@ public:
         // The project's name counts while a ladder tab is open.
         if (!c.ladderFiles.empty() && ide_.Project)
             c.projectBaseName = platform::path::baseName(ide_.Project->FileName);
+        // The build compiles <output>.qps, which names the program.
+        if (ide_.Project && ide_.Project->ProjectOpen)
+            c.projectProgram = platform::path::baseName(ide_.Project->OutputName);
         c.currentFolder = ide_.CurrentFolder;
         return c;
     }

@@ -404,7 +404,7 @@ void TMainForm::ShowNodeFileInfo() {
     for (int i = 0; i < TextEditForm->PageCount(); ++i) {
         TFifSynEdit* e = TextEditForm->GetEditor(i);
         if (!e || TextEditForm->GetFileName(i) != Project->GetFileName(entry)) continue;
-        info.LinesLabel->setNum(e->LineCount());
+        info.LinesLabel->setNum(e->TextLineCount());
         info.HiliteLabel->setText(platform::toQString(TextEditForm->HighlighterLanguageName(e)));
         break;
     }

@@ -72,16 +72,13 @@ QString QtFileFilter(const std::string& pipeFilter, int index, QString* selected
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        // A name that already shows its patterns ("Colours (*.fdc)", "HTML
-        // Files (*.htm;*.html)") shows them once, in the form Qt reads them
-        // (blanks between the patterns).
+        // A name that already shows patterns ("Colours (*.fdc)", "HTML Files
+        // (*.htm;*.html)", "Qelmo File (*.qv)" for "*.qv;*.qps") shows the
+        // filter's own patterns once, in the form Qt reads them (blanks
+        // between them); a name's other brackets ("Ladder (main)") stay.
         QString name = parts[i].trimmed();
         const qsizetype open = name.lastIndexOf('(');
-        if (open >= 0 && name.endsWith(')')) {
-            QString shown = name.mid(open + 1, name.size() - open - 2);
-            shown.replace(';', ' ');
-            if (shown.simplified() == patterns.simplified()) name = name.left(open).trimmed();
-        }
+        if (open >= 0 && name.endsWith(')') && name.indexOf('*', open) > open) name = name.left(open).trimmed();
         filters << name + " (" + patterns + ")";
     }
     if (selected && index >= 1 && index <= filters.size()) *selected = filters[index - 1];
@@ -117,6 +114,11 @@ int TQtMessageBoxes::MessageBox(const std::string& text, const std::string& capt
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
                       1, grid->columnCount());
+    // A window that stays on top (the splash, while the program starts)
+    // would hide the box: the box then stays on top too, above it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &box && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
     return AnswerOfButton(box.standardButton(box.clickedButton()));
 }

@@ -1,5 +1,6 @@
 #include "qelmo/shell/forms/smallforms.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -268,6 +269,8 @@ TNewFile::TNewFile(std::vector<std::string>& newFileNames, std::vector<std::stri
     LabelWarning->setObjectName("LabelWarning");
     LabelWarning->setGeometry(10, 80, 470, 16);
     LabelWarning->setStyleSheet("background-color: red; color: black; font-family: Tahoma; font-size: 11px;");
+    // A long warning takes more lines, and the dialog grows to show it whole.
+    LabelWarning->setWordWrap(true);
     LabelWarning->hide();
     Button_Create = Button(this, "Button_Create", "C&reate", {335, 114, 75, 25});
     Button_Cancel = Button(this, "Button_Cancel", "&Cancel", {420, 114, 75, 25});
@@ -279,13 +282,24 @@ TNewFile::TNewFile(std::vector<std::string>& newFileNames, std::vector<std::stri
 void TNewFile::ShowWarning(const std::string& warning) {
     if (warning.empty()) {
         LabelWarning->hide();
+        LayOutForWarning(0);
         Button_Create->setEnabled(true);
         return;
     }
     LabelWarning->setText(NameWarningText(Edit_FileName->text(), warning));
-    LabelWarning->resize(470, LabelWarning->height());
+    LabelWarning->ensurePolished();
+    const int lines = std::max(16, LabelWarning->heightForWidth(kWarningWidth));
+    LabelWarning->resize(kWarningWidth, lines);
+    LayOutForWarning(lines - 16);
     LabelWarning->show();
     Button_Create->setEnabled(false);
+}
+
+void TNewFile::LayOutForWarning(int extra) {
+    setFixedSize(515, 180 + extra);
+    GroupBox_New->resize(490, 105 + extra);
+    Button_Create->move(335, 114 + extra);
+    Button_Cancel->move(420, 114 + extra);
 }
 
 void TNewFile::Edit_FileNameChange() {

@@ -140,6 +140,9 @@ protected:
 
 private:
     void ShowWarning(const std::string& warning);
+    // The dialog's layout with the warning `extra` pixels higher than one line.
+    void LayOutForWarning(int extra);
+    static constexpr int kWarningWidth = 470;
     std::vector<std::string>& newFileNames_;
     std::vector<std::string>& invisibleFiles_;
 };

@@ -417,13 +417,23 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"GotoLine1"},
          [](Commands& t, const std::string& name) {
+             // A file that ends with a line break has as many lines as breaks:
+             // line 4 is no line of it.
              TFifSynEdit& e = t.Open("goto.qv", "1\r\n2\r\n3\r\n");
-             TriggerWithDialog(t, name, [](QDialog& d) {
+             QString range;
+             TriggerWithDialog(t, name, [&range, &t](QDialog& d) {
                  auto& g = dynamic_cast<TGotoLineForm&>(d);
+                 range = g.lbLineInterval->text();
+                 t.boxes.answers.push_back(kAnswerOk);
+                 g.edLineNo->setText("4");
+                 g.Button1->click();
+                 EXPECT_NE(d.result(), 1);
                  g.edLineNo->setText("3");
                  g.Button1->click();
                  return d.result();
              });
+             EXPECT_EQ(range, "(1 - 3):");
+             EXPECT_EQ(t.boxes.Lines().back(), "Invalid Line Number!");
              EXPECT_EQ(e.CaretY(), 3);
          }},
         {{"PlaceBookmark1"},
@@ -469,16 +479,22 @@ const std::vector<Row>& DrivenRows() {
          }},
         {{"FileInformation1"},
          [](Commands& t, const std::string& name) {
-             t.Open("info.qv", "a\r\nb");
-             std::string shown;
-             t.dialogs.onExec = [&](QDialog& d) {
-                 auto& info = dynamic_cast<TFileInfoForm&>(d);
-                 shown = platform::fromQString(info.LinesLabel->text() + "|" + info.HiliteLabel->text());
-                 return 1;
-             };
-             t.Trigger(name);
-             t.dialogs.onExec = nullptr;
-             EXPECT_EQ(shown, std::string("2|") + LanguageDisplayName(hlQV));
+             // The lines the file holds, a final line break ending the last one.
+             const std::pair<const char*, const char*> files[] = {
+                 {"a\r\nb", "2"}, {"a\r\nb\r\n", "2"}, {"a\r\nb\r\n\r\n", "3"}, {"\r\n", "1"}};
+             int n = 0;
+             for (const auto& [text, lines] : files) {
+                 t.Open("info" + std::to_string(++n) + ".qv", text);
+                 std::string shown;
+                 t.dialogs.onExec = [&](QDialog& d) {
+                     auto& info = dynamic_cast<TFileInfoForm&>(d);
+                     shown = platform::fromQString(info.LinesLabel->text() + "|" + info.HiliteLabel->text());
+                     return 1;
+                 };
+                 t.Trigger(name);
+                 t.dialogs.onExec = nullptr;
+                 EXPECT_EQ(shown, std::string(lines) + "|" + LanguageDisplayName(hlQV)) << text;
+             }
          }},
         {{"Find1", "NewFindTextButton", "Replace1", "ReplaceTextButton"},
          [](Commands& t, const std::string& name) {

@@ -21,6 +21,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 #include "platform/path.h"
@@ -108,6 +109,18 @@ protected:
         return form;
     }
     QAction* LinkItem(TMainForm& form, int i) { return form.Menu(MenuId::Links)->actions().value(i); }
+    // A stand-in xdg-open of the test's own folder, first in PATH until the test ends.
+    void StandInXdgOpen(const std::string& script) {
+        const std::string bin = config.root + "bin";
+        fs::create_directories(bin);
+        Write(bin + "/xdg-open", script, true);
+        if (!savedPath_) savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (bin + ":" + *savedPath_).c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedPath_) setenv("PATH", savedPath_->c_str(), 1);
+    }
+    std::optional<std::string> savedPath_;
 
     ConfigDir config;
     FakeShellDialogs dialogs;
@@ -295,11 +308,7 @@ TEST_F(MainBuild, WhatTheDesktopCannotShowIsSaidSo) {
         {"compilers.ini", kOneCompiler},
     });
     Write(program + "/notes.txt", "notes\r\n");
-    const std::string bin = config.root + "bin";
-    fs::create_directories(bin);
-    Write(bin + "/xdg-open", "#!/bin/sh\nexit 3\n", true);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    StandInXdgOpen("#!/bin/sh\nexit 3\n");
     auto form = Make(program);
     form->show();
     boxes.Clear();
@@ -321,7 +330,60 @@ TEST_F(MainBuild, WhatTheDesktopCannotShowIsSaidSo) {
     // F1 is Help's key when no tool takes it.
     EXPECT_EQ(form->Action(MenuItem::Help)->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(said([&] { form->Action(MenuItem::Help)->trigger(); }), V{"Help|QV-Man.htm" + none});
-    setenv("PATH", path.c_str(), 1);
+}
+
+// The shipped tools that hand the file or its folder to xdg-open, and a
+// tool of the user's: one that ends with an error is said with the last
+// lines it wrote; one that ends well says nothing, whatever it wrote.
+TEST_F(MainBuild, AToolThatEndsWithAnErrorIsSaidWithItsOutput) {
+    std::string shipped;
+    ASSERT_TRUE(platform::text::readFile(std::string(QELMO_SOURCE_DIR) + "/kit/config/tools.ini", shipped, shipped));
+    const std::string program = ProgramFolder({
+        {"codehints.ini", "# no hint files\n"},
+        {"tools.ini", shipped + "\n[Tool 7]\nName=Lint\nCmd=$VESKPATH/lint.sh\nParams=$SHORTFILE\n"},
+        {"compilers.ini", kOneCompiler},
+    });
+    // lint.sh fails on a file called Bad.qv, after many lines; xdg-open
+    // finds no program for anything.
+    std::string many;
+    for (int i = 1; i <= 40; ++i) many += "echo line " + std::to_string(i) + "\n";
+    Write(program + "/lint.sh",
+          "#!/bin/sh\n" + many + "if [ \"$1\" = Bad.qv ]; then echo \"$1: 2 faults\" >&2; exit 5; fi\ntouch \"$0.ran\"\n",
+          true);
+    StandInXdgOpen("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    auto form = Make(program);
+    form->show();
+    const std::string work = config.root + "work";
+    fs::create_directories(work);
+    Write(work + "/Bad.qv", "x\r\n");
+    Write(work + "/Good.qv", "y\r\n");
+    Parts(*form).TextEditForm()->OpenFile(work + "/Bad.qv", -1);
+    auto said = [&](const char* item) {
+        boxes.Clear();
+        Named<QAction>(*form, item)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000)) << item;
+        return boxes.Lines();
+    };
+    EXPECT_EQ(said("Tool11"), V{"Tool Error|Unable to execute command (xdg-open)\n\nxdg-open ended with the code 3.\n\n"
+                                "xdg-open: no method available for opening '" + work + "/Bad.qv'"});
+    EXPECT_EQ(said("Tool21"), V{"Tool Error|Unable to execute command (xdg-open)\n\nxdg-open ended with the code 3.\n\n"
+                                "xdg-open: no method available for opening '.'"});
+    std::string tail;
+    for (int i = 30; i <= 40; ++i) tail += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(said("Tool71"), V{"Tool Error|Unable to execute command (" + program + "/lint.sh)\n\n"
+                                "lint.sh ended with the code 5.\n\n" + tail + "Bad.qv: 2 faults"});
+
+    // A run that ends well, then one that fails: only the failure is said
+    // (the two ends are looked at in the order the tools started).
+    Parts(*form).TextEditForm()->OpenFile(work + "/Good.qv", -1);
+    boxes.Clear();
+    Named<QAction>(*form, "Tool71")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::path::exists(program + "/lint.sh.ran"); }, 20000));
+    Parts(*form).TextEditForm()->OpenFile(work + "/Bad.qv", -1);
+    Named<QAction>(*form, "Tool71")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000));
+    ASSERT_EQ(boxes.Lines().size(), 1u);
+    EXPECT_NE(boxes.Lines()[0].find("lint.sh ended with the code 5."), std::string::npos) << boxes.Lines()[0];
 }
 
 // Message rows whose place is not all there: a name printed in capitals, a
@@ -396,6 +458,38 @@ TEST_F(MainBuild, MessageJumpWithoutItsPlace) {
     EXPECT_EQ(Parts(*form).TextEditForm()->PageCount(), pages);
 }
 
+// A project in folders named outside ASCII: the recent projects' menu, the
+// compiler's message rows and its raw output show the names in the user's
+// characters.
+TEST_F(MainBuild, NamesOutsideAsciiShowInTheUsersCharacters) {
+    const std::string work = config.root + "Gr\xC3\xB6\xC3\x9F" "e8/Dir_\xC3\xA4";
+    const QString shown = QString::fromUtf8(work.data(), int(work.size()));
+    fs::create_directories(work);
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", work, fs::copy_options::recursive);
+    const std::string compilers =
+        "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=messages\nPath=" + config.root + "program/\n";
+    const std::string program = ProgramFolder({{"compilers.ini", compilers}});
+    Write(program + "/messages",
+          "#!/bin/sh\ncat <<'END'\nFile " + work + "/Mixer.qv:\nError (3): no such name\nEND\nexit 1\n", true);
+    auto form = Make(program);
+    form->show();
+    testing_support::BuildDialogCloser closer(*form);
+    ASSERT_TRUE(form->OpenProject(work + "/Mixer.qpj"));
+    EXPECT_EQ(Named<QAction>(*form, "reopenproj1")->text(), shown + "/Mixer.qpj");
+    EXPECT_EQ(Named<QAction>(*form, "reopenproj1")->statusTip(), shown + "/Mixer.qpj");
+    Parts(*form).TextEditForm()->OpenFile(work + "/Mixer.qv", -1);
+    testing_support::RunCommand(*form, "Compile1");
+    QTreeWidget* list = Parts(*form).OutputListView();
+    bool named = false;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) named = named || list->topLevelItem(i)->text(2).contains(shown);
+    EXPECT_TRUE(named) << "a row names the file";
+    EXPECT_TRUE(Parts(*form).OutputMemo()->toPlainText().contains("File " + shown + "/Mixer.qv:"))
+        << Parts(*form).OutputMemo()->toPlainText().toStdString();
+    // For a person to look at: the title and the message rows.
+    form->resize(900, 600);
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/names_outside_ascii.png")));
+}
+
 TEST_F(MainBuild, OutputPanelCloseBoxAndViews) {
     auto form = Make(ProgramFolder({}));
     form->show();
@@ -468,6 +562,9 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     editor = Parts(*form).TextEditForm()->GetActiveEditor();
     EXPECT_EQ(editor->CaretY(), line);
     EXPECT_EQ(editor->CaretX(), 1);
+    // The line was out of sight: it comes to the middle, not to the edge.
+    ASSERT_GT(editor->LinesInWindow(), 4);
+    EXPECT_EQ(editor->TopLine(), line - editor->LinesInWindow() / 2 + 1);
     EXPECT_EQ(Parts(*form).TextEditForm()->ErrorLine(), line);
     EXPECT_EQ(editor->SpecialLine(), line);
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
@@ -541,6 +638,53 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     EXPECT_NE(errors[0].find("Coil Column cannot be empty!"), std::string::npos) << errors[0];
     EXPECT_EQ(platform::fromQString(form->StatusText(2)), " 1 error");
     EXPECT_TRUE(Parts(*form).OutputPanel()->isVisible());
+}
+
+// A call of the subroutine diagram Reject.qld when the build does not have
+// it (its file gone, or the diagram removed from the project): the build
+// says so at the calling rung before the compiler runs, and the compiler's
+// work files are not made.
+TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
+    const std::string qvladder = "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
+                                 std::string(QELMO_BIN_DIR) + "/\n";
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed from the project" : "file gone");
+        const std::string dir = config.root + (removed ? "Removed" : "Gone");
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+        auto form = Make(ProgramFolder({{"compilers.ini", qvladder}}));
+        form->show();
+        testing_support::BuildDialogCloser closer(*form);
+        ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+        if (removed) {
+            QTreeWidget* tree = Parts(*form).ProjectTreeView();
+            const auto found = tree->findItems("Reject", Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1);
+            for (QTreeWidgetItem* p = found[0]->parent(); p; p = p->parent()) p->setExpanded(true);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+            boxes.answers = {kAnswerYes, kAnswerNo};
+            form->ToolButton(ButtonId::RemoveFile)->click();
+            ASSERT_TRUE(tree->findItems("Reject", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+        } else {
+            fs::remove(dir + "/Reject.qld");
+        }
+        boxes.Clear();
+        Named<QAction>(*form, "Build")->trigger();
+        const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+        QTreeWidget* list = Parts(*form).OutputListView();
+        V rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(MessageImage::Error))
+                rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
+        ASSERT_EQ(rows.size(), 1u) << output;
+        EXPECT_EQ(rows[0], removed ? "4,1-6|Called diagram Reject is not a subroutine of the project"
+                                   : "4,1-6|Called diagram Reject.qld is missing: the project names it, but its file is gone")
+            << rows[0];
+        EXPECT_EQ(output.find("REJECT.O"), std::string::npos) << output;
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string().rfind("BOTTLER.", 0), std::string::npos) << e.path();
+        // The file that is gone is also said by the diagram's reader.
+        EXPECT_EQ(boxes.Lines(), removed ? V{} : V{"Error opening file " + dir + "/Reject.qld"});
+    }
 }
 
 }  // namespace

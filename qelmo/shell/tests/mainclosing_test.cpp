@@ -478,5 +478,35 @@ TEST_F(MainClosing, ExitKeepsTheNewestStateOfEveryOpenFileOnce) {
     EXPECT_EQ(Read("Bottler.qpj"), outside);
 }
 
+// A diagram of a never-saved project saved once: its file in the project
+// folder is new, so no earlier version of it is kept; a second save keeps
+// the first. After No for the project only what the user saved is left.
+TEST_F(MainClosing, TheFirstSaveOfANewProjectsDiagramKeepsNoEarlierVersion) {
+    NewProject("LadT", [](QDialog&) { return int(kAnswerNo); }, "Ladder Project");
+    ASSERT_TRUE(Parts(*form).Project()->FileName.empty());
+    const std::string folder = config.root + "home/QVF/LadT/";
+    Ladder().ActivateTab(0);
+    form->SelectWindow(qelmo::Window::Ladder);
+    Ladder().GetActiveEditor()->Editor().GotoPosition(0, 0, 1);
+    AddRung();
+    ASSERT_TRUE(Ladder().IsModified(0));
+    testing_support::RunCommand(*form, "Save1");
+    const std::string saved = Ladder().GetFileName(Ladder().ActiveTab());
+    ASSERT_EQ(saved.rfind(folder, 0), 0u) << saved;
+    const std::string first = testsupport::read_file(saved);
+    EXPECT_FALSE(fs::exists(saved + ".bak"));
+    AddRung();
+    testing_support::RunCommand(*form, "Save1");
+    EXPECT_EQ(testsupport::read_file(saved + ".bak"), first);
+
+    ListNext(kAnswerNo);
+    testing_support::RunCommand(*form, "CloseAll1");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    const std::string name = fs::path(saved).filename().string();
+    EXPECT_EQ(left, (V{name, name + ".bak"}));
+}
+
 }  // namespace closing_test
 }  // namespace qelmo

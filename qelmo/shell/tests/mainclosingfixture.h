@@ -200,16 +200,17 @@ protected:
         return asked;
     }
 
-    // File > New: a "QV Program" project of that name; the other dialogs
-    // (the list of files to save) go to `others`.
-    void NewProject(const std::string& name, std::function<int(QDialog&)> others = nullptr) {
-        dialogs.onExec = [name, others](QDialog& d) {
+    // File > New: a project of that name from the template `kind`; the other
+    // dialogs (the list of files to save) go to `others`.
+    void NewProject(const std::string& name, std::function<int(QDialog&)> others = nullptr,
+                    const QString& kind = "QV Program") {
+        dialogs.onExec = [name, others, kind](QDialog& d) {
             auto* wizard = dynamic_cast<TNewForm*>(&d);
             if (!wizard) return others ? others(d) : int(kAnswerCancel);
             wizard->show();
             for (int t = 0; t < wizard->Tabs->count(); ++t)
                 if (wizard->Tabs->tabText(t) == "Project") wizard->Tabs->setCurrentIndex(t);
-            const auto found = wizard->ListView1->findItems("QV Program", Qt::MatchExactly);
+            const auto found = wizard->ListView1->findItems(kind, Qt::MatchExactly);
             EXPECT_EQ(found.size(), 1);
             if (found.empty()) return int(kAnswerCancel);
             wizard->ListView1->setCurrentItem(found.front());

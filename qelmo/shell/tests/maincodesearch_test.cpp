@@ -6,6 +6,7 @@
 // files; every item of the page pop-up and every sidebar button does its work;
 // F4 inside a word replaces the word by the chosen function.
 #include <gtest/gtest.h>
+#include <Qsci/qscilexer.h>
 
 #include <QAction>
 #include <QApplication>
@@ -296,6 +297,89 @@ TEST_F(MainCodeSearch, FindWalksTheMatchesAndAsksBeforeWrapping) {
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
 
+// The keyboard in the search dialog: Enter presses the wrap question's Yes,
+// which has the focus, and Ctrl+S saves the page as it does in the window.
+TEST_F(MainCodeSearch, EnterAnswersTheWrapQuestionAndCtrlSSavesFromTheDialog) {
+    testing_support::ChangeOptions(*form, [](TOptionsForm& o) { o.Check("WrapSearchCB")->setChecked(true); });
+    TFifSynEdit* e = Open("keys.qv", "key one\r\nthe key\r\n");
+    e->SelectRange(0, 0);
+    Named<QAction>(*form, "Find1")->trigger();
+    Search().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Search()));
+    Search().searchEdit->setText("key");
+    for (int i = 0; i < 3; ++i) Search().searchNextButton->click();
+    ASSERT_EQ(Message(), "Start at the beginning?");
+    // The question gives Yes the dialog's focus.
+    ASSERT_EQ(Search().focusWidget(), Search().yesButton);
+    QTest::keyClick(Search().yesButton, Qt::Key_Return);
+    EXPECT_EQ(Message(), "Search returned to start.");
+    EXPECT_FALSE(Search().yesButton->isVisible());
+    EXPECT_EQ(e->BlockBegin(), (TextPos{1, 1}));
+
+    e->SetText("changed key\r\n");
+    ASSERT_TRUE(e->Modified());
+    Search().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Search()));
+    Search().searchEdit->setFocus();
+    QTest::keyClick(Search().searchEdit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(e->Modified());
+    EXPECT_EQ(testsupport::read_file(config.root + "keys.qv"), "changed key\r\n");
+    EXPECT_TRUE(Search().isVisible());
+    Search().closeButton->click();
+}
+
+// The code page's letters 80-9F are drawn as the letters they are, in the
+// colours of their place: plain text, a selection, the error line; a line
+// out of sight has none drawn. The file keeps its bytes.
+TEST_F(MainCodeSearch, TheCodePagesLettersFrom80To9FAreDrawnAsLetters) {
+    std::string text = "// \x80 5, \x93quoted\x94 \x96 \x85 \x8A\x9C\x9F\r\nx := 1; // \x80\r\nSTATE 0: \x80\r\n";
+    for (int i = 0; i < 200; ++i) text += "// more\r\n";
+    text += "// \x80 far below\r\n";
+    TFifSynEdit* e = Open("letters.qv", text);
+    ASSERT_NE(e, nullptr);
+    form->resize(900, 600);
+    QApplication::processEvents();
+    auto lettersOfLine = [&](int line) {
+        QString shown;
+        for (const CodePageLetter& l : e->CodePageLetters())
+            if (e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(l.offset)) + 1 == line)
+                shown += l.letter;
+        return shown;
+    };
+    EXPECT_EQ(lettersOfLine(1), QString::fromUtf8("\u20ac\u201c\u201d\u2013\u2026\u0160\u0153\u0178"));
+    EXPECT_EQ(lettersOfLine(204), "") << "out of sight";
+    auto letterAt = [&](int offset) {
+        for (const CodePageLetter& l : e->CodePageLetters())
+            if (l.offset == offset) return l;
+        ADD_FAILURE() << "no letter at " << offset;
+        return CodePageLetter{};
+    };
+    const int second = int(text.find('\x80', 20));
+    // Each stands in its own column: one byte, one column.
+    const CodePageLetter euro = letterAt(3);
+    EXPECT_GT(euro.cell.width(), 0);
+    EXPECT_EQ(euro.cell.left(), e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 3L));
+    EXPECT_EQ(euro.cell.right() + 1, e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 4L));
+    // In a comment: the comment's colours and font, as its neighbours have them.
+    const long style = e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 2UL);
+    const long fore = e->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style));
+    EXPECT_EQ(euro.fore, QColor(int(fore & 0xFF), int((fore >> 8) & 0xFF), int((fore >> 16) & 0xFF)));
+    EXPECT_EQ(euro.font.italic(), e->lexer()->font(int(style)).italic());
+    // Selected: the selection's colours; on the error line: white on dark red.
+    e->SelectRange(second - 1, second + 1);
+    EXPECT_EQ(letterAt(second).back, e->palette().color(QPalette::Highlight));
+    EXPECT_NE(letterAt(3).back, e->palette().color(QPalette::Highlight));
+    e->SelectRange(0, 0);
+    e->SetSpecialLine(3);
+    EXPECT_EQ(letterAt(int(text.find("\x80\r\n", second + 1))).back, QColor(0x80, 0, 0));
+    Shot("code_page_letters.png", *e);
+    e->SetSpecialLine(0);
+    e->SelectRange(0, 0);
+    QTest::keyClicks(e, "!");
+    Named<QAction>(*form, "Save1")->trigger();
+    EXPECT_EQ(testsupport::read_file(config.root + "letters.qv"), "!" + text);
+}
+
 TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     TFifSynEdit* e = Open("replace.qv", "key one\r\ntwo\r\nthe key\r\nkeys\r\n");
     e->SelectRange(0, 0);
@@ -324,9 +408,16 @@ TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     e->SelectRange(0, 0);
     EXPECT_EQ(Search().replaceAllButtonClick(), 1);
     QLabel* message = Search().msgLabel;
-    EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text()));
-    EXPECT_LE(message->geometry().right(), Search().msgGroup->contentsRect().right());
-    EXPECT_LE(Search().msgGroup->geometry().right(), Search().rect().right());
+    // Shown whole, also after Replace is chosen again while the dialog shows it.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text()));
+        EXPECT_LE(message->geometry().right(), Search().msgGroup->contentsRect().right());
+        EXPECT_LE(Search().msgGroup->geometry().right(), Search().rect().right());
+        Named<QAction>(*form, "Replace1")->trigger();
+        ASSERT_EQ(platform::fromQString(message->text()),
+                  "Every 'key' replaced with 'a_much_longer_name_for_the_key_of_the_plant'.");
+    }
     Shot("search_replace_all.png", Search());
     Search().closeButton->click();
     Named<QAction>(*form, "Replace1")->trigger();
@@ -493,7 +584,7 @@ TEST_F(MainCodeSearch, ThePagePopupItemsDoTheirWork) {
         return 1;
     };
     Choose("FileInfo1");
-    EXPECT_EQ(info, config.root + "main.qv|" + config.root + "main.qv|" + std::to_string(e->LineCount()) + "|Zentrel");
+    EXPECT_EQ(info, config.root + "main.qv|" + config.root + "main.qv|3|Zentrel");
 
     // Open Header File At Cursor opens the file beside the page.
     e->SetCaretXY({1, 1});

@@ -58,6 +58,7 @@
 #include "qelmo/shell/forms/qelmoapp.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/smallforms.h"
+#include <QScreen>
 #include "qelmo/hmi/forms/screenservice.h"
 #include "qelmo/testing/faketabs.h"
 #include "qelmo/shell/idesettings.h"
@@ -327,6 +328,10 @@ TEST(QtFileDialogs, FiltersShowTheirPatternsOnce) {
                            &selected),
               "HTML Files (*.htm *.html);;Text Files (*.txt);;All Files (*.*)");
     EXPECT_EQ(selected, "HTML Files (*.htm *.html)");
+    // A name that shows fewer patterns than the filter has shows the filter's.
+    EXPECT_EQ(QtFileFilter("Qelmo File (*.qv)|*.qv;*.qps|All Files|*.*", 1, &selected),
+              "Qelmo File (*.qv *.qps);;All Files (*.*)");
+    EXPECT_EQ(selected, "Qelmo File (*.qv *.qps)");
 }
 
 // Shows a box through the Qt service and lets `read` look at it as it
@@ -392,6 +397,29 @@ TEST(QtMessageBoxes, NamesFilesInTheUsersCharacters) {
     }
 }
 
+// A box shown while the splash stays on top (a settings warning at the
+// start) stays on top too, so that it is not hidden under the splash.
+TEST(QtMessageBoxes, ABoxGoesAboveTheSplash) {
+    for (const bool splash : {false, true}) {
+        SCOPED_TRACE(splash);
+        std::unique_ptr<TSplashForm> form;
+        if (splash) {
+            form = std::make_unique<TSplashForm>();
+            form->show();
+        }
+        bool onTop = false;
+        ReadShownBox("The setting \"TabSize\" is not stored as a number; 8 is used.", "Settings",
+                     [&](QMessageBox& box) {
+                         onTop = box.windowFlags() & Qt::WindowStaysOnTopHint;
+                         // For a person to look at: the screen with both windows.
+                         if (splash && form)
+                             QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
+                                 std::string(QELMO_BIN_DIR) + "/../tests/box_over_splash.png"));
+                     });
+        EXPECT_EQ(onTop, splash);
+    }
+}
+
 // The first start without a file: the plain title, the Code window in
 // front, the bottom bar's buttons together at its left.
 TEST_F(Shell, TheFirstStartWithoutAFileIsReadyForWork) {
@@ -431,11 +459,10 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     EXPECT_TRUE(form->ToolbarShown());
     EXPECT_GE(form->menuBar()->actions().size(), 8);
     EXPECT_FALSE(form->ToolButton(ButtonId::Build)->isHidden());
-    // The project's source and, as on the command line, the project file
-    // itself, behind the file the project names as current.
-    ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 2);
+    // The project's source; the project file named on the command line is
+    // the project only.
+    ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 1);
     EXPECT_EQ(fs::path(Parts(*form).TextEditForm()->GetFileName(0)).filename(), "Mixer.qv");
-    EXPECT_EQ(fs::path(Parts(*form).TextEditForm()->GetFileName(1)).filename(), "Mixer.qpj");
     EXPECT_EQ(Parts(*form).TextEditForm()->ActivePageIndex(), 0);
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
     EXPECT_EQ(Parts(*form).MDIClient()->activeSubWindow()->widget(), Parts(*form).TextEditForm());
@@ -447,15 +474,16 @@ TEST_F(Shell, SampleProjectAndScreenshot) {
     form->close();
 }
 
-// The project file named on the command line opens as text too. An edit
-// saved in its tab becomes the project, and the next project save (Save All,
-// or the one after a build) keeps it.
+// The open project's file opened as text: an edit saved in its tab becomes
+// the project, and the next project save (Save All, or the one after a
+// build) keeps it.
 TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     const std::string folder = config.root + "Mixer";
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
     const std::string project = folder + "/Mixer.qpj";
     auto form = Make({project});
     form->show();
+    Parts(*form).TextEditForm()->OpenFile(project, -1);
     boxes.Clear();  // the first start's compiler question
     int tab = -1;
     for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i)
@@ -483,6 +511,66 @@ TEST_F(Shell, AnEditSavedInTheProjectFilesTabIsKept) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.Lines()[0], std::string("Save Project|Mixer.qpj") + kProjectFileChanged);
     EXPECT_NE(testsupport::read_file(project).find("ExtraCompileSwitches=-q"), std::string::npos);
+}
+
+// The first project file on the command line, named bare, relative or
+// absolute, opens as the project and as nothing else; the files after it
+// open by their kind.
+TEST_F(Shell, TheCommandLinesProjectOpensAsTheProjectOnly) {
+    const std::string folder = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(folder + "/notes.txt", "n\r\n", error));
+    struct Case {
+        const char* name;
+        std::string cwd;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"bare", folder, {"Mixer.qpj", "notes.txt"}},
+        {"relative", config.root, {"Mixer/Mixer.qpj", "Mixer/notes.txt"}},
+        {"absolute", "/", {folder + "/Mixer.qpj", folder + "/notes.txt"}},
+    };
+    std::error_code ec;
+    fs::path before = fs::current_path(ec);  // an earlier test's project folder may be gone
+    if (ec) before = config.root;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(c.cwd);
+        {
+            auto form = Make(c.args);
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+            EXPECT_EQ(fs::path(Parts(*form).Project()->FileName), fs::path(folder + "/Mixer.qpj"));
+            std::vector<std::string> tabs;
+            for (int i = 0; i < Parts(*form).TextEditForm()->PageCount(); ++i)
+                tabs.push_back(fs::path(Parts(*form).TextEditForm()->GetFileName(i)).filename().string());
+            EXPECT_EQ(tabs, (std::vector<std::string>{"Mixer.qv", "notes.txt"}));
+            form->close();
+        }
+        fs::current_path(before);
+    }
+}
+
+// A recent project that is gone: the open fails with the reader's own
+// message, and the entry, like every project opened, goes to the top and
+// stays in the list.
+TEST_F(Shell, ARecentProjectThatIsGoneFailsWithTheReadersMessageAndStays) {
+    const std::string folder = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    const std::string gone = config.root + "Gone/Gone.qpj", mixer = folder + "/Mixer.qpj";
+    auto form = Make();
+    form->show();
+    form->AddRecentProject(gone);
+    form->AddRecentProject(mixer);
+    boxes.Clear();
+    testing_support::RunCommand(*form, "reopenproj2");
+    EXPECT_FALSE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Open Project Error|Error opening Gone.qpj."});
+    EXPECT_EQ(form->Settings().ReopenProject[0], gone);
+    EXPECT_EQ(form->Settings().ReopenProject[1], mixer);
+    form->close();
 }
 
 // Save As onto a file another tab shows with unsaved changes: after Yes,

@@ -30,6 +30,7 @@
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/monitor/frames.h"
+#include "platform/path.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/monitor/forms/monitorform.h"
 #include "qelmo/monitor/forms/monitorpage.h"
@@ -538,6 +539,32 @@ TEST_F(MainWindowMonitor, WithNothingWatchedTheProgramNameIsCheckedWhileShown) {
     ASSERT_TRUE(WaitUntil([&] { return page->progNameLabel->text() == qelmo::kTextProgramNotFound; }));
     page->stopButton->click();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+}
+
+// With a project open, the program looked for is the one its build names,
+// whatever Code tab is in front (here the project's defines.qv).
+TEST_F(MainWindowMonitor, WithAProjectOpenItsProgramIsLookedFor) {
+    qelmo::monitortest::SimController sim;
+    ASSERT_TRUE(sim.ok());
+    sim.setProgramNames({"MIXER.QV"});
+    const std::string folder = config.root + "Mixer";
+    std::filesystem::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    qelmo::TMainForm form(qelmo::testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes));
+    ASSERT_FALSE(form.StartFailed());
+    PointAtController(form, sim);
+    ASSERT_TRUE(form.OpenProject(folder + "/Mixer.qpj"));
+    Parts(form).TextEditForm()->OpenFile(folder + "/defines.qv", -1);
+    ASSERT_EQ(platform::path::fileName(Parts(form).TextEditForm()->GetFileName(
+                  Parts(form).TextEditForm()->ActivePageIndex())),
+              "defines.qv");
+    dialogs.onExec = [](QDialog& d) { return dynamic_cast<qelmo::TMonitorForm*>(&d) ? 1 : 2; };
+    qelmo::testing_support::RunCommand(form, "MonitorStart");
+    auto* page = Parts(form).TabSheet4()->findChild<qelmo::MonitorPage*>();
+    ASSERT_TRUE(page);
+    page->startButton->click();
+    EXPECT_TRUE(WaitUntil([&] { return page->progNameLabel->text() == "Program Found: MIXER"; }))
+        << page->progNameLabel->text().toStdString();
+    page->stopButton->click();
 }
 
 // Replies that all fail their check byte, or are all exceptions, refresh

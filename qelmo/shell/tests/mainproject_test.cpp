@@ -523,6 +523,16 @@ TEST_F(ProjectWork, ANewFileCannotTakeTheNameOfTheUsersFileInTheProjectFolder) {
                 EXPECT_EQ(dialog.LabelWarning->text().toStdString(),
                           std::string("Warning: The project folder holds a file ") + c.file +
                               " that is not in the project: saving would replace it. Choose another name!");
+                // The whole warning shows, above the buttons, inside the dialog.
+                QLabel* warning = dialog.LabelWarning;
+                const QRect needed = warning->fontMetrics().boundingRect(
+                    QRect(0, 0, warning->width(), 1000), Qt::TextWordWrap, warning->text());
+                EXPECT_TRUE(warning->wordWrap() ? needed.height() <= warning->height()
+                                                : warning->fontMetrics().horizontalAdvance(warning->text()) <=
+                                                      warning->width());
+                EXPECT_LT(warning->geometry().bottom(), dialog.Button_Create->y());
+                EXPECT_TRUE(dialog.rect().contains(warning->geometry()));
+                dialog.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/naming_warning.png"));
                 return int(kAnswerCancel);
             }
             dialog.Button_Create->click();

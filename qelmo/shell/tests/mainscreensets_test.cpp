@@ -81,6 +81,7 @@ TEST_F(MainScreenSets, AnotherSetBesideTheProjectsOpensAsText) {
     EXPECT_EQ(CodeTabs().back(), "Other.qfm");
     EXPECT_EQ(Parts(*form).TabSet1()->currentIndex(), 0);
 
+    form->SelectWindow(qelmo::Window::Screen);
     AddText("NEW", 2, 3);
     testing_support::RunCommand(*form, "SaveAll1");
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());

@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 
+#include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/forms/newform.h"
 #include "qelmo/ladder/forms/ladderedit.h"
@@ -150,6 +151,37 @@ TEST_F(MainWindows, TheTabSetNamesTheWindowInFront) {
     form->ToolButton(ButtonId::RemoveFile)->click();
     EXPECT_EQ(form->Screen().TabCount(), 1);
     ExpectAgree("a screen removed");
+}
+
+// Back from the Ladder window to the Code window by the tab set: the tool
+// bar shows the edit group again in place of the ladder palette, and the
+// page's text takes the keys at once.
+TEST_F(MainWindows, TheCodeTabBringsBackTheEditGroupAndTheKeys) {
+    Activate(*form);
+    const std::string dir = CopyBottler();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    Parts(*form).TextEditForm()->OpenFile(dir + "/Bottler.qv", -1);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ClickTab(*form, 1);
+        ASSERT_EQ(Front(*form), 1);
+        EXPECT_TRUE(Parts(*form).ControlLadderScroller()->isVisible());
+        EXPECT_FALSE(form->ToolButton(ButtonId::Cut)->isVisible());
+        ClickTab(*form, 0);
+        ASSERT_EQ(Front(*form), 0);
+        for (ButtonId b : {ButtonId::Cut, ButtonId::Copy, ButtonId::Paste, ButtonId::Search, ButtonId::Replace})
+            EXPECT_TRUE(form->ToolButton(b)->isVisible()) << ButtonName(b);
+        EXPECT_FALSE(Parts(*form).ControlLadderScroller()->isVisible());
+        EXPECT_FALSE(Parts(*form).ControlScroller()->isVisible());
+        TFifSynEdit* editor = Parts(*form).TextEditForm()->GetActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        const std::string before = editor->Text();
+        QTest::keyClicks(QApplication::focusWidget(), "zq");
+        EXPECT_EQ(editor->Text().size(), before.size() + 2);
+        editor->undo();
+    }
+    Shot(*form, "code_after_ladder.png");
 }
 
 // A value editor of the ladder's property grid that closes while it has the

@@ -16,7 +16,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <optional>
 #include <set>
+#include <variant>
 
 #include "platform/settings.h"
 #include "platform/text.h"
@@ -27,6 +29,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/optionsform.h"
+#include "qelmo/shell/optionsdialog.h"
 #include "qelmo/shell/forms/qtcolours.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
@@ -150,6 +153,195 @@ TEST_F(OptionsDialog, ColourSchemeAndFontReachTheOpenEditorAndOutliveARestart) {
     };
     Named<QAction>(*again, "Options1")->trigger();
     again->close();
+}
+
+// Every value of the user key, each stored unlike a first start's, comes
+// back through a restart and Options: the dialog shows what is stored, and
+// OK without a change writes back what was read. The rows whose value is
+// the window's own state are written as the window is.
+TEST_F(OptionsDialog, EveryStoredSettingShowsAndOkWithoutAChangeKeepsIt) {
+    using platform::settings::Key;
+    using platform::settings::Root;
+    using StoredValue = std::variant<int, std::string>;
+    const std::vector<FontRow> faces = FilterFontFamilies(TOptionsForm::SystemFontFamilies());
+    ASSERT_GE(faces.size(), 2u) << "no fixed-pitch font installed";
+    struct Stored {
+        Stored(std::string n, StoredValue v, std::optional<StoredValue> w = std::nullopt)
+            : name(std::move(n)), value(std::move(v)), written(std::move(w)) {}
+        std::string name;
+        StoredValue value;
+        std::optional<StoredValue> written;  // none: the stored value
+    };
+    std::vector<Stored> values = {
+        {"Initial Dir", "/work/plant"},
+        {"CodeBlocks File", program + "/CodeBlocks.sml"},
+        {"IHMForms File", program + "/IHMBlocks.sml"},
+        {"Maximized", 1},
+        {"Compiler Type", 1},
+        {"ExtraLib", "extra.lib"},
+        {"SplashScreen", 0},
+        {"SmartTabs", 1},
+        {"AutoIndent", 1},
+        {"ScrollPastEOL", 1},
+        {"TabSize", 5},
+        {"CtrlTabSwitch", 0},
+        {"AlignProjManLeft", 0},
+        {"Clp MHz", 18},
+        {"RamMem", 256},
+        {"MenosW", 1},
+        {"MenosL", 1},
+        {"MenosM", 1},
+        {"OtherPar", 1},
+        {"OtherRam", "256"},
+        {"BuildLogo", 0},
+        {"MagicHomeKey", 0},
+        {"GroupUndo", 0},
+        {"HideScrollbars", 1},
+        {"ShowSpecialChars", 1},
+        {"SmartTabDelete", 1},
+        {"TabIndent", 1},
+        {"TabsToSpaces", 1},
+        {"TrimTrailingSpaces", 1},
+        {"BigIcons", 1},
+        {"MarginWidth", 20},
+        {"MarginVisible", 0},
+        {"MarginLineNumbers", 1},
+        {"MarginBevel", 0},
+        {"CodeWindowTitle", 0},
+        {"ShowCompilerOutputW", 0},
+        {"ShowCompilerOutputE", 1},
+        {"RememberStuff", 1},
+        {"ToolbarOn", 0},
+        // Whether the project manager showed as the window closed: without a
+        // project it is hidden.
+        {"ProjManOn", 1, 0},
+        {"CompOutputOn", 1},
+        {"TabBarOn", 0},
+        {"StatusBarOn", 0},
+        {"ExtraQv520Switches", "-z"},
+        {"ExtraQv410Switches", "-y"},
+        {"HideFindBox", 0},
+        {"CategorizeHeaders", 1},
+        {"NoShowProjManHints", 1},
+        {"FontName", faces[1].Name},
+        {"FontSize", 12},
+        {"FontCharset", faces[1].Charset},
+        {"KeepXPos", 0},
+        {"WrapSearches", 0},
+        {"HideStdHeaders", 0},
+        {"idx_PlcID", 3},
+        {"idx_CommPort", 4},
+        {"idx_CommBaud", 3},
+        {"Plc_ID", "4"},
+        {"CommPort", "/dev/ttyUSB0"},
+        {"CommBaud", "57600"},
+        {"ShowCodeSidebar", 0},
+        {"EditOptionsOn", 0},
+        {"ProxyHost", "proxy"},
+        {"ProxyPort", "3128"},
+        {"MSDOS Stay Open", 1},
+        // Written from the child windows' state, which the panels' restore
+        // ("RememberStuff") maximises; no stored value is read back.
+        {"TextEditFormMax", 0, 1},
+    };
+    for (int n = 1; n <= 8; ++n) {
+        values.push_back({"ReopenProject" + std::to_string(n), "/work/p" + std::to_string(n) + ".qpj"});
+        values.push_back({"ReopenFile" + std::to_string(n), "/work/f" + std::to_string(n) + ".qv"});
+    }
+    std::vector<Stored> colours = {{"BGColour", 0x102030}, {"MarginColour", 0x405060}};
+    for (int n = 1; n <= 10; ++n) {
+        colours.push_back({"Colour" + std::to_string(n), 0x010101 * n});
+        colours.push_back({"Bold" + std::to_string(n), n % 2});
+        colours.push_back({"Italic" + std::to_string(n), (n + 1) % 2});
+        colours.push_back({"Underline" + std::to_string(n), n % 3 == 0});
+    }
+    // The table covers every row of the user key.
+    std::set<std::string> named;
+    for (const Stored& v : values) named.insert(v.name);
+    for (const SettingRow& row : UserSettingRows())
+        for (int n = 0; n < row.count; ++n) EXPECT_TRUE(named.count(SettingName(row, n))) << SettingName(row, n);
+
+    auto write = [](Key& key, const std::vector<Stored>& rows) {
+        for (const Stored& v : rows) {
+            if (auto* i = std::get_if<int>(&v.value)) ASSERT_TRUE(key.writeInt(v.name, *i)) << v.name;
+            else ASSERT_TRUE(key.writeText(v.name, std::get<std::string>(v.value))) << v.name;
+        }
+    };
+    {
+        Key user = *Key::create(Root::CurrentUser, kSettingsKeyPath);
+        write(user, values);
+        Key colourKey = *user.createSubKey(kColoursSubKey);
+        write(colourKey, colours);
+        Key machine = *Key::create(Root::LocalMachine, kSettingsKeyPath);
+        machine.writeInt("Number of Compilers", 2);
+        for (const char* v : {"AboutQelmo", "AboutZentrel", "AboutCopyright"}) machine.writeText(v, "");
+        for (int k = 1; k <= 2; ++k) {
+            machine.writeText("Name" + std::to_string(k), "Compiler " + std::to_string(k));
+            machine.writeInt("Type" + std::to_string(k), 1);
+            machine.writeText("Cmd" + std::to_string(k), "qvladder");
+        }
+    }
+    {
+        auto form = Start();
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.Lines().front();
+        Options(*form, [&faces](TOptionsForm& o) {
+            EXPECT_TRUE(o.findChild<QRadioButton*>("rbOpen")->isChecked());
+            EXPECT_EQ(o.FontOpCombo->currentText().toStdString(), faces[1].Name);
+            EXPECT_EQ(o.FontSizeCombo->currentText(), "12");
+            EXPECT_EQ(o.ComboBox6->currentText(), "Compiler 2");
+            EXPECT_EQ(o.TabSizeEdit->text(), "5");
+            o.PageControl1->setCurrentWidget(o.Pages[size_t(OptionsPage::Compilers)]);
+            o.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/options_stored.png"));
+        });
+        form->close();
+    }
+    auto read = [](const Key& key, const std::vector<Stored>& rows) {
+        for (const Stored& v : rows) {
+            const StoredValue wanted = v.written ? *v.written : v.value;
+            if (std::holds_alternative<int>(wanted)) {
+                int32_t got = -12345;
+                EXPECT_TRUE(key.readInt(v.name, got)) << v.name;
+                EXPECT_EQ(got, std::get<int>(wanted)) << v.name;
+            } else {
+                std::string got = "(none)";
+                EXPECT_TRUE(key.readText(v.name, got)) << v.name;
+                EXPECT_EQ(got, std::get<std::string>(wanted)) << v.name;
+            }
+        }
+    };
+    auto user = Key::open(Root::CurrentUser, kSettingsKeyPath);
+    ASSERT_TRUE(user);
+    read(*user, values);
+    auto colourKey = user->openSubKey(kColoursSubKey);
+    ASSERT_TRUE(colourKey);
+    read(*colourKey, colours);
+}
+
+// With the default face, the size chosen is shown, kept and used.
+TEST_F(OptionsDialog, TheDefaultFaceTakesTheStoredSize) {
+    Start()->close();  // every setting stored once
+    {
+        platform::settings::Key user =
+            *platform::settings::Key::create(platform::settings::Root::CurrentUser, kSettingsKeyPath);
+        user.writeText("FontName", "");
+        user.writeInt("FontSize", 12);
+    }
+    const std::string file = Source("Mixer.qv", "STATE 0:\r\n");
+    {
+        auto form = Start();
+        Parts(*form).TextEditForm()->OpenFile(file, -1);
+        EXPECT_EQ(Parts(*form).TextEditForm()->GetActiveEditor()->EditorFont().pointSize(), 12);
+        Options(*form, [](TOptionsForm& o) {
+            EXPECT_EQ(o.FontOpCombo->currentIndex(), 0);
+            EXPECT_EQ(o.FontSizeCombo->currentText(), "12");
+        });
+        EXPECT_EQ(Parts(*form).Options().FontSize, 12);
+        form->close();
+    }
+    auto user = platform::settings::Key::open(platform::settings::Root::CurrentUser, kSettingsKeyPath);
+    int32_t size = 0;
+    ASSERT_TRUE(user && user->readInt("FontSize", size));
+    EXPECT_EQ(size, 12);
 }
 
 // A settings file that cannot be used, or holds a value outside its range,

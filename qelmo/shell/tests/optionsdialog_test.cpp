@@ -241,7 +241,7 @@ TEST(OptionsFonts, TheListHoldsFixedPitchFacesOnce) {
     EXPECT_EQ(SelectFont(rows, "MONO", 12).Row, 1);
     EXPECT_EQ(SelectFont(rows, "MONO", 12).SizeText, "12");
     EXPECT_EQ(SelectFont(rows, "Courier", 12).Row, 0);
-    EXPECT_EQ(SelectFont(rows, "", 12).SizeText, "10");
+    EXPECT_EQ(SelectFont(rows, "", 12).SizeText, "12");  // the default face takes the size too
     EXPECT_EQ(ReadFontSelection(rows, 0, "12").Name, "");
     EXPECT_EQ(ReadFontSelection(rows, -1, "").Size, 10);
     EXPECT_EQ(ReadFontSelection(rows, 3, "9").Size, 9);

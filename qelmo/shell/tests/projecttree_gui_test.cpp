@@ -229,6 +229,7 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     const std::string extra = Write("extra.qv", "STATE 0:\r\n");
     Start({project});
     ASSERT_TRUE(Parts(*form).Project()->ProjectOpen);
+    Parts(*form).TextEditForm()->OpenFile(project, -1);  // its text beside the project's own pages
 
     // The New File menu: its five kinds, a QV source, a diagram, a screen set and a text file.
     QMenu* newFiles = form->ToolButton(ButtonId::NewFile)->menu();

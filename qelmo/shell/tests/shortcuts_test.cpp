@@ -23,6 +23,8 @@
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
+#include "qelmo/shell/tests/recordingservices.h"
+#include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/forms/mainformparts.h"
 
 namespace qelmo {
@@ -179,7 +181,8 @@ TEST_F(Keyboard, TheCodeWindowsKeysDoTheirWork) {
 // Alt+digit activates a page without typing the digit; Ctrl+Tab goes to the
 // next page and the Code window stays in front.
 TEST_F(Keyboard, PageKeysAndCtrlTab) {
-    // The project's Main.qv, the project file itself (named on the command line), Second.qv.
+    // The project's Main.qv, the project file itself, Second.qv.
+    Parts(*form).TextEditForm()->OpenFile(config.root + "Plant.qpj", -1);
     Parts(*form).TextEditForm()->OpenFile(config.root + "Second.qv", -1);
     ASSERT_EQ(Parts(*form).TextEditForm()->PageCount(), 3);
     ASSERT_EQ(Parts(*form).TextEditForm()->ActivePageIndex(), 2);
@@ -210,6 +213,7 @@ namespace {
 // The bottom bar's Code tab names the file of the active page after every
 // way of changing it.
 TEST_F(Keyboard, TheCodeTabNamesTheActivePage) {
+    Parts(*form).TextEditForm()->OpenFile(config.root + "Plant.qpj", -1);
     Parts(*form).TextEditForm()->OpenFile(config.root + "Second.qv", -1);
     auto label = [&] { return Parts(*form).TabSet1()->tabText(0).toStdString(); };
     auto active = [&] {
@@ -236,6 +240,58 @@ TEST_F(Keyboard, TheCodeTabNamesTheActivePage) {
     testing_support::RunCommand(*form, "SaveAs1");
     EXPECT_EQ(active(), "Renamed.qv");
     EXPECT_EQ(label(), " Code - Renamed.qv ");
+}
+
+}  // namespace
+}  // namespace qelmo
+
+namespace qelmo {
+namespace {
+
+// F9, which the shown build button's hint names, does what that button does:
+// without a project the Compile button's compile, with one the Build
+// button's build.
+TEST(BuildKey, F9DoesWhatTheShownButtonsHintSays) {
+    ConfigDir config;
+    FakeShellDialogs dialogs;
+    ScriptedMessageBoxes boxes;
+    std::string error;
+    const std::string source = config.root + "Main.qv", project = config.root + "Plant.qpj";
+    ASSERT_TRUE(platform::text::writeFileAtomic(source, "STATE 0:\r\n", error));
+    ASSERT_TRUE(platform::text::writeFileAtomic(
+        project, "[Qelmo Project 2.0]\r\n1\r\nT00000000000000 0Main.qv\r\n-1\r\n", error));
+    testing_support::Log log;
+    MainFormSetup setup = testing_support::TestWindowSetup(config.ProgramFolder(), dialogs, boxes);
+    setup.build = std::make_unique<testing_support::RecordingBuild>(log, config.tempFolder() + "/");
+    TMainForm form(std::move(setup));
+    form.resize(1000, 700);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Parts(form).TextEditForm()->OpenFile(source, -1);
+    struct Step {
+        const char* state;
+        ButtonId shown, hidden;
+        const char* work;
+    };
+    for (const Step& step : {Step{"no project", ButtonId::Compile, ButtonId::Build, "compile"},
+                             Step{"a project", ButtonId::Build, ButtonId::Compile, "rebuild"}}) {
+        SCOPED_TRACE(step.state);
+        if (step.shown == ButtonId::Build) ASSERT_TRUE(form.OpenProject(project));
+        QToolButton* shown = form.ToolButton(step.shown);
+        EXPECT_TRUE(shown->isVisibleTo(&form));
+        EXPECT_FALSE(form.ToolButton(step.hidden)->isVisibleTo(&form));
+        EXPECT_TRUE(shown->toolTip().contains("(F9)")) << shown->toolTip().toStdString();
+        log.clear();
+        TFifSynEdit* editor = Parts(form).TextEditForm()->GetActiveEditor();
+        ASSERT_TRUE(editor);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_F9);
+        // A button's key presses it as a click does, with its short press shown.
+        QTest::qWaitFor([&log] { return !log.empty(); }, 10000);
+        EXPECT_EQ(log, testing_support::Log{step.work});
+    }
+    boxes.otherwise = kAnswerNo;
 }
 
 }  // namespace
