@@ -107,7 +107,7 @@ bool LadderEditor::DropIdleRows(int lineNo) {
     return dropped;
 }
 
-void LadderEditor::Delete1Click() {
+void LadderEditor::DeleteSelection() {
     LControl* cell = Props.Control;
     if (!cell || !selectedPicture_ || !IsLive(cell)) return;
     if (cell->Type == ctl::HLine || cell->Type == ctl::Label) {

@@ -129,7 +129,7 @@ public:
     int FindCodeBlockByName(const std::string& name);
 
     // ---- Deletion (ladderdelete.cpp) ----
-    void Delete1Click();
+    void DeleteSelection();
     bool DeleteControl(LControl* cell, int row, int col, bool quiet, bool closeGap);
     void DeleteLine(int line, bool force);
     LControl* ShiftCellsLeft(std::vector<LControl*>& row, LControl* wire, int rowNo, int& col, bool& stopped,

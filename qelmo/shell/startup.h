@@ -53,7 +53,7 @@ std::span<const CaptionSuffix> CaseCaptionSuffixes();
 struct BookmarkItem {
     std::string caption;
     int tag = 0;
-    bool set = false;   // a "Set Bookmark" item (handler N12Click), else "Go To" (N21Click)
+    bool set = false;   // a "Set Bookmark" item (handler SetBookmarkAt), else "Go To" (GoToBookmarkNumber)
     bool separator = false;
 };
 // "Set Bookmark n\t\tCtrl+Shift+n" for n = 1..9, 0, a separator, then

@@ -82,7 +82,7 @@ void TTextEditForm::HideHintList() {
     if (hintList_->isVisible()) hintList_->hide();
 }
 
-void TTextEditForm::SynEdit1KeyPress(TFifSynEdit* editor, QChar key) {
+void TTextEditForm::EditorKeyPress(TFifSynEdit* editor, QChar key) {
     if (key == ')') {
         HideHintList();
         return;
@@ -120,12 +120,12 @@ void TTextEditForm::ShowHintList(TFifSynEdit* editor, const std::vector<std::str
     hintList_->show();
 }
 
-void TTextEditForm::SynEdit1KeyDown(TFifSynEdit* editor, int key, Qt::KeyboardModifiers) {
+void TTextEditForm::EditorKeyDown(TFifSynEdit* editor, int key, Qt::KeyboardModifiers) {
     if (!editor || !hintList_->isVisible()) return;
     if (HintKeyHides(HintKeyOf(key), editor->CaretX(), HintColumn)) HideHintList();
 }
 
-void TTextEditForm::SynEdit1Click(TFifSynEdit*) { HideHintList(); }
+void TTextEditForm::EditorClicked(TFifSynEdit*) { HideHintList(); }
 
 void TTextEditForm::SynEdit1CharactersRefused(TFifSynEdit*, const QString& characters, bool pasted) {
     QApplication::beep();
@@ -164,11 +164,11 @@ void TTextEditForm::GotoNextBookmark(TFifSynEdit* editor) {
     if (const int n = NextBookmark(BookmarksOf(*editor), editor->CaretY()); n >= 0) editor->GotoBookMark(n);
 }
 
-void TTextEditForm::N11Click(int number) {
+void TTextEditForm::SetBookmarkAt(int number) {
     if (TFifSynEdit* e = GetActiveEditor()) e->SetBookMark(number, 1, e->CaretY());
 }
 
-void TTextEditForm::N21Click(int number) {
+void TTextEditForm::GoToBookmarkNumber(int number) {
     if (TFifSynEdit* e = GetActiveEditor()) e->GotoBookMark(number);
 }
 
@@ -183,7 +183,7 @@ void TTextEditForm::ClearBookmarks() {
 
 // ---- file information and the clipboard ----
 
-void TTextEditForm::FileInfo1Click() {
+void TTextEditForm::ShowFileInformation() {
     TFifSynEdit* e = GetActiveEditor();
     if (!e) return;
     const QString name = platform::displayText(GetFileName(ActivePageIndex()));
@@ -196,11 +196,11 @@ void TTextEditForm::FileInfo1Click() {
     host_.Dialogs().ExecDialog(info);
 }
 
-void TTextEditForm::Cut1Click() {
+void TTextEditForm::CutSelection() {
     if (TFifSynEdit* e = GetActiveEditor()) e->cut();
 }
 
-void TTextEditForm::Copy1Click() {
+void TTextEditForm::CopySelection() {
     if (QLineEdit* field = host_.FocusedSearchField()) {
         field->copy();
         return;
@@ -208,17 +208,17 @@ void TTextEditForm::Copy1Click() {
     if (TFifSynEdit* e = GetActiveEditor()) e->copy();
 }
 
-void TTextEditForm::Paste1Click() {
+void TTextEditForm::PasteClipboard() {
     TFifSynEdit* e = GetActiveEditor();
     if (e && e->hasFocus()) e->paste();
     else if (QLineEdit* field = host_.FocusedSearchField()) field->paste();
 }
 
-void TTextEditForm::Undo1Click() {
+void TTextEditForm::UndoEdit() {
     if (TFifSynEdit* e = GetActiveEditor()) e->undo();
 }
 
-void TTextEditForm::Redo1Click() {
+void TTextEditForm::RedoEdit() {
     if (TFifSynEdit* e = GetActiveEditor()) e->redo();
 }
 
@@ -242,23 +242,23 @@ void TTextEditForm::ServeCommands() {
         void (TEditorCommands::*command)();
     };
     static const Row kRows[] = {
-        {C::Undo, &TTextEditForm::Undo1Click, nullptr},
-        {C::Redo, &TTextEditForm::Redo1Click, nullptr},
+        {C::Undo, &TTextEditForm::UndoEdit, nullptr},
+        {C::Redo, &TTextEditForm::RedoEdit, nullptr},
         {C::Cut, &TTextEditForm::CutFromMenu, nullptr},
-        {C::Copy, &TTextEditForm::Copy1Click, nullptr},
-        {C::Paste, &TTextEditForm::Paste1Click, nullptr},
+        {C::Copy, &TTextEditForm::CopySelection, nullptr},
+        {C::Paste, &TTextEditForm::PasteClipboard, nullptr},
         {C::ClearBookmarks, &TTextEditForm::ClearBookmarks, nullptr},
-        {C::FileInformation, &TTextEditForm::FileInfo1Click, nullptr},
-        {C::SelectAll, nullptr, &TEditorCommands::SelectAll1Click},
-        {C::GotoLine, nullptr, &TEditorCommands::GotoLine1Click},
-        {C::UpperCase, nullptr, &TEditorCommands::Upper1Click},
-        {C::LowerCase, nullptr, &TEditorCommands::Lower1Click},
-        {C::InvertCase, nullptr, &TEditorCommands::Invert1Click},
-        {C::CommentCode, nullptr, &TEditorCommands::CommentCode1Click},
-        {C::ShiftRight, nullptr, &TEditorCommands::ShiftRight1Click},
-        {C::ShiftLeft, nullptr, &TEditorCommands::ShiftLeft1Click},
-        {C::Print, nullptr, &TEditorCommands::Print1Click},
-        {C::PrintPreview, nullptr, &TEditorCommands::PrintPreview1Click},
+        {C::FileInformation, &TTextEditForm::ShowFileInformation, nullptr},
+        {C::SelectAll, nullptr, &TEditorCommands::SelectWholeText},
+        {C::GotoLine, nullptr, &TEditorCommands::GoToLine},
+        {C::UpperCase, nullptr, &TEditorCommands::UpperSelectionCase},
+        {C::LowerCase, nullptr, &TEditorCommands::LowerSelectionCase},
+        {C::InvertCase, nullptr, &TEditorCommands::InvertSelectionCase},
+        {C::CommentCode, nullptr, &TEditorCommands::ToggleComment},
+        {C::ShiftRight, nullptr, &TEditorCommands::ShiftSelectionRight},
+        {C::ShiftLeft, nullptr, &TEditorCommands::ShiftSelectionLeft},
+        {C::Print, nullptr, &TEditorCommands::PrintFile},
+        {C::PrintPreview, nullptr, &TEditorCommands::ShowPrintPreview},
         {C::QuickFunctionSearch, &TTextEditForm::SearchButtonClick, nullptr},
     };
     const auto pageOpen = [this] { return GetActiveEditor() != nullptr; };
@@ -267,11 +267,11 @@ void TTextEditForm::ServeCommands() {
             if (r.run) (this->*r.run)();
             else ((*commands_).*r.command)();
         });
-    served_.Serve(C::Reload, [this] { return commands_->CanReload(); }, [this](int) { commands_->Reload1Click(); });
+    served_.Serve(C::Reload, [this] { return commands_->CanReload(); }, [this](int) { commands_->ReloadPageFile(); });
     served_.Serve(C::ToggleBookmark, pageOpen, [this](int) { ToggleBookmark(GetActiveEditor()); });
     served_.Serve(C::NextBookmark, pageOpen, [this](int) { GotoNextBookmark(GetActiveEditor()); });
-    served_.Serve(C::SetBookmark, pageOpen, [this](int n) { N11Click(n); });
-    served_.Serve(C::GoToBookmark, pageOpen, [this](int n) { N21Click(n); });
+    served_.Serve(C::SetBookmark, pageOpen, [this](int n) { SetBookmarkAt(n); });
+    served_.Serve(C::GoToBookmark, pageOpen, [this](int n) { GoToBookmarkNumber(n); });
 }
 
 // ---- the page pop-up and the sidebar ----
@@ -304,16 +304,16 @@ void TTextEditForm::BuildPopupAndSideBar() {
         return a;
     };
     add(popup_, "Close1", "Close\tCtrl+F4", [this] { CloseActiveTab(); });
-    headerItem_ = add(popup_, "OpenHeader1", "Open Header File At Cursor", [this] { OpenHeader1Click(); });
-    browserItem_ = add(popup_, "ViewinWebBrowser1", "View In Web Browser", [this] { ViewinWebBrowser1Click(); });
-    addToProjectItem_ = add(popup_, "AddFileToProject1", "Add File To Project", [this] { AddFileToProject1Click(); });
+    headerItem_ = add(popup_, "OpenHeader1", "Open Header File At Cursor", [this] { OpenIncludedFile(); });
+    browserItem_ = add(popup_, "ViewinWebBrowser1", "View In Web Browser", [this] { ViewPageInWebBrowser(); });
+    addToProjectItem_ = add(popup_, "AddFileToProject1", "Add File To Project", [this] { AddPageFileToProject(); });
     popup_->addSeparator();
-    add(popup_, "Undo1", "Undo\tCtrl+Z", [this] { Undo1Click(); });
-    add(popup_, "Redo1", "Redo\tShift+Ctrl+Z", [this] { Redo1Click(); });
+    add(popup_, "Undo1", "Undo\tCtrl+Z", [this] { UndoEdit(); });
+    add(popup_, "Redo1", "Redo\tShift+Ctrl+Z", [this] { RedoEdit(); });
     popup_->addSeparator();
-    add(popup_, "Cut1", "Cut", [this] { Cut1Click(); });
-    add(popup_, "Copy1", "Copy", [this] { Copy1Click(); });
-    add(popup_, "Paste1", "Paste", [this] { Paste1Click(); });
+    add(popup_, "Cut1", "Cut", [this] { CutSelection(); });
+    add(popup_, "Copy1", "Copy", [this] { CopySelection(); });
+    add(popup_, "Paste1", "Paste", [this] { PasteClipboard(); });
     popup_->addSeparator();
     QMenu* set = popup_->addMenu("Set Bookmark");
     set->setObjectName("SetBookmark1");
@@ -324,10 +324,10 @@ void TTextEditForm::BuildPopupAndSideBar() {
     set->addSeparator();
     go->addSeparator();
     for (int n : kBookmarkOrder) {
-        QAction* s = add(set, "", QString("Bookmark &%1").arg(n), [this, n] { N11Click(n); });
+        QAction* s = add(set, "", QString("Bookmark &%1").arg(n), [this, n] { SetBookmarkAt(n); });
         s->setObjectName(QString("N1%1").arg(n));
         s->setCheckable(true);
-        QAction* g = add(go, "", QString("Bookmark &%1").arg(n), [this, n] { N21Click(n); });
+        QAction* g = add(go, "", QString("Bookmark &%1").arg(n), [this, n] { GoToBookmarkNumber(n); });
         g->setObjectName(QString("N2%1").arg(n));
         g->setCheckable(true);
         bookmarkItems_[size_t(n)] = {s, g};
@@ -335,11 +335,11 @@ void TTextEditForm::BuildPopupAndSideBar() {
     add(popup_, "ClearBookmarks1", "Clear Bookmarks", [this] { ClearBookmarks(); });
     QMenu* caseMenu = popup_->addMenu("Change Case");
     caseMenu->setObjectName("ChangeCase1");
-    add(caseMenu, "Upper1", "Upper\tCtrl+U", [this] { commands_->Upper1Click(); });
-    add(caseMenu, "Lower1", "Lower\tCtrl+L", [this] { commands_->Lower1Click(); });
-    add(caseMenu, "Invert1", "Invert", [this] { commands_->Invert1Click(); });
+    add(caseMenu, "Upper1", "Upper\tCtrl+U", [this] { commands_->UpperSelectionCase(); });
+    add(caseMenu, "Lower1", "Lower\tCtrl+L", [this] { commands_->LowerSelectionCase(); });
+    add(caseMenu, "Invert1", "Invert", [this] { commands_->InvertSelectionCase(); });
     popup_->addSeparator();
-    add(popup_, "FileInfo1", "File Info", [this] { FileInfo1Click(); });
+    add(popup_, "FileInfo1", "File Info", [this] { ShowFileInformation(); });
     pages_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pages_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { ShowPagePopup(pages_->mapToGlobal(p)); });
@@ -356,9 +356,9 @@ void TTextEditForm::BuildPopupAndSideBar() {
     };
     static const SideButton kButtons[] = {
         {"CloseButton", "Hide File", "\xC3\x97", [](TTextEditForm& w) { w.CloseActiveTab(); }},
-        {"CutButton", "Cut", "\xE2\x9C\x82", &TTextEditForm::Cut1Click},
-        {"CopyButton", "Copy", "Cp", &TTextEditForm::Copy1Click},
-        {"PasteButton", "Paste", "Ps", &TTextEditForm::Paste1Click},
+        {"CutButton", "Cut", "\xE2\x9C\x82", &TTextEditForm::CutSelection},
+        {"CopyButton", "Copy", "Cp", &TTextEditForm::CopySelection},
+        {"PasteButton", "Paste", "Ps", &TTextEditForm::PasteClipboard},
         {"SpeedButton10", "Toggle Bookmark", "\xE2\x9A\x91", [](TTextEditForm& w) { w.ToggleBookmark(w.GetActiveEditor()); }},
         {"SpeedButton11", "Go To Next Bookmark", "\xE2\x86\x93",
          [](TTextEditForm& w) { w.GotoNextBookmark(w.GetActiveEditor()); }},
@@ -410,11 +410,11 @@ void TTextEditForm::PCPopupPopup() {
     }
 }
 
-void TTextEditForm::OpenHeader1Click() {
+void TTextEditForm::OpenIncludedFile() {
     if (!HeaderFileAtCursor.empty()) OpenFile(HeaderFileAtCursor);
 }
 
-void TTextEditForm::ViewinWebBrowser1Click() {
+void TTextEditForm::ViewPageInWebBrowser() {
     const int i = ActivePageIndex();
     TFifSynEdit* e = GetEditor(i);
     const std::string name = GetFileName(i);
@@ -435,7 +435,7 @@ void TTextEditForm::ViewinWebBrowser1Click() {
     if (!host_.OpenWithDesktop(name, error)) host_.Messages().Show(error, "Error", DialogIcon::Error);
 }
 
-void TTextEditForm::AddFileToProject1Click() {
+void TTextEditForm::AddPageFileToProject() {
     const std::string name = GetFileName(ActivePageIndex());
     if (!name.empty()) host_.AddFileToProject(name);
 }
@@ -489,7 +489,7 @@ void TTextEditForm::SearchButtonClick() {
         }
         e->SetSelTextExternal(chosen);
         HintCategoryFilter = true;
-        SynEdit1KeyPress(e, '(');
+        EditorKeyPress(e, '(');
         HintCategoryFilter = false;
         const int at = e->SelEnd();
         e->SelectRange(at, at);

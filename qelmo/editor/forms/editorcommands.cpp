@@ -158,7 +158,7 @@ void TEditorCommands::ChangeSelectionCase(TFifSynEdit* editor, CaseMode mode) {
     editor->setFocus();
 }
 
-void TEditorCommands::SelectAll1Click() {
+void TEditorCommands::SelectWholeText() {
     if (TFifSynEdit* e = Active()) e->SelectAllText();
 }
 
@@ -181,7 +181,7 @@ void ToggleCommentsOfSelection(TFifSynEdit& e) {
                         long(SelectionEndAfterToggle(selStart, selEnd, toggle)));
 }
 
-void TEditorCommands::CommentCode1Click() {
+void TEditorCommands::ToggleComment() {
     TFifSynEdit* e = Active();
     if (!e) return;
     ToggleCommentsOfSelection(*e);
@@ -203,7 +203,7 @@ void TEditorCommands::ShiftBlock(bool left) {
     e->SetModified(true);
 }
 
-void TEditorCommands::GotoLine1Click() {
+void TEditorCommands::GoToLine() {
     TFifSynEdit* e = Active();
     if (!e) {
         host_.Messages().Show("OOps!! Cannot \"Goto Line\" when editing Ladder or Screen", "Forbidden Command",
@@ -220,7 +220,7 @@ bool TEditorCommands::CanReload() const {
     return form_.GetEditor(i) && !name.empty() && !host_.IsFileToCopyIntoProject(name);
 }
 
-void TEditorCommands::Reload1Click() {
+void TEditorCommands::ReloadPageFile() {
     if (!CanReload()) return;
     const int i = form_.ActivePageIndex();
     TFifSynEdit* e = form_.GetEditor(i);
@@ -267,7 +267,7 @@ bool TEditorCommands::PreparePrint() {
     return true;
 }
 
-void TEditorCommands::Print1Click() {
+void TEditorCommands::PrintFile() {
     if (PreparePrint()) PrintWithDialog();
 }
 
@@ -280,7 +280,7 @@ void TEditorCommands::PrintWithDialog() {
     if (!print_->Print()) host_.Messages().Show(kPrintFailed, "", DialogIcon::Error);
 }
 
-void TEditorCommands::PrintPreview1Click() {
+void TEditorCommands::ShowPrintPreview() {
     if (!PreparePrint()) return;
     // A printer of the system prints at once; without one (or with a file
     // chosen before) the print dialog asks where the pages go.
@@ -299,13 +299,13 @@ void TEditorCommands::PrintPreview1Click() {
     host_.Dialogs().ExecDialog(preview);
 }
 
-void TEditorCommands::PageSetup1Click() {
+void TEditorCommands::ShowPageSetup() {
     TPageSetupDlg1 setup(host_.Messages(), host_.Dialogs(), form_.window());
     setup.SetValues(*print_);
     if (host_.Dialogs().ExecDialog(setup) == kAnswerOk) setup.GetValues(*print_);
 }
 
-void TEditorCommands::PrintSetup1Click() { host_.Dialogs().PrinterSetup(*print_); }
+void TEditorCommands::ShowPrinterSetup() { host_.Dialogs().PrinterSetup(*print_); }
 
 // ---- files changed outside ----
 

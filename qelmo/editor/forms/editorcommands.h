@@ -45,29 +45,29 @@ public:
     void RestoreEditorState(const std::string& fileName, TFifSynEdit& editor);
 
     void ChangeSelectionCase(TFifSynEdit* editor, CaseMode mode);
-    void Upper1Click() { ChangeSelectionCase(Active(), CaseMode::Upper); }
-    void Lower1Click() { ChangeSelectionCase(Active(), CaseMode::Lower); }
-    void Invert1Click() { ChangeSelectionCase(Active(), CaseMode::Invert); }
-    void SelectAll1Click();
+    void UpperSelectionCase() { ChangeSelectionCase(Active(), CaseMode::Upper); }
+    void LowerSelectionCase() { ChangeSelectionCase(Active(), CaseMode::Lower); }
+    void InvertSelectionCase() { ChangeSelectionCase(Active(), CaseMode::Invert); }
+    void SelectWholeText();
     int FindLineComment(int limit);
-    void CommentCode1Click();
+    void ToggleComment();
     void ShiftBlock(bool left);
-    void ShiftRight1Click() { ShiftBlock(false); }
-    void ShiftLeft1Click() { ShiftBlock(true); }
-    void GotoLine1Click();
+    void ShiftSelectionRight() { ShiftBlock(false); }
+    void ShiftSelectionLeft() { ShiftBlock(true); }
+    void GoToLine();
     // Reload has work on a page whose file lies in its own place (not one
     // still to be copied into the project from the temporary folder).
     bool CanReload() const;
-    void Reload1Click();
+    void ReloadPageFile();
 
     // Tools > Syntax Highlighting.
     void LanguageMenuClick(LanguageMenuItem item);
 
     // Printing of the active page.
-    void Print1Click();
-    void PrintPreview1Click();
-    void PageSetup1Click();
-    void PrintSetup1Click();
+    void PrintFile();
+    void ShowPrintPreview();
+    void ShowPageSetup();
+    void ShowPrinterSetup();
     TSourcePrint& SynEditPrint1() { return *print_; }
 
     // The application lost and got back the focus: coming back, every open

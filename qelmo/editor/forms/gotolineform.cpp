@@ -29,13 +29,13 @@ TGotoLineForm::TGotoLineForm(QWidget* owner, TFifSynEdit* editor, MessageBoxServ
     grid->addWidget(edLineNo, 1, 0, 1, 2);
     grid->addWidget(Button1, 2, 0);
     grid->addWidget(Button2, 2, 1);
-    connect(Button1, &QPushButton::clicked, this, &TGotoLineForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TGotoLineForm::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &TGotoLineForm::GoToChosenLine);
+    connect(Button2, &QPushButton::clicked, this, &TGotoLineForm::CancelGoTo);
     const int lines = editor_ ? editor_->TextLineCount() : 0;
     lbLineInterval->setText(lines > 0 ? QString("(1 - %1):").arg(lines) : QString("(0 - 0):"));
 }
 
-void TGotoLineForm::Button1Click() {
+void TGotoLineForm::GoToChosenLine() {
     bool ok = false;
     const int line = edLineNo->text().toInt(&ok, 10);
     const int lines = editor_ ? editor_->TextLineCount() : 0;

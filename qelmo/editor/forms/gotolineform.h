@@ -23,8 +23,8 @@ public:
     QPushButton* Button2;
     QLabel* lbLineInterval;
 
-    void Button1Click();
-    void Button2Click() { done(2); }
+    void GoToChosenLine();
+    void CancelGoTo() { done(2); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

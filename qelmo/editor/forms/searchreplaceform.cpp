@@ -251,16 +251,16 @@ void TSearchAndReplaceForm::yesButtonClick() {
     (Steps.replaceMode ? replaceEdit : searchEdit)->setFocus();
 }
 
-void TSearchAndReplaceForm::FindAgain1Click() {
+void TSearchAndReplaceForm::FindNext() {
     Steps.findAgain = true;
     const QString last = platform::toQString(Steps.lastSearchText);
     if (Steps.lastSearchText.empty()) {
-        Find1Click();
+        FindFirst();
         return;
     }
     SearchTargetEditor = host_.ActiveCodeEditor();
     if (!SearchTargetEditor || Steps.questionPending) {
-        Find1Click();
+        FindFirst();
     } else {
         searchEdit->setText(last);
         SearchReplaceInEditor(false);

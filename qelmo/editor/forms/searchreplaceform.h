@@ -87,9 +87,9 @@ public:
     bool LadderSearchMode = false;
 
     // The main window's commands.
-    void Find1Click() { Open(false); }
-    void Replace1Click() { Open(true); }
-    void FindAgain1Click();
+    void FindFirst() { Open(false); }
+    void ReplaceFound() { Open(true); }
+    void FindNext();
     // The Code window's page changed (`RememberActiveEditor`).
     void RememberActiveEditor(TFifSynEdit* editor);
     // `SearchReplaceInEditor`: one step on the target editor; the matches handled.

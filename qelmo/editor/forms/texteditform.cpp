@@ -241,11 +241,11 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     editor->SetGutterColor(palette().color(QPalette::Button));
     editor->SetTabWidthChars(3);
     editor->SetGutterWidth(20);
-    connect(editor, &TFifSynEdit::Change, this, &TTextEditForm::SynEdit1Change);
-    connect(editor, &TFifSynEdit::StatusChange, this, &TTextEditForm::SynEdit1StatusChange);
-    connect(editor, &TFifSynEdit::KeyPress, this, &TTextEditForm::SynEdit1KeyPress);
-    connect(editor, &TFifSynEdit::KeyDown, this, &TTextEditForm::SynEdit1KeyDown);
-    connect(editor, &TFifSynEdit::Clicked, this, &TTextEditForm::SynEdit1Click);
+    connect(editor, &TFifSynEdit::Change, this, &TTextEditForm::EditorChanged);
+    connect(editor, &TFifSynEdit::StatusChange, this, &TTextEditForm::EditorStatusChanged);
+    connect(editor, &TFifSynEdit::KeyPress, this, &TTextEditForm::EditorKeyPress);
+    connect(editor, &TFifSynEdit::KeyDown, this, &TTextEditForm::EditorKeyDown);
+    connect(editor, &TFifSynEdit::Clicked, this, &TTextEditForm::EditorClicked);
     connect(editor, &TFifSynEdit::CharactersRefused, this, &TTextEditForm::SynEdit1CharactersRefused);
     // A right click in the text opens the page pop-up, as on the tabs; the
     // position comes in the text area's coordinates.
@@ -455,11 +455,11 @@ void TTextEditForm::UpdateStatusBar(TFifSynEdit* editor, unsigned changes) {
     if (!host_.StatusText(5).startsWith(mode[0])) host_.SetStatusText(5, mode);
 }
 
-void TTextEditForm::SynEdit1Change(TFifSynEdit* editor) {
+void TTextEditForm::EditorChanged(TFifSynEdit* editor) {
     if (!editor->WasModified) editor->WasModified = true;
 }
 
-void TTextEditForm::SynEdit1StatusChange(TFifSynEdit* editor, unsigned changes) {
+void TTextEditForm::EditorStatusChanged(TFifSynEdit* editor, unsigned changes) {
     // Only the active page speaks for the window.
     if (editor == GetActiveEditor()) UpdateStatusBar(editor, changes);
 }

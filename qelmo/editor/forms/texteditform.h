@@ -119,9 +119,9 @@ public:
     bool HintCategoryFilter = false;
     QListWidget* CodeHintListBox() const { return hintList_; }
     // The editor's keys, as the hint list sees them.
-    void SynEdit1KeyPress(TFifSynEdit* editor, QChar key);
-    void SynEdit1KeyDown(TFifSynEdit* editor, int key, Qt::KeyboardModifiers modifiers);
-    void SynEdit1Click(TFifSynEdit* editor);
+    void EditorKeyPress(TFifSynEdit* editor, QChar key);
+    void EditorKeyDown(TFifSynEdit* editor, int key, Qt::KeyboardModifiers modifiers);
+    void EditorClicked(TFifSynEdit* editor);
     // Typed or pasted characters the file cannot keep were refused: said in the status bar.
     void SynEdit1CharactersRefused(TFifSynEdit* editor, const QString& characters, bool pasted);
     void CodeHintListBoxDblClick();
@@ -130,15 +130,15 @@ public:
     // ---- The window's own commands ----
     void ToggleBookmark(TFifSynEdit* editor);
     void GotoNextBookmark(TFifSynEdit* editor);
-    void N11Click(int number);  // sets that bookmark on the caret line
-    void N21Click(int number);  // goes to it
+    void SetBookmarkAt(int number);  // sets that bookmark on the caret line
+    void GoToBookmarkNumber(int number);  // goes to it
     void ClearBookmarks();      // asks first
-    void FileInfo1Click();
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
-    void Undo1Click();
-    void Redo1Click();
+    void ShowFileInformation();
+    void CutSelection();
+    void CopySelection();
+    void PasteClipboard();
+    void UndoEdit();
+    void RedoEdit();
     // The page pop-up: its items are set for the active page before it opens.
     QMenu* PCPopup() const { return popup_; }
     void PCPopupPopup();
@@ -146,9 +146,9 @@ public:
     // click on the tabs or in a page's text).
     void ShowPagePopup(const QPoint& global);
     std::string HeaderFileAtCursor;
-    void OpenHeader1Click();
-    void ViewinWebBrowser1Click();
-    void AddFileToProject1Click();
+    void OpenIncludedFile();
+    void ViewPageInWebBrowser();
+    void AddPageFileToProject();
     void HideButtonClick();
     // The quick function search: the word at the caret into the function
     // search dialog, the chosen name in its place, then its hint.
@@ -175,8 +175,8 @@ private:
     void ApplyEditorColoursTo(THighlighter* target, int language);
     TFifSynEdit* AddPage(const std::string& caption);
     void ShowAndActivate();
-    void SynEdit1Change(TFifSynEdit* editor);
-    void SynEdit1StatusChange(TFifSynEdit* editor, unsigned changes);
+    void EditorChanged(TFifSynEdit* editor);
+    void EditorStatusChanged(TFifSynEdit* editor, unsigned changes);
     void BuildPopupAndSideBar();
     void ServeCommands();
     // Edit > Cut: a focused box of the find-and-replace dialog cuts instead;

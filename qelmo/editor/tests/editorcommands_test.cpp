@@ -320,15 +320,15 @@ TEST_F(EditorCommands, EditorOptions) {
 
 TEST_F(EditorCommands, ChangeCase) {
     TFifSynEdit* e = Open("c.txt", "abc D\xe9" "f ghi\r\n");
-    Cmd().Upper1Click();  // no selection: nothing
+    Cmd().UpperSelectionCase();  // no selection: nothing
     EXPECT_EQ(e->LineText(1), "abc D\xe9" "f ghi");
     e->SetBlock({3, 1}, {9, 1});
     const TextPos begin = e->BlockBegin(), end = e->BlockEnd(), caret = e->CaretXY();
-    Cmd().Upper1Click();
+    Cmd().UpperSelectionCase();
     EXPECT_EQ(e->LineText(1), "abC D\xe9" "F ghi");
-    Cmd().Invert1Click();
+    Cmd().InvertSelectionCase();
     EXPECT_EQ(e->LineText(1), "abc d\xe9" "f ghi");
-    Cmd().Lower1Click();
+    Cmd().LowerSelectionCase();
     EXPECT_EQ(e->LineText(1), "abc d\xe9" "f ghi");
     EXPECT_EQ(e->BlockBegin(), begin);
     EXPECT_EQ(e->BlockEnd(), end);
@@ -342,7 +342,7 @@ TEST_F(EditorCommands, CommentCode) {
     // Only the first of three lines is commented: all three get "//".
     e->SetBlock({1, 1}, {2, 3});
     const int start = e->SelStart(), end = e->SelEnd();
-    Cmd().CommentCode1Click();
+    Cmd().ToggleComment();
     EXPECT_EQ(e->Text(), "////a\r\n//b\r\n//c\r\nd\r\n");
     EXPECT_EQ(e->SelStart(), start);
     EXPECT_EQ(e->SelEnd(), end + 6);
@@ -352,7 +352,7 @@ TEST_F(EditorCommands, CommentCode) {
     e->SetText("  //x\r\n//y\r\n// z\r\n");
     e->SetBlock({1, 1}, {3, 3});
     const int end2 = e->SelEnd();
-    Cmd().CommentCode1Click();
+    Cmd().ToggleComment();
     EXPECT_EQ(e->Text(), "  x\r\ny\r\n z\r\n");
     EXPECT_EQ(e->SelEnd(), end2 - 6);
     // One undo takes the whole command back.
@@ -362,20 +362,20 @@ TEST_F(EditorCommands, CommentCode) {
     // No selection: the caret line alone.
     e->SetText("q\r\nr\r\n");
     e->SetCaretXY({1, 2});
-    Cmd().CommentCode1Click();
+    Cmd().ToggleComment();
     EXPECT_EQ(e->Text(), "q\r\n//r\r\n");
-    Cmd().CommentCode1Click();
+    Cmd().ToggleComment();
     EXPECT_EQ(e->Text(), "q\r\nr\r\n");
 }
 
 TEST_F(EditorCommands, ShiftBlock) {
     TFifSynEdit* e = Open("t.txt", "a\r\n   b\r\n\t    c\r\n      d\r\n");
     e->SetBlock({1, 1}, {2, 4});
-    Cmd().ShiftLeft1Click();
+    Cmd().ShiftSelectionLeft();
     EXPECT_EQ(e->Text(), "a\r\n   b\r\n    c\r\n  d\r\n");
     EXPECT_EQ(e->BlockBegin(), (TextPos{1, 1}));
     EXPECT_EQ(e->BlockEnd(), (TextPos{2, 4}));
-    Cmd().ShiftRight1Click();
+    Cmd().ShiftSelectionRight();
     EXPECT_EQ(e->Text(), "\ta\r\n\t   b\r\n\t    c\r\n\t  d\r\n");
     EXPECT_TRUE(e->Modified());
     // Each shift is one undo step for all its lines.
@@ -387,7 +387,7 @@ TEST_F(EditorCommands, ShiftBlock) {
 
 TEST_F(EditorCommands, GotoLine) {
     host.boxes.answers = {kAnswerOk};
-    Cmd().GotoLine1Click();  // no editor
+    Cmd().GoToLine();  // no editor
     EXPECT_EQ(host.boxes.Lines().back(),
               "Forbidden Command|OOps!! Cannot \"Goto Line\" when editing Ladder or Screen");
 
@@ -400,13 +400,13 @@ TEST_F(EditorCommands, GotoLine) {
         for (const char* text : {"0", "-3", "", "x7", "6", "4"}) {
             g.edLineNo->setText(text);
             host.boxes.answers.push_back(kAnswerOk);
-            g.Button1Click();
+            g.GoToChosenLine();
             if (g.result() == 1) break;
             tried.push_back(text);
         }
         return g.result();
     };
-    Cmd().GotoLine1Click();
+    Cmd().GoToLine();
     EXPECT_EQ(interval, "(1 - 5):");
     EXPECT_EQ(tried, (std::vector<std::string>{"0", "-3", "", "x7", "6"}));
     EXPECT_EQ(host.boxes.Lines().back(), "Invalid Line Number!");
@@ -419,11 +419,11 @@ TEST_F(EditorCommands, GotoLine) {
         interval = g.lbLineInterval->text();
         g.edLineNo->setText("1");
         host.boxes.answers.push_back(kAnswerOk);
-        g.Button1Click();
+        g.GoToChosenLine();
         QTest::keyClick(g.edLineNo, Qt::Key_Escape);
         return g.result();
     };
-    Cmd().GotoLine1Click();
+    Cmd().GoToLine();
     EXPECT_EQ(interval, "(0 - 0):");
 }
 
@@ -438,12 +438,12 @@ TEST_F(EditorCommands, ReloadAndFilesChangedOutside) {
     // Reload asks first.
     Write("a.qv", "uno\r\n");
     host.boxes.answers = {kAnswerNo};
-    Cmd().Reload1Click();
+    Cmd().ReloadPageFile();
     EXPECT_EQ(ea->Text(), "one\r\ntwo\r\n");
     host.boxes.answers = {kAnswerYes};
     QTest::keyClicks(ea, "!");
     ea->WasModified = false;
-    Cmd().Reload1Click();
+    Cmd().ReloadPageFile();
     EXPECT_EQ(host.boxes.Lines().back(), "Reload|Are you sure you want to reload " + a + "?");
     EXPECT_EQ(ea->Text(), "uno\r\n");
     EXPECT_EQ(host.status[2], "File Reloaded.");
@@ -468,7 +468,7 @@ TEST_F(EditorCommands, ReloadAndFilesChangedOutside) {
 
     // A file still to be copied into the project is not reloaded, nothing asked.
     host.toCopy.insert(a);
-    Cmd().Reload1Click();
+    Cmd().ReloadPageFile();
     EXPECT_TRUE(host.boxes.answers.empty());
 }
 
@@ -507,14 +507,14 @@ TEST_F(EditorCommands, PrintAndPreview) {
         print.Printer().setOutputFileName(QString::fromStdString(pdf));
         return true;
     };
-    Cmd().Print1Click();
+    Cmd().PrintFile();
     EXPECT_GT(pages, 1);
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
     EXPECT_EQ(Cmd().SynEditPrint1().Title.toStdString(), dir + "p.qv");
-    Cmd().PrintPreview1Click();
+    Cmd().ShowPrintPreview();
     EXPECT_EQ(host.dialogs.execs, std::vector<std::string>{"TestPrintPreviewDlg"});
     form->CloseActiveTab();
-    Cmd().PrintPreview1Click();  // no editor: nothing
+    Cmd().ShowPrintPreview();  // no editor: nothing
     EXPECT_EQ(host.dialogs.execs.size(), 1u);
 }
 

@@ -100,8 +100,8 @@ TScreenEditForm::TScreenEditForm(TScreenForm& window, ScreenPage& page, QWidget*
     CtrlPopup->addSeparator();
     Delete1 = CtrlPopup->addAction("Delete");
     Delete1->setObjectName("Delete1");
-    connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(); });
-    connect(Delete1, &QAction::triggered, this, [this] { Delete1Click(); });
+    connect(Copy1, &QAction::triggered, this, [this] { CopySelection(); });
+    connect(Delete1, &QAction::triggered, this, [this] { DeleteSelection(); });
     Sync();
 }
 
@@ -258,7 +258,7 @@ void TScreenEditForm::FieldMouseDown(FCommand& field, QMouseEvent* e) {
         // Ctrl+click: a copy lies on the field and is the selection; a drag
         // then moves the copy.
         copyAt_ = QPoint(field.Left, field.Top);
-        Copy1Click();
+        CopySelection();
         return;
     }
     Changed();
@@ -306,7 +306,7 @@ void TScreenEditForm::keyPressEvent(QKeyEvent* e) {
 
 void TScreenEditForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Delete) {
-        Delete1Click();
+        DeleteSelection();
         return;
     }
     for (const auto& [k, arrow] : kArrows) {
@@ -370,12 +370,12 @@ void TScreenEditForm::EditLabelKey(QKeyEvent* e) {
 
 // ---- Commands ------------------------------------------------------------------------------
 
-void TScreenEditForm::Copy1Click() {
+void TScreenEditForm::CopySelection() {
     if (!page_->CopySelected(copyAt_.x(), copyAt_.y())) return;
     Changed();
 }
 
-void TScreenEditForm::Delete1Click() {
+void TScreenEditForm::DeleteSelection() {
     if (!page_->DeleteSelected()) {
         window_.Host().Messages().Show(kTextCantDelete);
         return;

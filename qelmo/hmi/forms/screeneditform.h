@@ -66,8 +66,8 @@ public:
     void FieldMouseMove(FCommand& field, QMouseEvent* e);
     void FieldDblClick(FCommand& field);
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void Copy1Click();
-    void Delete1Click();
+    void CopySelection();
+    void DeleteSelection();
     // Edit > Paste: a field made of the clip, on a free place, selected.
     void PasteField(const ScreenClip& clip);
     void BringToFront();

@@ -466,7 +466,7 @@ void TScreenForm::ServeCommands() {
     using C = CommandId;
     // Delete says so when the selection cannot go; the order changes only a selected field.
     served_.Serve(C::DeleteField, [this] { return GetActiveScreenEditor() != nullptr; },
-                  [this](int) { GetActiveScreenEditor()->Delete1Click(); });
+                  [this](int) { GetActiveScreenEditor()->DeleteSelection(); });
     const auto fieldSelected = [this] {
         const TScreenEditForm* form = GetActiveScreenEditor();
         return form && form->Page().FieldSet.SelectedIndex >= 1;
@@ -482,7 +482,7 @@ void TScreenForm::ServeCommands() {
     };
     served_.Serve(C::Copy, fieldSelected, [clipSelected](int) { clipSelected(); });
     served_.Serve(C::Cut, fieldSelected, [this, clipSelected](int) {
-        if (clipSelected()) GetActiveScreenEditor()->Delete1Click();
+        if (clipSelected()) GetActiveScreenEditor()->DeleteSelection();
     });
     served_.Serve(C::Paste, [this] { return clip_.has_value() && GetActiveScreenEditor() != nullptr; },
                   [this](int) { GetActiveScreenEditor()->PasteField(*clip_); });

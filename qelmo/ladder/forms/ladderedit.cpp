@@ -83,10 +83,10 @@ TLadderEditForm::TLadderEditForm(TLadderForm& window, QWidget* parent) : QAbstra
 
     Popup = new QMenu(this);
     Popup->setObjectName("PopupMenu1");
-    QAction* del = Popup->addAction("Delete", this, &TLadderEditForm::Delete1Click);
+    QAction* del = Popup->addAction("Delete", this, &TLadderEditForm::DeleteSelection);
     del->setObjectName("Delete1");
     Popup->addSeparator()->setObjectName("N1");
-    QAction* home = Popup->addAction("Home", this, &TLadderEditForm::Home1Click);
+    QAction* home = Popup->addAction("Home", this, &TLadderEditForm::MoveHome);
     home->setObjectName("Home1");
     Popup->addSeparator()->setObjectName("N2");
 }
@@ -368,11 +368,11 @@ bool TLadderEditForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool
         }
     }
     if (key == Qt::Key_Delete || (keypad && (key == Qt::Key_Period || key == Qt::Key_Comma))) {
-        Delete1Click();
+        DeleteSelection();
         return true;
     }
     if (key == Qt::Key_Home) {
-        Home1Click();
+        MoveHome();
         return true;
     }
     if (keypad && key == Qt::Key_Plus) {
@@ -418,8 +418,8 @@ void TLadderEditForm::keyPressEvent(QKeyEvent* e) {
     if (!handled) QAbstractScrollArea::keyPressEvent(e);
 }
 
-void TLadderEditForm::Delete1Click() {
-    editor_->Delete1Click();
+void TLadderEditForm::DeleteSelection() {
+    editor_->DeleteSelection();
     search_->Forget();
     Changed();
 }
@@ -465,8 +465,8 @@ void TLadderEditForm::mouseMoveEvent(QMouseEvent* e) {
 
 void TLadderEditForm::wheelEvent(QWheelEvent* e) {
     const int delta = e->angleDelta().y();
-    if (delta < 0) Down1Click();
-    else if (delta > 0) Up1Click();
+    if (delta < 0) MoveDown();
+    else if (delta > 0) MoveUp();
     e->accept();
 }
 

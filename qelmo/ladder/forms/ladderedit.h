@@ -86,10 +86,10 @@ public:
     QMenu* Popup = nullptr;
 
 public slots:
-    void Up1Click() { MoveCursor(NavKey::Up); }
-    void Down1Click() { MoveCursor(NavKey::Down); }
-    void Home1Click() { MoveCursor(NavKey::Home); }
-    void Delete1Click();
+    void MoveUp() { MoveCursor(NavKey::Up); }
+    void MoveDown() { MoveCursor(NavKey::Down); }
+    void MoveHome() { MoveCursor(NavKey::Home); }
+    void DeleteSelection();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -147,7 +147,7 @@ TLadderForm::TLadderForm(std::unique_ptr<LadderWindowHost> host, QWidget* parent
     bar->addStretch(1);
     // Insert after the cursor first: the button that names the side is off.
     RightButton->setEnabled(false);
-    connect(CloseButton, &QToolButton::clicked, this, &TLadderForm::Close1Click);
+    connect(CloseButton, &QToolButton::clicked, this, &TLadderForm::CloseActiveDiagram);
     connect(RightButton, &QToolButton::clicked, this, &TLadderForm::RightButtonClick);
     connect(LeftButton, &QToolButton::clicked, this, &TLadderForm::LeftButtonClick);
     connect(DelRowButton, &QToolButton::clicked, this, &TLadderForm::DelRowButtonClick);
@@ -161,7 +161,7 @@ TLadderForm::TLadderForm(std::unique_ptr<LadderWindowHost> host, QWidget* parent
 
     LadderTabPopup = new QMenu(this);
     LadderTabPopup->setObjectName("LadderTabPopup");
-    LadderTabPopup->addAction("Close", this, &TLadderForm::Close1Click)->setObjectName("Close1");
+    LadderTabPopup->addAction("Close", this, &TLadderForm::CloseActiveDiagram)->setObjectName("Close1");
     LadderTabPopup->addSeparator()->setObjectName("N1");
     // A diagram keeps no history of its edits: Undo and Redo are there but
     // disabled, as are the main window's edit commands while this window is

@@ -171,7 +171,7 @@ public:
     QToolButton* LabelButton = nullptr;
 
 public slots:
-    void Close1Click() { CloseActive(); }
+    void CloseActiveDiagram() { CloseActive(); }
     void RightButtonClick();
     void LeftButtonClick();
     void InsRowButtonClick();

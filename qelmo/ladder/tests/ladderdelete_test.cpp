@@ -14,7 +14,7 @@ protected:
     // Selects the cell and runs the Delete command.
     void Delete(int line, int row, int col) {
         ASSERT_NE(editor.SelectPosition(line, row, col, false), nullptr);
-        editor.Delete1Click();
+        editor.DeleteSelection();
     }
 };
 

@@ -81,7 +81,7 @@ protected:
             case 14:
             case 15:
             case 16:
-            case 17: ed.Delete1Click(); return what + "delete";
+            case 17: ed.DeleteSelection(); return what + "delete";
             case 18: ed.DeleteLine(-1, false); return what + "delete line";
             default: {
                 // The transitions of the palette.

@@ -149,13 +149,13 @@ void TMainForm::ServeSearchCommands() {
     using C = CommandId;
     WindowCommands& code = TextEditForm->Served();
     const auto pageOpen = [this] { return TextEditForm->GetActiveEditor() != nullptr; };
-    code.Serve(C::Find, pageOpen, [this](int) { SearchAndReplaceForm->Find1Click(); });
-    code.Serve(C::Replace, pageOpen, [this](int) { SearchAndReplaceForm->Replace1Click(); });
+    code.Serve(C::Find, pageOpen, [this](int) { SearchAndReplaceForm->FindFirst(); });
+    code.Serve(C::Replace, pageOpen, [this](int) { SearchAndReplaceForm->ReplaceFound(); });
     // Without a page Find Again still answers the wrap question it put up.
     code.Serve(C::FindAgain, [this, pageOpen] { return pageOpen() || SearchAndReplaceForm->Steps.questionPending; },
-               [this](int) { SearchAndReplaceForm->FindAgain1Click(); });
+               [this](int) { SearchAndReplaceForm->FindNext(); });
     ladder_->Served().Serve(C::Find, [this] { return ladder_->HasActiveEditor(); },
-                            [this](int) { SearchAndReplaceForm->Find1Click(); });
+                            [this](int) { SearchAndReplaceForm->FindFirst(); });
 }
 
 void TMainForm::ListenToWindowCommands() {

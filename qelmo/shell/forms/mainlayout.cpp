@@ -619,8 +619,8 @@ void TMainForm::SyncEditorEntryFlags() {
     }
 }
 
-void TMainForm::ShowPrinterSetup() { TextEditForm->Commands().PrintSetup1Click(); }
-void TMainForm::ShowPageSetup() { TextEditForm->Commands().PageSetup1Click(); }
+void TMainForm::ShowPrinterSetup() { TextEditForm->Commands().ShowPrinterSetup(); }
+void TMainForm::ShowPageSetup() { TextEditForm->Commands().ShowPageSetup(); }
 void TMainForm::SetCodeHighlighting(int item) {
     if (item >= 0 && item < kLanguageMenuItemCount)
         TextEditForm->Commands().LanguageMenuClick(static_cast<LanguageMenuItem>(item));

@@ -198,12 +198,12 @@ void TAboutForm::keyPressEvent(QKeyEvent* e) {
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonRelease) {
-        if (watched == Label1 || watched == Image1) Label1Click();
+        if (watched == Label1 || watched == Image1) OpenMakerPage();
     }
     return QDialog::eventFilter(watched, e);
 }
 
-void TAboutForm::Label1Click() {
+void TAboutForm::OpenMakerPage() {
     if (openLink_) openLink_(kMakerWebAddress);
 }
 
@@ -391,7 +391,7 @@ TGenInfoForm::TGenInfoForm(QWidget* parent) : QDialog(parent) {
     SpeedButton1->setText("...");
     SpeedButton1->setGeometry(268, 20, 24, 20);
     connect(WorkDirCB, &QCheckBox::clicked, this, &TGenInfoForm::WorkDirCBClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TGenInfoForm::SpeedButton1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TGenInfoForm::ChooseWorkFolder);
     GroupBox4->hide();
 
     CloseButton = Button(this, "CloseButton", "Close", {229, 176, 75, 25});
@@ -439,7 +439,7 @@ void TGenInfoForm::WorkDirCBClick() {
     }
 }
 
-void TGenInfoForm::SpeedButton1Click() {
+void TGenInfoForm::ChooseWorkFolder() {
     std::string folder = browseFolder ? browseFolder() : std::string();
     if (folder.empty()) return;
     WorkDirEdit->setText(platform::toQString(folder));
@@ -468,7 +468,7 @@ TdebugForm::TdebugForm(std::function<TFifSynEdit*()> activeEditor, QWidget* pare
         y += 30;
         // Only Button5 (which comments the selection out or in) has work; the
         // others are there but off: none may change the user's file for a test.
-        if (std::string_view(name) == "Button5") connect(b, &QPushButton::clicked, this, &TdebugForm::Button5Click);
+        if (std::string_view(name) == "Button5") connect(b, &QPushButton::clicked, this, &TdebugForm::ToggleSelectionComments);
         else b->setEnabled(false);
     }
     Label1 = new QLabel(this);
@@ -489,7 +489,7 @@ void TdebugForm::FormActivate() {
     Label2->setText("Label2");
 }
 
-void TdebugForm::Button5Click() {
+void TdebugForm::ToggleSelectionComments() {
     if (TFifSynEdit* e = activeEditor_ ? activeEditor_() : nullptr) ToggleCommentsOfSelection(*e);
 }
 

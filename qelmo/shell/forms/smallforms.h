@@ -65,7 +65,7 @@ public:
 public slots:
     void FormShow();
     // The web address, or the logo, clicked: the maker's web page opens.
-    void Label1Click();
+    void OpenMakerPage();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -176,7 +176,7 @@ public:
 
 public slots:
     void WorkDirCBClick();
-    void SpeedButton1Click();
+    void ChooseWorkFolder();
     void CompListBoxClick();
     void CompListBoxClickCheck() { CompListBoxClick(); }
 
@@ -195,7 +195,7 @@ public:
 
 public slots:
     void FormActivate();
-    void Button5Click();
+    void ToggleSelectionComments();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -625,7 +625,7 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     LadderEditor& diagram = ladder.GetActiveEditor()->Editor();
     ASSERT_EQ(diagram.GetLine(4)->CoilCount(), 1);
     diagram.ShowCellProperties(diagram.GetLine(4)->Coils[0], false);
-    diagram.Delete1Click();
+    diagram.DeleteSelection();
     ASSERT_EQ(diagram.GetLine(4)->CoilCount(), 0);
     Named<QAction>(*form, "Build")->trigger();
     const std::string failed = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());

@@ -928,7 +928,7 @@ TEST_F(Shell, RunOptionsDialog) {
     EXPECT_EQ(info.WorkDirEdit->text(), "/mine/");
     info.WorkDirCB->setChecked(false);
     info.browseFolder = [] { return std::string("/picked"); };
-    info.SpeedButton1Click();
+    info.ChooseWorkFolder();
     EXPECT_EQ(info.WorkDirEdit->text(), "/picked");
     EXPECT_TRUE(info.WorkDirCB->isChecked());
 }

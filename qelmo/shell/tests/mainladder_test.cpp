@@ -182,7 +182,7 @@ TEST_F(MainLadder, OpenMoveSelectSearchCloseAndSaveAs) {
     Diagram().SelectPosition(4, 0, 1, false);
     ASSERT_TRUE(form->SaveProject(dir + "/Conveyor.qpj"));
     EXPECT_NE(testsupport::read_file(dir + "/Conveyor.qpj").find("OpenFile=4,0,1,0,"), std::string::npos);
-    Window().Close1Click();
+    Window().CloseActiveDiagram();
     ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
     ASSERT_EQ(Window().TabCount(), 1);
     EXPECT_EQ(Selected(), "4/0/1");

@@ -220,7 +220,7 @@ TEST_F(MainLadderEdits, TheCallCellShowsItsRoutineAndIsWrittenAsTheSampleHoldsIt
     EXPECT_NE(written.find(EscapeCode(call4)), std::string::npos) << "rung 4 calls Reject";
 
     // A stray reference in the call's "Def:Routine" line.
-    Window().Close1Click();
+    Window().CloseActiveDiagram();
     std::string stray = written;
     stray.replace(stray.find("Def:Routine=11,1"), 16, "Def:Routine=0,1");
     std::string error;
@@ -357,7 +357,7 @@ TEST_F(MainLadderEdits, ANewLabelIsNamedOverItsMarkAndTheMouseTextGoesWithTheLas
     QApplication::sendEvent(Editor()->viewport(), &move);
     EXPECT_NE(Status(1).find(" X="), std::string::npos) << Status(1);
     boxes.answers = {kAnswerNo};  // the changes are not saved
-    Window().Close1Click();
+    Window().CloseActiveDiagram();
     ASSERT_EQ(Window().TabCount(), 0);
     EXPECT_EQ(Status(1), "");
 }
@@ -501,7 +501,7 @@ TEST_F(MainLadderEdits, ALongLabelNameIsTheNameTheDiagramBuildsWith) {
     EXPECT_NE(saved.find(EscapeCode("I_JUMP _LBL_" + thirty)), std::string::npos);
 
     // Read again, the same diagram builds the same text.
-    Window().Close1Click();
+    Window().CloseActiveDiagram();
     Window().OpenFile(file);
     ASSERT_NE(Editor(), nullptr);
     label = static_cast<FLabelLCtrl*>(Diagram().GetLine(3)->At(0, 1));
