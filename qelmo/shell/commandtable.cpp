@@ -460,7 +460,7 @@ static_assert(SharedPlacesNameButtons(), "a palette button takes the place of a 
 
 // Each tool of the ladder palette has its one button.
 constexpr bool EachLadderToolHasOneButton() {
-    for (int t = 0; t <= int(LadderTool::CoilPT); ++t) {
+    for (int t = 0; t < int(kLadderToolCount); ++t) {
         int found = 0;
         for (const ToolButtonCommand& c : kToolButtons)
             if (c.tool && int(*c.tool) == t) ++found;
@@ -486,6 +486,33 @@ constexpr OffCommand kOffCommands[] = {
     {"CheckForUpdates1", "the program has no update service"},
     // The buttons of the field kinds the screen editor does not make follow.
 };
+
+// Every row's parent is a menu above it, and only the menu bar's menus and
+// the pop-up menus have none: a misspelt parent does not compile.
+constexpr bool ParentsAreMenusAbove() {
+    constexpr unsigned kMenu = kCmdSubmenu | kCmdPopup;
+    for (std::size_t i = 0; i < std::size(kMenuCommands); ++i) {
+        const MenuCommand& c = kMenuCommands[i];
+        if (!*c.parent) {
+            if (!(c.flags & (kCmdTopMenu | kCmdPopup))) return false;
+            continue;
+        }
+        bool found = false;
+        for (std::size_t j = 0; j < i && !found; ++j)
+            found = (kMenuCommands[j].flags & kMenu) && Same(kMenuCommands[j].name, c.parent);
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(ParentsAreMenusAbove(), "a menu row names a parent that is no menu above it");
+
+// Every command kept off names an item or a button of the tables.
+constexpr bool OffCommandsNameRows() {
+    for (const OffCommand& off : kOffCommands)
+        if (MenuRowsNamed(off.name, 0) + ButtonRowsNamed(off.name) != 1) return false;
+    return true;
+}
+static_assert(OffCommandsNameRows(), "a command kept off names no item or button of the tables");
 
 // The fixed rows, then one palette button per field kind.
 const std::vector<ToolButtonCommand>& AllToolButtons() {
