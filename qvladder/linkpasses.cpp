@@ -212,7 +212,7 @@ private:
     static bool BankOverflows(const std::vector<std::string>& objects) {
         int64_t first = 0, size = 0;
         for (size_t i = 0; i < objects.size(); ++i) {
-            int64_t bytes = ObjectSectionBytes(objects[i], kCodeSection);
+            int64_t bytes = ObjectSectionExtent(objects[i], kCodeSection);
             if (bytes < 0) return false;
             (i == 0 ? first : size) += bytes;
         }
