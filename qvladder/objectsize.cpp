@@ -10,9 +10,14 @@
 namespace qvladder {
 
 int64_t ObjectSectionExtent(const std::string& path, std::string_view section) {
-    using namespace tarnrt;
     std::string bytes, error;
-    if (!platform::text::readFile(path, bytes, error) || bytes.size() < kTcoffFileHeaderSize) return -1;
+    if (!platform::text::readFile(path, bytes, error)) return -1;
+    return ObjectBytesSectionExtent(bytes, section);
+}
+
+int64_t ObjectBytesSectionExtent(std::string_view bytes, std::string_view section) {
+    using namespace tarnrt;
+    if (bytes.size() < kTcoffFileHeaderSize) return -1;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const uint64_t fileSize = bytes.size();
     const TcoffFileHeader header = tcoff_read_file_header(data);

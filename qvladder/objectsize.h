@@ -16,5 +16,7 @@ namespace qvladder {
 // the bytes it stores. -1 when the file cannot be read or is not an object
 // module.
 int64_t ObjectSectionExtent(const std::string& path, std::string_view section);
+// The same of an object module's bytes.
+int64_t ObjectBytesSectionExtent(std::string_view bytes, std::string_view section);
 
 }  // namespace qvladder
