@@ -16,6 +16,7 @@
 
 #include "compile_support.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -126,6 +127,13 @@ public:
     // The working folders of the tool runs, one a line.
     std::string Folders() const { return qvtest::ReadText(program_.file("folders")); }
     std::string Temp() const { return temp_.path(); }
+    // The tool runs of the last build in the source folder, not in a job's.
+    size_t RunsInTurn() const {
+        size_t runs = 0;
+        for (const std::string& folder : platform::text::splitLines(Folders()))
+            if (folder.find(Temp()) == std::string::npos) ++runs;
+        return runs;
+    }
 
 private:
     // Nothing of a run stays in the temporary folder (the user's own
@@ -174,6 +182,13 @@ void ExpectSameBuilds(const std::vector<Case>& cases) {
         // The equates a module names reach its image (see faketool.py).
         if (c.exit == 0) {
             EXPECT_NE(one.files["EPROM.HEX"].find(":0400000500008"), std::string::npos) << what;
+            // No run went ahead of the links it waits on only to be made
+            // again in its turn (machine 4 names an equate of the
+            // externals module): the runs in the source folder are those of
+            // the modules that have no job, the header module in its four
+            // passes and the externals module in its two.
+            const size_t headerRuns = 8, externalsRuns = c.name == std::string("externals") ? 4 : 0;
+            EXPECT_EQ(builds.RunsInTurn(), headerRuns + externalsRuns) << what << "\n" << builds.Folders();
         }
         ExpectSame(one, ahead, what);
         // The runs went ahead indeed: the stand-ins ran in the jobs' folders.
