@@ -192,6 +192,43 @@ void BM_OpenLargeQvFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLargeQvFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
+// Opening many small QV files one after another and then showing the window,
+// as a project that lists them opens at start: the time per file should not
+// grow with the files already open (each open styles its own editor, not
+// every open one).
+void BM_OpenManyQvFiles(benchmark::State& state) {
+    const int files = int(state.range(0));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qelmo_bench_many_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> paths;
+    const std::string text = BigSource().substr(0, 4000);
+    for (int i = 0; i < files; ++i) {
+        paths.push_back((folder / ("unit" + std::to_string(i) + ".qv")).string());
+        std::string error;
+        platform::text::writeFileAtomic(paths.back(), text, error);
+    }
+    std::vector<double> perFile;
+    for (auto _ : state) {
+        BenchHost host;
+        TTextEditForm form(host);
+        form.resize(1000, 700);
+        form.show();
+        QApplication::processEvents();
+        double ms = Milliseconds([&] {
+            for (const std::string& p : paths) form.OpenFile(p);
+            QApplication::processEvents();
+        });
+        state.SetIterationTime(ms / 1000);
+        perFile.push_back(ms / files);
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["files"] = files;
+    state.counters["ms_per_file"] = Median(perFile);
+}
+BENCHMARK(BM_OpenManyQvFiles)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(3);
+
 
 void BM_ScanEveryLine(benchmark::State& state) {
     const std::string& text = BigSource();

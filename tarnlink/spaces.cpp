@@ -85,7 +85,7 @@ LnkBlock* blockNew(uint32_t start, uint64_t length, int pool) {
 }  // namespace
 
 void lnk_sections_reset(Linker& lk) {
-    if (lk.run.magic == 0) lk.run.magic = TCOFF_MAGIC_Z89C00;
+    if (lk.run.magic == 0) lk.run.magic = tarnrt::default_object_kind().magic;
     lk.run.timeStamp = uint32_t(platform::clock::now());
     lk.special.pad = intern_name(kTcoffPadSection);
     lk.special.entry = intern_name(kTcoffEntrySection);

@@ -66,7 +66,7 @@ const ObjectKind kObjectKinds[] = {
      .otherImage = 1},
     {.magic = TCOFF_MAGIC_Z89C00, .name = "Z89C00", .spaceNames = space_names(kNamesZ89C00), .spaces = kSpacesZ8,
      .ram1Range = Ram1Range::LowByte, .bankSize = 0x4000, .overlayBanks = "01", .images = {{}, {".ihx", true}},
-     .otherImage = 1},
+     .otherImage = 1, .isDefault = true},
     {.magic = TCOFF_MAGIC_Z89C25, .name = "Z89C25", .lowByteFirst = true, .spaceNames = space_names(kNamesZ89C25),
      .spaces = kSpacesZ89C25, .images = {kPgmAndDat[0], kPgmAndDat[1]}, .firstImageSpace = 1, .otherImage = 1},
     {.magic = TCOFF_MAGIC_Z89C50, .name = "Z89C50", .lowByteFirst = true, .spaceNames = space_names(kNamesZ89C25),
@@ -76,6 +76,13 @@ const ObjectKind kObjectKinds[] = {
     {.magic = TCOFF_MAGIC_Z8PLUS, .name = "Z8+Plus", .spaceNames = space_names(kNamesZ8), .spaces = kSpacesZ8Plus},
 };
 const size_t kObjectKindCount = std::size(kObjectKinds);
+
+const ObjectKind& default_object_kind() {
+    for (const ObjectKind& row : kObjectKinds) {
+        if (row.isDefault) return row;
+    }
+    return kObjectKinds[0];
+}
 
 const ObjectKind kUnknownObjectKind = {.spaceNames = space_names(kNamesZ8), .spaces = kSpacesZ8};
 

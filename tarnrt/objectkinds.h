@@ -75,12 +75,15 @@ struct ObjectKind {
     ImageFile images[2] = {{".hex", true}, {nullptr, false}};
     uint8_t firstImageSpace = 0;  // the space written to the first image file (0: none)
     uint8_t otherImage = 0;       // the image file of the other spaces
+    bool isDefault = false;       // the kind of a link that has read no object yet (one row)
 };
 
 extern const ObjectKind kObjectKinds[];
 extern const size_t kObjectKindCount;
 // The row of a magic number, or null for any other value.
 const ObjectKind* object_kind(uint16_t magic);
+// The row marked isDefault: what a link is before its first object says.
+const ObjectKind& default_object_kind();
 // The layout the linker gives a magic of no row.
 extern const ObjectKind kUnknownObjectKind;
 

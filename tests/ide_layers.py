@@ -75,6 +75,8 @@ for s in SUBSYSTEMS:
     files, excluded, uses = IDE[s + "_tests"]
     IDE[s + "_tests"] = (files, excluded, uses + ["qelmo_%s_test_support" % b for b in [s] + BELOW[s]
                                                   if b in TEST_SUPPORT])
+# The IDE's words of the language checked against the compiler's tables.
+IDE["qelmo_qvwords_tests"] = (["tests/words"], [], ["qelmo_editor", "qvladder_core", "qelmo_test_headers"])
 # The programs: the main window and its start, and the batch build.
 IDE["qelmo"] = (["qelmo/shell/main.cpp"], [], [FORMS["shell"]])
 IDE["qelmo-batch"] = (["qelmo/build/batchmain.cpp"], [], [PLAIN["build"]])
@@ -86,6 +88,12 @@ PLANTS = [
      "qelmo/ladder/laddercells.cpp: qelmo_ladder includes qelmo/shell/options.h of qelmo_shell_core"),
     # A subsystem's header including the shell.
     ("qelmo/ladder/laddergrid.h", "#include <qelmo/shell/version.h>", "qelmo_ladder includes qelmo/shell/version.h"),
+    # A new header of a subsystem's forms that includes the main window, read
+    # only by a shell source, to which the main window is allowed: the header
+    # is checked against its own folder's layer.
+    ("qelmo/hmi/forms/plantedview.h", '#include "qelmo/shell/forms/mainform.h"',
+     "qelmo/hmi/forms/plantedview.h: qelmo_hmi_forms includes qelmo/shell/forms/mainform.h of qelmo_shell",
+     [("qelmo/shell/forms/mainfiles.cpp", '#include "qelmo/hmi/forms/plantedview.h"')]),
 ]
 
 

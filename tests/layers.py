@@ -263,6 +263,12 @@ class Objects:
         the include folders of the tree checked, without its output, and with
         its precompiled header read as the text it was built from (whose
         dependencies the check adds itself)."""
+        return self.alone_command(obj, args, path, ["-M", "-MG"])
+
+    def alone_command(self, obj, args, path, mode):
+        """The object's command made to compile `path` alone in `mode` (the
+        compiler's options that say what to make of it), in the tree checked:
+        without its output, its dependency file and its precompiled header."""
         if os.path.basename(args[0]) == "ccache":
             args = args[1:]
         source = self.deps[obj][0]
@@ -289,7 +295,7 @@ class Objects:
                         break
                 kept.append(a)
                 i += 1
-        return kept + ["-x", "c++", "-M", "-MG", path]
+        return kept + ["-x", "c++"] + mode + [path]
 
     def text_reads(self, path):
         """The files of the tree `path` includes, directly or not, as its text
@@ -371,9 +377,11 @@ def include_faults(layers, objs):
     return list(dict.fromkeys(f for faults in per_object for f in faults))
 
 
-def header_cycle(root, build):
-    """A cycle among the headers of the source tree, each include resolved
-    beside the including file or from the root, or None."""
+def header_includes(root, build):
+    """{header: [file it includes]} of the headers of the source tree, as
+    paths relative to the root, each include resolved beside the including
+    file or from the root (an include of no file of the tree, such as a
+    system or a generated header, is left out)."""
     graph = {}
     for dirpath, dirs, files in os.walk(root):
         dirs[:] = [d for d in dirs if not d.startswith(".") and not inside(os.path.join(dirpath, d), build)
@@ -389,7 +397,31 @@ def header_cycle(root, build):
                     if os.path.isfile(candidate):
                         edges.append(os.path.relpath(candidate, root))
                         break
-    return find_cycle(graph)
+    return graph
+
+
+def header_cycle(root, build):
+    """A cycle among the headers of the source tree, or None."""
+    return find_cycle(header_includes(root, build))
+
+
+def header_faults(layers, root, build):
+    """The includes of every header of a checked layer that its own layer may
+    not make, whoever reads the header: a header is its folder's, not that
+    of the sources that happen to include it. Each include is checked where
+    it stands; what it includes in turn is checked at its own header, and
+    the layers a layer may use are closed under use, so the direct includes
+    are all there is to check."""
+    faults = []
+    for header, includes in sorted(header_includes(root, build).items()):
+        lib = layers.of(header)
+        if lib is None or lib not in layers.checked:
+            continue
+        for rel in includes:
+            fault = layers.fault(lib, rel)
+            if fault:
+                faults.append(f"{header}: {fault}")
+    return faults
 
 
 def find_cycle(graph):
@@ -474,7 +506,7 @@ def configure(src, scratch, build, gui=None):
 
 
 def check(layers, root, build):
-    faults = include_faults(layers, Objects(build, root))
+    faults = include_faults(layers, Objects(build, root)) + header_faults(layers, root, build)
     cycle = header_cycle(root, build)
     if cycle:
         faults.append("include cycle: " + " -> ".join(cycle))
@@ -545,10 +577,13 @@ def layer_plants(layers, objs):
 def rounds(plants):
     """The plants in rounds that can stand in the tree together: no two in
     one file, and none whose fault could be taken for another's."""
+    def files(p):
+        return {p[0]} | {rider for rider, _ in (p[3] if len(p) > 3 else ())}
+
     result = []
     for plant in plants:
         for r in result:
-            if all(p[0] != plant[0] and p[2] not in plant[2] and plant[2] not in p[2] for p in r):
+            if all(not files(p) & files(plant) and p[2] not in plant[2] and plant[2] not in p[2] for p in r):
                 r.append(plant)
                 break
         else:
@@ -560,30 +595,53 @@ def planted_include_faults(layers, objs, batch):
     """The plants of `batch` (planted in the copy objs.root) that the check
     does not report."""
     objs.forget()
-    missed = {}
-    planted = [os.path.join(objs.root, rel) for rel, _, _ in batch]
-    for path, (rel, line, _) in zip(planted, batch):
-        # What a rebuild would write: every object that reads the file reads
-        # what its planted copy includes.
-        readers = [obj for obj in objs.deps if path in objs.members(obj) or path in objs.includes(obj)]
-        if not readers:
-            missed[rel, line] = f"planted in {rel}, which no object of the build reads: {line}"
-        for obj in readers:
-            reads = objs.preprocess(obj, path)
-            if reads is None:
-                missed[rel, line] = f"planted in {rel}, which then does not preprocess: {line}"
-                break
-            objs.rebuilt.setdefault(obj, []).extend(reads)
-    found = include_faults(layers, objs)
-    for rel, line, expected in batch:
+    unread, missed = {}, {}
+    for row in batch:
+        rel, line = row[0], row[1]
+        for planted in [(rel, line)] + list(row[3] if len(row) > 3 else ()):
+            path = os.path.join(objs.root, planted[0])
+            # What a rebuild would write: every object that reads the file
+            # reads what its planted copy includes.
+            readers = [obj for obj in objs.deps if path in objs.members(obj) or path in objs.includes(obj)]
+            if not readers:
+                unread[rel, line] = f"planted in {rel}, which no object of the build reads: {line}"
+            for obj in readers:
+                reads = objs.preprocess(obj, path)
+                if reads is None:
+                    missed[rel, line] = f"planted in {planted[0]}, which then does not preprocess: {planted[1]}"
+                    break
+                objs.rebuilt.setdefault(obj, []).extend(reads)
+    found = include_faults(layers, objs) + header_faults(layers, objs.root, objs.build)
+    for rel, line, expected in (p[:3] for p in batch):
         if not any(expected in f for f in found):
-            missed.setdefault((rel, line), f"planted in {rel} and not caught: {line}")
+            missed.setdefault((rel, line), unread.get((rel, line), f"planted in {rel} and not caught: {line}"))
     return list(missed.values())
+
+
+def plant(src, rel, line, kept):
+    """Appends `line` to the file `rel` of the copy `src` (made when the tree
+    has no such file), keeping in `kept` what to put back."""
+    path = os.path.join(src, rel)
+    if path not in kept:
+        kept[path] = open(path).read() if os.path.exists(path) else None
+    with open(path, "a") as f:
+        f.write("\n" + line + "\n")
+
+
+def put_back(kept):
+    for path, text in kept.items():
+        if text is None:
+            os.remove(path)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
 
 
 def planted_faults(layers, root, build, plants):
     """The planted violations the check does not catch: each row of `plants`
-    is a file, the line planted at its end, and a text the fault must hold;
+    is a file (a new one where the tree has none), the line planted at its
+    end, a text the fault must hold and, optionally, lines planted with it
+    in other files ((file, line) pairs: an include that reads a new header);
     with them, the rows of layer_plants()."""
     copy, src = copy_tree(root, build)
     missed = []
@@ -592,27 +650,21 @@ def planted_faults(layers, root, build, plants):
         rows = list(plants) + layer_plants(layers, objs)
         for batch in rounds([p for p in rows if not p[0].endswith("CMakeLists.txt")]):
             kept = {}
-            for rel, line, _ in batch:
-                path = os.path.join(src, rel)
-                kept[path] = open(path).read()
-                with open(path, "a") as f:
-                    f.write("\n" + line + "\n")
+            for row in batch:
+                plant(src, row[0], row[1], kept)
+                for rider, line in (row[3] if len(row) > 3 else ()):
+                    plant(src, rider, line, kept)
             try:
                 missed += planted_include_faults(layers, objs, batch)
             finally:
-                for path, text in kept.items():
-                    with open(path, "w") as f:
-                        f.write(text)
-        for rel, line, expected in (p for p in rows if p[0].endswith("CMakeLists.txt")):
-            path = os.path.join(src, rel)
-            text = open(path).read()
-            with open(path, "a") as f:
-                f.write("\n" + line + "\n")
+                put_back(kept)
+        for rel, line, expected in (p[:3] for p in rows if p[0].endswith("CMakeLists.txt")):
+            kept = {}
+            plant(src, rel, line, kept)
             try:
                 found = link_faults(layers, configure(src, os.path.join(copy, "build"), build, "OFF"))
             finally:
-                with open(path, "w") as f:
-                    f.write(text)
+                put_back(kept)
                 shutil.rmtree(os.path.join(copy, "build"), ignore_errors=True)
             if not any(expected in f for f in found):
                 missed.append(f"planted in {rel} and not caught: {line}")

@@ -74,6 +74,11 @@ PLANTS = [
      "qvladder/lexer.cpp: qvladder_core includes tarnasm/context.h of tarnasm_core"),
     # A header of one tool including another tool's.
     ("tarnlink/spaces.h", '#include "../tarnasm/sections.h"', "tarnlink_core includes tarnasm/sections.h of tarnasm_core"),
+    # A new header of a back-end that reads what the core keeps to itself,
+    # read only by the assembler's tests, which may read both.
+    ("tarnasm/targets/plantedrows.h", '#include "tarnasm/context.h"',
+     "tarnasm/targets/plantedrows.h: tarnasm_targets includes tarnasm/context.h, which tarnasm_core keeps to itself",
+     [("tarnasm/tests/harness.cpp", '#include "tarnasm/targets/plantedrows.h"')]),
     ("tarnlink/CMakeLists.txt", "set(planted tarnasm_core)\ntarget_link_libraries(tarnlink_core PUBLIC ${planted})",
      "CMake: tarnlink_core links tarnasm_core"),
 ]

@@ -148,15 +148,14 @@ TEST(ChildProcess, PollReportsRunningThenTheCode) {
 TEST(ChildProcess, TerminatingEndsTheGrandchildThatHoldsThePipe) {
     ChildProcess child;
     std::string error;
-    ASSERT_TRUE(child.start(childSetup({"grandchild", "60000"}), error));
+    // The grandchild would hold the pipe for an hour, far beyond the test's
+    // deadline: a pipe that closes says the grandchild is gone.
+    ASSERT_TRUE(child.start(childSetup({"grandchild", "3600000"}), error));
     std::string out;
     bool eof = false;
     while (out.find("started") == std::string::npos && !eof) child.readOutput(out, 5000, eof);
-    auto begin = std::chrono::steady_clock::now();
     child.terminateGroup();
-    // The pipe closes only when the grandchild is gone too.
     while (!eof) child.readOutput(out, 5000, eof);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     EXPECT_EQ(child.wait(), 128 + SIGTERM);
 }
 

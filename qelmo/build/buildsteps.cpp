@@ -1,7 +1,6 @@
 #include "qelmo/build/buildsteps.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "platform/path.h"
 #include "qelmo/build/buildfile.h"
@@ -22,14 +21,6 @@ namespace {
 // The code-block section of the global default block that holds its declarations.
 constexpr int kGlobalBlock = DefaultGlobal;
 constexpr int kDeclareSection = codetype::Declare;
-
-void ChangeToFolderOf(const std::string& file) {
-    std::string folder = platform::path::directory(platform::path::toNative(file));
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
-        // The steps name their files with full paths; a folder that cannot be
-        // made current changes nothing for them.
-    }
-}
 
 bool Passed(const VeskProject& project, int i) {
     return project.GetFileCategory(i) == 'D' || project.GetFileKindAt(i) == '-';
@@ -90,7 +81,6 @@ void BuildSteps::Finish(VeskProject& project, int warnings, int errors) {
 bool BuildSteps::CompileFile(VeskProject& project, const std::string& file, const std::string& target,
                              int& warnings, int& errors) {
     Start(project, warnings, errors);
-    ChangeToFolderOf(file);
     project.SetOutputViews();
     project.ConfigureCompiler(true);
     bool cancelled = false;
@@ -101,7 +91,6 @@ bool BuildSteps::CompileFile(VeskProject& project, const std::string& file, cons
 
 bool BuildSteps::CompileEntry(VeskProject& project, int entry, int& warnings, int& errors) {
     Start(project, warnings, errors);
-    if (project.InRange(entry)) ChangeToFolderOf(project.GetFileName(entry));
     project.SetOutputViews();
     project.ConfigureCompiler(false);
     bool cancelled = false;
@@ -112,7 +101,6 @@ bool BuildSteps::CompileEntry(VeskProject& project, int entry, int& warnings, in
 
 bool BuildSteps::Make(VeskProject& project, int& warnings, int& errors) {
     Start(project, warnings, errors);
-    ChangeToFolderOf(project.OutputName);
     project.SetOutputViews();
     project.ConfigureCompiler(false);
     bool ok = true;
@@ -194,7 +182,6 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
 bool BuildSteps::Build(VeskProject& project, int& warnings, int& errors) {
     Start(project, warnings, errors);
     LadderMessages.clear();
-    ChangeToFolderOf(project.OutputName);
     const std::string buildFile = BuildFileName(project.OutputName);
 
     project.BuildLines.clear();

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <unistd.h>
 
 #include "platform/path.h"
 #include "platform/process.h"
@@ -113,10 +112,6 @@ bool VeskCompiler::Compile(const std::string& source, const std::string& target,
     // An output left from an earlier run must not pass for this run's.
     RemoveFile(ExistingFile(target));
     if (!toTarget) RemoveFile(ExistingFile(expected));
-    std::string sourceFolder = platform::path::directory(platform::path::toNative(source));
-    if (!sourceFolder.empty() && ::chdir(sourceFolder.c_str()) != 0) {
-        // The compiler runs in the target's folder all the same.
-    }
 
     SetStatus(buildtext::kCompiling + platform::path::fileName(source) + buildtext::kCompilingEnd);
     if (LogCommand && RawOutput) RawOutput->AppendLine(buildtext::kCommandLog + command.Program + " " + command.Arguments);

@@ -23,10 +23,6 @@ struct SynAttribute {
         Italic = from.Italic;
         Underline = from.Underline;
     }
-    bool SameLook(const SynAttribute& o) const {
-        return Foreground == o.Foreground && Background == o.Background && Bold == o.Bold &&
-               Italic == o.Italic && Underline == o.Underline;
-    }
 };
 
 constexpr int Rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }

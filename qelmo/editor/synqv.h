@@ -74,7 +74,6 @@ public:
     const SynAttribute* AttributeOf(TtkTokenKind kind) const;
     SynAttribute* GetDefaultAttribute(SynDefaultAttribute index);
 
-    static const char* GetLanguageName() { return "QV"; }
     static std::string GetSampleSource();
     static std::string GetIdentChars();
     // Every keyword of both kinds, comma-separated, sorted with '_' first.

@@ -45,6 +45,24 @@ constexpr const char* kReserved[] = {
     "WMATRIX", "WORD", "WPIXELG", "WSIZEA", "WVIEWPAGEG", "XBMATRIX", "XMATRIX", "XWMATRIX",
 };
 
+// Names the compiler defines before every program that the highlighter does
+// not colour: a define of one of these names would fail in the build.
+constexpr std::string_view kPredefinedNames[] = {
+    "MATH_ABS", "MATH_ADD", "MATH_ADDW", "MATH_COPY", "MATH_DIV", "MATH_DIVW", "MATH_DTOW", "MATH_EQ",
+    "MATH_GT", "MATH_GTE", "MATH_LEN", "MATH_LT", "MATH_LTE", "MATH_MOD", "MATH_MODW", "MATH_MUL",
+    "MATH_MULW", "MATH_NEQ", "MATH_SUB", "MATH_SUBW", "MATH_WTOD", "OFF", "ON", "PID33", "PID34",
+    "PID35", "PID36", "PID37", "PID38", "PID39", "PID40", "PID41", "PID42", "PID43", "PID44", "PID45",
+    "PID46", "PID47", "PID48", "PID49", "PID50", "PID51", "PID52", "PID53", "PID54", "PID55", "PID56",
+    "PID57", "PID58", "PID59", "PID60", "PID61", "PID62", "PID63", "PID64", "PRGNAME", "SCALE_CONV",
+    "SCALE_LEN", "SCALE_PRESET", "SCALE_X0", "SCALE_X1", "SCALE_Y0", "SCALE_Y1",
+};
+
+bool SameInAnyCase(std::string_view word, std::string_view name) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return word.size() == name.size() &&
+           std::equal(word.begin(), word.end(), name.begin(), [&](char a, char b) { return upper(a) == upper(b); });
+}
+
 static_assert(std::size(kFunctions) == 107);
 static_assert(std::size(kReserved) == 153);
 
@@ -94,13 +112,13 @@ const bool* IdentCharTable() { return T().identChar.data(); }
 std::span<const Keyword> All() { return T().words; }
 
 bool IsKeyword(std::string_view word) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    for (const Keyword& k : T().words) {
-        if (size_t(k.length) != word.size()) continue;
-        if (std::equal(word.begin(), word.end(), k.text, [&](char a, char b) { return upper(a) == upper(b); }))
-            return true;
-    }
-    return false;
+    return std::any_of(T().words.begin(), T().words.end(),
+                       [&](const Keyword& k) { return SameInAnyCase(word, std::string_view(k.text, k.length)); });
+}
+
+bool IsLanguageWord(std::string_view word) {
+    return IsKeyword(word) || std::any_of(std::begin(kPredefinedNames), std::end(kPredefinedNames),
+                                          [&](std::string_view name) { return SameInAnyCase(word, name); });
 }
 
 KeywordKind Find(const char* word, int length, int sum) {

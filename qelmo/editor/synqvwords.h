@@ -32,6 +32,9 @@ KeywordKind Find(const char* word, int length, int sum);
 // True for a keyword written with the same letters, digits and "_" (letters
 // in any case): a word the compiler reads as the language's own.
 bool IsKeyword(std::string_view word);
+// A keyword, or a name the compiler defines before every program (which the
+// highlighter leaves uncoloured): a word no define may take.
+bool IsLanguageWord(std::string_view word);
 // How many letter sums have keywords.
 int UsedBuckets();
 

@@ -186,7 +186,6 @@ private:
     LControl* InsertCtrlImpl(int kind, int line, int row, int col, int flags, bool after);
     LControl* InsertAtCursorForSetUp(int kind, int flags);
     LControl* PlaceCtrlImpl(LControl* cell, int line, int row, int col, int flags, bool after);
-    LControl* PlaceInCoilColumn(LControl* cell, int lineNo, int flags);
     LControl* PlaceBelow(LControl* cell, int lineNo, int row, int col, int flags);
     LControl* PlaceInContactArea(LControl* cell, int lineNo, int row, int col, int flags, bool after);
     void WidenOtherRows(int lineNo, int row, int col, bool behind);
@@ -198,7 +197,6 @@ private:
     bool DeleteCoil(LadderLine& line, int lineNo, int index);
     bool DeleteWire(LControl* wire, int lineNo, int row, int col, bool closeGap, bool outermost);
     bool MoveBranchEndLeft(LControl* wire, int lineNo, int row, int col);
-    void RewireAfterWireDeletion(int lineNo, int row, int col, LControl* segmentStart, bool stoppedAtEnd);
     void RemoveRow(int lineNo, int row);
     bool DropIdleRows(int lineNo);
     void ReplaceLineByEmpty(int lineNo);

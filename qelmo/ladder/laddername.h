@@ -133,7 +133,6 @@ public:
 
     int ColumnCount() const { return static_cast<int>(Columns.size()); }
     int RowCount() const { return static_cast<int>(Rows.size()); }
-    const std::vector<int>& OfferedKinds() const { return offered_; }
 
     // Heights of the controls whose bottoms the layout uses.
     static constexpr int TypesBottom = 5 + 21;

@@ -70,7 +70,6 @@ public:
     bool MarkMode() const { return markMode_; }
     bool IsMarked(const CellPicture* picture) const;
     const std::vector<CellPicture*>& Found() const { return found_; }
-    const CellPicture* CurrentMark() const { return current_; }
 
 private:
     LadderEditor& editor_;

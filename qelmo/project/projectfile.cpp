@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
-#include <unistd.h>
 
 namespace qelmo {
 
@@ -109,15 +108,6 @@ std::string ExpandAgainst(const std::string& folder, const std::string& path) {
     return platform::path::normalize(platform::path::join(platform::path::toNative(folder), native));
 }
 
-void ChangeToFolder(const std::string& folder) {
-    if (folder.empty()) return;
-    std::string native = platform::path::toNative(folder);
-    if (::chdir(native.c_str()) != 0) {
-        // A folder that cannot be made current changes nothing here: every
-        // name is resolved against the project folder explicitly.
-    }
-}
-
 // The state of one load.
 class ProjectLoader {
 public:
@@ -155,7 +145,6 @@ public:
         // nothing of a project open before is written into this one.
         s_.NewFileNames.clear();
         s_.InvisibleFiles.clear();
-        ChangeToFolder(folder_);
         reopen_ = ws_.ReopenFilesValue().value_or(0);
         ws_.UndockedSize(wanted_.w, wanted_.h);
         codeHints_ = ws_.CodeHintFiles();
@@ -498,7 +487,6 @@ std::optional<std::string> ParseNumberList(const std::string& value, std::int32_
 
 std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, ProjectWorkspace& ws) {
     const std::string folder = FolderOf(p.FileName);
-    ChangeToFolder(folder);
     auto rel = [&folder](const std::string& name) { return MakeRelativePath(folder, name); };
 
     // New files still in the temporary folder are left out; the entries

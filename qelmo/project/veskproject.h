@@ -166,7 +166,6 @@ public:
     void SetOutputViews();
 
     // ---- Message files ----
-    void ClearMessageFiles() { MessageFiles.clear(); }
     std::string GetMessageFile(int i) const;
 
     // ---- Defaults and settings ----

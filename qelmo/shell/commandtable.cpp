@@ -484,9 +484,6 @@ constexpr OffCommand kOffCommands[] = {
     // The buttons of the field kinds the screen editor does not make follow.
 };
 
-// No command waits for work today; a row here names one that does.
-constexpr std::array<PendingCommand, 0> kPendingCommands{};
-
 // The fixed rows, then one palette button per field kind.
 const std::vector<ToolButtonCommand>& AllToolButtons() {
     static const std::vector<ToolButtonCommand> all = [] {
@@ -532,13 +529,10 @@ const ToolButtonCommand* FindToolButtonCommand(std::string_view name) {
 }
 
 std::span<const OffCommand> OffCommands() { return AllOffCommands(); }
-std::span<const PendingCommand> PendingCommands() { return kPendingCommands; }
 
 const char* CommandOff(std::string_view name) {
     for (const OffCommand& c : AllOffCommands())
         if (name == c.name) return c.why;
-    for (const PendingCommand& c : kPendingCommands)
-        if (name == c.name) return c.work;
     return nullptr;
 }
 

@@ -77,15 +77,7 @@ struct OffCommand {
     const char* why;
 };
 std::span<const OffCommand> OffCommands();
-// A command whose work is not built yet: its menu item or button stays
-// disabled until the work that builds it lands and takes its row out.
-struct PendingCommand {
-    const char* name;
-    const char* work;  // what builds it
-};
-std::span<const PendingCommand> PendingCommands();
-// Why a command is disabled for good or what it waits for; null for a
-// command that works.
+// Why a command is disabled for good; null for a command that works.
 const char* CommandOff(std::string_view name);
 
 // The items, menus and buttons the program reaches by itself. Each handle

@@ -123,6 +123,7 @@ TEST(LinkTcoffLayout, NamesAndSectionAuxiliaryEntry) {
 // out every real space, and names with each space name the space its code
 // makes.
 TEST(LinkObjectKinds, EachRowIsWholeAndFoundByItsMagic) {
+    size_t defaults = 0;
     for (size_t i = 0; i < kObjectKindCount; ++i) {
         const ObjectKind& kind = kObjectKinds[i];
         SCOPED_TRACE(kind.name ? kind.name : "(no name)");
@@ -148,7 +149,12 @@ TEST(LinkObjectKinds, EachRowIsWholeAndFoundByItsMagic) {
             EXPECT_NE(std::find(std::begin(kSpaceCodes), std::end(kSpaceCodes), kind.firstImageSpace),
                       std::end(kSpaceCodes));
         }
+        defaults += kind.isDefault;
     }
+    // A link that has read no object yet is of one kind, the assembler's
+    // processor of a run without -p.
+    EXPECT_EQ(defaults, 1u);
+    EXPECT_STREQ(default_object_kind().name, "Z89C00");
     EXPECT_EQ(object_kind(0x8181), nullptr);
     EXPECT_EQ(object_kind(0x0000), nullptr);
 }

@@ -157,7 +157,7 @@ protected:
         EXPECT_EQ(expected, testsupport::read_file(path)) << golden;
     }
 
-    testing::ScreenWorld world;
+    testing_support::ScreenWorld world;
     buildtest::RecordingHost host;
     CodeBlockTable blocks;
 };

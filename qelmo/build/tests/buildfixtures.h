@@ -18,7 +18,6 @@ namespace qelmo::buildtest {
 class ScratchFolder : public testsupport::TempDir {
 public:
     ScratchFolder() : testsupport::TempDir("qelmo-build") {}
-    ~ScratchFolder();
     const std::string& Path() const { return path(); }
     std::string operator/(const std::string& name) const { return file(name); }
 };

@@ -58,7 +58,7 @@ protected:
         host.blocks = &blocks;
     }
 
-    testing::ScreenWorld world;
+    testing_support::ScreenWorld world;
     CompilerOptions options;
     buildtest::RecordingHost host;
     CodeBlockTable blocks;
@@ -100,7 +100,7 @@ TEST_F(Steps, CompileEntryUsesTheProjectSettings) {
 TEST_F(Steps, MakeWithNothingOutOfDateCompilesNothing) {
     int i = AddSource("a.qv", "!make EPROM.HEX\n");
     WriteText(world.dir.file("a.hex"), "up to date");
-    testing::setModified(world.project.GetFileName(i), 1000);
+    testing_support::setModified(world.project.GetFileName(i), 1000);
     world.project.UpdateTimeStamp(i);
     EXPECT_TRUE(steps.Make(world.project, warnings, errors));
     EXPECT_TRUE(log.Rows.empty());

@@ -52,6 +52,10 @@ protected:
         void ProcessMessages() override { QCoreApplication::processEvents(); }
     };
 
+    // The folder the test runs in, which neither the open nor the build changes:
+    // the IDE's threads share it, so the project's names are resolved against
+    // its folder explicitly.
+    const fs::path startFolder = fs::current_path();
     buildtest::ScratchFolder dir;
     Host host;
     VeskProject project;
@@ -69,6 +73,8 @@ TEST_F(EndToEnd, SampleProjectBuildsIntoTheProgramImage) {
     EXPECT_TRUE(platform::path::findFileNoCase(dir / "EPROM.HEX").has_value());
     EXPECT_TRUE(platform::path::findFileNoCase(dir / "EPROM.BIN").has_value());
     EXPECT_TRUE(host.boxes.shown.empty());
+    EXPECT_EQ(fs::current_path(), startFolder);
+    EXPECT_NE(fs::current_path(), fs::path(dir.Path()));
 }
 
 // The project's defines.qv, a project file too (as a wizard's project has

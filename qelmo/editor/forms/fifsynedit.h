@@ -79,8 +79,6 @@ public:
     TextPos BlockBegin() const;
     TextPos BlockEnd() const;
     void SetBlock(TextPos begin, TextPos end);  // caret at `end`
-    void SetBlockBegin(TextPos p) { SetBlock(p, BlockEnd()); }
-    void SetBlockEnd(TextPos p) { SetBlock(BlockBegin(), p); }
     bool SelAvail() const;
     int SelStart() const;  // 0-based byte offsets in the text
     int SelEnd() const;
@@ -125,7 +123,6 @@ public:
     void SetEditorFont(const QFont& font);
     QFont EditorFont() const { return font_; }
     void SetFontColour(const QColor& c);
-    QColor FontColour() const { return fontColour_; }
     void SetBackground(const QColor& c);
     QColor Background() const { return background_; }
     void SetGutterColor(const QColor& c);
@@ -133,7 +130,6 @@ public:
     void SetGutterWidth(int width);
     int GutterWidth() const { return gutterWidth_; }
     void SetGutterVisible(bool visible);
-    bool GutterVisible() const { return gutterVisible_; }
     void SetGutterShowLineNumbers(bool show);
     bool GutterShowLineNumbers() const { return lineNumbers_; }
     void SetTabWidthChars(int width);

@@ -98,7 +98,6 @@ public:
     // The box the commands work on.
     QTextEdit* CurrentBox() const { return currentBox_; }
     int CaretLine() const { return caretLine_; }
-    int CaretColumn() const { return caretColumn_; }
 
 public slots:
     void FormShow();

@@ -33,7 +33,6 @@ public:
     void UpdatePreview();
 
     int PageCount() const;
-    int PageNumber() const { return page_; }
     void SetPageNumber(int page);
     void FirstPage() { SetPageNumber(1); }
     void PreviousPage() { SetPageNumber(page_ - 1); }

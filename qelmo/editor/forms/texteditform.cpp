@@ -562,29 +562,31 @@ void TTextEditForm::SelectHighlighter(TFifSynEdit* editor, const std::string& ex
     if (language && *language < kStockHighlighterCount) {
         auto& slot = HighlighterSlots[size_t(*language)];
         if (!slot) {
+            // A new highlighter takes the colours once; the others keep
+            // theirs, and the editors they style are left alone.
             slot = MakeStockHighlighter(*language, this).release();
-            ApplyEditorColours();
+            ApplyEditorColoursTo(slot, *language);
         }
         editor->SetHighlighter(slot);
     } else if (language == hlQV) {
-        ApplyEditorColours();
         editor->SetHighlighter(synQv_);
     }
     CheckLanguageMenu();
 }
 
+void TTextEditForm::ApplyEditorColoursTo(THighlighter* target, int language) {
+    for (const AttributeCopy& c : ColourCopies(language)) {
+        SynAttribute* to = target->Attribute(c.target);
+        const SynAttribute* from = synCpp_->Attribute(c.source);
+        if (to && from) to->Assign(*from);
+    }
+    target->NotifyChanged();
+}
+
 void TTextEditForm::ApplyEditorColours() {
-    auto copyInto = [this](THighlighter* target, int language) {
-        for (const AttributeCopy& c : ColourCopies(language)) {
-            SynAttribute* to = target->Attribute(c.target);
-            const SynAttribute* from = synCpp_->Attribute(c.source);
-            if (to && from) to->Assign(*from);
-        }
-        target->NotifyChanged();
-    };
-    copyInto(synQv_, hlQV);
+    ApplyEditorColoursTo(synQv_, hlQV);
     for (int i = 0; i < kStockHighlighterCount; ++i)
-        if (HighlighterSlots[size_t(i)]) copyInto(HighlighterSlots[size_t(i)], i);
+        if (HighlighterSlots[size_t(i)]) ApplyEditorColoursTo(HighlighterSlots[size_t(i)], i);
 }
 
 void TTextEditForm::CheckLanguageMenu() {

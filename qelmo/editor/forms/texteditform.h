@@ -89,6 +89,8 @@ public:
     // Highlighters.
     void SetHighlighterByExtension(int index);
     void SelectHighlighter(TFifSynEdit* editor, const std::string& extension);
+    // Copies the C/C++ highlighter's colours into every highlighter, which
+    // restyles the editors they style (at start and when the colours change).
     void ApplyEditorColours();
     void CheckLanguageMenu();
     // The language name of an editor's highlighter, by identity with the window's own.
@@ -168,6 +170,7 @@ private:
         std::string title;
     };
     int IndexOf(const TFifSynEdit* editor) const;
+    void ApplyEditorColoursTo(THighlighter* target, int language);
     TFifSynEdit* AddPage(const std::string& caption);
     void ShowAndActivate();
     void SynEdit1Change(TFifSynEdit* editor);

@@ -51,7 +51,7 @@ const char* const kDefinitionTemplate = R"(<Default type="IHM">
 )";
 
 TEST(ScreenDefinition, AModelGivesItsConfiguration) {
-    IHMTemplates t = testing::ReadTemplates(kDefinitionTemplate);
+    IHMTemplates t = testing_support::ReadTemplates(kDefinitionTemplate);
     struct Row {
         const char* name;
         const char* shown;
@@ -102,7 +102,7 @@ TEST(ScreenDefinition, AModelGivesItsConfiguration) {
 // the model does not matter: its rows stand where it stands, one per option
 // that names the model, and the lists OK makes stay parallel to the rows.
 TEST(ScreenDefinition, TheHardwareRowStandsWhereItsAttributeStands) {
-    IHMTemplates t = testing::ReadTemplates(R"(<Default type="IHM">
+    IHMTemplates t = testing_support::ReadTemplates(R"(<Default type="IHM">
   <Attribute name="IHM_BEEP" type="SELECT" caption="Beep"><Option value="1" show="YES"><Option value="0" show="NO"></Attribute>
   <Attribute name="IHM_HARDWARE" type="SELECT" caption="Hardware">
     <Option value="QV520" show="QV520 - LCD"><Option value="QV520" show="QV520 - LCD again"><Option value="QV7" show="QV7">
@@ -133,7 +133,7 @@ TEST(ScreenDefinition, TheHardwareRowStandsWhereItsAttributeStands) {
 }
 
 TEST(ScreenDefinition, AStoredConfigurationFillsTheGrid) {
-    IHMTemplates t = testing::ReadTemplates(kDefinitionTemplate);
+    IHMTemplates t = testing_support::ReadTemplates(kDefinitionTemplate);
     HMIConfiguration stored;
     stored.names = {"IHM_HARDWARE", "IHM_MODEL", "IHM_KEYS", "IHM_KEYS", "IHM_SCREENS", "IHM_BEEP", "IHM_OLD"};
     stored.values = {"QV520", "LCD", "1", "0", "12", "0", "1"};
@@ -165,7 +165,7 @@ TEST(ScreenDefinition, AStoredConfigurationFillsTheGrid) {
 }
 
 TEST(ScreenDefinition, ValuesAreSetInPlaceAndOkStoresThem) {
-    IHMTemplates t = testing::ReadTemplates(kDefinitionTemplate);
+    IHMTemplates t = testing_support::ReadTemplates(kDefinitionTemplate);
     testing_support::ScriptedMessageBoxes boxes;
     HMIDefinition d(t);
     d.LoadModel("QV520A");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qelmo::testing {
+namespace qelmo::testing_support {
 
 const char* const kTemplateText = R"(<Default type="IHM">
   <Attribute name="IHM_HARDWARE" type="SELECT" caption="Hardware">
@@ -135,4 +135,4 @@ ScreenPage& ScreenWorld::AddScreen(const std::string& fileName) {
     return page;
 }
 
-}  // namespace qelmo::testing
+}  // namespace qelmo::testing_support

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace qelmo::testing {
+namespace qelmo::testing_support {
 
 // The template of most tests: the display model LCD (4 x 40 characters,
 // 400 x 48 pixels) or VorlanA, nine code types (type 8 is "KEYS"), and a
@@ -83,4 +83,4 @@ struct ScreenWorld {
     void ListSet() { documents.Register(set); }
 };
 
-}  // namespace qelmo::testing
+}  // namespace qelmo::testing_support

@@ -12,7 +12,7 @@
 namespace qelmo {
 namespace {
 
-using testing::ScreenWorld;
+using testing_support::ScreenWorld;
 
 std::string KitTemplate() {
     std::string text, error;

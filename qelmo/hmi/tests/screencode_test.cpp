@@ -9,7 +9,7 @@
 namespace qelmo {
 namespace {
 
-using testing::ScreenWorld;
+using testing_support::ScreenWorld;
 
 TEST(ScreenCode, JoinCodeLines) {
     struct Case {

@@ -12,12 +12,12 @@
 namespace qelmo {
 namespace {
 
-using testing::ReadTemplates;
+using testing_support::ReadTemplates;
 
 // A page with the display of the shipped LCD model (40 x 4 characters on a
 // picture of 410 x 54 pixels) at the left edge 152 and the top 35.
 struct Page {
-    Page() : templates(ReadTemplates(testing::kTemplateText)), page(templates) {
+    Page() : templates(ReadTemplates(testing_support::kTemplateText)), page(templates) {
         page.Display = {152, 35, 410, 54, true};
         page.FieldSet.FieldColor = 0x111111;
         page.FieldSet.SelectedColor = 0x222222;
@@ -299,8 +299,8 @@ TEST(ScreenEdit, ComboEntriesNameTheirField) {
 }
 
 TEST(ScreenEdit, TheDefineANewFieldAsksFor) {
-    IHMTemplates t = ReadTemplates(testing::kTemplateText);
-    testing::ScreenWorld w;
+    IHMTemplates t = ReadTemplates(testing_support::kTemplateText);
+    testing_support::ScreenWorld w;
     w.Define(defkind::Variable, 7, "SPEED");
     w.Define(defkind::DigitalInput, 2, "START");
 

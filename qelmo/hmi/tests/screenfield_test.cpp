@@ -10,8 +10,8 @@
 namespace qelmo {
 namespace {
 
-using testing::ReadTemplates;
-using testing::ScreenWorld;
+using testing_support::ReadTemplates;
+using testing_support::ScreenWorld;
 
 std::vector<std::string> PropertyNames(const FCommand& f) {
     std::vector<std::string> names;
@@ -20,7 +20,7 @@ std::vector<std::string> PropertyNames(const FCommand& f) {
 }
 
 TEST(ScreenField, TypeLookupIgnoresCaseAndTakesTheFormsDescriptionAndCode) {
-    IHMTemplates t = ReadTemplates(testing::kTemplateText);
+    IHMTemplates t = ReadTemplates(testing_support::kTemplateText);
     FCommand f("readvar", t);
     ASSERT_EQ(f.TypeIndex, t.FindForm("READVAR"));
     EXPECT_EQ(f.Type, "readvar");
@@ -86,7 +86,7 @@ TEST(ScreenField, ModelRestrictedAttributesFollowTheCurrentModel) {
 }
 
 TEST(ScreenField, PropertiesStartWithTheirDefaults) {
-    IHMTemplates t = ReadTemplates(testing::kTemplateText);
+    IHMTemplates t = ReadTemplates(testing_support::kTemplateText);
     FCommand bar("BARGRAPH", t);
     ASSERT_EQ(bar.Attribs.size(), 3u);
     const ATT_TYPE& length = bar.Attribs[0].Value;
@@ -136,7 +136,7 @@ TEST(ScreenField, LenghtStartsAtFourInAnyCase) {
 }
 
 TEST(ScreenPage, GridSnapsToTheDisplayEdges) {
-    IHMTemplates t = ReadTemplates(testing::kTemplateText);
+    IHMTemplates t = ReadTemplates(testing_support::kTemplateText);
     ScreenPage page(t);
     page.Display = {152, 35, 400, 48, true};
     struct Case {
@@ -155,7 +155,7 @@ TEST(ScreenPage, GridSnapsToTheDisplayEdges) {
 }
 
 TEST(ScreenPage, FieldsAreKeptOnTheDisplay) {
-    IHMTemplates t = ReadTemplates(testing::kTemplateText);
+    IHMTemplates t = ReadTemplates(testing_support::kTemplateText);
     ScreenPage page(t);
     page.Display = {152, 35, 400, 48, true};
     FCommand& f = page.AddField("TEXT");
@@ -198,7 +198,7 @@ TEST(ScreenPage, FieldsAreKeptOnTheDisplay) {
 }
 
 TEST(ScreenPage, SelectionAndNoticeNumbers) {
-    IHMTemplates t = ReadTemplates(testing::kTemplateText);
+    IHMTemplates t = ReadTemplates(testing_support::kTemplateText);
     ScreenPage page(t);
     page.FieldSet.FieldColor = 0x111111;
     page.FieldSet.SelectedColor = 0x222222;

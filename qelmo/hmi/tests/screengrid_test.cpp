@@ -123,7 +123,7 @@ struct Grid : ScreenGridHost {
     // What a row shows.
     std::string Value(const std::string& name) const { return grid.Text(1, Row(name)); }
 
-    testing::ScreenWorld w;
+    testing_support::ScreenWorld w;
     ScreenPage* page = nullptr;
     testing_support::ScriptedMessageBoxes boxes;
     ScreenGridModel grid{*this};

@@ -13,7 +13,7 @@
 namespace qelmo {
 namespace {
 
-using testing::ScreenWorld;
+using testing_support::ScreenWorld;
 using Lines = std::vector<std::string>;
 
 std::string CrLf(const Lines& lines) { return platform::text::joinLinesCrLf(lines); }
@@ -123,9 +123,9 @@ TEST(ScreenSetFile, TwoScreensWriteReadBackAndWriteAgainByteForByte) {
     ASSERT_TRUE(LoadScreenSet(r.window, file));
     EXPECT_TRUE(r.view.boxes.shown.empty());
     EXPECT_EQ(r.view.refreshes, 1);
-    EXPECT_EQ(r.window.ConfNames, testing::LcdConfNames());
-    EXPECT_EQ(r.window.ConfValues, testing::LcdConfValues());
-    EXPECT_EQ(r.window.ConfShown, testing::LcdConfValues());
+    EXPECT_EQ(r.window.ConfNames, testing_support::LcdConfNames());
+    EXPECT_EQ(r.window.ConfValues, testing_support::LcdConfValues());
+    EXPECT_EQ(r.window.ConfShown, testing_support::LcdConfValues());
     EXPECT_EQ(r.templates.CurrentModel, "LCD");
     ASSERT_EQ(r.window.ScreenCount(), 2);
     EXPECT_EQ(r.window.Tab(0)->Caption, "MAIN.qfm");
@@ -506,7 +506,7 @@ TEST(ScreenSetReader, FilesThatCannotBeReadChangeNothing) {
     EXPECT_TRUE(LoadScreenSet(w.window, w.dir.file("missing.qfm")));
     EXPECT_TRUE(LoadScreenSet(w.window, w.dir.write("empty.qfm", "")));
     EXPECT_EQ(w.window.ScreenCount(), 1);
-    EXPECT_EQ(w.window.ConfValues, testing::LcdConfValues());
+    EXPECT_EQ(w.window.ConfValues, testing_support::LcdConfValues());
     EXPECT_TRUE(w.view.boxes.shown.empty());
 
     // A set read into a window that holds screens adds its own after them and
@@ -517,7 +517,7 @@ TEST(ScreenSetReader, FilesThatCannotBeReadChangeNothing) {
     ASSERT_EQ(w.window.ScreenCount(), 2);
     EXPECT_EQ(w.window.Tab(1)->Caption, "B.qfm");
     EXPECT_EQ(w.window.GetScreenEditor(1)->FieldSet.ScreenNumber, 1);
-    EXPECT_EQ(w.window.ConfNames, testing::LcdConfNames());
+    EXPECT_EQ(w.window.ConfNames, testing_support::LcdConfNames());
 }
 
 TEST(ScreenSetReader, GarbageNeverCrashes) {
@@ -558,7 +558,7 @@ TEST(ScreenSetCheck, ScreensThatNoEntryNamesAreRemoved) {
 TEST(ScreenSetSave, OnlyTheOtherScreensFilesOfTheProjectFolderAreDeleted) {
     namespace fs = std::filesystem;
     ScreenWorld w;
-    testing::TempDir elsewhere;
+    testing_support::TempDir elsewhere;
     const std::string outside = elsewhere.write("C.qfm", "keep");
     const std::string b = w.dir.write("B.qfm", "old");
     const std::string loose = w.dir.write("LOOSE.qfm", "keep");

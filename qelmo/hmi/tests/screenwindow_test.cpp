@@ -15,7 +15,7 @@
 namespace qelmo {
 namespace {
 
-using testing::ScreenWorld;
+using testing_support::ScreenWorld;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -265,7 +265,7 @@ TEST(ScreenWindowReading, TheFirstBlockFillsThePageOpenedForTheFile) {
     ScreenWorld other;
     other.window.ConfValues[6] = "0";
     ASSERT_TRUE(ReadScreenSetConfiguration(other.window, set));
-    EXPECT_EQ(other.window.ConfValues, testing::LcdConfValues());
+    EXPECT_EQ(other.window.ConfValues, testing_support::LcdConfValues());
     EXPECT_EQ(other.window.ScreenCount(), 0);
 }
 

@@ -87,8 +87,6 @@ public:
 public slots:
     void Up1Click() { MoveCursor(NavKey::Up); }
     void Down1Click() { MoveCursor(NavKey::Down); }
-    void Left1Click() { MoveCursor(NavKey::Left); }
-    void Right1Click() { MoveCursor(NavKey::Right); }
     void Home1Click() { MoveCursor(NavKey::Home); }
     void Delete1Click();
 

@@ -134,7 +134,6 @@ public:
     // After a command on the active diagram: its captions, status texts and repaint.
     void AfterEdit();
     ScrollMaximum& KeptScrollMaximum() { return keptMaximum_; }
-    LadderSearchState& SearchState() { return searchState_; }
 
     // ---- ChildWindowOps and LadderWindowService ----
     QWidget* Widget() override { return this; }

@@ -54,7 +54,6 @@ public slots:
     void prAllCheckBoxClick();
     void showAllPrCheckBoxClick();
     void CheckTPMouseUp();
-    void CheckPROTREGMouseUp() {}
     void MemoryCheckBoxClick();
     void addButtonClick();
     void removeButtonClick();

@@ -8,7 +8,7 @@
 namespace qelmo {
 namespace {
 
-using testing::TempDir;
+using testing_support::TempDir;
 
 std::string Join(const std::vector<std::string>& lines, const char* end = "\n") {
     std::string out;

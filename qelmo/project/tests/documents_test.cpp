@@ -122,7 +122,7 @@ public:
 };
 
 struct World {
-    testing::TempDir dir;
+    testing_support::TempDir dir;
     FakeServices services;
     DocumentRegistry registry{services};
     FakeDocument doc;

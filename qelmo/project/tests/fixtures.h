@@ -7,7 +7,7 @@
 
 #include "tests/support/testsupport.h"
 
-namespace qelmo::testing {
+namespace qelmo::testing_support {
 
 // `write` makes the folders on the way and returns the full name.
 class TempDir : public testsupport::TempDir {
@@ -18,4 +18,4 @@ public:
 // Sets a file's modification time.
 void setModified(const std::string& file, std::time_t when);
 
-}  // namespace qelmo::testing
+}  // namespace qelmo::testing_support

@@ -11,7 +11,7 @@
 namespace qelmo {
 namespace {
 
-using testing::TempDir;
+using testing_support::TempDir;
 using Lines = std::vector<std::string>;
 
 struct Read {

@@ -116,7 +116,7 @@ TEST(KitTemplates, DamagedCopiesGiveMessagesNotCrashes) {
     std::string code, ihm, error;
     ASSERT_TRUE(platform::text::readFile(kBin + "/CodeBlocks.sml", code, error));
     ASSERT_TRUE(platform::text::readFile(kBin + "/IHMBlocks.sml", ihm, error));
-    testing::TempDir dir;
+    testing_support::TempDir dir;
     unsigned seed = 12345;
     auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
     int errors = 0;

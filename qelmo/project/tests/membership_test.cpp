@@ -93,7 +93,7 @@ protected:
     std::string Temp(const std::string& name) const { return dir.path() + "/temp/" + name; }
     std::string Entry(int i) const { return project.Entries.at(size_t(i)); }
 
-    testing::TempDir dir;
+    testing_support::TempDir dir;
     ScriptedMessageBoxes boxes;
     VeskProject project;
     ProjectFileState state;

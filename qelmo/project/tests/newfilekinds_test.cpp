@@ -60,7 +60,7 @@ TEST(NewFileKinds, TheDefaultsLastWithTypeLinesOnly) {
 }
 
 TEST(NewFileKinds, AFileThatCannotBeReadGivesTheBuiltInKinds) {
-    testing::TempDir dir;
+    testing_support::TempDir dir;
     EXPECT_EQ(ReadNewFileKinds(dir.file("missing.ini")).Kinds, kBuiltIn);
     const NewFileMenu menu = ReadNewFileKinds(dir.write("newfiles.ini", "DefaultName=Line\r\nType=.qld,Diagram\r\n"));
     EXPECT_EQ(menu.Kinds, (Kinds{{"Diagram", ".qld"}}));

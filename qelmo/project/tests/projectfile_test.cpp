@@ -14,7 +14,7 @@
 namespace qelmo {
 namespace {
 
-using testing::TempDir;
+using testing_support::TempDir;
 using Lines = std::vector<std::string>;
 
 // A workspace whose windows are lists: opening a file adds a tab (or

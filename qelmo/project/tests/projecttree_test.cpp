@@ -110,7 +110,7 @@ TEST(ProjectTree, PicturesByKindLetter) {
 }
 
 TEST(ProjectTree, AMissingFileShowsAndSaysSoWhenOpened) {
-    testing::TempDir dir;
+    testing_support::TempDir dir;
     VeskProject p;
     AddEntries(p, {{'T', ' ', dir.write("Here.qv", "")}, {'T', ' ', dir.file("Gone.qv")}});
     const ProjectTree tree = MakeProjectTree(p);
@@ -137,7 +137,7 @@ TEST(ProjectTree, TheNodeMapCoversTheFirst2000Nodes) {
 }
 
 TEST(ProjectTree, ADoubleClickOpensTheEntryInItsWindow) {
-    testing::TempDir dir;
+    testing_support::TempDir dir;
     const std::string header = dir.write("defs.h", "");
     VeskProject p;
     AddEntries(p, {{'T', ' ', dir.write("Main.qv", "")}, {'L', ' ', dir.write("Line.qld", "")},
@@ -222,7 +222,7 @@ TEST(ProjectTree, ThePathHint) {
 }
 
 TEST(ProjectTree, ExistingAbsolutePath) {
-    testing::TempDir dir;
+    testing_support::TempDir dir;
     const std::string file = dir.write("x.h", "");
     EXPECT_EQ(ExistingAbsolutePath(file), file);
     EXPECT_EQ(ExistingAbsolutePath(dir.file("none.h")), "");

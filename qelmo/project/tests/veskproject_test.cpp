@@ -7,7 +7,7 @@
 namespace qelmo {
 namespace {
 
-using testing::TempDir;
+using testing_support::TempDir;
 
 // A compiler that records its calls and produces nothing.
 class RecordingCompiler : public ProjectCompiler {
@@ -40,7 +40,7 @@ std::string Entry(char kind, const std::string& name, char category = ' ', char 
 TEST(ProjectEntries, AddFileMakesTheEntryText) {
     TempDir dir;
     std::string existing = dir.write("Main.qv", "STATE 0:\r\n");
-    testing::setModified(existing, 1700000000);
+    testing_support::setModified(existing, 1700000000);
     std::string stamp = VeskProject::GetFileTimeStamp(existing);
     ASSERT_EQ(stamp.size(), 14u);
     ASSERT_NE(stamp, VeskProject::MissingStamp);
@@ -207,9 +207,9 @@ TEST(ProjectEntries, RebuildTestComparesStampsOfSourceOutputAndDependants) {
     std::string main = dir.write("main.qv", "x");
     std::string inc = dir.write("inc.qv", "x");
     std::string hex = dir.write("main.hex", "x");
-    testing::setModified(main, 1700000000);
-    testing::setModified(inc, 1700000000);
-    testing::setModified(hex, 1700000100);
+    testing_support::setModified(main, 1700000000);
+    testing_support::setModified(inc, 1700000000);
+    testing_support::setModified(hex, 1700000100);
 
     VeskProject p;
     Load(p, {Entry('T', main), Entry('T', inc), Entry('T', dir.file("doc.qv"), 'D')}, {-1, 0, -1});
@@ -227,9 +227,9 @@ TEST(ProjectEntries, RebuildTestComparesStampsOfSourceOutputAndDependants) {
     p.SetFileState(0, '0');
 
     // A source newer than its output, or a missing output.
-    testing::setModified(main, 1700000200);
+    testing_support::setModified(main, 1700000200);
     EXPECT_TRUE(p.NeedsRebuild(0));
-    testing::setModified(main, 1700000000);
+    testing_support::setModified(main, 1700000000);
     std::remove(hex.c_str());
     EXPECT_TRUE(p.NeedsRebuild(0));
 

@@ -17,6 +17,7 @@
 #include "qelmo/project/defines.h"
 #include "qelmo/project/projecttree.h"
 #include "qelmo/project/texthelpers.h"
+#include "qelmo/shell/forms/desktopopen.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/mainhosts.h"
 #include "qelmo/shell/forms/shelldialogs.h"

@@ -81,7 +81,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     if (setup.dialogs) {
         dialogs_ = setup.dialogs;
     } else {
-        ownDialogs_ = std::make_unique<TQtShellDialogs>(this);
+        ownDialogs_ = std::make_unique<TQtShellDialogs>(this, [this] { return DialogFolder(); });
         dialogs_ = ownDialogs_.get();
     }
     if (setup.messages) {
@@ -147,7 +147,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     FirstStart = false;
     settings_.ShowCodeSidebar = true;
     SelectedNodeCode = 0;
-    ProjectTreeFlags = {false, false};
+    ExpandDocumentationGroup = false;
     settings_.ProjManOn = false;
     settings_.TextEditFormMax = true;
     UseProjectWorkingDirectory = false;
@@ -333,16 +333,42 @@ void TMainForm::InitGuiSettings() {
     Project = std::make_unique<VeskProject>(Options.get());
     build_->ProjectCreated(*Project);
     ResetProjectDefaults();
-    SearchFlags = {false, false};
     setGeometry(StartBounds());
     PropGrid->setCurrentCell(-1, 1);
     LadderGrid->setCurrentCell(-1, 1);
     FitProjectManagerGrids();
 }
 
+namespace {
+
+// A key a caption shows after its tab is that item's key too, so that every
+// key the menus show does what the menu says. The key is read from the
+// caption the program gives, never from what the item shows.
+void AddCaptionKey(QAction* action, std::string_view caption) {
+    const size_t tab = caption.rfind('\t');
+    if (tab == std::string_view::npos) return;
+    const QKeySequence shown =
+        QKeySequence::fromString(platform::toQString(std::string(caption.substr(tab + 1))), QKeySequence::PortableText);
+    QList<QKeySequence> keys = action->shortcuts();
+    if (shown.isEmpty() || keys.contains(shown)) return;
+    keys.append(shown);
+    action->setShortcuts(keys);
+}
+
+// Appends the suffix rows' key texts to their items' captions.
+void AppendCaptionSuffixes(TMainForm& form, std::span<const CaptionSuffix> rows) {
+    for (const CaptionSuffix& c : rows) {
+        if (QAction* a = form.Action(c.item)) {
+            a->setText(a->text() + c.suffix);
+            AddCaptionKey(a, c.suffix);
+        }
+    }
+}
+
+}  // namespace
+
 void TMainForm::InitShortcuts() {
-    for (const CaptionSuffix& c : ShortcutCaptionSuffixes())
-        if (QAction* a = Action(c.item)) a->setText(a->text() + c.suffix);
+    AppendCaptionSuffixes(*this, ShortcutCaptionSuffixes());
     QMenu* bookmarks = Menu(MenuId::Bookmarks);
     for (const BookmarkItem& item : BookmarkItems()) {
         if (item.separator) {
@@ -354,9 +380,9 @@ void TMainForm::InitShortcuts() {
         a->setObjectName(QString(item.set ? "SetBookmark" : "GoToBookmark") + QString::number(item.tag));
         actions_[a->objectName().toStdString()] = a;
         ConnectCommand(a, item.set ? CommandId::SetBookmark : CommandId::GoToBookmark, item.tag);
+        AddCaptionKey(a, item.caption);
     }
-    for (const CaptionSuffix& c : CaseCaptionSuffixes())
-        if (QAction* a = Action(c.item)) a->setText(a->text() + c.suffix);
+    AppendCaptionSuffixes(*this, CaseCaptionSuffixes());
     // The slash key of the keyboard in use: a Brazilian layout names it 0xC1,
     // others 0xBF. Here both are the key that types '/'.
     const QString locale = QGuiApplication::inputMethod()->locale().name();
@@ -364,18 +390,6 @@ void TMainForm::InitShortcuts() {
     QAction* comment = Action(MenuItem::CommentCode);
     comment->setProperty("vk", vk);
     comment->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash));
-    // A key a caption shows after its tab is that item's key too, so that
-    // every key the menus show does what the menu says.
-    for (auto& [name, action] : actions_) {
-        const QString text = action->text();
-        const qsizetype tab = text.lastIndexOf('\t');
-        if (tab < 0) continue;
-        const QKeySequence shown = QKeySequence::fromString(text.mid(tab + 1), QKeySequence::PortableText);
-        QList<QKeySequence> keys = action->shortcuts();
-        if (shown.isEmpty() || keys.contains(shown)) continue;
-        keys.append(shown);
-        action->setShortcuts(keys);
-    }
 }
 
 void TMainForm::InitToolbar() {
@@ -959,6 +973,12 @@ void TMainForm::SetPageTabVisible(QWidget* page, bool visible) {
 bool TMainForm::PageTabVisible(QWidget* page) const {
     int i = PageControl1->indexOf(page);
     return i >= 0 && PageControl1->isTabVisible(i);
+}
+
+std::string TMainForm::DialogFolder() const {
+    // The folder the project's names are relative to; the program's own
+    // current folder never changes, as its threads share it.
+    return Project && !Project->FileName.empty() ? platform::path::directory(Project->FileName) : std::string();
 }
 
 }  // namespace qelmo

@@ -125,6 +125,8 @@ public:
     bool AlignProjManLeft() const { return state_.AlignProjManLeft; }
     std::string OldLadderName() const { return files_ ? files_->OldLadderName() : std::string(); }
     std::string DefaultOutput() const { return state_.DefaultOutput; }
+    // The folder open dialogs start in: the project's, when it has a file.
+    std::string DialogFolder() const;
 
     ShellSettings& Settings() { return settings_; }
     ProjectFileState& FileState() { return state_; }
@@ -206,7 +208,7 @@ public:
     void ApplyBuildWindowLayout();
     void RefreshProjectTree();
     // The next rebuild of the project tree expands its Documentation group.
-    void ExpandDocumentation() { ProjectTreeFlags[0] = true; }
+    void ExpandDocumentation() { ExpandDocumentationGroup = true; }
     // The absolute index of the first tree node with this text and picture; -1 none.
     int FindTreeNode(const QString& text, int image) const;
     void ShowNodeTarget(bool switchTab, int code);
@@ -291,7 +293,7 @@ private:
     std::vector<std::string> MonitorAddressMap;
     std::array<int, 2000> NodeMap{};
     int SelectedNodeCode = 0;
-    std::array<bool, 2> ProjectTreeFlags{};
+    bool ExpandDocumentationGroup = false;  // the next tree refresh opens Documentation
     QLabel* HintWindow = nullptr;  // the project tree's path hint
     bool HintShown = false;
     NewProjectInfo NewForm;  // what the new-project wizard made last
@@ -521,7 +523,6 @@ private:
     bool MonitorWaiting = false;
     std::array<int, 3> MonitorCounters{};
     bool SearchStarted = false;
-    std::array<bool, 2> SearchFlags{};
     int LadderGridMode = 1;
     std::unique_ptr<VeskToolbarInfo> ToolbarInfo;
     std::string EditorFontName;

@@ -290,8 +290,8 @@ void TMainForm::RefreshProjectTree() {
     for (MenuItem item : {MenuItem::NewLadderMain, MenuItem::AddLadderMain}) Action(item)->setVisible(!main);
     for (MenuItem item : {MenuItem::NewLadderSubroutine, MenuItem::AddLadderSubroutine}) Action(item)->setVisible(main);
     for (size_t g = 0; g < groups.size(); ++g)
-        groups[g]->setExpanded(ExpandProjectGroup(tree.Groups[g].Text, expanded[g], ProjectTreeFlags[0]));
-    ProjectTreeFlags[0] = false;
+        groups[g]->setExpanded(ExpandProjectGroup(tree.Groups[g].Text, expanded[g], ExpandDocumentationGroup));
+    ExpandDocumentationGroup = false;
     ProjectTreeView->setUpdatesEnabled(true);
 }
 
@@ -433,7 +433,7 @@ void TMainForm::OpenDefineTable(int kind) {
                 others.push_back({name, lookups.GetOperandAddressText(other, i)});
     }
     model.SetOtherNames(std::move(others));
-    model.SetLanguageWords([](std::string_view word) { return qvwords::IsKeyword(word); });
+    model.SetLanguageWords([](std::string_view word) { return qvwords::IsLanguageWord(word); });
     TDefineForm form(model, *messages_, this);
     if (dialogs_->ExecDialog(form) != kAnswerOk) return;
     model.StoreInto(*table);
@@ -610,7 +610,7 @@ void TMainForm::InsertBasicHtmlPage() {
         const int entry = membership_->AskNewSourceFile(currentSender_ != nullptr, ".htm");
         if (entry >= 0) {
             Project->SetFileCategory(entry, 'D');
-            ProjectTreeFlags[0] = true;
+            ExpandDocumentationGroup = true;
         }
         RefreshProjectTree();
     }

@@ -87,8 +87,6 @@ public:
     // The fixed-pitch font families of the system, for `FilterFontFamilies`.
     static std::vector<FontFamily> SystemFontFamilies();
 
-    const ColourScheme& WorkingScheme() const { return scheme_; }
-    ColorRef MarginColourTable(int row) const { return marginColours_[size_t(row)]; }
 
     QTabWidget* PageControl1 = nullptr;
     std::array<QWidget*, kOptionsPageCount> Pages{};

@@ -180,6 +180,8 @@ bool TQtShellDialogs::OpenFilesDialog(const std::string& title, const std::strin
     QFileDialog dialog(parent_, platform::toQString(title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (const std::string folder = startFolder_ ? startFolder_() : std::string(); !folder.empty())
+        dialog.setDirectory(platform::fileNameToQString(folder));
     dialog.setNameFilters(qfilter.split(";;"));
     dialog.selectNameFilter(selected);
     // Names typed into the name box together ("manual.htm" "README") are

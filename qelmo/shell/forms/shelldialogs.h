@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,13 +51,18 @@ public:
 
 private:
     QWidget* parent_;
+    std::function<std::string()> startFolder_;
 };
 
 // The dialog service on Qt's own dialogs. `SaveFileDialog` takes its filter
 // from the name's extension, as `SaveDialogFilterFor` chooses it.
 class TQtShellDialogs : public ShellDialogService {
 public:
-    explicit TQtShellDialogs(QWidget* parent) : parent_(parent) {}
+    // `startFolder` names the folder an open dialog starts in (empty: the
+    // folder the program started in); the IDE never changes its current
+    // folder, which its serial and runner threads share.
+    explicit TQtShellDialogs(QWidget* parent, std::function<std::string()> startFolder = {})
+        : parent_(parent), startFolder_(std::move(startFolder)) {}
 
     bool SaveFileDialog(std::string& fileName) override;
     int ExecDialog(QDialog& dialog) override;
@@ -73,6 +79,7 @@ public:
 
 private:
     QWidget* parent_;
+    std::function<std::string()> startFolder_;
 };
 
 }  // namespace qelmo

@@ -53,8 +53,6 @@ public:
 
     void ReadCodeBlocksVersion();
     void ReadIHMBlocksVersion();
-    std::string GetCodeBlocksVersion() const { return CodeBlocksVersion; }
-    std::string GetIHMBlocksVersion() const { return IHMBlocksVersion; }
     // The text of the message that the V key shows.
     std::string VersionMessage() const;
 

@@ -1009,8 +1009,6 @@ TEST_F(Commands, EveryCommandIsDrivenOrOff) {
     }
     for (const OffCommand& c : OffCommands())
         EXPECT_TRUE(FindMenuCommand(c.name) || FindToolButtonCommand(c.name)) << c.name << " is in no table";
-    for (const PendingCommand& c : PendingCommands())
-        EXPECT_TRUE(FindMenuCommand(c.name) || FindToolButtonCommand(c.name)) << c.name << " is in no table";
 }
 
 // The row that drives a command.

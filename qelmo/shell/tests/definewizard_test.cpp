@@ -390,7 +390,8 @@ TEST_F(DefineWizard, TheEditorTakesTheKeysAtOnceAndRefusesWordsOfTheLanguage) {
             EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << "the space opened the cell";
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             EXPECT_TRUE(define.isVisible()) << "Escape in the cell closes the cell only";
-            for (const char* word : {"IF", "state"}) {
+            // IF and state are coloured; PID40 only the compiler defines.
+            for (const char* word : {"IF", "state", "PID40"}) {
                 boxes.Clear();
                 type(word);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -623,7 +623,7 @@ TEST_F(ProjectWork, AddDocumentationTakesEveryNameTypedIntoTheDialog) {
     for (const char* file : {"manual.htm", "README"})
         ASSERT_TRUE(platform::text::writeFileAtomic(bottler + "/" + file, "notes\r\n", error)) << error;
     Start({bottler + "/Bottler.qpj"});
-    TQtShellDialogs system(form.get());
+    TQtShellDialogs system(form.get(), [this] { return form->DialogFolder(); });
     dialogs.onOpenFiles = [&system](const std::string& title, const std::string& filter, int index, bool several,
                                     std::vector<std::string>& files) {
         return system.OpenFilesDialog(title, filter, index, several, files);
@@ -638,6 +638,10 @@ TEST_F(ProjectWork, AddDocumentationTakesEveryNameTypedIntoTheDialog) {
         poll->stop();
         poll->deleteLater();
         filters = dialog->nameFilters();
+        // The dialog starts in the project's folder, though the program's
+        // current folder is another.
+        EXPECT_EQ(dialog->directory().absolutePath().toStdString(), bottler);
+        EXPECT_NE(std::filesystem::current_path().string(), bottler);
         dialog->setDirectory(QString::fromStdString(bottler));
         // The folder is listed (the page shown, README hidden by the filter)
         // before the user types, as a user sees it.
