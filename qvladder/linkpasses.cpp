@@ -32,6 +32,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "qvladder/asmout.h"
 #include "qvladder/buildguard.h"
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
@@ -82,12 +83,15 @@ public:
                     RunAhead(pass, order);
                 else
                     for (int k : order) Module(pass, k);
-            } else {
+            } else if (pass == 2 && pool_) {
+                RunHeaderPassesAhead();
+            } else if (!pool_) {
                 Module(pass, 0);
             }
             // From here on the first equate file changes no more.
             if (pass == 1) {
                 equateFile_->Save();
+                finalEquateText_ = equateFile_->Text();
                 equateFile_.reset();
             }
         }
@@ -180,14 +184,27 @@ private:
         laidOut_ = true;
     }
 
+    // The bank of each module as the header module reads it: its flash page
+    // in .I2 (link passes 0 to 2), its EPROM page in .I3 (link pass 3).
+    static int BankFile(int pass) { return pass == 3 ? 3 : 2; }
+    int32_t BankEquate(int file, int j) const {
+        const int page = modules_[static_cast<size_t>(j)].page;
+        return file == 2 ? FlashBankEquate(page) : EpromBankEquate(page);
+    }
+    std::string BankEquateText(int file) const {
+        std::string text;
+        for (int j = 0; j <= last_; ++j) text += EquateLine(Format("BANKS%d", j), BankEquate(file, j));
+        return platform::text::toCrLf(text);
+    }
+
     void WriteBankEquates(int pass) {
-        const int file = pass == 3 ? 3 : 2;
+        const int file = BankFile(pass);
         const bool listSizes = pass == 3 && c_.settings.listModuleSizes;
         OpenEquateFile(c_, file);
         if (listSizes) PrintMessage(c_.console, kMsgSizesHeading);
         for (int j = 0; j <= last_; ++j) {
             const ModuleSlot& m = modules_[static_cast<size_t>(j)];
-            WriteEquate(c_, Format("BANKS%d", j), file == 2 ? FlashBankEquate(m.page) : EpromBankEquate(m.page), -1);
+            WriteEquate(c_, Format("BANKS%d", j), BankEquate(file, j), -1);
             if (!listSizes) continue;
             PrintMessage(c_.console, kMsgModuleSize, j, m.size);
             if (m.gap > 0) PrintMessage(c_.console, kMsgModuleGap, m.gap);
@@ -446,16 +463,28 @@ private:
                 jobs[next] = Prepare(pass, order[next], snapshots[next]);
                 ++next;
             }
-            const int k = order[i];
-            bool taken = false;
-            if (jobs[i]) {
-                pool_->Wait(*jobs[i]);
-                if (jobs[i]->survey && names_.count(k) == 0) names_.emplace(k, std::move(jobs[i]->names));
-                taken = jobs[i]->clean && Take(pass, k, *jobs[i], snapshots[i]);
-                jobs[i].reset();
-            }
-            if (!taken) Module(pass, k);
+            TakeOrRun(pass, order[i], jobs[i], snapshots[i]);
         }
+    }
+
+    // Link passes 2 and 3 reassemble the header module with the banks laid
+    // out and the equates final: neither waits on the other.
+    void RunHeaderPassesAhead() {
+        std::optional<EquateValues> none[2];
+        std::shared_ptr<ModuleJob> jobs[2] = {Prepare(2, 0, none[0]), Prepare(3, 0, none[1])};
+        for (int pass = 2; pass <= 3; ++pass) TakeOrRun(pass, 0, jobs[pass - 2], none[pass - 2]);
+    }
+
+    // Module k's turn: its job's result when that is sound, else its runs.
+    void TakeOrRun(int pass, int k, std::shared_ptr<ModuleJob>& job, const std::optional<EquateValues>& snapshot) {
+        bool taken = false;
+        if (job) {
+            pool_->Wait(*job);
+            if (job->survey && names_.count(k) == 0) names_.emplace(k, std::move(job->names));
+            taken = job->clean && Take(pass, k, *job, snapshot);
+            job.reset();
+        }
+        if (!taken) Module(pass, k);
     }
 
     // The equates module k's text and its includes name (an unreadable
@@ -509,9 +538,10 @@ private:
     }
 
     // The job of module k, queued; none when the module runs in its turn
-    // only (module 0 reads .I2, written in its turn; the externals module
-    // names objects that may be missing). `snapshot` gets, when the module
-    // reads .I1, the values it reads of the equates it names.
+    // only (in link pass 1 module 0 reads the .I2 of link pass 0; the
+    // externals module names objects that may be missing). `snapshot` gets,
+    // when the module reads .I1, the values it reads of the equates it
+    // names.
     std::shared_ptr<ModuleJob> Prepare(int pass, int k, std::optional<EquateValues>& snapshot) {
         const bool runtimeOnly = k == last_ + 1;
         if (!runtimeOnly && k == last_ && UsesExternalsModule(c_)) return nullptr;
@@ -524,9 +554,16 @@ private:
             // The modules name the equate files by name alone: a job's module
             // reads the copy in its own folder.
             const std::string equates = "\"" + c_.paths.baseName + ".I";
-            if (text.find(equates + "2\"") != std::string::npos || text.find(equates + "3\"") != std::string::npos)
-                return nullptr;
+            const bool readsBanks =
+                text.find(equates + "2\"") != std::string::npos || text.find(equates + "3\"") != std::string::npos;
+            if (readsBanks && (pass == 1 || k != 0)) return nullptr;
             const bool readsEquates = text.find(equates + "1\"") != std::string::npos;
+            // The header module's bank equates, as its turn writes them
+            // (and, in link pass 3, the .I2 of link pass 2 beside them).
+            if (readsBanks) {
+                job->files.emplace_back(base + ".I2", BankEquateText(2));
+                if (pass == 3) job->files.emplace_back(base + ".I3", BankEquateText(3));
+            }
             auto object = quietObjects_.find(k);
             if (pass == 1 && object != quietObjects_.end() && !NamesPlaceholder(k)) {
                 // Link pass 0 assembled the same text with the same options
@@ -539,7 +576,9 @@ private:
                 // now, in link pass 0 as it stays through that pass.
                 if (readsEquates) {
                     if (pass == 1) snapshot = NamedValues(k, equates_);
-                    job->files.emplace_back(base + ".I1", pass == 1 ? equateFile_->Text() : equateTextAtStart_);
+                    job->files.emplace_back(base + ".I1", pass == 0   ? equateTextAtStart_
+                                                          : pass == 1 ? equateFile_->Text()
+                                                                      : finalEquateText_);
                 }
                 job->assemble = AssemblerCommand(pass, c_.paths.baseName + ".S");
                 // The equates the module names are found beside its runs.
@@ -611,14 +650,16 @@ private:
                 quietObjects_.emplace(k, *object);
             }
             largestRam_ = std::max(largestRam_, s.ramUse);
-        } else {
+        } else if (pass == 1) {
             PatchEquates(s.others);
         }
+        // What the header module's turn writes before its runs.
+        if (pass != 1 && k == 0) WriteBankEquates(pass);
         if (keep) {
             // The build's start removed every module HEX file of the base,
             // whatever its case, and none is written before its turn: no
             // look at the folder (which grows with the module count).
-            const std::string name = Format(".H%03d", k);
+            const std::string name = Format(".H%03d", k) + (pass == 3 ? "R" : "");
             WriteOutput(c_, c_.paths.sourceFolder + c_.paths.baseName + name, *hex, ModuleFileText(name));
         }
         return true;
@@ -641,6 +682,7 @@ private:
     std::unique_ptr<NameScanner> scanner_;
     std::map<int, std::set<std::string>> names_;  // module -> NamesOf
     std::string equateTextAtStart_;  // .I1 as link pass 0 read it
+    std::string finalEquateText_;    // and as link pass 1 left it
     EquateMap equatesAtStart_;       // and its equates
     std::unordered_set<std::string> equateNames_;  // their names, for the scanner's threads
     EquateMap equates_;              // the equates of .I1 as link pass 1 has patched it so far

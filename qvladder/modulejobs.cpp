@@ -111,16 +111,23 @@ void JobPool::Work() {
     }
 }
 
+constexpr int kJobsPerProcessor = 3;
+constexpr int kMaxJobs = 64;
+
 int BuildJobCount() {
     if (const char* text = std::getenv("QVLADDER_JOBS"); text && *text) {
         char* end = nullptr;
         long n = std::strtol(text, &end, 10);
-        if (*end == '\0' && n >= 1) return static_cast<int>(std::min(n, 64L));
+        if (*end == '\0' && n >= 1) return static_cast<int>(std::min<long>(n, kMaxJobs));
     }
     cpu_set_t set;
     CPU_ZERO(&set);
     if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return std::max(1, CPU_COUNT(&set));
+    // A tool run spends part of its time starting and on its files, not on
+    // a processor: with one run for each processor, the processors wait
+    // (measured on two: a 105-module build took 1.4 times as long with two
+    // runs at once as with eight, and six did best).
+    return std::min(kJobsPerProcessor * std::max(1, CPU_COUNT(&set)), kMaxJobs);
 }
 
 namespace {

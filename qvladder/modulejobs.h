@@ -96,7 +96,7 @@ private:
 };
 
 // How many tool runs a build keeps going at once: QVLADDER_JOBS when it is a
-// number from 1 on, else the processors this process may run on.
+// number from 1 on, else three for each processor this process may run on.
 int BuildJobCount();
 
 }  // namespace qvladder
