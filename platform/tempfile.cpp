@@ -35,6 +35,12 @@ std::atomic<bool> g_ending{false};
 Slot g_owned;
 std::atomic<OwnedName> g_ownedFilter{nullptr};
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT};
+// The signals a program may answer itself before it ends, the pipe their
+// notice goes into, the one being answered (0 none) and its grace in seconds.
+constexpr int kAnsweredSignals[] = {SIGINT, SIGTERM, SIGHUP};
+std::atomic<int> g_noticeFd{-1};
+std::atomic<int> g_answering{0};
+std::atomic<unsigned> g_graceSeconds{0};
 
 // Deeper than any folder of work files a run makes; a deeper tree is left
 // partly in place rather than recursing without bound in a signal handler.
@@ -129,7 +135,7 @@ void endChildren() {
     }
 }
 
-void onSignal(int sig) {
+[[noreturn]] void onSignal(int sig) {
     g_ending.store(true);
     endChildren();
     if (const OwnedName owned = g_ownedFilter.load(); owned && g_owned.used.load()) removeOwnedEntries(g_owned.name, owned);
@@ -141,6 +147,32 @@ void onSignal(int sig) {
     }
     const int code = g_exitCode.load();
     ::_exit(code < 0 ? 128 + sig : code);
+}
+
+// A termination signal the program answers: its notice goes to the program,
+// which has the grace to end; a second one ends the process at once.
+void onAnswered(int sig) {
+    int none = 0;
+    if (!g_answering.compare_exchange_strong(none, sig)) onSignal(g_answering.load());
+    const unsigned char notice = static_cast<unsigned char>(sig);
+    if (::write(g_noticeFd.load(), &notice, 1) != 1) onSignal(sig);
+    ::alarm(g_graceSeconds.load());
+}
+
+// The program did not end within its grace: it ends as it would have without it.
+void onGraceOver(int) {
+    const int sig = g_answering.load();
+    onSignal(sig != 0 ? sig : SIGALRM);
+}
+
+void handle(int sig, void (*handler)(int)) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    // One clean-up at a time: a second signal waits for the first's _exit.
+    sigemptyset(&sa.sa_mask);
+    for (int s : kCleanupSignals) sigaddset(&sa.sa_mask, s);
+    sigaddset(&sa.sa_mask, SIGALRM);
+    ::sigaction(sig, &sa, nullptr);
 }
 
 // Puts `native` into a free slot of `slots`; false when none is free.
@@ -289,12 +321,30 @@ void installSignalCleanup(int exitCode) {
     g_exitCode.store(exitCode);
     static std::once_flag once;
     std::call_once(once, [] { std::atexit(removeAll); });
-    struct sigaction sa{};
-    sa.sa_handler = onSignal;
-    // One clean-up at a time: a second signal waits for the first's _exit.
-    sigemptyset(&sa.sa_mask);
-    for (int sig : kCleanupSignals) sigaddset(&sa.sa_mask, sig);
-    for (int sig : kCleanupSignals) ::sigaction(sig, &sa, nullptr);
+    for (int sig : kCleanupSignals) handle(sig, onSignal);
 }
+
+void answerTerminationSignals(int noticeFd, unsigned graceSeconds) {
+    CleanupSignalsHeld held;
+    ::alarm(0);
+    g_noticeFd.store(noticeFd);
+    g_graceSeconds.store(graceSeconds);
+    g_answering.store(0);
+    handle(SIGALRM, onGraceOver);
+    for (int sig : kAnsweredSignals) handle(sig, onAnswered);
+}
+
+void stopAnsweringTerminationSignals() {
+    CleanupSignalsHeld held;
+    ::alarm(0);
+    for (int sig : kAnsweredSignals) handle(sig, onSignal);
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    ::sigaction(SIGALRM, &dfl, nullptr);
+    g_answering.store(0);
+    g_noticeFd.store(-1);
+}
+
+void endBySignal(int sig) { onSignal(sig); }
 
 }  // namespace platform::tempfile

@@ -82,4 +82,18 @@ private:
 // arranges removeAll() at normal exit.
 void installSignalCleanup(int exitCode);
 
+// Termination signals that a program answers itself before it ends (the IDE
+// keeps copies of the documents it has not saved): SIGTERM, SIGHUP and
+// SIGINT write their number as one byte into `noticeFd` (a pipe that the
+// program's event loop watches) and leave it `graceSeconds` to end with
+// endBySignal. A second such signal, or the grace running out, ends the
+// process as the clean-up handler does. Call after installSignalCleanup;
+// called again, a grace that runs is stopped and the next signal is a first.
+void answerTerminationSignals(int noticeFd, unsigned graceSeconds);
+// The clean-up handlers again, and a grace that runs is stopped (for a test,
+// whose process goes on after it answered a signal).
+void stopAnsweringTerminationSignals();
+// Ends the process as the clean-up handler does on `sig`.
+[[noreturn]] void endBySignal(int sig);
+
 }  // namespace platform::tempfile

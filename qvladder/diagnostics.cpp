@@ -59,13 +59,13 @@ LineParts CurrentParts(Compiler& c, bool printChain, bool plusOne) {
     return p;
 }
 
-std::string Body(Msg message, const std::string& argument) {
-    std::string text = MessageText(message);
+std::string Body(Diagnostic message, const std::string& argument) {
+    std::string text = tarnrt::message_text(kQvMessages, message);
     if (message != kMsgNone) text += ' ';
     return text + argument;
 }
 
-[[noreturn]] void Fatal(Compiler& c, Msg message, const std::string& argument, bool atNextLine) {
+[[noreturn]] void Fatal(Compiler& c, Diagnostic message, const std::string& argument, bool atNextLine) {
     LineParts p = CurrentParts(c, !atNextLine, atNextLine);
     if (p.line == 0) p.line = 1;
     std::string line = Limit(Format("[Fatal %s] %s(%d): ", p.label.c_str(), p.file.c_str(), p.line) +
@@ -78,7 +78,7 @@ std::string Body(Msg message, const std::string& argument) {
 
 }  // namespace
 
-void ReportError(Compiler& c, Msg message, std::string_view argument) {
+void ReportError(Compiler& c, Diagnostic message, std::string_view argument) {
     LineParts p = CurrentParts(c, true, false);
     std::string line = Limit(Format("[%s] %s(%d): ", p.label.c_str(), p.file.c_str(), p.line) +
                              Body(message, PrepareArgument(argument, true, true)) + p.suffix);
@@ -89,15 +89,15 @@ void ReportError(Compiler& c, Msg message, std::string_view argument) {
     throw RecoverableError{};
 }
 
-void ReportFatal(Compiler& c, Msg message, std::string_view argument) {
+void ReportFatal(Compiler& c, Diagnostic message, std::string_view argument) {
     Fatal(c, message, PrepareArgument(argument, true, true), false);
 }
 
-void ReportFatalAtNextLine(Compiler& c, Msg message, std::string_view argument) {
+void ReportFatalAtNextLine(Compiler& c, Diagnostic message, std::string_view argument) {
     Fatal(c, message, PrepareArgument(argument, false, true), true);
 }
 
-void ReportErrorNoUnwind(Compiler& c, Msg message, std::string_view argument, bool nextLine) {
+void ReportErrorNoUnwind(Compiler& c, Diagnostic message, std::string_view argument, bool nextLine) {
     LineParts p = c.diag.ladderMode ? CurrentParts(c, false, false) : CurrentParts(c, true, nextLine);
     std::string line = Format("[%s] %s(%d): ", p.label.c_str(), p.file.c_str(), p.line) +
                        Body(message, PrepareArgument(argument, false, false)) + p.suffix;
@@ -105,21 +105,21 @@ void ReportErrorNoUnwind(Compiler& c, Msg message, std::string_view argument, bo
     ++c.diag.errors;
 }
 
-void ReportWarning(Compiler& c, std::string_view file, int line, Msg message, std::string_view argument) {
-    std::string text = MessageText(message);
+void ReportWarning(Compiler& c, std::string_view file, int line, Diagnostic message, std::string_view argument) {
+    std::string text = tarnrt::message_text(kQvMessages, message);
     std::string sep = message == kMsgNone ? "" : " ";
     c.console.print(Format("[Warning] %.*s(%d): ", static_cast<int>(file.size()), file.data(), line) + text +
                     sep + PrepareArgument(argument, true, true) + " \n");
     ++c.diag.warnings;
 }
 
-void ReportErrorLine(Compiler& c, Message<const char*, int, const char*> message, const std::string& file, int line,
+void ReportErrorLine(Compiler& c, tarnrt::ErrorLine<const char*, int, const char*> message, const std::string& file, int line,
                      const std::string& name) {
     c.console.print(MessageString(message, file.c_str(), line, name.c_str()));
     ++c.diag.errors;
 }
 
-void ReportErrorLine(Compiler& c, Message<const char*, int> message, const std::string& file, int line) {
+void ReportErrorLine(Compiler& c, tarnrt::ErrorLine<const char*, int> message, const std::string& file, int line) {
     c.console.print(MessageString(message, file.c_str(), line));
     ++c.diag.errors;
 }
@@ -173,7 +173,7 @@ void EnterLadderMode(Compiler& c, std::string_view rungFile) {
 void LeaveLadderMode(Compiler& c) { c.diag.ladderMode = false; }
 
 std::string SummaryLine(int32_t errors, int32_t warnings) {
-    if (errors == 0 && warnings == 0) return MessageText(kMsgNoErrors);
+    if (errors == 0 && warnings == 0) return MessageString(kMsgNoErrors);
     std::string e = errors == 0 ? "No" : std::to_string(errors);
     std::string w = warnings == 0 ? "no" : std::to_string(warnings);
     return MessageString(kMsgErrorCounts, e.c_str(), errors >= 2 ? "s" : "", w.c_str(), warnings >= 2 ? "s" : "");

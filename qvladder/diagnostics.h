@@ -36,22 +36,22 @@ struct Diagnostics {
 // A recoverable error: prints and counts the line, copies it into the current
 // module, skips the token cursor to the next line and unwinds to the
 // innermost recovery point.
-[[noreturn]] void ReportError(Compiler& c, Msg message, std::string_view argument);
+[[noreturn]] void ReportError(Compiler& c, Diagnostic message, std::string_view argument);
 // A fatal error at the current position, with the include chain.
-[[noreturn]] void ReportFatal(Compiler& c, Msg message, std::string_view argument);
+[[noreturn]] void ReportFatal(Compiler& c, Diagnostic message, std::string_view argument);
 // A fatal error while tokenising, opening files or building: the line shown is
 // the current line plus one; no include chain.
-[[noreturn]] void ReportFatalAtNextLine(Compiler& c, Msg message, std::string_view argument);
+[[noreturn]] void ReportFatalAtNextLine(Compiler& c, Diagnostic message, std::string_view argument);
 // Prints and counts an error line and returns; with nextLine the line shown is
 // the current line plus one.
-void ReportErrorNoUnwind(Compiler& c, Msg message, std::string_view argument, bool nextLine);
+void ReportErrorNoUnwind(Compiler& c, Diagnostic message, std::string_view argument, bool nextLine);
 // Prints and counts a warning naming the given file and line.
-void ReportWarning(Compiler& c, std::string_view file, int line, Msg message, std::string_view argument);
+void ReportWarning(Compiler& c, std::string_view file, int line, Diagnostic message, std::string_view argument);
 // Prints and counts one of the error lines that name a symbol's file and line
 // themselves (MessageKind::ErrorLine), and its name where the text says it.
-void ReportErrorLine(Compiler& c, Message<const char*, int, const char*> message, const std::string& file, int line,
+void ReportErrorLine(Compiler& c, tarnrt::ErrorLine<const char*, int, const char*> message, const std::string& file, int line,
                      const std::string& name);
-void ReportErrorLine(Compiler& c, Message<const char*, int> message, const std::string& file, int line);
+void ReportErrorLine(Compiler& c, tarnrt::ErrorLine<const char*, int> message, const std::string& file, int line);
 
 // The source-position chain, kept by the token consumers at the file-start and
 // file-end tokens.

@@ -81,19 +81,16 @@ bool isIntegerItem(uint8_t type) { return is_integer_type(type) || type == TYPE_
 template <class Item>
 int readItems(Assembler& a, Item item) {
     next_token(a);
-    for (;;) {
+    for (bool more = true; more;) {
         int32_t count = 1;
         if (int e = parse_repeat_count(a, count)) return e;
         AsmExprValue v;
         if (asm_expr_evaluate(a, v)) return -1;
         if (count < 0) count = 0;
         if (int e = item(v, count)) return e;
-        if (a.token.code == TOK_COMMA) {
-            next_token(a);
-        } else if (a.token.code == TOK_EOL || a.token.code == TOK_END || !opt(a, OPT_COMPAT)) {
-            return 0;
-        }
+        if (int e = list_separator(a, more, next_token)) return e;
     }
+    return 0;
 }
 
 void defineLabel(Assembler& a, const StatementLabel& label) {
@@ -376,8 +373,9 @@ int dir_blk(Assembler& a, const StatementLabel& label, const DirectiveEntry* ent
     if (int e = get_defined_int(a, n)) return e;
     IntKind kind = entry->id == DIR_BLKB ? BYTE : entry->id == DIR_BLKW ? WORD : LONG;
     uint16_t width = current_unit_width(a);
-    if (a.token.code == TOK_COMMA) {
-        next_token(a);
+    bool filled = false;
+    if (int e = list_separator(a, filled, next_token)) return e;
+    if (filled) {
         AsmExprValue v;
         if (asm_expr_evaluate(a, v)) return -1;
         if (n < 0) return ERR_OUT_OF_RANGE;
@@ -397,8 +395,9 @@ int dir_block_data(Assembler& a, const StatementLabel& label, const DirectiveEnt
     next_token(a);
     int32_t n = 0;
     if (int e = get_defined_int(a, n)) return e;
-    if (a.token.code == TOK_COMMA) {
-        next_token(a);
+    bool aligned = false;
+    if (int e = list_separator(a, aligned, next_token)) return e;
+    if (aligned) {
         int32_t align = 0;
         if (int e = get_defined_int(a, align)) return e;
         if (align < 1 || (uint32_t(align) & uint32_t(align - 1))) return ERR_POWER_OF_TWO;

@@ -118,16 +118,17 @@ int dir_print(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
         {"nomlogic", -24}, {"nomstruct", -26}, {"nostruct", -25}, {"off", -19},   {"on", 19},
         {"struct", 25},
     };
-    for (;;) {
-        next_token_no_lookup(a);
+    next_token_no_lookup(a);
+    for (bool more = true; more;) {
         if (a.token.code != TOK_IDENT) return ERR_INVALID_OPERAND;
         const KeywordRow* row = keyword_search(a.token.text(), kKeywords, std::size(kKeywords));
         if (!row) return ERR_INVALID_OPERAND;
-        next_token(a);
+        next_token_no_lookup(a);
         int bit = row->value < 0 ? -row->value : row->value;
         setSwitch(a, 1u << bit, row->value > 0);
-        if (a.token.code != TOK_COMMA) return 0;
+        if (int e = list_separator(a, more, next_token_no_lookup)) return e;
     }
+    return 0;
 }
 
 int dir_page(Assembler& a, const StatementLabel&, const DirectiveEntry*) {

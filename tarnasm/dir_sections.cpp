@@ -92,8 +92,9 @@ int sizeAndBlocking(Assembler& a, int32_t& size, int32_t& blocking) {
     if (int e = expect_comma(a)) return e;
     if (int e = get_defined_int(a, size)) return e;
     blocking = 0;
-    if (a.token.code == TOK_COMMA) {
-        next_token(a);
+    bool blocked = false;
+    if (int e = list_separator(a, blocked, next_token)) return e;
+    if (blocked) {
         if (int e = get_defined_int(a, blocking)) return e;
     }
     if (size < 0) {
@@ -284,19 +285,20 @@ int dir_bss(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
 }
 
 int dir_sblock(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
-    for (;;) {
-        next_token_no_lookup(a);
+    next_token_no_lookup(a);
+    for (bool more = true; more;) {
         if (!isPlainName(a.token.code) && a.token.code != TOK_STRING) return ERR_INVALID_OPERAND;
         const char* name = a.token.text();
         AsmSection* s = sectionOf(asm_section_find(a, name, false));
-        next_token(a);
+        next_token_no_lookup(a);
         if (!s) {
             asm_report_error(a, ERR_NOT_SECTION, name);
             return -1;
         }
         s->flags |= SECFLAG_ALIGNED;
-        if (a.token.code != TOK_COMMA) return 0;
+        if (int e = list_separator(a, more, next_token_no_lookup)) return e;
     }
+    return 0;
 }
 
 int dir_mmregs(Assembler& a, const StatementLabel&, const DirectiveEntry*) {

@@ -56,16 +56,12 @@ void defineSubstitution(Assembler& a, const char* name, const char* text, bool i
 // token; stops at the end of the statement.
 template <class Each>
 int forEachName(Assembler& a, Each each) {
-    for (;;) {
-        next_token(a);
+    next_token(a);
+    for (bool more = true; more;) {
         if (int e = each()) return e;
-        if (a.token.code == TOK_COMMA) continue;
-        if (opt(a, OPT_COMPAT) && a.token.code != TOK_EOL && a.token.code != TOK_END) {
-            push_back_token(a, TOK_COMMA);
-            continue;
-        }
-        return 0;
+        if (int e = list_separator(a, more, next_token)) return e;
     }
+    return 0;
 }
 
 // The symbol named by the current token of a public-name list; the token
@@ -181,12 +177,9 @@ int dir_extern(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
             s->storage = STORAGE_EXTERNAL;
             s->value.raw = 0;
         }
-        if (a.token.code == TOK_COMMA) {
-            next_token_plain_name(a);
-            continue;
-        }
-        if (opt(a, OPT_COMPAT) && (a.token.code == TOK_IDENT || a.token.code == TOK_LOCAL_IDENT)) continue;
-        return 0;
+        bool more = false;
+        if (int e = list_separator(a, more, next_token_plain_name)) return e;
+        if (!more) return 0;
     }
 }
 

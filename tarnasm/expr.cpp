@@ -639,7 +639,7 @@ int asm_expr_evaluate(Assembler& a, AsmExprValue& out) {
     a.expr.parentheses = 0;
     out = AsmExprValue{};
     if (int e = readValue(a, out)) {
-        asm_report_error(a, e);
+        asm_report_operand_error(a, e);
         return -1;
     }
     return 0;
@@ -671,7 +671,7 @@ AsmExprNode* expr_build_tree(Assembler& a, int pool) {
     AsmExprNode* tree = nullptr;
     TreeSink sink{a};
     if (int e = Grammar<TreeSink>(a, sink).binary(0, tree)) {
-        asm_report_error(a, e);
+        asm_report_operand_error(a, e);
         return nullptr;
     }
     return tree;

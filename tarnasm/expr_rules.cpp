@@ -263,6 +263,26 @@ uint8_t subtractClass(uint8_t lc, uint8_t rc) {
     }
 }
 
+// An absolute value minus a value that itself subtracts a symbol adds that
+// symbol back: c - (d - x) is x plus a constant, relocatable in x's section
+// or external as x was; c - (x - y) is the difference y - x plus a constant.
+// Kept as the class table has them (a negated relocatable, a difference
+// that subtracts the same symbol it adds), the linker would fill the field
+// with x subtracted. The value rule has made the constant already.
+void subtractSubtraction(AsmExprValue& l, const AsmExprValue& r) {
+    l.forward = l.forward || r.forward;
+    l.section = r.section;
+    if (r.cls == CLASS_NEGATED) {
+        l.cls = r.section ? CLASS_RELOCATABLE : CLASS_EXTERNAL;
+        l.symbol = r.symbol;
+        return;
+    }
+    l.cls = CLASS_DIFFERENCE;
+    l.symbol = r.symbol2;
+    l.symbol2 = r.symbol;
+    l.reloc_op = 1;
+}
+
 void classRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r) {
     uint8_t lc = l.cls, rc = r.cls, result;
     if (op == OP_ADD) {
@@ -278,6 +298,9 @@ void classRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r
             if (lc == CLASS_EXTERNAL && rc == CLASS_RELOCATABLE) l.value.u -= start;
             else if (lc == CLASS_RELOCATABLE && rc == CLASS_EXTERNAL) l.value.u += start;
             result = CLASS_ABSOLUTE;
+        } else if (lc == CLASS_ABSOLUTE && (rc == CLASS_NEGATED || rc == CLASS_DIFFERENCE)) {
+            subtractSubtraction(l, r);
+            return;
         } else {
             result = subtractClass(lc, rc);
         }

@@ -68,7 +68,7 @@ int expr_evaluate_tree(Assembler& a, AsmExprValue& out, const AsmExprNode* tree)
     a.expr.parentheses = 0;
     out = AsmExprValue{};
     if (int e = evaluate(a, tree, out)) {
-        asm_report_error(a, e);
+        asm_report_operand_error(a, e);
         return -1;
     }
     return 0;

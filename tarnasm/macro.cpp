@@ -580,13 +580,14 @@ int dir_var(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
         skip_to_statement_end(a);
         return ERR_OPEN_CODE;
     }
-    for (;;) {
-        next_token_plain_name(a);
+    next_token_plain_name(a);
+    for (bool more = true; more;) {
         if (!isPlainOrLocalName(a.token.code)) return ERR_INVALID_OPERAND;
         if (a.state.macro_capture) addLocal(a, a.token.text());
         next_token_plain_name(a);
-        if (a.token.code != TOK_COMMA) return 0;
+        if (int e = list_separator(a, more, next_token_plain_name)) return e;
     }
+    return 0;
 }
 
 int dir_maccntr(Assembler& a, const StatementLabel&, const DirectiveEntry*) {

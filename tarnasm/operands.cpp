@@ -5,6 +5,7 @@
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
 #include "tarnasm/context.h"
+#include "tarnasm/directives_internal.h"
 #include "tarnasm/listing.h"
 #include "tarnasm/report.h"
 #include "tarnasm/tokens.h"
@@ -104,6 +105,21 @@ int fieldRelocations(Assembler& a, AsmExprValue& v, int width, bool pairForHigh1
     default: asm_report_error(a, ERR_ADDRESS_TYPE); return -1;
     }
 }
+
+// The width of the part of a value that HIGH, HIGH16, LOW or LOW16 takes; 0
+// for a whole value.
+int partBits(uint8_t type) {
+    switch (type) {
+    case TYPE_HIGH:
+    case TYPE_LOW: return 8;
+    case TYPE_HIGH16:
+    case TYPE_LOW16: return 16;
+    default: return 0;
+    }
+}
+
+// The units of `unit` bytes that `bits` bits take.
+int unitsOf(int bits, int unit) { return (bits + 8 * unit - 1) / (8 * unit); }
 
 bool isName(int code) {
     return code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_IDENT_PUBLIC || code == TOK_TEMP_REF;
@@ -222,6 +238,21 @@ int expect_comma(Assembler& a) {
         return 0;
     }
     return opt(a, OPT_COMPAT) ? 0 : ERR_EXPECTED_COMMA;
+}
+
+int list_separator(Assembler& a, bool& more, void (*step)(Assembler&)) {
+    more = true;
+    if (a.token.code == TOK_COMMA) {
+        step(a);
+        return 0;
+    }
+    if (a.token.code == TOK_EOL || a.token.code == TOK_END) {
+        more = false;
+        return 0;
+    }
+    if (opt(a, OPT_COMPAT)) return 0;
+    more = false;
+    return ERR_EXPECTED_COMMA;
 }
 
 int expect_colon(Assembler& a) { return expectToken(a, TOK_COLON, ERR_EXPECTED_COLON); }
@@ -429,21 +460,50 @@ int operand_relative(Assembler& a, AsmExprValue& v, int width, int offset, int l
 int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
     uint32_t before = v.value.u;
     AsmSymbol* sym = relocationSymbol(v);
+    const int part = partBits(v.type);
+    const uint16_t unit = current_unit_width(a);
+    const bool bytes = unit == 1;
+    // A part narrower than its item is relocated as a field of its own width
+    // on the item's low-order units, the others staying 0: taken over the
+    // whole item the high-part operation would give the high part of the
+    // item's width, and the linker takes no part of a field of two units.
+    int fieldWidth = width, offset = 0;
+    if (part && part < width) {
+        fieldWidth = part;
+        if (!data_low_byte_first(a)) offset = unitsOf(width, unit) - unitsOf(part, unit);
+    }
     switch (v.cls) {
     case CLASS_ABSOLUTE: break;
     case CLASS_RELOCATABLE:
         v.value.u += sectionStart(v.section);
         [[fallthrough]];
-    case CLASS_EXTERNAL:
-        if (v.type == TYPE_HIGH) {
+    case CLASS_EXTERNAL: {
+        // A high part has its operation (5 then 6) in byte sections only;
+        // in other sections the linker leaves the field as written, right
+        // only where the address is already final (a HEX image, an absolute
+        // section). Bits 16 and up fit no field narrower than 16 bits. The
+        // object cannot carry the others.
+        const bool high = v.type == TYPE_HIGH || v.type == TYPE_HIGH16;
+        const bool final = v.cls == CLASS_RELOCATABLE &&
+                           (opt(a, OPT_ABSOLUTE) || (v.section && v.section->kind == SECTION_ABSOLUTE));
+        if (high && ((!bytes && !final) || (v.type == TYPE_HIGH16 && fieldWidth < 16))) {
+            asm_report_error(a, ERR_RELOC_OPERATION);
+            return -1;
+        }
+        FieldLocation at(a, offset);
+        if (high) {
             relocation_add(a, 5, 16, nullptr, v.value.i);
-            relocation_add(a, 6, width, sym);
-        } else if (v.type == TYPE_LOW) {
-            relocation_add(a, 7, width, sym);
+            relocation_add(a, 6, fieldWidth, sym);
+        } else if (v.type == TYPE_LOW || (bytes && v.type == TYPE_LOW16)) {
+            relocation_add(a, 7, fieldWidth, sym);
+        } else if (v.type == TYPE_LOW16) {
+            // Outside byte sections operation 7 adds a low byte only.
+            relocation_add(a, 0, fieldWidth, sym);
         } else {
-            relocation_add(a, 2, width, sym);
+            relocation_add(a, 2, fieldWidth, sym);
         }
         break;
+    }
     case CLASS_DIFFERENCE:
         relocation_add(a, v.reloc_op, width, secondSymbol(v));
         relocation_add(a, 0, width, sym);
@@ -455,13 +515,16 @@ int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
         asm_report_error(a, ERR_ADDRESS_TYPE);
         return -1;
     }
-    if (width >= 32) return 0;
+    if (width >= 32 && !part) return 0;
     int result = 0;
-    if (is_integer_type(v.type) && !fitsSigned(before, width)) {
+    if (width < 32 && is_integer_type(v.type) && !fitsSigned(before, width)) {
         asm_report_error(a, ERR_ADDRESS_RANGE);
         result = -1;
     }
-    storeField(v, v.value.u, width);
+    uint32_t bits = v.value.u;
+    if (v.type == TYPE_HIGH16) bits >>= 16;
+    else if (v.type == TYPE_LOW16) bits &= 0xFFFF;
+    storeField(v, bits, width);
     return result;
 }
 

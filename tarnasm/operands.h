@@ -38,6 +38,11 @@ int expr_parse_condition(Assembler& a, AsmCondition& out);
 
 // Punctuation: the current token must be the character; it is stepped over.
 int expect_comma(Assembler& a);  // a missing comma is accepted under -P
+// After an item of a list (data values, names) or an operand that an
+// optional one may follow: `more` tells whether another follows. Its comma is stepped over with `step`; the end of the
+// statement ends the list; an item without its comma is error 99, except
+// under -P, where the comma is optional and the item is read as the next.
+int list_separator(Assembler& a, bool& more, void (*step)(Assembler&));
 int expect_colon(Assembler& a);
 int expect_immediate(Assembler& a);
 int expect_equals(Assembler& a);

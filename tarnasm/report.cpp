@@ -34,6 +34,22 @@ std::string diagLine(MessageKind kind, int number, const std::string& text) {
     return diag_line(kAsmMessages, kProgramName, kind, number, text);
 }
 
+// The errors after which a statement's readers no longer know where its
+// operands stand: the rest of the statement is not read as meant.
+constexpr int kOperandsLostErrors[] = {
+    ERR_SYNTAX.number,          ERR_UNKNOWN_MNEMONIC.number, ERR_EXPECTED_STATEMENT.number,
+    ERR_EXPECTED_COLON.number,  ERR_EXPECTED_COMMA.number,   ERR_EXPECTED_ASSIGNMENT.number,
+    ERR_EXPECTED_SQUOTE.number, ERR_EXPECTED_DQUOTE.number,  ERR_EXPECTED_LPAREN.number,
+    ERR_EXPECTED_RPAREN.number, ERR_EXPECTED_RBRACKET.number,
+};
+
+bool losesOperands(int number) {
+    for (int n : kOperandsLostErrors) {
+        if (n == number) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void asm_console_write(Assembler& a, const std::string& text) { console_write(a.console_capture, text); }
@@ -41,11 +57,11 @@ void asm_console_write(Assembler& a, const std::string& text) { console_write(a.
 namespace detail {
 
 bool error_shown(const Assembler& a, int number) {
-    return a.pass == 2 && number != -1 && a.diag.errors <= a.diag.errorLimit;
+    return a.pass == 2 && number != -1 && !a.state.operands_lost && a.diag.errors <= a.diag.errorLimit;
 }
 
 bool warning_shown(const Assembler& a) {
-    return a.pass == 2 && !opt(a, OPT_NO_WARNINGS) && a.diag.warnings < a.diag.warningLimit;
+    return a.pass == 2 && !opt(a, OPT_NO_WARNINGS) && !a.state.operands_lost && a.diag.warnings < a.diag.warningLimit;
 }
 
 std::string bare_text(Assembler& a, MessageKind kind, int number) {
@@ -58,6 +74,7 @@ void report_error(Assembler& a, int number, const std::string& text) {
     emit(a, streamPrefix(a) + diagLine(MessageKind::Error, number, text), true);
     ++a.diag.errors;
     if (a.diag.errors == a.diag.errorLimit) asm_report_error(a, ERR_TOO_MANY);
+    if (losesOperands(number)) a.state.operands_lost = true;
 }
 
 void report_warning(Assembler& a, int number, const std::string& text) {
@@ -97,6 +114,11 @@ void asm_report_error(Assembler& a, int number) {
 void asm_report_warning(Assembler& a, int number) {
     if (detail::warning_shown(a))
         detail::report_warning(a, number, detail::bare_text(a, MessageKind::Warning, number));
+}
+
+void asm_report_operand_error(Assembler& a, int number) {
+    asm_report_error(a, number);
+    a.state.operands_lost = true;
 }
 
 void asm_internal_error(Assembler& a, const char* module, int line) {

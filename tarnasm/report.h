@@ -73,6 +73,11 @@ template <tarnrt::MessageKind K>
     requires(K != tarnrt::MessageKind::Warning)
 void asm_report_warning(Assembler& a, tarnrt::Message<K> m) = delete;
 
+// An error that ended the reading of an operand (an expression that could
+// not be evaluated, a token the scanner refused): reported as any error,
+// and what the rest of the statement would report after it is not.
+void asm_report_operand_error(Assembler& a, int number);
+
 // Fatal 3 "Internal assembler error detected (%s,%d)" naming a module such as
 // "tarnasmexpr" and a line within it.
 [[noreturn]] void asm_internal_error(Assembler& a, const char* module, int line);

@@ -144,6 +144,7 @@ void asm_read_statement(Assembler& a) {
     ++a.streams.statement_count;
     a.sections.statement_units = 0;
     a.sections.statement_overflow = false;
+    a.state.operands_lost = false;
     if (!a.state.structured_generating) {
         pool_release(POOL_STATEMENT);
         if (!a.state.macro_expanding && !a.state.cond_open && !a.state.structured_open) pool_release(POOL_CONSTRUCT);

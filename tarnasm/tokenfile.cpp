@@ -130,7 +130,7 @@ bool refillBlock(TokenStreamState& t) {
 
 void reportErrorToken(Assembler& a, AsmToken& t) {
     if (t.code == TOK_ERROR && !a.state.macro_capture) {
-        asm_report_error(a, t.number());
+        asm_report_operand_error(a, t.number());
         t.value = uint32_t(-1);
     }
 }

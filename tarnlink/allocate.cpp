@@ -311,35 +311,102 @@ void lnk_range_place(Linker& lk, LnkSpace* space, LnkSection* s) {
     }
 }
 
+namespace {
+
+// A group that no locate or range command placed: it is placed with its
+// space, as one block.
+bool placedWithItsSpace(const LnkGroup* g) {
+    return g->container && !g->container->memoryGiven && g->space && lnk_is_real_space(g->space);
+}
+
+// Places a group's members one after another in its container's free
+// memory, each then limited to the range it got there; the container's used
+// extent becomes theirs.
+void placeMembers(Linker& lk, LnkGroup* g) {
+    LnkSpace* c = g->container;
+    const LnkSection* previous = nullptr;
+    uint64_t low = UINT64_MAX, high = 0;
+    for (uint32_t i = 0; i < g->memberCount; ++i) {
+        LnkSection* s = lnk_section_find(lk, g->members[i]);
+        if (!s) {
+            lnk_report_error(lk, LERR_GROUPING, g->name);
+            continue;
+        }
+        lnk_place_absolute_fragments(lk, c, s);
+        lnk_section_place(lk, g->name, &c->freeBlocks, s, previous);
+        previous = s;
+        if (s->length == 0) continue;
+        // From here on the member is limited to what it got in the group.
+        s->ranges = blockNew(s->base, s->length);
+        s->lower = s->base;
+        s->upper = s->base + s->length - 1;
+        s->flags |= SECT_BOUNDS;
+        low = std::min<uint64_t>(low, s->base);
+        high = std::max<uint64_t>(high, uint64_t(s->base) + s->length - 1);
+    }
+    if (low != UINT64_MAX) {
+        c->usedLow = uint32_t(low);
+        c->usedHigh = uint32_t(high);
+        c->span = uint32_t(high - low + 1);
+    }
+}
+
+// Moves a placed group's members, and its extent, by `delta` units.
+void moveMembers(Linker& lk, LnkGroup* g, uint32_t delta) {
+    for (uint32_t i = 0; i < g->memberCount; ++i) {
+        LnkSection* s = lnk_section_find(lk, g->members[i]);
+        if (!s || s->length == 0) continue;
+        s->base += delta;
+        s->lower += delta;
+        s->upper += delta;
+        s->ranges->start += delta;
+    }
+    g->container->usedLow += delta;
+    g->container->usedHigh += delta;
+}
+
+// The groups of `space` that no command placed, before its sections are
+// placed freely. Such a group is one block of its members' extent: laid
+// out from the space's lowest address, the block goes into the first free
+// memory that holds it (its start keeping the largest alignment of its
+// members) and is taken out of the space's free memory, so that the
+// sections placed after it follow it. Its members are then placed by range
+// placement inside it.
+void placeFreeGroups(Linker& lk, LnkSpace* space) {
+    for (LnkGroup* g = lk.groups; g; g = g->next) {
+        if (!placedWithItsSpace(g) || g->space != space) continue;
+        placeMembers(lk, g);
+        LnkSpace* c = g->container;
+        if (c->span == 0) continue;
+        uint64_t alignment = 1;
+        for (uint32_t i = 0; i < g->memberCount; ++i) {
+            const LnkSection* s = lnk_section_find(lk, g->members[i]);
+            if (s) alignment = std::max<uint64_t>(alignment, s->alignment);
+        }
+        const LnkBlock* fit = nullptr;
+        uint64_t start = 0;
+        for (const LnkBlock* b = space->freeBlocks; b && !fit; b = b->next) {
+            if (b->start < c->usedLow) continue;
+            start = c->usedLow + roundUp(b->start - c->usedLow, alignment);
+            if (start + c->span <= block_end(b)) fit = b;
+        }
+        if (!fit) {
+            lnk_report_error(lk, LERR_NO_SPACE_IN, space->name, g->name);
+            continue;
+        }
+        moveMembers(lk, g, uint32_t(start - c->usedLow));
+        lnk_block_subtract(&space->freeBlocks, c->usedLow, c->span, POOL_MODULE);
+    }
+}
+
+}  // namespace
+
 void lnk_groups_place(Linker& lk) {
     for (LnkGroup* g = lk.groups; g; g = g->next) {
         LnkSpace* c = g->container;
-        if (!c) continue;
-        const LnkSection* previous = nullptr;
-        uint64_t low = UINT64_MAX, high = 0;
-        for (uint32_t i = 0; i < g->memberCount; ++i) {
-            LnkSection* s = lnk_section_find(lk, g->members[i]);
-            if (!s) {
-                lnk_report_error(lk, LERR_GROUPING, g->name);
-                continue;
-            }
-            lnk_place_absolute_fragments(lk, c, s);
-            lnk_section_place(lk, g->name, &c->freeBlocks, s, previous);
-            previous = s;
-            if (s->length == 0) continue;
-            // From here on the member is limited to what it got in the group.
-            s->ranges = blockNew(s->base, s->length);
-            s->lower = s->base;
-            s->upper = s->base + s->length - 1;
-            s->flags |= SECT_BOUNDS;
-            low = std::min<uint64_t>(low, s->base);
-            high = std::max<uint64_t>(high, uint64_t(s->base) + s->length - 1);
-        }
-        if (low != UINT64_MAX) {
-            c->usedLow = uint32_t(low);
-            c->usedHigh = uint32_t(high);
-            c->span = uint32_t(high - low + 1);
-        }
+        if (!c || placedWithItsSpace(g)) continue;
+        placeMembers(lk, g);
+        // What the members left of the group's memory stays the group's.
         if (g->space && c->freeBlocks) {
             LnkBlock* rest = c->freeBlocks;
             if (!lnk_block_reserve(&g->space->freeBlocks, rest->start, rest->length)) {
@@ -360,6 +427,7 @@ void lnk_space_place(Linker& lk, LnkSpace* space) {
     for (LnkCopyRequest* r = space->copies; r; r = r->next) {
         lnk_place_absolute_fragments(lk, space, lnk_copy_section_new(lk, space, *r));
     }
+    placeFreeGroups(lk, space);
     // Sections that share another's base come last, when that base is known.
     for (bool overlaid : {false, true}) {
         const LnkSection* previous = nullptr;

@@ -52,19 +52,6 @@ void skipComma(Linker& lk) {
     if (lnk_token_is(lk, ',')) lnk_scan_token(lk);
 }
 
-LnkBlock* copyBlocks(const LnkBlock* from) {
-    LnkBlock* first = nullptr;
-    LnkBlock** tail = &first;
-    for (; from; from = from->next) {
-        auto* b = pool_new<LnkBlock>(POOL_MODULE);
-        b->start = from->start;
-        b->length = from->length;
-        *tail = b;
-        tail = &b->next;
-    }
-    return first;
-}
-
 // ---- pass 1 -------------------------------------------------------------------
 void groupDefinition(Linker& lk) {
     lnk_scan_token(lk);
@@ -289,6 +276,7 @@ int cmdLocate(Linker& lk) {
         section->flags |= SECT_LOCATED | SECT_BOUNDS;
     } else if (group->container) {
         group->container->freeBlocks = range;
+        group->container->memoryGiven = true;
     }
     return 0;
 }
@@ -367,7 +355,7 @@ int cmdRange(Linker& lk) {
         ignore = true;
     }
     const char* shown = space ? space->name : section ? section->name : name;
-    LnkBlock* list = section ? copyBlocks(section->ranges) : nullptr;
+    LnkBlock* list = section ? lnk_blocks_copy(section->ranges, POOL_MODULE) : nullptr;
     uint32_t lowest = 0xFFFFFFFFu, highest = 0;
     for (;;) {
         uint32_t start, end;
@@ -383,6 +371,7 @@ int cmdRange(Linker& lk) {
         space->freeBlocks = list;
         space->low = lowest;
         space->high = highest;
+        space->memoryGiven = space->isGroup;
         return 0;
     }
     if (section->flags & SECT_BOUNDS) {

@@ -292,6 +292,7 @@ struct LnkSpace {
     uint32_t span;
     uint8_t code;                // space code; 128 for the pseudo space and groups
     bool isGroup;                // a group's container
+    bool memoryGiven;            // a group's container whose memory a locate or range command gave
 };
 
 struct LnkBankArea {

@@ -392,6 +392,17 @@ void lnk_block_subtract(LnkBlock** list, uint32_t start, uint64_t length, int po
     }
 }
 
+LnkBlock* lnk_blocks_copy(const LnkBlock* from, int pool) {
+    LnkBlock* first = nullptr;
+    LnkBlock** tail = &first;
+    for (; from; from = from->next) {
+        LnkBlock* b = blockNew(from->start, from->length, pool);
+        *tail = b;
+        tail = &b->next;
+    }
+    return first;
+}
+
 int lnk_range_insert(LnkBlock** list, uint32_t start, uint32_t end, int pool) {
     uint64_t length = uint64_t(end) - start + 1;
     LnkBlock* prev = nullptr;

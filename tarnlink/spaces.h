@@ -73,6 +73,8 @@ bool lnk_block_reserve(LnkBlock** list, uint32_t start, uint64_t length);
 void lnk_block_cut(LnkBlock** list, uint32_t start, uint64_t length);
 // Takes the range out of every block it touches, splitting where needed.
 void lnk_block_subtract(LnkBlock** list, uint32_t start, uint64_t length, int pool);
+// A copy of a list of blocks, from `pool`.
+LnkBlock* lnk_blocks_copy(const LnkBlock* from, int pool);
 // Inserts [start, end] into a list held by ascending start; a range that
 // touches the one before or after it is merged with it. Returns 0, or error
 // 9 (LERR_RANGES_OVERLAP, for the caller to report with the range) when it

@@ -24,9 +24,11 @@
 namespace tarnrt {
 
 // What a message is: a numbered diagnostic, a line of the usage or banner
-// text, a command-file syntax error, or a text that a "%s" message carries.
-enum class MessageKind : uint8_t { Error, Warning, Fatal, Usage, Banner, CommandFile, Text };
-constexpr int kMessageKindCount = 7;
+// text, a command-file syntax error, a text that a "%s" message carries, an
+// error line a program prints whole in its own form, or a line it prints as
+// it stands (a run's progress and summary).
+enum class MessageKind : uint8_t { Error, Warning, Fatal, Usage, Banner, CommandFile, Text, ErrorLine, Line };
+constexpr int kMessageKindCount = 9;
 
 // A message of a program's table: its kind and number, and the types of the
 // values its text takes, in order.
@@ -48,6 +50,8 @@ template <typename... A> using Usage = Message<MessageKind::Usage, A...>;
 template <typename... A> using Banner = Message<MessageKind::Banner, A...>;
 template <typename... A> using CommandFile = Message<MessageKind::CommandFile, A...>;
 template <typename... A> using Text = Message<MessageKind::Text, A...>;
+template <typename... A> using ErrorLine = Message<MessageKind::ErrorLine, A...>;
+template <typename... A> using Line = Message<MessageKind::Line, A...>;
 
 struct MessageRow {
     MessageKind kind;
@@ -143,6 +147,15 @@ consteval MessageRow row(Message<K, A...> m, const char* text) {
     if (!format_takes<A...>(text)) throw "the text's conversions do not take the message's argument types";
     return MessageRow{K, m.number, text, int(sizeof...(A))};
 }
+
+// A program keeps its messages in one list, a .def file of lines
+// MESSAGE(constant, kind, number, text, value types...). Its header reads the
+// list with MESSAGE defined as TARNRT_MESSAGE_CONSTANT and its table with
+// TARNRT_MESSAGE_ROW: every constant has its row, and two constants of one
+// number are two rows of it, which message_table() refuses.
+#define TARNRT_MESSAGE_CONSTANT(name, kind, number, text, ...) \
+    inline constexpr ::tarnrt::kind<__VA_ARGS__> name{number};
+#define TARNRT_MESSAGE_ROW(name, kind, number, text, ...) ::tarnrt::row(name, text),
 
 // A program's message table: the rows of each kind stand together, numbered
 // from 0 without a gap (message_table() checks it at compile time).

@@ -74,6 +74,9 @@ def self_test(root, build):
         objs = layers.Objects(build, root, src)
         planted = []
         for folder in PLANT_FOLDERS:
+            if not any(objs.rel(m).startswith(folder + "/") for _, members in batches(objs) for m in members):
+                print(f"{folder} is not built here (an IDE-less build): nothing planted in it")
+                continue
             for obj, members in batches(objs):
                 inside = [m for m in members if objs.rel(m).startswith(folder + "/")]
                 if len(inside) > 1:

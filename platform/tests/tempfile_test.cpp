@@ -161,3 +161,34 @@ TEST(TempFile, ForgottenFolderStays) {
 }
 
 }  // namespace
+
+// A program that answers termination signals itself gets their notice in its
+// pipe and ends when it has done its work; a second signal, or a program that
+// does not end within its grace, ends it as the clean-up does, its files removed.
+TEST(TempFile, AnsweredSignalsGiveNoticeAndEndWhenTheProgramIsDone) {
+    enum class Then { Ends, SecondSignal, Nothing };
+    for (const Then then : {Then::Ends, Then::SecondSignal, Then::Nothing}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        const std::string registered = tempName("answered");
+        const std::string work = registered + ".work";
+        ::unlink(work.c_str());
+        EXPECT_EQ(exitCodeInChild([&] {
+                      int notice[2];
+                      if (::pipe(notice) != 0 || !writeFile(registered.c_str(), "x") ||
+                          !tempfile::registerForRemoval(registered))
+                          _exit(99);
+                      tempfile::answerTerminationSignals(notice[1], 1);
+                      raise(SIGTERM);
+                      unsigned char sig = 0;
+                      if (::read(notice[0], &sig, 1) != 1 || sig != SIGTERM) _exit(98);
+                      if (!writeFile(work.c_str(), "done")) _exit(97);
+                      if (then == Then::Ends) tempfile::endBySignal(sig);
+                      if (then == Then::SecondSignal) raise(SIGHUP);
+                      for (;;) ::pause();
+                  }),
+                  15);
+        EXPECT_TRUE(platform::path::exists(work)) << "the program had its turn first";
+        EXPECT_FALSE(platform::path::exists(registered));
+        ::unlink(work.c_str());
+    }
+}

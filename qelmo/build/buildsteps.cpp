@@ -167,7 +167,7 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
         } else if (kind == 'L') {
             Status(buildtext::kGeneratingLadder);
             ok = GenerateLadderCode(project, ladder, project.BuildLines, project.DeclareLines, project.FirstRunLines, i,
-                                    LadderMessages);
+                                    LadderMessages, &LadderWarnings);
         }
         host_.ProcessMessages();
     }
@@ -182,6 +182,7 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
 bool BuildSteps::Build(VeskProject& project, int& warnings, int& errors) {
     Start(project, warnings, errors);
     LadderMessages.clear();
+    LadderWarnings.clear();
     const std::string buildFile = BuildFileName(project.OutputName);
 
     project.BuildLines.clear();
@@ -217,11 +218,13 @@ bool BuildSteps::Build(VeskProject& project, int& warnings, int& errors) {
     project.LadderDeclareWritten = false;
 
     bool result = false;
+    VeskCompiler* compiler = CompilerOf(project);
+    if (compiler && !LadderWarnings.empty()) compiler->ParseOutput(LadderWarnings, warnings, errors);
     if (LadderMessages.empty()) {
         bool cancelled = false;
         result = project.CompileSourceFile(buildFile, buildFile, errors, warnings, cancelled);
-    } else if (VeskCompiler* c = CompilerOf(project)) {
-        c->ParseOutput(LadderMessages, warnings, errors);
+    } else if (compiler) {
+        compiler->ParseOutput(LadderMessages, warnings, errors);
     }
     Finish(project, warnings, errors);
     return result;

@@ -45,6 +45,9 @@ public:
     // The rows of the ladder generator's check ("[LADDER] ..."), emptied at
     // the start of every build.
     std::string LadderMessages;
+    // The ladder generator's warnings ("[Warning] ..."), listed before the
+    // compiler's; emptied at the start of every build.
+    std::string LadderWarnings;
     // The screen code is still to be added to this build.
     bool ScreensPending = true;
 

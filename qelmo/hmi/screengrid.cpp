@@ -437,8 +437,19 @@ bool ScreenGridModel::CheckValue(const ScreenPage& page, const FCommand& f, cons
     return true;
 }
 
-std::string ScreenGridModel::ScreenValueRefusal(const CMD_ATTRIB& p, const std::string& v) const {
+std::string ScreenGridModel::ScreenValueRefusal(const ScreenPage& page, const CMD_ATTRIB& p,
+                                                const std::string& v) const {
     if (v == "0") return kTextScreenZero;
+    // A key enters one thing on a screen: a screen key (T1_GO) does not
+    // take the key that a field of the screen has as its shortcut.
+    CMD_ATTRIB given = p;
+    given.Value.Text = v;
+    for (int i = 1; i < page.FieldCount(); ++i) {
+        const FCommand& f = *page.Fields()[static_cast<size_t>(i)];
+        const std::string code = f.Has(kFieldClaimsShortcut) ? GetFieldShortcut(f) : std::string();
+        if (code != "NULL" && ScreenKeyClaimsCode(given, code))
+            return kTextKeyInUse + code + kTextKeyInUseMiddle + f.Caption + kTextKeyInUseEnd;
+    }
     // A key's screen (F1_GO, T3_GO, ...) is one of the set's screens.
     const std::string& name = p.Name;
     const bool key = p.Value.FirstType() == defkind::Range && name.size() > 3 &&
@@ -468,7 +479,7 @@ bool ScreenGridModel::CommitEdit(ScreenPage& page, FCommand& f) {
     if (!CheckValue(page, f, p, row, v)) return false;
     // A screen's value that names no screen is not stored: the box closes and
     // the row shows the value it had.
-    const std::string refused = screen ? ScreenValueRefusal(*p, v) : std::string();
+    const std::string refused = screen ? ScreenValueRefusal(page, *p, v) : std::string();
     if (!refused.empty()) {
         host_.Messages().Show(refused, kCaptionWriteAgain, DialogIcon::Information);
         Edit.Visible = false;

@@ -142,7 +142,7 @@ private:
                     const std::string& value);
     // Why a value of the screen's own property is refused: 0, or a key's
     // screen the set does not have; "" when it is taken.
-    std::string ScreenValueRefusal(const CMD_ATTRIB& property, const std::string& value) const;
+    std::string ScreenValueRefusal(const ScreenPage& page, const CMD_ATTRIB& property, const std::string& value) const;
 
     ScreenGridHost& host_;
 };

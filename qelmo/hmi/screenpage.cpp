@@ -55,6 +55,24 @@ void ScreenPage::FitFieldToLCD(FCommand& field) const {
     field.Col = (field.Left - l) / kPixelsPerColumn + 1;
 }
 
+void ScreenPage::HoldEveryCell() {
+    // Column c's cell starts at the grid point c columns past the one at or
+    // before the display's left edge (line l's likewise); the display must
+    // reach the end of the last one, or the last column and line cannot hold
+    // a field: `FitFieldToLCD` pushes it one back. Only the grid's slack is
+    // made up, less than a cell: a picture far smaller than its characters is
+    // the model's own and is drawn as it gives it.
+    const int right = FloorMultiple(Display.Left, kPixelsPerColumn) + (Columns + 1) * kPixelsPerColumn;
+    const int bottom = FloorMultiple(Display.Top, kPixelsPerLine) + (Lines + 1) * kPixelsPerLine;
+    auto slack = [](int shortBy, int cell) { return shortBy > 0 && shortBy < cell ? shortBy : 0; };
+    const int wider = slack(right - (Display.Left + Display.Width), kPixelsPerColumn);
+    const int taller = slack(bottom - (Display.Top + Display.Height), kPixelsPerLine);
+    Display.Width += wider;
+    Display.Height += taller;
+    Frame.Width += wider;
+    Frame.Height += taller;
+}
+
 void ScreenPage::PlaceAtColumn(FCommand& field, int col) const {
     field.Col = col;
     field.Left = SnapColumn(col * kPixelsPerColumn + Display.Left);
@@ -127,7 +145,9 @@ FCommand* ScreenPage::CopySelected(int x, int y) {
     FCommand& copy = AddField(from->Type);
     copy.Left = SnapColumn(x);
     copy.Top = SnapLine(y);
-    copy.Caption = from->Caption;
+    // The copy has no shortcut: its picture is the original's without the
+    // shortcut in front.
+    copy.Caption = EditableCaption(*from);
     if (copy.Has(kFieldNumberedCaption)) RenumberNotices();
     SizeField(copy);
     FitFieldToLCD(copy);
@@ -189,6 +209,18 @@ FCommand& ScreenPage::Paste(const ScreenClip& clip) {
     FCommand& field = AddField(clip.Type);
     field.Caption = clip.Caption;
     field.Attribs = clip.Attribs;
+    // A key enters one field of a screen: the pasted field takes no shortcut
+    // (its list's option without a key), and its picture loses the shortcut
+    // in front.
+    const std::string picture = EditableCaption(field);
+    if (CMD_ATTRIB* shortcut = field.FindProperty("SHORTCUT")) {
+        for (int k = 0; k < shortcut->Value.OptionCount(); ++k) {
+            if (!shortcut->Value.OptionValue[size_t(k)].empty()) continue;
+            shortcut->Value.Selected = k;
+            field.Caption = picture;
+            break;
+        }
+    }
     SizeField(field);
     const auto [left, top] = FreePlace(field.Width, clip.Left, clip.Top);
     field.Left = SnapColumn(left);

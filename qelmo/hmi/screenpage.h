@@ -92,6 +92,10 @@ public:
     // Keeps the field on the display picture and sets its Col and Lin from its
     // place.
     void FitFieldToLCD(FCommand& field) const;
+    // Grows the display picture (and its frame with it) to the right and down
+    // until it holds every character cell of `Columns` x `Lines` on the grid,
+    // when it falls short of that by less than a cell.
+    void HoldEveryCell();
     // Places a field read from a screen set file at a column (line): its left
     // (top) edge on the grid cell of that column (line) of the display.
     void PlaceAtColumn(FCommand& field, int col) const;

@@ -37,6 +37,11 @@ inline constexpr const char* kTextNoSuchScreen = "There is no screen ";
 inline constexpr const char* kTextNoSuchScreenMiddle = ": the set has ";
 inline constexpr const char* kTextNoSuchScreenEnd = " screens.";
 inline constexpr const char* kTextNoSuchScreenEndOne = " screen.";
+// A screen key whose key a field of the screen has as its shortcut: "Key 1
+// is the shortcut of the field 1-ZZZ9 on this screen: ...".
+inline constexpr const char* kTextKeyInUse = "Key ";
+inline constexpr const char* kTextKeyInUseMiddle = " is the shortcut of the field ";
+inline constexpr const char* kTextKeyInUseEnd = " on this screen: give the field another shortcut first.";
 // "'<value>' is not a valid integer value", as the conversion of a number says it.
 inline constexpr const char* kTextNotInteger = "' is not a valid integer value";
 // "<NAME> cannot be negative."

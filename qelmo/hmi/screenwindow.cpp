@@ -1,6 +1,7 @@
 #include "qelmo/hmi/screenwindow.h"
 
 #include "platform/path.h"
+#include "platform/text.h"
 #include "qelmo/hmi/screensetfile.h"
 #include "qelmo/hmi/screentexts.h"
 #include "qelmo/project/documents.h"
@@ -110,6 +111,7 @@ void ScreenWindow::RemoveScreen(int n) {
     tabs_.erase(tabs_.begin() + n);
     for (int i = 0; i < ScreenCount(); ++i) tabs_[static_cast<size_t>(i)].Page->FieldSet.ScreenNumber = i;
     if (active_ >= ScreenCount()) active_ = ScreenCount() - 1;
+    if (tabs_.empty()) RepairedAtLoad = false;
     view_->ScreensChanged();
 }
 
@@ -156,6 +158,10 @@ int ScreenWindow::ApplyModel(ScreenPage& page, int pageWidth, bool fromFirstScre
     page.Display = {pageWidth / 2 - pxColumns / 2, kDisplayTop, pxColumns, pxLines, true};
     int frameWidth = pxColumns + 80;
     page.Frame = {pageWidth / 2 - frameWidth / 2, kFrameTop, frameWidth, pxLines + 30, true};
+    // A model's picture may be a few pixels short of its characters on the
+    // page's grid (a set written with 400 x 48 for 40 x 4): it grows to hold
+    // them, so that a field clicked on the last column or line stays there.
+    page.HoldEveryCell();
     return kModelApplied;
 }
 
@@ -264,7 +270,16 @@ bool ScreenSetDocument::Write(const std::string& fileName, std::string&, std::st
     return window_.SaveSet(project_, fileName);
 }
 
+bool ScreenSetDocument::CopyText(std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string error;
+    if (!WriteScreenSet(window_, project_, lines, error)) return false;
+    bytes = platform::text::joinLinesCrLf(lines);
+    return true;
+}
+
 void ScreenSetDocument::Saved(const std::string&) {
+    window_.RepairedAtLoad = false;
     if (hooks_.saved) hooks_.saved();
 }
 

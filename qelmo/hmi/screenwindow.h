@@ -89,6 +89,11 @@ public:
     // boxes answer Ok and nothing is shown.
     ScreenWindow(IHMTemplates& templates, DefineLookups& lookups, ScreenWindowView* view = nullptr);
 
+    // A set file read had lines the reader could not use (it said so): the
+    // screens hold what could be read, and saving replaces that file. Until
+    // the set is written, or its last screen goes.
+    bool RepairedAtLoad = false;
+
     // The HMI configuration: names, stored values, values as shown.
     std::vector<std::string> ConfNames;
     std::vector<std::string> ConfValues;
@@ -188,6 +193,8 @@ public:
     void Saved(const std::string& nameBefore) override;
     Window Holder() const override { return Window::Screen; }
     void Discard() override;
+    bool RepairedAtLoad() const override { return window_.RepairedAtLoad; }
+    bool CopyText(std::string& bytes) override;
 
 private:
     ScreenWindow& window_;

@@ -4,6 +4,7 @@
 #include "qelmo/ladder/ladderprops.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace qelmo {
 
@@ -385,12 +386,23 @@ std::string GetArgumentChoiceText(const LControl* cell, int p, int kind, int ind
 
 std::string GetLadderEnumText(int editKind, int value) {
     static const char* const assign[] = {"normal", "negated", "set", "reset"};
-    if (editKind != propedit::Assign || value < 0 || value > 3) return "?";
+    static_assert(std::size(assign) == CoilAssignCount);
+    if (editKind != propedit::Assign || value < 0 || value >= CoilAssignCount) return "?";
     return assign[value];
 }
 
 bool LadderLine::IsLabelLine() const {
     return !Rows.empty() && Rows[0].size() > 1 && Rows[0][1] && Rows[0][1]->Type == ctl::Label;
+}
+
+bool LadderLine::AlwaysReturns() const {
+    bool returns = false;
+    for (const LControl* coil : Coils) returns = returns || (coil && coil->Type == ctl::Return);
+    if (!returns) return false;
+    for (const std::vector<LControl*>& row : Rows)
+        for (const LControl* cell : row)
+            if (cell && cell->Type != ctl::Margin && cell->Type != ctl::HLine && cell->Type != ctl::VLine) return false;
+    return true;
 }
 
 bool LadderLine::IsIdleRow(int row) const {

@@ -60,6 +60,22 @@ inline constexpr int LineGap = 4;
 
 inline constexpr int MaxAcceptedKinds = 16;
 
+// The largest rung: its columns (the margin included, as the ladder file's
+// "cols=" counts them) and its rows. The reader removes a line beyond them;
+// the editor refuses an insert that would take a line beyond them.
+inline constexpr int MaxLineColumns = 4096;
+inline constexpr int MaxLineRows = 256;
+
+// The values of a coil's `Assign`: 0 normal, 1 inverted, 2 set, 3 reset.
+inline constexpr int CoilAssignCount = 4;
+
+// Whether a coil can drive an operand of that kind: the program sets outputs
+// and assigns protocol registers and variables, and never drives an input or
+// a constant (qvladder refuses them as targets).
+inline constexpr bool CoilDrives(int kind) {
+    return kind != defkind::DigitalInput && kind != defkind::AnalogInput && kind != defkind::Constant;
+}
+
 // The picture that draws one cell (a paint box in the Ladder window). Its name
 // carries the cell's place and the picture's use count; the identity is a
 // number handed out by its editor, so that names are reproducible.
@@ -161,7 +177,7 @@ struct FCoilLCtrl : LControl {
     explicit FCoilLCtrl(LadderEditor* owner);
     std::string Id;
     OperandRef Ref{defkind::DigitalOutput, 1};
-    std::int32_t Assign = 0;  // 0 normal, 1 inverted, 2 set, 3 reset
+    std::int32_t Assign = 0;  // 0 normal, 1 inverted, 2 set, 3 reset (CoilAssignCount values)
     void PublishProperties(FLadderProperties& bag);
 };
 
@@ -250,6 +266,9 @@ struct LadderLine {
     int DisplayRows() const { return RowCount() > CoilCount() ? RowCount() : CoilCount(); }
     // A label line: row 0 has more than one slot and slot 1 holds a label.
     bool IsLabelLine() const;
+    // A rung that returns on every scan: a Return in its coil column and no
+    // condition before it (nothing but wires in the contact area).
+    bool AlwaysReturns() const;
     // The cell at (row, col), null outside the rows.
     LControl* At(int row, int col) const;
     // A row that serves nothing: past its margin only gaps and wires that

@@ -87,6 +87,9 @@ public:
     std::int32_t LabelSeq = 0;
     FLadderProperties Props;
     bool Modified = false;
+    // The file read was damaged (the reader reported what it repaired, or it
+    // was no diagram at all): saving replaces it with the repaired diagram.
+    bool Repaired = false;
     bool EditMode = true;
     int ScrollX = 0;
     int ScrollY = 0;
@@ -185,6 +188,13 @@ private:
 
     LControl* InsertCtrlImpl(int kind, int line, int row, int col, int flags, bool after);
     LControl* InsertAtCursorForSetUp(int kind, int flags);
+    // The columns and rows line `lineNo` has after a placement of `kind`
+    // with these flags, at most (a trim of its end is not counted).
+    struct LineSize {
+        int columns = 0;
+        int rows = 0;
+    };
+    LineSize SizeAfterPlacement(int kind, int lineNo, int row, int col, int flags) const;
     LControl* PlaceCtrlImpl(LControl* cell, int line, int row, int col, int flags, bool after);
     LControl* PlaceBelow(LControl* cell, int lineNo, int row, int col, int flags);
     LControl* PlaceInContactArea(LControl* cell, int lineNo, int row, int col, int flags, bool after);

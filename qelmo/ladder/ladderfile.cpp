@@ -21,9 +21,32 @@ namespace qelmo {
 
 namespace {
 
-// The widest line the reader accepts, and the most missing lines it fills in.
-constexpr int MaxReadColumns = 4096;
+// The most missing lines the reader fills in with empty ones.
 constexpr int MaxMissingLines = 10000;
+
+// The keys a line holds before its first cell section, and those of a cell
+// section ("Def:" and the argument lines "Pnn:" are matched apart); a line
+// that is none of them, nor a comment or a section heading, is no ladder
+// text. The header keys are the file-level ones of the first group.
+constexpr std::string_view HeaderKeys[] = {"labelseq=", "lines=", "declare=", "firstrun=", "cicleini=", "cicleend="};
+constexpr std::string_view LineKeys[] = {"rows=",     "rowsum=",  "coils=", "cols=",     "lines=",   "declare=",
+                                         "firstrun=", "cicleini=", "precode=", "code=", "poscode=", "cicleend="};
+constexpr std::string_view CellKeys[] = {"Type=", "Id=",  "Down=",    "Up=",     "Coil=",
+                                         "Assign=", "Tipo=", "Negated=", "Pcount="};
+
+template <size_t N>
+bool IsOneOf(std::string_view line, const std::string_view (&keys)[N]) {
+    for (std::string_view key : keys)
+        if (line.compare(0, key.size(), key) == 0) return true;
+    return false;
+}
+
+// A line with nothing on it but blanks and control characters.
+bool IsBlank(std::string_view line) {
+    for (unsigned char c : line)
+        if (c > ' ') return false;
+    return true;
+}
 
 constexpr char EndMark = '\xA8';
 
@@ -183,6 +206,7 @@ private:
         bool refRead = false;
         std::uint8_t negated = 0;
         std::int32_t assign = 0;
+        int assignLine = 0;  // the file line of "Assign="
         int tipo = 0;
         int pcount = 0;
         int lastArg = 0;
@@ -190,6 +214,7 @@ private:
     };
 
     void Report(const std::string& message);
+    void ReportAt(const std::string& message, int line, int fileLine, int row, int col);
     void Fail(const std::string& message);
     void OpenLine(int n);
     void FinishLine();
@@ -217,9 +242,18 @@ private:
     int displayRows_ = 0;
     bool skipping_ = false;
     bool inCell_ = false;
-    // How far the line numbers of the file run ahead of the lines read, after
-    // a jump too far to fill with empty lines.
-    int lineShift_ = 0;
+    // How far the line numbers of the file run from the lines read since a
+    // line section out of sequence (read in its place), and the number of
+    // the last line section's heading as the file writes it (-1 before one).
+    long long lineShift_ = 0;
+    long long lastHeading_ = -1;
+    // The lines that are no ladder text, reported once at the end: how many,
+    // and the file line and rung of the first.
+    int unknownLines_ = 0;
+    int firstUnknownLine_ = 0;
+    int firstUnknownRung_ = -1;
+    void Unknown(const std::string& line);
+    void ReportUnknownLines();
     PendingCell cell_;
     LControl* lastPlaced_ = nullptr;
 
@@ -234,11 +268,13 @@ bool LadderEditor::ReadLadderFile(VeskProject& /*project*/, const std::string& f
     return LadderFileReader(*this, fileName).Run();
 }
 
-void LadderFileReader::Report(const std::string& message) {
-    ed_.Host().Messages().Show("Invalid rung " + std::to_string(curLine_ + 1) + " in file " + file_ + "(" +
-                               std::to_string(fileLine_) + "): " + message);
-    report_ += "[LADDER] " + file_ + "(" + std::to_string(curLine_ + 1) + "," + std::to_string(row_ + 1) + "-" +
-               std::to_string(col_) + "): " + message + "\n";
+void LadderFileReader::Report(const std::string& message) { ReportAt(message, curLine_, fileLine_, row_, col_); }
+
+void LadderFileReader::ReportAt(const std::string& message, int line, int fileLine, int row, int col) {
+    ed_.Host().Messages().Show("Invalid rung " + std::to_string(line + 1) + " in file " + file_ + "(" +
+                               std::to_string(fileLine) + "): " + message);
+    report_ += "[LADDER] " + file_ + "(" + std::to_string(line + 1) + "," + std::to_string(row + 1) + "-" +
+               std::to_string(col) + "): " + message + "\n";
     changed_ = true;
 }
 
@@ -251,6 +287,21 @@ void LadderFileReader::Fail(const std::string& message) {
         lineOpen_ = false;
     }
     skipping_ = true;
+}
+
+void LadderFileReader::Unknown(const std::string& line) {
+    if (IsBlank(line)) return;
+    if (unknownLines_++ == 0) {
+        firstUnknownLine_ = fileLine_;
+        firstUnknownRung_ = curLine_;
+    }
+}
+
+void LadderFileReader::ReportUnknownLines() {
+    if (unknownLines_ == 0) return;
+    // Once for the whole file, where the first of them stands.
+    ReportAt(std::to_string(unknownLines_) + " line(s) are no ladder text (ignored)", firstUnknownRung_,
+             firstUnknownLine_, -1, -2);
 }
 
 void LadderFileReader::EmptyDiagram() { ed_.InsertLine(false, 0, false); }
@@ -278,13 +329,20 @@ void LadderFileReader::OpenLine(int n) {
 
 void LadderFileReader::Section(const std::string& line) {
     if (inCell_) FinishCell();
+    // A cell that broke its line: the rest of the line is passed over.
+    if (skipping_ && !StartsWith(line, "[LINE_") && line != "[END]") return;
     if (StartsWith(line, "[LINE_") || line == "[END]") {
         FinishLine();
         if (line == "[END]") return;
-        const int number = LeadingNumber(std::string_view(line).substr(6));
-        const long long n = static_cast<long long>(number) - lineShift_;
+        const long long number = LeadingNumber(std::string_view(line).substr(6));
         const int expected = curLine_ + 1;
-        if (n == expected) {
+        // The numbers of a run that a heading out of sequence began go on from it.
+        const long long n = number - lineShift_;
+        const std::string previous =
+            lastHeading_ < 0 ? std::string("[BEGIN]") : "[LINE_" + std::to_string(lastHeading_) + "]";
+        lastHeading_ = number;
+        if (n == expected || number == expected) {
+            if (number == expected) lineShift_ = 0;
             OpenLine(expected);
         } else if (n > expected && n - expected <= MaxMissingLines) {
             Report("invalid line sequence (empty line(s) included)");
@@ -293,19 +351,16 @@ void LadderFileReader::Section(const std::string& line) {
                 displayRows_ += 1;
             }
             OpenLine(static_cast<int>(n));
-        } else if (n > expected) {
-            // So far ahead that the gap cannot be real: the section is read as
-            // the next line, and the lines after it follow it.
-            const std::string previous =
-                curLine_ < 0 ? std::string("[BEGIN]") : "[LINE_" + std::to_string(curLine_ + lineShift_) + "]";
-            lineShift_ = static_cast<int>(number - static_cast<long long>(expected));
-            OpenLine(expected);
-            Report("[LINE_" + std::to_string(number) + "] follows " + previous + ": more than " +
-                   std::to_string(MaxMissingLines) + " lines missing (read as rung " + std::to_string(expected + 1) +
-                   ")");
         } else {
-            Report("invalid line sequence (line(s) removed)");
-            skipping_ = true;
+            // Out of sequence (far ahead, or behind the lines read): the
+            // section is read in its place as the next line, and the lines
+            // after it follow it, numbered on from it or from the lines read.
+            lineShift_ = number - expected;
+            OpenLine(expected);
+            Report("[LINE_" + std::to_string(number) + "] follows " + previous + ": " +
+                   (n > expected ? "more than " + std::to_string(MaxMissingLines) + " lines missing"
+                                 : std::string("out of sequence")) +
+                   " (read as rung " + std::to_string(expected + 1) + ")");
         }
         return;
     }
@@ -327,8 +382,10 @@ void LadderFileReader::Section(const std::string& line) {
         return;
     }
     if (StartsWith(line, "[L")) {
-        if (static_cast<long long>(LeadingNumber(std::string_view(line).substr(2))) - lineShift_ != curLine_)
-            return Fail("inv line in cell");
+        // A cell names its line by the number the line's heading gives it, or
+        // by the line's place (a heading renumbered alone).
+        const long long cellLine = LeadingNumber(std::string_view(line).substr(2));
+        if (cellLine != curLine_ && cellLine != lastHeading_) return Fail("inv line in cell");
         size_t rPos = line.find('R');
         if (rPos == std::string::npos) return Fail("missing row in cell");
         size_t cPos = line.find('C');
@@ -369,6 +426,7 @@ void LadderFileReader::CellKey(const std::string& line) {
         cell_.coil = value(5) == "true";
     } else if (StartsWith(line, "Assign=")) {
         cell_.assign = LeadingNumber(value(7));
+        cell_.assignLine = fileLine_;
     } else if (StartsWith(line, "Tipo=")) {
         cell_.tipo = LeadingNumber(value(5));
     } else if (StartsWith(line, "Def:")) {
@@ -403,6 +461,9 @@ void LadderFileReader::FinishCell() {
             --coils_;
             return;
         }
+        // More coils than any rung holds: the line cannot be right (and its
+        // rows would grow without end).
+        if (l->CoilCount() >= MaxLineRows) return Fail("invalid coil count (line removed)");
         // The line keeps the width the file gives it: no trimming of its end.
         const int flags = place::CoilColumn | place::NoNormalize;
         placed = cell_.tipo == 1 ? ed_.InsertCtrlAfter(cell_.type, curLine_, row_, col_, flags)
@@ -437,6 +498,14 @@ void LadderFileReader::FinishCell() {
             auto* coil = static_cast<FCoilLCtrl*>(placed);
             if (cell_.refRead) coil->Ref = cell_.ref;
             coil->Assign = cell_.assign;
+            if (cell_.assign < 0 || cell_.assign >= CoilAssignCount) {
+                // A value no coil has would build to nothing: the coil works
+                // as a new one does, and says so.
+                ReportAt("invalid assignment Assign=" + std::to_string(cell_.assign) + ", a coil has 0 to " +
+                             std::to_string(CoilAssignCount - 1) + " (set to 0)",
+                         curLine_, cell_.assignLine, row_, col_);
+                coil->Assign = 0;
+            }
             break;
         }
         case ctl::Function: {
@@ -607,6 +676,7 @@ bool LadderFileReader::Run() {
         ed_.Host().Messages().Show("Error opening file " + file_);
         EmptyDiagram();
         ed_.Loading = false;
+        ed_.Repaired = true;
         return true;
     }
     std::vector<std::string> lines = platform::text::splitLines(bytes);
@@ -621,12 +691,14 @@ bool LadderFileReader::Run() {
         ed_.Host().Messages().Show("Invalid format in file " + file_);
         EmptyDiagram();
         ed_.Loading = false;
+        ed_.Repaired = true;
         return true;
     }
     ed_.LabelSeq = 0;
     while (next < lines.size() && !StartsWith(lines[next], "[")) {
         ++fileLine_;
         if (StartsWith(lines[next], "labelseq=")) ed_.LabelSeq = LeadingNumber(std::string_view(lines[next]).substr(9));
+        if (!IsOneOf(lines[next], HeaderKeys) && !StartsWith(lines[next], "#")) Unknown(lines[next]);
         ++next;
     }
     bool ended = false;
@@ -644,21 +716,35 @@ bool LadderFileReader::Run() {
             continue;
         }
         if (inCell_) {
+            if (!IsOneOf(line, CellKeys) && !StartsWith(line, "Def:") &&
+                !(line.size() >= 4 && line[0] == 'P' && line[3] == ':'))
+                Unknown(line);
             CellKey(line);
         } else if (lineOpen_) {
-            if (StartsWith(line, "rows=")) rows_ = LeadingNumber(std::string_view(line).substr(5));
+            if (!IsOneOf(line, LineKeys)) Unknown(line);
+            if (StartsWith(line, "rows=")) {
+                const int rows = LeadingNumber(std::string_view(line).substr(5));
+                if (rows > MaxLineRows) {
+                    Fail("invalid row count rows=" + std::to_string(rows) + ", a rung has 1 to " +
+                         std::to_string(MaxLineRows) + " (line removed)");
+                    continue;
+                }
+                rows_ = rows;
+            }
             if (StartsWith(line, "cols=")) {
                 const int cols = LeadingNumber(std::string_view(line).substr(5));
                 // A rung holds its margin and at least one cell, and no more
-                // columns than the editor can lay out.
-                if (cols < 2 || cols > MaxReadColumns) {
+                // columns than the editor makes.
+                if (cols < 2 || cols > MaxLineColumns) {
                     Fail("invalid column count cols=" + std::to_string(cols) + ", a rung has 2 to " +
-                         std::to_string(MaxReadColumns) + " (line removed)");
+                         std::to_string(MaxLineColumns) + " (line removed)");
                     continue;
                 }
                 cols_ = cols;
             }
             if (StartsWith(line, "coils=")) coils_ = LeadingNumber(std::string_view(line).substr(6));
+        } else {
+            Unknown(line);
         }
     }
     // A file without "[END]" keeps what it read, and says where it ends.
@@ -674,7 +760,9 @@ bool LadderFileReader::Run() {
         EmptyDiagram();
     if (lastPlaced_ && ed_.IsLive(lastPlaced_))
         ed_.Host().EnsureScrollRange(lastPlaced_, lastPlaced_->Line, lastPlaced_->Row, lastPlaced_->Col);
+    ReportUnknownLines();
     ed_.Loading = false;
+    ed_.Repaired = !report_.empty();
     if (!report_.empty()) ed_.Host().ReportReadErrors(report_);
     return changed_;
 }

@@ -10,7 +10,7 @@ namespace qelmo {
 void FillLadderEnumCombo(ComboItems& combo, int editKind) {
     combo.Clear();
     if (editKind != propedit::Assign) return;
-    for (int v = 0; v < 4; ++v) combo.items.push_back(GetLadderEnumText(editKind, v));
+    for (int v = 0; v < CoilAssignCount; ++v) combo.items.push_back(GetLadderEnumText(editKind, v));
 }
 
 void FillArgumentChoiceCombo(ComboItems& combo, const CodeBlockTable* table, int key, int p, int selected,

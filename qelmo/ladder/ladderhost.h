@@ -10,6 +10,7 @@
 #include "qelmo/project/messagebox.h"
 #include "qelmo/project/operandnames.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -47,8 +48,9 @@ enum class LadderTool {
     ContactNTBelow,
     ContactPTBelow,
     CoilNT,
-    CoilPT,
+    CoilPT,  // the last: kLadderToolCount counts from it
 };
+inline constexpr std::size_t kLadderToolCount = std::size_t(LadderTool::CoilPT) + 1;
 
 class LadderHost {
 public:

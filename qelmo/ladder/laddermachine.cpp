@@ -1,12 +1,16 @@
 #include "qelmo/ladder/laddermachine.h"
 
+#include "qelmo/ladder/laddercalls.h"
+#include "qelmo/ladder/laddercells.h"
 #include "qelmo/ladder/ladderhost.h"
+#include "qelmo/ladder/laddermessages.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/project/veskproject.h"
 #include "platform/path.h"
 #include "platform/text.h"
 
 #include <array>
+#include <map>
 
 namespace qelmo {
 
@@ -43,6 +47,112 @@ int LeadingNumber(std::string_view text) {
 }
 
 std::string DoubleBackslashes(const std::string& text) { return ReplaceAll(text, "\\", "\\\\"); }
+
+// The coils of a diagram's file that drive what no coil can (an input or a
+// constant), as ladder error marks by rung (rung numbers as the build counts
+// them). The build says so at each such cell whatever code the file stores
+// for its rung: a file written before the rule, or by hand, may store code
+// that qvladder refuses.
+std::map<int, std::string> CoilsThatCannotDrive(const std::vector<std::string>& lines) {
+    std::map<int, std::string> marks;
+    int rung = 0, cols = -1, row = -1, col = -1, type = 0, kind = defkind::None;
+    auto finishCell = [&] {
+        if (type == ctl::Coil && cols >= 0 && col >= cols && !CoilDrives(kind)) {
+            std::string& mark = marks[rung];
+            if (!mark.empty()) mark += "\n";
+            mark += "?" + std::to_string(rung) + "," + std::to_string(row + 1) + "-" + std::to_string(cols) + "?" +
+                    laddermsg::CoilCannotDrive;
+        }
+        type = 0;
+        kind = defkind::None;
+    };
+    for (const std::string& line : lines) {
+        if (StartsWith(line, "[")) {
+            finishCell();
+            col = -1;
+            if (StartsWith(line, "[LINE_")) {
+                rung = LeadingNumber(std::string_view(line).substr(6)) + 1;
+                cols = -1;
+            } else if (StartsWith(line, "[L")) {
+                const size_t r = line.find('R'), c = line.find('C');
+                if (r == std::string::npos || c == std::string::npos) continue;
+                row = LeadingNumber(std::string_view(line).substr(r + 1));
+                col = LeadingNumber(std::string_view(line).substr(c + 1));
+            }
+        } else if (col < 0 && StartsWith(line, "cols=")) {
+            cols = LeadingNumber(std::string_view(line).substr(5));
+        } else if (col >= 0 && StartsWith(line, "Type=")) {
+            type = LeadingNumber(std::string_view(line).substr(5));
+        } else if (col >= 0 && StartsWith(line, "Def:")) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos) kind = LeadingNumber(std::string_view(line).substr(eq + 1));
+        }
+    }
+    finishCell();
+    return marks;
+}
+
+// The rungs that can never run, from the decoded code of every rung in file
+// order: behind a rung that returns or jumps on every scan, up to the next
+// label line (a jump may lead there). One warning per stretch of them, at its
+// first rung, so that the message leads to where the skipped rungs start.
+class UnreachableRungs {
+public:
+    UnreachableRungs(const std::string& file, const std::string& machine)
+        : file_(file), returnAction_("\tGOTO CicleEnd_" + machine) {}
+
+    void Rung(int rung, const std::string& code) {
+        if (StartsWith(code, LabelLineCode)) {
+            Close();
+            return;
+        }
+        if (!cause_.empty()) {
+            if (first_ == 0) first_ = rung;
+            last_ = rung;
+            return;
+        }
+        if (!StartsWith(code, RungWithoutCondition)) return;
+        if (code.find(returnAction_) != std::string::npos)
+            cause_ = std::to_string(rung) + laddermsg::AlwaysReturns;
+        else if (code.find(JumpAction) != std::string::npos)
+            cause_ = std::to_string(rung) + laddermsg::AlwaysJumps;
+    }
+
+    std::string Warnings() {
+        Close();
+        return warnings_;
+    }
+
+private:
+    void Close() {
+        if (first_ > 0) {
+            const std::string rungs = first_ == last_ ? laddermsg::NeverReachedOne + std::to_string(first_)
+                                                      : laddermsg::NeverReachedMany + std::to_string(first_) +
+                                                            laddermsg::NeverReachedTo + std::to_string(last_);
+            warnings_ += "[Warning] " + file_ + "(" + std::to_string(first_) + "): " + rungs + laddermsg::NeverReached +
+                         cause_ + "\n";
+        }
+        cause_.clear();
+        first_ = last_ = 0;
+    }
+
+    std::string file_;
+    std::string returnAction_;
+    std::string cause_;
+    int first_ = 0;
+    int last_ = 0;
+    std::string warnings_;
+};
+
+// True when the project has a subroutine diagram that a call of `called`
+// (the call cell's routine name) runs.
+bool IsProjectSubroutine(const VeskProject& project, const std::string& called) {
+    for (int i = 0; i < project.EntryCount(); ++i)
+        if (project.GetFileKindAt(i) == 'L' && project.GetFileCategory(i) == 'S' &&
+            CallsSameDiagram(project.GetFileName(i), called))
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -124,7 +234,7 @@ bool CheckLadderCode(const VeskProject& project, int rung, const std::string& te
 
 bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std::string>& buildLines,
                         std::vector<std::string>& declareLines, std::vector<std::string>& firstRunLines, int entry,
-                        std::string& ladderMessages) {
+                        std::string& ladderMessages, std::string* ladderWarnings) {
     if (!project.InRange(entry)) return false;
     project.UpdateTimeStamp(entry);
     const std::string fileName = project.GetFileName(entry);
@@ -209,6 +319,8 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
     buildLines.push_back("\tGOTO Rung_" + machine + "\n\n");
     buildLines.push_back("STATE Rung_" + machine + ":\n");
 
+    const std::map<int, std::string> coilMarks = CoilsThatCannotDrive(lines);
+
     // Main pass: the rungs.
     rung = 0;
     marker = "#RUNGLINE 0\n";
@@ -223,6 +335,12 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
         coilsPending = false;
     };
     std::string lineCicleEnd, fileCicleEnd;
+    UnreachableRungs unreachable(fileName, machine);
+    for (const LadderCall& call : LadderFileCalls(lines))
+        if (!IsProjectSubroutine(project, call.called))
+            ladderMessages += "[LADDER] " + fileName + "(" + std::to_string(call.rung) + "," + std::to_string(call.row) +
+                              "-" + std::to_string(call.col) + "): " + laddermsg::CalledDiagram +
+                              platform::path::baseName(call.called) + laddermsg::NotInProject + "\n";
     for (const std::string& line : lines) {
         if (StartsWith(line, "[LINE_")) {
             flushCoils(false);
@@ -241,9 +359,14 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
             if (CheckLadderCode(project, rung, text, ladderMessages)) buildLines.push_back(text);
         } else if (StartsWith(line, "code=")) {
             std::string text = DecodeLadderCode(project, ValueOf(line, "code="));
-            flushCoils(StartsWith(text, "\t#INLINE _LBL_"));
+            flushCoils(StartsWith(text, LabelLineCode));
+            unreachable.Rung(rung, text);
             if (!hasPrecode) buildLines.push_back("\t#INLINE \tI_RUNG " + std::to_string(rung) + "\n");
-            if (CheckLadderCode(project, rung, text, ladderMessages)) {
+            // Stored code that is no error mark yet for a coil that cannot drive its operand.
+            const auto coils = coilMarks.find(rung);
+            if (coils != coilMarks.end() && !StartsWith(text, "?")) {
+                CheckLadderCode(project, rung, coils->second, ladderMessages);
+            } else if (CheckLadderCode(project, rung, text, ladderMessages)) {
                 buildLines.push_back("\t#INLINE \tI_RUNG TEST\n");
                 buildLines.push_back(text);
             }
@@ -257,6 +380,7 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
         }
     }
     flushCoils(false);
+    if (ladderWarnings) *ladderWarnings += unreachable.Warnings();
     buildLines.push_back("\tGOTO CicleEnd_" + machine + "\n\n");
     buildLines.push_back("STATE CicleEnd_" + machine + ":\n");
     buildLines.push_back(lineCicleEnd + fileCicleEnd);

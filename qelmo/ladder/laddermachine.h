@@ -19,6 +19,14 @@ class VeskProject;
 inline constexpr size_t LadderReadBufferStart = 8192;
 inline constexpr size_t LadderReadBufferStep = 32;
 
+// Texts of the rung code generator that the build reads back: the frame of
+// a rung without condition, the code of a label line, and the actions of a
+// jump and of a Return.
+inline constexpr std::string_view RungWithoutCondition = "\t#INLINE \tI_RUNG ACTION\n\t";
+inline constexpr std::string_view LabelLineCode = "\t#INLINE _LBL_";
+inline constexpr std::string_view JumpAction = "begin\n\t\t#INLINE \tI_JUMP _LBL_";
+inline constexpr std::string_view ReturnAction = "\tGOTO \xAB" "LABEL_CICLEEND" "\xBB";
+
 // `MakeLadderMachineName`: the name part of the path cut at its first ".",
 // "_" before a leading digit, accented vowels, ã, õ, ç and their capitals by
 // their plain letter, every other character that is no letter, digit or "_"
@@ -43,9 +51,12 @@ bool CheckLadderCode(const VeskProject& project, int rung, const std::string& te
 // `entry` to `buildLines`, its declarations to `declareLines` and its
 // first-run text to `firstRunLines`. False when the entry does not exist, the
 // file cannot be opened (after the "Error opening file " box) or a code line
-// does not fit in memory (after the "Rung is too big!" box).
+// does not fit in memory (after the "Rung is too big!" box). Rungs that can
+// never run (behind a rung that always returns or jumps, up to the next
+// label) add one "[Warning] file(rung): ..." line per stretch to
+// `ladderWarnings`, when given.
 bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std::string>& buildLines,
                         std::vector<std::string>& declareLines, std::vector<std::string>& firstRunLines, int entry,
-                        std::string& ladderMessages);
+                        std::string& ladderMessages, std::string* ladderWarnings = nullptr);
 
 }  // namespace qelmo

@@ -17,6 +17,9 @@ inline constexpr const char* InvalidPosition = "Invalid position to insert this 
 inline constexpr const char* ReplaceEmpty = "Invalid position! A contact should be selected!";
 inline constexpr const char* ShrinkInvalid = "Shrink invalid (not null?\?)!";
 inline constexpr const char* DiagramEmpty = "The diagram cannot be empty!";
+// An insert that would take a line beyond the largest rung (after the limit).
+inline constexpr const char* LineFullColumns = "This line is full! A rung has at most %d columns.";
+inline constexpr const char* LineFullRows = "This line is full! A rung has at most %d rows.";
 inline constexpr const char* DeleteLine = "Delete line %d?";
 inline constexpr const char* CannotRemove = "This position cannot be removed!";
 inline constexpr const char* EofInOtherLine = "DeleteControl: EOF in other then first line?";
@@ -26,7 +29,31 @@ inline constexpr const char* FreeControlMissed =
 inline constexpr const char* TooManyProperties =
     "Excedeu numero de propriedades de um \xFAnico componente de 'Code Block'.";
 inline constexpr const char* BadBlockArgument = "Argumento invalido de Code Block.";
+// A coil on what it cannot drive, at its cell when the diagram is built.
+inline constexpr const char* CoilCannotDrive = "Coil can't drive an input or a constant";
 inline constexpr const char* BlockSelectorFixed = "N\xE3o pode alterar sele\xE7\xE3o de Code Block.";
+// The build's warning on rungs that can never run: "Rung 3" or "Rungs 3 to
+// 7", the text, the rung that always returns or jumps and how.
+inline constexpr const char* NeverReachedOne = "Rung ";
+inline constexpr const char* NeverReachedMany = "Rungs ";
+inline constexpr const char* NeverReachedTo = " to ";
+inline constexpr const char* NeverReached = " can never be reached: rung ";
+inline constexpr const char* AlwaysReturns = " always returns";
+inline constexpr const char* AlwaysJumps = " always jumps";
+// The build's error on a call of a diagram that is no subroutine of the
+// project: the text around the called name.
+inline constexpr const char* CalledDiagram = "Called diagram ";
+inline constexpr const char* NotInProject = " is not a subroutine of the project";
+// Save As of a subroutine diagram: the question whether its calls follow
+// ("Reject.qld was saved as Eject.qld. The project's diagrams call Reject
+// 2 times. Make them call Eject?"), and the diagrams that could not be read.
+inline constexpr const char* RenamedSavedAs = " was saved as ";
+inline constexpr const char* RenamedCallsIt = ". The project's diagrams call ";
+inline constexpr const char* RenamedOnce = " once";
+inline constexpr const char* RenamedTimes = " times";
+inline constexpr const char* RenamedFollow = ". Make them call ";
+inline constexpr const char* RenamedNotRead = "These diagrams could not be read, and may still call ";
+inline constexpr const char* RenamedCaption = "Save As";
 }  // namespace laddermsg
 
 }  // namespace qelmo

@@ -62,7 +62,15 @@ bool LadderNameModel::FillGrid(int kind, int index, bool ladder, const NamedAttr
             if (cell) offered_.assign(cell->AcceptedKinds.begin(), cell->AcceptedKinds.end());
             Number = std::to_string(index);
         }
+        // The list is of a kind the operand takes: one it does not take (a
+        // coil on an input, read from a file) lists the first it does.
+        std::vector<int> taken;
+        for (int k : offered_) {
+            if (k == defkind::None) break;
+            taken.push_back(k);
+        }
         if (kind == defkind::None) kind = offered_.empty() ? defkind::None : offered_[0];
+        if (!taken.empty() && std::find(taken.begin(), taken.end(), kind) == taken.end()) kind = taken.front();
     } else {
         if (!attribute) {
             attribute = savedAttribute_;
@@ -389,6 +397,12 @@ void LadderNameModel::ShowFilled(const std::string& key) {
     for (const Row& row : filled_)
         if (key.empty() || UpperCase1252(row.text[column]).compare(0, key.size(), key) == 0) Rows.push_back(row);
     if (Current >= RowCount()) Current = RowCount() - 1;
+}
+
+int LadderNameModel::NameColumn() const {
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (Columns[size_t(c)].title == "Name") return c;
+    return 0;
 }
 
 void LadderNameModel::SortById() {

@@ -83,6 +83,9 @@ public:
     // Closing with Ok (the button, Enter or a double click): the results of
     // the highlighted row.
     void Accept();
+    // A list is shown and no entry of it is highlighted (a filter left none):
+    // Ok then names nothing, and the caller changes nothing.
+    bool NothingChosen() const { return ListVisible && (Current < 1 || Current >= RowCount()); }
     // `TLadderName::cbTypesChange`: the type list's entry `item` was chosen.
     void TypeChanged(int item);
     // `TLadderName::but_IdClick` and `TLadderName::but_NameClick`.
@@ -160,7 +163,9 @@ private:
     // The rows as filled, for the sort by address and the filter; the key the
     // filter matches is the name column.
     void ShowFilled(const std::string& key);
-    int NameColumn() const { return ColumnCount() > 1 ? 1 : 0; }
+    // The column titled "Name": the second of a define table's list, the
+    // first of the constants', the code blocks' and the routines'.
+    int NameColumn() const;
 
     LadderNameContext& context_;
     std::vector<int> offered_;

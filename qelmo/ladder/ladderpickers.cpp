@@ -1,5 +1,7 @@
 #include "qelmo/ladder/ladderpickers.h"
 
+#include "qelmo/project/texthelpers.h"
+
 namespace qelmo {
 
 namespace {
@@ -9,6 +11,23 @@ std::string TypedNumber(const LadderNameModel& name) { return std::to_string(Tex
 
 std::string OperandName(DefineLookups* lookups, int kind, int index) {
     return lookups ? lookups->GetOperandName(kind, index, false) : "?";
+}
+
+// The define that `text` names (without regard to case) among the kinds no
+// coil drives; none when it names none of them.
+std::optional<OperandRef> UndrivableNamed(DefineLookups* lookups, const std::string& text) {
+    if (!lookups || text.empty()) return std::nullopt;
+    for (int kind = 0; kind < defkind::TableCount; ++kind) {
+        if (CoilDrives(kind)) continue;
+        DefineTable* table = nullptr;
+        int count = 0;
+        std::string prefix;
+        if (!lookups->GetDefineTable(kind, 0, table, count, prefix) || !table) continue;
+        for (int i = 1; i <= count; ++i)
+            if (EqualNoCase(DefineLookups::GetDefineEntryName(*table, i), text))
+                return OperandRef{static_cast<DefKind>(kind), i};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -57,6 +76,17 @@ bool PickDefineForLadder(LadderPickHost& host, FLadderProperties& bag, int row) 
         return false;
     }
     if (dialog->Exec() != kAnswerOk) return false;
+    // A name typed in the filter that lists nothing for a coil, because it
+    // names an input or a constant: the coil stays as it was, and says why.
+    if (cell->Type == ctl::Coil && name.Current <= 0) {
+        if (const std::optional<OperandRef> typed = UndrivableNamed(host.Lookups(), Trimmed(name.FilterText))) {
+            host.Messages().Show(Trimmed(name.FilterText) + " (" + DefKindName(typed->kind) + ")" +
+                                     pickmsg::CoilCannotDrive,
+                                 pickmsg::LadderCaption, DialogIcon::Warning);
+            return false;
+        }
+    }
+    if (name.NothingChosen()) return false;
 
     host.MarkDiagramModified();
     cell->Configured = 1;
@@ -110,7 +140,7 @@ std::optional<ScreenNameChoice> PickScreenName(ScreenPickHost& host, const Named
     std::unique_ptr<LadderNameDialog> dialog = host.MakeNameDialog();
     LadderNameModel& name = dialog->Model();
     name.FillGrid(kind, current, false, &attribute, row);
-    if (dialog->Exec() != kAnswerOk) return std::nullopt;
+    if (dialog->Exec() != kAnswerOk || name.NothingChosen()) return std::nullopt;
     ScreenNameChoice choice;
     choice.kind = name.ChosenKind;
     switch (choice.kind) {

@@ -46,6 +46,9 @@ namespace pickmsg {
 inline constexpr const char* LadderCaption = "OPEN Define in Ladder";
 inline constexpr const char* Misplaced = "Code Block argument misplaced";
 inline constexpr const char* MisplacedCaption = "Error";
+// A name typed for a coil that names what no coil drives (after the name and its table's name in parentheses).
+inline constexpr const char* CoilCannotDrive =
+    " cannot be driven by a coil: a coil drives outputs and variables, never an input or a constant.";
 }  // namespace pickmsg
 
 // The screen picker's host: the screen property grid (`PropGrid`).

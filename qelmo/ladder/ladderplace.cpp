@@ -4,6 +4,7 @@
 #include "qelmo/ladder/laddereditor.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace qelmo {
 
@@ -498,9 +499,13 @@ void LadderEditor::RelayoutLines(int fromLine) {
 }
 
 LadderLine* LadderEditor::InsertLine(bool /*noHistory*/, int line, bool label) {
+    const bool atCursor = line < 0;
     if (line < 0) line = CursorLine + (host_.InsertBehind() ? 1 : 0);
     if (line < 0) line = 0;
     if (line > LineCount()) line = LineCount();
+    // A last rung that always returns closes the diagram: what the user adds
+    // goes before it, since nothing after it could ever run.
+    if (atCursor && !Loading && line == LineCount() && line > 0 && Lines[line - 1]->AlwaysReturns()) --line;
     auto fresh = std::make_unique<LadderLine>();
     if (line > 0) fresh->RowBase = Lines[line - 1]->RowBase + Lines[line - 1]->DisplayRows();
     fresh->Rows.emplace_back(1, nullptr);
@@ -540,6 +545,60 @@ LadderLine* LadderEditor::InsertLine(bool /*noHistory*/, int line, bool label) {
     return added;
 }
 
+LadderEditor::LineSize LadderEditor::SizeAfterPlacement(int kind, int lineNo, int row, int col, int flags) const {
+    const LadderLine* l = GetLine(lineNo);
+    if (!l || l->Rows.empty()) return {};
+    LineSize size{l->Width(), l->RowCount()};
+    if (flags & place::CoilColumn) {
+        size.rows = std::max(size.rows, l->CoilCount() + 1);
+        return size;
+    }
+    if (flags & place::Below) {
+        // A branch below the bottom row, or below a row whose slot is taken,
+        // is a new row; the rows below the coils that then serve nothing go.
+        const int below = row + 1;
+        const LControl* under = l->At(below, col);
+        if (below < l->RowCount() && (!under || under->Type == ctl::VLine)) return size;
+        ++size.rows;
+        for (int r = 1; r < l->RowCount(); ++r)
+            if ((r >= below ? r + 1 : r) >= l->CoilCount() && l->IsIdleRow(r)) --size.rows;
+        return size;
+    }
+    if (row < 0 || row >= l->RowCount() || col < 0 || col >= l->Width()) return size;
+    const std::vector<LControl*>& r = l->Rows[row];
+    const int last = static_cast<int>(r.size()) - 1;
+    const LControl* existing = r[col];
+    bool replace = (flags & place::Replace) != 0;
+    int at = col;  // the slot the new cell takes
+    if (!replace && kind != ctl::HLine && existing && existing->Type == ctl::HLine) {
+        // It takes the first wire of the run it is dropped on (see PlaceInContactArea).
+        while (at - 1 >= 1 && r[at - 1] && r[at - 1]->Type == ctl::HLine && r[at - 1]->Down < cflag::LeftEdge) --at;
+        replace = true;
+    }
+    if (!replace) {
+        if (!(flags & (place::Before | place::After))) return size;
+        const bool behind = (flags & place::After) || col < 1;
+        at = existing && behind ? col + 1 : col;
+        ++size.columns;
+    }
+    if (row != 0 || kind == ctl::Margin) return size;
+    // The top row ends with a wire after every placement in it: one more when
+    // the new cell stands last, or when the row ended otherwise; and a long
+    // row that ends with two plain wires loses one (NormalizeLineEnd; counted
+    // for a line of one row, whose end no other row holds).
+    const bool newLast = replace ? at == last : at > last;
+    auto plainWire = [](const LControl* c) { return c && c->Type == ctl::HLine && c->Down == 0; };
+    if (newLast) {
+        if (kind != ctl::HLine) ++size.columns;
+    } else if (!r[last] || r[last]->Type != ctl::HLine) {
+        if (r[last]) ++size.columns;
+    } else if (l->RowCount() == 1 && size.columns > NewLineWidth && plainWire(r[last]) &&
+               (replace ? at != last - 1 && plainWire(r[last - 1]) : at <= last - 1 && plainWire(r[last - 1]))) {
+        --size.columns;
+    }
+    return size;
+}
+
 // Places a cell of `kind` at the cursor, before or behind it as the palette
 // says; the cell when it still waits for its first set-up (the property grid
 // then shows), else null.
@@ -550,6 +609,17 @@ LControl* LadderEditor::InsertAtCursorForSetUp(int kind, int flags) {
     }
     host_.HideGridEditors();
     flags |= host_.InsertBehind() ? place::After : place::Before;
+    // No line grows beyond the largest rung, which the reader would not take.
+    const LineSize size = SizeAfterPlacement(kind, CursorLine, CursorRow, CursorCol, flags);
+    if (size.columns > MaxLineColumns || size.rows > MaxLineRows) {
+        char message[96];
+        const bool wide = size.columns > MaxLineColumns;
+        std::snprintf(message, sizeof message, wide ? laddermsg::LineFullColumns : laddermsg::LineFullRows,
+                      wide ? MaxLineColumns : MaxLineRows);
+        host_.Messages().Show(message);
+        host_.PressPointerButton();
+        return nullptr;
+    }
     LControl* cell = InsertCtrl(kind, CursorLine, CursorRow, CursorCol, flags);
     host_.Repaint(nullptr);
     if (!cell || cell->Configured || !IsLive(cell)) return nullptr;

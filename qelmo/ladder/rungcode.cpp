@@ -150,7 +150,7 @@ void RungGenerator::Run() {
     t_.poscode = "\t#INLINE\tI_RUNG ACTION\n";
     if (line_.IsLabelLine()) {
         const auto* label = static_cast<const FLabelLCtrl*>(line_.Rows[0][1]);
-        t_.code = "\t#INLINE _LBL_" + ed_.GetLabelName(label->Ref.index) + ":\n";
+        t_.code = std::string(LabelLineCode) + ed_.GetLabelName(label->Ref.index) + ":\n";
         return;
     }
     GenerateRungActions();
@@ -163,7 +163,7 @@ void RungGenerator::Run() {
     if (IsMark(trueActions_)) LadderEditor::AppendCode(t_.code, trueActions_, nullptr);
     if (!t_.code.empty()) return;
     if (condition.empty()) {
-        t_.code = "\t#INLINE \tI_RUNG ACTION\n\t" + trueActions_;
+        t_.code = std::string(RungWithoutCondition) + trueActions_;
         return;
     }
     t_.code = "\tif (" + condition + ") then begin\n\t#INLINE\tI_RUNG ACTION\n" + trueActions_ + "\n\tend\n";
@@ -278,8 +278,8 @@ void RungGenerator::GenerateRungActions() {
                 // Only outputs, protocol registers and variables take a value:
                 // qvladder refuses to set an input or a constant, so such a
                 // coil is reported at its rung instead.
-                if (kind == defkind::DigitalInput || kind == defkind::AnalogInput || kind == defkind::Constant) {
-                    trueActions_ = ErrorPrefix(index_, k, width) + "Coil can't drive an input or a constant";
+                if (!CoilDrives(kind)) {
+                    trueActions_ = ErrorPrefix(index_, k, width) + laddermsg::CoilCannotDrive;
                     falseActions_.clear();
                     return;
                 }
@@ -308,7 +308,7 @@ void RungGenerator::GenerateRungActions() {
                     falseActions_.clear();
                     return;
                 }
-                trueActions_ += "begin\n\t\t#INLINE \tI_JUMP _LBL_" + name + "\n\tend";
+                trueActions_ += std::string(JumpAction) + name + "\n\tend";
                 break;
             }
             case ctl::Call: {
@@ -336,7 +336,7 @@ void RungGenerator::GenerateRungActions() {
                 // The scan of this diagram ends here: on to its cycle-end
                 // state, as after its last rung (for a subroutine, that state
                 // returns to the caller). The build names the state.
-                LadderEditor::AppendCode(trueActions_, "\tGOTO \xAB" "LABEL_CICLEEND" "\xBB", nullptr);
+                LadderEditor::AppendCode(trueActions_, std::string(ReturnAction), nullptr);
                 break;
             default: break;
         }

@@ -33,6 +33,10 @@ public:
     // A file moved into the project folder: what the window shows of it that
     // is no document of its own (a later screen of a set) takes the new name.
     virtual void FileMoved(const std::string& /*from*/, const std::string& /*to*/) {}
+    // A document of the window was saved under another name (Save As) and
+    // its project entry renamed: what names the old file may follow (the
+    // calls of a renamed subroutine diagram).
+    virtual void FileRenamed(const std::string& /*from*/, const std::string& /*to*/) {}
     // The main window hands its registry to a window made outside it (a
     // test's), which lists its documents there; the shipped windows reach
     // it through their hosts.

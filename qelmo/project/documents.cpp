@@ -43,6 +43,12 @@ SavePlan PlanSave(const DocumentState& state, bool ask) {
 
 std::string SaveQuestion(const std::string& caption) { return "Save changes to " + caption + "?"; }
 
+std::string RepairedSaveQuestion(const std::string& caption) {
+    return caption + " was damaged and has been repaired at load: saving replaces the original file with the "
+                     "repaired form.\n\n" +
+           SaveQuestion(caption);
+}
+
 // ---- The list ---------------------------------------------------------------------
 
 void DocumentRegistry::Register(Document& document) {
@@ -255,13 +261,15 @@ bool DocumentRegistry::Leave(const std::vector<Document*>& closing, Leaving leav
     if (!asked.empty()) {
         int answer = kAnswerCancel;
         if (leaving == Leaving::One && asked.size() == 1) {
-            const int box = services_.Messages().MessageBox(SaveQuestion(asked.front()->Caption()), kSaveCaption,
-                                                            DialogButtons::YesNoCancel, DialogIcon::Question);
+            const Document& d = *asked.front();
+            const int box = services_.Messages().MessageBox(
+                d.RepairedAtLoad() ? RepairedSaveQuestion(d.Caption()) : SaveQuestion(d.Caption()), kSaveCaption,
+                DialogButtons::YesNoCancel, d.RepairedAtLoad() ? DialogIcon::Warning : DialogIcon::Question);
             answer = box == kAnswerYes ? kAnswerOk : box == kAnswerNo ? kAnswerNo : kAnswerCancel;
         } else {
-            std::vector<std::string> captions;
-            for (Document* d : asked) captions.push_back(d->Caption());
-            answer = services_.AskToSaveList(captions);
+            std::vector<ClosingFile> files;
+            for (Document* d : asked) files.push_back({d->Caption(), d->RepairedAtLoad()});
+            answer = services_.AskToSaveList(files);
         }
         if (answer != kAnswerOk && answer != kAnswerNo) return false;
         if (answer == kAnswerOk) {

@@ -63,6 +63,20 @@ public:
     // Reads its file again, dropping what it held: the other document of
     // the same file has just written it. False when it cannot.
     virtual bool Reload() { return false; }
+    // Its file was damaged when it was read: what the document holds is the
+    // repaired form, and writing it replaces the file as it is on disk. It
+    // stays so until the document is written.
+    virtual bool RepairedAtLoad() const { return false; }
+    // What a write would put into its file now, made without writing
+    // anything or changing the document (the copy that a termination signal
+    // leaves of its changes); false when it has none to give.
+    virtual bool CopyText(std::string& /*bytes*/) { return false; }
+};
+
+// One document of the list asked about before documents close.
+struct ClosingFile {
+    std::string caption;    // the name the user knows it by
+    bool repaired = false;  // `Document::RepairedAtLoad`: saving replaces the damaged file
 };
 
 // What the registry needs of the main window besides the message boxes.
@@ -83,7 +97,7 @@ public:
     // The list of the files about to close with changes, asked about at
     // once (the names as the user knows them): 1 saves them, 7 drops them,
     // 2 keeps everything open.
-    virtual int AskToSaveList(const std::vector<std::string>& /*captions*/) { return kAnswerCancel; }
+    virtual int AskToSaveList(const std::vector<ClosingFile>& /*files*/) { return kAnswerCancel; }
 };
 
 // The first step of a save, by the state of the document and how the save
@@ -108,6 +122,10 @@ SavePlan PlanSave(const DocumentState& state, bool ask);
 
 // The question before a document is saved or closed.
 std::string SaveQuestion(const std::string& caption);
+// The question before a document repaired at load closes: what saving it does first.
+std::string RepairedSaveQuestion(const std::string& caption);
+// What the list of files to save says after a document repaired at load.
+inline constexpr const char* kRepairedAtLoad = " (repaired at load: saving replaces the original)";
 
 // The refusal to replace a file the user made read-only (after its name).
 inline constexpr const char* kLockedForWriting = " file is locked for writing!\n\tUse SAVE-AS";

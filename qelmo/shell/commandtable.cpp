@@ -275,7 +275,7 @@ constexpr ToolButtonCommand kToolButtons[] = {
     {ButtonPlace::LadderPalette, "SBjump", "", "Insert Jump (7)", CommandId::LadderPalette, kCmdNone, "", ">>", LadderTool::Jump},
     {ButtonPlace::LadderPalette, "SBlabel", "", "Insert Label (8)", CommandId::LadderPalette, kCmdNone, "", "L:", LadderTool::Label},
     {ButtonPlace::LadderPalette, "SBcall", "", "Insert Ladder Subroutine Call (9)", CommandId::LadderPalette, kCmdNone, "", "CALL", LadderTool::Call},
-    {ButtonPlace::LadderPalette, "SBreturn", "", "Insert Ladder Subroutine Return (0)", CommandId::LadderPalette, kCmdDisabled, "", "RET", LadderTool::Return},
+    {ButtonPlace::LadderPalette, "SBreturn", "", "Insert Ladder Subroutine Return (0)", CommandId::LadderPalette, kCmdNone, "", "RET", LadderTool::Return},
     {ButtonPlace::LadderPalette, "SBFunc_ContNT", "", "Insert a Positive Transition-sensing Coil", CommandId::LadderPalette, kCmdHidden, "SBcontact", "|N|", LadderTool::ContactNT},
     {ButtonPlace::LadderPalette, "SBFunc_ContPT", "", "", CommandId::LadderPalette, kCmdHidden, "SBcontact_down", "|P|", LadderTool::ContactPT},
     {ButtonPlace::LadderPalette, "SBFunc_ContNT_Down", "", "", CommandId::LadderPalette, kCmdHidden, "SBfunction", "|N|", LadderTool::ContactNTBelow},

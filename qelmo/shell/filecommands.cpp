@@ -77,6 +77,10 @@ bool ProjectDocument::Write(const std::string& fileName, std::string&, std::stri
     return true;
 }
 
+bool ProjectDocument::CopyText(std::string& bytes) {
+    return !files_.NeverSaved() && files_.host_.ProjectFileText(bytes);
+}
+
 bool ProjectDocument::Reload() {
     modified_ = false;
     return files_.host_.ReloadProject();
@@ -189,9 +193,17 @@ void FileCommands::SaveAs() {
     ChildWindowOps& w = W(which);
     Document* document = w.WritesFiles() ? FrontDocument() : nullptr;
     if (!document) return;
-    const std::string old = document->FileName();
+    // A later screen of a set has no file of its own: Save As names the
+    // screen in front, and the set is written into its file as before.
+    const int front = w.ActiveTab();
+    const bool laterScreen = which == Window::Screen && front > 0;
+    const std::string old = laterScreen ? w.GetFileName(front) : document->FileName();
     std::string chosen = old.empty() ? document->Caption() : NamePart(old);
     if (!host_.SaveFileDialog(chosen)) return;
+    if (laterScreen) {
+        NameLaterScreen(w, *document, front, chosen);
+        return;
+    }
 
     // Another tab of the window that already shows the chosen file. Its
     // unsaved changes would be written over the file at its next save (Save
@@ -225,6 +237,7 @@ void FileCommands::SaveAs() {
             project_.SetFileState(renamed, fileState == '2' ? '0' : '1');
         WriteProject();
         host_.RefreshProjectTree();
+        w.FileRenamed(old, chosen);
     }
     host_.AddRecentFile(chosen);
     if (other) {
@@ -233,6 +246,33 @@ void FileCommands::SaveAs() {
         if (!other->Reload()) other->SetModified(false);
         document->Discard();
         w.OpenFile(chosen);
+    }
+}
+
+void FileCommands::NameLaterScreen(ChildWindowOps& w, Document& set, int tab, const std::string& chosen) {
+    const std::string old = w.GetFileName(tab);
+    if (old == chosen) {
+        documents_.Save(set, false);
+        return;
+    }
+    for (int i = 0; i < w.TabCount(); ++i) {
+        if (i == tab || !EqualNoCase(w.GetFileName(i), chosen)) continue;
+        host_.Messages().MessageBox(NamePart(chosen) + kScreenNameTaken, "Save As", DialogButtons::Ok,
+                                    DialogIcon::Warning);
+        return;
+    }
+    w.FileMoved(old, chosen);
+    set.SetModified(true);
+    if (documents_.Save(set, false) != kAnswerYes) {
+        // Not written (said why): the screen keeps its old name.
+        w.FileMoved(chosen, old);
+        documents_.Changed();
+        return;
+    }
+    if (const int entry = project_.FindFile(old); entry >= 0) {
+        project_.RenameFile(entry, chosen);
+        WriteProject();
+        host_.RefreshProjectTree();
     }
 }
 
@@ -327,9 +367,12 @@ bool FileCommands::IsNewFile(const std::string& fileName) const {
     return project_.ProjectOpen && NeverSaved() && EqualNoCase(fileName, NewProjectFile());
 }
 
-int FileCommands::AskToSaveList(const std::vector<std::string>& captions) {
+int FileCommands::AskToSaveList(const std::vector<ClosingFile>& files) {
     SaveWindowContent c;
-    c.files = captions;
+    for (const ClosingFile& f : files) {
+        c.files.push_back(f.repaired ? f.caption + kRepairedAtLoad : f.caption);
+        if (f.repaired) c.saveIsDefault = false;
+    }
     if (project_.ProjectOpen && NeverSaved()) {
         c.caption = "Do you want to save this project?";
         c.projectLine = "Files on " + wizard_.ProjectName;

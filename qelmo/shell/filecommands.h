@@ -28,11 +28,17 @@ inline constexpr const char* kOpenWithChanges =
     " is open in another tab with changes that are not saved.\n"
     "Saving over it drops those changes. Save anyway?";
 
+// Save As of a later screen of a set onto the name of another screen of it (after the name).
+inline constexpr const char* kScreenNameTaken = " is the name of another screen of this set.";
+
 // What `TSaveWindow` shows.
 struct SaveWindowContent {
     std::string caption;
     std::string projectLine;  // `Edit_ProjectName`
     std::vector<std::string> files;
+    // Save is the default button; not when the list holds a file that was
+    // damaged and repaired at load (saving would replace it): Cancel is then.
+    bool saveIsDefault = true;
 };
 
 // The new-project wizard's record of the project it last made.
@@ -88,6 +94,9 @@ public:
     virtual bool SaveProject(const std::string& fileName) = 0;
     // Reads the project's own file again into the project (its text was written in a Code tab).
     virtual bool ReloadProject() = 0;
+    // What a save of the project would write into its file now, made
+    // without writing anything; false when there is none to give.
+    virtual bool ProjectFileText(std::string& /*bytes*/) { return false; }
     virtual void AddRecentProject(const std::string& path) = 0;
     virtual void AddRecentFile(const std::string& path) = 0;
 };
@@ -110,6 +119,8 @@ public:
     void SetModified(bool modified) override { modified_ = modified; }
     bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override;
     bool Reload() override;
+    // A project never saved has no file to come back to.
+    bool CopyText(std::string& bytes) override;
 
 private:
     FileCommands& files_;
@@ -128,6 +139,10 @@ public:
     // saved gets its name).
     void Save();
     void SaveAs();
+    // Save As with a later screen of a set in front: that screen takes the
+    // chosen name (refused when another screen of the set has it), the set
+    // is written, and the screen's project entry follows.
+    void NameLaterScreen(ChildWindowOps& window, Document& set, int tab, const std::string& chosen);
     void SaveProjectAs();
     void SaveAllButtonClick();
     // Every document with something to save, then the project file; the
@@ -178,7 +193,7 @@ public:
     // A file of the temporary folder, or the file of a project never saved.
     bool IsNewFile(const std::string& fileName) const;
     // `TSaveWindow` with the files about to close with changes.
-    int AskToSaveList(const std::vector<std::string>& captions);
+    int AskToSaveList(const std::vector<ClosingFile>& files);
 
     // Removes the folder the wizard made for a project that was never saved,
     // once nothing is left in it: a file the user saved there, or put there,
@@ -230,8 +245,8 @@ public:
         return files_ ? files_->CopyFileIntoProjectFolder(f) : kAnswerNo;
     }
     bool IsNewFile(const std::string& f) const override { return files_ && files_->IsNewFile(f); }
-    int AskToSaveList(const std::vector<std::string>& captions) override {
-        return files_ ? files_->AskToSaveList(captions) : kAnswerCancel;
+    int AskToSaveList(const std::vector<ClosingFile>& files) override {
+        return files_ ? files_->AskToSaveList(files) : kAnswerCancel;
     }
 
 private:

@@ -1,21 +1,22 @@
-// The one message table: every number has one text, a compiler message line
-// is one of the numbers 0 to 38 and takes no value, and every text takes as
-// many values as its row says (the row's types are checked against the
-// text's conversions when the table compiles; the printed texts themselves
-// are checked by the tests of the runs that print them).
+// qvladder's one message table. Each kind numbered once from 0 without a
+// gap, and each text's conversions against the value types its constant
+// names, are checked when the table compiles (tarnrt::message_table,
+// tarnrt::row). Here: the lines each kind must be, and that every message has
+// a test of the behaviour that prints it, or the reason no input reaches it
+// (messagecoverage_test.cpp).
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
+#include <vector>
 
 #include "qvladder/messages.h"
 
+namespace qvladder {
 namespace {
 
-using qvladder::MessageKind;
+using tarnrt::MessageKind;
 
-// The printf conversions of a text, counted by hand: each '%' not part of
-// "%%".
+// The printf conversions of a text, counted by hand: each '%' not part of "%%".
 int Conversions(const std::string& text) {
     int n = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -29,44 +30,47 @@ int Conversions(const std::string& text) {
     return n;
 }
 
-TEST(MessageTable, EveryNumberHasOneTextThatTakesTheValuesItsRowSays) {
-    std::set<int> numbers;
-    for (size_t i = 0; i < qvladder::kMessageTableSize; ++i) {
-        const qvladder::MessageRow& row = qvladder::MessageTable[i];
-        SCOPED_TRACE(row.number);
-        EXPECT_TRUE(numbers.insert(row.number).second) << "number " << row.number << " twice";
-        EXPECT_STREQ(qvladder::MessageText(row.number), row.text);
-        EXPECT_EQ(Conversions(row.text), row.arguments) << row.text;
-        // A whole line ends with its line end; a compiler message line (and
-        // the argument it carries) is ended by its reporter, a size by the
-        // next one.
-        std::string text = row.text;
-        bool whole = row.kind != MessageKind::Diagnostic && row.kind != MessageKind::Memory &&
-                     row.kind != MessageKind::Argument;
-        if (whole) {
-            EXPECT_EQ(text.back(), '\n') << text;
-        }
-        if (row.kind == MessageKind::ErrorLine) {
-            EXPECT_EQ(text.rfind("[Error] %s(%d): ", 0), 0u) << text;
+TEST(MessageTable, EachKindIsTheLinesItPrints) {
+    for (size_t i = 0; i < kQvMessages.count; ++i) {
+        const tarnrt::MessageRow& row = kQvMessages.rows[i];
+        const std::string text = row.text;
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Conversions(text), row.arguments);
+        switch (row.kind) {
+        case MessageKind::Error:
+            // The reporters add a compiler message line's argument and end it.
+            EXPECT_EQ(row.arguments, 0);
+            EXPECT_EQ(text.find('\n'), std::string::npos);
+            break;
+        case MessageKind::ErrorLine:
+            EXPECT_EQ(text.rfind("[Error] %s(%d): ", 0), 0u);
+            EXPECT_EQ(text.back(), '\n');
+            break;
+        case MessageKind::Usage:
+            EXPECT_EQ(text.back(), '\n');
+            break;
+        case MessageKind::Line:
+            // A module's size and gap are pieces of the line its name ends.
+            if (row.number != kMsgModuleSize.number && row.number != kMsgModuleGap.number) {
+                EXPECT_EQ(text.back(), '\n');
+            }
+            break;
+        case MessageKind::Text:
+            EXPECT_EQ(text.find('\n'), std::string::npos);
+            break;
+        default:
+            ADD_FAILURE() << "a kind qvladder does not print";
         }
     }
 }
 
-TEST(MessageTable, TheNumberedTextsAreTheCompilerMessagesZeroTo38) {
-    // The number of a compiler message is its place among the diagnostics;
-    // the reporters add its argument, so its text takes none.
-    int diagnostics = 0;
-    for (size_t i = 0; i < qvladder::kMessageTableSize; ++i) {
-        const qvladder::MessageRow& row = qvladder::MessageTable[i];
-        bool numbered = row.number >= 0 && row.number < qvladder::kDiagnosticCount;
-        EXPECT_EQ(row.kind == MessageKind::Diagnostic, numbered) << row.number;
-        if (numbered) {
-            EXPECT_EQ(row.arguments, 0) << row.text;
-        }
-        diagnostics += numbered;
-    }
-    EXPECT_EQ(diagnostics, qvladder::kDiagnosticCount);
-    EXPECT_STREQ(qvladder::MessageText(static_cast<qvladder::Msg>(99)), "");
+TEST(MessageTable, TheCompilerMessageLinesAreNumberedZeroTo38) {
+    EXPECT_EQ(tarnrt::message_range(kQvMessages, MessageKind::Error).count, 39);
+    EXPECT_EQ(kMsgInvalidName.number, 38);
+    EXPECT_EQ(kMsgSyntax.number, 7);
+    // A number beyond them gives message 0, the empty text.
+    EXPECT_STREQ(tarnrt::message_text(kQvMessages, MessageKind::Error, 99), "");
 }
 
 }  // namespace
+}  // namespace qvladder

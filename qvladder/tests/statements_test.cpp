@@ -229,6 +229,8 @@ TEST(Statements, MessagesOfFaultyStatements) {
         {"an interrupt machine first", kDisplay + "MACHINE $INTERRUPT1()\nSTATE 0:\n RETURN 0\nENDMACHINE\n",
          "[Error] DEMO.QV(3): Reserved function misplaced - INTERRUPT1\n"},
         {"RETURN outside a function", m + " RETURN 1\nENDMACHINE\n", "[Error] DEMO.QV(10): Syntax error - INVALID RETURN USAGE\n"},
+        {"a display number out of range", m + " DISPLAY(0) := 1\n DISPLAY(256) := 1\nENDMACHINE\n",
+         "[Error] DEMO.QV(10): Invalid display number = 0\n[Error] DEMO.QV(11): Invalid display number = 256\n"},
         // Called by its own name, the calling machine is no function name;
         // the recursive-call message is for a call by number.
         {"a machine calling itself by name",

@@ -196,7 +196,9 @@ int encodeNormalize(BackendContext& ctx, MnemonicEntry* e, Words& words) {
         return 0;
     }
     if (ctx.token.code != TOK_STAR) return ERR_ADDRESSING_MODE;
-    return parse_memory(ctx, e, e->operands, words, MEMORY_ALL);
+    // Its indirect operand takes the next auxiliary register after a comma,
+    // as every memory operand does.
+    return parse_memory(ctx, e, e->operands | A_NEXT_AUXILIARY, words, MEMORY_ALL);
 }
 
 // LAR, SAR: an auxiliary register, then an immediate (LAR) or a memory

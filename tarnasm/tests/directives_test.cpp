@@ -68,6 +68,31 @@ TEST(DataDirectives, UnitsByDirectiveAndSectionWidth) {
     for (const DataCase& c : cases) check(c);
 }
 
+// Items are separated by commas: a missing one is error 99 and nothing
+// after it is emitted; under -P the comma is optional and the next item is
+// read.
+TEST(DataDirectives, AMissingCommaIsError99ExceptUnderMinusP) {
+    const std::vector<std::string> z180{"-pZ180"}, compat{"-pZ180", "-P"};
+    const std::string E99 = "TARNASM-E0099 Error: Expected a comma (,)";
+    const DataCase cases[] = {
+        {"byte and word", " .byte 1 2\n .word 1 2\n", z180, ".text", "01 01 00", {at(1, E99), at(2, E99)}},
+        {"long", " .long 1 2\n", z180, ".text", "01 00 00 00", {at(1, E99)}},
+        {"string", " .ascii \"a\" \"b\"\n", z180, ".text", "61", {at(1, E99)}},
+        {"fixed point", " .fixed 0.5 0.25\n", z180, ".text", "00 40", {at(1, E99)}},
+        {"after a repeat count", " .byte [2]1 2\n", z180, ".text", "01 01", {at(1, E99)}},
+        {"-P: byte and word", " .byte 1 2\n .word 1 2\n", compat, ".text", "01 02 01 00 02 00", {}},
+        {"-P: long, string and fixed point", " .long 1 2\n .ascii \"a\" \"b\"\n .fixed 0.5 0.25\n", compat, ".text",
+         "01 00 00 00 02 00 00 00 61 62 00 40 00 20", {}},
+        {"commas as ever", " .byte 1,2\n .ascii \"a\",\"b\"\n", z180, ".text", "01 02 61 62", {}},
+        // An optional operand after its comma: without the comma it is not
+        // left out silently.
+        {"block fill and blocking", " .byte 9\n .blkb 2 3\n .blkw 1 5\n .bss b,2 1\nu .usect \"s\",2 1\n", z180, ".text", "09",
+         {at(2, E99), at(3, E99), at(4, E99), at(5, E99)}},
+        {"-P: block fill", " .blkb 2 3\n .blkw 1 5\n", compat, ".text", "03 03 05 00", {}},
+    };
+    for (const DataCase& c : cases) check(c);
+}
+
 TEST(DataDirectives, ReservedSpaceAndTheLabelsItNames) {
     // .space counts bits: 12 bits are one 16-bit unit, 17 bits two.
     uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -84,6 +109,11 @@ TEST(DataDirectives, ReservedSpaceAndTheLabelsItNames) {
     AssemblyImage bytes = assemble_image("a .blkw 2\nb .blkl 1\nc ds 3\nd .bes 8\ne:\n", {"-pZ180"}, values);
     EXPECT_EQ(diagnostics(bytes.run.output), std::vector<std::string>{});
     EXPECT_EQ(std::vector<uint32_t>({a, b, c, d, e}), std::vector<uint32_t>({0, 4, 8, 11, 12}));
+    // Under -P .block reserves space, aligned first by its second operand,
+    // whose comma may be left out.
+    AssemblyImage blocks = assemble_image("a .byte 1\nb .block 2,4\nc .block 1 8\nd .byte 2\ne:\n", {"-pZ180", "-P"}, values);
+    EXPECT_EQ(diagnostics(blocks.run.output), std::vector<std::string>{});
+    EXPECT_EQ(std::vector<uint32_t>({a, b, c, d, e}), std::vector<uint32_t>({0, 4, 8, 9, 10}));
     AssemblyImage negative = assemble_image(" ds -1\n .blkb -2\n .space -8\n", {"-pZ180"});
     EXPECT_EQ(diagnostics(negative.run.output), std::vector<std::string>({at(1, E73), at(2, E73), at(3, E73)}));
 }
@@ -162,8 +192,41 @@ TEST(Directives, MessagesOfTheirRules) {
           at(6, "TARNASM-E0058 Error: Invalid operand"), at(7, "TARNASM-E0058 Error: Invalid operand")}},
         {"call pairs need a known symbol", " .fcall nowhere\n", {}, {at(1, "TARNASM-E0012 Error: Symbol 'nowhere' is not defined")}},
         {"end with an entry out of range", " .end 10000h\n nothing here\n", z180, {at(1, E73)}},
+        {"bits 16 and up of an address in one byte", " .extern ext\n .byte HIGH16 ext, HIGH ext, LOW16 ext\n", z180,
+         {at(2, "TARNASM-E0070 Error: Illegal relocatable expression operation")}},
+        // An absolute section's label is where it will be; the others move.
+        {"a high part of a moving address in 16-bit units",
+         " .extern ext\n .word HIGH ext\n .long HIGH16 la\n .word LOW ext, LOW16 ext\nla: nop\n"
+         " .define abs,org=100h\n .sect abs\nlb: .word HIGH lb, HIGH16 lb\n",
+         {"-pZ89C00"},
+         {at(2, "TARNASM-E0070 Error: Illegal relocatable expression operation"),
+          at(3, "TARNASM-E0070 Error: Illegal relocatable expression operation")}},
     };
     for (const MessageCase& c : cases) checkMessages(c);
+}
+
+// The name lists take their commas as the data lists do: without one the
+// rest of the list is not read (error 99); under -P every name is.
+TEST(Directives, NameListsNeedTheirCommasExceptUnderMinusP) {
+    const std::vector<std::string> z180{"-pZ180"}, compat{"-pZ180", "-P"};
+    const std::string E99 = "TARNASM-E0099 Error: Expected a comma (,)";
+    const std::string names = " .extern xa xb\n .word xb\n .global ga gb\nga: nop\ngb: nop\n .def ga gb\n"
+                              " .data\n nop\n .text\n .sblock .text .data\n .print on off\n"
+                              "m .macro\n .var la lb\n .endm\n";
+    const MessageCase cases[] = {
+        {"without -P", names, z180,
+         {at(1, E99), at(2, "TARNASM-E0012 Error: Symbol 'xb' is not defined"), at(3, E99), at(6, E99), at(10, E99),
+          at(11, E99), at(13, E99)}},
+        {"under -P", names, compat, {}},
+    };
+    for (const MessageCase& c : cases) checkMessages(c);
+    uint8_t kind = 0, cls = 0;
+    assemble(names, compat, [&](Assembler& a) {
+        kind = asm_symbol_lookup(a, NS_ORDINARY, intern_name("gb"))->kind;
+        cls = asm_symbol_lookup(a, NS_ORDINARY, intern_name("xb"))->cls;
+    });
+    EXPECT_EQ(kind, SYMKIND_PUBLIC);
+    EXPECT_EQ(cls, CLASS_EXTERNAL);
 }
 
 // A section that .define makes without a space keeps the program's own

@@ -401,10 +401,33 @@ TEST(Expressions, ClassRulesAcrossSectionsAndExternals) {
     EXPECT_EQ(v.cls, CLASS_EXTERNAL);
     EXPECT_EQ(v.value.i, -2);
 
+    // Subtracted twice, a label is itself again: 10 - (10 - la) is la; and
+    // 10 - (la - lb) adds lb and subtracts la.
+    v = abs(10);
+    AsmExprValue negated = abs(10);
+    ASSERT_EQ(expr_binary(a, OP_SUB, negated, rel(&sectionA, &la, 4)), 0);
+    EXPECT_EQ(negated.cls, CLASS_NEGATED);
+    ASSERT_EQ(expr_binary(a, OP_SUB, v, negated), 0);
+    EXPECT_EQ(v.cls, CLASS_RELOCATABLE);
+    EXPECT_EQ(v.section, &sectionA);
+    EXPECT_EQ(v.symbol, &la);
+    EXPECT_EQ(v.value.i, 4);
+    AsmExprValue difference = rel(&sectionA, &la, 10);
+    ASSERT_EQ(expr_binary(a, OP_SUB, difference, rel(&sectionB, &lb, 4)), 0);
+    v = abs(1);
+    ASSERT_EQ(expr_binary(a, OP_SUB, v, difference), 0);
+    EXPECT_EQ(v.cls, CLASS_DIFFERENCE);
+    EXPECT_EQ(v.symbol, &lb);
+    EXPECT_EQ(v.symbol2, &la);
+    EXPECT_EQ(v.reloc_op, 1);
+    EXPECT_EQ(v.value.i, 1 - 6);
+
     struct Row {
         uint8_t left, right, result;
     } subtract[] = {
-        {1, 1, 1}, {1, 2, 5}, {1, 3, 5}, {1, 5, 5}, {1, 4, 4}, {2, 1, 2}, {3, 1, 3}, {2, 4, 6}, {3, 5, 6},
+        // 1 - 5: a negated value without a section, subtracted again, is
+        // the external it negated.
+        {1, 1, 1}, {1, 2, 5}, {1, 3, 5}, {1, 5, 3}, {1, 4, 4}, {2, 1, 2}, {3, 1, 3}, {2, 4, 6}, {3, 5, 6},
         {4, 1, 4}, {5, 1, 5}, {4, 2, 6}, {5, 5, 6}, {0, 2, 0}, {2, 0, 0},
     };
     for (const auto& r : subtract) {

@@ -256,6 +256,7 @@ void startLine(Assembler& a, const std::string& line, int mode) {
     scanner_start_line(a, a.streams.line);
     scanner_set_mode(a, mode);
     a.scan = ScanFlags{};
+    a.state.operands_lost = false;
 }
 
 }  // namespace

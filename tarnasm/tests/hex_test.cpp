@@ -79,6 +79,18 @@ TEST(HexImage, RecordsFilesAndSymbols) {
          " .sect first\n .byte 0\n .text\nhere: .byte HIGH there, LOW there\n .word there\n .sect far\n .space 800h\nthere: nop\n",
          {"-pZ180"},
          {{"t.hex", ":0400000001000001FA\r\n:0101000000FE\r\n:0101010000FD\r\n:00000003FD\r\n:00000001FF\r\n"}}},
+        // A part narrower than its item fills the item's low bytes: HIGH
+        // and LOW a byte each, HIGH16 and LOW16 16 bits; the rest is 0.
+        {"parts of a label in words and longs", " .word HIGH there, LOW there, HIGH16 there\n .long LOW16 there, HIGH there\n"
+                                                " .sect far\n .blkb 1234h\nthere: nop\n",
+         {"-pZ180"},
+         {{"t.hex", ":0E000000120034000000341200001200000054\r\n:0112340000B9\r\n:00000003FD\r\n:00000001FF\r\n"}}},
+        // In 16-bit units the image's addresses are final: the parts are
+        // written as they are, each in the item's low unit.
+        {"parts of a label in 16-bit units", " .word HIGH there, LOW there, HIGH16 there, LOW16 there\n"
+                                             " .long HIGH16 there, LOW16 there\n .sect far\n .space 1234h*16\nthere: nop\n",
+         {},
+         {{"t.ihx", ":10000000001200340000123400000000000012341E\r\n:021234000000B8\r\n:00000003FD\r\n:00000001FF\r\n"}}},
         {"16-bit units: records of 16 units, no extended addresses", " .org 100h\n .word 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\n",
          {},
          {{"t.ihx",

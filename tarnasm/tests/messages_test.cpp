@@ -122,7 +122,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {ERR_FIXED_RANGE, "Z89462.ErrorsOfEachKind"},
     {ERR_FLOAT_OVERFLOW, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},
     {ERR_INT_OVERFLOW, "Expressions.ErrorsOfTheOperatorsAndOperands"},
-    {ERR_EXPECTED_STATEMENT, "Ez80.ModesAndSuffixes"},
+    {ERR_EXPECTED_STATEMENT, "Statements.SourcesGiveTheirMessagesInPassTwo"},
     {ERR_EXPECTED_REGISTER, "Z89C00.ErrorsOfEachKind"},
     {ERR_EXPECTED_REGISTER_OR_CONDITION, nullptr, kNoPath},  // "Expected a hardware register or condition code"
     {ERR_EXPECTED_PAIR, "Messages.SmallSourcesPrintTheirMessageAndEndWithItsExitCode"},

@@ -67,10 +67,10 @@ TEST_F(Reporter, NumbersOutsideTheTablesPrintMessageZero) {
 }
 
 TEST_F(Reporter, TheFiveHundredthErrorIsFollowedByTooMany) {
-    for (int i = 0; i < 510; ++i) asm_report_error(a, ERR_SYNTAX);
+    for (int i = 0; i < 510; ++i) asm_report_error(a, ERR_INVALID_OPERAND);
     auto l = lines();
     ASSERT_EQ(l.size(), 501u);
-    EXPECT_EQ(l[499], "main.asm: line 0012: TARNASM-E0005 Error: Syntax error");
+    EXPECT_EQ(l[499], "main.asm: line 0012: TARNASM-E0058 Error: Invalid operand");
     EXPECT_EQ(l[500], "main.asm: line 0012: TARNASM-E0002 Error: Too many assembly errors");
     EXPECT_EQ(a.diag.errors, 501);
 }

@@ -28,8 +28,8 @@ TEST(Statements, SourcesGiveTheirMessagesInPassTwo) {
     const SourceCase cases[] = {
         {"empty source", "", {}, 0, {}},
         {"labels alone", "first\nsecond:\n third:\n$$:\nlocal?\n", {}, 0, {}},
-        {"label and unknown word", "lab: foo\n", {}, 1, {at(1, e57), at(1, e86)}},
-        {"column-1 word with operands", "LD A,B\n", {}, 1, {at(1, e57), at(1, e86)}},
+        {"label and unknown word", "lab: foo\n", {}, 1, {at(1, e57)}},
+        {"column-1 word with operands", "LD A,B\n", {}, 1, {at(1, e57)}},
         {"two labels", "a: b: \n", {}, 1, {at(1, "TARNASM-E0010 Error: Multiple labels are not permitted")}},
         {"label twice", "x:\nx:\n", {}, 1, {at(2, "TARNASM-E0011 Error: Label 'x' is already defined")}},
         {"operand where a statement belongs", " 5\n", {}, 1, {at(1, e86)}},
@@ -49,8 +49,8 @@ TEST(Statements, SourcesGiveTheirMessagesInPassTwo) {
         {"comment lines", "; one\n* two\n\t; three\n", {}, 0, {}},
         {"CR LF lines", "X .equ 1\r\nY .equ \"a\"\r\n", {}, 0, {}},
         {"end skips the rest", " .end\n\x80\xFF garbage \"\n", {}, 0, {}},
-        {"block comment", " .comment /\n  not assembled \x80\n still / \n bad\n", {}, 1, {at(4, e57), at(4, e86)}},
-        {"comment closed on its line", " .comment # text # \n bad\n", {}, 1, {at(2, e57), at(2, e86)}},
+        {"block comment", " .comment /\n  not assembled \x80\n still / \n bad\n", {}, 1, {at(4, e57)}},
+        {"comment closed on its line", " .comment # text # \n bad\n", {}, 1, {at(2, e57)}},
         {"compatibility equate", "X = 5\nY: = 6\n", {"-P"}, 0, {}},
         {"member directive in open code", "f .field 3\n", {}, 1, {at(1, "TARNASM-E0055 Error: Instruction illegal in open code")}},
         {"disabled directive", " .vector 1\n", {"-pZ180"}, 1, {at(1, "TARNASM-E0007 Error: Instruction unsupported by current processor")}},
@@ -62,14 +62,49 @@ TEST(Statements, SourcesGiveTheirMessagesInPassTwo) {
     }
 }
 
+// Once an error has lost the place in a statement's operands, what the rest
+// of the statement would say is its echo: one error a statement, on every
+// back-end, and the next statement reports its own again.
+TEST(Statements, AStatementInErrorDrawsOneError) {
+    struct Case {
+        const char* processor;
+        const char* source;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {"Z180", " ld (ix+\n", {"E0005"}},
+        {"eZ80", " ld (ix+\n", {"E0005"}},
+        {"Z380", " ld (ix+\n", {"E0005"}},
+        {"Z180", " ld hl,(ix+1\n ld a,\"b\n", {"E0104", "E0102"}},
+        {"Z8", " adc *\n", {"E0005"}},
+        {"Z8+", " adc *\n", {"E0005"}},
+        {"Z89462", " adc \"\n", {"E0102"}},
+        {"Z89C00", " add (\n", {"E0005"}},
+        {"MOSquito", " add (\n", {"E0005"}},
+        {"Z89C25", " add #,\n", {"E0005"}},
+        {"Z89C50", " add #,\n", {"E0005"}},
+        {"ZCEP", " adc \"\n", {"E0102"}},
+    };
+    for (const Case& c : cases) {
+        RunResult r = assemble(c.source, {std::string("-p") + c.processor});
+        EXPECT_EQ(message_codes(r.output), c.codes) << c.processor << ":" << c.source << r.output;
+    }
+    // An unknown word where the instruction belongs, on every back-end.
+    for (const char* processor : {"Z180", "eZ80", "Z380", "Z8", "Z8+", "Z89462", "Z89C00", "MOSquito", "Z89C25",
+                                  "Z89C50", "ZCEP"}) {
+        RunResult r = assemble("lab: foo a\n foo\n", {std::string("-p") + processor});
+        EXPECT_EQ(message_codes(r.output), (std::vector<std::string>{"E0057", "E0057"}))
+            << processor;
+    }
+}
+
 TEST(Statements, ALineLongerThan664CharactersIsReadAsTwoStatements) {
     // The first 664 characters end inside the comment; the rest is a
     // statement of its own on the next line number.
     std::string line = ";" + std::string(663, ' ') + " bogus\nY .equ 2\n";
     RunResult r = assemble(line);
     EXPECT_EQ(diagnostics(r.output),
-              (std::vector<std::string>{at(2, "TARNASM-E0057 Error: Unrecognized instruction mnemonic"),
-                                        at(2, "TARNASM-E0086 Error: Expected a machine, assembler, or macro call instruction")}));
+              (std::vector<std::string>{at(2, "TARNASM-E0057 Error: Unrecognized instruction mnemonic")}));
     bool found = false;
     assemble(line, {}, [&](Assembler& a) { found = asm_symbol_lookup(a, NS_ORDINARY, intern_name("Y")) != nullptr; });
     EXPECT_TRUE(found);

@@ -145,7 +145,6 @@ TEST(TokenFile, PassTwoReplaysWhatPassOneScanned) {
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(diagnostics(r.output),
               (std::vector<std::string>{"t.asm: line 0002: TARNASM-E0057 Error: Unrecognized instruction mnemonic",
-                                        "t.asm: line 0002: TARNASM-E0086 Error: Expected a machine, assembler, or macro call instruction",
                                         "t.asm: line 0003: TARNASM-E0078 Error: Division by zero"}));
 }
 

@@ -119,7 +119,7 @@ TEST(Z180, BadOperandsAreReportedAndKeepTheirSize) {
         // Relocatable values where absolute ones are needed.
         {"lab: IM lab\n RST lab\n BIT lab,B\n", "Z180", "ED 46 C7 CB 40", {"E0110", "E0110", "E0110"}},
         {" DJNZ ext##\n DJNZ 5\n", "Z180", "10 00 10 00", {"E0058", "E0058"}, {"-P"}},
-        {" FOO A\n", "Z180", "", {"E0057", "E0086"}},
+        {" FOO A\n", "Z180", "", {"E0057"}},
     });
 }
 
@@ -160,11 +160,11 @@ TEST(Ez80, ModesAndSuffixes) {
         // In ADL mode the short suffixes choose by the mode.
         {" .ASSUME ADL=1\n LD.S HL,5\n LD.L HL,5\n LD.IS HL,5\n", "eZ80",
          "52 21 05 00 00 5B 21 05 00 00 49 21 05 00", {}},
-        {" JR.S $\n", "eZ80", "", {"E0057", "E0086"}},
-        {" NOP.L\n", "eZ80", "", {"E0057", "E0086"}},
-        {" LD.XYZ A,B\n", "eZ80", "", {"E0057", "E0086"}},
-        {" LD.SIS HL,5\n", "Z180", "", {"E0057", "E0086"}},
-        {" .ASSUME ADL=1\n", "Z180", "", {"E0057", "E0086"}},
+        {" JR.S $\n", "eZ80", "", {"E0057"}},
+        {" NOP.L\n", "eZ80", "", {"E0057"}},
+        {" LD.XYZ A,B\n", "eZ80", "", {"E0057"}},
+        {" LD.SIS HL,5\n", "Z180", "", {"E0057"}},
+        {" .ASSUME ADL=1\n", "Z180", "", {"E0057"}},
         // The long form of JR follows the mode.
         {" .ASSUME ADL=1\n JR 123456h\n", "eZ80", "C3 56 34 12", {}, {"-J"}},
     });

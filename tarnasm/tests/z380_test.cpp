@@ -210,8 +210,7 @@ TEST(Z380, DecoderDirectivesAndTheirWarnings) {
         {"two keywords of one group", " DDIR IB,IW\n NOP\n", "DD C3 00", {at(1, "TARNASM-E0058 Error: Invalid operand")}},
         {"a word that is no keyword", " DDIR XX\n NOP\n", "DD C3 00", {at(1, "TARNASM-E0058 Error: Invalid operand")}},
         {"a suffix that is not in the table", " LD.XX A,B\n", "",
-         {at(1, "TARNASM-E0057 Error: Unrecognized instruction mnemonic"),
-          at(1, "TARNASM-E0086 Error: Expected a machine, assembler, or macro call instruction")}},
+         {at(1, "TARNASM-E0057 Error: Unrecognized instruction mnemonic")}},
     };
     for (const Case& c : cases) {
         AssemblyImage image = assemble_image(c.source, {"-pZ380"});

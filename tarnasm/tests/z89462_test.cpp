@@ -48,7 +48,7 @@ TEST(Z89462, EncodingExamples) {
         {" SRLI A, X, #4\n", "6901 6C1C"},
         {" SLLI A, X, #4\n", "6901 7C84"},
         // A suffix on a mnemonic that takes none: no mnemonic at all.
-        {" INC.W A\n", "", {"E0057", "E0086"}},
+        {" INC.W A\n", "", {"E0057"}},
     });
 }
 
@@ -201,8 +201,8 @@ TEST(Z89462, SuffixesAndLeftoverModifiers) {
     check({
         {" ADD.WZ AH, X\n", "8091"},
         {" add.zw AH, X\n", "8091"},
-        {" ADD.WW AH, X\n", "", {"E0057", "E0086"}},
-        {" JP.NS 5\n", "", {"E0057", "E0086"}},
+        {" ADD.WW AH, X\n", "", {"E0057"}},
+        {" JP.NS 5\n", "", {"E0057"}},
         {" JP.S 5\n", "4D00 0005", {"W0012"}},
         {" MUL.S X, D0:0\n", "E413", {"E0058"}},
     });

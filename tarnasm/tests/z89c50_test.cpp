@@ -68,8 +68,11 @@ TEST(Z89C50, FormsBeyondTheExamples) {
         // Form 5: the shift's width is the row's; BIT takes a bit number.
         {" LT *-\n SACL *+,7,AR1\n BIT 20h,5\n RPTB 100h\n LAC 20h,15\n", "Z89C50", "8290 77A9 2520 C020 0100 4F20", {}},
         {" SACL 20h,3\n LAL *+\n", "Z89C25", "7320 8DA0", {}},
-        // Form 6: NORM without an operand is *+.
+        // Form 6: NORM without an operand is *+; its indirect operand takes
+        // the next auxiliary register, as every memory operand does.
         {" NORM\n NORM *-\n", "Z89C50", "7CA0 7C90", {}},
+        {" NORM *+,AR1\n NORM *BR0-,AR2\n NORM *0+,7\n", "Z89C50", "7CA9 7CCA 7CEF", {}},
+        {" NORM *+,8\n", "Z89C50", "7CA8", {"E0073"}},
         // Form 7.
         {" LAR AR2,20h\n SAR AR1,*+\n APL #0FFh,20h\n APL 20h\n", "Z89C50", "3420 33A0 FF20 00FF FE20", {}},
         {" SPLK 1234h,*+\n SPLK #1234h,20h\n LST #1,20h\n LST #0,*+\n SST #1,20h\n", "Z89C50",
@@ -356,7 +359,7 @@ TEST(Z89C50, ADelayedInstructionGoesAfterTheTwoWordsThatFollowIt) {
 
 TEST(Z89C50, TheZ89C25HasNoDelayedInstructions) {
     AssemblyImage image = assemble_image(" BD 10h\n", {"-pZ89C25"});
-    EXPECT_EQ(message_codes(image.run.output), (std::vector<std::string>{"E0057", "E0086"}));
+    EXPECT_EQ(message_codes(image.run.output), (std::vector<std::string>{"E0057"}));
 }
 
 // In a relocatable section the address of a moved instruction is patched

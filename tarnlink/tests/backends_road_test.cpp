@@ -3,7 +3,8 @@
 // the listing of a program of several sections with forward references
 // (the object and the image hold the same bytes), and tarnlink links two
 // modules that call each other across their sections, relocating each
-// address in the processor's byte order.
+// address in the processor's byte order; data fields of parts of addresses
+// link to their values in both byte orders.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -150,6 +151,47 @@ TEST_F(BackendRoad, TwoModulesOfEachProcessorLinked) {
         ASSERT_EQ(link.exit, 0) << link.output;
         std::string linked = p.linked;
         EXPECT_EQ(hexOf(hexBytes(read(p.image)), 0, uint32_t((linked.size() + 1) / 3)), linked);
+    }
+}
+
+// Data items that take a part of an address (HIGH16, HIGH, LOW16, LOW) or
+// subtract a symbol twice, linked against a label of a located section and
+// two externals that define commands give: each field holds the value
+// written, in the processor's byte order and by its units.
+TEST_F(BackendRoad, PartsAndTwiceSubtractedSymbolsInDataLinkToTheirValues) {
+    const std::string bytes =
+        " .extern ext, near\n .text\n .byte 0\nla: .byte 0\n"
+        " .word HIGH16 la, HIGH16 ext\n .long HIGH16 ext, LOW16 ext\n .word HIGH la, LOW la\n"
+        " .word 10-(10-la), 10-(10-near), 10-(la-near)\n";
+    // 16-bit units take no high part of a moving address (error 70 at the
+    // assembler); the low ones fill the item's low unit.
+    const std::string words = " .extern ext, near\n .word LOW16 ext, LOW ext\n .long LOW16 ext, LOW ext\n"
+                              " .word 10-(10-near)\n";
+    struct Case {
+        const char* processor;
+        const std::string& source;
+        const char* locate;  // of the section
+        const char* image;
+        const char* bytes;  // from 1230h (bytes: la is 1231h), 0 (words)
+    };
+    const Case cases[] = {
+        {"Z180", bytes, "locate .text 1230h\r\n", "x.hex",
+         "00 00 00 00 12 00 12 00 00 00 56 34 00 00 12 00 31 00 31 12 34 12 0D 00"},
+        {"Z8", bytes, "locate .text 1230h\r\n", "x.hex",
+         "00 00 00 00 00 12 00 00 00 12 00 00 34 56 00 12 00 31 12 31 12 34 00 0D"},
+        {"Z89C00", words, "", "x.hex", "34 56 00 56 00 00 34 56 00 00 00 56 12 34"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.processor);
+        write("a.asm", c.source);
+        Outcome as = run("tarnasm", {"-q", std::string("-p") + c.processor, "-oa.o", "a.asm"});
+        ASSERT_EQ(as.exit, 0) << as.output;
+        write("L.LK", std::string("\"a.o\"\r\n") + c.locate + "define ext = 123456h\r\ndefine near = 1234h\r\n");
+        Outcome link = run("tarnlink", {"-a", "-q", "-o", "x.hex", "L.LK"});
+        ASSERT_EQ(link.exit, 0) << link.output;
+        std::string expected = c.bytes;
+        uint32_t from = *c.locate ? 0x1230 : 0;
+        EXPECT_EQ(hexOf(hexBytes(read(c.image)), from, uint32_t((expected.size() + 1) / 3)), expected);
     }
 }
 

@@ -322,13 +322,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"BankAreaNotFree", "range ROM 0:7FFFH\nbankarea b1 ROM 7000H:8FFFH", {w("0005 Warning: Allocation for 'b1' is outside range of 'ROM'")}},
         CommandCase{"BankUnknownArea", "bank cseg b9", {e("0035 Error: 'b9' is not a bank area name")}},
         CommandCase{"BankMisaligned", "bankarea b1 ROM 1000H:1FFFH\nbank cseg, b1, 2001H", {e("0042 Error: Invalid bank address alignment")}},
-        // A group without locate or range keeps the rest of its space for itself.
+        // Each group line checks every group; a group without locate or
+        // range is one block of its members and leaves the rest of its
+        // space to the other sections.
         CommandCase{"GroupAcrossSpaces", "group g = cseg, ports\ngroup h = data",
-                    {e("0043 Error: Invalid section grouping for 'g'"), e("0043 Error: Invalid section grouping for 'g'"),
-                     w("0005 Warning: Allocation for 'h' is outside range of 'ROM'"),
-                     w("0005 Warning: Allocation for 'cseg' is outside range of 'ROM'"),
-                     w("0005 Warning: Allocation for 'data' is outside range of 'ROM'"),
-                     w("0003 Warning: Absolute section 'abs' overlaps allocation in 'ROM'")}},
+                    {e("0043 Error: Invalid section grouping for 'g'"), e("0043 Error: Invalid section grouping for 'g'")}},
         CommandCase{"FunctionOfCopy", "range ROM 0, copy base cseg", {e("0030 Error: 'cseg' is not a copied control section")}}),
     [](const auto& info) { return std::string(info.param.name); });
 

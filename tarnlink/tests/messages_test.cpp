@@ -83,7 +83,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {LWARN_INTERNAL, nullptr, kProgramFault},  // "Internal linker error detected"
     {LWARN_EXTRA_CHARACTERS, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/ExtraCharacters"},
     {LWARN_ENTRY_IGNORED, "LinkOptions.WarningSwitches"},
-    {LWARN_ABSOLUTE_OVERLAPS, "LinkPass1.DefineNamesAndGroups"},
+    {LWARN_ABSOLUTE_OVERLAPS, "LinkPlacement.AbsoluteCollisionsAreWarnings3And4AndListed"},
     {LWARN_ABSOLUTE_OUTSIDE, "LinkSections.AlignmentUnitsAndMixedFragments"},
     {LWARN_OUTSIDE_RANGE, "LinkCommands.RangesOfSpacesAndSections"},
     {LWARN_RANGE_OVERRIDES_ORDER, "Table/LinkCommandMessages.AreReportedAndTheLinkGoesOn/RangeAfterOrder"},

@@ -236,6 +236,58 @@ TEST(LinkPlacement, LocatedGroupsAndCopies) {
     EXPECT_EQ(cb, 0x2000u);
 }
 
+// A group that no locate or range command places is one block of its
+// members, one after another, in the first free memory of its space that
+// holds it; the sections placed freely afterwards go around it.
+TEST(LinkPlacement, AGroupWithoutLocateOrRangeIsOneBlockOfItsMembers) {
+    {
+        TempDir dir;
+        ObjectWriter a, b;
+        a.section(".text", 8, std::string(6, '\0'));
+        a.section(".data", 8, std::string(2, '\0'));
+        b.section(".text", 8, std::string(1, '\0'));
+        b.section(".data", 8, std::string(3, '\0'));
+        dir.write("a.o", a.bytes());
+        dir.write("b.o", b.bytes());
+        dir.write("x.lk", "a.o\nb.o\ngroup g1 = .data\ndefine gb = base of g1\ndefine gt = top of g1\n");
+        uint32_t data = 9, dataLength = 0, text = 0, bText = 0, gb = 9, gt = 0;
+        RunResult r = run_linker({"-q", "x.lk"}, [&](Linker& lk) {
+            data = lnk_section_find(lk, ".data")->base;
+            dataLength = lnk_section_find(lk, ".data")->length;
+            text = lnk_section_find(lk, ".text")->base;
+            bText = fragmentOf(lk, "b.o", ".text")->address;
+            gb = valueOf(lk, "gb");
+            gt = valueOf(lk, "gt");
+        });
+        EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(data, 0u);
+        EXPECT_EQ(dataLength, 5u);
+        EXPECT_EQ(text, 5u) << ".text follows the group";
+        EXPECT_EQ(bText, 11u);
+        EXPECT_EQ(gb, 0u);
+        EXPECT_EQ(gt, 4u);
+    }
+    // Around an absolute section at 0, two groups and the alignment of a
+    // member: g takes 8 to 14, h (aligned to 16) 16 to 31, and the one-unit
+    // section d fills the hole at 15.
+    TempDir dir;
+    ObjectWriter o;
+    o.section("abs", 8, std::string(8, '\0'), 0x10000, 0);
+    o.section("a", 8, std::string(5, '\0'));
+    o.section("b", 8, std::string(2, '\0'));
+    o.section("c", 8, std::string(0x10, '\0'), aligned(4));
+    o.section("d", 8, std::string(1, '\0'));
+    dir.write("m.o", o.bytes());
+    dir.write("x.lk", "m.o\ngroup g = a, b\ngroup h = c\n");
+    std::map<std::string, uint32_t> bases;
+    RunResult r = run_linker({"-q", "x.lk"}, [&](Linker& lk) {
+        for (const char* name : {"a", "b", "c", "d"}) bases[name] = lnk_section_find(lk, name)->base;
+    });
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
+    EXPECT_EQ(bases, (std::map<std::string, uint32_t>{{"a", 8}, {"b", 13}, {"c", 16}, {"d", 15}}));
+}
+
 TEST(LinkPlacement, SymbolValuesAndDefines) {
     TempDir dir;
     ObjectWriter o;

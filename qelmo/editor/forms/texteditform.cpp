@@ -75,6 +75,10 @@ public:
         failureCaption = "Save Error";
         return false;
     }
+    bool CopyText(std::string& bytes) override {
+        bytes = editor_->TextView();
+        return true;
+    }
     void Saved(const std::string& nameBefore) override { w_.PageWritten(Index(), nameBefore); }
     Window Holder() const override { return Window::Code; }
     // The page closes (its editor state kept for the file); this document goes with it.

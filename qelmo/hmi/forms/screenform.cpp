@@ -147,6 +147,22 @@ void TScreenForm::FileMoved(const std::string& from, const std::string& to) {
 }
 
 void TScreenForm::DiscardSet() {
+    // The screens never saved go with their project entries: those name
+    // files of the temporary folder that nothing keeps, and the project's
+    // screen entries are the blocks of the one set the window holds, so a
+    // set made after this one would not match them and could not be saved.
+    DocumentServices& services = host_.Documents().Services();
+    VeskProject& project = host_.Project();
+    bool dropped = false;
+    for (int n = 0; n < model_->ScreenCount(); ++n) {
+        const std::string name = model_->GetFileName(n);
+        const int entry = services.IsNewFile(name) ? project.FindFile(name) : -1;
+        if (entry >= 0) dropped = project.RemoveFileTree(entry) || dropped;
+    }
+    if (dropped) {
+        project.PurgeRemovedFiles();
+        host_.ProjectEntriesChanged();
+    }
     while (model_->ScreenCount() > 0) model_->RemoveScreen(model_->ScreenCount() - 1);
     FormPageControlChange();
 }
@@ -302,8 +318,11 @@ void TScreenForm::OpenScreen(const std::string& name) {
         problems = ReadScreenSet(model, path, how);
     }
     // A set read whole is as it is on disk; what was dropped, and a model
-    // chosen now, are still to be saved.
-    page.Modified = problems > 0 || modelChosen;
+    // chosen now for a set the file held, are still to be saved. A new set
+    // (an empty file) is as the IDE made it until a field is placed: a close
+    // drops it unasked, as it does an untouched new diagram.
+    page.Modified = problems > 0 || (modelChosen && shape != ScreenSetShape::Empty);
+    if (problems > 0) model.RepairedAtLoad = true;
     for (int i = 0; i < model.ScreenCount(); ++i)
         if (TScreenEditForm* form = GetScreenEditor(i)) form->Sync();
     host_.SetStatusText(2, kStatusLoaded);

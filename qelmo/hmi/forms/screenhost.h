@@ -48,6 +48,9 @@ public:
     // set is saved: its name moves into the project folder (the screen has
     // no file of its own there). 6 moved, 7 not (said so).
     virtual int MoveScreenIntoProject(const std::string& /*fileName*/) { return kAnswerYes; }
+    // The window took entries out of the project (the screens of a set never
+    // saved, as it closed): the project's tree shows what is left.
+    virtual void ProjectEntriesChanged() {}
     // The folder where new, unsaved files are made.
     virtual std::string TempFolder() const = 0;
     // The option "Show Filename in Code Window", and the display form of a path.

@@ -233,10 +233,12 @@ TEST(ScreenWindowModel, DisplayModelsSetThePageUp) {
     EXPECT_EQ(page.Display.Left, 200);
     EXPECT_EQ(page.Display.Top, 35);
     EXPECT_EQ(page.Display.Width, 241);
-    EXPECT_EQ(page.Display.Height, 48);
+    // 48 pixels leave the fourth line's cell (24 + 4 x 12 to 84) a pixel
+    // past the glass (35 to 83): the picture takes that pixel, the frame too.
+    EXPECT_EQ(page.Display.Height, 49);
     EXPECT_EQ(page.Frame.Left, 160);
     EXPECT_EQ(page.Frame.Width, 321);
-    EXPECT_EQ(page.Frame.Height, 78);
+    EXPECT_EQ(page.Frame.Height, 79);
     EXPECT_EQ(page.Frame.Top, 20);
     EXPECT_EQ(page.DisplayPicture, "IHMBlue");
     EXPECT_EQ(page.FieldSet.FieldColor, 0x0000FF);
@@ -245,9 +247,9 @@ TEST(ScreenWindowModel, DisplayModelsSetThePageUp) {
 
     w.window.PlaceKeyboardImages(page);
     EXPECT_EQ(page.KeyboardPrimary.Left, 152);
-    EXPECT_EQ(page.KeyboardPrimary.Top, 118);
+    EXPECT_EQ(page.KeyboardPrimary.Top, 119);
     EXPECT_EQ(page.KeyboardSecondary.Left, 152);
-    EXPECT_EQ(page.KeyboardSecondary.Top, 315);
+    EXPECT_EQ(page.KeyboardSecondary.Top, 316);
 
     // A later page copies the first one's set-up.
     ScreenPage& second = w.window.AddScreen("B.qfm", "B.qfm");
@@ -268,6 +270,43 @@ TEST(ScreenWindowModel, DisplayModelsSetThePageUp) {
         EXPECT_EQ(other.window.ApplyModel(p, 640, false), kModelRefused) << r.value;
         EXPECT_EQ(p.Columns, 0);
         EXPECT_EQ(other.templates.CurrentModel, "");
+    }
+}
+
+// A picture a few pixels short of its characters on the page's grid grows
+// to hold the last column and line; one far smaller than them, or large
+// enough, is left as the model gives it. A field on the last cell stays.
+TEST(ScreenWindowModel, APictureShortOfItsLastCellGrowsToHoldIt) {
+    const struct {
+        const char *columns, *pxColumns, *pxLines;
+        int pageWidth, width, height;
+    } rows[] = {
+        {"40", "400", "48", 650, 405, 49},  // left 125: cells from 130 to 530
+        {"40", "400", "48", 660, 409, 49},  // left 130 is on the grid, so 131: cells to 540
+        {"40", "410", "54", 650, 410, 54},  // the kit's picture: large enough
+        {"40", "241", "48", 640, 241, 49},  // far short of 40 columns: as given
+        {"25", "250", "60", 600, 255, 60},  // left 175: cells from 180 to 430
+    };
+    for (const auto& r : rows) {
+        ScreenWorld w;
+        w.window.ConfValues[3] = r.columns;
+        w.window.ConfValues[4] = r.pxLines;
+        w.window.ConfValues[5] = r.pxColumns;
+        ScreenPage& page = w.window.AddScreen("A.qfm", "A.qfm");
+        ASSERT_EQ(w.window.ApplyModelOffGrid(page, r.pageWidth), kModelApplied);
+        const std::string row = std::string(r.pxColumns) + " x " + r.pxLines + " on " + std::to_string(r.pageWidth);
+        EXPECT_EQ(page.Display.Width, r.width) << row;
+        EXPECT_EQ(page.Display.Height, r.height) << row;
+        EXPECT_EQ(page.Frame.Width - page.Display.Width, 80) << row;
+        EXPECT_EQ(page.Frame.Height - page.Display.Height, 30) << row;
+        if (r.width == 241) continue;
+        FCommand& f = page.AddField("TEXT");
+        f.Caption = "A";
+        page.SizeField(f);
+        page.PlaceAtColumn(f, page.Columns);
+        page.PlaceAtLine(f, page.Lines);
+        page.FitFieldToLCD(f);
+        EXPECT_EQ(std::make_pair(f.Col, f.Lin), std::make_pair(page.Columns, page.Lines)) << row;
     }
 }
 

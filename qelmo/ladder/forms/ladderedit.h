@@ -39,6 +39,7 @@ public:
     ~TLadderEditForm() override;
 
     LadderEditor& Editor() { return *editor_; }
+    const LadderEditor& Editor() const { return *editor_; }
     LadderSearch& Search() { return *search_; }
     bool Modified() const { return editor_->Modified; }
     void SetModified(bool modified) { editor_->Modified = modified; }

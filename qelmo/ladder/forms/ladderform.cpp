@@ -1,5 +1,7 @@
 #include "qelmo/ladder/forms/ladderform.h"
 
+#include "qelmo/ladder/laddercalls.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
@@ -15,9 +17,11 @@
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
+#include "platform/text.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/laddergridform.h"
 #include "qelmo/ladder/forms/ladderpanel.h"
+#include "qelmo/ladder/laddercalls.h"
 #include "qelmo/ladder/ladderpages.h"
 #include "qelmo/project/documents.h"
 
@@ -69,8 +73,18 @@ public:
         // Save As renames the project entry only after the write.
         return w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName, entryBefore_);
     }
+    bool CopyText(std::string& bytes) override {
+        TLadderEditForm* e = w_.GetEditor(Index());
+        if (!e) return false;
+        VeskProject scratch;
+        VeskProject* project = w_.host_->Project();
+        bytes = e->Editor().LadderFileText(project ? *project : scratch, FileName());
+        return true;
+    }
     void Saved(const std::string& nameBefore) override {
         entryBefore_.clear();
+        // The file holds the diagram as it is now: nothing of it is damaged any more.
+        if (TLadderEditForm* e = w_.GetEditor(Index())) e->Editor().Repaired = false;
         w_.PageWritten(Index(), nameBefore);
     }
     Window Holder() const override { return Window::Ladder; }
@@ -80,6 +94,10 @@ public:
         w.LadderPageControlChange();
     }
     bool Reload() override { return w_.ReloadTab(Index()); }
+    bool RepairedAtLoad() const override {
+        const TLadderEditForm* e = w_.GetEditor(Index());
+        return e && e->Editor().Repaired;
+    }
 
 private:
     // Its page's place now (a page's editor changes when its file is read again).
@@ -394,6 +412,67 @@ void TLadderForm::UpdateCaption(int tab) {
     UpdateCaption(e && e->Modified(), tab);
 }
 
+void TLadderForm::FileRenamed(const std::string& from, const std::string& to) {
+    VeskProject* project = host_->Project();
+    const int entry = project ? project->FindFile(to) : -1;
+    if (entry < 0 || project->GetFileCategory(entry) != 'S' || CallsSameDiagram(from, to)) return;
+    // The project's diagrams that call the old name: an open one as it
+    // stands in its page, the others as their files hold them.
+    auto tabOf = [this](const std::string& file) {
+        for (int i = 0; i < TabCount(); ++i)
+            if (GetFileName(i) == file) return i;
+        return -1;
+    };
+    std::vector<std::string> callers, unread;
+    int calls = 0;
+    for (int i = 0; i < project->EntryCount(); ++i) {
+        if (project->GetFileKindAt(i) != 'L') continue;
+        const std::string file = project->GetFileName(i);
+        int found = 0;
+        if (const int tab = tabOf(file); tab >= 0) {
+            found = CountCalls(GetEditor(tab)->Editor(), from);
+        } else {
+            std::string bytes, error;
+            if (!platform::text::readFile(platform::path::toNative(file), bytes, error)) {
+                unread.push_back(platform::path::fileName(file));
+                continue;
+            }
+            for (const LadderCall& call : LadderFileCalls(platform::text::splitLines(bytes)))
+                found += CallsSameDiagram(call.called, from) ? 1 : 0;
+        }
+        if (found > 0) callers.push_back(file);
+        calls += found;
+    }
+    const std::string oldName = platform::path::baseName(from), newName = platform::path::baseName(to);
+    std::string notRead;
+    for (const std::string& name : unread) notRead += "\n" + name;
+    if (!notRead.empty()) notRead = "\n\n" + std::string(laddermsg::RenamedNotRead) + oldName + ":" + notRead;
+    const std::string saved = platform::path::fileName(from) + laddermsg::RenamedSavedAs + platform::path::fileName(to);
+    if (calls == 0) {
+        if (!notRead.empty()) host_->Messages().Show(saved + "." + notRead, laddermsg::RenamedCaption, DialogIcon::Warning);
+        return;
+    }
+    const std::string question = saved + laddermsg::RenamedCallsIt + oldName +
+                                 (calls == 1 ? std::string(laddermsg::RenamedOnce)
+                                             : " " + std::to_string(calls) + laddermsg::RenamedTimes) +
+                                 laddermsg::RenamedFollow + newName + "?" + notRead;
+    if (host_->Messages().MessageBox(question, laddermsg::RenamedCaption, DialogButtons::YesNo,
+                                     DialogIcon::Question) != kAnswerYes)
+        return;
+    // A diagram that calls it opens in a page of its own, changed, for the
+    // user to see and save.
+    for (const std::string& file : callers) {
+        if (tabOf(file) < 0) OpenLadder(project, file, -1);
+        const int tab = tabOf(file);
+        if (TLadderEditForm* editor = GetEditor(tab); editor && RenameCalls(editor->Editor(), from, to) > 0) {
+            editor->SetModified(true);
+            UpdateCaption(tab);
+        }
+    }
+    if (const int tab = tabOf(to); tab >= 0) ActivateTab(tab);
+    LadderPageControlChange();
+}
+
 std::string TLadderForm::CursorText() const {
     TLadderEditForm* e = GetActiveEditor();
     if (!e) return {};
@@ -403,28 +482,22 @@ std::string TLadderForm::CursorText() const {
 
 void TLadderForm::UpdateStatusBar(TLadderEditForm* editor) {
     if (!editor) return;
-    const int active = ActiveTab();
-    auto pageText = [&] { return files_[size_t(active)].tab; };
-    const bool marked = !host_->StatusText(4).empty();
-    if (editor->Modified() && !marked) {
-        if (active >= 0) {
-            const std::string title = caption_;
-            if (!title.empty() && title.back() != '*') SetCaption(title + "*");
-            std::string page = pageText();
-            if (!page.empty() && page.back() != '*') SetTabCaption(active, page + "*");
+    // Whether the editor's page shows its mark is read from the page itself:
+    // the status panel is the main window's, which shows the window in front.
+    const int page = IndexOf(editor);
+    if (page < 0) return;
+    const Entry& entry = files_[size_t(page)];
+    const bool modified = editor->Modified();
+    if (modified != (entry.tab.find('*') != std::string::npos)) {
+        if (page == ActiveTab()) {
+            UpdateCaption(modified, page);
+            SetCaption(LadderWindowCaption(true, entry.tab, host_->CodeWindowTitle(),
+                                           host_->ShortenPath(entry.name, 50), modified));
+        } else {
+            SetTabCaption(page, LadderPageCaption(entry.name, modified));
         }
-        host_->SetStatusText(4, "Mod");
-        UpdateCaption(true, -1);
-    } else if (!editor->Modified() && marked) {
-        if (active >= 0) {
-            const std::string title = caption_;
-            if (!title.empty() && title.back() == '*') SetCaption(title.substr(0, title.size() - 1));
-            std::string page = pageText();
-            if (!page.empty() && page.back() == '*') SetTabCaption(active, page.substr(0, page.size() - 1));
-        }
-        host_->SetStatusText(4, "");
-        UpdateCaption(false, -1);
     }
+    if (page == ActiveTab()) host_->SetStatusText(4, modified ? "Mod" : "");
     const LadderEditor& e = editor->Editor();
     host_->SetStatusText(3, LadderCursorText(e.CursorLine, e.CursorRow, e.CursorCol));
     if (host_->StatusText(5).rfind("S", 0) != 0) host_->SetStatusText(5, "Show");
@@ -438,6 +511,8 @@ void TLadderForm::LadderPageControlChange(bool focus) {
     if (i < 0) {
         host_->SetLadderTabText(" Ladder ");
         SetCaption("Ladder");
+        // The mouse text of panel 1 named a cell of a diagram no longer shown.
+        host_->SetStatusText(1, "");
         return;
     }
     TLadderEditForm* editor = files_[size_t(i)].editor;

@@ -145,6 +145,7 @@ public:
     Document* TabDocument(int tab) override;
     void RemoveTab(int tab) override;
     std::string CursorText() const override;
+    void FileRenamed(const std::string& from, const std::string& to) override;
     void Repaint() override;
     void OpenLadder(VeskProject& project, const std::string& fileName) override { OpenLadder(&project, fileName, -1); }
     bool SelectPosition(int line, int row, int column) override;

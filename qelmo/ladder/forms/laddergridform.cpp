@@ -144,6 +144,9 @@ void TLadderGrid::SyncEditor(QWidget* widget, const LadderGridModel::Editor& edi
     if (widget->isHidden()) {
         widget->show();
         widget->setFocus();
+        // The edit box opens with its text selected: what the user types
+        // replaces it (a new label's "?" among them).
+        if (widget == LItemEdit) LItemEdit->selectAll();
     }
 }
 

@@ -1,5 +1,8 @@
 #include "qelmo/ladder/forms/ladderpanel.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "platform/path.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
@@ -37,6 +40,16 @@ constexpr PaletteButton kPalette[] = {
     {LadderTool::CoilPT, ctl::Function, place::CoilColumn, TransitionButton::CoilPT},
 };
 
+// One row per tool, in the tools' order: a tool without its row, or a row
+// out of place, does not compile.
+constexpr bool PaletteHoldsEveryToolInOrder() {
+    if (std::size(kPalette) != kLadderToolCount) return false;
+    for (std::size_t i = 0; i < kLadderToolCount; ++i)
+        if (std::size_t(kPalette[i].tool) != i) return false;
+    return true;
+}
+static_assert(PaletteHoldsEveryToolInOrder(), "the palette needs one row per ladder tool, in the tools' order");
+
 }  // namespace
 
 LadderPanel::LadderPanel(TLadderForm& window) : window_(window), grid_(new TLadderGrid(*this)) {
@@ -53,25 +66,22 @@ LadderPanel::~LadderPanel() {
 void LadderPanel::PaletteButtonClick(LadderTool tool) {
     TLadderEditForm* editor = window_.GetActiveEditor();
     if (!editor) return;
-    for (const PaletteButton& b : kPalette) {
-        if (tool != b.tool) continue;
-        LadderEditor& diagram = editor->Editor();
-        if (b.transition != TransitionButton::None) {
-            // The button is "pressed" while its click is handled: the editor
-            // binds the new cell to the button's command, and the grid's
-            // click asks for the first argument's operand.
-            pressed_ = b.transition;
-            diagram.InsertTransition(b.kind, b.flags);
-            if (grid_) grid_->LadderGridClick();
-            pressed_ = TransitionButton::None;
-        } else if (b.kind == ctl::Label) {
-            diagram.InsertLabelLine();
-        } else {
-            diagram.InsertFromMain(b.kind, b.flags);
-        }
-        window_.AfterEdit();
-        return;
+    const PaletteButton& b = kPalette[std::size_t(tool)];
+    LadderEditor& diagram = editor->Editor();
+    if (b.transition != TransitionButton::None) {
+        // The button is "pressed" while its click is handled: the editor
+        // binds the new cell to the button's command, and the grid's
+        // click asks for the first argument's operand.
+        pressed_ = b.transition;
+        diagram.InsertTransition(b.kind, b.flags);
+        if (grid_) grid_->LadderGridClick();
+        pressed_ = TransitionButton::None;
+    } else if (b.kind == ctl::Label) {
+        diagram.InsertLabelLine();
+    } else {
+        diagram.InsertFromMain(b.kind, b.flags);
     }
+    window_.AfterEdit();
 }
 
 void LadderPanel::ActivePageChanged() {

@@ -4,6 +4,7 @@
 #include "laddertest.h"
 
 #include "qelmo/ladder/laddermessages.h"
+#include "platform/text.h"
 
 namespace qelmo::laddertest {
 namespace {
@@ -304,6 +305,75 @@ TEST_F(Editing, TransitionsBindTheirCommandByName) {
     EXPECT_EQ(block->Ref.index, -1);
     EXPECT_EQ(block->Id, "");
     ExpectSound();
+}
+
+// The largest rung: the editor refuses an insert that would take a line
+// beyond the columns or rows the ladder file's reader takes, and a line
+// grown to the limit is read back whole.
+class Limits : public LadderTest {
+protected:
+    void Load(const LineShape& shape) {
+        std::string error;
+        ASSERT_TRUE(platform::text::writeFileAtomic(TempFile("big.qld"), OneLineFile(shape), error)) << error;
+        host.report.clear();
+        editor.ReadLadderFile(project, TempFile("big.qld"));
+        ASSERT_EQ(host.report, "");
+        ASSERT_EQ(editor.GetLine(0)->Width(), shape.columns);
+        ASSERT_EQ(editor.GetLine(0)->RowCount(), shape.rows);
+        host.boxes.Clear();
+    }
+    // Writes the diagram and reads it back: what the reader reports.
+    std::string RoundTrip() {
+        EXPECT_TRUE(editor.WriteLadderFile(project, TempFile("again.qld")));
+        LadderEditor again(host);
+        host.report.clear();
+        again.ReadLadderFile(project, TempFile("again.qld"));
+        return host.report;
+    }
+};
+
+TEST_F(Limits, AnInsertBeyondTheLargestRungIsRefused) {
+    const std::string wide = "This line is full! A rung has at most 4096 columns.";
+    const std::string tall = "This line is full! A rung has at most 256 rows.";
+    struct Case {
+        const char* what;
+        LineShape shape;
+        int flags, row, col;
+        bool behind;
+        const std::string* refusal;  // null: placed
+        int columnsAfter, rowsAfter;
+    };
+    const Case cases[] = {
+        {"behind the last contact at 4095", {4095, 1, 1}, AtCursor, 0, 4093, true, nullptr, 4096, 1},
+        {"behind the last contact at 4096", {4096, 1, 1}, AtCursor, 0, 4094, true, &wide, 4096, 1},
+        {"in front of a contact at 4096", {4096, 1, 1}, AtCursor, 0, 5, false, &wide, 4096, 1},
+        // Dropped on the last wire it takes the wire's place, and a new wire follows it.
+        {"on the last wire at 4095", {4095, 1, 1}, AtCursor, 0, 4094, true, nullptr, 4096, 1},
+        {"on the last wire at 4096", {4096, 1, 1}, AtCursor, 0, 4095, true, &wide, 4096, 1},
+        // A row that ends with two plain wires gives one back.
+        {"before two plain wires at 4096", {4096, 1, 1, 2}, AtCursor, 0, 4093, true, nullptr, 4096, 1},
+        {"in a lower row at 4096", {4096, 2, 2, 1, true}, AtCursor, 1, 3, true, &wide, 4096, 2},
+        {"a coil at 256 coils", {8, 256, 256}, CoilColumn, 0, 1, true, &tall, 8, 256},
+        {"a coil at 255 coils", {8, 255, 255}, CoilColumn, 0, 1, true, nullptr, 8, 256},
+        {"a branch below at 256 rows", {8, 256, 256, 1, true}, Below, 0, 1, true, &tall, 8, 256},
+        {"a branch below at 255 rows", {8, 255, 255, 1, true}, Below, 0, 1, true, nullptr, 8, 256},
+        // The new branch row pushes a row of wires below the coils, where it goes.
+        {"a branch below over wires at 256 rows", {8, 256, 256}, Below, 0, 1, true, nullptr, 8, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (editor.LineCount() > 0) editor.DeleteLine(0, true);
+        Load(c.shape);
+        if (HasFatalFailure()) return;
+        host.behind = c.behind;
+        LControl* placed = Insert(c.flags == CoilColumn ? ctl::Coil : ctl::Contact, c.flags, 0, c.row, c.col);
+        EXPECT_EQ(placed != nullptr, c.refusal == nullptr);
+        EXPECT_EQ(host.boxes.Lines(), c.refusal ? std::vector<std::string>{*c.refusal} : std::vector<std::string>{});
+        EXPECT_EQ(editor.GetLine(0)->Width(), c.columnsAfter);
+        EXPECT_EQ(editor.GetLine(0)->DisplayRows(), c.rowsAfter);
+        EXPECT_EQ(CheckLadderDiagram(editor), "");
+        EXPECT_EQ(RoundTrip(), "");
+    }
 }
 
 TEST_F(Editing, SelectionAndPictures) {

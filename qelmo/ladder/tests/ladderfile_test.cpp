@@ -8,6 +8,7 @@
 #include "platform/path.h"
 #include "platform/text.h"
 
+#include <random>
 #include <regex>
 #include <sys/stat.h>
 
@@ -209,7 +210,9 @@ TEST_F(LadderFile, RepairsOfTheReader) {
     const char* good = " M C - |Y";
     const Case cases[] = {
         {"line-gap.qld", {"[LADDER] F(1,1-3): invalid line sequence (empty line(s) included)"}, {good, empty, good}, true},
-        {"line-back.qld", {"[LADDER] F(2,1-3): invalid line sequence (line(s) removed)"}, {good, good}, true},
+        // A line numbered behind the lines read is read in its place.
+        {"line-back.qld", {"[LADDER] F(3,0--2): [LINE_1] follows [LINE_1]: out of sequence (read as rung 3)"},
+         {good, good, good}, true},
         {"row-sequence.qld", {"[LADDER] F(1,0--2): inv row sequence"}, {empty}, true},
         {"row-count.qld", {"[LADDER] F(1,1-2): inv row count"}, {empty}, true},
         {"cell-line.qld", {"[LADDER] F(1,1--1): inv line in cell"}, {empty}, true},
@@ -249,7 +252,19 @@ TEST_F(LadderFile, RepairsOfTheReader) {
         {"line-jump.qld",
          {"[LADDER] F(2,0--2): [LINE_50001] follows [LINE_0]: more than 10000 lines missing (read as rung 2)"},
          {good, good, good}, true},
+        // One heading renumbered alone (its cells name the line by its place):
+        // every rung stays, and it is said once.
+        {"heading-alone.qld",
+         {"[LADDER] F(2,0--2): [LINE_50000] follows [LINE_0]: more than 10000 lines missing (read as rung 2)"},
+         {good, good, good, good}, true},
         {"row-before-line.qld", {"[LADDER] F(0,0--2): inv row sequence"}, {good}, true},
+        {"rows-300.qld",
+         {"[LADDER] F(1,0--2): invalid row count rows=300, a rung has 1 to 256 (line removed)"}, {empty, good},
+         true},
+        {"assign-7.qld", {"[LADDER] F(1,1-3): invalid assignment Assign=7, a coil has 0 to 3 (set to 0)"}, {good},
+         true},
+        // Lines that are no ladder text are said once, where the first stands.
+        {"header-noise.qld", {"[LADDER] F(0,0--2): 2 line(s) are no ladder text (ignored)"}, {good}, true},
         {"begin-only.qld", {}, {empty}, false},
         {"label-line.qld", {}, {" M L", " M C - |J"}, false},
     };
@@ -288,6 +303,11 @@ TEST_F(LadderFile, RepairsNameTheirPlace) {
     EXPECT_EQ(timer->Args[1].kind, defkind::Number);
     EXPECT_EQ(timer->Args[1].index, 250);
 
+    // A coil's assignment that no coil has works as a new coil's.
+    LadderEditor assign(host);
+    Read(assign, DataDir + "assign-7.qld", changed);
+    EXPECT_EQ(static_cast<FCoilLCtrl*>(assign.GetLine(0)->Coils[0])->Assign, 0);
+
     LadderEditor labels(host);
     Read(labels, DataDir + "label-line.qld", changed);
     EXPECT_EQ(labels.LabelSeq, 3);
@@ -317,6 +337,27 @@ TEST_F(LadderFile, FilesThatAreNoDiagram) {
         else
             EXPECT_TRUE(host.boxes.Lines().empty());
     }
+}
+
+// "[BEGIN]" and then bytes of no diagram: an empty diagram, but one that
+// says the file held something else, so that it is not taken as a diagram
+// read whole.
+TEST_F(LadderFile, NoiseAfterTheBeginningIsReported) {
+    std::mt19937 random(66);
+    std::string text = "[BEGIN]\r\n";
+    for (int i = 0; i < 5000; ++i) text += static_cast<char>(random() & 0xFF);
+    std::string file = TempFile("noise.qld");
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(file, text, error));
+    LadderEditor ed(host);
+    bool changed = false;
+    const std::vector<std::string> report = Read(ed, file, changed);
+    EXPECT_TRUE(changed);
+    ASSERT_FALSE(report.empty());
+    EXPECT_NE(report.back().find("line(s) are no ladder text (ignored)"), std::string::npos) << report.back();
+    EXPECT_EQ(host.boxes.Lines().size(), report.size());
+    EXPECT_EQ(ed.LineCount(), 1);
+    EXPECT_EQ(CheckLadderDiagram(ed), "");
 }
 
 TEST_F(LadderFile, LongCodeLinesAndBadBytesReadWithoutHarm) {

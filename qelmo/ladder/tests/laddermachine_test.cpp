@@ -5,6 +5,7 @@
 
 #include "qelmo/ladder/laddermachine.h"
 #include "qelmo/project/texthelpers.h"
+#include "platform/path.h"
 #include "platform/text.h"
 
 namespace qelmo::laddertest {
@@ -149,6 +150,71 @@ TEST_F(Machine, AMainDiagram) {
     EXPECT_EQ(firstRuns[1], "");
 }
 
+// Rungs behind one that returns or jumps on every scan never run, up to the
+// next label (a jump may lead there): one warning per stretch, at its first
+// rung. A Return or jump under a condition skips nothing for certain.
+TEST_F(Machine, RungsThatCanNeverRunAreWarnedAbout) {
+    const std::string always = "code=%09#INLINE %09I_RUNG ACTION%0A%09%09GOTO \xAB" "LABEL_CICLEEND\xBB\xA8\r\n";
+    const std::string ifReturn =
+        "code=%09if (START) then begin%0A%09#INLINE%09I_RUNG ACTION%0A%09GOTO \xAB" "LABEL_CICLEEND\xBB%0A%09end%0A\xA8\r\n";
+    const std::string jump = "code=%09#INLINE %09I_RUNG ACTION%0A%09begin%0A%09%09#INLINE %09I_JUMP _LBL_L%0A%09end\xA8\r\n";
+    const std::string label = "code=%09#INLINE _LBL_L:%0A\xA8\r\n";
+    const std::string coil = "code=%09#INLINE %09I_RUNG ACTION%0A%09SET MOTOR\xA8\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> rungs;
+        const char* warnings;  // after the file name
+    };
+    const Case cases[] = {
+        {"return last", {coil, always}, ""},
+        {"return first", {always, coil, coil}, "(2): Rungs 2 to 3 can never be reached: rung 1 always returns\n"},
+        {"one rung behind", {coil, always, coil}, "(3): Rung 3 can never be reached: rung 2 always returns\n"},
+        {"under a condition", {ifReturn, coil}, ""},
+        {"a label ends it", {always, coil, label, coil, jump, coil, label},
+         "(2): Rung 2 can never be reached: rung 1 always returns\n"
+         "(6): Rung 6 can never be reached: rung 5 always jumps\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        for (const std::string& rung : c.rungs) lines.push_back("coils=1\r\ncols=6\r\n" + rung);
+        const int entry = Entry("Sub.qld", Diagram("", lines), 'S');
+        std::string warnings;
+        EXPECT_TRUE(GenerateLadderCode(project, host, build, declares, firstRuns, entry, messages, &warnings));
+        std::string expected;
+        for (std::string_view rest = c.warnings; !rest.empty();) {
+            const size_t end = rest.find('\n') + 1;
+            expected += "[Warning] " + project.GetFileName(entry) + std::string(rest.substr(0, end));
+            rest.remove_prefix(end);
+        }
+        EXPECT_EQ(warnings, expected) << c.what;
+        EXPECT_EQ(messages, "") << c.what;
+        project.RemoveFileTree(entry);
+    }
+}
+
+// A call names the diagram it runs; one that is no subroutine of the project
+// stops the build at the call's cell, before the compiler runs.
+TEST_F(Machine, ACallOfADiagramThatIsNoSubroutineOfTheProjectIsAnError) {
+    Entry("Fill.qld", Diagram("", {}), 'S');
+    Entry("Other.qld", Diagram("", {}), ' ');
+    const std::string call = "coils=1\r\ncols=6\r\ncode=\xA8\r\n[ROW_0]\r\n[L0R0C6F1_7]\r\nType=9\r\nDown=32\r\nUp=32\r\nId=";
+    struct Case {
+        const char* called;
+        bool known;
+    };
+    const Case cases[] = {{"Fill.qld", true}, {"fill.qld", true}, {"Reject.qld", false}, {"Other.qld", false}};
+    for (const Case& c : cases) {
+        messages.clear();
+        const int entry = Entry("Main.qld", Diagram("", {call + c.called + "\r\nDef:Routine=11,1\r\n"}));
+        Generate(entry);
+        EXPECT_EQ(messages, c.known ? "" : "[LADDER] " + project.GetFileName(entry) + "(1,1-6): Called diagram " +
+                                               platform::path::baseName(c.called) +
+                                               " is not a subroutine of the project\n")
+            << c.called;
+        project.RemoveFileTree(entry);
+    }
+}
+
 TEST_F(Machine, ASubroutine) {
     int entry = Entry("Sub.qld", Diagram("declare=%09WORD S\xA8\r\ncicleend=%09// sub end\xA8\r\n",
                                          {"coils=1\r\ncols=6\r\ncode=%09RETURN 1%0A\xA8\r\nposcode=\xA8\r\n"}),
@@ -196,6 +262,35 @@ TEST_F(Machine, FaultsOfTheFile) {
     EXPECT_NE(out.find("#RUNGLINE 1\n\t#INLINE \tI_RUNG 1\n#RUNGLINE 2"), std::string::npos) << out;
     EXPECT_NE(out.find("\t#INLINE \tI_RUNG TEST\n#error Internal template for build is invalid - bad tag\n"),
               std::string::npos);
+}
+
+// A coil on an input or a constant, in a file whose stored code still sets
+// it (written before the rule, or by hand): the build says so at the coil's
+// cell and leaves the rung's code out; a rung whose code already is the mark
+// says it once.
+TEST_F(Machine, ACoilThatCannotDriveItsOperandIsSaidAtItsCell) {
+    const std::string coil = "[L0R0C6F1_2]\r\nType=4\r\nDown=32\r\nUp=32\r\nDef:Name=";
+    int entry = Entry("Inputs.qld",
+                      Diagram("", {"coils=1\r\ncols=6\r\ncode=%09if (STOP) then SET START\xA8\r\n"
+                                   "poscode=\xA8\r\n" + coil + "0,1\r\n",
+                                   "coils=2\r\ncols=6\r\ncode=%09SET MOTOR%0A%09T1:=1\xA8\r\n"
+                                   "poscode=\xA8\r\n" + coil + "1,1\r\n[L1R1C6F1_3]\r\nType=4\r\n"
+                                   "Def:Name=6,2\r\n",
+                                   "coils=1\r\ncols=6\r\ncode=?3,1-6?Coil can't drive an input or a constant"
+                                   "\xA8\r\nposcode=\xA8\r\n" + coil + "2,1\r\n",
+                                   "coils=1\r\ncols=6\r\ncode=%09SET MOTOR\xA8\r\nposcode=\xA8\r\n" +
+                                       coil + "1,1\r\n"}));
+    messages.clear();
+    const std::string out = Generate(entry);
+    const std::string file = project.GetFileName(entry);
+    EXPECT_EQ(messages, "[LADDER] " + file + "(1,1-6): Coil can't drive an input or a constant\n"
+                        "[LADDER] " + file + "(2,2-6): Coil can't drive an input or a constant\n"
+                        "[LADDER] " + file + "(3,1-6): Coil can't drive an input or a constant\n");
+    EXPECT_EQ(out.find("SET START"), std::string::npos) << out;
+    EXPECT_EQ(out.find("T1:=1"), std::string::npos) << out;
+    // The rung whose coil drives an output keeps its code.
+    EXPECT_NE(out.find("#RUNGLINE 4\n\t#INLINE \tI_RUNG 4\n\t#INLINE \tI_RUNG TEST\n\tSET MOTOR"), std::string::npos)
+        << out;
 }
 
 TEST_F(Machine, LongCodeLinesFitInAGrowingBuffer) {

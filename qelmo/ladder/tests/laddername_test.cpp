@@ -457,6 +457,54 @@ TEST_F(NameTest, PickerRefusals) {
     EXPECT_TRUE(editor.Modified);
 }
 
+// A coil never names an input or a constant: one read naming an input opens
+// on what a coil takes, and a name of an input typed in the filter is said
+// and changes nothing.
+TEST_F(NameTest, ACoilIsOfferedNoInputAndATypedInputIsSaid) {
+    Define(defkind::DigitalInput, 1, "START");
+    Define(defkind::DigitalOutput, 1, "MOTOR");
+    Define(defkind::Constant, 2, "[5]LIMIT");
+    editor.InsertLine(false, 0, false);
+    LControl* coil = Insert(ctl::Coil, CoilColumn, 0, 0, 1, {defkind::DigitalOutput, 1});
+    ASSERT_NE(coil, nullptr);
+    auto* y = static_cast<FCoilLCtrl*>(coil);
+    y->Ref = {defkind::DigitalInput, 1};
+    std::vector<Names> listed;
+    std::vector<std::string> typed = {"", "start", " limit ", "nothing"};
+    user = [&](LadderNameModel& m) {
+        listed.push_back(Rows(m));
+        EXPECT_EQ(m.Types, (Names{"Digital Output", "Variables"}));
+        m.FilterChanged(typed.front());
+        typed.erase(typed.begin());
+        m.Accept();
+        return int(kAnswerOk);
+    };
+    bag.LoadFrom(coil);
+    const int row = bag.IndexOf("Def:Name");
+    // Ok on the row it opens with: the output.
+    EXPECT_TRUE(PickDefineForLadder(*this, bag, row));
+    EXPECT_EQ(y->Ref, (OperandRef{defkind::DigitalOutput, 1}));
+    EXPECT_TRUE(host.boxes.shown.empty());
+    // The typed names of an input and a constant list nothing: said, nothing changed.
+    y->Ref = {defkind::DigitalInput, 1};
+    for (int i = 0; i < 2; ++i) {
+        bag.LoadFrom(coil);
+        EXPECT_FALSE(PickDefineForLadder(*this, bag, row));
+        EXPECT_EQ(y->Ref, (OperandRef{defkind::DigitalInput, 1}));
+    }
+    EXPECT_EQ(host.boxes.Lines(),
+              (Names{"OPEN Define in Ladder|start (Digital Input) cannot be driven by a coil: a coil drives outputs "
+                     "and variables, never an input or a constant.",
+                     "OPEN Define in Ladder|limit (Constants) cannot be driven by a coil: a coil drives outputs and "
+                     "variables, never an input or a constant."}));
+    EXPECT_EQ(listed, (std::vector<Names>(3, Names{"$O:1|MOTOR"})));
+    // A name of nothing is no input: no box.
+    host.boxes.Clear();
+    bag.LoadFrom(coil);
+    PickDefineForLadder(*this, bag, row);
+    EXPECT_TRUE(host.boxes.shown.empty());
+}
+
 // ---- The screen's define picker ------------------------------------------------------
 
 // The screen property grid around the same dialog: its rows are the test's

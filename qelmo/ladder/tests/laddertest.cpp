@@ -155,4 +155,24 @@ std::string LineLayout(const LadderEditor& editor, int index) {
     return out;
 }
 
+std::string OneLineFile(const LineShape& shape) {
+    std::string text = "[BEGIN]\r\nlabelseq=0\r\n[LINE_0]\r\nrows=" + std::to_string(shape.rows) +
+                       "\r\ncoils=" + std::to_string(shape.coils) + "\r\ncols=" + std::to_string(shape.columns) + "\r\n";
+    auto cell = [&](int r, int c, int type) {
+        text += "[L0R" + std::to_string(r) + "C" + std::to_string(c) + "F1_1]\r\nType=" + std::to_string(type) +
+                "\r\nDown=0\r\nUp=0\r\n";
+        if (type == ctl::Contact) text += "Def:Name=0,1\r\nCoil=false\r\n";
+        if (type == ctl::Coil) text += "Def:Name=1,1\r\nAssign=0\r\nCoil=true\r\n";
+    };
+    for (int r = 0; r < shape.rows; ++r) {
+        text += "[ROW_" + std::to_string(r) + "]\r\n";
+        cell(r, 0, ctl::Margin);
+        const bool contacts = r == 0 || shape.lowerContacts;
+        for (int c = 1; c < shape.columns; ++c)
+            cell(r, c, contacts && c < shape.columns - shape.wires ? ctl::Contact : ctl::HLine);
+    }
+    for (int k = 0; k < shape.coils; ++k) cell(k, shape.columns, ctl::Coil);
+    return text + "[END]\r\n";
+}
+
 }  // namespace qelmo::laddertest

@@ -86,6 +86,17 @@ std::string LineLayout(const LadderEditor& editor, int line);
 // Every line's layout, for failure messages.
 std::string DiagramLayout(const LadderEditor& editor);
 
+// A ladder file of one line, to try the largest rungs with: `columns`
+// columns (contacts on digital input 1, then `wires` wires), `rows` rows (the
+// rows below the first: wires, or the same as the first with
+// `lowerContacts`) and `coils` coils on digital output 1.
+struct LineShape {
+    int columns, rows, coils;
+    int wires = 1;
+    bool lowerContacts = false;
+};
+std::string OneLineFile(const LineShape& shape);
+
 class LadderTest : public ::testing::Test {
 public:
     LadderTest();

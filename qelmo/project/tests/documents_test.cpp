@@ -109,7 +109,9 @@ public:
     bool IsNewFile(const std::string& f) const override {
         return std::find(newFiles.begin(), newFiles.end(), f) != newFiles.end();
     }
-    int AskToSaveList(const Lines& captions) override {
+    int AskToSaveList(const std::vector<ClosingFile>& files) override {
+        Lines captions;
+        for (const ClosingFile& f : files) captions.push_back(f.caption);
         lists.push_back(captions);
         if (listAnswers.empty()) {
             ADD_FAILURE() << "unexpected list of files";

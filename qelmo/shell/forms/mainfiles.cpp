@@ -11,6 +11,7 @@
 
 #include "platform/path.h"
 #include "platform/tempfile.h"
+#include "platform/text.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/build/compilersetup.h"
 #include "qelmo/editor/forms/texteditform.h"
@@ -68,8 +69,11 @@ void TMainForm::ReopenFile(int tag) {
 }
 
 bool TMainForm::OpenProject(const std::string& fileName) {
+    // Copies a signal left are put in place before the project reads its files.
+    const std::vector<Recovered> recovered = OfferRecoveryCopies(fileName);
     if (!qelmo::OpenProject(*Project, state_, *workspace_, fileName)) return false;
     files_->ProjectOpened();
+    OpenRecoveredFiles(recovered);
     return true;
 }
 
@@ -78,6 +82,10 @@ bool TMainForm::SaveProject(const std::string& fileName) {
 }
 
 bool TMainForm::ReloadProject() { return qelmo::ReloadProject(*Project, state_, *workspace_); }
+
+std::string TMainForm::ProjectFileText() {
+    return platform::text::joinLinesCrLf(ProjectFileLines(*Project, state_, *workspace_));
+}
 
 void TMainForm::ResetMonitorView() {
     SetPageTabVisible(TabSheet1, true);

@@ -78,6 +78,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     args_ = std::move(setup.args);
     showSplash_ = setup.showSplash;
     splashObserver_ = std::move(setup.splashObserver);
+    endOnSignal_ = std::move(setup.endOnSignal);
     if (setup.dialogs) {
         dialogs_ = setup.dialogs;
     } else {
@@ -198,6 +199,7 @@ TMainForm::~TMainForm() {
         for (QMdiSubWindow* sub : MDIClient->subWindowList()) delete sub;
     }
     TextEditForm = nullptr;
+    StopAnsweringSignals();
     RemoveRunTempFolder();
 }
 
@@ -496,6 +498,8 @@ void TMainForm::ArrangeOnFirstShow() {
     EditorFontSize = fixed.pointSize() > 0 ? fixed.pointSize() : 10;
     EditorFontCharset = 0;
     OpenCommandLineFiles();
+    // Changes a signal ended a run with, of no project: offered when none opens.
+    if (!Project->ProjectOpen) OpenRecoveredFiles(OfferRecoveryCopies(""));
     AlignProjectManager(false);
     UseProjectWorkingDirectory = build_->LoadWorkingDirOption();
     FitProjectManagerGrids();

@@ -55,6 +55,7 @@ class QStatusBar;
 class QTabBar;
 class QTabWidget;
 class QTableWidget;
+class QSocketNotifier;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -104,6 +105,10 @@ struct MainFormSetup {
     std::unique_ptr<ScreenWindowService> screen;
     std::unique_ptr<BuildService> build;
     std::unique_ptr<MonitorService> monitor;
+    // How the program ends on a termination signal once the copies of its
+    // changes are kept; null: as the signal's clean-up ends it. A test gives
+    // its own, so that its process goes on.
+    std::function<void(int)> endOnSignal;
 };
 
 // The state the hosts share is a private base: the window's own code names
@@ -120,6 +125,10 @@ public:
     // A fatal template error ended the start: the window must not be shown
     // and the program ends with exit code 1.
     bool StartFailed() const { return startFailed_; }
+    // From here on SIGTERM, SIGHUP and SIGINT, which cannot ask, keep a copy
+    // of every document with changes in the recovery folder before the
+    // program ends (mainrecovery.cpp); the next opening of the project offers them.
+    void AnswerTerminationSignals();
 
     // ---- State the other subsystems read ----
     bool AlignProjManLeft() const { return state_.AlignProjManLeft; }
@@ -243,6 +252,8 @@ public:
     bool OpenProject(const std::string& fileName);
     bool SaveProject(const std::string& fileName);
     bool ReloadProject();
+    // The text a save of the project would write into its file now (nothing is written).
+    std::string ProjectFileText();
     // Asks which of the modified files to save: 1 Save, 7 No, 2 Cancel.
     int ShowSaveWindow(const SaveWindowContent& content);
     // Ends the program (File > Exit); the settings are kept as the window closes.
@@ -592,6 +603,22 @@ private:
     RunTemp runTemp_;
     std::string RunTempFolder();
     void RemoveRunTempFolder();
+
+    // Termination signals (mainrecovery.cpp): their notice comes through a
+    // pipe into the event loop, which keeps the copies and then ends.
+    int signalNotice_[2] = {-1, -1};
+    QSocketNotifier* signalNotifier_ = nullptr;
+    std::function<void(int)> endOnSignal_;
+    void KeepCopiesAndEnd(int sig);
+    void StopAnsweringSignals();
+    // The copies kept for the project ("" none) offered: the files they were
+    // put in place of, each with whether it is a new file that opens modified.
+    struct Recovered {
+        std::string file;
+        bool modified = false;
+    };
+    std::vector<Recovered> OfferRecoveryCopies(const std::string& project);
+    void OpenRecoveredFiles(const std::vector<Recovered>& files);
     DesktopOpener* desktop_ = nullptr;  // made at the first use
 
     // The new-project wizard (mainwizard.cpp): opened with the lines of

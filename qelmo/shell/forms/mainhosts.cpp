@@ -167,6 +167,10 @@ void FilesHostAdapter::Terminate() { f_.Terminate(); }
 bool FilesHostAdapter::OpenProject(const std::string& f) { return f_.OpenProject(f); }
 bool FilesHostAdapter::SaveProject(const std::string& f) { return f_.SaveProject(f); }
 bool FilesHostAdapter::ReloadProject() { return f_.ReloadProject(); }
+bool FilesHostAdapter::ProjectFileText(std::string& bytes) {
+    bytes = f_.ProjectFileText();
+    return true;
+}
 void FilesHostAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProject(p); }
 void FilesHostAdapter::AddRecentFile(const std::string& p) { f_.AddRecentFile(p); }
 

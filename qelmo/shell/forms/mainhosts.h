@@ -134,6 +134,7 @@ public:
     bool OpenProject(const std::string& fileName) override;
     bool SaveProject(const std::string& fileName) override;
     bool ReloadProject() override;
+    bool ProjectFileText(std::string& bytes) override;
     void AddRecentProject(const std::string& path) override;
     void AddRecentFile(const std::string& path) override;
 

@@ -105,6 +105,7 @@ public:
 
     DocumentRegistry& Documents() override { return f_.Documents(); }
     int MoveScreenIntoProject(const std::string& f) override { return f_.Files().MoveNameIntoProjectFolder(f); }
+    void ProjectEntriesChanged() override { f_.RefreshProjectTree(); }
     std::string TempFolder() const override { return ide_.TempFolder; }
     bool PathInCaption() const override { return ide_.Options && ide_.Options->CodeWindowTitle; }
     std::string ShortenPath(const std::string& path, int limit) const override {

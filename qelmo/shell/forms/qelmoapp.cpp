@@ -36,6 +36,7 @@ int RunQelmo(int argc, char** argv) {
         setup.args = args;
         auto form = std::make_unique<TMainForm>(std::move(setup));
         if (form->StartFailed()) return 1;
+        form->AnswerTerminationSignals();
         form->show();
         app.exec();
     } catch (const std::exception& e) {

@@ -239,6 +239,12 @@ void TSaveWindow::Fill(const SaveWindowContent& content) {
     SaveGrid->setRowCount(int(content.files.size()));
     for (size_t i = 0; i < content.files.size(); ++i)
         SaveGrid->setItem(int(i), 0, new QTableWidgetItem(platform::displayText(content.files[i])));
+    // A long line (a file repaired at load says so) is read whole by scrolling.
+    SaveGrid->resizeColumnToContents(0);
+    if (SaveGrid->columnWidth(0) < 350) SaveGrid->setColumnWidth(0, 350);
+    BitBtn_Save->setDefault(content.saveIsDefault);
+    BitBtn_Cancel->setDefault(!content.saveIsDefault);
+    (content.saveIsDefault ? BitBtn_Save : BitBtn_Cancel)->setFocus();
 }
 
 // ---- TNewFile ---------------------------------------------------------------------------

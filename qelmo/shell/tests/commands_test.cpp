@@ -774,7 +774,7 @@ const std::vector<Row>& DrivenRows() {
          }},
         // ---- The ladder palette, on the new diagram ----
         {{"SpeedButton4", "SBcontact", "SBcontact_down", "SBfunction", "SBfunction_down", "SBcoil",
-          "SBfunction_coil", "SBjump", "SBlabel", "SBcall", "SBFunc_ContNT", "SBFunc_ContPT", "SBFunc_ContNT_Down",
+          "SBfunction_coil", "SBjump", "SBlabel", "SBcall", "SBreturn", "SBFunc_ContNT", "SBFunc_ContPT", "SBFunc_ContNT_Down",
           "SBFunc_ContPT_Down", "SBFunc_CoilNT", "SBFunc_CoilPT"},
          [](Commands& t, const std::string& name) {
              TLadderEditForm* page = dynamic_cast<TLadderForm&>(t.form->Ladder()).GetActiveEditor();
@@ -800,6 +800,7 @@ const std::vector<Row>& DrivenRows() {
                               : name == "SBjump"                              ? ctl::Jump
                               : name == "SBlabel"                             ? ctl::Label
                               : name == "SBcall"                              ? ctl::Call
+                              : name == "SBreturn"                            ? ctl::Return
                                                                               : ctl::Function;
              EXPECT_EQ(now->Type, kind);
              EXPECT_EQ(now->Line, name == "SBlabel" ? line + 1 : line);

@@ -286,6 +286,116 @@ TEST_F(LadderPanelTest, TheNamingDialogFiltersSortsAndAcceptsADoubleClick) {
     EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=SENSOR", "Negated=false"}));
 }
 
+// A coil read naming a digital input (its file stores code that sets the
+// input): the naming dialog offers only what a coil drives, the input's name
+// typed in its filter is said and changes nothing, and the build says so at
+// the coil's cell, where the compiler would refuse the code.
+TEST_F(LadderPanelTest, ACoilOnAnInputIsNeverOfferedAndIsSaidAtItsCellWhenBuilt) {
+    std::string text = testsupport::read_file(dir + "/conveyor.qld"), error;
+    const size_t coil = text.find("[L0R0C6F1_6]");
+    ASSERT_NE(coil, std::string::npos);
+    text.replace(text.find("Def:Name=1,1", coil), 12, "Def:Name=0,1");
+    ASSERT_TRUE(platform::text::writeFileAtomic(dir + "/conveyor.qld", text, error)) << error;
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    Window().OpenFile(dir + "/conveyor.qld");
+    ASSERT_EQ(Window().TabCount(), 1);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    LControl* y = Diagram().GetLine(0)->Coils[0];
+    ClickCell(y);
+    ASSERT_EQ(Selected(), y);
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=START", "Assign=normal"}));
+
+    bool shown = false;
+    user = [&](TLadderName& d) {
+        shown = true;
+        EXPECT_EQ(d.windowTitle().toStdString(), "Define Digital Output");
+        std::vector<std::string> kinds, names;
+        for (int i = 0; i < d.cbTypes->count(); ++i) kinds.push_back(d.cbTypes->itemText(i).toStdString());
+        for (int r = 0; r < d.sgDef->rowCount(); ++r) names.push_back(d.sgDef->item(r, 1)->text().toStdString());
+        EXPECT_EQ(kinds, (std::vector<std::string>{"Digital Output", "Variables"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"MOTOR", "LAMP", "ALARM"}));
+        QTest::keyClicks(d.Edit_Filtro, "START");
+        d.show();
+        QApplication::processEvents();
+        d.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_name_coil_input.png"));
+        d.btnClose->click();
+        d.hide();
+        return d.result();
+    };
+    ClickGrid(0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.Lines(), (std::vector<std::string>{
+                                 "OPEN Define in Ladder|START (Digital Input) cannot be driven by a coil: a coil "
+                                 "drives outputs and variables, never an input or a constant."}));
+    EXPECT_EQ(*CellRef(y), (OperandRef{defkind::DigitalInput, 1})) << "nothing changed";
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Name=START", "Assign=normal"}));
+
+    // Built as it is on disk: said at the coil's cell (rung 1, row 1, the coil column 6).
+    boxes.Clear();
+    {
+        testing_support::BuildDialogCloser closer(*form);
+        Named<QAction>(*form, "Build")->trigger();
+    }
+    const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    EXPECT_NE(output.find("[LADDER] " + dir + "/conveyor.qld(1,1-6): Coil can't drive an input or a constant"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Invalid type"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(dir + "/EPROM.HEX")) << output;
+}
+
+// The constants list filters by the constants' names, as the define lists
+// do; Ok over a filter that left nothing names nothing, and the argument
+// keeps what it held.
+TEST_F(LadderPanelTest, TheConstantsFilterFindsByNameAndOkWithNothingChosenChangesNothing) {
+    std::string project = testsupport::read_file(dir + "/Conveyor.qpj"), error;
+    project.replace(project.find("[Define Constants]\r\n"), 20,
+                    "[Define Constants]\r\nDefConst=1:[5]MAX_SPEED\r\nDefConst=2:[12]BATCH_SIZE,bottles a crate holds\r\n");
+    ASSERT_TRUE(platform::text::writeFileAtomic(dir + "/Conveyor.qpj", project, error)) << error;
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    form->Action(MenuItem::NewLadderMain)->trigger();
+    ClickCell(Diagram().GetLine(0)->At(0, 1));
+    Palette(LadderTool::Function, {{"", "EQ"}});
+    ASSERT_EQ(GridRows(), (std::vector<std::string>{"Code Block=EQ", "A=?", "B=?"}));
+    auto names = [](TLadderName& d) {
+        std::vector<std::string> out;
+        for (int r = 0; r < d.sgDef->rowCount(); ++r) out.push_back(d.sgDef->item(r, 0)->text().toStdString());
+        return out;
+    };
+    // The user lists the constants and types a filter; `typed` is what
+    // stays in the box when Ok is pressed.
+    auto filtered = [&](const std::string& typed, std::vector<std::string> listed) {
+        user = [&, typed, listed](TLadderName& d) {
+            const int i = d.cbTypes->findText("Constants");
+            EXPECT_GE(i, 0);
+            d.cbTypes->setCurrentIndex(i);
+            emit d.cbTypes->activated(i);
+            EXPECT_EQ(names(d), (std::vector<std::string>{"MAX_SPEED", "BATCH_SIZE"}));
+            QTest::keyClicks(d.Edit_Filtro, QString::fromStdString(typed));
+            EXPECT_EQ(names(d), listed) << typed;
+            if (typed == "BAT") {
+                d.show();
+                d.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_name_constants.png"));
+                d.hide();
+            }
+            d.btnClose->click();
+            return d.result();
+        };
+        ClickGrid(1);
+        user = nullptr;
+    };
+    filtered("BAT", {"BATCH_SIZE"});
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Code Block=EQ", "A=BATCH_SIZE", "B=?"}));
+    const auto* block = static_cast<const FFunctionLCtrl*>(Selected());
+    EXPECT_EQ(block->Args[0].kind, defkind::Constant);
+    EXPECT_EQ(block->Args[0].index, 2);
+    filtered("BATX", {});
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Code Block=EQ", "A=BATCH_SIZE", "B=?"}));
+    EXPECT_EQ(block->Args[0].kind, defkind::Constant);
+    EXPECT_EQ(block->Args[0].index, 2);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+}
+
 // A kind with no entry says so in the dialog, whole and inside it, though
 // the message is wider than the designed label.
 TEST_F(LadderPanelTest, TheNamingDialogShowsTheEmptyListMessageWhole) {

@@ -33,6 +33,7 @@
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/maincommands.h"
+#include "qelmo/shell/tests/testwindow.h"
 #include "qelmo/shell/forms/mainformparts.h"
 #include "tests/support/testsupport.h"
 
@@ -260,7 +261,105 @@ TEST_F(MainLadderEdits, ASubroutineSavedAsANewNameStaysASubroutine) {
         EXPECT_EQ(written.find(main), std::string::npos) << main;
     Save();
     EXPECT_EQ(testsupport::read_file(copy), written) << "a plain save writes what Save As wrote";
-    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    // The one box: whether Main.qld's call follows (not answered Yes: it stays).
+    EXPECT_EQ(boxes.Lines(), V{"Save As|Reject.qld was saved as Reject2.qld. The project's diagrams call Reject "
+                               "once. Make them call Reject2?"});
+}
+
+// Save As of a subroutine offers its calls the new name: Yes opens the
+// diagram that calls it, its call changed and marked for saving; No keeps
+// the call, and the build names the diagram it no longer finds before the
+// compiler runs.
+TEST_F(MainLadderEdits, ASubroutineSavedUnderAnotherNameOffersItsCallsTheNewName) {
+    ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
+    const std::string main = bottler + "/Main.qld";
+    auto callIn = [this](const std::string& file) -> std::string {
+        for (int tab = 0; tab < Window().TabCount(); ++tab) {
+            if (Window().GetFileName(tab) != file) continue;
+            for (const auto& line : Window().GetEditor(tab)->Editor().Lines)
+                for (const LControl* cell : line->Coils)
+                    if (cell && cell->Type == ctl::Call) return static_cast<const FCallLCtrl*>(cell)->Id;
+        }
+        return "not open";
+    };
+    auto saveAs = [this](const std::string& from, const std::string& to, int answer) {
+        Window().OpenFile(bottler + "/" + from);
+        Parts(*form).TabSet1()->setCurrentIndex(1);
+        dialogs.saveNames = {bottler + "/" + to};
+        boxes.Clear();
+        boxes.answers = {answer};
+        form->Action(MenuItem::SaveAs)->trigger();
+        ASSERT_EQ(Window().GetFileName(Window().ActiveTab()), bottler + "/" + to);
+    };
+    auto build = [this] {
+        testing_support::BuildDialogCloser closer(*form);
+        testing_support::Named<QAction>(*form, "Build")->trigger();
+        return platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    };
+    // The project opened Main.qld; closed, its call is found in its file.
+    ASSERT_EQ(callIn(main), "Reject");
+    for (int tab = 0; tab < Window().TabCount(); ++tab)
+        if (Window().GetFileName(tab) == main) Window().RemoveTab(tab);
+    ASSERT_EQ(callIn(main), "not open");
+
+    saveAs("Reject.qld", "Eject.qld", kAnswerYes);
+    EXPECT_EQ(boxes.Lines(), V{"Save As|Reject.qld was saved as Eject.qld. The project's diagrams call Reject once. "
+                               "Make them call Eject?"});
+    EXPECT_EQ(callIn(main), "Eject");
+    const int mainTab = [&] {
+        for (int tab = 0; tab < Window().TabCount(); ++tab)
+            if (Window().GetFileName(tab) == main) return tab;
+        return -1;
+    }();
+    ASSERT_GE(mainTab, 0);
+    EXPECT_TRUE(Window().IsModified(mainTab));
+    EXPECT_EQ(Window().GetFileName(Window().ActiveTab()), bottler + "/Eject.qld") << "the saved diagram stays in front";
+    Window().grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_calls_renamed.png"));
+    testing_support::Named<QAction>(*form, "SaveAll1")->trigger();
+    EXPECT_NE(testsupport::read_file(main).find("Id=Eject\r\n"), std::string::npos);
+    EXPECT_EQ(build().find("[LADDER]"), std::string::npos);
+
+    // No: the call still names Eject, which the project no longer has.
+    saveAs("Eject.qld", "Fill.qld", kAnswerNo);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(callIn(main), "Eject");
+    const std::string output = build();
+    EXPECT_NE(output.find("[LADDER] " + main + "("), std::string::npos) << output;
+    EXPECT_NE(output.find("): Called diagram Eject is not a subroutine of the project"), std::string::npos) << output;
+    EXPECT_EQ(output.find("cannot be opened"), std::string::npos) << "the compiler does not run\n" << output;
+}
+
+// A new label's name is typed over its "?", which its edit box opens with
+// selected; the mouse's text in status panel 1 goes with the last diagram.
+TEST_F(MainLadderEdits, ANewLabelIsNamedOverItsMarkAndTheMouseTextGoesWithTheLastDiagram) {
+    ASSERT_TRUE(form->OpenProject(conveyor + "/Conveyor.qpj"));
+    Window().OpenFile(conveyor + "/conveyor.qld");
+    ASSERT_NE(Editor(), nullptr);
+    Click(Diagram().GetLine(0)->At(0, 1));
+    Key(Qt::Key_L, "l");
+    ASSERT_EQ(Diagram().LineCount(), 6);
+    const LadderLine* line = Diagram().GetLine(1);
+    ASSERT_TRUE(line->IsLabelLine());
+    const auto* label = static_cast<const FLabelLCtrl*>(line->Rows[0][1]);
+    ASSERT_EQ(GridRows(), V{"Id=?"});
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, Grid().visualItemRect(Grid().item(0, 1)).center());
+    ASSERT_TRUE(Grid().LItemEdit->isVisible());
+    EXPECT_EQ(Grid().LItemEdit->selectedText().toStdString(), "?");
+    Grid().grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/ladder_label_edit.png"));
+    QTest::keyClicks(Grid().LItemEdit, "BATCH_DONE");
+    QTest::keyClick(Grid().LItemEdit, Qt::Key_Return);
+    EXPECT_EQ(Diagram().GetLabelName(label->Ref.index), "BATCH_DONE");
+    EXPECT_EQ(Diagram().GenerateLineCode(1).code, "\t#INLINE _LBL_BATCH_DONE:\n");
+
+    const QPoint over = Editor()->ClientRectOf(*Diagram().GetLine(0)->At(0, 1)->Picture).center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), Editor()->viewport()->mapToGlobal(QPointF(over)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Editor()->viewport(), &move);
+    EXPECT_NE(Status(1).find(" X="), std::string::npos) << Status(1);
+    boxes.answers = {kAnswerNo};  // the changes are not saved
+    Window().Close1Click();
+    ASSERT_EQ(Window().TabCount(), 0);
+    EXPECT_EQ(Status(1), "");
 }
 
 // Over a code block's property grid the mouse shows the hints of the

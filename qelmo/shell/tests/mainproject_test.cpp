@@ -279,7 +279,8 @@ TEST_F(ProjectWork, TheProjectNamesASavedNewDiagramAndNeverAPlaceholder) {
 
 // The steps after which the program once ended without a word: a new screen
 // set in Mixer with its HMI dialog escaped twice, the define editor, the
-// project manager's pages, File > Close, a text, Ctrl+S, a move, then another
+// project manager's pages, File > Close (which drops the untouched set, so a
+// second new set follows), a text, Ctrl+S, a move, then another
 // project opened. The move is listed among the changes and saved, and nothing of
 // Mixer's new set is written into Bottler's project file.
 TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTheProjectsApart) {
@@ -305,7 +306,20 @@ TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTh
     QApplication::processEvents();
     Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet3());
     QApplication::processEvents();
+    boxes.Clear();
     Trigger("Close1");
+    // The new set had nothing placed on it: it went unasked. Another takes
+    // its place for the steps that follow.
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    ASSERT_EQ(form->Screen().TabCount(), 0);
+    dialogs.onExec = [](QDialog& d) {
+        auto* models = d.findChild<QComboBox*>("cbModels");
+        if (models) models->setCurrentIndex(models->findText("QV520"));
+        return int(models ? kAnswerOk : kAnswerCancel);
+    };
+    Trigger("NewFileKind2");  // untitled2.qfm
+    dialogs.onExec = nullptr;
+    ASSERT_EQ(form->Screen().TabCount(), 1);
 
     auto& screens = *static_cast<TScreenForm*>(form->Screen().Widget());
     Parts(*form).TabSet1()->setCurrentIndex(2);
@@ -321,7 +335,7 @@ TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTh
     ASSERT_EQ(page->Page().FieldCount(), 2);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QApplication::processEvents();
-    const std::string set = mixer + "/untitled1.qfm";
+    const std::string set = mixer + "/untitled2.qfm";
     ASSERT_TRUE(fs::exists(set)) << "Ctrl+S saved the set into the project folder";
     EXPECT_FALSE(form->Screen().TabDocument(0)->IsModified());
     const int column = page->Page().Fields()[1]->Col;
@@ -339,7 +353,7 @@ TEST_F(ProjectWork, AnotherProjectOpenedAfterANewScreenSetWasMovedAsksAndKeepsTh
     };
     OpenProject(bottler + "/Bottler.qpj");
     dialogs.onExec = nullptr;
-    EXPECT_NE(std::find(listed.begin(), listed.end(), "untitled1.qfm"), listed.end()) << ::testing::PrintToString(listed);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "untitled2.qfm"), listed.end()) << ::testing::PrintToString(listed);
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj");
     EXPECT_NE(Read(set).find("{Col} =\"" + std::to_string(column + 1) + "\""), std::string::npos) << Read(set);

@@ -28,9 +28,10 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
     EXPECT_EQ(Model().Columns, 40);
     EXPECT_EQ(Model().Display.Width, 410);
     EXPECT_NE(Model().Display.Left % 10, 0);
-    // A model just chosen is still to be saved.
-    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Panel.qfm* ");
-    EXPECT_EQ(form->StatusText(4), "Mod");
+    // A new set is as the IDE made it until a field is placed: the model
+    // chosen for it is no change to save yet.
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Panel.qfm ");
+    EXPECT_EQ(form->StatusText(4), "");
 
     // A text: the text button, a click on the display's first cell, typing, Enter.
     Palette("SBText");
@@ -146,18 +147,8 @@ TEST_F(MainScreen, ANewScreenEditedSavedAndReadBack) {
 // goes), and comes back in a tab of its own when the project is opened again.
 TEST_F(MainScreen, ASecondScreenIsSavedWithTheSetAndReadBackInItsOwnTab) {
     ASSERT_TRUE(form->OpenProject(MakeProject("")));
-    const auto picker = dialogs.onExec;
-    dialogs.onExec = [picker](QDialog& d) {
-        if (auto* named = dynamic_cast<TNewFile*>(&d)) {
-            named->Edit_FileName->setText("Setup");
-            named->Button_Create->click();
-            return named->result();
-        }
-        return picker(d);
-    };
     dialogs.execs.clear();
-    Named<QAction>(*form, "NewScreenFile1")->setVisible(true);
-    Named<QAction>(*form, "NewScreenFile1")->trigger();
+    AddSetupScreen();
     ASSERT_EQ(form->Screen().TabCount(), 2);
     EXPECT_EQ(form->Screen().ActiveTab(), 1);
     EXPECT_EQ(dialogs.execs, V{"NewFile"}) << "no model is asked for a later screen";
@@ -431,9 +422,10 @@ TEST_F(MainScreen, ANewSetIsOpenedOnlyWithAModel) {
     EXPECT_EQ(order, (V{"DefIHMForm", "DefIHMForm", "DefIHMForm"}));
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_EQ(Window().Screens().ConfValues.at(1), "LCD");
-    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Panel.qfm* ");
+    EXPECT_EQ(Parts(*form).TabSet1()->tabText(2), " Screen - Panel.qfm ") << "no field placed yet";
 
     // A set whose model is no longer one the window draws: why, then the choice.
+    form->Screen().TabDocument(0)->SetModified(true);
     form->Action(MenuItem::Save)->trigger();
     testing_support::RunCommand(*form, "CloseAll1");
     ASSERT_EQ(form->Screen().TabCount(), 0);

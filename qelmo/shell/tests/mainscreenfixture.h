@@ -30,6 +30,7 @@
 #include "qelmo/hmi/forms/screengridform.h"
 #include "qelmo/ladder/forms/laddernameform.h"
 #include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/mainformparts.h"
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/forms/smallforms.h"
 #include "qelmo/shell/tests/configdir.h"
@@ -73,20 +74,20 @@ inline std::string ProjectFile(const std::string& screenFile) {
            "DefVariable=2:SPEED,pump speed\r\n";
 }
 
+// A set of one screen of the shipped LCD model with one text.
+inline std::string OneScreenSet(const std::string& text) {
+    return "[BEGIN]\r\n\t[IHM_CONF]\r\n\t\t{IHM_HARDWARE} = \"QV520\"\r\n\t\t{IHM_MODEL} = \"LCD\"\r\n"
+           "\t\t{IHM_LINES} = \"4\"\r\n\t\t{IHM_COLUMNS} = \"40\"\r\n\t\t{IHM_PXLINES} = \"54\"\r\n"
+           "\t\t{IHM_PXCOLUMNS} = \"410\"\r\n\t[/IHM_CONF]\r\n\t[SCREEN_0]\r\n\t\t{FILE} = \"Panel.qfm\"\r\n"
+           "\t\t[FIELD_0]\r\n\t\t[/FIELD_0]\r\n\t\t[FIELD_1]\r\n\t\t\t{TEXT}\t//A fixed text.\r\n\r\n"
+           "\t\t\t{Col} =\"2\" \t//Coluna;\r\n\t\t\t{Lin} =\"1\"\t//Linha;\r\n"
+           "\t\t\t{SOURCE} = \"" + text + "\"\t//Text;\r\n\t\t[/FIELD_1]\r\n\t[/SCREEN_0]\r\n[END]\r\n";
+}
+
 class MainScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        MainFormSetup setup;
-        setup.programDir = Program();
-        setup.dialogs = &dialogs;
-        setup.messages = &boxes;
-        setup.showSplash = false;
-        form = std::make_unique<TMainForm>(std::move(setup));
-        ASSERT_FALSE(form->StartFailed());
-        form->resize(1100, 760);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        boxes.Clear();
+        Start();
         // The HMI definition dialog takes the shipped LCD; the define picker
         // the variable LEVEL.
         dialogs.onExec = [](QDialog& d) {
@@ -98,6 +99,18 @@ protected:
             if (auto* name = dynamic_cast<TLadderName*>(&d)) return Name(*name, "Variables", "LEVEL");
             return int(kAnswerCancel);
         };
+    }
+    // The main window as the program starts it; a termination signal that
+    // it answers is recorded in `endedBy` where the program would end.
+    void Start() {
+        MainFormSetup setup = testing_support::TestWindowSetup(Program(), dialogs, boxes);
+        setup.endOnSignal = [this](int sig) { endedBy.push_back(sig); };
+        form = std::make_unique<TMainForm>(std::move(setup));
+        ASSERT_FALSE(form->StartFailed());
+        form->resize(1100, 760);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        boxes.Clear();
     }
     // The naming dialog: the entry of that name among the defines of that kind.
     static int Name(TLadderName& d, const char* kind, const std::string& entry) {
@@ -139,6 +152,22 @@ protected:
         return folder + "/Plant.qpj";
     }
 
+    // A second screen made from the project's menu, named "Setup".
+    void AddSetupScreen() {
+        const auto picker = dialogs.onExec;
+        dialogs.onExec = [picker](QDialog& d) {
+            if (auto* named = dynamic_cast<TNewFile*>(&d)) {
+                named->Edit_FileName->setText("Setup");
+                named->Button_Create->click();
+                return named->result();
+            }
+            return picker(d);
+        };
+        Named<QAction>(*form, "NewScreenFile1")->setVisible(true);
+        Named<QAction>(*form, "NewScreenFile1")->trigger();
+        dialogs.onExec = picker;
+    }
+
     TScreenForm& Window() { return *static_cast<TScreenForm*>(form->Screen().Widget()); }
     TScreenEditForm& Page() {
         TScreenEditForm* page = Window().GetActiveScreenEditor();
@@ -155,6 +184,14 @@ protected:
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(&Page(), Qt::Key(key), modifiers); }
     void Palette(const char* button) { Named<QToolButton>(*form, button)->click(); }
+    // A text typed on the display at column c, line l.
+    void AddText(const char* text, int c, int l) {
+        Palette("SBText");
+        ClickCell(c, l);
+        QTest::keyClicks(Page().NewLabel, text);
+        QTest::keyClick(Page().NewLabel, Qt::Key_Return);
+        Palette("SBPointer");
+    }
     // A drag of a field's label with a key held: press, moves, release.
     void Drag(FCommand& field, QPoint by, Qt::KeyboardModifiers modifiers) {
         TScreenFieldLabel* label = Page().LabelOf(&field);
@@ -179,6 +216,21 @@ protected:
         QTest::keyClicks(Grid().ItemEdit, text);
         QTest::keyClick(Grid().ItemEdit, Qt::Key_Return);
         EXPECT_FALSE(Grid().ItemEdit->isVisible()) << row;
+    }
+    // A value typed into a row of the screen's own properties.
+    void TypeScreenValue(const std::string& row, const char* text) {
+        auto* items = Parts(*form).TabSheet1()->findChild<QComboBox*>("ComboBoxItems");
+        items->setCurrentIndex(0);
+        emit items->activated(0);
+        for (int r = 0; r < Grid().rowCount(); ++r) {
+            if (Grid().item(r, 0)->text().toStdString() != row) continue;
+            // The first row opens from its name, the others from their value.
+            QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
+                              Grid().visualItemRect(Grid().item(r, r == 0 ? 0 : 1)).center());
+        }
+        ASSERT_TRUE(Grid().ItemEdit->isVisible()) << row;
+        QTest::keyClicks(Grid().ItemEdit, text);
+        QTest::keyClick(Grid().ItemEdit, Qt::Key_Return);
     }
     // For a person to look at: a widget, and a dialog over the main window.
     static void Shot(QWidget& w, const char* name, QWidget* over = nullptr) {
@@ -209,6 +261,7 @@ protected:
     ConfigDir config;
     FakeShellDialogs dialogs;
     ScriptedMessageBoxes boxes;
+    std::vector<int> endedBy;  // the signals the window answered, where the program would end
     std::unique_ptr<TMainForm> form;
     std::string folder = config.root + "Plant";
 };

@@ -23,16 +23,6 @@ namespace {
 
 using namespace screen_test;
 
-// A set of one screen of the shipped LCD model with one text.
-std::string OneScreenSet(const std::string& text) {
-    return "[BEGIN]\r\n\t[IHM_CONF]\r\n\t\t{IHM_HARDWARE} = \"QV520\"\r\n\t\t{IHM_MODEL} = \"LCD\"\r\n"
-           "\t\t{IHM_LINES} = \"4\"\r\n\t\t{IHM_COLUMNS} = \"40\"\r\n\t\t{IHM_PXLINES} = \"54\"\r\n"
-           "\t\t{IHM_PXCOLUMNS} = \"410\"\r\n\t[/IHM_CONF]\r\n\t[SCREEN_0]\r\n\t\t{FILE} = \"Panel.qfm\"\r\n"
-           "\t\t[FIELD_0]\r\n\t\t[/FIELD_0]\r\n\t\t[FIELD_1]\r\n\t\t\t{TEXT}\t//A fixed text.\r\n\r\n"
-           "\t\t\t{Col} =\"2\" \t//Coluna;\r\n\t\t\t{Lin} =\"1\"\t//Linha;\r\n"
-           "\t\t\t{SOURCE} = \"" + text + "\"\t//Text;\r\n\t\t[/FIELD_1]\r\n\t[/SCREEN_0]\r\n[END]\r\n";
-}
-
 class MainScreenSets : public MainScreen {
 protected:
     std::string CopyBottler() {
@@ -51,28 +41,27 @@ protected:
             names.push_back(fs::path(Parts(*form).TextEditForm()->GetFileName(i)).filename().string());
         return names;
     }
-    // A text typed on the display at column c, line l.
-    void AddText(const char* text, int c, int l) {
-        Palette("SBText");
-        ClickCell(c, l);
-        QTest::keyClicks(Page().NewLabel, text);
-        QTest::keyClick(Page().NewLabel, Qt::Key_Return);
-        Palette("SBPointer");
-    }
-    // A value typed into a row of the screen's own properties.
-    void TypeScreenValue(const std::string& row, const char* text) {
-        auto* items = Parts(*form).TabSheet1()->findChild<QComboBox*>("ComboBoxItems");
-        items->setCurrentIndex(0);
-        emit items->activated(0);
-        for (int r = 0; r < Grid().rowCount(); ++r) {
-            if (Grid().item(r, 0)->text().toStdString() != row) continue;
-            // The first row opens from its name, the others from their value.
-            QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
-                              Grid().visualItemRect(Grid().item(r, r == 0 ? 0 : 1)).center());
-        }
-        ASSERT_TRUE(Grid().ItemEdit->isVisible()) << row;
-        QTest::keyClicks(Grid().ItemEdit, text);
-        QTest::keyClick(Grid().ItemEdit, Qt::Key_Return);
+    // File > Exit with the list of files to save answered `answer`: the
+    // files it listed (none when it was not shown) and whether Save was its
+    // default button.
+    struct Listed {
+        V files;
+        bool saveDefault = true;
+    };
+    Listed Exit(int answer) {
+        Listed listed;
+        const auto before = dialogs.onExec;
+        dialogs.onExec = [&](QDialog& d) {
+            auto* save = dynamic_cast<TSaveWindow*>(&d);
+            if (!save) return int(kAnswerCancel);
+            for (int r = 0; r < save->SaveGrid->rowCount(); ++r)
+                listed.files.push_back(platform::fromQString(save->SaveGrid->item(r, 0)->text()));
+            listed.saveDefault = save->BitBtn_Save->isDefault();
+            return answer;
+        };
+        Named<QAction>(*form, "Exit1")->trigger();
+        dialogs.onExec = before;
+        return listed;
     }
 };
 
@@ -155,25 +144,12 @@ TEST_F(MainScreenSets, ASetWithoutAProjectIsAskedAboutAtExit) {
     AddText("NEW", 2, 3);
     ASSERT_TRUE(form->Screen().TabDocument(0)->IsModified());
 
-    std::vector<std::string> listed;
-    int answer = kAnswerCancel;
-    dialogs.onExec = [&](QDialog& d) {
-        auto* save = dynamic_cast<TSaveWindow*>(&d);
-        if (!save) return int(kAnswerCancel);
-        listed.clear();
-        for (int r = 0; r < save->SaveGrid->rowCount(); ++r)
-            listed.push_back(save->SaveGrid->item(r, 0)->text().toStdString());
-        return answer;
-    };
-    Named<QAction>(*form, "Exit1")->trigger();
-    EXPECT_EQ(listed, V{"Panel.qfm"});
+    EXPECT_EQ(Exit(kAnswerCancel).files, V{"Panel.qfm"});
     ASSERT_EQ(form->Screen().TabCount(), 1);
     EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
     EXPECT_EQ(testsupport::read_file(set), OneScreenSet("MAIN"));
 
-    answer = kAnswerOk;
-    Named<QAction>(*form, "Exit1")->trigger();
-    EXPECT_EQ(listed, V{"Panel.qfm"});
+    EXPECT_EQ(Exit(kAnswerOk).files, V{"Panel.qfm"});
     EXPECT_NE(testsupport::read_file(set).find("{SOURCE} = \"NEW\""), std::string::npos);
     EXPECT_EQ(form->Screen().TabCount(), 0);
 }
@@ -215,6 +191,33 @@ TEST_F(MainScreenSets, FilesCutShortOrWithoutScreensSaySo) {
         EXPECT_TRUE(dialogs.execs.empty()) << ::testing::PrintToString(dialogs.execs);
         EXPECT_EQ(boxes.Lines(), V{std::string("Load Error|Error loading ") + name + ".\nThe file holds no screen."});
     }
+}
+
+// A set read with lines it could not use is listed at Exit as repaired at
+// load, with Cancel the default: Cancel keeps the damaged file as it is,
+// Save writes what was read, which then reads back whole.
+TEST_F(MainScreenSets, ASetRepairedAtLoadIsNotOverwrittenByDefault) {
+    fs::create_directories(folder);
+    const std::string whole = OneScreenSet("KEEP");
+    const std::string cut = folder + "/Cut.qfm";
+    const std::string damaged = whole.substr(0, whole.find("\t[/SCREEN_0]"));
+    Write(cut, damaged);
+    OpenFiles({cut});
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(form->Screen().TabDocument(0)->RepairedAtLoad());
+    const Listed listed = Exit(kAnswerCancel);
+    EXPECT_EQ(listed.files, V{"Cut.qfm (repaired at load: saving replaces the original)"});
+    EXPECT_FALSE(listed.saveDefault);
+    EXPECT_EQ(testsupport::read_file(cut), damaged);
+    Exit(kAnswerOk);
+    EXPECT_EQ(form->Screen().TabCount(), 0);
+    EXPECT_NE(testsupport::read_file(cut).find("[END]"), std::string::npos);
+    boxes.Clear();
+    OpenFiles({cut});
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_FALSE(form->Screen().TabDocument(0)->RepairedAtLoad());
 }
 
 // A compile error in the code of a screen names the set and that screen; its

@@ -1,0 +1,179 @@
+// A termination signal to the shipped main window with a changed diagram, a
+// changed screen set and a changed define table: no question, the files as they were, copies of the
+// changes kept, and the next opening of the project offers them: Cancel
+// keeps them for later, Yes puts them in place with the files of before
+// kept as ".bak", and the project, the diagram and the set open with the
+// changes.
+#include "qelmo/shell/tests/mainscreenfixture.h"
+
+#include <QMessageBox>
+#include <QTimer>
+#include <csignal>
+
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/project/forms/defineform.h"
+#include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/project/recovery.h"
+#include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/forms/shelldialogs.h"
+
+namespace qelmo {
+namespace {
+
+using namespace screen_test;
+
+class MainRecovery : public MainScreen {
+protected:
+    TLadderForm& Ladder() { return dynamic_cast<TLadderForm&>(form->Ladder()); }
+    // The signal as the system sends it, and the window's answer waited for.
+    void Signal(int sig) {
+        ASSERT_EQ(::raise(sig), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !endedBy.empty(); }, 10000)) << "no answer to the signal";
+    }
+    // For a person to look at: the question as Qt's box shows it, answered Cancel.
+    static void ShootQuestion(const std::string& text) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            Shot(*box, "recovery_question.png");
+            box->button(QMessageBox::Cancel)->click();
+        });
+        poll.start(20);
+        TQtMessageBoxes boxes(nullptr);
+        EXPECT_EQ(boxes.MessageBox(text, kRecoveryCaption, DialogButtons::YesNoCancel, DialogIcon::Question),
+                  kAnswerCancel);
+    }
+    static size_t Count(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(MainRecovery, ASignalKeepsCopiesOfTheChangesThatTheNextOpeningOffers) {
+    const std::string project = MakeProject(OneScreenSet("MAIN"));
+    const std::string diagram = folder + "/conveyor.qld", set = folder + "/Panel.qfm";
+    fs::copy_file(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor/conveyor.qld", diagram);
+    const std::string diagramBefore = testsupport::read_file(diagram), setBefore = testsupport::read_file(set);
+    const size_t rungsBefore = Count(diagramBefore, "[LINE_");
+    ASSERT_TRUE(form->OpenProject(project));
+    form->Files().OpenByKind(diagram);
+    ASSERT_NE(Ladder().GetActiveEditor(), nullptr);
+    Ladder().InsRowButton->click();
+    form->SelectWindow(Window::Screen);
+    AddText("NEW", 2, 3);
+    ASSERT_TRUE(Ladder().TabDocument(0)->IsModified());
+    ASSERT_TRUE(form->Screen().TabDocument(0)->IsModified());
+    // A variable named in the define table's editor.
+    dialogs.onExec = [](QDialog& d) {
+        auto& define = dynamic_cast<TDefineForm&>(d);
+        define.sgDefine->item(2, 2)->setText("FLOW");
+        define.btnClose->click();
+        return define.result();
+    };
+    form->OpenDefineTable(defkind::Variable);
+    dialogs.onExec = nullptr;
+    ASSERT_TRUE(form->Files().Project().IsModified());
+    const std::string projectBefore = testsupport::read_file(project);
+
+    form->AnswerTerminationSignals();
+    boxes.Clear();
+    Signal(SIGTERM);
+    EXPECT_EQ(endedBy, std::vector<int>{SIGTERM});
+    EXPECT_TRUE(boxes.shown.empty()) << "a signal cannot ask: " << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(testsupport::read_file(diagram), diagramBefore);
+    EXPECT_EQ(testsupport::read_file(set), setBefore);
+    EXPECT_EQ(testsupport::read_file(project), projectBefore);
+    const std::vector<KeptCopy> kept = FindRecoveryCopies(RecoveryFolder(), project);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].file, set) << "in the order the documents opened";
+    EXPECT_EQ(kept[1].file, project);
+    EXPECT_EQ(kept[2].file, diagram);
+    EXPECT_NE(testsupport::read_file(kept[0].copy).find("{SOURCE} = \"NEW\""), std::string::npos);
+    EXPECT_NE(testsupport::read_file(kept[1].copy).find("FLOW"), std::string::npos);
+    EXPECT_EQ(Count(testsupport::read_file(kept[2].copy), "[LINE_"), rungsBefore + 1);
+
+    // The next start: the project's opening asks; Cancel keeps the copies
+    // and leaves the files alone.
+    form.reset();
+    Start();
+    boxes.answers = {kAnswerCancel};
+    ASSERT_TRUE(form->OpenProject(project));
+    EXPECT_EQ(boxes.Lines(), V{std::string(kRecoveryCaption) + "|" + RecoveryQuestion(kept)});
+    ShootQuestion(RecoveryQuestion(kept));
+    EXPECT_EQ(testsupport::read_file(set), setBefore);
+    EXPECT_EQ(FindRecoveryCopies(RecoveryFolder(), project).size(), 3u);
+    EXPECT_EQ(Ladder().TabCount(), 0);
+
+    // Yes: the copies take the files' places, the files of before are kept,
+    // and both documents open with the changes.
+    testing_support::RunCommand(*form, "CloseAll1");
+    boxes.Clear();
+    boxes.answers = {kAnswerYes};
+    ASSERT_TRUE(form->OpenProject(project));
+    EXPECT_EQ(boxes.Lines().size(), 1u) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(testsupport::read_file(diagram + ".bak"), diagramBefore);
+    EXPECT_EQ(testsupport::read_file(set + ".bak"), setBefore);
+    EXPECT_EQ(testsupport::read_file(project + ".bak"), projectBefore);
+    const DefineEntry* flow = Parts(*form).Project()->Defines[defkind::Variable].At(3);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(*flow, "FLOW");
+    EXPECT_EQ(Count(testsupport::read_file(diagram), "[LINE_"), rungsBefore + 1);
+    ASSERT_EQ(Ladder().TabCount(), 1);
+    EXPECT_EQ(Ladder().GetActiveEditor()->Editor().LineCount(), int(rungsBefore) + 1);
+    ASSERT_EQ(form->Screen().TabCount(), 1);
+    EXPECT_NE(Describe(Model()).find("'NEW'"), std::string::npos) << Describe(Model());
+    EXPECT_TRUE(FindRecoveryCopies(RecoveryFolder(), project).empty());
+    Shot(*form, "recovered_project.png");
+
+    // Nothing more is offered at the next opening.
+    testing_support::RunCommand(*form, "CloseAll1");
+    boxes.Clear();
+    ASSERT_TRUE(form->OpenProject(project));
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+}
+
+// A diagram new in the run's temporary folder, changed, and a signal: its
+// copy comes back as a new diagram of the next run, open and modified, so
+// that leaving it asks; No to the offer drops the copies and opens nothing.
+TEST_F(MainRecovery, ANewDiagramComesBackModifiedAndNoDropsTheCopies) {
+    for (const int answer : {kAnswerYes, kAnswerNo}) {
+        SCOPED_TRACE(answer);
+        const std::string file = Parts(*form).TempFolder() + "untitled1.qld";
+        fs::copy_file(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor/conveyor.qld", file,
+                      fs::copy_options::overwrite_existing);
+        form->Files().OpenByKind(file);
+        ASSERT_EQ(Ladder().TabCount(), 1);
+        const int rungs = Ladder().GetActiveEditor()->Editor().LineCount();
+        Ladder().InsRowButton->click();
+        form->AnswerTerminationSignals();
+        endedBy.clear();
+        Signal(SIGHUP);
+        ASSERT_EQ(FindRecoveryCopies(RecoveryFolder(), "").size(), 1u);
+
+        form.reset();  // the run's temporary folder goes with it, as with the run
+        ASSERT_FALSE(fs::exists(file));
+        std::vector<std::string> offered;
+        boxes.onShow = [&](const testing_support::ShownBox& box) { offered.push_back(box.caption); };
+        boxes.answers = {answer};
+        Start();
+        boxes.onShow = nullptr;
+        EXPECT_EQ(offered, V{kRecoveryCaption});
+        EXPECT_TRUE(FindRecoveryCopies(RecoveryFolder(), "").empty());
+        if (answer == kAnswerNo) {
+            EXPECT_EQ(Ladder().TabCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(Ladder().TabCount(), 1);
+        EXPECT_EQ(Ladder().GetFileName(0), Parts(*form).TempFolder() + "untitled1.qld");
+        EXPECT_EQ(Ladder().GetActiveEditor()->Editor().LineCount(), rungs + 1);
+        EXPECT_TRUE(Ladder().TabDocument(0)->IsModified()) << "leaving it asks";
+        Ladder().TabDocument(0)->SetModified(false);
+        testing_support::RunCommand(*form, "CloseAll1");
+    }
+}
+
+}  // namespace
+}  // namespace qelmo
