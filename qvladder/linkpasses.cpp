@@ -11,11 +11,12 @@
 //
 // Which runs depend on which: in link pass 0 every module's runs read only
 // its module file, the unchanging .I1 and the kernel, and give its size and
-// RAM use, so they may all run at once (module 0 alone reads .I2, written
-// in its turn). In link pass 1 module k reads .I1 as the links of modules N
-// to k+1 patched it; it depends on a module j above it only when it names an
-// equate that j's link fills in (one in j's guard, or one in no guard).
-// Link passes 2 and 3 read the finished .I1 and .I2/.I3, one after the other.
+// RAM use, so they may all run at once (module 0 also reads .I2, whose banks
+// are those before the layout). In link pass 1 module k reads .I1 as the
+// links of modules N to k+1 patched it; it depends on a module j above it
+// only when it names an equate that j's link fills in (one in j's guard, or
+// one in no guard). Link passes 2 and 3 read the finished .I1 and the banks
+// of the layout, .I2 and .I3, and may run side by side.
 // Runs ahead of their turn happen in a folder of their own with their output
 // caught; the pass takes their result in its turn only when the run printed
 // nothing, ended well, and (link pass 1) no equate the module names changed
