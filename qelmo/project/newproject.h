@@ -45,7 +45,7 @@ struct TemplateItem {
 // ("[" text "]" with at least one character between); "Nothin" alone when
 // there is none.
 std::vector<std::string> TemplateTabs(const std::vector<std::string>& lines);
-// `TabControl1Change`: the entries of tab `tab` (from 0), which lists the
+// `ListTemplatesOfTab`: the entries of tab `tab` (from 0), which lists the
 // section after the (tab + 2)-th line that begins with "[" (the last such
 // line when there are fewer); none when that is the first line.
 std::vector<TemplateItem> TemplateItemsOfTab(const std::vector<std::string>& lines, int tab);

@@ -114,7 +114,7 @@ TBuildForm::TBuildForm(BuildSteps& steps, QWidget* parent) : QDialog(parent), st
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(250);
-    connect(Timer1, &QTimer::timeout, this, &TBuildForm::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &TBuildForm::AdvanceSpinner);
 
     Bold(Label1);
     Bold(LabelStatus);
@@ -245,7 +245,7 @@ void TBuildForm::RunStep() {
     Errors = errors;
 }
 
-void TBuildForm::Timer1Timer() {
+void TBuildForm::AdvanceSpinner() {
     Label4->setText(QString(QChar(buildtext::kSpinner[SpinIndex])));
     repaint();
     SpinIndex = SpinIndex >= 3 ? 0 : SpinIndex + 1;

@@ -72,7 +72,7 @@ public:
 
 public slots:
     void FormActivate();
-    void Timer1Timer();
+    void AdvanceSpinner();
     void btnCancelClick();
     void OkButtonClick();
 

@@ -143,7 +143,7 @@ TTestPrintPreviewDlg::TTestPrintPreviewDlg(TSourcePrint& job, std::function<void
     for (const ZoomChoice& z : kZoomChoices) {
         QAction* a = ZoomMenu->addAction(z.caption);
         const int tag = z.tag;
-        connect(a, &QAction::triggered, this, [this, tag] { Fitto1Click(tag); });
+        connect(a, &QAction::triggered, this, [this, tag] { FitPreview(tag); });
     }
     ZoomButton = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ZoomCmd));
     if (ZoomButton) {
@@ -217,7 +217,7 @@ void TTestPrintPreviewDlg::FormShow() {
 
 void TTestPrintPreviewDlg::ZoomCmdExecute() { SynEditPrintPreview->SetMode(TSynEditPrintPreview::ScaleMode::WholePage); }
 
-void TTestPrintPreviewDlg::Fitto1Click(int tag) {
+void TTestPrintPreviewDlg::FitPreview(int tag) {
     if (tag == kZoomWholePage) SynEditPrintPreview->SetMode(TSynEditPrintPreview::ScaleMode::WholePage);
     else if (tag == kZoomPageWidth) SynEditPrintPreview->SetMode(TSynEditPrintPreview::ScaleMode::PageWidth);
     else SynEditPrintPreview->SetScalePercent(tag);

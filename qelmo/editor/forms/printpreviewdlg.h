@@ -97,7 +97,7 @@ public slots:
     void PrintCmdExecute();
     void CloseCmdExecute() { done(kClosed); }
     // The zoom menu's items, by tag: -1 whole page, -2 page width, else per cent.
-    void Fitto1Click(int tag);
+    void FitPreview(int tag);
     void SynEditPrintPreviewMouseDown(Qt::MouseButton button);
     void SynEditPrintPreviewPreviewPage(int page);
     void ApplicationEvents1Hint(const QString& hint);

@@ -94,8 +94,8 @@ TQuickSearchForm::TQuickSearchForm(const CodeHints& hints, std::function<bool(in
     connect(HintCheckListBox, &QListWidget::itemChanged, this, [this] { SearchEditChange(); });
     connect(HintCheckListBox, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(HintCheckListBox->viewport()->mapToGlobal(p)); });
-    connect(CheckAll1, &QAction::triggered, this, [this] { CheckAll1Click(); });
-    connect(UncheckAll1, &QAction::triggered, this, [this] { UncheckAll1Click(); });
+    connect(CheckAll1, &QAction::triggered, this, [this] { CheckEveryFound(); });
+    connect(UncheckAll1, &QAction::triggered, this, [this] { UncheckEveryFound(); });
     connect(MainListBox, &QListWidget::itemClicked, this, [this] { MainListBoxClick(); });
     connect(MainListBox, &QListWidget::itemDoubleClicked, this, [this] { InsertButtonClick(); });
     connect(InsertButton, &QPushButton::clicked, this, [this] { InsertButtonClick(); });

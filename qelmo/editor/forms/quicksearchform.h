@@ -52,8 +52,8 @@ public:
     void SearchEditChange();
     void MainListBoxClick();
     void InsertButtonClick();
-    void CheckAll1Click() { SetAllChecks(true); }
-    void UncheckAll1Click() { SetAllChecks(false); }
+    void CheckEveryFound() { SetAllChecks(true); }
+    void UncheckEveryFound() { SetAllChecks(false); }
 
     // Whether a category's item is checked (false outside the list).
     bool CategoryChecked(int category) const;

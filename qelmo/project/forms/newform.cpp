@@ -133,9 +133,9 @@ TNewForm::TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::st
     ProjNameEdit->setText(platform::toQString(wizard_.NameText));
 
     connect(Tabs, &QTabBar::currentChanged, this, [this] {
-        if (!filling_) TabControl1Change();
+        if (!filling_) ListTemplatesOfTab();
     });
-    connect(ListView1, &QListWidget::itemDoubleClicked, this, &TNewForm::ListView1DblClick);
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, &TNewForm::TakeTemplateAtDoubleClick);
     connect(ProjNameEdit, &QLineEdit::textChanged, this, [this] {
         if (!filling_) ProjNameEditChange();
     });
@@ -147,14 +147,14 @@ TNewForm::TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::st
         ShowState();
     });
     connect(Button_Browse, &QPushButton::clicked, this, &TNewForm::Button_BrowseClick);
-    connect(Button1, &QPushButton::clicked, this, &TNewForm::Button1Click);
-    connect(Button3, &QPushButton::clicked, this, &TNewForm::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &TNewForm::GoNext);
+    connect(Button3, &QPushButton::clicked, this, &TNewForm::GoBack);
     connect(Button2, &QPushButton::clicked, this, &TNewForm::reject);
 }
 
 void TNewForm::Prepare() {
     BuildTemplateTabs();
-    TabControl1Change();
+    ListTemplatesOfTab();
     ShowState();
 }
 
@@ -166,7 +166,7 @@ void TNewForm::BuildTemplateTabs() {
     filling_ = false;
 }
 
-void TNewForm::TabControl1Change() {
+void TNewForm::ListTemplatesOfTab() {
     ListView1->clear();
     items_ = TemplateItemsOfTab(wizard_.TemplateLines, std::max(0, Tabs->currentIndex()));
     for (const TemplateItem& item : items_) {
@@ -176,7 +176,7 @@ void TNewForm::TabControl1Change() {
     if (!items_.empty()) ListView1->setCurrentRow(0);
 }
 
-void TNewForm::Button1Click() {
+void TNewForm::GoNext() {
     const int row = ListView1->currentRow();
     if (!wizard_.NamePage && row >= 0 && row < int(items_.size()) && ListView1->currentItem()->isSelected()) {
         wizard_.ChooseTemplate(items_[size_t(row)]);
@@ -189,13 +189,13 @@ void TNewForm::Button1Click() {
     done(kAnswerOk);
 }
 
-void TNewForm::Button3Click() {
+void TNewForm::GoBack() {
     wizard_.Back();
     ShowState();
 }
 
-void TNewForm::ListView1DblClick() {
-    if (ListView1->currentRow() >= 0) Button1Click();
+void TNewForm::TakeTemplateAtDoubleClick() {
+    if (ListView1->currentRow() >= 0) GoNext();
 }
 
 void TNewForm::ProjNameEditChange() {

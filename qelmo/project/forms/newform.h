@@ -63,10 +63,10 @@ public:
     NewProjectWizard& Wizard() { return wizard_; }
 
 public slots:
-    void TabControl1Change();
-    void Button1Click();
-    void Button3Click();
-    void ListView1DblClick();
+    void ListTemplatesOfTab();
+    void GoNext();
+    void GoBack();
+    void TakeTemplateAtDoubleClick();
     void ProjNameEditChange();
     void Button_BrowseClick();
 

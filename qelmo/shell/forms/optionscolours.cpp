@@ -185,7 +185,7 @@ QWidget* TOptionsForm::BuildColoursPage() {
     ListBox1->setIconSize(QSize(kElementRowHeight - 4, kElementRowHeight - 4));
     for (const char* name : kColourElementNames) ListBox1->addItem(name);
     ListBox1->setMaximumWidth(120);
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ShowElementColours(); });
     grid->addWidget(ListBox1, 0, 0, 3, 1);
 
     Panel1 = new QFrame(page);
@@ -199,8 +199,8 @@ QWidget* TOptionsForm::BuildColoursPage() {
     grid->addWidget(Panel1, 0, 1, 1, 3);
 
     CColorGrid1 = new TCColorGrid(page);
-    connect(CColorGrid1, &TCColorGrid::MouseDown, this, &TOptionsForm::CColorGrid1MouseDown);
-    connect(CColorGrid1, &TCColorGrid::Change, this, &TOptionsForm::CColorGrid1Change);
+    connect(CColorGrid1, &TCColorGrid::MouseDown, this, &TOptionsForm::EnableGridColour);
+    connect(CColorGrid1, &TCColorGrid::Change, this, &TOptionsForm::TakeGridColours);
     grid->addWidget(CColorGrid1, 1, 1, 2, 1);
 
     auto* styles = new QVBoxLayout;
@@ -240,10 +240,10 @@ QWidget* TOptionsForm::BuildColoursPage() {
     buttons->addWidget(SpeedButton3, 2, 2);
     grid->addLayout(buttons, 1, 3, 2, 1);
     connect(MoreColoursButton, &QPushButton::clicked, this, &TOptionsForm::MoreColoursButtonClick);
-    connect(Button4, &QPushButton::clicked, this, &TOptionsForm::Button4Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TOptionsForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TOptionsForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TOptionsForm::SpeedButton3Click);
+    connect(Button4, &QPushButton::clicked, this, &TOptionsForm::ChooseBackgroundColour);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TOptionsForm::RestoreDefaultColours);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TOptionsForm::ImportColours);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TOptionsForm::ExportColours);
     grid->setColumnStretch(1, 1);
     return page;
 }
@@ -259,7 +259,7 @@ QWidget* TOptionsForm::BuildStylePage() {
     ComboBox2->setObjectName("ComboBox2");
     for (const MarginColourRow& r : MarginColourList()) ComboBox2->addItem(r.text);
     ComboBox2->setCurrentIndex(0);
-    connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
+    connect(ComboBox2, &QComboBox::activated, this, [this] { TakeMarginColour(); });
     MarginColourPanel = new TColourPanel(margin);
     MarginColourPanel->setObjectName("MarginColourPanel");
     connect(MarginColourPanel, &TColourPanel::Clicked, this, &TOptionsForm::MarginColourPanelClick);
@@ -335,7 +335,7 @@ void TOptionsForm::RefreshSample() {
     RefreshElementList();
 }
 
-void TOptionsForm::ListBox1Click() {
+void TOptionsForm::ShowElementColours() {
     const int e = SelectedElement();
     if (e < 0) return;
     if (auto cell = GridCellOf(scheme_.Colour[size_t(e)])) {
@@ -350,15 +350,15 @@ void TOptionsForm::ListBox1Click() {
     CBUnderLine->setChecked(scheme_.Underline[size_t(e)]);
 }
 
-void TOptionsForm::CColorGrid1MouseDown(Qt::MouseButton button) {
+void TOptionsForm::EnableGridColour(Qt::MouseButton button) {
     bool& enabled = button == Qt::LeftButton ? CColorGrid1->ForegroundEnabled : CColorGrid1->BackgroundEnabled;
     if (button != Qt::LeftButton && button != Qt::RightButton) return;
     if (enabled) return;
     enabled = true;
-    CColorGrid1Change();
+    TakeGridColours();
 }
 
-void TOptionsForm::CColorGrid1Change() {
+void TOptionsForm::TakeGridColours() {
     const int e = SelectedElement();
     if (e >= 0 && CColorGrid1->ForegroundEnabled) scheme_.Colour[size_t(e)] = CColorGrid1->ForegroundColor();
     if (CColorGrid1->BackgroundEnabled) {
@@ -385,11 +385,11 @@ void TOptionsForm::MoreColoursButtonClick() {
     QColor c = QtColour(scheme_.Colour[size_t(e)]);
     if (!dialogs_.ChooseColour(c)) return;
     scheme_.Colour[size_t(e)] = ColorRefOf(c);
-    ListBox1Click();
+    ShowElementColours();
     RefreshSample();
 }
 
-void TOptionsForm::Button4Click() {
+void TOptionsForm::ChooseBackgroundColour() {
     QColor c = QtColour(scheme_.Background);
     if (!dialogs_.ChooseColour(c)) return;
     scheme_.Background = ColorRefOf(c);
@@ -410,24 +410,24 @@ void TOptionsForm::UpdateBackgroundControls() {
     RefreshSample();
 }
 
-void TOptionsForm::SpeedButton1Click() {
+void TOptionsForm::RestoreDefaultColours() {
     scheme_.SetDefaultColours();
     UpdateBackgroundControls();
-    ListBox1Click();
+    ShowElementColours();
     SyncMarginColourList();
 }
 
-void TOptionsForm::SpeedButton2Click() {
+void TOptionsForm::ImportColours() {
     std::vector<std::string> files;
     if (!dialogs_.OpenFilesDialog("Import Colours", kSchemeFileFilter, 1, false, files) || files.empty()) return;
     std::string error;
     if (!ReadSchemeFile(files.front(), scheme_, error)) return messages_.Show(error, "", DialogIcon::Error);
     UpdateBackgroundControls();
-    ListBox1Click();
+    ShowElementColours();
     SyncMarginColourList();
 }
 
-void TOptionsForm::SpeedButton3Click() {
+void TOptionsForm::ExportColours() {
     std::string name;
     if (!dialogs_.SaveAsDialog("Export Colours", kSchemeFileFilter, kSchemeFileExtension, name)) return;
     std::string error;
@@ -446,7 +446,7 @@ void TOptionsForm::SyncMarginColourList() {
     ComboBox2->setCurrentIndex(MarginRowOf(scheme_.Gutter));
 }
 
-void TOptionsForm::ComboBox2Change() {
+void TOptionsForm::TakeMarginColour() {
     const int row = ComboBox2->currentIndex();
     if (row < 0) return;
     scheme_.Gutter = marginColours_[size_t(row)];

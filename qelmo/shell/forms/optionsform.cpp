@@ -358,7 +358,7 @@ void TOptionsForm::showEvent(QShowEvent* e) {
 
 void TOptionsForm::FormShow() {
     ListBox1->setCurrentRow(0);
-    ListBox1Click();
+    ShowElementColours();
     ComboBox2->setCurrentIndex(MarginRowOf(scheme_.Gutter));
     marginColours_[0] = ColorRefOf(MarginColourPanel->Colour());
     RefreshMarginRows();

@@ -130,21 +130,21 @@ public slots:
     void FormShow();
     void OKButtonClick();
     // Colours page.
-    void ListBox1Click();
-    void CColorGrid1Change();
-    void CColorGrid1MouseDown(Qt::MouseButton button);
+    void ShowElementColours();
+    void TakeGridColours();
+    void EnableGridColour(Qt::MouseButton button);
     void CBBoldClick();
     void CBItalicClick();
     void CBUnderLineClick();
     void MoreColoursButtonClick();
-    void Button4Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    void ChooseBackgroundColour();
+    void RestoreDefaultColours();
+    void ImportColours();
+    void ExportColours();
     void UpdateBackgroundControls();
     // Style page.
     void SyncMarginColourList();
-    void ComboBox2Change();
+    void TakeMarginColour();
     void MarginColourPanelClick();
     void DefaultButtonClick();
     void OtherDefButtonClick();

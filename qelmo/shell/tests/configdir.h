@@ -8,12 +8,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "tests/support/testsupport.h"
 
 namespace qelmo::testing_support {
+
+// A compiler list of one compiler: the build's qvladder.
+inline std::string BuiltCompilerList() {
+    return "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + std::string(QELMO_BIN_DIR) + "/\n";
+}
 
 class ConfigDir {
     testsupport::TempDir folder_{"qelmo-shell-config"};
@@ -53,6 +59,13 @@ public:
             if (f.path().filename() != "compilers.ini")
                 fs::copy(f.path(), fs::path(dir) / "config" / f.path().filename(),
                          fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+        return dir;
+    }
+
+    // The program folder whose compiler list names the build's qvladder.
+    std::string ProgramFolderWithBuiltCompiler() const {
+        const std::string dir = ProgramFolder();
+        std::ofstream(dir + "/config/compilers.ini", std::ios::binary) << BuiltCompilerList();
         return dir;
     }
 

@@ -377,7 +377,7 @@ TEST_F(NewProject, AFaultyTemplateMakesNothingAndSaysWhere) {
     fs::create_directories(Home() + "Taken");
     dialogs.onExec = [&](QDialog& d) {
         auto& wizard = dynamic_cast<TNewForm&>(d);
-        wizard.Button1Click();
+        wizard.GoNext();
         wizard.ProjNameEdit->setText("Taken");
         EXPECT_FALSE(wizard.Button1->isEnabled());
         EXPECT_EQ(wizard.LabelWarning->text().toStdString(), kFolderExistsWarning);
@@ -549,7 +549,7 @@ TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
         for (int t = 0; t < wizard.Tabs->count(); ++t)
             if (wizard.Tabs->tabText(t) == "File") wizard.Tabs->setCurrentIndex(t);
         wizard.ListView1->setCurrentItem(wizard.ListView1->findItems("QV Source File", Qt::MatchExactly).front());
-        wizard.Button1Click();
+        wizard.GoNext();
         wizard.ProjNameEdit->setText("dupx");
         EXPECT_EQ(warning(wizard).toStdString(), "Warning: There is already a file name 'dupx' in this directory!");
         EXPECT_FALSE(wizard.Button1->isEnabled());

@@ -63,11 +63,7 @@ protected:
         // The project's own definitions, which every build includes.
         EXPECT_TRUE(platform::text::writeFileAtomic(dir + "/defines.qv", "// Conveyor: the display.\r\nDEFINE DISPLAY LCD:\r\n\t0\tMODEL\r\n", error));
 
-        const std::string program = config.ProgramFolder();
-        EXPECT_TRUE(platform::text::writeFileAtomic(
-            program + "/config/compilers.ini",
-            "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + std::string(QELMO_BIN_DIR) + "/\n",
-            error));
+        const std::string program = config.ProgramFolderWithBuiltCompiler();
         form = std::make_unique<TMainForm>(testing_support::TestWindowSetup(program, dialogs, boxes));
         form->resize(1100, 720);
         form->show();

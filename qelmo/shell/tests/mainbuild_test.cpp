@@ -425,8 +425,7 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
     const std::string dir = config.root + "Mixer";
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", dir, fs::copy_options::recursive);
     // qvladder of the build, named by the compiler list of a first start.
-    auto form = Make(ProgramFolder({{"compilers.ini", "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
-                                                          std::string(QELMO_BIN_DIR) + "/\n"}}));
+    auto form = Make(ProgramFolder({{"compilers.ini", testing_support::BuiltCompilerList()}}));
     form->show();
     testing_support::BuildDialogCloser closer(*form);
 
@@ -494,8 +493,7 @@ TEST_F(MainBuild, CompileAndJumpToTheMessagesLine) {
 TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     const std::string dir = config.root + "Bottler";
     fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
-    auto form = Make(ProgramFolder({{"compilers.ini", "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
-                                                          std::string(QELMO_BIN_DIR) + "/\n"}}));
+    auto form = Make(ProgramFolder({{"compilers.ini", testing_support::BuiltCompilerList()}}));
     form->show();
     testing_support::BuildDialogCloser closer(*form);
     TBuildForm& dialog = dynamic_cast<TBuildService&>(form->Build()).BuildForm();

@@ -104,7 +104,7 @@ protected:
         dialogs.onExec = [checked](QDialog& d) {
             auto& q = dynamic_cast<TQuickSearchForm&>(d);
             q.show();  // the list of hint files fills as it shows
-            q.UncheckAll1Click();
+            q.UncheckEveryFound();
             for (int i : checked) {
                 QListWidgetItem* file = q.HintCheckListBox->item(i);
                 EXPECT_TRUE(file) << "hint file " << i;
@@ -379,7 +379,7 @@ TEST_F(MainCodeSearch, TheProjectKeepsItsHintFiles) {
     dialogs.onExec = [](QDialog& d) {
         auto& q = dynamic_cast<TQuickSearchForm&>(d);
         q.show();
-        q.UncheckAll1Click();
+        q.UncheckEveryFound();
         q.HintCheckListBox->item(1)->setCheckState(Qt::Checked);
         EXPECT_EQ(q.MainListBox->count(), 1) << "only the entry's words";
         q.hide();

@@ -133,10 +133,7 @@ protected:
     // The program folder: the shipped templates and configuration, with the
     // build's qvladder as the compiler.
     std::string Program() {
-        const std::string dir = config.ProgramFolder();
-        Write(dir + "/config/compilers.ini", "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
-                                                 std::string(QELMO_BIN_DIR) + "/\n");
-        return dir;
+        return config.ProgramFolderWithBuiltCompiler();
     }
     static void Write(const std::string& path, const std::string& text) {
         std::string error;

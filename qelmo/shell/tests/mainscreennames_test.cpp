@@ -214,7 +214,9 @@ TEST_F(ScreenNames, AFieldClickedOnAnEdgeCellLandsThere) {
         testing_support::RunCommand(*form, "SaveAll1");
         const std::string saved = SetFile();
         EXPECT_NE(saved.find("{Col} =\"40\" \t//Coluna;\r\n\t\t\t{Lin} =\"4\""), std::string::npos) << saved;
-        if (!set.empty()) EXPECT_NE(saved.find("{IHM_PXCOLUMNS} = \"400\""), std::string::npos) << saved;
+        if (!set.empty()) {
+            EXPECT_NE(saved.find("{IHM_PXCOLUMNS} = \"400\""), std::string::npos) << saved;
+        }
         Parts(*form).TabSet1()->setCurrentIndex(2);
         testing_support::RunCommand(*form, "Close1");
         ASSERT_EQ(form->Screen().TabCount(), 0);

@@ -187,13 +187,13 @@ TEST_F(Printing, PreviewStepsThroughThePagesZoomsByMouseAndPrints) {
                                 {50, Qt::MiddleButton, 25}};
         for (const Click& c : clicks) {
             if (c.from == 0) preview.ZoomCmd->trigger();
-            else preview.Fitto1Click(c.from);
+            else preview.FitPreview(c.from);
             QTest::mouseClick(view->widget(), c.button, {}, QPoint(20, 20));
             EXPECT_EQ(view->ScalePercent(), c.to) << c.from;
         }
-        preview.Fitto1Click(kZoomPageWidth);
+        preview.FitPreview(kZoomPageWidth);
         EXPECT_EQ(view->Mode(), TSynEditPrintPreview::ScaleMode::PageWidth);
-        preview.Fitto1Click(kZoomWholePage);
+        preview.FitPreview(kZoomWholePage);
         preview.NextCmd->trigger();
         preview.grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/print_preview.png"));
         preview.PrintCmd->trigger();

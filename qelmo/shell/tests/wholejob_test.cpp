@@ -106,13 +106,7 @@ class WholeJob : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
-        program = config.ProgramFolder();
-        std::string error;
-        ASSERT_TRUE(platform::text::writeFileAtomic(
-            program + "/config/compilers.ini",
-            "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + std::string(QELMO_BIN_DIR) + "/\n",
-            error))
-            << error;
+        program = config.ProgramFolderWithBuiltCompiler();
         Start();
     }
 

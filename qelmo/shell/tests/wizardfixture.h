@@ -148,13 +148,7 @@ protected:
         fs::create_directories(config.root + "home");
         setenv("HOME", (config.root + "home").c_str(), 1);
         // The build's qvladder as the compiler.
-        program = config.ProgramFolder();
-        std::string error;
-        ASSERT_TRUE(platform::text::writeFileAtomic(
-            program + "/config/compilers.ini",
-            "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + std::string(QELMO_BIN_DIR) + "/\n",
-            error))
-            << error;
+        program = config.ProgramFolderWithBuiltCompiler();
     }
     void TearDown() override {
         form.reset();
