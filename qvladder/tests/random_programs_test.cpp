@@ -353,7 +353,8 @@ private:
         }
         if (op == "+") return static_cast<uint16_t>(a + b);
         if (op == "-") return static_cast<uint16_t>(a - b);
-        if (op == "*") return static_cast<uint16_t>(a * b);
+        // In 32 bits: two 16-bit words promoted to int may overflow it.
+        if (op == "*") return static_cast<uint16_t>(uint32_t{a} * b);
         if (op == "/") return static_cast<uint16_t>(a / b);
         if (op == "%") return static_cast<uint16_t>(a % b);
         if (op == "|") return a | b;

@@ -169,7 +169,7 @@ struct RuntimeModel {
         }
         if (op == "ADD") return static_cast<uint16_t>(a + b);
         if (op == "SUB") return static_cast<uint16_t>(a - b);
-        if (op == "MUL") return static_cast<uint16_t>(a * b);
+        if (op == "MUL") return static_cast<uint16_t>(uint32_t{a} * b);  // not in int, which may overflow
         if (op == "DIV") return static_cast<uint16_t>(a / b);
         if (op == "MOD") return static_cast<uint16_t>(a % b);
         if (op == "OR") return a | b;
