@@ -125,8 +125,9 @@ int BuildJobCount() {
     if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
     // A tool run spends part of its time starting and on its files, not on
     // a processor: with one run for each processor, the processors wait
-    // (measured on two: a 105-module build took 1.4 times as long with two
-    // runs at once as with eight, and six did best).
+    // (measured on two with a 105-module build: two runs at once took 6%
+    // longer than six, and four, eight or twelve were no faster than six;
+    // on a loaded machine, two took 1.4 times as long as eight).
     return std::min(kJobsPerProcessor * std::max(1, CPU_COUNT(&set)), kMaxJobs);
 }
 
