@@ -20,6 +20,14 @@ Used as a module by the scripts (import sidebyside) and from the shell:
                                    lowest address (gaps filled with zeros)
   sidebyside.py coffbin IN OUT     the raw data of a COFF object's sections
                                    (ours or the peer's), sorted by name
+  sidebyside.py samecoff OURS PEER --about TEXT
+                                   ends the bench, saying that the two
+                                   objects disagree on the bytes of TEXT,
+                                   unless their sections' raw data are the
+                                   same bytes
+  sidebyside.py samehex OURS PEER --about TEXT
+                                   the same for an Intel HEX image and a
+                                   binary one (from its lowest address)
 """
 import argparse
 import os
@@ -181,6 +189,11 @@ def coff_sections(blob):
     return out
 
 
+def coff_data(blob):
+    """The raw data of a COFF object's sections, in the order of their names."""
+    return b"".join(data for _, data in sorted(coff_sections(blob)))
+
+
 def main():
     parser = argparse.ArgumentParser(description="side-by-side timing for bench/")
     sub = parser.add_subparsers(dest="what", required=True)
@@ -200,6 +213,12 @@ def main():
         c = sub.add_parser(name)
         c.add_argument("input")
         c.add_argument("output")
+    for name, names in (("samecoff", "tarnasm,as"), ("samehex", "tarnlink,ld")):
+        same = sub.add_parser(name)
+        same.add_argument("ours")
+        same.add_argument("peer")
+        same.add_argument("--about", required=True)
+        same.add_argument("--names", default=names)
     args = parser.parse_args()
 
     if args.what == "pair":
@@ -223,8 +242,16 @@ def main():
             out.write(hex_to_binary(f.read()))
     elif args.what == "coffbin":
         with open(args.input, "rb") as f, open(args.output, "wb") as out:
-            for _, data in sorted(coff_sections(f.read())):
-                out.write(data)
+            out.write(coff_data(f.read()))
+    elif args.what in ("samecoff", "samehex"):
+        with open(args.ours, "rb") as a, open(args.peer, "rb") as b:
+            ours, peer = a.read(), b.read()
+        if args.what == "samecoff":
+            ours, peer = coff_data(ours), coff_data(peer)
+        else:
+            ours = hex_to_binary(ours.decode("latin-1"))
+        if ours != peer:
+            sys.exit("%s and %s disagree on the bytes of %s" % (*args.names.split(","), args.about))
 
 
 if __name__ == "__main__":

@@ -98,12 +98,7 @@ PY
     cd "$dir"
     "$tools/tarnasm" -q -pZ180 -o "code$lines.asm"
     z80-unknown-coff-as -march=z180 -o "code$lines.gnu.o" "code$lines.s"
-    python3 "$side" coffbin "code$lines.o" ours.bin
-    python3 "$side" coffbin "code$lines.gnu.o" peer.bin
-    if ! cmp -s ours.bin peer.bin; then
-        echo "tarnasm and as disagree on the bytes of the $lines-line $program source" >&2
-        exit 1
-    fi
+    python3 "$side" samecoff "code$lines.o" "code$lines.gnu.o" --about "the $lines-line $program source"
     python3 "$side" pair --label "$lines lines ($program)" --runs "$runs" --record "$dir/results.$program" --names tarnasm,as \
         --ours "$tools/tarnasm -q -pZ180 -o code$lines.asm" \
         --peer "z80-unknown-coff-as -march=z180 -o code$lines.gnu.o code$lines.s" \

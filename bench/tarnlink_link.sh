@@ -15,11 +15,14 @@
 #   TOOLS=dir  the folder of the tarnlink to time (default build/bin)
 #   BASELINE=dir  an older build's folder: its tarnlink is timed in the same
 #                 rounds, and its figures are printed above the new ones
+#   PUBLICS=n  public routines and data words of each module (default 4 of
+#              each; 200 gives 200 modules 80,000 public names)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tools=${TOOLS:-$root/build/bin}
 runs=${RUNS:-7}
 baseline=${BASELINE:-}
+publics=${PUBLICS:-4}
 [ $# -gt 0 ] || set -- 1 200 800 3200
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -28,21 +31,23 @@ side="$root/bench/sidebyside.py"
 for modules in "$@"; do
     mkdir "$dir/$modules"
     cd "$dir/$modules"
-    python3 - "$modules" <<'PY'
+    python3 - "$modules" "$publics" <<'PY'
 import sys
-n, per = int(sys.argv[1]), 4
+n, per = int(sys.argv[1]), int(sys.argv[2])
 for m in range(n):
     # The mode goes back to Z80 at every section switch: ADL after each.
     ours = [" define cseg", " define dseg", " segment cseg", " .assume adl=1"]
     gnu = [" .text"]
-    public = ", ".join([f"F{m}_{i}" for i in range(per)] + [f"D{m}_{i}" for i in range(per)])
-    ours.append(f" .def {public}")
-    gnu.append(f" .globl {public}")
+    # Name lists in lines of 16 names, which any line length takes.
+    def lists(directive, names):
+        return [f" {directive} " + ", ".join(names[k:k + 16]) for k in range(0, len(names), 16)]
+    public = [f"F{m}_{i}" for i in range(per)] + [f"D{m}_{i}" for i in range(per)]
+    ours += lists(".def", public)
+    gnu += lists(".globl", public)
     # A call into the next module and a jump into one further away.
     calls = [(f"F{(m + 1) % n}_{i}", f"F{(m * 7 + 3) % n}_{(i + 1) % per}") for i in range(per)]
     external = sorted({name for pair in calls for name in pair if not name.startswith(f"F{m}_")})
-    if external:
-        ours.append(" .ref " + ", ".join(external))
+    ours += lists(".ref", external)
     for i, (call, jump) in enumerate(calls):
         body = [f"F{m}_{i}: call {call}", f" ld hl,D{m}_{i}", " ld a,(hl)", " or a", f" jp z,{jump}", " ret"]
         ours += body
@@ -65,12 +70,8 @@ PY
     peer="z80-unknown-coff-ld -T link.ld -Map g.map -o g.out @objects.txt"
     $ours
     $peer
-    python3 "$side" hex2bin out.hex ours.bin
     z80-unknown-coff-objcopy -O binary g.out peer.bin
-    if ! cmp -s ours.bin peer.bin; then
-        echo "tarnlink and ld disagree on the image of $modules modules" >&2
-        exit 1
-    fi
+    python3 "$side" samehex out.hex peer.bin --about "the image of $modules modules"
     python3 "$side" pair --label "$modules modules" --runs "$runs" --record "$dir/results" \
         --names tarnlink,ld --ours "$ours" --peer "$peer" \
         ${baseline:+--baseline "$baseline/tarnlink -a -q -m out.map -o out.hex objects.lk"}

@@ -173,6 +173,10 @@ bool equalNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool sameFile(std::string_view a, std::string_view b) {
+    return !a.empty() && !b.empty() && normalize(toNative(a)) == normalize(toNative(b));
+}
+
 bool isInside(std::string_view name, std::string_view dir) {
     if (dir.empty() || name.empty()) return false;
     const std::string folder = withSeparator(normalize(dir));
@@ -188,14 +192,14 @@ std::optional<std::string> findNoCase(std::string_view dir, std::string_view nam
     DIR* d = ::opendir(folder.c_str());
     if (!d) return std::nullopt;
     std::optional<std::string> found;
+    int matches = 0;
     while (struct dirent* e = ::readdir(d)) {
-        if (equalNoCase(e->d_name, name)) {
-            found = dir.empty() ? std::string(e->d_name) : join(folder, e->d_name);
-            break;
-        }
+        if (!equalNoCase(e->d_name, name)) continue;
+        if (++matches > 1) break;
+        found = dir.empty() ? std::string(e->d_name) : join(folder, e->d_name);
     }
     ::closedir(d);
-    return found;
+    return matches == 1 ? found : std::nullopt;
 }
 
 std::optional<std::string> findFileNoCase(std::string_view p) {

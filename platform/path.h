@@ -54,10 +54,16 @@ std::string absolute(std::string_view name);
 
 // Case-insensitive comparison of file names (ASCII letters only).
 bool equalNoCase(std::string_view a, std::string_view b);
+// Whether two names name one file: the same name, letter for letter, once
+// both are native and normalised (two names that differ only in case are
+// two files here). An empty name names no file.
+bool sameFile(std::string_view a, std::string_view b);
 // True when `name` lies in the folder `dir` or in a folder below it (both
 // normalised, compared as equalNoCase does); false for an empty `dir`.
 bool isInside(std::string_view name, std::string_view dir);
-// Looks up `name` in `dir` without regard to case; the exact name wins.
+// Looks up `name` in `dir` without regard to case; the exact name wins, and
+// otherwise only a name that one entry alone matches is found (two entries
+// that differ only in case are two files, neither of them meant).
 // Returns the full path of the entry found.
 std::optional<std::string> findNoCase(std::string_view dir, std::string_view name);
 // Like findNoCase on the folder and file name of `path`; `path` itself when it exists.

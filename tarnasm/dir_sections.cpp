@@ -347,14 +347,14 @@ int dir_frame(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
         s->flags |= SECFLAG_FRAME;
         s->unit_width = space->unit_width;
         s->backend = instruction_set_find(a, space->set);
-    } else if (result) {
-        return result;
     }
+    // Defined twice (error 11 in pass 2), the frame is still made current,
+    // as pass 1 does, so that both passes emit into the same section.
     if (AsmSection* s = sectionOf(sym)) {
         s->flags |= SECFLAG_USED;
         section_make_current(a, s);
     }
-    return 0;
+    return result;
 }
 
 int dir_fcall(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
@@ -391,7 +391,7 @@ int dir_org(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
 int dir_align(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     next_token(a);
     if (a.token.code == TOK_EOL) {
-        fill_to_alignment(a);
+        location_fill(a, 128);
         // The fill only means something when the section starts on a page
         // too, so the section carries the page alignment.
         if (a.sections.current) {

@@ -20,7 +20,12 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
         out = *n->value;
         if (a.sections.current) out.value.u = a.sections.current->location;
         return 0;
-    case OP_SYMBOL: out = expr_value_of_symbol(a, n->value->symbol); return 0;
+    case OP_SYMBOL:
+        out = expr_value_of_symbol(a, n->value->symbol);
+        // Between the passes a label may stand elsewhere than its value says
+        // yet (its section is moved lazily).
+        if (a.relax.lazy_reading) out.value.u = relax_label_value(n->value->symbol);
+        return 0;
     case OP_OPERAND_FORM: return ERR_SYNTAX;
     case OP_PARENS: return evaluate(a, n->left, out);
     case OP_COMPLEMENT:

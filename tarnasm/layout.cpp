@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -135,7 +136,123 @@ int spaceGroup(uint8_t code) {
     asm_report_fatal(a, FATAL_TEXT, tarnrt::message_text(kAsmMessages, TEXT_BRANCHES_UNSETTLED));
 }
 
+// What a fill must change by to end on its multiple again: the units
+// from its place to the next multiple, less the units it has now.
+int32_t fillChange(const DeferredBranch* b) {
+    uint32_t needed = (b->fill - b->location % b->fill) % b->fill;
+    return int32_t(needed) - (int32_t(b->shortest) + b->grown);
+}
+
+// The run that holds a branch and moves when it grows: the run the branch
+// was emitted in, or where that run is no piece, the first piece holding
+// its location (after `.org` went back over it another may hold it too).
+SectionPiece* ownPiece(AsmSection* s, const DeferredBranch* branch) {
+    SectionPiece* holding = nullptr;
+    for (SectionPiece* p = s->pieces; p; p = p->next) {
+        if (p == branch->piece) return p;
+        if (!holding && p->start <= branch->location && uint64_t(branch->location) < uint64_t(p->start) + p->length)
+            holding = p;
+    }
+    return holding;
+}
+
+// Lazy moves (see LazySection).
+int64_t lazyShift(const LazySection& z, uint32_t place) {
+    return z.before[size_t(std::lower_bound(z.at.begin(), z.at.end(), place) - z.at.begin())];
+}
+
+// Whether every growth in the section moves all that lies after the branch
+// alike: the runs follow each other unaligned and unfixed in the order
+// they were opened, every record is a branch inside its own run, and the
+// records stand in the order of their places.
+bool movesAlike(AsmSection* s, const std::vector<DeferredBranch*>& branches) {
+    const SectionPiece* before = nullptr;
+    for (const SectionPiece* p = s->pieces; p; before = p, p = p->next) {
+        if (p->alignment || (p->flags & PIECE_FIXED) || p->opened_before != before) return false;
+        if (before && p->start < uint64_t(before->start) + before->length) return false;
+    }
+    uint32_t last = 0;
+    for (const DeferredBranch* b : branches) {
+        if (b->fill || b->location < last) return false;
+        last = b->location;
+        if (!s->pieces) continue;
+        const SectionPiece* own = ownPiece(s, b);
+        if (!own || b->location < own->start || uint64_t(b->location) >= uint64_t(own->start) + own->length)
+            return false;
+    }
+    return true;
+}
+
+// Starts a round: the places of now are those the log counts from.
+void lazyRoundBegin(LazySection& z) {
+    z.at.clear();
+    z.before.assign(1, 0);
+    for (DeferredBranch* b : z.branches) b->round_location = b->location;
+}
+
+void lazyBegin(Assembler& a) {
+    a.relax.lazy.clear();
+    // A section with a label that equates depend on moves at once: the
+    // equates follow each move of their labels.
+    std::unordered_set<const AsmSection*> followed;
+    for (const auto& [label, equates] : a.relax.dependents) followed.insert(label->section);
+    std::unordered_map<AsmSection*, std::vector<DeferredBranch*>> records;
+    for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
+        if (b->section) records[b->section].push_back(b);
+    }
+    for (auto& [s, branches] : records) {
+        if (followed.count(s) || !movesAlike(s, branches)) continue;
+        LazySection& z = a.relax.lazy[s];
+        z.branches = std::move(branches);
+        lazyRoundBegin(z);
+        s->lazy = &z;
+    }
+    a.relax.lazy_reading = !a.relax.lazy.empty();
+}
+
+// Moves everything the log says moved, as the growths one after the other
+// would have (step 3 to 6 of a growth), and starts the log again.
+void lazyApply(AsmSection* s, LazySection& z) {
+    if (z.at.empty()) return;
+    int64_t total = z.before.back();
+    for (AsmSymbol* l = s->labels; l; l = l->next_label) l->value.u += uint32_t(lazyShift(z, l->value.u));
+    for (DeferredBranch* b : z.branches) b->location = b->round_location + uint32_t(lazyShift(z, b->round_location));
+    if (s->pieces) {
+        for (SectionPiece* p = s->pieces; p; p = p->next) {
+            uint32_t end = p->start + p->length;
+            uint32_t start = p->start + uint32_t(lazyShift(z, p->start));
+            p->length = end + uint32_t(lazyShift(z, end)) - start;
+            p->start = start;
+            if (start + p->length > s->highest) s->highest = start + p->length;
+        }
+    } else {
+        s->highest += uint32_t(total);
+        s->location += uint32_t(lazyShift(z, s->location));
+    }
+    if (s->size) s->size += uint32_t(total);
+    lazyRoundBegin(z);
+}
+
+void lazyEnd(Assembler& a) {
+    for (auto& [s, z] : a.relax.lazy) s->lazy = nullptr;
+    a.relax.lazy.clear();
+    a.relax.lazy_reading = false;
+}
+
+// Brings a record's place up to date before it is answered (the labels
+// its target names are read through relax_label_value).
+void lazyRefresh(DeferredBranch* b) {
+    LazySection* z = b->section ? b->section->lazy : nullptr;
+    if (z && !z->at.empty()) b->location = b->round_location + uint32_t(lazyShift(*z, b->round_location));
+}
+
 }  // namespace
+
+uint32_t relax_label_value(const AsmSymbol* label) {
+    const LazySection* z = label->section ? label->section->lazy : nullptr;
+    if (!z || z->at.empty() || !(label->flags & SYM_LABEL)) return label->value.u;
+    return label->value.u + uint32_t(lazyShift(*z, label->value.u));
+}
 
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
     auto* b = pool_new<DeferredBranch>(POOL_PASS);
@@ -145,6 +262,7 @@ DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
     b->piece = a.sections.current ? a.sections.current->piece : nullptr;
     b->file = intern_name(a.streams.current->display_name);
     b->line = a.streams.current->line;
+    if (a.sections.current) ++a.sections.current->deferred_branches;
     // Kept in the order of the source.
     *a.relax.open_tail = b;
     a.relax.open_tail = &b->next;
@@ -158,7 +276,10 @@ bool relax_branches(Assembler& a) {
     for (DeferredBranch** link = &a.relax.open; *link;) {
         DeferredBranch* b = *link;
         int32_t settled = 0;
-        int32_t change = b->section ? branch_reevaluate(a, b, &settled) : 0;
+        int32_t change = 0;
+        lazyRefresh(b);
+        if (b->fill) change = fillChange(b);
+        else if (b->section) change = branch_reevaluate(a, b, &settled);
         if (!b->section) settled = 1;
         if (change && branch_grow(a, b, change)) {
             changed = true;
@@ -172,6 +293,7 @@ bool relax_branches(Assembler& a) {
         if (settled) *link = b->next;
         else link = &b->next;
     }
+    for (auto& [section, z] : a.relax.lazy) lazyApply(section, z);
     return changed;
 }
 
@@ -179,19 +301,27 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     AsmSection* s = branch->section;
     if (!s || change == 0) return true;
 
-    // 1. The piece that holds the branch moves; no other yet. That is the
-    // run the branch was emitted in: where `.org` went back over it, another
-    // piece holds the location too.
-    SectionPiece* own = nullptr;
-    bool ownListed = false;
+    // A growth in a section moved lazily is logged. A shrinking branch
+    // there moves everything at once from then on: shrinking, a run may
+    // pass back over a label standing right after the branch.
+    if (LazySection* z = s->lazy) {
+        if (change > 0 && (z->at.empty() || branch->round_location >= z->at.back())) {
+            z->at.push_back(branch->round_location);
+            z->before.push_back(z->before.back() + change);
+            branch->grown += change;
+            return true;
+        }
+        lazyApply(s, *z);
+        s->lazy = nullptr;
+        a.relax.lazy.erase(s);
+    }
+
+    // 1. The piece that holds the branch moves; no other yet.
+    SectionPiece* own = ownPiece(s, branch);
     for (SectionPiece* p = s->pieces; p; p = p->next) {
         p->flags &= ~PIECE_MOVING;
         p->shift = 0;
-        if (p == branch->piece) ownListed = true;
-        if (!own && p->start <= branch->location && uint64_t(branch->location) < uint64_t(p->start) + p->length)
-            own = p;
     }
-    if (ownListed) own = branch->piece;
     // 2. The change runs on through the following pieces, each moving with
     // the run opened before it in the source: a gap before an aligned piece
     // absorbs what it can, a fixed piece stops it. Growth that would carry
@@ -230,12 +360,20 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
             int64_t remainder = before == own ? change : before->shift;
             int64_t shift = remainder;
             if (q->alignment) {
-                int64_t gap = int64_t(q->start) - (int64_t(before->start) + before->length);
-                if (gap >= remainder) {
+                int64_t beforeEnd = int64_t(before->start) + before->length;
+                int64_t gap = int64_t(q->start) - beforeEnd;
+                if (remainder < 0) {
+                    // Shrinking, the run goes back to the first multiple
+                    // after the new end, where pass 2 aligns to.
+                    shift = int64_t(roundUp(uint64_t(std::max<int64_t>(beforeEnd + remainder, 0)), q->alignment)) -
+                            int64_t(q->start);
+                    if (shift >= 0) continue;
+                } else if (gap >= remainder) {
                     if (holdsData && runsInto(q, dataEnd)) return refuse();
                     continue;
+                } else {
+                    shift = roundUp(uint64_t(remainder - gap), q->alignment);
                 }
-                shift = roundUp(uint64_t(remainder - gap), q->alignment);
             }
             q->shift = int32_t(shift);
             q->flags |= PIECE_MOVING;
@@ -286,7 +424,10 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
 void relax_until_stable(Assembler& a) {
     int count = 0;
     for (DeferredBranch* b = a.relax.open; b; b = b->next) ++count;
-    if (count) buildDependents(a);
+    if (count) {
+        buildDependents(a);
+        lazyBegin(a);
+    }
     // Every round that changes a size settles a branch or grows one towards
     // its longest form; a back-end whose branches also shrink could swing
     // forever, which this bound turns into an error.
@@ -303,6 +444,7 @@ void relax_until_stable(Assembler& a) {
     a.relax.all = nullptr;
     a.relax.all_tail = &a.relax.all;
     a.relax.dependents.clear();
+    lazyEnd(a);
 }
 
 bool branch_outcome(Assembler& a, const AsmSection* section, uint32_t location, bool* grown, int32_t* growth) {
@@ -330,6 +472,7 @@ int branch_reach_error(Assembler& a, int error) {
 }
 
 void pieces_close(Assembler& a) {
+    a.sections.by_name_valid = false;
     for (AsmSection** link = &a.sections.list; *link;) {
         AsmSection* s = *link;
         if ((s->flags & SECFLAG_PREDEFINED) && !(s->flags & SECFLAG_USED)) {
@@ -412,6 +555,7 @@ void section_layout(Assembler& a) {
         groups[spaceGroup(s->space)].push_back(s);
     }
     a.sections.list = nullptr;
+    a.sections.by_name_valid = false;
     AsmSection** link = &a.sections.list;
     for (auto& group : groups) {
         for (AsmSection* s : group) {

@@ -216,11 +216,18 @@ MacroExpansion* newExpansion(Assembler& a, AsmMacro* m) {
 void push(Assembler& a, MacroExpansion* e) {
     if (!a.macros.top) {
         a.macros.expanded_lines = 0;
-        // The expansion's lines carry the name and line of the call.
-        a.macros.stream = *a.streams.current;
-        a.macros.stream.file = nullptr;
-        a.macros.stream.type[1] = '+';
-        a.macros.stream.type[2] = ' ';
+        // The expansion's lines carry the name and line of the call (not
+        // the read-ahead of the file, which the expansion never reads).
+        AsmStream& stream = a.macros.stream;
+        if (&stream != a.streams.current) {
+            stream.line = a.streams.current->line;
+            stream.display_name = a.streams.current->display_name;
+            stream.path = a.streams.current->path;
+            stream.type[0] = a.streams.current->type[0];
+        }
+        stream.file = nullptr;
+        stream.type[1] = '+';
+        stream.type[2] = ' ';
     }
     e->outer = a.macros.top;
     e->number = nextExpansionNumber(a, e->macro);
@@ -316,7 +323,13 @@ AsmSymbol* macro_local_symbol(Assembler& a, const char* name, bool) {
     for (MacroExpansion* e = a.macros.top; e; e = e->outer) {
         FormalNode* node = findNode(e->macro, name);
         if (!node || !node->local) continue;
-        AsmSymbol*& copy = a.macros.copies[CopyKey{node, e->number}];
+        if (!node->copies) {
+            a.macros.copies.emplace_back();
+            node->copies = uint32_t(a.macros.copies.size());
+        }
+        std::vector<AsmSymbol*>& list = a.macros.copies[node->copies - 1];
+        if (size_t(e->number) >= list.size()) list.resize(size_t(e->number) + 1);
+        AsmSymbol*& copy = list[size_t(e->number)];
         if (!copy) {
             AsmSymbol* fresh = nullptr;
             copy = macro_local_copy(&fresh, name, e->number, true);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "tarnasm/streams.h"
 #include "tarnasm/symbols.h"
@@ -94,6 +95,9 @@ struct FormalNode {
     FormalNode* next;
     const char* name;
     bool local;
+    // A local name's copies: one more than its list's index in
+    // `MacroState::copies`, 0 before its first copy.
+    uint32_t copies;
 };
 
 struct AsmMacro {
@@ -131,22 +135,13 @@ struct MacroCapture {
     bool too_deep = false;      // nested past the limit: the block is not expanded
 };
 
-// The macro-local copies by local name and expansion number; pass 2 finds
-// the copies of pass 1 here without walking long lists.
-struct CopyKey {
-    const FormalNode* node;
-    int32_t number;
-    bool operator==(const CopyKey& o) const { return node == o.node && number == o.number; }
-};
-struct CopyKeyHash {
-    size_t operator()(const CopyKey& k) const {
-        return std::hash<const void*>()(k.node) ^ (std::hash<int32_t>()(k.number) * 0x9E3779B97F4A7C15ull);
-    }
-};
 struct MacroState {
     MacroCapture capture;
     MacroExpansion* top = nullptr;  // the innermost open expansion
-    std::unordered_map<CopyKey, AsmSymbol*, CopyKeyHash> copies;
+    // The macro-local copies of each local name by expansion number (a
+    // macro's expansions are numbered from 1 in each pass), so that pass 2
+    // finds the copies of pass 1 at once.
+    std::vector<std::vector<AsmSymbol*>> copies;
     AsmStream stream;   // the stream of the active expansions
     long body_end = 0;  // the end of the macro body file
     // The body file's bytes: expansions read them back from here, so that a

@@ -101,6 +101,7 @@ void object_pass_begin(Assembler& a, int pass) {
     file.section_number = TCOFF_N_DEBUG;
     file.aux_count = 1;
     a.object.order.push_back(file);
+    std::vector<AsmSymbol*> publics;
     for (AsmSection* sec = section_list(a); sec; sec = sec->next) {
         ObjectSymbol e{};
         e.symbol = sec->symbol;
@@ -110,12 +111,14 @@ void object_pass_begin(Assembler& a, int pass) {
         e.value = sec->start;
         e.aux_count = 1;
         a.object.order.push_back(e);
+        // The section's static labels, then its public ones, from one walk
+        // of its labels (a long list, spread over memory).
         for (AsmSymbol* l = sec->labels; l; l = l->next_label) {
             if (l->kind != SYMKIND_PUBLIC && l->debug_flag && object_symbol_type(l->type)) addSymbol(a, l, TCOFF_C_STAT);
+            else if (isPublic(l)) publics.push_back(l);
         }
-        for (AsmSymbol* l = sec->labels; l; l = l->next_label) {
-            if (isPublic(l)) addSymbol(a, l, TCOFF_C_EXT);
-        }
+        for (AsmSymbol* l : publics) addSymbol(a, l, TCOFF_C_EXT);
+        publics.clear();
     }
     for (AsmSymbol* s = symbol_table_list(a, NS_ORDINARY); s; s = s->next) {
         bool inLabelList = (s->flags & SYM_LABEL) && s->section;

@@ -559,9 +559,9 @@ int32_t branch_reevaluate(Assembler& a, DeferredBranch* branch, int32_t* settled
     return change;
 }
 
-void fill_to_alignment(Assembler& a) {
+void fill_to_alignment(Assembler& a, uint32_t units) {
     listing_capture_begin(a);
-    while (a.sections.current && a.sections.current->location % 128 != 0) {
+    while (a.sections.current && a.sections.current->location % units != 0) {
         uint32_t unit = a.processor.fill_unit;
         uint32_t before = a.sections.current->location;
         switch (a.sections.current->unit_width) {

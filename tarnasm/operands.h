@@ -90,7 +90,8 @@ int operand_field_paged(Assembler& a, AsmExprValue& value, int width_code, int o
 
 // The relaxation's question for one branch: its size change, or 0.
 int32_t branch_reevaluate(Assembler& a, DeferredBranch* branch, int32_t* settled);
-// Pads the current section to the next multiple of 128 units.
-void fill_to_alignment(Assembler& a);
+// Pads the current section with the fill unit to the next multiple of
+// `units` (location_fill records the fill for the relaxation).
+void fill_to_alignment(Assembler& a, uint32_t units);
 
 }  // namespace tarnasm

@@ -13,6 +13,7 @@
 #include "tarnasm/directives.h"
 #include "tarnasm/listing.h"
 #include "tarnasm/macro.h"
+#include "tarnasm/operands.h"
 #include "tarnasm/output.h"
 #include "tarnasm/report.h"
 #include "tarnasm/streams.h"
@@ -290,6 +291,8 @@ AsmSection* section_create(Assembler& a, uint8_t space, uint8_t kind, AsmSymbol*
     s->align_exponent = uint8_t(alignExponent);
     s->next = a.sections.list;
     a.sections.list = s;
+    // The newest section of a name is the first of the list.
+    if (symbol && a.sections.by_name_valid) a.sections.by_name.insert_or_assign(symbol->name, s);
     if (symbol) {
         if (symbol->storage != STORAGE_EXTERNAL) symbol->storage = STORAGE_STATIC;
         symbol->kind = SYMKIND_SECTION;
@@ -300,8 +303,15 @@ AsmSection* section_create(Assembler& a, uint8_t space, uint8_t kind, AsmSymbol*
 
 bool section_name_first_definition(Assembler& a, AsmSymbol* symbol, int& result) {
     result = 0;
+    // Sections are found by name without regard to case: a name that
+    // differs from a section's only in case is that section's name, defined
+    // again. (A second section of that name would be found in pass 1 while
+    // it is the newest, but in pass 2, after the layout reordered the
+    // sections, the other might be found.)
+    AsmSymbol* named = asm_section_find(a, symbol->name, false);
+    bool taken = named && named != symbol;
     if (a.pass == 2) {
-        if (symbol->flags & SYM_DEFINED2) {
+        if ((symbol->flags & SYM_DEFINED2) || taken) {
             asm_report_error(a, ERR_LABEL_DEFINED, symbol->name);
             result = -1;
             return false;
@@ -309,7 +319,7 @@ bool section_name_first_definition(Assembler& a, AsmSymbol* symbol, int& result)
         symbol->flags |= SYM_DEFINED2;
         return false;
     }
-    if (symbol->flags & SYM_DEFINED1) return false;
+    if ((symbol->flags & SYM_DEFINED1) || taken) return false;
     symbol->flags |= SYM_DEFINED1;
     symbol->cls = CLASS_EXTERNAL;
     symbol->type = TYPE_INT;
@@ -318,13 +328,18 @@ bool section_name_first_definition(Assembler& a, AsmSymbol* symbol, int& result)
 }
 
 AsmSymbol* asm_section_find(Assembler& a, const char* name, bool markUsed) {
-    for (AsmSection* s = a.sections.list; s; s = s->next) {
-        if (s->symbol && equal_nocase(s->symbol->name, name)) {
-            if (markUsed) s->flags |= SECFLAG_USED;
-            return s->symbol;
+    SectionState& st = a.sections;
+    if (!st.by_name_valid) {
+        st.by_name.clear();
+        for (AsmSection* s = st.list; s; s = s->next) {
+            if (s->symbol) st.by_name.emplace(s->symbol->name, s);
         }
+        st.by_name_valid = true;
     }
-    return nullptr;
+    auto it = st.by_name.find(name);
+    if (it == st.by_name.end()) return nullptr;
+    if (markUsed) it->second->flags |= SECFLAG_USED;
+    return it->second->symbol;
 }
 
 AsmSection* section_list(Assembler& a) { return a.sections.list; }
@@ -445,17 +460,54 @@ void location_align(Assembler& a, uint32_t units) {
     if (rem && !roomFor(a, s, units - rem)) return;
     if (rem) {
         location_set(a, s->location + (units - rem), units);
+    } else if (a.pass != 2 && s->deferred_branches) {
+        // Aligned already, but a branch before it may still grow: what
+        // follows becomes an aligned run all the same, so that the growth
+        // moves it on to the next multiple, where pass 2 aligns to (also
+        // right after another alignment, whose run keeps the labels defined
+        // between the two where pass 2 puts them).
+        location_set(a, s->location, units);
     } else if (a.pass != 2 && s->piece && s->piece == s->open_piece && s->piece->alignment &&
                s->piece->start == s->location && s->size == 0) {
         // Aligned already, at the start of a run that an earlier alignment
-        // opened: the run keeps the larger alignment, which pass 2 meets
-        // again where a growing branch moved it.
+        // opened: the run keeps the larger alignment.
         s->piece->alignment = std::max(s->piece->alignment, units);
     }
     uint8_t exponent = 0;
     while (exponent < 31 && (uint64_t(1) << (exponent + 1)) <= units) ++exponent;
     if (exponent > s->align_exponent) s->align_exponent = exponent;
     s->flags |= SECFLAG_ALIGNED | SECFLAG_USED;
+}
+
+void location_fill(Assembler& a, uint32_t units) {
+    AsmSection* s = a.sections.current;
+    if (!s || units == 0) return;
+    // A fill that the end of the address space cuts short never changes,
+    // and is not recorded.
+    uint32_t needed = (units - s->location % units) % units;
+    bool completes = uint64_t(s->location) + needed <= kLocationLimit;
+    if (a.pass == 2) {
+        // The statement's size is the fill's in pass 1 with what the
+        // relaxation changed.
+        if (completes) branch_outcome(a, s, s->location, nullptr);
+        fill_to_alignment(a, units);
+        return;
+    }
+    uint32_t start = s->location;
+    fill_to_alignment(a, units);
+    if (!completes) return;
+    // A fill that emitted nothing after reserved space still has to grow
+    // in a data run of its own.
+    if (s->piece && (s->piece->flags & PIECE_RESERVED)) location_set(a, s->location, 0);
+    // Every other fill is recorded, so that pass 2 meets the same records
+    // at the same places; one before which nothing grows never changes.
+    uint32_t count = s->deferred_branches;
+    DeferredBranch* b = branch_defer(a, nullptr);
+    s->deferred_branches = count;
+    b->location = start;
+    b->piece = s->piece;
+    b->fill = units;
+    b->shortest = uint16_t(s->location - start);
 }
 
 uint32_t statement_location(Assembler& a) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tarnasm/symbols.h"
+#include "tarnrt/search.h"
 
 namespace tarnasm {
 
@@ -136,6 +137,8 @@ struct LineNumberEntry {
     uint32_t file_offset;  // where the object writer put it
 };
 
+struct LazySection;
+
 struct AsmSection {
     uint32_t location;
     AsmSection* next;
@@ -170,6 +173,12 @@ struct AsmSection {
     int32_t backend;
     uint8_t align_exponent;
     bool reserving;      // pass 2: the location was last moved by reserved space
+    // Pass 1: branches deferred in this section so far. While there are
+    // none, nothing before the location can still move.
+    uint32_t deferred_branches;
+    // Between the passes: the log of the relaxation when it moves the
+    // section lazily, else none.
+    LazySection* lazy;
     uint32_t number;     // section number, from 1 (after layout)
     uint8_t* data;       // pass 2 only: size * unit_width bytes
 };
@@ -185,8 +194,9 @@ AsmSection* section_create(Assembler& a, uint8_t space, uint8_t kind, AsmSymbol*
                            uint32_t align_exponent);
 // A section name that a directive defines (.define, .frame, a section operand
 // seen for the first time), once in each pass. Pass 2 marks the name (error
-// 11 and `result` -1 when it is marked already). Pass 1 answers true the first
-// time, with the name made an external integer of value 0, for the caller to
+// 11 and `result` -1 when it is marked already, or when another section has
+// that name without regard to case). Pass 1 answers true the first time,
+// with the name made an external integer of value 0, for the caller to
 // create its section. Otherwise false with `result` 0.
 bool section_name_first_definition(Assembler& a, AsmSymbol* symbol, int& result);
 // The section-name symbol of the section called `name` (without regard to
@@ -262,15 +272,31 @@ struct DeferredBranch {
     // The relaxation refused it a longer form: that would have run into code
     // placed by `.org`.
     bool refused;
+    // Relaxation scratch of a section moved lazily: the location when the
+    // current round began.
+    uint32_t round_location;
+    // Not a branch but a fill up to the next multiple of `fill` units
+    // (`.align` without an operand), `shortest` units long in pass 1: when
+    // something before it grows, the fill takes what keeps what follows it
+    // on that multiple.
+    uint32_t fill;
 };
 // Records a branch at the current location (pass 1).
 DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree);
+// Fills the current section with the processor's fill unit up to the next
+// multiple of `units`. Pass 1 records the fill for the relaxation, so that
+// the fill still ends on that multiple when something before it grows;
+// pass 2 fills as far as the relaxation left it.
+void location_fill(Assembler& a, uint32_t units);
 // One round over the open records; true when any size changed.
 bool relax_branches(Assembler& a);
 // Applies a size change to a branch and everything after it; false, with
 // nothing changed, when growth would carry the branch's run (or a run it
 // pushes) over code placed by `.org`.
 bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change);
+// A label's value as a branch target reads it while the relaxation runs:
+// with the growths logged so far where its section is moved lazily.
+uint32_t relax_label_value(const AsmSymbol* label);
 // Runs rounds until one changes nothing. Branches that can also shrink
 // could swing for ever: past a bound of rounds the run ends with a fatal
 // error naming a branch that still changes.
@@ -388,6 +414,11 @@ struct SectionState {
     UnitCapture capture;
     StatementSizes sizes;
     std::unordered_map<const AsmSection*, PieceOrder> piece_order;  // pass 1
+    // The first section of the list of each name (without regard to case),
+    // so that a section operand finds its section without walking the list;
+    // made again when the list was reordered (valid false).
+    std::unordered_map<const char*, AsmSection*, tarnrt::NoCaseHash, tarnrt::NoCaseEqual> by_name;
+    bool by_name_valid = false;
 };
 
 // Each branch deferred in pass 1, where it stands after the relaxation.
@@ -403,6 +434,19 @@ struct BranchOutcome {
     bool operator<(const BranchOutcome& o) const;
 };
 
+// A section whose labels, branches and runs the relaxation moves lazily.
+// There every growth moves everything after the branch by the same amount
+// (its runs are unaligned, none is placed by `.org`, they lie in the order
+// the source opened them, and it holds no fill), so a round logs each
+// growth instead of walking the section, works out a place from the log
+// when the round reads it (relax_label_value), and moves everything once
+// at the round's end.
+struct LazySection {
+    std::vector<uint32_t> at;     // where each logged branch stood when the round began (rising)
+    std::vector<int64_t> before;  // the growth logged before each entry (one more than `at`)
+    std::vector<DeferredBranch*> branches;  // every record of the section
+};
+
 // The relaxation between the passes.
 struct RelaxState {
     DeferredBranch* open = nullptr;  // records still to be answered
@@ -413,6 +457,11 @@ struct RelaxState {
     std::vector<BranchOutcome> outcomes;  // sorted by section and location
     // Equates that depend on each label (built when the relaxation starts).
     std::unordered_map<const AsmSymbol*, std::vector<AsmSymbol*>> dependents;
+    // The sections moved lazily (none with a label that equates depend on:
+    // those follow each move of their labels at once). A section leaves for
+    // the rest of the relaxation when one of its branches shrinks.
+    std::unordered_map<AsmSection*, LazySection> lazy;
+    bool lazy_reading = false;  // branch targets read labels through relax_label_value
     RelaxState() = default;
     RelaxState(const RelaxState&) = delete;
     RelaxState& operator=(const RelaxState&) = delete;

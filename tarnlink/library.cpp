@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tarnlink/linker.h"
 #include "tarnlink/report.h"
@@ -95,20 +96,30 @@ const char* memberName(Linker& lk, const LnkModule* library, const uint8_t* h, c
 
 enum class SearchResult { NotFound, Found, Loaded };
 
-SearchResult search(Linker& lk, const char* name) {
+// Every directory is built in pass 1, before the first search; members
+// pulled in later are inputs of their own, not libraries.
+void indexMembers(Linker& lk) {
+    lk.memberOf.init(POOL_MODULE);
     for (LnkModule* lib = lk.run.modules; lib; lib = lib->next) {
         if (lib->state != MODULE_LIBRARY) continue;
         for (LnkMember* m = lib->members; m; m = m->next) {
             for (uint32_t k = 0; k < m->definedCount; ++k) {
-                if (m->defined[k] != name) continue;
-                if (m->loaded) return SearchResult::Found;
-                m->loaded = true;
-                lnk_library_extract(lk, m);
-                return SearchResult::Loaded;
+                if (!lk.memberOf.find(m->defined[k])) lk.memberOf.insert(m->defined[k], m);
             }
         }
     }
-    return SearchResult::NotFound;
+    lk.memberIndexMade = true;
+}
+
+// The first member that defines the name, loaded when it is not yet.
+SearchResult search(Linker& lk, const char* name) {
+    if (!lk.memberIndexMade) indexMembers(lk);
+    LnkMember* m = lk.memberOf.find(name);
+    if (!m) return SearchResult::NotFound;
+    if (m->loaded) return SearchResult::Found;
+    m->loaded = true;
+    lnk_library_extract(lk, m);
+    return SearchResult::Loaded;
 }
 
 }  // namespace
@@ -192,17 +203,30 @@ void lnk_library_member_scan(Linker& lk, LnkModule* library, LnkMember* member, 
 }
 
 void lnk_resolve_from_libraries(Linker& lk) {
-    bool restart = true;
-    while (restart) {
-        restart = false;
-        for (LnkSymbol* r = lk.referenced.all; r; r = r->nextAll) {
-            if (r->flags & SYM_COMMAND_DEFINED) continue;
-            if (lnk_symbol_lookup(r->name, lk.globals)) continue;
-            if (search(lk, r->name) == SearchResult::Loaded) {
-                restart = true;
-                break;
-            }
+    // The walk over the referenced names (newest first) starts again from
+    // the newest after each member it loads, until a walk loads nothing. A
+    // name it passed by stays passed by: given by a define command, defined,
+    // defined by no member, or defined by a member that is loaded. So,
+    // after a load, only the names the member added in front are new; the
+    // walk visits them and then goes on after the name that loaded it, in
+    // the same order, without walking the passed names again.
+    struct Stretch {
+        LnkSymbol* next;  // the next name to visit
+        LnkSymbol* end;   // where the stretch ends (the newest name before a load)
+    };
+    std::vector<Stretch> stretches{{lk.referenced.all, nullptr}};
+    while (!stretches.empty()) {
+        LnkSymbol* r = stretches.back().next;
+        if (r == stretches.back().end) {
+            stretches.pop_back();
+            continue;
         }
+        stretches.back().next = r->nextAll;
+        if (r->flags & SYM_COMMAND_DEFINED) continue;
+        if (lnk_symbol_lookup(r->name, lk.globals)) continue;
+        LnkSymbol* newest = lk.referenced.all;
+        if (search(lk, r->name) == SearchResult::Loaded && lk.referenced.all != newest)
+            stretches.push_back({lk.referenced.all, newest});
     }
 }
 

@@ -82,13 +82,18 @@ struct LnkSymbol {
 };
 
 // Records are chained in buckets chosen by a hash of the name's bytes; the
-// bucket array (in pool 0) doubles whenever the records outnumber it.
+// bucket array (in pool 0) doubles whenever the records outnumber it. One
+// table, the global symbols (by far the largest and the most read), keeps
+// each record with its name instead (interned_object, `by_name`): the
+// object reader has just interned the name, so a look-up reads the name's
+// entry again instead of a bucket and a chain in memory of their own.
 struct LnkSymbolTable {
     LnkSymbol** buckets;       // null until the first record
     uint32_t bucketCount;      // a power of two
     uint32_t count;            // records in the table
     LnkSymbol* all;            // newest first
     LnkSymbolTable* parent;    // always null in the linker
+    bool by_name;
 };
 
 // A symbol kept for the linked object: a global definition, a static
@@ -171,6 +176,7 @@ struct LnkModule {
     const uint8_t* stringTable;       // null when none
     uint32_t entryCount;              // symbol entries (auxiliary ones included)
     uint32_t* linkedIndex;            // per entry: index in the linked object, or kNoIndex
+    const char** entryNames;          // per entry: its interned name once read (null before)
     LnkDebugSymbol* kept;             // global and static symbols, in table order
     LnkDebugSymbol* keptLast;
     LnkDebugSymbol* debug;            // debugging records outside functions

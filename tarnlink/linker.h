@@ -19,6 +19,7 @@
 #include "tarnlink/phases.h"
 #include "tarnlink/spaces.h"
 #include "tarnrt/pool.h"
+#include "tarnrt/ptrmap.h"
 
 namespace tarnlink {
 
@@ -39,9 +40,13 @@ struct Linker {
     // Symbols: the global table (symbols and section names), the table of
     // referenced names, and the static symbols of all modules, newest first
     // (found by no lookup).
-    LnkSymbolTable globals{};
+    LnkSymbolTable globals{.by_name = true};
     LnkSymbolTable referenced{};
     LnkSymbol* statics = nullptr;
+    // The library member that defines each name: the first in input order,
+    // archive order and name order, made once when the search first asks.
+    tarnrt::PoolPtrMap<LnkMember> memberOf{};
+    bool memberIndexMade = false;
 
     // The command language.
     LnkToken token;

@@ -2,6 +2,7 @@
 #include "tarnlink/objread.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/path.h"
 #include "tarnlink/driver.h"
@@ -103,21 +104,25 @@ void readXrefPairs(Linker& lk, LnkModule* m, const uint8_t* symbols, uint32_t co
         uint32_t caller = tcoff_get_u32(p), callee = tcoff_get_u32(p + 4);
         if (caller >= count || callee >= count) lnk_module_corrupt(lk, m);
         auto* pair = pool_new<LnkXrefPair>(POOL_MODULE);
-        pair->caller = frameName(lnk_coff_name(lk, m, symbols + uint64_t(caller) * kTcoffSymbolSize));
-        pair->callee = frameName(lnk_coff_name(lk, m, symbols + uint64_t(callee) * kTcoffSymbolSize));
+        pair->caller = frameName(lnk_entry_name(lk, m, symbols, caller));
+        pair->callee = frameName(lnk_entry_name(lk, m, symbols, callee));
         pair->next = m->xrefPairs;
         m->xrefPairs = pair;
     }
 }
 
 void prescanRelocations(Linker& lk, LnkModule* m, const LnkFileBytes& file, const uint8_t* symbols, uint32_t count) {
+    // Each entry is noted once, however many fields name it.
+    std::vector<bool> noted(count);
     for (LnkFragment* f = m->fragments; f; f = f->nextInModule) {
         for (uint32_t k = 0; k < f->relocCount; ++k) {
             const uint8_t* p = file.data + f->relocPointer + uint64_t(k) * kTcoffRelocSize;
             TcoffReloc r = tcoff_read_reloc(p);
             if (r.op == TCOFF_R_ADDEND) continue;
             if (r.symbolIndex >= count) lnk_module_corrupt(lk, m);
-            const char* name = lnk_coff_name(lk, m, symbols + uint64_t(r.symbolIndex) * kTcoffSymbolSize);
+            if (noted[r.symbolIndex]) continue;
+            noted[r.symbolIndex] = true;
+            const char* name = lnk_entry_name(lk, m, symbols, r.symbolIndex);
             if (!lnk_module_symbol_find(m, name)) lnk_note_reference(lk, name);
         }
     }
@@ -193,6 +198,11 @@ const char* lnk_coff_name(Linker& lk, const LnkModule* m, const uint8_t* field) 
     return name;
 }
 
+const char* lnk_entry_name(Linker& lk, const LnkModule* m, const uint8_t* symbols, uint32_t index) {
+    if (m->entryNames && index < m->entryCount && m->entryNames[index]) return m->entryNames[index];
+    return lnk_coff_name(lk, m, symbols + uint64_t(index) * kTcoffSymbolSize);
+}
+
 void lnk_read_module(Linker& lk, LnkModule* m) {
     // An object file's bytes were read when it was classified, and stay for
     // the relocation pass; a library member's are a view into its library's.
@@ -247,6 +257,7 @@ void lnk_read_module(Linker& lk, LnkModule* m) {
     m->entryCount = count;
     m->linkedIndex = pool_new_array<uint32_t>(count, POOL_MODULE);
     for (uint32_t i = 0; i < count; ++i) m->linkedIndex[i] = kNoIndex;
+    m->entryNames = pool_new_array<const char*>(count, POOL_MODULE);
     auto sectionFragment = [&](int16_t section) -> LnkFragment* {
         if (section <= 0) return nullptr;
         if (uint32_t(section) > h.sectionCount) lnk_module_corrupt(lk, m);
@@ -263,6 +274,7 @@ void lnk_read_module(Linker& lk, LnkModule* m) {
         if (uint64_t(i) + s.auxCount >= count) lnk_module_corrupt(lk, m);
         const uint8_t* aux = s.auxCount ? p + kTcoffSymbolSize : nullptr;
         const char* name = lnk_coff_name(lk, m, s.name);
+        m->entryNames[i] = name;
         switch (s.storageClass) {
         case TCOFF_C_EXT: {
             bool absolute = s.section == TCOFF_N_ABS;

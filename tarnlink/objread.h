@@ -34,6 +34,10 @@ void lnk_read_module(Linker& lk, LnkModule* module);
 // The name held in an 8-byte name field of `module`: the inline name, the
 // string-table name, or "blanksym" when the module has no string table.
 const char* lnk_coff_name(Linker& lk, const LnkModule* module, const uint8_t* field);
+// The name of the module's symbol entry `index` (below its entry count) in
+// the symbol table `symbols`: read once, when the module is read, and
+// kept, since relocations name the same entries many times.
+const char* lnk_entry_name(Linker& lk, const LnkModule* module, const uint8_t* symbols, uint32_t index);
 
 // The string table after a symbol table of `count` entries at `offset` of
 // `file`: none when the file ends there. False when it does not fit.

@@ -135,7 +135,7 @@ private:
     Target target(uint32_t index) {
         if (index >= count_) lnk_module_corrupt(lk, m_);
         Target t;
-        t.name = lnk_coff_name(lk, m_, symbols_ + uint64_t(index) * kTcoffSymbolSize);
+        t.name = lnk_entry_name(lk, m_, symbols_, index);
         if (LnkFragment* own = lnk_module_symbol_find(m_, t.name)) {
             t.value = own->address;
             t.fragment = own;

@@ -34,16 +34,20 @@ void rehash(LnkSymbolTable& table, uint32_t bucketCount) {
 }
 
 LnkSymbol* createIn(LnkSymbolTable& table, const char* name) {
-    if (!table.buckets)
-        rehash(table, kInitialBuckets);
-    else if (table.count >= table.bucketCount)
-        rehash(table, table.bucketCount * 2);
     auto* s = tarnrt::pool_new<LnkSymbol>(POOL_MODULE);
     s->name = name;
     s->kind = SYMKIND_NEW;
-    uint32_t b = bucketOf(name, table.bucketCount);
-    s->nextInBucket = table.buckets[b];
-    table.buckets[b] = s;
+    if (table.by_name) {
+        tarnrt::interned_object(name) = s;
+    } else {
+        if (!table.buckets)
+            rehash(table, kInitialBuckets);
+        else if (table.count >= table.bucketCount)
+            rehash(table, table.bucketCount * 2);
+        uint32_t b = bucketOf(name, table.bucketCount);
+        s->nextInBucket = table.buckets[b];
+        table.buckets[b] = s;
+    }
     s->nextAll = table.all;
     table.all = s;
     ++table.count;
@@ -73,6 +77,10 @@ void addXref(LnkSymbol* s, LnkModule* module, bool reference) {
 
 LnkSymbol* lnk_symbol_lookup(const char* name, const LnkSymbolTable& table) {
     for (const LnkSymbolTable* t = &table; t; t = t->parent) {
+        if (t->by_name) {
+            if (auto* s = static_cast<LnkSymbol*>(tarnrt::interned_object(name))) return s;
+            continue;
+        }
         if (!t->buckets) continue;
         for (LnkSymbol* s = t->buckets[bucketOf(name, t->bucketCount)]; s; s = s->nextInBucket) {
             if (s->name == name) return s;

@@ -13,6 +13,14 @@ int compare_nocase(const char* a, const char* b) {
 
 bool equal_nocase(const char* a, const char* b) { return compare_nocase(a, b) == 0; }
 
+size_t NoCaseHash::operator()(const char* name) const {
+    uint64_t h = 1469598103934665603ull;
+    for (; *name; ++name) h = (h ^ static_cast<unsigned char>(ascii_lower(*name))) * 1099511628211ull;
+    return size_t(h);
+}
+
+bool NoCaseEqual::operator()(const char* a, const char* b) const { return equal_nocase(a, b); }
+
 int compare_bytes(const char* a, const char* b) {
     for (;; ++a, ++b) {
         unsigned char ca = static_cast<unsigned char>(*a);

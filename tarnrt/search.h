@@ -38,6 +38,15 @@ bool equal_nocase(const char* a, const char* b);
 // Compares as unsigned bytes; negative, 0 or positive.
 int compare_bytes(const char* a, const char* b);
 
+// Hashing and equality of names without regard to case, as equal_nocase
+// compares them, for hash tables keyed by such names.
+struct NoCaseHash {
+    size_t operator()(const char* name) const;
+};
+struct NoCaseEqual {
+    bool operator()(const char* a, const char* b) const;
+};
+
 inline char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 

@@ -51,6 +51,17 @@ std::string fromQString(const QString& s) {
                                                     static_cast<size_t>(s.size())));
 }
 
+QString unkeptCharacters(const QString& text) {
+    QString unkept;
+    for (char32_t cp : text.toUcs4()) {
+        unsigned char byte = 0;
+        if (text::unicodeToCp1252(cp, byte)) continue;
+        const QString c = QString::fromUcs4(&cp, 1);
+        if (!unkept.contains(c)) unkept += c;
+    }
+    return unkept;
+}
+
 QString fileNameToQString(std::string_view name) {
     return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
 }

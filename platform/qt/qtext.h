@@ -10,6 +10,11 @@ namespace platform {
 QString toQString(std::string_view cp1252);
 // Characters the code page lacks become '?'.
 std::string fromQString(const QString& text);
+// The characters of `text` that the code page lacks, each once, in the
+// order they first come; empty when fromQString keeps all of it. Where the
+// user types or pastes text that is kept as code-page bytes, these are the
+// characters refused.
+QString unkeptCharacters(const QString& text);
 
 // File and folder names are not text of the code page: they are the bytes
 // the file system holds (UTF-8 here), which name the file whatever

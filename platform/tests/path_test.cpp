@@ -77,6 +77,8 @@ TEST_F(PathFolder, FindsNamesWithoutRegardToCase) {
     EXPECT_EQ(path::findNoCase(dir_, "eprom.lk"), dir_ + "/EPROM.LK");
     EXPECT_EQ(path::findNoCase(dir_, "MODULE.O"), dir_ + "/module.o");
     EXPECT_EQ(path::findNoCase(dir_, "both.HEX"), dir_ + "/both.HEX");  // the exact name wins
+    EXPECT_EQ(path::findNoCase(dir_, "BOTH.HEX"), std::nullopt);           // two files match: neither is meant
+    EXPECT_EQ(path::findFileNoCase(dir_ + "/Both.Hex"), std::nullopt);
     EXPECT_EQ(path::findNoCase(dir_, "missing.o"), std::nullopt);
     EXPECT_EQ(path::findNoCase(dir_ + "/nofolder", "x"), std::nullopt);
     EXPECT_EQ(path::findFileNoCase(dir_ + "/Module.O"), dir_ + "/module.o");
@@ -148,6 +150,22 @@ TEST_F(PathFolder, RunFolderIsPrivateAndItsTreeGoesWithoutFollowingLinks) {
     EXPECT_TRUE(path::removeTree(dir_ + "/missing", error)) << "nothing to remove";
     EXPECT_FALSE(path::makeRunFolder(dir_ + "/EPROM.LK", error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(Path, SameFileIsTheSameNameLetterForLetter) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"/p/Foo.qv", "/p/Foo.qv", true},
+        {"/p/Foo.qv", "/p/foo.qv", false},
+        {"/p/sub/../Foo.qv", "/p/./Foo.qv", true},
+        {"C:\\p\\Foo.qv", "C:/p/Foo.qv", true},
+        {"", "", false},
+        {"/p/Foo.qv", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(path::sameFile(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
 TEST(Path, InsideAFolderOrBelowIt) {

@@ -30,4 +30,27 @@ TEST(DisplayText, ShowsFileNamesAsUtf8AndEverythingElseAsTheCodePage) {
     for (const Case& c : cases) EXPECT_EQ(platform::displayText(c.bytes), c.shown) << c.what;
 }
 
+// The characters refused where text is typed: exactly those fromQString
+// would turn into '?', each named once, a character beyond the BMP whole.
+TEST(UnkeptCharacters, NamesWhatTheCodePageLacksOnce) {
+    struct Case {
+        const char* what;
+        QString text;
+        QString unkept;
+    };
+    const Case cases[] = {
+        {"ASCII and a question mark", QStringLiteral("a?b"), QString()},
+        {"the code page's letters above Latin-1", QString::fromUtf8("\xE2\x82\xAC \xE2\x80\x9C\xC5\xA0\xC5\x93\xC5\xB8"),
+         QString()},
+        {"Latin-1 letters", QString::fromUtf8("\xC3\xA7\xC3\xA3\xC3\xBF"), QString()},
+        {"omega and a CJK letter, twice", QString::fromUtf8("\xCE\xA9x\xE4\xB8\xAD\xCE\xA9"),
+         QString::fromUtf8("\xCE\xA9\xE4\xB8\xAD")},
+        {"a letter beyond the BMP", QString::fromUtf8("a\xF0\x9F\x98\x80"), QString::fromUtf8("\xF0\x9F\x98\x80")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::unkeptCharacters(c.text), c.unkept) << c.what;
+        EXPECT_EQ(platform::toQString(platform::fromQString(c.text)) == c.text, c.unkept.isEmpty()) << c.what;
+    }
+}
+
 }  // namespace

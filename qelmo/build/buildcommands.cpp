@@ -1,5 +1,6 @@
 #include "qelmo/build/buildcommands.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/path.h"
@@ -59,40 +60,32 @@ MessagePosition ParseMessagePosition(std::string_view lineText) {
 std::string ResolveMessageFile(const std::string& file, const VeskProject& project,
                                const std::vector<std::string>& codeFiles) {
     namespace path = platform::path;
-    std::string f = file;
-    if (f.empty()) return f;
-    // The project's own spelling of a name printed in another case.
-    for (int i = 0; i < project.EntryCount(); ++i) {
-        const std::string name = project.GetFileName(i);
-        if (!name.empty() && name != f && path::equalNoCase(path::toNative(name), path::toNative(f))) {
-            f = name;
-            break;
-        }
-    }
-    if (path::directory(f).empty()) {
-        // A bare name: an open page's file, else a project entry's.
-        bool found = false;
-        for (const std::string& tab : codeFiles) {
-            if (!tab.empty() && path::equalNoCase(path::fileName(tab), f)) {
-                f = tab;
-                found = true;
-                break;
-            }
-        }
-        for (int i = 0; i < project.EntryCount() && !found; ++i) {
-            const std::string name = project.GetFileName(i);
-            if (!name.empty() && path::equalNoCase(path::fileName(name), f)) {
-                f = name;
-                found = true;
-            }
-        }
-        if (found) return f;
-    }
+    if (file.empty()) return file;
+    // The files a message can name: the open pages first, then the entries.
+    std::vector<std::string> known;
     for (const std::string& tab : codeFiles)
-        if (!tab.empty() && path::equalNoCase(path::toNative(tab), path::toNative(f))) return tab;
-    if (!path::exists(f))
-        if (auto onDisk = path::findPathNoCase(f)) return *onDisk;
-    return f;
+        if (!tab.empty()) known.push_back(tab);
+    for (int i = 0; i < project.EntryCount(); ++i)
+        if (!project.GetFileName(i).empty()) known.push_back(project.GetFileName(i));
+    // A bare name is a file's name part; a path the whole name.
+    const bool bare = path::directory(file).empty();
+    const auto named = [&](const std::string& name) { return bare ? path::fileName(name) : path::toNative(name); };
+    const std::string printed = path::toNative(file);
+    for (const std::string& name : known)
+        if (named(name) == printed) return name;
+    // The compiler prints names upper-cased: one file that matches without
+    // regard to case is the one meant; two files that differ only in case
+    // are two, and neither is taken for the other.
+    std::vector<std::string> matching;
+    for (const std::string& name : known)
+        if (path::equalNoCase(named(name), printed) &&
+            std::find_if(matching.begin(), matching.end(),
+                         [&](const std::string& m) { return path::sameFile(m, name); }) == matching.end())
+            matching.push_back(name);
+    if (matching.size() == 1) return matching.front();
+    if (matching.empty() && !bare)
+        if (auto onDisk = path::findPathNoCase(file)) return *onDisk;
+    return file;
 }
 
 void BuildCommands::ShowSummary(int warnings, int errors) {
@@ -228,7 +221,7 @@ std::vector<std::string> BuildCommands::CodeFiles() const {
 // A file the Code window can show: one of its pages, or a file on disk.
 bool BuildCommands::CodeFileAvailable(const std::string& file) const {
     for (const std::string& tab : CodeFiles())
-        if (!tab.empty() && platform::path::equalNoCase(tab, file)) return true;
+        if (platform::path::sameFile(tab, file)) return true;
     return platform::path::isRegularFile(file);
 }
 

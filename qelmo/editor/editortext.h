@@ -13,6 +13,12 @@
 
 namespace qelmo {
 
+// The note when typed, pasted or dropped text holds characters that
+// Windows-1252 lacks and is refused: before and after the characters.
+inline constexpr const char* kNotTypedBefore = "Not typed: the files' code page, Windows-1252, has no ";
+inline constexpr const char* kNotPastedBefore = "Not pasted: the files' code page, Windows-1252, has no ";
+inline constexpr const char* kRefusedAfter = ".";
+
 enum class CaseMode { Upper = 0, Lower = 1, Invert = 2 };
 // Only 'a'..'z' and 'A'..'Z' change; every byte is converted once.
 std::string ChangeCase(std::string_view text, CaseMode mode);

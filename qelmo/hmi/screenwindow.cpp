@@ -183,11 +183,11 @@ void ScreenWindow::PlaceKeyboardImages(ScreenPage& page) const {
 
 int ScreenWindow::FindOpenTab(const std::string& path, const std::string& tempFolder) const {
     const std::string folder = platform::path::directoryWithSeparator(path);
-    const bool temporary = !tempFolder.empty() && EqualNoCase(folder, tempFolder);
+    const bool temporary = !tempFolder.empty() && folder == tempFolder;
     const std::string name = platform::path::fileName(path);
     for (int n = 0; n < ScreenCount(); ++n) {
         const ScreenTab& tab = tabs_[static_cast<size_t>(n)];
-        if (EqualNoCase(tab.Name, path) || (temporary && EqualNoCase(tab.Caption, name))) return n;
+        if (platform::path::sameFile(tab.Name, path) || (temporary && tab.Caption == name)) return n;
     }
     return -1;
 }
@@ -265,9 +265,9 @@ void ScreenSetDocument::SetModified(bool modified) {
     if (hooks_.marked) hooks_.marked();
 }
 
-bool ScreenSetDocument::Write(const std::string& fileName, std::string&, std::string&) {
-    if (hooks_.prepare && !hooks_.prepare()) return false;
-    return window_.SaveSet(project_, fileName);
+WriteResult ScreenSetDocument::Write(const std::string& fileName) {
+    if (hooks_.prepare && !hooks_.prepare()) return WriteResult::Failed();
+    return WriteResult::Of(window_.SaveSet(project_, fileName));
 }
 
 bool ScreenSetDocument::CopyText(std::string& bytes) {

@@ -179,6 +179,9 @@ struct ScreenSetHooks {
     // Before a write: a later screen that is a new file is moved into the
     // project folder (false: it could not be, and has said why).
     std::function<bool()> prepare;
+    // The set read again from its file, its screens' changes dropped (false:
+    // it could not be read).
+    std::function<bool()> reload;
 };
 
 class ScreenSetDocument : public Document {
@@ -189,10 +192,11 @@ public:
     std::string Caption() const override;
     bool IsModified() const override;
     void SetModified(bool modified) override;
-    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override;
+    WriteResult Write(const std::string& fileName) override;
     void Saved(const std::string& nameBefore) override;
     Window Holder() const override { return Window::Screen; }
     void Discard() override;
+    bool Reload() override { return hooks_.reload && hooks_.reload(); }
     bool RepairedAtLoad() const override { return window_.RepairedAtLoad; }
     bool CopyText(std::string& bytes) override;
 

@@ -6,6 +6,11 @@
 // to this; tests use fakes.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "qelmo/project/documents.h"
@@ -47,6 +52,35 @@ public:
     // subsystem brings the real one): Save, Save As and Save All leave it
     // alone, so that nothing claims to have saved or renamed its files.
     virtual bool WritesFiles() const { return true; }
+};
+
+// The operations of every child window, one row per window of
+// `kChildWindowRows`: whoever works on the windows' tabs is handed this list
+// and finds a window's operations by the window (the Code window's for None).
+class ChildWindows {
+public:
+    struct Row {
+        Window window;
+        ChildWindowOps* ops;
+    };
+    // One row per child window, in any order; a window missing or given
+    // twice is a fault of the caller, refused at once.
+    explicit ChildWindows(std::initializer_list<Row> rows) {
+        for (const Row& row : rows) {
+            const int at = TabOfWindow(row.window);
+            if (at < 0 || !row.ops || ops_[std::size_t(at)]) throw std::logic_error("a child window given twice or as none");
+            ops_[std::size_t(at)] = row.ops;
+        }
+        for (ChildWindowOps* ops : ops_)
+            if (!ops) throw std::logic_error("a child window without its operations");
+    }
+    ChildWindowOps& Of(Window window) const {
+        const int at = TabOfWindow(window);
+        return *ops_[std::size_t(at < 0 ? 0 : at)];
+    }
+
+private:
+    std::array<ChildWindowOps*, std::size(kChildWindowRows)> ops_{};
 };
 
 }  // namespace qelmo

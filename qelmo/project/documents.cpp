@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/path.h"
+#include "platform/text.h"
 
 namespace qelmo {
 
@@ -13,17 +14,7 @@ namespace {
 constexpr const char* kSaveCaption = "Save";
 constexpr const char* kSaveErrorCaption = "Save Error";
 
-// A file that is there and that the user made read-only (or that this user may not write).
-bool ReadOnly(const std::string& fileName) {
-    struct stat st {};
-    const std::string native = platform::path::toNative(fileName);
-    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & S_IWUSR) == 0 || ::access(native.c_str(), W_OK) != 0;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    return !a.empty() && !b.empty() && platform::path::equalNoCase(a, b);
-}
+bool SameFile(const std::string& a, const std::string& b) { return platform::path::sameFile(a, b); }
 
 // Where a document's changes are, as the question of one file with two
 // documents names them.
@@ -33,6 +24,15 @@ std::string Where(const Document& d) {
 }
 
 }  // namespace
+
+bool LockedForWriting(const std::string& fileName) {
+    struct stat st {};
+    const std::string native = platform::path::toNative(fileName);
+    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & S_IWUSR) == 0 || ::access(native.c_str(), W_OK) != 0;
+}
+
+std::string Document::ChangedOnDiskQuestion() const { return kFileChangedOnDisk; }
 
 SavePlan PlanSave(const DocumentState& state, bool ask) {
     if (!state.named) return ask ? SavePlan::AskThenName : SavePlan::Name;
@@ -51,9 +51,20 @@ std::string RepairedSaveQuestion(const std::string& caption) {
 
 // ---- The list ---------------------------------------------------------------------
 
+Document::~Document() {
+    if (registry_) registry_->Unregister(*this);
+}
+
+DocumentRegistry::~DocumentRegistry() {
+    for (Document* d : documents_) d->registry_ = nullptr;
+}
+
 void DocumentRegistry::Register(Document& document) {
     if (Holds(&document)) return;
     documents_.push_back(&document);
+    document.registry_ = this;
+    // A document is listed as it opens: what its file holds is what it read.
+    NoteFile(document);
     Changed();
 }
 
@@ -61,6 +72,8 @@ void DocumentRegistry::Unregister(Document& document) {
     auto it = std::find(documents_.begin(), documents_.end(), &document);
     if (it == documents_.end()) return;
     documents_.erase(it);
+    document.registry_ = nullptr;
+    known_.erase(&document);
     Changed();
 }
 
@@ -99,35 +112,142 @@ void DocumentRegistry::Changed() {
     if (listener_) listener_();
 }
 
+// ---- Files changed by other programs -----------------------------------------------
+
+DocumentRegistry::FileContent DocumentRegistry::ContentOf(const std::string& fileName) {
+    FileContent c;
+    const std::string native = platform::path::toNative(fileName);
+    if (!platform::path::exists(native)) return c;
+    std::string bytes, error;
+    if (!platform::path::isRegularFile(native) || !platform::text::readFile(native, bytes, error)) {
+        c.state = FileContent::State::Unreadable;
+        return c;
+    }
+    c.state = FileContent::State::Held;
+    c.size = bytes.size();
+    c.hash = std::hash<std::string>{}(bytes);
+    return c;
+}
+
+void DocumentRegistry::NoteFile(const Document& document) {
+    if (!Holds(&document)) return;
+    const std::string file = document.FileName();
+    if (file.empty()) {
+        known_.erase(&document);
+        return;
+    }
+    known_[&document] = KnownFile{file, ContentOf(file), std::nullopt};
+}
+
+bool DocumentRegistry::ChangedUnder(const Document& document, const std::string& fileName) const {
+    auto it = known_.find(&document);
+    if (it == known_.end() || it->second.file != fileName || it->second.content.state != FileContent::State::Held)
+        return false;
+    const FileContent now = ContentOf(fileName);
+    return now.state == FileContent::State::Held && now != it->second.content;
+}
+
+bool DocumentRegistry::ChangedOnDisk(const Document& document) const {
+    return ChangedUnder(document, document.FileName());
+}
+
+DocumentRegistry::BeforeWrite DocumentRegistry::CheckBeforeWrite(Document& document, const std::string& fileName) {
+    if (!ChangedUnder(document, fileName)) return BeforeWrite::Write;
+    switch (services_.Messages().MessageBox(platform::path::fileName(fileName) + document.ChangedOnDiskQuestion(),
+                                            document.ChangedOnDiskCaption(), DialogButtons::YesNoCancel,
+                                            DialogIcon::Warning)) {
+        case kAnswerYes: return ReloadFile(fileName) ? BeforeWrite::Reloaded : BeforeWrite::Stop;
+        case kAnswerNo: return BeforeWrite::Write;
+        default: return BeforeWrite::Stop;
+    }
+}
+
+bool DocumentRegistry::ReloadFile(const std::string& fileName) {
+    // One file, one failure said (a file that is gone cannot be read by any of them).
+    bool read = true;
+    for (Document* d : std::vector<Document*>(documents_)) {
+        if (!Holds(d) || !SameFile(d->FileName(), fileName)) continue;
+        if (d->Reload()) NoteFile(*d);
+        else read = false;
+    }
+    if (!read)
+        services_.Messages().Show("Error loading " + platform::path::fileName(fileName) + ".", "Load Error",
+                                  DialogIcon::Error);
+    Changed();
+    return read;
+}
+
+void DocumentRegistry::CheckFilesChangedOutside(const std::string& caption) {
+    std::vector<std::string> asked;
+    for (Document* d : std::vector<Document*>(documents_)) {
+        if (!Holds(d)) continue;
+        const std::string file = d->FileName();
+        auto known = known_.find(d);
+        if (file.empty() || known == known_.end() || known->second.file != file ||
+            known->second.content.state != FileContent::State::Held ||
+            std::find(asked.begin(), asked.end(), file) != asked.end())
+            continue;
+        const FileContent now = ContentOf(file);
+        if (now == known->second.content || now.state == FileContent::State::Unreadable ||
+            known->second.kept == now)
+            continue;
+        asked.push_back(file);
+        // Every document of the file goes with the one answer.
+        if (services_.Messages().MessageBox("'" + file + "'" + kFileModifiedOutside, caption, DialogButtons::YesNo,
+                                            DialogIcon::Question) == kAnswerYes) {
+            ReloadFile(file);
+        } else {
+            for (auto& [document, k] : known_)
+                if (k.file == file) k.kept = now;
+        }
+    }
+}
+
 // ---- Saving -----------------------------------------------------------------------
 
 bool DocumentRegistry::WriteOne(Document& document, const std::string& fileName) {
-    if (ReadOnly(fileName)) {
+    if (LockedForWriting(fileName)) {
         services_.Messages().Show(platform::path::fileName(fileName) + kLockedForWriting, kSaveErrorCaption,
                                   DialogIcon::Error);
         return false;
     }
-    std::string failure, caption;
-    if (document.Write(fileName, failure, caption)) return true;
-    if (!failure.empty())
-        services_.Messages().Show(failure, caption.empty() ? kSaveErrorCaption : caption, DialogIcon::Error);
+    const WriteResult result = document.Write(fileName);
+    if (result.written) {
+        // What the file holds now is what this document wrote.
+        if (Holds(&document)) known_[&document] = KnownFile{fileName, ContentOf(fileName), std::nullopt};
+        return true;
+    }
+    if (!result.failure.empty())
+        services_.Messages().Show(result.failure,
+                                  result.failureCaption.empty() ? kSaveErrorCaption : result.failureCaption,
+                                  DialogIcon::Error);
     return false;
 }
 
-bool DocumentRegistry::Write(Document& document, const std::string& fileName) {
+DocumentRegistry::Written DocumentRegistry::Write(Document& document, const std::string& fileName) {
+    switch (CheckBeforeWrite(document, fileName)) {
+        case BeforeWrite::Reloaded: return Written::Reloaded;
+        case BeforeWrite::Stop: return Written::Not;
+        case BeforeWrite::Write: break;
+    }
     Document* twin = nullptr;
     for (Document* d : documents_)
         if (d != &document && SameFile(d->FileName(), fileName)) twin = d;
-    if (!twin) return WriteOne(document, fileName);
+    if (!twin) return WriteOne(document, fileName) ? Written::Yes : Written::Not;
+    // The document that did not write shows what the file holds now.
+    const auto reload = [this](Document& d) {
+        if (d.Reload()) NoteFile(d);
+    };
+    const auto writeTwin = [&] {
+        if (!WriteOne(*twin, fileName)) return Written::Not;
+        twin->SetModified(false);
+        twin->Saved(twin->FileName());
+        reload(document);
+        return Written::Yes;
+    };
     if (twin->IsModified()) {
-        if (!document.IsModified()) {
-            // The other document holds the changes: they are what the file gets, and this one reads them.
-            if (!WriteOne(*twin, fileName)) return false;
-            twin->SetModified(false);
-            twin->Saved(twin->FileName());
-            document.Reload();
-            return true;
-        }
+        // The other document holds the changes: they are what the file gets, and this one reads them.
+        if (!document.IsModified()) return writeTwin();
         // Both have changes: the user chooses, and only then is one of them dropped.
         std::string here = Where(document), there = Where(*twin);
         if (here == there) {
@@ -140,19 +260,12 @@ bool DocumentRegistry::Write(Document& document, const std::string& fileName) {
                 " are dropped).\nNo writes " + there + " (the changes in " + here +
                 " are dropped).\nCancel writes neither.",
             kSaveCaption, DialogButtons::YesNoCancel, DialogIcon::Warning);
-        if (answer == kAnswerNo) {
-            if (!WriteOne(*twin, fileName)) return false;
-            twin->SetModified(false);
-            twin->Saved(twin->FileName());
-            document.Reload();
-            return true;
-        }
-        if (answer != kAnswerYes) return false;
+        if (answer == kAnswerNo) return writeTwin();
+        if (answer != kAnswerYes) return Written::Not;
     }
-    if (!WriteOne(document, fileName)) return false;
-    // The other document shows what the file holds now.
-    twin->Reload();
-    return true;
+    if (!WriteOne(document, fileName)) return Written::Not;
+    reload(*twin);
+    return Written::Yes;
 }
 
 int DocumentRegistry::Save(Document& document, bool ask) {
@@ -165,6 +278,7 @@ int DocumentRegistry::Save(Document& document, bool ask) {
     };
     // A save that was wanted and wrote nothing: the close that asked stops.
     const int notWritten = ask ? kAnswerCancel : kAnswerNo;
+    Written written = Written::Not;
     switch (PlanSave(state, ask)) {
         case SavePlan::Nothing: return kAnswerNo;
         case SavePlan::AskThenName:
@@ -176,7 +290,8 @@ int DocumentRegistry::Save(Document& document, bool ask) {
             std::string chosen = document.Caption();
             if (!services_.NameDialog(chosen)) return notWritten;
             document.SetFileName(chosen);
-            if (Write(document, chosen)) break;
+            written = Write(document, chosen);
+            if (written != Written::Not) break;
             document.SetFileName(oldName);  // untitled again, the changes kept
             return notWritten;
         }
@@ -184,7 +299,8 @@ int DocumentRegistry::Save(Document& document, bool ask) {
             // The copy gives the document its name in the project folder; its
             // content is then written over the copy.
             if (services_.CopyFileIntoProjectFolder(oldName) != kAnswerYes) return notWritten;
-            if (!Write(document, document.FileName())) {
+            written = Write(document, document.FileName());
+            if (written == Written::Not) {
                 Changed();
                 return notWritten;
             }
@@ -193,11 +309,16 @@ int DocumentRegistry::Save(Document& document, bool ask) {
             if (const int answer = question(); answer != kAnswerYes) return answer;
             [[fallthrough]];
         case SavePlan::Write:
-            if (!Write(document, oldName)) return notWritten;
+            written = Write(document, oldName);
+            if (written == Written::Not) return notWritten;
             break;
     }
-    document.SetModified(false);
-    document.Saved(oldName);
+    // Reloaded in place of the write (the user chose what another program
+    // wrote there): nothing is left to save, and nothing was saved.
+    if (written == Written::Yes) {
+        document.SetModified(false);
+        document.Saved(oldName);
+    }
     Changed();
     return kAnswerYes;
 }
@@ -205,19 +326,23 @@ int DocumentRegistry::Save(Document& document, bool ask) {
 int DocumentRegistry::SaveAs(Document& document, const std::string& fileName) {
     const std::string oldName = document.FileName();
     document.SetFileName(fileName);
-    if (!Write(document, fileName)) {
+    const Written written = Write(document, fileName);
+    if (written == Written::Not) {
         document.SetFileName(oldName);
         return kAnswerNo;
     }
-    document.SetModified(false);
-    document.Saved(oldName);
+    if (written == Written::Yes) {
+        document.SetModified(false);
+        document.Saved(oldName);
+    }
     Changed();
     return kAnswerYes;
 }
 
 bool DocumentRegistry::WriteInPlace(Document& document, bool markSaved) {
-    if (!Write(document, document.FileName())) return false;
-    if (markSaved) document.SetModified(false);
+    const Written written = Write(document, document.FileName());
+    if (written == Written::Not) return false;
+    if (markSaved && written == Written::Yes) document.SetModified(false);
     Changed();
     return true;
 }

@@ -19,12 +19,25 @@
 // project file open as text in a Code tab, and the project) are one file:
 // the one with changes is written and the other reads the file again; when
 // both have changes the user chooses which is written, and the other's
-// changes are dropped only then. Nothing here knows a widget: questions go
-// through `DocumentServices`, so all of it runs headless.
+// changes are dropped only then.
+//
+// Another program may change a file while a document of it is open. The
+// registry keeps, for every document, what its file held when the document
+// last read or wrote it; before it writes a document over its own file it
+// compares the file with that, and when the file was changed since it asks
+// (reload the document, write over the file, or neither) instead of
+// overwriting the other program's work. Coming back to the IDE it asks the
+// same about every changed file at once (reload or keep). Nothing here knows
+// a widget: questions go through `DocumentServices`, so all of it runs
+// headless.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qelmo/project/messagebox.h"
@@ -32,9 +45,32 @@
 
 namespace qelmo {
 
+class DocumentRegistry;
+
+// What a write gives back: done, or failed with the text the user is shown
+// (and its caption), or failed with nothing to show when the writer has said
+// why itself.
+struct WriteResult {
+    bool written = false;
+    std::string failure;
+    std::string failureCaption;
+
+    static WriteResult Done() { return {true, {}, {}}; }
+    static WriteResult Failed(std::string text = {}, std::string caption = {}) {
+        return {false, std::move(text), std::move(caption)};
+    }
+    // The answer of a writer that says itself why it failed.
+    static WriteResult Of(bool written) { return written ? Done() : Failed(); }
+};
+
 class Document {
 public:
-    virtual ~Document() = default;
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+    // A document that goes leaves the registry that lists it, so that no
+    // list ever holds a document that is gone.
+    virtual ~Document();
 
     // The file, "" while the document has none (an untitled page).
     virtual std::string FileName() const = 0;
@@ -48,9 +84,8 @@ public:
     virtual void SetModified(bool modified) = 0;
     // Writes the whole document into `fileName`. The file is replaced only
     // once the new content is complete, so a write that fails leaves the old
-    // file as it was. On failure `failure` is the text the user is shown (with
-    // `failureCaption`), or stays empty when the writer has said why itself.
-    virtual bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) = 0;
+    // file as it was.
+    virtual WriteResult Write(const std::string& fileName) = 0;
     // Called once the document was written and marked saved (Save, Save As);
     // `nameBefore` is the name it had. A window shows it saved here.
     virtual void Saved(const std::string& /*nameBefore*/) {}
@@ -61,8 +96,13 @@ public:
     // closing is the project's own: its document does nothing here.
     virtual void Discard() {}
     // Reads its file again, dropping what it held: the other document of
-    // the same file has just written it. False when it cannot.
+    // the same file has just written it, or the user chose what another
+    // program wrote there. False when it cannot (it keeps what it held).
     virtual bool Reload() { return false; }
+    // The question before it is written over a file another program changed
+    // since it read or wrote it (after the file's name), and the box's caption.
+    virtual std::string ChangedOnDiskQuestion() const;
+    virtual std::string ChangedOnDiskCaption() const { return "Save"; }
     // Its file was damaged when it was read: what the document holds is the
     // repaired form, and writing it replaces the file as it is on disk. It
     // stays so until the document is written.
@@ -71,6 +111,10 @@ public:
     // anything or changing the document (the copy that a termination signal
     // leaves of its changes); false when it has none to give.
     virtual bool CopyText(std::string& /*bytes*/) { return false; }
+
+private:
+    friend class DocumentRegistry;
+    DocumentRegistry* registry_ = nullptr;  // the one that lists it, if any
 };
 
 // One document of the list asked about before documents close.
@@ -78,6 +122,16 @@ struct ClosingFile {
     std::string caption;    // the name the user knows it by
     bool repaired = false;  // `Document::RepairedAtLoad`: saving replaces the damaged file
 };
+
+// The question of a save onto a file another program changed (after the file's name).
+inline constexpr const char* kFileChangedOnDisk =
+    " was changed by another program after it was loaded or saved.\n"
+    "Reload it from the file? The changes made here are dropped.\n\n"
+    "No writes it over the file; Cancel leaves both as they are.";
+// The question on coming back to the IDE (between the file's full name in
+// quotes and nothing else), Yes and No, captioned with the application's title.
+inline constexpr const char* kFileModifiedOutside =
+    "\nThis file has been modified outside of this application.\nDo you want to reload it?";
 
 // What the registry needs of the main window besides the message boxes.
 class DocumentServices {
@@ -129,6 +183,9 @@ inline constexpr const char* kRepairedAtLoad = " (repaired at load: saving repla
 
 // The refusal to replace a file the user made read-only (after its name).
 inline constexpr const char* kLockedForWriting = " file is locked for writing!\n\tUse SAVE-AS";
+// A file that is there and that the user made read-only (or that this user
+// may not write): a save refuses to replace it.
+bool LockedForWriting(const std::string& fileName);
 
 // How many documents a close takes with it: one (a tab, File > Close), or
 // all of them (Close All, another project, New Project, Exit). One is asked
@@ -138,19 +195,20 @@ enum class Leaving { One, All };
 class DocumentRegistry {
 public:
     explicit DocumentRegistry(DocumentServices& services) : services_(services) {}
+    ~DocumentRegistry();
     DocumentRegistry(const DocumentRegistry&) = delete;
     DocumentRegistry& operator=(const DocumentRegistry&) = delete;
 
     // ---- The list ----
-    // A document opened; it stays listed until `Unregister` (its window
-    // calls it when the document leaves). Registering one again does nothing.
+    // A document opened; it stays listed until `Unregister` or until it is
+    // destroyed. Registering one again does nothing.
     void Register(Document& document);
     void Unregister(Document& document);
     bool Holds(const Document* document) const;
     // In the order they opened.
     const std::vector<Document*>& Documents() const { return documents_; }
     std::vector<Document*> HeldBy(Window window) const;
-    // The first document of the file (without regard to case); null for none.
+    // The first document of the file (by its exact name); null for none.
     Document* Find(const std::string& fileName) const;
     // The other document of the same file (see the head of this file); null for none.
     Document* Twin(const Document& document) const;
@@ -163,6 +221,22 @@ public:
     void SetChangedListener(std::function<void()> listener) { listener_ = std::move(listener); }
     void Changed();
 
+    // ---- Files changed by other programs ----
+    // The document holds what its file holds now: it has just read it, or
+    // wrote it without the registry. (Registering, and the registry's own
+    // writes and reloads, note it themselves.)
+    void NoteFile(const Document& document);
+    // Whether the document's file holds something other than what the
+    // document last read or wrote there.
+    bool ChangedOnDisk(const Document& document) const;
+    // Coming back to the IDE: each file changed since its documents read or
+    // wrote it is asked about once (`kFileModifiedOutside`, captioned
+    // `caption`); Yes reloads its documents, No keeps them as they are and
+    // is not asked again until the file changes once more (a save of them
+    // still asks before it writes). A file that is gone is asked about too:
+    // its reload fails and says so, and the document keeps its text.
+    void CheckFilesChangedOutside(const std::string& caption);
+
     // ---- Saving ----
     // Saves one document. Answers 6 when it was written, 7 when nothing was
     // written (nothing to save, No, or a save that failed without a
@@ -171,7 +245,10 @@ public:
     // too, so that the close that asked keeps the changes. A failed write
     // keeps the old file, is said, and leaves the document modified under
     // its old name. A file the user made read-only is not replaced: that is
-    // said, naming the file.
+    // said, naming the file. A file another program changed since the
+    // document read or wrote it is asked about first (`kFileChangedOnDisk`):
+    // Yes reloads the document instead (6, nothing written), No writes, Cancel
+    // writes nothing. Save As onto its own file and a write in place ask the same.
     int Save(Document& document, bool ask);
     // Writes the document under a new name; only once written does it take
     // that name and lose its modified mark (6). A failure is said and changes
@@ -209,14 +286,42 @@ public:
     DocumentServices& Services() { return services_; }
 
 private:
-    // Writes `document` into `fileName`, minding the other document of the same file.
-    bool Write(Document& document, const std::string& fileName);
+    // What a file held: nothing (no such file), something that could not be
+    // read, or bytes of a size and a hash.
+    struct FileContent {
+        enum class State { Missing, Unreadable, Held } state = State::Missing;
+        size_t size = 0, hash = 0;
+        bool operator==(const FileContent&) const = default;
+    };
+    static FileContent ContentOf(const std::string& fileName);
+    // What a document's file held when it last read or wrote it, and what
+    // the user kept it apart from on coming back to the IDE.
+    struct KnownFile {
+        std::string file;
+        FileContent content;
+        std::optional<FileContent> kept;
+    };
+    // The file changed under `document` since it read or wrote it, as far
+    // as that is known (a file it never read, or gone, is no change to write over).
+    bool ChangedUnder(const Document& document, const std::string& fileName) const;
+    // Before `document` is written into `fileName`: the question when
+    // another program changed the file.
+    enum class BeforeWrite { Write, Reloaded, Stop };
+    BeforeWrite CheckBeforeWrite(Document& document, const std::string& fileName);
+    // Every document of the file reads it again; a failure is said (once).
+    bool ReloadFile(const std::string& fileName);
+    // Writes `document` into `fileName`, minding the other document of the
+    // same file; or reloads it instead, when the user chose what another
+    // program wrote there.
+    enum class Written { Yes, Reloaded, Not };
+    Written Write(Document& document, const std::string& fileName);
     bool WriteOne(Document& document, const std::string& fileName);
     // Whether a close would ask about the document.
     bool Asked(const Document& document, bool projectIsNew) const;
 
     DocumentServices& services_;
     std::vector<Document*> documents_;
+    std::map<const Document*, KnownFile> known_;
     std::function<void()> listener_;
 };
 

@@ -60,20 +60,10 @@ CaretPlace BasicHtmlCaret(int caretLine, int lineCount) {
 
 ProjectMembership::ProjectMembership(VeskProject& project, ProjectFileState& state,
                                      const std::vector<std::string>& newFileKinds, const std::string& defaultExt,
-                                     const std::string& defaultName, ChildWindowOps& code, ChildWindowOps& ladder,
-                                     ChildWindowOps& screen, MembershipHost& host)
+                                     const std::string& defaultName, const ChildWindows& windows,
+                                     MembershipHost& host)
     : project_(project), state_(state), newFileKinds_(newFileKinds), defaultExt_(defaultExt),
-      defaultName_(defaultName), code_(code), ladder_(ladder), screen_(screen), host_(host) {}
-
-ChildWindowOps& ProjectMembership::W(Window w) const {
-    switch (w) {
-        case Window::Ladder: return ladder_;
-        case Window::Screen: return screen_;
-        case Window::Code:
-        case Window::None: break;
-    }
-    return code_;
-}
+      defaultName_(defaultName), windows_(windows), host_(host) {}
 
 void ProjectMembership::Open(Window w, const std::string& fileName) {
     if (w == Window::Ladder) host_.OpenLadder(fileName);
@@ -238,7 +228,7 @@ int ProjectMembership::CreateLadderFile(bool switchTab, char category, const std
     Open(Window::Ladder, path);
     // The reader gives the empty file its one empty line: the diagram is as
     // the IDE made it, untouched, and a close drops it unasked.
-    if (Document* diagram = ladder_.TabDocument(ladder_.ActiveTab()); diagram && text.empty())
+    if (Document* diagram = W(Window::Ladder).TabDocument(W(Window::Ladder).ActiveTab()); diagram && text.empty())
         diagram->SetModified(false);
     ShowActiveTab(Window::Ladder);
     host_.ShowNodeTarget(switchTab, kNodeLadder);
@@ -366,29 +356,15 @@ int ProjectMembership::AddDocumentationFile(const std::string& file) {
 
 // ---- Removal -----------------------------------------------------------------------------------
 
-namespace {
-
-// A file's name up to its first '.'; "" when it has none.
-std::string UpToFirstDot(const std::string& name) {
-    const size_t dot = name.find('.');
-    return dot == std::string::npos ? std::string() : name.substr(0, dot);
-}
-
-}  // namespace
-
 std::vector<int> ProjectMembership::TabsClosedWith(const std::string& file, char kind, bool inTemp,
                                                    ChildWindowOps*& window) const {
     // The window that shows the kind; none for documentation, except for a
     // new file still in the temporary folder, which goes with its entry.
-    window = kind == 'F' ? &screen_ : kind == 'L' ? &ladder_ : kind == 'T' || inTemp ? &code_ : nullptr;
+    window = kind == 'F' ? &W(Window::Screen) : kind == 'L' ? &W(Window::Ladder) : kind == 'T' || inTemp ? &W(Window::Code) : nullptr;
     std::vector<int> tabs;
     if (!window) return tabs;
-    const std::string key = UpToFirstDot(NamePart(file));
-    for (int tab = 0; tab < window->TabCount(); ++tab) {
-        const std::string shown = window->GetFileName(tab);
-        const bool same = key.empty() ? EqualNoCase(shown, file) : EqualNoCase(UpToFirstDot(NamePart(shown)), key);
-        if (same) tabs.push_back(tab);
-    }
+    for (int tab = 0; tab < window->TabCount(); ++tab)
+        if (platform::path::sameFile(window->GetFileName(tab), file)) tabs.push_back(tab);
     return tabs;
 }
 
@@ -398,28 +374,39 @@ bool ProjectMembership::RemoveEntry(int entry) {
     const char kind = VeskProject::GetFileKindOfName(NamePart(file));
     const char state = project_.GetFileState(entry);
     ChildWindowOps* window = nullptr;
-    const std::vector<int> tabs = TabsClosedWith(file, kind, state == '2' || state == '3', window);
-    RemovalTexts texts = RemovalTextsFor(NamePart(file), kind, project_.GetFileCategory(entry));
-    // The tabs close without a save question: the question says first what
-    // that drops, so that no edit is lost unasked.
-    std::string unsaved;
-    for (int tab : tabs) {
-        const Document* d = window->TabDocument(tab);
-        if (d && d->IsModified()) unsaved += (unsaved.empty() ? "" : ", ") + NamePart(window->GetFileName(tab));
-    }
-    if (!unsaved.empty()) texts.Question += "\n\nThe changes not saved in " + unsaved + " are dropped.";
+    std::vector<int> tabs = TabsClosedWith(file, kind, state == '2' || state == '3', window);
+    const RemovalTexts texts = RemovalTextsFor(NamePart(file), kind, project_.GetFileCategory(entry));
     if (host_.Messages().MessageBox(texts.Question, texts.Caption, DialogButtons::YesNo, DialogIcon::Question) !=
         kAnswerYes)
         return false;
     if (!texts.Reminder.empty())
         host_.Messages().MessageBox(texts.Reminder, texts.Caption, DialogButtons::Ok, DialogIcon::Information);
 
+    // The file's tab closes as any tab does: its changes are offered to be
+    // saved first. The screens of a set are one document: a screen that
+    // leaves a set with other screens changes the set, which keeps them.
+    std::vector<Document*> closing;
+    const bool wholeSet = window == &W(Window::Screen) && int(tabs.size()) == window->TabCount();
+    if (window && (window != &W(Window::Screen) || wholeSet))
+        for (int tab : tabs)
+            if (Document* d = window->TabDocument(tab); d && std::find(closing.begin(), closing.end(), d) == closing.end())
+                closing.push_back(d);
+    if (!closing.empty()) {
+        if (!host_.CloseDocuments(closing)) return false;
+        tabs.clear();
+    }
+    // A save may have moved a new file into the project folder: its entry keeps its index.
+    if (!project_.InRange(entry) || NamePart(project_.GetFileName(entry)) != NamePart(file)) entry = project_.FindFile(file);
+    if (!project_.InRange(entry)) return false;
     project_.RemoveFileTree(entry);
     project_.PurgeRemovedFiles();
+    host_.ProjectChanged();
     host_.RefreshProjectTree();
     // From the last, so that the positions of the others stay.
     for (auto tab = tabs.rbegin(); tab != tabs.rend(); ++tab)
         if (*tab < window->TabCount()) window->RemoveTab(*tab);
+    if (window == &W(Window::Screen) && !tabs.empty() && window->TabCount() > 0)
+        if (Document* set = window->TabDocument(0)) set->SetModified(true);
     return true;
 }
 

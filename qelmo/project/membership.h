@@ -83,6 +83,12 @@ public:
     // The next rebuild of the tree expands "Documentation".
     virtual void ExpandDocumentation() = 0;
     virtual bool SaveProjectIfNamed() = 0;
+    // The project holds a change of its own (an entry removed): it is saved
+    // with the project and asked about when the project closes.
+    virtual void ProjectChanged() = 0;
+    // The documents close through the registry's one question (the
+    // single-file question for one); false when the user kept them open.
+    virtual bool CloseDocuments(const std::vector<Document*>& documents) = 0;
     virtual void AddRecentFile(const std::string& path) = 0;
     // The main window's temporary folder and its current (project) folder.
     virtual std::string TempFolder() const = 0;
@@ -94,8 +100,8 @@ public:
     // `newFileKinds`, `defaultExt` and `defaultName` are the main window's
     // `NewFileKinds`, `NewFileDefaultExt` and `NewFileDefaultName`.
     ProjectMembership(VeskProject& project, ProjectFileState& state, const std::vector<std::string>& newFileKinds,
-                      const std::string& defaultExt, const std::string& defaultName, ChildWindowOps& code,
-                      ChildWindowOps& ladder, ChildWindowOps& screen, MembershipHost& host);
+                      const std::string& defaultExt, const std::string& defaultName, const ChildWindows& windows,
+                      MembershipHost& host);
 
     // `switchTab` is set when the user's click started the command: the tab
     // set then switches to the window that shows the new file.
@@ -139,18 +145,20 @@ public:
     void AddDocumentation();
     int AddDocumentationFile(const std::string& file);
 
-    // Remove File for an entry: asks, then removes it and closes,
-    // without a save question, the tabs of the window of its kind whose file
-    // name up to its first '.' is the removed one's (none for documentation,
-    // unless it is a new file still in the temporary folder). The question
-    // names the tabs whose changes that drops. True when the entry was removed.
+    // Remove File for an entry: asks, then closes the removed file's own
+    // tab in the window of its kind (none for documentation, unless it is a
+    // new file still in the temporary folder), offering to save it, and
+    // removes the entry. Other files keep their tabs, whatever their names.
+    // Cancel in the save question keeps the tab and the entry. The removal
+    // is a change of the project: saved with it, asked about when it closes.
+    // True when the entry was removed.
     bool RemoveEntry(int entry);
 
     // The category of a new diagram: 'S' once a main diagram exists.
     char NewDiagramCategory() const;
 
 private:
-    ChildWindowOps& W(Window w) const;
+    ChildWindowOps& W(Window w) const { return windows_.Of(w); }
     void Open(Window w, const std::string& fileName);
     // The window's page change runs for the tab just opened.
     void ShowActiveTab(Window w);
@@ -166,7 +174,7 @@ private:
     // The extension of a menu item's kind; null (the internal error said) for a tag that names none.
     const std::string* KindExtension(std::optional<int> tag, const char* internalError);
     void AddWindowFiles(bool switchTab, bool screens, char category);
-    // The tabs a removal of `file` closes, and their window (null: none).
+    // The tabs a removal of `file` closes (its own, by its exact name), and their window (null: none).
     std::vector<int> TabsClosedWith(const std::string& file, char kind, bool inTemp, ChildWindowOps*& window) const;
     void ShowError(const std::string& text);
 
@@ -175,9 +183,7 @@ private:
     const std::vector<std::string>& newFileKinds_;
     const std::string& defaultExt_;
     const std::string& defaultName_;
-    ChildWindowOps& code_;
-    ChildWindowOps& ladder_;
-    ChildWindowOps& screen_;
+    const ChildWindows& windows_;
     MembershipHost& host_;
 };
 

@@ -554,19 +554,41 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     section("[Open Files]");
     // A tab of a file in the temporary folder is not reopened either.
     auto kept = [&s](const std::string& file) { return !InTempFolder(s, file); };
+    // One line per file, however many tabs show it: the reader reopens each
+    // file once and gives it the state of its last line, so the state kept
+    // is the newest (the active tab's, else the last tab's), and a diagram
+    // also shown as text keeps its cursor in the Ladder window, where it reopens.
+    auto shownInLadder = [&ws](const std::string& file) {
+        for (int t = 0; t < ws.LadderTabCount(); ++t)
+            if (platform::path::sameFile(ws.LadderTabFile(t), file)) return true;
+        return false;
+    };
     std::vector<std::string> codeFiles;
+    std::vector<std::pair<std::string, ClosedFileInfo>> codeStates;
     for (int t = 0; t < ws.CodeTabCount(); ++t) {
-        codeFiles.push_back(ws.CodeTabFile(t));
+        const std::string file = ws.CodeTabFile(t);
+        codeFiles.push_back(file);
         // A screen set shown as text is not named: the project's open screen
         // files are the sets it reads into the Screen window.
-        if (VeskProject::GetFileKind(platform::path::extension(ws.CodeTabFile(t))) == 'F') continue;
+        if (VeskProject::GetFileKind(platform::path::extension(file)) == 'F') continue;
         ClosedFileInfo st;
-        if (kept(ws.CodeTabFile(t)) && ws.CodeTabState(t, st))
-            out.push_back("OpenFile=" + StateNumbers(st) + rel(ws.CodeTabFile(t)));
+        if (!kept(file) || shownInLadder(file) || !ws.CodeTabState(t, st)) continue;
+        auto same = std::find_if(codeStates.begin(), codeStates.end(),
+                                 [&file](const auto& c) { return platform::path::sameFile(c.first, file); });
+        if (same == codeStates.end()) codeStates.emplace_back(file, st);
+        else if (ws.ActiveCodeTab() < 0 || !platform::path::sameFile(ws.CodeTabFile(ws.ActiveCodeTab()), file) ||
+                 ws.ActiveCodeTab() == t)
+            same->second = st;
     }
+    for (const auto& [file, st] : codeStates) out.push_back("OpenFile=" + StateNumbers(st) + rel(file));
+    std::vector<std::string> laddersWritten;
     for (int t = 0; t < ws.LadderTabCount(); ++t) {
         int line = 0, row = 0, column = 0;
         if (!kept(ws.LadderTabFile(t)) || !ws.LadderTabCursor(t, line, row, column)) continue;
+        if (std::any_of(laddersWritten.begin(), laddersWritten.end(),
+                        [&](const std::string& f) { return platform::path::sameFile(f, ws.LadderTabFile(t)); }))
+            continue;
+        laddersWritten.push_back(ws.LadderTabFile(t));
         std::string zeros;
         for (int k = 0; k < 11; ++k) zeros += "0,";
         out.push_back("OpenFile=" + std::to_string(line) + "," + std::to_string(row) + "," + std::to_string(column) +
@@ -604,7 +626,7 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     section("[Closed Files]");
     for (const ClosedFileEntry& c : s.ClosedFileInfos) {
         bool open = false;
-        for (const std::string& f : codeFiles) open = open || EqualNoCase(f, c.name);
+        for (const std::string& f : codeFiles) open = open || platform::path::sameFile(f, c.name);
         if (!open && kept(c.name)) out.push_back("ClosedFile=" + StateNumbers(c.info) + rel(c.name));
     }
 
@@ -677,7 +699,7 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
 bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace,
                  const std::string& target) {
     std::string t = platform::path::absolute(target);
-    if (!state.KnownFile.empty() && EqualNoCase(state.KnownFile, t) && platform::path::isRegularFile(t)) {
+    if (!state.KnownFile.empty() && platform::path::sameFile(state.KnownFile, t) && platform::path::isRegularFile(t)) {
         std::string now, error;
         if (platform::text::readFile(t, now, error) && now != state.KnownBytes) {
             switch (workspace.Messages().MessageBox(platform::path::fileName(t) + kProjectFileChanged, "Save Project",

@@ -95,7 +95,7 @@ void VeskProject::SetFileCategory(int i, char c) {
 char VeskProject::GetFileCategoryByName(const std::string& name) const {
     std::string full = platform::path::absolute(name);
     for (int i = 0; i < EntryCount(); ++i)
-        if (EqualNoCase(GetFileName(i), full)) return GetFileCategory(i);
+        if (platform::path::sameFile(GetFileName(i), full)) return GetFileCategory(i);
     return ' ';
 }
 
@@ -149,14 +149,14 @@ char VeskProject::GetFileKindOfName(std::string_view name) { return GetFileKind(
 
 int VeskProject::FindFile(const std::string& name) const {
     for (int i = 0; i < EntryCount(); ++i)
-        if (EqualNoCase(GetFileName(i), name)) return i;
+        if (platform::path::sameFile(GetFileName(i), name)) return i;
     return -1;
 }
 
 void VeskProject::RenameFile(int i, const std::string& newName) {
     if (!InRange(i) || newName.empty() || Entries[i].size() <= NamePos) return;
     for (int j = 0; j < EntryCount(); ++j) {
-        if (j != i && EqualNoCase(GetFileName(j), newName)) {
+        if (j != i && platform::path::sameFile(GetFileName(j), newName)) {
             RemoveFileTree(i);
             PurgeRemovedFiles();
             return;

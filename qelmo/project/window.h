@@ -13,17 +13,22 @@ namespace qelmo {
 
 enum class Window { None, Code, Ladder, Screen };
 
-// A child window and the name its caption and its tab begin with.
+// A child window, the name its caption and its tab begin with, where Save
+// All takes its documents (the diagrams first, then the Code pages, then the
+// screen set), and whether closing the window itself closes its documents (a
+// Code window that is closed only goes out of the way).
 struct ChildWindowRow {
     Window window;
     const char* name;
+    int saveAllPass;
+    bool closeClosesDocuments;
 };
 
 // The child windows in the tab set's order: a new window is one row here.
 inline constexpr ChildWindowRow kChildWindowRows[] = {
-    {Window::Code, "Code"},
-    {Window::Ladder, "Ladder"},
-    {Window::Screen, "Screen"},
+    {Window::Code, "Code", 1, false},
+    {Window::Ladder, "Ladder", 0, true},
+    {Window::Screen, "Screen", 2, true},
 };
 
 // The windows alone, in the same order.
@@ -32,6 +37,20 @@ inline constexpr auto kChildWindows = [] {
     for (std::size_t i = 0; i < windows.size(); ++i) windows[i] = kChildWindowRows[i].window;
     return windows;
 }();
+
+// The windows in the order Save All takes them.
+inline constexpr auto kSaveAllOrder = [] {
+    std::array<Window, std::size(kChildWindowRows)> windows{};
+    for (const ChildWindowRow& row : kChildWindowRows) windows[std::size_t(row.saveAllPass)] = row.window;
+    return windows;
+}();
+
+// The row of a window (that of the Code window for None).
+constexpr const ChildWindowRow& RowOfWindow(Window w) {
+    for (const ChildWindowRow& row : kChildWindowRows)
+        if (row.window == w) return row;
+    return kChildWindowRows[0];
+}
 
 // The tab set's tab of a window: its row; -1 for none.
 constexpr int TabOfWindow(Window w) {

@@ -25,22 +25,9 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
 }  // namespace
 
 FileCommands::FileCommands(VeskProject& project, ProjectFileState& state, const NewProjectInfo& wizard,
-                           DocumentRegistry& documents, ChildWindowOps& code, ChildWindowOps& ladder,
-                           ChildWindowOps& screen, FileCommandsHost& host)
-    : project_(project), state_(state), wizard_(wizard), documents_(documents), code_(code), ladder_(ladder),
-      screen_(screen), host_(host), projectDocument_(*this) {}
-
-FileCommands::~FileCommands() { documents_.Unregister(projectDocument_); }
-
-ChildWindowOps& FileCommands::W(Window w) const {
-    switch (w) {
-        case Window::Ladder: return ladder_;
-        case Window::Screen: return screen_;
-        case Window::Code:
-        case Window::None: break;
-    }
-    return code_;
-}
+                           DocumentRegistry& documents, const ChildWindows& windows, FileCommandsHost& host)
+    : project_(project), state_(state), wizard_(wizard), documents_(documents), windows_(windows), host_(host),
+      projectDocument_(*this) {}
 
 std::vector<Document*> FileCommands::WindowDocuments(Window w) const {
     std::vector<Document*> documents;
@@ -69,12 +56,18 @@ std::string ProjectDocument::Caption() const { return NamePart(FileName()); }
 
 bool ProjectDocument::IsModified() const { return modified_ || (files_.project_.ProjectOpen && files_.NeverSaved()); }
 
-bool ProjectDocument::Write(const std::string& fileName, std::string&, std::string&) {
+WriteResult ProjectDocument::Write(const std::string& fileName) {
     const bool neverSaved = files_.NeverSaved();
-    if (!files_.host_.SaveProject(fileName)) return false;
+    // The registry has compared the file with what the project last read or
+    // wrote, and asked when another program changed it: the project is
+    // written over the file as it is now, without a second question.
+    std::string onDisk, error;
+    if (files_.state_.KnownFile == fileName && platform::text::readFile(fileName, onDisk, error))
+        files_.state_.KnownBytes = onDisk;
+    if (!files_.host_.SaveProject(fileName)) return WriteResult::Failed();
     if (neverSaved) files_.host_.AddRecentProject(fileName);
     files_.host_.RefreshProjectTree();
-    return true;
+    return WriteResult::Done();
 }
 
 bool ProjectDocument::CopyText(std::string& bytes) {
@@ -89,6 +82,7 @@ bool ProjectDocument::Reload() {
 void FileCommands::ProjectOpened() {
     projectDocument_.SetModified(false);
     documents_.Register(projectDocument_);
+    documents_.NoteFile(projectDocument_);
 }
 
 void FileCommands::ProjectChanged() {
@@ -137,22 +131,22 @@ void FileCommands::Open() {
 
 void FileCommands::OpenByKind(const std::string& fileName) {
     switch (VeskProject::GetFileKind(platform::path::extension(fileName))) {
-        case 'L': ladder_.OpenFile(fileName); break;
+        case 'L': W(Window::Ladder).OpenFile(fileName); break;
         case 'F':
-            if (ScreenWindowTakes(fileName)) screen_.OpenFile(fileName);
-            else code_.OpenFile(fileName);
+            if (ScreenWindowTakes(fileName)) W(Window::Screen).OpenFile(fileName);
+            else W(Window::Code).OpenFile(fileName);
             break;
-        default: code_.OpenFile(fileName); break;
+        default: W(Window::Code).OpenFile(fileName); break;
     }
 }
 
 bool FileCommands::ScreenWindowTakes(const std::string& fileName) const {
     const std::string full = platform::path::absolute(fileName);
-    for (int i = 0; i < screen_.TabCount(); ++i)
-        if (EqualNoCase(screen_.GetFileName(i), full)) return true;
+    for (int i = 0; i < W(Window::Screen).TabCount(); ++i)
+        if (platform::path::sameFile(W(Window::Screen).GetFileName(i), full)) return true;
     // The window holds one set: the project's, or, without a project, the
     // first one opened.
-    if (screen_.TabCount() > 0) return false;
+    if (W(Window::Screen).TabCount() > 0) return false;
     if (!project_.ProjectOpen) return true;
     const int entry = project_.FindFile(full);
     return entry >= 0 && project_.GetFileKindAt(entry) == 'F';
@@ -170,7 +164,10 @@ void FileCommands::Save() {
     if (!NeverSaved()) return;
     std::string name = platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj";
     if (!host_.SaveProjectDialog(name)) return;
-    if (host_.SaveProject(name)) projectDocument_.SetModified(false);
+    if (host_.SaveProject(name)) {
+        projectDocument_.SetModified(false);
+        documents_.NoteFile(projectDocument_);
+    }
     host_.AddRecentProject(name);
     host_.RefreshProjectTree();
     documents_.Changed();
@@ -183,7 +180,7 @@ void FileCommands::SaveProjectAs() {
     // An open project is written through the registry (its text may be open
     // in a Code tab); without one the empty project is written as it is.
     if (project_.ProjectOpen) WriteProject(false);
-    else host_.SaveProject(name);
+    else if (host_.SaveProject(name)) documents_.NoteFile(projectDocument_);
     host_.RefreshProjectTree();
 }
 
@@ -211,7 +208,7 @@ void FileCommands::SaveAs() {
     Document* other = nullptr;
     if (which != Window::Screen)
         for (Document* d : WindowDocuments(which))
-            if (d != document && EqualNoCase(d->FileName(), chosen)) other = d;
+            if (d != document && platform::path::sameFile(d->FileName(), chosen)) other = d;
     const bool otherChanged = other && other->IsModified();
     if (otherChanged && host_.Messages().MessageBox(NamePart(chosen) + kOpenWithChanges, "Save As",
                                                     DialogButtons::YesNo, DialogIcon::Warning) != kAnswerYes)
@@ -288,13 +285,13 @@ void FileCommands::SaveAllFiles(Window show) {
         // passed over; a file that was to be copied into the project folder
         // had something to save.
         std::vector<Document*> documents;
-        for (Window which : {Window::Ladder, Window::Code, Window::Screen}) {
+        for (Window which : kSaveAllOrder) {
             if (!W(which).WritesFiles()) continue;
             for (Document* d : WindowDocuments(which)) documents.push_back(d);
         }
         const DocumentRegistry::SaveAllResult result = documents_.SaveAll(documents);
         // Diagrams with nothing to save are saved as far as the user is concerned.
-        if (ladder_.WritesFiles() && ladder_.TabCount() > 0 && result.Done()) host_.SetStatusText(2, " Saved.");
+        if (W(Window::Ladder).WritesFiles() && W(Window::Ladder).TabCount() > 0 && result.Done()) host_.SetStatusText(2, " Saved.");
         // A document not written (its box said why) is a modified file not
         // saved: the project file is not written and nothing is reported saved.
         bool done = result.Done();
@@ -351,7 +348,7 @@ int FileCommands::IntoProjectFolder(const std::string& fileName, bool copy) {
     if (project_.InRange(renamed)) project_.SetFileState(renamed, state == '2' ? '0' : '1');
     // The documents of the file are the copy's now, and so is what else the windows show of it.
     for (Document* d : std::vector<Document*>(documents_.Documents()))
-        if (d->Holder() != Window::None && EqualNoCase(d->FileName(), fileName)) d->SetFileName(target);
+        if (d->Holder() != Window::None && platform::path::sameFile(d->FileName(), fileName)) d->SetFileName(target);
     for (Window which : kChildWindows) W(which).FileMoved(fileName, target);
     // The project names the file in its folder now, also when the user
     // declines to save anything else later.
@@ -364,7 +361,7 @@ int FileCommands::IntoProjectFolder(const std::string& fileName, bool copy) {
 bool FileCommands::IsNewFile(const std::string& fileName) const {
     if (fileName.empty()) return false;
     if (InTempFolder(state_, fileName)) return true;
-    return project_.ProjectOpen && NeverSaved() && EqualNoCase(fileName, NewProjectFile());
+    return project_.ProjectOpen && NeverSaved() && platform::path::sameFile(fileName, NewProjectFile());
 }
 
 int FileCommands::AskToSaveList(const std::vector<ClosingFile>& files) {
@@ -388,9 +385,27 @@ int FileCommands::AskToSaveList(const std::vector<ClosingFile>& files) {
 
 // ---- Closing a project ------------------------------------------------------------
 
+void FileCommands::KeepWorkspace() {
+    if (!project_.ProjectOpen || NeverSaved()) return;
+    // With anything to save the close asks, and the answer decides what is
+    // written (No writes nothing, the project file included).
+    for (Document* d : documents_.Documents())
+        if (documents_.HasSomethingToSave(*d)) return;
+    const std::string file = project_.FileName;
+    if (state_.KnownFile != file || documents_.ChangedOnDisk(projectDocument_) ||
+        LockedForWriting(file) ||
+        // The new file is written beside the old one and renamed over it.
+        ::access(platform::path::toNative(platform::path::directory(file)).c_str(), W_OK) != 0)
+        return;
+    std::string text;
+    if (!host_.ProjectFileText(text) || text.empty() || text == state_.KnownBytes) return;
+    WriteProject();
+}
+
 bool FileCommands::CloseEverything(bool forExit) {
     const bool wasOpen = project_.ProjectOpen;
     const bool neverSaved = wasOpen && NeverSaved();
+    KeepWorkspace();
     if (!documents_.Leave(documents_.Documents(), Leaving::All)) {
         host_.RefreshProjectTree();
         // A Cancel keeps the project open: the window goes on showing it.

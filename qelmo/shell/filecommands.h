@@ -117,8 +117,10 @@ public:
     std::string Caption() const override;
     bool IsModified() const override;
     void SetModified(bool modified) override { modified_ = modified; }
-    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override;
+    WriteResult Write(const std::string& fileName) override;
     bool Reload() override;
+    std::string ChangedOnDiskQuestion() const override { return kProjectFileChanged; }
+    std::string ChangedOnDiskCaption() const override { return "Save Project"; }
     // A project never saved has no file to come back to.
     bool CopyText(std::string& bytes) override;
 
@@ -130,9 +132,7 @@ private:
 class FileCommands {
 public:
     FileCommands(VeskProject& project, ProjectFileState& state, const NewProjectInfo& wizard,
-                 DocumentRegistry& documents, ChildWindowOps& code, ChildWindowOps& ladder, ChildWindowOps& screen,
-                 FileCommandsHost& host);
-    ~FileCommands();
+                 DocumentRegistry& documents, const ChildWindows& windows, FileCommandsHost& host);
 
     void Open();                 // File > Open
     // Saves the document in front (with no window in front, a project never
@@ -207,12 +207,18 @@ private:
     friend class ProjectDocument;
     // Whether a screen set file opens in the Screen window (see `OpenByKind`).
     bool ScreenWindowTakes(const std::string& fileName) const;
-    ChildWindowOps& W(Window w) const;
+    ChildWindowOps& W(Window w) const { return windows_.Of(w); }
     // The documents of a window's tabs, in tab order.
     std::vector<Document*> WindowDocuments(Window w) const;
     // Every open document leaves through the one question; then the project
     // closes (`forExit`: the resets a program that goes on needs are left out).
     bool CloseEverything(bool forExit);
+    // A project with nothing to save still keeps, in its file, the tabs open
+    // as it closes with their carets and bookmarks: the next session starts
+    // where this one ends. Written unasked, only when the close asks nothing,
+    // and only over the file as the project last read or wrote it (another
+    // program's change, or a file that cannot be written, is left alone).
+    void KeepWorkspace();
     bool NeverSaved() const { return project_.FileName.empty(); }
     int IntoProjectFolder(const std::string& fileName, bool copy);
 
@@ -220,9 +226,7 @@ private:
     ProjectFileState& state_;
     const NewProjectInfo& wizard_;
     DocumentRegistry& documents_;
-    ChildWindowOps& code_;
-    ChildWindowOps& ladder_;
-    ChildWindowOps& screen_;
+    const ChildWindows& windows_;
     FileCommandsHost& host_;
     ProjectDocument projectDocument_;
     int openFilterIndex_ = 1;

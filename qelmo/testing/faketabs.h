@@ -29,11 +29,6 @@ public:
     Window holder = Window::Code;
     std::string untitled = "Untitled";
 
-    ~FakeTabbedWindow() override {
-        if (registry_)
-            for (auto& d : docs_) registry_->Unregister(*d);
-    }
-
     void UseDocuments(DocumentRegistry& registry) override {
         registry_ = &registry;
         Sync();
@@ -63,7 +58,6 @@ public:
         Sync();
         if (t < 0 || t >= int(tabs.size())) return;
         log.push_back("closed " + platform::path::fileName(tabs[size_t(t)].name));
-        if (registry_) registry_->Unregister(*docs_[size_t(t)]);
         tabs.erase(tabs.begin() + t);
         docs_.erase(docs_.begin() + t);
         active = std::min(active, int(tabs.size()) - 1);
@@ -92,7 +86,7 @@ private:
         }
         bool IsModified() const override { return w_.tabs.at(Index()).modified; }
         void SetModified(bool m) override { w_.tabs.at(Index()).modified = m; }
-        bool Write(const std::string& f, std::string&, std::string&) override { return w_.WriteTab(int(Index()), f); }
+        WriteResult Write(const std::string& f) override { return WriteResult::Of(w_.WriteTab(int(Index()), f)); }
         Window Holder() const override { return w_.holder; }
         void Discard() override { w_.RemoveTab(int(Index())); }
 

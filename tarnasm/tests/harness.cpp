@@ -194,6 +194,26 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
+std::map<uint32_t, uint8_t> hex_data_bytes(const std::string& hex) {
+    std::map<uint32_t, uint8_t> m;
+    uint32_t upper = 0;
+    for (size_t pos = 0; pos < hex.size();) {
+        size_t end = hex.find('\n', pos);
+        std::string line = hex.substr(pos, end - pos);
+        pos = end == std::string::npos ? hex.size() : end + 1;
+        unsigned count = 0, address = 0, type = 0;
+        if (line.empty() || line[0] != ':' || std::sscanf(line.c_str() + 1, "%2X%4X%2X", &count, &address, &type) != 3) continue;
+        for (unsigned i = 0; i < count; ++i) {
+            unsigned byte = 0;
+            std::sscanf(line.c_str() + 9 + 2 * i, "%2X", &byte);
+            if (type == 4 && i == 1) upper = (upper & 0xFF0000u) | (byte << 16);
+            if (type == 4 && i == 0) upper = byte << 24;
+            if (type == 0) m[upper + address + i] = uint8_t(byte);
+        }
+    }
+    return m;
+}
+
 uint32_t label_value(Assembler& a, const char* name) {
     AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, intern_name(name));
     return s ? s->value.u : 0xFFFFFFFFu;

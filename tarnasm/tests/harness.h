@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ AssemblyImage assemble_image(const std::string& source, const std::vector<std::s
                              const Inspect& inspect = {});
 // Bytes as "3A 05 00".
 std::string hex(const std::vector<uint8_t>& bytes);
+// Address and byte of every data record (type 00) under the extended
+// linear address records of an Intel HEX text.
+std::map<uint32_t, uint8_t> hex_data_bytes(const std::string& hex);
 // The value of a label of name space 4 after the run (inside `inspect`).
 uint32_t label_value(Assembler& a, const char* name);
 

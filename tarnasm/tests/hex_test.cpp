@@ -130,28 +130,6 @@ TEST(HexImage, TheOutputNameOfMinusO) {
         << bad.output;
 }
 
-// Address and byte of every data record (type 00) under the extended
-// linear address records of an Intel HEX text.
-std::map<uint32_t, uint8_t> dataBytes(const std::string& hex) {
-    std::map<uint32_t, uint8_t> m;
-    uint32_t upper = 0;
-    for (size_t pos = 0; pos < hex.size();) {
-        size_t end = hex.find('\n', pos);
-        std::string line = hex.substr(pos, end - pos);
-        pos = end == std::string::npos ? hex.size() : end + 1;
-        unsigned count = 0, address = 0, type = 0;
-        if (line.empty() || line[0] != ':' || std::sscanf(line.c_str() + 1, "%2X%4X%2X", &count, &address, &type) != 3) continue;
-        for (unsigned i = 0; i < count; ++i) {
-            unsigned byte = 0;
-            std::sscanf(line.c_str() + 9 + 2 * i, "%2X", &byte);
-            if (type == 4 && i == 1) upper = (upper & 0xFF0000u) | (byte << 16);
-            if (type == 4 && i == 0) upper = byte << 24;
-            if (type == 0) m[upper + address + i] = uint8_t(byte);
-        }
-    }
-    return m;
-}
-
 TEST(HexImage, TheEndToEndProgramGivesTheOracleImage) {
     // program_gnu.hex is the image binutils-z80 makes of the same program
     // (fixtures/e2e/regenerate.sh); the interop tests make it afresh.
@@ -160,9 +138,9 @@ TEST(HexImage, TheEndToEndProgramGivesTheOracleImage) {
     dir.write("program.asm", readText(fixtures + "program.asm"));
     RunResult r = run_assembler({"-q", "-a", "-o", "-pZ180", "program.asm"});
     ASSERT_EQ(r.exit, 0) << r.output;
-    std::map<uint32_t, uint8_t> ours = dataBytes(readText("program.hex"));
+    std::map<uint32_t, uint8_t> ours = hex_data_bytes(readText("program.hex"));
     EXPECT_EQ(ours.size(), 51u);
-    EXPECT_EQ(ours, dataBytes(readText(fixtures + "program_gnu.hex")));
+    EXPECT_EQ(ours, hex_data_bytes(readText(fixtures + "program_gnu.hex")));
 }
 
 }  // namespace

@@ -5,11 +5,18 @@
 // and what follows it stays where pass 1 laid it out.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
+#include "tarnasm/sections.h"
+#include "tarnasm/symbols.h"
 #include "tarnasm/targets/backends.h"
+#include "tarnrt/intern.h"
 
 namespace tarnasm::test {
 namespace {
@@ -173,13 +180,172 @@ TEST(PassAgreement, AStatementWhoseSizeDiffersGetsThePhaseError) {
         {"reserved space from two labels around a growing branch",
          "x: JR far\ny:\n .blkb y-x\nz: .blkb 200\nfar: nop\n",
          {at(3, "TARNASM-E0004 Error: Phase error between passes (00000006!=00000008)")}},
-        {"a fill to the next 128 after a growing branch", " JR far\n .align\n .blkb 300\nfar: nop\n",
-         {at(2, "TARNASM-E0004 Error: Phase error between passes (00000082!=00000080)")}},
     };
     for (const Case& c : cases) {
         RunResult r = assemble(c.source, {"-pZ380"});
         EXPECT_EQ(diagnostics(r.output), c.messages) << c.name;
         EXPECT_EQ(r.exit, 1) << c.name;
+    }
+}
+
+// An alignment that pass 1 found met already, and a fill to the next 128,
+// still hold when a branch before them grows: what follows moves on to the
+// next multiple in the image, on every processor that relaxes its branches,
+// also in an absolute section.
+TEST(PassAgreement, AnAlignmentHoldsWhenABranchBeforeItGrows) {
+    static const char* const kAlign4 = "\tnop\n\tnop\n\tjr lx\n\t.align 4\n\tnop\n\t.blkb 300\nlx:\tnop\n";
+    static const char* const kAlign4Absolute = "\t.org 0\n\tnop\n\tnop\n\tjr lx\n\t.align 4\n\tnop\n\t.blkb 300\nlx:\tnop\n";
+    static const char* const kAlign2 = "\tJR far\n\t.align 2\n\t.blkb 200\nfar:\tnop\n";
+    static const char* const kEven = "\tJR far\n\t.even\n\t.blkb 200\nfar:\tnop\n";
+    static const char* const kFill = "\tjr lx\n\t.align\n\tnop\n\t.blkb 300\nlx:\tnop\n";
+    const std::vector<std::vector<std::string>> z380 = {{"-pZ380"}, {"-pZ382"}};
+    const std::vector<std::vector<std::string>> z180 = {{"-pZ180", "-J"}, {"-pZ188", "-J"}, {"-peZ80", "-J"}};
+    const std::vector<std::vector<std::string>> z8 = {
+        {"-pZ8", "-J"}, {"-pZ8+", "-J"}, {"-pZ86C95", "-J"}, {"-pZ89C65", "-J"}};
+    auto units = [](const char* unit, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += std::string(out.empty() ? "" : " ") + unit;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        const char* source;
+        std::vector<std::vector<std::string>> processors;
+        std::vector<std::pair<uint32_t, std::string>> image;  // address, bytes
+    };
+    const Case cases[] = {
+        {".align 4 met in pass 1", kAlign4, z380, {{0, "00 00 DD 18 2F 01"}, {8, "00"}, {0x135, "00"}}},
+        {".align 4 met in pass 1", kAlign4, z180, {{0, "00 00 C3 35 01"}, {8, "00"}, {0x135, "00"}}},
+        {".align 4 met in pass 1", kAlign4, z8, {{0, "FF FF 8D 01 35"}, {8, "FF"}, {0x135, "FF"}}},
+        {".align 4 met in pass 1 in an absolute section", kAlign4Absolute, z380,
+         {{0, "00 00 DD 18 2F 01"}, {8, "00"}, {0x135, "00"}}},
+        {".align 2 met in pass 1", kAlign2, z380, {{0, "DD 18 C8 00"}, {0xCC, "00"}}},
+        {".align 2 met in pass 1", kAlign2, z180, {{0, "C3 CC 00"}, {0xCC, "00"}}},
+        {".align 2 met in pass 1", kAlign2, z8, {{0, "8D 00 CC"}, {0xCC, "FF"}}},
+        {".even met in pass 1", kEven, z380, {{0, "DD 18 C8 00"}, {0xCC, "00"}}},
+        {".even met in pass 1", kEven, z180, {{0, "C3 CC 00"}, {0xCC, "00"}}},
+        {".even met in pass 1", kEven, z8, {{0, "8D 00 CC"}, {0xCC, "FF"}}},
+        // The fill shrinks by what the branch grew.
+        {"a fill to the next 128", kFill, z380, {{0, "DD 18 A9 01 " + units("00", 124)}, {0x80, "00"}, {0x1AD, "00"}}},
+        {"a fill to the next 128", kFill, z180, {{0, "C3 AD 01 " + units("00", 125)}, {0x80, "00"}, {0x1AD, "00"}}},
+        {"a fill to the next 128", kFill, z8, {{0, "8D 01 AD " + units("FF", 125)}, {0x80, "FF"}, {0x1AD, "FF"}}},
+    };
+    for (const Case& c : cases) {
+        std::map<uint32_t, uint8_t> expected;
+        for (const auto& [address, bytes] : c.image) {
+            for (size_t i = 0; i * 3 < bytes.size(); ++i)
+                expected[address + uint32_t(i)] = uint8_t(std::stoul(bytes.substr(3 * i, 2), nullptr, 16));
+        }
+        for (const std::vector<std::string>& options : c.processors) {
+            TempDir dir;
+            dir.write("t.asm", c.source);
+            std::vector<std::string> args{"-q", "-a", "-o"};
+            args.insert(args.end(), options.begin(), options.end());
+            args.push_back("t.asm");
+            RunResult r = run_assembler(args);
+            std::string where = std::string(c.name) + " on " + options[0];
+            EXPECT_EQ(r.exit, 0) << where << "\n" << r.output;
+            EXPECT_EQ(diagnostics(r.output), std::vector<std::string>{}) << where;
+            EXPECT_EQ(hex_data_bytes(dir.read("t.hex")), expected) << where;
+        }
+    }
+}
+
+// A frame section defined again is error 11 alone: both passes go on in
+// that frame.
+TEST(PassAgreement, AFrameDefinedTwiceIsError11Alone) {
+    AssemblyImage image =
+        assemble_image("\t.frame fa,fr1,rom\n\t.text\n\t.frame fa,fr1,rom\n\tnop\n", {"-pZ180"});
+    EXPECT_EQ(diagnostics(image.run.output),
+              std::vector<std::string>{at(3, "TARNASM-E0011 Error: Label 'fr1' is already defined")});
+    EXPECT_EQ(image.run.exit, 1);
+    ASSERT_NE(image.section("fr1"), nullptr);
+    EXPECT_EQ(hex(image.section("fr1")->bytes), "00");
+}
+
+}  // namespace
+}  // namespace tarnasm::test
+
+namespace tarnasm::test {
+namespace {
+
+// Many branches that grow, over reserved space and in two sections that
+// take turns, with targets before and after them, some in the other
+// section and some past 32K: every branch in the image lands on its label,
+// in the form its distance needs.
+TEST(PassAgreement, ManyGrowingBranchesLandOnTheirLabels) {
+    const int n = 400;
+    std::string source;
+    for (int i = 0; i < n; ++i) {
+        if (i % 100 == 0) source += "\t.sect s" + std::to_string(i / 100 % 2) + "\n";
+        source += "L" + std::to_string(i) + ":\tjr L" + std::to_string((i * 37 + 11) % n) + "\n";
+        if (i % 7) source += "\t.blkb " + std::to_string(i % 7 * 10) + "\n";
+        if (i == 150) source += "\t.blkb 33000\n";
+    }
+    // The target a branch's bytes give, and the form's size; none when the
+    // bytes are no branch of that processor.
+    struct Decoded {
+        uint32_t target;
+        int size;
+    };
+    using Decoder = std::function<std::optional<Decoded>(const std::map<uint32_t, uint8_t>&, uint32_t)>;
+    auto byteAt = [](const std::map<uint32_t, uint8_t>& image, uint32_t address) {
+        auto it = image.find(address);
+        return it == image.end() ? -1 : int(it->second);
+    };
+    auto littleEndian = [&](const std::map<uint32_t, uint8_t>& image, uint32_t address, int bytes) {
+        uint32_t v = 0;
+        for (int k = bytes - 1; k >= 0; --k) v = v << 8 | uint32_t(byteAt(image, address + k));
+        return v;
+    };
+    Decoder z180 = [&](const std::map<uint32_t, uint8_t>& image, uint32_t at) -> std::optional<Decoded> {
+        if (byteAt(image, at) == 0x18) return Decoded{at + 2 + uint32_t(int8_t(byteAt(image, at + 1))), 2};
+        if (byteAt(image, at) == 0xC3) return Decoded{littleEndian(image, at + 1, 2), 3};
+        return std::nullopt;
+    };
+    Decoder z380 = [&](const std::map<uint32_t, uint8_t>& image, uint32_t at) -> std::optional<Decoded> {
+        int first = byteAt(image, at);
+        if (first == 0x18) return Decoded{at + 2 + uint32_t(int8_t(byteAt(image, at + 1))), 2};
+        if (byteAt(image, at + 1) != 0x18) return std::nullopt;
+        if (first == 0xDD) return Decoded{at + 4 + uint32_t(int16_t(littleEndian(image, at + 2, 2))), 4};
+        if (first == 0xFD) {
+            uint32_t e = littleEndian(image, at + 2, 3);
+            return Decoded{at + 5 + (e ^ 0x800000u) - 0x800000u, 5};
+        }
+        return std::nullopt;
+    };
+    struct Case {
+        std::vector<std::string> options;
+        Decoder decode;
+        std::map<int, int> sizes;  // how many branches take each size
+    };
+    const Case cases[] = {
+        {{"-pZ180", "-J"}, z180, {{2, 8}, {3, 392}}},
+        {{"-pZ380"}, z380, {{2, 7}, {4, 165}, {5, 228}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("t.asm", source);
+        std::vector<std::string> args{"-q", "-a", "-o"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("t.asm");
+        std::vector<uint32_t> addresses;
+        RunResult r = run_assembler(args, [&](Assembler& a) {
+            for (int i = 0; i < n; ++i) {
+                AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, intern_name(("L" + std::to_string(i)).c_str()));
+                addresses.push_back(s && s->section ? s->section->provisional + s->value.u : 0xFFFFFFFFu);
+            }
+        });
+        ASSERT_EQ(r.exit, 0) << c.options[0] << "\n" << r.output;
+        std::map<uint32_t, uint8_t> image = hex_data_bytes(dir.read("t.hex"));
+        std::map<int, int> sizes;
+        for (int i = 0; i < n; ++i) {
+            std::optional<Decoded> d = c.decode(image, addresses[size_t(i)]);
+            ASSERT_TRUE(d) << c.options[0] << ": no branch at L" << i;
+            EXPECT_EQ(d->target, addresses[size_t((i * 37 + 11) % n)]) << c.options[0] << ": the branch at L" << i;
+            ++sizes[d->size];
+        }
+        EXPECT_EQ(sizes, c.sizes) << c.options[0];
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "tarnrt/search.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/backend.h"
 #include "tarnasm/directives.h"
@@ -238,6 +239,59 @@ TEST_F(Sections, PassTwoStartsWherePassOneDid) {
         const SectionImage* s = image.section(c.section);
         ASSERT_NE(s, nullptr) << c.name;
         EXPECT_EQ(hex(s->bytes), c.bytes) << c.name;
+    }
+}
+
+// Section names are found without regard to case, among many sections
+// and after the layout reordered them; a name that differs from a
+// section's only in case is that section's (once two sections, and pass 2
+// found the other one: the internal error).
+TEST_F(Sections, SectionNamesAreFoundWithoutRegardToCase) {
+    struct Case {
+        const char* name;
+        const char* source;
+        std::vector<std::string> messages;
+        std::vector<std::pair<std::string, std::string>> sections;  // name, bytes
+    };
+    const Case cases[] = {
+        {"a section operand in other case", " .sect abc\n nop\n .sect ABC\n .byte 1\n .sect Abc\n .byte 2\n", {},
+         {{"abc", "00 01 02"}}},
+        {"a predefined section in other case", " .sect TEXT\n .byte 3\n .sect .DATA\n .byte 4\n", {},
+         {{"text", "03"}, {".data", "04"}}},
+        {"a .define in other case, the first one in another space",
+         " .define abc, space=intio\n .define ABC\n .sect abc\n nop\n nop\n .sect ABC\n .byte 1\n .sect abc\n"
+         " .byte 2\n",
+         {at(2, "TARNASM-E0011 Error: Label 'ABC' is already defined")}, {{"abc", "00 00 01 02"}}},
+        {"a .frame in other case", " .sect fr1\n .byte 5\n .frame fa,FR1,rom\n .byte 6\n",
+         {at(3, "TARNASM-E0011 Error: Label 'FR1' is already defined")}, {{"fr1", "05 06"}}},
+    };
+    for (const Case& c : cases) {
+        AssemblyImage image = assemble_image(c.source, {"-pZ180"});
+        EXPECT_EQ(diagnostics(image.run.output), c.messages) << c.name;
+        EXPECT_EQ(image.run.exit, c.messages.empty() ? 0 : 1) << c.name;
+        size_t named = 0;
+        for (const SectionImage& s : image.sections) {
+            for (const auto& [name, bytes] : c.sections) {
+                if (!tarnrt::equal_nocase(s.name.c_str(), name.c_str())) continue;
+                ++named;
+                EXPECT_EQ(s.name, name) << c.name;
+                EXPECT_EQ(hex(s.bytes), bytes) << c.name << ": " << name;
+            }
+        }
+        EXPECT_EQ(named, c.sections.size()) << c.name << ": one section of each name";
+    }
+    // Many sections, each found again after the others were made.
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += " .sect s" + std::to_string(i) + "\n .byte " + std::to_string(i % 256) + "\n";
+    for (int i = 0; i < 300; i += 7) many += " .sect S" + std::to_string(i) + "\n .byte 255\n";
+    AssemblyImage image = assemble_image(many, {"-pZ180"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    for (int i = 0; i < 300; ++i) {
+        const SectionImage* s = image.section("s" + std::to_string(i));
+        ASSERT_NE(s, nullptr) << i;
+        std::vector<uint8_t> bytes{uint8_t(i % 256)};
+        if (i % 7 == 0) bytes.push_back(255);
+        EXPECT_EQ(s->bytes, bytes) << i;
     }
 }
 

@@ -78,6 +78,25 @@ TEST(LinkLibrary, ChainsOfMembersArePulledInOnceEach) {
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"a.ld", "lib.a", "main.o"})) << "no member file is left";
 }
 
+// After each member it loads, the search takes the names that member
+// added (newest first, and those of the members they pull in) before it
+// goes on with the names it had not reached; of two members defining a
+// name, the first in the archive is taken.
+TEST(LinkLibrary, TheNamesAMemberAddsAreSearchedBeforeTheRest) {
+    TempDir dir;
+    dir.write("main.o", simpleModule({"main"}, {"x", "y"}));
+    dir.write("lib.a", archive({{"mx.o", simpleModule({"x"}, {})},
+                                {"my.o", simpleModule({"y"}, {"z", "v"})},
+                                {"mz.o", simpleModule({"z"}, {"w"})},
+                                {"mw.o", simpleModule({"w"}, {"y"})},
+                                {"mv.o", simpleModule({"v"}, {})},
+                                {"mdup.o", simpleModule({"y", "z"}, {})}}));
+    Loaded l;
+    RunResult r = run_linker({"-q", "main.o", "lib.a"}, [&](Linker& lk) { l = inputs(lk); });
+    EXPECT_EQ(r.diagnostics(), std::vector<std::string>{});
+    EXPECT_EQ(l.modules, (std::vector<std::string>{"main.o", "lib.a", "my.o", "mv.o", "mz.o", "mw.o", "mx.o"}));
+}
+
 TEST(LinkLibrary, MembersOfAnotherMagicAndLaterLibrariesAreSearched) {
     TempDir dir;
     dir.write("main.o", simpleModule({"main"}, {"z8name", "inlib2"}));

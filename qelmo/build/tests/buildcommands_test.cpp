@@ -363,8 +363,9 @@ TEST_F(Commands, MessageFilesInTheProjectsOwnSpelling) {
         std::string printed, file;
     } cases[] = {
         {upper, dir / "Sub/Main.qv"},                       // an entry printed upper-cased
-        {"PUMP.QV", "/open/Pump.qv"},                       // a bare name: the pages come first
-        {"MAIN.QV", dir / "Sub/Main.qv"},                   // then the entries
+        {"Pump.qv", "/open/Pump.qv"},                       // a bare name: the pages come first
+        {"PUMP.QV", "PUMP.QV"},                             // two files match it: neither is taken
+        {"MAIN.QV", dir / "Sub/Main.qv"},                   // one entry matches it
         {"/OPEN/OTHER.QV", "/open/Other.qv"},               // an open page
         {dir / "SUB/LIB.QV", dir / "Sub/Lib.qv"},          // a file on disk, any case
         {"/gone/File.qv", "/gone/File.qv"},                 // nothing found: as printed

@@ -21,6 +21,7 @@
 #include "qelmo/editor/forms/glyphicon.h"
 #include "qelmo/editor/forms/quicksearchform.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/documents.h"
 
 #include <functional>
 #include "qelmo/editor/functionsearch.h"
@@ -125,6 +126,11 @@ void TTextEditForm::SynEdit1KeyDown(TFifSynEdit* editor, int key, Qt::KeyboardMo
 }
 
 void TTextEditForm::SynEdit1Click(TFifSynEdit*) { HideHintList(); }
+
+void TTextEditForm::SynEdit1CharactersRefused(TFifSynEdit*, const QString& characters, bool pasted) {
+    QApplication::beep();
+    host_.SetStatusText(1, RefusedCharactersNote(characters, pasted));
+}
 
 void TTextEditForm::CodeHintListBoxDblClick() {
     if (hintList_->count() == 0 || hintList_->currentRow() < 0) {
@@ -420,6 +426,7 @@ void TTextEditForm::ViewinWebBrowser1Click() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool ok = e->SaveToFile(name, error);
         QApplication::restoreOverrideCursor();
+        if (ok) host_.Documents().NoteFile(*TabDocument(i));
         if (!ok)
             host_.Messages().Show(platform::fromQString("Error saving " + FileNameText(name) + "."), "Save Error",
                                   DialogIcon::Error);

@@ -14,6 +14,7 @@
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/editor/forms/synhighlighter.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/documents.h"
 
 namespace qelmo {
 
@@ -21,7 +22,7 @@ namespace {
 
 ClosedFileInfo* FindState(ClosedFileList& list, const std::string& fileName) {
     for (ClosedFileEntry& e : list)
-        if (platform::path::equalNoCase(e.name, fileName)) return &e.info;
+        if (platform::path::sameFile(e.name, fileName)) return &e.info;
     return nullptr;
 }
 
@@ -238,6 +239,7 @@ void TEditorCommands::Reload1Click() {
     host_.SetStatusText(2, "File Reloaded.");
     e->SetModified(false);
     e->WasModified = true;
+    if (Document* page = form_.TabDocument(i)) host_.Documents().NoteFile(*page);
 }
 
 void TEditorCommands::LanguageMenuClick(LanguageMenuItem item) {
@@ -306,37 +308,15 @@ void TEditorCommands::PrintSetup1Click() { host_.Dialogs().PrinterSetup(*print_)
 
 // ---- files changed outside ----
 
-void TEditorCommands::AppDeactivate() {
-    if (host_.ApplicationTitle().isEmpty()) return;
-    codeFileAges_.clear();
-    hasAgeTable_ = form_.PageCount() > 0;
-    for (int i = 0; hasAgeTable_ && i < form_.PageCount(); ++i) codeFileAges_.push_back(FileAge(form_.GetFileName(i)));
-}
+// Every open document knows what its file held when it last read or wrote
+// it; the registry compares that, so nothing is taken at deactivation.
+void TEditorCommands::AppDeactivate() {}
 
 void TEditorCommands::AppActivate() {
     if (QWidget* w = form_.window(); w && w->isMinimized()) w->showNormal();
-    if (!hasAgeTable_) return;
-    for (int i = 0; i < form_.PageCount() && i < int(codeFileAges_.size()); ++i) {
-        const std::string name = form_.GetFileName(i);
-        if (FileAge(name) == codeFileAges_[size_t(i)]) continue;
-        const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
-        if (host_.Messages().MessageBox(
-                platform::fromQString("'" + shown + "'\nThis file has been modified outside of this application.\n"
-                                                    "Do you want to reload it?"),
-                platform::fromQString(host_.ApplicationTitle()), DialogButtons::YesNo,
-                DialogIcon::Question) != kAnswerYes)
-            continue;
-        TFifSynEdit* e = form_.GetEditor(i);
-        const TextPos caret = e->CaretXY();
-        std::string error;
-        if (!e->LoadFromFile(name, error)) {
-            // The editor keeps its text.
-            host_.Messages().Show(platform::fromQString("Error loading " + FileNameText(name) + "."), "Load Error",
-                                  DialogIcon::Error);
-            continue;
-        }
-        form_.RestoreCaret(e, caret.y, caret.x);
-    }
+    // A start that was stopped has no title and no documents to ask about.
+    if (host_.ApplicationTitle().isEmpty()) return;
+    host_.Documents().CheckFilesChangedOutside(platform::fromQString(host_.ApplicationTitle()));
 }
 
 }  // namespace qelmo

@@ -70,7 +70,9 @@ public:
     void PrintSetup1Click();
     TSourcePrint& SynEditPrint1() { return *print_; }
 
-    // The application lost and got back the focus.
+    // The application lost and got back the focus: coming back, every open
+    // document whose file another program changed is asked about (the IDE's
+    // one check, in its registry of documents, for every kind of document).
     void AppDeactivate();
     void AppActivate();
 
@@ -83,8 +85,6 @@ private:
     TTextEditForm& form_;
     TextEditHost& host_;
     std::unique_ptr<TSourcePrint> print_;
-    bool hasAgeTable_ = false;
-    std::vector<int64_t> codeFileAges_;
 };
 
 }  // namespace qelmo

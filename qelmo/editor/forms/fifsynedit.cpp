@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt/qtext.h"
 #include "platform/text.h"
@@ -555,13 +556,17 @@ void TFifSynEdit::keyPressEvent(QKeyEvent* e) {
         }
         return;
     }
-    // Characters of the code page that Latin-1 lacks (the euro sign ...) go in as their byte.
+    // A character the code page lacks is refused, and said, before anything
+    // changes; one it has beyond Latin-1 (the euro sign ...) goes in as its
+    // byte (which the widget's own key handling takes for a control character).
     if (!e->text().isEmpty() && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-        std::string bytes = platform::fromQString(e->text());
-        bool needByte = false;
-        for (QChar c : e->text()) needByte |= c.unicode() > 0xFF;
-        if (needByte && bytes.find('?') == std::string::npos) {
-            SendScintilla(SCI_REPLACESEL, bytes.c_str());
+        if (const QString unkept = platform::unkeptCharacters(e->text()); !unkept.isEmpty()) {
+            emit CharactersRefused(this, unkept, false);
+            return;
+        }
+        if (AsWidgetBytes(e->text()) != e->text()) {
+            SendScintilla(SCI_REPLACESEL, platform::fromQString(e->text()).c_str());
+            NotifyCaret();
             return;
         }
     }
@@ -586,6 +591,57 @@ void TFifSynEdit::keyPressEvent(QKeyEvent* e) {
     if (vertical && !(options_ & eoKeepCaretX)) SendScintilla(SCI_CHOOSECARETX);
     NotifyCaret();
     NotifyInsertMode();
+}
+
+QString RefusedCharactersNote(const QString& characters, bool pasted) {
+    // The characters are none of the code page's: they are named in UTF-8,
+    // apart, as the display conversion shows such bytes.
+    std::string named;
+    for (char32_t c : characters.toUcs4()) named += (named.empty() ? "" : " ") + QString::fromUcs4(&c, 1).toStdString();
+    return platform::displayText(std::string(pasted ? kNotPastedBefore : kNotTypedBefore) + named + kRefusedAfter);
+}
+
+QString TFifSynEdit::AsWidgetBytes(const QString& text) {
+    const std::string bytes = platform::fromQString(text);
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+void TFifSynEdit::inputMethodEvent(QInputMethodEvent* e) {
+    const QString commit = e->commitString();
+    const QString unkept = platform::unkeptCharacters(commit);
+    const QString bytes = unkept.isEmpty() ? AsWidgetBytes(commit) : QString();
+    if (bytes == commit) {
+        QsciScintilla::inputMethodEvent(e);
+    } else {
+        // The composed text ends its composition either way; what it leaves
+        // in the text is its code-page bytes, or nothing when refused.
+        QInputMethodEvent kept(e->preeditString(), e->attributes());
+        kept.setCommitString(bytes, e->replacementStart(), e->replacementLength());
+        QsciScintilla::inputMethodEvent(&kept);
+        e->accept();
+    }
+    if (!unkept.isEmpty()) emit CharactersRefused(this, unkept, false);
+    NotifyCaret();
+}
+
+// Pasted and dropped text passes here first: text holding a character the
+// code page lacks is not taken at all (no selection is replaced), and that
+// is said once the paste or drag has been handled.
+bool TFifSynEdit::canInsertFromMimeData(const QMimeData* source) const {
+    const QString unkept = source->hasText() ? platform::unkeptCharacters(source->text()) : QString();
+    if (unkept.isEmpty()) return QsciScintilla::canInsertFromMimeData(source);
+    if (refusedInsert_.isEmpty()) {
+        auto* self = const_cast<TFifSynEdit*>(this);
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                const QString chars = std::exchange(self->refusedInsert_, QString());
+                if (!chars.isEmpty()) emit self->CharactersRefused(self, chars, true);
+            },
+            Qt::QueuedConnection);
+    }
+    refusedInsert_ = unkept;
+    return false;
 }
 
 // The clipboard carries the code page's characters, not Latin-1's.

@@ -41,6 +41,10 @@ enum TSynStatusChange : unsigned {
     scCaretX = 1, scCaretY = 2, scModified = 4, scInsertMode = 8, scSelection = 16,
 };
 
+// The note shown when typed (or pasted) text held `characters` that the
+// code page lacks and was refused.
+QString RefusedCharactersNote(const QString& characters, bool pasted);
+
 class TFifSynEdit : public QsciScintilla {
     Q_OBJECT
 public:
@@ -147,16 +151,24 @@ signals:
     void KeyPress(TFifSynEdit* editor, QChar character);
     // A mouse button went down in the text.
     void Clicked(TFifSynEdit* editor);
+    // Typed (or composed) text, or text to paste or drop (`pasted`), held
+    // `characters` that the code page lacks: nothing of it went in.
+    void CharactersRefused(TFifSynEdit* editor, const QString& characters, bool pasted);
 
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
 
 private:
+    // Text of the code page as the widget takes typed text: one character
+    // per byte (the widget keeps each character's Latin-1 byte).
+    static QString AsWidgetBytes(const QString& text);
     long PosOf(TextPos p) const;
     TextPos XYOf(long pos) const;
     void ApplyLook();
@@ -184,6 +196,8 @@ private:
     bool lastInsertMode_ = true;
     int specialLine_ = 0;
     std::array<int, 10> bookmarkColumns_{};
+    // The characters of a paste or drop refused, until that is said.
+    mutable QString refusedInsert_;
 };
 
 }  // namespace qelmo

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/editorhost.h"
@@ -38,6 +39,20 @@ constexpr int kDialogWidth = 354;
 constexpr int kMessageGroupWidth = 338;
 // The frame's caption bar, which the heights above include.
 constexpr int kCaptionHeight = 26;
+
+// The texts searched for and put in are kept as Windows-1252 bytes: an edit
+// that would put a character the code page lacks into a field (typed or
+// pasted) is refused, and the field keeps what it had.
+class CodePageValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        refused = platform::unkeptCharacters(input);
+        return refused.isEmpty() ? Acceptable : Invalid;
+    }
+    // The characters of the last edit refused.
+    mutable QString refused;
+};
 
 }  // namespace
 
@@ -119,6 +134,15 @@ TSearchAndReplaceForm::TSearchAndReplaceForm(SearchFormHost& host, QWidget* owne
     connect(yesButton, &QPushButton::clicked, this, [this] { yesButtonClick(); });
     searchEdit->installEventFilter(this);
     replaceEdit->installEventFilter(this);
+    for (QLineEdit* field : {searchEdit, replaceEdit}) {
+        auto* validator = new CodePageValidator(field);
+        field->setValidator(validator);
+        connect(field, &QLineEdit::inputRejected, this, [this, validator] {
+            if (validator->refused.isEmpty()) return;
+            ShowMessageText(RefusedCharactersNote(validator->refused, false), MessageLook::Note,
+                            searchtext::MessageWidth);
+        });
+    }
     ApplyLayout(Layout::Find);
 }
 
@@ -296,7 +320,11 @@ void TSearchAndReplaceForm::ShowLadderMessage(const LadderSearchLine& m) {
 void TSearchAndReplaceForm::SetStatus(const std::string& text) { host_.SetSearchStatus(text); }
 
 void TSearchAndReplaceForm::SetMessage(const std::string& text, MessageLook look, int width) {
-    msgLabel->setText(platform::toQString(text));
+    ShowMessageText(platform::toQString(text), look, width);
+}
+
+void TSearchAndReplaceForm::ShowMessageText(const QString& text, MessageLook look, int width) {
+    msgLabel->setText(text);
     QFont f = msgLabel->font();
     f.setBold(look == MessageLook::Note);
     msgLabel->setFont(f);

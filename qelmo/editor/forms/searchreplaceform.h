@@ -122,6 +122,7 @@ private:
     void ShowDialog() override { show(); }
     void SetStatus(const std::string& text) override;
     void SetMessage(const std::string& text, MessageLook look, int width) override;
+    void ShowMessageText(const QString& text, MessageLook look, int width);
     void SetQuestion(bool asked) override;
     void MessageBox(const std::string& text, const std::string& caption) override;
     void MatchOnLine(int line) override;

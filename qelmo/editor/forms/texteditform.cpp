@@ -63,17 +63,16 @@ public:
     }
     bool IsModified() const override { return editor_->Modified(); }
     void SetModified(bool modified) override { editor_->SetModified(modified); }
-    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override {
+    WriteResult Write(const std::string& fileName) override {
         BusyCursor busy;
         w_.SetHighlighterByExtension(Index());
         w_.commands_->SaveEditorState(fileName, *editor_);
         const bool writable = platform::path::isRegularFile(fileName) && !IsReadOnlyFile(fileName);
         std::string error;
         // A read-only file is refused even where the folder would let it be replaced.
-        if (!IsReadOnlyFile(fileName) && editor_->SaveToFile(fileName, error)) return true;
-        failure = CodeSaveErrorText(platform::fromQString(w_.NamePart(fileName)), writable);
-        failureCaption = "Save Error";
-        return false;
+        if (!IsReadOnlyFile(fileName) && editor_->SaveToFile(fileName, error)) return WriteResult::Done();
+        return WriteResult::Failed(CodeSaveErrorText(platform::fromQString(w_.NamePart(fileName)), writable),
+                                   "Save Error");
     }
     bool CopyText(std::string& bytes) override {
         bytes = editor_->TextView();
@@ -91,11 +90,14 @@ public:
         w.EditorPageControlChange();
         w.CheckLanguageMenu();
     }
+    // The file's text, with the caret where it was.
     bool Reload() override {
         const int index = Index();
+        const TextPos caret = editor_->CaretXY();
         std::string error;
         if (!editor_->LoadFromFile(w_.GetFileName(index), error)) return false;
         editor_->SetModified(false);
+        w_.RestoreCaret(editor_, caret.y, caret.x);
         w_.UpdateTabCaption(index);
         w_.ShowTitle();
         return true;
@@ -165,10 +167,10 @@ void TTextEditForm::CtrlTabClick() {
 
 TTextEditForm::~TTextEditForm() {
     host_.StoreSidebarVisibility(!sideBar_->isHidden());
-    // The pages' documents leave the registry; editors go before the
-    // highlighters they show; the page control reports nothing more.
-    for (TabFile& t : TabFiles)
-        if (t.document) host_.Documents().Unregister(*t.document);
+    // The pages' documents go (leaving the registry) while their editors
+    // are there; editors go before the highlighters they show; the page
+    // control reports nothing more.
+    for (TabFile& t : TabFiles) t.document.reset();
     pages_->blockSignals(true);
     while (pages_->count() > 0) delete pages_->widget(0);
     TabFiles.clear();
@@ -222,8 +224,7 @@ void TTextEditForm::RemovePage(int index) {
     QWidget* page = pages_->widget(index);
     if (index < int(TabFiles.size())) {
         if (TabFiles[size_t(index)].editor == errorEditor_) errorEditor_ = nullptr;
-        if (TabFiles[size_t(index)].document) host_.Documents().Unregister(*TabFiles[size_t(index)].document);
-        TabFiles.erase(TabFiles.begin() + index);
+        TabFiles.erase(TabFiles.begin() + index);  // its document leaves the registry
     }
     pages_->removeTab(index);
     delete page;
@@ -245,6 +246,7 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     connect(editor, &TFifSynEdit::KeyPress, this, &TTextEditForm::SynEdit1KeyPress);
     connect(editor, &TFifSynEdit::KeyDown, this, &TTextEditForm::SynEdit1KeyDown);
     connect(editor, &TFifSynEdit::Clicked, this, &TTextEditForm::SynEdit1Click);
+    connect(editor, &TFifSynEdit::CharactersRefused, this, &TTextEditForm::SynEdit1CharactersRefused);
     // A right click in the text opens the page pop-up, as on the tabs; the
     // position comes in the text area's coordinates.
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -276,8 +278,7 @@ void TTextEditForm::ShowAndActivate() {
 
 bool TTextEditForm::IsTempCopy(const std::string& fileName) const {
     std::string temp = host_.TempFolder();
-    return !temp.empty() &&
-           platform::path::equalNoCase(platform::path::directoryWithSeparator(fileName), temp);
+    return !temp.empty() && platform::path::directoryWithSeparator(fileName) == temp;
 }
 
 QString TTextEditForm::NamePart(const std::string& fileName) const { return FileNameText(fileName); }
@@ -291,9 +292,9 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
     const bool tempCopy = IsTempCopy(name);
     const QString namePart = NamePart(name);
     for (int i = 0; i < int(TabFiles.size()); ++i) {
-        bool same = platform::path::equalNoCase(TabFiles[size_t(i)].name, name) ||
-                    (tempCopy && GetTabTitle(i) != "" &&
-                     QString::fromStdString(GetTabTitle(i)).compare(namePart, Qt::CaseInsensitive) == 0);
+        // A file is found by its exact name: two names that differ in case are two files.
+        bool same = platform::path::sameFile(TabFiles[size_t(i)].name, name) ||
+                    (tempCopy && GetTabTitle(i) != "" && QString::fromStdString(GetTabTitle(i)) == namePart);
         if (!same) continue;
         ShowAndActivate();
         pages_->setCurrentIndex(i);
@@ -315,6 +316,7 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
             std::string error;
             if (editor->LoadFromFile(name, error)) {
                 editor->SetModified(false);
+                host_.Documents().NoteFile(*TabFiles[size_t(index)].document);
                 if (!host_.IsFileToCopyIntoProject(name)) commands_->RestoreEditorState(name, *editor);
                 host_.SetStatusText(2, " Loaded.");
                 if (LooksBinary(editor->TextView()))

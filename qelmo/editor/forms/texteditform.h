@@ -122,6 +122,8 @@ public:
     void SynEdit1KeyPress(TFifSynEdit* editor, QChar key);
     void SynEdit1KeyDown(TFifSynEdit* editor, int key, Qt::KeyboardModifiers modifiers);
     void SynEdit1Click(TFifSynEdit* editor);
+    // Typed or pasted characters the file cannot keep were refused: said in the status bar.
+    void SynEdit1CharactersRefused(TFifSynEdit* editor, const QString& characters, bool pasted);
     void CodeHintListBoxDblClick();
     void HideHintList();
 

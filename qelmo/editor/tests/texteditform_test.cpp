@@ -132,8 +132,14 @@ TEST_F(CodeWindow, ReopeningBringsThePageForward) {
     form->OpenFile(file);
     form->OpenFile(dir + "other.qv");
     ASSERT_EQ(form->ActivePageIndex(), 1);
-    std::string upper = dir + "LONG.QV";
-    form->OpenFile(upper, 150);
+    // A name in another letter case is another file: it has a page of its own.
+    Write("LONG.QV", "upper\r\n");
+    form->OpenFile(dir + "LONG.QV");
+    EXPECT_EQ(form->PageCount(), 3);
+    EXPECT_EQ(form->GetFileName(2), dir + "LONG.QV");
+    EXPECT_EQ(form->GetActiveEditor()->Text(), "upper\r\n");
+    form->CloseActiveTab();
+    form->OpenFile(dir + "sub/../Long.qv", 150);
     EXPECT_EQ(form->PageCount(), 2);
     EXPECT_EQ(form->ActivePageIndex(), 0);
     TFifSynEdit* e = form->GetActiveEditor();
@@ -147,9 +153,9 @@ TEST_F(CodeWindow, ReopeningBringsThePageForward) {
     // A temporary copy finds the page that shows its name, wherever that file lies.
     host.tempFolder = dir + "tmp/";
     std::filesystem::create_directories(host.tempFolder);
-    Write("tmp/OTHER.qv", "y\r\n");
+    Write("tmp/other.qv", "y\r\n");
     form->SetActivePage(0);
-    form->OpenFile(host.tempFolder + "OTHER.qv");
+    form->OpenFile(host.tempFolder + "other.qv");
     EXPECT_EQ(form->PageCount(), 2);
     EXPECT_EQ(form->ActivePageIndex(), 1);
     // Relative names are taken as full paths.

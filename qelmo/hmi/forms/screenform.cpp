@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
@@ -95,7 +96,7 @@ TScreenForm::TScreenForm(ScreenWindowHost& host, IHMTemplates& templates, QWidge
 }
 
 TScreenForm::~TScreenForm() {
-    if (set_) host_.Documents().Unregister(*set_);
+    set_.reset();  // the set's document leaves the registry while its screens are there
     // The property page shows this window's screens: it goes first, wherever it sits.
     delete propertyPage_.data();
     // The pages' widgets go before the model whose pages they show.
@@ -113,6 +114,7 @@ ScreenWindow& TScreenForm::Screens() {
         hooks.discard = [this] { DiscardSet(); };
         hooks.marked = [this] { RefreshCaptions(); };
         hooks.prepare = [this] { return MoveNewScreens(); };
+        hooks.reload = [this] { return ReloadSet(); };
         set_ = std::make_unique<ScreenSetDocument>(*model_, host_.Project(), std::move(hooks));
     }
     return *model_;
@@ -142,8 +144,19 @@ bool TScreenForm::MoveNewScreens() {
 void TScreenForm::FileMoved(const std::string& from, const std::string& to) {
     if (!model_) return;
     for (int n = 0; n < model_->ScreenCount(); ++n)
-        if (EqualNoCase(model_->GetFileName(n), from)) model_->SetFileName(n, to);
+        if (platform::path::sameFile(model_->GetFileName(n), from)) model_->SetFileName(n, to);
     RefreshCaptions();
+}
+
+bool TScreenForm::ReloadSet() {
+    const std::string file = model_->GetFileName(0);
+    const int active = model_->ActiveTab();
+    DiscardSet();
+    OpenScreen(file);
+    if (TabCount() == 0) return false;
+    CheckScreens();
+    ActivateTab(std::min(active, TabCount() - 1));
+    return true;
 }
 
 void TScreenForm::DiscardSet() {
@@ -272,8 +285,8 @@ void TScreenForm::OpenScreen(const std::string& name) {
     const std::string temp = host_.TempFolder();
     const VeskProject& project = host_.Project();
     const int entry = project.FindFile(path);  // also while the project is being opened
-    const bool newScreen = (!temp.empty() && platform::path::equalNoCase(platform::path::directoryWithSeparator(path),
-                                                                        platform::path::withSeparator(temp))) ||
+    const bool newScreen = (!temp.empty() &&
+                            platform::path::directoryWithSeparator(path) == platform::path::withSeparator(temp)) ||
                            (entry >= 0 && project.GetFileKindAt(entry) == 'F');
     if (shape == ScreenSetShape::NoScreen || (shape == ScreenSetShape::Empty && !newScreen)) {
         Messages().Show(kTextErrorLoading + platform::path::fileName(path) + ".\n" + kTextHoldsNoScreen,
@@ -322,6 +335,8 @@ void TScreenForm::OpenScreen(const std::string& name) {
     // (an empty file) is as the IDE made it until a field is placed: a close
     // drops it unasked, as it does an untouched new diagram.
     page.Modified = problems > 0 || (modelChosen && shape != ScreenSetShape::Empty);
+    // The set's file is its first screen's: what it holds now is what the set read.
+    if (n == 0 && set_) host_.Documents().NoteFile(*set_);
     if (problems > 0) model.RepairedAtLoad = true;
     for (int i = 0; i < model.ScreenCount(); ++i)
         if (TScreenEditForm* form = GetScreenEditor(i)) form->Sync();

@@ -124,6 +124,9 @@ private:
     void SetSaved();
     // The set leaves the window: every screen goes.
     void DiscardSet();
+    // The set is read again from its file (the screen shown stays in front);
+    // false when no screen of it could be read.
+    bool ReloadSet();
     // Before the set is written: the names of its later screens that are new
     // files move into the project folder; false when one could not (said so).
     bool MoveNewScreens();

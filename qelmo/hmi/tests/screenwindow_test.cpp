@@ -30,8 +30,10 @@ TEST(ScreenWindowTabs, AFileIsFoundByItsPathOrInTheTemporaryFolderByItsName) {
     };
     const Case cases[] = {
         {"/work/Plant/Panel.qfm", "/tmp/qelmo/", 0},
-        {"/WORK/plant/PANEL.QFM", "/tmp/qelmo/", 0},
-        {"/tmp/qelmo/NEW1.qfm", "/tmp/qelmo/", 1},
+        {"/work/Plant/../Plant/Panel.qfm", "/tmp/qelmo/", 0},
+        {"/WORK/plant/PANEL.QFM", "/tmp/qelmo/", -1},  // another file, named in another case
+        {"/tmp/qelmo/New1.qfm", "/tmp/qelmo/", 1},
+        {"/tmp/qelmo/NEW1.qfm", "/tmp/qelmo/", -1},
         {"/tmp/qelmo/Panel.qfm", "/tmp/qelmo/", 0},  // a new file of the temporary folder, by its name
         {"/other/Panel.qfm", "/tmp/qelmo/", -1},     // elsewhere only the path counts
         {"/tmp/qelmo/Panel.qfm", "", -1},

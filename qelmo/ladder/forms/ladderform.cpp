@@ -65,13 +65,14 @@ public:
         w_.SetModified(index, modified);
         w_.UpdateCaption(modified, index);
     }
-    bool Write(const std::string& fileName, std::string&, std::string&) override {
+    WriteResult Write(const std::string& fileName) override {
         BusyCursor busy;
         VeskProject scratch;
         VeskProject* project = w_.host_->Project();
         // The diagram's category is that of the file it was opened as: a
         // Save As renames the project entry only after the write.
-        return w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName, entryBefore_);
+        return WriteResult::Of(
+            w_.GetEditor(Index())->Editor().WriteLadderFile(project ? *project : scratch, fileName, entryBefore_));
     }
     bool CopyText(std::string& bytes) override {
         TLadderEditForm* e = w_.GetEditor(Index());
@@ -188,7 +189,7 @@ TLadderForm::~TLadderForm() {
     std::vector<Entry> pages;
     pages.swap(files_);
     for (Entry& e : pages) {
-        if (e.document) host_->Documents().Unregister(*e.document);
+        e.document.reset();  // leaves the registry while its editor is there
         DeleteEditor(e.editor);
     }
     panel_.reset();
@@ -265,13 +266,13 @@ void TLadderForm::OpenFile(const std::string& fileName) { OpenLadder(host_->Proj
 
 void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, int line) {
     const std::string temp = host_->TempFolder();
-    const bool inTemp = !temp.empty() && platform::path::equalNoCase(platform::path::directoryWithSeparator(fileName),
-                                                                      platform::path::withSeparator(temp));
+    const bool inTemp = !temp.empty() &&
+                        platform::path::directoryWithSeparator(fileName) == platform::path::withSeparator(temp);
     const std::string full = Absolute(fileName);
+    // A diagram is found by its exact name: two names that differ in case are two files.
     for (int i = 0; i < TabCount(); ++i) {
-        const bool same = platform::path::equalNoCase(files_[size_t(i)].name, full) ||
-                          (inTemp && i < LadderPageControl->count() &&
-                           platform::path::equalNoCase(GetTabCaption(i), NamePart(full)));
+        const bool same = platform::path::sameFile(files_[size_t(i)].name, full) ||
+                          (inTemp && i < LadderPageControl->count() && GetTabCaption(i) == NamePart(full));
         if (!same) continue;
         host_->ShowWindow();
         LadderPageControl->setCurrentIndex(i);
@@ -296,6 +297,7 @@ void TLadderForm::OpenLadder(VeskProject* project, const std::string& fileName, 
         VeskProject scratch;
         const bool changed = editor->Editor().ReadLadderFile(project ? *project : scratch, full);
         editor->SetModified(changed);
+        host_->Documents().NoteFile(*files_.back().document);
         host_->SetStatusText(2, " Loaded.");
     }
     host_->SetStatusText(4, "");
@@ -353,7 +355,7 @@ void TLadderForm::RemoveTab(int tab) {
 void TLadderForm::RemovePage(int index) {
     if (index < 0 || index >= TabCount()) return;
     Entry entry = std::move(files_[size_t(index)]);
-    if (entry.document) host_->Documents().Unregister(*entry.document);
+    entry.document.reset();  // leaves the registry while its editor is there
     files_.erase(files_.begin() + index);
     LadderPageControl->removeTab(index);
     DeleteEditor(entry.editor);
@@ -367,6 +369,10 @@ bool TLadderForm::ReloadTab(int tab) {
     VeskProject scratch;
     VeskProject* project = host_->Project();
     editor->SetModified(editor->Editor().ReadLadderFile(project ? *project : scratch, name));
+    // The cursor stays where it was (on the first cell when the file has no such place).
+    const LadderEditor& before = old->Editor();
+    if (!editor->Editor().SelectPosition(before.CursorLine, before.CursorRow, before.CursorCol, false))
+        editor->Editor().SelectPosition(0, 0, 1, false);
     const QString caption = LadderPageControl->tabText(tab);
     const int current = LadderPageControl->currentIndex();
     files_[size_t(tab)].editor = editor;
@@ -375,6 +381,7 @@ bool TLadderForm::ReloadTab(int tab) {
     LadderPageControl->insertTab(tab, editor, caption);
     LadderPageControl->setCurrentIndex(current);
     LadderPageControl->blockSignals(false);
+    if (old->hasFocus()) editor->setFocus();
     DeleteEditor(old);
     UpdateCaption(editor->Modified(), tab);
     return true;

@@ -109,16 +109,22 @@ TEST_F(LadderWindow, WhichFilesOpenAndHowAPageIsFoundAgain) {
     ASSERT_EQ(window->TabCount(), 1);
     EXPECT_EQ(window->LadderPageControl->tabText(0), "conveyor.qld") << "the bare name right after opening";
     EXPECT_EQ(fake->StatusText(2), " Loaded.");
-    // The same file in another letter case brings its page forward; a line moves the cursor there.
-    fs::path upper = fs::path(diagram).parent_path() / "CONVEYOR.QLD";
-    window->OpenLadder(&project, upper.string(), 4);
+    // The same file brings its page forward; a line moves the cursor there.
+    const std::string same = (fs::path(diagram).parent_path() / "sub" / ".." / "conveyor.qld").string();
+    window->OpenLadder(&project, same, 4);
     EXPECT_EQ(window->TabCount(), 1);
     EXPECT_EQ(Active()->Editor().CursorLine, 4);
     EXPECT_EQ(Active()->Editor().CursorCol, 1);
-    // An upper-case extension opens; another extension or a missing file opens nothing.
-    fs::copy_file(diagram, upper);
+    // A name in another letter case is another file: a missing one opens
+    // nothing, one that is there a page of its own (an upper-case extension
+    // opens too); another extension or a missing file opens nothing.
     window->OpenLadder(&project, TempFile("CONVEYOR.QLD"), -1);
-    EXPECT_EQ(window->TabCount(), 1) << "the same name without regard to case";
+    EXPECT_EQ(window->TabCount(), 1);
+    fs::copy_file(diagram, TempFile("CONVEYOR.QLD"));
+    window->OpenLadder(&project, TempFile("CONVEYOR.QLD"), -1);
+    EXPECT_EQ(window->TabCount(), 2);
+    EXPECT_EQ(window->GetFileName(1), TempFile("CONVEYOR.QLD"));
+    window->CloseActive();
     fs::copy_file(diagram, TempFile("Second.QLD"));
     fs::copy_file(diagram, TempFile("notes.txt"));
     window->OpenFile(TempFile("Second.QLD"));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,17 +45,14 @@ public:
     std::string Caption() const override { return name.empty() ? caption : platform::path::fileName(name); }
     bool IsModified() const override { return modified; }
     void SetModified(bool m) override { modified = m; }
-    bool Write(const std::string& fileName, std::string& failure, std::string& failureCaption) override {
+    WriteResult Write(const std::string& fileName) override {
         writes.push_back(fileName);
-        if (failWrites) {
-            if (!saysWhyItself) {
-                failure = "Error saving " + platform::path::fileName(fileName) + ".";
-                failureCaption = "Save Error";
-            }
-            return false;
-        }
+        if (failWrites)
+            return saysWhyItself ? WriteResult::Failed()
+                                 : WriteResult::Failed("Error saving " + platform::path::fileName(fileName) + ".",
+                                                       "Save Error");
         std::string error;
-        return platform::text::writeFileAtomic(fileName, text, error);
+        return WriteResult::Of(platform::text::writeFileAtomic(fileName, text, error));
     }
     Window Holder() const override { return holder; }
     void Discard() override {
@@ -180,7 +178,8 @@ TEST(DocumentRegistry, ListsEachOpenDocumentOnceAndSaysWhenItChanged) {
     EXPECT_EQ(w.registry.Documents(), (std::vector<Document*>{&w.doc, &diagram, &project}));
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(w.registry.HeldBy(Window::Ladder), std::vector<Document*>{&diagram});
-    EXPECT_EQ(w.registry.Find(w.dir.file("MAIN.QLD")), &diagram);
+    EXPECT_EQ(w.registry.Find(w.dir.file("Main.qld")), &diagram);
+    EXPECT_EQ(w.registry.Find(w.dir.file("MAIN.QLD")), nullptr) << "another file";
     EXPECT_EQ(w.registry.Find(w.dir.file("none.qv")), nullptr);
     EXPECT_EQ(w.registry.Twin(diagram), nullptr);
     EXPECT_TRUE(w.registry.Holds(&project));
@@ -188,6 +187,33 @@ TEST(DocumentRegistry, ListsEachOpenDocumentOnceAndSaysWhenItChanged) {
     EXPECT_FALSE(w.registry.Holds(&diagram));
     EXPECT_EQ(changes, 3);
     w.registry.SetChangedListener(nullptr);
+}
+
+// A document that goes leaves the list by itself, and one that outlives its
+// registry goes without touching it (ASan sees any list left dangling).
+TEST(DocumentRegistry, ADocumentThatGoesLeavesTheList) {
+    World w;
+    int changes = 0;
+    w.registry.SetChangedListener([&] { ++changes; });
+    {
+        FakeDocument page;
+        page.name = w.dir.file("a.qv");
+        w.registry.Register(page);
+        EXPECT_TRUE(w.registry.Holds(&page));
+        changes = 0;
+    }
+    EXPECT_EQ(w.registry.Documents(), std::vector<Document*>{&w.doc});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(w.registry.Find(w.dir.file("a.qv")), nullptr);
+    w.registry.SetChangedListener(nullptr);
+
+    auto outliving = std::make_unique<FakeDocument>();
+    {
+        FakeServices services;
+        DocumentRegistry shortLived(services);
+        shortLived.Register(*outliving);
+    }
+    outliving.reset();
 }
 
 // Every way a named, modified document can be saved, asked or not, with the
@@ -498,6 +524,125 @@ TEST(DocumentRegistry, TwoDocumentsOfOneFileAreNeverBothWritten) {
             EXPECT_FALSE(project.modified);
         }
     }
+}
+
+// Another program changes the file while its document is open: a save, a
+// Save As onto its own file and a write in place compare the file with what
+// the document last read or wrote, and ask before they write over it.
+TEST(DocumentRegistry, AFileChangedByAnotherProgramIsNotWrittenOverUnasked) {
+    enum class How { Save, SaveAsItself, WriteInPlace };
+    enum class Outside { Nothing, SameBytes, Changed, Gone };
+    const struct {
+        const char* what;
+        How how;
+        Outside outside;
+        int box;  // the answer to the question; -1: none asked
+        const char* onDisk;
+        bool stillModified;
+        int reloads;
+    } rows[] = {
+        {"untouched: written unasked", How::Save, Outside::Nothing, -1, "new\r\n", false, 0},
+        {"written again as it was: no change", How::Save, Outside::SameBytes, -1, "new\r\n", false, 0},
+        {"changed, Cancel: neither is touched", How::Save, Outside::Changed, kAnswerCancel, "theirs\r\n", true, 0},
+        {"changed, No: written over", How::Save, Outside::Changed, kAnswerNo, "new\r\n", false, 0},
+        {"changed, Yes: the document reads theirs", How::Save, Outside::Changed, kAnswerYes, "theirs\r\n", false, 1},
+        {"gone: written again, nothing to lose", How::Save, Outside::Gone, -1, "new\r\n", false, 0},
+        {"Save As onto its own file, changed, Cancel", How::SaveAsItself, Outside::Changed, kAnswerCancel,
+         "theirs\r\n", true, 0},
+        {"Save As onto its own file, changed, No", How::SaveAsItself, Outside::Changed, kAnswerNo, "new\r\n", false, 0},
+        {"a write in place, changed, Yes", How::WriteInPlace, Outside::Changed, kAnswerYes, "theirs\r\n", false, 1},
+        {"a write in place, changed, Cancel", How::WriteInPlace, Outside::Changed, kAnswerCancel, "theirs\r\n", true,
+         0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        World w;
+        switch (r.outside) {
+            case Outside::Nothing: break;
+            case Outside::SameBytes: w.dir.write("main.qv", "old\r\n"); break;
+            case Outside::Changed: w.dir.write("main.qv", "theirs\r\n"); break;
+            case Outside::Gone: std::filesystem::remove(w.file); break;
+        }
+        if (r.box >= 0) w.services.boxes.answers = {r.box};
+        switch (r.how) {
+            case How::Save: w.registry.Save(w.doc, false); break;
+            case How::SaveAsItself: w.registry.SaveAs(w.doc, w.file); break;
+            case How::WriteInPlace: w.registry.WriteInPlace(w.doc); break;
+        }
+        EXPECT_EQ(w.services.boxes.Lines(),
+                  r.box < 0 ? Lines{}
+                            : Lines{"Save|main.qv was changed by another program after it was loaded or saved.\n"
+                                    "Reload it from the file? The changes made here are dropped.\n\n"
+                                    "No writes it over the file; Cancel leaves both as they are."});
+        EXPECT_EQ(w.dir.read("main.qv"), r.onDisk);
+        EXPECT_EQ(w.doc.modified, r.stillModified);
+        EXPECT_EQ(w.doc.reloads, r.reloads);
+        EXPECT_EQ(w.doc.name, w.file);
+        // What the document wrote or read is what it knows now: nothing more to ask.
+        EXPECT_EQ(w.registry.ChangedOnDisk(w.doc), r.outside == Outside::Changed && r.box == kAnswerCancel);
+    }
+}
+
+// A file the document read by itself (a reload of its window's own) is
+// noted: the next save writes it unasked.
+TEST(DocumentRegistry, WhatADocumentReadItselfIsKnown) {
+    World w;
+    w.dir.write("main.qv", "theirs\r\n");
+    EXPECT_TRUE(w.registry.ChangedOnDisk(w.doc));
+    w.registry.NoteFile(w.doc);
+    EXPECT_FALSE(w.registry.ChangedOnDisk(w.doc));
+    EXPECT_EQ(w.registry.Save(w.doc, false), kAnswerYes);
+    EXPECT_EQ(w.services.boxes.Lines(), Lines{});
+    EXPECT_EQ(w.dir.read("main.qv"), "new\r\n");
+}
+
+// Coming back to the IDE: one question per changed file, in the order the
+// documents opened, whatever the number of documents of it; Yes reloads
+// them all, No keeps them and is not asked again until the file changes
+// once more. A file gone is asked about; its reload fails once, said once.
+TEST(DocumentRegistry, ComingBackAsksOncePerChangedFile) {
+    World w;
+    FakeDocument text, project, other;
+    const std::string qpj = w.dir.write("Plant.qpj", "P\r\n");
+    text.name = project.name = qpj;
+    project.holder = Window::None;
+    other.name = w.dir.write("other.qv", "O\r\n");
+    w.Add(text);
+    w.Add(project);
+    w.Add(other);
+    const std::string title = "Qelmo - Zentrel for Windows";
+    const auto question = [&](const std::string& file) {
+        return title + "|'" + file + "'\nThis file has been modified outside of this application.\n"
+                                     "Do you want to reload it?";
+    };
+
+    w.registry.CheckFilesChangedOutside(title);
+    EXPECT_EQ(w.services.boxes.Lines(), Lines{});
+
+    w.dir.write("main.qv", "A\r\n");
+    w.dir.write("Plant.qpj", "P2\r\n");
+    w.services.boxes.answers = {kAnswerNo, kAnswerYes};
+    w.registry.CheckFilesChangedOutside(title);
+    EXPECT_EQ(w.services.boxes.Lines(), (Lines{question(w.file), question(qpj)}));
+    EXPECT_EQ(w.doc.reloads, 0);
+    EXPECT_EQ(text.reloads, 1);
+    EXPECT_EQ(project.reloads, 1);
+    EXPECT_EQ(text.text, "P2\r\n");
+    EXPECT_EQ(other.reloads, 0);
+
+    w.services.boxes.Clear();
+    w.registry.CheckFilesChangedOutside(title);
+    EXPECT_EQ(w.services.boxes.Lines(), Lines{}) << "answered once";
+    EXPECT_TRUE(w.registry.ChangedOnDisk(w.doc)) << "a save still asks";
+
+    w.dir.write("main.qv", "B\r\n");
+    std::filesystem::remove(qpj);
+    w.services.boxes.answers = {kAnswerYes, kAnswerYes, kAnswerOk};
+    w.registry.CheckFilesChangedOutside(title);
+    EXPECT_EQ(w.services.boxes.Lines(), (Lines{question(w.file), question(qpj), "Load Error|Error loading Plant.qpj."}));
+    EXPECT_EQ(w.doc.text, "B\r\n");
+    EXPECT_FALSE(w.doc.modified);
+    EXPECT_EQ(text.text, "P2\r\n") << "a failed reload keeps what it held";
 }
 
 }  // namespace

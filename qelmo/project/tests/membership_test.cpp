@@ -72,6 +72,15 @@ public:
         log.push_back("save project");
         return true;
     }
+    void ProjectChanged() override { log.push_back("project changed"); }
+    // The registry's question before documents close: `keepOpen` answers Cancel.
+    bool keepOpen = false;
+    bool CloseDocuments(const std::vector<Document*>& documents) override {
+        for (Document* d : documents) log.push_back("close " + d->Caption());
+        if (keepOpen) return false;
+        for (Document* d : documents) d->Discard();
+        return true;
+    }
     void AddRecentFile(const std::string& p) override { log.push_back("recent " + fs::path(p).filename().string()); }
     std::string TempFolder() const override { return temp; }
     std::string CurrentFolder() const override { return current; }
@@ -100,9 +109,27 @@ protected:
     std::vector<std::string> kinds = {".qv", ".qld", ".qfm", ".txt", "", ".QLD"};
     std::string defaultExt = ".qv", defaultName = "untitled";
     FakeWindow code, ladder, screen;
+    ChildWindows windows{{Window::Code, &code}, {Window::Ladder, &ladder}, {Window::Screen, &screen}};
     FakeHost host{boxes};
-    ProjectMembership members{project, state, kinds, defaultExt, defaultName, code, ladder, screen, host};
+    ProjectMembership members{project, state, kinds, defaultExt, defaultName, windows, host};
 };
+
+// The list of the windows' operations takes each window once; a window left
+// out or given twice is refused when the list is made, and None stands for
+// the Code window.
+TEST(ChildWindowList, EachWindowOnceAndNoneIsTheCodeWindow) {
+    FakeWindow code, ladder, screen;
+    const ChildWindows windows{{Window::Screen, &screen}, {Window::Code, &code}, {Window::Ladder, &ladder}};
+    EXPECT_EQ(&windows.Of(Window::Code), &code);
+    EXPECT_EQ(&windows.Of(Window::Ladder), &ladder);
+    EXPECT_EQ(&windows.Of(Window::Screen), &screen);
+    EXPECT_EQ(&windows.Of(Window::None), &code);
+    EXPECT_THROW((ChildWindows{{Window::Code, &code}, {Window::Ladder, &ladder}}), std::logic_error);
+    EXPECT_THROW((ChildWindows{{Window::Code, &code}, {Window::Code, &ladder}, {Window::Screen, &screen}}),
+                 std::logic_error);
+    // Save All takes the diagrams, then the Code pages, then the screen set.
+    EXPECT_EQ(kSaveAllOrder, (std::array<Window, 3>{Window::Ladder, Window::Code, Window::Screen}));
+}
 
 TEST(MembershipRules, TheRemovalBoxesFollowTheFilesKind) {
     const struct {
@@ -290,21 +317,25 @@ TEST_F(Membership, TheNewFileButtonFollowsTheDefaultExtension) {
 }
 
 TEST_F(Membership, AddedFilesStayWhereTheyAreAndDocumentsBecomeDocumentation) {
-    host.openChoices = {{"/d/Main.qv", "/d/Guide.HTML", "/d/notes.txt", "/d/page.htm", "/d/Main.QV"}};
+    host.openChoices = {{"/d/Main.qv", "/d/Guide.HTML", "/d/notes.txt", "/d/page.htm", "/d/Main.qv", "/d/Main.QV"}};
     members.AddFiles(true);
     EXPECT_EQ(host.openDialogs, Log{"Add File|" + std::string(kAddFilesFilter)});
-    ASSERT_EQ(project.EntryCount(), 4) << "a file already in the project is not added twice";
-    const char categories[] = {' ', 'D', 'D', 'D'};
-    for (int i = 0; i < 4; ++i) {
+    // A file already in the project is not added twice; a name in another
+    // letter case is another file.
+    ASSERT_EQ(project.EntryCount(), 5);
+    EXPECT_EQ(project.GetFileName(4), "/d/Main.QV");
+    const char categories[] = {' ', 'D', 'D', 'D', ' '};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(project.GetFileCategory(i), categories[i]) << project.GetFileName(i);
         EXPECT_EQ(project.GetFileState(i), '1');
     }
     EXPECT_EQ(host.log, (Log{"recent Main.qv", "expand documentation", "recent Guide.HTML", "expand documentation",
-                             "recent notes.txt", "expand documentation", "recent page.htm", "recent Main.QV", "tree"}));
+                             "recent notes.txt", "expand documentation", "recent page.htm", "recent Main.qv",
+                             "recent Main.QV", "tree"}));
     // Documentation added as such is documentation whatever its extension.
     host.openChoices = {{"/d/wiring.qv"}};
     members.AddDocumentation();
-    EXPECT_EQ(project.GetFileCategory(4), 'D');
+    EXPECT_EQ(project.GetFileCategory(5), 'D');
     EXPECT_EQ(host.openDialogs.back(), "Add Documentation|" + std::string(kDocumentationFilter));
     // The Code window's Add To Project: only pages become documentation.
     EXPECT_EQ(project.GetFileCategory(members.AddDocumentationFile("/d/readme.txt")), ' ');
@@ -330,37 +361,52 @@ TEST_F(Membership, AddedDiagramsAreCheckedAndASameNameIsSaidButAdded) {
     EXPECT_EQ(project.GetFileName(3), "/b/Panel.qfm");
 }
 
-// The tabs of the window of the file's kind whose name up to its first '.'
-// is the removed one's close without a save question; the question says
-// which changes that drops, so No keeps them.
-TEST_F(Membership, RemovingAFileClosesTheTabsOfItsNameWithoutASaveQuestion) {
+// Only the removed file's own tab closes, through the one question before
+// documents close (which offers to save it); files that share its name's
+// stem keep theirs, changes and all. Cancel there keeps the tab and the
+// entry. The removal is a change of the project.
+TEST_F(Membership, RemovingAFileClosesOnlyItsOwnTabOfferingToSaveIt) {
     const std::string main = dir.write("project/Bottler.qv", ""), text = dir.write("project/Bottler.txt", "");
-    const std::string other = dir.write("project/Filler.qv", "");
+    const std::string other = dir.write("project/Filler.qv", ""), qpj = dir.write("project/Bottler.qpj", "");
     project.AddFile(main, false);
     project.AddFile(text, false);
     code.OpenFile(main);
     code.OpenFile(other);
     code.OpenFile(text);
-    code.tabs[2].modified = true;
+    code.OpenFile(qpj);
+    code.tabs[0].modified = code.tabs[2].modified = true;
     const std::string question = "Remove File From Project|Remove \"Bottler.qv\" from your project?";
-    const std::string dropped = "\n\nThe changes not saved in Bottler.txt are dropped.";
     boxes.answers = {kAnswerNo};
     EXPECT_FALSE(members.RemoveEntry(0));
-    EXPECT_EQ(boxes.Lines(), Log{question + dropped});
+    EXPECT_EQ(boxes.Lines(), Log{question});
     EXPECT_EQ(project.EntryCount(), 2);
-    EXPECT_TRUE(code.tabs[2].modified);
+    EXPECT_TRUE(host.log.empty());
 
+    // Yes, then Cancel where the tab is asked about: nothing goes.
     boxes.Clear();
     boxes.answers = {kAnswerYes};
+    host.keepOpen = true;
+    EXPECT_FALSE(members.RemoveEntry(0));
+    EXPECT_EQ(host.log, Log{"close Bottler.qv"});
+    EXPECT_EQ(project.EntryCount(), 2);
+    EXPECT_EQ(code.Files(), (Log{"Bottler.qv", "Filler.qv", "Bottler.txt", "Bottler.qpj"}));
+
+    boxes.Clear();
+    host.log.clear();
+    boxes.answers = {kAnswerYes};
+    host.keepOpen = false;
     EXPECT_TRUE(members.RemoveEntry(0));
-    EXPECT_EQ(boxes.Lines(), Log{question + dropped}) << "no save question after Yes";
-    EXPECT_EQ(code.Files(), Log{"Filler.qv"});
+    EXPECT_EQ(boxes.Lines(), Log{question});
+    EXPECT_EQ(host.log, (Log{"close Bottler.qv", "project changed", "tree"}));
+    EXPECT_EQ(code.Files(), (Log{"Filler.qv", "Bottler.txt", "Bottler.qpj"}));
+    EXPECT_TRUE(code.tabs[1].modified) << "Bottler.txt keeps its changes";
     ASSERT_EQ(project.EntryCount(), 1);
     EXPECT_EQ(project.GetFileName(0), text);
 }
 
 // Documentation closes no window; a new file still in the temporary folder
-// goes with its entry, so its tab closes whatever its kind, unsaved.
+// goes with its entry, so its tab closes whatever its kind (offered to be
+// saved like any tab).
 TEST_F(Membership, RemovingDocumentationLeavesItsTabsButANewFileGoesWithItsTab) {
     const std::string readme = dir.write("project/README", ""), page = dir.write("project/manual.htm", "");
     project.AddFile(readme, false);
@@ -380,33 +426,41 @@ TEST_F(Membership, RemovingDocumentationLeavesItsTabsButANewFileGoesWithItsTab) 
     members.AskNewSourceFile(true, ".txt");
     members.NewLadderFile(true, ' ');
     code.tabs.back().modified = ladder.tabs.back().modified = true;
+    host.log.clear();
     boxes.answers = {kAnswerYes, kAnswerYes, kAnswerOk};
     EXPECT_TRUE(members.RemoveEntry(project.FindFile(Temp("Notes.txt"))));
     EXPECT_TRUE(members.RemoveEntry(project.FindFile(Temp("Line.qld"))));
     EXPECT_EQ(boxes.Lines(),
-              (Log{"Remove Documentation From Project|Remove \"Notes.txt\" from your project?"
-                   "\n\nThe changes not saved in Notes.txt are dropped.",
-                   "Remove Diagram From Project|Remove \"Line.qld\" from your project?"
-                   "\n\nThe changes not saved in Line.qld are dropped.",
+              (Log{"Remove Documentation From Project|Remove \"Notes.txt\" from your project?",
+                   "Remove Diagram From Project|Remove \"Line.qld\" from your project?",
                    "Remove Diagram From Project|Remember to remove the call(s) this subroutine in your diagram!"}));
     EXPECT_EQ(boxes.shown[2].icon, DialogIcon::Information);
+    EXPECT_EQ(host.log, (Log{"close Notes.txt", "project changed", "tree", "close Line.qld", "project changed", "tree"}));
     EXPECT_EQ(code.Files(), (Log{"README", "manual.htm"}));
     EXPECT_TRUE(ladder.tabs.empty());
     EXPECT_EQ(project.EntryCount(), 0);
-    for (const Log* log : {&code.log, &ladder.log})
-        EXPECT_EQ(log->end(), std::find_if(log->begin(), log->end(),
-                                           [](const std::string& l) { return l.rfind("saved", 0) == 0; }))
-            << "nothing written";
 }
 
-TEST_F(Membership, RemovingAScreenSetClosesEveryScreenOfIt) {
+// A set whose screens all go closes as one document; a screen that leaves a
+// set with other screens changes the set, which is then to be saved.
+TEST_F(Membership, RemovingAScreenClosesItAndChangesItsSet) {
     const std::string set = dir.write("project/Panel.qfm", "");
+    const std::string later = dir.path() + "/project/Later.qfm";
     project.AddFile(set, false);
-    screen.tabs = {{set}, {dir.path() + "/project/Other.qfm"}, {set}};
+    project.AddFile(later, false);
+    screen.tabs = {{set}, {later}};
     screen.active = 0;
     boxes.answers = {kAnswerYes, kAnswerOk};
+    EXPECT_TRUE(members.RemoveEntry(1));
+    EXPECT_EQ(screen.Files(), Log{"Panel.qfm"});
+    EXPECT_TRUE(screen.tabs[0].modified);
+    EXPECT_EQ(host.log, (Log{"project changed", "tree"}));
+
+    host.log.clear();
+    boxes.answers = {kAnswerYes, kAnswerOk};
     EXPECT_TRUE(members.RemoveEntry(0));
-    EXPECT_EQ(screen.Files(), Log{"Other.qfm"});
+    EXPECT_EQ(host.log, (Log{"close Panel.qfm", "project changed", "tree"}));
+    EXPECT_TRUE(screen.tabs.empty());
 }
 
 }  // namespace

@@ -392,6 +392,15 @@ TEST(ProjectFile, AFileChangedSinceTheLoadIsNotOverwrittenSilently) {
     EXPECT_TRUE(SaveProjectIfNamed(l.project, l.state, l.ws));
     EXPECT_EQ(l.ws.log, Lines{"box Save Project|plant.qpj" + std::string(kProjectFileChanged)});
     EXPECT_NE(testsupport::read_file(file).find("ExtraCompileSwitches=-b"), std::string::npos);
+    // A file whose name differs only in case is another file: saved over
+    // without a question, and the project's own file is left as it is.
+    const std::string other = f.dir.write("Plant/PLANT.qpj", "someone else's\r\n");
+    const std::string own = testsupport::read_file(file);
+    l.ws.log.clear();
+    EXPECT_TRUE(SaveProject(l.project, l.state, l.ws, other));
+    EXPECT_TRUE(l.ws.log.empty()) << l.ws.log.front();
+    EXPECT_NE(testsupport::read_file(other).find("ExtraCompileSwitches=-b"), std::string::npos);
+    EXPECT_EQ(testsupport::read_file(file), own);
 }
 
 TEST(ProjectFile, EmptyOrHeaderlessFilesLoad) {
@@ -663,6 +672,39 @@ TEST(ProjectFile, NoFileOfTheTemporaryFolderIsNamed) {
     for (int i = 0; i < p.EntryCount(); ++i) names.push_back(platform::path::fileName(p.GetFileName(i)));
     EXPECT_EQ(names, (Lines{"Main.qv", "b.qv", "untitled1.qld", "New.qv", "stale.qv"}));
     EXPECT_EQ(p.GetFileState(2), '3');
+}
+
+// A file shown in two Code tabs (a Save As over an open file), or a diagram
+// shown as text and in the Ladder window, has one open-file line: the reader
+// gives a file the state of its last line, so the one written is the newest.
+TEST(ProjectFile, EachOpenFileHasOneLineWithItsNewestState) {
+    struct Case {
+        const char* name;
+        int activeCode;
+        std::string mainLine;
+    };
+    const ClosedFileInfo older{{0, 3, 0, 0, 0, 0, 0, 0, 0, 0}, 2, 2, 1, 1};
+    const ClosedFileInfo newer{{7, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 5, 9, 2, 1};
+    for (const Case& c : {Case{"the active tab's state", 2, "OpenFile=5,9,2,1,7,0,0,0,0,0,0,0,0,0,Main.qv"},
+                          Case{"another file active: the last tab's", 1, "OpenFile=2,2,1,1,0,3,0,0,0,0,0,0,0,0,Main.qv"}}) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        Loaded l;
+        Load(l, f, {"h", "2", "T20260101000000 0Main.qv", "L20260101000000 0Line.qld", "-1", "-1"});
+        ASSERT_TRUE(l.ok);
+        l.ws.code = {{f.P("Main.qv"), c.activeCode == 2 ? newer : ClosedFileInfo{}},
+                     {f.P("Line.qld"), newer},
+                     {f.P("Main.qv"), c.activeCode == 2 ? ClosedFileInfo{} : older},
+                     {f.P("notes.txt"), {}}};
+        l.ws.activeCode = c.activeCode == 2 ? 0 : 3;
+        l.ws.ladder = {{f.P("Line.qld"), 4, 0, 2}};
+        ASSERT_TRUE(SaveProjectIfNamed(l.project, l.state, l.ws));
+        Lines open;
+        for (const std::string& line : platform::text::splitLines(testsupport::read_file(f.P("plant.qpj"))))
+            if (line.rfind("OpenFile=", 0) == 0) open.push_back(line);
+        EXPECT_EQ(open, (Lines{c.mainLine, "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,notes.txt",
+                               "OpenFile=4,0,2,0,0,0,0,0,0,0,0,0,0,0,Line.qld"}));
+    }
 }
 
 TEST(ProjectFile, EntriesResolveAndCollectNames) {

@@ -57,15 +57,17 @@ TEST(ProjectEntries, AddFileMakesTheEntryText) {
     EXPECT_EQ(p.AddFile("/nowhere/Line.QLD", true), 4);
     EXPECT_EQ(p.GetFileKindAt(4), 'L');
 
-    // A name present in another letter case is that entry; nothing changes.
+    // A name present is that entry; nothing changes.
     std::vector<std::string> before = p.Entries;
-    EXPECT_EQ(p.AddFile("/NOWHERE/new.qv", true), 1);
+    EXPECT_EQ(p.AddFile("/nowhere/New.qv", true), 1);
     EXPECT_EQ(p.Entries, before);
+    // A name in another letter case is another file, and another entry.
+    EXPECT_EQ(p.AddFile("/NOWHERE/new.qv", true), 5);
     // With state: the present entry's digit is overwritten.
-    EXPECT_EQ(p.AddFileWithState("/nowhere/new.QV", true), 1);
+    EXPECT_EQ(p.AddFileWithState("/nowhere/New.qv", true), 1);
     EXPECT_EQ(p.GetFileState(1), '3');
-    EXPECT_EQ(p.AddFileWithState("/nowhere/Screens.qfm", false), 5);
-    EXPECT_EQ(p.GetFileState(5), '2');
+    EXPECT_EQ(p.AddFileWithState("/nowhere/Screens.qfm", false), 6);
+    EXPECT_EQ(p.GetFileState(6), '2');
     EXPECT_EQ(p.AddFile("", true), -1);
 }
 
@@ -112,7 +114,8 @@ TEST(ProjectEntries, RenameFollowsTheExtension) {
 
     // The ladder writer asks the category by the diagram's name, made full.
     p.SetFileCategory(0, 'S');
-    EXPECT_EQ(p.GetFileCategoryByName("/P/sub/../A.QLD"), 'S');
+    EXPECT_EQ(p.GetFileCategoryByName("/p/sub/../a.qld"), 'S');
+    EXPECT_EQ(p.GetFileCategoryByName("/P/A.QLD"), ' ') << "another file";
     EXPECT_EQ(p.GetFileCategoryByName("/p/none.qld"), ' ');
 }
 
@@ -121,7 +124,7 @@ TEST(ProjectEntries, RenameOntoAnotherNameRemovesTheRenamedSubtree) {
     Load(p,
          {Entry('T', "/p/main.qv"), Entry('T', "/p/inc.qv"), Entry('T', "/p/sub.qv"), Entry('T', "/p/other.qv")},
          {-1, 0, 1, -1});
-    p.RenameFile(0, "/P/OTHER.qv");
+    p.RenameFile(0, "/p/sub/../other.qv");
     ASSERT_EQ(p.EntryCount(), 1);
     EXPECT_EQ(p.GetFileName(0), "/p/other.qv");
     EXPECT_EQ(p.ParentIndex[0], -1);

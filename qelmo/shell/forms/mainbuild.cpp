@@ -109,7 +109,11 @@ public:
     bool WriteCodeTab(int tab, const std::string& file) override {
         TFifSynEdit* e = Code().GetEditor(tab);
         std::string error;
-        return e && e->SaveToFile(platform::path::toNative(file), error);
+        if (!e || !e->SaveToFile(platform::path::toNative(file), error)) return false;
+        // The page's own file holds its text now (a copy elsewhere is no file of the page).
+        if (Document* page = Code().TabDocument(tab); page && page->FileName() == file)
+            Code().Host().Documents().NoteFile(*page);
+        return true;
     }
     void SaveModifiedProjectFiles() override { Code().SaveModifiedProjectFiles(); }
     void OpenCodeFile(const std::string& file, int line) override { Code().OpenFile(file, line); }
@@ -127,7 +131,7 @@ public:
     void ScrollLadderToSelection() override { f_.Ladder().ScrollToSelection(); }
     bool ShowScreen(const std::string& setFile, int screen) override {
         ScreenWindowService& screens = f_.Screen();
-        auto shown = [&] { return screens.TabCount() > 0 && EqualNoCase(screens.GetFileName(0), setFile); };
+        auto shown = [&] { return screens.TabCount() > 0 && platform::path::sameFile(screens.GetFileName(0), setFile); };
         if (!shown()) f_.Files().OpenByKind(setFile);
         if (!shown()) return false;
         if (screen >= 1 && screen <= screens.TabCount()) screens.ActivateTab(screen - 1);

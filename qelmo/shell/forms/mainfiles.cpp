@@ -54,7 +54,10 @@ void TMainForm::SaveCurrentProject() {
     }
     std::string name = platform::path::baseName(platform::path::fileName(Project->OutputName)) + ".qpj";
     if (!dialogs_->SaveProjectDialog(name)) return;
-    if (SaveProject(name)) files_->Project().SetModified(false);
+    if (SaveProject(name)) {
+        files_->Project().SetModified(false);
+        documents_->NoteFile(files_->Project());
+    }
     AddRecentProject(name);
     RefreshProjectTree();
     documents_->Changed();
@@ -113,14 +116,14 @@ bool TMainForm::SaveProjectIfNamed() { return files_->WriteProject(); }
 
 bool TMainForm::FindProjectFile(const std::string& name) const {
     for (int i = 0; i < Project->EntryCount(); ++i)
-        if (EqualNoCase(Project->GetFileName(i), name)) return true;
+        if (platform::path::sameFile(Project->GetFileName(i), name)) return true;
     return false;
 }
 
 bool TMainForm::FindProjectSourceFile(const std::string& name) const {
     for (int i = 0; i < Project->EntryCount(); ++i) {
         char category = Project->GetFileCategory(i);
-        if (category != 'X' && category != 'D' && EqualNoCase(Project->GetFileName(i), name)) return true;
+        if (category != 'X' && category != 'D' && platform::path::sameFile(Project->GetFileName(i), name)) return true;
     }
     return false;
 }

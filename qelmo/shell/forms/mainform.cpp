@@ -424,15 +424,19 @@ void TMainForm::InitMdiChilds() {
     TextEditForm = new TTextEditForm(*codeHost_);
     TextEditForm->setObjectName("TextEditForm");
     codeOps_ = std::make_unique<CodeWindowOps>(*TextEditForm);
-    files_ = std::make_unique<FileCommands>(*Project, state_, NewForm, *documents_, *codeOps_, *ladder_, *screen_,
-                                            *filesHost_);
+    childParts_[std::size_t(TabOfWindow(Window::Code))] = {codeOps_.get(), TextEditForm, &TextEditForm->Served()};
+    childParts_[std::size_t(TabOfWindow(Window::Ladder))] = {ladder_.get(), ladder_->Widget(), &ladder_->Served()};
+    childParts_[std::size_t(TabOfWindow(Window::Screen))] = {screen_.get(), screen_->Widget(), &screen_->Served()};
+    childWindows_ = std::make_unique<ChildWindows>(ChildWindows{{Window::Code, codeOps_.get()},
+                                                                {Window::Ladder, ladder_.get()},
+                                                                {Window::Screen, screen_.get()}});
+    files_ = std::make_unique<FileCommands>(*Project, state_, NewForm, *documents_, *childWindows_, *filesHost_);
     documentServices_->Bind(files_.get());
     documents_->SetChangedListener([this] { ShowDocumentMarks(); });
     NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
     membershipHost_ = std::make_unique<MembershipHostAdapter>(*this, Shared(), *NewFile);
     membership_ = std::make_unique<ProjectMembership>(*Project, state_, NewFileKinds, NewFileDefaultExt,
-                                                      NewFileDefaultName, *codeOps_, *ladder_, *screen_,
-                                                      *membershipHost_);
+                                                      NewFileDefaultName, *childWindows_, *membershipHost_);
     UpdateSaveCommands();
     for (Window window : kChildWindows) {
         QWidget* w = WindowWidget(window);
@@ -917,35 +921,17 @@ QToolButton* TMainForm::FieldButton(const ScreenFieldKind& kind) const {
 
 ChildWindowOps& TMainForm::CodeOps() { return *codeOps_; }
 
-ChildWindowOps& TMainForm::Child(Window window) {
-    switch (window) {
-        case Window::Ladder: return *ladder_;
-        case Window::Screen: return *screen_;
-        case Window::Code:
-        case Window::None: break;
-    }
-    return *codeOps_;
+const TMainForm::ChildWindowParts& TMainForm::PartsOf(Window window) const {
+    return childParts_[std::size_t(&RowOfWindow(window) - kChildWindowRows)];
 }
+
+ChildWindowOps& TMainForm::Child(Window window) { return *PartsOf(window).ops; }
 
 QWidget* TMainForm::WindowWidget(Window window) const {
-    switch (window) {
-        case Window::Code: return TextEditForm;
-        case Window::Ladder: return ladder_->Widget();
-        case Window::Screen: return screen_->Widget();
-        case Window::None: break;
-    }
-    return nullptr;
+    return window == Window::None ? nullptr : PartsOf(window).widget;
 }
 
-WindowCommands& TMainForm::WindowServed(Window window) const {
-    switch (window) {
-        case Window::Ladder: return ladder_->Served();
-        case Window::Screen: return screen_->Served();
-        case Window::Code:
-        case Window::None: break;
-    }
-    return TextEditForm->Served();
-}
+WindowCommands& TMainForm::WindowServed(Window window) const { return *PartsOf(window).served; }
 
 bool TMainForm::ToolbarShown() const { return !CoolBar1->isHidden(); }
 

@@ -582,6 +582,17 @@ private:
     std::unique_ptr<CodeHostAdapter> codeHost_;
     std::unique_ptr<SearchHostAdapter> searchHost_;
     std::unique_ptr<CodeWindowOps> codeOps_;
+    // One row per child window, in the tab set's order: its operations, its
+    // widget and the commands it serves. The file and membership commands
+    // are handed the operations as one list.
+    struct ChildWindowParts {
+        ChildWindowOps* ops = nullptr;
+        QWidget* widget = nullptr;
+        WindowCommands* served = nullptr;
+    };
+    std::array<ChildWindowParts, std::size(kChildWindowRows)> childParts_{};
+    std::unique_ptr<ChildWindows> childWindows_;
+    const ChildWindowParts& PartsOf(Window window) const;
     std::unique_ptr<WorkspaceAdapter> workspace_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<MembershipHostAdapter> membershipHost_;

@@ -218,6 +218,8 @@ public:
     void RefreshProjectTree() override;
     void ExpandDocumentation() override;
     bool SaveProjectIfNamed() override;
+    void ProjectChanged() override;
+    bool CloseDocuments(const std::vector<Document*>& documents) override;
     void AddRecentFile(const std::string& path) override;
     std::string TempFolder() const override;
     std::string CurrentFolder() const override;

@@ -375,7 +375,9 @@ void TMainForm::CloseWindowDocument(Window window) {
 }
 
 void TMainForm::WireWindowTabs() {
-    for (Window window : {Window::Ladder, Window::Screen}) {
+    for (const ChildWindowRow& row : kChildWindowRows) {
+        const Window window = row.window;
+        if (!row.closeClosesDocuments) continue;
         if (QWidget* w = WindowWidget(window)) w->installEventFilter(new DocumentCloser(this, [this, window] { CloseWindowDocument(window); }));
     }
     connect(MDIClient, &QMdiArea::subWindowActivated, this, &TMainForm::FollowFrontWindow);
@@ -445,14 +447,14 @@ void TMainForm::ShowTabWindow(int index) {
     const Window kind = FrontWindow();
     ShowChild(WindowWidget(kind == Window::None ? Window::Code : kind));
     ShowDocumentMarks();
-    if (kind == Window::Code) {
+    if (kind == Window::Code || kind == Window::None) {
         SetPageTabVisible(TabSheet1, false);
         SetPageTabVisible(TabSheet2, false);
     } else if (kind == Window::Ladder) {
         SetPageTabVisible(TabSheet1, false);
         SetPageTabVisible(TabSheet2, true);
         LadderGrid->setEnabled(true);
-    } else {
+    } else if (kind == Window::Screen) {
         SetPageTabVisible(TabSheet1, true);
         SetPageTabVisible(TabSheet2, false);
         for (QWidget* w : screenPageOn_) w->setEnabled(true);

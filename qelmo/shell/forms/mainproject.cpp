@@ -74,6 +74,10 @@ void MembershipHostAdapter::ShowNodeTarget(bool switchTab, int code) { f_.ShowNo
 void MembershipHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
 void MembershipHostAdapter::ExpandDocumentation() { f_.ExpandDocumentation(); }
 bool MembershipHostAdapter::SaveProjectIfNamed() { return f_.SaveProjectIfNamed(); }
+void MembershipHostAdapter::ProjectChanged() { f_.Files().ProjectChanged(); }
+bool MembershipHostAdapter::CloseDocuments(const std::vector<Document*>& documents) {
+    return f_.Documents().Leave(documents, Leaving::One);
+}
 void MembershipHostAdapter::AddRecentFile(const std::string& path) { f_.AddRecentFile(path); }
 std::string MembershipHostAdapter::TempFolder() const { return ide_.TempFolder; }
 std::string MembershipHostAdapter::CurrentFolder() const { return ide_.CurrentFolder; }
@@ -376,10 +380,11 @@ void TMainForm::OpenInShell(const std::string& fileName, int entry) {
     const char state = Project->GetFileState(entry);
     if (state == '2' || state == '3') {
         for (int i = 0; i < TextEditForm->PageCount(); ++i) {
-            if (!EqualNoCase(TextEditForm->GetFileName(i), fileName)) continue;
+            if (!platform::path::sameFile(TextEditForm->GetFileName(i), fileName)) continue;
             std::string error;
-            if (TFifSynEdit* e = TextEditForm->GetEditor(i); e && !e->SaveToFile(fileName, error))
-                messages_->Show(error, "Error", DialogIcon::Error);
+            TFifSynEdit* e = TextEditForm->GetEditor(i);
+            if (e && !e->SaveToFile(fileName, error)) messages_->Show(error, "Error", DialogIcon::Error);
+            else if (e) documents_->NoteFile(*TextEditForm->TabDocument(i));
             break;
         }
     }
@@ -545,7 +550,7 @@ void TMainForm::RebuildAll() {
         const std::string file = Project->GetFileName(i);
         if (Project->GetFileKindAt(i) != 'L' || platform::path::extension(file) != ".qld") continue;
         bool open = false;
-        for (int t = 0; t < ladder_->TabCount(); ++t) open = open || EqualNoCase(ladder_->GetFileName(t), file);
+        for (int t = 0; t < ladder_->TabCount(); ++t) open = open || platform::path::sameFile(ladder_->GetFileName(t), file);
         ladder_->OpenLadder(*Project, file);
         if (Document* diagram = ladder_->TabDocument(ladder_->ActiveTab())) diagram->SetModified(true);
         if (!open) opened.push_back(i);
@@ -556,7 +561,7 @@ void TMainForm::RebuildAll() {
     for (int entry : opened) {
         const std::string file = Project->GetFileName(entry);
         for (int t = 0; t < ladder_->TabCount(); ++t) {
-            if (!EqualNoCase(ladder_->GetFileName(t), file)) continue;
+            if (!platform::path::sameFile(ladder_->GetFileName(t), file)) continue;
             if (Document* diagram = ladder_->TabDocument(t)) documents_->Leave({diagram}, Leaving::One);
             break;
         }

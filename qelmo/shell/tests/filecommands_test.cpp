@@ -31,7 +31,7 @@ using Names = std::vector<std::string>;
 struct World {
     World() {
         for (FakeWindow* w : {&code, &ladder, &screen}) w->UseDocuments(documents);
-        commands = std::make_unique<FileCommands>(project, state, wizard, documents, code, ladder, screen, host);
+        commands = std::make_unique<FileCommands>(project, state, wizard, documents, windows, host);
         services.Bind(commands.get());
         state.DefaultOutput = "/tmp/qelmo/Project1.hex";
         state.TempFolders = {"/tmp/qelmo/"};
@@ -53,6 +53,7 @@ struct World {
     FileServices services{host};
     DocumentRegistry documents{services};
     FakeWindow code{"code", Window::Code}, ladder{"ladder", Window::Ladder}, screen{"screen", Window::Screen};
+    ChildWindows windows{{Window::Code, &code}, {Window::Ladder, &ladder}, {Window::Screen, &screen}};
     VeskProject project;
     ProjectFileState state;
     NewProjectInfo wizard;

@@ -5,257 +5,10 @@
 // the Bottler sample. Tab close and File > Close ask the single-file
 // question; Close All, another project, New Project, Exit and the window's
 // close button list the changed files; Save writes what was changed.
-#include "qelmo/shell/tests/mainscreenfixture.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTreeWidget>
-
-#include "qelmo/editor/forms/fifsynedit.h"
-#include "qelmo/editor/forms/texteditform.h"
-#include "qelmo/ladder/forms/ladderedit.h"
-#include "qelmo/ladder/forms/ladderform.h"
-#include "qelmo/project/forms/defineform.h"
-#include "qelmo/project/forms/newform.h"
-#include "qelmo/shell/forms/mainformparts.h"
-#include "qelmo/shell/recentfiles.h"
-#include "tests/support/testsupport.h"
+#include "qelmo/shell/tests/mainclosingfixture.h"
 
 namespace qelmo {
 namespace closing_test {
-
-using namespace screen_test;
-
-// The documents a user changes.
-enum class Kind { Diagram, ScreenSet, CodePage, ProjectText, DefineTable };
-// The ways out.
-enum class Way { TabClose, FileClose, CloseAll, OpenProject, NewProject, Exit, CloseButton };
-
-const char* KindName(Kind k) {
-    switch (k) {
-        case Kind::Diagram: return "a diagram";
-        case Kind::ScreenSet: return "the screen set";
-        case Kind::CodePage: return "a Code page";
-        case Kind::ProjectText: return "the project file's text";
-        case Kind::DefineTable: return "a define table";
-    }
-    return "";
-}
-
-const char* WayName(Way w) {
-    switch (w) {
-        case Way::TabClose: return "tab close";
-        case Way::FileClose: return "File > Close";
-        case Way::CloseAll: return "Close All";
-        case Way::OpenProject: return "Open Project";
-        case Way::NewProject: return "New Project";
-        case Way::Exit: return "Exit";
-        case Way::CloseButton: return "the window's close button";
-    }
-    return "";
-}
-
-class MainClosing : public MainScreen {
-protected:
-    void SetUp() override {
-        const char* home = std::getenv("HOME");
-        if (home && !savedHome_) savedHome_ = home;
-        fs::create_directories(config.root + "home");
-        setenv("HOME", (config.root + "home").c_str(), 1);
-        MainScreen::SetUp();
-        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", bottler, fs::copy_options::recursive);
-        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", mixer, fs::copy_options::recursive);
-        ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
-        QApplication::processEvents();
-        boxes.Clear();
-    }
-    void TearDown() override {
-        form.reset();
-        if (savedHome_) setenv("HOME", savedHome_->c_str(), 1);
-        else unsetenv("HOME");
-    }
-
-    TTextEditForm& Code() { return *Parts(*form).TextEditForm(); }
-    TLadderForm& Ladder() { return dynamic_cast<TLadderForm&>(form->Ladder()); }
-    std::string Read(const std::string& name) { return testsupport::read_file(bottler + "/" + name); }
-    QTreeWidgetItem* Node(const std::string& text) {
-        QList<QTreeWidgetItem*> items = Parts(*form).ProjectTreeView()->findItems(
-            QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
-        return items.size() == 1 ? items[0] : nullptr;
-    }
-    void DoubleClick(const std::string& text) {
-        QTreeWidgetItem* item = Node(text);
-        ASSERT_NE(item, nullptr) << text;
-        QTreeWidget* tree = Parts(*form).ProjectTreeView();
-        tree->expandAll();
-        tree->scrollToItem(item);
-        const QPoint at = tree->visualItemRect(item).center();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
-    }
-
-    // Changes a document as a user does, and says which file shows the
-    // change once saved and how the user knows the document.
-    struct Changed {
-        std::string file;     // the file (in the project folder) that gets the change
-        std::string text;     // what it holds once written ("": it differs from before)
-        std::string caption;  // the names the question gives
-        qelmo::Window window;  // the window in front while it is changed (None: no window)
-    };
-    Changed Change(Kind kind) {
-        switch (kind) {
-            case Kind::Diagram: {
-                Ladder().ActivateTab(0);
-                form->SelectWindow(qelmo::Window::Ladder);
-                TLadderEditForm* editor = Ladder().GetActiveEditor();
-                EXPECT_NE(editor, nullptr);
-                if (editor) {
-                    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
-                    QApplication::sendEvent(editor, &plus);
-                    QApplication::processEvents();
-                }
-                return {"Main.qld", "lines=6", "Main.qld", qelmo::Window::Ladder};
-            }
-            case Kind::ScreenSet: {
-                form->SelectWindow(qelmo::Window::Screen);
-                form->Screen().ActivateTab(0);
-                FCommand* moved = Model().FieldCount() > 1 ? &Field(1) : nullptr;
-                EXPECT_NE(moved, nullptr);
-                if (moved) {
-                    Model().SelectField(moved);
-                    Key(Qt::Key_Right, Qt::ShiftModifier);
-                }
-                return {"Status.qfm", "", "Status.qfm", qelmo::Window::Screen};
-            }
-            case Kind::CodePage: {
-                form->SelectWindow(qelmo::Window::Code);
-                Code().OpenFile(bottler + "/Bottler.qv");
-                QTest::keyClicks(Code().GetActiveEditor(), "// changed\r");
-                return {"Bottler.qv", "// changed", "Bottler.qv", qelmo::Window::Code};
-            }
-            case Kind::ProjectText: {
-                form->SelectWindow(qelmo::Window::Code);
-                Code().OpenFile(bottler + "/Bottler.qpj");
-                TFifSynEdit* e = Code().GetActiveEditor();
-                e->SetText(e->Text() + "[User Notes]\r\nNote=keep me\r\n");
-                QApplication::processEvents();
-                return {"Bottler.qpj", "Note=keep me", "Bottler.qpj", qelmo::Window::Code};
-            }
-            case Kind::DefineTable: {
-                // Defines > Digital Input: a name typed in a free row, Save.
-                dialogs.onExec = [](QDialog& d) {
-                    auto& define = dynamic_cast<TDefineForm&>(d);
-                    QTableWidget* grid = define.sgDefine;
-                    grid->item(9, 2)->setText("MIXIN1");
-                    define.btnClose->click();
-                    return define.result();
-                };
-                DoubleClick("Digital Input");
-                dialogs.onExec = nullptr;
-                // The diagram in front shows the defines' names: its code changes too.
-                return {"Bottler.qpj", "DefDigIn=10:MIXIN1", "Main.qld,Bottler.qpj", qelmo::Window::None};
-            }
-        }
-        return {};
-    }
-
-    // Goes the way out, with the single-file question or the list of files
-    // answered Yes / Save. The texts of the boxes and lists shown.
-    std::vector<std::string> Leave(Way way, const Changed& changed) {
-        std::vector<std::string> asked;
-        boxes.Clear();
-        boxes.onShow = [&asked](const testing_support::ShownBox& b) { asked.push_back(b.caption + "|" + b.text); };
-        boxes.answers = {kAnswerYes};
-        const auto list = [&asked](QDialog& d) {
-            if (auto* save = dynamic_cast<TSaveWindow*>(&d)) {
-                std::string files;
-                for (int r = 0; r < save->SaveGrid->rowCount(); ++r)
-                    files += (r ? "," : "") + save->SaveGrid->item(r, 0)->text().toStdString();
-                asked.push_back("list|" + files);
-                return int(kAnswerOk);
-            }
-            return int(kAnswerCancel);
-        };
-        dialogs.onExec = list;
-        if (changed.window != qelmo::Window::None) form->SelectWindow(changed.window);
-        switch (way) {
-            case Way::TabClose:
-                if (changed.window == qelmo::Window::Ladder) {
-                    Ladder().CloseButton->click();
-                } else {
-                    QAction* close = nullptr;
-                    for (QAction* a : Code().PCPopup()->actions())
-                        if (a->objectName() == "Close1") close = a;
-                    EXPECT_NE(close, nullptr);
-                    if (close) close->trigger();
-                }
-                break;
-            case Way::FileClose: Named<QAction>(*form, "Close1")->trigger(); break;
-            case Way::CloseAll: Named<QAction>(*form, "CloseAll1")->trigger(); break;
-            case Way::OpenProject:
-                dialogs.openChoices = {{mixer + "/Mixer.qpj"}};
-                Named<QAction>(*form, "OpenProject1")->trigger();
-                break;
-            case Way::NewProject: NewProject("Next", list); break;
-            case Way::Exit: Named<QAction>(*form, "Exit1")->trigger(); break;
-            case Way::CloseButton: form->close(); break;
-        }
-        QApplication::processEvents();
-        dialogs.onExec = nullptr;
-        boxes.onShow = nullptr;
-        return asked;
-    }
-
-    // File > New: a "QV Program" project of that name; the other dialogs
-    // (the list of files to save) go to `others`.
-    void NewProject(const std::string& name, std::function<int(QDialog&)> others = nullptr) {
-        dialogs.onExec = [name, others](QDialog& d) {
-            auto* wizard = dynamic_cast<TNewForm*>(&d);
-            if (!wizard) return others ? others(d) : int(kAnswerCancel);
-            wizard->show();
-            for (int t = 0; t < wizard->Tabs->count(); ++t)
-                if (wizard->Tabs->tabText(t) == "Project") wizard->Tabs->setCurrentIndex(t);
-            const auto found = wizard->ListView1->findItems("QV Program", Qt::MatchExactly);
-            EXPECT_EQ(found.size(), 1);
-            if (found.empty()) return int(kAnswerCancel);
-            wizard->ListView1->setCurrentItem(found.front());
-            QTest::mouseClick(wizard->Button1, Qt::LeftButton);
-            wizard->ProjNameEdit->selectAll();
-            QTest::keyClicks(wizard->ProjNameEdit, QString::fromStdString(name));
-            QTest::mouseClick(wizard->Button1, Qt::LeftButton);
-            wizard->hide();
-            return wizard->result();
-        };
-        Named<QAction>(*form, "New1")->trigger();
-        QApplication::processEvents();
-        dialogs.onExec = nullptr;
-    }
-    // The files the list of files to save shows next, answered `answer`.
-    std::vector<std::string>* ListNext(int answer) {
-        listed_.clear();
-        dialogs.onExec = [this, answer](QDialog& d) {
-            auto* save = dynamic_cast<TSaveWindow*>(&d);
-            if (!save) return int(kAnswerCancel);
-            for (int r = 0; r < save->SaveGrid->rowCount(); ++r)
-                listed_.push_back(save->SaveGrid->item(r, 0)->text().toStdString());
-            return answer;
-        };
-        return &listed_;
-    }
-    // A rung added at the end of the diagram in front (the keypad's "+").
-    void AddRung() {
-        TLadderEditForm* editor = Ladder().GetActiveEditor();
-        ASSERT_NE(editor, nullptr);
-        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
-        QApplication::sendEvent(editor, &plus);
-        QApplication::processEvents();
-    }
-
-    std::vector<std::string> listed_;
-    std::optional<std::string> savedHome_;
-    std::string bottler = config.root + "Bottler", mixer = config.root + "Mixer";
-};
 
 // A way out and a kind of document: which ways have the document in front
 // of them (tab close and File > Close close one tab: the screen set has no
@@ -612,6 +365,117 @@ TEST_F(MainClosing, AChildWindowAskedToCloseClosesItsDocument) {
     QApplication::processEvents();
     EXPECT_EQ(boxes.Lines(), V{"Save|Save changes to Status.qfm?"});
     EXPECT_EQ(form->Screen().TabCount(), 2) << "Cancel keeps the set";
+}
+
+// Project > Remove File of Mixer.qv closes Mixer.qv's tab only, offering
+// to save it; Mixer.txt and the project file's text keep their tabs and
+// their changes. The removal is a change of the project: opening another
+// project asks about it, and Save writes the project file without the file.
+TEST_F(MainClosing, RemoveFileClosesOnlyItsTabAndIsAChangeOfTheProject) {
+    ASSERT_TRUE(form->Files().CloseProject());
+    ASSERT_TRUE(form->OpenProject(mixer + "/Mixer.qpj"));
+    Write(mixer + "/Mixer.txt", "notes\r\n");
+    form->SelectWindow(qelmo::Window::Code);
+    for (const char* name : {"Mixer.qv", "Mixer.txt", "Mixer.qpj"}) Code().OpenFile(mixer + "/" + name);
+    const auto page = [&](const std::string& name) -> TFifSynEdit* {
+        for (int i = 0; i < Code().PageCount(); ++i)
+            if (Code().GetFileName(i) == mixer + "/" + name) return Code().GetEditor(i);
+        return nullptr;
+    };
+    QTest::keyClicks(page("Mixer.qv"), "// removed\r");
+    QTest::keyClicks(page("Mixer.txt"), "more ");
+    Parts(*form).ProjectTreeView()->setCurrentItem(Node("Mixer.qv"));
+    boxes.Clear();
+    boxes.answers = {kAnswerYes, kAnswerYes};
+    Named<QAction>(*form, "RemoveFile2")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.Lines(), (V{"Remove File From Project|Remove \"Mixer.qv\" from your project?",
+                                "Save|Save changes to Mixer.qv?"}));
+    EXPECT_EQ(testsupport::read_file(mixer + "/Mixer.qv").rfind("// removed\r\n", 0), 0u) << "saved as offered";
+    EXPECT_EQ(page("Mixer.qv"), nullptr);
+    ASSERT_NE(page("Mixer.txt"), nullptr);
+    EXPECT_TRUE(page("Mixer.txt")->Modified());
+    EXPECT_NE(page("Mixer.qpj"), nullptr);
+    EXPECT_EQ(Parts(*form).Project()->FindFile(mixer + "/Mixer.qv"), -1);
+    EXPECT_NE(testsupport::read_file(mixer + "/Mixer.qpj").find("0Mixer.qv"), std::string::npos) << "not written yet";
+
+    // Another project: the list names the project with the removal (and the
+    // page still changed); Save writes the project file without the file.
+    std::vector<std::string>* listed = ListNext(kAnswerOk);
+    boxes.Clear();
+    dialogs.openChoices = {{bottler + "/Bottler.qpj"}};
+    Named<QAction>(*form, "OpenProject1")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(*listed, (V{"Mixer.txt", "Mixer.qpj"}));
+    EXPECT_EQ(testsupport::read_file(mixer + "/Mixer.qpj").rfind("[Qelmo Project 2.0]\r\n0\r\n", 0), 0u)
+        << "no entry left";
+    EXPECT_EQ(testsupport::read_file(mixer + "/Mixer.txt"), "more notes\r\n");
+    EXPECT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj");
+}
+
+// A Save As over a file open in another tab leaves that tab in front; where
+// its caret and bookmark were left is what the next session shows, though
+// nothing else changed before Exit: the project file names the file once.
+TEST_F(MainClosing, ExitKeepsTheNewestStateOfEveryOpenFileOnce) {
+    form->SelectWindow(qelmo::Window::Code);
+    Code().OpenFile(bottler + "/defines.qv");
+    Code().OpenFile(bottler + "/Bottler.qv");
+    dialogs.saveNames = {bottler + "/defines.qv"};
+    boxes.Clear();
+    Named<QAction>(*form, "SaveAs1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    ASSERT_EQ(Code().GetFileName(Code().ActivePageIndex()), bottler + "/defines.qv");
+    TFifSynEdit* e = Code().GetActiveEditor();
+    ASSERT_GT(e->LineCount(), 12);
+    e->SetCaretXY({4, 12});
+    e->SetBookMark(2, 1, 9);
+    const auto openLines = [&] {
+        V lines;
+        for (const std::string& line : platform::text::splitLines(Read("Bottler.qpj")))
+            if (line.rfind("OpenFile=", 0) == 0 && line.find("defines.qv") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    EXPECT_LE(openLines().size(), 1u) << "written at the Save As, while both tabs showed the file";
+
+    boxes.Clear();
+    Named<QAction>(*form, "Exit1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown.empty()) << "nothing to save, nothing asked";
+    EXPECT_EQ(openLines(), (V{"OpenFile=4,12,1,1,0,0,9,0,0,0,0,0,0,0,defines.qv"}));
+
+    ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
+    int tab = -1;
+    for (int i = 0; i < Code().PageCount(); ++i)
+        if (Code().GetFileName(i) == bottler + "/defines.qv") tab = i;
+    ASSERT_GE(tab, 0);
+    EXPECT_EQ(Code().GetEditor(tab)->CaretXY().y, 12);
+    EXPECT_EQ(Code().GetEditor(tab)->CaretXY().x, 4);
+    int x = 0, y = 0;
+    EXPECT_TRUE(Code().GetEditor(tab)->GetBookMark(2, x, y));
+    EXPECT_EQ(y, 9);
+
+    // A project file another program changed meanwhile is not written over
+    // unasked: the caret moved since is not kept.
+    const std::string outside = Read("Bottler.qpj") + "[Notes]\r\nBy=another program\r\n";
+    Write(bottler + "/Bottler.qpj", outside);
+    Code().GetEditor(tab)->SetCaretXY({1, 3});
+    boxes.Clear();
+    Named<QAction>(*form, "Exit1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(Read("Bottler.qpj"), outside);
+
+    // Nor is a project file the user made read-only, and nothing is said.
+    ASSERT_TRUE(form->OpenProject(bottler + "/Bottler.qpj"));
+    fs::permissions(bottler + "/Bottler.qpj", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_GT(Code().PageCount(), 0);
+    Code().GetEditor(0)->SetCaretXY({2, 5});
+    boxes.Clear();
+    Named<QAction>(*form, "Exit1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(Read("Bottler.qpj"), outside);
 }
 
 }  // namespace closing_test

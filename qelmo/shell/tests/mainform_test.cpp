@@ -412,7 +412,10 @@ TEST_F(Shell, TheFirstStartWithoutAFileIsReadyForWork) {
 }
 
 TEST_F(Shell, SampleProjectAndScreenshot) {
-    const std::string project = std::string(QELMO_SOURCE_DIR) + "/examples/Mixer/Mixer.qpj";
+    // A copy: closing the project keeps its open tabs in its file.
+    const std::string folder = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder);
+    const std::string project = folder + "/Mixer.qpj";
     auto form = Make({project});
     form->resize(1000, 700);
     form->show();

@@ -128,13 +128,7 @@ protected:
     }
     TLadderForm& Ladder() { return dynamic_cast<TLadderForm&>(form->Ladder()); }
     // A new rung at the end of the active diagram (the keypad's "+").
-    void AddRung() {
-        TLadderEditForm* editor = Ladder().GetActiveEditor();
-        ASSERT_NE(editor, nullptr);
-        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
-        QApplication::sendEvent(editor, &plus);
-        QApplication::processEvents();
-    }
+    void AddRung() { testing_support::AddRungWithKeypadPlus(Ladder().GetActiveEditor()); }
     int Entry(const std::string& name) const {
         for (int i = 0; i < Parts(*form).Project()->EntryCount(); ++i)
             if (fs::path(Parts(*form).Project()->GetFileName(i)).filename() == name) return i;

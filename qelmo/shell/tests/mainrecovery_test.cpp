@@ -108,15 +108,17 @@ TEST_F(MainRecovery, ASignalKeepsCopiesOfTheChangesThatTheNextOpeningOffers) {
     EXPECT_EQ(Ladder().TabCount(), 0);
 
     // Yes: the copies take the files' places, the files of before are kept,
-    // and both documents open with the changes.
+    // and both documents open with the changes. (The close keeps what the
+    // project shows open in its file: that is the project file of before.)
     testing_support::RunCommand(*form, "CloseAll1");
+    const std::string projectAtRecovery = testsupport::read_file(project);
     boxes.Clear();
     boxes.answers = {kAnswerYes};
     ASSERT_TRUE(form->OpenProject(project));
     EXPECT_EQ(boxes.Lines().size(), 1u) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(testsupport::read_file(diagram + ".bak"), diagramBefore);
     EXPECT_EQ(testsupport::read_file(set + ".bak"), setBefore);
-    EXPECT_EQ(testsupport::read_file(project + ".bak"), projectBefore);
+    EXPECT_EQ(testsupport::read_file(project + ".bak"), projectAtRecovery);
     const DefineEntry* flow = Parts(*form).Project()->Defines[defkind::Variable].At(3);
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(*flow, "FLOW");

@@ -269,15 +269,15 @@ TEST_F(ProjectTreeGui, NewAddRemoveOpenSaveAndReopen) {
     Trigger("AddDocumentation2");
     EXPECT_EQ(Parts(*form).Project()->GetFileCategory(Entry("guide.htm")), 'D');
 
-    // Remove Notes.txt, new and modified: the question says that its
-    // changes are dropped; no save question follows, and only its tab closes.
+    // Remove Notes.txt, new and modified: its tab closes as any tab does,
+    // with the offer to save it (No drops the changes), and only its tab.
     QTest::keyClicks(Parts(*form).TextEditForm()->GetEditor(3), "notes");
     Parts(*form).ProjectTreeView()->setCurrentItem(Node("Notes.txt"));
     boxes.Clear();
-    boxes.answers = {kAnswerYes};
+    boxes.answers = {kAnswerYes, kAnswerNo};
     Click("tbProjectDel");
-    EXPECT_EQ(boxes.Lines(), Names{"Remove Documentation From Project|Remove \"Notes.txt\" from your project?"
-                                   "\n\nThe changes not saved in Notes.txt are dropped."});
+    EXPECT_EQ(boxes.Lines(), (Names{"Remove Documentation From Project|Remove \"Notes.txt\" from your project?",
+                                    "Save|Save changes to Notes.txt?"}));
     EXPECT_EQ(Entry("Notes.txt"), -1);
     EXPECT_EQ(CodeTabs(), (Names{"Mixer.qv", "Mixer.qpj", "Blend.qv"}));
     EXPECT_FALSE(fs::exists(folder + "/Notes.txt"));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -62,6 +64,15 @@ inline void ClickScreenGridValue(TScreenGrid& grid, const std::string& row) {
         return;
     }
     ADD_FAILURE() << "no row " << row;
+}
+
+// A rung added at the end of a diagram, as the user adds one: the keypad's
+// "+" on its editor.
+inline void AddRungWithKeypadPlus(QWidget* ladderEditor) {
+    ASSERT_NE(ladderEditor, nullptr);
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
+    QApplication::sendEvent(ladderEditor, &plus);
+    QApplication::processEvents();
 }
 
 }  // namespace qelmo::testing_support

@@ -1,0 +1,6 @@
+;opt -pZ380 -a -o
+	jr lx
+	.align
+	nop
+	.blkb 300
+lx:	nop
