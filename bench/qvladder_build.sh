@@ -10,14 +10,16 @@
 # time is the sum of the runs' own times (start to exit). Every build must
 # write the same EPROM.HEX and EPROM.BIN. Prints, per size, the modules, the
 # build's median time and time per module, the tools' time, the paired
-# ratio (build / tools; goal at most 1.25), the peak memory, and with
+# ratio (build / tools; goal at most 1.25, and at most 0.55 at 105 modules
+# on two processors, taskset -c 0,1), the peak memory, and with
 # strace installed the fsync calls and the tool runs of one build (goal: no
 # fsync on intermediate files), then how the times grow with the module
 # count. With a baseline it prints, per size, the paired ratio of the new
 # build to the old one too (goal at most 0.5 at 105 modules, at most 1 at
 # 15). The recording build runs its tools one at a time (QVLADDER_JOBS=1),
 # so that the recorded runs keep their order; the timed builds run as the
-# machine lets them (QVLADDER_JOBS, else every processor the bench may use).
+# machine lets them (QVLADDER_JOBS, else qvladder's own choice for the processors
+# the bench may use).
 # Run by hand: bench/qvladder_build.sh [modules...]
 #   RUNS=n     paired runs per size (default 7)
 #   TOOLS=dir  the folder of the qvladder to time (default build/bin)

@@ -220,11 +220,15 @@ void WriteEquate(Compiler& c, std::string_view name, int32_t value, int32_t guar
         if (guard >= 0) WriteEquateText(c, Format("  IF !(MACH_S=%d)\n", guard - 1));
         c.asmOut.equateGuard = guard;
     }
+    WriteEquateText(c, EquateLine(name, value));
+}
+
+std::string EquateLine(std::string_view name, int32_t value) {
     // A value whose first digit is a letter gets a leading 0, so that the
     // assembler reads a number and not a name.
     std::string digits = Format("%05X", static_cast<unsigned>(value));
     if (digits[0] > '9') digits.insert(0, "0");
-    WriteEquateText(c, std::string(name) + " EQU " + digits + "H\n");
+    return std::string(name) + " EQU " + digits + "H\n";
 }
 
 void CloseEquateFile(Compiler& c) {

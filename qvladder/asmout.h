@@ -99,5 +99,7 @@ void WritePendingAsmText(Compiler& c);
 void OpenEquateFile(Compiler& c, int n);
 void WriteEquate(Compiler& c, std::string_view name, int32_t value, int32_t guard);
 void CloseEquateFile(Compiler& c);
+// One equate line as WriteEquate writes it outside a guard, ended by LF.
+std::string EquateLine(std::string_view name, int32_t value);
 
 }  // namespace qvladder

@@ -496,7 +496,10 @@ MachineEntry* MachineOfFunction(Compiler& c, const SymbolEntry& fn) {
 void CallMachineFunction(Compiler& c, const CallSite& call) {
     MachineEntry* m = MachineOfFunction(c, *call.fn);
     if (!m || m->endState < std::abs(m->firstState)) ReportError(c, kMsgInvalidFunctionName, call.name);
-    if (m == c.code.m.machine) ReportError(c, kMsgRecursiveCall, call.name);
+    // The calling machine is no function to call: a call names it by its
+    // name (a call by its number would be a recursive one, and no call
+    // names a machine by number).
+    if (m == c.code.m.machine) ReportError(c, kMsgInvalidFunctionName, call.name);
     if (m->interrupt) ReportError(c, kMsgSyntax, "invalid reserved function call");
     if (c.code.m.ladder && !m->ladder) ReportError(c, kMsgSyntax, "Ladder machine/function can't call normal function");
     if (!c.code.m.ladder && m->ladder) ReportError(c, kMsgSyntax, "Normal machine/function can't call ladder function");

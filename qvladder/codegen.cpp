@@ -153,6 +153,11 @@ void NoteStored(Compiler& c, const Operand& op) {
     c.code.cache.push_back(op);
 }
 
+void NoteMoved(Compiler& c, const Operand& source, const Operand& target) {
+    NoteLoaded(c, source);
+    NoteStored(c, target);
+}
+
 void ForgetInCache(Compiler& c, const Operand& op) {
     auto& v = c.code.cache;
     for (size_t i = v.size(); i-- > 0;)

@@ -95,6 +95,9 @@ void ClearCache(Compiler& c);
 bool CacheHolds(Compiler& c, const Operand& op);
 void NoteLoaded(Compiler& c, const Operand& op);
 void NoteStored(Compiler& c, const Operand& op);
+// An I_MOVE leaves the value moved in the accumulator: source and target
+// hold it, and nothing else does.
+void NoteMoved(Compiler& c, const Operand& source, const Operand& target);
 void ForgetInCache(Compiler& c, const Operand& op);
 bool SameOperand(const Operand& a, const Operand& b);
 

@@ -395,7 +395,8 @@ std::vector<std::string> CompileArrayIndex(Compiler& c, const SymbolEntry& matri
     return lines;
 }
 
-Operand CompileOperand(Compiler& c, const TokList& t, size_t& pos, int slot) {
+Operand CompileOperand(Compiler& c, const TokList& t, size_t& pos, int slot, int indexSlot) {
+    if (indexSlot == 0) indexSlot = slot;
     if (pos >= t.size()) Syntax(c, "invalid expression");
     const Tok& k = t[pos];
     switch (k.code) {
@@ -437,7 +438,7 @@ Operand CompileOperand(Compiler& c, const TokList& t, size_t& pos, int slot) {
         TokList index = Slice(t, pos + 1, close);
         if (index.empty() || SplitArguments(index).size() != 1) Syntax(c, "invalid array reference");
         pos = close + 1;
-        for (const std::string& line : CompileArrayIndex(c, *e, slot, index)) EmitCode(c, line);
+        for (const std::string& line : CompileArrayIndex(c, *e, indexSlot, index)) EmitCode(c, line);
         op.indexed = true;
     } else if (hasIndex) {
         Syntax(c, "variable isn't a array");
@@ -482,9 +483,9 @@ std::vector<ChainItem> SplitChain(Compiler& c, const TokList& flat) {
     return items;
 }
 
-Operand ItemOperand(Compiler& c, const ChainItem& item, int slot) {
+Operand ItemOperand(Compiler& c, const ChainItem& item, int slot, int indexSlot = 0) {
     size_t pos = 0;
-    Operand op = CompileOperand(c, item.operand, pos, slot);
+    Operand op = CompileOperand(c, item.operand, pos, slot, indexSlot);
     if (pos != item.operand.size()) Syntax(c, "aritmetic or logical operator expected");
     if ((item.prefix || item.suffix) && (op.indexed || !IsSimpleVariableKind(op.kind)))
         Syntax(c, "unary operation only valid in simple variable");
@@ -510,7 +511,10 @@ void CompileFlatChain(Compiler& c, const TokList& flat, const Operand* target,
     std::vector<ChainItem> items = SplitChain(c, flat);
     if (items.empty()) Syntax(c, "invalid expression");
     const ChainItem& first = items[0];
-    Operand op = ItemOperand(c, first, 1);
+    // A move reads its source's element by the index of slot 2: slot 1 holds
+    // the target's, loaded just before the move.
+    const bool move = items.size() == 1 && target;
+    Operand op = ItemOperand(c, first, 1, move ? 2 : 1);
     Unary(c, first.prefix, op);
     if (items.size() == 1) {
         if (target) {
@@ -524,7 +528,7 @@ void CompileFlatChain(Compiler& c, const TokList& flat, const Operand* target,
                     std::string targetText = OperandText(*target);
                     if (target->kind & kind::FunctionFlag) targetText.replace(0, 6, "T_FUN1");
                     EmitCode(c, "\tI_MOVE\t\t" + OperandText(op) + "," + targetText);
-                    ForgetInCache(c, *target);
+                    NoteMoved(c, op, *target);
                 }
             }
         }

@@ -49,8 +49,9 @@ void CompileFlatChain(Compiler& c, const TokList& flat, const Operand* target,
                       const std::vector<std::string>& targetIndex = {});
 
 // The operand at `pos` of a flat text (advanced past it), with the index
-// load or the call it needs emitted for its slot (1 or 2).
-Operand CompileOperand(Compiler& c, const TokList& t, size_t& pos, int slot);
+// load or the call it needs emitted for its slot (1 or 2); an element's index
+// goes to `indexSlot` when it is given.
+Operand CompileOperand(Compiler& c, const TokList& t, size_t& pos, int slot, int indexSlot = 0);
 // The end of the operand text that starts at `pos`.
 size_t OperandEnd(const TokList& t, size_t pos);
 

@@ -1,7 +1,5 @@
 #include "qvladder/linefile.h"
 
-#include <unordered_map>
-
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
 #include "qvladder/outputs.h"
@@ -56,56 +54,67 @@ std::string_view NextLine(LineFile& file) {
 
 void SetLineCursor(LineFile& file, size_t line) { file.cursor = line; }
 
-namespace {
-
-// The equates of a file by name, for the patch after every link: the line of
-// the first "<name> EQU " of each name, under the name in upper case.
-class EquateIndex {
-public:
-    explicit EquateIndex(const LineFile& file) : file_(file) {
-        for (size_t i = 0; i < file.lines.size(); ++i) {
-            std::string_view line = file.lines[i];
-            size_t space = line.find(' ');
-            if (space == 0 || space == std::string_view::npos) continue;
-            if (EqualNoCase(line.substr(space, kEqu.size()), kEqu)) lines_.emplace(Upper(line.substr(0, space)), i);
-        }
-    }
-
-    // As FindEquateValue.
-    std::optional<LinePosition> Find(std::string_view name) const {
-        // A name with a blank is no single word: the lines tell.
-        if (name.empty() || name.find(' ') != std::string_view::npos) return FindEquateValue(&file_, name);
-        auto found = lines_.find(Upper(name));
-        if (found == lines_.end()) return std::nullopt;
-        return LinePosition{found->second, name.size() + kEqu.size()};
-    }
-
-private:
+EquatePatcher::EquatePatcher(Compiler& c) : c_(c) {
+    const std::string path = RealFileName(c.paths.sourceFolder + c.paths.baseName + ".I1");
+    file_ = LoadLineFile(path);
+    if (!file_) return;
+    std::string error;
+    platform::text::readFile(path, text_, error);
+    // The first "<name> EQU " of each name, under the name in upper case.
     static constexpr std::string_view kEqu = " EQU ";
-    const LineFile& file_;
-    std::unordered_map<std::string, size_t> lines_;
-};
+    for (size_t i = 0; i < file_->lines.size(); ++i) {
+        std::string_view line = file_->lines[i];
+        size_t space = line.find(' ');
+        if (space == 0 || space == std::string_view::npos) continue;
+        if (EqualNoCase(line.substr(space, kEqu.size()), kEqu)) lines_.emplace(Upper(line.substr(0, space)), i);
+    }
+}
 
-}  // namespace
-
-int PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint32_t>>& symbols) {
-    std::optional<LineFile> file = LoadLineFile(RealFileName(c.paths.sourceFolder + c.paths.baseName + ".I1"));
-    if (!file) return 0;
-    int patched = 0;
-    const EquateIndex equates(*file);
+int EquatePatcher::Patch(const std::vector<std::pair<std::string, uint32_t>>& symbols,
+                         std::vector<std::string>* patched) {
+    if (!file_) return 0;
+    int count = 0;
     for (const auto& [name, value] : symbols) {
-        std::optional<LinePosition> at = equates.Find(name);
+        std::optional<LinePosition> at;
+        if (name.empty() || name.find(' ') != std::string::npos) {
+            // A name with a blank is no single word: the lines tell.
+            at = FindEquateValue(&*file_, name);
+        } else if (auto found = lines_.find(Upper(name)); found != lines_.end()) {
+            at = LinePosition{found->second, name.size() + 5};
+        }
         if (!at) continue;
-        std::string_view digits = std::string_view(file->lines[at->line]).substr(at->offset);
-        if (digits.substr(0, 6) != "00000H") continue;
+        std::string& line = file_->lines[at->line];
+        if (std::string_view(line).substr(at->offset, kEquatePlaceholder.size()) != kEquatePlaceholder) continue;
         // A value whose first digit is a letter gets a leading 0, so that the
         // assembler reads a number and not a name.
         std::string five = Format("%08X", value).substr(3);
-        if (five[0] > '9') file->lines[at->line].insert(at->offset++, "0");
-        PatchLineText(*file, *at, five);
-        ++patched;
+        if (five[0] > '9') line.insert(at->offset++, "0");
+        PatchLineText(*file_, *at, five);
+        if (patched) patched->push_back(line);
+        ++count;
     }
-    SaveLineFile(c, &*file);
+    if (count > 0) textCurrent_ = false;
+    return count;
+}
+
+const std::string& EquatePatcher::Text() {
+    if (!textCurrent_) {
+        text_ = platform::text::joinLinesCrLf(file_->lines);
+        textCurrent_ = true;
+    }
+    return text_;
+}
+
+void EquatePatcher::Save() {
+    if (!file_) return;
+    SaveLineFile(c_, &*file_);
+    file_->changed = false;
+}
+
+int PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint32_t>>& symbols) {
+    EquatePatcher file(c);
+    const int patched = file.Patch(symbols);
+    file.Save();
     return patched;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,10 +48,39 @@ void RewindLineFile(LineFile& file);
 std::string_view NextLine(LineFile& file);
 void SetLineCursor(LineFile& file, size_t line);
 
-// After a link: every public symbol (name, value) that the first equate file
-// holds with the placeholder 00000 gets the last five hexadecimal digits of
-// its value; values already patched stay. A missing file patches nothing.
-// Returns the number of values patched.
+// The value of an equate that no link has filled in yet.
+inline constexpr std::string_view kEquatePlaceholder = "00000H";
+
+// The first equate file held in memory while the links of link pass 1 fill in
+// its values: read once, patched in its lines, and written when asked. The
+// file must change by no other hand meanwhile.
+class EquatePatcher {
+public:
+    // Reads the source folder's first equate file; a missing one patches
+    // nothing.
+    explicit EquatePatcher(Compiler& c);
+
+    // After a link: every public symbol (name, value) that the file holds
+    // with the placeholder gets the last five hexadecimal digits of its
+    // value; values already patched stay. Returns the number of values
+    // patched; `patched`, when given, gets each patched line.
+    int Patch(const std::vector<std::pair<std::string, uint32_t>>& symbols,
+              std::vector<std::string>* patched = nullptr);
+    // The file's bytes as they are once written.
+    const std::string& Text();
+    // Writes the file when a patch changed it since it was last written; a
+    // file that cannot be written ends the run.
+    void Save();
+
+private:
+    Compiler& c_;
+    std::optional<LineFile> file_;
+    std::unordered_map<std::string, size_t> lines_;  // upper-case name -> its line
+    std::string text_;                               // the bytes of the file as now patched
+    bool textCurrent_ = true;                        // text_ holds the latest patch
+};
+
+// One patch as above, the file read and written for it.
 int PatchEquateFile(Compiler& c, const std::vector<std::pair<std::string, uint32_t>>& symbols);
 
 }  // namespace qvladder

@@ -11,11 +11,12 @@
 //
 // Which runs depend on which: in link pass 0 every module's runs read only
 // its module file, the unchanging .I1 and the kernel, and give its size and
-// RAM use, so they may all run at once (module 0 alone reads .I2, written
-// in its turn). In link pass 1 module k reads .I1 as the links of modules N
-// to k+1 patched it; it depends on a module j above it only when it names an
-// equate that j's link fills in (one in j's guard, or one in no guard).
-// Link passes 2 and 3 read the finished .I1 and .I2/.I3, one after the other.
+// RAM use, so they may all run at once (module 0 also reads .I2, whose banks
+// are those before the layout). In link pass 1 module k reads .I1 as the
+// links of modules N to k+1 patched it; it depends on a module j above it
+// only when it names an equate that j's link fills in (one in j's guard, or
+// one in no guard). Link passes 2 and 3 read the finished .I1 and the banks
+// of the layout, .I2 and .I3, and may run side by side.
 // Runs ahead of their turn happen in a folder of their own with their output
 // caught; the pass takes their result in its turn only when the run printed
 // nothing, ended well, and (link pass 1) no equate the module names changed
@@ -31,7 +32,9 @@
 #include <optional>
 #include <set>
 #include <unistd.h>
+#include <unordered_set>
 
+#include "qvladder/asmout.h"
 #include "qvladder/buildguard.h"
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
@@ -53,6 +56,9 @@ namespace {
 
 constexpr int kMaxBankSize = 0x7FFF;
 
+// Equate name -> value.
+using EquateValues = std::map<std::string, std::string>;
+
 class LinkPasses {
 public:
     explicit LinkPasses(Compiler& c)
@@ -71,6 +77,7 @@ public:
     void Run() {
         StartPool();
         for (int pass = 0; pass <= 3; ++pass) {
+            if (pass == 1) equateFile_.emplace(c_);
             if (pass <= 1) {
                 std::vector<int> order;
                 for (int k = pass == 0 ? last_ + 1 : last_; k >= 0; --k) order.push_back(k);
@@ -78,8 +85,16 @@ public:
                     RunAhead(pass, order);
                 else
                     for (int k : order) Module(pass, k);
-            } else {
+            } else if (pass == 2 && pool_) {
+                RunHeaderPassesAhead();
+            } else if (!pool_) {
                 Module(pass, 0);
+            }
+            // From here on the first equate file changes no more.
+            if (pass == 1) {
+                equateFile_->Save();
+                finalEquateText_ = equateFile_->Text();
+                equateFile_.reset();
             }
         }
         pool_.reset();
@@ -115,6 +130,9 @@ private:
 
     void Module(int pass, int k) {
         const bool runtimeOnly = k == last_ + 1;
+        // The module's assembly reads the equates as the links before it
+        // left them.
+        if (pass == 1) equateFile_->Save();
         if (pass == 1 && k == last_ && !laidOut_) LayOut();
         if (pass != 1 && k == 0) WriteBankEquates(pass);
         if (!runtimeOnly) {
@@ -168,14 +186,27 @@ private:
         laidOut_ = true;
     }
 
+    // The bank of each module as the header module reads it: its flash page
+    // in .I2 (link passes 0 to 2), its EPROM page in .I3 (link pass 3).
+    static int BankFile(int pass) { return pass == 3 ? 3 : 2; }
+    int32_t BankEquate(int file, int j) const {
+        const int page = modules_[static_cast<size_t>(j)].page;
+        return file == 2 ? FlashBankEquate(page) : EpromBankEquate(page);
+    }
+    std::string BankEquateText(int file) const {
+        std::string text;
+        for (int j = 0; j <= last_; ++j) text += EquateLine(Format("BANKS%d", j), BankEquate(file, j));
+        return platform::text::toCrLf(text);
+    }
+
     void WriteBankEquates(int pass) {
-        const int file = pass == 3 ? 3 : 2;
+        const int file = BankFile(pass);
         const bool listSizes = pass == 3 && c_.settings.listModuleSizes;
         OpenEquateFile(c_, file);
         if (listSizes) PrintMessage(c_.console, kMsgSizesHeading);
         for (int j = 0; j <= last_; ++j) {
             const ModuleSlot& m = modules_[static_cast<size_t>(j)];
-            WriteEquate(c_, Format("BANKS%d", j), file == 2 ? FlashBankEquate(m.page) : EpromBankEquate(m.page), -1);
+            WriteEquate(c_, Format("BANKS%d", j), BankEquate(file, j), -1);
             if (!listSizes) continue;
             PrintMessage(c_.console, kMsgModuleSize, j, m.size);
             if (m.gap > 0) PrintMessage(c_.console, kMsgModuleGap, m.gap);
@@ -207,17 +238,28 @@ private:
     // objects linked after it; the link also places the first object's code
     // in the same range. An object the check cannot read leaves it to the link.
     void CheckBankRoom(int k) {
-        if (BankOverflows(linkObjects_)) ReportFatal(c_, kMsgNoMemory, Format("BANK %d", k));
+        std::vector<int64_t> extents;
+        for (const std::string& object : linkObjects_) extents.push_back(ObjectSectionExtent(object, kCodeSection));
+        if (BankOverflows(extents)) ReportFatal(c_, kMsgNoMemory, Format("BANK %d", k));
     }
 
-    static bool BankOverflows(const std::vector<std::string>& objects) {
+    // `extents`: the code extent of each object of the link, in order; -1
+    // for one that cannot be read.
+    static bool BankOverflows(const std::vector<int64_t>& extents) {
         int64_t first = 0, size = 0;
-        for (size_t i = 0; i < objects.size(); ++i) {
-            int64_t bytes = ObjectSectionBytes(objects[i], kCodeSection);
-            if (bytes < 0) return false;
-            (i == 0 ? first : size) += bytes;
+        for (size_t i = 0; i < extents.size(); ++i) {
+            if (extents[i] < 0) return false;
+            (i == 0 ? first : size) += extents[i];
         }
         return size > kMaxBankSize || first + size > kCodeEnd - kCodeBase;
+    }
+
+    // The code extent of an object of the program folder, read once.
+    int64_t ProgramObjectExtent(const std::string& path) {
+        auto found = programExtents_.find(path);
+        if (found == programExtents_.end())
+            found = programExtents_.emplace(path, ObjectSectionExtent(path, kCodeSection)).first;
+        return found->second;
     }
 
     void AddExternalObjects(std::vector<std::string>& objects) {
@@ -283,9 +325,22 @@ private:
         if (!platform::text::readFile(ModuleFile(".SYM"), text, error)) FileFailed(c_, ModuleFileText(".SYM"), errno);
         LinkSymbols s = ParseSymbolFile(text);
         bool wellFormed = s.marked;
-        if (patch && PatchEquateFile(c_, s.others) > 0) wellFormed = true;
+        if (patch) {
+            if (PatchEquates(s.others) > 0) wellFormed = true;
+            equateFile_->Save();
+        }
         if (!wellFormed || s.ramUse < 0 || s.size < 0) ReportFatalAtNextLine(c_, kMsgInternal, "inv .I1 format");
         return s;
+    }
+
+    // Fills in the placeholders of the first equate file that a link's
+    // symbols give, in the file held in memory and in the equates the
+    // modules' turns are checked against.
+    int PatchEquates(const std::vector<std::pair<std::string, uint32_t>>& symbols) {
+        std::vector<std::string> lines;
+        const int patched = equateFile_->Patch(symbols, &lines);
+        for (const std::string& line : lines) UpdateEquate(equates_, line);
+        return patched;
     }
 
     void MoveOutput(const std::string& from, const std::string& to) {
@@ -387,21 +442,31 @@ private:
             return;
         }
         jobs_ = static_cast<int>(pool_->Workers());
-        // As the modules name them: by name alone.
+        // As the modules name them: by name alone. Only the names of
+        // equates tell which module waits on which.
         const std::string equates = c_.paths.baseName + ".I";
         scanner_ = std::make_unique<NameScanner>(
-            std::vector<std::string>{equates + "1", equates + "2", equates + "3"});
+            std::vector<std::string>{equates + "1", equates + "2", equates + "3"},
+            [this](const std::string& name) { return equateNames_.count(name) != 0; });
     }
 
     // The modules of link pass 0 or 1 in their order, each taken from its
     // job when that is sound, else run in its turn.
     void RunAhead(int pass, const std::vector<int>& order) {
-        if (pass == 0) equatesAtStart_ = EquateText();
-        if (pass == 1) LayOut();
+        if (pass == 0) {
+            // .I1 stays as it is through link pass 0: read once for both passes.
+            equateTextAtStart_ = EquateText();
+            equatesAtStart_ = ReadEquates(equateTextAtStart_);
+            for (const auto& [name, equate] : equatesAtStart_) equateNames_.insert(name);
+        }
+        if (pass == 1) {
+            LayOut();
+            equates_ = equatesAtStart_;
+        }
         // Enough queued to keep every worker busy while the turns are taken.
         const size_t window = 2 * static_cast<size_t>(jobs_) + 1;
         std::vector<std::shared_ptr<ModuleJob>> jobs(order.size());
-        std::vector<std::string> snapshots(order.size());
+        std::vector<std::optional<EquateValues>> snapshots(order.size());
         size_t next = 0;
         for (size_t i = 0; i < order.size(); ++i) {
             if (next == i) {
@@ -412,21 +477,32 @@ private:
                 jobs[next] = Prepare(pass, order[next], snapshots[next]);
                 ++next;
             }
-            const int k = order[i];
-            bool taken = false;
-            if (jobs[i]) {
-                pool_->Wait(*jobs[i]);
-                taken = jobs[i]->clean && Take(pass, k, *jobs[i], snapshots[i]);
-                std::string error;
-                platform::path::removeTree(jobs[i]->folder, error);
-                jobs[i].reset();
-            }
-            if (!taken) Module(pass, k);
+            TakeOrRun(pass, order[i], jobs[i], snapshots[i]);
         }
     }
 
-    // The names module k's text and its includes use (an unreadable module
-    // names none: its run in its turn reports it).
+    // Link passes 2 and 3 reassemble the header module with the banks laid
+    // out and the equates final: neither waits on the other.
+    void RunHeaderPassesAhead() {
+        std::optional<EquateValues> none[2];
+        std::shared_ptr<ModuleJob> jobs[2] = {Prepare(2, 0, none[0]), Prepare(3, 0, none[1])};
+        for (int pass = 2; pass <= 3; ++pass) TakeOrRun(pass, 0, jobs[pass - 2], none[pass - 2]);
+    }
+
+    // Module k's turn: its job's result when that is sound, else its runs.
+    void TakeOrRun(int pass, int k, std::shared_ptr<ModuleJob>& job, const std::optional<EquateValues>& snapshot) {
+        bool taken = false;
+        if (job) {
+            pool_->Wait(*job);
+            if (job->survey && names_.count(k) == 0) names_.emplace(k, std::move(job->names));
+            taken = job->clean && Take(pass, k, *job, snapshot);
+            job.reset();
+        }
+        if (!taken) Module(pass, k);
+    }
+
+    // The equates module k's text and its includes name (an unreadable
+    // module names none: its run in its turn reports it).
     const std::set<std::string>& NamesOf(int k) {
         auto found = names_.find(k);
         if (found != names_.end()) return found->second;
@@ -442,13 +518,24 @@ private:
         return text;
     }
 
+    // The values of the equates of other modules (and of none) that module
+    // k names.
+    EquateValues NamedValues(int k, const EquateMap& equates) {
+        EquateValues values;
+        for (const std::string& name : NamesOf(k)) {
+            const EquateEntry& equate = equates.at(name);
+            if (equate.owner != k) values.emplace(name, equate.value);
+        }
+        return values;
+    }
+
     // Link pass 1: whether module order[at] may start while the modules
     // order[first] to order[at - 1] are still to come: it names no equate
     // that is still a placeholder and that one of them fills in.
     bool Ready(const std::vector<int>& order, size_t first, size_t at) {
-        const std::set<std::string>& names = NamesOf(order[at]);
-        for (const auto& [name, equate] : ReadEquates(EquateText())) {
-            if (equate.value != "00000H" || names.count(name) == 0) continue;
+        for (const std::string& name : NamesOf(order[at])) {
+            const EquateEntry& equate = equates_.at(name);
+            if (equate.value != kEquatePlaceholder) continue;
             if (equate.owner < 0) return false;
             for (size_t j = first; j < at; ++j)
                 if (order[j] == equate.owner) return false;
@@ -459,16 +546,17 @@ private:
     // Whether module k names an equate of another module that link pass 0
     // read as a placeholder (link pass 1 fills it in).
     bool NamesPlaceholder(int k) {
-        const std::set<std::string>& names = NamesOf(k);
-        for (const auto& [name, equate] : ReadEquates(equatesAtStart_))
-            if (equate.value == "00000H" && equate.owner != k && names.count(name) != 0) return true;
+        for (const auto& [name, value] : NamedValues(k, equatesAtStart_))
+            if (value == kEquatePlaceholder) return true;
         return false;
     }
 
     // The job of module k, queued; none when the module runs in its turn
-    // only (module 0 reads .I2, written in its turn; the externals module
-    // names objects that may be missing).
-    std::shared_ptr<ModuleJob> Prepare(int pass, int k, std::string& snapshot) {
+    // only (in link pass 1 module 0 reads the .I2 of link pass 0; the
+    // externals module names objects that may be missing). `snapshot` gets,
+    // when the module reads .I1, the values it reads of the equates it
+    // names.
+    std::shared_ptr<ModuleJob> Prepare(int pass, int k, std::optional<EquateValues>& snapshot) {
         const bool runtimeOnly = k == last_ + 1;
         if (!runtimeOnly && k == last_ && UsesExternalsModule(c_)) return nullptr;
         auto job = std::make_shared<ModuleJob>();
@@ -480,26 +568,38 @@ private:
             // The modules name the equate files by name alone: a job's module
             // reads the copy in its own folder.
             const std::string equates = "\"" + c_.paths.baseName + ".I";
-            if (text.find(equates + "2\"") != std::string::npos || text.find(equates + "3\"") != std::string::npos)
-                return nullptr;
+            const bool readsBanks =
+                text.find(equates + "2\"") != std::string::npos || text.find(equates + "3\"") != std::string::npos;
+            if (readsBanks && (pass == 1 || k != 0)) return nullptr;
             const bool readsEquates = text.find(equates + "1\"") != std::string::npos;
-            std::string object;
-            if (pass == 1 && quietObjects_.count(k) != 0 && !NamesPlaceholder(k) &&
-                platform::text::readFile(ModuleFile(Format(".O%03d", k)), object, error)) {
+            // The header module's bank equates, as its turn writes them
+            // (and, in link pass 3, the .I2 of link pass 2 beside them).
+            if (readsBanks) {
+                job->files.emplace_back(base + ".I2", BankEquateText(2));
+                if (pass == 3) job->files.emplace_back(base + ".I3", BankEquateText(3));
+            }
+            auto object = quietObjects_.find(k);
+            if (pass == 1 && object != quietObjects_.end() && !NamesPlaceholder(k)) {
                 // Link pass 0 assembled the same text with the same options
                 // and printed nothing: its object serves link pass 1 too, as
                 // long as the equates the module names keep their values.
-                if (readsEquates) snapshot = equatesAtStart_;
-                job->files.emplace_back(base + ".O", object);
+                if (readsEquates) snapshot = NamedValues(k, equatesAtStart_);
+                job->files.emplace_back(base + ".O", object->second);
             } else {
                 // The module reads .I1 from a copy: in link pass 1 as it is
                 // now, in link pass 0 as it stays through that pass.
                 if (readsEquates) {
-                    if (pass == 1) snapshot = EquateText();
-                    job->files.emplace_back(base + ".I1", pass == 1 ? snapshot : equatesAtStart_);
+                    if (pass == 1) snapshot = NamedValues(k, equates_);
+                    job->files.emplace_back(base + ".I1", pass == 0   ? equateTextAtStart_
+                                                          : pass == 1 ? equateFile_->Text()
+                                                                      : finalEquateText_);
                 }
-                job->files.emplace_back(base + ".S", text);
                 job->assemble = AssemblerCommand(pass, c_.paths.baseName + ".S");
+                // The equates the module names are found beside its runs.
+                if (names_.count(k) == 0) {
+                    job->survey = [this, text](ModuleJob& j) { j.names = scanner_->Names(text); };
+                }
+                job->files.emplace_back(base + ".S", std::move(text));
             }
         }
         const std::string object = ProgramFile(c_.settings.runtimeObject.c_str());
@@ -515,6 +615,9 @@ private:
                                             platform::text::Durability::Regenerable);
         };
         job->link = LinkerCommand(c_.paths.baseName, "EPROM.LK");
+        job->symbolFile = base + ".SYM";
+        job->keep = {base + ".HEX"};
+        if (!job->assemble.empty()) job->keep.push_back(base + ".O");
         pool_->Queue(job);
         return job;
     }
@@ -522,49 +625,56 @@ private:
     // Takes the job's result as module k's in its turn, when it is the one
     // the run in its turn would give and no check of the turn fails; false
     // leaves everything as it was, for the run in its turn.
-    bool Take(int pass, int k, const ModuleJob& job, const std::string& snapshot) {
+    bool Take(int pass, int k, ModuleJob& job, const std::optional<EquateValues>& snapshot) {
         const bool runtimeOnly = k == last_ + 1;
         const std::string base = job.folder + "/" + c_.paths.baseName;
-        std::string symbols, hex, object, error;
-        if (!platform::text::readFile(RealFileName(base + ".SYM"), symbols, error)) return false;
-        if (!runtimeOnly && !platform::text::readFile(RealFileName(base + ".O"), object, error)) return false;
+        auto kept = [&](const char* extension) -> const std::string* {
+            auto found = job.kept.find(base + extension);
+            return found == job.kept.end() ? nullptr : &found->second;
+        };
         const bool keep = !runtimeOnly && pass >= 1 && !(pass == 1 && k == 0);
-        if (keep && !platform::text::readFile(RealFileName(base + ".HEX"), hex, error)) return false;
-        LinkSymbols s = ParseSymbolFile(symbols);
+        const std::string* hex = kept(".HEX");
+        // A module that was not assembled again links the object it has.
+        const bool assembled = !runtimeOnly && !job.assemble.empty();
+        const std::string* object = kept(".O");
+        if (!job.symbols || (keep && !hex) || (assembled && !object)) return false;
+        LinkSymbols s = std::move(*job.symbols);
         if (!s.marked || s.ramUse < 0 || s.size < 0) return false;
         if (pass == 0) {
             if (runtimeOnly) s.ramUse += VariablesSize(c_) + AnaInTableSize(c_) + AnaOutTableSize(c_);
-            std::vector<std::string> objects{ProgramFile("QvCompV.O"), RealFileName(base + ".O"),
-                                             ProgramFile(c_.settings.runtimeObject.c_str())};
-            if (!runtimeOnly && (BankOverflows(objects) || s.size > kMaxBankSize)) return false;
+            if (!runtimeOnly &&
+                (BankOverflows({ProgramObjectExtent(ProgramFile("QvCompV.O")),
+                                ObjectBytesSectionExtent(*object, kCodeSection),
+                                ProgramObjectExtent(ProgramFile(c_.settings.runtimeObject.c_str()))}) ||
+                 s.size > kMaxBankSize))
+                return false;
             if (s.ramUse > c_.settings.variablesLimit) return false;
-        } else if (!snapshot.empty()) {
+        } else if (snapshot && *snapshot != NamedValues(k, equates_)) {
             // The equates the module names must read now as in its copy.
-            const std::set<std::string>& names = NamesOf(k);
-            const std::map<std::string, EquateEntry> then = ReadEquates(snapshot), now = ReadEquates(EquateText());
-            if (then.size() != now.size()) return false;
-            for (const auto& [name, equate] : now) {
-                auto old = then.find(name);
-                if (old == then.end()) return false;
-                // The module's own equates are hidden from it by their guard.
-                if (old->second.value != equate.value && equate.owner != k && names.count(name) != 0) return false;
-            }
+            return false;
         }
-        if (!runtimeOnly && !platform::text::writeFileAtomic(c_.paths.sourceFolder + c_.paths.baseName +
-                                                                 Format(".O%03d", k),
-                                                             object, error, platform::text::Durability::Regenerable))
+        std::string error;
+        if (assembled && !platform::text::writeFileAtomic(c_.paths.sourceFolder + c_.paths.baseName +
+                                                              Format(".O%03d", k),
+                                                          *object, error, platform::text::Durability::Regenerable))
             return false;
         if (pass == 0) {
-            if (!runtimeOnly) modules_[static_cast<size_t>(k)].size = static_cast<int32_t>(s.size);
-            if (!runtimeOnly) quietObjects_.insert(k);
+            if (!runtimeOnly) {
+                modules_[static_cast<size_t>(k)].size = static_cast<int32_t>(s.size);
+                quietObjects_.emplace(k, *object);
+            }
             largestRam_ = std::max(largestRam_, s.ramUse);
-        } else {
-            PatchEquateFile(c_, s.others);
+        } else if (pass == 1) {
+            PatchEquates(s.others);
         }
+        // What the header module's turn writes before its runs.
+        if (pass != 1 && k == 0) WriteBankEquates(pass);
         if (keep) {
-            const std::string name = Format(".H%03d", k);
-            DeleteOutput(c_.paths.sourceFolder, c_.paths.baseName, name);
-            WriteOutput(c_, c_.paths.sourceFolder + c_.paths.baseName + name, hex, ModuleFileText(name));
+            // The build's start removed every module HEX file of the base,
+            // whatever its case, and none is written before its turn: no
+            // look at the folder (which grows with the module count).
+            const std::string name = Format(".H%03d", k) + (pass == 3 ? "R" : "");
+            WriteOutput(c_, c_.paths.sourceFolder + c_.paths.baseName + name, *hex, ModuleFileText(name));
         }
         return true;
     }
@@ -577,14 +687,20 @@ private:
     std::string linkCommands_;
     std::vector<std::string> linkObjects_;  // the objects of the link command file, in order
     bool laidOut_ = false;
+    std::optional<EquatePatcher> equateFile_;  // .I1 through link pass 1
+    std::map<std::string, int64_t> programExtents_;  // object of the program folder -> its code extent
     std::string runFolder_;              // the jobs' folders live here; empty: no jobs
     std::string tempParent_;             // the user's temporary folder, which holds runFolder_
     int jobs_ = 1;                       // tool runs at once
     std::unique_ptr<JobPool> pool_;
     std::unique_ptr<NameScanner> scanner_;
     std::map<int, std::set<std::string>> names_;  // module -> NamesOf
-    std::string equatesAtStart_;  // .I1 as link pass 0 read it
-    std::set<int> quietObjects_;  // modules whose object of link pass 0 came from a job
+    std::string equateTextAtStart_;  // .I1 as link pass 0 read it
+    std::string finalEquateText_;    // and as link pass 1 left it
+    EquateMap equatesAtStart_;       // and its equates
+    std::unordered_set<std::string> equateNames_;  // their names, for the scanner's threads
+    EquateMap equates_;              // the equates of .I1 as link pass 1 has patched it so far
+    std::map<int, std::string> quietObjects_;  // module -> its object of link pass 0, when it came from a job
 };
 
 }  // namespace

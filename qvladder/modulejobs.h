@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,18 +19,26 @@
 #include <utility>
 #include <vector>
 
+#include "qvladder/programimage.h"
+
 namespace qvladder {
 
 struct ModuleJob {
     // Set before the job is queued.
+    std::function<void(ModuleJob&)> survey;                  // the module's work that needs no tool, done first
     std::string folder;                                      // the job's own folder, made by the job
     std::vector<std::pair<std::string, std::string>> files;  // (path, bytes) written first
     std::vector<std::string> assemble;                       // empty: the job only links
     std::function<void(ModuleJob&)> beforeLink;              // writes the link command file
     std::vector<std::string> link;
-    // Set by the job.
+    std::vector<std::string> keep;  // files of the folder read back after a clean link
+    std::string symbolFile;         // the link's symbol file, read back and parsed after a clean link
+    // Set by the job, which removes its folder when it ends.
     bool done = false;
-    bool clean = false;  // every file written, every run ended with 0 and printed nothing
+    bool clean = false;                         // every file written, every run ended with 0 and printed nothing
+    std::set<std::string> names;                // what the survey found
+    std::map<std::string, std::string> kept;    // path of `keep` -> bytes, for the files that were there
+    std::optional<LinkSymbols> symbols;         // of `symbolFile`, when it was there
 };
 
 class JobPool {
@@ -64,24 +73,33 @@ struct EquateEntry {
     std::string value;
     int owner = -1;
 };
-std::map<std::string, EquateEntry> ReadEquates(std::string_view text);
+using EquateMap = std::map<std::string, EquateEntry>;
+EquateMap ReadEquates(std::string_view text);
+// An equate line patched since the equates were read: its equate takes the
+// value the line now gives (a line of no known equate changes nothing).
+void UpdateEquate(EquateMap& equates, std::string_view line);
 
 // The names (upper case) that an assembly text and the files it includes
-// use or define, the files in `skipped` left out. Included files are read
-// once per cache.
+// use or define, the files in `skipped` left out; with `kept`, only the names
+// it keeps. Included files are read once per scanner, which several threads
+// may use at once.
 class NameScanner {
 public:
-    explicit NameScanner(std::vector<std::string> skipped) : skipped_(std::move(skipped)) {}
+    using Filter = std::function<bool(const std::string&)>;
+    explicit NameScanner(std::vector<std::string> skipped, Filter kept = nullptr)
+        : skipped_(std::move(skipped)), kept_(std::move(kept)) {}
     std::set<std::string> Names(std::string_view text);
 
 private:
     void Scan(std::string_view text, std::set<std::string>& names, int depth);
-    std::vector<std::string> skipped_;
+    const std::vector<std::string> skipped_;
+    const Filter kept_;
+    std::recursive_mutex mutex_;                             // guards included_
     std::map<std::string, std::set<std::string>> included_;  // path -> the names in it
 };
 
 // How many tool runs a build keeps going at once: QVLADDER_JOBS when it is a
-// number from 1 on, else the processors this process may run on.
+// number from 1 on, else three for each processor this process may run on.
 int BuildJobCount();
 
 }  // namespace qvladder

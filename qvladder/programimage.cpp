@@ -79,22 +79,29 @@ std::string LinkCommandText(int32_t codeStart, int32_t dataStart, const std::vec
 
 LinkSymbols ParseSymbolFile(std::string_view text) {
     LinkSymbols r;
-    for (const std::string& line : platform::text::splitLines(text)) {
-        std::vector<std::string> fields;
-        size_t pos = 0;
-        while (fields.size() < 3) {
+    // Read in place: a link's symbol file names every symbol of the
+    // runtime, and it is read after every link.
+    for (size_t at = 0; at < text.size();) {
+        size_t next = text.find('\n', at);
+        if (next == std::string_view::npos) next = text.size();
+        std::string_view line = text.substr(at, next - at);
+        at = next + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view fields[3];
+        size_t count = 0;
+        for (size_t pos = 0; count < 3;) {
             pos = line.find_first_not_of(" \t", pos);
-            if (pos == std::string::npos) break;
+            if (pos == std::string_view::npos) break;
             size_t end = line.find_first_of(" \t", pos);
-            fields.push_back(line.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+            fields[count++] = line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
             pos = end;
         }
-        if (fields.size() < 3) {
+        if (count < 3) {
             r.cutShort = true;
             break;
         }
-        auto value = static_cast<uint32_t>(std::strtoul(fields[2].c_str(), nullptr, 16));
-        const std::string& name = fields[0];
+        auto value = static_cast<uint32_t>(std::strtoul(std::string(fields[2]).c_str(), nullptr, 16));
+        const std::string_view name = fields[0];
         if (platform::path::equalNoCase(name, "_RAMINI")) {
             r.ramUse -= value;
         } else if (platform::path::equalNoCase(name, "_RAMEND")) {

@@ -154,6 +154,17 @@ TEST(Expressions, GoldenCode) {
          "\tI_STORE\t\tT_VMATRIZ,61,0b8H\n"
          "\tI_GOEST\t\t_s0000_l\n",
          ""},
+        {"an element moved into another: the source's index in slot 2, the target's in slot 1",
+         " W(1) := W(2)\n M1(A) := W(3)\n",
+         "_s0000_l:\n"
+         "\tI_LD2CIDX\t1\n"
+         "\tI_LD1CIDX\t0\n"
+         "\tI_MOVE\t\tT_VMATRIZ,61,0b8H,T_VMATRIZ,61,0b8H\n"
+         "\tI_LD2CIDX\t2\n"
+         "\tI_LD1VIDX\t42,4\n"
+         "\tI_MOVE\t\tT_VMATRIZ,61,0b8H,T_BMATRIZ,52,0b8H\n"
+         "\tI_GOEST\t\t_s0000_l\n",
+         ""},
         {"unary operations", " A := B++ + ++C\n D++\n --E\n",
          "_s0000_l:\n"
          "\tI_LOAD\t\tT_VSIMPLES,44,0b8H\n"

@@ -31,6 +31,9 @@ constexpr const char* kProgramNames[] = {"qvladder_tests", "qvladder_e2e_tests"}
 constexpr const char* kNoPath = "the table keeps the number, but no statement of the compiler reports it";
 constexpr const char* kStatesFillFirst =
     "a machine may hold 8192 states, as many as the program's table: the table is full first (Symbol Table Full)";
+constexpr const char* kCalledByName =
+    "a call names a function machine, never its number: the calling machine called by its name is "
+    "Invalid function name";
 constexpr const char* kChildRun =
     "printed by a build that BuildGuard's tests run as a program of its own, whose messages no observer here sees";
 constexpr const char* kDriverRun =
@@ -82,7 +85,7 @@ const std::vector<Entry> kEntries = {
     {kMsgInternal, kUnit, "SourceChain.PushAndPop"},
     {kMsgMisplaced, kUnit, "Statements.MessagesOfFaultyStatements"},
     {kMsgInvalidInitialization, kUnit, "Declarations.MessagesOfBadDefinitions"},
-    {kMsgRecursiveCall, kUnit, "Statements.MessagesOfFaultyStatements"},
+    {kMsgRecursiveCall, kUnit, nullptr, kCalledByName},  // "Invalid recursive call -"
     {kMsgRedeclaredState, kUnit, "States.NumbersDuplicatesAndOrder"},
     {kMsgDirective, kUnit, "Preprocessor.ErrorDirectiveShowsAtMost254Characters"},
     {kMsgBuild, kWhole, "LinkPasses.TheExternalsModuleLinksItsObjects"},

@@ -2,10 +2,14 @@
 // editor that patches the first equate file after a link.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <thread>
+
 #include "compile_support.h"
 #include "qvladder/asmout.h"
 #include "qvladder/linefile.h"
 #include "qvladder/modulejobs.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -110,6 +114,35 @@ TEST(LineFile, PatchesPlaceholdersOnceAndKeepsEveryLine) {
     EXPECT_EQ(f.Read("DEMO.I1").substr(17, 13), "X EQU 1A2B4H\n");
 }
 
+// Through link pass 1 the file is read once and patched after every link;
+// the assemblies of the modules' copies read its text as it is to be on
+// disk, and the file is written only when a patch changed it.
+TEST(LineFile, TheFileHeldThroughThePassGivesEveryPatch) {
+    Folder f;
+    const std::string original = "  IF !(MACH_S=1)\r\nX EQU 00000H  \r\n\r\n ENDIF\r\nY EQU 00000H\r\nZ EQU 00000H\r\n";
+    f.dir.write("DEMO.I1", original);
+    auto bytes = [&] {
+        std::string text, error;
+        platform::text::readFile(f.dir.file("DEMO.I1"), text, error);
+        return text;
+    };
+    EquatePatcher file(f.c);
+    EXPECT_EQ(file.Text(), original) << "unpatched, the text is the file's";
+    std::vector<std::string> lines;
+    EXPECT_EQ(file.Patch({{"x", 0xC0DE}, {"W", 1}}, &lines), 1);
+    EXPECT_EQ(lines, std::vector<std::string>{"X EQU 0C0DEH"});
+    EXPECT_EQ(bytes(), original) << "written only when asked";
+    file.Save();
+    EXPECT_EQ(bytes(), file.Text());
+    EXPECT_EQ(file.Patch({{"Y", 0x20}, {"X", 0x30}}), 1) << "a value once patched stays";
+    EXPECT_EQ(file.Text(), "  IF !(MACH_S=1)\r\nX EQU 0C0DEH\r\n \r\n ENDIF\r\nY EQU 00020H\r\nZ EQU 00000H\r\n");
+    file.Save();
+    EXPECT_EQ(bytes(), file.Text());
+    std::remove(f.dir.file("DEMO.I1").c_str());
+    file.Save();
+    EXPECT_FALSE(f.dir.exists("DEMO.I1")) << "nothing changed since it was written";
+}
+
 TEST(LineFile, EditorOperations) {
     Folder f;
     EXPECT_FALSE(LoadLineFile(f.dir.file("NONE.I1")));
@@ -143,15 +176,24 @@ TEST(LineFile, EditorOperations) {
 // What the link passes use to see whether a module waits on another: the
 // owner of each equate, and every name a module and its includes use.
 TEST(ModuleJobs, EquateOwnersAndTheNamesAModuleUses) {
-    std::map<std::string, EquateEntry> equates =
-        ReadEquates("  IF !(MACH_S=3)\n_s0001 EQU 00000H\n ENDIF\n_WORKVAR1_1 EQU 0004AH\n"
-                    "  if !(mach_s=12)\n_Title eQU 1A2B4H\n ENDIF\n");
-    ASSERT_EQ(equates.size(), 3u);
+    // Lines ended as the compiler writes them (CR LF), and by LF alone.
+    EquateMap equates =
+        ReadEquates("  IF !(MACH_S=3)\r\n_s0001 EQU 00000H\r\n ENDIF\r\n_WORKVAR1_1 EQU 0004AH \r\n"
+                    "  if !(mach_s=12)\n_Title eQU 1A2B4H\n ENDIF\n_LAST EQU 00000H");
+    ASSERT_EQ(equates.size(), 4u);
     EXPECT_EQ(equates["_S0001"].owner, 3);
     EXPECT_EQ(equates["_S0001"].value, "00000H");
     EXPECT_EQ(equates["_WORKVAR1_1"].owner, -1);
+    EXPECT_EQ(equates["_WORKVAR1_1"].value, "0004AH");
     EXPECT_EQ(equates["_TITLE"].owner, 12);
     EXPECT_EQ(equates["_TITLE"].value, "1A2B4H");
+    EXPECT_EQ(equates["_LAST"].value, "00000H");
+    // A line patched after a link gives its equate the new value, its owner kept.
+    UpdateEquate(equates, "_s0001 EQU 0C0DEH");
+    UpdateEquate(equates, "UNKNOWN EQU 00001H");
+    EXPECT_EQ(equates["_S0001"].value, "0C0DEH");
+    EXPECT_EQ(equates["_S0001"].owner, 3);
+    EXPECT_EQ(equates.size(), 4u);
 
     Folder f;
     f.dir.write("kit.inc", "M MACRO\n ld hl,_strings+2\n ENDM\n include \"" + f.dir.file("more.inc") + "\"\n");
@@ -164,6 +206,16 @@ TEST(ModuleJobs, EquateOwnersAndTheNamesAModuleUses) {
         EXPECT_EQ(names.count(name), 1u) << name;
     EXPECT_EQ(names.count("_S0000"), 0u);
     EXPECT_EQ(names.count("SKIPPED"), 0u) << "the equate file itself names nothing";
+
+    // Kept to the equates, from the jobs' threads at once: each scan gives
+    // the module's names and those of its includes.
+    NameScanner kept({}, [](const std::string& name) { return name == "_STRINGS" || name == "_TITLE"; });
+    const std::string module = " include \"" + f.dir.file("kit.inc") + "\"\n\tld hl,_Title\n";
+    std::vector<std::set<std::string>> found(4);
+    std::vector<std::thread> threads;
+    for (auto& each : found) threads.emplace_back([&] { each = kept.Names(module); });
+    for (std::thread& t : threads) t.join();
+    for (const auto& each : found) EXPECT_EQ(each, (std::set<std::string>{"_STRINGS", "_TITLE"}));
 }
 
 }  // namespace

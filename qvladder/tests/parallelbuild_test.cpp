@@ -16,6 +16,7 @@
 
 #include "compile_support.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -74,14 +75,14 @@ public:
 
     // One build of the source in the same folder as every other build of
     // this object, so that the paths it prints are the same.
-    Build Run(const std::string& source, const char* jobs) {
+    Build Run(const std::string& source, const char* jobs, const char* option = "-q") {
         for (const std::string& name : source_.files()) std::remove(source_.file(name).c_str());
         std::remove(program_.file("log").c_str());
         std::remove(program_.file("folders").c_str());
         source_.write("DEMO.QV", source);
         source_.write("mylib.O", "external");
         ::setenv("QVLADDER_JOBS", jobs, 1);
-        testsupport::ProgramRun run = qvtest::RunProgram(source_.path(), {kit_ + "/qvladder", "-q", "DEMO.QV"});
+        testsupport::ProgramRun run = qvtest::RunProgram(source_.path(), {kit_ + "/qvladder", "-q", option, "DEMO.QV"});
         Build b{run.exit, run.output, {}};
         for (const std::string& name : source_.files()) b.files[name] = source_.read(name);
         ExpectNothingLeft();
@@ -126,6 +127,13 @@ public:
     // The working folders of the tool runs, one a line.
     std::string Folders() const { return qvtest::ReadText(program_.file("folders")); }
     std::string Temp() const { return temp_.path(); }
+    // The tool runs of the last build in the source folder, not in a job's.
+    size_t RunsInTurn() const {
+        size_t runs = 0;
+        for (const std::string& folder : platform::text::splitLines(Folders()))
+            if (folder.find(Temp()) == std::string::npos) ++runs;
+        return runs;
+    }
 
 private:
     // Nothing of a run stays in the temporary folder, finished or stopped:
@@ -171,6 +179,14 @@ void ExpectSameBuilds(const std::vector<Case>& cases) {
         // The equates a module names reach its image (see faketool.py).
         if (c.exit == 0) {
             EXPECT_NE(one.files["EPROM.HEX"].find(":0400000500008"), std::string::npos) << what;
+            // No run went ahead of the links it waits on only to be made
+            // again in its turn (machine 4 names an equate of the
+            // externals module): the runs in the source folder are those of
+            // the turns that have no job, the header module's in link pass 1
+            // (it reads the banks of link pass 0 there) and the externals
+            // module's in its two passes.
+            const size_t headerRuns = 2, externalsRuns = c.name == std::string("externals") ? 4 : 0;
+            EXPECT_EQ(builds.RunsInTurn(), headerRuns + externalsRuns) << what << "\n" << builds.Folders();
         }
         ExpectSame(one, ahead, what);
         // The runs went ahead indeed: the stand-ins ran in the jobs' folders.
@@ -191,11 +207,13 @@ TEST(ParallelBuild, AFailingModuleEndsTheBuildAheadAsOneAfterTheOther) {
         {"FAKE_LINK_FAIL", "3", 1},
         {"FAKE_NO_SYM", "5", 1},
         {"FAKE_BAD_SYM", "2", 1},
+        {"FAKE_ASM_FAIL", "0", 1},  // the header module, whose turns go ahead in link passes 0, 2 and 3
+        {"FAKE_LINK_FAIL", "0", 1},
     });
 }
 
 TEST(ParallelBuild, AModuleOverItsLimitsEndsTheBuildAheadAsOneAfterTheOther) {
-    ExpectSameBuilds({{"FAKE_SIZES", "4=8000", 1}, {"FAKE_RAM", "3=4000", 1}});
+    ExpectSameBuilds({{"FAKE_SIZES", "4=8000", 1}, {"FAKE_RAM", "3=4000", 1}, {"FAKE_SIZES", "0=8000", 1}});
 }
 
 // Stopped while its runs ahead are under way, a build takes the jobs'
@@ -206,13 +224,15 @@ TEST(ParallelBuild, AStoppedBuildLeavesNoFolderBehind) {
     EXPECT_NE(exit, 0);
 }
 
+// With the module sizes listed, which the header module's last turn prints.
 TEST(ParallelBuild, TheKitBuildsTheSameImageAhead) {
     Builds builds(false);
     const std::string source = FiveMachines();
-    Build one = builds.Run(source, "1");
+    Build one = builds.Run(source, "1", "-m");
     ASSERT_EQ(one.exit, 0) << one.output;
     ASSERT_EQ(one.files.count("EPROM.BIN"), 1u);
-    ExpectSame(one, builds.Run(source, "3"), "the kit");
+    ASSERT_NE(one.output.find("S006 = "), std::string::npos) << one.output;
+    ExpectSame(one, builds.Run(source, "3", "-m"), "the kit");
 }
 
 }  // namespace

@@ -237,22 +237,27 @@ TEST(Program, EveryCallAndStatementBuildsWithTheKit) {
     EXPECT_TRUE(dir.exists("EPROM.HEX"));
 }
 
-// A machine of n statements of about 28 bytes each, with the real assembler
-// and linker: one beyond its 32 KB bank is refused with the compiler's own
-// message, before the linker fails on the code range of the link; one within
-// it builds.
+// A machine of n statements of about 28 bytes each, or with space reserved
+// in its code by assembly lines, with the real assembler and linker: one
+// beyond its 32 KB bank is refused with the compiler's own message, before
+// the linker fails on the code range of the link; one within it builds.
 TEST(Program, AModuleBeyondItsBankIsRefusedBeforeTheLink) {
     const struct {
         const char* name;
         int statements;
+        int reserved;  // bytes of "DS" ahead of the statements
         bool fits;
     } cases[] = {
-        {"about 28 KB", 1000, true},
-        {"about 39 KB", 1400, false},
+        {"about 28 KB", 1000, 0, true},
+        {"about 39 KB", 1400, 0, false},
+        {"30000 bytes reserved", 1, 30000, true},
+        {"33000 bytes reserved", 1, 33000, false},
+        {"32768 bytes reserved", 1, 0x8000, false},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
         std::string source = "DEFINE DISPLAY LCD:\n 0 MODEL\nWORD X, Y\nMACHINE(1)\nSTATE 0:\n";
+        if (t.reserved) source += "#ASM\n DS " + std::to_string(t.reserved) + "\n#ENDASM\n";
         for (int i = 0; i < t.statements; ++i) source += " X = Y + " + std::to_string(i) + "\n";
         source += "ENDMACHINE\n";
         qvtest::ScratchFolder dir;

@@ -231,8 +231,11 @@ TEST(Statements, MessagesOfFaultyStatements) {
         {"RETURN outside a function", m + " RETURN 1\nENDMACHINE\n", "[Error] DEMO.QV(10): Syntax error - INVALID RETURN USAGE\n"},
         {"a display number out of range", m + " DISPLAY(0) := 1\n DISPLAY(256) := 1\nENDMACHINE\n",
          "[Error] DEMO.QV(10): Invalid display number = 0\n[Error] DEMO.QV(11): Invalid display number = 256\n"},
-        {"a machine calling itself", kDisplay + "MACHINE(1)\nSTATE 0:\nENDMACHINE\nMACHINE $F()\nSTATE 0:\n $F()\n RETURN 0\nENDMACHINE\n",
-         "[Error] DEMO.QV(8): Invalid recursive call - F\n"},
+        // Called by its own name, the calling machine is no function name;
+        // the recursive-call message is for a call by number.
+        {"a machine calling itself by name",
+         kDisplay + "MACHINE(1)\nSTATE 0:\nENDMACHINE\nMACHINE $F()\nSTATE 0:\n $F()\n $f()\n RETURN 0\nENDMACHINE\n",
+         "[Error] DEMO.QV(8): Invalid function name - F\n[Error] DEMO.QV(9): Invalid function name - F\n"},
         {"a normal machine calling a ladder function",
          kDisplay + "MACHINE(1)\nSTATE 0:\n $F()\nENDMACHINE\nMACHINE $F() : LADDER\nSTATE 0:\n RETURN 0\nENDMACHINE\n",
          "[Error] DEMO.QV(5): Syntax error - Normal machine/function can't call ladder function\n"},
