@@ -16,6 +16,26 @@
 
 namespace qelmo::testing_support {
 
+// The test's own home folder: HOME names it until this goes, then what it
+// named before (or nothing) again.
+class TestHome {
+public:
+    explicit TestHome(const std::string& folder) {
+        if (const char* home = std::getenv("HOME")) saved_ = home;
+        std::filesystem::create_directories(folder);
+        setenv("HOME", folder.c_str(), 1);
+    }
+    ~TestHome() {
+        if (saved_) setenv("HOME", saved_->c_str(), 1);
+        else unsetenv("HOME");
+    }
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 // A compiler list of one compiler: the build's qvladder.
 inline std::string BuiltCompilerList() {
     return "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + std::string(QELMO_BIN_DIR) + "/\n";

@@ -71,16 +71,12 @@ protected:
     void SetUp() override {
         fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", bottler, fs::copy_options::recursive);
         fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", mixer, fs::copy_options::recursive);
-        const char* home = std::getenv("HOME");
-        if (home) savedHome_ = home;
-        fs::create_directories(config.root + "home");
-        setenv("HOME", (config.root + "home").c_str(), 1);
+        home_.emplace(config.root + "home");
         program = config.ProgramFolder();
     }
     void TearDown() override {
         form.reset();
-        if (savedHome_) setenv("HOME", savedHome_->c_str(), 1);
-        else unsetenv("HOME");
+        home_.reset();
     }
     void Start(Names args = {}) {
         form.reset();
@@ -195,7 +191,7 @@ protected:
     std::string bottler = config.root + "Bottler", mixer = config.root + "Mixer";
 
 private:
-    std::optional<std::string> savedHome_;
+    std::optional<testing_support::TestHome> home_;
 };
 
 // A new diagram lives in the run's temporary folder until it is saved; the

@@ -143,17 +143,13 @@ protected:
 class NewProject : public DefineWizard {
 protected:
     void SetUp() override {
-        const char* home = std::getenv("HOME");
-        if (home) savedHome_ = home;
-        fs::create_directories(config.root + "home");
-        setenv("HOME", (config.root + "home").c_str(), 1);
+        home_.emplace(config.root + "home");
         // The build's qvladder as the compiler.
         program = config.ProgramFolderWithBuiltCompiler();
     }
     void TearDown() override {
         form.reset();
-        if (savedHome_) setenv("HOME", savedHome_->c_str(), 1);
-        else unsetenv("HOME");
+        home_.reset();
     }
     void StartIn(const std::string& programDir) {
         MainFormSetup setup = testing_support::TestWindowSetup(programDir, dialogs, boxes);
@@ -223,7 +219,7 @@ protected:
     std::string program;
 
 private:
-    std::optional<std::string> savedHome_;
+    std::optional<testing_support::TestHome> home_;
 };
 
 }  // namespace qelmo::wizardtest
