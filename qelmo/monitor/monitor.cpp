@@ -174,7 +174,10 @@ void Monitor::PrepareMonitor() {
         host_.messages().Show(kTextNoFileOpen, kCaptionError, DialogIcon::Information);
         return;
     }
-    if (!ladder) host_.showMonitorPageOnly();
+    if (!ladder) {
+        host_.setBottomSplitterShown(false);
+        host_.showMonitorPageOnly();
+    }
 
     WatchListSources src;
     src.digitalInputs = host_.defineNames(kKindDigitalInputs);

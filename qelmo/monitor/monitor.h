@@ -119,7 +119,7 @@ public:
     virtual void setBottomSplitterShown(bool /*shown*/) {}
     virtual void setMonitorPageShown(bool /*shown*/) {}
     // A file but no project open: the project manager panel at 168 pixels
-    // with the Monitor page as its only page and the page's splitters hidden.
+    // with the Monitor page as its only page (its splitters are hidden first).
     virtual void showMonitorPageOnly() {}
 
     // The active ladder diagram's monitor cell lists (grids SDI, SDC, PR).

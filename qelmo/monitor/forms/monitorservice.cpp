@@ -7,13 +7,11 @@
 
 namespace qelmo {
 
-TMonitorService::TMonitorService(QWidget* pageHost, QTimer* timer, std::unique_ptr<MonitorWindow> window,
-                                 MonitorDialogs dialogs, Tserial_event& port)
-    : window_(std::move(window)) {
+TMonitorService::TMonitorService(QWidget* pageHost, QTimer* timer, const ViewMaker& makeView) {
     page_ = new MonitorPage(pageHost);
     page_->setObjectName("MonitorPage");
     if (pageHost && pageHost->layout()) pageHost->layout()->addWidget(page_);
-    view_ = std::make_unique<MonitorView>(*page_, *window_, port, std::move(dialogs), timer);
+    view_ = makeView(*page_, timer);
 }
 
 // The view goes first: its monitor closes the port, and no port event

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,9 +31,11 @@ public:
 
 class TMonitorService : public MonitorService {
 public:
+    // The view over the page just made and the poll timer given: the main
+    // window's side of the monitor, derived from `MonitorView`.
+    using ViewMaker = std::function<std::unique_ptr<MonitorView>(MonitorPage& page, QTimer* timer)>;
     // `pageHost` receives the Monitor page (its layout, when it has one).
-    TMonitorService(QWidget* pageHost, QTimer* timer, std::unique_ptr<MonitorWindow> window,
-                    MonitorDialogs dialogs, Tserial_event& port = g_serialEvent);
+    TMonitorService(QWidget* pageHost, QTimer* timer, const ViewMaker& makeView);
     ~TMonitorService() override;
 
     void MonitorStartClick() override { view_->MonitorStartClick(); }
@@ -45,7 +48,6 @@ public:
     MonitorView& View() { return *view_; }
 
 private:
-    std::unique_ptr<MonitorWindow> window_;
     QPointer<MonitorPage> page_;
     std::unique_ptr<MonitorView> view_;
 };

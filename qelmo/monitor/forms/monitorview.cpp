@@ -13,9 +13,9 @@
 
 namespace qelmo {
 
-MonitorView::MonitorView(MonitorPage& page, MonitorWindow& window, Tserial_event& port, MonitorDialogs dialogs,
-                         QTimer* timer, QObject* parent)
-    : QObject(parent), page_(&page), window_(window), dialogs_(std::move(dialogs)) {
+MonitorView::MonitorView(MonitorPage& page, Tserial_event& port, MonitorDialogs dialogs, QTimer* timer,
+                         QObject* parent)
+    : QObject(parent), page_(&page), dialogs_(std::move(dialogs)) {
     SerialTimer = timer ? timer : new QTimer(this);
     SerialTimer->setInterval(250);
     SerialTimer->stop();
@@ -29,10 +29,6 @@ MonitorView::MonitorView(MonitorPage& page, MonitorWindow& window, Tserial_event
 
 // The monitor goes first: it closes the port and no event reaches us after.
 MonitorView::~MonitorView() { monitor_.reset(); }
-
-void MonitorView::setStatusText(int panel, const std::string& text) {
-    window_.setMonitorStatus(panel, platform::toQString(text));
-}
 
 void MonitorView::setProgramLabel(const std::string& text) {
     if (page_) page_->progNameLabel->setText(platform::toQString(text));
@@ -87,11 +83,6 @@ void MonitorView::setGridShown(int grid, bool shown) {
 
 void MonitorView::setBottomSplitterShown(bool shown) {
     if (page_) page_->setSplittersShown(shown);
-}
-
-void MonitorView::showMonitorPageOnly() {
-    if (page_) page_->setSplittersShown(false);
-    window_.showMonitorPageOnly();
 }
 
 }  // namespace qelmo

@@ -129,21 +129,22 @@ TEST(MonitorForm, EditsTheMemoryListAndItsFiles) {
     EXPECT_EQ(regions.size(), 1u);
 }
 
-// The main window as the monitor sees it.
-struct FakeWindow : qelmo::MonitorWindow {
+// The main window's side of the monitor.
+struct FakeWindow : qelmo::MonitorView {
+    using MonitorView::MonitorView;
     qelmo::MonitorContext ctx;
     qelmo::MonitorOptions opts{"1", "", "9600"};
-    QString status[7];
+    std::string status[7];
     bool led = false;
-    qelmo::MonitorContext monitorContext() const override { return ctx; }
-    qelmo::MonitorOptions monitorOptions() const override { return opts; }
-    std::vector<std::string> monitorDefineNames(int kind) const override {
+    qelmo::MonitorContext context() const override { return ctx; }
+    qelmo::MonitorOptions options() const override { return opts; }
+    std::vector<std::string> defineNames(int kind) const override {
         if (kind == 0) return {"START", "STOP"};
         if (kind == 4) return {"", "SPEED"};
         return {};
     }
-    void setMonitorStatus(int panel, const QString& text) override { status[panel] = text; }
-    void setMonitorLed(bool connected) override { led = connected; }
+    void setStatusText(int panel, const std::string& text) override { status[panel] = text; }
+    void setLed(bool connected) override { led = connected; }
 };
 
 TEST(MonitorPage, PollsTheControllerIntoTheGrids) {
@@ -151,10 +152,6 @@ TEST(MonitorPage, PollsTheControllerIntoTheGrids) {
     sim.setProgramNames({"MIXER.QV"});
     sim.setDiscreteInput(1, true);
     sim.setHoldingRegister(1, 1234);
-    FakeWindow window;
-    window.opts.commPort = sim.portName();
-    window.ctx.codeFiles = {"/plant/Mixer.qv"};
-    window.ctx.activeCodeCaption = "Mixer.qv";
     qelmo::MonitorPage page;
     qelmo::Tserial_event port;
     qelmo::MonitorDialogs dialogs;
@@ -164,7 +161,10 @@ TEST(MonitorPage, PollsTheControllerIntoTheGrids) {
         form.prAllCheckBox->click();
         return true;
     };
-    qelmo::MonitorView view(page, window, port, dialogs);
+    FakeWindow view(page, port, dialogs);
+    view.opts.commPort = sim.portName();
+    view.ctx.codeFiles = {"/plant/Mixer.qv"};
+    view.ctx.activeCodeCaption = "Mixer.qv";
 
     view.MonitorStartClick();
     EXPECT_EQ(page.GridSDI->rowCount(), 2);
@@ -191,7 +191,7 @@ TEST(MonitorPage, PollsTheControllerIntoTheGrids) {
     EXPECT_EQ(page.GridPR->item(0, 1)->text(), "1234");
     EXPECT_EQ(page.GridSDI->item(0, 1)->text(), "0");
     EXPECT_EQ(page.GridSDI->item(1, 1)->text(), "1");
-    EXPECT_EQ(window.status[1], " ");
+    EXPECT_EQ(view.status[1], " ");
 
     page.stopButton->click();
     EXPECT_FALSE(view.SerialTimer->isActive());

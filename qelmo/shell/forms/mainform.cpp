@@ -314,7 +314,15 @@ void TMainForm::InitMonitor() {
         panels.monitorPage = TabSheet4;
         panels.led = ledShape;
         panels.pollTimer = SerialTimer;
-        monitor_ = MakeMainMonitor(*this, Shared(), panels);
+        panels.setStatus = [this](int panel, const QString& text) { SetStatus(panel, text); };
+        panels.setProjectManagerWidth = [this](int width) {
+            resizeDocks({ProjInnerPanel}, {width}, Qt::Horizontal);
+        };
+        panels.child = [this](Window window) -> ChildWindowOps& { return Child(window); };
+        MonitorDialogs dialogs;
+        dialogs.messages = &Messages();
+        dialogs.exec = [this](QDialog& dialog) { return Dialogs().ExecDialog(dialog) == kAnswerOk; };
+        monitor_ = MakeMainMonitor(Shared(), panels, *ladder_, std::move(dialogs));
     }
     MonitorConnected = false;
     MonitorWaiting = false;

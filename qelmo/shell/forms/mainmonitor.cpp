@@ -5,11 +5,13 @@
 #include <QTabWidget>
 
 #include "platform/path.h"
+#include "platform/qt/qtext.h"
 #include "qelmo/monitor/forms/monitorservice.h"
 #include "qelmo/monitor/monitordefines.h"
 #include "qelmo/project/operandnames.h"
-#include "qelmo/shell/forms/mainform.h"
-#include "qelmo/shell/forms/shelldialogs.h"
+#include "qelmo/ladder/forms/ladderservice.h"
+#include "qelmo/project/childwindow.h"
+#include "qelmo/project/window.h"
 #include "qelmo/shell/idestate.h"
 #include "qelmo/shell/optionsdialog.h"
 
@@ -18,16 +20,19 @@ namespace qelmo {
 
 constexpr int kMonitorOnlyPanelWidth = 168;
 
-class MainMonitorWindow : public MonitorWindow {
+// The main window's side of the monitor: the open files, the options and
+// define tables, the status bar, the LED, the project manager's pages and the
+// Ladder window's cells.
+class MainMonitorHost : public MonitorView {
 public:
-    MainMonitorWindow(TMainForm& form, const IdeState& ide, const MonitorPanels& panels)
-        : f_(form), ide_(ide), p_(panels) {}
+    MainMonitorHost(MonitorPage& page, QTimer* timer, MonitorDialogs dialogs, const IdeState& ide,
+                    const MonitorPanels& panels, LadderWindowService& ladder)
+        : MonitorView(page, g_serialEvent, std::move(dialogs), timer), ide_(ide), p_(panels), ladder_(ladder) {}
 
-    MonitorContext monitorContext() const override {
+    MonitorContext context() const override {
         MonitorContext c;
-        LadderWindowService& ladder = f_.Ladder();
-        for (int t = 0; t < ladder.TabCount(); ++t) c.ladderFiles.push_back(ladder.GetFileName(t));
-        ChildWindowOps& code = f_.CodeOps();
+        for (int t = 0; t < ladder_.TabCount(); ++t) c.ladderFiles.push_back(ladder_.GetFileName(t));
+        ChildWindowOps& code = p_.child(Window::Code);
         for (int t = 0; t < code.TabCount(); ++t) c.codeFiles.push_back(code.GetFileName(t));
         int active = code.ActiveTab();
         if (active >= 0) c.activeCodeCaption = platform::path::fileName(code.GetFileName(active));
@@ -40,18 +45,18 @@ public:
         c.currentFolder = ide_.CurrentFolder;
         return c;
     }
-    MonitorOptions monitorOptions() const override {
+    MonitorOptions options() const override {
         if (!ide_.Options) return {};
         const MonitorChoices c = MonitorChoicesOf(*ide_.Options);
         return {c.PlcId, c.CommPort, c.CommBaud};
     }
-    std::vector<std::string> monitorDefineNames(int kind) const override {
+    std::vector<std::string> defineNames(int kind) const override {
         if (!ide_.Project) return {};
         DefineLookups lookups(*ide_.Project, nullptr);
         return MonitorDefineNames(lookups, kind);
     }
-    void setMonitorStatus(int panel, const QString& text) override { f_.SetStatus(panel, text); }
-    void setMonitorLed(bool connected) override {
+    void setStatusText(int panel, const std::string& text) override { p_.setStatus(panel, platform::toQString(text)); }
+    void setLed(bool connected) override {
         p_.led->setStyleSheet(QString("background-color: %1; border-radius: 8px; border: 1px solid black;")
                                        .arg(connected ? "lime" : "green"));
     }
@@ -73,11 +78,11 @@ public:
     }
     // The cells of the active diagram that show a watched operand repaint
     // with its new value.
-    void repaintLadderCells(int, const std::string& name) override { f_.Ladder().RepaintOperand(name); }
-    void refreshLadder() override { f_.Ladder().Repaint(); }
+    void repaintLadderCells(int, const std::string& name) override { ladder_.RepaintOperand(name); }
+    void refreshLadder() override { ladder_.Repaint(); }
     void showMonitorPageOnly() override {
         p_.projectManager->show();
-        f_.resizeDocks({p_.projectManager}, {kMonitorOnlyPanelWidth}, Qt::Horizontal);
+        p_.setProjectManagerWidth(kMonitorOnlyPanelWidth);
         for (QWidget* page : {p_.screenPage, p_.ladderPage, p_.projectPage}) {
             int i = p_.pages->indexOf(page);
             if (i >= 0) p_.pages->setTabVisible(i, false);
@@ -86,18 +91,18 @@ public:
     }
 
 private:
-    TMainForm& f_;
     const IdeState& ide_;
     const MonitorPanels p_;
+    LadderWindowService& ladder_;
 };
 
 
-std::unique_ptr<MonitorService> MakeMainMonitor(TMainForm& form, const IdeState& ide, const MonitorPanels& panels) {
-    MonitorDialogs dialogs;
-    dialogs.messages = &form.Messages();
-    dialogs.exec = [&form](QDialog& dialog) { return form.Dialogs().ExecDialog(dialog) == kAnswerOk; };
-    auto window = std::make_unique<MainMonitorWindow>(form, ide, panels);
-    return std::make_unique<TMonitorService>(panels.monitorPage, panels.pollTimer, std::move(window), std::move(dialogs));
+std::unique_ptr<MonitorService> MakeMainMonitor(const IdeState& ide, const MonitorPanels& panels,
+                                                LadderWindowService& ladder, MonitorDialogs dialogs) {
+    return std::make_unique<TMonitorService>(
+        panels.monitorPage, panels.pollTimer, [&](MonitorPage& page, QTimer* timer) -> std::unique_ptr<MonitorView> {
+            return std::make_unique<MainMonitorHost>(page, timer, std::move(dialogs), ide, panels, ladder);
+        });
 }
 
 }  // namespace qelmo

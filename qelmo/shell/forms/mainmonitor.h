@@ -3,9 +3,12 @@
 // open Code and Ladder tabs.
 #pragma once
 
+#include <QString>
+#include <functional>
 #include <memory>
 
 #include "qelmo/monitor/forms/monitorservice.h"
+#include "qelmo/project/window.h"
 
 class QDockWidget;
 class QFrame;
@@ -15,7 +18,8 @@ class QWidget;
 
 namespace qelmo {
 
-class TMainForm;
+class ChildWindowOps;
+class LadderWindowService;
 struct IdeState;
 
 // The main window's widgets the monitor works on.
@@ -28,8 +32,18 @@ struct MonitorPanels {
     QWidget* monitorPage = nullptr;  // the watch list's page
     QFrame* led = nullptr;           // lit while the controller answers
     QTimer* pollTimer = nullptr;
+    // The status bar's panel texts.
+    std::function<void(int panel, const QString& text)> setStatus;
+    // The project manager's docked width.
+    std::function<void(int width)> setProjectManagerWidth;
+    // A child window's tabs; asked only while the monitor runs, once the
+    // windows are made.
+    std::function<ChildWindowOps&(Window window)> child;
 };
 
-std::unique_ptr<MonitorService> MakeMainMonitor(TMainForm& form, const IdeState& ide, const MonitorPanels& panels);
+// The Ladder window's cells show the watched values; the message boxes and
+// dialogs are the main window's.
+std::unique_ptr<MonitorService> MakeMainMonitor(const IdeState& ide, const MonitorPanels& panels,
+                                                LadderWindowService& ladder, MonitorDialogs dialogs);
 
 }  // namespace qelmo
