@@ -467,7 +467,7 @@ void TMainForm::InitMdiChilds() {
     panels.projectPages = PageControl1;
     panels.projectOptions = ProjectOptionsForm;
     workspace_ = std::make_unique<WorkspaceAdapter>(*this, panels);
-    searchHost_ = std::make_unique<SearchHostAdapter>(*this, *TextEditForm);
+    searchHost_ = std::make_unique<SearchHostAdapter>(Frame(), *ladder_, *TextEditForm);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
     // Find Again's and the save commands' keys work while the search dialog
     // has the focus too.

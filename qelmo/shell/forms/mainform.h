@@ -35,6 +35,7 @@
 #include "qelmo/shell/idesettings.h"
 #include "qelmo/shell/options.h"
 #include "qelmo/shell/recentfiles.h"
+#include "qelmo/shell/forms/shellframe.h"
 #include "qelmo/shell/toolbarinfo.h"
 #include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/build/forms/buildservice.h"
@@ -112,12 +113,14 @@ struct MainFormSetup {
     std::function<void(int)> endOnSignal;
 };
 
-// The state the hosts share is a private base: the window's own code names
-// its fields directly, and each host is handed that base alone.
 // The gaps between the large tool buttons (empty spacers and bevel lines).
 enum class ToolGap { None, Spacer01, Spacer02, Spacer03, Spacer04, Spacer05, Spacer06, Bevel01, Bevel02, Bevel03, Count };
 
-class TMainForm : public QMainWindow, private IdeState {
+// The state the hosts share (`IdeState`) and the frame they reach
+// (`ShellFrame`) are private bases: the window's own code names the state's
+// fields directly, and each host is handed those bases, the registry and its
+// own panels, never the window.
+class TMainForm : public QMainWindow, private IdeState, private ShellFrame {
     Q_OBJECT
 public:
     explicit TMainForm(MainFormSetup setup, QWidget* parent = nullptr);
@@ -145,8 +148,8 @@ public:
     // that saving, closing and the marks of the title, the tab set and the
     // status bar read.
     DocumentRegistry& Documents() { return *documents_; }
-    ShellDialogService& Dialogs() { return *dialogs_; }
-    MessageBoxService& Messages() { return *messages_; }
+    ShellDialogService& Dialogs() override { return *dialogs_; }
+    MessageBoxService& Messages() override { return *messages_; }
     const std::string& ProgramDir() const { return programDir_; }
 
     // ---- Commands, items and neighbours ----
@@ -172,19 +175,19 @@ public:
 
     // ---- Operations other subsystems call ----
     // Brings a child window in front as its tab in the tab set does.
-    void SelectWindow(Window window);
+    void SelectWindow(Window window) override;
     // The child window in front, as the tab set names it; None while no tab is chosen.
-    Window FrontWindow() const;
+    Window FrontWindow() const override;
     // Brings a child window in front as choosing its tab does; nothing while
     // it is there already, or before the tab set is made.
-    void BringToFront(Window window);
+    void BringToFront(Window window) override;
     // The marks of the open documents, read from the registry: each window's
     // entry in the tab set, status panels 3 and 4 for the window in front,
     // and the title's project name with its mark.
-    void ShowDocumentMarks();
+    void ShowDocumentMarks() override;
     // A child window's status text: panel 4 (the modified mark) is the
     // registry's, and panel 3 (the cursor) shows only the window in front.
-    void SetWindowStatus(Window from, int panel, const QString& text);
+    void SetWindowStatus(Window from, int panel, const QString& text) override;
     // The project manager shows the Ladder window's page.
     void ShowLadderPage();
     // Shows or hides the compiler output panel.
@@ -266,7 +269,7 @@ public:
     // The project file written through the registry, when the project has a name.
     bool SaveProjectIfNamed();
     void SaveSettings();
-    void SetStatus(int panel, const QString& text);
+    void SetStatus(int panel, const QString& text) override;
     // The window's own title (without the maximised child's caption).
     void SetTitle(const std::string& title);
     // The hint window over a property grid: the text at a point of the screen
@@ -275,9 +278,9 @@ public:
     void ShowPropertyHint(const QString& name, const QString& text, const QPoint& at);
     // The monitor's value of an operand while it polls; none otherwise.
     std::optional<std::string> LiveValue(const std::string& operand) const;
-    QString StatusText(int panel) const;
+    QString StatusText(int panel) const override;
     // The editor settings the Code window reads, from the options.
-    const EditorOptions& CodeEditorOptions() const { return editorOptions_; }
+    const EditorOptions& CodeEditorOptions() const override { return editorOptions_; }
     void UpdateEditorOptions();
     // The options' colour scheme and editor settings on the highlighters and
     // every open editor.
@@ -304,6 +307,7 @@ private:
     // ---- State (names as the settings and the other subsystems use them) ----
     // The project, the options and the folders are the base's: what the hosts get.
     IdeState& Shared() { return *this; }
+    ShellFrame& Frame() { return *this; }
     bool FirstStart = false;
     std::vector<std::string> HelpLinks;
     std::vector<std::string> MonitorAddressMap;

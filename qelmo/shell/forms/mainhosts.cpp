@@ -18,6 +18,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/shell/forms/desktopopen.h"
+#include "qelmo/ladder/forms/ladderservice.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/projectoptionsform.h"
 #include "qelmo/shell/forms/shelldialogs.h"
@@ -88,28 +89,28 @@ void CodeHostAdapter::KeepCutText(const std::string& text) { p_.cutText->setText
 // ---- The search-and-replace dialog's host -------------------------------------------------
 
 TFifSynEdit* SearchHostAdapter::ActiveCodeEditor() { return code_.GetActiveEditor(); }
-bool SearchHostAdapter::LadderTabActive() { return f_.FrontWindow() == Window::Ladder; }
-bool SearchHostAdapter::LadderPageOpen() { return f_.Ladder().HasActiveEditor(); }
+bool SearchHostAdapter::LadderTabActive() { return frame_.FrontWindow() == Window::Ladder; }
+bool SearchHostAdapter::LadderPageOpen() { return ladder_.HasActiveEditor(); }
 
 LadderSearchLine SearchHostAdapter::LadderSearchNext(const std::string& text) {
-    const SearchMessage m = f_.Ladder().SearchNext(text);
+    const SearchMessage m = ladder_.SearchNext(text);
     return {m.text, m.visible, m.bold};
 }
 
 void SearchHostAdapter::LadderClearSearchMarks() {
-    f_.Ladder().ClearSearchMarks();
-    f_.Ladder().Repaint();
+    ladder_.ClearSearchMarks();
+    ladder_.Repaint();
 }
 
-void SearchHostAdapter::SetSearchStatus(const std::string& text) { f_.SetStatus(2, platform::toQString(text)); }
+void SearchHostAdapter::SetSearchStatus(const std::string& text) { frame_.SetStatus(2, platform::toQString(text)); }
 
 void SearchHostAdapter::SetSearchLine(TFifSynEdit* editor, int line) {
     code_.SearchLine = line;
     editor->viewport()->update();
 }
 
-const EditorOptions& SearchHostAdapter::Options() const { return f_.CodeEditorOptions(); }
-MessageBoxService& SearchHostAdapter::Messages() { return f_.Messages(); }
+const EditorOptions& SearchHostAdapter::Options() const { return frame_.CodeEditorOptions(); }
+MessageBoxService& SearchHostAdapter::Messages() { return frame_.Messages(); }
 
 // ---- The Code window for the file commands ----------------------------------------------------
 

@@ -22,6 +22,8 @@ class QWidget;
 
 namespace qelmo {
 
+class LadderWindowService;
+class ShellFrame;
 class TMainForm;
 class TNewFile;
 class TProjectOptionsForm;
@@ -77,7 +79,8 @@ private:
 // The search-and-replace dialog's view of the main window.
 class SearchHostAdapter : public SearchFormHost {
 public:
-    SearchHostAdapter(TMainForm& form, TTextEditForm& code) : f_(form), code_(code) {}
+    SearchHostAdapter(ShellFrame& frame, LadderWindowService& ladder, TTextEditForm& code)
+        : frame_(frame), ladder_(ladder), code_(code) {}
     TFifSynEdit* ActiveCodeEditor() override;
     bool LadderTabActive() override;
     bool LadderPageOpen() override;
@@ -89,7 +92,8 @@ public:
     MessageBoxService& Messages() override;
 
 private:
-    TMainForm& f_;
+    ShellFrame& frame_;
+    LadderWindowService& ladder_;
     TTextEditForm& code_;
 };
 
