@@ -94,7 +94,20 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     filesHost_ = std::make_unique<FilesHostAdapter>(*this);
     documentServices_ = std::make_unique<FileServices>(*filesHost_);
     documents_ = std::make_unique<DocumentRegistry>(*documentServices_);
-    ladder_ = setup.ladder ? std::move(setup.ladder) : MakeMainLadder(*this, Shared());
+    if (setup.ladder) {
+        ladder_ = std::move(setup.ladder);
+    } else {
+        LadderPanels panels;
+        panels.paletteButton = [this](LadderTool tool) { return PaletteButton(tool); };
+        panels.pointerButton = [this] { return ToolButton(ButtonId::LadderPointer); };
+        panels.showLadderPage = [this] { ShowLadderPage(); };
+        panels.fitProjectManagerGrids = [this] { FitProjectManagerGrids(); };
+        panels.showPropertyHint = [this](const QString& name, const QString& text, const QPoint& at) {
+            ShowPropertyHint(name, text, at);
+        };
+        panels.liveValue = [this](const std::string& operand) { return LiveValue(operand); };
+        ladder_ = MakeMainLadder(Frame(), Shared(), *documents_, panels);
+    }
     screen_ = setup.screen ? std::move(setup.screen) : MakeMainScreen(*this, Shared());
     monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();

@@ -22,10 +22,11 @@ namespace qelmo {
 
 class MainLadderHost : public LadderWindowHost {
 public:
-    MainLadderHost(TMainForm& form, const IdeState& ide) : f_(form), ide_(ide) {}
+    MainLadderHost(ShellFrame& frame, const IdeState& ide, DocumentRegistry& documents, const LadderPanels& panels)
+        : frame_(frame), ide_(ide), documents_(documents), p_(panels) {}
     void Bind(TLadderForm* window) { window_ = window; }
 
-    MessageBoxService& Messages() override { return f_.Messages(); }
+    MessageBoxService& Messages() override { return frame_.Messages(); }
     VeskProject* Project() override { return ide_.Project.get(); }
 
     DefineLookups* Lookups() override {
@@ -42,44 +43,46 @@ public:
         return lookups_.get();
     }
     const CodeBlockTable* CodeBlocks() override { return &GlobalCodeBlockTable(); }
-    DocumentRegistry& Documents() override { return f_.Documents(); }
+    DocumentRegistry& Documents() override { return documents_; }
     std::string TempFolder() const override { return ide_.TempFolder; }
 
     void SetStatusText(int panel, const std::string& text) override {
-        f_.SetWindowStatus(Window::Ladder, panel, platform::toQString(text));
+        frame_.SetWindowStatus(Window::Ladder, panel, platform::toQString(text));
     }
-    std::string StatusText(int panel) const override { return platform::fromQString(f_.StatusText(panel)); }
+    std::string StatusText(int panel) const override { return platform::fromQString(frame_.StatusText(panel)); }
     // The tab set's entry names the document the registry has in front.
-    void SetLadderTabText(const std::string&) override { f_.ShowDocumentMarks(); }
-    bool CodeWindowTitle() const override { return f_.CodeEditorOptions().CodeWindowTitle; }
+    void SetLadderTabText(const std::string&) override { frame_.ShowDocumentMarks(); }
+    bool CodeWindowTitle() const override { return frame_.CodeEditorOptions().CodeWindowTitle; }
     std::string ShortenPath(const std::string& path, int limit) const override { return qelmo::ShortenPath(path, limit); }
-    QColor MarginColour() const override { return f_.CodeEditorOptions().MarginColour; }
+    QColor MarginColour() const override { return frame_.CodeEditorOptions().MarginColour; }
 
-    void ShowWindow() override { f_.BringToFront(Window::Ladder); }
-    void ShowLadderPage() override { f_.ShowLadderPage(); }
+    void ShowWindow() override { frame_.BringToFront(Window::Ladder); }
+    void ShowLadderPage() override { p_.showLadderPage(); }
     void ReportReadErrors(const std::string& report) override {
         auto* compiler = ide_.Project ? dynamic_cast<VeskCompiler*>(ide_.Project->Compiler.get()) : nullptr;
         if (!compiler) return;
         int warnings = 0, errors = 0;
         compiler->ParseOutput(report, warnings, errors);
     }
-    std::optional<std::string> LiveValue(const std::string& operand) override { return f_.LiveValue(operand); }
+    std::optional<std::string> LiveValue(const std::string& operand) override { return p_.liveValue(operand); }
     void ClickPaletteButton(LadderTool tool) override {
-        QToolButton* b = f_.PaletteButton(tool);
+        QToolButton* b = p_.paletteButton(tool);
         if (b && b->isEnabled()) b->click();
     }
     void PressPointerButton() override {
-        if (QToolButton* b = f_.ToolButton(ButtonId::LadderPointer)) b->setChecked(true);
+        if (QToolButton* b = p_.pointerButton()) b->setChecked(true);
     }
-    int ExecDialog(QDialog& dialog) override { return f_.Dialogs().ExecDialog(dialog); }
-    void RelayoutProjectManager() override { f_.FitProjectManagerGrids(); }
+    int ExecDialog(QDialog& dialog) override { return frame_.Dialogs().ExecDialog(dialog); }
+    void RelayoutProjectManager() override { p_.fitProjectManagerGrids(); }
     void ShowPropertyHint(const std::string& name, const std::string& text, const QPoint& at) override {
-        f_.ShowPropertyHint(platform::toQString(name), platform::toQString(text), at);
+        p_.showPropertyHint(platform::toQString(name), platform::toQString(text), at);
     }
 
 private:
-    TMainForm& f_;
+    ShellFrame& frame_;
     const IdeState& ide_;
+    DocumentRegistry& documents_;
+    const LadderPanels p_;
     TLadderForm* window_ = nullptr;
     std::unique_ptr<DefineLookups> lookups_;
     const VeskProject* lookupsFor_ = nullptr;
@@ -99,8 +102,9 @@ void TMainForm::ShowPropertyHint(const QString& name, const QString& text, const
     SetStatus(1, "  " + name + "  " + QString(text).replace('\n', ' '));
 }
 
-std::unique_ptr<LadderWindowService> MakeMainLadder(TMainForm& form, const IdeState& ide) {
-    auto host = std::make_unique<MainLadderHost>(form, ide);
+std::unique_ptr<LadderWindowService> MakeMainLadder(ShellFrame& frame, const IdeState& ide, DocumentRegistry& documents,
+                                                    const LadderPanels& panels) {
+    auto host = std::make_unique<MainLadderHost>(frame, ide, documents, panels);
     MainLadderHost* bound = host.get();
     auto window = std::make_unique<TLadderForm>(std::move(host));
     bound->Bind(window.get());
