@@ -108,7 +108,16 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
         panels.liveValue = [this](const std::string& operand) { return LiveValue(operand); };
         ladder_ = MakeMainLadder(Frame(), Shared(), *documents_, panels);
     }
-    screen_ = setup.screen ? std::move(setup.screen) : MakeMainScreen(*this, Shared());
+    if (setup.screen) {
+        screen_ = std::move(setup.screen);
+    } else {
+        ScreenPanels panels;
+        panels.dialogParent = this;
+        panels.fieldButton = [this](const ScreenFieldKind& kind) { return FieldButton(kind); };
+        panels.moveIntoProject = [this](const std::string& file) { return files_->MoveNameIntoProjectFolder(file); };
+        panels.refreshProjectTree = [this] { RefreshProjectTree(); };
+        screen_ = MakeMainScreen(Frame(), Shared(), *documents_, panels);
+    }
     monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
     ladder_->UseDocuments(*documents_);

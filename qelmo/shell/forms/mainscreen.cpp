@@ -9,7 +9,7 @@
 #include "qelmo/hmi/forms/screengridform.h"
 #include "qelmo/ladder/forms/laddernameform.h"
 #include "qelmo/project/codeblocks.h"
-#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/shell/forms/shellframe.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/idestate.h"
 #include "qelmo/shell/recentfiles.h"
@@ -22,10 +22,10 @@ namespace qelmo {
 // dialog, over the rows of the grid it names a property of.
 class ScreenNamePicker : public ScreenPickHost {
 public:
-    ScreenNamePicker(TMainForm& form, VeskProject& project, ScreenGridModel& grid)
-        : f_(form), project_(project), grid_(grid), lookups_(project, &GlobalCodeBlockTable()) {}
+    ScreenNamePicker(ShellFrame& frame, QWidget* parent, VeskProject& project, ScreenGridModel& grid)
+        : frame_(frame), parent_(parent), project_(project), grid_(grid), lookups_(project, &GlobalCodeBlockTable()) {}
 
-    MessageBoxService& Messages() override { return f_.Messages(); }
+    MessageBoxService& Messages() override { return frame_.Messages(); }
     DefineLookups* Lookups() override { return &lookups_; }
     const CodeBlockTable* CodeBlocks() override { return &GlobalCodeBlockTable(); }
     std::vector<std::string> LadderNames() override { return project_.LadderNames; }
@@ -36,11 +36,13 @@ public:
     int GridRowCount() override { return grid_.RowCount; }
     void SetGridText(int col, int row, const std::string& text) override { grid_.SetText(col, row, text); }
     std::unique_ptr<LadderNameDialog> MakeNameDialog() override {
-        return std::make_unique<LadderNameBox>(*this, [this](QDialog& d) { return f_.Dialogs().ExecDialog(d); }, &f_);
+        return std::make_unique<LadderNameBox>(*this, [this](QDialog& d) { return frame_.Dialogs().ExecDialog(d); },
+                                               parent_);
     }
 
 private:
-    TMainForm& f_;
+    ShellFrame& frame_;
+    QWidget* parent_;
     VeskProject& project_;
     ScreenGridModel& grid_;
     DefineLookups lookups_;
@@ -50,8 +52,9 @@ private:
 // which the MDI area owns once it sits there; the host is the main window.
 class MainScreenWindow : public ScreenWindowService, public ScreenWindowHost {
 public:
-    MainScreenWindow(TMainForm& form, const IdeState& ide)
-        : f_(form), ide_(ide), form_(new TScreenForm(*this, GlobalIHMTemplates())) {}
+    MainScreenWindow(ShellFrame& frame, const IdeState& ide, DocumentRegistry& documents, const ScreenPanels& panels)
+        : frame_(frame), ide_(ide), documents_(documents), p_(panels),
+          form_(new TScreenForm(*this, GlobalIHMTemplates())) {}
     ~MainScreenWindow() override {
         if (form_ && !form_->parentWidget()) delete form_;
     }
@@ -77,35 +80,35 @@ public:
     bool OpenHMIDefinition() override { return form_ && form_->OpenHMIDefinition(); }
 
     // ScreenWindowHost.
-    MessageBoxService& Messages() override { return f_.Messages(); }
-    int ExecDialog(QDialog& dialog) override { return f_.Dialogs().ExecDialog(dialog); }
+    MessageBoxService& Messages() override { return frame_.Messages(); }
+    int ExecDialog(QDialog& dialog) override { return frame_.Dialogs().ExecDialog(dialog); }
     VeskProject& Project() override { return *ide_.Project; }
 
     const ScreenFieldKind* PaletteKind() const override {
         for (const ScreenFieldKind& kind : ScreenFieldKinds())
-            if (QToolButton* b = f_.FieldButton(kind); kind.MadeByEditor() && b && b->isChecked()) return &kind;
+            if (QToolButton* b = p_.fieldButton(kind); kind.MadeByEditor() && b && b->isChecked()) return &kind;
         return nullptr;
     }
 
     // The tab set's entry names the document the registry has in front.
-    void SetScreenTabText(const std::string&) override { f_.ShowDocumentMarks(); }
-    void SelectScreenTab() override { f_.SelectWindow(Window::Screen); }
+    void SetScreenTabText(const std::string&) override { frame_.ShowDocumentMarks(); }
+    void SelectScreenTab() override { frame_.SelectWindow(Window::Screen); }
     void SetStatusText(int panel, const std::string& text) override {
-        f_.SetWindowStatus(Window::Screen, panel, platform::toQString(text));
+        frame_.SetWindowStatus(Window::Screen, panel, platform::toQString(text));
     }
 
     bool PickDefineForScreenItem(FCommand& field, int row) override {
         TScreenGrid* grid = form_ ? form_->PropertyGrid() : nullptr;
         if (!grid || !ide_.Project) return false;
-        ScreenNamePicker picker(f_, *ide_.Project, grid->Model());
+        ScreenNamePicker picker(frame_, p_.dialogParent, *ide_.Project, grid->Model());
         const bool chosen = qelmo::PickDefineForScreenItem(picker, field, row);
         grid->Sync();
         return chosen;
     }
 
-    DocumentRegistry& Documents() override { return f_.Documents(); }
-    int MoveScreenIntoProject(const std::string& f) override { return f_.Files().MoveNameIntoProjectFolder(f); }
-    void ProjectEntriesChanged() override { f_.RefreshProjectTree(); }
+    DocumentRegistry& Documents() override { return documents_; }
+    int MoveScreenIntoProject(const std::string& f) override { return p_.moveIntoProject(f); }
+    void ProjectEntriesChanged() override { p_.refreshProjectTree(); }
     std::string TempFolder() const override { return ide_.TempFolder; }
     bool PathInCaption() const override { return ide_.Options && ide_.Options->CodeWindowTitle; }
     std::string ShortenPath(const std::string& path, int limit) const override {
@@ -113,14 +116,17 @@ public:
     }
 
 private:
-    TMainForm& f_;
+    ShellFrame& frame_;
     const IdeState& ide_;
+    DocumentRegistry& documents_;
+    const ScreenPanels p_;
     QPointer<TScreenForm> form_;
 };
 
 
-std::unique_ptr<ScreenWindowService> MakeMainScreen(TMainForm& form, const IdeState& ide) {
-    return std::make_unique<MainScreenWindow>(form, ide);
+std::unique_ptr<ScreenWindowService> MakeMainScreen(ShellFrame& frame, const IdeState& ide, DocumentRegistry& documents,
+                                                    const ScreenPanels& panels) {
+    return std::make_unique<MainScreenWindow>(frame, ide, documents, panels);
 }
 
 }  // namespace qelmo
