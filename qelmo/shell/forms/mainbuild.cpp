@@ -15,7 +15,10 @@
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/texthelpers.h"
-#include "qelmo/shell/forms/mainform.h"
+#include "qelmo/hmi/forms/screenservice.h"
+#include "qelmo/ladder/forms/ladderservice.h"
+#include "qelmo/shell/filecommands.h"
+#include "qelmo/shell/forms/shellframe.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/forms/desktopopen.h"
 #include "qelmo/shell/forms/smallforms.h"
@@ -27,19 +30,21 @@ namespace qelmo {
 
 class MainBuildHost : public BuildWindowHost {
 public:
-    MainBuildHost(TMainForm& form, IdeState& ide, const BuildPanels& panels) : f_(form), ide_(ide), p_(panels) {}
+    MainBuildHost(ShellFrame& frame, IdeState& ide, LadderWindowService& ladder, ScreenWindowService& screen,
+                  const BuildPanels& panels)
+        : frame_(frame), ide_(ide), ladder_(ladder), screen_(screen), p_(panels) {}
 
-    QWidget* Window() override { return &f_; }
-    int& CompilerType() override { return f_.Settings().CompilerType; }
-    std::string ProgramDir() const override { return f_.ProgramDir(); }
+    QWidget* Window() override { return p_.window; }
+    int& CompilerType() override { return *p_.compilerType; }
+    std::string ProgramDir() const override { return p_.programDir; }
     std::string ConfigFolder() const override { return ide_.ConfigFolder; }
     std::string UserConfigFolder() const override { return UserSettingsFolder(); }
-    MessageBoxService& Messages() override { return f_.Messages(); }
+    MessageBoxService& Messages() override { return frame_.Messages(); }
     QTreeWidget* MessageList() override { return p_.messageList; }
     QPlainTextEdit* RawOutput() override { return p_.rawOutput; }
 
     int ShowCompilerSetup(std::vector<DetectedCompiler>& lines) override {
-        TGenInfoForm form(&f_);
+        TGenInfoForm form(p_.window);
         form.GroupBox1->hide();
         form.GroupBox3->hide();
         form.GroupBox2->show();
@@ -56,24 +61,24 @@ public:
         }
         if (!lines.empty()) form.CompListBox->setCurrentRow(0);
         form.CompListBoxClick();
-        int answer = f_.Dialogs().ExecDialog(form);
+        int answer = frame_.Dialogs().ExecDialog(form);
         for (int i = 0; i < form.CompListBox->count() && i < static_cast<int>(lines.size()); ++i)
             lines[size_t(i)].Checked = form.CompListBox->item(i)->checkState() == Qt::Checked;
         return answer;
     }
 
-    void CompilersChanged() override { f_.ResetProjectDefaults(); }
-    const ScreenWindow* Screens() override { return f_.Screen().Model(); }
-    QAction* ToolItem(int n) override { return f_.NumberedItem(MenuId::Tools, CommandId::Tool, n - 1); }
-    QAction* ToolsSeparator() override { return f_.Action(MenuItem::ToolsSeparator); }
-    QAction* HelpItem() override { return f_.Action(MenuItem::Help); }
-    QMenu* LinksMenu() override { return f_.Menu(MenuId::Links); }
+    void CompilersChanged() override { p_.resetProjectDefaults(); }
+    const ScreenWindow* Screens() override { return screen_.Model(); }
+    QAction* ToolItem(int n) override { return p_.toolItem(n); }
+    QAction* ToolsSeparator() override { return p_.toolsSeparator; }
+    QAction* HelpItem() override { return p_.helpItem; }
+    QMenu* LinksMenu() override { return p_.linksMenu; }
     void OpenWithDesktop(const std::string& target, const std::string& caption, const std::string& lead) override {
-        f_.Desktop().Open(target, caption, lead);
+        p_.desktop().Open(target, caption, lead);
     }
     bool StartTool(const std::vector<std::string>& argv, const std::string& workFolder, const std::string& caption,
                    const std::string& lead) override {
-        return f_.Desktop().Run(argv, workFolder, caption, lead);
+        return p_.desktop().Run(argv, workFolder, caption, lead);
     }
 
     ToolMacroValues EditorMacroValues() override {
@@ -127,26 +132,26 @@ public:
         if (TFifSynEdit* e = Code().GetActiveEditor()) e->update();
     }
 
-    void OpenLadder(const std::string& file) override { f_.Ladder().OpenLadder(*ide_.Project, file); }
-    bool HasActiveLadderEditor() const override { return f_.Ladder().HasActiveEditor(); }
+    void OpenLadder(const std::string& file) override { ladder_.OpenLadder(*ide_.Project, file); }
+    bool HasActiveLadderEditor() const override { return ladder_.HasActiveEditor(); }
     bool SelectLadderPosition(int line, int row, int column) override {
-        return f_.Ladder().SelectPosition(line, row, column);
+        return ladder_.SelectPosition(line, row, column);
     }
-    void ScrollLadderToSelection() override { f_.Ladder().ScrollToSelection(); }
+    void ScrollLadderToSelection() override { ladder_.ScrollToSelection(); }
     bool ShowScreen(const std::string& setFile, int screen) override {
-        ScreenWindowService& screens = f_.Screen();
+        ScreenWindowService& screens = screen_;
         auto shown = [&] { return screens.TabCount() > 0 && platform::path::sameFile(screens.GetFileName(0), setFile); };
-        if (!shown()) f_.Files().OpenByKind(setFile);
+        if (!shown()) p_.files().OpenByKind(setFile);
         if (!shown()) return false;
         if (screen >= 1 && screen <= screens.TabCount()) screens.ActivateTab(screen - 1);
         return true;
     }
 
     void SaveActiveFile() override {
-        QAction* save = f_.Action(MenuItem::Save);
+        QAction* save = p_.saveItem;
         if (save && save->isEnabled()) save->trigger();
     }
-    void ResetProjectDefaults() override { f_.ResetProjectDefaults(); }
+    void ResetProjectDefaults() override { p_.resetProjectDefaults(); }
     bool ProjectTreeSelection(int& node) const override {
         QTreeWidget* tree = p_.projectTree;
         QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
@@ -154,13 +159,13 @@ public:
         node = item->data(0, Qt::UserRole).toInt();
         return true;
     }
-    void RefreshProjectTree() override { f_.RefreshProjectTree(); }
-    void SaveProjectIfNamed() override { f_.SaveProjectIfNamed(); }
-    void SyncEditorEntryFlags() override { f_.SyncEditorEntryFlags(); }
-    void SaveAllFiles() override { f_.Files().SaveAllFiles(); }
-    void SetBuildSummary(const std::string& text) override { f_.SetStatus(2, platform::displayText(text)); }
+    void RefreshProjectTree() override { p_.refreshProjectTree(); }
+    void SaveProjectIfNamed() override { p_.saveProjectIfNamed(); }
+    void SyncEditorEntryFlags() override { p_.syncEditorEntryFlags(); }
+    void SaveAllFiles() override { p_.files().SaveAllFiles(); }
+    void SetBuildSummary(const std::string& text) override { frame_.SetStatus(2, platform::displayText(text)); }
     bool OutputPanelVisible() const override { return !p_.outputPanel->isHidden(); }
-    void ToggleOutputPanel() override { f_.ToggleOutputPanel(); }
+    void ToggleOutputPanel() override { p_.toggleOutputPanel(); }
     int MessageRowCount() const override { return p_.messageList->topLevelItemCount(); }
     bool SelectedMessageRow(int& row, std::string& lineText) const override {
         QTreeWidgetItem* item = p_.messageList->currentItem();
@@ -169,20 +174,23 @@ public:
         lineText = platform::fromQString(item->text(1));
         return row >= 0;
     }
-    bool BuildButtonVisible() const override { return !f_.ToolButton(ButtonId::Build)->isHidden(); }
-    bool CompileButtonVisible() const override { return !f_.ToolButton(ButtonId::Compile)->isHidden(); }
-    void SelectView(qelmo::Window window) override { f_.SelectWindow(window); }
+    bool BuildButtonVisible() const override { return !p_.buildButton->isHidden(); }
+    bool CompileButtonVisible() const override { return !p_.compileButton->isHidden(); }
+    void SelectView(qelmo::Window window) override { frame_.SelectWindow(window); }
 
 private:
-    TTextEditForm& Code() const { return f_.CodeWindow(); }
-    TMainForm& f_;
+    TTextEditForm& Code() const { return p_.code(); }
+    ShellFrame& frame_;
     IdeState& ide_;
+    LadderWindowService& ladder_;
+    ScreenWindowService& screen_;
     const BuildPanels p_;
 };
 
 
-std::unique_ptr<BuildService> MakeMainBuild(TMainForm& form, IdeState& ide, const BuildPanels& panels) {
-    return std::make_unique<TBuildService>(std::make_unique<MainBuildHost>(form, ide, panels));
+std::unique_ptr<BuildService> MakeMainBuild(ShellFrame& frame, IdeState& ide, LadderWindowService& ladder,
+                                            ScreenWindowService& screen, const BuildPanels& panels) {
+    return std::make_unique<TBuildService>(std::make_unique<MainBuildHost>(frame, ide, ladder, screen, panels));
 }
 
 }  // namespace qelmo

@@ -4,27 +4,60 @@
 // temporary folder.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "qelmo/build/forms/buildservice.h"
 
+class QAction;
+class QMenu;
 class QPlainTextEdit;
+class QToolButton;
 class QTreeWidget;
 class QWidget;
 
 namespace qelmo {
 
-class TMainForm;
+class DesktopOpener;
+class FileCommands;
+class LadderWindowService;
+class ScreenWindowService;
+class ShellFrame;
+class TTextEditForm;
 struct IdeState;
 
-// The main window's widgets the build works on.
+// The main window's parts the build works on.
 struct BuildPanels {
+    QWidget* window = nullptr;            // the dialogs' parent
     QWidget* outputPanel = nullptr;       // the compiler output panel
     QTreeWidget* messageList = nullptr;   // its list of errors and warnings
     QPlainTextEdit* rawOutput = nullptr;  // its raw output
     QTreeWidget* projectTree = nullptr;   // the project manager's tree, whose node Compile may build
+    std::string programDir;               // the program folder
+    int* compilerType = nullptr;          // the settings' compiler choice
+    // The menu items and buttons the tools and links are put among and read.
+    QAction* toolsSeparator = nullptr;
+    QAction* helpItem = nullptr;
+    QAction* saveItem = nullptr;
+    QMenu* linksMenu = nullptr;
+    QToolButton* buildButton = nullptr;
+    QToolButton* compileButton = nullptr;
+    // The Tools menu's item n (1-based) as the menu holds it now.
+    std::function<QAction*(int n)> toolItem;
+    // The neighbours made after the build, asked for when they are used.
+    std::function<TTextEditForm&()> code;
+    std::function<FileCommands&()> files;
+    std::function<DesktopOpener&()> desktop;
+    // The main window's own steps the build asks for.
+    std::function<void()> resetProjectDefaults;
+    std::function<void()> refreshProjectTree;
+    std::function<void()> saveProjectIfNamed;
+    std::function<void()> syncEditorEntryFlags;
+    std::function<void()> toggleOutputPanel;
 };
 
-std::unique_ptr<BuildService> MakeMainBuild(TMainForm& form, IdeState& ide, const BuildPanels& panels);
+std::unique_ptr<BuildService> MakeMainBuild(ShellFrame& frame, IdeState& ide, LadderWindowService& ladder,
+                                            ScreenWindowService& screen, const BuildPanels& panels);
 
 }  // namespace qelmo

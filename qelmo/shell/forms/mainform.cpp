@@ -146,7 +146,25 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
         panels.messageList = OutputListView;
         panels.rawOutput = OutputMemo;
         panels.projectTree = ProjectTreeView;
-        build_ = MakeMainBuild(*this, Shared(), panels);
+        panels.window = this;
+        panels.programDir = programDir_;
+        panels.compilerType = &settings_.CompilerType;
+        panels.toolsSeparator = Action(MenuItem::ToolsSeparator);
+        panels.helpItem = Action(MenuItem::Help);
+        panels.saveItem = Action(MenuItem::Save);
+        panels.linksMenu = Menu(MenuId::Links);
+        panels.buildButton = ToolButton(ButtonId::Build);
+        panels.compileButton = ToolButton(ButtonId::Compile);
+        panels.toolItem = [this](int n) { return NumberedItem(MenuId::Tools, CommandId::Tool, n - 1); };
+        panels.code = [this]() -> TTextEditForm& { return *TextEditForm; };
+        panels.files = [this]() -> FileCommands& { return *files_; };
+        panels.desktop = [this]() -> DesktopOpener& { return Desktop(); };
+        panels.resetProjectDefaults = [this] { ResetProjectDefaults(); };
+        panels.refreshProjectTree = [this] { RefreshProjectTree(); };
+        panels.saveProjectIfNamed = [this] { SaveProjectIfNamed(); };
+        panels.syncEditorEntryFlags = [this] { SyncEditorEntryFlags(); };
+        panels.toggleOutputPanel = [this] { ToggleOutputPanel(); };
+        build_ = MakeMainBuild(Frame(), Shared(), *ladder_, *screen_, panels);
     }
     CodeWindowPanels codePanels;
     codePanels.findPanel = FindTextPanel;
