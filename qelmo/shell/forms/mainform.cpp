@@ -91,7 +91,26 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
         ownMessages_ = std::make_unique<TQtMessageBoxes>(this);
         messages_ = ownMessages_.get();
     }
-    filesHost_ = std::make_unique<FilesHostAdapter>(*this);
+    FilesPanels filesPanels;
+    filesPanels.showSaveWindow = [this](const SaveWindowContent& content) { return ShowSaveWindow(content); };
+    filesPanels.hideSaveButtons = [this](bool hide) { HideSaveButtons(hide); };
+    filesPanels.compileButtonVisible = [this] { return !ToolButton(ButtonId::Compile)->isHidden(); };
+    filesPanels.refreshProjectTree = [this] { RefreshProjectTree(); };
+    filesPanels.setCaption = [this](const std::string& caption) { SetTitle(caption); };
+    filesPanels.projectManagerShown = [this] { return ProjectManagerShown(); };
+    filesPanels.projManOn = &settings_.ProjManOn;
+    filesPanels.resetMonitorView = [this] { ResetMonitorView(); };
+    filesPanels.code = [this]() -> TTextEditForm& { return *TextEditForm; };
+    filesPanels.showNoProjectControls = [this] { ShowNoProjectControls(); };
+    filesPanels.showProjectControls = [this] { ShowProjectControls(); };
+    filesPanels.terminate = [this] { Terminate(); };
+    filesPanels.openProject = [this](const std::string& fileName) { return OpenProject(fileName); };
+    filesPanels.saveProject = [this](const std::string& fileName) { return SaveProject(fileName); };
+    filesPanels.reloadProject = [this] { return ReloadProject(); };
+    filesPanels.projectFileText = [this] { return ProjectFileText(); };
+    filesPanels.addRecentProject = [this](const std::string& path) { AddRecentProject(path); };
+    filesPanels.addRecentFile = [this](const std::string& path) { AddRecentFile(path); };
+    filesHost_ = std::make_unique<FilesHostAdapter>(Frame(), Shared(), filesPanels);
     documentServices_ = std::make_unique<FileServices>(*filesHost_);
     documents_ = std::make_unique<DocumentRegistry>(*documentServices_);
     if (setup.ladder) {

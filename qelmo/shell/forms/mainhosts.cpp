@@ -133,48 +133,48 @@ std::string CodeWindowOps::CursorText() const { return platform::fromQString(c_.
 
 // ---- The file commands' host ----------------------------------------------------------------
 
-MessageBoxService& FilesHostAdapter::Messages() { return f_.Messages(); }
+MessageBoxService& FilesHostAdapter::Messages() { return frame_.Messages(); }
 
-int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) { return f_.ShowSaveWindow(content); }
+int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) { return p_.showSaveWindow(content); }
 
 bool FilesHostAdapter::OpenFilesDialog(int filterIndex, std::vector<std::string>& files) {
-    return f_.Dialogs().OpenFilesDialog("Open", "Qelmo Files|*.qv|Qelmo Projects|*.qpj|Qelmo Screens|*.qfm", filterIndex, true, files);
+    return frame_.Dialogs().OpenFilesDialog("Open", "Qelmo Files|*.qv|Qelmo Projects|*.qpj|Qelmo Screens|*.qfm", filterIndex, true, files);
 }
 
-bool FilesHostAdapter::SaveProjectDialog(std::string& name) { return f_.Dialogs().SaveProjectDialog(name); }
-bool FilesHostAdapter::SaveFileDialog(std::string& name) { return f_.Dialogs().SaveFileDialog(name); }
+bool FilesHostAdapter::SaveProjectDialog(std::string& name) { return frame_.Dialogs().SaveProjectDialog(name); }
+bool FilesHostAdapter::SaveFileDialog(std::string& name) { return frame_.Dialogs().SaveFileDialog(name); }
 std::string FilesHostAdapter::ApplicationTitle() const { return qelmo::ApplicationTitle(); }
-Window FilesHostAdapter::FrontWindow() const { return f_.FrontWindow(); }
-void FilesHostAdapter::SelectWindow(Window window) { f_.BringToFront(window); }
-void FilesHostAdapter::HideSaveButtons(bool hide) { f_.HideSaveButtons(hide); }
-bool FilesHostAdapter::CompileButtonVisible() const { return !f_.ToolButton(ButtonId::Compile)->isHidden(); }
-void FilesHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
-void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { f_.SetStatus(panel, platform::displayText(t)); }
-void FilesHostAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
-std::string FilesHostAdapter::GetCurrentFolder() const { return f_.GetCurrentFolder(); }
-void FilesHostAdapter::StoreProjManOn() { f_.Settings().ProjManOn = f_.ProjectManagerShown(); }
-void FilesHostAdapter::ResetMonitorView() { f_.ResetMonitorView(); }
+Window FilesHostAdapter::FrontWindow() const { return frame_.FrontWindow(); }
+void FilesHostAdapter::SelectWindow(Window window) { frame_.BringToFront(window); }
+void FilesHostAdapter::HideSaveButtons(bool hide) { p_.hideSaveButtons(hide); }
+bool FilesHostAdapter::CompileButtonVisible() const { return p_.compileButtonVisible(); }
+void FilesHostAdapter::RefreshProjectTree() { p_.refreshProjectTree(); }
+void FilesHostAdapter::SetStatusText(int panel, const std::string& t) { frame_.SetStatus(panel, platform::displayText(t)); }
+void FilesHostAdapter::SetCaption(const std::string& caption) { p_.setCaption(caption); }
+std::string FilesHostAdapter::GetCurrentFolder() const { return ide_.CurrentFolder; }
+void FilesHostAdapter::StoreProjManOn() { *p_.projManOn = p_.projectManagerShown(); }
+void FilesHostAdapter::ResetMonitorView() { p_.resetMonitorView(); }
 
 void FilesHostAdapter::ShowNoProjectControls() {
-    f_.CodeWindow().EditorPageControlChange();
-    f_.ShowNoProjectControls();
+    p_.code().EditorPageControlChange();
+    p_.showNoProjectControls();
 }
 
 void FilesHostAdapter::ShowProjectControls() {
-    f_.CodeWindow().EditorPageControlChange();
-    f_.ShowProjectControls();
+    p_.code().EditorPageControlChange();
+    p_.showProjectControls();
 }
 
-void FilesHostAdapter::Terminate() { f_.Terminate(); }
-bool FilesHostAdapter::OpenProject(const std::string& f) { return f_.OpenProject(f); }
-bool FilesHostAdapter::SaveProject(const std::string& f) { return f_.SaveProject(f); }
-bool FilesHostAdapter::ReloadProject() { return f_.ReloadProject(); }
+void FilesHostAdapter::Terminate() { p_.terminate(); }
+bool FilesHostAdapter::OpenProject(const std::string& f) { return p_.openProject(f); }
+bool FilesHostAdapter::SaveProject(const std::string& f) { return p_.saveProject(f); }
+bool FilesHostAdapter::ReloadProject() { return p_.reloadProject(); }
 bool FilesHostAdapter::ProjectFileText(std::string& bytes) {
-    bytes = f_.ProjectFileText();
+    bytes = p_.projectFileText();
     return true;
 }
-void FilesHostAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProject(p); }
-void FilesHostAdapter::AddRecentFile(const std::string& p) { f_.AddRecentFile(p); }
+void FilesHostAdapter::AddRecentProject(const std::string& p) { p_.addRecentProject(p); }
+void FilesHostAdapter::AddRecentFile(const std::string& p) { p_.addRecentFile(p); }
 
 // ---- The project file's workspace --------------------------------------------------------------
 

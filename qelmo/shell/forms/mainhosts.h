@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <string>
 
 #include "qelmo/editor/forms/editorhost.h"
 #include "qelmo/editor/forms/searchreplaceform.h"
@@ -113,9 +115,33 @@ private:
     TTextEditForm& c_;
 };
 
+// The main window's steps the file commands ask for; the parts they name
+// are made after the host, so each is reached when it is used.
+struct FilesPanels {
+    std::function<int(const SaveWindowContent& content)> showSaveWindow;  // 1 Save, 7 No, 2 Cancel
+    std::function<void(bool hide)> hideSaveButtons;
+    std::function<bool()> compileButtonVisible;
+    std::function<void()> refreshProjectTree;
+    std::function<void(const std::string& caption)> setCaption;
+    std::function<bool()> projectManagerShown;
+    bool* projManOn = nullptr;  // the setting that keeps it
+    std::function<void()> resetMonitorView;
+    std::function<TTextEditForm&()> code;
+    std::function<void()> showNoProjectControls;
+    std::function<void()> showProjectControls;
+    std::function<void()> terminate;
+    std::function<bool(const std::string& fileName)> openProject;
+    std::function<bool(const std::string& fileName)> saveProject;
+    std::function<bool()> reloadProject;
+    std::function<std::string()> projectFileText;
+    std::function<void(const std::string& path)> addRecentProject;
+    std::function<void(const std::string& path)> addRecentFile;
+};
+
 class FilesHostAdapter : public FileCommandsHost {
 public:
-    explicit FilesHostAdapter(TMainForm& form) : f_(form) {}
+    FilesHostAdapter(ShellFrame& frame, const IdeState& ide, const FilesPanels& panels)
+        : frame_(frame), ide_(ide), p_(panels) {}
     MessageBoxService& Messages() override;
     int ShowSaveWindow(const SaveWindowContent& content) override;
     bool OpenFilesDialog(int filterIndex, std::vector<std::string>& files) override;
@@ -143,7 +169,9 @@ public:
     void AddRecentFile(const std::string& path) override;
 
 private:
-    TMainForm& f_;
+    ShellFrame& frame_;
+    const IdeState& ide_;
+    const FilesPanels p_;
 };
 
 // The main window's parts the project file's workspace reads and sets.
