@@ -525,7 +525,20 @@ void TMainForm::InitMdiChilds() {
     panels.projectManager = ProjInnerPanel;
     panels.projectPages = PageControl1;
     panels.projectOptions = ProjectOptionsForm;
-    workspace_ = std::make_unique<WorkspaceAdapter>(*this, panels);
+    panels.dockLeft = Action(MenuItem::DockLeft);
+    panels.dockRight = Action(MenuItem::DockRight);
+    panels.toggleProjectManager = [this] { ToggleProjectManager(); };
+    panels.projectManagerWidth = [this](int width) { ProjManDockWidthTo(width); };
+    panels.alignProjectManager = [this] { AlignProjectManager(false); };
+    panels.toolbarShown = [this] { return ToolbarShown(); };
+    panels.toggleToolbar = [this] { ToggleToolbar(); };
+    panels.codeSubWindow = [this] { return CodeSubWindow(); };
+    panels.maximizeBehind = [this](QMdiSubWindow* sub) { MaximizeBehind(sub); };
+    panels.addRecentProject = [this](const std::string& path) { AddRecentProject(path); };
+    panels.refreshProjectTree = [this] { RefreshProjectTree(); };
+    panels.showProjectControls = [this] { ShowProjectControls(); };
+    panels.setCaption = [this](const std::string& caption) { SetTitle(caption); };
+    workspace_ = std::make_unique<WorkspaceAdapter>(Frame(), Shared(), *ladder_, *screen_, panels);
     searchHost_ = std::make_unique<SearchHostAdapter>(Frame(), *ladder_, *TextEditForm);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
     // Find Again's and the save commands' keys work while the search dialog

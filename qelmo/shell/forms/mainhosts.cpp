@@ -18,6 +18,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/shell/forms/desktopopen.h"
+#include "qelmo/hmi/forms/screenservice.h"
 #include "qelmo/ladder/forms/ladderservice.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/projectoptionsform.h"
@@ -178,9 +179,9 @@ void FilesHostAdapter::AddRecentFile(const std::string& p) { p_.addRecentFile(p)
 
 // ---- The project file's workspace --------------------------------------------------------------
 
-Window WorkspaceAdapter::SelectedWindow() const { return f_.FrontWindow(); }
+Window WorkspaceAdapter::SelectedWindow() const { return frame_.FrontWindow(); }
 
-void WorkspaceAdapter::SelectWindow(Window window) { f_.BringToFront(window); }
+void WorkspaceAdapter::SelectWindow(Window window) { frame_.BringToFront(window); }
 int WorkspaceAdapter::CodeTabCount() const { return Code().PageCount(); }
 std::string WorkspaceAdapter::CodeTabFile(int tab) const { return Code().GetFileName(tab); }
 
@@ -211,24 +212,24 @@ void WorkspaceAdapter::SetActiveCodeEditorState(const ClosedFileInfo& info) {
         if (info.Bookmarks[size_t(n)] > 0) e->SetBookMark(n, 1, info.Bookmarks[size_t(n)]);
 }
 
-int WorkspaceAdapter::LadderTabCount() const { return f_.Ladder().TabCount(); }
-std::string WorkspaceAdapter::LadderTabFile(int tab) const { return f_.Ladder().GetFileName(tab); }
+int WorkspaceAdapter::LadderTabCount() const { return ladder_.TabCount(); }
+std::string WorkspaceAdapter::LadderTabFile(int tab) const { return ladder_.GetFileName(tab); }
 bool WorkspaceAdapter::LadderTabCursor(int tab, int& line, int& row, int& column) const {
-    return f_.Ladder().TabCursor(tab, line, row, column);
+    return ladder_.TabCursor(tab, line, row, column);
 }
-int WorkspaceAdapter::ActiveLadderTab() const { return f_.Ladder().ActiveTab(); }
-void WorkspaceAdapter::OpenLadder(const std::string& f) { f_.Ladder().OpenFile(f); }
+int WorkspaceAdapter::ActiveLadderTab() const { return ladder_.ActiveTab(); }
+void WorkspaceAdapter::OpenLadder(const std::string& f) { ladder_.OpenFile(f); }
 void WorkspaceAdapter::SelectLadderPosition(int line, int row, int column) {
-    f_.Ladder().RestoreCursor(line, row, column);
+    ladder_.RestoreCursor(line, row, column);
 }
-void WorkspaceAdapter::FocusLadderWindow() { f_.Ladder().Focus(); }
-int WorkspaceAdapter::ScreenTabCount() const { return f_.Screen().TabCount(); }
-std::string WorkspaceAdapter::ScreenTabFile(int tab) const { return f_.Screen().GetFileName(tab); }
-bool WorkspaceAdapter::ScreenTabHasEditor(int tab) const { return tab >= 0 && tab < f_.Screen().TabCount(); }
-int WorkspaceAdapter::ActiveScreenTab() const { return f_.Screen().ActiveTab(); }
+void WorkspaceAdapter::FocusLadderWindow() { ladder_.Focus(); }
+int WorkspaceAdapter::ScreenTabCount() const { return screen_.TabCount(); }
+std::string WorkspaceAdapter::ScreenTabFile(int tab) const { return screen_.GetFileName(tab); }
+bool WorkspaceAdapter::ScreenTabHasEditor(int tab) const { return tab >= 0 && tab < screen_.TabCount(); }
+int WorkspaceAdapter::ActiveScreenTab() const { return screen_.ActiveTab(); }
 void WorkspaceAdapter::LoadScreenSet(const std::string& f) {
-    f_.Screen().OpenFile(f);
-    f_.Screen().CheckScreens();
+    screen_.OpenFile(f);
+    screen_.CheckScreens();
 }
 
 ProjectManagerPlacement WorkspaceAdapter::GetProjectManagerPlacement() const {
@@ -248,15 +249,15 @@ int WorkspaceAdapter::ProjectManagerPage() const { return p_.projectPages->curre
 
 void WorkspaceAdapter::ApplyProjectManagerPlacement(const ProjectManagerPlacement& p) {
     QDockWidget* d = p_.projectManager;
-    if (d->isHidden() == p.visible) f_.ToggleProjectManager();
+    if (d->isHidden() == p.visible) p_.toggleProjectManager();
     if (d->isFloating() && p.docked) {
         d->setFloating(false);
-        if (p.w > 0) f_.ProjManDockWidthTo(p.w);
+        if (p.w > 0) p_.projectManagerWidth(p.w);
     } else if (!d->isFloating() && !p.docked) {
         d->setFloating(true);
         d->setGeometry(p.x, p.y, std::max(p.w, 60), std::max(p.h, 60));
     } else if (p.w > 0) {
-        f_.ProjManDockWidthTo(p.w);
+        p_.projectManagerWidth(p.w);
     }
 }
 
@@ -266,33 +267,33 @@ void WorkspaceAdapter::UndockedSize(int& w, int& h) const {
 }
 
 void WorkspaceAdapter::SetAlignMenuChecks(bool left) {
-    f_.Action(MenuItem::DockLeft)->setChecked(left);
-    f_.Action(MenuItem::DockRight)->setChecked(!left);
+    p_.dockLeft->setChecked(left);
+    p_.dockRight->setChecked(!left);
 }
 
-void WorkspaceAdapter::AlignProjectManager(bool) { f_.AlignProjectManager(false); }
-bool WorkspaceAdapter::ToolbarVisible() const { return f_.ToolbarShown(); }
+void WorkspaceAdapter::AlignProjectManager(bool) { p_.alignProjectManager(); }
+bool WorkspaceAdapter::ToolbarVisible() const { return p_.toolbarShown(); }
 
 void WorkspaceAdapter::SetToolbarVisible(bool visible) {
-    if (visible != f_.ToolbarShown()) f_.ToggleToolbar();
+    if (visible != p_.toolbarShown()) p_.toggleToolbar();
 }
 
 int WorkspaceAdapter::CodeWindowState() const {
-    QMdiSubWindow* sub = f_.CodeSubWindow();
+    QMdiSubWindow* sub = p_.codeSubWindow();
     if (!sub) return 0;
     return sub->isMaximized() ? 2 : sub->isMinimized() ? 1 : 0;
 }
 
 void WorkspaceAdapter::SetCodeWindowState(int state) {
-    QMdiSubWindow* sub = f_.CodeSubWindow();
+    QMdiSubWindow* sub = p_.codeSubWindow();
     if (!sub) return;
-    if (state == 2) f_.MaximizeBehind(sub);
+    if (state == 2) p_.maximizeBehind(sub);
     else if (state == 1) sub->showMinimized();
     else sub->showNormal();
 }
 
 void WorkspaceAdapter::CodeWindowBounds(int& l, int& t, int& w, int& h) const {
-    QMdiSubWindow* sub = f_.CodeSubWindow();
+    QMdiSubWindow* sub = p_.codeSubWindow();
     QRect r = sub ? sub->geometry() : QRect();
     l = r.x();
     t = r.y();
@@ -301,21 +302,21 @@ void WorkspaceAdapter::CodeWindowBounds(int& l, int& t, int& w, int& h) const {
 }
 
 void WorkspaceAdapter::SetCodeWindowBounds(int l, int t, int w, int h) {
-    QMdiSubWindow* sub = f_.CodeSubWindow();
+    QMdiSubWindow* sub = p_.codeSubWindow();
     if (sub && w > 0 && h > 0 && !sub->isMaximized()) sub->setGeometry(l, t, w, h);
 }
 
-void WorkspaceAdapter::AddRecentProject(const std::string& p) { f_.AddRecentProject(p); }
-void WorkspaceAdapter::SetCurrentFolder(const std::string& folder) { f_.SetCurrentFolder(folder); }
+void WorkspaceAdapter::AddRecentProject(const std::string& p) { p_.addRecentProject(p); }
+void WorkspaceAdapter::SetCurrentFolder(const std::string& folder) { ide_.CurrentFolder = folder; }
 void WorkspaceAdapter::ApplyEditorOptions() { Code().Commands().ApplyEditorOptions(nullptr); }
-void WorkspaceAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
+void WorkspaceAdapter::RefreshProjectTree() { p_.refreshProjectTree(); }
 // The project keeps its code-hint flags by the Code window's hint files.
 std::vector<std::string> WorkspaceAdapter::CodeHintFiles() const {
     return Code().Hints().HintFileNames;
 }
-void WorkspaceAdapter::ShowProjectControls() { f_.ShowProjectControls(); }
-void WorkspaceAdapter::SetCaption(const std::string& caption) { f_.SetTitle(caption); }
-void WorkspaceAdapter::SetStatusText(const std::string& text) { f_.SetStatus(2, platform::displayText(text)); }
+void WorkspaceAdapter::ShowProjectControls() { p_.showProjectControls(); }
+void WorkspaceAdapter::SetCaption(const std::string& caption) { p_.setCaption(caption); }
+void WorkspaceAdapter::SetStatusText(const std::string& text) { frame_.SetStatus(2, platform::displayText(text)); }
 
 void WorkspaceAdapter::SetBusyCursor(bool busy) {
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -325,7 +326,7 @@ void WorkspaceAdapter::SetBusyCursor(bool busy) {
 // The project options' reopen value, which the project file keeps.
 std::optional<int> WorkspaceAdapter::ReopenFilesValue() const { return p_.projectOptions->GetReopenFiles(); }
 void WorkspaceAdapter::SetReopenFiles(int value) { p_.projectOptions->SetReopenFiles(value); }
-MessageBoxService& WorkspaceAdapter::Messages() { return f_.Messages(); }
+MessageBoxService& WorkspaceAdapter::Messages() { return frame_.Messages(); }
 
 // ---- Tool buttons for the large/small record ------------------------------------------------------
 

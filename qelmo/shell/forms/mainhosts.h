@@ -16,7 +16,9 @@
 #include "qelmo/shell/filecommands.h"
 #include "qelmo/shell/toolbarinfo.h"
 
+class QAction;
 class QDockWidget;
+class QMdiSubWindow;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
@@ -25,6 +27,7 @@ class QWidget;
 namespace qelmo {
 
 class LadderWindowService;
+class ScreenWindowService;
 class ShellFrame;
 class TMainForm;
 class TNewFile;
@@ -180,11 +183,27 @@ struct WorkspacePanels {
     QDockWidget* projectManager = nullptr;          // the docking panel of the pages
     QTabWidget* projectPages = nullptr;
     TProjectOptionsForm* projectOptions = nullptr;  // keeps the reopen value
+    QAction* dockLeft = nullptr;                    // the menu's two sides of the project manager
+    QAction* dockRight = nullptr;
+    // The main window's steps the project file asks for.
+    std::function<void()> toggleProjectManager;
+    std::function<void(int width)> projectManagerWidth;  // docked or floating
+    std::function<void()> alignProjectManager;
+    std::function<bool()> toolbarShown;
+    std::function<void()> toggleToolbar;
+    std::function<QMdiSubWindow*()> codeSubWindow;  // the MDI area's sub-window of the Code window
+    std::function<void(QMdiSubWindow* sub)> maximizeBehind;  // the window in front stays there
+    std::function<void(const std::string& path)> addRecentProject;
+    std::function<void()> refreshProjectTree;
+    std::function<void()> showProjectControls;
+    std::function<void(const std::string& caption)> setCaption;
 };
 
 class WorkspaceAdapter : public ProjectWorkspace {
 public:
-    WorkspaceAdapter(TMainForm& form, const WorkspacePanels& panels) : f_(form), p_(panels) {}
+    WorkspaceAdapter(ShellFrame& frame, IdeState& ide, LadderWindowService& ladder, ScreenWindowService& screen,
+                     const WorkspacePanels& panels)
+        : frame_(frame), ide_(ide), ladder_(ladder), screen_(screen), p_(panels) {}
     Window SelectedWindow() const override;
     void SelectWindow(Window window) override;
     int CodeTabCount() const override;
@@ -232,7 +251,10 @@ public:
 
 private:
     TTextEditForm& Code() const { return *p_.code; }
-    TMainForm& f_;
+    ShellFrame& frame_;
+    IdeState& ide_;
+    LadderWindowService& ladder_;
+    ScreenWindowService& screen_;
     const WorkspacePanels p_;
 };
 
