@@ -502,7 +502,15 @@ void TMainForm::InitMdiChilds() {
     documentServices_->Bind(files_.get());
     documents_->SetChangedListener([this] { ShowDocumentMarks(); });
     NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
-    membershipHost_ = std::make_unique<MembershipHostAdapter>(*this, Shared(), *NewFile);
+    MembershipPanels membershipPanels;
+    membershipPanels.newFile = NewFile;
+    membershipPanels.showNodeTarget = [this](bool switchTab, int code) { ShowNodeTarget(switchTab, code); };
+    membershipPanels.refreshProjectTree = [this] { RefreshProjectTree(); };
+    membershipPanels.expandDocumentation = [this] { ExpandDocumentation(); };
+    membershipPanels.saveProjectIfNamed = [this] { return SaveProjectIfNamed(); };
+    membershipPanels.projectChanged = [this] { files_->ProjectChanged(); };
+    membershipPanels.addRecentFile = [this](const std::string& path) { AddRecentFile(path); };
+    membershipHost_ = std::make_unique<MembershipHostAdapter>(Frame(), Shared(), *documents_, *ladder_, membershipPanels);
     membership_ = std::make_unique<ProjectMembership>(*Project, state_, NewFileKinds, NewFileDefaultExt,
                                                       NewFileDefaultName, *childWindows_, *membershipHost_);
     UpdateSaveCommands();

@@ -258,11 +258,23 @@ private:
     const WorkspacePanels p_;
 };
 
+// The main window's steps the membership commands ask for.
+struct MembershipPanels {
+    TNewFile* newFile = nullptr;  // the dialog that asks a new file's name
+    std::function<void(bool switchTab, int code)> showNodeTarget;
+    std::function<void()> refreshProjectTree;
+    std::function<void()> expandDocumentation;  // at the tree's next rebuild
+    std::function<bool()> saveProjectIfNamed;
+    std::function<void()> projectChanged;
+    std::function<void(const std::string& path)> addRecentFile;
+};
+
 // (mainproject.cpp)
 class MembershipHostAdapter : public MembershipHost {
 public:
-    MembershipHostAdapter(TMainForm& form, const IdeState& ide, TNewFile& newFile)
-        : f_(form), ide_(ide), newFile_(newFile) {}
+    MembershipHostAdapter(ShellFrame& frame, const IdeState& ide, DocumentRegistry& documents,
+                          LadderWindowService& ladder, const MembershipPanels& panels)
+        : frame_(frame), ide_(ide), documents_(documents), ladder_(ladder), p_(panels) {}
     MessageBoxService& Messages() override;
     bool AskNewFileName(const std::string& caption, const std::string& proposed, int kind, const std::string& extension,
                         std::string& name) override;
@@ -279,9 +291,11 @@ public:
     std::string CurrentFolder() const override;
 
 private:
-    TMainForm& f_;
+    ShellFrame& frame_;
     const IdeState& ide_;
-    TNewFile& newFile_;  // the dialog that asks a new file's name
+    DocumentRegistry& documents_;
+    LadderWindowService& ladder_;
+    const MembershipPanels p_;
 };
 
 class QtButtonAdapter : public ToolButtonLike {

@@ -40,11 +40,11 @@ namespace qelmo {
 
 // ---- The membership commands' host ---------------------------------------------------------
 
-MessageBoxService& MembershipHostAdapter::Messages() { return f_.Messages(); }
+MessageBoxService& MembershipHostAdapter::Messages() { return frame_.Messages(); }
 
 bool MembershipHostAdapter::AskNewFileName(const std::string& caption, const std::string& proposed, int kind,
                                            const std::string& extension, std::string& name) {
-    TNewFile& dialog = newFile_;
+    TNewFile& dialog = *p_.newFile;
     dialog.setWindowTitle(platform::toQString(caption));
     dialog.Kind = kind;
     // Saving copies the new file into the project folder: a file there of
@@ -57,7 +57,7 @@ bool MembershipHostAdapter::AskNewFileName(const std::string& caption, const std
         return found ? platform::path::fileName(*found) : std::string();
     };
     dialog.Edit_FileName->setText(platform::toQString(proposed));
-    const bool named = dialog.Execute(f_.Dialogs());
+    const bool named = dialog.Execute(frame_.Dialogs());
     dialog.InFolder = nullptr;
     if (!named) return false;
     name = dialog.LastTested;
@@ -66,19 +66,19 @@ bool MembershipHostAdapter::AskNewFileName(const std::string& caption, const std
 
 bool MembershipHostAdapter::OpenFilesDialog(const std::string& title, const std::string& filter,
                                             std::vector<std::string>& files) {
-    return f_.Dialogs().OpenFilesDialog(title, filter, 1, true, files);
+    return frame_.Dialogs().OpenFilesDialog(title, filter, 1, true, files);
 }
 
-void MembershipHostAdapter::OpenLadder(const std::string& fileName) { f_.Ladder().OpenLadder(*ide_.Project, fileName); }
-void MembershipHostAdapter::ShowNodeTarget(bool switchTab, int code) { f_.ShowNodeTarget(switchTab, code); }
-void MembershipHostAdapter::RefreshProjectTree() { f_.RefreshProjectTree(); }
-void MembershipHostAdapter::ExpandDocumentation() { f_.ExpandDocumentation(); }
-bool MembershipHostAdapter::SaveProjectIfNamed() { return f_.SaveProjectIfNamed(); }
-void MembershipHostAdapter::ProjectChanged() { f_.Files().ProjectChanged(); }
+void MembershipHostAdapter::OpenLadder(const std::string& fileName) { ladder_.OpenLadder(*ide_.Project, fileName); }
+void MembershipHostAdapter::ShowNodeTarget(bool switchTab, int code) { p_.showNodeTarget(switchTab, code); }
+void MembershipHostAdapter::RefreshProjectTree() { p_.refreshProjectTree(); }
+void MembershipHostAdapter::ExpandDocumentation() { p_.expandDocumentation(); }
+bool MembershipHostAdapter::SaveProjectIfNamed() { return p_.saveProjectIfNamed(); }
+void MembershipHostAdapter::ProjectChanged() { p_.projectChanged(); }
 bool MembershipHostAdapter::CloseDocuments(const std::vector<Document*>& documents) {
-    return f_.Documents().Leave(documents, Leaving::One);
+    return documents_.Leave(documents, Leaving::One);
 }
-void MembershipHostAdapter::AddRecentFile(const std::string& path) { f_.AddRecentFile(path); }
+void MembershipHostAdapter::AddRecentFile(const std::string& path) { p_.addRecentFile(path); }
 std::string MembershipHostAdapter::TempFolder() const { return ide_.TempFolder; }
 std::string MembershipHostAdapter::CurrentFolder() const { return ide_.CurrentFolder; }
 
