@@ -190,7 +190,19 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     codePanels.screenPalette = ControlScroller;
     codePanels.ladderPalette = ControlLadderScroller;
     codePanels.cutText = AuxFind;
-    codeHost_ = std::make_unique<CodeHostAdapter>(*this, Shared(), codePanels);
+    codePanels.languageMenu = Menu(MenuId::SyntaxHighlighting);
+    codePanels.configFolder = platform::path::join(programDir_, "config") + "/";
+    codePanels.closedFiles = &state_.ClosedFileInfos;
+    codePanels.layOutToolBar = [this] { LayOutToolBar(); };
+    codePanels.rememberSearchEditor = [this](TFifSynEdit* editor) { RememberSearchEditor(editor); };
+    codePanels.sidebarShown = [this](bool visible) { CodeSidebarShown(visible); };
+    codePanels.isFileToCopyIntoProject = [this](const std::string& f) { return files_->IsFileToCopyIntoProject(f); };
+    codePanels.isProjectSourceFile = [this](const std::string& f) { return FindProjectSourceFile(f); };
+    codePanels.isProjectFile = [this](const std::string& f) { return FindProjectFile(f); };
+    codePanels.addToProject = [this](const std::string& f) { AddDocumentationFile(f); };
+    codePanels.desktop = [this]() -> DesktopOpener& { return Desktop(); };
+    codePanels.focusedSearchField = [this] { return FocusedSearchField(); };
+    codeHost_ = std::make_unique<CodeHostAdapter>(Frame(), Shared(), *documents_, codePanels);
 
     // FormCreate: the Code window compares file ages when the application
     // gets the focus back.

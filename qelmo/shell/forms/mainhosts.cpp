@@ -30,34 +30,34 @@
 namespace qelmo {
 // ---- The Code window's host --------------------------------------------------------------
 
-MessageBoxService& CodeHostAdapter::Messages() { return f_.Messages(); }
-DialogService& CodeHostAdapter::Dialogs() { return f_.Dialogs(); }
-DocumentRegistry& CodeHostAdapter::Documents() { return f_.Documents(); }
-QString CodeHostAdapter::StatusText(int panel) const { return f_.StatusText(panel); }
-void CodeHostAdapter::SetStatusText(int panel, const QString& text) { f_.SetWindowStatus(Window::Code, panel, text); }
+MessageBoxService& CodeHostAdapter::Messages() { return frame_.Messages(); }
+DialogService& CodeHostAdapter::Dialogs() { return frame_.Dialogs(); }
+DocumentRegistry& CodeHostAdapter::Documents() { return documents_; }
+QString CodeHostAdapter::StatusText(int panel) const { return frame_.StatusText(panel); }
+void CodeHostAdapter::SetStatusText(int panel, const QString& text) { frame_.SetWindowStatus(Window::Code, panel, text); }
 // The tab set's entry names the document the registry has in front.
-void CodeHostAdapter::SetCodeTabText(const QString&) { f_.ShowDocumentMarks(); }
+void CodeHostAdapter::SetCodeTabText(const QString&) { frame_.ShowDocumentMarks(); }
 
-void CodeHostAdapter::SelectCodeTab() { f_.BringToFront(Window::Code); }
+void CodeHostAdapter::SelectCodeTab() { frame_.BringToFront(Window::Code); }
 
 void CodeHostAdapter::CodeWindowActivated() {
     if (!p_.findPanel->isHidden()) return;
     p_.findPanel->show();
     p_.screenPalette->hide();
     p_.ladderPalette->hide();
-    f_.LayOutToolBar();
+    p_.layOutToolBar();
 }
 
-void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) { f_.RememberSearchEditor(editor); }
+void CodeHostAdapter::RememberActiveEditor(TFifSynEdit* editor) { p_.rememberSearchEditor(editor); }
 
 void CodeHostAdapter::CheckLanguageMenu(LanguageMenuItem item) {
     // The items' tags are their LanguageMenuItem.
-    for (QAction* a : f_.Menu(MenuId::SyntaxHighlighting)->actions()) a->setChecked(a->data().toInt() == item);
+    for (QAction* a : p_.languageMenu->actions()) a->setChecked(a->data().toInt() == item);
 }
 
-void CodeHostAdapter::StoreSidebarVisibility(bool visible) { f_.CodeSidebarShown(visible); }
+void CodeHostAdapter::StoreSidebarVisibility(bool visible) { p_.sidebarShown(visible); }
 QString CodeHostAdapter::ApplicationTitle() const { return platform::toQString(qelmo::ApplicationTitle()); }
-const EditorOptions& CodeHostAdapter::Options() const { return f_.CodeEditorOptions(); }
+const EditorOptions& CodeHostAdapter::Options() const { return frame_.CodeEditorOptions(); }
 int CodeHostAdapter::ProjectTabSizeOverride() const { return ide_.Project ? ide_.Project->OverrideTabSize : 0; }
 std::string CodeHostAdapter::TempFolder() const { return ide_.TempFolder; }
 
@@ -65,25 +65,25 @@ QString CodeHostAdapter::ShortenPath(const std::string& path, int limit) const {
     return platform::toQString(qelmo::ShortenPath(path, limit));
 }
 
-bool CodeHostAdapter::IsFileToCopyIntoProject(const std::string& f) { return f_.Files().IsFileToCopyIntoProject(f); }
-bool CodeHostAdapter::IsProjectSourceFile(const std::string& f) { return f_.FindProjectSourceFile(f); }
-ClosedFileList* CodeHostAdapter::ClosedFileInfos() { return &f_.FileState().ClosedFileInfos; }
-std::string CodeHostAdapter::ConfigFolder() const { return platform::path::join(f_.ProgramDir(), "config") + "/"; }
+bool CodeHostAdapter::IsFileToCopyIntoProject(const std::string& f) { return p_.isFileToCopyIntoProject(f); }
+bool CodeHostAdapter::IsProjectSourceFile(const std::string& f) { return p_.isProjectSourceFile(f); }
+ClosedFileList* CodeHostAdapter::ClosedFileInfos() { return p_.closedFiles; }
+std::string CodeHostAdapter::ConfigFolder() const { return p_.configFolder; }
 bool CodeHostAdapter::HintCategoryOn(int category) const {
     return ide_.Project && ide_.Project->GetSearchCategoryChecked(category) != 0;
 }
 void CodeHostAdapter::SetHintCategoryOn(int category, bool on) {
     if (ide_.Project) ide_.Project->SetSearchCategoryChecked(category, on ? 1 : 0);
 }
-bool CodeHostAdapter::IsProjectFile(const std::string& fileName) const { return f_.FindProjectFile(fileName); }
-void CodeHostAdapter::AddFileToProject(const std::string& fileName) { f_.AddDocumentationFile(fileName); }
+bool CodeHostAdapter::IsProjectFile(const std::string& fileName) const { return p_.isProjectFile(fileName); }
+void CodeHostAdapter::AddFileToProject(const std::string& fileName) { p_.addToProject(fileName); }
 // The desktop's program shows the page; a failure, also one that comes when
 // it has ended, is said there.
 bool CodeHostAdapter::OpenWithDesktop(const std::string& fileName, std::string& /*error*/) {
-    f_.Desktop().Open(fileName, "View In Web Browser");
+    p_.desktop().Open(fileName, "View In Web Browser");
     return true;
 }
-QLineEdit* CodeHostAdapter::FocusedSearchField() const { return f_.FocusedSearchField(); }
+QLineEdit* CodeHostAdapter::FocusedSearchField() const { return p_.focusedSearchField(); }
 
 void CodeHostAdapter::KeepCutText(const std::string& text) { p_.cutText->setText(platform::toQString(text)); }
 

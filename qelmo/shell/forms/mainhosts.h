@@ -20,12 +20,14 @@ class QAction;
 class QDockWidget;
 class QMdiSubWindow;
 class QLineEdit;
+class QMenu;
 class QTabWidget;
 class QToolButton;
 class QWidget;
 
 namespace qelmo {
 
+class DesktopOpener;
 class LadderWindowService;
 class ScreenWindowService;
 class ShellFrame;
@@ -41,12 +43,25 @@ struct CodeWindowPanels {
     QWidget* screenPalette = nullptr;  // the tool bar's palettes, hidden then
     QWidget* ladderPalette = nullptr;
     QLineEdit* cutText = nullptr;      // the hidden find box, which keeps the text cut last
+    QMenu* languageMenu = nullptr;     // Syntax Highlighting, whose items' tags are their LanguageMenuItem
+    std::string configFolder;          // the program's config folder, with its separator at the end
+    ClosedFileList* closedFiles = nullptr;  // the project's record of the files closed
+    // The main window's steps the Code window asks for.
+    std::function<void()> layOutToolBar;
+    std::function<void(TFifSynEdit* editor)> rememberSearchEditor;
+    std::function<void(bool visible)> sidebarShown;
+    std::function<bool(const std::string& fileName)> isFileToCopyIntoProject;
+    std::function<bool(const std::string& fileName)> isProjectSourceFile;
+    std::function<bool(const std::string& fileName)> isProjectFile;
+    std::function<void(const std::string& fileName)> addToProject;
+    std::function<DesktopOpener&()> desktop;
+    std::function<QLineEdit*()> focusedSearchField;  // the search dialog's, while it is open
 };
 
 class CodeHostAdapter : public TextEditHost {
 public:
-    CodeHostAdapter(TMainForm& form, const IdeState& ide, const CodeWindowPanels& panels)
-        : f_(form), ide_(ide), p_(panels) {}
+    CodeHostAdapter(ShellFrame& frame, const IdeState& ide, DocumentRegistry& documents, const CodeWindowPanels& panels)
+        : frame_(frame), ide_(ide), documents_(documents), p_(panels) {}
     MessageBoxService& Messages() override;
     DialogService& Dialogs() override;
     DocumentRegistry& Documents() override;
@@ -76,8 +91,9 @@ public:
     void KeepCutText(const std::string& text) override;
 
 private:
-    TMainForm& f_;
+    ShellFrame& frame_;
     const IdeState& ide_;
+    DocumentRegistry& documents_;
     const CodeWindowPanels p_;
 };
 
