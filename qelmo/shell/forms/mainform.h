@@ -134,15 +134,13 @@ public:
     // program ends (mainrecovery.cpp); the next opening of the project offers them.
     void AnswerTerminationSignals();
 
-    // ---- State the other subsystems read ----
+    // ---- State the program's entry and the tests read ----
     bool AlignProjManLeft() const { return state_.AlignProjManLeft; }
     std::string OldLadderName() const { return files_ ? files_->OldLadderName() : std::string(); }
-    std::string DefaultOutput() const { return state_.DefaultOutput; }
     // The folder open dialogs start in: the project's, when it has a file.
     std::string DialogFolder() const;
 
     ShellSettings& Settings() { return settings_; }
-    ProjectFileState& FileState() { return state_; }
     FileCommands& Files() { return *files_; }
     // Every document open in the windows, and the project's: the one list
     // that saving, closing and the marks of the title, the tab set and the
@@ -168,16 +166,71 @@ public:
     ScreenWindowService& Screen() { return *screen_; }
     BuildService& Build() { return *build_; }
     ChildWindowOps& CodeOps();
-    // The Code window itself; made by the start steps.
-    TTextEditForm& CodeWindow() { return *TextEditForm; }
-    // The MDI area's sub-window that holds the Code window.
-    QMdiSubWindow* CodeSubWindow() const;
 
-    // ---- Operations other subsystems call ----
+    // ---- Operations the program's entry and the tests call, as the window's commands do ----
     // Brings a child window in front as its tab in the tab set does.
     void SelectWindow(Window window) override;
     // The child window in front, as the tab set names it; None while no tab is chosen.
     Window FrontWindow() const override;
+    void HideSaveButtons(bool hide);
+    void MaximizeChildren();
+    void RefreshProjectTree();
+    // The define table editor for a define kind; kind 7 the HMI definition.
+    void OpenDefineTable(int kind);
+    void ShowProjectControls();
+    // The tool bar, the menus and the tab set as no project has them.
+    void ShowNoProjectControls();
+    std::vector<std::pair<QToolButton*, QShortcut*>> buttonKeys_;
+    // Closing a project: the project manager's pages as they start, the
+    // watch list emptied and the monitor closed.
+    void ResetMonitorView();
+    void ResetProjectDefaults();
+    std::string GetCurrentFolder() const { return CurrentFolder; }
+    // Adds a file as the Code window's Add To Project does; its entry index.
+    int AddDocumentationFile(const std::string& file);
+    bool FindProjectFile(const std::string& name) const;
+    void AddRecentProject(const std::string& path);
+    void AddRecentFile(const std::string& path);
+    bool OpenProject(const std::string& fileName);
+    bool SaveProject(const std::string& fileName);
+    bool ReloadProject();
+    // The text a save of the project would write into its file now (nothing is written).
+    std::string ProjectFileText();
+    // Asks which of the modified files to save: 1 Save, 7 No, 2 Cancel.
+    int ShowSaveWindow(const SaveWindowContent& content);
+    // Ends the program (File > Exit); the settings are kept as the window closes.
+    void Terminate();
+    // The project file written through the registry, when the project has a name.
+    bool SaveProjectIfNamed();
+    void SetStatus(int panel, const QString& text) override;
+    // The monitor's value of an operand while it polls; none otherwise.
+    std::optional<std::string> LiveValue(const std::string& operand) const;
+    QString StatusText(int panel) const override;
+    // The options' colour scheme and editor settings on the highlighters and
+    // every open editor.
+    void ApplyColourScheme();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
+    // Focus leaving a widget (Tab, or a value editor that closes) goes to the
+    // next widget that is not in a child window behind the one in front.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // What the tests look at inside the window.
+    friend class MainFormParts;
+
+    // ---- Operations of the window's own code; the hosts reach them through
+    // the steps they are handed when they are made ----
+    std::string DefaultOutput() const { return state_.DefaultOutput; }
+    ProjectFileState& FileState() { return state_; }
+    // The Code window itself; made by the start steps.
+    TTextEditForm& CodeWindow() { return *TextEditForm; }
+    // The MDI area's sub-window that holds the Code window.
+    QMdiSubWindow* CodeSubWindow() const;
     // Brings a child window in front as choosing its tab does; nothing while
     // it is there already, or before the tab set is made.
     void BringToFront(Window window) override;
@@ -211,98 +264,48 @@ public:
     void FitProjectManagerGrids();
     // The tool bar's build buttons and the find and palette panels after them.
     void LayOutToolBar();
-    void HideSaveButtons(bool hide);
-    void MaximizeChildren();
     // Maximises a child window and leaves the one in front there.
     void MaximizeBehind(QMdiSubWindow* sub);
     void AlignProjectManager(bool force);
     // The project manager's width, docked or floating.
     void ProjManDockWidthTo(int width);
     void ApplyBuildWindowLayout();
-    void RefreshProjectTree();
     // The next rebuild of the project tree expands its Documentation group.
     void ExpandDocumentation() { ExpandDocumentationGroup = true; }
     // The absolute index of the first tree node with this text and picture; -1 none.
     int FindTreeNode(const QString& text, int image) const;
     void ShowNodeTarget(bool switchTab, int code);
-    // The define table editor for a define kind; kind 7 the HMI definition.
-    void OpenDefineTable(int kind);
     // The HMI definition dialog of the screen subsystem.
     void OpenHMIDefinition();
-    void ShowProjectControls();
-    // The tool bar, the menus and the tab set as no project has them.
-    void ShowNoProjectControls();
     // The keys of a menu's items work (true) or wait for the menu to be
     // shown; the buttons' keys work while their buttons are shown.
     void MenuKeysActive(MenuId id, bool active);
-    std::vector<std::pair<QToolButton*, QShortcut*>> buttonKeys_;
-    // Closing a project: the project manager's pages as they start, the
-    // watch list emptied and the monitor closed.
-    void ResetMonitorView();
     // Whether the project manager is shown.
     bool ProjectManagerShown() const;
-    void ResetProjectDefaults();
     void SetCurrentFolder(const std::string& folder) { CurrentFolder = folder; }
-    std::string GetCurrentFolder() const { return CurrentFolder; }
     // Opens a project file with the desktop's handler, a tab's text written first
     // for a file still in the temporary folder.
     void OpenInShell(const std::string& fileName, int entry);
-    // Adds a file as the Code window's Add To Project does; its entry index.
-    int AddDocumentationFile(const std::string& file);
     ProjectMembership& Membership() { return *membership_; }
-    bool FindProjectFile(const std::string& name) const;
     bool FindProjectSourceFile(const std::string& name) const;
-    void AddRecentProject(const std::string& path);
-    void AddRecentFile(const std::string& path);
     void RefreshRecentProjectsMenu();
     void RefreshRecentFilesMenu();
     void RefreshRecentHints(bool store);
-    bool OpenProject(const std::string& fileName);
-    bool SaveProject(const std::string& fileName);
-    bool ReloadProject();
-    // The text a save of the project would write into its file now (nothing is written).
-    std::string ProjectFileText();
-    // Asks which of the modified files to save: 1 Save, 7 No, 2 Cancel.
-    int ShowSaveWindow(const SaveWindowContent& content);
-    // Ends the program (File > Exit); the settings are kept as the window closes.
-    void Terminate();
-    // The project file written through the registry, when the project has a name.
-    bool SaveProjectIfNamed();
     void SaveSettings();
-    void SetStatus(int panel, const QString& text) override;
     // The window's own title (without the maximised child's caption).
     void SetTitle(const std::string& title);
     // The hint window over a property grid: the text at a point of the screen
     // until the hint timer fires, and "name  text" in status panel 1; an empty
     // text hides it. Nothing while the option NoShowProjManHints is on.
     void ShowPropertyHint(const QString& name, const QString& text, const QPoint& at);
-    // The monitor's value of an operand while it polls; none otherwise.
-    std::optional<std::string> LiveValue(const std::string& operand) const;
-    QString StatusText(int panel) const override;
     // The editor settings the Code window reads, from the options.
     const EditorOptions& CodeEditorOptions() const override { return editorOptions_; }
     void UpdateEditorOptions();
-    // The options' colour scheme and editor settings on the highlighters and
-    // every open editor.
-    void ApplyColourScheme();
     // Binds the project to the compiler that `CompilerType` selects.
     void SelectCompiler();
     // Opens files with the desktop's program and says so when there is none
     // (mainproject.cpp).
     DesktopOpener& Desktop();
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    bool event(QEvent* e) override;
-    // Focus leaving a widget (Tab, or a value editor that closes) goes to the
-    // next widget that is not in a child window behind the one in front.
-    bool focusNextPrevChild(bool next) override;
-
-private:
-    // What the tests look at inside the window.
-    friend class MainFormParts;
 
     // ---- State (names as the settings and the other subsystems use them) ----
     // The project, the options and the folders are the base's: what the hosts get.

@@ -31,7 +31,6 @@ class DesktopOpener;
 class LadderWindowService;
 class ScreenWindowService;
 class ShellFrame;
-class TMainForm;
 class TNewFile;
 class TProjectOptionsForm;
 class TTextEditForm;
