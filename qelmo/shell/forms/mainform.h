@@ -180,7 +180,6 @@ public:
     void ShowProjectControls();
     // The tool bar, the menus and the tab set as no project has them.
     void ShowNoProjectControls();
-    std::vector<std::pair<QToolButton*, QShortcut*>> buttonKeys_;
     // Closing a project: the project manager's pages as they start, the
     // watch list emptied and the monitor closed.
     void ResetMonitorView();
@@ -222,6 +221,8 @@ protected:
 private:
     // What the tests look at inside the window.
     friend class MainFormParts;
+    // The buttons' keys, which work while their buttons are shown.
+    std::vector<std::pair<QToolButton*, QShortcut*>> buttonKeys_;
 
     // ---- Operations of the window's own code; the hosts reach them through
     // the steps they are handed when they are made ----

@@ -1,7 +1,9 @@
 // The main window seen through the interfaces of its neighbours: the Code
-// window's host, the Code window as the file commands see it, the file
-// commands' host, the project file's workspace, the membership commands'
-// host, and the tool bar for the large/small button record.
+// window's host, the search dialog's, the Code window as the file commands
+// see it, the file commands' host, the project file's workspace, the
+// membership commands' host, and the tool bar for the large/small button
+// record. Each host is handed the frame (`ShellFrame`), the state, the
+// registry and its own panels and steps when it is made, never the window.
 #pragma once
 
 #include <QString>
