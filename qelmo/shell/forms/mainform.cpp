@@ -91,51 +91,18 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
         ownMessages_ = std::make_unique<TQtMessageBoxes>(this);
         messages_ = ownMessages_.get();
     }
-    FilesPanels filesPanels;
-    filesPanels.showSaveWindow = [this](const SaveWindowContent& content) { return ShowSaveWindow(content); };
-    filesPanels.hideSaveButtons = [this](bool hide) { HideSaveButtons(hide); };
-    filesPanels.compileButtonVisible = [this] { return !ToolButton(ButtonId::Compile)->isHidden(); };
-    filesPanels.refreshProjectTree = [this] { RefreshProjectTree(); };
-    filesPanels.setCaption = [this](const std::string& caption) { SetTitle(caption); };
-    filesPanels.projectManagerShown = [this] { return ProjectManagerShown(); };
-    filesPanels.projManOn = &settings_.ProjManOn;
-    filesPanels.resetMonitorView = [this] { ResetMonitorView(); };
-    filesPanels.code = [this]() -> TTextEditForm& { return *TextEditForm; };
-    filesPanels.showNoProjectControls = [this] { ShowNoProjectControls(); };
-    filesPanels.showProjectControls = [this] { ShowProjectControls(); };
-    filesPanels.terminate = [this] { Terminate(); };
-    filesPanels.openProject = [this](const std::string& fileName) { return OpenProject(fileName); };
-    filesPanels.saveProject = [this](const std::string& fileName) { return SaveProject(fileName); };
-    filesPanels.reloadProject = [this] { return ReloadProject(); };
-    filesPanels.projectFileText = [this] { return ProjectFileText(); };
-    filesPanels.addRecentProject = [this](const std::string& path) { AddRecentProject(path); };
-    filesPanels.addRecentFile = [this](const std::string& path) { AddRecentFile(path); };
-    filesHost_ = std::make_unique<FilesHostAdapter>(Frame(), Shared(), filesPanels);
+    filesHost_ = std::make_unique<FilesHostAdapter>(Frame(), Shared(), FilesLinks());
     documentServices_ = std::make_unique<FileServices>(*filesHost_);
     documents_ = std::make_unique<DocumentRegistry>(*documentServices_);
     if (setup.ladder) {
         ladder_ = std::move(setup.ladder);
     } else {
-        LadderPanels panels;
-        panels.paletteButton = [this](LadderTool tool) { return PaletteButton(tool); };
-        panels.pointerButton = [this] { return ToolButton(ButtonId::LadderPointer); };
-        panels.showLadderPage = [this] { ShowLadderPage(); };
-        panels.fitProjectManagerGrids = [this] { FitProjectManagerGrids(); };
-        panels.showPropertyHint = [this](const QString& name, const QString& text, const QPoint& at) {
-            ShowPropertyHint(name, text, at);
-        };
-        panels.liveValue = [this](const std::string& operand) { return LiveValue(operand); };
-        ladder_ = MakeMainLadder(Frame(), Shared(), *documents_, panels);
+        ladder_ = MakeMainLadder(Frame(), Shared(), *documents_, LadderLinks());
     }
     if (setup.screen) {
         screen_ = std::move(setup.screen);
     } else {
-        ScreenPanels panels;
-        panels.dialogParent = this;
-        panels.fieldButton = [this](const ScreenFieldKind& kind) { return FieldButton(kind); };
-        panels.moveIntoProject = [this](const std::string& file) { return files_->MoveNameIntoProjectFolder(file); };
-        panels.refreshProjectTree = [this] { RefreshProjectTree(); };
-        screen_ = MakeMainScreen(Frame(), Shared(), *documents_, panels);
+        screen_ = MakeMainScreen(Frame(), Shared(), *documents_, ScreenLinks());
     }
     monitorInjected_ = setup.monitor != nullptr;
     monitor_ = setup.monitor ? std::move(setup.monitor) : std::make_unique<MonitorService>();
@@ -160,49 +127,9 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     if (setup.build) {
         build_ = std::move(setup.build);
     } else {
-        BuildPanels panels;
-        panels.outputPanel = OutputPanel;
-        panels.messageList = OutputListView;
-        panels.rawOutput = OutputMemo;
-        panels.projectTree = ProjectTreeView;
-        panels.window = this;
-        panels.programDir = programDir_;
-        panels.compilerType = &settings_.CompilerType;
-        panels.toolsSeparator = Action(MenuItem::ToolsSeparator);
-        panels.helpItem = Action(MenuItem::Help);
-        panels.saveItem = Action(MenuItem::Save);
-        panels.linksMenu = Menu(MenuId::Links);
-        panels.buildButton = ToolButton(ButtonId::Build);
-        panels.compileButton = ToolButton(ButtonId::Compile);
-        panels.toolItem = [this](int n) { return NumberedItem(MenuId::Tools, CommandId::Tool, n - 1); };
-        panels.code = [this]() -> TTextEditForm& { return *TextEditForm; };
-        panels.files = [this]() -> FileCommands& { return *files_; };
-        panels.desktop = [this]() -> DesktopOpener& { return Desktop(); };
-        panels.resetProjectDefaults = [this] { ResetProjectDefaults(); };
-        panels.refreshProjectTree = [this] { RefreshProjectTree(); };
-        panels.saveProjectIfNamed = [this] { SaveProjectIfNamed(); };
-        panels.syncEditorEntryFlags = [this] { SyncEditorEntryFlags(); };
-        panels.toggleOutputPanel = [this] { ToggleOutputPanel(); };
-        build_ = MakeMainBuild(Frame(), Shared(), *ladder_, *screen_, panels);
+        build_ = MakeMainBuild(Frame(), Shared(), *ladder_, *screen_, BuildLinks());
     }
-    CodeWindowPanels codePanels;
-    codePanels.findPanel = FindTextPanel;
-    codePanels.screenPalette = ControlScroller;
-    codePanels.ladderPalette = ControlLadderScroller;
-    codePanels.cutText = AuxFind;
-    codePanels.languageMenu = Menu(MenuId::SyntaxHighlighting);
-    codePanels.configFolder = platform::path::join(programDir_, "config") + "/";
-    codePanels.closedFiles = &state_.ClosedFileInfos;
-    codePanels.layOutToolBar = [this] { LayOutToolBar(); };
-    codePanels.rememberSearchEditor = [this](TFifSynEdit* editor) { RememberSearchEditor(editor); };
-    codePanels.sidebarShown = [this](bool visible) { CodeSidebarShown(visible); };
-    codePanels.isFileToCopyIntoProject = [this](const std::string& f) { return files_->IsFileToCopyIntoProject(f); };
-    codePanels.isProjectSourceFile = [this](const std::string& f) { return FindProjectSourceFile(f); };
-    codePanels.isProjectFile = [this](const std::string& f) { return FindProjectFile(f); };
-    codePanels.addToProject = [this](const std::string& f) { AddDocumentationFile(f); };
-    codePanels.desktop = [this]() -> DesktopOpener& { return Desktop(); };
-    codePanels.focusedSearchField = [this] { return FocusedSearchField(); };
-    codeHost_ = std::make_unique<CodeHostAdapter>(Frame(), Shared(), *documents_, codePanels);
+    codeHost_ = std::make_unique<CodeHostAdapter>(Frame(), Shared(), *documents_, CodeLinks());
 
     // FormCreate: the Code window compares file ages when the application
     // gets the focus back.
@@ -376,24 +303,7 @@ void TMainForm::InitProjectManager() {
 
 void TMainForm::InitMonitor() {
     if (!monitorInjected_) {
-        MonitorPanels panels;
-        panels.projectManager = ProjInnerPanel;
-        panels.pages = PageControl1;
-        panels.projectPage = TabSheet3;
-        panels.screenPage = TabSheet1;
-        panels.ladderPage = TabSheet2;
-        panels.monitorPage = TabSheet4;
-        panels.led = ledShape;
-        panels.pollTimer = SerialTimer;
-        panels.setStatus = [this](int panel, const QString& text) { SetStatus(panel, text); };
-        panels.setProjectManagerWidth = [this](int width) {
-            resizeDocks({ProjInnerPanel}, {width}, Qt::Horizontal);
-        };
-        panels.child = [this](Window window) -> ChildWindowOps& { return Child(window); };
-        MonitorDialogs dialogs;
-        dialogs.messages = &Messages();
-        dialogs.exec = [this](QDialog& dialog) { return Dialogs().ExecDialog(dialog) == kAnswerOk; };
-        monitor_ = MakeMainMonitor(Shared(), panels, *ladder_, std::move(dialogs));
+        monitor_ = MakeMainMonitor(Shared(), MonitorLinks(), *ladder_, MonitorBoxes());
     }
     MonitorConnected = false;
     MonitorWaiting = false;
@@ -513,15 +423,7 @@ void TMainForm::InitMdiChilds() {
     documentServices_->Bind(files_.get());
     documents_->SetChangedListener([this] { ShowDocumentMarks(); });
     NewFile = new TNewFile(state_.NewFileNames, state_.InvisibleFiles, this);
-    MembershipPanels membershipPanels;
-    membershipPanels.newFile = NewFile;
-    membershipPanels.showNodeTarget = [this](bool switchTab, int code) { ShowNodeTarget(switchTab, code); };
-    membershipPanels.refreshProjectTree = [this] { RefreshProjectTree(); };
-    membershipPanels.expandDocumentation = [this] { ExpandDocumentation(); };
-    membershipPanels.saveProjectIfNamed = [this] { return SaveProjectIfNamed(); };
-    membershipPanels.projectChanged = [this] { files_->ProjectChanged(); };
-    membershipPanels.addRecentFile = [this](const std::string& path) { AddRecentFile(path); };
-    membershipHost_ = std::make_unique<MembershipHostAdapter>(Frame(), Shared(), *documents_, *ladder_, membershipPanels);
+    membershipHost_ = std::make_unique<MembershipHostAdapter>(Frame(), Shared(), *documents_, *ladder_, MembershipLinks());
     membership_ = std::make_unique<ProjectMembership>(*Project, state_, NewFileKinds, NewFileDefaultExt,
                                                       NewFileDefaultName, *childWindows_, *membershipHost_);
     UpdateSaveCommands();
@@ -539,25 +441,7 @@ void TMainForm::InitMdiChilds() {
     }
     SaveWindow = new TSaveWindow(this);
     ProjectOptionsForm = new TProjectOptionsForm(this);
-    WorkspacePanels panels;
-    panels.code = TextEditForm;
-    panels.projectManager = ProjInnerPanel;
-    panels.projectPages = PageControl1;
-    panels.projectOptions = ProjectOptionsForm;
-    panels.dockLeft = Action(MenuItem::DockLeft);
-    panels.dockRight = Action(MenuItem::DockRight);
-    panels.toggleProjectManager = [this] { ToggleProjectManager(); };
-    panels.projectManagerWidth = [this](int width) { ProjManDockWidthTo(width); };
-    panels.alignProjectManager = [this] { AlignProjectManager(false); };
-    panels.toolbarShown = [this] { return ToolbarShown(); };
-    panels.toggleToolbar = [this] { ToggleToolbar(); };
-    panels.codeSubWindow = [this] { return CodeSubWindow(); };
-    panels.maximizeBehind = [this](QMdiSubWindow* sub) { MaximizeBehind(sub); };
-    panels.addRecentProject = [this](const std::string& path) { AddRecentProject(path); };
-    panels.refreshProjectTree = [this] { RefreshProjectTree(); };
-    panels.showProjectControls = [this] { ShowProjectControls(); };
-    panels.setCaption = [this](const std::string& caption) { SetTitle(caption); };
-    workspace_ = std::make_unique<WorkspaceAdapter>(Frame(), Shared(), *ladder_, *screen_, panels);
+    workspace_ = std::make_unique<WorkspaceAdapter>(Frame(), Shared(), *ladder_, *screen_, WorkspaceLinks());
     searchHost_ = std::make_unique<SearchHostAdapter>(Frame(), *ladder_, *TextEditForm);
     SearchAndReplaceForm = new TSearchAndReplaceForm(*searchHost_, this);
     // Find Again's and the save commands' keys work while the search dialog

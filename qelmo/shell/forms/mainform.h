@@ -86,6 +86,14 @@ class NewProjectWizard;
 class TSearchAndReplaceForm;
 class SearchHostAdapter;
 class DesktopOpener;
+struct BuildPanels;
+struct CodeWindowPanels;
+struct FilesPanels;
+struct LadderPanels;
+struct MembershipPanels;
+struct MonitorPanels;
+struct ScreenPanels;
+struct WorkspacePanels;
 
 // The application's title. It doubles as a flag: a start that ends on a
 // fatal template error empties it, and the main window then leaves the
@@ -609,6 +617,17 @@ private:
     std::unique_ptr<WorkspaceAdapter> workspace_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<MembershipHostAdapter> membershipHost_;
+    // What each host is handed when it is made: its panels and the window's
+    // steps it asks for (mainlinks.cpp).
+    FilesPanels FilesLinks();
+    LadderPanels LadderLinks();
+    ScreenPanels ScreenLinks();
+    BuildPanels BuildLinks();
+    CodeWindowPanels CodeLinks();
+    MonitorPanels MonitorLinks();
+    MonitorDialogs MonitorBoxes();
+    MembershipPanels MembershipLinks();
+    WorkspacePanels WorkspaceLinks();
     std::unique_ptr<ProjectMembership> membership_;
     std::vector<QIcon> ImageList1;  // the project tree's pictures
     int lastHintedNode_ = -1;
