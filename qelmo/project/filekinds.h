@@ -152,29 +152,31 @@ constexpr bool RowComplete(const ProjectFileKind& k) {
     return k.window != Window::None || !k.extensions[0];
 }
 
-constexpr bool KindsComplete() {
+// Every row complete, no letter or extension twice, exactly one row for the
+// other extensions, and a first row the IDE makes files of.
+constexpr bool KindsComplete(std::span<const ProjectFileKind> kinds, const ProjectFileKind& otherLetter) {
     int otherExtensions = 0;
-    for (std::size_t i = 0; i < std::size(kProjectFileKinds); ++i) {
-        const ProjectFileKind& k = kProjectFileKinds[i];
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const ProjectFileKind& k = kinds[i];
         if (!RowComplete(k)) return false;
         if (k.Has(kKindOtherExtensions)) {
             if (k.extensions[0]) return false;
             ++otherExtensions;
         }
         for (std::size_t j = 0; j < i; ++j) {
-            if (kProjectFileKinds[j].letter == k.letter) return false;
+            if (kinds[j].letter == k.letter) return false;
             for (const char* e : k.extensions)
-                for (const char* f : kProjectFileKinds[j].extensions)
+                for (const char* f : kinds[j].extensions)
                     if (e && f && SameText(e, f)) return false;
         }
     }
-    return otherExtensions == 1 && kProjectFileKinds[0].extensions[0] && RowComplete(kOtherLetterKind) &&
-           !kOtherLetterKind.extensions[0];
+    return otherExtensions == 1 && !kinds.empty() && kinds[0].extensions[0] && RowComplete(otherLetter) &&
+           !otherLetter.extensions[0];
 }
 
 }  // namespace detail
 
-static_assert(detail::KindsComplete(),
+static_assert(detail::KindsComplete(kProjectFileKinds, kOtherLetterKind),
               "a file kind row leaves out a column, repeats a letter or an extension, or writes an extension "
               "other than lower case with its dot; exactly one row takes the other extensions");
 
