@@ -367,6 +367,10 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
     EXPECT_FALSE(form->Action(MenuItem::OpenExternal)->isVisible());
     Trigger("OpenFile1");
     EXPECT_EQ(ActiveCodeFile(), "guide.htm");
+    // The picture to look at: every kind of node with its picture.
+    Parts(*form).ProjectTreeView()->expandAll();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/projecttree_kinds.png")));
 }
 
 TEST_F(ProjectTreeGui, NodesPast2000AreSaidToBeOutOfReach) {
