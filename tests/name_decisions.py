@@ -9,7 +9,8 @@ that fall in a source of qelmo/ outside the tests are faults:
    an object name, an action's or a button's text, a menu's title, or what a
    `...TabText()` getter returns) that flows into a comparison or a search:
    nested in it at any depth (through `toStdString`, `platform::fromQString`,
-   `toLower` ...) or held in a variable first. Which window, tab or command
+   `toLower` ...) or held in a variable first; a key of a map (`[]`, `at`)
+   is a search too. Which window, tab or command
    is meant comes from what the program knows, never from what it shows.
    Comparing the text with the one about to be set, to leave it alone when it
    is the same, is no decision: a comparison in the condition of an `if`
@@ -57,9 +58,10 @@ let decides expr(anyOf(
     binaryOperator(isComparisonOperator(), hasEitherOperand(flows)),
     cxxOperatorCallExpr(hasAnyOverloadedOperatorName("==", "!=", "<", ">", "<=", ">=", "<=>"), hasAnyArgument(flows)),
     cxxRewrittenBinaryOperator(hasDescendant(flows)),
+    cxxOperatorCallExpr(hasOverloadedOperatorName("[]"), hasArgument(1, flows)),
     cxxMemberCallExpr(callee(cxxMethodDecl(hasAnyName("contains", "startsWith", "endsWith", "indexOf", "lastIndexOf",
                                                      "compare", "find", "rfind", "starts_with", "ends_with",
-                                                     "find_first_of", "count"))),
+                                                     "find_first_of", "count", "at"))),
                       anyOf(on(flows), hasAnyArgument(flows))),
     callExpr(callee(functionDecl(hasAnyName("Contains", "EqualNoCase", "equalNoCase", "strcmp", "strncmp",
                                             "strcasecmp", "::std::find", "::std::equal", "::std::search"))),
@@ -173,6 +175,10 @@ PLANTS = [
      'static bool planted(QMenu* m) { return QString::compare(m->title(), "Edit") == 0 || m->title().endsWith("x"); }'),
     ('qelmo/shell/forms/mainlayout.cpp',
      'struct Planted { QAction* Action(const std::string& name); };'),
+    ('qelmo/shell/forms/mainmenus.cpp',
+     'static void planted(std::map<std::string, QAction*>& m, QAction* a) { m[a->objectName().toStdString()] = a; }'),
+    ('qelmo/shell/forms/mainproject.cpp',
+     'static QAction* planted(const std::map<QString, QAction*>& m, QMenu* menu) { return m.at(menu->title()); }'),
 ]
 # Lines that pass wherever they stand.
 PASSING = [
@@ -192,7 +198,7 @@ PASSING = [
      'static bool passing(QLineEdit* e) { return e->text() == "SOURCE"; }'),
 ]
 PLANT_INCLUDES = ('#include <QAbstractButton>\n#include <QAction>\n#include <QDialogButtonBox>\n#include <QLineEdit>\n'
-                  '#include <QMenu>\n#include <QTabBar>\n#include <QTabWidget>\n#include <QToolButton>\n#include <string>\n'
+                  '#include <QMenu>\n#include <QTabBar>\n#include <QTabWidget>\n#include <QToolButton>\n#include <map>\n#include <string>\n'
                   '#include "platform/qt/qtext.h"\n')
 
 

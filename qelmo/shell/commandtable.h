@@ -24,12 +24,54 @@ enum CommandFlags : unsigned {
     kCmdSeparator = 1u << 5,   // the row is a separator line
     kCmdTopMenu = 1u << 6,     // a menu of the main menu bar
     kCmdPopup = 1u << 7,       // a pop-up menu (not on the menu bar)
+    kCmdToggle = 1u << 8,      // an item that is checked and unchecked by its command
 };
 
-// One menu, menu item or separator, in menu order. `parent` names the menu
-// that holds it ("" for the menu bar and the pop-up menus themselves).
+// The items, menus and buttons the program reaches by itself. A handle
+// stands on its one row of the tables below (`MenuItemName` and the others
+// give the row's name), and the build fails when a handle stands on no row
+// of its kind, or on two.
+enum class MenuItem {
+    // View
+    LargeButtons, SmallButtons, EditOptions, TabBar, StatusBar, CodeSidebar, ProjectManager,
+    // The tool bar's and the status and tab bar's pop-up menus
+    PopupLargeButtons, PopupSmallButtons, PopupEditOptions, PopupTabBar, PopupStatusBar,
+    // Window
+    ErrorWarningView, RawOutputView, DockLeft, DockRight,
+    // File, Edit, Search, Tools, Help
+    Save, SaveAs, Undo, Redo, Cut, Copy, Paste, SelectAll, PlaceBookmark, NextBookmark, UpperCase, LowerCase,
+    CommentCode, FindAgain, QuickFunctionSearch, ToolsSeparator, Help,
+    // The project tree's pop-up menu
+    OpenProjectFile, OpenExternal, ViewInWebBrowser, OpenSeparator, ProjectFileInfo, PopupRemoveFile,
+    NewLadderMain, NewLadderSubroutine, AddLadderMain, AddLadderSubroutine,
+    // Items reached by the program, and those it keeps off
+    SaveAll, LockControl, AddNonCompileFile, DefaultConsoleProgram, AddScreenFile, CheckForUpdates,
+};
+inline constexpr std::size_t kMenuItemCount = std::size_t(MenuItem::CheckForUpdates) + 1;
+
+enum class MenuId {
+    File, Edit, Search, Tools, Project, Bookmarks, SyntaxHighlighting, RecentProjects, RecentFiles, ProjectManager,
+    Links, ToolbarPopup, StatusTabBarPopup, RecentsPopup, ProjectViewPopup, NewFilePopup, AddFilePopup,
+    Case, Controls, View, Other, Toolbars, InsertCode, Window, CompilerOutputView, Monitor, Help, FontOptions,
+};
+inline constexpr std::size_t kMenuIdCount = std::size_t(MenuId::FontOptions) + 1;
+// The parent of the menu bar's menus and of the pop-up menus.
+inline constexpr std::optional<MenuId> kNoParent = std::nullopt;
+
+enum class ButtonId {
+    New, Open, Recents, Save, SaveAll, Print, Download, Compile, Make, Build, Run,
+    Cut, Copy, Paste, Search, Replace,
+    NewFile, AddFile, RemoveFile, AlignProjectManager, RefreshProjectTree,
+    ProjectManagerOnOff, ToolbarOnOff, OutputOnOff, ProjectOptions, Debug,
+    SwitchOutputView,
+    LadderPointer, ScreenPointer,
+};
+inline constexpr std::size_t kButtonCount = std::size_t(ButtonId::ScreenPointer) + 1;
+
+// One menu, menu item or separator, in menu order. `parent` is the menu
+// that holds it (none for the menu bar's menus and the pop-up menus).
 struct MenuCommand {
-    const char* parent;
+    std::optional<MenuId> parent;
     const char* name;
     const char* caption;   // "&" marks the access key
     const char* shortcut;  // key sequence text ("Ctrl+Shift+S"), "" none
@@ -37,6 +79,8 @@ struct MenuCommand {
     unsigned flags;
     int tag;               // which one of a numbered command (a recent file, a tool, a bookmark)
     const char* hint;
+    std::optional<MenuItem> item = std::nullopt;  // the item's handle, where the program reaches it
+    std::optional<MenuId> menu = std::nullopt;    // a menu's handle: every menu has one
 };
 
 // Where a tool button sits.
@@ -66,6 +110,7 @@ struct ToolButtonCommand {
     // The key the button takes while it is shown (the one its hint names),
     // where no shown menu item holds that key; "" none.
     const char* key = "";
+    std::optional<ButtonId> button = std::nullopt;  // the button's handle, where the program reaches it
 };
 
 std::span<const MenuCommand> MenuCommands();
@@ -82,41 +127,6 @@ struct OffCommand {
 std::span<const OffCommand> OffCommands();
 // Why a command is disabled for good; null for a command that works.
 const char* CommandOff(std::string_view name);
-
-// The items, menus and buttons the program reaches by itself. Each handle
-// stands for one row of the tables above (`MenuItemName` and the others give
-// its name), and the build fails when a handle names no row of its kind.
-enum class MenuItem {
-    // View
-    LargeButtons, SmallButtons, EditOptions, TabBar, StatusBar, CodeSidebar, ProjectManager,
-    // The tool bar's and the status and tab bar's pop-up menus
-    PopupLargeButtons, PopupSmallButtons, PopupEditOptions, PopupTabBar, PopupStatusBar,
-    // Window
-    ErrorWarningView, RawOutputView, DockLeft, DockRight,
-    // File, Edit, Search, Tools, Help
-    Save, SaveAs, Undo, Redo, Cut, Copy, Paste, SelectAll, PlaceBookmark, NextBookmark, UpperCase, LowerCase,
-    CommentCode, FindAgain, QuickFunctionSearch, ToolsSeparator, Help,
-    // The project tree's pop-up menu
-    OpenProjectFile, OpenExternal, ViewInWebBrowser, OpenSeparator, ProjectFileInfo, PopupRemoveFile,
-    NewLadderMain, NewLadderSubroutine, AddLadderMain, AddLadderSubroutine,
-};
-inline constexpr std::size_t kMenuItemCount = std::size_t(MenuItem::AddLadderSubroutine) + 1;
-
-enum class MenuId {
-    File, Edit, Search, Tools, Project, Bookmarks, SyntaxHighlighting, RecentProjects, RecentFiles, ProjectManager,
-    Links, ToolbarPopup, StatusTabBarPopup, RecentsPopup, ProjectViewPopup, NewFilePopup, AddFilePopup,
-};
-inline constexpr std::size_t kMenuIdCount = std::size_t(MenuId::AddFilePopup) + 1;
-
-enum class ButtonId {
-    New, Open, Recents, Save, SaveAll, Print, Download, Compile, Make, Build, Run,
-    Cut, Copy, Paste, Search, Replace,
-    NewFile, AddFile, RemoveFile, AlignProjectManager, RefreshProjectTree,
-    ProjectManagerOnOff, ToolbarOnOff, OutputOnOff, ProjectOptions, Debug,
-    SwitchOutputView,
-    LadderPointer, ScreenPointer,
-};
-inline constexpr std::size_t kButtonCount = std::size_t(ButtonId::ScreenPointer) + 1;
 
 // The row's name of a handle.
 const char* MenuItemName(MenuItem item);

@@ -381,7 +381,6 @@ void TMainForm::InitShortcuts() {
         QAction* a = bookmarks->addAction(platform::toQString(item.caption));
         a->setData(item.tag);
         a->setObjectName(QString(item.set ? "SetBookmark" : "GoToBookmark") + QString::number(item.tag));
-        actions_[a->objectName().toStdString()] = a;
         ConnectCommand(a, item.set ? CommandId::SetBookmark : CommandId::GoToBookmark, item.tag);
         AddCaptionKey(a, item.caption);
     }
@@ -465,7 +464,7 @@ void TMainForm::InitMdiChilds() {
     // has the focus too.
     SearchAndReplaceForm->addAction(Action(MenuItem::FindAgain));
     SearchAndReplaceForm->addAction(Action(MenuItem::Save));
-    SearchAndReplaceForm->addAction(actions_.at("SaveAll1"));
+    SearchAndReplaceForm->addAction(Action(MenuItem::SaveAll));
     SearchAndReplaceForm->RememberActiveEditor(TextEditForm->GetActiveEditor());
     HintShown = false;
     WireWindowTabs();

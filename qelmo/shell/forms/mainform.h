@@ -648,8 +648,6 @@ private:
 
     // Every item and menu by its row's name, as the menus are built; the
     // program reaches them, and the buttons, through the handles' arrays.
-    std::map<std::string, QAction*> actions_;
-    std::map<std::string, QMenu*> menus_;
     std::array<QAction*, kMenuItemCount> items_{};
     std::array<QMenu*, kMenuIdCount> menuOf_{};
     std::array<QToolButton*, kButtonCount> buttonOf_{};

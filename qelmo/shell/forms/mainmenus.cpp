@@ -137,21 +137,21 @@ void TMainForm::BuildMenus() {
             m->setObjectName(c.name);
             m->menuAction()->setObjectName(QString(c.name) + "Item");
             if (c.flags & kCmdHidden) m->menuAction()->setVisible(false);
-            menus_[name] = m;
+            menuOf_[std::size_t(*c.menu)] = m;
             continue;
         }
         if (c.flags & kCmdPopup) {
             auto* m = new QMenu(this);
             m->setObjectName(c.name);
-            menus_[name] = m;
+            menuOf_[std::size_t(*c.menu)] = m;
             continue;
         }
-        QMenu* parentMenu = menus_.at(c.parent);
+        QMenu* parentMenu = menuOf_[std::size_t(*c.parent)];
         if (c.flags & kCmdSeparator) {
             QAction* s = parentMenu->addSeparator();
             if (name != "-") {
                 s->setObjectName(c.name);
-                actions_[name] = s;
+                if (c.item) items_[std::size_t(*c.item)] = s;
             }
             if (c.flags & kCmdHidden) s->setVisible(false);
             continue;
@@ -161,7 +161,7 @@ void TMainForm::BuildMenus() {
             m->setObjectName(c.name);
             m->menuAction()->setObjectName(QString(c.name) + "Item");
             if (c.flags & kCmdHidden) m->menuAction()->setVisible(false);
-            menus_[name] = m;
+            menuOf_[std::size_t(*c.menu)] = m;
             continue;
         }
         QAction* a = parentMenu->addAction(c.caption);
@@ -169,14 +169,12 @@ void TMainForm::BuildMenus() {
         a->setData(c.tag);
         if (*c.shortcut) a->setShortcut(QKeySequence(c.shortcut));
         if (*c.hint) a->setStatusTip(c.hint);
-        static const std::set<std::string> toggles = {"CodeWindowSidebar1", "Right1",       "RawOutputView1",
-                                                      "EditOptions1",       "EditOptions2", "SmallIcons2"};
-        if ((c.flags & (kCmdChecked | kCmdRadio1)) || toggles.count(name) || std::string(c.parent) == "SyntaxHighlighting1")
+        if ((c.flags & (kCmdChecked | kCmdRadio1 | kCmdToggle)) || c.parent == MenuId::SyntaxHighlighting)
             a->setCheckable(true);
         a->setChecked(c.flags & kCmdChecked);
         if (c.flags & kCmdHidden) a->setVisible(false);
         if (c.flags & kCmdDisabled) a->setEnabled(false);
-        actions_[name] = a;
+        if (c.item) items_[std::size_t(*c.item)] = a;
         if (c.command != CommandId::None) numbered_[{parentMenu, c.command, c.tag}] = a;
         if (CommandOff(name)) {
             a->setEnabled(false);
@@ -184,8 +182,6 @@ void TMainForm::BuildMenus() {
         }
         ConnectCommand(a, c.command, c.tag);
     }
-    for (std::size_t i = 0; i < kMenuItemCount; ++i) items_[i] = actions_.at(MenuItemName(MenuItem(i)));
-    for (std::size_t i = 0; i < kMenuIdCount; ++i) menuOf_[i] = menus_.at(MenuName(MenuId(i)));
 }
 
 QToolButton* TMainForm::MakeButton(QWidget* parent, ButtonId button) {

@@ -238,7 +238,6 @@ void TMainForm::BuildFileKindMenu(bool isNew) {
         QAction* item = popup->addAction(platform::toQString(menu.Kinds[tag].Caption));
         item->setObjectName(QString(isNew ? "NewFileKind%1" : "AddFileKind%1").arg(tag));
         item->setData(int(tag));
-        actions_[item->objectName().toStdString()] = item;
         ConnectCommand(item, isNew ? CommandId::NewFileOfKind : CommandId::AddFileOfKind, int(tag));
     }
 }

@@ -128,16 +128,11 @@ TEST(Startup, CommandLineFiles) {
 }
 
 TEST(CommandTable, ShapeOfTheMenus) {
-    std::set<std::string> menus, names;
+    // (That every row's parent is a menu above it is checked when the table compiles.)
+    std::set<std::string> names;
     for (const MenuCommand& c : MenuCommands()) {
-        if (c.flags & kCmdSubmenu) menus.insert(c.name);
         if (!(c.flags & kCmdSeparator)) {
             EXPECT_TRUE(names.insert(c.name).second) << "twice: " << c.name;
-        }
-    }
-    for (const MenuCommand& c : MenuCommands()) {
-        if (*c.parent) {
-            EXPECT_TRUE(menus.count(c.parent)) << c.name << " in unknown menu " << c.parent;
         }
     }
     std::vector<std::string> bar;
