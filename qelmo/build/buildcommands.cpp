@@ -104,7 +104,7 @@ void BuildCommands::Compile() {
     int warnings = 0, errors = 0;
     int node = -1;
     if (w_.ProjectTreeSelection(node)) {
-        if (project.InRange(node) && project.GetFileKindAt(node) == 'T') Rebuild(&warnings, &errors);
+        if (project.InRange(node) && project.KindAt(node).build == KindBuild::Included) Rebuild(&warnings, &errors);
     } else if (!CompileActiveTab(warnings, errors)) {
         return;
     }
@@ -234,8 +234,8 @@ void BuildCommands::OpenMessage() {
     if (file.empty()) return;
     file = ResolveMessageFile(file, project, CodeFiles());
     const MessagePosition at = ParseMessagePosition(lineText);
-    switch (VeskProject::GetFileKindOfName(file)) {
-        case 'L': {
+    switch (FileKindOfName(file).window) {
+        case Window::Ladder: {
             w_.OpenLadder(file);
             if (!w_.HasActiveLadderEditor()) break;
             bool found = w_.SelectLadderPosition(at.Line - 1, at.Row - 1, at.Column);
@@ -244,7 +244,7 @@ void BuildCommands::OpenMessage() {
             if (found) w_.ScrollLadderToSelection();
             break;
         }
-        case 'F':
+        case Window::Screen:
             // The screen code names the set's file and the screen (its "line").
             if (!w_.ShowScreen(file, at.Line)) {
                 w_.Messages().Show(buildtext::kErrorInForm, buildtext::kInternalCaption);

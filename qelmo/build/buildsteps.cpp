@@ -22,8 +22,9 @@ namespace {
 constexpr int kGlobalBlock = DefaultGlobal;
 constexpr int kDeclareSection = codetype::Declare;
 
-bool Passed(const VeskProject& project, int i) {
-    return project.GetFileCategory(i) == 'D' || project.GetFileKindAt(i) == '-';
+// What the build makes of entry i: nothing for documentation.
+KindBuild PartOf(const VeskProject& project, int i) {
+    return project.GetFileCategory(i) == 'D' ? KindBuild::None : project.KindAt(i).build;
 }
 
 }  // namespace
@@ -105,7 +106,7 @@ bool BuildSteps::Make(VeskProject& project, int& warnings, int& errors) {
     project.ConfigureCompiler(false);
     bool ok = true;
     for (int i = 0; ok && i < project.EntryCount(); ++i) {
-        if (project.GetFileKindAt(i) != 'T') continue;
+        if (project.KindAt(i).build != KindBuild::Included) continue;
         char category = project.GetFileCategory(i);
         if (category == 'X' || category == 'D') continue;
         const bool requested = i < static_cast<int>(project.EntryFlags.size()) && project.EntryFlags[i] != 0;
@@ -159,21 +160,24 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
     // passes; the file is still written and compiled with what was made.
     bool ok = true;
     for (int i = 0; ok && i < project.EntryCount(); ++i) {
-        if (Passed(project, i)) continue;
-        char kind = project.GetFileKindAt(i);
-        if (kind == 'T') {
-            Status(buildtext::kIncludingFiles);
-            ok = WriteIncludeLines(project, project.BuildLines, i);
-        } else if (kind == 'L') {
-            Status(buildtext::kGeneratingLadder);
-            ok = GenerateLadderCode(project, ladder, project.BuildLines, project.DeclareLines, project.FirstRunLines, i,
-                                    LadderMessages, &LadderWarnings);
+        switch (PartOf(project, i)) {
+            case KindBuild::None: continue;
+            case KindBuild::Included:
+                Status(buildtext::kIncludingFiles);
+                ok = WriteIncludeLines(project, project.BuildLines, i);
+                break;
+            case KindBuild::Ladder:
+                Status(buildtext::kGeneratingLadder);
+                ok = GenerateLadderCode(project, ladder, project.BuildLines, project.DeclareLines,
+                                        project.FirstRunLines, i, LadderMessages, &LadderWarnings);
+                break;
+            case KindBuild::Screens: break;  // pass 1
         }
         host_.ProcessMessages();
     }
     // Pass 1: the code of all screens, once, after everything else.
     for (int i = 0; ok && i < project.EntryCount(); ++i) {
-        if (Passed(project, i) || project.GetFileKindAt(i) != 'F' || !ScreensPending) continue;
+        if (PartOf(project, i) != KindBuild::Screens || !ScreensPending) continue;
         if (!AddScreens(project)) return false;
     }
     return true;

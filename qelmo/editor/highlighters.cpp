@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "qelmo/project/filekinds.h"
 
 namespace qelmo {
 
-const ExtensionRow kExtensionTable[29] = {
+const ExtensionRow kExtensionTable[27] = {
     {"pas", 0},   {"for", 1},  {"java", 2}, {"bas", 3},  {"css", 4},   {"htm", 5},
     {"html", 5},  {"js", 6},   {"php", 7},  {"php3", 7}, {"phtml", 7}, {"vbs", 8},
     {"xml", 9},   {"xsd", 9},  {"xsl", 9},  {"xslt", 9}, {"dtd", 9},   {"awk", 10},
     {"pl", 11},   {"pm", 11},  {"cgi", 11}, {"py", 12},  {"tcl", 13},  {"prg", 14},
-    {"sql", 15},  {"asm", 16}, {"ini", 17}, {"qv", 18},  {"qps", 18},
+    {"sql", 15},  {"asm", 16}, {"ini", 17},
 };
 
 namespace {
@@ -169,6 +170,10 @@ bool IsCppExtension(std::string_view ext) {
 
 std::optional<int> LanguageOfExtension(std::string_view extension) {
     if (extension.size() > 1 && extension[0] == '.') extension.remove_prefix(1);
+    // The project's QV sources take the QV highlighter, by their kind.
+    if (!extension.empty() && extension != "." &&
+        FileKindOfExtension("." + std::string(extension)).highlighter == KindHighlighter::Qv)
+        return hlQV;
     for (const ExtensionRow& row : kExtensionTable)
         if (EqualNoCase(row.extension, extension)) return row.language;
     return std::nullopt;

@@ -25,7 +25,9 @@ struct ExtensionRow {
     char extension[8];  // without the dot, at most 7 characters
     int language;
 };
-extern const ExtensionRow kExtensionTable[29];
+// The extensions of the file kinds that name a highlighter (filekinds.h) are
+// not rows here: the QV sources' come from their kind.
+extern const ExtensionRow kExtensionTable[27];
 
 // The extension of a file name from the last '.' after the last separator,
 // lower-cased, with its dot ("" when there is none).

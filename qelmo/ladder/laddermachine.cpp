@@ -148,7 +148,7 @@ private:
 // call cell's routine name) runs; "" when the project has none.
 std::string ProjectSubroutineFile(const VeskProject& project, const std::string& called) {
     for (int i = 0; i < project.EntryCount(); ++i)
-        if (project.GetFileKindAt(i) == 'L' && project.GetFileCategory(i) == 'S' &&
+        if (project.KindAt(i).window == Window::Ladder && project.GetFileCategory(i) == 'S' &&
             CallsSameDiagram(project.GetFileName(i), called))
             return project.GetFileName(i);
     return {};

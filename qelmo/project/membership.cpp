@@ -11,17 +11,6 @@
 namespace qelmo {
 namespace {
 
-// The removal's boxes by the kind letter of the file's extension.
-struct RemovalRow {
-    char kind;
-    const char* caption;
-    const char* reminder;
-};
-constexpr RemovalRow kRemovalRows[] = {
-    {'F', "Remove Screen From Project", "Remember to remove the jump(s) to this screen in your form!"},
-    {'L', "Remove Diagram From Project", "Remember to remove the call(s) this subroutine in your diagram!"},
-    {'T', "Remove File From Project", ""},
-};
 constexpr const char* kRemoveDocumentation = "Remove Documentation From Project";
 
 std::string NamePart(const std::string& fileName) { return platform::path::fileName(fileName); }
@@ -40,14 +29,13 @@ bool MakeFile(const std::string& path, const std::string& text, std::string& err
 
 }  // namespace
 
-RemovalTexts RemovalTextsFor(const std::string& name, char kind, char /*category*/) {
-    // Every kind other than a screen, a diagram or a QV source ('-' is the
-    // only one left) is asked about as documentation, whatever its category.
+RemovalTexts RemovalTextsFor(const std::string& name, const ProjectFileKind& kind, char /*category*/) {
+    // A kind without a caption of its own is asked about as documentation,
+    // whatever its category.
     RemovalTexts texts{kRemoveDocumentation, "Remove \"" + name + "\" from your project?", ""};
-    for (const RemovalRow& row : kRemovalRows) {
-        if (row.kind != kind) continue;
-        texts.Caption = row.caption;
-        texts.Reminder = row.reminder;
+    if (kind.removeCaption[0]) {
+        texts.Caption = kind.removeCaption;
+        texts.Reminder = kind.removeReminder;
     }
     return texts;
 }
@@ -301,21 +289,21 @@ void ProjectMembership::AddLadderFiles(bool switchTab, char category) { AddWindo
 void ProjectMembership::AddScreenFiles(bool switchTab) { AddWindowFiles(switchTab, true, ' '); }
 
 void ProjectMembership::AddWindowFiles(bool switchTab, bool screens, char category) {
-    const char letter = screens ? 'F' : 'L';
-    ChildWindowOps& window = W(screens ? Window::Screen : Window::Ladder);
+    const Window shows = screens ? Window::Screen : Window::Ladder;
+    ChildWindowOps& window = W(shows);
     std::vector<std::string> files;
     if (!host_.OpenFilesDialog(screens ? "Add IHM Screen" : "Add Ladder Diagram",
                                screens ? kScreenFilesFilter : kLadderFilesFilter, files))
         return;
     for (const std::string& file : files) {
-        if (VeskProject::GetFileKindOfName(file) != letter) {
+        if (FileKindOfName(file).window != shows) {
             host_.Messages().MessageBox(file, screens ? "Invalid Screen file extension!" : "Invalid Ladder file extension!",
                                         DialogButtons::Ok, DialogIcon::None);
             continue;
         }
         // A name that another diagram (or screen set) has is said, and added all the same.
         for (int i = 0; i < project_.EntryCount(); ++i)
-            if (project_.GetFileKindAt(i) == letter && EqualNoCase(NamePart(project_.GetFileName(i)), NamePart(file)))
+            if (project_.KindAt(i).window == shows && EqualNoCase(NamePart(project_.GetFileName(i)), NamePart(file)))
                 host_.Messages().MessageBox(file, kSameNameExists, DialogButtons::Ok, DialogIcon::None);
         const int entry = project_.AddFile(file, true);
         if (!screens && project_.InRange(entry)) project_.SetFileCategory(entry, category);
@@ -356,11 +344,15 @@ int ProjectMembership::AddDocumentationFile(const std::string& file) {
 
 // ---- Removal -----------------------------------------------------------------------------------
 
-std::vector<int> ProjectMembership::TabsClosedWith(const std::string& file, char kind, bool inTemp,
+std::vector<int> ProjectMembership::TabsClosedWith(const std::string& file, const ProjectFileKind& kind, bool inTemp,
                                                    ChildWindowOps*& window) const {
-    // The window that shows the kind; none for documentation, except for a
-    // new file still in the temporary folder, which goes with its entry.
-    window = kind == 'F' ? &W(Window::Screen) : kind == 'L' ? &W(Window::Ladder) : kind == 'T' || inTemp ? &W(Window::Code) : nullptr;
+    // The window that shows the kind; none for documentation (a kind removed
+    // without a caption of its own), except for a new file still in the
+    // temporary folder, which goes with its entry.
+    const bool documentation = !kind.removeCaption[0];
+    window = kind.window == Window::None || (documentation && !inTemp) ? nullptr
+             : documentation                                          ? &W(Window::Code)
+                                                                      : &W(kind.window);
     std::vector<int> tabs;
     if (!window) return tabs;
     for (int tab = 0; tab < window->TabCount(); ++tab)
@@ -371,7 +363,7 @@ std::vector<int> ProjectMembership::TabsClosedWith(const std::string& file, char
 bool ProjectMembership::RemoveEntry(int entry) {
     if (!project_.InRange(entry)) return false;
     const std::string file = project_.GetFileName(entry);
-    const char kind = VeskProject::GetFileKindOfName(NamePart(file));
+    const ProjectFileKind& kind = FileKindOfName(NamePart(file));
     const char state = project_.GetFileState(entry);
     ChildWindowOps* window = nullptr;
     std::vector<int> tabs = TabsClosedWith(file, kind, state == '2' || state == '3', window);

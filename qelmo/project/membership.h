@@ -40,7 +40,7 @@ inline constexpr const char* kSameNameExists = "Already exists a file with this 
 // The text the Basic HTML Page command inserts.
 inline constexpr const char* kBasicHtmlPage = "<html>\n<head>\n</head>\n<body>\n   \n</body>\n</html>\n";
 
-// The boxes of a removal, by the kind letter of the file's extension and the
+// The boxes of a removal, by the kind of the file's extension and the
 // entry's category: the question's caption and text, and the reminder shown
 // after a Yes ("" none).
 struct RemovalTexts {
@@ -48,7 +48,7 @@ struct RemovalTexts {
     std::string Question;
     std::string Reminder;
 };
-RemovalTexts RemovalTextsFor(const std::string& name, char kind, char category);
+RemovalTexts RemovalTextsFor(const std::string& name, const ProjectFileKind& kind, char category);
 
 // Where the caret goes after the Basic HTML Page text was inserted: column 4
 // of line y - 3, where y is the caret's line after the insertion (from 1),
@@ -175,7 +175,8 @@ private:
     const std::string* KindExtension(std::optional<int> tag, const char* internalError);
     void AddWindowFiles(bool switchTab, bool screens, char category);
     // The tabs a removal of `file` closes (its own, by its exact name), and their window (null: none).
-    std::vector<int> TabsClosedWith(const std::string& file, char kind, bool inTemp, ChildWindowOps*& window) const;
+    std::vector<int> TabsClosedWith(const std::string& file, const ProjectFileKind& kind, bool inTemp,
+                                    ChildWindowOps*& window) const;
     void ShowError(const std::string& text);
 
     VeskProject& project_;

@@ -73,17 +73,17 @@ NewFileMenu ReadNewFileKinds(const std::string& iniFile) {
 }
 
 FileKindAction ActionOfKind(const std::string& extension) {
-    if (extension == ".qld") return FileKindAction::Ladder;
-    if (extension == ".qfm") return FileKindAction::Screen;
-    return FileKindAction::Text;
+    const ProjectFileKind* kind = FileKindOwning(extension);
+    return kind ? kind->makes : FileKindAction::Text;
 }
 
 DefaultNewFile DefaultNewFileOf(const std::string& defaultExt) {
-    if (EqualNoCase(defaultExt, "default") || EqualNoCase(defaultExt, ".qv"))
-        return {FileKindAction::Text, ".qv", false};
-    if (EqualNoCase(defaultExt, ".qld")) return {FileKindAction::Ladder, ".qld", false};
-    if (EqualNoCase(defaultExt, ".qfm")) return {FileKindAction::Screen, ".qfm", false};
-    return {FileKindAction::Text, defaultExt, IsDocumentationExtension(defaultExt)};
+    if (EqualNoCase(defaultExt, "default")) return {QvSourceKind().makes, QvSourceKind().extensions[0], false};
+    const ProjectFileKind& kind = FileKindOfExtension(defaultExt);
+    // A kind's first extension is written as the kind writes it, its others as given.
+    const bool first = kind.extensions[0] && EqualNoCase(defaultExt, kind.extensions[0]);
+    return {kind.makes, first ? kind.extensions[0] : defaultExt,
+            !kind.extensions[0] && IsDocumentationExtension(defaultExt)};
 }
 
 bool IsWebPageExtension(std::string_view extension) {

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "qelmo/project/filekinds.h"
+
 namespace qelmo {
 
 struct NewFileKind {
@@ -38,13 +40,13 @@ NewFileMenu ReadNewFileKinds(const std::string& iniFile);
 
 // What a kind makes or adds, by its extension (compared with case: ".QLD"
 // is a text file's extension like any other).
-enum class FileKindAction { Ladder, Screen, Text };
 FileKindAction ActionOfKind(const std::string& extension);
 
 // What the New File button itself makes, by the default extension compared
-// without regard to case: "default" and ".qv" a QV source, ".qld" a diagram,
-// ".qfm" a screen set, any other a text file of that extension, which for
-// ".htm", ".html" and ".txt" is documentation.
+// without regard to case: "default" a QV source; an extension of a file
+// kind what that kind makes, with the kind's first extension; any other a
+// text file of that extension, which for ".htm", ".html" and ".txt" is
+// documentation.
 struct DefaultNewFile {
     FileKindAction Action = FileKindAction::Text;
     std::string Extension;

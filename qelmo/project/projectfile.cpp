@@ -185,7 +185,7 @@ private:
         const long long count = static_cast<long long>(lines.size());
         std::vector<std::string> resolved;
         for (long long i = 0; i < n && n + i + 2 < count; ++i) {
-            p_.Entries.push_back(lines[static_cast<size_t>(i + 2)]);
+            p_.Entries.push_back(ParseProjectEntry(lines[static_cast<size_t>(i + 2)]));
             int index = p_.EntryCount() - 1;
             std::string f = p_.GetFileName(index);
             if (f.empty()) {
@@ -194,7 +194,8 @@ private:
             else
                 s_.NewFileNames.push_back(f.size() >= 4 ? f.substr(0, f.size() - 4) : std::string());
             resolved.push_back(f.empty() ? f : ResolveRelativePath(file_, f));
-            if (platform::path::extension(f) == ".qfm") AddInvisible(f);
+            if (const ProjectFileKind* kind = FileKindOwning(platform::path::extension(f)); kind && kind->Has(kKindOneSet))
+                AddInvisible(f);
             p_.GrowIndexArrays(index);
             p_.ParentIndex[index] = Int32Number(lines[static_cast<size_t>(n + i + 2)], -1);
             p_.EntryFlags[index] = 0;
@@ -218,11 +219,9 @@ private:
                 continue;
             }
             ++holders[UpperCase1252(name)];
-            std::string& entry = p_.Entries[i];
-            entry.resize(17);
-            entry += name;
-            char kind = VeskProject::GetFileKind(platform::path::extension(name));
-            if (entry[0] != kind) entry[0] = kind;
+            ProjectEntry& entry = p_.Entries[i];
+            entry.Name = name;
+            entry.Kind = VeskProject::GetFileKindOfName(name);
         }
         if (!duplicates.empty()) {
             p_.RemoveFileTrees(duplicates);
@@ -257,7 +256,7 @@ private:
     bool IsProjectSet(const std::string& fullName) const {
         bool entries = false;
         for (int i = 0; i < p_.EntryCount(); ++i) {
-            if (p_.GetFileKindAt(i) != 'F') continue;
+            if (!p_.KindAt(i).Has(kKindOneSet)) continue;
             entries = true;
             if (EqualNoCase(MapName(p_.GetFileName(i)), fullName)) return true;
         }
@@ -362,27 +361,27 @@ private:
         std::optional<std::string> parsed = ParseNumberList(value, n, 14);
         if (!parsed) return;  // a short line names no file
         std::string name = MapName(*parsed);
-        char kind = VeskProject::GetFileKind(platform::path::extension(name));
-        if (reopen_ == 0 && kind == 'T') {
+        const ProjectFileKind& kind = FileKindOfName(name);
+        if (reopen_ == 0 && kind.Has(kKindReopened) && kind.window == Window::Code) {
             ws_.OpenCodeFile(name);
             ws_.SetActiveCodeEditorState(StateFromNumbers(n));
-        } else if (reopen_ == 0 && kind == 'L') {
+        } else if (reopen_ == 0 && kind.Has(kKindReopened) && kind.window == Window::Ladder) {
             ws_.OpenLadder(name);
             ws_.SelectLadderPosition(n[0], n[1], n[2]);
         }
         // A project with screen entries has one of them as its set (a file
         // named here by an older save may be another set).
-        if (kind == 'F' && screenSet_.empty() && IsProjectSet(name)) screenSet_ = name;
+        if (kind.Has(kKindOneSet) && screenSet_.empty() && IsProjectSet(name)) screenSet_ = name;
     }
 
     void ApplyCurrentOpenFile(const std::string& value) {
         std::string name = MapName(value);
-        char kind = VeskProject::GetFileKind(platform::path::extension(name));
-        if (kind == 'L') {
+        const Window window = FileKindOfName(name).window;
+        if (window == Window::Ladder) {
             ws_.OpenLadder(name);
             tabToSelect_ = Window::Ladder;
             ws_.FocusLadderWindow();
-        } else if (kind == 'F') {
+        } else if (window == Window::Screen) {
             ws_.ShowScreenWindow();
             tabToSelect_ = Window::Screen;
         } else {
@@ -516,12 +515,9 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     for (int i = 0; i < count; ++i) {
         if (writtenIndex(i) < 0) continue;
         // The name part is sections relative; the entry itself keeps its name.
-        const std::string& entry = p.Entries[i];
-        std::string name = p.GetFileName(i);
-        if (name.empty())
-            out.push_back(entry);
-        else
-            out.push_back(entry.substr(0, 17) + rel(name));
+        ProjectEntry entry = p.Entries[i];
+        if (!entry.Name.empty()) entry.Name = rel(entry.Name);
+        out.push_back(entry.Text());
     }
     for (int i = 0; i < count; ++i) {
         if (writtenIndex(i) < 0) continue;
@@ -532,8 +528,8 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     section("[Relative Filenames]");
     for (int i = 0; i < count; ++i) {
         if (writtenIndex(i) < 0) continue;
-        char kind = p.GetFileKindAt(i);
-        if (kind == '-' || (kind == 'H' && p.GetFileCategory(i) == 'I')) continue;
+        const ProjectFileKind& kind = p.KindAt(i);
+        if (!kind.Has(kKindRelativeName) || (kind.Has(kKindHeader) && p.GetFileCategory(i) == 'I')) continue;
         std::string f = p.GetFileName(i);
         if (!f.empty() && HeldAbsolute(f) && platform::path::exists(f))
             out.push_back("RelativeFileName=" + std::to_string(writtenIndex(i)) + "," + rel(f));
@@ -570,7 +566,7 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
         codeFiles.push_back(file);
         // A screen set shown as text is not named: the project's open screen
         // files are the sets it reads into the Screen window.
-        if (VeskProject::GetFileKind(platform::path::extension(file)) == 'F') continue;
+        if (FileKindOfName(file).window == Window::Screen) continue;
         ClosedFileInfo st;
         if (!kept(file) || shownInLadder(file) || !ws.CodeTabState(t, st)) continue;
         auto same = std::find_if(codeStates.begin(), codeStates.end(),
@@ -737,13 +733,13 @@ bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace
 
 bool ReloadProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace& workspace) {
     if (project.FileName.empty()) return false;
-    std::vector<std::string> newFiles;
+    std::vector<ProjectEntry> newFiles;
     for (int i = 0; i < project.EntryCount(); ++i)
         if (InTempFolder(state, project.GetFileName(i))) newFiles.push_back(project.Entries[i]);
     ReloadWorkspace quiet(workspace);
     if (!ProjectLoader(project, state, quiet, project.FileName).Run()) return false;
-    for (const std::string& entry : newFiles) {
-        if (project.FindFile(entry.substr(17)) >= 0) continue;
+    for (const ProjectEntry& entry : newFiles) {
+        if (project.FindFile(entry.Name) >= 0) continue;
         project.Entries.push_back(entry);
         project.GrowIndexArrays(project.EntryCount() - 1);
     }

@@ -1,6 +1,7 @@
 #include "qelmo/project/projecttree.h"
 
 #include "platform/path.h"
+#include "qelmo/project/filekinds.h"
 #include "qelmo/project/newfilekinds.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/project/veskproject.h"
@@ -24,28 +25,19 @@ bool IsWebPage(std::string_view name) { return IsWebPageExtension(platform::path
 // set is there.
 bool EntryMissing(const VeskProject& p, int i) {
     if (FileExists(p.GetFileName(i))) return false;
-    if (p.GetFileKindAt(i) != 'F') return true;
+    const ProjectFileKind& kind = p.KindAt(i);
+    if (!kind.Has(kKindOneSet)) return true;
     for (int j = 0; j < p.EntryCount(); ++j)
-        if (j != i && p.GetFileKindAt(j) == 'F' && FileExists(p.GetFileName(j))) return false;
+        if (j != i && &p.KindAt(j) == &kind && FileExists(p.GetFileName(j))) return false;
     return true;
 }
 
-// The picture of a file of the "Files" group, by its kind letter.
-struct KindImage {
-    char kind;
-    int image;
-};
-constexpr KindImage kKindImages[] = {
-    {'T', treeimage::TextSource}, {'R', treeimage::Resource}, {'O', treeimage::Object}, {'Q', treeimage::Query}};
-
-int SourceImage(const VeskProject& p, int i) {
-    const char kind = p.GetFileKindAt(i);
-    if (kind == 'C')
-        return EqualNoCase(platform::path::extension(p.GetFileName(i)), ".cpp") ? treeimage::CppSource
-                                                                                : treeimage::CSource;
-    for (const KindImage& k : kKindImages)
-        if (k.kind == kind) return k.image;
-    return treeimage::OtherFile;
+// The picture of a file node, by its kind.
+int KindImageOf(const VeskProject& p, int i) {
+    const KindImage& image = p.KindAt(i).image;
+    if (image.extension[0] && EqualNoCase(platform::path::extension(p.GetFileName(i)), image.extension))
+        return image.imageOfExtension;
+    return image.image;
 }
 
 // The groups in the order of the tree and which entries each takes.
@@ -58,18 +50,18 @@ struct GroupRow {
 };
 
 bool IsSourceFile(const VeskProject& p, int i) {
-    const char kind = p.GetFileKindAt(i), cat = p.GetFileCategory(i);
-    return kind != 'H' && kind != 'L' && kind != 'F' && cat != 'X' && cat != 'D';
+    const char cat = p.GetFileCategory(i);
+    return p.KindAt(i).group == KindGroup::Files && cat != 'X' && cat != 'D';
 }
-bool IsScreen(const VeskProject& p, int i) { return p.GetFileKindAt(i) == 'F'; }
+bool IsScreen(const VeskProject& p, int i) { return p.KindAt(i).group == KindGroup::Screens; }
+bool IsDiagram(const VeskProject& p, int i) { return p.KindAt(i).group == KindGroup::Ladder; }
 bool IsDocumentation(const VeskProject& p, int i) { return p.GetFileCategory(i) == 'D'; }
-int ScreenImage(const VeskProject&, int) { return treeimage::ScreenSet; }
 int DocumentImage(const VeskProject&, int) { return treeimage::OtherFile; }
 
 constexpr GroupRow kGroups[] = {
     {"Defines", kNodeNone, treeimage::DefinesGroup, nullptr, nullptr},
-    {"Files", kNodeFiles, treeimage::FilesGroup, IsSourceFile, SourceImage},
-    {"Screens", kNodeScreens, treeimage::ScreensGroup, IsScreen, ScreenImage},
+    {"Files", kNodeFiles, treeimage::FilesGroup, IsSourceFile, KindImageOf},
+    {"Screens", kNodeScreens, treeimage::ScreensGroup, IsScreen, KindImageOf},
     {"Ladder", kNodeLadder, treeimage::LadderGroup, nullptr, nullptr},
     {"Documentation", kNodeNone, treeimage::DocumentationGroup, IsDocumentation, DocumentImage},
 };
@@ -114,7 +106,7 @@ ProjectTree MakeProjectTree(const VeskProject& project) {
             // The main diagrams first, then the subroutines ('S').
             for (bool subroutine : {false, true})
                 for (int i = 0; i < project.EntryCount(); ++i)
-                    if (project.GetFileKindAt(i) == 'L' && (project.GetFileCategory(i) == 'S') == subroutine) {
+                    if (IsDiagram(project, i) && (project.GetFileCategory(i) == 'S') == subroutine) {
                         group.Children.push_back(FileNode(
                             project, i, false, subroutine ? treeimage::SubroutineDiagram : treeimage::MainDiagram));
                         tree.LadderNames.push_back(group.Children.back().Text);
@@ -130,7 +122,7 @@ ProjectTree MakeProjectTree(const VeskProject& project) {
 
 bool HasMainDiagram(const VeskProject& project) {
     for (int i = 0; i < project.EntryCount(); ++i)
-        if (project.GetFileKindAt(i) == 'L' && project.GetFileCategory(i) != 'S') return true;
+        if (IsDiagram(project, i) && project.GetFileCategory(i) != 'S') return true;
     return false;
 }
 
@@ -147,23 +139,26 @@ NodeAction ProjectNodeAction(const VeskProject& project, int code, bool switchTa
     if (!project.InRange(code)) return {};
     const std::string name = project.GetFileName(code);
     const char category = project.GetFileCategory(code);
+    const ProjectFileKind& kind = project.KindAt(code);
     NodeAction a;
-    switch (project.GetFileKindAt(code)) {
-        case 'L': a = {NodeOpen::Ladder, false, {kNodeFiles, kNodeLadder}}; break;
-        case 'F': a = {NodeOpen::Screen, false, {kNodeScreens}}; break;
-        case 'Q':
-        case 'O': return {};
-        case 'H': {
-            // A header opens by its category: a library header only by an absolute name.
-            const bool opens = category == 'I' ? platform::path::isAbsolute(name)
-                                               : (category == ' ' || category == 'L' || category == 'X' ||
-                                                  category == 'D') && !name.empty();
-            a = {opens ? NodeOpen::Code : NodeOpen::Nothing, false, {kNodeFiles}};
+    switch (kind.window) {
+        // The Files group is shown first, so that the Ladder tab ends up selected.
+        case Window::Ladder: a = {NodeOpen::Ladder, false, {kNodeFiles, kNodeLadder}}; break;
+        case Window::Screen: a = {NodeOpen::Screen, false, {kNodeScreens}}; break;
+        case Window::None: return {};
+        case Window::Code:
+            if (kind.Has(kKindHeader)) {
+                // A header opens by its category: a library header only by an absolute name.
+                const bool opens = category == 'I' ? platform::path::isAbsolute(name)
+                                                   : (category == ' ' || category == 'L' || category == 'X' ||
+                                                      category == 'D') && !name.empty();
+                a = {opens ? NodeOpen::Code : NodeOpen::Nothing, false, {kNodeFiles}};
+            } else if (switchTab && category == 'D' && IsWebPage(name)) {
+                a = {NodeOpen::Shell, false, {}};
+            } else {
+                a = {NodeOpen::Code, false, {kNodeFiles}};
+            }
             break;
-        }
-        default:
-            if (switchTab && category == 'D' && IsWebPage(name)) a = {NodeOpen::Shell, false, {}};
-            else a = {NodeOpen::Code, false, {kNodeFiles}};
     }
     a.Missing = a.Open != NodeOpen::Nothing && EntryMissing(project, code);
     return a;

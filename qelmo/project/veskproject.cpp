@@ -12,27 +12,40 @@ namespace qelmo {
 
 namespace {
 
-constexpr size_t KindPos = 0;
-constexpr size_t StampPos = 1;
 constexpr size_t StampLen = 14;
-constexpr size_t CategoryPos = 15;
-constexpr size_t StatePos = 16;
-constexpr size_t NamePos = 17;
 
 }  // namespace
 
 CompilerOptions VeskProject::DefaultOptions_;
 
+std::string ProjectEntry::Text() const {
+    std::string text;
+    if (!HasKind()) return text;
+    text.reserve(kWhole + Name.size());
+    text += Kind;
+    text.append(Stamp, 0, std::min(Stamp.size(), Held - 1));
+    if (HasCategory()) text += Category;
+    if (HasState()) text += State;
+    text.append(Name);
+    return text;
+}
+
 ProjectEntry MakeProjectEntry(char kind, std::string_view stamp, char category, char state, std::string_view name) {
+    return {kind, std::string(stamp), category, state, std::string(name), ProjectEntry::kWhole};
+}
+
+ProjectEntry ParseProjectEntry(std::string_view line) {
     ProjectEntry e;
-    e.reserve(NamePos + name.size());
-    e += kind;
-    e.append(stamp);
-    e += category;
-    e += state;
-    e.append(name);
+    e.Held = std::min(line.size(), ProjectEntry::kWhole);
+    if (e.HasKind()) e.Kind = line[0];
+    if (e.Held > 1) e.Stamp = std::string(line.substr(1, std::min(StampLen, e.Held - 1)));
+    if (e.HasCategory()) e.Category = line[15];
+    if (e.HasState()) e.State = line[16];
+    if (line.size() > ProjectEntry::kWhole) e.Name = std::string(line.substr(ProjectEntry::kWhole));
     return e;
 }
+
+ProjectEntry RemovedEntry() { return ParseProjectEntry("X"); }
 
 VeskProject::VeskProject(const CompilerOptions* options)
     : Options(options),
@@ -51,15 +64,12 @@ int VeskProject::AddFile(const std::string& name, bool compile) {
     if (name.empty()) return -1;
     int present = FindFile(name);
     if (present >= 0) return present;
-    char kind = GetFileKind(platform::path::extension(name));
-    ProjectEntry e;
-    if (compile)
-        e = MakeProjectEntry(kind, GetFileTimeStamp(name), ' ', '1', name);
-    else if (kind == '-')
-        e = MakeProjectEntry(kind, NoCompileStamp, ' ', '0', name);
-    else
-        e = MakeProjectEntry(kind, GetFileTimeStamp(name), ' ', '0', name);
-    Entries.push_back(std::move(e));
+    const ProjectFileKind& kind = FileKindOfName(name);
+    // A file the build passes over, added without the compile mark, gets a
+    // stamp no output is newer than.
+    const bool passed = !compile && kind.build == KindBuild::None;
+    Entries.push_back(MakeProjectEntry(kind.letter, passed ? NoCompileStamp : GetFileTimeStamp(name), ' ',
+                                       compile ? '1' : '0', name));
     int index = EntryCount() - 1;
     GrowIndexArrays(index);
     return index;
@@ -71,25 +81,24 @@ int VeskProject::AddFileWithState(const std::string& name, bool compile) {
     return index;
 }
 
-std::string VeskProject::GetFileName(int i) const {
-    if (!InRange(i) || Entries[i].size() <= NamePos) return {};
-    return Entries[i].substr(NamePos);
-}
+std::string VeskProject::GetFileName(int i) const { return InRange(i) ? Entries[i].Name : std::string(); }
 
 char VeskProject::GetFileKindAt(int i) const {
-    if (!InRange(i) || Entries[i].empty()) return ' ';
-    return Entries[i][KindPos];
+    if (!InRange(i) || !Entries[i].HasKind()) return ' ';
+    return Entries[i].Kind;
 }
 
+const ProjectFileKind& VeskProject::KindAt(int i) const { return FileKindOfLetter(GetFileKindAt(i)); }
+
 char VeskProject::GetFileCategory(int i) const {
-    if (!InRange(i) || Entries[i].size() <= CategoryPos) return ' ';
-    return Entries[i][CategoryPos];
+    if (!InRange(i) || !Entries[i].HasCategory()) return ' ';
+    return Entries[i].Category;
 }
 
 void VeskProject::SetFileCategory(int i, char c) {
     if (c != ' ' && c != 'D' && c != 'X' && c != 'S') return;
-    if (!InRange(i) || Entries[i].size() <= CategoryPos) return;
-    Entries[i][CategoryPos] = c;
+    if (!InRange(i) || !Entries[i].HasCategory()) return;
+    Entries[i].Category = c;
 }
 
 char VeskProject::GetFileCategoryByName(const std::string& name) const {
@@ -100,18 +109,18 @@ char VeskProject::GetFileCategoryByName(const std::string& name) const {
 }
 
 char VeskProject::GetFileState(int i) const {
-    if (!InRange(i) || Entries[i].size() <= StatePos) return '0';
-    return Entries[i][StatePos];
+    if (!InRange(i) || !Entries[i].HasState()) return '0';
+    return Entries[i].State;
 }
 
 void VeskProject::SetFileState(int i, char digit) {
-    if (!InRange(i) || Entries[i].size() <= StatePos) return;
-    Entries[i][StatePos] = digit;
+    if (!InRange(i) || !Entries[i].HasState()) return;
+    Entries[i].State = digit;
 }
 
 std::string VeskProject::GetEntryTimeStamp(int i) const {
-    if (!InRange(i) || Entries[i].size() <= CategoryPos) return " ";
-    return Entries[i].substr(StampPos, StampLen);
+    if (!InRange(i) || !Entries[i].HasCategory()) return " ";
+    return Entries[i].Stamp;
 }
 
 std::string VeskProject::GetFileTimeStamp(const std::string& name) {
@@ -128,24 +137,16 @@ std::string VeskProject::GetFileTimeStamp(const std::string& name) {
 }
 
 void VeskProject::UpdateTimeStamp(int i) {
-    if (!InRange(i) || Entries[i].size() <= StatePos) return;
+    if (!InRange(i) || !Entries[i].HasState()) return;
     char category = GetFileCategory(i);
     if (category == 'D' || category == 'X') return;
     std::string name = GetFileName(i);
     Entries[i] = MakeProjectEntry(GetFileKindAt(i), GetFileTimeStamp(name), category, GetFileState(i), name);
 }
 
-char VeskProject::GetFileKind(std::string_view extension) {
-    std::string ext(extension);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (ext == ".qv" || ext == ".qps") return 'T';
-    if (ext == ".qld") return 'L';
-    if (ext == ".qfm") return 'F';
-    return '-';
-}
+char VeskProject::GetFileKind(std::string_view extension) { return FileKindOfExtension(extension).letter; }
 
-char VeskProject::GetFileKindOfName(std::string_view name) { return GetFileKind(platform::path::extension(name)); }
+char VeskProject::GetFileKindOfName(std::string_view name) { return FileKindOfName(name).letter; }
 
 int VeskProject::FindFile(const std::string& name) const {
     for (int i = 0; i < EntryCount(); ++i)
@@ -154,7 +155,7 @@ int VeskProject::FindFile(const std::string& name) const {
 }
 
 void VeskProject::RenameFile(int i, const std::string& newName) {
-    if (!InRange(i) || newName.empty() || Entries[i].size() <= NamePos) return;
+    if (!InRange(i) || newName.empty() || Entries[i].Name.empty()) return;
     for (int j = 0; j < EntryCount(); ++j) {
         if (j != i && platform::path::sameFile(GetFileName(j), newName)) {
             RemoveFileTree(i);
@@ -162,10 +163,8 @@ void VeskProject::RenameFile(int i, const std::string& newName) {
             return;
         }
     }
-    Entries[i].resize(NamePos);
-    Entries[i] += newName;
-    char kind = GetFileKind(platform::path::extension(newName));
-    if (kind != Entries[i][KindPos]) Entries[i][KindPos] = kind;
+    Entries[i].Name = newName;
+    Entries[i].Kind = GetFileKindOfName(newName);
 }
 
 std::vector<std::vector<int>> VeskProject::ChildLists() const {
@@ -204,7 +203,7 @@ void VeskProject::RemoveFileTrees(const std::vector<int>& roots) {
                 stack.push_back(c);
             }
         }
-        Entries[n] = "X";
+        Entries[n] = RemovedEntry();
         if (n < static_cast<int>(ParentIndex.size())) {
             ParentIndex[n] = -2;
             EntryFlags[n] = 0;
@@ -217,14 +216,14 @@ void VeskProject::PurgeRemovedFiles() {
     const int slots = std::min<int>(count, static_cast<int>(ParentIndex.size()));
     // removedBefore[k]: the purged entries below index k.
     std::vector<int> removedBefore(static_cast<size_t>(count) + 1, 0);
-    for (int j = 0; j < count; ++j) removedBefore[j + 1] = removedBefore[j] + (Entries[j] == "X" ? 1 : 0);
+    for (int j = 0; j < count; ++j) removedBefore[j + 1] = removedBefore[j] + (Entries[j].IsRemoved() ? 1 : 0);
     if (removedBefore[count] == 0) return;
     int to = 0;
     for (int j = 0; j < count; ++j) {
-        if (Entries[j] == "X") continue;
+        if (Entries[j].IsRemoved()) continue;
         if (j < slots) {
             int p = ParentIndex[j];
-            if (p >= 0 && p < count && Entries[p] == "X")
+            if (p >= 0 && p < count && Entries[p].IsRemoved())
                 p = -1;  // a link to a purged entry would name its successor
             else if (p >= 0)
                 p -= removedBefore[std::min(p, count)];
@@ -250,7 +249,7 @@ void VeskProject::GrowIndexArrays(int i) {
 }
 
 bool VeskProject::NeedsRebuild(int i) {
-    if (!InRange(i) || GetFileKindAt(i) != 'T') return false;
+    if (!InRange(i) || KindAt(i).build != KindBuild::Included) return false;
     char category = GetFileCategory(i);
     if (category == 'D' || category == 'X') return false;
     UpdateTimeStamp(i);
@@ -368,7 +367,7 @@ void VeskProject::ConfigureCompiler(bool useOptions) {
 }
 
 bool VeskProject::CompileEntrySource(int i, int& errors, int& warnings, bool& cancelled) {
-    if (!InRange(i) || GetFileKindAt(i) != 'T') return false;
+    if (!InRange(i) || KindAt(i).build != KindBuild::Included) return false;
     char category = GetFileCategory(i);
     if (category == 'D' || category == 'X') return false;
     UpdateTimeStamp(i);
@@ -385,8 +384,7 @@ bool VeskProject::CompileEntrySource(int i, int& errors, int& warnings, bool& ca
 bool VeskProject::CompileSourceFile(const std::string& source, const std::string& target, int& errors, int& warnings,
                                     bool& cancelled) {
     if (source.empty()) return false;
-    std::string ext = platform::path::extension(source);
-    if (!EqualNoCase(ext, ".qv") && !EqualNoCase(ext, ".qps")) return false;
+    if (FileKindOfName(source).build != KindBuild::Included) return false;
     std::string output = platform::path::changeExtension(target.empty() ? source : target, ".hex");
     if (EqualNoCase(source, output)) return false;
     return Compiler->Compile(source, output, errors, warnings, cancelled);

@@ -2,19 +2,9 @@
 // the main window; closing a project empties it (`Clear`), loading a project
 // file fills it again (projectfile.h).
 //
-// Every project file is one `ProjectEntry` text, decoded on every call:
-//   character 1      kind letter: 'T' QV source (.qv, .qps), 'L' ladder (.qld),
-//                    'F' screen set (.qfm), '-' other; other letters read from
-//                    a project file stay as they stand
-//   characters 2-15  time stamp "YYYYMMDDhhmmss" of the file's last write
-//                    (local time); "00000000000000" when the file was missing;
-//                    "99999999999999" for a '-' file added without compile mark
-//   character 16     category: ' ' ordinary, 'S' ladder subroutine,
-//                    'D' documentation, 'X' excluded from compiling and tree
-//   character 17     state digit '0'..'3': +1 the compile mark (still to be
-//                    compiled), +2 the copy mark (still in the temporary folder)
-//   characters 18-   the file name as passed (normally a full path)
-// The text "X" marks an entry removed and not yet purged.
+// Every project file is one `ProjectEntry`; its text form is the project
+// file's line for it (see `ProjectEntry`). Its kind letter gives the row of
+// the file kinds (filekinds.h) that says what the IDE does with the file.
 //
 // Indexes are entry indexes counted from 0. Out of range indexes and entries too
 // short for the asked character give neutral values; nothing here reports an
@@ -22,9 +12,11 @@
 #pragma once
 
 #include "qelmo/project/defines.h"
+#include "qelmo/project/filekinds.h"
 #include "qelmo/project/projectcompiler.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,10 +25,47 @@
 
 namespace qelmo {
 
-using ProjectEntry = std::string;
+// One project file. Its text form, the project file's line, packs the parts:
+//   character 1      kind letter (filekinds.h); letters no row names stay as
+//                    they stand
+//   characters 2-15  time stamp "YYYYMMDDhhmmss" of the file's last write
+//                    (local time); "00000000000000" when the file was missing;
+//                    "99999999999999" for a file the build passes over, added
+//                    without compile mark
+//   character 16     category: ' ' ordinary, 'S' ladder subroutine,
+//                    'D' documentation, 'X' excluded from compiling and tree
+//   character 17     state digit '0'..'3': +1 the compile mark (still to be
+//                    compiled), +2 the copy mark (still in the temporary folder)
+//   characters 18-   the file name as passed (normally a full path)
+// The text "X" marks an entry removed and not yet purged. A line of a
+// project file may be shorter than 17 characters: it keeps what it held
+// (`Held`), the parts it lacks read as neutral values and are not written.
+struct ProjectEntry {
+    static constexpr std::size_t kWhole = 17;  // letter, stamp, category, state
+    char Kind = '-';
+    std::string Stamp;  // 14 digits in a whole entry
+    char Category = ' ';
+    char State = '0';
+    std::string Name;   // empty unless the entry is whole
+    std::size_t Held = kWhole;  // of the 17 fixed characters
 
-// Builds an entry text from its parts.
+    bool HasKind() const { return Held > 0; }
+    bool HasCategory() const { return Held > 15; }
+    bool HasState() const { return Held > 16; }
+    bool IsRemoved() const { return Held == 1 && Kind == 'X'; }
+    // The kind of the entry's letter.
+    const ProjectFileKind& FileKind() const { return FileKindOfLetter(HasKind() ? Kind : ' '); }
+    // The project file's line.
+    std::string Text() const;
+    bool operator==(const ProjectEntry&) const = default;
+};
+
+// Builds a whole entry from its parts.
 ProjectEntry MakeProjectEntry(char kind, std::string_view stamp, char category, char state, std::string_view name);
+// The entry a line of the project file holds; its `Text` is the line again.
+ProjectEntry ParseProjectEntry(std::string_view line);
+// The mark of an entry removed and not yet purged ("X").
+ProjectEntry RemovedEntry();
 
 class VeskProject {
 public:
@@ -110,6 +139,8 @@ public:
     int AddFileWithState(const std::string& name, bool compile);
     std::string GetFileName(int i) const;      // "" out of range or removed
     char GetFileKindAt(int i) const;           // ' ' out of range or empty
+    // The kind of entry i's letter (that of a letter no row names out of range).
+    const ProjectFileKind& KindAt(int i) const;
     char GetFileCategory(int i) const;         // ' ' out of range or short
     void SetFileCategory(int i, char c);       // only ' ', 'D', 'X', 'S'
     // The category of the first entry whose name equals the full form of `name`.
@@ -121,8 +152,8 @@ public:
     static std::string GetFileTimeStamp(const std::string& name);
     // Rewrites the entry's stamp from its file (not for categories 'D' and 'X').
     void UpdateTimeStamp(int i);
-    // 'T' for ".qv" and ".qps", 'L' for ".qld", 'F' for ".qfm", '-' otherwise
-    // (the extension with its dot, without regard to case).
+    // The letter of the kind of an extension (`FileKindOfExtension`: the
+    // extension with its dot, without regard to case).
     static char GetFileKind(std::string_view extension);
     // The same for a file name (its extension decides).
     static char GetFileKindOfName(std::string_view name);

@@ -130,14 +130,11 @@ void FileCommands::Open() {
 }
 
 void FileCommands::OpenByKind(const std::string& fileName) {
-    switch (VeskProject::GetFileKind(platform::path::extension(fileName))) {
-        case 'L': W(Window::Ladder).OpenFile(fileName); break;
-        case 'F':
-            if (ScreenWindowTakes(fileName)) W(Window::Screen).OpenFile(fileName);
-            else W(Window::Code).OpenFile(fileName);
-            break;
-        default: W(Window::Code).OpenFile(fileName); break;
-    }
+    const ProjectFileKind& kind = FileKindOfName(fileName);
+    Window window = kind.window == Window::None ? Window::Code : kind.window;
+    // The window of a set holds one set: a file of another opens as text.
+    if (kind.Has(kKindOneSet) && !ScreenWindowTakes(fileName)) window = Window::Code;
+    W(window).OpenFile(fileName);
 }
 
 bool FileCommands::ScreenWindowTakes(const std::string& fileName) const {
@@ -149,7 +146,7 @@ bool FileCommands::ScreenWindowTakes(const std::string& fileName) const {
     if (W(Window::Screen).TabCount() > 0) return false;
     if (!project_.ProjectOpen) return true;
     const int entry = project_.FindFile(full);
-    return entry >= 0 && project_.GetFileKindAt(entry) == 'F';
+    return entry >= 0 && project_.KindAt(entry).Has(kKindOneSet);
 }
 
 // ---- Save, Save As, Save Project As -----------------------------------------

@@ -14,7 +14,8 @@ using namespace qelmo;
 namespace {
 
 TEST(ExtensionTable, EveryRowPicksItsLanguage) {
-    // Each row of the table, as written and upper-cased, with and without the dot.
+    // Each row of the table, as written and upper-cased, with and without the
+    // dot; the QV sources' extensions by their file kind.
     const std::pair<const char*, int> rows[] = {
         {"pas", 0},  {"for", 1},  {"java", 2}, {"bas", 3},  {"css", 4},   {"htm", 5},  {"html", 5},
         {"js", 6},   {"php", 7},  {"php3", 7}, {"phtml", 7}, {"vbs", 8},  {"xml", 9},  {"xsd", 9},
@@ -22,7 +23,7 @@ TEST(ExtensionTable, EveryRowPicksItsLanguage) {
         {"py", 12},  {"tcl", 13}, {"prg", 14}, {"sql", 15}, {"asm", 16},  {"ini", 17}, {"qv", 18},
         {"qps", 18},
     };
-    ASSERT_EQ(std::size(rows), std::size(kExtensionTable));
+    ASSERT_EQ(std::size(rows), std::size(kExtensionTable) + 2);
     for (auto [ext, lang] : rows) {
         std::string upper = ext;
         for (char& c : upper) c = char(toupper(c));

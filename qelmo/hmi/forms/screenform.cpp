@@ -287,7 +287,7 @@ void TScreenForm::OpenScreen(const std::string& name) {
     const int entry = project.FindFile(path);  // also while the project is being opened
     const bool newScreen = (!temp.empty() &&
                             platform::path::directoryWithSeparator(path) == platform::path::withSeparator(temp)) ||
-                           (entry >= 0 && project.GetFileKindAt(entry) == 'F');
+                           (entry >= 0 && project.KindAt(entry).window == Window::Screen);
     if (shape == ScreenSetShape::NoScreen || (shape == ScreenSetShape::Empty && !newScreen)) {
         Messages().Show(kTextErrorLoading + platform::path::fileName(path) + ".\n" + kTextHoldsNoScreen,
                         kCaptionLoadError, DialogIcon::Error);

@@ -434,7 +434,7 @@ void TLadderForm::FileRenamed(const std::string& from, const std::string& to) {
     std::vector<std::string> callers, unread;
     int calls = 0;
     for (int i = 0; i < project->EntryCount(); ++i) {
-        if (project->GetFileKindAt(i) != 'L') continue;
+        if (project->KindAt(i).window != Window::Ladder) continue;
         const std::string file = project->GetFileName(i);
         int found = 0;
         if (const int tab = tabOf(file); tab >= 0) {

@@ -100,7 +100,7 @@ protected:
         host.ladder = &ladder;
     }
     std::string Temp(const std::string& name) const { return dir.path() + "/temp/" + name; }
-    std::string Entry(int i) const { return project.Entries.at(size_t(i)); }
+    std::string Entry(int i) const { return project.Entries.at(size_t(i)).Text(); }
 
     testing_support::TempDir dir;
     ScriptedMessageBoxes boxes;
@@ -149,7 +149,7 @@ TEST(MembershipRules, TheRemovalBoxesFollowTheFilesKind) {
         {"README", ' ', "Remove Documentation From Project", ""},
     };
     for (const auto& r : rows) {
-        const RemovalTexts t = RemovalTextsFor(r.name, VeskProject::GetFileKindOfName(r.name), r.category);
+        const RemovalTexts t = RemovalTextsFor(r.name, FileKindOfName(r.name), r.category);
         EXPECT_EQ(t.Caption, r.caption) << r.name;
         EXPECT_EQ(t.Reminder, r.reminder) << r.name;
         EXPECT_EQ(t.Question, std::string("Remove \"") + r.name + "\" from your project?");

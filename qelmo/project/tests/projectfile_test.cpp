@@ -813,3 +813,35 @@ TEST(ProjectFile, NumberLists) {
 
 }  // namespace
 }  // namespace qelmo
+
+namespace qelmo {
+namespace {
+
+// The sample projects, read into the model and written again: the entries,
+// their links and the relative names the kinds keep come back byte for byte
+// (the rest of a sample is written as the IDE writes it, which a hand-made
+// sample need not be).
+TEST(ProjectFile, TheSampleProjectsEntriesAreWrittenBackByteForByte) {
+    for (const char* sample : {"Mixer", "Bottler"}) {
+        SCOPED_TRACE(sample);
+        testing_support::TempDir dir;
+        const std::string from = std::string(QELMO_SOURCE_DIR) + "/examples/" + sample + "/";
+        for (const auto& f : std::filesystem::directory_iterator(from))
+            dir.write(std::string(sample) + "/" + f.path().filename().string(), testsupport::read_file(f.path().string()));
+        const std::string file = dir.file(std::string(sample) + "/" + sample + ".qpj");
+        // Through the options: the entry lines, the links, "[Relative Filenames]" and its lines.
+        auto head = [](const std::string& bytes) { return bytes.substr(0, bytes.find("[Options]")); };
+        const std::string original = head(testsupport::read_file(file));
+        ASSERT_NE(original.find("RelativeFileName="), std::string::npos);
+        Loaded l;
+        l.state.DefaultOutput = "/tmp/Project1.hex";
+        ASSERT_TRUE(OpenProject(l.project, l.state, l.ws, file));
+        for (int i = 0; i < l.project.EntryCount(); ++i)
+            EXPECT_EQ(l.project.GetFileKindAt(i), original[original.find(platform::path::fileName(l.project.GetFileName(i))) - 17]);
+        ASSERT_TRUE(SaveProject(l.project, l.state, l.ws, file));
+        EXPECT_EQ(head(testsupport::read_file(file)), original);
+    }
+}
+
+}  // namespace
+}  // namespace qelmo

@@ -29,12 +29,19 @@ public:
 
 // A project whose entries are given as texts, with parent links.
 void Load(VeskProject& p, const std::vector<std::string>& entries, const std::vector<int>& parents) {
-    p.Entries = entries;
+    p.Entries.clear();
+    for (const std::string& e : entries) p.Entries.push_back(ParseProjectEntry(e));
     for (size_t i = 0; i < parents.size(); ++i) p.ParentIndex[i] = parents[i];
 }
 
 std::string Entry(char kind, const std::string& name, char category = ' ', char state = '0') {
-    return MakeProjectEntry(kind, "20000101120000", category, state, name);
+    return MakeProjectEntry(kind, "20000101120000", category, state, name).Text();
+}
+
+std::vector<std::string> Texts(const VeskProject& p) {
+    std::vector<std::string> texts;
+    for (const ProjectEntry& e : p.Entries) texts.push_back(e.Text());
+    return texts;
 }
 
 TEST(ProjectEntries, AddFileMakesTheEntryText) {
@@ -47,20 +54,20 @@ TEST(ProjectEntries, AddFileMakesTheEntryText) {
 
     VeskProject p;
     EXPECT_EQ(p.AddFile(existing, true), 0);
-    EXPECT_EQ(p.Entries[0], "T" + stamp + " 1" + existing);
+    EXPECT_EQ(p.Entries[0].Text(), "T" + stamp + " 1" + existing);
     EXPECT_EQ(p.AddFile("/nowhere/New.qv", false), 1);
-    EXPECT_EQ(p.Entries[1], "T00000000000000 0/nowhere/New.qv");
+    EXPECT_EQ(p.Entries[1].Text(), "T00000000000000 0/nowhere/New.qv");
     EXPECT_EQ(p.AddFile("/nowhere/notes.txt", false), 2);
-    EXPECT_EQ(p.Entries[2], "-99999999999999 0/nowhere/notes.txt");
+    EXPECT_EQ(p.Entries[2].Text(), "-99999999999999 0/nowhere/notes.txt");
     EXPECT_EQ(p.AddFile("/nowhere/read.txt", true), 3);
-    EXPECT_EQ(p.Entries[3], "-00000000000000 1/nowhere/read.txt");
+    EXPECT_EQ(p.Entries[3].Text(), "-00000000000000 1/nowhere/read.txt");
     EXPECT_EQ(p.AddFile("/nowhere/Line.QLD", true), 4);
     EXPECT_EQ(p.GetFileKindAt(4), 'L');
 
     // A name present is that entry; nothing changes.
-    std::vector<std::string> before = p.Entries;
+    std::vector<std::string> before = Texts(p);
     EXPECT_EQ(p.AddFile("/nowhere/New.qv", true), 1);
-    EXPECT_EQ(p.Entries, before);
+    EXPECT_EQ(Texts(p), before);
     // A name in another letter case is another file, and another entry.
     EXPECT_EQ(p.AddFile("/NOWHERE/new.qv", true), 5);
     // With state: the present entry's digit is overwritten.
@@ -98,19 +105,19 @@ TEST(ProjectEntries, NeutralValuesOutOfRangeAndForRemovedEntries) {
     EXPECT_EQ(p.GetFileCategory(1), 'D');
     p.SetFileCategory(0, 'S');  // too short
     p.SetFileState(0, '1');
-    EXPECT_EQ(p.Entries[0], "X");
+    EXPECT_EQ(p.Entries[0].Text(), "X");
     p.UpdateTimeStamp(0);
-    EXPECT_EQ(p.Entries[0], "X");
+    EXPECT_EQ(p.Entries[0].Text(), "X");
 }
 
 TEST(ProjectEntries, RenameFollowsTheExtension) {
     VeskProject p;
     Load(p, {Entry('T', "/p/a.qv"), Entry('T', "/p/b.qv")}, {});
     p.RenameFile(0, "/p/a.qld");
-    EXPECT_EQ(p.Entries[0], Entry('L', "/p/a.qld"));
+    EXPECT_EQ(p.Entries[0].Text(), Entry('L', "/p/a.qld"));
     p.RenameFile(0, "");
     p.RenameFile(7, "/p/z.qv");
-    EXPECT_EQ(p.Entries[0], Entry('L', "/p/a.qld"));
+    EXPECT_EQ(p.Entries[0].Text(), Entry('L', "/p/a.qld"));
 
     // The ladder writer asks the category by the diagram's name, made full.
     p.SetFileCategory(0, 'S');
@@ -141,9 +148,9 @@ TEST(ProjectEntries, RemoveAndPurgeKeepTheLinksOfTheSurvivors) {
     p.EntryFlags[3] = 1;
     p.EntryFlags[4] = 1;
     EXPECT_TRUE(p.RemoveFileTree(1));
-    EXPECT_EQ(p.Entries[1], "X");
-    EXPECT_EQ(p.Entries[2], "X");
-    EXPECT_EQ(p.Entries[5], "X");
+    EXPECT_EQ(p.Entries[1].Text(), "X");
+    EXPECT_EQ(p.Entries[2].Text(), "X");
+    EXPECT_EQ(p.Entries[5].Text(), "X");
     EXPECT_EQ(p.ParentIndex[2], -2);
     EXPECT_FALSE(p.RemoveFileTree(6));
 
@@ -171,9 +178,9 @@ TEST(ProjectEntries, WalksStopOnParentCycles) {
     EXPECT_EQ(found, (std::vector<int>{1, 2}));
     EXPECT_EQ(p.CollectDependants(3, found, 0), 0);
     EXPECT_TRUE(p.RemoveFileTree(1));
-    EXPECT_EQ(p.Entries[0], "X");
-    EXPECT_EQ(p.Entries[2], "X");
-    EXPECT_NE(p.Entries[3], "X");
+    EXPECT_EQ(p.Entries[0].Text(), "X");
+    EXPECT_EQ(p.Entries[2].Text(), "X");
+    EXPECT_NE(p.Entries[3].Text(), "X");
     EXPECT_TRUE(p.RemoveFileTree(3));
     p.PurgeRemovedFiles();
     EXPECT_EQ(p.EntryCount(), 0);
@@ -222,7 +229,7 @@ TEST(ProjectEntries, RebuildTestComparesStampsOfSourceOutputAndDependants) {
     // A dependant whose stored stamp is newer than the output.
     p.Entries[1] = MakeProjectEntry('T', "29991231235959", ' ', '0', inc);
     EXPECT_TRUE(p.NeedsRebuild(0));
-    p.Entries[1] = Entry('T', inc);
+    p.Entries[1] = ParseProjectEntry(Entry('T', inc));
 
     // The compile mark.
     p.SetFileState(0, '3');

@@ -547,7 +547,8 @@ void TMainForm::RebuildAll() {
     std::vector<int> opened;
     for (int i = 0; i < Project->EntryCount(); ++i) {
         const std::string file = Project->GetFileName(i);
-        if (Project->GetFileKindAt(i) != 'L' || platform::path::extension(file) != ".qld") continue;
+        const ProjectFileKind& kind = Project->KindAt(i);
+        if (kind.window != Window::Ladder || !kind.Owns(platform::path::extension(file))) continue;
         bool open = false;
         for (int t = 0; t < ladder_->TabCount(); ++t) open = open || platform::path::sameFile(ladder_->GetFileName(t), file);
         ladder_->OpenLadder(*Project, file);

@@ -129,7 +129,9 @@ protected:
         ASSERT_GE(lines.size(), 2u);
         const size_t held = size_t(std::stoi(lines[1]));
         lines.insert(lines.begin() + std::ptrdiff_t(2 + 2 * held), files.Entries.size(), "-1");
-        lines.insert(lines.begin() + std::ptrdiff_t(2 + held), files.Entries.begin(), files.Entries.end());
+        std::vector<std::string> entries;
+        for (const ProjectEntry& e : files.Entries) entries.push_back(e.Text());
+        lines.insert(lines.begin() + std::ptrdiff_t(2 + held), entries.begin(), entries.end());
         lines[1] = std::to_string(held + files.Entries.size());
         std::string out;
         for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
@@ -365,6 +367,10 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
     EXPECT_FALSE(form->Action(MenuItem::OpenExternal)->isVisible());
     Trigger("OpenFile1");
     EXPECT_EQ(ActiveCodeFile(), "guide.htm");
+    // The picture to look at: every kind of node with its picture.
+    Parts(*form).ProjectTreeView()->expandAll();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/projecttree_kinds.png")));
 }
 
 TEST_F(ProjectTreeGui, NodesPast2000AreSaidToBeOutOfReach) {
