@@ -154,16 +154,7 @@ protected:
                    std::function<int(TNewForm&)> onNamePage = {}) {
         dialogs.onExec = [&](QDialog& d) {
             auto& wizard = dynamic_cast<TNewForm&>(d);
-            wizard.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
-            for (int t = 0; t < wizard.Tabs->count(); ++t)
-                if (wizard.Tabs->tabText(t).toStdString() == tab) wizard.Tabs->setCurrentIndex(t);
-            const auto found = wizard.ListView1->findItems(QString::fromStdString(entry), Qt::MatchExactly);
-            if (found.size() != 1) {
-                ADD_FAILURE() << "no entry " << entry;
-                return int(kAnswerCancel);
-            }
-            wizard.ListView1->setCurrentItem(found.front());
+            if (!testing_support::PickTemplate(wizard, tab, entry)) return int(kAnswerCancel);
             QTest::mouseClick(wizard.Button1, Qt::LeftButton);
             wizard.ProjNameEdit->selectAll();
             QTest::keyClicks(wizard.ProjNameEdit, QString::fromStdString(name));

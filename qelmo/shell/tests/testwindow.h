@@ -15,6 +15,7 @@
 #include "qelmo/build/forms/buildform.h"
 #include "qelmo/build/forms/buildservice.h"
 #include "qelmo/hmi/forms/screengridform.h"
+#include "qelmo/project/forms/newform.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 
@@ -73,6 +74,22 @@ inline void AddRungWithKeypadPlus(QWidget* ladderEditor) {
     QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, "+");
     QApplication::sendEvent(ladderEditor, &plus);
     QApplication::processEvents();
+}
+
+// The New File wizard shown, with tab `tab` and its entry `entry` chosen as
+// a user chooses them; false (and a failure) when the tab has no such entry.
+inline bool PickTemplate(TNewForm& wizard, const std::string& tab, const std::string& entry) {
+    wizard.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    for (int t = 0; t < wizard.Tabs->count(); ++t)
+        if (wizard.Tabs->tabText(t).toStdString() == tab) wizard.Tabs->setCurrentIndex(t);
+    const auto found = wizard.ListView1->findItems(QString::fromStdString(entry), Qt::MatchExactly);
+    if (found.size() != 1) {
+        ADD_FAILURE() << "no entry " << entry;
+        return false;
+    }
+    wizard.ListView1->setCurrentItem(found.front());
+    return true;
 }
 
 }  // namespace qelmo::testing_support

@@ -168,16 +168,7 @@ protected:
         dialogs.onExec = [&](QDialog& d) {
             shown = true;
             auto& wizard = dynamic_cast<TNewForm&>(d);
-            wizard.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
-            for (int t = 0; t < wizard.Tabs->count(); ++t)
-                if (wizard.Tabs->tabText(t).toStdString() == tab) wizard.Tabs->setCurrentIndex(t);
-            const auto found = wizard.ListView1->findItems(QString::fromStdString(entry), Qt::MatchExactly);
-            if (found.size() != 1) {
-                ADD_FAILURE() << "no entry " << entry;
-                return int(kAnswerCancel);
-            }
-            wizard.ListView1->setCurrentItem(found.front());
+            if (!testing_support::PickTemplate(wizard, tab, entry)) return int(kAnswerCancel);
             if (!shots.empty()) wizard.grab().save(QString::fromStdString(kScreenshots + shots + "_templates.png"));
             QTest::mouseClick(wizard.Button1, Qt::LeftButton);
             EXPECT_TRUE(wizard.OptionsPanel->isVisible());
