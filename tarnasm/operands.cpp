@@ -74,38 +74,6 @@ void pending(Assembler& a, int slot, AsmRelocation* r) {
     if (r && slot < 2) a.sections.pending_relocations[slot] = r;
 }
 
-// The relocations of operand_field and its page variant for classes 2 to 5.
-// `highOperation`: the operation used for types 2 and 3 (5 then 6) or 0 to
-// use `plainOperation` for them too; `lowOperation`: for types 4 and 5.
-int fieldRelocations(Assembler& a, AsmExprValue& v, int width, bool pairForHigh16, uint8_t lowOperation,
-                     uint8_t plainOperation) {
-    switch (v.cls) {
-    case CLASS_ABSOLUTE: return 0;
-    case CLASS_RELOCATABLE:
-        v.value.u += sectionStart(v.section);
-        [[fallthrough]];
-    case CLASS_EXTERNAL: {
-        AsmSymbol* sym = relocationSymbol(v);
-        bool high = v.type == TYPE_HIGH || (pairForHigh16 && v.type == TYPE_HIGH16);
-        if (high) {
-            pending(a, 0, relocation_add(a, 5, 16, nullptr, v.value.i));
-            pending(a, 1, relocation_add(a, 6, width, sym));
-        } else if (v.type == TYPE_LOW || v.type == TYPE_LOW16) {
-            pending(a, 0, relocation_add(a, lowOperation, width, sym));
-        } else {
-            pending(a, 0, relocation_add(a, plainOperation, width, sym));
-        }
-        return 0;
-    }
-    case CLASS_DIFFERENCE:
-        pending(a, 0, relocation_add(a, v.reloc_op, width, secondSymbol(v)));
-        pending(a, 1, relocation_add(a, 0, width, relocationSymbol(v)));
-        return 0;
-    case CLASS_NEGATED: pending(a, 0, relocation_add(a, 1, width, relocationSymbol(v))); return 0;
-    default: asm_report_error(a, ERR_ADDRESS_TYPE); return -1;
-    }
-}
-
 // The width of the part of a value that HIGH, HIGH16, LOW or LOW16 takes; 0
 // for a whole value.
 int partBits(uint8_t type) {
@@ -120,6 +88,92 @@ int partBits(uint8_t type) {
 
 // The units of `unit` bytes that `bits` bits take.
 int unitsOf(int bits, int unit) { return (bits + 8 * unit - 1) / (8 * unit); }
+
+// With -a the module's sections are laid out before the second pass: a
+// part of an address in one of them is taken of its final address, as of
+// an absolute value, and needs no relocation.
+void takeFinalPart(Assembler& a, AsmExprValue& v) {
+    if (v.cls != CLASS_RELOCATABLE || !partBits(v.type) || !opt(a, OPT_ABSOLUTE) || !v.section) return;
+    v.value.u += v.section->start + (v.section->kind == SECTION_ABSOLUTE ? 0 : v.section->provisional);
+    v.cls = CLASS_ABSOLUTE;
+    v.section = nullptr;
+    v.symbol = nullptr;
+}
+
+// The relocations of a difference (class 4) or a negated address (class
+// 5); any other class is error 68.
+int differenceRelocations(Assembler& a, const AsmExprValue& v, int width) {
+    switch (v.cls) {
+    case CLASS_DIFFERENCE:
+        pending(a, 0, relocation_add(a, v.reloc_op, width, secondSymbol(v)));
+        pending(a, 1, relocation_add(a, 0, width, relocationSymbol(v)));
+        return 0;
+    case CLASS_NEGATED: pending(a, 0, relocation_add(a, 1, width, relocationSymbol(v))); return 0;
+    default: asm_report_error(a, ERR_ADDRESS_TYPE); return -1;
+    }
+}
+
+// The relocations of an address of class 2 (its section's start added) or
+// 3 in a field of `width` bits at `offset` units; `plainOperation` takes a
+// whole address. A part of the address is relocated as a field of its own
+// width on the field's low-order units, the others staying 0: the high-part
+// operation (5 then 6) takes bits 8 to 15 into a field of 8 bits and bits
+// 16 to 31 into one of 16 (over a wider field it would give that field's
+// own high part), in byte sections only; the object can carry no other
+// high part, which is error 70. `clear` tells that the field must hold 0,
+// since the linker adds it to a 16-bit high part.
+int addressRelocations(Assembler& a, AsmExprValue& v, int width, int offset, uint8_t plainOperation, bool& clear) {
+    clear = false;
+    AsmSymbol* sym = relocationSymbol(v);
+    const int part = partBits(v.type);
+    if (!part) {
+        FieldLocation at(a, offset);
+        pending(a, 0, relocation_add(a, plainOperation, width, sym));
+        return 0;
+    }
+    const uint16_t unit = current_unit_width(a);
+    const int bits = part < width ? part : width;
+    if (part < width && !data_low_byte_first(a)) offset += unitsOf(width, unit) - unitsOf(part, unit);
+    const bool high = v.type == TYPE_HIGH || v.type == TYPE_HIGH16;
+    if (high && (unit != 1 || bits != part)) {
+        asm_report_error(a, ERR_RELOC_OPERATION);
+        return -1;
+    }
+    FieldLocation at(a, offset);
+    if (high) {
+        pending(a, 0, relocation_add(a, 5, 16, nullptr, v.value.i));
+        pending(a, 1, relocation_add(a, 6, bits, sym));
+        clear = bits > 8;
+    } else if (unit == 1 || v.type == TYPE_LOW) {
+        pending(a, 0, relocation_add(a, 7, bits, sym));
+    } else {
+        // Outside byte sections operation 7 adds a low byte only.
+        pending(a, 0, relocation_add(a, 0, bits, sym));
+    }
+    return 0;
+}
+
+// The relocations of the page variant of operand_field for classes 2 to 5:
+// `operation` for every type but HIGH (5 then 6).
+int pageRelocations(Assembler& a, AsmExprValue& v, int width, uint8_t operation) {
+    switch (v.cls) {
+    case CLASS_ABSOLUTE: return 0;
+    case CLASS_RELOCATABLE:
+        v.value.u += sectionStart(v.section);
+        [[fallthrough]];
+    case CLASS_EXTERNAL: {
+        AsmSymbol* sym = relocationSymbol(v);
+        if (v.type == TYPE_HIGH) {
+            pending(a, 0, relocation_add(a, 5, 16, nullptr, v.value.i));
+            pending(a, 1, relocation_add(a, 6, width, sym));
+        } else {
+            pending(a, 0, relocation_add(a, operation, width, sym));
+        }
+        return 0;
+    }
+    default: return differenceRelocations(a, v, width);
+    }
+}
 
 bool isName(int code) {
     return code == TOK_IDENT || code == TOK_LOCAL_IDENT || code == TOK_IDENT_PUBLIC || code == TOK_TEMP_REF;
@@ -346,10 +400,20 @@ int parse_symbol_operand(Assembler& a, AsmSymbol*& out) {
 }
 
 int operand_field(Assembler& a, AsmExprValue& v, int width, int offset) {
+    takeFinalPart(a, v);
     int result = 0;
-    {
+    bool clear = false;
+    switch (v.cls) {
+    case CLASS_ABSOLUTE: break;
+    case CLASS_RELOCATABLE:
+        v.value.u += sectionStart(v.section);
+        [[fallthrough]];
+    case CLASS_EXTERNAL: result = addressRelocations(a, v, width, offset, 2, clear); break;
+    default: {
         FieldLocation at(a, offset);
-        result = fieldRelocations(a, v, width, true, 7, 2);
+        result = differenceRelocations(a, v, width);
+        break;
+    }
     }
     uint32_t bits = v.value.u;
     switch (v.type) {
@@ -365,7 +429,7 @@ int operand_field(Assembler& a, AsmExprValue& v, int width, int offset) {
     default: break;
     }
     v.value.raw = 0;
-    v.value.u = cut(bits, width);
+    v.value.u = clear ? 0 : cut(bits, width);
     return result;
 }
 
@@ -373,7 +437,7 @@ int operand_field_in_page(Assembler& a, AsmExprValue& v, int width, int offset, 
     int result = 0;
     {
         FieldLocation at(a, offset);
-        result = fieldRelocations(a, v, width, false, operation, operation);
+        result = pageRelocations(a, v, width, operation);
     }
     uint32_t bits = v.value.u;
     if (is_integer_type(v.type) && width > 4 && a.sections.current) {
@@ -458,63 +522,24 @@ int operand_relative(Assembler& a, AsmExprValue& v, int width, int offset, int l
 }
 
 int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
+    takeFinalPart(a, v);
     uint32_t before = v.value.u;
-    AsmSymbol* sym = relocationSymbol(v);
-    const int part = partBits(v.type);
-    const uint16_t unit = current_unit_width(a);
-    const bool bytes = unit == 1;
-    // A part narrower than its item is relocated as a field of its own width
-    // on the item's low-order units, the others staying 0: taken over the
-    // whole item the high-part operation would give the high part of the
-    // item's width, and the linker takes no part of a field of two units.
-    int fieldWidth = width, offset = 0;
-    if (part && part < width) {
-        fieldWidth = part;
-        if (!data_low_byte_first(a)) offset = unitsOf(width, unit) - unitsOf(part, unit);
-    }
+    bool clear = false;
     switch (v.cls) {
     case CLASS_ABSOLUTE: break;
     case CLASS_RELOCATABLE:
         v.value.u += sectionStart(v.section);
         [[fallthrough]];
-    case CLASS_EXTERNAL: {
-        // A high part has its operation (5 then 6) in byte sections only;
-        // in other sections the linker leaves the field as written, right
-        // only where the address is already final (a HEX image, an absolute
-        // section). Bits 16 and up fit no field narrower than 16 bits. The
-        // object cannot carry the others.
-        const bool high = v.type == TYPE_HIGH || v.type == TYPE_HIGH16;
-        const bool final = v.cls == CLASS_RELOCATABLE &&
-                           (opt(a, OPT_ABSOLUTE) || (v.section && v.section->kind == SECTION_ABSOLUTE));
-        if (high && ((!bytes && !final) || (v.type == TYPE_HIGH16 && fieldWidth < 16))) {
-            asm_report_error(a, ERR_RELOC_OPERATION);
-            return -1;
-        }
-        FieldLocation at(a, offset);
-        if (high) {
-            relocation_add(a, 5, 16, nullptr, v.value.i);
-            relocation_add(a, 6, fieldWidth, sym);
-        } else if (v.type == TYPE_LOW || (bytes && v.type == TYPE_LOW16)) {
-            relocation_add(a, 7, fieldWidth, sym);
-        } else if (v.type == TYPE_LOW16) {
-            // Outside byte sections operation 7 adds a low byte only.
-            relocation_add(a, 0, fieldWidth, sym);
-        } else {
-            relocation_add(a, 2, fieldWidth, sym);
-        }
+    case CLASS_EXTERNAL:
+        if (addressRelocations(a, v, width, 0, 2, clear)) return -1;
         break;
-    }
-    case CLASS_DIFFERENCE:
-        relocation_add(a, v.reloc_op, width, secondSymbol(v));
-        relocation_add(a, 0, width, sym);
-        break;
-    case CLASS_NEGATED: relocation_add(a, 1, width, sym); break;
     default:
         // An address the expression could not make (two externals added,
-        // say): the expression has reported why.
-        asm_report_error(a, ERR_ADDRESS_TYPE);
-        return -1;
+        // say) is error 68; the expression has reported why.
+        if (differenceRelocations(a, v, width)) return -1;
+        break;
     }
+    const bool part = partBits(v.type) != 0;
     if (width >= 32 && !part) return 0;
     int result = 0;
     if (width < 32 && is_integer_type(v.type) && !fitsSigned(before, width)) {
@@ -524,7 +549,7 @@ int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
     uint32_t bits = v.value.u;
     if (v.type == TYPE_HIGH16) bits >>= 16;
     else if (v.type == TYPE_LOW16) bits &= 0xFFFF;
-    storeField(v, bits, width);
+    storeField(v, clear ? 0 : bits, width);
     return result;
 }
 
