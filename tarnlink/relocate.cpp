@@ -44,6 +44,16 @@ bool outsideSigned(uint32_t r, unsigned width) {
 
 bool atLeastPowerOf2(uint32_t r, unsigned exponent) { return exponent < 32 && uint64_t(r) >= (uint64_t(1) << exponent); }
 
+// An address field of `width` bits takes a sum that fits it as an unsigned
+// or as a signed number: from -2^width to 2^width - 1, the sum read as a
+// signed 32-bit number, so that an address minus a constant that goes below
+// 0 (ext-5 with ext 3) is written as its two's complement, FFFE.
+bool outsideField(uint32_t r, unsigned width) {
+    if (width >= 32) return false;
+    int64_t v = int32_t(r);
+    return v >= (int64_t(1) << width) || v < -(int64_t(1) << width);
+}
+
 // A relocation's field in the fragment's data: `bytes` bytes at `offset`,
 // multi-byte fields in the output's byte order.
 struct Field {
@@ -254,7 +264,7 @@ private:
         case TCOFF_R_SUB: store(F - V); break;
         case TCOFF_R_ADD_RANGE:
             store(V + F);
-            if (w <= 24 && !noRange && atLeastPowerOf2(V + F, w)) rangeError(shown, t.name);
+            if (w <= 24 && !noRange && outsideField(V + F, w)) rangeError(shown, t.name);
             break;
         case TCOFF_R_RELATIVE: {
             uint32_t R = V - A + F;
@@ -320,15 +330,17 @@ private:
         case TCOFF_R_ADD_RANGE: {
             uint32_t R = V + F;
             store(R);
+            bool outside = outsideField(R, w);
             if (t.fragment && t.fragment->spaceCode == 4) {
                 const ObjectKind* kind = object_kind(lk.run.magic);
                 Ram1Range range = kind ? kind->ram1Range : Ram1Range::Address;
-                if (range == Ram1Range::LowByte && (w == 8 || w == 16)) R &= 0xFF;
+                if (range == Ram1Range::LowByte && (w == 8 || w == 16)) outside = false;
                 if (range == Ram1Range::FromSpaceStart && (w == 8 || w == 9)) {
-                    if (LnkSpace* sp = lnk_space_for_code(lk, 4)) R -= sp->low;
+                    // An offset into the space: below its start is out of range.
+                    if (LnkSpace* sp = lnk_space_for_code(lk, 4)) outside = R < sp->low || atLeastPowerOf2(R - sp->low, w);
                 }
             }
-            if (atLeastPowerOf2(R, w)) rangeError(shown, t.name);
+            if (outside) rangeError(shown, t.name);
             break;
         }
         case TCOFF_R_RELATIVE: {

@@ -107,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
         RelocCase{"Address16HighByteFirstForZ8", Z8, 0, 8, bytes({0x00, 0x01}), {{0, 2, 16}}, 0x1234, "12 35", {}},
         RelocCase{"Address16Overflow", Z180, 0x80, 8, bytes({0, 0}), {{0, 2, 16}}, 0x10000, "00 00", {rangeError(kAt)}},
         RelocCase{"Address16OverflowWithR", Z180, 0x80, 8, bytes({0, 0}), {{0, 2, 16}}, 0x10000, "00 00", {}, {"-r"}},
+        // An address minus a constant below 0 fits as a signed number
+        // (ext-5 with ext 3 is FFFE); from -2^W on, as from 2^W, it fits none.
+        RelocCase{"Address16BelowZero", Z180, 0x80, 8, bytes({0xFB, 0xFF}), {{0, 2, 16}}, 3, "FE FF", {}},
+        RelocCase{"Address16BelowAllSixteenBits", Z180, 0x80, 8, bytes({0x00, 0x00}), {{0, 2, 16}}, 0xFFFEFFFF,
+                  "FF FF", {rangeError(kAt)}},
+        RelocCase{"Address24BelowZeroHighByteFirst", Z8, 0, 8, bytes({0xFF, 0xFF, 0xFB}), {{0, 2, 24}}, 3,
+                  "FF FF FE", {}},
         RelocCase{"Relative8AtMinus128", Z180, 0x80, 8, bytes({0}), {{0, 3, 8}}, kAt - 128, "80", {}},
         RelocCase{"Relative8AtMinus129", Z180, 0x80, 8, bytes({0}), {{0, 3, 8}}, kAt - 129, "7F", {rangeError(kAt)}},
         RelocCase{"Relative8At127", Z180, 0x80, 8, bytes({0}), {{0, 3, 8}}, kAt + 127, "7F", {}},
@@ -148,6 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         RelocCase{"WordPageWithLowPart", Z89C00, 0, 1, bytes({0x00, 0x00, 0x02, 0x00}), {{0, 4, 8}, {1, 7, 8}},
                   0x1234, "12 00 36 00", {}},
         RelocCase{"WordRelative", Z89C00, 0, 1, bytes({0x00, 0x00}), {{0, 3, 8}}, kAt - 5, "FB 00", {}},
+        RelocCase{"WordAddress16BelowZero", Z89C00, 0, 1, bytes({0xFB, 0xFF}), {{0, 2, 16}}, 3, "FE FF", {}},
+        RelocCase{"WordAddress16AtTwoToTheSixteen", Z89C00, 0, 1, bytes({0x00, 0x00}), {{0, 2, 16}}, 0x10000,
+                  "00 00", {rangeError(kAt)}},
         RelocCase{"Word32HighHalfFirst", Z89C00, 0, 1, bytes({1, 0, 2, 0}), {{0, 0, 32}}, 0x00030004, "04 00 06 00",
                   {}},
         RelocCase{"Word32Address", Z89C00, 0, 1, bytes({1, 0, 2, 0}), {{0, 2, 32}}, 0x00030004, "04 00 06 00", {}},
