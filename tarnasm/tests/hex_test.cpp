@@ -79,6 +79,13 @@ TEST(HexImage, RecordsFilesAndSymbols) {
          " .sect first\n .byte 0\n .text\nhere: .byte HIGH there, LOW there\n .word there\n .sect far\n .space 800h\nthere: nop\n",
          {"-pZ180"},
          {{"t.hex", ":0400000001000001FA\r\n:0101000000FE\r\n:0101010000FD\r\n:00000003FD\r\n:00000001FF\r\n"}}},
+        // In instruction fields too: HIGH and LOW a byte of a 16-bit field,
+        // HIGH16 bits 16 to 31 of the address into a 24-bit one.
+        {"parts of a label in instruction fields", " .blkb 1234h\nla: ld hl,HIGH la\n ld de,LOW la\n", {"-pZ180"},
+         {{"t.hex", ":061234002112001134003C\r\n:00000003FD\r\n:00000001FF\r\n"}}},
+        {"parts of a label in 24-bit instruction fields",
+         " .assume adl=1\n .blkb 123456h\nla: ld hl,HIGH16 la\n ld hl,LOW16 la\n ld hl,HIGH la\n", {"-peZ80"},
+         {{"t.hex", ":020000040012E8\r\n:0C34560021120000215634002134000037\r\n:00000003FD\r\n:00000001FF\r\n"}}},
         // A part narrower than its item fills the item's low bytes: HIGH
         // and LOW a byte each, HIGH16 and LOW16 16 bits; the rest is 0.
         {"parts of a label in words and longs", " .word HIGH there, LOW there, HIGH16 there\n .long LOW16 there, HIGH there\n"
