@@ -114,21 +114,21 @@ int differenceRelocations(Assembler& a, const AsmExprValue& v, int width) {
 }
 
 // The relocations of an address of class 2 (its section's start added) or
-// 3 in a field of `width` bits at `offset` units; `plainOperation` takes a
-// whole address. A part of the address is relocated as a field of its own
+// 3 in a field of `width` bits at `offset` units; a whole address takes
+// operation 2. A part of the address is relocated as a field of its own
 // width on the field's low-order units, the others staying 0: the high-part
 // operation (5 then 6) takes bits 8 to 15 into a field of 8 bits and bits
 // 16 to 31 into one of 16 (over a wider field it would give that field's
 // own high part), in byte sections only; the object can carry no other
 // high part, which is error 70. `clear` tells that the field must hold 0,
 // since the linker adds it to a 16-bit high part.
-int addressRelocations(Assembler& a, AsmExprValue& v, int width, int offset, uint8_t plainOperation, bool& clear) {
+int addressRelocations(Assembler& a, AsmExprValue& v, int width, int offset, bool& clear) {
     clear = false;
     AsmSymbol* sym = relocationSymbol(v);
     const int part = partBits(v.type);
     if (!part) {
         FieldLocation at(a, offset);
-        pending(a, 0, relocation_add(a, plainOperation, width, sym));
+        pending(a, 0, relocation_add(a, 2, width, sym));
         return 0;
     }
     const uint16_t unit = current_unit_width(a);
@@ -151,6 +151,25 @@ int addressRelocations(Assembler& a, AsmExprValue& v, int width, int offset, uin
         pending(a, 0, relocation_add(a, 0, bits, sym));
     }
     return 0;
+}
+
+// The relocations of operand_field and of the data items, by the value's
+// class; the section's start is added to a relocatable value. With -a a
+// part of the module's own address is final.
+int fieldRelocations(Assembler& a, AsmExprValue& v, int width, int offset, bool& clear) {
+    takeFinalPart(a, v);
+    clear = false;
+    switch (v.cls) {
+    case CLASS_ABSOLUTE: return 0;
+    case CLASS_RELOCATABLE:
+        v.value.u += sectionStart(v.section);
+        [[fallthrough]];
+    case CLASS_EXTERNAL: return addressRelocations(a, v, width, offset, clear);
+    default: {
+        FieldLocation at(a, offset);
+        return differenceRelocations(a, v, width);
+    }
+    }
 }
 
 // The relocations of the page variant of operand_field for classes 2 to 5:
@@ -400,21 +419,8 @@ int parse_symbol_operand(Assembler& a, AsmSymbol*& out) {
 }
 
 int operand_field(Assembler& a, AsmExprValue& v, int width, int offset) {
-    takeFinalPart(a, v);
-    int result = 0;
     bool clear = false;
-    switch (v.cls) {
-    case CLASS_ABSOLUTE: break;
-    case CLASS_RELOCATABLE:
-        v.value.u += sectionStart(v.section);
-        [[fallthrough]];
-    case CLASS_EXTERNAL: result = addressRelocations(a, v, width, offset, 2, clear); break;
-    default: {
-        FieldLocation at(a, offset);
-        result = differenceRelocations(a, v, width);
-        break;
-    }
-    }
+    int result = fieldRelocations(a, v, width, offset, clear);
     uint32_t bits = v.value.u;
     switch (v.type) {
     case TYPE_HIGH: bits = (bits >> 8) & 0xFF; break;
@@ -522,23 +528,11 @@ int operand_relative(Assembler& a, AsmExprValue& v, int width, int offset, int l
 }
 
 int operand_relocate_plain(Assembler& a, AsmExprValue& v, int width) {
-    takeFinalPart(a, v);
     uint32_t before = v.value.u;
     bool clear = false;
-    switch (v.cls) {
-    case CLASS_ABSOLUTE: break;
-    case CLASS_RELOCATABLE:
-        v.value.u += sectionStart(v.section);
-        [[fallthrough]];
-    case CLASS_EXTERNAL:
-        if (addressRelocations(a, v, width, 0, 2, clear)) return -1;
-        break;
-    default:
-        // An address the expression could not make (two externals added,
-        // say) is error 68; the expression has reported why.
-        if (differenceRelocations(a, v, width)) return -1;
-        break;
-    }
+    // An address the expression could not make (two externals added, say)
+    // is error 68; the expression has reported why.
+    if (fieldRelocations(a, v, width, 0, clear)) return -1;
     const bool part = partBits(v.type) != 0;
     if (width >= 32 && !part) return 0;
     int result = 0;

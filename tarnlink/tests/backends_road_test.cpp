@@ -9,10 +9,10 @@
 
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "partsoracle.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -33,19 +33,7 @@ protected:
 // The data bytes of an Intel HEX file by address.
 std::map<uint32_t, uint8_t> hexBytes(const std::string& text) {
     std::map<uint32_t, uint8_t> out;
-    std::istringstream in(text);
-    std::string line;
-    uint32_t base = 0;
-    while (std::getline(in, line)) {
-        if (line.size() < 11 || line[0] != ':') continue;
-        auto byteAt = [&](size_t i) { return uint8_t(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16)); };
-        uint8_t count = byteAt(0);
-        uint32_t address = uint32_t(byteAt(1)) << 8 | byteAt(2);
-        uint8_t type = byteAt(3);
-        if (type == 4) base = (uint32_t(byteAt(4)) << 8 | byteAt(5)) << 16;
-        if (type != 0) continue;
-        for (uint8_t k = 0; k < count; ++k) out[base + address + k] = byteAt(4 + k);
-    }
+    for (const auto& [address, byte] : partsoracle::imageUnits(text, 1)) out[address] = uint8_t(byte);
     return out;
 }
 
