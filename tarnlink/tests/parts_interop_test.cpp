@@ -63,7 +63,7 @@ TEST_P(PartsInterop, InstructionsHoldTheBytesOfTheirValuesWrittenOut) {
         char value[16];
         std::snprintf(value, sizeof value, "0x%X", expectedField(s, symbolAddress(s, symbols)));
         std::string text = s.form->text;
-        gnu << " " << text.replace(text.find('@'), 1, value) << "\n";
+        gnu << " " << text.replace(text.find("{}"), 2, value) << "\n";
     }
     dir_.write("g.s", gnu.str());
     char origin[16];

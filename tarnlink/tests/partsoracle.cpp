@@ -18,7 +18,9 @@ const int64_t kConstants[] = {0, 0x1F0, -0x1F0, 0x2001F0};
 
 const char* const kSymbols[] = {"absv", "la", "lb", "ext"};
 
-const std::vector<Form> kByteData = {{".byte @", 0, 8}, {".word @", 0, 16}, {".trio @", 0, 24}, {".long @", 0, 32}};
+const char* const kText = " .text\n";
+
+const std::vector<Form> kByteData = {{".byte {}", 0, 8}, {".word {}", 0, 16}, {".trio {}", 0, 24}, {".long {}", 0, 32}};
 
 std::vector<Form> withByteData(std::vector<Form> forms) {
     forms.insert(forms.end(), kByteData.begin(), kByteData.end());
@@ -52,8 +54,7 @@ std::string operandText(Kind kind, int op, int64_t constant) {
 
 std::string statementOf(const Form& f, const std::string& operand) {
     std::string s = f.text;
-    size_t at = s.find('@');
-    return s.replace(at, 1, operand);
+    return s.replace(s.find("{}"), 2, operand);
 }
 
 // The address a symbol stands for when its part is placed, as far as the
@@ -94,22 +95,25 @@ uint32_t addressBefore(const Processor& p, Kind kind, bool absoluteOutput) {
 
 const std::vector<Processor>& processors() {
     static const std::vector<Processor> rows = {
-        {"Z180", 1, true, "", "code", 0xFDFF, 0x12F0, 0x8F80, "", "x.hex", "m.hex",
-         withByteData({{"ld a,@", 1, 8}, {"ld hl,@", 1, 16}, {"jp @", 1, 16}, {"ld a,(@)", 1, 16}})},
-        {"eZ80", 1, true, " .assume adl=1\n", "code", 0x12FDFF, 0x3412F0, 0x56FF80, "range ROM 0:0FFFFFFh", "x.hex",
-         "m.hex", withByteData({{"ld a,@", 1, 8}, {"ld hl,@", 1, 24}, {"jp @", 1, 24}, {"ld a,(@)", 1, 24}})},
-        {"Z380", 1, true, "", "code", 0x1234FDFF, 0x123412F0, 0x5678FF80, "range ROM 0:0FFFFFFFFh", "x.hex", "m.hex",
-         withByteData({{"ld a,@", 1, 8}, {"ld hl,@", 1, 16}, {"ld.iw hl,@", 3, 32}, {"jp @", 1, 16}})},
-        {"Z8", 1, false, "", "code", 0xFDFF, 0x12F0, 0x4F80, "", "x.hex", "m.hex",
-         withByteData({{"ld r1,#@", 1, 8}, {"jp @", 1, 16}, {"call @", 1, 16}})},
-        {"Z89C00", 2, false, "", "code", 0xABCD, 0x02F0, 0x0B80, "", "x.hex", "m.hex",
-         {{"add a,#@", 1, 16}, {"ld a,#@", 1, 16}, {"jp @", 1, 16}, {".word @", 0, 16}, {".long @", 0, 32}}},
-        {"MOSquito", 2, false, "", "code", 0xABCD, 0x02F0, 0x0B80, "", "x.hex", "m.hex",
-         {{"ld a,#@", 1, 16}, {".word @", 0, 16}, {".long @", 0, 32}}},
-        {"Z89C50", 2, true, "", ".vector", 0xABCD, 0x12F0, 0x8F80, "", "x.pgm", "m.dat",
-         {{"lack @", 1, 16}, {"b @", 1, 16}, {".word @", 0, 16}, {".long @", 0, 32}}},
-        {"ZCEP", 4, false, "", ".vector", 0xABCD, 0x12F0, 0x1F80, "", "x.pgm", "m.pgm",
-         {{"ld r1,@", 0, 16}, {"jp @", 0, 13}, {".word @", 0, 16}, {".long @", 0, 32}}},
+        {"Z180", 1, true, kText, "code", 0xFDFF, 0x12F0, 0x8F80, "", "x.hex", "m.hex",
+         withByteData({{"ld a,{}", 1, 8}, {"ld hl,{}", 1, 16}, {"jp {}", 1, 16}, {"ld a,({})", 1, 16}})},
+        {"eZ80", 1, true, " .text\n .assume adl=1\n", "code", 0x12FDFF, 0x3412F0, 0x56FF80, "range ROM 0:0FFFFFFh\r\n",
+         "x.hex", "m.hex", withByteData({{"ld a,{}", 1, 8}, {"ld hl,{}", 1, 24}, {"jp {}", 1, 24}, {"ld a,({})", 1, 24}})},
+        {"Z380", 1, true, kText, "code", 0x1234FDFF, 0x123412F0, 0x5678FF80, "range ROM 0:0FFFFFFFFh\r\n", "x.hex",
+         "m.hex", withByteData({{"ld a,{}", 1, 8}, {"ld hl,{}", 1, 16}, {"ld.iw hl,{}", 3, 32}, {"jp {}", 1, 16}})},
+        {"Z8", 1, false, kText, "code", 0xFDFF, 0x12F0, 0x4F80, "", "x.hex", "m.hex",
+         withByteData({{"ld r1,#{}", 1, 8}, {"jp {}", 1, 16}, {"call {}", 1, 16}})},
+        {"Z89462", 2, false, " .sect .text\n", "far", 0xABCD, 0x12F0, 0x8F80, "assign far PROG\r\n", "x.pgm", "m.dat",
+         {{"ld x,#{}", 1, 16}, {"ld @p0:0,#{}", 1, 16}, {"jp {}", 1, 16}, {"call {}", 1, 16}, {".word {}", 0, 16},
+          {".long {}", 0, 32}}},
+        {"Z89C00", 2, false, kText, "code", 0xABCD, 0x02F0, 0x0B80, "", "x.hex", "m.hex",
+         {{"add a,#{}", 1, 16}, {"ld a,#{}", 1, 16}, {"jp {}", 1, 16}, {".word {}", 0, 16}, {".long {}", 0, 32}}},
+        {"MOSquito", 2, false, kText, "code", 0xABCD, 0x02F0, 0x0B80, "", "x.hex", "m.hex",
+         {{"ld a,#{}", 1, 16}, {".word {}", 0, 16}, {".long {}", 0, 32}}},
+        {"Z89C50", 2, true, kText, ".vector", 0xABCD, 0x12F0, 0x8F80, "", "x.pgm", "m.dat",
+         {{"lack {}", 1, 16}, {"b {}", 1, 16}, {".word {}", 0, 16}, {".long {}", 0, 32}}},
+        {"ZCEP", 4, false, kText, ".vector", 0xABCD, 0x12F0, 0x1F80, "", "x.pgm", "m.pgm",
+         {{"ld r1,{}", 0, 16}, {"jp {}", 0, 13}, {".word {}", 0, 16}, {".long {}", 0, 32}}},
     };
     return rows;
 }
@@ -137,7 +141,7 @@ std::string moduleSource(const Processor& p, const std::vector<Slot>& slots) {
     std::ostringstream out;
     out << " .extern ext\n";
     for (size_t i = 0; i < slots.size(); ++i) out << (i % 16 ? ", s" : " .global s") << i << (i % 16 == 15 ? "\n" : "");
-    out << "\n .global mla, mlb\n .text\n" << p.head;
+    out << "\n .global mla, mlb\n" << p.head;
     for (size_t i = 0; i < slots.size(); ++i) out << "s" << i << ": " << slots[i].statement << "\n";
     out << "mla:\nla:\n .sect " << p.other << "\nmlb:\nlb:\n";
     char buf[64];
@@ -206,8 +210,8 @@ uint32_t symbolAddress(const Slot& s, const std::map<std::string, uint32_t>& sym
 
 std::string linkCommands(const Processor& p, const std::string& object) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "\"%s\"\r\n%s%slocate .text 0%Xh\r\nlocate %s 0%Xh\r\ndefine ext = 0%Xh\r\n",
-                  object.c_str(), p.range, p.range[0] ? "\r\n" : "", p.text, p.other, p.otherAt, p.value);
+    std::snprintf(buf, sizeof buf, "\"%s\"\r\n%slocate .text 0%Xh\r\nlocate %s 0%Xh\r\ndefine ext = 0%Xh\r\n",
+                  object.c_str(), p.commands, p.text, p.other, p.otherAt, p.value);
     return buf;
 }
 

@@ -17,7 +17,7 @@
 
 namespace partsoracle {
 
-// A statement with a field: '@' stands for the operand.
+// A statement with a field: {} stands for the operand.
 struct Form {
     const char* text;
     uint32_t unit;  // the field's first unit, counted from the statement's address
@@ -28,11 +28,11 @@ struct Processor {
     const char* name;  // the -p option
     int unitBytes;     // of its code sections: 1, 2 or 4
     bool lowFirst;     // a field of several bytes or units holds its low one first
-    const char* head;  // statements right after .text
+    const char* head;  // the statements that open the code section .text
     const char* other; // another section in the code's address space
     uint32_t value;    // of the absolute symbol and of the external
     uint32_t text, otherAt;      // where the link places the two sections
-    const char* range;           // a range command the addresses need, or ""
+    const char* commands;        // link commands the addresses need (lines ending in CR LF)
     const char* linkedImage;     // tarnlink's image of the code
     const char* absoluteImage;   // tarnasm -a's image of the code
     std::vector<Form> forms;
