@@ -391,6 +391,9 @@ private:
     Ends Return() {
         AdvanceToken(c_, false);
         if (c_.code.m.function == 0) Syntax(c_, "INVALID RETURN USAGE");
+        // A RETURN with an error in its value is a RETURN all the same: its
+        // own message says what is wrong, "Missing return" would not be so.
+        ++c_.code.m.returnCount;
         Command(c_);
         TokList value = CopyExpression(c_, IsStatementEndToken, false);
         if (value.empty()) value.push_back(Tok{tok::Constant, "0"});
@@ -399,7 +402,6 @@ private:
         Operand op = CompileOperand(c_, flat, pos, 1);
         End();
         EmitInstruction(c_, c_.code.m.function == -1 ? "I_RETINT" : "I_RET", op);
-        ++c_.code.m.returnCount;
         ClearCache(c_);
         return Ends::Goto;
     }

@@ -226,6 +226,11 @@ TEST(Statements, MessagesOfFaultyStatements) {
          "[Error] DEMO.QV(11): Syntax error - bad right parenthesis\n"},
         {"a function without RETURN", kDisplay + "MACHINE(1)\nSTATE 0:\nENDMACHINE\nMACHINE $F(WORD X)\nSTATE 0:\n X := 1\nENDMACHINE\n",
          "[Error] DEMO.QV(9): Missing return in function\n"},
+        // The errors of a function's only RETURN are its only messages.
+        {"errors in the only RETURN", kDisplay + "MACHINE(1)\nSTATE 0:\nENDMACHINE\nMACHINE $F(WORD X)\nSTATE 0:\n RETURN X +\nENDMACHINE\n"
+                                        "MACHINE $G()\nSTATE 0:\n RETURN 1 2\nENDMACHINE\nMACHINE $INTERRUPT2()\nSTATE 0:\n RETURN (\nENDMACHINE\n",
+         "[Error] DEMO.QV(8): Syntax error - invalid expression\n[Error] DEMO.QV(12): Syntax error - aritmetic or logical operator expected\n"
+         "[Error] DEMO.QV(16): Syntax error - bad left parenthesis\n"},
         {"an interrupt machine first", kDisplay + "MACHINE $INTERRUPT1()\nSTATE 0:\n RETURN 0\nENDMACHINE\n",
          "[Error] DEMO.QV(3): Reserved function misplaced - INTERRUPT1\n"},
         {"RETURN outside a function", m + " RETURN 1\nENDMACHINE\n", "[Error] DEMO.QV(10): Syntax error - INVALID RETURN USAGE\n"},
