@@ -29,6 +29,9 @@ struct Meaning {
     std::vector<int> outputsOn;
 };
 
+// A function machine of a matrix and a word: GM(GW) + GW.
+const std::string kCallee = "MACHINE $G(MATRIX GM, WORD GW)\nSTATE 0:\n RETURN GM(GW) + GW\nENDMACHINE\n";
+
 constexpr int kW = 61;   // the address of W
 constexpr int kM1 = 52;  // of M1
 
@@ -99,14 +102,28 @@ TEST(CodeMeaning, TheGeneratedCodeComputesWhatTheTextSays) {
         {"IF, ELSIF and ELSE", " IF A + 1 > B THEN\n D := 1\n ELSIF B = 2 THEN\n D := 2\n ELSE\n D := 3\n E := 9\n",
          {{"D", 2}, {"E", 9}},
          {}},
+        // Two results compared: I1 is on, I3 off; then I1 compared with A, 1.
+        {"function results compared", " IF $DIGIN(1) = $DIGIN(3) THEN A := 5 ELSE A := 6\n IF $DIGIN(1) = B - 1 THEN C := 5\n",
+         {{"A", 6}, {"C", 5}},
+         {}},
+        // $G(W, 2) is W(2) + 2 = 22: 7 + 22, whatever the call left in the
+        // accumulator; W(3) = 30 against $G(W, 1) = 51, each element by an
+        // index loaded after the call; 51 > 22 from the two slots.
+        {"calls with a matrix argument in chains and compares",
+         " A := D + $G(W, 2)\n IF W(C) = $G(W, 1) THEN B := 1 ELSE B := 2\n E := $G(W, 1) > $G(W, B)\n",
+         {{"A", 29}, {"B", 2}, {"E", 1}},
+         {}},
     };
     for (const Meaning& k : cases) {
-        std::string source = kPrelude + "MACHINE(1)\nSTATE 0:\n" + k.statements + "ENDMACHINE\n";
+        std::string source = kPrelude + "MACHINE(1)\nSTATE 0:\n" + k.statements + "ENDMACHINE\n" + kCallee;
         for (bool optimise : {false, true}) {
             SCOPED_TRACE(std::string(k.name) + (optimise ? " (optimised)" : " (without the optimiser)"));
             qvtest::Compiled r = qvtest::CompileSource(source, optimise);
             ASSERT_EQ(qvtest::Errors(r), "");
             qvtest::RuntimeModel c = Start();
+            const qvtest::StateCode callee = qvtest::FirstStateCode(r, 2);
+            // $G is second in the machine table, after machine 1.
+            c.functions = [&](int place) { return place == 1 ? &callee : nullptr; };
             c.RunCycle(qvtest::FirstStateCode(r, 1).lines, "_s0000_l");
             ASSERT_EQ(c.fault, "") << r.Code(1);
             std::map<std::string, uint16_t> expected = Ended(Start());

@@ -165,7 +165,7 @@ TEST(Machines, LadderMachinesWithTheirMarkers) {
               "\tI_LD1ARGLEN\tT_CONSTANTE,8,0\n"
               "\tI_LD2ARGLEN\tT_CONSTANTE,1,0\n"
               "\tI_MOVE\t\tINTERNALVAR,ARG1LEN, 0b8H, T_VSIMPLES, 54, 0b8H\n"
-              "\tI_FUNQV1\t2,2\n"
+              "\tI_FUNQV2\t2,2\n"
               "\tGERA_OP\t\tT_POINTER,52,0b8H\n"
               "\tGERA_OP\t\tT_VSIMPLES,56,0b8H\n"
               "\tI_MOVE\t\tT_FUN2,16387,000H,T_VSIMPLES,42,0b8H\n"
