@@ -522,7 +522,12 @@ void CompileFlatChain(Compiler& c, const TokList& flat, const Operand* target,
     // and a result from the call of slot 2: slot 1 holds the target's index,
     // loaded just before the move.
     const bool move = items.size() == 1 && target;
-    Operand op = ItemOperand(c, first, move ? 2 : 1);
+    // A call keeps no accumulator: the value so far waits for it in a work
+    // variable and is loaded again before the operation. Before a call
+    // second in the chain the first operand is moved there at once (a move
+    // reads it in slot 2).
+    const bool callSecond = items.size() > 1 && IsCallOperand(items[1].operand);
+    Operand op = ItemOperand(c, first, move || callSecond ? 2 : 1);
     Unary(c, first.prefix, op);
     if (items.size() == 1) {
         if (target) {
@@ -543,24 +548,28 @@ void CompileFlatChain(Compiler& c, const TokList& flat, const Operand* target,
         Unary(c, first.suffix, op);
         return;
     }
-    if (!CacheHolds(c, op)) {
+    auto workVar = [&] { return SymbolOperand(c, *FindOrDeclareVariable(c, NewWorkVar(c))); };
+    std::optional<Operand> kept;
+    if (callSecond) {
+        kept = workVar();
+        EmitCode(c, "\tI_MOVE\t\t" + OperandText(op) + "," + OperandText(*kept));
+        ClearCache(c);
+    } else if (!CacheHolds(c, op)) {
         EmitInstruction(c, "I_LOAD", op);
         NoteLoaded(c, op);
     }
     Unary(c, first.suffix, op);
     for (size_t k = 1; k < items.size(); ++k) {
         const ChainItem& item = items[k];
-        // A call keeps no accumulator: the value so far waits for it in a
-        // work variable and is loaded again before the operation.
-        std::optional<Operand> kept;
-        if (IsCallOperand(item.operand)) {
-            kept = SymbolOperand(c, *FindOrDeclareVariable(c, NewWorkVar(c)));
+        if (IsCallOperand(item.operand) && !kept) {
+            kept = workVar();
             EmitInstruction(c, "I_STORE", *kept);
         }
         Operand operand = ItemOperand(c, item, 2);
         if (kept) {
             EmitInstruction(c, "I_LOAD", *kept);
             NoteLoaded(c, *kept);
+            kept.reset();
         }
         Unary(c, item.prefix, operand);
         EmitInstruction(c, ArithmeticMacro(item.op), operand);
