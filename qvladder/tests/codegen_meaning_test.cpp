@@ -137,6 +137,25 @@ TEST(CodeMeaning, TheGeneratedCodeComputesWhatTheTextSays) {
     }
 }
 
+// A LADDER machine and the LADDER function it calls: their work variables
+// are not the same words, so that what the caller keeps in one across the
+// call stays there. $L(W, 2) is 3 * 4 + W(2) = 32, A 8 + 32.
+TEST(CodeMeaning, ALadderFunctionKeepsOffItsCallersWorkVariables) {
+    const std::string source = kPrelude + "MACHINE(1) : LADDER\nSTATE 0:\n A := (D + 1) + $L(W, 2)\nENDMACHINE\n"
+                               "MACHINE $L(MATRIX LM, WORD LW) : LADDER\nSTATE 0:\n"
+                               " RETURN (LW + 1) * (LW + 2) + LM(LW)\nENDMACHINE\n";
+    for (bool optimise : {false, true}) {
+        qvtest::Compiled r = qvtest::CompileSource(source, optimise);
+        ASSERT_EQ(qvtest::Errors(r), "");
+        qvtest::RuntimeModel c = Start();
+        const qvtest::StateCode callee = qvtest::FirstStateCode(r, 2);
+        c.functions = [&](int place) { return place == 1 ? &callee : nullptr; };
+        c.RunCycle(qvtest::FirstStateCode(r, 1).lines, "_s0000_l");
+        ASSERT_EQ(c.fault, "") << r.Code(1);
+        EXPECT_EQ(Ended(c).at("A"), 40) << r.Code(1) << r.Code(2);
+    }
+}
+
 // The text of two statements worked out by hand. The operand text is
 // "\t<macro>\t\t<type>,<value>,0<bank as %02x>H"; the cyclic label stands
 // before the first command.
