@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +55,17 @@ std::map<std::string, uint16_t> Ended(const qvtest::RuntimeModel& c) {
     for (size_t i = 0; i < 3; ++i) out["W" + std::to_string(i + 1)] = c.matrices.at(kW).elements.at(i);
     for (size_t i = 0; i < 4; ++i) out["M1_" + std::to_string(i + 1)] = c.matrices.at(kM1).elements.at(i);
     return out;
+}
+
+// The run of state 0 of machine 1 from the start above; the function
+// machine after it (module 2, second in the machine table) is there for its
+// calls.
+qvtest::RuntimeModel RunMachineOne(const qvtest::Compiled& r) {
+    qvtest::RuntimeModel c = Start();
+    auto callee = std::make_shared<qvtest::StateCode>(qvtest::FirstStateCode(r, 2));
+    c.functions = [callee](int place) { return place == 1 ? callee.get() : nullptr; };
+    c.RunCycle(qvtest::FirstStateCode(r, 1).lines, "_s0000_l");
+    return c;
 }
 
 TEST(CodeMeaning, TheGeneratedCodeComputesWhatTheTextSays) {
@@ -120,11 +132,7 @@ TEST(CodeMeaning, TheGeneratedCodeComputesWhatTheTextSays) {
             SCOPED_TRACE(std::string(k.name) + (optimise ? " (optimised)" : " (without the optimiser)"));
             qvtest::Compiled r = qvtest::CompileSource(source, optimise);
             ASSERT_EQ(qvtest::Errors(r), "");
-            qvtest::RuntimeModel c = Start();
-            const qvtest::StateCode callee = qvtest::FirstStateCode(r, 2);
-            // $G is second in the machine table, after machine 1.
-            c.functions = [&](int place) { return place == 1 ? &callee : nullptr; };
-            c.RunCycle(qvtest::FirstStateCode(r, 1).lines, "_s0000_l");
+            qvtest::RuntimeModel c = RunMachineOne(r);
             ASSERT_EQ(c.fault, "") << r.Code(1);
             std::map<std::string, uint16_t> expected = Ended(Start());
             for (const auto& [name, value] : k.words) expected[name] = value;
@@ -147,10 +155,7 @@ TEST(CodeMeaning, ALadderFunctionKeepsOffItsCallersWorkVariables) {
     for (bool optimise : {false, true}) {
         qvtest::Compiled r = qvtest::CompileSource(source, optimise);
         ASSERT_EQ(qvtest::Errors(r), "");
-        qvtest::RuntimeModel c = Start();
-        const qvtest::StateCode callee = qvtest::FirstStateCode(r, 2);
-        c.functions = [&](int place) { return place == 1 ? &callee : nullptr; };
-        c.RunCycle(qvtest::FirstStateCode(r, 1).lines, "_s0000_l");
+        qvtest::RuntimeModel c = RunMachineOne(r);
         ASSERT_EQ(c.fault, "") << r.Code(1);
         EXPECT_EQ(Ended(c).at("A"), 40) << r.Code(1) << r.Code(2);
     }
