@@ -618,6 +618,7 @@ Operand CompileCall(Compiler& c, const TokList& t, size_t& pos, int slot, bool e
     result.kind = fn->kind;
     result.address = fn->address;
     result.name = fn->name;
+    result.slot = slot;
 
     ClearCache(c);
     if (fn->address == kind::ExternalFunctionValue) {

@@ -100,7 +100,8 @@ void EmitCode(Compiler& c, std::string_view line) {
 }
 
 std::string OperandTypeText(const Operand& op) {
-    if (op.kind & kind::FunctionFlag) return "T_FUN2";
+    // A result is read from the slot its call filled.
+    if (op.kind & kind::FunctionFlag) return op.slot == 1 ? "T_FUN1" : "T_FUN2";
     return OperandTypeName(op.kind);
 }
 

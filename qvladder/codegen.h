@@ -40,6 +40,7 @@ struct Operand {
     uint8_t bank = 0;
     std::string name;
     bool indexed = false;  // an element of a matrix, string or pointer parameter
+    int slot = 0;          // a function's result: the slot its call filled (1 or 2)
 };
 
 // The operand of a symbol, adjusted for the generated code.

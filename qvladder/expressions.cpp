@@ -1,6 +1,7 @@
 #include "qvladder/expressions.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "qvladder/calls.h"
 #include "qvladder/compiler.h"
@@ -343,6 +344,12 @@ size_t OperandEnd(const TokList& t, size_t pos) {
     return end;
 }
 
+bool IsCallOperand(const TokList& operand) {
+    size_t at = !operand.empty() && IsUnaryToken(operand[0].code) ? 1 : 0;
+    return operand.size() > at + 1 && operand[at].code == '$' && operand[at + 1].code == tok::Identifier &&
+           Upper(operand[at + 1].text) != "SIZE";
+}
+
 Operand StateOperand(Compiler& c, const TokList& t, size_t& pos) {
     // STATE ( machine )
     if (pos + 1 >= t.size() || t[pos + 1].code != '(') Syntax(c, "invalid STATE");
@@ -511,10 +518,16 @@ void CompileFlatChain(Compiler& c, const TokList& flat, const Operand* target,
     std::vector<ChainItem> items = SplitChain(c, flat);
     if (items.empty()) Syntax(c, "invalid expression");
     const ChainItem& first = items[0];
-    // A move reads its source's element by the index of slot 2: slot 1 holds
-    // the target's, loaded just before the move.
+    // A move reads its source in slot 2, an element by the index of slot 2
+    // and a result from the call of slot 2: slot 1 holds the target's index,
+    // loaded just before the move.
     const bool move = items.size() == 1 && target;
-    Operand op = ItemOperand(c, first, 1, move ? 2 : 1);
+    // A call keeps no accumulator: the value so far waits for it in a work
+    // variable and is loaded again before the operation. Before a call
+    // second in the chain the first operand is moved there at once (a move
+    // reads it in slot 2).
+    const bool callSecond = items.size() > 1 && IsCallOperand(items[1].operand);
+    Operand op = ItemOperand(c, first, move || callSecond ? 2 : 1);
     Unary(c, first.prefix, op);
     if (items.size() == 1) {
         if (target) {
@@ -535,14 +548,29 @@ void CompileFlatChain(Compiler& c, const TokList& flat, const Operand* target,
         Unary(c, first.suffix, op);
         return;
     }
-    if (!CacheHolds(c, op)) {
+    auto workVar = [&] { return SymbolOperand(c, *FindOrDeclareVariable(c, NewWorkVar(c))); };
+    std::optional<Operand> kept;
+    if (callSecond) {
+        kept = workVar();
+        EmitCode(c, "\tI_MOVE\t\t" + OperandText(op) + "," + OperandText(*kept));
+        ClearCache(c);
+    } else if (!CacheHolds(c, op)) {
         EmitInstruction(c, "I_LOAD", op);
         NoteLoaded(c, op);
     }
     Unary(c, first.suffix, op);
     for (size_t k = 1; k < items.size(); ++k) {
         const ChainItem& item = items[k];
+        if (IsCallOperand(item.operand) && !kept) {
+            kept = workVar();
+            EmitInstruction(c, "I_STORE", *kept);
+        }
         Operand operand = ItemOperand(c, item, 2);
+        if (kept) {
+            EmitInstruction(c, "I_LOAD", *kept);
+            NoteLoaded(c, *kept);
+            kept.reset();
+        }
         Unary(c, item.prefix, operand);
         EmitInstruction(c, ArithmeticMacro(item.op), operand);
         ClearCache(c);

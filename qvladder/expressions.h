@@ -54,6 +54,10 @@ void CompileFlatChain(Compiler& c, const TokList& flat, const Operand* target,
 Operand CompileOperand(Compiler& c, const TokList& t, size_t& pos, int slot, int indexSlot = 0);
 // The end of the operand text that starts at `pos`.
 size_t OperandEnd(const TokList& t, size_t pos);
+// Whether an operand text is a call that emits code ("$" name "(" ... ")"
+// other than $SIZE, which is a constant). A call keeps neither the
+// accumulator nor the index slots, so the code around it loads them after it.
+bool IsCallOperand(const TokList& operand);
 
 // The index load lines of an element of `matrix` for the slot; the index
 // text is a constant, a constant's name, a variable (with ++ or --) or an

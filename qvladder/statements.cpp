@@ -391,6 +391,9 @@ private:
     Ends Return() {
         AdvanceToken(c_, false);
         if (c_.code.m.function == 0) Syntax(c_, "INVALID RETURN USAGE");
+        // A RETURN with an error in its value is a RETURN all the same: its
+        // own message says what is wrong, "Missing return" would not be so.
+        ++c_.code.m.returnCount;
         Command(c_);
         TokList value = CopyExpression(c_, IsStatementEndToken, false);
         if (value.empty()) value.push_back(Tok{tok::Constant, "0"});
@@ -399,7 +402,6 @@ private:
         Operand op = CompileOperand(c_, flat, pos, 1);
         End();
         EmitInstruction(c_, c_.code.m.function == -1 ? "I_RETINT" : "I_RET", op);
-        ++c_.code.m.returnCount;
         ClearCache(c_);
         return Ends::Goto;
     }
@@ -497,17 +499,21 @@ private:
     void Compares(const Condition& cond, int k, bool last) {
         for (size_t i = 0; i < cond.terms.size(); ++i) {
             const ConditionTerm& term = cond.terms[i];
-            size_t pos = 0;
-            Operand left = CompileOperand(c_, term.left, pos, 1);
-            if (pos != term.left.size()) Syntax(c_, "logical operator or THEN expected");
-            Operand right;
+            auto operand = [&](const TokList& text, int slot) {
+                size_t pos = 0;
+                Operand op = CompileOperand(c_, text, pos, slot);
+                if (pos != text.size()) Syntax(c_, "logical operator or THEN expected");
+                return op;
+            };
+            Operand left, right;
             right.kind = kind::ConstantText;
             unsigned char cmp = term.comparison ? term.comparison : tok::NotEqual;
-            if (term.comparison) {
-                pos = 0;
-                right = CompileOperand(c_, term.right, pos, 2);
-                if (pos != term.right.size()) Syntax(c_, "logical operator or THEN expected");
-            }
+            // A call keeps no index slot: a call on the right runs before the
+            // left operand's index load.
+            const bool rightFirst = term.comparison && IsCallOperand(term.right) && !IsCallOperand(term.left);
+            if (rightFirst) right = operand(term.right, 2);
+            left = operand(term.left, 1);
+            if (term.comparison && !rightFirst) right = operand(term.right, 2);
             if (left.kind == kind::Delay && cmp == '=') cmp = tok::GreaterEqual;
             bool orTerm = cond.connective == tok::Or && i + 1 < cond.terms.size();
             std::string macro = "I_COMP\t";

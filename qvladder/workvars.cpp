@@ -33,8 +33,11 @@ std::string NewWorkVar(Compiler& c) {
     WorkVars& w = c.workVars;
     if (w.depth <= 0) ReportFatal(c, kMsgInternal, "missing work var ini");
     ++w.counter;
-    std::string name = c.currentMachineLadder ? Format("_WORKVAR%d", w.counter)
-                                              : Format("_WORKVAR%d_%d", w.counter, w.machine);
+    // LADDER machines share their work variables (one runs at a time); a
+    // LADDER function has its own, since it runs while its caller keeps
+    // values in the caller's.
+    const bool shared = c.currentMachineLadder && c.code.m.function == 0;
+    std::string name = shared ? Format("_WORKVAR%d", w.counter) : Format("_WORKVAR%d_%d", w.counter, w.machine);
     if (w.counter > w.highWater) {
         w.highWater = w.counter;
         AddSymbol(c, name, kind::WorkVar, 1, static_cast<int16_t>(w.machine));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct Meaning {
     std::map<std::string, uint16_t> words;  // "A" to "E", "W1" to "W3", "M1_1" to "M1_4"
     std::vector<int> outputsOn;
 };
+
+// A function machine of a matrix and a word: GM(GW) + GW.
+const std::string kCallee = "MACHINE $G(MATRIX GM, WORD GW)\nSTATE 0:\n RETURN GM(GW) + GW\nENDMACHINE\n";
 
 constexpr int kW = 61;   // the address of W
 constexpr int kM1 = 52;  // of M1
@@ -51,6 +55,17 @@ std::map<std::string, uint16_t> Ended(const qvtest::RuntimeModel& c) {
     for (size_t i = 0; i < 3; ++i) out["W" + std::to_string(i + 1)] = c.matrices.at(kW).elements.at(i);
     for (size_t i = 0; i < 4; ++i) out["M1_" + std::to_string(i + 1)] = c.matrices.at(kM1).elements.at(i);
     return out;
+}
+
+// The run of state 0 of machine 1 from the start above; the function
+// machine after it (module 2, second in the machine table) is there for its
+// calls.
+qvtest::RuntimeModel RunMachineOne(const qvtest::Compiled& r) {
+    qvtest::RuntimeModel c = Start();
+    auto callee = std::make_shared<qvtest::StateCode>(qvtest::FirstStateCode(r, 2));
+    c.functions = [callee](int place) { return place == 1 ? callee.get() : nullptr; };
+    c.RunCycle(qvtest::FirstStateCode(r, 1).lines, "_s0000_l");
+    return c;
 }
 
 TEST(CodeMeaning, TheGeneratedCodeComputesWhatTheTextSays) {
@@ -99,15 +114,25 @@ TEST(CodeMeaning, TheGeneratedCodeComputesWhatTheTextSays) {
         {"IF, ELSIF and ELSE", " IF A + 1 > B THEN\n D := 1\n ELSIF B = 2 THEN\n D := 2\n ELSE\n D := 3\n E := 9\n",
          {{"D", 2}, {"E", 9}},
          {}},
+        // Two results compared: I1 is on, I3 off; then I1 compared with A, 1.
+        {"function results compared", " IF $DIGIN(1) = $DIGIN(3) THEN A := 5 ELSE A := 6\n IF $DIGIN(1) = B - 1 THEN C := 5\n",
+         {{"A", 6}, {"C", 5}},
+         {}},
+        // $G(W, 2) is W(2) + 2 = 22: 7 + 22, whatever the call left in the
+        // accumulator; W(3) = 30 against $G(W, 1) = 51, each element by an
+        // index loaded after the call; 51 > 22 from the two slots.
+        {"calls with a matrix argument in chains and compares",
+         " A := D + $G(W, 2)\n IF W(C) = $G(W, 1) THEN B := 1 ELSE B := 2\n E := $G(W, 1) > $G(W, B)\n",
+         {{"A", 29}, {"B", 2}, {"E", 1}},
+         {}},
     };
     for (const Meaning& k : cases) {
-        std::string source = kPrelude + "MACHINE(1)\nSTATE 0:\n" + k.statements + "ENDMACHINE\n";
+        std::string source = kPrelude + "MACHINE(1)\nSTATE 0:\n" + k.statements + "ENDMACHINE\n" + kCallee;
         for (bool optimise : {false, true}) {
             SCOPED_TRACE(std::string(k.name) + (optimise ? " (optimised)" : " (without the optimiser)"));
             qvtest::Compiled r = qvtest::CompileSource(source, optimise);
             ASSERT_EQ(qvtest::Errors(r), "");
-            qvtest::RuntimeModel c = Start();
-            c.RunCycle(qvtest::FirstStateCode(r, 1).lines, "_s0000_l");
+            qvtest::RuntimeModel c = RunMachineOne(r);
             ASSERT_EQ(c.fault, "") << r.Code(1);
             std::map<std::string, uint16_t> expected = Ended(Start());
             for (const auto& [name, value] : k.words) expected[name] = value;
@@ -117,6 +142,22 @@ TEST(CodeMeaning, TheGeneratedCodeComputesWhatTheTextSays) {
                 if (c.Output(n)) on.push_back(n);
             EXPECT_EQ(on, k.outputsOn) << r.Code(1);
         }
+    }
+}
+
+// A LADDER machine and the LADDER function it calls: their work variables
+// are not the same words, so that what the caller keeps in one across the
+// call stays there. $L(W, 2) is 3 * 4 + W(2) = 32, A 8 + 32.
+TEST(CodeMeaning, ALadderFunctionKeepsOffItsCallersWorkVariables) {
+    const std::string source = kPrelude + "MACHINE(1) : LADDER\nSTATE 0:\n A := (D + 1) + $L(W, 2)\nENDMACHINE\n"
+                               "MACHINE $L(MATRIX LM, WORD LW) : LADDER\nSTATE 0:\n"
+                               " RETURN (LW + 1) * (LW + 2) + LM(LW)\nENDMACHINE\n";
+    for (bool optimise : {false, true}) {
+        qvtest::Compiled r = qvtest::CompileSource(source, optimise);
+        ASSERT_EQ(qvtest::Errors(r), "");
+        qvtest::RuntimeModel c = RunMachineOne(r);
+        ASSERT_EQ(c.fault, "") << r.Code(1);
+        EXPECT_EQ(Ended(c).at("A"), 40) << r.Code(1) << r.Code(2);
     }
 }
 

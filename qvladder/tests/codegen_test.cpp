@@ -194,7 +194,7 @@ TEST(Expressions, GoldenCode) {
          "\tI_LD1ARG\tT_VARADDR,52,0b8H,F_STRLEN\n"
          "\tI_LD2ARG\tT_CONSTANTE,1,0\n"
          "\tI_FUN1\t\tF_STRLEN\n"
-         "\tI_LOAD\t\tT_FUN2,32,000H\n"
+         "\tI_LOAD\t\tT_FUN1,32,000H\n"
          "\tI_ADD\t\tT_CONSTANTE,5,000H\n"
          "\tI_STORE\t\tT_VSIMPLES,_WORKVAR1_1,0b8H\n"
          "\tI_STORE\t\tT_VSIMPLES,42,0b8H\n"

@@ -9,8 +9,16 @@
 // left to right without precedence, comparisons after the arithmetic around
 // them, AND and OR last.
 //
-// The seed is fixed; a failing program is named by its number and shown with
-// its code, and runs alone with QVLADDER_RANDOM_PROGRAM=<number>.
+// A second set of programs also calls functions: $DIGIN of an input, and
+// two function machines of a word and a matrix, $G(matrix, word) and
+// $H(word, byte matrix), whose arguments are any operand and, in a function
+// machine, its own matrix parameters (pointers); the calls stand in chains,
+// on one or both sides of comparisons, in conditions, indexes, arguments
+// and RETURN values. The model runs the called machines' code; the direct
+// evaluation works out what they return from their source text.
+//
+// The seeds are fixed; a failing program is named by its number and shown
+// with its code, and runs alone with QVLADDER_RANDOM_PROGRAM=<number>.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +38,8 @@ namespace {
 
 constexpr uint64_t kSeed = 0x51DE5EEDu;
 constexpr int kPrograms = 3000;
+constexpr uint64_t kCallSeed = 0xCA11ED5Eu;
+constexpr int kCallPrograms = 300;
 constexpr int kElements = 5;  // of every matrix
 
 // splitmix64: the same numbers on every platform.
@@ -68,20 +78,33 @@ struct Names {
     std::vector<std::string> unary{"U", "V"};
     std::vector<std::string> matrices{"M", "BM"};  // targets and operands
     std::string function;                          // the function machine's number n, if any
+    bool calls = false;                            // programs with calls
+    std::vector<std::string> wordArguments{"M", "IX"};  // the matrices $G takes
+    std::vector<std::string> byteArguments{"BM"};       // and $H
 
     void MakeFunction(int n) {
         function = std::to_string(n);
         data.push_back("P" + function);
         matrices.insert(matrices.end(), {"PM" + function, "PB" + function});
+        wordArguments.push_back("PM" + function);
+        byteArguments.push_back("PB" + function);
     }
 };
+
+// The function machines the programs with calls call: their text, and what
+// they return worked out in 16-bit words (m holds the five elements).
+const std::string kCallees =
+    "MACHINE $G(MATRIX GM, WORD GW)\nSTATE 0:\n RETURN GM(GW % 5 + 1) + GW\nENDMACHINE\n"
+    "MACHINE $H(WORD HW, BMATRIX HB)\nSTATE 0:\n RETURN HB(HW % 5 + 1) * 3 - HW\nENDMACHINE\n";
+uint16_t G(const std::vector<uint16_t>& m, uint16_t w) { return static_cast<uint16_t>(m[w % 5] + w); }
+uint16_t H(uint16_t w, const std::vector<uint16_t>& b) { return static_cast<uint16_t>(b[w % 5] * 3 - w); }
 bool IsByteMatrix(const std::string& name) { return name == "BM" || name.rfind("PB", 0) == 0; }
 bool IsParameterMatrix(const std::string& name) { return name.rfind("PM", 0) == 0 || name.rfind("PB", 0) == 0; }
 
 struct Expr {
-    enum Kind { Constant, Variable, Element, Group, Unary, Arithmetic, Comparison, Logical } kind = Constant;
+    enum Kind { Constant, Variable, Element, Group, Unary, Call, Arithmetic, Comparison, Logical } kind = Constant;
     uint16_t value = 0;
-    std::string name;              // variable, matrix or incremented variable
+    std::string name;              // variable, matrix, incremented variable or called function
     std::string op;                // "++" or "--"
     bool prefix = false;
     std::vector<Expr> parts;       // the index, the group's inside, or a chain's operands
@@ -95,6 +118,11 @@ std::string Text(const Expr& e) {
         case Expr::Element: return e.name + "(" + Text(e.parts[0]) + ")";
         case Expr::Group: return "(" + Text(e.parts[0]) + ")";
         case Expr::Unary: return e.prefix ? e.op + e.name : e.name + e.op;
+        case Expr::Call: {
+            std::string out = "$" + e.name + "(";
+            for (size_t i = 0; i < e.parts.size(); ++i) out += (i ? ", " : "") + Text(e.parts[i]);
+            return out + ")";
+        }
         default: {
             std::string out = Text(e.parts[0]);
             for (size_t i = 1; i < e.parts.size(); ++i) out += " " + e.ops[i - 1] + " " + Text(e.parts[i]);
@@ -202,6 +230,16 @@ private:
 
     Expr Compare(int depth) {
         static const std::vector<std::string> kComparisons{"=", "#", "!=", "<", ">", ">=", "<="};
+        if (names_.calls && rng_.Chance(25)) {
+            // A result against a result, an element or any operand, either
+            // way round.
+            const int other = rng_.Below(100);
+            std::vector<Expr> parts{Call(depth), other < 40   ? Call(depth)
+                                                 : other < 70 ? ElementOf(rng_.Pick(names_.matrices), depth + 1)
+                                                              : Primary(depth)};
+            if (rng_.Chance(50)) std::swap(parts[0], parts[1]);
+            return Chain(Expr::Comparison, std::move(parts), {rng_.Pick(kComparisons)});
+        }
         std::vector<Expr> parts;
         parts.push_back(Arithmetic(depth));
         std::vector<std::string> ops;
@@ -225,6 +263,7 @@ private:
     }
 
     Expr Primary(int depth) {
+        if (names_.calls && depth < 3 && rng_.Chance(25)) return Call(depth);
         const int pick = rng_.Below(100);
         if (pick < 20) {
             Expr e;
@@ -260,6 +299,32 @@ private:
         return Variable(rng_.Pick(names_.data));
     }
 
+    // $DIGIN of a constant input or an index variable (no "++" or "--" in
+    // the arguments of a kernel function), or $G or $H of a matrix and any
+    // operand.
+    Expr Call(int depth) {
+        Expr e;
+        e.kind = Expr::Call;
+        const int pick = rng_.Below(100);
+        if (pick < 30) {
+            e.name = "DIGIN";
+            if (rng_.Chance(50)) e.parts.emplace_back().value = static_cast<uint16_t>(1 + rng_.Below(8));
+            else e.parts.push_back(Variable(rng_.Pick(names_.indexes)));
+            return e;
+        }
+        Expr word = depth < 2 ? Primary(depth + 1) : Variable(rng_.Pick(names_.data));
+        if (pick < 65) {
+            e.name = "G";
+            e.parts.push_back(Variable(rng_.Pick(names_.wordArguments)));
+            e.parts.push_back(std::move(word));
+        } else {
+            e.name = "H";
+            e.parts.push_back(std::move(word));
+            e.parts.push_back(Variable(rng_.Pick(names_.byteArguments)));
+        }
+        return e;
+    }
+
     // An element whose index is always 1 to 5: a constant, an index
     // variable, an element of IX, or any operand "% 5 + 1".
     Expr ElementOf(const std::string& matrix, int depth) {
@@ -293,6 +358,7 @@ struct State {
     std::map<std::string, uint16_t> words;
     std::map<std::string, std::vector<uint16_t>> matrices;
     std::optional<uint16_t> returned;
+    uint8_t inputs = 0;      // inputs 1 to 8, which nothing changes
     bool undefined = false;  // a division by zero: the program shows nothing
 
     bool operator==(const State& o) const {
@@ -308,7 +374,8 @@ std::string Show(const State& s) {
         for (size_t i = 0; i < values.size(); ++i) out << (i ? "," : "") << values[i];
         out << ") ";
     }
-    if (s.returned) out << "returned=" << *s.returned;
+    if (s.returned) out << "returned=" << *s.returned << " ";
+    out << "inputs=" << int{s.inputs};
     return out.str();
 }
 
@@ -382,6 +449,14 @@ private:
                 v = static_cast<uint16_t>(e.op == "++" ? v + 1 : v - 1);
                 return e.prefix ? v : before;
             }
+            case Expr::Call: {
+                if (e.name == "DIGIN") {
+                    const uint16_t n = Value(e.parts[0]);
+                    return n >= 1 && n <= 8 && (s_.inputs & (1 << (n - 1)));
+                }
+                if (e.name == "G") return G(s_.matrices[e.parts[0].name], Value(e.parts[1]));
+                return H(Value(e.parts[0]), s_.matrices[e.parts[1].name]);
+            }
             case Expr::Arithmetic: {
                 uint16_t acc = Value(e.parts[0]);
                 for (size_t i = 1; i < e.parts.size(); ++i) acc = Arithmetic(e.ops[i - 1], acc, Value(e.parts[i]), s_.undefined);
@@ -429,9 +504,10 @@ int Nesting(const std::string& text) {
 
 // Program `n` as machine `slot` (1 and up) of its source: a numbered machine,
 // or every third program a function machine.
-Program Make(int n, int slot) {
-    Rng rng{kSeed + static_cast<uint64_t>(n)};
+Program Make(int n, int slot, bool calls) {
+    Rng rng{(calls ? kCallSeed : kSeed) + static_cast<uint64_t>(n)};
     Program p;
+    p.names.calls = calls;
     if (n % 3 == 2) p.names.MakeFunction(slot);
     while (true) {
         p.statements = Generator(rng, p.names).Statements();
@@ -445,6 +521,7 @@ Program Make(int n, int slot) {
             for (int i = 0; i < kElements; ++i)
                 s.matrices[m].push_back(IsByteMatrix(m) ? static_cast<uint16_t>(rng.Below(256)) : rng.Word());
         for (int i = 0; i < kElements; ++i) s.matrices["IX"].push_back(static_cast<uint16_t>(1 + rng.Below(kElements)));
+        if (calls) s.inputs = static_cast<uint8_t>(rng.Below(256));
         State worked = s;
         Direct(worked).Run(p.statements);
         if (deep || worked.undefined) continue;
@@ -482,11 +559,34 @@ int ModuleOf(const qvtest::Compiled& r, const std::string& label) {
     return -1;
 }
 
+// The first state's code of the function machines by their place in the
+// machine table of module 0 (";machine <name>" in order), as the runtime
+// finds a called machine.
+std::map<int, qvtest::StateCode> Functions(const qvtest::Compiled& r) {
+    std::map<int, qvtest::StateCode> out;
+    auto header = r.modules.find(0);
+    if (header == r.modules.end()) return out;
+    int place = 0;
+    for (const std::string& line : platform::text::splitLines(header->second)) {
+        size_t at = line.find(";machine ");
+        if (at == std::string::npos) continue;
+        const std::string name = line.substr(at + 9);
+        if (name == "G" || name == "H") out[place] = qvtest::FirstStateCode(r, ModuleOf(r, "MAC_" + name + ":"));
+        ++place;
+    }
+    return out;
+}
+
 // The start of the program in the model, the run of its state, and what the
 // model ends with.
 State RunOnModel(const Program& p, const qvtest::Compiled& r, const std::map<std::string, int>& at,
-                 std::string& fault, std::string& code) {
+                 const std::map<int, qvtest::StateCode>& functions, std::string& fault, std::string& code) {
     qvtest::RuntimeModel model;
+    model.inputs[0] = p.start.inputs;
+    model.functions = [&](int place) {
+        auto it = functions.find(place);
+        return it == functions.end() ? nullptr : &it->second;
+    };
     auto address = [&](const std::string& name) {
         auto it = at.find(name);
         if (it == at.end()) fault = "no address for " + name + " in the listing";
@@ -513,33 +613,37 @@ State RunOnModel(const Program& p, const qvtest::Compiled& r, const std::map<std
     for (const auto& [name, value] : p.start.words) out.words[name] = model.words[std::to_string(address(name))];
     for (const auto& [name, values] : p.start.matrices) out.matrices[name] = model.matrices[matrixAddress(name)].elements;
     out.returned = model.returned;
+    out.inputs = p.start.inputs;
     return out;
 }
 
-TEST(RandomPrograms, TheCodeComputesWhatTheSourceSays) {
-    // Twenty programs to a source, one machine each; every other source is
-    // compiled without the peephole optimiser.
+// Programs 0 to `count` - 1, twenty to a source, one machine each (and the
+// called machines after them); every other source is compiled without the
+// peephole optimiser.
+void RunPrograms(int count, bool calls) {
     constexpr int kBatch = 20;
-    int first = 0, last = kPrograms;
+    int first = 0, last = count;
     if (const char* one = std::getenv("QVLADDER_RANDOM_PROGRAM")) first = std::atoi(one), last = first + 1;
     int failures = 0;
     for (int n = first; n < last && failures < 3; n += kBatch) {
         std::vector<Program> batch;
         std::string source = qvtest::kDisplay + "WORD A, B, C, D, E, I, J, K, U, V\nMATRIX M(5), IX(5)\nBMATRIX BM(5)\n";
         for (int k = n; k < std::min(n + kBatch, last); ++k) {
-            batch.push_back(Make(k, k - n + 1));
+            batch.push_back(Make(k, k - n + 1, calls));
             source += batch.back().machine;
         }
+        if (calls) source += kCallees;
         const bool optimise = (n / kBatch) % 2 == 0;
         qvtest::Compiled r = qvtest::CompileSource(source, optimise);
         const std::map<std::string, int> addresses = Addresses(r.listing);
+        const std::map<int, qvtest::StateCode> functions = Functions(r);
         for (size_t k = 0; k < batch.size() && failures < 3; ++k) {
             const Program& p = batch[k];
             State expected = p.start;
             Direct(expected).Run(p.statements);
             std::string fault, code;
             State got;
-            if (qvtest::Errors(r).empty()) got = RunOnModel(p, r, addresses, fault, code);
+            if (qvtest::Errors(r).empty()) got = RunOnModel(p, r, addresses, functions, fault, code);
             if (qvtest::Errors(r).empty() && fault.empty() && got == expected) continue;
             ++failures;
             ADD_FAILURE() << "program " << n + static_cast<int>(k) << (optimise ? "" : " (without the optimiser)")
@@ -549,5 +653,9 @@ TEST(RandomPrograms, TheCodeComputesWhatTheSourceSays) {
         }
     }
 }
+
+TEST(RandomPrograms, TheCodeComputesWhatTheSourceSays) { RunPrograms(kPrograms, false); }
+
+TEST(RandomPrograms, CallsComputeWhatTheSourceSays) { RunPrograms(kCallPrograms, true); }
 
 }  // namespace

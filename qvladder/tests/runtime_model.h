@@ -15,10 +15,26 @@
 // - Byte matrices keep the low byte of what is stored.
 // - A division or remainder by zero is a fault: the kit does not say what
 //   the runtime gives.
+// - A call: the argument loads fill the arguments by number (I_LD1ARG
+//   starts a new set), I_LDnARGLEN their lengths, which INTERNALVAR,ARGnLEN
+//   names. I_FUN1 / I_FUN2 F_DIGIN put whether the input numbered by
+//   argument 1 is on into the result of slot 1 / 2, which T_FUN1 / T_FUN2
+//   read; other kernel functions are not modelled. I_FUNQVn runs the
+//   function machine at that place of the machine table (`functions`): the
+//   GERA_OP lines after it name its parameters, which receive the arguments
+//   in order (a pointer parameter the matrix that T_VARADDR or T_POINTER
+//   names, any other the value), and its I_RET value becomes the result of
+//   slot n. The called machine runs on the same accumulator and index slots
+//   but has results of its own. After every call line (and I_SETF, I_RESF)
+//   the accumulator holds nothing and no index waits: code that reads them
+//   before loading them again is a fault.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -29,6 +45,13 @@
 #include "platform/text.h"
 
 namespace qvtest {
+
+// The lines of the first state of a machine module, from after its public
+// label to its separator line, and that state's cyclic label.
+struct StateCode {
+    std::vector<std::string> lines;
+    std::string cyclic;
+};
 
 struct RuntimeModel {
     struct Matrix {
@@ -41,8 +64,20 @@ struct RuntimeModel {
     std::map<int, int> pointers;            // a pointer parameter's address -> the matrix it names
     uint8_t inputs[32] = {};
     uint8_t outputs[32] = {};
-    uint16_t acc = 0;
+    std::optional<uint16_t> acc;            // nothing before a load, and after a call
     std::optional<int> index[3];            // the element index waiting in slots 1 and 2
+    uint16_t result[3] = {};                // the results of the calls of slots 1 and 2
+    struct Argument {
+        std::string type;
+        uint16_t value = 0;                 // a value argument's value
+        int matrix = -1;                    // the matrix an address argument names
+    };
+    std::map<int, Argument> arguments;      // of the call being loaded, by number
+    std::map<int, uint16_t> lengths;        // ARGnLEN
+    // The first state's code of the function machine at a place of the
+    // machine table, or nullptr.
+    std::function<const StateCode*(int)> functions;
+    int depth = 0;                          // of function calls
     int flagOutput = 0;                     // the output the last DIGOUT argument named
     std::string nextState;                  // the state a GONEST entered, if any
     std::optional<uint16_t> returned;       // the value of an I_RET
@@ -68,6 +103,12 @@ struct RuntimeModel {
         return s.substr(first, s.find_last_not_of(' ') - first + 1);
     }
     static int Number(const std::string& s) { return std::stoi(Trim(s)); }
+    // A number written in decimal or, ending in H, in hexadecimal.
+    static int AnyNumber(const std::string& s) {
+        std::string t = Upper(Trim(s));
+        if (!t.empty() && t.back() == 'H') return std::stoi(t.substr(0, t.size() - 1), nullptr, 16);
+        return std::stoi(t);
+    }
 
     uint16_t& Word(const std::string& value) { return words[Upper(Trim(value))]; }
 
@@ -122,6 +163,14 @@ struct RuntimeModel {
             const uint8_t* bytes = type == "T_DIGIN" ? inputs : outputs;
             return (bytes[mask >> 8] & (mask & 0xFF)) ? 1 : 0;
         }
+        if (type == "T_FUN1") return result[1];
+        if (type == "T_FUN2") return result[2];
+        if (type == "INTERNALVAR" && Upper(Trim(value)).rfind("ARG", 0) == 0) {
+            auto it = lengths.find(std::atoi(Trim(value).c_str() + 3));
+            if (it != lengths.end()) return it->second;
+            fault = "no length loaded for " + value;
+            return 0;
+        }
         fault = "no value for " + type;
         return 0;
     }
@@ -145,6 +194,86 @@ struct RuntimeModel {
         else outputs[(n - 1) / 8] &= static_cast<uint8_t>(~mask);
     }
     bool Output(int n) const { return outputs[(n - 1) / 8] & (1 << ((n - 1) % 8)); }
+    bool Input(int n) const { return n >= 1 && n <= 256 && (inputs[(n - 1) / 8] & (1 << ((n - 1) % 8))); }
+
+    // The accumulator, which must hold something.
+    uint16_t Acc() {
+        if (!acc) fault = "the accumulator holds nothing (after a call or before a load)";
+        return acc.value_or(0);
+    }
+
+    // An argument "type,value,bank" as the call receives it.
+    Argument LoadArgument(const std::string& type, const std::string& value) {
+        Argument a;
+        a.type = type;
+        if (type == "T_VARADDR") {
+            a.matrix = AnyNumber(value);
+        } else if (type == "T_POINTER") {
+            auto p = pointers.find(AnyNumber(value));
+            if (p == pointers.end()) fault = "no matrix for the pointer argument " + value;
+            else a.matrix = p->second;
+        } else {
+            a.value = Read(type, value, 1);
+        }
+        return a;
+    }
+
+    // What every call line leaves: no accumulator, no index waiting.
+    void AfterCall() {
+        acc.reset();
+        index[1].reset();
+        index[2].reset();
+    }
+
+    // I_FUNQV at `pc`: the parameters from the GERA_OP lines after it, the
+    // run of the machine, its value in the result of `slot`. Returns the
+    // number of GERA_OP lines.
+    size_t CallMachine(const std::vector<std::string>& lines, size_t pc, int slot, int machine, int count) {
+        const StateCode* code = functions ? functions(machine) : nullptr;
+        if (!code) {
+            fault = "no function machine at place " + std::to_string(machine);
+            return 0;
+        }
+        for (int n = 1; n <= count; ++n) {
+            const std::string& line = pc + static_cast<size_t>(n) < lines.size() ? lines[pc + static_cast<size_t>(n)] : "";
+            if (line.rfind("\tGERA_OP\t", 0) != 0) {
+                fault = "parameter " + std::to_string(n) + " of the call has no GERA_OP line";
+                return 0;
+            }
+            std::vector<std::string> f = Split(line.substr(line.find_first_not_of('\t', 8)), ',');
+            auto it = arguments.find(n);
+            if (it == arguments.end() || f.size() < 2) {
+                fault = "no argument " + std::to_string(n) + " for the call";
+                return 0;
+            }
+            int address = Number(f[1]);
+            if (Trim(f[0]) == "T_POINTER") {
+                if (it->second.matrix < 0) fault = "a value argument for the pointer parameter at " + f[1];
+                pointers[address] = it->second.matrix;
+            } else if (it->second.matrix >= 0) {
+                fault = "an address argument for the parameter at " + f[1];
+            } else {
+                words[std::to_string(address)] = it->second.value;
+            }
+        }
+        if (!fault.empty()) return 0;
+        if (++depth > 8) {
+            fault = "calls nested too deeply";
+            return 0;
+        }
+        uint16_t kept[3] = {result[0], result[1], result[2]};
+        std::optional<uint16_t> returnedBefore = returned;
+        returned.reset();
+        result[1] = result[2] = 0;
+        RunCycle(code->lines, code->cyclic);
+        --depth;
+        if (fault.empty() && !returned) fault = "the function machine at place " + std::to_string(machine) + " returned nothing";
+        std::copy(kept, kept + 3, result);
+        result[slot] = returned.value_or(0);
+        returned = returnedBefore;
+        nextState.clear();
+        return static_cast<size_t>(count);
+    }
 
     // An index into a matrix of `count` elements: the 1-based value of a
     // variable, or a 0-based constant.
@@ -225,7 +354,7 @@ struct RuntimeModel {
             if (op == "LOAD") {
                 acc = Read(arg(0), arg(1), 1);
             } else if (op == "STORE") {
-                Write(arg(0), arg(1), 1, acc);
+                Write(arg(0), arg(1), 1, Acc());
             } else if (op == "MOVE") {
                 uint16_t v = Read(arg(0), arg(1), 2);
                 Write(arg(3), arg(4), 1, v);
@@ -241,10 +370,27 @@ struct RuntimeModel {
                 LoadIndex(op[2] - '0', Number(arg(0)), Word(arg(1)));
             } else if (op == "LD1VIDXP" || op == "LD2VIDXP") {
                 LoadIndex(op[2] - '0', Read("T_VSIMPLES", arg(0), 1) - 1, Word(arg(1)));
-            } else if (op == "LD1ARG" && arg(3) == "F_DIGOUT") {
-                flagOutput = Read(arg(0), arg(1), 1);
+            } else if (op == "LD1ARG") {
+                arguments.clear();
+                arguments[1] = LoadArgument(arg(0), arg(1));
+                if (arg(3) == "F_DIGOUT") flagOutput = arguments[1].value;
+            } else if (op.size() > 5 && op.rfind("LD", 0) == 0 && op.compare(op.size() - 3, 3, "ARG") == 0) {
+                arguments[std::atoi(op.c_str() + 2)] = LoadArgument(arg(0), arg(1));
+            } else if (op.size() > 8 && op.rfind("LD", 0) == 0 && op.compare(op.size() - 6, 6, "ARGLEN") == 0) {
+                lengths[std::atoi(op.c_str() + 2)] = Read(arg(0), arg(1), 1);
+            } else if (op == "FUN1" || op == "FUN2") {
+                if (arg(0) != "F_DIGIN") fault = "no model of " + arg(0);
+                const int slot = op[3] - '0';
+                AfterCall();
+                result[slot] = Input(arguments[1].value);
+            } else if (op == "FUNQV1" || op == "FUNQV2") {
+                const int slot = op[5] - '0';
+                AfterCall();
+                pc += CallMachine(lines, pc, slot, Number(arg(0)), Number(arg(1)));
+                AfterCall();
             } else if (op == "SETF" || op == "RESF") {
                 SetOutput(flagOutput, op == "SETF");
+                AfterCall();
             } else if (op == "SET" || op == "RESET") {
                 int byte = Number(arg(0));
                 int mask = std::stoi(arg(1), nullptr, 16);
@@ -265,7 +411,8 @@ struct RuntimeModel {
                 returned = Read(arg(0), arg(1), 1);
                 return;
             } else if (kOperators.count(op)) {
-                acc = Apply(op, acc, Read(arg(0), arg(1), 2));
+                uint16_t a = Acc();
+                acc = Apply(op, a, Read(arg(0), arg(1), 2));
             } else {
                 fault = "no meaning for " + line;
             }
@@ -273,12 +420,6 @@ struct RuntimeModel {
     }
 };
 
-// The lines of the first state of a machine module, from after its public
-// label to its separator line, and that state's cyclic label.
-struct StateCode {
-    std::vector<std::string> lines;
-    std::string cyclic;
-};
 inline StateCode FirstStateCode(const Compiled& r, int module) {
     StateCode out;
     bool in = false;

@@ -165,7 +165,7 @@ TEST(Machines, LadderMachinesWithTheirMarkers) {
               "\tI_LD1ARGLEN\tT_CONSTANTE,8,0\n"
               "\tI_LD2ARGLEN\tT_CONSTANTE,1,0\n"
               "\tI_MOVE\t\tINTERNALVAR,ARG1LEN, 0b8H, T_VSIMPLES, 54, 0b8H\n"
-              "\tI_FUNQV1\t2,2\n"
+              "\tI_FUNQV2\t2,2\n"
               "\tGERA_OP\t\tT_POINTER,52,0b8H\n"
               "\tGERA_OP\t\tT_VSIMPLES,56,0b8H\n"
               "\tI_MOVE\t\tT_FUN2,16387,000H,T_VSIMPLES,42,0b8H\n"
@@ -226,6 +226,11 @@ TEST(Statements, MessagesOfFaultyStatements) {
          "[Error] DEMO.QV(11): Syntax error - bad right parenthesis\n"},
         {"a function without RETURN", kDisplay + "MACHINE(1)\nSTATE 0:\nENDMACHINE\nMACHINE $F(WORD X)\nSTATE 0:\n X := 1\nENDMACHINE\n",
          "[Error] DEMO.QV(9): Missing return in function\n"},
+        // The errors of a function's only RETURN are its only messages.
+        {"errors in the only RETURN", kDisplay + "MACHINE(1)\nSTATE 0:\nENDMACHINE\nMACHINE $F(WORD X)\nSTATE 0:\n RETURN X +\nENDMACHINE\n"
+                                        "MACHINE $G()\nSTATE 0:\n RETURN 1 2\nENDMACHINE\nMACHINE $INTERRUPT2()\nSTATE 0:\n RETURN (\nENDMACHINE\n",
+         "[Error] DEMO.QV(8): Syntax error - invalid expression\n[Error] DEMO.QV(12): Syntax error - aritmetic or logical operator expected\n"
+         "[Error] DEMO.QV(16): Syntax error - bad left parenthesis\n"},
         {"an interrupt machine first", kDisplay + "MACHINE $INTERRUPT1()\nSTATE 0:\n RETURN 0\nENDMACHINE\n",
          "[Error] DEMO.QV(3): Reserved function misplaced - INTERRUPT1\n"},
         {"RETURN outside a function", m + " RETURN 1\nENDMACHINE\n", "[Error] DEMO.QV(10): Syntax error - INVALID RETURN USAGE\n"},
