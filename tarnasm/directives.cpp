@@ -14,6 +14,7 @@
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/equates.h"
 #include "tarnasm/expr.h"
+#include "tarnasm/nametable.h"
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
 #include "tarnasm/state.h"
@@ -151,6 +152,7 @@ constexpr NameRow kNames[] = {
     {".warn", DIR_WMSG}, {".wmsg", DIR_WMSG}, {"warning", DIR_WMSG},
 };
 static_assert(std::size(kNames) == kDirectiveCount);
+static_assert(require_findable_names(kNames));
 
 // The names sorted for the binary search, sorted while compiling: a run
 // that sorted them at start-up spent more on it than on a short source.
