@@ -628,10 +628,10 @@ private:
     }
 
     int symbol(AsmSymbol* s, Item& out) {
-        if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(a, ERR_UNDEFINED, s->name);
+        if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_operand_error(a, ERR_UNDEFINED, s->name);
         noteDependency(a, s);
         if (a.scan.no_forward && (!symbol_defined_this_pass(a, s) || (s->flags & SYM_FORWARD_VALUE))) {
-            asm_report_error(a, ERR_FORWARD, s->name);
+            asm_report_operand_error(a, ERR_FORWARD, s->name);
             sink.constant(absoluteInt(0), out);
             next_token(a);
             return 0;
@@ -648,7 +648,7 @@ private:
             } else {
                 // A structure further down: pass 1 did not know it, and its
                 // '.' ended the operand there; so it does here.
-                asm_report_error(a, ERR_FORWARD, s->name);
+                asm_report_operand_error(a, ERR_FORWARD, s->name);
             }
         }
         spaceCheck(a, s->section, s->name);

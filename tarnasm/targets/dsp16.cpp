@@ -90,6 +90,11 @@ RegisterRead read_register(BackendContext& ctx, const RegisterEntry*& out) {
     }
 }
 
+int refuse_register(BackendContext& ctx, int error) {
+    asm_report_operand_error(ctx.core, error);
+    return -1;
+}
+
 bool token_is_word(const BackendContext& ctx, const char* word) {
     switch (ctx.token.code) {
     case TOK_IDENT:

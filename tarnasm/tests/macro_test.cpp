@@ -276,7 +276,7 @@ TEST(StructuredAssembly, ARenderedComparisonTheProcessorCannotEncodeIsAnError) {
 TEST(StructuredAssembly, UnbalancedConstructs) {
     const ExpansionCase cases[] = {
         {"never closed: its false label stays undefined", " .$if z\n", "C2 00 00",
-         {at(1, "TARNASM-E0012 Error: Symbol '$L000002' is not defined"), at(1, "TARNASM-E0058 Error: Invalid operand"),
+         {at(1, "TARNASM-E0012 Error: Symbol '$L000002' is not defined"),
           at(1, "TARNASM-E0038 Error: Unbalanced structured assembly test primary")}},
         {"elseif without if", " .$elseif z\n", "", {at(1, "TARNASM-E0039 Error: Unbalanced structured assembly test alternate")}},
         {"else without a construct", " .$else\n", "", {at(1, "TARNASM-E0040 Error: Unbalanced structured assembly test default")}},
