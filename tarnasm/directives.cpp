@@ -156,11 +156,7 @@ static_assert(require_findable_names(kNames));
 
 // The names sorted for the binary search, sorted while compiling: a run
 // that sorted them at start-up spent more on it than on a short source.
-constexpr bool nameBefore(const char* x, const char* y) {
-    for (; *x && *x == *y; ++x, ++y) {
-    }
-    return static_cast<unsigned char>(*x) < static_cast<unsigned char>(*y);
-}
+constexpr bool nameBefore(const char* x, const char* y) { return compare_names(x, y) < 0; }
 
 constexpr auto kSortedNames = [] {
     std::array<DirectiveEntry, std::size(kNames)> t{};

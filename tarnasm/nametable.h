@@ -24,13 +24,13 @@ constexpr std::ptrdiff_t first_name_with_capital(const Row (&rows)[N]) {
     return kNoRow;
 }
 
-namespace detail {
+// Compares two names byte by byte as unsigned characters: negative, 0 or
+// positive (the order of the table's binary search).
 constexpr int compare_names(const char* x, const char* y) {
     for (; *x && *x == *y; ++x, ++y) {
     }
     return static_cast<unsigned char>(*x) - static_cast<unsigned char>(*y);
 }
-}  // namespace detail
 
 // The first row whose name an earlier row already has, or kNoRow. The rows
 // are sorted by name (then by row) so that equal names stand side by side.
@@ -39,12 +39,12 @@ constexpr std::ptrdiff_t first_repeated_name(const Row (&rows)[N]) {
     std::array<std::size_t, N> order{};
     for (std::size_t i = 0; i < N; ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        int c = detail::compare_names(rows[x].name, rows[y].name);
+        int c = compare_names(rows[x].name, rows[y].name);
         return c != 0 ? c < 0 : x < y;
     });
     std::ptrdiff_t first = kNoRow;
     for (std::size_t k = 1; k < N; ++k) {
-        if (detail::compare_names(rows[order[k - 1]].name, rows[order[k]].name) != 0) continue;
+        if (compare_names(rows[order[k - 1]].name, rows[order[k]].name) != 0) continue;
         if (first == kNoRow || std::ptrdiff_t(order[k]) < first) first = std::ptrdiff_t(order[k]);
     }
     return first;
