@@ -91,8 +91,9 @@ RegisterRead read_register(BackendContext& ctx, const RegisterEntry*& out) {
 }
 
 int refuse_register(BackendContext& ctx, int error) {
-    asm_report_operand_error(ctx.core, error);
-    return -1;
+    uint16_t bank = 0;
+    if (ctx.token.code == TOK_COLON) read_bank(ctx, bank);
+    return error;
 }
 
 bool token_is_word(const BackendContext& ctx, const char* word) {

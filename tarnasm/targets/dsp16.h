@@ -89,10 +89,10 @@ void install(BackendContext& ctx, const Tables& t);
 // instruction's size.
 enum RegisterRead { NOT_REGISTER, REGISTER, REGISTER_NOT_YET };
 RegisterRead read_register(BackendContext& ctx, const RegisterEntry*& out);
-// A register read where another one belongs (D1:0 where A belongs): what may
-// follow it, a bank or a modifier, is not read, so the rest of the statement
-// is read from a lost place. The error is reported where it arises and what
-// the rest would report is not shown. -1.
+// A register read where another one belongs (D1:0 where A belongs): the bank
+// that may follow it is stepped over with it, so that the rest of the
+// statement is read where it stands and draws no echo of the refusal.
+// Returns the error, for the caller to keep.
 int refuse_register(BackendContext& ctx, int error);
 
 // A bank after a data pointer or pointer register: ":" (error 98 when it is

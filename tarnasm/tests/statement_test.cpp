@@ -98,10 +98,11 @@ TEST(Statements, AStatementInErrorDrawsOneError) {
     }
 }
 
-// The one error a statement draws is the first its rules give: an operand
-// refused where its place is lost afterwards (a data pointer with its bank
-// where A belongs), an illegal relocatable combination, an undefined symbol;
-// what the statement's readers would say after it is not reported.
+// The one error a statement draws is the first its rules give: a register
+// refused with its bank (a data pointer where A belongs), an illegal
+// relocatable combination, an undefined symbol, a missing comma before a
+// refused register; what the statement's readers would say after it is not
+// reported.
 TEST(Statements, TheErrorKeptIsTheFirstTheRulesGive) {
     struct Case {
         const char* processor;
@@ -115,6 +116,7 @@ TEST(Statements, TheErrorKeptIsTheFirstTheRulesGive) {
         {"MOSquito", " SUB P1:1,X\n", at(1, e95)},
         {"Z89C00", " ADD D1:0,Y\n", at(1, e95)},
         {"Z89C00", " INC P0:1\n", at(1, e95)},
+        {"MOSquito", " INC eq X\n", at(1, "TARNASM-E0099 Error: Expected a comma (,)")},
         {"Z180", " .extern ext\n .word 2*ext\n", at(2, e70)},
         {"Z180", " .extern ext\n ld hl,2*ext\n", at(2, e70)},
         {"Z180", " .extern ext\n jp ext+ext\n", at(2, e70)},
