@@ -14,6 +14,7 @@
 #include "tarnasm/directives_internal.h"
 #include "tarnasm/equates.h"
 #include "tarnasm/expr.h"
+#include "tarnasm/nametable.h"
 #include "tarnasm/report.h"
 #include "tarnasm/scanner.h"
 #include "tarnasm/state.h"
@@ -151,14 +152,11 @@ constexpr NameRow kNames[] = {
     {".warn", DIR_WMSG}, {".wmsg", DIR_WMSG}, {"warning", DIR_WMSG},
 };
 static_assert(std::size(kNames) == kDirectiveCount);
+static_assert(require_findable_names(kNames));
 
 // The names sorted for the binary search, sorted while compiling: a run
 // that sorted them at start-up spent more on it than on a short source.
-constexpr bool nameBefore(const char* x, const char* y) {
-    for (; *x && *x == *y; ++x, ++y) {
-    }
-    return static_cast<unsigned char>(*x) < static_cast<unsigned char>(*y);
-}
+constexpr bool nameBefore(const char* x, const char* y) { return compare_names(x, y) < 0; }
 
 constexpr auto kSortedNames = [] {
     std::array<DirectiveEntry, std::size(kNames)> t{};

@@ -15,6 +15,7 @@
 #include "tarnasm/expr.h"
 
 #include <string>
+#include <string_view>
 
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
@@ -226,6 +227,34 @@ struct NameArgument {
     uint32_t name_space = NS_ORDINARY;
 };
 
+// The text of a substitution symbol of that name, or none.
+const char* substitutionText(Assembler& a, uint32_t nameSpace, const char* name) {
+    AsmSymbol* s = asm_symbol_lookup(a, nameSpace, name);
+    if (s && (s->flags & SYM_SUBSTITUTION) && s->type == TYPE_STRING) return s->value.text ? s->value.text : "";
+    return nullptr;
+}
+
+// A parameter's text as a name argument: a quoted argument loses its two
+// quotes, as a raw string operand does, so that `m "abc"` and `m abc` name
+// the same text; a text that names a substitution symbol stands for that
+// symbol's text, as it does where the parameter is substituted.
+const char* formalArgumentText(Assembler& a, const MacroFormal& f) {
+    if (f.kind != MACRO_VALUE_TEXT) return "";
+    std::string_view text = f.text;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return intern_name(text.substr(1, text.size() - 2));
+    const char* symbolText = substitutionText(a, NS_ORDINARY, f.text);
+    return symbolText ? symbolText : f.text;
+}
+
+// Takes the token of a name argument. A macro parameter is not substituted
+// there: the argument names the parameter, whose text is then used whole.
+void nextNameArgumentToken(Assembler& a) {
+    bool savedSubstitution = a.scan.no_substitution;
+    a.scan.no_substitution = true;
+    next_token(a);
+    a.scan.no_substitution = savedSubstitution;
+}
+
 int nameArgument(Assembler& a, NameArgument& out, bool plainIdentifierIsName) {
     int code = a.token.code;
     if (code == TOK_STRING) {
@@ -237,14 +266,13 @@ int nameArgument(Assembler& a, NameArgument& out, bool plainIdentifierIsName) {
         out.name_space = code == TOK_LOCAL_IDENT ? NS_LOCAL : NS_ORDINARY;
         if (a.state.macro_expanding) {
             const MacroFormal* f = macro_find_formal(a, name);
-            if (f && !(f->flags & MACRO_FORMAL_LOCAL)) {
-                out.text = f->kind == MACRO_VALUE_TEXT ? f->text : "";
+            if (f && (f->kind == MACRO_VALUE_TEXT || !(f->flags & MACRO_FORMAL_LOCAL))) {
+                out.text = formalArgumentText(a, *f);
                 return 0;
             }
         }
-        AsmSymbol* s = asm_symbol_lookup(a, out.name_space, name);
-        if (s && (s->flags & SYM_SUBSTITUTION) && s->type == TYPE_STRING) {
-            out.text = s->value.text ? s->value.text : "";
+        if (const char* symbolText = substitutionText(a, out.name_space, name)) {
+            out.text = symbolText;
             return 0;
         }
         if (plainIdentifierIsName) {
@@ -267,7 +295,7 @@ int builtinCall(Assembler& a, AsmExprValue& v) {
     };
     next_token(a);
     if (a.token.code != TOK_LPAREN) return finish(ERR_EXPECTED_LPAREN);
-    next_token(a);
+    nextNameArgumentToken(a);
     NameArgument first;
     if (int e = nameArgument(a, first, function == TOK_ISDEFED)) return finish(e);
     next_token(a);
@@ -282,7 +310,7 @@ int builtinCall(Assembler& a, AsmExprValue& v) {
     }
     case TOK_SYMCMP: {
         if (a.token.code != TOK_COMMA) return finish(ERR_EXPECTED_COMMA);
-        next_token(a);
+        nextNameArgumentToken(a);
         NameArgument second;
         if (int e = nameArgument(a, second, false)) return finish(e);
         next_token(a);
@@ -600,10 +628,10 @@ private:
     }
 
     int symbol(AsmSymbol* s, Item& out) {
-        if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_error(a, ERR_UNDEFINED, s->name);
+        if (a.pass == 2 && s->cls == CLASS_UNDEFINED) asm_report_operand_error(a, ERR_UNDEFINED, s->name);
         noteDependency(a, s);
         if (a.scan.no_forward && (!symbol_defined_this_pass(a, s) || (s->flags & SYM_FORWARD_VALUE))) {
-            asm_report_error(a, ERR_FORWARD, s->name);
+            asm_report_operand_error(a, ERR_FORWARD, s->name);
             sink.constant(absoluteInt(0), out);
             next_token(a);
             return 0;
@@ -620,7 +648,7 @@ private:
             } else {
                 // A structure further down: pass 1 did not know it, and its
                 // '.' ended the operand there; so it does here.
-                asm_report_error(a, ERR_FORWARD, s->name);
+                asm_report_operand_error(a, ERR_FORWARD, s->name);
             }
         }
         spaceCheck(a, s->section, s->name);

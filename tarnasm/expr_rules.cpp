@@ -193,7 +193,7 @@ int valueRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r)
         if (is_integer_type(rt) || rt == TYPE_SHORT || rt == TYPE_LOGICAL) return integerRule(op, l, r);
         if (rt == TYPE_FLOAT) return floatRule(op, l, double(l.value.i), r.value.d, false);
         if (rt == TYPE_NONE) {
-            asm_report_error(a, ERR_TYPE_MISMATCH);
+            asm_report_operand_error(a, ERR_TYPE_MISMATCH);
             return 0;
         }
         return ERR_TYPE_MISMATCH;
@@ -207,7 +207,7 @@ int valueRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r)
             return 0;
         }
         if (rt == TYPE_NONE) {
-            asm_report_error(a, ERR_TYPE_MISMATCH);
+            asm_report_operand_error(a, ERR_TYPE_MISMATCH);
             return 0;
         }
         return ERR_TYPE_MISMATCH;
@@ -220,7 +220,7 @@ int valueRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r)
     if (lt == TYPE_STRING) {
         if (rt == TYPE_INT || rt == TYPE_STRING) return stringRule(op, l, r);
         if (rt == TYPE_NONE) {
-            asm_report_error(a, ERR_TYPE_MISMATCH);
+            asm_report_operand_error(a, ERR_TYPE_MISMATCH);
             return 0;
         }
         return ERR_TYPE_MISMATCH;
@@ -240,7 +240,7 @@ int valueRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r)
     }
     // Undefined operands, parts of relocatable values, registers and
     // condition codes: reported here, and the expression goes on.
-    asm_report_error(a, ERR_TYPE_MISMATCH);
+    asm_report_operand_error(a, ERR_TYPE_MISMATCH);
     return 0;
 }
 
@@ -319,7 +319,7 @@ void classRule(Assembler& a, uint32_t op, AsmExprValue& l, const AsmExprValue& r
     if (result == CLASS_ABSOLUTE) l.section = nullptr;
     if (result == CLASS_EXTERNAL && r.symbol && r.symbol->cls == CLASS_EXTERNAL) l.symbol = r.symbol;
     l.forward = l.forward || r.forward;
-    if (result == CLASS_ILLEGAL) asm_report_error(a, ERR_RELOC_OPERATION);
+    if (result == CLASS_ILLEGAL) asm_report_operand_error(a, ERR_RELOC_OPERATION);
 }
 
 }  // namespace

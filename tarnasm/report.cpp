@@ -64,6 +64,8 @@ bool warning_shown(const Assembler& a) {
     return a.pass == 2 && !opt(a, OPT_NO_WARNINGS) && !a.state.operands_lost && a.diag.warnings < a.diag.warningLimit;
 }
 
+void lose_operands(Assembler& a) { a.state.operands_lost = true; }
+
 std::string bare_text(Assembler& a, MessageKind kind, int number) {
     std::optional<std::string> text = bare_message_text(kAsmMessages, kind, number);
     if (!text) asm_internal_error(a, "tarnasmmsg", number);
@@ -118,7 +120,7 @@ void asm_report_warning(Assembler& a, int number) {
 
 void asm_report_operand_error(Assembler& a, int number) {
     asm_report_error(a, number);
-    a.state.operands_lost = true;
+    detail::lose_operands(a);
 }
 
 void asm_internal_error(Assembler& a, const char* module, int line) {

@@ -34,6 +34,8 @@ void report_warning(Assembler& a, int number, const std::string& text);
 // warnings not switched off): the text is not made otherwise.
 bool error_shown(const Assembler& a, int number);
 bool warning_shown(const Assembler& a);
+// What the current statement reports from here on is not shown.
+void lose_operands(Assembler& a);
 // The text of a message reported by its bare number, or an internal error
 // when the message takes values.
 std::string bare_text(Assembler& a, tarnrt::MessageKind kind, int number);
@@ -74,9 +76,16 @@ template <tarnrt::MessageKind K>
 void asm_report_warning(Assembler& a, tarnrt::Message<K> m) = delete;
 
 // An error that ended the reading of an operand (an expression that could
-// not be evaluated, a token the scanner refused): reported as any error,
-// and what the rest of the statement would report after it is not.
+// not be evaluated, a token the scanner refused), or that gave an operand a
+// stand-in for its value (an undefined symbol, an illegal relocatable
+// combination): reported as any error, and what the rest of the statement
+// would report after it is not.
 void asm_report_operand_error(Assembler& a, int number);
+template <typename... A>
+void asm_report_operand_error(Assembler& a, tarnrt::Error<A...> m, std::type_identity_t<A>... args) {
+    asm_report_error(a, m, args...);
+    detail::lose_operands(a);
+}
 
 // Fatal 3 "Internal assembler error detected (%s,%d)" naming a module such as
 // "tarnasmexpr" and a line within it.

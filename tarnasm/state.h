@@ -17,9 +17,11 @@ struct AsmPassState {
     bool function_open = false;          // a function definition is open
     bool tag_open = false;               // a tag definition is open
     // An error left the current statement's operands unreadable (a syntax
-    // error, a missing comma or parenthesis, a failed expression): what the
-    // statement's readers would say after it is its echo, and is not
-    // reported. Cleared when the next statement is read.
+    // error, a missing comma or parenthesis, a failed expression) or gave an
+    // operand a stand-in for its value (an undefined symbol, an illegal
+    // relocatable combination): what the statement's readers would say after
+    // it is its echo, and is not reported. Cleared when the next statement
+    // is read.
     bool operands_lost = false;
 };
 inline bool cond_branch_false(const AsmPassState& s) { return s.cond_open && !s.cond_assembling; }

@@ -236,7 +236,9 @@ LnkModule* lnk_library_extract(Linker& lk, LnkMember* member) {
     auto* m = pool_new<LnkModule>(POOL_MODULE);
     m->state = MODULE_MEMBER;
     m->member = member;
-    m->path = intern_name(kMemberFileName);
+    // Nothing opens a member by its path (its bytes are its library's): the
+    // path names the library and the member, as the link map shows it.
+    m->path = intern_name(std::string(member->library->path) + "(" + member->name + ")");
     size_t n = std::strlen(member->name);
     if (n >= sizeof m->displayName) n = sizeof m->displayName - 1;
     std::memcpy(m->displayName, member->name, n);

@@ -22,10 +22,6 @@ void lnk_library_member_scan(Linker& lk, LnkModule* library, LnkMember* member, 
 void lnk_resolve_from_libraries(Linker& lk);
 // Whether some member defines `name`; loads it when it is not loaded yet.
 bool lnk_library_search(Linker& lk, const char* name);
-// What the link map shows as the file of every library member: the name a
-// member once had as the file it was copied into, the same in every run.
-constexpr const char* kMemberFileName = "tarnlinkLXXXX";
-
 // Appends a module for `member` to the input list, its bytes a view into
 // the library's, and reads it as an object module.
 LnkModule* lnk_library_extract(Linker& lk, LnkMember* member);

@@ -167,7 +167,7 @@ struct LnkModule {
     LnkFragment* fragments;           // in section-header order
     LnkFragment* lastFragment;
     char displayName[kDisplayNameBuffer];
-    const char* path;                 // interned; a member: kMemberFileName
+    const char* path;                 // interned; a member: "library(member)"
     uint8_t state;                    // LnkModuleState
     uint32_t symbolBase;              // first symbol index in the linked object
     uint32_t symbolCount;             // its symbols in the linked object

@@ -1,5 +1,5 @@
 // The object module reader: one TCOFF module (an object file, or a library
-// member copied into the member file) becomes fragments, global definitions,
+// member read in its library's bytes) becomes fragments, global definitions,
 // kept symbols for the linked object, section pieces, call pairs and the
 // names its relocations refer to. Every offset, index and count read from
 // the file is checked against the file before it is used.

@@ -90,6 +90,12 @@ RegisterRead read_register(BackendContext& ctx, const RegisterEntry*& out) {
     }
 }
 
+int refuse_register(BackendContext& ctx, int error) {
+    uint16_t bank = 0;
+    if (ctx.token.code == TOK_COLON) read_bank(ctx, bank);
+    return error;
+}
+
 bool token_is_word(const BackendContext& ctx, const char* word) {
     switch (ctx.token.code) {
     case TOK_IDENT:

@@ -89,6 +89,11 @@ void install(BackendContext& ctx, const Tables& t);
 // instruction's size.
 enum RegisterRead { NOT_REGISTER, REGISTER, REGISTER_NOT_YET };
 RegisterRead read_register(BackendContext& ctx, const RegisterEntry*& out);
+// A register read where another one belongs (D1:0 where A belongs): the bank
+// that may follow it is stepped over with it, so that the rest of the
+// statement is read where it stands and draws no echo of the refusal.
+// Returns the error, for the caller to keep.
+int refuse_register(BackendContext& ctx, int error);
 
 // A bank after a data pointer or pointer register: ":" (error 98 when it is
 // missing) and the number 0 or 1 (error 66 for any other). 0, or the error.

@@ -222,7 +222,7 @@ int mosquito_parse_first_accumulator(BackendContext& ctx, const MnemonicEntry* e
     case REGISTER_NOT_YET: return -1;
     case NOT_REGISTER: return ERR_EXPECTED_A;
     }
-    if (reg->cls != GENERAL) return ERR_EXPECTED_A;
+    if (reg->cls != GENERAL) return refuse_register(ctx, ERR_EXPECTED_A);
     if ((reg->code == R_A && (entry->operands & OPT_ACCUMULATOR_A)) ||
         (reg->code == R_AL && (entry->operands & OPT_ACCUMULATOR_AL))) {
         number = reg->code;

@@ -108,7 +108,7 @@ int z89c00_parse_direct(BackendContext& ctx, const Operand& op, uint32_t& out) {
 int z89c00_expect_register(BackendContext& ctx, uint16_t number) {
     const RegisterEntry* reg = nullptr;
     switch (read_register(ctx, reg)) {
-    case REGISTER: return reg->cls == GENERAL && reg->code == number ? 0 : ERR_EXPECTED_A;
+    case REGISTER: return reg->cls == GENERAL && reg->code == number ? 0 : refuse_register(ctx, ERR_EXPECTED_A);
     case REGISTER_NOT_YET: return -1;
     case NOT_REGISTER: break;
     }

@@ -61,6 +61,27 @@ TEST(Macros, ExpansionsAndParameters) {
     for (const ExpansionCase& c : cases) check(c);
 }
 
+// A parameter given to $SYMLEN, $SYMCMP or $SYMSUB names its text, written
+// bare, quoted or in angle brackets alike.
+TEST(Macros, BuiltInFunctionsReadAParametersText) {
+    const std::string len = "m1 .macro pq\n .byte $SYMLEN(pq)\n .endm\n";
+    const ExpansionCase cases[] = {
+        {"$SYMLEN of a bare, a quoted and a bracketed text", len + " m1 abcde\n m1 \"abcde\"\n m1 <ab cd>\n m1\n",
+         "05 05 05 00", {}},
+        {"$SYMCMP of two parameters and of a parameter and a string",
+         "c .macro p, q\n .byte $SYMCMP(p,q), $SYMCMP(q,p), $SYMCMP(p,\"abc\"), $SYMCMP(\"abd\",q)\n .endm\n c abc, abd\n",
+         "FF 01 00 00", {}},
+        {"$SYMSUB of a parameter, whose numbers are parameters too",
+         "s .macro t, n\n .byte $SYMSUB(t,n,2)\n .endm\n s xyzw, 2\n", "79 7A", {}},
+        {"a parameter that names a substitution symbol stands for its text",
+         " .asg \"wxyz\", sub\n" + len + " m1 sub\n", "04", {}},
+        {"an .irp item", " .irp it, \"ab,cde\"\n .byte $SYMLEN(it)\n .endm\n", "02 03", {}},
+        {"a name that is no parameter is still refused", len + "x .macro pq\n .byte $SYMLEN(other)\n .endm\n x 1\n", "",
+         {at(7, "TARNASM-E0115 Error: Expected a string or substitution symbol")}},
+    };
+    for (const ExpansionCase& c : cases) check(c);
+}
+
 TEST(Macros, RepeatBlocks) {
     const ExpansionCase cases[] = {
         {"rept 3", " .rept 3\n nop\n .endm\n", "00 00 00", {}},
@@ -255,7 +276,7 @@ TEST(StructuredAssembly, ARenderedComparisonTheProcessorCannotEncodeIsAnError) {
 TEST(StructuredAssembly, UnbalancedConstructs) {
     const ExpansionCase cases[] = {
         {"never closed: its false label stays undefined", " .$if z\n", "C2 00 00",
-         {at(1, "TARNASM-E0012 Error: Symbol '$L000002' is not defined"), at(1, "TARNASM-E0058 Error: Invalid operand"),
+         {at(1, "TARNASM-E0012 Error: Symbol '$L000002' is not defined"),
           at(1, "TARNASM-E0038 Error: Unbalanced structured assembly test primary")}},
         {"elseif without if", " .$elseif z\n", "", {at(1, "TARNASM-E0039 Error: Unbalanced structured assembly test alternate")}},
         {"else without a construct", " .$else\n", "", {at(1, "TARNASM-E0040 Error: Unbalanced structured assembly test default")}},

@@ -275,9 +275,9 @@ TEST(Messages, SmallSourcesPrintTheirMessageAndEndWithItsExitCode) {
         {"a listing note that is no string", " .mmsg 5\n", z180,
          {at(1, "TARNASM-E0111 Error: Expected a string expression")}, 1},
         {"two externals added in a vector's address", " .extern e1, e2\n .vector reset=e1+e2\n", {"-pZ8"},
-         {at(2, "TARNASM-E0070 Error: Illegal relocatable expression operation"),
-          at(2, "TARNASM-E0068 Error: Illegal expression type for address operand")},
-         1},
+         {at(2, "TARNASM-E0070 Error: Illegal relocatable expression operation")}, 1},
+        {"a negated external as a page", " .extern e\n ldp #5-e\n", {"-pZ89C50"},
+         {at(2, "TARNASM-E0068 Error: Illegal expression type for address operand")}, 1},
     };
     for (const Case& c : cases) {
         RunResult r = assemble(c.source, c.options);

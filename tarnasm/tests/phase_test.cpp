@@ -142,8 +142,7 @@ TEST(PassAgreement, TheErrorsThatTakeThePlaceOfTheInternalError) {
          {"-pZ380"}, {at(2, "TARNASM-E0110 Error: Expected an absolute integer expression")}},
         // Pass 1 did not know the structure: '.' ended the operand, in both passes.
         {"a structure further down", " .byte STA.my,1\nSTA .struct\nmy .word\n .endstruct\n", {"-pZ380"},
-         {at(1, "TARNASM-E0013 Error: Symbol 'STA' is not defined or is forward referenced"),
-          at(1, "TARNASM-E0099 Error: Expected a comma (,)")}},
+         {at(1, "TARNASM-E0013 Error: Symbol 'STA' is not defined or is forward referenced")}},
         {"a .tag of a structure further down", "var .tag SS\nSS .struct\nm .byte\n .endstruct\n", {"-pZ380"},
          {at(1, "TARNASM-E0013 Error: Symbol 'SS' is not defined or is forward referenced")}},
         {"a structure and a .tag before their use",

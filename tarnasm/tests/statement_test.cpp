@@ -98,6 +98,47 @@ TEST(Statements, AStatementInErrorDrawsOneError) {
     }
 }
 
+// The one error a statement draws is the first its rules give: a register
+// refused with its bank (a data pointer where A belongs), an illegal
+// relocatable combination, an undefined symbol, a missing comma before a
+// refused register; what the statement's readers would say after it is not
+// reported.
+TEST(Statements, TheErrorKeptIsTheFirstTheRulesGive) {
+    struct Case {
+        const char* processor;
+        const char* source;
+        std::string message;
+    };
+    const std::string e95 = "TARNASM-E0095 Error: Expected hardware register A operand";
+    const std::string e70 = "TARNASM-E0070 Error: Illegal relocatable expression operation";
+    const Case cases[] = {
+        {"MOSquito", " ADD D1:0,Y\n", at(1, e95)},
+        {"MOSquito", " SUB P1:1,X\n", at(1, e95)},
+        {"Z89C00", " ADD D1:0,Y\n", at(1, e95)},
+        {"Z89C00", " INC P0:1\n", at(1, e95)},
+        {"MOSquito", " INC eq X\n", at(1, "TARNASM-E0099 Error: Expected a comma (,)")},
+        {"Z180", " .extern ext\n .word 2*ext\n", at(2, e70)},
+        {"Z180", " .extern ext\n ld hl,2*ext\n", at(2, e70)},
+        {"Z180", " .extern ext\n jp ext+ext\n", at(2, e70)},
+        {"eZ80", " .extern ext\n ld hl,ext*ext\n", at(2, e70)},
+        {"Z380", " .extern ext\n ld hl,2*ext\n", at(2, e70)},
+        {"ZCEP", " .extern ext\n .long 2*ext\n", at(2, e70)},
+        {"Z8", " .extern ext\n ld r1,#ext*2\n", at(2, e70)},
+        {"Z89C50", " .extern ext\n .word ext|1\n", at(2, e70)},
+        {"Z8", " ld a,(\n", at(1, "TARNASM-E0012 Error: Symbol 'a' is not defined")},
+        {"Z8", " ld hl,(1+2\n", at(1, "TARNASM-E0012 Error: Symbol 'hl' is not defined")},
+        {"Z180", " ld a,nowhere+1\n", at(1, "TARNASM-E0012 Error: Symbol 'nowhere' is not defined")},
+    };
+    for (const Case& c : cases) {
+        RunResult r = assemble(c.source, {std::string("-p") + c.processor});
+        EXPECT_EQ(diagnostics(r.output), std::vector<std::string>{c.message}) << c.processor << ":" << c.source;
+        EXPECT_EQ(r.exit, 1) << c.processor << ":" << c.source;
+    }
+    // The next statement reports its own error again.
+    RunResult r = assemble(" .extern ext\n .word 2*ext\n .byte 256\n", {"-pZ180"});
+    EXPECT_EQ(message_codes(r.output), (std::vector<std::string>{"E0070", "E0073"})) << r.output;
+}
+
 // A line longer than 664 characters is refused whole with one error on its
 // own line number: neither its start nor its rest is assembled (a comment
 // never becomes code), and the lines after it keep their numbers.

@@ -99,7 +99,7 @@ TEST(Z180, BadOperandsAreReportedAndKeepTheirSize) {
         {" LD (HL),BC\n LD BC,(HL)\n", "Z180", "00 00", {"E0058", "E0058"}},
         {" LD A,256\n LD A,-129\n LD A,\"AB\"\n", "Z180", "3E 00 3E 00 3E 00", {"E0073", "E0073", "E0058"}},
         {" LD HL,65536\n LD HL,-32769\n", "Z180", "21 00 00 21 00 00", {"E0073", "E0073"}},
-        {" LD A,undefined\n", "Z180", "3E 00", {"E0012", "E0058"}},
+        {" LD A,undefined\n", "Z180", "3E 00", {"E0012"}},
         {" ADD BC,DE\n ADD B,C\n", "Z180", "80 80", {"E0087", "E0087"}},
         {" SUB HL,BC\n ADC IX,BC\n ADD IX,IY\n", "Z180", "90 88 80", {"E0058", "E0058", "E0058"}},
         {" PUSH SP\n POP I\n", "Z180", "C5 C1", {"E0058", "E0058"}},
@@ -107,7 +107,7 @@ TEST(Z180, BadOperandsAreReportedAndKeepTheirSize) {
         {" OUT (12h),B\n", "Z180", "D3 12", {"E0058"}},
         {" EX BC,DE\n", "Z180", "00 08", {"E0058"}},
         {" BIT 8,B\n SET 1,5\n", "Z180", "CB 40 CB C0", {"E0073", "E0058"}},
-        {" MLT (HL)\n INC IXH\n", "Z180", "ED 4C 04", {"E0058", "E0012", "E0058"}},
+        {" MLT (HL)\n INC IXH\n", "Z180", "ED 4C 04", {"E0058", "E0012"}},
         {" LD HL,(IX+1\n", "Z180", "00", {"E0104"}},
         // A first operand in error and no comma after it: one error.
         {" EX @\n", "Z180", "00 08", {"E0005"}},

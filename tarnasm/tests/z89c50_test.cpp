@@ -110,7 +110,7 @@ TEST(Z89C50, RefusedOperandsKeepTheirWords) {
         {" LACL #300\n LDP #512\n SETC FOO\n", "Z89C50", "D200 E000 C000", {"E0073", "E0073", "E0058"}},
         {" TBLR *-\n SPM 1\n", "Z89C25", "9590 7880 D608", {"E0067", "E0073"}},
         {" SUB #5, 2\n", "Z89C25", "D500", {"E0073"}},
-        {" LAR AR9, 20h\n", "Z89C50", "3020", {"E0012", "E0058"}},
+        {" LAR AR9, 20h\n", "Z89C50", "3020", {"E0012"}},
         // A value defined later takes the long form in both passes.
         {" LACC #five\nfive .equ 5\n", "Z89C50", "C007 0005", {}},
         {" LACC #1.5\n", "Z89C50", "C007 0000", {"E0083"}},
@@ -146,7 +146,7 @@ TEST(Z89C50, MemoryMappedRegistersComeWithMmregs) {
     check({
         {" LACC AR1\n LACC #AR1\n", "Z89C50", "4011 D211", {}},
         {" .mmregs\n LACC BMAR\n LACC #ST1\n SACL IMR\n", "Z89C50", "401F D202 7004", {}},
-        {" LACC BMAR\n", "Z89C50", "4000", {"E0012", "E0058"}},
+        {" LACC BMAR\n", "Z89C50", "4000", {"E0012"}},
         {" .mmregs\n SACL PMST\n", "Z89C25", "7007", {}},
     });
 }

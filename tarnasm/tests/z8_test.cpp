@@ -87,7 +87,7 @@ TEST(Z8, BadOperandsAreReportedAndKeepTheirSize) {
         {" ADD 20h, 5\n", "Z8", "04 05 20", {}},  // 5 is a register address
         {" ADD 20h 5\n", "Z8", "04 05 20", {"E0099"}},
         {" BSET 8, 20h\n", "Z8", "46 20 01", {"E0073"}},
-        {" LD r1, undefined\n", "Z8", "18 00", {"E0012", "E0058"}},
+        {" LD r1, undefined\n", "Z8", "18 00", {"E0012"}},
         {" INCW 21h\n", "Z8", "A0 21", {"E0075"}},
         {" JR 1234h\n", "Z8", "8B 00", {"E0073"}},
         {" LDX r1, r2\n", "Z8+", "94 00 00", {"E0092"}},
@@ -180,9 +180,9 @@ TEST(Z8, RegisterNamesOfEachTable) {
         // SP is FF on both Z8+ tables; the Z8 has SPL and SPH but no SP.
         {" LD SP, #5\n", "Z8+", "E6 FF 05", {}},
         {" .mmregs\n LD SP, #5\n LD FLAG, #1\n", "Z8+", "E6 FF 05 E6 FC 01", {}},
-        {" LD FLAG, #1\n", "Z8+", "E6 00 01", {"E0012", "E0058"}},
+        {" LD FLAG, #1\n", "Z8+", "E6 00 01", {"E0012"}},
         {" LD SPH, #5\n LD SPL, #5\n", "Z8", "E6 FE 05 E6 FF 05", {}},
-        {" LD SP, #5\n", "Z8", "E6 00 05", {"E0012", "E0058"}},
+        {" LD SP, #5\n", "Z8", "E6 00 05", {"E0012"}},
     });
 }
 

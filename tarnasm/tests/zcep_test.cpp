@@ -93,7 +93,7 @@ TEST(Zcep, RefusedOperandsKeepTheirWord) {
          {"W0004", "E0103", "E0103", "W0004"}},
         {" BITRH R1,R2,70000h\n SHR R1,32\n BREAK FOO\n LD R1,(R1\n", "B7120000 F21F0000 2F000000 C1110000",
          {"E0073", "E0073", "E0058", "E0104"}},
-        {" JP nowhere\n", "3C000000", {"E0012", "E0058"}},
+        {" JP nowhere\n", "3C000000", {"E0012"}},
     });
 }
 

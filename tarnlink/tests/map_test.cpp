@@ -159,6 +159,27 @@ TEST_F(LinkMap, DiagnosticsOverlapsDefinesAndTheEntryPoint) {
     EXPECT_TRUE(has(lines, "SEGMENT OVERLAYS:")) << "collisions are listed even when warnings are off";
 }
 
+// A module pulled from a library names the library, as given, and the
+// member it came from; the front page lists the library alone.
+TEST_F(LinkMap, AMemberNamesItsLibraryAndItself) {
+    TempDir dir;
+    dir.write("main.o", simpleModule({"main"}, {"a"}));
+    dir.write("libs/libx.a", archive({{"l1.o", simpleModule({"a"}, {"b"})},
+                                      {"l2.o", simpleModule({"unused"}, {})},
+                                      {"l3.o", simpleModule({"b"}, {})}}));
+    RunResult r = run_linker({"-q", "-mx", "-a", "main.o", "libs/libx.a"});
+    EXPECT_EQ(r.exit, 0) << r.output;
+    std::vector<std::string> modules;
+    for (const std::string& line : mapLines("x.map"))
+        if (line.rfind("Module: ", 0) == 0) modules.push_back(line);
+    EXPECT_EQ(modules, (std::vector<std::string>{"Module: main.o (File: main.o) Sat Jul  4 04:05:20 2020",
+                                                 "Module: l1.o (File: libs/libx.a(l1.o)) Sat Jul  4 04:05:20 2020",
+                                                 "Module: l3.o (File: libs/libx.a(l3.o)) Sat Jul  4 04:05:20 2020"}));
+    std::vector<std::string> lines = mapLines("x.map");
+    EXPECT_TRUE(has(lines, "           [Library] libs/libx.a"));
+    EXPECT_EQ(readFile("x.map").find("l2.o"), std::string::npos) << "a member not pulled in is not named";
+}
+
 // Symbols at one address, and names equal but for case, keep the order the
 // lists have always given them; a name longer than its column is cut there.
 TEST_F(LinkMap, SymbolListsOrderEqualKeysAsBefore) {

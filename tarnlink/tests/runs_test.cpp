@@ -138,7 +138,7 @@ TEST(LinkRuns, TheSameInputsGiveTheSameBytesAlsoTwoLinksAtOnceInOneFolder) {
     const Outputs first = separately(kEveryOutput);
     ASSERT_EQ(first.exit, 0) << first;
     for (const char* output : {"x.hex", "x.sym", "x.ld", "x.map"}) EXPECT_TRUE(first.files.count(output)) << output;
-    EXPECT_NE(first.files.at("x.map").find("Module: ma.o (File: tarnlinkLXXXX)"), std::string::npos)
+    EXPECT_NE(first.files.at("x.map").find("Module: ma.o (File: lib.a(ma.o))"), std::string::npos)
         << "a member shows the same file name in every run";
     EXPECT_EQ(separately(kEveryOutput), first) << "a second run, byte for byte";
 
