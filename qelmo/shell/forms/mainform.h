@@ -653,14 +653,21 @@ private:
     QSocketNotifier* signalNotifier_ = nullptr;
     std::function<void(int)> endOnSignal_;
     void KeepCopiesAndEnd(int sig);
+    bool AnswerPendingSignal();
     void StopAnsweringSignals();
+    // While a dialog holds edits its document does not have yet: puts them
+    // into it, or adds a note that says they were not kept.
+    std::function<void(std::vector<std::string>& notes)> openEdits_;
     // The copies kept for the project ("" none) offered: the files they were
-    // put in place of, each with whether it is a new file that opens modified.
+    // put in place of, each with whether it is a new file that opens
+    // modified, and the file the copy was kept for.
     struct Recovered {
         std::string file;
         bool modified = false;
+        std::string was;
     };
     std::vector<Recovered> OfferRecoveryCopies(const std::string& project);
+    void ShowRecoveryNotes(const std::vector<std::string>& notes);
     void OpenRecoveredFiles(const std::vector<Recovered>& files);
     DesktopOpener* desktop_ = nullptr;  // made at the first use
 
