@@ -1,5 +1,6 @@
 #include "qelmo/project/recovery.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "platform/path.h"
 #include "platform/text.h"
+#include "qelmo/project/veskproject.h"
 
 namespace qelmo {
 
@@ -22,6 +24,7 @@ constexpr const char* kListName = "copies.lst";
 constexpr const char* kLockName = "lock";
 constexpr std::string_view kProjectKey = "project=";
 constexpr std::string_view kNoteKey = "note=";
+constexpr std::string_view kEntryKey = "entry=";
 constexpr std::string_view kCopyKey = "copy=";
 constexpr std::string_view kFileKey = "file=";
 constexpr std::string_view kCopyPrefix = "copy";
@@ -52,11 +55,11 @@ std::string ProjectFolder(const std::string& folder, const std::string& project)
 }
 
 // A project's list as read: the project it was kept for, what the next
-// start is to say of changes that could not be kept, and its copies, each a
-// copy's name in the folder and the file it is of.
+// start is to say of changes that could not be kept, the entries of its new
+// files, and its copies, each a copy's name in the folder and the file it is of.
 struct List {
     std::string project;
-    std::vector<std::string> notes;
+    RecoveryExtras extras;
     struct Entry {
         std::string copy;
         std::string file;
@@ -73,7 +76,11 @@ bool ReadList(const std::string& projectFolder, List& list) {
     if (lines.empty() || !StartsWith(lines[0], kProjectKey)) return false;
     list.project = lines[0].substr(kProjectKey.size());
     size_t i = 1;
-    for (; i < lines.size() && StartsWith(lines[i], kNoteKey); ++i) list.notes.push_back(lines[i].substr(kNoteKey.size()));
+    for (; i < lines.size(); ++i) {
+        if (StartsWith(lines[i], kNoteKey)) list.extras.notes.push_back(lines[i].substr(kNoteKey.size()));
+        else if (StartsWith(lines[i], kEntryKey)) list.extras.newEntries.push_back(lines[i].substr(kEntryKey.size()));
+        else break;
+    }
     for (; i + 1 < lines.size(); i += 2) {
         if (!StartsWith(lines[i], kCopyKey) || !StartsWith(lines[i + 1], kFileKey)) return false;
         const std::string copy = lines[i].substr(kCopyKey.size());
@@ -86,7 +93,8 @@ bool ReadList(const std::string& projectFolder, List& list) {
 
 std::vector<std::string> ListText(const List& list) {
     std::vector<std::string> lines{std::string(kProjectKey) + list.project};
-    for (const std::string& note : list.notes) lines.push_back(std::string(kNoteKey) + note);
+    for (const std::string& note : list.extras.notes) lines.push_back(std::string(kNoteKey) + note);
+    for (const std::string& entry : list.extras.newEntries) lines.push_back(std::string(kEntryKey) + entry);
     for (const List::Entry& e : list.entries) {
         lines.push_back(std::string(kCopyKey) + e.copy);
         lines.push_back(std::string(kFileKey) + e.file);
@@ -178,7 +186,7 @@ std::string RecoveryFolder() {
 
 bool KeepRecoveryCopies(const std::string& folder, const std::string& project,
                         const std::vector<RecoveryCopy>& copies, std::string& error,
-                        const std::vector<std::string>& notes) {
+                        const RecoveryExtras& extras) {
     Steps steps;
     steps.Next(RecoveryStep::Folder);
     const std::string own = ProjectFolder(folder, project);
@@ -196,13 +204,22 @@ bool KeepRecoveryCopies(const std::string& folder, const std::string& project,
     // names; each new copy gets a name of its own.
     List before;
     if (!ReadOwnList(own, project, before)) before = {};
-    List after{project, before.notes, {}};
-    // A note is one line of the list.
-    for (const std::string& note : notes) {
-        std::string line = note;
+    List after{project, before.extras, {}};
+    // A note or an entry is one line of the list; an entry of before is
+    // replaced by the new one of its file.
+    auto oneLine = [](std::string line) {
         for (char& c : line)
             if (c == '\r' || c == '\n') c = ' ';
-        after.notes.push_back(line);
+        return line;
+    };
+    for (const std::string& note : extras.notes) after.extras.notes.push_back(oneLine(note));
+    for (const std::string& entry : extras.newEntries) {
+        std::vector<std::string>& kept = after.extras.newEntries;
+        const std::string name = ParseProjectEntry(entry).Name;
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const std::string& e) { return ParseProjectEntry(e).Name == name; }),
+                   kept.end());
+        kept.push_back(oneLine(entry));
     }
     for (const List::Entry& e : before.entries) {
         bool replaced = false;
@@ -249,10 +266,10 @@ std::vector<KeptCopy> FindRecoveryCopies(const std::string& folder, const std::s
     return CopiesOf(own, list);
 }
 
-std::vector<std::string> FindRecoveryNotes(const std::string& folder, const std::string& project) {
+RecoveryExtras FindRecoveryExtras(const std::string& folder, const std::string& project) {
     List list;
     if (!ReadOwnList(ProjectFolder(folder, project), project, list)) return {};
-    return list.notes;
+    return list.extras;
 }
 
 std::vector<KeptProject> FindOrphanedCopies(const std::string& folder) {

@@ -37,14 +37,22 @@ struct KeptCopy {
     std::string copy;  // where its copy lies
 };
 
+// What a project's copies need besides: what could not be kept, for the
+// next start to say (one line each), and the project entries of its new
+// files (the project file leaves out files of the temporary folder), which
+// the documents brought back need.
+struct RecoveryExtras {
+    std::vector<std::string> notes;
+    std::vector<std::string> newEntries;  // `ProjectEntry` texts, the names full
+};
+
 // Keeps the copies of one project's documents. Copies kept before for other
-// files of the project stay; one for the same file is replaced. `notes`
-// say what could not be kept (one line each), for the next start to tell.
-// False with `error` when they could not all be written (the list then names
-// the copies of before and those written).
+// files of the project stay; one for the same file is replaced, and so is
+// the entry of a new file. False with `error` when they could not all be
+// written (the list then names the copies of before and those written).
 bool KeepRecoveryCopies(const std::string& folder, const std::string& project,
                         const std::vector<RecoveryCopy>& copies, std::string& error,
-                        const std::vector<std::string>& notes = {});
+                        const RecoveryExtras& extras = {});
 
 // The steps of a writing, in order, each told to the hook before it runs
 // with its number (from 1): the project's folder made and locked, each new
@@ -58,8 +66,8 @@ void SetRecoveryStepHook(RecoveryStepHook hook);
 // The copies kept for the project, in the order they were kept (a copy
 // whose file of its own is gone is left out).
 std::vector<KeptCopy> FindRecoveryCopies(const std::string& folder, const std::string& project);
-// What the writings for the project said could not be kept.
-std::vector<std::string> FindRecoveryNotes(const std::string& folder, const std::string& project);
+// What the writings for the project kept besides the copies.
+RecoveryExtras FindRecoveryExtras(const std::string& folder, const std::string& project);
 
 // The copies kept for projects whose project file is gone (its folder was
 // renamed or removed), each set under the project it was kept for.

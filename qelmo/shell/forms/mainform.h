@@ -666,9 +666,14 @@ private:
         bool modified = false;
         std::string was;
     };
-    std::vector<Recovered> OfferRecoveryCopies(const std::string& project);
+    // With the entries of the project's new files, which they need.
+    struct RecoveredSet {
+        std::vector<Recovered> files;
+        std::vector<std::string> newEntries;
+    };
+    RecoveredSet OfferRecoveryCopies(const std::string& project);
     void ShowRecoveryNotes(const std::vector<std::string>& notes);
-    void OpenRecoveredFiles(const std::vector<Recovered>& files);
+    void OpenRecoveredFiles(const RecoveredSet& set);
     DesktopOpener* desktop_ = nullptr;  // made at the first use
 
     // The new-project wizard (mainwizard.cpp): opened with the lines of

@@ -12,6 +12,7 @@
 #include "platform/path.h"
 #include "platform/tempfile.h"
 #include "platform/text.h"
+#include "qelmo/project/projectfile.h"
 #include "qelmo/project/recovery.h"
 #include "qelmo/shell/forms/mainform.h"
 
@@ -64,31 +65,48 @@ bool TMainForm::AnswerPendingSignal() {
 void TMainForm::KeepCopiesAndEnd(int sig) {
     // What an open dialog holds that is not in its document yet (the rows
     // of a define table) goes into it first, or is said not to be kept.
-    std::vector<std::string> notes;
-    if (openEdits_) openEdits_(notes);
-    std::vector<RecoveryCopy> copies;
-    bool newFiles = false;
+    RecoveryExtras extras;
+    if (openEdits_) openEdits_(extras.notes);
+    // The project file leaves out the new files of the temporary folder:
+    // their entries are kept beside the copies, and the project's copy
+    // names the new screens of the set where the set's copy has them.
     Document& project = files_->Project();
+    std::vector<std::pair<int, std::string>> screens;
+    bool changes = false;
+    for (Document* document : documents_->Documents())
+        changes = changes || (document != &project && document->IsModified() && !document->FileName().empty());
+    for (int i = 0; Project->ProjectOpen && i < Project->EntryCount(); ++i) {
+        const std::string name = Project->GetFileName(i);
+        if (!InTempFolder(state_, name)) continue;
+        ProjectEntry entry = Project->Entries[size_t(i)];
+        entry.Name = FullName(name);
+        extras.newEntries.push_back(entry.Text());
+        if (changes && Project->KindAt(i).window == Window::Screen) screens.push_back({i, name});
+    }
+    auto moveScreens = [&](bool back) {
+        for (const auto& [i, name] : screens) {
+            const char state = Project->GetFileState(i);
+            Project->RenameFile(i, back ? name : platform::path::join(CurrentFolder, platform::path::fileName(name)));
+            Project->SetFileState(i, back ? (state == '0' ? '2' : '3') : (state == '2' ? '0' : '1'));
+        }
+    };
+    moveScreens(false);
+    std::vector<RecoveryCopy> copies;
     for (Document* document : documents_->Documents()) {
-        if (!document->IsModified() || document->FileName().empty()) continue;
+        const bool entries = document == &project && !screens.empty();
+        if ((!document->IsModified() && !entries) || document->FileName().empty()) continue;
         RecoveryCopy copy{FullName(document->FileName()), {}};
         if (!document->CopyText(copy.bytes)) continue;
+        std::string onDisk, readError;
+        if (!document->IsModified() && platform::text::readFile(copy.file, onDisk, readError) && onDisk == copy.bytes)
+            continue;
         copies.push_back(std::move(copy));
-        newFiles = newFiles || documentServices_->IsNewFile(document->FileName());
     }
-    // A new file (a new screen of a set, too) needs its project entry,
-    // which the project file may not hold yet.
-    if (newFiles && documents_->Holds(&project) && !project.IsModified()) {
-        RecoveryCopy copy{FullName(project.FileName()), {}};
-        std::string onDisk, error;
-        if (!copy.file.empty() && project.CopyText(copy.bytes) &&
-            (!platform::text::readFile(copy.file, onDisk, error) || onDisk != copy.bytes))
-            copies.push_back(std::move(copy));
-    }
+    moveScreens(true);  // as they were, for a program that goes on (a test's)
     std::string error;
-    if ((!copies.empty() || !notes.empty()) &&
+    if ((!copies.empty() || !extras.notes.empty()) &&
         !KeepRecoveryCopies(RecoveryFolder(), FullName(Project->ProjectOpen ? Project->FileName : ""), copies, error,
-                            notes))
+                            extras))
         std::fprintf(stderr, "qelmo: %s\n", error.c_str());
     if (!endOnSignal_) platform::tempfile::endBySignal(sig);
     endOnSignal_(sig);
@@ -111,21 +129,21 @@ std::string MovedWithProject(const std::string& file, const std::string& was, co
 
 }  // namespace
 
-std::vector<TMainForm::Recovered> TMainForm::OfferRecoveryCopies(const std::string& project) {
+TMainForm::RecoveredSet TMainForm::OfferRecoveryCopies(const std::string& project) {
     const std::string folder = RecoveryFolder();
     const std::string key = FullName(project);
-    std::vector<Recovered> put;
+    RecoveredSet put;
     // The copies kept for this project where it is; else those of a project
     // of its name that is no longer where it was (its folder renamed or
     // moved); at a start without a project, those of every project gone.
     std::vector<KeptProject> offers;
     if (std::vector<KeptCopy> kept = FindRecoveryCopies(folder, key); !kept.empty()) {
         offers.push_back({key, std::move(kept)});
-    } else if (std::vector<std::string> notes = FindRecoveryNotes(folder, key); !notes.empty()) {
-        ShowRecoveryNotes(notes);
+    } else if (RecoveryExtras extras = FindRecoveryExtras(folder, key); !extras.notes.empty()) {
+        ShowRecoveryNotes(extras.notes);
         DropRecoveryCopies(folder, key);
     }
-    if (offers.empty()) {
+    if (offers.empty() || key.empty()) {
         for (KeptProject& orphan : FindOrphanedCopies(folder)) {
             const bool ours = key.empty() || platform::path::equalNoCase(platform::path::fileName(orphan.project),
                                                                          platform::path::fileName(key));
@@ -135,7 +153,8 @@ std::vector<TMainForm::Recovered> TMainForm::OfferRecoveryCopies(const std::stri
     for (const KeptProject& offer : offers) {
         const bool moved = offer.project != key;
         std::string question = moved ? MovedProjectQuestion(offer, key) : RecoveryQuestion(offer.copies);
-        for (const std::string& note : FindRecoveryNotes(folder, offer.project)) question += "\n\n" + note;
+        const RecoveryExtras extras = FindRecoveryExtras(folder, offer.project);
+        for (const std::string& note : extras.notes) question += "\n\n" + note;
         const int answer = messages_->MessageBox(question, kRecoveryCaption, DialogButtons::YesNoCancel,
                                                  DialogIcon::Question);
         if (answer != kAnswerYes && answer != kAnswerNo) continue;
@@ -158,8 +177,10 @@ std::vector<TMainForm::Recovered> TMainForm::OfferRecoveryCopies(const std::stri
                 allPut = false;
                 break;
             }
-            put.push_back({target, gone, copy.file});
+            put.files.push_back({target, gone, copy.file});
         }
+        if (answer == kAnswerYes)
+            put.newEntries.insert(put.newEntries.end(), extras.newEntries.begin(), extras.newEntries.end());
         if (allPut) DropRecoveryCopies(folder, offer.project);
     }
     return put;
@@ -171,22 +192,26 @@ void TMainForm::ShowRecoveryNotes(const std::vector<std::string>& notes) {
     messages_->Show(text, kRecoveryCaption, DialogIcon::Warning);
 }
 
-void TMainForm::OpenRecoveredFiles(const std::vector<Recovered>& files) {
-    for (const Recovered& r : files) {
-        // A new file of the project is its entry's again, to be copied into
-        // the project's folder at its first save as it was.
-        if (r.modified && Project->ProjectOpen) {
-            const int entry = Project->FindFile(r.was);
-            if (Project->InRange(entry)) {
-                Project->RenameFile(entry, r.file);
-                files_->ProjectChanged();
-            }
+void TMainForm::OpenRecoveredFiles(const RecoveredSet& set) {
+    // A new file of the project is its entry's again, in this run's
+    // temporary folder, to be copied into the project's folder at its first
+    // save as it was; one that did not come back has nothing to name.
+    for (const std::string& text : set.newEntries) {
+        ProjectEntry entry = ParseProjectEntry(text);
+        for (const Recovered& r : set.files) {
+            if (!r.modified || r.was != entry.Name || !Project->ProjectOpen || Project->FindFile(r.file) >= 0) continue;
+            entry.Name = r.file;
+            Project->Entries.push_back(entry);
+            Project->GrowIndexArrays(Project->EntryCount() - 1);
+            files_->ProjectChanged();
         }
+    }
+    for (const Recovered& r : set.files) {
         if (!documents_->Find(r.file)) files_->OpenByKind(r.file);
         // A new file that holds nothing saved would leave unasked.
         if (Document* document = documents_->Find(r.file); document && r.modified) document->SetModified(true);
     }
-    if (!files.empty()) {
+    if (!set.files.empty()) {
         RefreshProjectTree();
         documents_->Changed();
     }

@@ -177,5 +177,87 @@ TEST_F(MainRecovery, ANewDiagramComesBackModifiedAndNoDropsTheCopies) {
     }
 }
 
+// New files of each kind of a saved project, made from the project's menu
+// and changed (a source, a diagram, a new screen of the set), and a signal:
+// at the next opening Yes brings each back as a new file of the project,
+// modified, whose first save puts it into the project's folder with its
+// entry; the set keeps its new screen, which the project names.
+TEST_F(MainRecovery, NeverSavedDocumentsComeBackAsNewFilesOfTheirProject) {
+    for (const bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "Exit, Save" : "Save All");
+        fs::remove_all(folder);
+        const std::string project = MakeProject(OneScreenSet("MAIN"));
+        ASSERT_TRUE(form->OpenProject(project));
+        const auto picker = dialogs.onExec;
+        std::string name;
+        dialogs.onExec = [&](QDialog& d) {
+            if (auto* named = dynamic_cast<TNewFile*>(&d)) {
+                named->Edit_FileName->setText(QString::fromStdString(name));
+                named->Button_Create->click();
+                return named->result();
+            }
+            return picker(d);
+        };
+        name = "Mixer";
+        testing_support::RunCommand(*form, "NewSourceFile1");
+        QTest::keyClicks(Parts(*form).TextEditForm()->GetActiveEditor(), "WORD MIXED");
+        name = "Filler";
+        testing_support::RunCommand(*form, "NewLadderFile");
+        Ladder().InsRowButton->click();
+        AddSetupScreen("Alarm");
+        AddText("NEWSCREEN", 2, 1);
+        dialogs.onExec = picker;
+        std::map<std::string, std::string> copies;
+        form->AnswerTerminationSignals();
+        endedBy.clear();
+        Signal(SIGTERM);
+        for (const KeptCopy& k : FindRecoveryCopies(RecoveryFolder(), project))
+            copies[platform::path::fileName(k.file)] = testsupport::read_file(k.copy);
+        V names;
+        for (const auto& [n, bytes] : copies) names.push_back(n);
+        EXPECT_EQ(names, (V{"Filler.qld", "Mixer.qv", "Panel.qfm", "Plant.qpj"}));
+
+        form.reset();  // the run's temporary folder goes with it, as with the run
+        Start();
+        boxes.answers = {kAnswerYes};
+        ASSERT_TRUE(form->OpenProject(project));
+        EXPECT_EQ(boxes.Lines().size(), 1u) << ::testing::PrintToString(boxes.Lines());
+        const std::string newTemp = Parts(*form).TempFolder();
+        ASSERT_EQ(Ladder().TabCount(), 1);
+        EXPECT_EQ(Ladder().GetFileName(0), newTemp + "Filler.qld");
+        EXPECT_TRUE(Ladder().TabDocument(0)->IsModified());
+        boxes.Clear();
+        if (exit) {
+            dialogs.onExec = [&](QDialog& d) {
+                if (dynamic_cast<TSaveWindow*>(&d)) return 1;
+                return picker(d);
+            };
+            testing_support::RunCommand(*form, "Exit1");
+            dialogs.onExec = picker;
+        } else {
+            testing_support::RunCommand(*form, "SaveAll1");
+        }
+        EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+        EXPECT_EQ(testsupport::read_file(folder + "/Mixer.qv"), copies["Mixer.qv"]);
+        EXPECT_EQ(testsupport::read_file(folder + "/Filler.qld"), copies["Filler.qld"]);
+        const std::string set = testsupport::read_file(folder + "/Panel.qfm");
+        EXPECT_NE(set.find("NEWSCREEN"), std::string::npos);
+        const std::string projectFile = testsupport::read_file(project);
+        // The entries of the three, named in the project's folder (the entry count, then the entries).
+        V entries = testsupport::output_lines(projectFile);
+        ASSERT_GE(entries.size(), 6u);
+        entries.assign(entries.begin() + 4, entries.begin() + 7);
+        for (std::string& e : entries) e = e.substr(17, e.size() - 18);
+        EXPECT_EQ(entries, (V{"Alarm.qfm", "Mixer.qv", "Filler.qld"})) << projectFile;
+        EXPECT_EQ(projectFile.find(newTemp), std::string::npos) << projectFile;
+        form.reset();
+        Start();
+        boxes.Clear();
+        ASSERT_TRUE(form->OpenProject(project));
+        EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+        testing_support::RunCommand(*form, "CloseAll1");
+    }
+}
+
 }  // namespace
 }  // namespace qelmo

@@ -150,11 +150,11 @@ protected:
     }
 
     // A second screen made from the project's menu, named "Setup".
-    void AddSetupScreen() {
+    void AddSetupScreen(const char* name = "Setup") {
         const auto picker = dialogs.onExec;
-        dialogs.onExec = [picker](QDialog& d) {
+        dialogs.onExec = [picker, name](QDialog& d) {
             if (auto* named = dynamic_cast<TNewFile*>(&d)) {
-                named->Edit_FileName->setText("Setup");
+                named->Edit_FileName->setText(name);
                 named->Button_Create->click();
                 return named->result();
             }
