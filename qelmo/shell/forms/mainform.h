@@ -119,6 +119,10 @@ struct MainFormSetup {
     // changes are kept; null: as the signal's clean-up ends it. A test gives
     // its own, so that its process goes on.
     std::function<void(int)> endOnSignal;
+    // How long the program may go without getting on once a termination
+    // signal came (each file it puts in place starts it again); a test of
+    // slow writes shortens it.
+    unsigned signalGraceSeconds = 5;
 };
 
 // The gaps between the large tool buttons (empty spacers and bevel lines).
@@ -652,6 +656,7 @@ private:
     int signalNotice_[2] = {-1, -1};
     QSocketNotifier* signalNotifier_ = nullptr;
     std::function<void(int)> endOnSignal_;
+    unsigned signalGraceSeconds_ = 5;
     void KeepCopiesAndEnd(int sig);
     bool AnswerPendingSignal();
     void StopAnsweringSignals();

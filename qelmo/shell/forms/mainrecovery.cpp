@@ -20,10 +20,6 @@ namespace qelmo {
 
 namespace {
 
-// Long enough to write the copies of every open document; a program that
-// does not end within it is ended as it would be without the copies.
-constexpr unsigned kSignalGraceSeconds = 5;
-
 std::string FullName(const std::string& fileName) {
     return fileName.empty() ? std::string() : platform::path::normalize(platform::path::absolute(fileName));
 }
@@ -38,7 +34,7 @@ void TMainForm::AnswerTerminationSignals() {
     }
     signalNotifier_ = new QSocketNotifier(signalNotice_[0], QSocketNotifier::Read, this);
     connect(signalNotifier_, &QSocketNotifier::activated, this, [this] { AnswerPendingSignal(); });
-    platform::tempfile::answerTerminationSignals(signalNotice_[1], kSignalGraceSeconds);
+    platform::tempfile::answerTerminationSignals(signalNotice_[1], signalGraceSeconds_);
 }
 
 void TMainForm::StopAnsweringSignals() {
@@ -91,8 +87,14 @@ void TMainForm::KeepCopiesAndEnd(int sig) {
         }
     };
     moveScreens(false);
+    // The project's copy is taken last, as Save All writes it last: a
+    // diagram's text counts the operands it uses into the project's tables.
+    std::vector<Document*> documents;
+    for (Document* document : documents_->Documents())
+        if (document != &project) documents.push_back(document);
+    if (documents_->Holds(&project)) documents.push_back(&project);
     std::vector<RecoveryCopy> copies;
-    for (Document* document : documents_->Documents()) {
+    for (Document* document : documents) {
         const bool entries = document == &project && !screens.empty();
         if ((!document->IsModified() && !entries) || document->FileName().empty()) continue;
         RecoveryCopy copy{FullName(document->FileName()), {}};
@@ -112,7 +114,7 @@ void TMainForm::KeepCopiesAndEnd(int sig) {
     endOnSignal_(sig);
     // An end that returned (a test's): the program goes on, and the next
     // signal is answered as the first.
-    platform::tempfile::answerTerminationSignals(signalNotice_[1], kSignalGraceSeconds);
+    platform::tempfile::answerTerminationSignals(signalNotice_[1], signalGraceSeconds_);
 }
 
 namespace {

@@ -88,12 +88,12 @@ TEST_F(MainRecovery, ASignalKeepsCopiesOfTheChangesThatTheNextOpeningOffers) {
     EXPECT_EQ(testsupport::read_file(project), projectBefore);
     const std::vector<KeptCopy> kept = FindRecoveryCopies(RecoveryFolder(), project);
     ASSERT_EQ(kept.size(), 3u);
-    EXPECT_EQ(kept[0].file, set) << "in the order the documents opened";
-    EXPECT_EQ(kept[1].file, project);
-    EXPECT_EQ(kept[2].file, diagram);
+    EXPECT_EQ(kept[0].file, set) << "in the order the documents opened, the project last";
+    EXPECT_EQ(kept[1].file, diagram);
+    EXPECT_EQ(kept[2].file, project);
     EXPECT_NE(testsupport::read_file(kept[0].copy).find("{SOURCE} = \"NEW\""), std::string::npos);
-    EXPECT_NE(testsupport::read_file(kept[1].copy).find("FLOW"), std::string::npos);
-    EXPECT_EQ(Count(testsupport::read_file(kept[2].copy), "[LINE_"), rungsBefore + 1);
+    EXPECT_EQ(Count(testsupport::read_file(kept[1].copy), "[LINE_"), rungsBefore + 1);
+    EXPECT_NE(testsupport::read_file(kept[2].copy).find("FLOW"), std::string::npos);
 
     // The next start: the project's opening asks; Cancel keeps the copies
     // and leaves the files alone.
