@@ -31,13 +31,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !endedBy.empty(); }, 10000)) << "no answer to the signal";
     }
     // For a person to look at: the question as Qt's box shows it, answered Cancel.
-    static void ShootQuestion(const std::string& text) {
+    static void ShootQuestion(const std::string& text, const char* name = "recovery_question.png") {
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        QObject::connect(&poll, &QTimer::timeout, [&poll, name] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
             poll.stop();
-            Shot(*box, "recovery_question.png");
+            Shot(*box, name);
             box->button(QMessageBox::Cancel)->click();
         });
         poll.start(20);
@@ -255,6 +255,135 @@ TEST_F(MainRecovery, NeverSavedDocumentsComeBackAsNewFilesOfTheirProject) {
         boxes.Clear();
         ASSERT_TRUE(form->OpenProject(project));
         EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+        testing_support::RunCommand(*form, "CloseAll1");
+    }
+}
+
+// A signal while the define table is open with rows typed into it: the
+// rows go into the project's copy as Save would store them; rows its Save
+// would refuse are not kept, and the next opening says so.
+TEST_F(MainRecovery, RowsTypedIntoAnOpenDefineTableAreKeptOrSaidNotToBe) {
+    for (const bool valid : {true, false}) {
+        SCOPED_TRACE(valid ? "rows Save takes" : "rows Save refuses");
+        fs::remove_all(folder);
+        const std::string project = MakeProject(OneScreenSet("MAIN"));
+        ASSERT_TRUE(form->OpenProject(project));
+        form->AnswerTerminationSignals();
+        endedBy.clear();
+        std::string caption;
+        dialogs.onExec = [&](QDialog& d) {
+            auto& define = dynamic_cast<TDefineForm&>(d);
+            caption = define.Model().Caption();
+            define.sgDefine->item(2, 2)->setText(valid ? "FLOW" : "FLOW,RATE");
+            // Still open in its cell's editor when the signal comes.
+            define.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&define));
+            define.activateWindow();
+            define.sgDefine->setCurrentCell(3, 2);
+            define.sgDefine->editItem(define.sgDefine->item(3, 2));
+            QTest::keyClicks(QApplication::focusWidget(), "DRAIN");
+            Signal(SIGTERM);
+            if (valid) Shot(define, "recovery_open_define_table.png");
+            define.hide();
+            return int(kAnswerCancel);
+        };
+        form->OpenDefineTable(defkind::Variable);
+        dialogs.onExec = nullptr;
+        ASSERT_EQ(endedBy, std::vector<int>{SIGTERM});
+        const std::vector<KeptCopy> kept = FindRecoveryCopies(RecoveryFolder(), project);
+        const std::vector<std::string> notes = FindRecoveryExtras(RecoveryFolder(), project).notes;
+        if (valid) {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0].file, project);
+            const std::string copy = testsupport::read_file(kept[0].copy);
+            EXPECT_NE(copy.find("DefVariable=3:FLOW\r\n"), std::string::npos) << copy;
+            EXPECT_NE(copy.find("DefVariable=4:DRAIN\r\n"), std::string::npos) << copy;
+            EXPECT_TRUE(notes.empty());
+        } else {
+            EXPECT_TRUE(kept.empty());
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_EQ(notes[0].rfind(std::string(kDefineRowsNotKept) + caption + ": The name \"FLOW,RATE\"", 0), 0u)
+                << notes[0];
+        }
+
+        form.reset();
+        Start();
+        boxes.answers = {kAnswerYes};
+        const std::string before = testsupport::read_file(project);
+        ASSERT_TRUE(form->OpenProject(project));
+        ASSERT_EQ(boxes.shown.size(), 1u) << ::testing::PrintToString(boxes.Lines());
+        EXPECT_EQ(boxes.shown[0].caption, kRecoveryCaption);
+        if (valid) {
+            const DefineTable& variables = Parts(*form).Project()->Defines[defkind::Variable];
+            ASSERT_NE(variables.At(3), nullptr);
+            EXPECT_EQ(*variables.At(3), "FLOW");
+            ASSERT_NE(variables.At(4), nullptr);
+            EXPECT_EQ(*variables.At(4), "DRAIN");
+        } else {
+            EXPECT_EQ(boxes.shown[0].text, notes[0]);
+            EXPECT_EQ(testsupport::read_file(project), before);
+        }
+        EXPECT_TRUE(FindRecoveryExtras(RecoveryFolder(), project).notes.empty()) << "said once";
+        boxes.Clear();
+        testing_support::RunCommand(*form, "CloseAll1");
+    }
+}
+
+// The copies of a project whose folder was renamed, then of one whose
+// folder was removed: a start without a project offers them saying where
+// the project was; the project opened where it is now offers them by its
+// name and puts each where it lies in the folder now; Yes at a start puts
+// them back where the project was.
+TEST_F(MainRecovery, CopiesOfAProjectNoLongerWhereItWasAreOffered) {
+    const std::string moved = config.root + "Moved";
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "folder removed" : "folder renamed");
+        fs::remove_all(folder);
+        fs::remove_all(moved);
+        const std::string project = MakeProject(OneScreenSet("MAIN"));
+        const std::string setBefore = testsupport::read_file(folder + "/Panel.qfm");
+        ASSERT_TRUE(form->OpenProject(project));
+        form->SelectWindow(Window::Screen);
+        AddText("NEW", 2, 3);
+        form->AnswerTerminationSignals();
+        endedBy.clear();
+        Signal(SIGTERM);
+        const std::vector<KeptCopy> kept = FindRecoveryCopies(RecoveryFolder(), project);
+        ASSERT_EQ(kept.size(), 1u);
+        const std::string copy = testsupport::read_file(kept[0].copy);
+        form.reset();
+        if (removed) fs::remove_all(folder);
+        else fs::rename(folder, moved);
+
+        std::vector<testing_support::ShownBox> offered;
+        boxes.onShow = [&](const testing_support::ShownBox& box) { offered.push_back(box); };
+        boxes.answers = {removed ? kAnswerYes : kAnswerCancel};
+        Start();
+        boxes.onShow = nullptr;
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0].caption, kRecoveryCaption);
+        EXPECT_EQ(offered[0].text, MovedProjectQuestion({project, kept}, ""));
+        EXPECT_NE(offered[0].text.find(project), std::string::npos) << "where the project was";
+        if (removed) {
+            // Back where the project was, its folder made again.
+            EXPECT_EQ(testsupport::read_file(folder + "/Panel.qfm"), copy);
+            EXPECT_TRUE(FindOrphanedCopies(RecoveryFolder()).empty());
+            continue;
+        }
+        ShootQuestion(offered[0].text, "recovery_moved_project.png");
+        ASSERT_EQ(FindOrphanedCopies(RecoveryFolder()).size(), 1u) << "Cancel keeps them";
+
+        const std::string now = moved + "/Plant.qpj";
+        boxes.answers = {kAnswerYes};
+        ASSERT_TRUE(form->OpenProject(now));
+        ASSERT_GE(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, MovedProjectQuestion({project, kept}, now));
+        EXPECT_EQ(testsupport::read_file(moved + "/Panel.qfm"), copy);
+        EXPECT_EQ(testsupport::read_file(moved + "/Panel.qfm.bak"), setBefore);
+        EXPECT_NE(Describe(Model()).find("'NEW'"), std::string::npos) << Describe(Model());
+        EXPECT_TRUE(FindOrphanedCopies(RecoveryFolder()).empty());
+        EXPECT_FALSE(fs::exists(folder));
+        boxes.Clear();
         testing_support::RunCommand(*form, "CloseAll1");
     }
 }
