@@ -166,8 +166,7 @@ TMainForm::RecoveredSet TMainForm::OfferRecoveryCopies(const std::string& projec
             std::string target = moved && !key.empty() ? MovedWithProject(copy.file, offer.project, key) : copy.file;
             std::string error;
             // The project's folder of then is made again when it was removed.
-            if (moved && key.empty() && platform::path::directory(copy.file) ==
-                                            platform::path::directory(offer.project))
+            if (moved && key.empty() && platform::path::isInside(copy.file, platform::path::directory(offer.project)))
                 platform::path::makeDirectories(platform::path::directory(copy.file), error);
             // A new file of a run's temporary folder, which went with that
             // run, comes back as a new file of this run's.

@@ -27,6 +27,8 @@ protected:
     TLadderForm& Ladder() { return dynamic_cast<TLadderForm&>(form->Ladder()); }
     // The signal as the system sends it, and the window's answer waited for.
     void Signal(int sig) {
+        form->AnswerTerminationSignals();
+        endedBy.clear();
         ASSERT_EQ(::raise(sig), 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !endedBy.empty(); }, 10000)) << "no answer to the signal";
     }
@@ -44,6 +46,13 @@ protected:
         TQtMessageBoxes boxes(nullptr);
         EXPECT_EQ(boxes.MessageBox(text, kRecoveryCaption, DialogButtons::YesNoCancel, DialogIcon::Question),
                   kAnswerCancel);
+    }
+    // A fresh project folder, its project opened.
+    std::string OpenNewProject() {
+        fs::remove_all(folder);
+        const std::string project = MakeProject(OneScreenSet("MAIN"));
+        EXPECT_TRUE(form->OpenProject(project));
+        return project;
     }
     static size_t Count(const std::string& text, const std::string& what) {
         size_t n = 0;
@@ -150,8 +159,6 @@ TEST_F(MainRecovery, ANewDiagramComesBackModifiedAndNoDropsTheCopies) {
         ASSERT_EQ(Ladder().TabCount(), 1);
         const int rungs = Ladder().GetActiveEditor()->Editor().LineCount();
         Ladder().InsRowButton->click();
-        form->AnswerTerminationSignals();
-        endedBy.clear();
         Signal(SIGHUP);
         ASSERT_EQ(FindRecoveryCopies(RecoveryFolder(), "").size(), 1u);
 
@@ -185,9 +192,7 @@ TEST_F(MainRecovery, ANewDiagramComesBackModifiedAndNoDropsTheCopies) {
 TEST_F(MainRecovery, NeverSavedDocumentsComeBackAsNewFilesOfTheirProject) {
     for (const bool exit : {false, true}) {
         SCOPED_TRACE(exit ? "Exit, Save" : "Save All");
-        fs::remove_all(folder);
-        const std::string project = MakeProject(OneScreenSet("MAIN"));
-        ASSERT_TRUE(form->OpenProject(project));
+        const std::string project = OpenNewProject();
         const auto picker = dialogs.onExec;
         std::string name;
         dialogs.onExec = [&](QDialog& d) {
@@ -208,8 +213,6 @@ TEST_F(MainRecovery, NeverSavedDocumentsComeBackAsNewFilesOfTheirProject) {
         AddText("NEWSCREEN", 2, 1);
         dialogs.onExec = picker;
         std::map<std::string, std::string> copies;
-        form->AnswerTerminationSignals();
-        endedBy.clear();
         Signal(SIGTERM);
         for (const KeptCopy& k : FindRecoveryCopies(RecoveryFolder(), project))
             copies[platform::path::fileName(k.file)] = testsupport::read_file(k.copy);
@@ -265,11 +268,7 @@ TEST_F(MainRecovery, NeverSavedDocumentsComeBackAsNewFilesOfTheirProject) {
 TEST_F(MainRecovery, RowsTypedIntoAnOpenDefineTableAreKeptOrSaidNotToBe) {
     for (const bool valid : {true, false}) {
         SCOPED_TRACE(valid ? "rows Save takes" : "rows Save refuses");
-        fs::remove_all(folder);
-        const std::string project = MakeProject(OneScreenSet("MAIN"));
-        ASSERT_TRUE(form->OpenProject(project));
-        form->AnswerTerminationSignals();
-        endedBy.clear();
+        const std::string project = OpenNewProject();
         std::string caption;
         dialogs.onExec = [&](QDialog& d) {
             auto& define = dynamic_cast<TDefineForm&>(d);
@@ -345,8 +344,6 @@ TEST_F(MainRecovery, CopiesOfAProjectNoLongerWhereItWasAreOffered) {
         ASSERT_TRUE(form->OpenProject(project));
         form->SelectWindow(Window::Screen);
         AddText("NEW", 2, 3);
-        form->AnswerTerminationSignals();
-        endedBy.clear();
         Signal(SIGTERM);
         const std::vector<KeptCopy> kept = FindRecoveryCopies(RecoveryFolder(), project);
         ASSERT_EQ(kept.size(), 1u);
