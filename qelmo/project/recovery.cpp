@@ -25,6 +25,7 @@ constexpr const char* kLockName = "lock";
 constexpr std::string_view kProjectKey = "project=";
 constexpr std::string_view kNoteKey = "note=";
 constexpr std::string_view kEntryKey = "entry=";
+constexpr std::string_view kFolderKey = "folder=";
 constexpr std::string_view kCopyKey = "copy=";
 constexpr std::string_view kFileKey = "file=";
 constexpr std::string_view kCopyPrefix = "copy";
@@ -79,6 +80,7 @@ bool ReadList(const std::string& projectFolder, List& list) {
     for (; i < lines.size(); ++i) {
         if (StartsWith(lines[i], kNoteKey)) list.extras.notes.push_back(lines[i].substr(kNoteKey.size()));
         else if (StartsWith(lines[i], kEntryKey)) list.extras.newEntries.push_back(lines[i].substr(kEntryKey.size()));
+        else if (StartsWith(lines[i], kFolderKey)) list.extras.newFilesFolder = lines[i].substr(kFolderKey.size());
         else break;
     }
     for (; i + 1 < lines.size(); i += 2) {
@@ -95,6 +97,7 @@ std::vector<std::string> ListText(const List& list) {
     std::vector<std::string> lines{std::string(kProjectKey) + list.project};
     for (const std::string& note : list.extras.notes) lines.push_back(std::string(kNoteKey) + note);
     for (const std::string& entry : list.extras.newEntries) lines.push_back(std::string(kEntryKey) + entry);
+    if (!list.extras.newFilesFolder.empty()) lines.push_back(std::string(kFolderKey) + list.extras.newFilesFolder);
     for (const List::Entry& e : list.entries) {
         lines.push_back(std::string(kCopyKey) + e.copy);
         lines.push_back(std::string(kFileKey) + e.file);
@@ -213,6 +216,7 @@ bool KeepRecoveryCopies(const std::string& folder, const std::string& project,
         return line;
     };
     for (const std::string& note : extras.notes) after.extras.notes.push_back(oneLine(note));
+    if (!extras.newFilesFolder.empty()) after.extras.newFilesFolder = oneLine(extras.newFilesFolder);
     for (const std::string& entry : extras.newEntries) {
         std::vector<std::string>& kept = after.extras.newEntries;
         const std::string name = ParseProjectEntry(entry).Name;

@@ -44,6 +44,8 @@ struct KeptCopy {
 struct RecoveryExtras {
     std::vector<std::string> notes;
     std::vector<std::string> newEntries;  // `ProjectEntry` texts, the names full
+    // Without a project: the folder the new files go to at their first save.
+    std::string newFilesFolder;
 };
 
 // Keeps the copies of one project's documents. Copies kept before for other

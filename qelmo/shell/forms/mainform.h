@@ -675,6 +675,7 @@ private:
     struct RecoveredSet {
         std::vector<Recovered> files;
         std::vector<std::string> newEntries;
+        std::string newFilesFolder;
     };
     RecoveredSet OfferRecoveryCopies(const std::string& project);
     void ShowRecoveryNotes(const std::vector<std::string>& notes);

@@ -71,14 +71,18 @@ void TMainForm::KeepCopiesAndEnd(int sig) {
     bool changes = false;
     for (Document* document : documents_->Documents())
         changes = changes || (document != &project && document->IsModified() && !document->FileName().empty());
-    for (int i = 0; Project->ProjectOpen && i < Project->EntryCount(); ++i) {
+    // Without a project too: the new files of File > New wait there for
+    // their first save, which puts them into the folder the wizard named.
+    for (int i = 0; i < Project->EntryCount(); ++i) {
         const std::string name = Project->GetFileName(i);
         if (!InTempFolder(state_, name)) continue;
         ProjectEntry entry = Project->Entries[size_t(i)];
         entry.Name = FullName(name);
         extras.newEntries.push_back(entry.Text());
-        if (changes && Project->KindAt(i).window == Window::Screen) screens.push_back({i, name});
+        if (changes && Project->ProjectOpen && Project->KindAt(i).window == Window::Screen)
+            screens.push_back({i, name});
     }
+    if (!Project->ProjectOpen && !extras.newEntries.empty()) extras.newFilesFolder = CurrentFolder;
     auto moveScreens = [&](bool back) {
         for (const auto& [i, name] : screens) {
             const char state = Project->GetFileState(i);
@@ -180,8 +184,10 @@ TMainForm::RecoveredSet TMainForm::OfferRecoveryCopies(const std::string& projec
             }
             put.files.push_back({target, gone, copy.file});
         }
-        if (answer == kAnswerYes)
+        if (answer == kAnswerYes) {
             put.newEntries.insert(put.newEntries.end(), extras.newEntries.begin(), extras.newEntries.end());
+            if (!extras.newFilesFolder.empty()) put.newFilesFolder = extras.newFilesFolder;
+        }
         if (allPut) DropRecoveryCopies(folder, offer.project);
     }
     return put;
@@ -194,17 +200,18 @@ void TMainForm::ShowRecoveryNotes(const std::vector<std::string>& notes) {
 }
 
 void TMainForm::OpenRecoveredFiles(const RecoveredSet& set) {
-    // A new file of the project is its entry's again, in this run's
-    // temporary folder, to be copied into the project's folder at its first
-    // save as it was; one that did not come back has nothing to name.
+    // A new file is its entry's again, in this run's temporary folder, to
+    // be copied into the project's folder (or the one File > New named) at
+    // its first save as it was; one that did not come back has nothing to name.
+    if (!Project->ProjectOpen && platform::path::isDirectory(set.newFilesFolder)) SetCurrentFolder(set.newFilesFolder);
     for (const std::string& text : set.newEntries) {
         ProjectEntry entry = ParseProjectEntry(text);
         for (const Recovered& r : set.files) {
-            if (!r.modified || r.was != entry.Name || !Project->ProjectOpen || Project->FindFile(r.file) >= 0) continue;
+            if (!r.modified || r.was != entry.Name || Project->FindFile(r.file) >= 0) continue;
             entry.Name = r.file;
             Project->Entries.push_back(entry);
             Project->GrowIndexArrays(Project->EntryCount() - 1);
-            files_->ProjectChanged();
+            if (Project->ProjectOpen) files_->ProjectChanged();
         }
     }
     for (const Recovered& r : set.files) {
