@@ -135,11 +135,12 @@ TEST(Recovery, NotesAndEntriesOfNewFilesAreKeptAndProjectsGoneFound) {
     std::string error;
     const std::string first = MakeProjectEntry('L', "20260101000000", ' ', '3', temp).Text();
     const std::string second = MakeProjectEntry('L', "20260102000000", ' ', '3', temp).Text();
-    ASSERT_TRUE(KeepRecoveryCopies(folder, project, {{temp, "new"}}, error, {{"one\nline"}, {first}})) << error;
-    ASSERT_TRUE(KeepRecoveryCopies(folder, project, {}, error, {{"two"}, {second}})) << error;
+    ASSERT_TRUE(KeepRecoveryCopies(folder, project, {{temp, "new"}}, error, {{"one\nline"}, {first}, "/work"})) << error;
+    ASSERT_TRUE(KeepRecoveryCopies(folder, project, {}, error, {{"two"}, {second}, {}})) << error;
     const RecoveryExtras extras = FindRecoveryExtras(folder, project);
     EXPECT_EQ(extras.notes, (std::vector<std::string>{"one line", "two"}));
     EXPECT_EQ(extras.newEntries, std::vector<std::string>{second});
+    EXPECT_EQ(extras.newFilesFolder, "/work") << "kept until another is given";
     EXPECT_TRUE(FindOrphanedCopies(folder).empty()) << "the project is where it was";
     ::unlink(project.c_str());
     const std::vector<KeptProject> gone = FindOrphanedCopies(folder);
