@@ -86,7 +86,7 @@ std::atomic<bool> g_signalled{false};
 void SlowWrites(platform::OutputStep step, const std::string&) {
     if (step != platform::OutputStep::Staged) return;
     if (!g_signalled.exchange(true)) ::raise(SIGTERM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
 }
 
 class RecoverySteps : public MainScreen {
@@ -101,7 +101,7 @@ protected:
             dumps = std::getenv(kDumps);
             g_scenario = ReadScenario(scenario);
             endsForReal = true;
-            if (g_scenario.what == What::SaveAll) graceSeconds = 2;
+            if (g_scenario.what == What::SaveAll) graceSeconds = 3;
         }
         MainScreen::SetUp();
     }
@@ -182,21 +182,31 @@ protected:
     // Runs the child and answers how it ended: its exit code, or minus the
     // signal that killed it.
     int Child(const Scenario& s) {
-        setenv(kScenario, ScenarioText(s).c_str(), 1);
-        setenv(kConfig, std::getenv("QELMO_CONFIG_DIR"), 1);
-        setenv(kTemp, std::getenv("TMPDIR"), 1);
-        setenv(kFolder, folder.c_str(), 1);
-        setenv(kDumps, dumps.c_str(), 1);
+        // This program's environment, without what would make the child's
+        // run another report or shard, with the scenario.
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string var = *e;
+            if (var.rfind("GTEST_", 0) != 0) env.push_back(var);
+        }
+        const std::pair<const char*, std::string> vars[] = {{kScenario, ScenarioText(s)},
+                                                            {kConfig, std::getenv("QELMO_CONFIG_DIR")},
+                                                            {kTemp, std::getenv("TMPDIR")},
+                                                            {kFolder, folder},
+                                                            {kDumps, dumps}};
+        for (const auto& [name, value] : vars) env.push_back(std::string(name) + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& var : env) envp.push_back(var.data());
+        envp.push_back(nullptr);
         std::string self = "/proc/self/exe", filter = "--gtest_filter=RecoverySteps.DISABLED_Child",
                     disabled = "--gtest_also_run_disabled_tests";
         char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
         std::fflush(nullptr);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ::execv(argv[0], argv);
+            ::execve(argv[0], argv, envp.data());
             ::_exit(127);
         }
-        for (const char* name : {kScenario, kConfig, kTemp, kFolder, kDumps}) unsetenv(name);
         int status = 0;
         const bool ended = testsupport::wait_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
         if (!ended) {
