@@ -67,6 +67,8 @@ class QTreeWidgetItem;
 namespace qelmo {
 
 class ShellDialogService;
+struct RecoveryCopy;
+struct RecoveryExtras;
 class TTextEditForm;
 class TFifSynEdit;
 class TSplashForm;
@@ -658,6 +660,8 @@ private:
     std::function<void(int)> endOnSignal_;
     unsigned signalGraceSeconds_ = 5;
     void KeepCopiesAndEnd(int sig);
+    // The copies of every document with changes, and what they need besides.
+    std::vector<RecoveryCopy> CopiesOfChanges(RecoveryExtras& extras);
     bool AnswerPendingSignal();
     void StopAnsweringSignals();
     // While a dialog holds edits its document does not have yet: puts them

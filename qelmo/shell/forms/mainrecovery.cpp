@@ -63,14 +63,28 @@ void TMainForm::KeepCopiesAndEnd(int sig) {
     // of a define table) goes into it first, or is said not to be kept.
     RecoveryExtras extras;
     if (openEdits_) openEdits_(extras.notes);
+    const std::vector<RecoveryCopy> copies = CopiesOfChanges(extras);
+    std::string error;
+    if ((!copies.empty() || !extras.notes.empty()) &&
+        !KeepRecoveryCopies(RecoveryFolder(), FullName(Project->ProjectOpen ? Project->FileName : ""), copies, error,
+                            extras))
+        std::fprintf(stderr, "qelmo: %s\n", error.c_str());
+    if (!endOnSignal_) platform::tempfile::endBySignal(sig);
+    endOnSignal_(sig);
+    // An end that returned (a test's): the program goes on, and the next
+    // signal is answered as the first.
+    platform::tempfile::answerTerminationSignals(signalNotice_[1], signalGraceSeconds_);
+}
+
+std::vector<RecoveryCopy> TMainForm::CopiesOfChanges(RecoveryExtras& extras) {
     // The project file leaves out the new files of the temporary folder:
     // their entries are kept beside the copies, and the project's copy
     // names the new screens of the set where the set's copy has them.
     Document& project = files_->Project();
-    std::vector<std::pair<int, std::string>> screens;
     bool changes = false;
     for (Document* document : documents_->Documents())
         changes = changes || (document != &project && document->IsModified() && !document->FileName().empty());
+    std::vector<std::pair<int, std::string>> screens;
     // Without a project too: the new files of File > New wait there for
     // their first save, which puts them into the folder the wizard named.
     for (int i = 0; i < Project->EntryCount(); ++i) {
@@ -83,6 +97,7 @@ void TMainForm::KeepCopiesAndEnd(int sig) {
             screens.push_back({i, name});
     }
     if (!Project->ProjectOpen && !extras.newEntries.empty()) extras.newFilesFolder = CurrentFolder;
+    // As a save of the set moves them into the project's folder.
     auto moveScreens = [&](bool back) {
         for (const auto& [i, name] : screens) {
             const char state = Project->GetFileState(i);
@@ -103,22 +118,13 @@ void TMainForm::KeepCopiesAndEnd(int sig) {
         if ((!document->IsModified() && !entries) || document->FileName().empty()) continue;
         RecoveryCopy copy{FullName(document->FileName()), {}};
         if (!document->CopyText(copy.bytes)) continue;
-        std::string onDisk, readError;
-        if (!document->IsModified() && platform::text::readFile(copy.file, onDisk, readError) && onDisk == copy.bytes)
+        std::string onDisk, error;
+        if (!document->IsModified() && platform::text::readFile(copy.file, onDisk, error) && onDisk == copy.bytes)
             continue;
         copies.push_back(std::move(copy));
     }
     moveScreens(true);  // as they were, for a program that goes on (a test's)
-    std::string error;
-    if ((!copies.empty() || !extras.notes.empty()) &&
-        !KeepRecoveryCopies(RecoveryFolder(), FullName(Project->ProjectOpen ? Project->FileName : ""), copies, error,
-                            extras))
-        std::fprintf(stderr, "qelmo: %s\n", error.c_str());
-    if (!endOnSignal_) platform::tempfile::endBySignal(sig);
-    endOnSignal_(sig);
-    // An end that returned (a test's): the program goes on, and the next
-    // signal is answered as the first.
-    platform::tempfile::answerTerminationSignals(signalNotice_[1], signalGraceSeconds_);
+    return copies;
 }
 
 namespace {
