@@ -85,8 +85,9 @@ std::vector<RecoveryCopy> TMainForm::CopiesOfChanges(RecoveryExtras& extras) {
     for (Document* document : documents_->Documents())
         changes = changes || (document != &project && document->IsModified() && !document->FileName().empty());
     std::vector<std::pair<int, std::string>> screens;
-    // Without a project too: the new files of File > New wait there for
-    // their first save, which puts them into the folder the wizard named.
+    // Without a project (or of one never saved) too: the new files of
+    // File > New wait there for their first save, which puts them into the
+    // folder the wizard named.
     for (int i = 0; i < Project->EntryCount(); ++i) {
         const std::string name = Project->GetFileName(i);
         if (!InTempFolder(state_, name)) continue;
@@ -96,7 +97,7 @@ std::vector<RecoveryCopy> TMainForm::CopiesOfChanges(RecoveryExtras& extras) {
         if (changes && Project->ProjectOpen && Project->KindAt(i).window == Window::Screen)
             screens.push_back({i, name});
     }
-    if (!Project->ProjectOpen && !extras.newEntries.empty()) extras.newFilesFolder = CurrentFolder;
+    if (Project->FileName.empty() && !extras.newEntries.empty()) extras.newFilesFolder = CurrentFolder;
     // As a save of the set moves them into the project's folder.
     auto moveScreens = [&](bool back) {
         for (const auto& [i, name] : screens) {

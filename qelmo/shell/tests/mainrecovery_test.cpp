@@ -266,43 +266,53 @@ TEST_F(MainRecovery, NeverSavedDocumentsComeBackAsNewFilesOfTheirProject) {
 
 // A new source of File > New without a project, changed, and a signal: the
 // next start brings it back as that new file, whose first save puts it into
-// the folder the wizard named, not into the run's temporary folder.
-TEST_F(MainRecovery, ANewFileWithoutAProjectComesBackToBeSavedWhereTheWizardSaid) {
-    const std::string where = config.root + "Where";
-    fs::create_directories(where);
-    dialogs.onExec = [&](QDialog& d) {
-        auto& wizard = dynamic_cast<TNewForm&>(d);
-        if (!testing_support::PickTemplate(wizard, "File", "QV Source File")) return int(kAnswerCancel);
-        QTest::mouseClick(wizard.Button1, Qt::LeftButton);
-        wizard.ProjNameEdit->selectAll();
-        QTest::keyClicks(wizard.ProjNameEdit, "Mixer");
-        wizard.EditLocation->setText(QString::fromStdString(where));
-        EXPECT_TRUE(wizard.Button1->isEnabled()) << wizard.LabelWarning->text().toStdString();
-        QTest::mouseClick(wizard.Button1, Qt::LeftButton);
-        wizard.hide();
-        return wizard.result();
-    };
-    testing_support::RunCommand(*form, "New1");
-    dialogs.onExec = nullptr;
-    TTextEditForm& code = *Parts(*form).TextEditForm();
-    ASSERT_EQ(code.PageCount(), 1);
-    ASSERT_EQ(code.GetFileName(0), Parts(*form).TempFolder() + "Mixer.qv");
-    QTest::keyClicks(code.GetActiveEditor(), "WORD MIXED ");
-    Signal(SIGTERM);
-    const std::vector<KeptCopy> kept = FindRecoveryCopies(RecoveryFolder(), "");
-    ASSERT_EQ(kept.size(), 1u);
-    const std::string copy = testsupport::read_file(kept[0].copy);
-    EXPECT_EQ(copy.rfind("WORD MIXED ", 0), 0u) << copy;
+// the folder the wizard named, not into the run's temporary folder. The
+// same for the source of a new project never saved: into its folder.
+TEST_F(MainRecovery, ANewFileWithoutASavedProjectComesBackToBeSavedWhereTheWizardSaid) {
+    for (const bool project : {false, true}) {
+        SCOPED_TRACE(project ? "a new project's" : "no project");
+        const std::string where = config.root + "Where";
+        fs::remove_all(where);
+        if (!project) fs::create_directories(where);  // a new project makes its folder
+        dialogs.onExec = [&](QDialog& d) {
+            auto& wizard = dynamic_cast<TNewForm&>(d);
+            if (!testing_support::PickTemplate(wizard, project ? "Project" : "File",
+                                               project ? "QV Program" : "QV Source File"))
+                return int(kAnswerCancel);
+            QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+            wizard.ProjNameEdit->selectAll();
+            QTest::keyClicks(wizard.ProjNameEdit, "Mixer");
+            wizard.EditLocation->setText(QString::fromStdString(where));
+            EXPECT_TRUE(wizard.Button1->isEnabled()) << wizard.LabelWarning->text().toStdString();
+            QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+            wizard.hide();
+            return wizard.result();
+        };
+        testing_support::RunCommand(*form, "New1");
+        dialogs.onExec = nullptr;
+        TTextEditForm& code = *Parts(*form).TextEditForm();
+        ASSERT_GE(code.PageCount(), 1);
+        ASSERT_EQ(code.ActivePageIndex(), 0);
+        ASSERT_EQ(code.GetFileName(0), Parts(*form).TempFolder() + "Mixer.qv");
+        QTest::keyClicks(code.GetActiveEditor(), "WORD MIXED ");
+        Signal(SIGTERM);
+        const std::vector<KeptCopy> kept = FindRecoveryCopies(RecoveryFolder(), "");
+        ASSERT_EQ(kept.size(), 1u);
+        const std::string copy = testsupport::read_file(kept[0].copy);
+        EXPECT_EQ(copy.rfind("WORD MIXED ", 0), 0u) << copy;
 
-    form.reset();
-    boxes.answers = {kAnswerYes};
-    Start();
-    TTextEditForm& again = *Parts(*form).TextEditForm();
-    ASSERT_EQ(again.PageCount(), 1);
-    EXPECT_EQ(again.GetFileName(0), Parts(*form).TempFolder() + "Mixer.qv");
-    testing_support::RunCommand(*form, "SaveAll1");
-    EXPECT_EQ(testsupport::read_file(where + "/Mixer.qv"), copy);
-    EXPECT_EQ(again.GetFileName(0), where + "/Mixer.qv");
+        form.reset();
+        boxes.answers = {kAnswerYes};
+        Start();
+        TTextEditForm& again = *Parts(*form).TextEditForm();
+        ASSERT_EQ(again.PageCount(), 1);
+        EXPECT_EQ(again.GetFileName(0), Parts(*form).TempFolder() + "Mixer.qv");
+        testing_support::RunCommand(*form, "SaveAll1");
+        EXPECT_EQ(testsupport::read_file(where + "/Mixer.qv"), copy);
+        EXPECT_EQ(again.GetFileName(0), where + "/Mixer.qv");
+        form.reset();
+        Start();
+    }
 }
 
 // A signal while the define table is open with rows typed into it: the
