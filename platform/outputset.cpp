@@ -138,6 +138,7 @@ bool OutputSet::commit(std::optional<int> runDone) {
             if (e.lock >= 0) ::close(e.lock);
             e.lock = -1;
             tell(OutputStep::Renamed, e.path);
+            tempfile::answerProgress();
         }
         for (; i < entries_.size(); ++i) drop(entries_[i]);
         entries_.clear();

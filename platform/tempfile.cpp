@@ -187,10 +187,13 @@ void endChildren() {
 }
 
 // A termination signal the program answers: its notice goes to the program,
-// which has the grace to end; a second one ends the process at once.
+// which has the grace to end. The signals that follow while it answers (a
+// closing terminal and a logout send two at once) change nothing: the
+// answer under way is what they ask for, and cutting it short would lose
+// what it keeps.
 void onAnswered(int sig) {
     int none = 0;
-    if (!g_answering.compare_exchange_strong(none, sig)) onSignal(g_answering.load());
+    if (!g_answering.compare_exchange_strong(none, sig)) return;
     const unsigned char notice = static_cast<unsigned char>(sig);
     if (::write(g_noticeFd.load(), &notice, 1) != 1) onSignal(sig);
     ::alarm(g_graceSeconds.load());
@@ -492,6 +495,12 @@ void stopAnsweringTerminationSignals() {
     g_answering.store(0);
     g_noticeFd.store(-1);
 }
+
+void answerProgress() {
+    if (g_answering.load() != 0) ::alarm(g_graceSeconds.load());
+}
+
+int answering() { return g_answering.load(); }
 
 void endBySignal(int sig) { onSignal(sig); }
 

@@ -122,10 +122,18 @@ void runDone(int exitCode);
 // keeps copies of the documents it has not saved): SIGTERM, SIGHUP and
 // SIGINT write their number as one byte into `noticeFd` (a pipe that the
 // program's event loop watches) and leave it `graceSeconds` to end with
-// endBySignal. A second such signal, or the grace running out, ends the
-// process as the clean-up handler does. Call after installSignalCleanup;
-// called again, a grace that runs is stopped and the next signal is a first.
+// endBySignal. Such signals that follow while the first is answered change
+// nothing; the grace running out ends the process as the clean-up handler
+// does. Call after installSignalCleanup; called again, a grace that runs is
+// stopped and the next signal is a first.
 void answerTerminationSignals(int noticeFd, unsigned graceSeconds);
+// While a signal is answered, the program got on: a file was put in place
+// (OutputSet tells it), so the grace starts again. A program that gets
+// nowhere within a grace (a write that hangs) still ends; one whose writes
+// are slow (a network folder) finishes what it keeps.
+void answerProgress();
+// The signal being answered, 0 when none.
+int answering();
 // The clean-up handlers again, and a grace that runs is stopped (for a test,
 // whose process goes on after it answered a signal).
 void stopAnsweringTerminationSignals();

@@ -16,6 +16,7 @@
 
 #include "platform/outputset.h"
 #include "platform/path.h"
+#include "platform/text.h"
 #include "tests/support/testsupport.h"
 
 namespace tempfile = platform::tempfile;
@@ -382,11 +383,12 @@ TEST(TempFile, AnUnnamedFileLeavesNothingEvenAfterSIGKILL) {
 }  // namespace
 
 // A program that answers termination signals itself gets their notice in its
-// pipe and ends when it has done its work; a second signal, or a program that
-// does not end within its grace, ends it as the clean-up does, its files removed.
+// pipe and ends when it has done its work; the signals that follow while it
+// answers leave it its turn; a program that does not end within its grace
+// ends as the clean-up does, its files removed.
 TEST(TempFile, AnsweredSignalsGiveNoticeAndEndWhenTheProgramIsDone) {
-    enum class Then { Ends, SecondSignal, Nothing };
-    for (const Then then : {Then::Ends, Then::SecondSignal, Then::Nothing}) {
+    enum class Then { Ends, SecondSignals, Nothing };
+    for (const Then then : {Then::Ends, Then::SecondSignals, Then::Nothing}) {
         SCOPED_TRACE(static_cast<int>(then));
         const std::string registered = tempName("answered");
         const std::string work = registered + ".work";
@@ -398,11 +400,12 @@ TEST(TempFile, AnsweredSignalsGiveNoticeAndEndWhenTheProgramIsDone) {
                           _exit(99);
                       tempfile::answerTerminationSignals(notice[1], 1);
                       raise(SIGTERM);
+                      // A burst: a closing terminal and a logout.
+                      if (then == Then::SecondSignals && (raise(SIGHUP) != 0 || raise(SIGTERM) != 0)) _exit(96);
                       unsigned char sig = 0;
                       if (::read(notice[0], &sig, 1) != 1 || sig != SIGTERM) _exit(98);
                       if (!writeFile(work.c_str(), "done")) _exit(97);
-                      if (then == Then::Ends) tempfile::endBySignal(sig);
-                      if (then == Then::SecondSignal) raise(SIGHUP);
+                      if (then != Then::Nothing) tempfile::endBySignal(sig);
                       for (;;) ::pause();
                   }),
                   15);
@@ -410,4 +413,27 @@ TEST(TempFile, AnsweredSignalsGiveNoticeAndEndWhenTheProgramIsDone) {
         EXPECT_FALSE(platform::path::exists(registered));
         ::unlink(work.c_str());
     }
+}
+
+// While a signal is answered, every file put in place starts the grace
+// again (the alarm's time left tells it, no clock waited on); before a
+// signal, a file put in place sets no alarm.
+TEST(TempFile, AFilePutInPlaceWhileASignalIsAnsweredStartsTheGraceAgain) {
+    const std::string file = tempName("progress");
+    EXPECT_EQ(exitCodeInChild([&] {
+                  int notice[2];
+                  if (::pipe(notice) != 0) _exit(99);
+                  tempfile::answerTerminationSignals(notice[1], 30);
+                  std::string error;
+                  if (!platform::text::writeFileAtomic(file, "before", error) || ::alarm(0) != 0) _exit(98);
+                  raise(SIGTERM);
+                  if (tempfile::answering() != SIGTERM) _exit(97);
+                  ::alarm(1000);  // as if the grace had long gone by
+                  if (!platform::text::writeFileAtomic(file, "during", error)) _exit(96);
+                  const unsigned left = ::alarm(0);
+                  if (left == 0 || left > 30) _exit(95);
+                  _exit(0);
+              }),
+              0);
+    ::unlink(file.c_str());
 }

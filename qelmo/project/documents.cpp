@@ -269,6 +269,9 @@ DocumentRegistry::Written DocumentRegistry::Write(Document& document, const std:
 }
 
 int DocumentRegistry::Save(Document& document, bool ask) {
+    // A termination signal that came during the saves before (slow ones)
+    // is answered before anything more is written.
+    if (services_.AnswerSignal()) return kAnswerCancel;
     const std::string oldName = document.FileName();
     const bool named = !oldName.empty();
     const DocumentState state{document.IsModified(), named, named && services_.IsFileToCopyIntoProject(oldName)};

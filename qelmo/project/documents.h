@@ -156,6 +156,10 @@ public:
     // once (the names as the user knows them): 1 saves them, 7 drops them,
     // 2 keeps everything open.
     virtual int AskToSaveList(const std::vector<ClosingFile>& /*files*/) { return kAnswerCancel; }
+    // A termination signal that came meanwhile is answered now: copies of
+    // what is not saved are kept, and the program ends. True when one was
+    // (and the program went on after all): the save stops.
+    virtual bool AnswerSignal() { return false; }
 };
 
 // The first step of a save, by the state of the document and how the save

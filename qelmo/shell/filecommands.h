@@ -99,6 +99,8 @@ public:
     virtual bool ProjectFileText(std::string& /*bytes*/) { return false; }
     virtual void AddRecentProject(const std::string& path) = 0;
     virtual void AddRecentFile(const std::string& path) = 0;
+    // A termination signal that came meanwhile: `DocumentServices::AnswerSignal`.
+    virtual bool AnswerPendingSignal() { return false; }
 };
 
 class FileCommands;
@@ -252,6 +254,7 @@ public:
     int AskToSaveList(const std::vector<ClosingFile>& files) override {
         return files_ ? files_->AskToSaveList(files) : kAnswerCancel;
     }
+    bool AnswerSignal() override { return host_.AnswerPendingSignal(); }
 
 private:
     FileCommandsHost& host_;

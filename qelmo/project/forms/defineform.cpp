@@ -197,11 +197,15 @@ void TDefineForm::CellEdited(int row, int column) {
     model_.SetCell(row + 1, column, platform::fromQString(text));
 }
 
-void TDefineForm::btnCloseClick() {
-    // An edit still open in its cell counts: the focus leaves the cell's
-    // editor, which gives its text to the cell.
+void TDefineForm::TakeOpenEdit() {
+    // The focus leaves the cell's editor, which gives its text to the cell.
     if (QWidget* focus = QApplication::focusWidget(); focus && sgDefine->viewport()->isAncestorOf(focus))
         btnClose->setFocus();
+}
+
+void TDefineForm::btnCloseClick() {
+    // An edit still open in its cell counts.
+    TakeOpenEdit();
     if (const std::optional<DefineProblem> problem = model_.Save()) {
         messages_.Show(problem->text, model_.Caption(), DialogIcon::Warning);
         const int row = model_.RowOfEntry(problem->entry);

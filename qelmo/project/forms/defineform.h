@@ -31,6 +31,8 @@ public:
     QLineEdit* Edit_Filter = nullptr;
 
     DefineEditorModel& Model() { return model_; }
+    // An edit still open in its cell is given to the cell (and the model).
+    void TakeOpenEdit();
 
 public slots:
     void btnCloseClick();

@@ -79,6 +79,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     showSplash_ = setup.showSplash;
     splashObserver_ = std::move(setup.splashObserver);
     endOnSignal_ = std::move(setup.endOnSignal);
+    signalGraceSeconds_ = setup.signalGraceSeconds;
     if (setup.dialogs) {
         dialogs_ = setup.dialogs;
     } else {

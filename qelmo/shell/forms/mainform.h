@@ -67,6 +67,8 @@ class QTreeWidgetItem;
 namespace qelmo {
 
 class ShellDialogService;
+struct RecoveryCopy;
+struct RecoveryExtras;
 class TTextEditForm;
 class TFifSynEdit;
 class TSplashForm;
@@ -119,6 +121,10 @@ struct MainFormSetup {
     // changes are kept; null: as the signal's clean-up ends it. A test gives
     // its own, so that its process goes on.
     std::function<void(int)> endOnSignal;
+    // How long the program may go without getting on once a termination
+    // signal came (each file it puts in place starts it again); a test of
+    // slow writes shortens it.
+    unsigned signalGraceSeconds = 5;
 };
 
 // The gaps between the large tool buttons (empty spacers and bevel lines).
@@ -652,16 +658,32 @@ private:
     int signalNotice_[2] = {-1, -1};
     QSocketNotifier* signalNotifier_ = nullptr;
     std::function<void(int)> endOnSignal_;
+    unsigned signalGraceSeconds_ = 5;
     void KeepCopiesAndEnd(int sig);
+    // The copies of every document with changes, and what they need besides.
+    std::vector<RecoveryCopy> CopiesOfChanges(RecoveryExtras& extras);
+    bool AnswerPendingSignal();
     void StopAnsweringSignals();
+    // While a dialog holds edits its document does not have yet: puts them
+    // into it, or adds a note that says they were not kept.
+    std::function<void(std::vector<std::string>& notes)> openEdits_;
     // The copies kept for the project ("" none) offered: the files they were
-    // put in place of, each with whether it is a new file that opens modified.
+    // put in place of, each with whether it is a new file that opens
+    // modified, and the file the copy was kept for.
     struct Recovered {
         std::string file;
         bool modified = false;
+        std::string was;
     };
-    std::vector<Recovered> OfferRecoveryCopies(const std::string& project);
-    void OpenRecoveredFiles(const std::vector<Recovered>& files);
+    // With the entries of the project's new files, which they need.
+    struct RecoveredSet {
+        std::vector<Recovered> files;
+        std::vector<std::string> newEntries;
+        std::string newFilesFolder;
+    };
+    RecoveredSet OfferRecoveryCopies(const std::string& project);
+    void ShowRecoveryNotes(const std::vector<std::string>& notes);
+    void OpenRecoveredFiles(const RecoveredSet& set);
     DesktopOpener* desktop_ = nullptr;  // made at the first use
 
     // The new-project wizard (mainwizard.cpp): opened with the lines of

@@ -176,6 +176,7 @@ bool FilesHostAdapter::ProjectFileText(std::string& bytes) {
 }
 void FilesHostAdapter::AddRecentProject(const std::string& p) { p_.addRecentProject(p); }
 void FilesHostAdapter::AddRecentFile(const std::string& p) { p_.addRecentFile(p); }
+bool FilesHostAdapter::AnswerPendingSignal() { return p_.answerPendingSignal && p_.answerPendingSignal(); }
 
 // ---- The project file's workspace --------------------------------------------------------------
 

@@ -156,6 +156,7 @@ struct FilesPanels {
     std::function<std::string()> projectFileText;
     std::function<void(const std::string& path)> addRecentProject;
     std::function<void(const std::string& path)> addRecentFile;
+    std::function<bool()> answerPendingSignal;
 };
 
 class FilesHostAdapter : public FileCommandsHost {
@@ -187,6 +188,7 @@ public:
     bool ProjectFileText(std::string& bytes) override;
     void AddRecentProject(const std::string& path) override;
     void AddRecentFile(const std::string& path) override;
+    bool AnswerPendingSignal() override;
 
 private:
     ShellFrame& frame_;

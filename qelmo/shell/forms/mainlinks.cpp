@@ -37,6 +37,7 @@ FilesPanels TMainForm::FilesLinks() {
     p.saveProject = [this](const std::string& fileName) { return SaveProject(fileName); };
     p.reloadProject = [this] { return ReloadProject(); };
     p.projectFileText = [this] { return ProjectFileText(); };
+    p.answerPendingSignal = [this] { return AnswerPendingSignal(); };
     p.addRecentProject = [this](const std::string& path) { AddRecentProject(path); };
     p.addRecentFile = [this](const std::string& path) { AddRecentFile(path); };
     return p;

@@ -27,6 +27,7 @@
 #include "qelmo/project/newfilekinds.h"
 #include "qelmo/project/projectcommands.h"
 #include "qelmo/project/projecttree.h"
+#include "qelmo/project/recovery.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/shell/forms/desktopopen.h"
 #include "qelmo/shell/forms/mainform.h"
@@ -439,7 +440,20 @@ void TMainForm::OpenDefineTable(int kind) {
     model.SetOtherNames(std::move(others));
     model.SetLanguageWords([](std::string_view word) { return qvwords::IsLanguageWord(word); });
     TDefineForm form(model, *messages_, this);
-    if (dialogs_->ExecDialog(form) != kAnswerOk) return;
+    // A termination signal while the table is open: the rows typed into it
+    // go into the project's copy as Save would store them.
+    openEdits_ = [&](std::vector<std::string>& notes) {
+        form.TakeOpenEdit();
+        if (const std::optional<DefineProblem> problem = model.Save()) {
+            notes.push_back(kDefineRowsNotKept + model.Caption() + ": " + problem->text);
+            return;
+        }
+        model.StoreInto(*table);
+        files_->ProjectChanged();
+    };
+    const int answer = dialogs_->ExecDialog(form);
+    openEdits_ = nullptr;
+    if (answer != kAnswerOk) return;
     model.StoreInto(*table);
     // The project holds changes now (its define tables), written with the
     // project file: a close asks about them.

@@ -104,7 +104,8 @@ protected:
     // it answers is recorded in `endedBy` where the program would end.
     void Start() {
         MainFormSetup setup = testing_support::TestWindowSetup(Program(), dialogs, boxes);
-        setup.endOnSignal = [this](int sig) { endedBy.push_back(sig); };
+        if (!endsForReal) setup.endOnSignal = [this](int sig) { endedBy.push_back(sig); };
+        setup.signalGraceSeconds = graceSeconds;
         form = std::make_unique<TMainForm>(std::move(setup));
         ASSERT_FALSE(form->StartFailed());
         form->resize(1100, 760);
@@ -150,11 +151,11 @@ protected:
     }
 
     // A second screen made from the project's menu, named "Setup".
-    void AddSetupScreen() {
+    void AddSetupScreen(const char* name = "Setup") {
         const auto picker = dialogs.onExec;
-        dialogs.onExec = [picker](QDialog& d) {
+        dialogs.onExec = [picker, name](QDialog& d) {
             if (auto* named = dynamic_cast<TNewFile*>(&d)) {
-                named->Edit_FileName->setText("Setup");
+                named->Edit_FileName->setText(name);
                 named->Button_Create->click();
                 return named->result();
             }
@@ -259,6 +260,8 @@ protected:
     FakeShellDialogs dialogs;
     ScriptedMessageBoxes boxes;
     std::vector<int> endedBy;  // the signals the window answered, where the program would end
+    bool endsForReal = false;  // a signal ends the process as it ends the program
+    unsigned graceSeconds = 5;
     std::unique_ptr<TMainForm> form;
     std::string folder = config.root + "Plant";
 };
