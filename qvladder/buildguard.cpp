@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "qvladder/compiler.h"
+#include "qvladder/declarations.h"
+#include "qvladder/symbols.h"
 #include "qvladder/diagnostics.h"
 #include "platform/tempfile.h"
 
@@ -101,18 +103,26 @@ void RemoveWorkFilesOnSignal(Compiler& c) {
     platform::tempfile::registerOwnedEntries(c.paths.sourceFolder, IsWorkFile);
 }
 
-void RefuseSourcesAsOutputs(Compiler& c) {
+void RefuseInputsAsOutputs(Compiler& c) {
     DIR* d = ::opendir(c.paths.sourceFolder.c_str());
     if (!d) return;  // the run meets the unusable folder in its own steps
     std::vector<std::string> names;
     while (const dirent* e = ::readdir(d))
         if (IsBuildFile(e->d_name)) names.emplace_back(e->d_name);
     ::closedir(d);
+    if (names.empty()) return;
+    // The pictures are read only after the stale outputs are gone.
+    platform::path::InputFiles pictures;
+    for (const std::string& file : DeclaredPictureFiles(c)) {
+        const std::string path = PictureFilePath(c, file);
+        pictures.add(Upper(path), path);
+    }
     for (const std::string& name : names) {
-        const std::string* source = c.paths.sources.sameAs(c.paths.sourceFolder + name);
-        if (!source) continue;
         const std::string shown = c.paths.sourceFolderText + Upper(name);
-        ReportFatalAtNextLine(c, kMsgBuild, MessageString(kMsgSourceIsBuildFile, shown.c_str(), source->c_str()));
+        if (const std::string* source = c.paths.sources.sameAs(c.paths.sourceFolder + name))
+            ReportFatalAtNextLine(c, kMsgBuild, MessageString(kMsgSourceIsBuildFile, shown.c_str(), source->c_str()));
+        if (const std::string* picture = pictures.sameAs(c.paths.sourceFolder + name))
+            ReportFatalAtNextLine(c, kMsgBuild, MessageString(kMsgPictureIsBuildFile, shown.c_str(), picture->c_str()));
     }
 }
 

@@ -33,10 +33,11 @@ public:
 void RemoveWorkFilesOnSignal(Compiler& c);
 
 // A file of the source folder that the build writes or deletes (a work
-// file, an image, the symbol listing) that is also the source or one of its
-// includes, however named, ends the run before anything is deleted or
-// written, with a fatal message naming both.
-void RefuseSourcesAsOutputs(Compiler& c);
+// file, an image, the symbol listing) that is also the source, one of its
+// includes or a picture that an IMAGE declaration names, however named, ends
+// the run before anything is deleted or written, with a fatal message naming
+// both.
+void RefuseInputsAsOutputs(Compiler& c);
 
 // The tools take only ASCII text in the assembler modules and the link
 // command file, which name the work files by the base name and the kernel

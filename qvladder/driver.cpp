@@ -165,7 +165,7 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         AddDirective(c, "#QVLADDER=\xC7" "1\xC7");
         AllocateTables(c);
         LoadSourceFile(c, c.paths.sourceFileText, c.paths.sourcePath);
-        RefuseSourcesAsOutputs(c);
+        RefuseInputsAsOutputs(c);
 
         int code;
         try {
