@@ -19,6 +19,7 @@
 #include "qvladder/statements.h"
 #include "qvladder/tablesmodule.h"
 #include "platform/path.h"
+#include "platform/tempfile.h"
 
 namespace qvladder {
 
@@ -56,9 +57,14 @@ void ResolveSource(Compiler& c, const std::string& argument) {
     if (error) FileFailed(c, argument, error);
 }
 
+// The images of the run before go, so that a failed build leaves none; the
+// pair goes together (and, under -H, <base>.HEX with the tool outputs): an
+// interrupt lands before the first removal or after the last, never between
+// the two images.
 void DeleteStaleOutputs(Compiler& c) {
     const std::string& folder = c.paths.sourceFolder;
     const std::string& base = c.paths.baseName;
+    platform::tempfile::CleanupSignalsHeld held;
     for (char letter : {'L', 'I', 'S', 'O', 'H', 'M'}) DeleteOutputFiles(folder, base, letter, "");
     DeleteToolOutputs(folder, base);
     DeleteOutput(folder, "EPROM", ".HEX");

@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +19,10 @@
 #include <vector>
 
 #include "compile_support.h"
+#include "platform/outputset.h"
 #include "platform/process.h"
+#include "platform/tempfile.h"
+#include "qvladder/outputs.h"
 
 namespace {
 
@@ -158,6 +163,111 @@ TEST(BuildGuard, AnInterruptedBuildEndsItsToolsAndLeavesNothing) {
             EXPECT_EQ(left, std::vector<std::string>{"DEMO.QV"});
             EXPECT_EQ(kit.LeftInTemp(), std::vector<std::string>{});
             EXPECT_TRUE(fs::is_empty(kit.temp().path()));
+        }
+    }
+}
+
+// The steps of a build in which files of the source folder go or take their
+// places: every file removed, every output staged and renamed. A build
+// passes them to `Step`, which interrupts it (SIGTERM to itself) at step
+// number g_stopAt and notes each step's name.
+int g_stopAt = -1;
+std::vector<std::string> g_steps;
+void Step(const std::string& step) {
+    if (g_stopAt == static_cast<int>(g_steps.size())) ::raise(SIGTERM);
+    g_steps.push_back(step);
+}
+void OnRemoval(const std::string& path) { Step("removed " + fs::path(path).filename().string()); }
+void OnOutput(platform::OutputStep step, const std::string& path) {
+    Step((step == platform::OutputStep::Staged ? "staged " : "renamed ") + fs::path(path).filename().string());
+}
+
+// A build of DEMO.QV in `folder`, run as qvladder's main runs it in a process
+// of its own (forked), interrupted at step `stopAt` (-1: never); its steps
+// are written to `steps`, one a line. Returns its exit code.
+int BuildInterrupted(const std::string& folder, const std::vector<std::string>& options, int stopAt,
+                     const std::string& steps) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int log = ::open((steps + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+        platform::tempfile::installSignalCleanup(1, qvladder::MessageString(qvladder::kMsgInterrupted));
+        g_stopAt = stopAt;
+        qvladder::SetRemovalHook(OnRemoval);
+        platform::setOutputHook(OnOutput);
+        qvladder::Compiler c;
+        c.paths.programFolder = std::string(QELMO_BIN_DIR) + "/";
+        std::vector<std::string> args{"qvladder"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(folder + "/DEMO.QV");
+        const int code = qvladder::RunCompiler(c, args);
+        std::string text;
+        for (const std::string& step : g_steps) text += step + "\n";
+        std::string error;
+        platform::text::writeFileAtomic(steps, text, error);
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The image pair goes together and comes together: a build interrupted at
+// any step from its start through the removal of the old pair, or at any
+// step of the new pair's taking its place, leaves both images of the run
+// before, both new ones or neither, never one without the other; with the
+// images named after the source too.
+TEST(BuildGuard, TheImagePairGoesAndComesTogether) {
+    Kit kit(false);
+    ::setenv("QVLADDER_JOBS", "1", 1);
+    struct Mode {
+        std::vector<std::string> options;
+        const char* hex;
+        const char* bin;
+    };
+    const Mode modes[] = {{{"-q"}, "EPROM.HEX", "EPROM.BIN"}, {{"-q", "-h"}, "DEMO.HEX", "DEMO.BIN"}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.hex);
+        const std::string hex = mode.hex, bin = mode.bin;
+        // The folder as the build before left it, with some of its work files.
+        auto fill = [&](const qvtest::ScratchFolder& folder) {
+            folder.write("DEMO.QV", kSource);
+            folder.write(hex, "old hex");
+            folder.write(bin, "old bin");
+            for (const char* stale : {"DEMO.S000", "DEMO.O", "DEMO.LST", "EPROM.LK"}) folder.write(stale, "stale");
+        };
+        qvtest::ScratchFolder whole, notes;
+        fill(whole);
+        ASSERT_EQ(BuildInterrupted(whole.path(), mode.options, -1, notes.file("whole")), 0) << notes.read("whole.log");
+        const std::string newHex = whole.read(hex), newBin = whole.read(bin);
+        ASSERT_NE(newHex, "old hex");
+        ASSERT_NE(newBin, "old bin");
+        const std::vector<std::string> steps = platform::text::splitLines(notes.read("whole"));
+        // The old pair's removal, and the new pair's staging and renames.
+        size_t lastRemoval = 0;
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (steps[i] == "removed " + hex || steps[i] == "removed " + bin) lastRemoval = std::max(lastRemoval, i);
+        ASSERT_GT(lastRemoval, 0u) << notes.read("whole");
+        std::vector<size_t> stops;
+        for (size_t i = 0; i <= lastRemoval; ++i) stops.push_back(i);
+        for (size_t i = lastRemoval + 1; i < steps.size(); ++i)
+            if (steps[i].ends_with(" " + hex) || steps[i].ends_with(" " + bin)) stops.push_back(i);
+        ASSERT_EQ(stops.size(), lastRemoval + 1 + 4) << "the pair's two stagings and two renames";
+        for (size_t stop : stops) {
+            SCOPED_TRACE("interrupted at " + steps[stop]);
+            qvtest::ScratchFolder folder;
+            fill(folder);
+            const int code = BuildInterrupted(folder.path(), mode.options, static_cast<int>(stop), notes.file("part"));
+            const std::string h = folder.read(hex), b = folder.read(bin);
+            const bool old = h == "old hex" && b == "old bin", fresh = h == newHex && b == newBin;
+            EXPECT_TRUE((old || fresh || (!folder.exists(hex) && !folder.exists(bin)))) << "hex " << folder.exists(hex)
+                                                                                        << ", bin " << folder.exists(bin);
+            // Interrupted before the build was done: ended so, with no work file left.
+            if (!fresh) {
+                EXPECT_EQ(code, 1);
+                EXPECT_TRUE(notes.read("part.log").ends_with("  -- Aborted: interrupted --\n")) << notes.read("part.log");
+            }
         }
     }
 }
