@@ -90,6 +90,7 @@ void HoldBuildLock(Compiler& c) {
 
 BuildGuardRelease::~BuildGuardRelease() {
     platform::tempfile::forgetOwnedEntries();
+    g_baseSize = 0;
     if (g_lock >= 0) ::close(g_lock);
     g_lock = -1;
 }
@@ -101,6 +102,17 @@ void RemoveWorkFilesOnSignal(Compiler& c) {
     g_baseSize = base.size();
     g_hexIsWork = !c.settings.nameAfterSource;
     platform::tempfile::registerOwnedEntries(c.paths.sourceFolder, IsWorkFile);
+}
+
+void RemoveWorkFiles(Compiler& c) {
+    if (g_baseSize == 0) return;
+    DIR* d = ::opendir(c.paths.sourceFolder.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d))
+        if (IsWorkFile(e->d_name)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& name : names) ::unlink((c.paths.sourceFolder + name).c_str());
 }
 
 void RefuseInputsAsOutputs(Compiler& c) {

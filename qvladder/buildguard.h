@@ -32,6 +32,10 @@ public:
 // makes every such file this run's own.
 void RemoveWorkFilesOnSignal(Compiler& c);
 
+// Removes the run's work files from the source folder now, as a signal
+// that ends the run does (nothing before RemoveWorkFilesOnSignal).
+void RemoveWorkFiles(Compiler& c);
+
 // A file of the source folder that the build writes or deletes (a work
 // file, an image, the symbol listing) that is also the source, one of its
 // includes or a picture that an IMAGE declaration names, however named, ends

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <exception>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +146,21 @@ int CompileAndBuild(Compiler& c) {
     return 0;
 }
 
+// The system gave no more memory: what the run holds goes first, so that
+// the message can be made, and the run's work files go, as when a signal
+// ends it (the build cannot be taken up where it stopped).
+void OutOfMemory(Compiler& c) {
+    c.tokens.buffer = std::string();
+    c.symbols = SymbolTables();
+    c.asmOut.pending = std::string();
+    try {
+        ReportFatalAtNextLine(c, kMsgHeapOverflow, MessageString(kMsgOutOfMemory));
+    } catch (const ExitRequest&) {
+    }
+    c.console.flush();
+    RemoveWorkFiles(c);
+}
+
 }  // namespace
 
 int RunCompiler(Compiler& c, std::vector<std::string> args) {
@@ -188,6 +204,9 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         WritePendingAsmText(c);
         c.console.flush();
         return e.code;
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(c);
+        return 1;
     } catch (const std::exception&) {
         WritePendingAsmText(c);
         PrintMessage(c.console, kMsgAborted);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,49 @@ TEST(BuildGuard, TheImagePairGoesAndComesTogether) {
                 EXPECT_TRUE(notes.read("part.log").ends_with("  -- Aborted: interrupted --\n")) << notes.read("part.log");
             }
         }
+    }
+}
+
+// Where the system gives no more memory (the removal of the link command
+// file after a link stands in for an allocation that fails there), a build
+// says so in a message line and leaves none of its work files, and no folder
+// of its runs ahead, in link passes with runs ahead and without.
+int g_failAt = -1;
+int g_links = 0;
+void FailRemoval(const std::string& path) {
+    if (fs::path(path).filename() == "EPROM.LK" && ++g_links == g_failAt) throw std::bad_alloc();
+}
+
+TEST(BuildGuard, ABuildOutOfMemorySaysSoAndLeavesNoWorkFiles) {
+    // With three jobs the links of the header module's first turns are the
+    // only ones in their turns.
+    const std::pair<const char*, int> cases[] = {{"1", 1}, {"1", 3}, {"3", 1}};
+    for (const auto& [jobs, failAt] : cases) {
+        Kit kit(false);
+        ::setenv("QVLADDER_JOBS", jobs, 1);
+        SCOPED_TRACE(std::string("jobs ") + jobs + ", link " + std::to_string(failAt));
+        qvtest::ScratchFolder source;
+        source.write("DEMO.QV", kSource);
+        qvtest::Captured cap;
+        cap.c.paths.programFolder = std::string(QELMO_BIN_DIR) + "/";
+        g_failAt = failAt;
+        g_links = 0;
+        qvladder::SetRemovalHook(FailRemoval);
+        int code;
+        {
+            qvtest::KeepCurrentFolder keep;
+            code = qvladder::RunCompiler(cap.c, {"qvladder", "-q", source.file("DEMO.QV")});
+        }
+        qvladder::SetRemovalHook(nullptr);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(g_links, failAt) << "the build got there";
+        EXPECT_TRUE(cap.out.ends_with("\n[Fatal Error] DEMO.QV(17): Heap overflow for the compiler's working memory: "
+                                      "the system gives no more\n"))
+            << cap.out;
+        std::vector<std::string> left = source.files();
+        std::erase(left, "DEMO.LSYM");
+        EXPECT_EQ(left, std::vector<std::string>{"DEMO.QV"});
+        EXPECT_EQ(kit.LeftInTemp(), std::vector<std::string>{});
     }
 }
 

@@ -121,6 +121,7 @@ const std::vector<Entry> kEntries = {
     {kMsgNotRegularFile, kUnit, nullptr, kDriverRun},  // "%s (not a regular file)"
     {kMsgSourceIsBuildFile, kUnit, nullptr, kDriverRun},  // "%s, a file the build writes, is the source file %s"
     {kMsgPictureIsBuildFile, kUnit, nullptr, kDriverRun},  // "%s, a file the build writes, is the picture file %s"
+    {kMsgOutOfMemory, kWhole, "BuildGuard.ABuildOutOfMemorySaysSoAndLeavesNoWorkFiles"},
 };
 
 std::vector<MessageCoverage> ListOfThisProgram() {
