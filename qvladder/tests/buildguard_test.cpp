@@ -335,10 +335,11 @@ TEST(BuildGuard, FoldersOfBuildsThatAreGoneAreSwept) {
     EXPECT_TRUE(fs::is_empty(kit.temp().path()));
 }
 
-// A project in a folder whose name holds characters outside ASCII builds,
-// also with the runs ahead in such a temporary folder, into the image of the
-// same project elsewhere; a source whose own name holds them is refused at
-// the start with a message that names it.
+// A project in a folder whose name holds characters outside ASCII, or a
+// backslash, builds, also with the runs ahead in such a temporary folder,
+// into the image of the same project elsewhere; a source whose own name
+// holds characters outside ASCII is refused at the start with a message that
+// names it.
 TEST(BuildGuard, FoldersWithNamesOutsideAsciiBuild) {
     Kit kit(false);
     qvtest::ScratchFolder plain;
@@ -356,6 +357,26 @@ TEST(BuildGuard, FoldersWithNamesOutsideAsciiBuild) {
         root.write("\xC3\x9C" "berpr\xC3\xBC" "fung/DEMO.QV", kSource);
         testsupport::ProgramRun r = kit.Build(folder, "DEMO.QV", jobs);
         EXPECT_EQ(r.exit, 0) << r.output;
+        EXPECT_EQ(testsupport::read_file(folder + "/EPROM.HEX"), plain.read("EPROM.HEX"));
+        EXPECT_EQ(testsupport::read_file(folder + "/EPROM.BIN"), plain.read("EPROM.BIN"));
+    }
+
+    // A '\' is a character of a Linux folder's name, named from inside the
+    // folder or in full; the names the source writes in the Windows form
+    // ("sub\\lib.qv" in a QV string) still find their files.
+    qvtest::ScratchFolder root;
+    const std::string folder = root.file("Pro\\ject");
+    ASSERT_TRUE(fs::create_directories(folder + "/sub"));
+    root.write("Pro\\ject/DEMO.QV", "#include \"sub\\\\lib.qv\"\n" + kSource);
+    root.write("Pro\\ject/sub/lib.qv", "WORD W9\n");
+    plain.write("DEMO.QV", "#include \"sub/lib.qv\"\n" + kSource);
+    plain.write("sub/lib.qv", "WORD W9\n");
+    ASSERT_EQ(kit.Build(plain.path(), "DEMO.QV").exit, 0);
+    for (const std::string& source : {std::string("DEMO.QV"), folder + "/DEMO.QV"}) {
+        SCOPED_TRACE(source);
+        testsupport::ProgramRun r = kit.Build(source == "DEMO.QV" ? folder : root.path(), source, "3");
+        EXPECT_EQ(r.exit, 0) << r.output;
+        EXPECT_NE(r.output.find("  File " + qvladder::Upper(folder) + "/DEMO.QV:\n"), std::string::npos) << r.output;
         EXPECT_EQ(testsupport::read_file(folder + "/EPROM.HEX"), plain.read("EPROM.HEX"));
         EXPECT_EQ(testsupport::read_file(folder + "/EPROM.BIN"), plain.read("EPROM.BIN"));
     }
