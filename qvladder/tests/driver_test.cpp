@@ -249,6 +249,46 @@ TEST(Driver, AFileThatCannotBeUsedIsNamedWithTheReason) {
     }
 }
 
+// An included file that cannot be used is named as the directive writes it,
+// with the system's reason; one that is not there is named alone, as the
+// message itself says so, and what is not a regular file is never waited on.
+TEST(Driver, AnIncludeThatCannotBeUsedIsNamedWithTheReason) {
+    enum Made { None, Fifo, Folder, File, Loop };
+    struct Case {
+        const char* include;
+        Made made;  // what lib.qv is
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"lib.qv", None, "LIB.QV"},
+        {"lib.qv", Fifo, "LIB.QV (not a regular file)"},
+        {"lib.qv", Folder, "LIB.QV (not a regular file)"},
+        {"lib.qv/x.qv", File, "LIB.QV/X.QV (Not a directory)"},
+        {"lib.qv", Loop, "LIB.QV (Too many levels of symbolic links)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        qvtest::ScratchFolder dir;
+        dir.write("demo.qv", std::string("#include \"") + c.include + "\"\n");
+        const std::string lib = dir.file("lib.qv");
+        if (c.made == Fifo) {
+            ASSERT_EQ(::mkfifo(lib.c_str(), 0600), 0);
+        } else if (c.made == Folder) {
+            ASSERT_EQ(::mkdir(lib.c_str(), 0700), 0);
+        } else if (c.made == File) {
+            dir.write("lib.qv", "WORD A\n");
+        } else if (c.made == Loop) {
+            ASSERT_EQ(::symlink("lib.qv", lib.c_str()), 0);
+        }
+        RunResult r = testsupport::run_program_or_end({std::string(QELMO_BIN_DIR) + "/qvladder", "-q", "-c", "demo.qv"},
+                                                      dir.path());
+        EXPECT_EQ(r.exit, 1) << r.output;
+        EXPECT_TRUE(r.output.ends_with(std::string("\n[Fatal Error] DEMO.QV(1): File not found or cannot be opened - ") +
+                                       c.argument + "\n"))
+            << r.output;
+    }
+}
+
 TEST(Driver, FatalErrorsOfTheSourceEndWith1) {
     qvtest::ScratchFolder dir;
     dir.write("demo.qv", "#include \"demo.qv\"\n");
