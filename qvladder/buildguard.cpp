@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "qvladder/asmout.h"
 #include "qvladder/compiler.h"
 #include "qvladder/declarations.h"
 #include "qvladder/symbols.h"
@@ -151,6 +152,10 @@ void CheckToolName(Compiler& c, std::string_view name) {
 void CheckToolNames(Compiler& c) {
     // The work files are named after the source.
     if (!IsAscii(c.paths.baseName)) CheckToolName(c, c.paths.sourceFileText);
+    if (c.paths.baseName.size() > kMaxBaseName)
+        ReportFatalAtNextLine(c, kMsgBuild,
+                              MessageString(kMsgBaseNameTooLong, c.paths.sourceFileText.c_str(),
+                                            static_cast<int>(c.paths.baseName.size()), static_cast<int>(kMaxBaseName)));
     CheckToolName(c, c.paths.programFolder);
 }
 

@@ -45,8 +45,9 @@ void RefuseInputsAsOutputs(Compiler& c);
 
 // The tools take only ASCII text in the assembler modules and the link
 // command file, which name the work files by the base name and the kernel
-// files by the program folder: a name outside ASCII there ends the run at
-// its start with a fatal message that names it.
+// files by the program folder: a name outside ASCII there, or a base name
+// too long for a module line, ends the run at its start with a fatal message
+// that names it.
 void CheckToolNames(Compiler& c);
 
 // Whether the text is ASCII alone (bytes below 80H).

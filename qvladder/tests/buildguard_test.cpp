@@ -316,6 +316,36 @@ TEST(BuildGuard, ABuildOutOfMemorySaysSoAndLeavesNoWorkFiles) {
     }
 }
 
+// A source whose name, without its extension, is too long for the modules'
+// lines that name the work files (the include line of the equate file,
+// " include "<base>.I1"", within tarnasm's 256 characters) is refused at the
+// start, naming the length and the limit, and leaves the folder as it was;
+// the longest that fits builds.
+TEST(BuildGuard, ASourceNameTooLongForTheModulesIsRefusedAtTheStart) {
+    Kit kit(false);
+    for (size_t length : {241, 242, 245, 250}) {
+        SCOPED_TRACE(length);
+        qvtest::ScratchFolder dir;
+        const std::string source = std::string(length, 'p') + ".qv";
+        dir.write(source, kSource);
+        testsupport::ProgramRun r = kit.Build(dir.path(), source, "3");
+        if (length == 241) {
+            EXPECT_EQ(r.exit, 0) << r.output;
+            EXPECT_FALSE(dir.read("EPROM.BIN").empty());
+            continue;
+        }
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_NE(r.output.find("Build error - " + std::string(length, 'P') + ".QV: a name of " +
+                                std::to_string(length) +
+                                " characters before its extension, longer than the 241 that the assembly modules "
+                                "can name\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("Pass 1"), std::string::npos) << r.output;
+        EXPECT_EQ(dir.files(), std::vector<std::string>{source});
+    }
+}
+
 // The folders that builds killed outright left in the user's temporary
 // folder are swept by the next build that makes one; a build leaves nothing
 // there, not even the user's temporary folder once it is empty.

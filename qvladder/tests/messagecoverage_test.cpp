@@ -122,6 +122,7 @@ const std::vector<Entry> kEntries = {
     {kMsgSourceIsBuildFile, kUnit, nullptr, kDriverRun},  // "%s, a file the build writes, is the source file %s"
     {kMsgPictureIsBuildFile, kUnit, nullptr, kDriverRun},  // "%s, a file the build writes, is the picture file %s"
     {kMsgOutOfMemory, kWhole, "BuildGuard.ABuildOutOfMemorySaysSoAndLeavesNoWorkFiles"},
+    {kMsgBaseNameTooLong, kUnit, nullptr, kChildRun},  // "%s: a name of %d characters before its extension, ..."
 };
 
 std::vector<MessageCoverage> ListOfThisProgram() {
