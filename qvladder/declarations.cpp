@@ -410,7 +410,8 @@ std::vector<std::string> DeclaredPictureFiles(const Compiler& c) {
     for (size_t pos = SkipEmpty(b, 0); pos < b.size(); pos = SkipEmpty(b, TokenEnd(b, pos))) {
         const auto code = static_cast<unsigned char>(b[pos]);
         if (code == tok::EndOfInput) break;
-        if (code == tok::SourceLine || code == tok::RungLine || code == tok::FileStart || code == tok::FileEnd) continue;
+        if (code == tok::SourceLine || code == tok::RungLine || code == tok::FileStart || code == tok::FileEnd)
+            continue;
         if (code == tok::Image) {
             inImage = true;
             listGoesOn = false;

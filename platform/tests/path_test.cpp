@@ -103,7 +103,8 @@ TEST_F(PathFolder, ABackslashIsACharacterOfANameThatExists) {
     };
     for (const auto& [name, native] : cases) EXPECT_EQ(path::toNative(name), native) << name;
     EXPECT_TRUE(path::isRegularFile(folder + "/Mixer.qv"));
-    EXPECT_EQ(path::resolveAgainstFile(folder + "/Mixer.qpj", "src\\main.qv"), path::normalize(folder) + "/src/main.qv");
+    EXPECT_EQ(path::resolveAgainstFile(folder + "/Mixer.qpj", "src\\main.qv"),
+              path::normalize(folder) + "/src/main.qv");
     EXPECT_EQ(path::normalize(folder + "/../sub/Main.qv"), path::normalize(dir_ + "/sub/Main.qv"));
     EXPECT_EQ(path::findFileNoCase(folder + "/MIXER.QV"), folder + "/Mixer.qv");
 }

@@ -262,12 +262,13 @@ TEST(BuildGuard, TheImagePairGoesAndComesTogether) {
             const int code = BuildInterrupted(folder.path(), mode.options, static_cast<int>(stop), notes.file("part"));
             const std::string h = folder.read(hex), b = folder.read(bin);
             const bool old = h == "old hex" && b == "old bin", fresh = h == newHex && b == newBin;
-            EXPECT_TRUE((old || fresh || (!folder.exists(hex) && !folder.exists(bin)))) << "hex " << folder.exists(hex)
-                                                                                        << ", bin " << folder.exists(bin);
+            const bool neither = !folder.exists(hex) && !folder.exists(bin);
+            EXPECT_TRUE(old || fresh || neither) << "hex " << folder.exists(hex) << ", bin " << folder.exists(bin);
             // Interrupted before the build was done: ended so, with no work file left.
             if (!fresh) {
                 EXPECT_EQ(code, 1);
-                EXPECT_TRUE(notes.read("part.log").ends_with("  -- Aborted: interrupted --\n")) << notes.read("part.log");
+                const std::string log = notes.read("part.log");
+                EXPECT_TRUE(log.ends_with("  -- Aborted: interrupted --\n")) << log;
             }
         }
     }
