@@ -215,10 +215,10 @@ int BuildInterrupted(const std::string& folder, const std::vector<std::string>& 
 }
 
 // The image pair goes together and comes together: a build interrupted at
-// any step from its start through the removal of the old pair, or at any
-// step of the new pair's taking its place, leaves both images of the run
-// before, both new ones or neither, never one without the other; with the
-// images named after the source too.
+// any step from its start through the removal of the old pair, at steps of
+// the link passes, or at any step of the new pair's taking its place, leaves
+// both images of the run before, both new ones or neither, never one
+// without the other; with the images named after the source too.
 TEST(BuildGuard, TheImagePairGoesAndComesTogether) {
     Kit kit(false);
     ::setenv("QVLADDER_JOBS", "1", 1);
@@ -255,6 +255,8 @@ TEST(BuildGuard, TheImagePairGoesAndComesTogether) {
         for (size_t i = lastRemoval + 1; i < steps.size(); ++i)
             if (steps[i].ends_with(" " + hex) || steps[i].ends_with(" " + bin)) stops.push_back(i);
         ASSERT_EQ(stops.size(), lastRemoval + 1 + 4) << "the pair's two stagings and two renames";
+        // And some of the steps of the link passes between the two.
+        for (size_t i = lastRemoval + 1; i < stops[lastRemoval + 1]; i += 25) stops.push_back(i);
         for (size_t stop : stops) {
             SCOPED_TRACE("interrupted at " + steps[stop]);
             qvtest::ScratchFolder folder;
