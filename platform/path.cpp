@@ -79,10 +79,23 @@ std::string withoutExe(std::string_view name) {
 }
 
 std::string toNative(std::string_view name) {
-    std::string out(name);
-    for (char& c : out)
-        if (c == '\\') c = '/';
-    return out;
+    if (name.find('\\') == std::string_view::npos) return std::string(name);
+    std::string out;
+    out.reserve(name.size());
+    for (size_t start = 0;;) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view part = name.substr(start, end - start);
+        const size_t at = out.size();
+        out.append(part);
+        struct stat st{};
+        if (part.find('\\') != std::string_view::npos && ::lstat(out.c_str(), &st) != 0)
+            for (size_t i = at; i < out.size(); ++i)
+                if (out[i] == '\\') out[i] = '/';
+        if (end == name.size()) return out;
+        out += '/';
+        start = end + 1;
+    }
 }
 
 std::string join(std::string_view dir, std::string_view name) {

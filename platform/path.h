@@ -39,7 +39,10 @@ std::string changeExtension(std::string_view name, std::string_view ext);
 std::string withoutExe(std::string_view name);
 
 // Turns '\' into '/' so that the name can be opened here. A drive letter is
-// kept as it is (such a name cannot be opened on this system).
+// kept as it is (such a name cannot be opened on this system). Here '\' is
+// also an ordinary character of a name: a part of the name (between two
+// '/') that exists as written keeps its '\' (a project folder "A\B"), any
+// other part is taken in the Windows form.
 std::string toNative(std::string_view name);
 // Joins a folder and a name with '/', keeping an absolute name as it is.
 std::string join(std::string_view dir, std::string_view name);

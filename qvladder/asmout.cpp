@@ -58,7 +58,8 @@ void WriteAsmLine(Compiler& c, std::string_view text, std::string* second) {
         second->push_back('\n');
     }
     if (!c.asmOut.module) return;
-    std::string line = text.size() > 256 ? std::string(text.substr(0, 252)) + " ..." : std::string(text);
+    std::string line =
+        text.size() > kMaxAsmLine ? std::string(text.substr(0, kMaxAsmLine - 4)) + " ..." : std::string(text);
     AppendModuleText(c, line + '\n');
 }
 

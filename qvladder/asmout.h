@@ -45,8 +45,16 @@ struct AsmOutput {
     int32_t lastSourceLine = 0;  // the last source line written as a marker
 };
 
-// Writes one line (cut to 252 characters and " ..." beyond 256) into the
-// current module; a second sink receives the full text too.
+// The longest line of a module (its line end counted); a longer one is cut
+// to 252 characters and " ...".
+constexpr size_t kMaxAsmLine = 256;
+// The longest source base name that the modules can name whole: the line
+// that includes the first equate file (" include \"<base>.I1\"") is the
+// longest that names it.
+constexpr size_t kMaxBaseName = kMaxAsmLine - std::char_traits<char>::length(" include \".I1\"\n");
+
+// Writes one line (cut as kMaxAsmLine says) into the current module; a
+// second sink receives the full text too.
 void WriteAsmLine(Compiler& c, std::string_view text, std::string* second = nullptr);
 // The same without the line end and without a second sink.
 void WriteAsmText(Compiler& c, std::string_view text);

@@ -8,7 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "qvladder/asmout.h"
 #include "qvladder/compiler.h"
+#include "qvladder/declarations.h"
+#include "qvladder/symbols.h"
 #include "qvladder/diagnostics.h"
 #include "platform/tempfile.h"
 
@@ -88,6 +91,7 @@ void HoldBuildLock(Compiler& c) {
 
 BuildGuardRelease::~BuildGuardRelease() {
     platform::tempfile::forgetOwnedEntries();
+    g_baseSize = 0;
     if (g_lock >= 0) ::close(g_lock);
     g_lock = -1;
 }
@@ -101,18 +105,37 @@ void RemoveWorkFilesOnSignal(Compiler& c) {
     platform::tempfile::registerOwnedEntries(c.paths.sourceFolder, IsWorkFile);
 }
 
-void RefuseSourcesAsOutputs(Compiler& c) {
+void RemoveWorkFiles(Compiler& c) {
+    if (g_baseSize == 0) return;
+    DIR* d = ::opendir(c.paths.sourceFolder.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d))
+        if (IsWorkFile(e->d_name)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& name : names) ::unlink((c.paths.sourceFolder + name).c_str());
+}
+
+void RefuseInputsAsOutputs(Compiler& c) {
     DIR* d = ::opendir(c.paths.sourceFolder.c_str());
     if (!d) return;  // the run meets the unusable folder in its own steps
     std::vector<std::string> names;
     while (const dirent* e = ::readdir(d))
         if (IsBuildFile(e->d_name)) names.emplace_back(e->d_name);
     ::closedir(d);
+    if (names.empty()) return;
+    // The pictures are read only after the stale outputs are gone.
+    platform::path::InputFiles pictures;
+    for (const std::string& file : DeclaredPictureFiles(c)) {
+        const std::string path = PictureFilePath(c, file);
+        pictures.add(Upper(path), path);
+    }
     for (const std::string& name : names) {
-        const std::string* source = c.paths.sources.sameAs(c.paths.sourceFolder + name);
-        if (!source) continue;
         const std::string shown = c.paths.sourceFolderText + Upper(name);
-        ReportFatalAtNextLine(c, kMsgBuild, MessageString(kMsgSourceIsBuildFile, shown.c_str(), source->c_str()));
+        if (const std::string* source = c.paths.sources.sameAs(c.paths.sourceFolder + name))
+            ReportFatalAtNextLine(c, kMsgBuild, MessageString(kMsgSourceIsBuildFile, shown.c_str(), source->c_str()));
+        if (const std::string* picture = pictures.sameAs(c.paths.sourceFolder + name))
+            ReportFatalAtNextLine(c, kMsgBuild, MessageString(kMsgPictureIsBuildFile, shown.c_str(), picture->c_str()));
     }
 }
 
@@ -129,6 +152,10 @@ void CheckToolName(Compiler& c, std::string_view name) {
 void CheckToolNames(Compiler& c) {
     // The work files are named after the source.
     if (!IsAscii(c.paths.baseName)) CheckToolName(c, c.paths.sourceFileText);
+    if (c.paths.baseName.size() > kMaxBaseName)
+        ReportFatalAtNextLine(c, kMsgBuild,
+                              MessageString(kMsgBaseNameTooLong, c.paths.sourceFileText.c_str(),
+                                            static_cast<int>(c.paths.baseName.size()), static_cast<int>(kMaxBaseName)));
     CheckToolName(c, c.paths.programFolder);
 }
 

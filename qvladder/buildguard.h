@@ -32,16 +32,22 @@ public:
 // makes every such file this run's own.
 void RemoveWorkFilesOnSignal(Compiler& c);
 
+// Removes the run's work files from the source folder now, as a signal
+// that ends the run does (nothing before RemoveWorkFilesOnSignal).
+void RemoveWorkFiles(Compiler& c);
+
 // A file of the source folder that the build writes or deletes (a work
-// file, an image, the symbol listing) that is also the source or one of its
-// includes, however named, ends the run before anything is deleted or
-// written, with a fatal message naming both.
-void RefuseSourcesAsOutputs(Compiler& c);
+// file, an image, the symbol listing) that is also the source, one of its
+// includes or a picture that an IMAGE declaration names, however named, ends
+// the run before anything is deleted or written, with a fatal message naming
+// both.
+void RefuseInputsAsOutputs(Compiler& c);
 
 // The tools take only ASCII text in the assembler modules and the link
 // command file, which name the work files by the base name and the kernel
-// files by the program folder: a name outside ASCII there ends the run at
-// its start with a fatal message that names it.
+// files by the program folder: a name outside ASCII there, or a base name
+// too long for a module line, ends the run at its start with a fatal message
+// that names it.
 void CheckToolNames(Compiler& c);
 
 // Whether the text is ASCII alone (bytes below 80H).

@@ -14,6 +14,7 @@
 #include "qvladder/diagnostics.h"
 #include "qvladder/directives.h"
 #include "qvladder/lexer.h"
+#include "qvladder/runprocess.h"
 #include "qvladder/symbols.h"
 #include "qvladder/tokens.h"
 #include "qvladder/workvars.h"
@@ -79,6 +80,8 @@ struct Compiler {
     bool currentMachineLadder = false;
     // The undeclared-variable warning (-W), switched off for ladder text.
     bool warnUndeclared = false;
+    // The tool runs under way.
+    ToolStarts tools;
 };
 
 }  // namespace qvladder

@@ -401,6 +401,31 @@ void DeclarationItem(Compiler& c, const DeclarationKind& d, int32_t scope, Walk 
 
 }  // namespace
 
+std::vector<std::string> DeclaredPictureFiles(const Compiler& c) {
+    // As CompileDeclaration walks a declaration: its items, separated by
+    // commas, may go on over the next lines.
+    const std::string& b = c.tokens.buffer;
+    std::vector<std::string> files;
+    bool inImage = false, listGoesOn = false;
+    for (size_t pos = SkipEmpty(b, 0); pos < b.size(); pos = SkipEmpty(b, TokenEnd(b, pos))) {
+        const auto code = static_cast<unsigned char>(b[pos]);
+        if (code == tok::EndOfInput) break;
+        if (code == tok::SourceLine || code == tok::RungLine || code == tok::FileStart || code == tok::FileEnd)
+            continue;
+        if (code == tok::Image) {
+            inImage = true;
+            listGoesOn = false;
+        } else if (!inImage) {
+        } else if (code == tok::EndOfLine || code == tok::Separator) {
+            inImage = code == tok::EndOfLine && listGoesOn;
+        } else {
+            if (code == tok::String) files.push_back(b.substr(pos + 1, TokenEnd(b, pos) - pos - 2));
+            listGoesOn = code == ',';
+        }
+    }
+    return files;
+}
+
 bool CompileDeclaration(Compiler& c, unsigned char code, int32_t scope) {
     const DeclarationKind* d = nullptr;
     for (const DeclarationKind& k : kDeclarations)

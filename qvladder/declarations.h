@@ -61,6 +61,10 @@ void MarkConstantTokens(Compiler& c);
 // One declaration statement ("WORD", the matrices, "STRING", "IMAGE") at the
 // cursor; false when the token starts none.
 bool CompileDeclaration(Compiler& c, unsigned char code, int32_t scope);
+// The file texts of every IMAGE declaration in the token buffer, in their
+// order, read without compiling anything (the pictures a build will read,
+// known before it deletes its stale outputs).
+std::vector<std::string> DeclaredPictureFiles(const Compiler& c);
 // The declarations of a machine, before its first state.
 void CompileDeclarations(Compiler& c);
 // The parameter list of a function machine: up to 10 WORD, MATRIX, BMATRIX or

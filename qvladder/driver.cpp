@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <exception>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "qvladder/statements.h"
 #include "qvladder/tablesmodule.h"
 #include "platform/path.h"
+#include "platform/tempfile.h"
 
 namespace qvladder {
 
@@ -56,9 +58,14 @@ void ResolveSource(Compiler& c, const std::string& argument) {
     if (error) FileFailed(c, argument, error);
 }
 
+// The images of the run before go, so that a failed build leaves none; the
+// pair goes together (and, under -H, <base>.HEX with the tool outputs): an
+// interrupt lands before the first removal or after the last, never between
+// the two images.
 void DeleteStaleOutputs(Compiler& c) {
     const std::string& folder = c.paths.sourceFolder;
     const std::string& base = c.paths.baseName;
+    platform::tempfile::CleanupSignalsHeld held;
     for (char letter : {'L', 'I', 'S', 'O', 'H', 'M'}) DeleteOutputFiles(folder, base, letter, "");
     DeleteToolOutputs(folder, base);
     DeleteOutput(folder, "EPROM", ".HEX");
@@ -139,6 +146,21 @@ int CompileAndBuild(Compiler& c) {
     return 0;
 }
 
+// The system gave no more memory: what the run holds goes first, so that
+// the message can be made, and the run's work files go, as when a signal
+// ends it (the build cannot be taken up where it stopped).
+void OutOfMemory(Compiler& c) {
+    c.tokens.buffer = std::string();
+    c.symbols = SymbolTables();
+    c.asmOut.pending = std::string();
+    try {
+        ReportFatalAtNextLine(c, kMsgHeapOverflow, MessageString(kMsgOutOfMemory));
+    } catch (const ExitRequest&) {
+    }
+    c.console.flush();
+    RemoveWorkFiles(c);
+}
+
 }  // namespace
 
 int RunCompiler(Compiler& c, std::vector<std::string> args) {
@@ -165,7 +187,7 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         AddDirective(c, "#QVLADDER=\xC7" "1\xC7");
         AllocateTables(c);
         LoadSourceFile(c, c.paths.sourceFileText, c.paths.sourcePath);
-        RefuseSourcesAsOutputs(c);
+        RefuseInputsAsOutputs(c);
 
         int code;
         try {
@@ -182,6 +204,9 @@ int RunCompiler(Compiler& c, std::vector<std::string> args) {
         WritePendingAsmText(c);
         c.console.flush();
         return e.code;
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(c);
+        return 1;
     } catch (const std::exception&) {
         WritePendingAsmText(c);
         PrintMessage(c.console, kMsgAborted);

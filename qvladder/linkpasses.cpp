@@ -66,7 +66,7 @@ public:
 
     ~LinkPasses() {
         // The jobs first: their folders go after their last run.
-        pool_.reset();
+        EndPool();
         std::string error;
         if (runFolder_.empty()) return;
         // The user's temporary folder goes too when no other run uses it.
@@ -76,6 +76,7 @@ public:
 
     void Run() {
         StartPool();
+        bool headerPassesAhead = false;
         for (int pass = 0; pass <= 3; ++pass) {
             if (pass == 1) equateFile_.emplace(c_);
             if (pass <= 1) {
@@ -87,7 +88,8 @@ public:
                     for (int k : order) Module(pass, k);
             } else if (pass == 2 && pool_) {
                 RunHeaderPassesAhead();
-            } else if (!pool_) {
+                headerPassesAhead = true;
+            } else if (!headerPassesAhead) {
                 Module(pass, 0);
             }
             // From here on the first equate file changes no more.
@@ -97,7 +99,7 @@ public:
                 equateFile_.reset();
             }
         }
-        pool_.reset();
+        EndPool();
         std::vector<std::string> hex;
         for (int k = 0; k <= last_; ++k) hex.push_back(ReadModuleHex(ModuleFile(Format(".H%03d", k))));
         // The two image files take their places together, the binary last,
@@ -410,6 +412,11 @@ private:
         PrintMessage(c_.console, kMsgRamUsed, static_cast<int>(largestRam_ + c_.settings.reserve + 16), extended);
     }
 
+    void EndPool() {
+        c_.tools.endRunsAhead = nullptr;
+        pool_.reset();
+    }
+
     // Runs ahead only when there are processors to run them and nothing of
     // the runs is kept: with -L the listings and maps would name the jobs'
     // folders.
@@ -442,6 +449,9 @@ private:
             return;
         }
         jobs_ = static_cast<int>(pool_->Workers());
+        // A run in its turn that the system refuses a process, with no
+        // other run going, takes those of the workers.
+        c_.tools.endRunsAhead = [this] { pool_.reset(); };
         // As the modules name them: by name alone. Only the names of
         // equates tell which module waits on which.
         const std::string equates = c_.paths.baseName + ".I";
@@ -492,7 +502,7 @@ private:
     // Module k's turn: its job's result when that is sound, else its runs.
     void TakeOrRun(int pass, int k, std::shared_ptr<ModuleJob>& job, const std::optional<EquateValues>& snapshot) {
         bool taken = false;
-        if (job) {
+        if (job && pool_) {
             pool_->Wait(*job);
             if (job->survey && names_.count(k) == 0) names_.emplace(k, std::move(job->names));
             taken = job->clean && Take(pass, k, *job, snapshot);
@@ -559,7 +569,9 @@ private:
     std::shared_ptr<ModuleJob> Prepare(int pass, int k, std::optional<EquateValues>& snapshot) {
         const bool runtimeOnly = k == last_ + 1;
         if (!runtimeOnly && k == last_ && UsesExternalsModule(c_)) return nullptr;
+        if (!pool_) return nullptr;  // the runs ahead were given up
         auto job = std::make_shared<ModuleJob>();
+        job->tools = &c_.tools;
         job->folder = Format("%s/p%dm%d", runFolder_.c_str(), pass, k);
         const std::string base = job->folder + "/" + c_.paths.baseName;
         if (!runtimeOnly) {

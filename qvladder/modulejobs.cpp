@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <sched.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -22,7 +23,7 @@ namespace {
 
 // One tool run with its output caught: true when it ended with 0 and printed
 // nothing (anything printed must reach the user in the run's turn).
-bool RunQuietly(const std::vector<std::string>& argv, const std::string& folder) {
+bool RunQuietly(ToolStarts& tools, const std::vector<std::string>& argv, const std::string& folder) {
     platform::ProcessSetup setup;
     setup.argv = argv;
     setup.workdir = folder;
@@ -33,17 +34,19 @@ bool RunQuietly(const std::vector<std::string>& argv, const std::string& folder)
     setup.endedWithCaller = true;
     platform::ChildProcess child;
     std::string error, output;
-    if (!child.start(setup, error)) return false;
-    return child.readAllAndWait(output) == 0 && output.empty();
+    if (!tools.StartAhead(child, setup, error)) return false;
+    const int code = child.readAllAndWait(output);
+    tools.Ended();
+    return code == 0 && output.empty();
 }
 
 void RunTools(ModuleJob& job) {
     std::string error;
     for (const auto& [path, bytes] : job.files)
         if (!platform::text::writeFileAtomic(path, bytes, error, platform::text::Durability::Regenerable)) return;
-    if (!job.assemble.empty() && !RunQuietly(job.assemble, job.folder)) return;
+    if (!job.assemble.empty() && !RunQuietly(*job.tools, job.assemble, job.folder)) return;
     if (job.beforeLink) job.beforeLink(job);
-    job.clean = RunQuietly(job.link, job.folder);
+    job.clean = RunQuietly(*job.tools, job.link, job.folder);
 }
 
 void RunJob(ModuleJob& job) {
@@ -113,7 +116,13 @@ void JobPool::Work() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        RunJob(*job);
+        try {
+            RunJob(*job);
+        } catch (const std::bad_alloc&) {
+            // Short of memory: the run in its turn follows (and says so
+            // when it is short too); the job's folder goes with the run's.
+            job->clean = false;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job->done = true;

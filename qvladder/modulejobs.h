@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "qvladder/programimage.h"
+#include "qvladder/runprocess.h"
 
 namespace qvladder {
 
@@ -33,6 +34,7 @@ struct ModuleJob {
     std::vector<std::string> link;
     std::vector<std::string> keep;  // files of the folder read back after a clean link
     std::string symbolFile;         // the link's symbol file, read back and parsed after a clean link
+    ToolStarts* tools = nullptr;    // the build's tool runs, which the job's runs join
     // Set by the job, which removes its folder when it ends.
     bool done = false;
     bool clean = false;                         // every file written, every run ended with 0 and printed nothing

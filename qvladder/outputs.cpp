@@ -27,9 +27,11 @@ std::vector<std::string> Entries(std::string_view folder) {
     return names;
 }
 
+RemovalHook g_removalHook = nullptr;
+
 void Remove(std::string_view folder, const std::string& name) {
     std::string path = platform::path::join(platform::path::toNative(folder), name);
-    ::unlink(path.c_str());
+    if (::unlink(path.c_str()) == 0 && g_removalHook) g_removalHook(path);
 }
 
 bool IsDigits(std::string_view text) {
@@ -39,6 +41,8 @@ bool IsDigits(std::string_view text) {
 }
 
 }  // namespace
+
+void SetRemovalHook(RemovalHook hook) { g_removalHook = hook; }
 
 void DeleteOutput(std::string_view folder, std::string_view name, std::string_view extension) {
     DeleteOutputs(folder, {std::string(name) + std::string(extension)});

@@ -34,6 +34,12 @@ void CommitOutputs(Compiler& c, platform::OutputSet& set, const std::string& fol
 void WriteOutput(Compiler& c, const std::string& path, std::string_view bytes, const std::string& text,
                  platform::text::Durability durability = platform::text::Durability::Regenerable);
 
+// Told of every file that the deletions below remove, once it is gone. Only
+// tests set it, to interrupt a run at an exact point; the program leaves it
+// empty.
+using RemovalHook = void (*)(const std::string& path);
+void SetRemovalHook(RemovalHook hook);
+
 // Deletes folder + name + extension.
 void DeleteOutput(std::string_view folder, std::string_view name, std::string_view extension);
 // Deletes every file of `names` in the folder, with one look at it.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "qvladder/compiler.h"
 #include "qvladder/diagnostics.h"
@@ -496,7 +497,11 @@ private:
         }
     }
 
-    std::string FindInclude(const std::string& name) {
+    // The file an #include names: in the program folder's Samples, else
+    // beside the source; "" when neither is a regular file, with `error`
+    // saying why the one beside the source is not (ENOENT when it is not
+    // there, EINVAL when it is no regular file, else the system's reason).
+    std::string FindInclude(const std::string& name, int& error) {
         std::string native = pp::toNative(name);
         if (!pp::isAbsolute(native)) {
             std::string programDir = c_.paths.programFolder.empty() ? pp::programDir() : c_.paths.programFolder;
@@ -506,7 +511,13 @@ private:
             }
         }
         std::string candidate = RealFileName(ResolvePath(c_.paths.sourceFolder, name));
-        if (pp::isRegularFile(candidate)) return candidate;
+        struct stat st{};
+        if (::stat(candidate.c_str(), &st) != 0)
+            error = errno;
+        else if (!S_ISREG(st.st_mode))
+            error = EINVAL;
+        else
+            return candidate;
         return {};
     }
 
@@ -518,8 +529,9 @@ private:
         if (ch != '\n' && ch != kEndMark) ReportFatalAtNextLine(c_, kMsgSyntax, "invalid content after directive");
         PushBackChar(c_, ch);
         std::string shown = Upper(written);
-        std::string path = FindInclude(written);
-        if (path.empty()) ReportFatalAtNextLine(c_, kMsgFileNotFound, shown);
+        int error = 0;
+        std::string path = FindInclude(written, error);
+        if (path.empty()) FileFailed(c_, shown, error);
         std::string full = pp::absolute(path);
         auto& stack = c_.pp.includeStack;
         std::string loop = "loop in include \"" + shown + "\"";

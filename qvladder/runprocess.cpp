@@ -1,11 +1,81 @@
 #include "qvladder/runprocess.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <time.h>
 
 #include "qvladder/compiler.h"
-#include "platform/process.h"
 
 namespace qvladder {
+
+int ToolStarts::StartChild(platform::ChildProcess& child, const platform::ProcessSetup& setup, std::string& error) {
+    return child.start(setup, error) ? 0 : child.startError();
+}
+
+void ToolStarts::Sleep(int attempt) {
+    // Processes that others hold may end meanwhile: 0.1 s, 0.2 s ... 0.5 s.
+    const timespec pause{0, 100'000'000L * std::min(attempt, 5)};
+    ::nanosleep(&pause, nullptr);
+}
+
+int ToolStarts::StartInTurn(platform::ChildProcess& child, const platform::ProcessSetup& setup, std::string& error) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (int attempt = 1;; ) {
+        // Counted from before the start, so that no run ahead takes the
+        // process meanwhile.
+        ++running_;
+        lock.unlock();
+        const int failure = start(child, setup, error);
+        lock.lock();
+        if (failure == 0) return 0;
+        --running_;
+        if (failure != EAGAIN) return failure;
+        if (running_ > 0) {
+            // As many as run now is what the system gives: the runs ahead
+            // leave one of them to the runs in their turn.
+            limit_ = running_;
+            const int before = running_;
+            ended_.wait(lock, [&] { return running_ < before; });
+            continue;
+        }
+        limit_ = 1;
+        if (endRunsAhead) {
+            // Their workers hold processes too.
+            std::function<void()> end = std::move(endRunsAhead);
+            endRunsAhead = nullptr;
+            lock.unlock();
+            end();
+            lock.lock();
+            continue;
+        }
+        if (attempt >= kTries) return failure;
+        lock.unlock();
+        pause(attempt++);
+        lock.lock();
+    }
+}
+
+bool ToolStarts::StartAhead(platform::ChildProcess& child, const platform::ProcessSetup& setup, std::string& error) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (running_ + 1 >= limit_) return false;
+    ++running_;
+    lock.unlock();
+    const int failure = start(child, setup, error);
+    lock.lock();
+    if (failure == 0) return true;
+    --running_;
+    if (failure == EAGAIN) limit_ = std::max(1, running_);
+    return false;
+}
+
+void ToolStarts::Ended() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --running_;
+    }
+    ended_.notify_all();
+}
 
 int RunProcess(Compiler& c, const std::vector<std::string>& argv) {
     // The child writes into the same standard output: what qvladder printed
@@ -21,16 +91,17 @@ int RunProcess(Compiler& c, const std::vector<std::string>& argv) {
     setup.endedWithCaller = true;
     std::string error;
     platform::ChildProcess child;
-    if (!child.start(setup, error)) {
+    if (const int number = c.tools.StartInTurn(child, setup, error); number != 0) {
         std::string line;
         for (const std::string& a : argv) line += (line.empty() ? "" : " ") + platform::quoteWindowsArgument(a);
-        const int number = child.startError();
         PrintMessage(c.console, kMsgCannotExecute, line.c_str());
         PrintMessage(c.console, kMsgSystemError, number, std::strerror(number));
         c.console.flush();
         return 127;
     }
-    return child.wait();
+    const int code = child.wait();
+    c.tools.Ended();
+    return code;
 }
 
 }  // namespace qvladder

@@ -203,6 +203,9 @@ SymbolEntry* AddStateOrConstant(Compiler& c, std::string_view name, uint16_t kin
 SymbolEntry* AddStringConstant(Compiler& c, uint16_t kind, std::string_view name, std::string_view text,
                                uint16_t length, int16_t scope, size_t tokenPos = 0);
 SymbolEntry* AddImage(Compiler& c, std::string_view name, std::string_view pictureFile);
+// The file that an IMAGE declaration's text names (relative names lie in the
+// source folder).
+std::string PictureFilePath(const Compiler& c, std::string_view pictureFile);
 SymbolEntry* AddProtocolRegister(Compiler& c, std::string_view name, int32_t address, int32_t index);
 void AddExternalCall(Compiler& c, std::string_view name);
 // Returns the object's index.

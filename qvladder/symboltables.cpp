@@ -178,13 +178,17 @@ SymbolEntry* AddStringConstant(Compiler& c, uint16_t k, std::string_view name, s
     return AddSymbol(c, name, k, found, scope);
 }
 
+std::string PictureFilePath(const Compiler& c, std::string_view pictureFile) {
+    return RealFileName(ResolvePath(c.paths.sourceFolder, pictureFile));
+}
+
 SymbolEntry* AddImage(Compiler& c, std::string_view name, std::string_view pictureFile) {
     SymbolTables& s = c.symbols;
     std::string upper = Upper(name);
     for (const ImageEntry& i : s.images)
         if (i.name == upper) ReportError(c, kMsgRedeclared, name);
     if (s.images.size() >= kMaxImages) ReportFatal(c, kMsgTableFull, "images");
-    std::string path = RealFileName(ResolvePath(c.paths.sourceFolder, pictureFile));
+    std::string path = PictureFilePath(c, pictureFile);
     const ImageEntry* shared = nullptr;
     for (const ImageEntry& i : s.images)
         if (platform::path::equalNoCase(i.path, path)) shared = &i;

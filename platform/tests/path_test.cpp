@@ -84,6 +84,31 @@ TEST_F(PathFolder, FindsNamesWithoutRegardToCase) {
     EXPECT_EQ(path::findFileNoCase(dir_ + "/Module.O"), dir_ + "/module.o");
 }
 
+// A '\' in a name that exists (a folder "Pro\ject", as Linux names may hold
+// it) is a character of that name; in the parts of a name that do not exist
+// as written it separates folders, as in the stored Windows form.
+TEST_F(PathFolder, ABackslashIsACharacterOfANameThatExists) {
+    const std::string folder = dir_ + "/Pro\\ject";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(folder + "/Mixer.qv") << "m";
+    std::ofstream(dir_ + "/sub/Main.qv") << "z";
+    const std::pair<std::string, std::string> cases[] = {
+        {folder + "/Mixer.qv", folder + "/Mixer.qv"},
+        {folder + "/new.o", folder + "/new.o"},              // a file to be made in it
+        {folder + "/Code\\Main.qv", folder + "/Code/Main.qv"},  // a stored relative name in it
+        {dir_ + "/sub\\Main.qv", dir_ + "/sub/Main.qv"},
+        {dir_ + "\\sub\\Main.qv", dir_ + "/sub/Main.qv"},
+        {"C:\\x\\y.qv", "C:/x/y.qv"},
+        {"..\\lib\\a.qv", "../lib/a.qv"},
+    };
+    for (const auto& [name, native] : cases) EXPECT_EQ(path::toNative(name), native) << name;
+    EXPECT_TRUE(path::isRegularFile(folder + "/Mixer.qv"));
+    EXPECT_EQ(path::resolveAgainstFile(folder + "/Mixer.qpj", "src\\main.qv"),
+              path::normalize(folder) + "/src/main.qv");
+    EXPECT_EQ(path::normalize(folder + "/../sub/Main.qv"), path::normalize(dir_ + "/sub/Main.qv"));
+    EXPECT_EQ(path::findFileNoCase(folder + "/MIXER.QV"), folder + "/Mixer.qv");
+}
+
 TEST_F(PathFolder, PrivateFolderIsOnlyOneOthersCannotEnter) {
     ::chmod((dir_ + "/sub").c_str(), 0700);
     EXPECT_TRUE(path::isPrivateFolder(dir_ + "/sub"));

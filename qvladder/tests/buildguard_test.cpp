@@ -7,17 +7,23 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "compile_support.h"
+#include "platform/outputset.h"
 #include "platform/process.h"
+#include "platform/tempfile.h"
+#include "qvladder/outputs.h"
 
 namespace {
 
@@ -162,6 +168,187 @@ TEST(BuildGuard, AnInterruptedBuildEndsItsToolsAndLeavesNothing) {
     }
 }
 
+// The steps of a build in which files of the source folder go or take their
+// places: every file removed, every output staged and renamed. A build
+// passes them to `Step`, which interrupts it (SIGTERM to itself) at step
+// number g_stopAt and notes each step's name.
+int g_stopAt = -1;
+std::vector<std::string> g_steps;
+void Step(const std::string& step) {
+    if (g_stopAt == static_cast<int>(g_steps.size())) ::raise(SIGTERM);
+    g_steps.push_back(step);
+}
+void OnRemoval(const std::string& path) { Step("removed " + fs::path(path).filename().string()); }
+void OnOutput(platform::OutputStep step, const std::string& path) {
+    Step((step == platform::OutputStep::Staged ? "staged " : "renamed ") + fs::path(path).filename().string());
+}
+
+// A build of DEMO.QV in `folder`, run as qvladder's main runs it in a process
+// of its own (forked), interrupted at step `stopAt` (-1: never); its steps
+// are written to `steps`, one a line. Returns its exit code.
+int BuildInterrupted(const std::string& folder, const std::vector<std::string>& options, int stopAt,
+                     const std::string& steps) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int log = ::open((steps + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+        platform::tempfile::installSignalCleanup(1, qvladder::MessageString(qvladder::kMsgInterrupted));
+        g_stopAt = stopAt;
+        qvladder::SetRemovalHook(OnRemoval);
+        platform::setOutputHook(OnOutput);
+        qvladder::Compiler c;
+        c.paths.programFolder = std::string(QELMO_BIN_DIR) + "/";
+        std::vector<std::string> args{"qvladder"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(folder + "/DEMO.QV");
+        const int code = qvladder::RunCompiler(c, args);
+        std::string text;
+        for (const std::string& step : g_steps) text += step + "\n";
+        std::string error;
+        platform::text::writeFileAtomic(steps, text, error);
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The image pair goes together and comes together: a build interrupted at
+// any step from its start through the removal of the old pair, at steps of
+// the link passes, or at any step of the new pair's taking its place, leaves
+// both images of the run before, both new ones or neither, never one
+// without the other; with the images named after the source too.
+TEST(BuildGuard, TheImagePairGoesAndComesTogether) {
+    Kit kit(false);
+    ::setenv("QVLADDER_JOBS", "1", 1);
+    struct Mode {
+        std::vector<std::string> options;
+        const char* hex;
+        const char* bin;
+    };
+    const Mode modes[] = {{{"-q"}, "EPROM.HEX", "EPROM.BIN"}, {{"-q", "-h"}, "DEMO.HEX", "DEMO.BIN"}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.hex);
+        const std::string hex = mode.hex, bin = mode.bin;
+        // The folder as the build before left it, with some of its work files.
+        auto fill = [&](const qvtest::ScratchFolder& folder) {
+            folder.write("DEMO.QV", kSource);
+            folder.write(hex, "old hex");
+            folder.write(bin, "old bin");
+            for (const char* stale : {"DEMO.S000", "DEMO.O", "DEMO.LST", "EPROM.LK"}) folder.write(stale, "stale");
+        };
+        qvtest::ScratchFolder whole, notes;
+        fill(whole);
+        ASSERT_EQ(BuildInterrupted(whole.path(), mode.options, -1, notes.file("whole")), 0) << notes.read("whole.log");
+        const std::string newHex = whole.read(hex), newBin = whole.read(bin);
+        ASSERT_NE(newHex, "old hex");
+        ASSERT_NE(newBin, "old bin");
+        const std::vector<std::string> steps = platform::text::splitLines(notes.read("whole"));
+        // The old pair's removal, and the new pair's staging and renames.
+        size_t lastRemoval = 0;
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (steps[i] == "removed " + hex || steps[i] == "removed " + bin) lastRemoval = std::max(lastRemoval, i);
+        ASSERT_GT(lastRemoval, 0u) << notes.read("whole");
+        std::vector<size_t> stops;
+        for (size_t i = 0; i <= lastRemoval; ++i) stops.push_back(i);
+        for (size_t i = lastRemoval + 1; i < steps.size(); ++i)
+            if (steps[i].ends_with(" " + hex) || steps[i].ends_with(" " + bin)) stops.push_back(i);
+        ASSERT_EQ(stops.size(), lastRemoval + 1 + 4) << "the pair's two stagings and two renames";
+        // And some of the steps of the link passes between the two.
+        for (size_t i = lastRemoval + 1; i < stops[lastRemoval + 1]; i += 25) stops.push_back(i);
+        for (size_t stop : stops) {
+            SCOPED_TRACE("interrupted at " + steps[stop]);
+            qvtest::ScratchFolder folder;
+            fill(folder);
+            const int code = BuildInterrupted(folder.path(), mode.options, static_cast<int>(stop), notes.file("part"));
+            const std::string h = folder.read(hex), b = folder.read(bin);
+            const bool old = h == "old hex" && b == "old bin", fresh = h == newHex && b == newBin;
+            const bool neither = !folder.exists(hex) && !folder.exists(bin);
+            EXPECT_TRUE(old || fresh || neither) << "hex " << folder.exists(hex) << ", bin " << folder.exists(bin);
+            // Interrupted before the build was done: ended so, with no work file left.
+            if (!fresh) {
+                EXPECT_EQ(code, 1);
+                const std::string log = notes.read("part.log");
+                EXPECT_TRUE(log.ends_with("  -- Aborted: interrupted --\n")) << log;
+            }
+        }
+    }
+}
+
+// Where the system gives no more memory (the removal of the link command
+// file after a link stands in for an allocation that fails there), a build
+// says so in a message line and leaves none of its work files, and no folder
+// of its runs ahead, in link passes with runs ahead and without.
+int g_failAt = -1;
+int g_links = 0;
+void FailRemoval(const std::string& path) {
+    if (fs::path(path).filename() == "EPROM.LK" && ++g_links == g_failAt) throw std::bad_alloc();
+}
+
+TEST(BuildGuard, ABuildOutOfMemorySaysSoAndLeavesNoWorkFiles) {
+    // With three jobs the links of the header module's first turns are the
+    // only ones in their turns.
+    const std::pair<const char*, int> cases[] = {{"1", 1}, {"1", 3}, {"3", 1}};
+    for (const auto& [jobs, failAt] : cases) {
+        Kit kit(false);
+        ::setenv("QVLADDER_JOBS", jobs, 1);
+        SCOPED_TRACE(std::string("jobs ") + jobs + ", link " + std::to_string(failAt));
+        qvtest::ScratchFolder source;
+        source.write("DEMO.QV", kSource);
+        qvtest::Captured cap;
+        cap.c.paths.programFolder = std::string(QELMO_BIN_DIR) + "/";
+        g_failAt = failAt;
+        g_links = 0;
+        qvladder::SetRemovalHook(FailRemoval);
+        int code;
+        {
+            qvtest::KeepCurrentFolder keep;
+            code = qvladder::RunCompiler(cap.c, {"qvladder", "-q", source.file("DEMO.QV")});
+        }
+        qvladder::SetRemovalHook(nullptr);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(g_links, failAt) << "the build got there";
+        EXPECT_TRUE(cap.out.ends_with("\n[Fatal Error] DEMO.QV(17): Heap overflow for the compiler's working memory: "
+                                      "the system gives no more\n"))
+            << cap.out;
+        std::vector<std::string> left = source.files();
+        std::erase(left, "DEMO.LSYM");
+        EXPECT_EQ(left, std::vector<std::string>{"DEMO.QV"});
+        EXPECT_EQ(kit.LeftInTemp(), std::vector<std::string>{});
+    }
+}
+
+// A source whose name, without its extension, is too long for the modules'
+// lines that name the work files (the include line of the equate file,
+// " include "<base>.I1"", within tarnasm's 256 characters) is refused at the
+// start, naming the length and the limit, and leaves the folder as it was;
+// the longest that fits builds.
+TEST(BuildGuard, ASourceNameTooLongForTheModulesIsRefusedAtTheStart) {
+    Kit kit(false);
+    for (size_t length : {241, 242, 245, 250}) {
+        SCOPED_TRACE(length);
+        qvtest::ScratchFolder dir;
+        const std::string source = std::string(length, 'p') + ".qv";
+        dir.write(source, kSource);
+        testsupport::ProgramRun r = kit.Build(dir.path(), source, "3");
+        if (length == 241) {
+            EXPECT_EQ(r.exit, 0) << r.output;
+            EXPECT_FALSE(dir.read("EPROM.BIN").empty());
+            continue;
+        }
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_NE(r.output.find("Build error - " + std::string(length, 'P') + ".QV: a name of " +
+                                std::to_string(length) +
+                                " characters before its extension, longer than the 241 that the assembly modules "
+                                "can name\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("Pass 1"), std::string::npos) << r.output;
+        EXPECT_EQ(dir.files(), std::vector<std::string>{source});
+    }
+}
+
 // The folders that builds killed outright left in the user's temporary
 // folder are swept by the next build that makes one; a build leaves nothing
 // there, not even the user's temporary folder once it is empty.
@@ -181,10 +368,11 @@ TEST(BuildGuard, FoldersOfBuildsThatAreGoneAreSwept) {
     EXPECT_TRUE(fs::is_empty(kit.temp().path()));
 }
 
-// A project in a folder whose name holds characters outside ASCII builds,
-// also with the runs ahead in such a temporary folder, into the image of the
-// same project elsewhere; a source whose own name holds them is refused at
-// the start with a message that names it.
+// A project in a folder whose name holds characters outside ASCII, or a
+// backslash, builds, also with the runs ahead in such a temporary folder,
+// into the image of the same project elsewhere; a source whose own name
+// holds characters outside ASCII is refused at the start with a message that
+// names it.
 TEST(BuildGuard, FoldersWithNamesOutsideAsciiBuild) {
     Kit kit(false);
     qvtest::ScratchFolder plain;
@@ -202,6 +390,26 @@ TEST(BuildGuard, FoldersWithNamesOutsideAsciiBuild) {
         root.write("\xC3\x9C" "berpr\xC3\xBC" "fung/DEMO.QV", kSource);
         testsupport::ProgramRun r = kit.Build(folder, "DEMO.QV", jobs);
         EXPECT_EQ(r.exit, 0) << r.output;
+        EXPECT_EQ(testsupport::read_file(folder + "/EPROM.HEX"), plain.read("EPROM.HEX"));
+        EXPECT_EQ(testsupport::read_file(folder + "/EPROM.BIN"), plain.read("EPROM.BIN"));
+    }
+
+    // A '\' is a character of a Linux folder's name, named from inside the
+    // folder or in full; the names the source writes in the Windows form
+    // ("sub\\lib.qv" in a QV string) still find their files.
+    qvtest::ScratchFolder root;
+    const std::string folder = root.file("Pro\\ject");
+    ASSERT_TRUE(fs::create_directories(folder + "/sub"));
+    root.write("Pro\\ject/DEMO.QV", "#include \"sub\\\\lib.qv\"\n" + kSource);
+    root.write("Pro\\ject/sub/lib.qv", "WORD W9\n");
+    plain.write("DEMO.QV", "#include \"sub/lib.qv\"\n" + kSource);
+    plain.write("sub/lib.qv", "WORD W9\n");
+    ASSERT_EQ(kit.Build(plain.path(), "DEMO.QV").exit, 0);
+    for (const std::string& source : {std::string("DEMO.QV"), folder + "/DEMO.QV"}) {
+        SCOPED_TRACE(source);
+        testsupport::ProgramRun r = kit.Build(source == "DEMO.QV" ? folder : root.path(), source, "3");
+        EXPECT_EQ(r.exit, 0) << r.output;
+        EXPECT_NE(r.output.find("  File " + qvladder::Upper(folder) + "/DEMO.QV:\n"), std::string::npos) << r.output;
         EXPECT_EQ(testsupport::read_file(folder + "/EPROM.HEX"), plain.read("EPROM.HEX"));
         EXPECT_EQ(testsupport::read_file(folder + "/EPROM.BIN"), plain.read("EPROM.BIN"));
     }

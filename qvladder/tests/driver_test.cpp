@@ -114,6 +114,94 @@ TEST(Driver, ASourceThatTheBuildWouldReplaceIsRefused) {
     EXPECT_EQ(dir.read("demo.sx"), program);
 }
 
+// A picture that the build would delete or write (every work file, image
+// and listing name of the build, in any case, under its own name or a hard
+// link; declared in a list over two lines, or by a machine) ends the run
+// before anything is deleted or written, naming both; pictures named like
+// build files in another folder, or like none, are built into the image.
+TEST(Driver, APictureThatTheBuildWouldReplaceIsRefused) {
+    const std::string picture = testsupport::read_file(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer/logo.bmp");
+    ASSERT_FALSE(picture.empty());
+    const std::string display = "DEFINE DISPLAY LCD:\n 3224 MODEL, 30 ROWS, 40 COLS\n";
+    const std::string machine = "MACHINE(1)\nSTATE 0:\n GOTO 0\nENDMACHINE\n";
+    auto declared = [&](const std::string& file) { return display + "IMAGE LOGO = \"" + file + "\"\n" + machine; };
+    struct Case {
+        std::string file;     // the picture's file, as the declaration names it
+        const char* option;   // -h names the images after the source
+        std::string written;  // the build's file it is (upper case)
+        std::string source;   // "" for the declaration of `file`
+        const char* link = nullptr;  // a hard link of logo.bmp of this name
+    };
+    const std::string inMachine = display + "MACHINE(1)\nIMAGE LOGO = \"demo.o\"\nSTATE 0:\n GOTO 0\nENDMACHINE\n";
+    const std::string inList = display + "IMAGE A = \"logo.bmp\",\n B = \"eprom.lk\"\n" + machine;
+    const Case cases[] = {
+        {"EPROM.BIN", nullptr, "EPROM.BIN", ""},
+        {"eprom.bin", nullptr, "EPROM.BIN", ""},
+        {"EPROM.HEX", nullptr, "EPROM.HEX", ""},
+        {"eprom.hex", nullptr, "EPROM.HEX", ""},
+        {"DEMO.I1", nullptr, "DEMO.I1", ""},
+        {"demo.i1", nullptr, "DEMO.I1", ""},
+        {"DEMO.S1", nullptr, "DEMO.S1", ""},
+        {"demo.s000", nullptr, "DEMO.S000", ""},
+        {"DEMO.S", nullptr, "DEMO.S", ""},
+        {"DEMO.O", nullptr, "DEMO.O", ""},
+        {"demo.o002", nullptr, "DEMO.O002", ""},
+        {"DEMO.LST", nullptr, "DEMO.LST", ""},
+        {"demo.lst", nullptr, "DEMO.LST", ""},
+        {"DEMO.MAP", nullptr, "DEMO.MAP", ""},
+        {"DEMO.SYM", nullptr, "DEMO.SYM", ""},
+        {"demo.hex", nullptr, "DEMO.HEX", ""},
+        {"DEMO.H001", nullptr, "DEMO.H001", ""},
+        {"demo.h000r", nullptr, "DEMO.H000R", ""},
+        {"DEMO.L1", nullptr, "DEMO.L1", ""},
+        {"DEMO.M002", nullptr, "DEMO.M002", ""},
+        {"EPROM.LK", nullptr, "EPROM.LK", ""},
+        {"eprom.lk", nullptr, "EPROM.LK", ""},
+        {"DEMO.LSYM", nullptr, "DEMO.LSYM", ""},
+        {"demo.lsym", nullptr, "DEMO.LSYM", ""},
+        {"DEMO.HEX", "-h", "DEMO.HEX", ""},
+        {"demo.bin", "-h", "DEMO.BIN", ""},
+        {"logo.bmp", nullptr, "EPROM.BIN", "", "EPROM.BIN"},
+        {"demo.o", nullptr, "DEMO.O", inMachine},
+        {"eprom.lk", nullptr, "EPROM.LK", inList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.option ? std::string(" ") + c.option : "") + (c.link ? " linked" : ""));
+        qvtest::ScratchFolder dir;
+        dir.write("demo.qv", c.source.empty() ? declared(c.file) : c.source);
+        dir.write(c.file, picture);
+        if (c.file != "logo.bmp") dir.write("logo.bmp", picture);
+        if (c.link) {
+            ASSERT_EQ(::link(dir.file("logo.bmp").c_str(), dir.file(c.link).c_str()), 0);
+        }
+        const std::vector<std::string> files = dir.files();
+        std::vector<std::string> args{"-q"};
+        if (c.option) args.push_back(c.option);
+        args.push_back("demo.qv");
+        RunResult r = Qvladder(dir.path(), args);
+        EXPECT_EQ(r.exit, 1) << r.output;
+        const std::string folder = qvladder::Upper(dir.path()) + "/";
+        const std::string message = folder + c.written + ", a file the build writes, is the picture file " + folder +
+                                    qvladder::Upper(c.file) + "\n";
+        EXPECT_NE(r.output.find("): Build error - " + message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Pass 2"), std::string::npos) << r.output;
+        EXPECT_EQ(dir.files(), files) << "nothing is written or deleted";
+        EXPECT_TRUE(dir.read(c.file) == picture) << "the picture is as it was";
+    }
+    // Named like files of the build, in a folder of their own, or like none.
+    for (const std::string file : {"logo.bmp", "pics/EPROM.BIN", "pics/DEMO.I1"}) {
+        SCOPED_TRACE(file);
+        qvtest::ScratchFolder dir;
+        ASSERT_EQ(::mkdir(dir.file("pics").c_str(), 0700), 0);
+        dir.write("demo.qv", declared(file));
+        dir.write(file, picture);
+        RunResult r = Qvladder(dir.path(), {"-q", "demo.qv"});
+        EXPECT_EQ(r.exit, 0) << r.output;
+        EXPECT_TRUE(dir.read(file) == picture) << "the picture is as it was";
+        EXPECT_FALSE(dir.read("EPROM.BIN").empty());
+    }
+}
+
 // A file the build reads or writes that it cannot use is named with the
 // system's reason; what is not a regular file (a FIFO, a folder) is refused
 // at once, never waited on. A file that does not exist is named alone, as
@@ -158,6 +246,46 @@ TEST(Driver, AFileThatCannotBeUsedIsNamedWithTheReason) {
         std::string line = c.line;
         line.replace(line.find('%'), 1, qvladder::Upper(dir.path()) + "/");
         EXPECT_NE(r.output.find(line + "\n"), std::string::npos) << c.name << "\n" << r.output;
+    }
+}
+
+// An included file that cannot be used is named as the directive writes it,
+// with the system's reason; one that is not there is named alone, as the
+// message itself says so, and what is not a regular file is never waited on.
+TEST(Driver, AnIncludeThatCannotBeUsedIsNamedWithTheReason) {
+    enum Made { None, Fifo, Folder, File, Loop };
+    struct Case {
+        const char* include;
+        Made made;  // what lib.qv is
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"lib.qv", None, "LIB.QV"},
+        {"lib.qv", Fifo, "LIB.QV (not a regular file)"},
+        {"lib.qv", Folder, "LIB.QV (not a regular file)"},
+        {"lib.qv/x.qv", File, "LIB.QV/X.QV (Not a directory)"},
+        {"lib.qv", Loop, "LIB.QV (Too many levels of symbolic links)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        qvtest::ScratchFolder dir;
+        dir.write("demo.qv", std::string("#include \"") + c.include + "\"\n");
+        const std::string lib = dir.file("lib.qv");
+        if (c.made == Fifo) {
+            ASSERT_EQ(::mkfifo(lib.c_str(), 0600), 0);
+        } else if (c.made == Folder) {
+            ASSERT_EQ(::mkdir(lib.c_str(), 0700), 0);
+        } else if (c.made == File) {
+            dir.write("lib.qv", "WORD A\n");
+        } else if (c.made == Loop) {
+            ASSERT_EQ(::symlink("lib.qv", lib.c_str()), 0);
+        }
+        RunResult r = testsupport::run_program_or_end({std::string(QELMO_BIN_DIR) + "/qvladder", "-q", "-c", "demo.qv"},
+                                                      dir.path());
+        EXPECT_EQ(r.exit, 1) << r.output;
+        EXPECT_TRUE(r.output.ends_with(std::string("\n[Fatal Error] DEMO.QV(1): File not found or cannot be opened - ") +
+                                       c.argument + "\n"))
+            << r.output;
     }
 }
 

@@ -120,6 +120,9 @@ const std::vector<Entry> kEntries = {
     {kMsgNotAsciiName, kUnit, nullptr, kChildRun},  // "%s: a name with non-ASCII characters, which tarnasm and tarnlink do not take"
     {kMsgNotRegularFile, kUnit, nullptr, kDriverRun},  // "%s (not a regular file)"
     {kMsgSourceIsBuildFile, kUnit, nullptr, kDriverRun},  // "%s, a file the build writes, is the source file %s"
+    {kMsgPictureIsBuildFile, kUnit, nullptr, kDriverRun},  // "%s, a file the build writes, is the picture file %s"
+    {kMsgOutOfMemory, kWhole, "BuildGuard.ABuildOutOfMemorySaysSoAndLeavesNoWorkFiles"},
+    {kMsgBaseNameTooLong, kUnit, nullptr, kChildRun},  // "%s: a name of %d characters before its extension, ..."
 };
 
 std::vector<MessageCoverage> ListOfThisProgram() {

@@ -1,6 +1,10 @@
 // Deletion of stale outputs, the process runner and the module counter.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
 #include "qvladder/asmout.h"
 #include "qvladder/outputs.h"
 #include "qvladder/paths.h"
@@ -64,6 +68,55 @@ TEST(RunProcess, ExitCodesAndFailures) {
     const std::string huge(256 * 1024, 'a');
     EXPECT_EQ(RunProcess(cap.c, {"/bin/sh", "-c", "exit 0", huge}), 127);
     EXPECT_TRUE(cap.out.ends_with("Error 7 - Argument list too long \n")) << cap.out.substr(cap.out.size() - 60);
+}
+
+// A system that gives one process: the starts are counted, no child is made.
+struct OneProcess {
+    std::atomic<int> live{0}, refused{0}, pauses{0};
+};
+OneProcess g_one;
+
+int StartOne(platform::ChildProcess&, const platform::ProcessSetup&, std::string&) {
+    int expected = 0;
+    if (g_one.live.compare_exchange_strong(expected, 1)) return 0;
+    ++g_one.refused;
+    return EAGAIN;
+}
+
+// A run in its turn refused for lack of a process while a run ahead holds
+// the one there is waits for that run to end and then starts; meanwhile no
+// run ahead takes the process it waits for. With none to wait for, it tries
+// a few times, pausing between, and then fails with the system's reason.
+TEST(ToolStarts, ARunInItsTurnWaitsForTheProcessThatARunAheadHolds) {
+    ToolStarts tools;
+    tools.start = StartOne;
+    tools.pause = [](int) { ++g_one.pauses; };
+    platform::ChildProcess child;
+    platform::ProcessSetup setup;
+    std::string error;
+    ASSERT_TRUE(tools.StartAhead(child, setup, error));
+    std::atomic<int> inTurn{-1};
+    std::thread turn([&] {
+        platform::ChildProcess own;
+        std::string text;
+        inTurn = tools.StartInTurn(own, setup, text);
+    });
+    ASSERT_TRUE(testsupport::wait_until([] { return g_one.refused == 1; }));
+    EXPECT_EQ(inTurn, -1) << "it waits";
+    EXPECT_FALSE(tools.StartAhead(child, setup, error)) << "no run ahead takes the process";
+    g_one.live = 0;
+    tools.Ended();
+    turn.join();
+    EXPECT_EQ(inTurn, 0);
+    EXPECT_EQ(g_one.pauses, 0) << "it waited for the run ahead, not on the clock";
+
+    // Nothing of the build runs (the run in its turn has ended), and the one
+    // process stays taken by another program.
+    tools.Ended();
+    g_one.refused = 0;
+    EXPECT_EQ(tools.StartInTurn(child, setup, error), EAGAIN);
+    EXPECT_EQ(g_one.refused, ToolStarts::kTries);
+    EXPECT_EQ(g_one.pauses, ToolStarts::kTries - 1);
 }
 
 TEST(Modules, TheCounterStopsInsteadOfWrapping) {

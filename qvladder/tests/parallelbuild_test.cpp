@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "compile_support.h"
+#include "qvladder/driver.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -233,6 +235,120 @@ TEST(ParallelBuild, TheKitBuildsTheSameImageAhead) {
     ASSERT_EQ(one.files.count("EPROM.BIN"), 1u);
     ASSERT_NE(one.output.find("S006 = "), std::string::npos) << one.output;
     ExpectSame(one, builds.Run(source, "3", "-m"), "the kit");
+}
+
+}  // namespace
+
+namespace {
+
+// A process limit as the system keeps it for a user who runs nothing else
+// (RLIMIT_NPROC, which root does not meet): the threads of this process and
+// the children it started that are not yet waited for count; a start beyond
+// the limit is refused with EAGAIN, as fork is.
+struct ProcessLimit {
+    std::mutex mutex;
+    size_t limit = 0;
+    std::vector<pid_t> children;
+    int refused = 0;
+    size_t most = 0;  // children at once
+
+    static size_t Threads() {
+        return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+    }
+};
+ProcessLimit g_limit;
+
+int StartUnderLimit(platform::ChildProcess& child, const platform::ProcessSetup& setup, std::string& error) {
+    std::lock_guard<std::mutex> lock(g_limit.mutex);
+    // A child waited for is gone; one that ended and is not yet waited for
+    // still counts.
+    std::erase_if(g_limit.children, [](pid_t pid) { return ::kill(pid, 0) != 0; });
+    if (ProcessLimit::Threads() + g_limit.children.size() >= g_limit.limit) {
+        ++g_limit.refused;
+        error = "refused";
+        return EAGAIN;
+    }
+    if (!child.start(setup, error)) return child.startError();
+    g_limit.children.push_back(child.pid());
+    g_limit.most = std::max(g_limit.most, g_limit.children.size());
+    return 0;
+}
+
+struct LimitedBuild {
+    int exit = -1;
+    std::string output;
+    std::string hex, bin;
+};
+
+// A build of `source` with the kit, in this process, whose tool runs meet
+// `limit` (0: none).
+LimitedBuild BuildUnderLimit(const std::string& source, const char* jobs, size_t limit) {
+    qvtest::ScratchFolder dir;
+    dir.write("DEMO.QV", source);
+    ::setenv("QVLADDER_JOBS", jobs, 1);
+    g_limit.limit = limit;
+    g_limit.refused = 0;
+    g_limit.most = 0;
+    LimitedBuild b;
+    {
+        qvtest::KeepCurrentFolder keep;
+        qvtest::Captured cap;
+        cap.c.paths.programFolder = std::string(QELMO_BIN_DIR) + "/";
+        if (limit) {
+            cap.c.tools.start = StartUnderLimit;
+            cap.c.tools.pause = [](int) {};
+        }
+        b.exit = qvladder::RunCompiler(cap.c, {"qvladder", "-q", dir.file("DEMO.QV")});
+        b.output = cap.out;
+    }
+    b.hex = dir.read("EPROM.HEX");
+    b.bin = dir.read("EPROM.BIN");
+    return b;
+}
+
+// Under a process limit a build waits for its own tool runs to end and
+// tries again, and gives up its runs ahead (their workers count) when none
+// of its runs is left to wait for, down to one tool at a time: it builds the
+// image it builds without a limit. Only a limit that leaves not even one
+// tool run fails the build, with the system's reason.
+TEST(ToolStarts, AProcessLimitMakesTheBuildWaitNotFail) {
+    qvtest::ScratchFolder temp;
+    ::setenv("TMPDIR", temp.path().c_str(), 1);
+    ::setenv("QELMO_FIXED_TIME", "1700000000", 1);
+    const std::string source = FiveMachines();
+    const LimitedBuild free = BuildUnderLimit(source, "1", 0);
+    ASSERT_EQ(free.exit, 0) << free.output;
+    ASSERT_FALSE(free.bin.empty());
+    struct Case {
+        const char* jobs;
+        size_t limit;
+        bool refusedFirst;  // the workers alone reach the limit
+        size_t most;        // 0: not fixed
+    };
+    const Case cases[] = {
+        {"4", 2, true, 1},  // one tool at a time, once the workers are gone
+        {"4", 3, true, 2},
+        {"4", 8, false, 3},  // the workers and three tool runs
+        {"6", 9, false, 0},
+        {"1", 2, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("jobs ") + c.jobs + ", limit " + std::to_string(c.limit));
+        const LimitedBuild b = BuildUnderLimit(source, c.jobs, c.limit);
+        EXPECT_EQ(b.exit, 0) << b.output;
+        EXPECT_EQ(b.output.find("Can't execute"), std::string::npos) << b.output;
+        EXPECT_TRUE(b.hex == free.hex && b.bin == free.bin) << "the image of the build without a limit";
+        if (c.refusedFirst) EXPECT_GT(g_limit.refused, 0);
+        if (c.most) EXPECT_LE(g_limit.most, c.most);
+    }
+    // Not even one: the run in its turn tries a few times, then fails.
+    const LimitedBuild none = BuildUnderLimit(source, "1", 1);
+    EXPECT_EQ(none.exit, 1);
+    EXPECT_NE(none.output.find("Error 11 - Resource temporarily unavailable \n"), std::string::npos) << none.output;
+    EXPECT_EQ(g_limit.refused, qvladder::ToolStarts::kTries);
+    ::unsetenv("QVLADDER_JOBS");
+    ::unsetenv("QELMO_FIXED_TIME");
+    ::unsetenv("TMPDIR");
 }
 
 }  // namespace

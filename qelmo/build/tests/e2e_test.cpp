@@ -24,11 +24,14 @@ namespace fs = std::filesystem;
 
 class EndToEnd : public ::testing::Test {
 protected:
-    EndToEnd() : steps(host), form(steps) {
-        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", dir.Path(), fs::copy_options::recursive);
+    // The sample project in the scratch folder, or in a folder `sub` of it.
+    explicit EndToEnd(const std::string& sub = "")
+        : folder(sub.empty() ? dir.Path() : dir / sub), steps(host), form(steps) {
+        fs::create_directories(folder);
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", folder, fs::copy_options::recursive);
         ProjectFileState state;
         ProjectWorkspace workspace;
-        EXPECT_TRUE(OpenProject(project, state, workspace, dir / "Mixer.qpj"));
+        EXPECT_TRUE(OpenProject(project, state, workspace, folder + "/Mixer.qpj"));
         project.SetCompilerObject(std::make_unique<VeskCompiler>(&host));
         project.SetCompiler(1, "qvladder", std::string(QELMO_BIN_DIR) + "/");
         steps.SetOutputViews(project, &log, &log);
@@ -57,6 +60,7 @@ protected:
     // its folder explicitly.
     const fs::path startFolder = fs::current_path();
     buildtest::ScratchFolder dir;
+    const std::string folder;  // the project's
     Host host;
     VeskProject project;
     MessageLog log;
@@ -89,6 +93,22 @@ TEST_F(EndToEnd, TheProjectsDefinesAreIncludedOnce) {
     for (size_t at = built.find("defines.qv"); at != std::string::npos; at = built.find("defines.qv", at + 1))
         ++includes;
     EXPECT_EQ(includes, 1u) << built;
+}
+
+// A project folder whose name holds a backslash (an ordinary character of a
+// Linux name) builds: the names of the project's files keep it.
+class EndToEndInABackslashFolder : public EndToEnd {
+protected:
+    EndToEndInABackslashFolder() : EndToEnd("Pro\\ject") {}
+};
+
+TEST_F(EndToEndInABackslashFolder, SampleProjectBuildsIntoTheProgramImage) {
+    EXPECT_TRUE(form.BuildProject(project, warnings, errors)) << Rows();
+    EXPECT_EQ(form.LabelStatus->text(), "Success") << Rows();
+    EXPECT_EQ(errors, 0);
+    for (const char* built : {"/Mixer.qps", "/EPROM.HEX", "/EPROM.BIN"})
+        EXPECT_TRUE(platform::path::findFileNoCase(folder + built).has_value()) << built;
+    EXPECT_TRUE(host.boxes.shown.empty());
 }
 
 TEST_F(EndToEnd, FaultySourceGivesRowsNamingFileAndLine) {
