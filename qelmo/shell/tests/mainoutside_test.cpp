@@ -211,8 +211,49 @@ TEST_F(MainOutside, ComingBackAsksAboutEveryChangedFileOnce) {
     boxes.Clear();
     boxes.answers = {kAnswerYes, kAnswerOk};
     AwayAndBack([&] { fs::remove(bottler + "/Bottler.qv"); });
-    EXPECT_EQ(boxes.Lines(), (V{ComingBack("Bottler.qv"), "Load Error|Error loading Bottler.qv."}));
+    EXPECT_EQ(boxes.Lines(),
+              (V{ComingBack("Bottler.qv") + kReloadDropsChanges, "Load Error|Error loading Bottler.qv."}));
     EXPECT_TRUE(Code().GetEditor(0)->Modified());
+}
+
+// A document changed here and changed outside: coming back says that Yes
+// drops the changes made here, and after Yes nothing is marked unsaved any
+// more (the window's title, its tab, the tab set, the main window's title,
+// the status bar), for every kind of document a window shows; the file is
+// as the other program left it.
+TEST_F(MainOutside, YesOnComingBackDropsTheChangesSaysSoAndLeavesNoMark) {
+    for (Kind kind : {Kind::Diagram, Kind::ScreenSet, Kind::CodePage, Kind::ProjectText}) {
+        SCOPED_TRACE(KindName(kind));
+        if (!form) Fresh();
+        const Changed changed = Change(kind);
+        ASSERT_NE(DocumentOf(changed), nullptr);
+        ASSERT_TRUE(DocumentOf(changed)->IsModified());
+        QApplication::processEvents();
+        QMdiSubWindow* sub = Parts(*form).MDIClient()->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        EXPECT_NE(sub->windowTitle().toStdString().find('*'), std::string::npos) << "marked before";
+
+        boxes.Clear();
+        boxes.answers = {kAnswerYes};
+        std::string outside;
+        AwayAndBack([&] { outside = ChangeOutside(changed.file, ChangeFor(kind)); });
+        EXPECT_EQ(boxes.Lines(), V{ComingBack(changed.file) + kReloadDropsChanges});
+        EXPECT_FALSE(DocumentOf(changed)->IsModified());
+        QApplication::processEvents();
+        const auto unmarked = [](const QString& text) { return text.toStdString().find('*') == std::string::npos; };
+        EXPECT_TRUE(unmarked(sub->windowTitle())) << sub->windowTitle().toStdString();
+        EXPECT_TRUE(unmarked(sub->widget()->windowTitle())) << sub->widget()->windowTitle().toStdString();
+        EXPECT_TRUE(unmarked(form->windowTitle())) << form->windowTitle().toStdString();
+        QTabBar* tabs = Parts(*form).TabSet1();
+        for (int t = 0; t < tabs->count(); ++t) EXPECT_TRUE(unmarked(tabs->tabText(t))) << tabs->tabText(t).toStdString();
+        for (QTabBar* pages : sub->widget()->findChildren<QTabBar*>())
+            for (int t = 0; t < pages->count(); ++t)
+                EXPECT_TRUE(unmarked(pages->tabText(t))) << pages->tabText(t).toStdString();
+        EXPECT_EQ(form->StatusText(4).toStdString(), "") << "no Mod";
+        EXPECT_EQ(Read(changed.file), outside);
+        if (kind == Kind::Diagram) Shot(*form, "reloaded_diagram.png");
+        form.reset();
+    }
 }
 
 }  // namespace closing_test
