@@ -56,14 +56,6 @@ protected:
         }
         QApplication::processEvents();
     }
-    // The document the change went to.
-    Document* DocumentOf(const Changed& changed) {
-        for (Document* d : form->Documents().Documents())
-            if (platform::path::fileName(d->FileName()) == changed.file &&
-                (changed.window == qelmo::Window::None) == (d->Holder() == qelmo::Window::None))
-                return d;
-        return nullptr;
-    }
     // The IDE loses the focus to another program and gets it back.
     void AwayAndBack(const std::function<void()>& whileAway = nullptr) {
         emit qApp->applicationStateChanged(Qt::ApplicationInactive);
