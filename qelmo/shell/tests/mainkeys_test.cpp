@@ -279,6 +279,28 @@ TEST_F(MainKeys, EveryKeyWorksRightAfterEveryDialog) {
     }
 }
 
+// A dialog left open while the user went back to the main window leaves
+// the keyboard where the user put it when it closes.
+TEST_F(MainKeys, ADialogClosedWhileTheUserWorksElsewhereLeavesTheKeyboardThere) {
+    form->SelectWindow(qelmo::Window::Code);
+    Code().OpenFile(bottler + "/Bottler.qv");
+    CodeEditor()->setFocus();
+    QDialog left(form.get());
+    left.setObjectName("LeftOpen");
+    left.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&left));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTreeWidget* tree = Parts(*form).ProjectTreeView();
+    ShowProjectManager(Parts(*form).TabSheet3());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    left.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), tree) << "the keyboard is in " << Who(QApplication::focusWidget());
+    EXPECT_EQ(QGuiApplication::focusWindow(), form->windowHandle());
+}
+
 }  // namespace
 }  // namespace closing_test
 }  // namespace qelmo
