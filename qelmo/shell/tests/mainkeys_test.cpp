@@ -251,8 +251,11 @@ TEST_F(MainKeys, EveryKeyWorksRightAfterEveryDialog) {
             before = Read(file);
             boxes.Clear();
             QWidget* holder = d.open();
-            QApplication::processEvents();
             dialogs.onExec = nullptr;
+            // The window system hands the keyboard over in its own time.
+            (void)QTest::qWaitFor([&] {
+                return QGuiApplication::focusWindow() == form->windowHandle() && QApplication::focusWidget() == holder;
+            });
             EXPECT_EQ(QGuiApplication::focusWindow(), form->windowHandle())
                 << "the keyboard is in " << Who(QGuiApplication::focusWindow());
             EXPECT_EQ(QApplication::focusWidget(), holder) << "the keyboard is in " << Who(QApplication::focusWidget());
