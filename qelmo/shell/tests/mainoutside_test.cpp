@@ -211,8 +211,8 @@ TEST_F(MainOutside, ComingBackAsksAboutEveryChangedFileOnce) {
 // A document changed here and changed outside: coming back says that Yes
 // drops the changes made here, and after Yes nothing is marked unsaved any
 // more (the window's title, its tab, the tab set, the main window's title,
-// the status bar), for every kind of document a window shows; the file is
-// as the other program left it.
+// the status bar), for every kind of document; the file is as the other
+// program left it.
 TEST_F(MainOutside, YesOnComingBackDropsTheChangesSaysSoAndLeavesNoMark) {
     for (Kind kind : {Kind::Diagram, Kind::ScreenSet, Kind::CodePage, Kind::ProjectText}) {
         SCOPED_TRACE(KindName(kind));
@@ -246,6 +246,20 @@ TEST_F(MainOutside, YesOnComingBackDropsTheChangesSaysSoAndLeavesNoMark) {
         if (kind == Kind::Diagram) Shot(*form, "reloaded_diagram.png");
         form.reset();
     }
+    // The define tables, which no window shows: the main window's title
+    // marks the project, and no longer once it is read again.
+    Fresh();
+    const Changed defines = Change(Kind::DefineTable);
+    ASSERT_TRUE(DocumentOf(defines)->IsModified());
+    QApplication::processEvents();
+    EXPECT_NE(form->windowTitle().toStdString().find("Bottler*"), std::string::npos) << form->windowTitle().toStdString();
+    boxes.Clear();
+    boxes.answers = {kAnswerYes};
+    AwayAndBack([&] { ChangeOutside(defines.file, ChangeFor(Kind::DefineTable)); });
+    EXPECT_EQ(boxes.Lines(), V{ComingBack(defines.file) + kReloadDropsChanges});
+    EXPECT_FALSE(DocumentOf(defines)->IsModified());
+    QApplication::processEvents();
+    EXPECT_EQ(form->windowTitle().toStdString().find("Bottler*"), std::string::npos) << form->windowTitle().toStdString();
 }
 
 }  // namespace closing_test
