@@ -41,12 +41,16 @@ protected:
         QApplication::processEvents();
         EXPECT_EQ(boxes.Lines(), V{});
     }
-    // The block of a field or cell in a saved file: from its header to the next header.
-    static std::string Block(const std::string& file, const std::string& holding) {
+    // Whether the block of a field or cell of a saved file (from its header
+    // to the next header, the first block holding `holding`) holds `text`.
+    static testing::AssertionResult InBlock(const std::string& file, const std::string& holding,
+                                            const std::string& text) {
         const size_t at = file.find(holding);
-        if (at == std::string::npos) return "(no " + holding + ")";
+        if (at == std::string::npos) return testing::AssertionFailure() << "no block holds " << holding;
         const size_t from = file.rfind('[', at), to = file.find("\n\t\t[/", at);
-        return file.substr(from, (to == std::string::npos ? file.size() : to) - from);
+        const std::string block = file.substr(from, (to == std::string::npos ? file.size() : to) - from);
+        if (block.find(text) != std::string::npos) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "no " << text << " in\n" << block;
     }
 
     // ---- the screen grid ----
@@ -146,9 +150,9 @@ TEST_F(MainChoices, AShortcutChosenInTheScreenGridIsKeptWithoutReturn) {
 
     Save(qelmo::Window::Screen);
     const std::string saved = Read("Status.qfm");
-    EXPECT_NE(Block(saved, "{READVAR}").find("{SHORTCUT} = \"2\""), std::string::npos) << Block(saved, "{READVAR}");
-    EXPECT_NE(Block(saved, "{READVAR}").find("{PIC} = \"2-ZZZ9\""), std::string::npos) << Block(saved, "{READVAR}");
-    EXPECT_NE(Block(saved, "{PASSWORD}").find("{SHORTCUT} = \"3\""), std::string::npos) << Block(saved, "{PASSWORD}");
+    EXPECT_TRUE(InBlock(saved, "{READVAR}", "{SHORTCUT} = \"2\""));
+    EXPECT_TRUE(InBlock(saved, "{READVAR}", "{PIC} = \"2-ZZZ9\""));
+    EXPECT_TRUE(InBlock(saved, "{PASSWORD}", "{SHORTCUT} = \"3\""));
 }
 
 // The ladder grid: a contact negated, a coil's assignment and a block's
@@ -189,9 +193,9 @@ TEST_F(MainChoices, ChoicesInTheLadderGridAreKeptWithoutReturn) {
 
     Save(qelmo::Window::Ladder);
     const std::string saved = Read("Main.qld");
-    EXPECT_NE(Block(saved, "Id=BITS").find(":Op=12,2\r\n"), std::string::npos) << Block(saved, "Id=BITS");
-    EXPECT_NE(Block(saved, "Id=START_BTN").find("Negated=true"), std::string::npos) << Block(saved, "Id=START_BTN");
-    EXPECT_NE(Block(saved, "[L0R0C6").find("Assign=3"), std::string::npos) << Block(saved, "[L0R0C6");
+    EXPECT_TRUE(InBlock(saved, "Id=BITS", ":Op=12,2\r\n"));
+    EXPECT_TRUE(InBlock(saved, "Id=START_BTN", "Negated=true"));
+    EXPECT_TRUE(InBlock(saved, "[L0R0C6", "Assign=3"));
 }
 
 // The HMI definition: the beep chosen, then a click on another row and Ok.
