@@ -7,9 +7,9 @@
 // forms/screengridform shows this model.
 //
 // An editor opens when a cell is selected (a click, or the keys moving the
-// grid's current cell) and the grid is not busy; a value is written back
-// only by the editor's keys (Enter, Up, Down, Ctrl+Home), never when it
-// loses the focus.
+// grid's current cell) and the grid is not busy; a typed value is written
+// back only by the edit box's keys (Enter, Up, Down, Ctrl+Home), never when
+// it loses the focus; a choice from the list is written as it is made.
 #pragma once
 
 #include "qelmo/hmi/screenpage.h"

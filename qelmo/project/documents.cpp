@@ -192,9 +192,14 @@ void DocumentRegistry::CheckFilesChangedOutside(const std::string& caption) {
             known->second.kept == now)
             continue;
         asked.push_back(file);
-        // Every document of the file goes with the one answer.
-        if (services_.Messages().MessageBox("'" + file + "'" + kFileModifiedOutside, caption, DialogButtons::YesNo,
-                                            DialogIcon::Question) == kAnswerYes) {
+        // Every document of the file goes with the one answer; a reload
+        // drops what any of them holds unsaved, and the question says so.
+        bool changes = false;
+        for (Document* other : documents_)
+            if (Holds(other) && other->IsModified() && SameFile(other->FileName(), file)) changes = true;
+        const std::string question = "'" + file + "'" + kFileModifiedOutside + (changes ? kReloadDropsChanges : "");
+        if (services_.Messages().MessageBox(question, caption, DialogButtons::YesNo, DialogIcon::Question) ==
+            kAnswerYes) {
             ReloadFile(file);
         } else {
             for (auto& [document, k] : known_)

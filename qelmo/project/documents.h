@@ -136,6 +136,9 @@ inline constexpr const char* kFileChangedOnDisk =
 // quotes and nothing else), Yes and No, captioned with the application's title.
 inline constexpr const char* kFileModifiedOutside =
     "\nThis file has been modified outside of this application.\nDo you want to reload it?";
+// What the question adds when the document has changes of its own.
+inline constexpr const char* kReloadDropsChanges =
+    "\n\nYes drops the changes made here; No keeps them (the file is not written).";
 
 // What the registry needs of the main window besides the message boxes.
 class DocumentServices {

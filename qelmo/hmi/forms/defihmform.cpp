@@ -79,8 +79,12 @@ TDefIHMForm::TDefIHMForm(const IHMTemplates& templates, VeskProject& project, Me
     connect(cbModels, &QComboBox::currentIndexChanged, this, [this] {
         if (!syncing_) cbModelsChange();
     });
+    // A choice in the list is the row's new value: taken as it is made.
     connect(ItemCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        if (!syncing_) definition_.Combo.Selected = index;
+        if (syncing_ || !definition_.Combo.Visible) return;
+        definition_.Combo.Selected = index;
+        definition_.ComboEnter();
+        Sync();
     });
 }
 

@@ -71,9 +71,12 @@ TScreenGrid::TScreenGrid(ScreenGridHost& host, QWidget* parent) : QTableWidget(0
     ItemCombo->setObjectName("ItemCombo");
     ItemCombo->hide();
     ItemCombo->installEventFilter(this);
-    // A choice in the list is made, not yet written: Enter (or a key moving on) writes it.
+    // A choice in the list is the new value: it is written as it is made
+    // (a click elsewhere then loses nothing), as the ladder grid does.
     connect(ItemCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        if (!syncing_) model_.List.List.selected = index;
+        if (syncing_ || !model_.List.Visible) return;
+        model_.List.List.selected = index;
+        Handle([&] { model_.Commit(model_.List); });
     });
 
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int col) {

@@ -385,6 +385,8 @@ bool TLadderForm::ReloadTab(int tab) {
     if (old->hasFocus()) editor->setFocus();
     DeleteEditor(old);
     UpdateCaption(editor->Modified(), tab);
+    // In front, the window's own caption shows the diagram as read too.
+    if (tab == ActiveTab()) LadderPageControlChange(false);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "qelmo/ladder/forms/laddergridform.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -155,9 +156,12 @@ bool TLadderGrid::eventFilter(QObject* watched, QEvent* event) {
     if (!edit && watched != LItemCombo) return QTableWidget::eventFilter(watched, event);
     LadderGridModel::Editor& editor = edit ? model_.Edit : model_.Combo;
     if (event->type() == QEvent::FocusOut) {
-        // Leaving the editor commits it; the combo's own list is no leaving.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && editor.Visible)
-            Handle([&] { model_.Commit(editor); });
+        // Leaving the editor commits it; the combo's own list is no leaving
+        // (it opens with a focus-out for the popup, then one more as its
+        // entries take the keyboard).
+        const bool toList = static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason ||
+                            (!edit && LItemCombo->view()->isVisible());
+        if (!toList && editor.Visible) Handle([&] { model_.Commit(editor); });
         return false;
     }
     if (event->type() != QEvent::KeyPress) return false;

@@ -623,7 +623,8 @@ TEST(DocumentRegistry, ComingBackAsksOncePerChangedFile) {
     w.dir.write("Plant.qpj", "P2\r\n");
     w.services.boxes.answers = {kAnswerNo, kAnswerYes};
     w.registry.CheckFilesChangedOutside(title);
-    EXPECT_EQ(w.services.boxes.Lines(), (Lines{question(w.file), question(qpj)}));
+    // (main.qv has changes of its own: Yes drops them, and the question says so.)
+    EXPECT_EQ(w.services.boxes.Lines(), (Lines{question(w.file) + kReloadDropsChanges, question(qpj)}));
     EXPECT_EQ(w.doc.reloads, 0);
     EXPECT_EQ(text.reloads, 1);
     EXPECT_EQ(project.reloads, 1);
@@ -639,10 +640,36 @@ TEST(DocumentRegistry, ComingBackAsksOncePerChangedFile) {
     std::filesystem::remove(qpj);
     w.services.boxes.answers = {kAnswerYes, kAnswerYes, kAnswerOk};
     w.registry.CheckFilesChangedOutside(title);
-    EXPECT_EQ(w.services.boxes.Lines(), (Lines{question(w.file), question(qpj), "Load Error|Error loading Plant.qpj."}));
+    EXPECT_EQ(w.services.boxes.Lines(), (Lines{question(w.file) + kReloadDropsChanges, question(qpj),
+                                               "Load Error|Error loading Plant.qpj."}));
     EXPECT_EQ(w.doc.text, "B\r\n");
     EXPECT_FALSE(w.doc.modified);
     EXPECT_EQ(text.text, "P2\r\n") << "a failed reload keeps what it held";
+}
+
+// The question on coming back says that Yes drops the changes when any
+// document of the file has some (here the page of the project file, not
+// the project itself), and only then.
+TEST(DocumentRegistry, ComingBackSaysYesDropsTheChangesOfAChangedDocument) {
+    World w;
+    FakeDocument page, project;
+    const std::string qpj = w.dir.write("Plant.qpj", "P\r\n");
+    page.name = project.name = qpj;
+    project.holder = Window::None;
+    w.Add(project);
+    w.Add(page);
+    page.modified = true;
+    w.doc.modified = false;
+    const std::string title = "Qelmo - Zentrel for Windows";
+    const std::string asked = title + "|'" + qpj + "'" + kFileModifiedOutside;
+    w.dir.write("Plant.qpj", "P2\r\n");
+    w.dir.write("main.qv", "A\r\n");
+    w.services.boxes.answers = {kAnswerNo, kAnswerYes};
+    w.registry.CheckFilesChangedOutside(title);
+    EXPECT_EQ(w.services.boxes.Lines(), (Lines{title + "|'" + w.file + "'" + kFileModifiedOutside,
+                                               asked + kReloadDropsChanges}));
+    EXPECT_EQ(page.text, "P2\r\n");
+    EXPECT_FALSE(page.modified);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 
 #include "platform/path.h"
 #include "platform/qt/dialogframe.h"
+#include "platform/qt/keyboardreturn.h"
 #include "platform/qt/fontcheck.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/build/forms/outputviews.h"
@@ -122,6 +123,8 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     platform::InstallFormFontCheck();
     // The dialogs' frames are of fixed size, as a dialog border is.
     platform::InstallDialogFrameRule();
+    // A dialog closed gives the keyboard back to the window that had it.
+    platform::InstallKeyboardReturnRule();
     BindCommands();
     BuildForm();
     // The build is made once the output panel it writes to is.

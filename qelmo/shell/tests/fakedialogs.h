@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <string>
@@ -36,8 +37,26 @@ public:
         folders.pop_front();
         return !folder.empty();
     }
+    // With `shown` set a dialog is really shown, modally, as the program
+    // shows it; `onExec` answers it from within its own event loop.
+    bool shown = false;
     int ExecDialog(QDialog& dialog) override {
         execs.push_back(dialog.objectName().toStdString());
+        if (shown) {
+            // The user answers once the dialog has the keyboard (or, on a
+            // system that gives it none, after a generous while).
+            const std::function<int(QDialog&)> run = onExec;
+            QTimer poll;
+            int ticks = 0;
+            QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+                if (!dialog.isVisible() || (!dialog.isActiveWindow() && ++ticks < 500)) return;
+                poll.stop();
+                const int answer = run ? run(dialog) : 2;
+                if (dialog.isVisible()) dialog.done(answer);
+            });
+            poll.start(10);
+            return dialog.exec();
+        }
         if (!onExec) return 2;
         // A copy runs, so that a callback may reset or replace onExec (as
         // the tests do to answer one dialog only) without destroying itself.

@@ -14,6 +14,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/project/documents.h"
 #include "qelmo/project/forms/defineform.h"
 #include "qelmo/project/forms/newform.h"
 #include "qelmo/shell/forms/mainformparts.h"
@@ -151,6 +152,15 @@ protected:
             }
         }
         return {};
+    }
+
+    // The document the change went to.
+    Document* DocumentOf(const Changed& changed) {
+        for (Document* d : form->Documents().Documents())
+            if (platform::path::fileName(d->FileName()) == changed.file &&
+                (changed.window == qelmo::Window::None) == (d->Holder() == qelmo::Window::None))
+                return d;
+        return nullptr;
     }
 
     // Goes the way out, with the single-file question or the list of files

@@ -56,14 +56,6 @@ protected:
         }
         QApplication::processEvents();
     }
-    // The document the change went to.
-    Document* DocumentOf(const Changed& changed) {
-        for (Document* d : form->Documents().Documents())
-            if (platform::path::fileName(d->FileName()) == changed.file &&
-                (changed.window == qelmo::Window::None) == (d->Holder() == qelmo::Window::None))
-                return d;
-        return nullptr;
-    }
     // The IDE loses the focus to another program and gets it back.
     void AwayAndBack(const std::function<void()>& whileAway = nullptr) {
         emit qApp->applicationStateChanged(Qt::ApplicationInactive);
@@ -211,8 +203,63 @@ TEST_F(MainOutside, ComingBackAsksAboutEveryChangedFileOnce) {
     boxes.Clear();
     boxes.answers = {kAnswerYes, kAnswerOk};
     AwayAndBack([&] { fs::remove(bottler + "/Bottler.qv"); });
-    EXPECT_EQ(boxes.Lines(), (V{ComingBack("Bottler.qv"), "Load Error|Error loading Bottler.qv."}));
+    EXPECT_EQ(boxes.Lines(),
+              (V{ComingBack("Bottler.qv") + kReloadDropsChanges, "Load Error|Error loading Bottler.qv."}));
     EXPECT_TRUE(Code().GetEditor(0)->Modified());
+}
+
+// A document changed here and changed outside: coming back says that Yes
+// drops the changes made here, and after Yes nothing is marked unsaved any
+// more (the window's title, its tab, the tab set, the main window's title,
+// the status bar), for every kind of document; the file is as the other
+// program left it.
+TEST_F(MainOutside, YesOnComingBackDropsTheChangesSaysSoAndLeavesNoMark) {
+    for (Kind kind : {Kind::Diagram, Kind::ScreenSet, Kind::CodePage, Kind::ProjectText}) {
+        SCOPED_TRACE(KindName(kind));
+        if (!form) Fresh();
+        const Changed changed = Change(kind);
+        ASSERT_NE(DocumentOf(changed), nullptr);
+        ASSERT_TRUE(DocumentOf(changed)->IsModified());
+        QApplication::processEvents();
+        QMdiSubWindow* sub = Parts(*form).MDIClient()->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        EXPECT_NE(sub->windowTitle().toStdString().find('*'), std::string::npos) << "marked before";
+
+        boxes.Clear();
+        boxes.answers = {kAnswerYes};
+        std::string outside;
+        AwayAndBack([&] { outside = ChangeOutside(changed.file, ChangeFor(kind)); });
+        EXPECT_EQ(boxes.Lines(), V{ComingBack(changed.file) + kReloadDropsChanges});
+        EXPECT_FALSE(DocumentOf(changed)->IsModified());
+        QApplication::processEvents();
+        const auto unmarked = [](const QString& text) { return text.toStdString().find('*') == std::string::npos; };
+        EXPECT_TRUE(unmarked(sub->windowTitle())) << sub->windowTitle().toStdString();
+        EXPECT_TRUE(unmarked(sub->widget()->windowTitle())) << sub->widget()->windowTitle().toStdString();
+        EXPECT_TRUE(unmarked(form->windowTitle())) << form->windowTitle().toStdString();
+        QTabBar* tabs = Parts(*form).TabSet1();
+        for (int t = 0; t < tabs->count(); ++t) EXPECT_TRUE(unmarked(tabs->tabText(t))) << tabs->tabText(t).toStdString();
+        for (QTabBar* pages : sub->widget()->findChildren<QTabBar*>())
+            for (int t = 0; t < pages->count(); ++t)
+                EXPECT_TRUE(unmarked(pages->tabText(t))) << pages->tabText(t).toStdString();
+        EXPECT_EQ(form->StatusText(4).toStdString(), "") << "no Mod";
+        EXPECT_EQ(Read(changed.file), outside);
+        if (kind == Kind::Diagram) Shot(*form, "reloaded_diagram.png");
+        form.reset();
+    }
+    // The define tables, which no window shows: the main window's title
+    // marks the project, and no longer once it is read again.
+    Fresh();
+    const Changed defines = Change(Kind::DefineTable);
+    ASSERT_TRUE(DocumentOf(defines)->IsModified());
+    QApplication::processEvents();
+    EXPECT_NE(form->windowTitle().toStdString().find("Bottler*"), std::string::npos) << form->windowTitle().toStdString();
+    boxes.Clear();
+    boxes.answers = {kAnswerYes};
+    AwayAndBack([&] { ChangeOutside(defines.file, ChangeFor(Kind::DefineTable)); });
+    EXPECT_EQ(boxes.Lines(), V{ComingBack(defines.file) + kReloadDropsChanges});
+    EXPECT_FALSE(DocumentOf(defines)->IsModified());
+    QApplication::processEvents();
+    EXPECT_EQ(form->windowTitle().toStdString().find("Bottler*"), std::string::npos) << form->windowTitle().toStdString();
 }
 
 }  // namespace closing_test
