@@ -1,0 +1,76 @@
+#include "qelmo/project/documentfile.h"
+
+#include <cctype>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/outputset.h"
+#include "platform/path.h"
+#include "platform/text.h"
+
+namespace qelmo {
+
+namespace {
+
+// What may stand at a document's name that is no file, and how it is named to the user.
+struct NotAFile {
+    mode_t type;
+    const char* said;
+};
+constexpr NotAFile kNotAFile[] = {
+    {S_IFDIR, "a folder stands there"},
+    {S_IFIFO, "a FIFO (named pipe) stands there, not a file"},
+    {S_IFCHR, "a device stands there, not a file"},
+    {S_IFBLK, "a device stands there, not a file"},
+    {S_IFSOCK, "a socket stands there, not a file"},
+};
+
+std::string CannotWrite(const std::string& path, const std::string& why) {
+    return "cannot write '" + path + "': " + why;
+}
+
+std::string Failure(const platform::OutputSet& set) {
+    return CannotWrite(set.failedPath(), std::strerror(set.failedError()));
+}
+
+}  // namespace
+
+std::string NotADocumentPlace(const std::string& fileName) {
+    struct stat st {};
+    if (::stat(platform::path::toNative(fileName).c_str(), &st) != 0) return {};
+    for (const NotAFile& kind : kNotAFile)
+        if ((st.st_mode & S_IFMT) == kind.type) return CannotWrite(fileName, kind.said);
+    return {};
+}
+
+bool WriteDocumentFile(const std::string& fileName, std::string_view bytes, std::string& reason,
+                       const std::string& keptName) {
+    reason = NotADocumentPlace(fileName);
+    if (!reason.empty()) return false;
+    const std::string native = platform::path::toNative(fileName);
+    platform::OutputSet set;
+    if (!keptName.empty()) {
+        std::string before, error;
+        if (platform::text::readFile(native, before, error) && !before.empty()) {
+            const std::string kept = platform::path::toNative(keptName);
+            struct stat st {};
+            if (::lstat(kept.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(kept.c_str());
+            set.stage(kept, before, platform::text::Durability::Synced);
+        }
+    }
+    if (!set.stage(native, bytes, platform::text::Durability::Synced) || !set.commit()) {
+        reason = Failure(set);
+        return false;
+    }
+    return true;
+}
+
+std::string WithReason(const std::string& failure, const std::string& reason) {
+    if (reason.empty()) return failure;
+    std::string why = reason;
+    why[0] = char(std::toupper(static_cast<unsigned char>(why[0])));
+    return failure + "\n\n" + why + ".";
+}
+
+}  // namespace qelmo
