@@ -1,5 +1,7 @@
 #include "qelmo/project/recovery.h"
 
+#include "qelmo/project/documentfile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,16 +51,6 @@ std::vector<std::string> ListedFiles(const std::string& projectFolder, const std
     for (size_t i = 1; i < lines.size(); ++i)
         if (StartsWith(lines[i], kFileKey)) files.push_back(lines[i].substr(kFileKey.size()));
     return files;
-}
-
-// Keeps the file as it is as `backup` (a hard link where the file system has
-// them, else a copy); nothing when there is no file.
-bool KeepAside(const std::string& file, const std::string& backup, std::string& error) {
-    if (!platform::path::exists(file)) return true;
-    ::unlink(backup.c_str());
-    if (::link(file.c_str(), backup.c_str()) == 0) return true;
-    std::string bytes;
-    return platform::text::readFile(file, bytes, error) && platform::text::writeFileAtomic(backup, bytes, error);
 }
 
 }  // namespace
@@ -124,7 +116,9 @@ std::vector<KeptCopy> FindRecoveryCopies(const std::string& folder, const std::s
 bool PutCopyInPlace(const KeptCopy& kept, const std::string& target, std::string& error) {
     std::string bytes;
     if (!platform::text::readFile(kept.copy, bytes, error)) return false;
-    return KeepAside(target, target + ".bak", error) && platform::text::writeFileAtomic(target, bytes, error);
+    // Written as every document is: through a link to its target, the file
+    // as it was kept beside the name as a file of its own.
+    return WriteDocumentFile(target, bytes, error, target + ".bak");
 }
 
 void DropRecoveryCopies(const std::string& folder, const std::string& project) {
