@@ -175,7 +175,7 @@ void lnk_commit_outputs(Linker& lk) {
     if (set.commit(lk.run.errors != 0 ? 1 : 0)) return;
     const std::string name = set.failedPath();
     const char* reason = std::strerror(set.failedError());
-    if (lnk_opt(lk, LNK_OPT_MAP) && name == platform::path::toNative(lnk_map_file_name(lk, lk.run.outputName)))
+    if (lnk_opt(lk, LNK_OPT_MAP) && name == lnk_map_file_name(lk, lk.run.outputName))
         lnk_report_fatal(lk, LFATAL_MAP_WRITE, name.c_str(), reason);
     lnk_report_fatal(lk, LFATAL_OBJECT_WRITE, name.c_str(), reason);
 }

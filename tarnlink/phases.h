@@ -50,11 +50,10 @@ struct LnkOutputs {
 // The link map being written.
 struct MapState {
     std::FILE* file = nullptr;
-    // The map is written beside its name and takes it when it is complete,
-    // so that a failed run leaves the previous map as it was.
+    // The map is written beside its name (an output of the link's set) and
+    // takes it when it is complete, so that a failed run leaves the
+    // previous map as it was.
     std::string path;
-    std::string temporary;
-    int lock = -1;  // keeps the staged map locked as this run's until it takes its place
     std::string header;  // with one "%4d" for the page number
     int page = 0;
     int lines = 9999;  // the first line opens page 1

@@ -103,7 +103,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {LFATAL_READ, "LinkInputs.ClassifiedByTheirFirstBytes"},
     {LFATAL_SEEK, nullptr, kDiskFailure},  // "Error positioning file '%s'"
     {LFATAL_MAP_OPEN, "LinkMessages.SmallLinksPrintTheirMessageAndEndWithItsExitCode"},
-    {LFATAL_MAP_WRITE, "LinkMessages.SmallLinksPrintTheirMessageAndEndWithItsExitCode"},
+    {LFATAL_MAP_WRITE, "LinkOutputs.AFullDiskLeavesThePreviousOutputsAsTheyWere"},
     {LFATAL_OUTPUT_OPEN, "LinkOutputs.AnOutputThatCannotBeWrittenIsFatal14"},
     {LFATAL_OBJECT_WRITE, "LinkOutputs.AFullDiskLeavesThePreviousOutputsAsTheyWere"},
     {LFATAL_TEMP_OPEN, nullptr, kNoTemporaryFiles},  // "Error opening temporary file '%s'"
@@ -152,9 +152,9 @@ TEST(LinkMessages, SmallLinksPrintTheirMessageAndEndWithItsExitCode) {
          {"m.o", "taken.d"}},
         {"a map whose name is a folder's",
          {"-q", "-a", "-m", "taken.d", "-o", "x.hex", "m.o"},
-         {"TARNLINK-F0013 Fatal: Error writing to map file 'taken.d': Is a directory"},
+         {"TARNLINK-F0012 Fatal: Error opening map file 'taken.d': Is a directory"},
          15,
-         {"m.o", "taken.d"}},  // the image takes its place only with the map
+         {"m.o", "taken.d"}},  // refused before anything is written
     };
     for (const Case& c : cases) {
         TempDir dir;
