@@ -329,7 +329,7 @@ TEST(LinkOutputs, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
     };
     const Case cases[] = {
         // The image fits; the symbol file after it does not.
-        {kImageSymbolsMap, "TARNLINK-F0015 Fatal: Error writing to object file 'out.sym': File too large"},
+        {kImageSymbolsMap, "TARNLINK-F0025 Fatal: Error writing to symbol file 'out.sym': File too large"},
         {kEveryOutput, "TARNLINK-F0015 Fatal: Error writing to object file 'out.sym': File too large"},
         // The map is finished after the image.
         {kImageMap, "TARNLINK-F0013 Fatal: Error writing to map file 'out.map': File too large"},
