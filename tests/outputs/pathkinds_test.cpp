@@ -402,3 +402,30 @@ TEST(PathKinds, EveryOutputOfEveryProgramAgainstEveryKindOfName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard output is an output too: a report that cannot be written there
+// (a full disk) ends the run in failure, with a line on standard error.
+TEST(PathKinds, AReportLostOnAFullStandardOutputEndsTheRunInFailure) {
+    ASSERT_FALSE(inputs().at("in.o").empty());
+    struct stat full{};
+    if (::stat("/dev/full", &full) != 0 || !S_ISCHR(full.st_mode)) GTEST_SKIP() << "no /dev/full here";
+    const std::vector<std::vector<std::string>> runs = {
+        {program("tarnasm"), "-pZ180", "-oout.o", "src.s"},
+        {program("tarnlink"), "-a", "-o", "out.hex", "in.o"},
+        {program("qvladder"), "demo.qv"},
+    };
+    for (const auto& argv : runs) {
+        testsupport::TempDir dir("pathkinds-full");
+        for (const auto& [name, bytes] : inputs()) dir.write(name, bytes);
+        std::vector<std::string> shell{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+        shell.insert(shell.end(), argv.begin(), argv.end());
+        testsupport::ProgramRun r = testsupport::run_program_or_end(shell, dir.path());
+        EXPECT_NE(r.exit, 0) << argv[0] << "\n" << r.output;
+        EXPECT_NE(r.output.find(": the report could not be written to standard output: "), std::string::npos)
+            << argv[0] << "\n" << r.output;
+    }
+}
+
+}  // namespace
