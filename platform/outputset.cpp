@@ -236,6 +236,11 @@ std::string folderOf(const std::string& target) {
 }  // namespace
 
 void setOutputHook(OutputHook hook) { g_hook.store(hook); }
+
+std::string outputTarget(const std::string& p) {
+    const Resolved r = resolve(path::toNative(p));
+    return r.error ? path::toNative(p) : r.target;
+}
 void setOutputWaitNotice(OutputWaitNotice notice) { g_notice.store(notice); }
 
 bool isOutputWorkName(std::string_view name) { return name.substr(0, kPrefix.size()) == kPrefix; }

@@ -62,6 +62,10 @@ void setOutputWaitNotice(OutputWaitNotice notice);
 // staging file or the short-lived claim lock (".qelmo-" and more).
 bool isOutputWorkName(std::string_view name);
 
+// The file an output name stands for: every symbolic link followed (a
+// dangling one to the name it points at); the name itself when it is none.
+std::string outputTarget(const std::string& path);
+
 // The first two of `paths` that stand for one output (by device and inode
 // for a file that exists, links followed; by the folder's identity and the
 // name for one that does not, or the normalised path when the folder is

@@ -114,6 +114,13 @@ const std::vector<MessageCoverage> kCoverage = {
     {LFATAL_LIBRARY_SEEK, nullptr, kDiskFailure},  // "Error positioning library file '%s'"
     {LFATAL_LIBRARY_CORRUPT, "Table/LinkCorruptLibrary.EndsWithFatal22/NoHeaderEnd"},
     {LFATAL_OUTPUT_IS_INPUT, "LinkOutputs.AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten"},
+    {LFATAL_SAME_OUTPUT, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {LFATAL_SYMBOLS_WRITE, "LinkOutputs.AFullDiskLeavesThePreviousOutputsAsTheyWere"},
+    {LTEXT_WAITING, nullptr, kNoTestYet},
+    {LTEXT_ROLE_HEX, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {LTEXT_ROLE_SYMBOLS, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {LTEXT_ROLE_LINKED, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {LTEXT_ROLE_MAP, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
     {LUSAGE_LINE, "Table/LinkUsageErrors.PrintBannerMessageAndUsageAndExitWith2/DashAlone"},
     {LUSAGE_NEEDS_PARAMETER, "Table/LinkPass1Error.IsFatalWithFileAndLine/EntryMissing"},
     {LUSAGE_REPEATED, "Table/LinkPass1Error.IsFatalWithFileAndLine/OptionRepeated"},

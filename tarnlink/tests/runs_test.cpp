@@ -146,7 +146,8 @@ TEST(LinkRuns, TheSameInputsGiveTheSameBytesAlsoTwoLinksAtOnceInOneFolder) {
     EXPECT_EQ(separately(kEveryOutput), first) << "a second run, byte for byte";
 
     // Two links of the same inputs at once in one folder: neither disturbs
-    // the other, and the outputs are those of a link alone.
+    // the other (the later waits while the earlier writes the outputs, and
+    // says so), and the outputs are those of a link alone.
     testsupport::TempDir dir("tarnlink-runs");
     writeInputs(dir, kEveryOutput);
     platform::ProcessSetup setup;
@@ -159,8 +160,14 @@ TEST(LinkRuns, TheSameInputsGiveTheSameBytesAlsoTwoLinksAtOnceInOneFolder) {
     int exits[2];
     for (int i = 0; i < 2; ++i) exits[i] = links[i].readAllAndWait(console[i]);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(exits[i], 0) << console[i];
-    EXPECT_EQ(collect(dir, exits[0], console[0]), first);
-    EXPECT_EQ(console[1], console[0]);
+    auto withoutWaiting = [](const std::string& text) {
+        std::string kept;
+        for (const std::string& line : testsupport::output_lines(text))
+            if (line.rfind("Waiting: another build of this project is running in ", 0) != 0) kept += line + "\n";
+        return kept;
+    };
+    EXPECT_EQ(collect(dir, exits[0], withoutWaiting(console[0])), first);
+    EXPECT_EQ(withoutWaiting(console[1]), withoutWaiting(console[0]));
 }
 
 // Two links in one process at once, on two threads in one folder: each has
