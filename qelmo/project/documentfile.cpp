@@ -1,6 +1,7 @@
 #include "qelmo/project/documentfile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,8 +31,26 @@ std::string CannotWrite(const std::string& path, const std::string& why) {
     return "cannot write '" + path + "': " + why;
 }
 
+// When the folder a document goes into is the reason, what is said of it
+// before the system's reason.
+struct FolderReason {
+    int error;
+    const char* said;
+};
+constexpr FolderReason kFolderReasons[] = {
+    {ENOENT, "the folder it goes into is not there"},
+    {ENOTDIR, "the folder it goes into is not there"},
+    {EACCES, "the folder it goes into takes no new file"},
+    {EPERM, "the folder it goes into takes no new file"},
+    {EROFS, "the folder it goes into is read-only"},
+};
+
 std::string Failure(const platform::OutputSet& set) {
-    return CannotWrite(set.failedPath(), std::strerror(set.failedError()));
+    const std::string system = std::strerror(set.failedError());
+    if (set.failedFolder())
+        for (const FolderReason& r : kFolderReasons)
+            if (r.error == set.failedError()) return CannotWrite(set.failedPath(), r.said + (" (" + system + ")"));
+    return CannotWrite(set.failedPath(), system);
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST_F(CodeWindow, SavingErrors) {
     EXPECT_EQ(form->SaveTab(1), kAnswerNo);
     // The folder, not the file, is the reason: it is said, not "locked".
     EXPECT_THAT(host.boxes.Lines().back(), ::testing::StartsWith("Save Error|Error saving in.qv.\n\nCannot write '"));
-    EXPECT_THAT(host.boxes.Lines().back(), ::testing::EndsWith(": No such file or directory."));
+    EXPECT_THAT(host.boxes.Lines().back(), ::testing::EndsWith(": the folder it goes into is not there (No such file or directory)."));
     EXPECT_EQ(form->GetEditor(1)->Text(), "wq\r\n");
     EXPECT_TRUE(form->GetEditor(1)->Modified());
 }

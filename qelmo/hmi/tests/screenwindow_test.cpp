@@ -137,7 +137,7 @@ TEST(ScreenWindowSaving, SaveTabAnswers) {
 
 // The box of a set that cannot be written because its folder is missing.
 std::string NotWritten(const std::string& file) {
-    return "Error|Error saving to file " + file + "\n\nCannot write '" + file + "': No such file or directory.";
+    return "Error|Error saving to file " + file + "\n\nCannot write '" + file + "': the folder it goes into is not there (No such file or directory).";
 }
 
 TEST(ScreenWindowSaving, ASetThatCannotBeWrittenIsNotReportedSaved) {

@@ -107,7 +107,7 @@ TEST_F(LadderFile, SavingKeepsThePreviousVersionAndAFailureKeepsTheFile) {
     host.boxes.Clear();
     EXPECT_FALSE(editor.WriteLadderFile(project, nowhere));
     EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Error saving to file " + nowhere + "\n\nCannot write '" +
-                                                           nowhere + "': No such file or directory."});
+                                                           nowhere + "': the folder it goes into is not there (No such file or directory)."});
     EXPECT_EQ(testsupport::read_file(file), second);
 }
 

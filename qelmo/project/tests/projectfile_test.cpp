@@ -343,7 +343,7 @@ TEST(ProjectFile, SaveFailureKeepsNameAndCaption) {
     ws.caption = "Qelmo - plant";
     EXPECT_FALSE(SaveProject(p, s, ws, f.dir.path() + "/missing/folder/new.qpj"));
     EXPECT_EQ(ws.boxes.Lines(), Lines{"Save Project Error|Error saving new.qpj.\n\nCannot write '" + f.dir.path() +
-                                      "/missing/folder/new.qpj': No such file or directory."});
+                                      "/missing/folder/new.qpj': the folder it goes into is not there (No such file or directory)."});
     EXPECT_EQ(p.FileName, f.P("plant.qpj"));
     EXPECT_EQ(ws.caption, "Qelmo - plant");
     ws.reopen = std::nullopt;  // reading the reopen value failed: the line is left out

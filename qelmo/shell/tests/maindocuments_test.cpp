@@ -131,7 +131,7 @@ TEST_F(MainDocuments, SaveAsThatCannotWriteRenamesNothing) {
     form->Action(MenuItem::SaveAs)->trigger();
     // The folder is the reason, not the file: said so, not "locked".
     EXPECT_EQ(boxes.Lines(), V{"Save Error|Error saving Renamed.qv.\n\nCannot write '" + target +
-                               "': No such file or directory."});
+                               "': the folder it goes into is not there (No such file or directory)."});
     EXPECT_EQ(Parts(*form).TextEditForm()->GetFileName(0), source);
     EXPECT_TRUE(SourceModified());
     EXPECT_GE(Parts(*form).Project()->FindFile(source), 0);

@@ -343,7 +343,7 @@ TEST_F(MainLadder, AnUnwritableTargetKeepsTheTabModified) {
     form->Action(MenuItem::SaveAs)->trigger();
     const auto failed = [](const std::string& file) {
         return std::vector<std::string>{"Error saving to file " + file + "\n\nCannot write '" + file +
-                                        "': No such file or directory."};
+                                        "': the folder it goes into is not there (No such file or directory)."};
     };
     EXPECT_EQ(boxes.Lines(), failed(dir + "/missing/line.qld"));
     EXPECT_EQ(Window().GetFileName(0), diagram);
