@@ -14,12 +14,15 @@ namespace qelmo {
 
 namespace {
 
-// What may stand at a document's name that is no file, and how it is named to the user.
-struct NotAFile {
-    mode_t type;
+// A case and what the user is told of it: a kind of file (st_mode's type)
+// or a system's reason (errno).
+struct Said {
+    unsigned key;
     const char* said;
 };
-constexpr NotAFile kNotAFile[] = {
+
+// What may stand at a document's name that is no file.
+constexpr Said kNotAFile[] = {
     {S_IFDIR, "a folder stands there"},
     {S_IFIFO, "a FIFO (named pipe) stands there, not a file"},
     {S_IFCHR, "a device stands there, not a file"},
@@ -27,17 +30,9 @@ constexpr NotAFile kNotAFile[] = {
     {S_IFSOCK, "a socket stands there, not a file"},
 };
 
-std::string CannotWrite(const std::string& path, const std::string& why) {
-    return "cannot write '" + path + "': " + why;
-}
-
 // When the folder a document goes into is the reason, what is said of it
 // before the system's reason.
-struct FolderReason {
-    int error;
-    const char* said;
-};
-constexpr FolderReason kFolderReasons[] = {
+constexpr Said kFolderReasons[] = {
     {ENOENT, "the folder it goes into is not there"},
     {ENOTDIR, "the folder it goes into is not there"},
     {EACCES, "the folder it goes into takes no new file"},
@@ -45,11 +40,21 @@ constexpr FolderReason kFolderReasons[] = {
     {EROFS, "the folder it goes into is read-only"},
 };
 
+template <size_t N>
+const char* SaidOf(const Said (&table)[N], unsigned key) {
+    for (const Said& s : table)
+        if (s.key == key) return s.said;
+    return nullptr;
+}
+
+std::string CannotWrite(const std::string& path, const std::string& why) {
+    return "cannot write '" + path + "': " + why;
+}
+
 std::string Failure(const platform::OutputSet& set) {
     const std::string system = std::strerror(set.failedError());
-    if (set.failedFolder())
-        for (const FolderReason& r : kFolderReasons)
-            if (r.error == set.failedError()) return CannotWrite(set.failedPath(), r.said + (" (" + system + ")"));
+    if (const char* folder = set.failedFolder() ? SaidOf(kFolderReasons, unsigned(set.failedError())) : nullptr)
+        return CannotWrite(set.failedPath(), folder + (" (" + system + ")"));
     return CannotWrite(set.failedPath(), system);
 }
 
@@ -58,9 +63,8 @@ std::string Failure(const platform::OutputSet& set) {
 std::string NotADocumentPlace(const std::string& fileName) {
     struct stat st {};
     if (::stat(platform::path::toNative(fileName).c_str(), &st) != 0) return {};
-    for (const NotAFile& kind : kNotAFile)
-        if ((st.st_mode & S_IFMT) == kind.type) return CannotWrite(fileName, kind.said);
-    return {};
+    const char* said = SaidOf(kNotAFile, st.st_mode & S_IFMT);
+    return said ? CannotWrite(fileName, said) : std::string();
 }
 
 bool WriteDocumentFile(const std::string& fileName, std::string_view bytes, std::string& reason,
