@@ -11,8 +11,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
-#include <set>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -46,11 +44,6 @@ constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGPIPE};
 // it was interrupted), prepared when the handler is installed.
 char g_farewell[512];
 std::atomic<size_t> g_farewellSize{0};
-
-// The name of staging files: "." + output + "." + kStagingMark + six
-// characters, or "." + kStagingMark + six characters.
-constexpr std::string_view kStagingMark = "staged-";
-constexpr size_t kStagingRandom = 6;
 
 // The signals a program may answer itself before it ends, the pipe their
 // notice goes into, the one being answered (0 none) and its grace in seconds.
@@ -390,89 +383,6 @@ int createUnnamed(const std::string& folder, std::string& pattern) {
     const int named = createUnique(pattern);
     if (named >= 0) remove(pattern);
     return named;
-}
-
-bool isStagingName(std::string_view name) {
-    const size_t tail = kStagingMark.size() + kStagingRandom;
-    if (name.size() < tail + 1 || name[0] != '.' || name[name.size() - tail - 1] != '.') return false;
-    if (name.substr(name.size() - tail, kStagingMark.size()) != kStagingMark) return false;
-    for (char c : name.substr(name.size() - kStagingRandom)) {
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!alnum) return false;
-    }
-    return true;
-}
-
-void sweepDeadStaging(const std::string& folder) {
-    const std::string native = path::toNative(folder.empty() ? std::string(".") : folder);
-    DIR* d = ::opendir(native.c_str());
-    if (!d) return;
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(d))
-        if (isStagingName(e->d_name)) names.emplace_back(e->d_name);
-    ::closedir(d);
-    for (const std::string& name : names) {
-        const std::string file = path::join(native, name);
-        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st{};
-        // Free to lock: its run is gone (a living run holds the lock from
-        // the file's making until it takes its output's place).
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && path::stillNamed(fd, file))
-            ::unlink(file.c_str());
-        ::close(fd);
-    }
-}
-
-namespace {
-
-// The folders swept in this process: the staging files of dead runs are
-// removed from each folder once, at its first staging.
-void sweepOnce(const std::string& folder) {
-    static std::mutex mutex;
-    static std::set<std::string> swept;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!swept.insert(folder).second) return;
-    }
-    sweepDeadStaging(folder);
-}
-
-}  // namespace
-
-int createStaging(const std::string& output, std::string& staged) {
-    const std::string native = path::toNative(output);
-    std::string folder = path::directory(native);
-    if (folder.empty()) folder = ".";
-    sweepOnce(folder);
-    const std::string random(kStagingRandom, 'X');
-    const std::string full = "." + path::fileName(native) + "." + std::string(kStagingMark) + random;
-    std::string base = path::join(folder, full);
-    // A name near the longest the file system takes is staged under the
-    // short form, so that any name it takes can be an output.
-    if (full.size() > path::maxNameLength(folder) || base.size() >= size_t(PATH_MAX))
-        base = path::join(folder, "." + std::string(kStagingMark) + random);
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string pattern = base;
-        int fd;
-        {
-            CleanupSignalsHeld held;
-            fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-            if (fd < 0) return -1;
-            registerForRemoval(pattern);
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && path::stillNamed(fd, pattern)) {
-            staged = pattern;
-            return fd;
-        }
-        // A sweeper took it between its making and its locking (and removes
-        // it): another.
-        ::close(fd);
-        forget(pattern);
-    }
-    errno = EAGAIN;
-    return -1;
 }
 
 void answerTerminationSignals(int noticeFd, unsigned graceSeconds) {

@@ -1,7 +1,6 @@
 // Temporary files of the console programs: created exclusively under the name
-// the program gives them, removed at exit and on an interrupt or abort signal;
-// and the staging files of outputs, which a later run tells from a living
-// run's and removes when their run is gone.
+// the program gives them, removed at exit and on an interrupt or abort signal
+// (the staging files of outputs among them, platform/outputset).
 #pragma once
 
 #include <csignal>
@@ -33,23 +32,9 @@ int createUnique(std::string& pattern);
 // then holds the name tried.
 int createUnnamed(const std::string& folder, std::string& pattern);
 
-// A staging file: the new contents of `output`, made in its folder under a
-// name that marks it as one ("." + the output's file name + ".staged-" and
-// six characters, or ".staged-" and six characters where that would be
-// longer than the file system takes), exclusively (mode 0600) and
-// registered for removal. It stays locked (flock) while the descriptor
-// returned, or one duplicated from it, is open: a run that was killed
-// leaves its staging files unlocked, and the first staging of a later run
-// in that folder removes them. Returns -1 with errno set on failure.
-int createStaging(const std::string& output, std::string& staged);
-// Whether a file name is one of a staging file.
-bool isStagingName(std::string_view name);
-// Removes the staging files of `folder` that no living run holds.
-void sweepDeadStaging(const std::string& folder);
-
 // Registers a name for removal at exit and from the signal handler (for a
 // file made some other way). At most kMaxFiles names are kept; false when full.
-constexpr int kMaxFiles = 16;
+constexpr int kMaxFiles = 32;
 bool registerForRemoval(const std::string& path);
 // Unlinks the file now and forgets it.
 void remove(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -29,9 +30,14 @@ std::vector<std::string> Entries(std::string_view folder) {
 
 RemovalHook g_removalHook = nullptr;
 
+// An output named by a link is the file the link stands for: that goes,
+// the link stays (the next build writes through it). Only a regular file
+// is stale: a device or FIFO in an output's place is written in place.
 void Remove(std::string_view folder, const std::string& name) {
-    std::string path = platform::path::join(platform::path::toNative(folder), name);
-    if (::unlink(path.c_str()) == 0 && g_removalHook) g_removalHook(path);
+    std::string path = platform::outputTarget(platform::path::join(platform::path::toNative(folder), name));
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0 && g_removalHook)
+        g_removalHook(path);
 }
 
 bool IsDigits(std::string_view text) {

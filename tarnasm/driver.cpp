@@ -51,8 +51,12 @@ std::string tempName(const char* prefix) {
 // run ended by any signal, even one that cannot be caught, leaves nothing
 // behind that a later run could trip over.
 void createTemp(Assembler& a, const char* prefix, std::FILE*& f) {
-    std::string name = tempName(prefix) + "XXXXXX";
-    const int fd = platform::tempfile::createUnnamed(".", name);
+    // In the temporary folder: a run may assemble from a folder it cannot
+    // write, and its work files have no name that outlives it.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = tmp && *tmp ? tmp : "/tmp";
+    std::string name = platform::path::join(folder, tempName(prefix) + "XXXXXX");
+    const int fd = platform::tempfile::createUnnamed(folder, name);
     const int error = errno;
     f = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
     if (!f) {
@@ -311,6 +315,7 @@ int asm_run(Assembler& a, int argc, char** argv) {
     if (!token_file_rewind(a)) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
 
     std::string source = a.streams.stack[0].path;
+    output_claim(a, source);
     if (opt(a, OPT_LISTING)) listing_open(a, source, a.names.listing);
 
     stream_rewind_main(a);

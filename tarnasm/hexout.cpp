@@ -155,6 +155,12 @@ void resolve_relocations(Assembler& a) {
     }
 }
 
+std::pair<std::string, std::string> asm_hex_names(Assembler& a, const std::string& source,
+                                                  const std::string& objectName) {
+    HexNames names = hexNames(installed_kind(a).hex, source, objectName);
+    return {names.first, names.second};
+}
+
 void asm_write_hex(Assembler& a, const std::string& source, const std::string& objectName) {
     const HexLayout& hex = installed_kind(a).hex;
     HexNames names = hexNames(hex, source, objectName);

@@ -275,12 +275,14 @@ void listing_reset(Assembler& a) {
     a.listing.message_bytes = 0;
 }
 
+std::string listing_file_name(const std::string& source, const std::string& name) {
+    return name.empty() ? platform::path::changeExtension(source, ".lst") : name;
+}
+
 void listing_open(Assembler& a, const std::string& source, const std::string& name) {
     ListingState& l = a.listing;
-    std::string path = name.empty() ? platform::path::changeExtension(source, ".lst") : name;
+    std::string path = listing_file_name(source, name);
     std::string native = platform::path::toNative(path);
-    if (const int refusal = output_refusal(native))
-        asm_report_fatal(a, FATAL_OPEN_LISTING, path.c_str(), std::strerror(refusal));
     l.open = true;
     l.path = native;
     l.text.clear();

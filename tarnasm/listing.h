@@ -45,6 +45,8 @@ struct ListingState {
 
 // Start of a pass: every listing switch on, page length 57, no width limit.
 void listing_reset(Assembler& a);
+// The listing's file: `name`, or the source's with ".lst" when it is empty.
+std::string listing_file_name(const std::string& source, const std::string& name);
 void listing_open(Assembler& a, const std::string& source_path, const std::string& listing_name);
 void listing_close(Assembler& a, bool aborted);
 void listing_write_line(Assembler& a);

@@ -35,23 +35,10 @@ std::string asm_output_name(const std::string& source, const std::string& name, 
     return platform::path::changeExtension(source, extension);
 }
 
-int output_refusal(const std::string& native) {
-    if (native.empty()) return ENOENT;
-    if (platform::path::isDirectory(native)) return EISDIR;
-    std::string folder = platform::path::directory(native);
-    const std::string dir = folder.empty() ? std::string(".") : folder;
-    struct stat st{};
-    if (::stat(dir.c_str(), &st) != 0) return errno;
-    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-    return ::access(dir.c_str(), W_OK | X_OK) != 0 ? errno : 0;
-}
-
 void asm_open_output(Assembler& a, const std::string& path) {
+    // The file was claimed with the run's other outputs (output_claim), and
+    // so found one that can be made.
     std::string native = platform::path::toNative(path);
-    // The file is made in its folder when it is closed; a folder that takes
-    // no new file, or a folder in its place, fails here already.
-    if (const int refusal = output_refusal(native))
-        asm_report_fatal(a, FATAL_OPEN_OBJECT, path.c_str(), std::strerror(refusal));
     a.output.current = OutputFile{};
     a.output.current.open = true;
     a.output.current.path = native;
@@ -99,6 +86,60 @@ void output_commit(Assembler& a) {
     if (a.output.set.commit(a.diag.errors != 0 ? 1 : 0)) return;
     const std::string failed = a.output.set.failedPath();
     writeFailed(a, failed, a.output.set.failedError(), failed == a.listing.path);
+}
+
+namespace {
+
+// The run being assembled, for the wait notice of the output set (one run
+// at a time per process).
+Assembler* g_claiming = nullptr;
+
+void sayWaiting(const std::string& folder) {
+    if (g_claiming) asm_console_write(*g_claiming, message_string(kAsmMessages, TEXT_WAITING, folder.c_str()));
+}
+
+}  // namespace
+
+void output_claim(Assembler& a, const std::string& source) {
+    struct Planned {
+        std::string path;
+        Message<MessageKind::Text> role;
+    };
+    std::vector<Planned> planned;
+    if (opt(a, OPT_OUTPUT)) {
+        if (opt(a, OPT_ABSOLUTE)) {
+            auto [first, second] = asm_hex_names(a, source, a.names.object);
+            for (const std::string& name : {first, second})
+                if (!name.empty()) planned.push_back({name, TEXT_ROLE_HEX});
+            if (opt(a, OPT_DEBUG) && !a.object.file_directive_given)
+                planned.push_back({asm_output_name(source, "", ".sym"), TEXT_ROLE_SYMBOLS});
+        } else {
+            planned.push_back({asm_output_name(source, a.names.object, ".o"), TEXT_ROLE_OBJECT});
+        }
+    }
+    if (opt(a, OPT_LISTING)) planned.push_back({listing_file_name(source, a.names.listing), TEXT_ROLE_LISTING});
+    std::vector<std::string> paths;
+    for (const Planned& p : planned) paths.push_back(p.path);
+    if (auto same = platform::firstSameOutput(paths)) {
+        const Planned& x = planned[same->first];
+        const Planned& y = planned[same->second];
+        const std::string xRole = *bare_message_text(kAsmMessages, MessageKind::Text, x.role.number);
+        const std::string yRole = *bare_message_text(kAsmMessages, MessageKind::Text, y.role.number);
+        asm_report_fatal(a, FATAL_SAME_OUTPUT, xRole.c_str(), x.path.c_str(), yRole.c_str(), y.path.c_str());
+    }
+    for (const Planned& p : planned)
+        if (const std::string* input = a.output.inputs.sameAs(p.path))
+            asm_report_fatal(a, FATAL_OUTPUT_IS_INPUT, p.path.c_str(), input->c_str());
+    g_claiming = &a;
+    platform::setOutputWaitNotice(sayWaiting);
+    const bool claimed = a.output.set.claim(paths);
+    g_claiming = nullptr;
+    if (claimed) return;
+    const std::string failed = a.output.set.failedPath();
+    const char* reason = std::strerror(a.output.set.failedError());
+    if (!planned.empty() && failed == planned.back().path && opt(a, OPT_LISTING))
+        asm_report_fatal(a, FATAL_OPEN_LISTING, failed.c_str(), reason);
+    asm_report_fatal(a, FATAL_OPEN_OBJECT, failed.c_str(), reason);
 }
 
 void asm_write_output(Assembler& a, const std::string& source, const std::string& objectName) {

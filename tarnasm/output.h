@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/outputset.h"
@@ -40,6 +41,12 @@ void output_close_all(Assembler& a);
 // fatal 16 naming both when it is one of the run's inputs (nothing of the
 // run is then written).
 void output_stage(Assembler& a, const std::string& path, const std::string& bytes, bool listing = false);
+// Claims every output the run will write (after pass 1, when the names are
+// known) before anything is written: two outputs that are one file are
+// fatal 17 naming both, an output that cannot be made fatal 9 or 11 with
+// its reason; while another living run writes one of them, this one waits
+// and says so.
+void output_claim(Assembler& a, const std::string& source_path);
 // Puts every staged output of the run in place (fatal 10 or 12 when one
 // cannot take its place).
 void output_commit(Assembler& a);
@@ -49,10 +56,6 @@ void output_commit(Assembler& a);
 // file cannot be created there.
 std::string asm_output_name(const std::string& source_path, const std::string& name, const char* extension);
 void asm_open_output(Assembler& a, const std::string& path);
-// Why an output under the native name `native` could not be made when the
-// run ends (the system's error number: a folder in its place, a folder that
-// is missing or takes no new file), or 0 when it can be.
-int output_refusal(const std::string& native);
 void asm_out_printf(Assembler& a, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void asm_out_write(Assembler& a, const void* bytes, size_t count);
 // Makes room for `count` bytes of the current output at once, when its size
@@ -116,6 +119,9 @@ void asm_write_coff(Assembler& a);
 // The HEX image and the symbol file (hexout.cpp).
 void resolve_relocations(Assembler& a);
 void asm_write_hex(Assembler& a, const std::string& source_path, const std::string& object_name);
+// The names of the HEX image files (one or two; an empty second for none).
+std::pair<std::string, std::string> asm_hex_names(Assembler& a, const std::string& source_path,
+                                                  const std::string& object_name);
 void asm_write_sym_file(Assembler& a, const std::string& source_path);
 
 }  // namespace tarnasm

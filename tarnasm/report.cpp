@@ -1,5 +1,7 @@
 #include "tarnasm/report.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -89,9 +91,15 @@ void report_warning(Assembler& a, int number, const std::string& text) {
     }
 }
 
+// The fatal errors of the outputs the command line names, which no line of
+// the source causes: they carry no source place.
+constexpr int kOutputFatals[] = {FATAL_OPEN_OBJECT.number,   FATAL_WRITE_OBJECT.number,    FATAL_OPEN_LISTING.number,
+                                 FATAL_WRITE_LISTING.number, FATAL_OUTPUT_IS_INPUT.number, FATAL_SAME_OUTPUT.number};
+
 void report_fatal(Assembler& a, int number, const std::string& text) {
     std::string prefix;
-    if (a.streams.current && !a.streams.current->display_name.empty()) prefix = streamPrefix(a);
+    const bool ofOutputs = std::find(std::begin(kOutputFatals), std::end(kOutputFatals), number) != std::end(kOutputFatals);
+    if (!ofOutputs && a.streams.current && !a.streams.current->display_name.empty()) prefix = streamPrefix(a);
     emit(a, prefix + diagLine(MessageKind::Fatal, number, text), false);
     ++a.diag.errors;
     asm_remove_temp_files(a);

@@ -305,6 +305,7 @@ int lnk_run(Linker& lk, int argc, char** argv) {
     // Pass 1: every input is known and classified, the groups exist.
     lnk_read_command_files(lk);
     lnk_sections_reset(lk);
+    lnk_claim_outputs(lk);
     if (lnk_opt(lk, LNK_OPT_MAP)) lnk_map_open(lk, lk.run.outputName);
     // After loading, every section and global symbol exists.
     lnk_load_modules(lk);

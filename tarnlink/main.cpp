@@ -1,3 +1,5 @@
 #include "tarnlink/driver.h"
 
-int main(int argc, char** argv) { return tarnlink::lnk_main(argc, argv); }
+#include "tarnrt/diag.h"
+
+int main(int argc, char** argv) { return tarnrt::console_end("TARNLINK", tarnlink::lnk_main(argc, argv), 15); }

@@ -375,24 +375,18 @@ void lnk_map_open(Linker& lk, const char* outputName) {
     lnk_map_abort(lk);
     std::string name = lnk_map_file_name(lk, outputName);
     lnk_refuse_input_as_output(lk, name);
-    lk.map.path = platform::path::toNative(name);
-    std::string temporary;
-    // An interrupt of the link removes the unfinished map.
-    int fd = platform::tempfile::createStaging(lk.map.path, temporary);
-    int error = errno;
+    lk.map.path = name;
+    // Written beside its name (or aside, for a device or FIFO) and put in
+    // place with the link's other outputs; an interrupt removes it.
+    const int fd = lk.outputs.set.begin(name);
+    int error = lk.outputs.set.failedError();
     if (fd >= 0) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        lk.map.temporary = temporary;
-        lk.map.lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        lk.map.file = lk.map.lock >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        lk.map.file = ::fdopen(fd, "wb");
         error = errno;
         if (!lk.map.file) ::close(fd);
     }
     if (!lk.map.file) {
-        if (fd >= 0) platform::tempfile::remove(temporary);
-        if (lk.map.lock >= 0) ::close(lk.map.lock);
+        lk.outputs.set.drop(name);
         lk.map = MapState{};
         lnk_report_fatal(lk, LFATAL_MAP_OPEN, name.c_str(), std::strerror(error));
     }
@@ -453,13 +447,10 @@ void lnk_map_close(Linker& lk, bool aborted) {
         lk.map.writeError = errno ? errno : EIO;
     }
     if (failed) {
-        platform::tempfile::remove(lk.map.temporary);
-        lk.map.temporary.clear();
-        ::close(lk.map.lock);
-        lk.map.lock = -1;
+        lk.outputs.set.drop(lk.map.path);
         mapWriteFailed(lk);
     }
-    lk.outputs.set.adopt(lk.map.path, lk.map.temporary, lk.map.lock);
+    lk.outputs.set.done(lk.map.path);
     lk.map = MapState{};
 }
 
@@ -468,11 +459,9 @@ void lnk_map_abort(Linker& lk, bool keepWritten) {
         bool written = (!keepWritten || writePending(lk.map)) && std::fflush(lk.map.file) == 0 &&
                        !std::ferror(lk.map.file);
         written = std::fclose(lk.map.file) == 0 && written;
-        if (!keepWritten || !written || std::rename(lk.map.temporary.c_str(), lk.map.path.c_str()) != 0)
-            ::unlink(lk.map.temporary.c_str());
-        platform::tempfile::forget(lk.map.temporary);
+        if (written) lk.outputs.set.done(lk.map.path);
+        if (!keepWritten || !written || !lk.outputs.set.commitOne(lk.map.path)) lk.outputs.set.drop(lk.map.path);
     }
-    if (lk.map.lock >= 0) ::close(lk.map.lock);
     lk.map = MapState{};
 }
 

@@ -142,6 +142,54 @@ void lnk_refuse_input_as_output(Linker& lk, const std::string& name) {
         lnk_report_fatal(lk, LFATAL_OUTPUT_IS_INPUT, name.c_str(), input->c_str());
 }
 
+namespace {
+
+// The link whose outputs are being claimed, for the wait notice of the
+// output set (one link at a time per process).
+Linker* g_claiming = nullptr;
+
+void sayWaiting(const std::string& folder) {
+    if (g_claiming) lnk_console_write(*g_claiming, message_string(kLnkMessages, LTEXT_WAITING, folder.c_str()));
+}
+
+}  // namespace
+
+void lnk_claim_outputs(Linker& lk) {
+    struct Planned {
+        std::string path;
+        tarnrt::Message<MessageKind::Text> role;
+    };
+    std::vector<Planned> planned;
+    const std::string o = lk.run.outputName;
+    if (lnk_opt(lk, LNK_OPT_ABSOLUTE)) {
+        LnkImageNames images = lnk_image_names(lk.run.magic, o);
+        for (const std::string& name : {images.first, images.second})
+            if (!name.empty()) planned.push_back({name, LTEXT_ROLE_HEX});
+        if (lnk_opt(lk, LNK_OPT_SYMBOLS)) planned.push_back({lnk_symbol_file_name(o), LTEXT_ROLE_SYMBOLS});
+    }
+    if (lnk_opt(lk, LNK_OPT_LINKED)) planned.push_back({lnk_linked_object_name(lk, o), LTEXT_ROLE_LINKED});
+    if (lnk_opt(lk, LNK_OPT_MAP)) planned.push_back({lnk_map_file_name(lk, lk.run.outputName), LTEXT_ROLE_MAP});
+    std::vector<std::string> paths;
+    for (const Planned& p : planned) paths.push_back(p.path);
+    if (auto same = platform::firstSameOutput(paths)) {
+        const Planned& x = planned[same->first];
+        const Planned& y = planned[same->second];
+        const std::string xRole = *bare_message_text(kLnkMessages, MessageKind::Text, x.role.number);
+        const std::string yRole = *bare_message_text(kLnkMessages, MessageKind::Text, y.role.number);
+        lnk_report_fatal(lk, LFATAL_SAME_OUTPUT, xRole.c_str(), x.path.c_str(), yRole.c_str(), y.path.c_str());
+    }
+    for (const Planned& p : planned) lnk_refuse_input_as_output(lk, p.path);
+    g_claiming = &lk;
+    platform::setOutputWaitNotice(sayWaiting);
+    const bool claimed = lk.outputs.set.claim(paths);
+    g_claiming = nullptr;
+    if (claimed) return;
+    const std::string failed = lk.outputs.set.failedPath();
+    const char* reason = std::strerror(lk.outputs.set.failedError());
+    if (lnk_opt(lk, LNK_OPT_MAP) && failed == planned.back().path) lnk_report_fatal(lk, LFATAL_MAP_OPEN, failed.c_str(), reason);
+    lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, failed.c_str(), reason);
+}
+
 void lnk_close_outputs(Linker& lk) {
     platform::OutputSet& set = lk.outputs.set;
     for (OutputFile& f : lk.outputs.files) {
@@ -153,8 +201,11 @@ void lnk_close_outputs(Linker& lk) {
         f.bytes.clear();
         if (ok) continue;
         const std::string name = set.failedPath();
-        if (set.failedMaking() && set.failedError() != EISDIR) lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, name.c_str(), std::strerror(set.failedError()));
-        lnk_report_fatal(lk, LFATAL_OBJECT_WRITE, name.c_str(), std::strerror(set.failedError()));
+        const char* reason = std::strerror(set.failedError());
+        if (set.failedMaking() && set.failedError() != EISDIR) lnk_report_fatal(lk, LFATAL_OUTPUT_OPEN, name.c_str(), reason);
+        if (lnk_opt(lk, LNK_OPT_SYMBOLS) && name == lnk_symbol_file_name(lk.run.outputName))
+            lnk_report_fatal(lk, LFATAL_SYMBOLS_WRITE, name.c_str(), reason);
+        lnk_report_fatal(lk, LFATAL_OBJECT_WRITE, name.c_str(), reason);
     }
     lk.outputs.current = nullptr;
 }
@@ -175,8 +226,10 @@ void lnk_commit_outputs(Linker& lk) {
     if (set.commit(lk.run.errors != 0 ? 1 : 0)) return;
     const std::string name = set.failedPath();
     const char* reason = std::strerror(set.failedError());
-    if (lnk_opt(lk, LNK_OPT_MAP) && name == platform::path::toNative(lnk_map_file_name(lk, lk.run.outputName)))
+    if (lnk_opt(lk, LNK_OPT_MAP) && name == lnk_map_file_name(lk, lk.run.outputName))
         lnk_report_fatal(lk, LFATAL_MAP_WRITE, name.c_str(), reason);
+    if (lnk_opt(lk, LNK_OPT_SYMBOLS) && name == lnk_symbol_file_name(lk.run.outputName))
+        lnk_report_fatal(lk, LFATAL_SYMBOLS_WRITE, name.c_str(), reason);
     lnk_report_fatal(lk, LFATAL_OBJECT_WRITE, name.c_str(), reason);
 }
 

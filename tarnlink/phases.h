@@ -50,11 +50,10 @@ struct LnkOutputs {
 // The link map being written.
 struct MapState {
     std::FILE* file = nullptr;
-    // The map is written beside its name and takes it when it is complete,
-    // so that a failed run leaves the previous map as it was.
+    // The map is written beside its name (an output of the link's set) and
+    // takes it when it is complete, so that a failed run leaves the
+    // previous map as it was.
     std::string path;
-    std::string temporary;
-    int lock = -1;  // keeps the staged map locked as this run's until it takes its place
     std::string header;  // with one "%4d" for the page number
     int page = 0;
     int lines = 9999;  // the first line opens page 1
@@ -98,6 +97,12 @@ void lnk_outputs_abandon(Linker& lk);
 // Fatal 23 naming both when `name`, an output of the run, is one of its
 // inputs (before anything of the output is written).
 void lnk_refuse_input_as_output(Linker& lk, const std::string& name);
+// Claims every output of the link before anything is written (after pass 1,
+// when the processor and the names are known): two outputs that are one
+// file are fatal 24 naming both, one that cannot be made fatal 12 or 14
+// with its reason; while another living run writes one of them, this one
+// waits and says so.
+void lnk_claim_outputs(Linker& lk);
 // Puts the run's staged outputs and its map in place together (fatal 13 or
 // 15 when one cannot take its place).
 void lnk_commit_outputs(Linker& lk);

@@ -53,7 +53,8 @@ void report_fatal(Linker& lk, int number, const std::string& text) {
     // output of the run may be written.
     constexpr int kNothingWritten[] = {LFATAL_MAP_WRITE.number, LFATAL_OBJECT_WRITE.number,
                                        LFATAL_OUTPUT_OPEN.number, LFATAL_TEMP_WRITE.number,
-                                       LFATAL_OUTPUT_IS_INPUT.number};
+                                       LFATAL_OUTPUT_IS_INPUT.number, LFATAL_SAME_OUTPUT.number,
+                                       LFATAL_SYMBOLS_WRITE.number};
     const bool keep = std::find(std::begin(kNothingWritten), std::end(kNothingWritten), number) ==
                       std::end(kNothingWritten);
     lnk_map_abort(lk, keep);

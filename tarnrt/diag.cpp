@@ -1,6 +1,8 @@
 #include "tarnrt/diag.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -12,11 +14,13 @@ namespace {
 constexpr Banner<const char*, const char*> BANNER_VERSION{0};
 constexpr Banner<> BANNER_TOOL_SET{1};
 constexpr Banner<> BANNER_WARRANTY{2};
+constexpr Banner<const char*, const char*> BANNER_REPORT_LOST{3};
 
 constexpr MessageRow kBannerRows[] = {
     row(BANNER_VERSION, "%s Version %s."),
     row(BANNER_TOOL_SET, "Part of the Qelmo tool set for Zentrel QV controllers."),
     row(BANNER_WARRANTY, "Provided as is, without warranty of any kind."),
+    row(BANNER_REPORT_LOST, "%s: the report could not be written to standard output: %s"),
 };
 constexpr MessageTable kBanner = message_table(kBannerRows);
 
@@ -115,6 +119,15 @@ std::string format_string(const char* format, ...) {
 void console_write(std::string* capture, std::string_view text) {
     if (capture) capture->append(text);
     else std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+int console_end(const char* program, int code, int failed) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+    const int reason = errno ? errno : EIO;
+    const std::string line = message_string(kBanner, BANNER_REPORT_LOST, program, std::strerror(reason)) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return code != 0 ? code : failed;
 }
 
 std::string banner_text(const char* product, const char* version) {

@@ -248,6 +248,11 @@ void console_write(std::string* capture, std::string_view text);
 // The three banner lines both programs print before their usage or their run:
 // "<product> Version <version>.", the tool set and the warranty.
 std::string banner_text(const char* product, const char* version);
+// The end of a program's run: its report on standard output is written out;
+// when it could not be (a full disk, a closed pipe), a line on standard
+// error says so and the run ends with `failed` unless its `code` already
+// says it failed.
+int console_end(const char* program, int code, int failed);
 
 // Errors and warnings counted by a program, with their limits.
 struct DiagCounts {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -79,6 +83,64 @@ TEST(OutputSet, AnOutputThatCannotBeMadeIsNamedWithTheReason) {
     // The outputs staged before stay staged.
     EXPECT_TRUE(set.commit());
     EXPECT_EQ(f.dir.read("a.out"), "new");
+}
+
+}  // namespace
+
+namespace {
+
+// A run killed between two renames of its commit (SIGKILL, nothing caught)
+// leaves a mixed set; the next run that writes into the folder finishes
+// that commit, so the set is whole again: both outputs new. A run killed
+// before its commit leaves both old, its staging files removed.
+TEST(OutputSet, AKillBetweenTheRenamesIsFinishedByTheNextRun) {
+    for (const bool inCommit : {true, false}) {
+        Folder f;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            platform::setOutputHook([](platform::OutputStep step, const std::string&) {
+                if (step == platform::OutputStep::Renamed) ::raise(SIGKILL);
+            });
+            OutputSet set;
+            if (!set.stage(f.file("a.out"), "new a.out") || !set.stage(f.file("b.out"), "new b.out")) _exit(99);
+            if (!inCommit) ::raise(SIGKILL);
+            set.commit();
+            _exit(98);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << inCommit;
+        EXPECT_EQ(f.dir.read("a.out"), inCommit ? "new a.out" : "old a.out") << "killed after the first rename";
+        EXPECT_EQ(f.dir.read("b.out"), "old b.out");
+        // The next run, with an output of its own in the folder.
+        OutputSet next;
+        ASSERT_TRUE(next.stage(f.file("c.out"), "c"));
+        ASSERT_TRUE(next.commit());
+        EXPECT_EQ(f.dir.read("a.out"), inCommit ? "new a.out" : "old a.out") << inCommit;
+        EXPECT_EQ(f.dir.read("b.out"), inCommit ? "new b.out" : "old b.out") << inCommit;
+        EXPECT_EQ(f.dir.files(), (std::vector<std::string>{"a.out", "b.out", "c.out"})) << inCommit;
+    }
+}
+
+// The mode of an output: an old file's is kept whole; a new one's is what
+// the process's umask leaves of 0666, which the set never changes (another
+// thread's files meanwhile keep theirs).
+TEST(OutputSet, ANewOutputTakesTheUmaskAndAnOldOneKeepsItsMode) {
+    Folder f;
+    ASSERT_EQ(::chmod(f.file("a.out").c_str(), 0640), 0);
+    const mode_t mask = ::umask(027);
+    OutputSet set;
+    ASSERT_TRUE(set.stage(f.file("a.out"), "new"));
+    ASSERT_TRUE(set.stage(f.file("n.out"), "new"));
+    const mode_t during = ::umask(027);
+    ASSERT_TRUE(set.commit());
+    ::umask(mask);
+    EXPECT_EQ(during, mode_t(027)) << "the umask is not touched";
+    struct stat a{}, n{};
+    ASSERT_EQ(::stat(f.file("a.out").c_str(), &a), 0);
+    ASSERT_EQ(::stat(f.file("n.out").c_str(), &n), 0);
+    EXPECT_EQ(a.st_mode & 07777, mode_t(0640));
+    EXPECT_EQ(n.st_mode & 07777, mode_t(0640));
 }
 
 }  // namespace

@@ -250,70 +250,10 @@ TEST(TempFile, AWritePastTheFileSizeLimitFailsAndLeavesNothing) {
     EXPECT_EQ(dir.read("x.hex"), "old");
 }
 
-// The staging files of a run that was killed are removed by the next run
-// that stages in the folder; those of a living run, and every other file,
-// stay.
-TEST(TempFile, StagingFilesOfAKilledRunAreSweptThoseOfALivingRunStay) {
-    testsupport::TempDir dir("tempfile-sweep");
-    // Written plainly: staging them would count as this process's sweep.
-    ASSERT_TRUE(writeFile(dir.file("x.hex"), "output"));
-    ASSERT_TRUE(writeFile(dir.file(".x.hex.staged"), "not a staging name"));
-    // Killed while its output was staged.
-    const pid_t killed = fork();
-    if (killed == 0) {
-        std::string staged;
-        if (tempfile::createStaging(dir.file("x.hex"), staged) < 0) _exit(99);
-        raise(SIGKILL);
-    }
-    int status = 0;
-    waitpid(killed, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    const std::vector<std::string> afterKill = dir.files();
-    ASSERT_EQ(afterKill.size(), 3u);
-    const std::string dead = afterKill[afterKill[0] == ".x.hex.staged" ? 1 : 0];
-    EXPECT_TRUE(tempfile::isStagingName(dead)) << dead;
-    // A living run holds its staging file while this test looks.
-    int hold[2], ready[2];
-    ASSERT_EQ(::pipe(hold), 0);
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t living = fork();
-    if (living == 0) {
-        ::close(hold[1]);
-        std::string staged;
-        if (tempfile::createStaging(dir.file("y.hex"), staged) < 0) _exit(99);
-        char c = 1;
-        if (::write(ready[1], &c, 1) != 1 || ::read(hold[0], &c, 1) < 0) _exit(98);
-        _exit(0);
-    }
-    ::close(hold[0]);
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    // The next run, the first to stage in the folder.
-    EXPECT_EQ(exitCodeInChild([&] {
-                  std::string staged;
-                  const int fd = tempfile::createStaging(dir.file("z.hex"), staged);
-                  if (fd < 0 || !tempfile::isStagingName(platform::path::fileName(staged))) _exit(99);
-                  ::close(fd);
-                  tempfile::remove(staged);
-              }),
-              0);
-    std::vector<std::string> files = dir.files();
-    EXPECT_EQ(std::count(files.begin(), files.end(), dead), 0) << "the killed run's staging file is gone";
-    EXPECT_EQ(files.size(), 3u) << "the output, the look-alike and the living run's file stay";
-    ::close(hold[1]);
-    waitpid(living, &status, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    // _exit spared the living run's file from the clean-up at exit: the
-    // sweep takes it now that its run is gone.
-    tempfile::sweepDeadStaging(dir.path());
-    EXPECT_EQ(dir.files(), (std::vector<std::string>{".x.hex.staged", "x.hex"}));
-}
-
 int stagingFilesIn(const std::string& folder) {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        count += tempfile::isStagingName(entry.path().filename().string());
+        count += platform::isOutputWorkName(entry.path().filename().string());
     return count;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/path.h"
 #include "qelmo/build/buildtexts.h"
+#include "qelmo/project/documentfile.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/project/veskproject.h"
 #include "qelmo/build/buildoptions.h"
@@ -127,10 +128,11 @@ bool BuildCommands::CompileActiveTab(int& warnings, int& errors) {
         } else if (entry >= 0) {
             // Still outside the project folder: the file gets the text, the
             // page stays modified so that the copy is still offered later.
-            if (!w_.WriteCodeTab(tab, name))
-                w_.Messages().Show(
-                    buildtext::kErrorSaving + platform::path::fileName(name) + buildtext::kErrorSavingEnd,
-                    buildtext::kErrorCaption, DialogIcon::Error);
+            if (std::string reason; !w_.WriteCodeTab(tab, name, reason))
+                w_.Messages().Show(WithReason(buildtext::kErrorSaving + platform::path::fileName(name) +
+                                                  buildtext::kErrorSavingEnd,
+                                              reason),
+                                   buildtext::kErrorCaption, DialogIcon::Error);
             w_.SetCodeTabModified(tab, true);
         }
         if (entry >= 0) {
@@ -144,9 +146,9 @@ bool BuildCommands::CompileActiveTab(int& warnings, int& errors) {
             if (platform::path::extension(title).empty()) title += buildtext::kDefaultExtension;
             target = name;
             name = w_.TempFolder() + title;
-            if (!w_.WriteCodeTab(tab, name)) {
+            if (std::string reason; !w_.WriteCodeTab(tab, name, reason)) {
                 // Compiling would take an old copy for this text.
-                w_.Messages().Show(buildtext::kErrorSaving + title + buildtext::kErrorSavingEnd,
+                w_.Messages().Show(WithReason(buildtext::kErrorSaving + title + buildtext::kErrorSavingEnd, reason),
                                    buildtext::kErrorCaption, DialogIcon::Error);
                 return true;
             }

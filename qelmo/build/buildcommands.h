@@ -43,8 +43,8 @@ public:
     // The editor's `WasModified` flag.
     virtual bool CodeTabWasModified(int /*tab*/) const { return false; }
     virtual int SaveCodeTab(int /*tab*/) { return kAnswerNo; }
-    // Writes the page's text into `file`; false when that fails.
-    virtual bool WriteCodeTab(int /*tab*/, const std::string& /*file*/) { return false; }
+    // Writes the page's text into `file`; false with the reason when that fails.
+    virtual bool WriteCodeTab(int /*tab*/, const std::string& /*file*/, std::string& /*reason*/) { return false; }
     // Saves the modified pages whose files are project sources.
     virtual void SaveModifiedProjectFiles() {}
     // `TTextEditForm::OpenFile` with a line (-1 for none).

@@ -7,9 +7,10 @@
 
 namespace qelmo {
 
-// The box of a write that failed: a file that could not be written as such
-// is reported locked.
-std::string CodeSaveErrorText(const std::string& namePart, bool writable);
+// The box of a write that failed: a file the user made read-only is
+// reported locked; any other failure with its reason (a full disk, a folder
+// that is gone, a folder standing in the file's place).
+std::string CodeSaveErrorText(const std::string& namePart, bool locked, const std::string& reason);
 
 // A build saves a modified tab with the project when its title is its file's
 // name (not a page renamed or untitled) and the file is a project source.

@@ -3,6 +3,7 @@
 #include "platform/path.h"
 #include "platform/text.h"
 #include "qelmo/hmi/screentexts.h"
+#include "qelmo/project/documentfile.h"
 #include "qelmo/project/texthelpers.h"
 
 #include <filesystem>
@@ -505,9 +506,8 @@ bool SaveScreenSet(ScreenWindow& window, const VeskProject& project, const std::
         view.Messages().Show(error, kCaptionError, DialogIcon::Error);
         return false;
     }
-    if (!platform::text::writeFileAtomic(platform::path::toNative(fileName), platform::text::joinLinesCrLf(lines),
-                                         error)) {
-        view.Messages().Show(kTextErrorSavingToFile + fileName, kCaptionError, DialogIcon::Error);
+    if (!WriteDocumentFile(fileName, platform::text::joinLinesCrLf(lines), error)) {
+        view.Messages().Show(WithReason(kTextErrorSavingToFile + fileName, error), kCaptionError, DialogIcon::Error);
         return false;
     }
     for (int n = 1; n < window.ScreenCount(); ++n) {

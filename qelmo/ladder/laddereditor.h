@@ -165,8 +165,10 @@ public:
     static void AppendCode(std::string& destination, const std::string& source, const char* separator);
 
     // ---- Ladder file (ladderfile.cpp) ----
-    // Writes the diagram; false (after the "Error saving to file " box) when
-    // the file cannot be written. `entryName` is the file the diagram is known
+    // Writes the diagram as every document is written (through a link to its
+    // target; the version it replaces kept as the name with ".bak"
+    // appended); false (after the "Error saving to file " box, with the
+    // reason) when the file cannot be written. `entryName` is the file the diagram is known
     // by in the project (its old name during a Save As, whose project entry is
     // renamed only after the write); empty: `fileName`.
     bool WriteLadderFile(VeskProject& project, const std::string& fileName, const std::string& entryName = {});

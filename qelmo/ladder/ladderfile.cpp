@@ -5,16 +5,13 @@
 // each repair, and always leaves a usable diagram.
 #include "qelmo/ladder/laddercheck.h"
 #include "qelmo/ladder/laddereditor.h"
+#include "qelmo/project/documentfile.h"
 #include "qelmo/project/texthelpers.h"
 #include "qelmo/project/veskproject.h"
 #include "platform/path.h"
 #include "platform/text.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qelmo {
@@ -69,19 +66,8 @@ int LeadingNumber(std::string_view text) {
 
 std::string CodeLine(const char* key, const std::string& text) { return key + EscapeCode(text) + EndMark; }
 
+// The version a save replaced, kept beside the diagram's name.
 std::string BackupName(const std::string& file) { return file + ".bak"; }
-
-// Keeps the previous version as name + ".bak": a hard link when the file
-// system has them, else a copy. A file that is not there or is empty (the
-// place a new diagram holds until its first save) has no version to keep.
-void KeepBackup(const std::string& file, const std::string& backup) {
-    struct stat previous {};
-    if (::stat(file.c_str(), &previous) != 0 || previous.st_size == 0) return;
-    ::unlink(backup.c_str());
-    if (::link(file.c_str(), backup.c_str()) == 0) return;
-    std::string bytes, error;
-    if (platform::text::readFile(file, bytes, error)) platform::text::writeFileAtomic(backup, bytes, error);
-}
 
 }  // namespace
 
@@ -154,38 +140,16 @@ std::string LadderEditor::LadderFileText(VeskProject& project, const std::string
 
 bool LadderEditor::WriteLadderFile(VeskProject& project, const std::string& fileName,
                                    const std::string& entryName) {
-    const std::string file = platform::path::toNative(fileName);
-    const std::string temp = file + ".tmp";
-    // A temporary file left by an interrupted save is ours to replace; the new
-    // one is made exclusively so that nothing else can stand in its place.
-    ::unlink(temp.c_str());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        host_.Messages().Show("Error saving to file " + fileName);
+    const std::string text = LadderFileText(project, fileName, entryName);
+    // The version the save replaces stays as the name with ".bak" appended;
+    // it takes its place with the new diagram, so that neither can be lost.
+    std::string reason;
+    if (!WriteDocumentFile(fileName, text, reason, BackupName(fileName))) {
+        host_.Messages().Show(WithReason("Error saving to file " + fileName, reason));
         return false;
     }
-    std::string text = LadderFileText(project, fileName, entryName);
+    // Only a diagram written shows itself saved: a failed write keeps its mark.
     host_.UpdateCaption();
-    struct stat old {};
-    mode_t mode;
-    if (::stat(file.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = platform::text::writeAll(fd, text) && ::fchmod(fd, mode) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) {
-        KeepBackup(file, BackupName(file));
-        ok = ::rename(temp.c_str(), file.c_str()) == 0;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        host_.Messages().Show("Error saving to file " + fileName);
-        return false;
-    }
     Modified = false;
     return true;
 }

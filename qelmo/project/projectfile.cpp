@@ -2,6 +2,7 @@
 
 #include "platform/path.h"
 #include "platform/text.h"
+#include "qelmo/project/documentfile.h"
 #include "qelmo/project/texthelpers.h"
 
 #include <algorithm>
@@ -716,12 +717,12 @@ bool SaveProject(VeskProject& project, ProjectFileState& state, ProjectWorkspace
     project.FileName = previousName;
     std::string error;
     workspace.SetBusyCursor(true);
-    bool written = platform::text::writeLinesCrLf(t, lines, error);
+    bool written = WriteDocumentFile(t, platform::text::joinLinesCrLf(lines), error);
     if (written) workspace.SetStatusText(" Project Saved.");
     workspace.SetBusyCursor(false);
     if (!written) {
-        workspace.Messages().Show("Error saving " + platform::path::fileName(t) + ".", "Save Project Error",
-                                  DialogIcon::Error);
+        workspace.Messages().Show(WithReason("Error saving " + platform::path::fileName(t) + ".", error),
+                                  "Save Project Error", DialogIcon::Error);
         return false;
     }
     project.FileName = t;

@@ -1,5 +1,7 @@
 #include "qelmo/project/recovery.h"
 
+#include "qelmo/project/documentfile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -151,16 +153,6 @@ bool Named(const List& list, const std::string& name) {
     return false;
 }
 
-// Keeps the file as it is as `backup` (a hard link where the file system has
-// them, else a copy); nothing when there is no file.
-bool KeepAside(const std::string& file, const std::string& backup, std::string& error) {
-    if (!platform::path::exists(file)) return true;
-    ::unlink(backup.c_str());
-    if (::link(file.c_str(), backup.c_str()) == 0) return true;
-    std::string bytes;
-    return platform::text::readFile(file, bytes, error) && platform::text::writeFileAtomic(backup, bytes, error);
-}
-
 std::vector<KeptCopy> CopiesOf(const std::string& projectFolder, const List& list) {
     std::vector<KeptCopy> kept;
     for (const List::Entry& e : list.entries) {
@@ -293,7 +285,9 @@ std::vector<KeptProject> FindOrphanedCopies(const std::string& folder) {
 bool PutCopyInPlace(const KeptCopy& kept, const std::string& target, std::string& error) {
     std::string bytes;
     if (!platform::text::readFile(kept.copy, bytes, error)) return false;
-    return KeepAside(target, target + ".bak", error) && platform::text::writeFileAtomic(target, bytes, error);
+    // Written as every document is: through a link to its target, the file
+    // as it was kept beside the name as a file of its own.
+    return WriteDocumentFile(target, bytes, error, target + ".bak");
 }
 
 void DropRecoveryCopies(const std::string& folder, const std::string& project) {

@@ -7,6 +7,7 @@
 
 #include "platform/path.h"
 #include "platform/text.h"
+#include "qelmo/project/documentfile.h"
 #include "qelmo/project/texthelpers.h"
 
 namespace qelmo {
@@ -14,12 +15,12 @@ namespace {
 
 std::string NamePart(const std::string& fileName) { return platform::path::fileName(fileName); }
 
-// Copies a file over a possible file of the target name (written beside it
-// and renamed, so a failed copy leaves no half-written target).
-bool CopyFileReplacing(const std::string& from, const std::string& to) {
-    std::string bytes, error;
-    if (!platform::text::readFile(platform::path::toNative(from), bytes, error)) return false;
-    return platform::text::writeFileAtomic(platform::path::toNative(to), bytes, error);
+// Copies a file over a possible file of the target name, as a document is
+// written (a failed copy leaves no half-written target); false with the reason.
+bool CopyFileReplacing(const std::string& from, const std::string& to, std::string& reason) {
+    std::string bytes;
+    if (!platform::text::readFile(platform::path::toNative(from), bytes, reason)) return false;
+    return WriteDocumentFile(to, bytes, reason);
 }
 
 }  // namespace
@@ -334,8 +335,9 @@ int FileCommands::IntoProjectFolder(const std::string& fileName, bool copy) {
     if (!project_.InRange(index)) return kAnswerNo;
     char state = project_.GetFileState(index);
     std::string target = platform::path::join(host_.GetCurrentFolder(), NamePart(fileName));
-    if (copy && !CopyFileReplacing(fileName, target)) {
-        host_.Messages().Show("Could not save file.", "Error", DialogIcon::Error);
+    std::string reason;
+    if (copy && !CopyFileReplacing(fileName, target, reason)) {
+        host_.Messages().Show(WithReason("Could not save file.", reason), "Error", DialogIcon::Error);
         host_.RefreshProjectTree();
         return kAnswerNo;
     }

@@ -101,11 +101,11 @@ TEST_F(Program, AnOutputThatCannotBeMadeLeavesNoneOfTheSet) {
     }
     const Case cases[] = {
         {"the symbol file after the image", " .def x\nx: nop\n", {"-a", "-o", "-g", "-pZ180"}, "t.sym", false,
-         "t.asm: line 0002: TARNASM-F0009 Fatal: Error opening object file 't.sym': Is a directory\n"},
+         "TARNASM-F0009 Fatal: Error opening object file 't.sym': Is a directory\n"},
         {"an object in a missing folder", " nop\n", {"-onowhere/t.o", "-pZ180"}, nullptr, false,
-         "t.asm: line 0001: TARNASM-F0009 Fatal: Error opening object file 'nowhere/t.o': No such file or directory\n"},
+         "TARNASM-F0009 Fatal: Error opening object file 'nowhere/t.o': No such file or directory\n"},
         {"the symbol file is too large to write", manySymbols, {"-a", "-o", "-g", "-pZ180"}, nullptr, true,
-         "t.asm: line 0013: TARNASM-F0010 Fatal: Error writing object file 't.sym': File too large\n"},
+         "TARNASM-F0010 Fatal: Error writing object file 't.sym': File too large\n"},
     };
     for (const Case& c : cases) {
         testsupport::TempDir dir("tarnasm-e2e");

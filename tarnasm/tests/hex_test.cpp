@@ -120,7 +120,7 @@ TEST(HexImage, ASecondFileThatCannotBeMadeLeavesNoneOfTheSet) {
     std::filesystem::create_directory("t.dat");
     RunResult r = run_assembler({"-q", "-a", "-o", "-pZ8", "t.asm"});
     EXPECT_EQ(r.exit, 15);
-    EXPECT_EQ(r.output, "t.asm: line 0003: TARNASM-F0009 Fatal: Error opening object file 't.dat': Is a directory\n");
+    EXPECT_EQ(r.output, "TARNASM-F0009 Fatal: Error opening object file 't.dat': Is a directory\n");
     EXPECT_FALSE(platform::path::exists("t.hex"));
 }
 

@@ -47,7 +47,9 @@ TEST(SpecialFiles, AFifoIsRefusedWithoutWaiting) {
 }
 
 // A run killed where nothing can be caught leaves no temporary file: the
-// token and macro files are unlinked as soon as they are made. The run is
+// token and macro files are unlinked as soon as they are made; the record
+// of its outputs, which it holds from its second pass on, is removed by the
+// next run that writes in the folder. The run is
 // held in its second pass: it reports more errors than the pipe to this
 // test holds, and the test reads only the first of them before the kill.
 TEST(SpecialFiles, AKilledRunLeavesNoTemporaryFile) {
@@ -69,7 +71,12 @@ TEST(SpecialFiles, AKilledRunLeavesNoTemporaryFile) {
     ASSERT_FALSE(eof) << "the run ended before it was killed";
     ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
     EXPECT_EQ(child.wait(), 128 + SIGKILL);
-    EXPECT_EQ(dir.files(), std::vector<std::string>{"t.asm"});
+    for (const std::string& name : dir.files())
+        EXPECT_TRUE(name == "t.asm" || name.rfind(".qelmo-set-", 0) == 0) << name;
+    dir.write("u.asm", " nop\n");
+    testsupport::ProgramRun next = testsupport::run_program_or_end({tarnasm(), "-q", "-pZ180", "-o", "u.asm"}, dir.path());
+    EXPECT_EQ(next.exit, 0) << next.output;
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"t.asm", "u.asm", "u.o"}));
 }
 
 }  // namespace

@@ -211,6 +211,12 @@ const std::vector<MessageCoverage> kCoverage = {
     {FATAL_NON_ASCII, "Scanner.RefusedBytesAreFatal"},
     {FATAL_LIBRARY, nullptr, kNoLibrary},  // "Cannot access library '%s'"
     {FATAL_OUTPUT_IS_INPUT, "Outputs.AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten"},
+    {FATAL_SAME_OUTPUT, "Outputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {TEXT_WAITING, "Outputs.ARunWaitsForAnotherThatWritesTheSameOutputs"},
+    {TEXT_ROLE_OBJECT, "Outputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {TEXT_ROLE_HEX, "Outputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {TEXT_ROLE_SYMBOLS, "Outputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {TEXT_ROLE_LISTING, "Outputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
     {USAGE_LINE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
     {USAGE_NO_SOURCE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
     {USAGE_REPEATED, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},

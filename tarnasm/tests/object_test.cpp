@@ -177,7 +177,7 @@ TEST_F(ObjectModule, NoObjectAfterErrorsAndAFatalErrorWhenItCannotBeWritten) {
     RunResult blocked = run_assembler({"-q", "-o" + dir.path() + "/no/such/folder/x.o", "-pZ180", "good.asm"});
     EXPECT_EQ(blocked.exit, 15);
     EXPECT_EQ(diagnostics(blocked.output),
-              std::vector<std::string>{"good.asm: line 0001: TARNASM-F0009 Fatal: Error opening object file '" + dir.path() +
+              std::vector<std::string>{"TARNASM-F0009 Fatal: Error opening object file '" + dir.path() +
                                        "/no/such/folder/x.o': No such file or directory"});
     // An object file that exists is replaced whole.
     RunResult ok = run_assembler({"-q", "-o", "-pZ180", "good.asm"});

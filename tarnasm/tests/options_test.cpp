@@ -225,7 +225,7 @@ TEST(Options, QuietSuppressesTheBanner) {
     EXPECT_EQ(run_assembler({"-q", "t.asm"}).output, "");
 }
 
-// The token file and the macro body file are made in the current folder
+// The token file and the macro body file are made in the temporary folder
 // under names of the run alone and unlinked at once: files under the names
 // of this process's digits ("tarnasmI" and "tarnasmM" and four digits of the
 // process number), as a killed run leaves them, neither stop the run nor
@@ -246,13 +246,28 @@ TEST(Options, TemporaryFilesLeaveNothingAndAreNotStoppedByOldOnes) {
     EXPECT_EQ(dir.files(), expected);
     EXPECT_EQ(dir.read(std::string("tarnasmI") + digits), "someone else's");
 
-    // A current folder where no file can be made (here one removed under
-    // the run) is fatal 6, naming the file tried and the system's reason.
-    TempDir gone;
-    ASSERT_EQ(::rmdir(gone.path().c_str()), 0);
+    // The work files go to the temporary folder: a current folder where no
+    // file can be made (here one removed under the run) assembles an output
+    // named elsewhere; a temporary folder where none can be made is fatal 6,
+    // naming the file tried and the system's reason.
+    {
+        TempDir gone;
+        ASSERT_EQ(::rmdir(gone.path().c_str()), 0);
+        r = run_assembler({"-q", "-o" + dir.file("elsewhere.o"), "-pZ180", dir.file("t.asm")});
+        EXPECT_EQ(r.exit, 0) << r.output;
+        EXPECT_TRUE(dir.exists("elsewhere.o"));
+    }
+    TempDir tmp;
+    const std::string missing = tmp.file("missing");
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedTmp = saved ? saved : "";
+    ::setenv("TMPDIR", missing.c_str(), 1);
     r = run_assembler({"-q", "-o", "-pZ180", dir.file("t.asm")});
+    if (saved) ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else ::unsetenv("TMPDIR");
     EXPECT_EQ(r.exit, 15);
-    const std::string opening = std::string("TARNASM-F0006 Fatal: Error opening intermediate file 'tarnasmI") + digits;
+    const std::string opening =
+        "TARNASM-F0006 Fatal: Error opening intermediate file '" + missing + "/tarnasmI" + digits;
     const size_t at = r.output.find(opening);
     ASSERT_NE(at, std::string::npos) << r.output;
     EXPECT_EQ(r.output.substr(at + opening.size() + 6, 30), "': No such file or directory\n") << r.output;

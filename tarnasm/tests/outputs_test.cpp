@@ -11,6 +11,9 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <thread>
+#include <sys/wait.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "harness.h"
@@ -81,9 +84,9 @@ TEST(Outputs, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
     };
     const Case cases[] = {
         // The image fits; the symbol file after it does not.
-        {kImageAndSymbols, "t.asm: line 0013: TARNASM-F0010 Fatal: Error writing object file 't.sym': File too large\n"},
+        {kImageAndSymbols, "TARNASM-F0010 Fatal: Error writing object file 't.sym': File too large\n"},
         // The listing is complete before the object: it fails first.
-        {kObjectAndListing, "t.asm: line 0200: TARNASM-F0012 Fatal: Error writing listing file 't.lst': File too large\n"},
+        {kObjectAndListing, "TARNASM-F0012 Fatal: Error writing listing file 't.lst': File too large\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -186,6 +189,100 @@ TEST(Outputs, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(dir.files(), files) << c.name << ": no file is added";
         for (const auto& [name, bytes] : inputs) EXPECT_EQ(dir.read(name), bytes) << c.name << ": " << name;
     }
+}
+
+// Two outputs of one run that are one file are refused before anything is
+// written, naming both: by the name they have (new files), by the file
+// they stand for (a link, a hard link).
+TEST(Outputs, TwoOutputsOfOneFileAreRefusedNamingBoth) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::string fatal = "TARNASM-F0017 Fatal: The ";
+    const Case cases[] = {
+        {{"-ox.o", "-lx.o"}, "object file 'x.o' and the listing file 'x.o'"},
+        {{"-ox.o", "-l./sub/../x.o"}, "object file 'x.o' and the listing file './sub/../x.o'"},
+        {{"-a", "-ot.hex", "-lt.hex"}, "HEX file 't.hex' and the listing file 't.hex'"},
+        {{"-a", "-g", "-o", "-lt.sym"}, "symbol file 't.sym' and the listing file 't.sym'"},
+        {{"-oold.o", "-llink.lst"}, "object file 'old.o' and the listing file 'link.lst'"},
+        {{"-odangling.o", "-lnew.lst"}, "object file 'dangling.o' and the listing file 'new.lst'"},
+        {{"-ohard.o", "-lold.o"}, "object file 'hard.o' and the listing file 'old.o'"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("t.asm", " .def x\nx: nop\n");
+        dir.write("old.o", "previous object");
+        ::mkdir("sub", 0755);
+        ASSERT_EQ(::symlink("old.o", "link.lst"), 0);
+        ASSERT_EQ(::symlink("new.lst", "dangling.o"), 0);
+        ASSERT_EQ(::link("old.o", "hard.o"), 0);
+        const std::vector<std::string> files = dir.files();
+        std::vector<std::string> args{"-q", "-pZ180"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("t.asm");
+        RunResult r = run_assembler(args);
+        EXPECT_EQ(r.exit, 15) << c.message;
+        EXPECT_EQ(r.output, fatal + c.message + " are one file: nothing is written\n");
+        EXPECT_EQ(dir.files(), files) << c.message << ": no file is added";
+        EXPECT_EQ(dir.read("old.o"), "previous object") << c.message;
+    }
+}
+
+// Whether a process waits for a lock (flock) on the file `inode`: the
+// system's table of locks shows a waiter with "->".
+bool someoneWaitsOn(ino_t inode) {
+    const std::string locks = testsupport::read_file("/proc/locks");
+    const std::string tail = ":" + std::to_string(inode) + " ";
+    for (size_t at = 0; (at = locks.find("->", at)) != std::string::npos; ++at) {
+        const size_t end = locks.find('\n', at);
+        if (locks.substr(at, end - at).find(tail) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A run whose outputs another living run is writing waits for it, and says
+// so: the outputs are then all of the later run, none mixed.
+TEST(Outputs, ARunWaitsForAnotherThatWritesTheSameOutputs) {
+    TempDir dir;
+    dir.write("t.asm", " nop\n");
+    int hold[2], ready[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        ::close(hold[1]);
+        platform::OutputSet set;
+        if (!set.claim({"t.o", "t.lst"}) || !set.stage("t.lst", "the other run's")) _exit(99);
+        char c = 1;
+        if (::write(ready[1], &c, 1) != 1 || ::read(hold[0], &c, 1) < 0) _exit(98);
+        _exit(set.commit() ? 0 : 97);
+    }
+    ::close(hold[0]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ino_t record = 0;
+    for (const std::string& name : dir.files()) {
+        struct stat st{};
+        if (name.rfind(".qelmo-set-", 0) == 0 && ::stat(name.c_str(), &st) == 0) record = st.st_ino;
+    }
+    ASSERT_NE(record, 0u) << "the other run's record";
+    // The other run ends once this one waits for it.
+    std::thread release([&] {
+        testsupport::wait_until([&] { return someoneWaitsOn(record); });
+        ::close(hold[1]);
+    });
+    RunResult r = run_assembler({"-q", "-pZ180", "-o", "-l", "t.asm"});
+    release.join();
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(r.exit, 0) << r.output;
+    EXPECT_EQ(r.output, "Waiting: another build of this project is running in .\n");
+    EXPECT_NE(dir.read("t.lst"), "the other run's") << "the listing of this run";
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"t.asm", "t.lst", "t.o"}));
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {LFATAL_READ, "LinkInputs.ClassifiedByTheirFirstBytes"},
     {LFATAL_SEEK, nullptr, kDiskFailure},  // "Error positioning file '%s'"
     {LFATAL_MAP_OPEN, "LinkMessages.SmallLinksPrintTheirMessageAndEndWithItsExitCode"},
-    {LFATAL_MAP_WRITE, "LinkMessages.SmallLinksPrintTheirMessageAndEndWithItsExitCode"},
+    {LFATAL_MAP_WRITE, "LinkOutputs.AFullDiskLeavesThePreviousOutputsAsTheyWere"},
     {LFATAL_OUTPUT_OPEN, "LinkOutputs.AnOutputThatCannotBeWrittenIsFatal14"},
     {LFATAL_OBJECT_WRITE, "LinkOutputs.AFullDiskLeavesThePreviousOutputsAsTheyWere"},
     {LFATAL_TEMP_OPEN, nullptr, kNoTemporaryFiles},  // "Error opening temporary file '%s'"
@@ -114,6 +114,13 @@ const std::vector<MessageCoverage> kCoverage = {
     {LFATAL_LIBRARY_SEEK, nullptr, kDiskFailure},  // "Error positioning library file '%s'"
     {LFATAL_LIBRARY_CORRUPT, "Table/LinkCorruptLibrary.EndsWithFatal22/NoHeaderEnd"},
     {LFATAL_OUTPUT_IS_INPUT, "LinkOutputs.AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten"},
+    {LFATAL_SAME_OUTPUT, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {LFATAL_SYMBOLS_WRITE, "LinkOutputs.AFullDiskLeavesThePreviousOutputsAsTheyWere"},
+    {LTEXT_WAITING, nullptr, kNoTestYet},
+    {LTEXT_ROLE_HEX, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {LTEXT_ROLE_SYMBOLS, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {LTEXT_ROLE_LINKED, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {LTEXT_ROLE_MAP, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
     {LUSAGE_LINE, "Table/LinkUsageErrors.PrintBannerMessageAndUsageAndExitWith2/DashAlone"},
     {LUSAGE_NEEDS_PARAMETER, "Table/LinkPass1Error.IsFatalWithFileAndLine/EntryMissing"},
     {LUSAGE_REPEATED, "Table/LinkPass1Error.IsFatalWithFileAndLine/OptionRepeated"},
@@ -152,9 +159,9 @@ TEST(LinkMessages, SmallLinksPrintTheirMessageAndEndWithItsExitCode) {
          {"m.o", "taken.d"}},
         {"a map whose name is a folder's",
          {"-q", "-a", "-m", "taken.d", "-o", "x.hex", "m.o"},
-         {"TARNLINK-F0013 Fatal: Error writing to map file 'taken.d': Is a directory"},
+         {"TARNLINK-F0012 Fatal: Error opening map file 'taken.d': Is a directory"},
          15,
-         {"m.o", "taken.d"}},  // the image takes its place only with the map
+         {"m.o", "taken.d"}},  // refused before anything is written
     };
     for (const Case& c : cases) {
         TempDir dir;

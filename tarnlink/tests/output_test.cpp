@@ -301,6 +301,7 @@ struct OutputLink {
 };
 const OutputLink kImageSymbolsMap{"-a -g -m", {"-q", "-a", "-g", "-m", "out.map", "-o", "out.hex", "m.o"},
                                   {"out.hex", "out.map", "out.sym"}};
+const OutputLink kLinkedObject{"-o", {"-q", "-o", "out", "m.o"}, {"out.ld"}};
 const OutputLink kImageMap{"-a -m", {"-q", "-a", "-m", "out.map", "-o", "out.hex", "m.o"}, {"out.hex", "out.map"}};
 const OutputLink kEveryOutput{"-A -g -m", {"-q", "-A", "-g", "-m", "out.map", "-o", "out", "m.o"},
                               {"out.hex", "out.ld", "out.map", "out.sym"}};
@@ -322,6 +323,36 @@ void expectPreviousOutputs(const TempDir& dir, const OutputLink& link, const std
     for (const std::string& name : link.outputs) EXPECT_EQ(dir.read(name), "previous " + name) << label;
 }
 
+// Two outputs of one link that are one file are refused before anything is
+// written, naming both: by the name they have, or by the file they stand
+// for (a link).
+TEST(LinkOutputs, TwoOutputsOfOneFileAreRefusedNamingBoth) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-a", "-o", "y.hex", "-m", "y.hex"}, "HEX file 'y.hex' and the map file 'y.hex'"},
+        {{"-a", "-g", "-o", "z.hex", "-m", "z.sym"}, "symbol file 'z.sym' and the map file 'z.sym'"},
+        {{"-A", "-o", "w.hex", "-m", "w.ld"}, "linked object 'w.ld' and the map file 'w.ld'"},
+        {{"-a", "-o", "v.hex", "-m", "link.map"}, "HEX file 'v.hex' and the map file 'link.map'"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("m.o", simpleModule({"start"}, {}));
+        ASSERT_EQ(::symlink("v.hex", "link.map"), 0);
+        const std::vector<std::string> files = dir.files();
+        std::vector<std::string> args{"-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("m.o");
+        RunResult r = run_linker(args);
+        EXPECT_EQ(r.exit, 15) << c.message;
+        EXPECT_EQ(r.diagnostics(), std::vector<std::string>{std::string("TARNLINK-F0024 Fatal: The ") + c.message +
+                                                            " are one file: nothing is written"});
+        EXPECT_EQ(dir.files(), files) << c.message << ": no file is added";
+    }
+}
+
 TEST(LinkOutputs, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
     struct Case {
         const OutputLink& link;
@@ -329,8 +360,9 @@ TEST(LinkOutputs, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
     };
     const Case cases[] = {
         // The image fits; the symbol file after it does not.
-        {kImageSymbolsMap, "TARNLINK-F0015 Fatal: Error writing to object file 'out.sym': File too large"},
-        {kEveryOutput, "TARNLINK-F0015 Fatal: Error writing to object file 'out.sym': File too large"},
+        {kImageSymbolsMap, "TARNLINK-F0025 Fatal: Error writing to symbol file 'out.sym': File too large"},
+        {kEveryOutput, "TARNLINK-F0025 Fatal: Error writing to symbol file 'out.sym': File too large"},
+        {kLinkedObject, "TARNLINK-F0015 Fatal: Error writing to object file 'out.ld': File too large"},
         // The map is finished after the image.
         {kImageMap, "TARNLINK-F0013 Fatal: Error writing to map file 'out.map': File too large"},
     };

@@ -9,9 +9,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -22,6 +24,7 @@
 #include "fixture.h"
 #include "harness.h"
 #include "platform/clock.h"
+#include "platform/outputset.h"
 #include "platform/path.h"
 #include "platform/process.h"
 #include "platform/tempfile.h"
@@ -143,7 +146,8 @@ TEST(LinkRuns, TheSameInputsGiveTheSameBytesAlsoTwoLinksAtOnceInOneFolder) {
     EXPECT_EQ(separately(kEveryOutput), first) << "a second run, byte for byte";
 
     // Two links of the same inputs at once in one folder: neither disturbs
-    // the other, and the outputs are those of a link alone.
+    // the other (the later waits while the earlier writes the outputs, and
+    // says so), and the outputs are those of a link alone.
     testsupport::TempDir dir("tarnlink-runs");
     writeInputs(dir, kEveryOutput);
     platform::ProcessSetup setup;
@@ -156,8 +160,14 @@ TEST(LinkRuns, TheSameInputsGiveTheSameBytesAlsoTwoLinksAtOnceInOneFolder) {
     int exits[2];
     for (int i = 0; i < 2; ++i) exits[i] = links[i].readAllAndWait(console[i]);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(exits[i], 0) << console[i];
-    EXPECT_EQ(collect(dir, exits[0], console[0]), first);
-    EXPECT_EQ(console[1], console[0]);
+    auto withoutWaiting = [](const std::string& text) {
+        std::string kept;
+        for (const std::string& line : testsupport::output_lines(text))
+            if (line.rfind("Waiting: another build of this project is running in ", 0) != 0) kept += line + "\n";
+        return kept;
+    };
+    EXPECT_EQ(collect(dir, exits[0], withoutWaiting(console[0])), first);
+    EXPECT_EQ(withoutWaiting(console[1]), withoutWaiting(console[0]));
 }
 
 // Two links in one process at once, on two threads in one folder: each has
@@ -226,9 +236,10 @@ private:
 };
 
 // Whether `name` is the name an output is written under before it replaces
-// the output whole: "." and the output's name, then the staging mark.
+// the output whole: ".qelmo-", six characters, "-" and the output's name.
 bool stagingNameOf(const std::string& name, const std::string& output) {
-    return name.compare(0, output.size() + 2, "." + output + ".") == 0 && platform::tempfile::isStagingName(name);
+    return platform::isOutputWorkName(name) && name.size() > output.size() &&
+           name.compare(name.size() - output.size() - 1, output.size() + 1, "-" + output) == 0;
 }
 
 TEST(LinkRuns, ALinkWritesNothingIntoItsFolderButItsOutputs) {
@@ -241,8 +252,9 @@ TEST(LinkRuns, ALinkWritesNothingIntoItsFolderButItsOutputs) {
     const std::set<std::string> outputs{"x.hex", "x.sym", "x.ld", "x.map"};
     std::set<std::string> seen = watch.names();
     for (const std::string& name : seen) {
-        bool staging = false;
-        for (const std::string& output : outputs) staging = staging || stagingNameOf(name, output);
+        // The output set's own files (staging files, its record, its claim
+        // lock) come and go too.
+        const bool staging = platform::isOutputWorkName(name);
         EXPECT_TRUE(outputs.count(name) || staging) << name << " appeared in the folder during the link";
     }
     for (const std::string& output : outputs) EXPECT_TRUE(seen.count(output)) << output;
@@ -287,25 +299,55 @@ TEST(LinkRuns, AnInterruptedLinkLeavesNoStagingFileBehind) {
     }
 }
 
-// A link killed outright (SIGKILL) leaves its staging files; the next link
-// in the folder removes them, but not those of a link still running (here
-// this test holds one as a living link would) nor any other file.
-TEST(LinkRuns, TheNextLinkRemovesTheStagingFilesOfAKilledLink) {
+// A link killed outright (SIGKILL) leaves its staging files and its record;
+// the next link in the folder removes them, but nothing that is no dead
+// run's: not the files of a user that look like staging files (ours or
+// another tool's), nor those of a living run.
+TEST(LinkRuns, TheNextLinkRemovesTheStagingFilesOfAKilledLinkAndNothingElse) {
     testsupport::TempDir dir("tarnlink-runs");
     writeInputs(dir, kEveryOutput);
-    for (const char* dead : {".x.hex.staged-Ab3dEf", ".x.map.staged-zz0000", ".staged-q1w2e3"})
-        dir.write(dead, "left by a killed link");
-    dir.write(".x.hex.kept", "no staging name");
-    dir.write(".x.sym.staged-L1ving", "a living link's");
-    const int living = ::open(dir.file(".x.sym.staged-L1ving").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(living, 0);
-    ASSERT_EQ(::flock(living, LOCK_EX), 0);
+    const std::vector<std::string> users{".notes.txt.staged-ABCDEF", ".thesis.doc.staged-Q1w2E3",
+                                         ".x.hex.staged-Ab3dEf", ".qelmo-Ab3dEf-x.hex", ".qelmo-set-Ab3dEf"};
+    for (const std::string& name : users) dir.write(name, "the user's");
+    // A run that lives on with its output staged in the folder, and one
+    // killed with its image staged.
+    auto stageAndStop = [&](const char* output, bool kill, const int (&hold)[2]) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(hold[1]);
+            platform::OutputSet set;
+            if (!set.stage(dir.file(output), "staged")) _exit(99);
+            if (kill) ::raise(SIGKILL);
+            char c;
+            if (::read(hold[0], &c, 1) < 0) _exit(98);
+            _exit(0);
+        }
+        return pid;
+    };
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    const size_t before = dir.files().size();
+    int status = 0;
+    const pid_t living = stageAndStop("other.hex", false, hold);
+    ASSERT_TRUE(testsupport::wait_until([&] { return dir.files().size() == before + 2; }))
+        << "the living run's record and staging file";
+    const pid_t killed = stageAndStop("x.hex", true, hold);
+    ::waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(dir.files().size(), before + 4) << "and the killed run's";
     testsupport::ProgramRun r = testsupport::run_program(programArgs(kEveryOutput), dir.path());
-    ::close(living);
+    std::vector<std::string> left;
+    for (const std::string& name : dir.files())
+        if (platform::isOutputWorkName(name) &&
+            std::find(users.begin(), users.end(), name) == users.end())
+            left.push_back(name);
+    ::close(hold[1]);
+    ::waitpid(living, &status, 0);
+    ::close(hold[0]);
     ASSERT_EQ(r.exit, 0) << r.output;
-    const std::vector<std::string> expected{".x.hex.kept", ".x.sym.staged-L1ving", "lib.a", "main.o", "x.hex",
-                                            "x.ld",        "x.lk",                 "x.map", "x.sym"};
-    EXPECT_EQ(dir.files(), expected);
+    EXPECT_EQ(left.size(), 2u) << "the living run's record and staging file stay, the killed run's are gone";
+    for (const std::string& name : users) EXPECT_EQ(dir.read(name), "the user's") << name;
+    EXPECT_EQ(dir.read("x.hex").rfind(":00000001FF"), dir.read("x.hex").size() - 13) << "the link's own image";
 }
 
 // Any name the file system takes is an output name, also one too long to

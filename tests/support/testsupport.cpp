@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/process.h"
+#include "platform/outputset.h"
 #include "platform/tempfile.h"
 #include "platform/text.h"
 
@@ -172,7 +173,7 @@ int run_with_output_fault(const OutputFault& fault, const std::function<int()>& 
 std::vector<std::string> staging_files(const std::vector<std::string>& names) {
     std::vector<std::string> staging;
     for (const std::string& name : names)
-        if (platform::tempfile::isStagingName(name)) staging.push_back(name);
+        if (platform::isOutputWorkName(name)) staging.push_back(name);
     return staging;
 }
 

@@ -72,8 +72,9 @@ public:
         tabs[size_t(t)].modified = false;
         return kAnswerYes;
     }
-    bool WriteCodeTab(int t, const std::string& file) override {
+    bool WriteCodeTab(int t, const std::string& file, std::string& reason) override {
         log.push_back("write tab " + std::to_string(t) + " " + file);
+        if (writeFails) reason = "cannot write '" + file + "': No space left on device";
         return !writeFails;
     }
     void SaveModifiedProjectFiles() override { log.push_back("save project sources"); }
@@ -227,7 +228,7 @@ TEST_F(Commands, CompileModifiedProjectFiles) {
     win.tabs = {{"/tmp/q/New.qv", "New.qv*", true}};
     win.writeFails = true;
     commands.Compile();
-    EXPECT_EQ(win.log, (V{"save active", "defaults", "write tab 0 /tmp/q/New.qv", "box Error|Error saving New.qv.",
+    EXPECT_EQ(win.log, (V{"save active", "defaults", "write tab 0 /tmp/q/New.qv", "box Error|Error saving New.qv.\n\nCannot write '/tmp/q/New.qv': No space left on device.",
                           "modified 0 on", "compile /tmp/q/New.qv -> '' at 9", "tree", "save project", "summary ''"}));
 }
 
@@ -251,7 +252,8 @@ TEST_F(Commands, CompileACopyOfFilesOutsideTheProject) {
     win.writeFails = true;
     commands.Compile();
     EXPECT_EQ(win.log, (V{"save active", "defaults", "write tab 0 /tmp/q/Untitled1.qv",
-                          "box Error|Error saving Untitled1.qv.", "tree", "save project", "summary ''"}));
+                          "box Error|Error saving Untitled1.qv.\n\nCannot write '/tmp/q/Untitled1.qv': No space left on device.",
+                          "tree", "save project", "summary ''"}));
 }
 
 TEST_F(Commands, CompileWithTheFocusOnTheProjectTree) {

@@ -21,6 +21,7 @@
 #include "qelmo/editor/forms/glyphicon.h"
 #include "qelmo/editor/forms/quicksearchform.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/project/documentfile.h"
 #include "qelmo/project/documents.h"
 
 #include <functional>
@@ -428,7 +429,8 @@ void TTextEditForm::ViewPageInWebBrowser() {
         QApplication::restoreOverrideCursor();
         if (ok) host_.Documents().NoteFile(*TabDocument(i));
         if (!ok)
-            host_.Messages().Show(platform::fromQString("Error saving " + FileNameText(name) + "."), "Save Error",
+            host_.Messages().Show(WithReason(platform::fromQString("Error saving " + FileNameText(name) + "."), error),
+                                  "Save Error",
                                   DialogIcon::Error);
     }
     std::string error;

@@ -11,6 +11,7 @@
 
 #include "platform/qt/qtext.h"
 #include "platform/text.h"
+#include "qelmo/project/documentfile.h"
 #include "qelmo/editor/forms/synhighlighter.h"
 
 namespace qelmo {
@@ -135,7 +136,7 @@ bool TFifSynEdit::LoadFromFile(const std::string& path, std::string& error) {
 }
 
 bool TFifSynEdit::SaveToFile(const std::string& path, std::string& error) const {
-    return platform::text::writeFileAtomic(path, TextView(), error);
+    return WriteDocumentFile(path, TextView(), error);
 }
 
 int TFifSynEdit::LineCount() const {

@@ -72,6 +72,7 @@ public:
     std::string_view TextView() const;
     void SetText(std::string_view bytes);  // one undoable change; keeps the modified flag rules
     bool LoadFromFile(const std::string& path, std::string& error);  // clears undo, not modified
+    // Written as every document is (qelmo/project/documentfile.h); false with the reason.
     bool SaveToFile(const std::string& path, std::string& error) const;
     int LineCount() const;  // an empty text has 0 lines
     // The lines the file holds: a final line break ends the last line and

@@ -67,11 +67,11 @@ public:
         BusyCursor busy;
         w_.SetHighlighterByExtension(Index());
         w_.commands_->SaveEditorState(fileName, *editor_);
-        const bool writable = platform::path::isRegularFile(fileName) && !IsReadOnlyFile(fileName);
+        const bool locked = IsReadOnlyFile(fileName);
         std::string error;
         // A read-only file is refused even where the folder would let it be replaced.
-        if (!IsReadOnlyFile(fileName) && editor_->SaveToFile(fileName, error)) return WriteResult::Done();
-        return WriteResult::Failed(CodeSaveErrorText(platform::fromQString(w_.NamePart(fileName)), writable),
+        if (!locked && editor_->SaveToFile(fileName, error)) return WriteResult::Done();
+        return WriteResult::Failed(CodeSaveErrorText(platform::fromQString(w_.NamePart(fileName)), locked, error),
                                    "Save Error");
     }
     bool CopyText(std::string& bytes) override {

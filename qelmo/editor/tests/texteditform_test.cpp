@@ -3,6 +3,7 @@
 #include "qelmo/editor/forms/texteditform.h"
 
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -302,7 +303,9 @@ TEST_F(CodeWindow, SavingErrors) {
     std::filesystem::remove_all(dir + "sub");
     host.boxes.answers = {kAnswerOk};
     EXPECT_EQ(form->SaveTab(1), kAnswerNo);
-    EXPECT_EQ(host.boxes.Lines().back(), "Save Error|in.qv file is locked for writing!\n\tUse SAVE-AS");
+    // The folder, not the file, is the reason: it is said, not "locked".
+    EXPECT_THAT(host.boxes.Lines().back(), ::testing::StartsWith("Save Error|Error saving in.qv.\n\nCannot write '"));
+    EXPECT_THAT(host.boxes.Lines().back(), ::testing::EndsWith(": the folder it goes into is not there (No such file or directory)."));
     EXPECT_EQ(form->GetEditor(1)->Text(), "wq\r\n");
     EXPECT_TRUE(form->GetEditor(1)->Modified());
 }

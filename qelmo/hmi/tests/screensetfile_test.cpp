@@ -613,7 +613,8 @@ TEST(ScreenSetSave, ASetThatDoesNotMatchTheProjectIsRefused) {
     EXPECT_FALSE(SaveScreenSet(v.window, v.project, target));
     EXPECT_TRUE(fs::exists(vb));
     ASSERT_EQ(v.view.boxes.shown.size(), 1u);
-    EXPECT_EQ(v.view.boxes.shown[0].text, "Error saving to file " + target);
+    EXPECT_EQ(v.view.boxes.shown[0].text,
+              "Error saving to file " + target + "\n\nCannot write '" + target + "': the folder it goes into is not there (No such file or directory).");
 }
 
 // The field kind table says which types a set holds: each kind the editor

@@ -135,6 +135,11 @@ TEST(ScreenWindowSaving, SaveTabAnswers) {
     }
 }
 
+// The box of a set that cannot be written because its folder is missing.
+std::string NotWritten(const std::string& file) {
+    return "Error|Error saving to file " + file + "\n\nCannot write '" + file + "': the folder it goes into is not there (No such file or directory).";
+}
+
 TEST(ScreenWindowSaving, ASetThatCannotBeWrittenIsNotReportedSaved) {
     ScreenWorld w;
     w.AddScreenEntry("MAIN.qfm");
@@ -144,16 +149,15 @@ TEST(ScreenWindowSaving, ASetThatCannotBeWrittenIsNotReportedSaved) {
     w.ListSet();
     EXPECT_EQ(w.documents.Save(w.set, false), kAnswerNo);
     EXPECT_TRUE(page.Modified);
-    EXPECT_EQ(w.view.boxes.Lines(),
-              Lines{std::string("Error|Error saving to file ") + w.dir.file("missing/MAIN.qfm")});
+    EXPECT_EQ(w.view.boxes.Lines(), Lines{NotWritten(w.dir.file("missing/MAIN.qfm"))});
     // Asked and answered Yes: the close that asked stops, the tab stays with its changes.
     w.view.boxes.Clear();
     w.view.boxes.answers = {kAnswerYes};
     EXPECT_FALSE(w.documents.Leave({&w.set}, Leaving::One));
     EXPECT_EQ(w.window.ScreenCount(), 1);
     EXPECT_TRUE(page.Modified);
-    EXPECT_EQ(w.view.boxes.Lines(), (Lines{"Save|Save changes to MAIN.qfm?",
-                                           std::string("Error|Error saving to file ") + w.dir.file("missing/MAIN.qfm")}));
+    EXPECT_EQ(w.view.boxes.Lines(),
+              (Lines{"Save|Save changes to MAIN.qfm?", NotWritten(w.dir.file("missing/MAIN.qfm"))}));
 }
 
 // A name chosen for an unnamed screen is kept only with the set written there.
@@ -169,8 +173,7 @@ TEST(ScreenWindowSaving, AnUnnamedScreenWhoseSetCannotBeWrittenStaysUntitled) {
     EXPECT_EQ(w.window.GetFileName(0), "");
     EXPECT_EQ(w.window.Tab(0)->Caption, "MAIN.qfm");
     EXPECT_TRUE(page.Modified);
-    EXPECT_EQ(w.view.boxes.Lines(),
-              Lines{std::string("Error|Error saving to file ") + w.dir.file("missing/OTHER.qfm")});
+    EXPECT_EQ(w.view.boxes.Lines(), Lines{NotWritten(w.dir.file("missing/OTHER.qfm"))});
 }
 
 TEST(ScreenWindowSaving, OneSaveWritesTheWholeSetAndEveryScreenIsSaved) {

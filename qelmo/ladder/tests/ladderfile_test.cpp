@@ -106,7 +106,8 @@ TEST_F(LadderFile, SavingKeepsThePreviousVersionAndAFailureKeepsTheFile) {
     std::string nowhere = TempFile("missing-folder/x.qld");
     host.boxes.Clear();
     EXPECT_FALSE(editor.WriteLadderFile(project, nowhere));
-    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Error saving to file " + nowhere});
+    EXPECT_EQ(host.boxes.Lines(), std::vector<std::string>{"Error saving to file " + nowhere + "\n\nCannot write '" +
+                                                           nowhere + "': the folder it goes into is not there (No such file or directory)."});
     EXPECT_EQ(testsupport::read_file(file), second);
 }
 

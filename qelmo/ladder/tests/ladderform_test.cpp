@@ -241,7 +241,8 @@ TEST_F(LadderWindow, CloseKeepsOrDropsThePageByTheAnswer) {
     EXPECT_TRUE(Active()->Modified());
     EXPECT_EQ(window->GetFileName(0), gone);
     EXPECT_EQ(fake->boxes.Lines(), (std::vector<std::string>{"Save|Save changes to conveyor.qld?",
-                                                              "Error saving to file " + gone}));
+                                                              "Error saving to file " + gone + "\n\nCannot write '" +
+                                                                  gone + "': the folder it goes into is not there (No such file or directory)."}));
 }
 
 // A page's document stays its page's when the page reads its file again

@@ -326,7 +326,9 @@ TEST(ProjectFile, AFullDiskLeavesTheSavedFileAsItWas) {
     std::signal(SIGXFSZ, handler);
 
     EXPECT_FALSE(ok);
-    EXPECT_EQ(ws.boxes.Lines(), Lines{"Save Project Error|Error saving plant.qpj."});
+    // The reason the system gave is said with the failure.
+    EXPECT_EQ(ws.boxes.Lines(),
+              Lines{"Save Project Error|Error saving plant.qpj.\n\nCannot write '" + file + "': File too large."});
     EXPECT_EQ(testsupport::read_file(file), saved);
     for (const auto& entry : std::filesystem::directory_iterator(f.plant))
         EXPECT_NE(entry.path().filename().string().rfind(".plant", 0), 0u) << entry.path();
@@ -340,7 +342,8 @@ TEST(ProjectFile, SaveFailureKeepsNameAndCaption) {
     p.FileName = f.P("plant.qpj");
     ws.caption = "Qelmo - plant";
     EXPECT_FALSE(SaveProject(p, s, ws, f.dir.path() + "/missing/folder/new.qpj"));
-    EXPECT_EQ(ws.boxes.Lines(), Lines{"Save Project Error|Error saving new.qpj."});
+    EXPECT_EQ(ws.boxes.Lines(), Lines{"Save Project Error|Error saving new.qpj.\n\nCannot write '" + f.dir.path() +
+                                      "/missing/folder/new.qpj': the folder it goes into is not there (No such file or directory)."});
     EXPECT_EQ(p.FileName, f.P("plant.qpj"));
     EXPECT_EQ(ws.caption, "Qelmo - plant");
     ws.reopen = std::nullopt;  // reading the reopen value failed: the line is left out

@@ -115,10 +115,9 @@ public:
         return e && e->WasModified;
     }
     int SaveCodeTab(int tab) override { return Code().SaveTab(tab); }
-    bool WriteCodeTab(int tab, const std::string& file) override {
+    bool WriteCodeTab(int tab, const std::string& file, std::string& reason) override {
         TFifSynEdit* e = Code().GetEditor(tab);
-        std::string error;
-        if (!e || !e->SaveToFile(platform::path::toNative(file), error)) return false;
+        if (!e || !e->SaveToFile(platform::path::toNative(file), reason)) return false;
         // The page's own file holds its text now (a copy elsewhere is no file of the page).
         if (Document* page = Code().TabDocument(tab); page && page->FileName() == file)
             Code().Host().Documents().NoteFile(*page);

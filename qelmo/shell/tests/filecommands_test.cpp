@@ -367,7 +367,8 @@ TEST_F(Files, AFailedCopyIsReportedAndStopsTheClose) {
     host.saveWindowAnswers = {kAnswerOk};
     host.boxes.answers = {kAnswerOk};
     EXPECT_FALSE(commands->CloseProject());
-    EXPECT_EQ(host.boxes.Lines(), Names{"Error|Could not save file."});
+    EXPECT_EQ(host.boxes.Lines(), Names{"Error|Could not save file.\n\nCannot write '" + dir +
+                                        "no/such/folder/NewSource.qv': the folder it goes into is not there (No such file or directory)."});
     EXPECT_EQ(code.TabCount(), 1);
     EXPECT_TRUE(code.IsModified(0));
     EXPECT_TRUE(code.saved.empty());
@@ -386,7 +387,8 @@ TEST_F(Files, SaveAllDoesNotCountAFailedCopyAsSaved) {
     code.Add(temp, false);
     host.boxes.answers = {kAnswerOk};
     commands->SaveAllFiles();
-    EXPECT_EQ(host.boxes.Lines(), Names{"Error|Could not save file."});
+    EXPECT_EQ(host.boxes.Lines(), Names{"Error|Could not save file.\n\nCannot write '" + dir +
+                                        "no/such/folder/NewSource.qv': the folder it goes into is not there (No such file or directory)."});
     EXPECT_TRUE(host.savedProjects.empty());
     EXPECT_TRUE(code.saved.empty());
 }

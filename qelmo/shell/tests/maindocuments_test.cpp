@@ -129,7 +129,9 @@ TEST_F(MainDocuments, SaveAsThatCannotWriteRenamesNothing) {
     dialogs.saveNames = {target};
     boxes.answers = {kAnswerOk};
     form->Action(MenuItem::SaveAs)->trigger();
-    EXPECT_EQ(boxes.Lines(), V{"Save Error|Renamed.qv file is locked for writing!\n\tUse SAVE-AS"});
+    // The folder is the reason, not the file: said so, not "locked".
+    EXPECT_EQ(boxes.Lines(), V{"Save Error|Error saving Renamed.qv.\n\nCannot write '" + target +
+                               "': the folder it goes into is not there (No such file or directory)."});
     EXPECT_EQ(Parts(*form).TextEditForm()->GetFileName(0), source);
     EXPECT_TRUE(SourceModified());
     EXPECT_GE(Parts(*form).Project()->FindFile(source), 0);

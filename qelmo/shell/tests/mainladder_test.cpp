@@ -341,7 +341,11 @@ TEST_F(MainLadder, AnUnwritableTargetKeepsTheTabModified) {
     dialogs.saveNames = {dir + "/missing/line.qld"};
     boxes.otherwise = kAnswerOk;
     form->Action(MenuItem::SaveAs)->trigger();
-    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Error saving to file " + dir + "/missing/line.qld"});
+    const auto failed = [](const std::string& file) {
+        return std::vector<std::string>{"Error saving to file " + file + "\n\nCannot write '" + file +
+                                        "': the folder it goes into is not there (No such file or directory)."};
+    };
+    EXPECT_EQ(boxes.Lines(), failed(dir + "/missing/line.qld"));
     EXPECT_EQ(Window().GetFileName(0), diagram);
     EXPECT_TRUE(Editor()->Modified());
     EXPECT_EQ(Window().LadderPageControl->tabText(0), "conveyor.qld* ");
@@ -355,7 +359,7 @@ TEST_F(MainLadder, AnUnwritableTargetKeepsTheTabModified) {
     fs::remove_all(dir + "/gone");
     boxes.Clear();
     form->Action(MenuItem::Save)->trigger();
-    EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Error saving to file " + dir + "/gone/line.qld"});
+    EXPECT_EQ(boxes.Lines(), failed(dir + "/gone/line.qld"));
     EXPECT_TRUE(Editor()->Modified());
     EXPECT_EQ(Window().LadderPageControl->tabText(1), "line.qld* ");
     EXPECT_EQ(Status(4), "Mod");

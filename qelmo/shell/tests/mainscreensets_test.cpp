@@ -116,7 +116,8 @@ TEST_F(MainScreenSets, ASetNotWrittenIsNotReportedSaved) {
     boxes.Clear();
     form->SetStatus(2, "");
     testing_support::RunCommand(*form, "SaveAll1");
-    EXPECT_EQ(boxes.Lines(), V{"Error|Error saving to file " + folder + "/Panel.qfm"});
+    EXPECT_EQ(boxes.Lines(), V{"Error|Error saving to file " + folder + "/Panel.qfm\n\nCannot write '" + folder +
+                               "/Panel.qfm': a folder stands there."});
     EXPECT_NE(form->StatusText(2), " Project Saved.");
     EXPECT_TRUE(form->Screen().TabDocument(0)->IsModified());
     EXPECT_EQ(testsupport::read_file(folder + "/Plant.qpj"), projectBefore);
