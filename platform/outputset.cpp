@@ -621,6 +621,9 @@ void OutputSet::done(const std::string& p) {
     e->open = false;
     e->ready = true;
     tell(OutputStep::Staged, e->target);
+    // A file written whole is a step on: a signal answered meanwhile gives
+    // the program another grace (a slow folder's syncs are not a hang).
+    tempfile::answerProgress();
 }
 
 void OutputSet::dropEntry(Entry& e) {

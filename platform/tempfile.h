@@ -112,8 +112,8 @@ void runDone(int exitCode);
 // does. Call after installSignalCleanup; called again, a grace that runs is
 // stopped and the next signal is a first.
 void answerTerminationSignals(int noticeFd, unsigned graceSeconds);
-// While a signal is answered, the program got on: a file was put in place
-// (OutputSet tells it), so the grace starts again. A program that gets
+// While a signal is answered, the program got on: a file was written whole
+// or put in place (OutputSet tells it), so the grace starts again. A program that gets
 // nowhere within a grace (a write that hangs) still ends; one whose writes
 // are slow (a network folder) finishes what it keeps.
 void answerProgress();

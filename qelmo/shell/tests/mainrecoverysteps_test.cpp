@@ -79,9 +79,8 @@ void StepHook(int number, RecoveryStep step) {
     }
     if (number == g_scenario.step) ::raise(g_scenario.end);
 }
-// A slow folder: the signal comes during the first write of Save All put
-// in place through the output sets (the source's; the diagram's writer is
-// its own), and every write takes long.
+// A slow folder: the signal comes during the first write of Save All (the
+// diagram's), and every write takes long.
 std::atomic<bool> g_signalled{false};
 void SlowWrites(platform::OutputStep step, const std::string&) {
     if (step != platform::OutputStep::Staged) return;
@@ -307,12 +306,11 @@ TEST_F(RecoverySteps, ASignalDuringASlowSaveAllKeepsCopiesOfWhatIsNotSaved) {
     std::map<std::string, std::string> before;
     for (const std::string& f : Files()) before[f] = testsupport::read_file(f);
     ASSERT_EQ(Child({What::SaveAll, 1, 0, 0}), 128 + SIGTERM);
-    // Save All saves the diagram, then the source; the signal came during
-    // the source's write, the set and the project were not saved.
-    for (const std::string& f : {diagram(), source()})
-        EXPECT_EQ(testsupport::read_file(f), testsupport::read_file(Dump(1, f))) << f;
-    for (const std::string& f : {set(), project()}) EXPECT_EQ(testsupport::read_file(f), before[f]) << f;
-    EXPECT_EQ(PutCopiesInPlace(), (V{set(), project()}));
+    // Save All saves the diagram first; the signal came during its write,
+    // which is finished; the source, the set and the project were not saved.
+    EXPECT_EQ(testsupport::read_file(diagram()), testsupport::read_file(Dump(1, diagram())));
+    for (const std::string& f : {source(), set(), project()}) EXPECT_EQ(testsupport::read_file(f), before[f]) << f;
+    EXPECT_EQ(PutCopiesInPlace(), (V{set(), project(), source()}));
     for (const std::string& f : Files()) EXPECT_EQ(testsupport::read_file(f), testsupport::read_file(Dump(1, f))) << f;
 }
 
