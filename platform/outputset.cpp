@@ -528,8 +528,7 @@ int OutputSet::begin(const std::string& p) {
     if (!e) return -1;
     if (e->kind != OutputKind::Replace) {
         // Held aside, to be written in place at the commit.
-        const char* tmp = std::getenv("TMPDIR");
-        std::string folder = tmp && *tmp ? tmp : "/tmp";
+        const std::string folder = path::temporaryRoot();
         std::string pattern = path::join(folder, ".qelmo-XXXXXX");
         const int fd = tempfile::createUnnamed(folder, pattern);
         if (fd < 0) {

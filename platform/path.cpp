@@ -320,10 +320,16 @@ std::string programDir() {
     return directory(std::string(buf, static_cast<size_t>(n)));
 }
 
-std::optional<std::string> userTempDir(std::string& error) {
+std::string temporaryRoot() {
     const char* base = std::getenv("TMPDIR");
-    std::string root = (base && *base) ? base : "/tmp";
-    std::string dir = join(root, "qelmo-" + std::to_string(::getuid()));
+    struct stat st{};
+    if (base && *base && ::stat(base, &st) == 0 && S_ISDIR(st.st_mode) && ::access(base, W_OK | X_OK) == 0)
+        return base;
+    return "/tmp";
+}
+
+std::optional<std::string> userTempDir(std::string& error) {
+    std::string dir = join(temporaryRoot(), "qelmo-" + std::to_string(::getuid()));
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         error = "cannot create the temporary folder '" + dir + "': " + std::strerror(errno);
         return std::nullopt;

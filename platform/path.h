@@ -123,7 +123,11 @@ private:
 // The folder of the running program, from /proc/self/exe (no trailing '/').
 std::string programDir();
 
-// The per-user temporary folder ($TMPDIR or /tmp, then "qelmo-<uid>"), created
+// The system's temporary folder: $TMPDIR when it names a folder this user
+// can make files in, else /tmp (a TMPDIR left naming a folder that is gone
+// does not stop a run that only needs somewhere to put its work files).
+std::string temporaryRoot();
+// The per-user temporary folder (temporaryRoot(), then "qelmo-<uid>"), created
 // with mode 0700 when missing. Refused (nullopt and `error`) when it is not a
 // folder, is owned by another user or is open to others.
 std::optional<std::string> userTempDir(std::string& error);

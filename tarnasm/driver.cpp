@@ -53,8 +53,7 @@ std::string tempName(const char* prefix) {
 void createTemp(Assembler& a, const char* prefix, std::FILE*& f) {
     // In the temporary folder: a run may assemble from a folder it cannot
     // write, and its work files have no name that outlives it.
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = tmp && *tmp ? tmp : "/tmp";
+    const std::string folder = platform::path::temporaryRoot();
     std::string name = platform::path::join(folder, tempName(prefix) + "XXXXXX");
     const int fd = platform::tempfile::createUnnamed(folder, name);
     const int error = errno;
