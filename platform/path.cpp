@@ -322,10 +322,7 @@ std::string programDir() {
 
 std::string temporaryRoot() {
     const char* base = std::getenv("TMPDIR");
-    struct stat st{};
-    if (base && *base && ::stat(base, &st) == 0 && S_ISDIR(st.st_mode) && ::access(base, W_OK | X_OK) == 0)
-        return base;
-    return "/tmp";
+    return base && *base ? base : "/tmp";
 }
 
 std::optional<std::string> userTempDir(std::string& error) {

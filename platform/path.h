@@ -123,9 +123,9 @@ private:
 // The folder of the running program, from /proc/self/exe (no trailing '/').
 std::string programDir();
 
-// The system's temporary folder: $TMPDIR when it names a folder this user
-// can make files in, else /tmp (a TMPDIR left naming a folder that is gone
-// does not stop a run that only needs somewhere to put its work files).
+// The system's temporary folder: $TMPDIR when set, else /tmp. A TMPDIR that
+// names a folder that is gone is not passed over: what cannot be made there
+// is refused naming it, so the setting can be mended.
 std::string temporaryRoot();
 // The per-user temporary folder (temporaryRoot(), then "qelmo-<uid>"), created
 // with mode 0700 when missing. Refused (nullopt and `error`) when it is not a

@@ -152,25 +152,6 @@ TEST_F(PathFolder, UserTempFolderIsPrivateAndRefusedWhenOpen) {
     unsetenv("TMPDIR");
 }
 
-// A TMPDIR that names no usable folder (gone, a file, empty) is passed over
-// for /tmp; one that names a folder is the root.
-TEST_F(PathFolder, TemporaryRootIsTmpdirWhenItIsAFolder) {
-    const struct {
-        std::string tmpdir;
-        std::string root;
-    } cases[] = {
-        {dir_, dir_},
-        {dir_ + "/gone", "/tmp"},
-        {dir_ + "/EPROM.LK", "/tmp"},
-        {"", "/tmp"},
-    };
-    for (const auto& c : cases) {
-        setenv("TMPDIR", c.tmpdir.c_str(), 1);
-        EXPECT_EQ(path::temporaryRoot(), c.root) << c.tmpdir;
-    }
-    unsetenv("TMPDIR");
-}
-
 TEST_F(PathFolder, RunFolderIsPrivateAndItsTreeGoesWithoutFollowingLinks) {
     std::string error;
     auto run = path::makeRunFolder(dir_, error);
