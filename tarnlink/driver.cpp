@@ -72,11 +72,6 @@ LnkModule* classify(Linker& lk, const char* path, bool fromCommandFile) {
         m->state = MODULE_OBJECT;
         m->header = tarnrt::tcoff_read_file_header(head);
         lnk_set_magic(lk, magic, fromCommandFile || lk.run.magic == 0);
-        // The whole object is read while it is open: the load and the
-        // relocation passes take its bytes from here.
-        LnkFileBytes bytes = lnk_read_open_file(lk, f, path, POOL_MODULE, LFATAL_READ, LFATAL_SEEK);
-        m->fileBytes = bytes.data;
-        m->fileSize = bytes.size;
     } else {
         if (std::fseek(f, 0, SEEK_SET) != 0) {
             std::fclose(f);
