@@ -29,6 +29,11 @@ Used as a module by the scripts (import sidebyside) and from the shell:
   sidebyside.py samehex OURS PEER --about TEXT
                                    the same for an Intel HEX image and a
                                    binary one (from its lowest address)
+  sidebyside.py samebaseline OUTPUT --ours 'command' --baseline 'command'
+                --about TEXT       runs both with the time stamp fixed and
+                                   ends the bench, saying that the baseline
+                                   writes other bytes for TEXT, unless the
+                                   OUTPUT file each writes is the same bytes
 """
 import argparse
 import os
@@ -223,6 +228,12 @@ def main():
         same.add_argument("peer")
         same.add_argument("--about", required=True)
         same.add_argument("--names", default=names)
+    base = sub.add_parser("samebaseline")
+    base.add_argument("output")
+    base.add_argument("--ours", required=True)
+    base.add_argument("--baseline", required=True)
+    base.add_argument("--about", required=True)
+    base.add_argument("--cwd")
     args = parser.parse_args()
 
     if args.what == "pair":
@@ -256,6 +267,16 @@ def main():
             ours = hex_to_binary(ours.decode("latin-1"))
         if ours != peer:
             sys.exit("%s and %s disagree on the bytes of %s" % (*args.names.split(","), args.about))
+    elif args.what == "samebaseline":
+        written = []
+        os.environ["QELMO_FIXED_TIME"] = "1"
+        for command in (args.ours, args.baseline):
+            run_command(shlex.split(command), args.cwd)
+            with open(os.path.join(args.cwd or ".", args.output), "rb") as f:
+                written.append(f.read())
+        del os.environ["QELMO_FIXED_TIME"]
+        if written[0] != written[1]:
+            sys.exit("the baseline writes other bytes for %s" % args.about)
 
 
 if __name__ == "__main__":

@@ -93,14 +93,8 @@ PY
             python3 "$side" samecoff "$base.o" "$base.gnu.o" --about "$jumps jumps ($program)"
         fi
         if [ -n "$baseline" ]; then
-            # The objects' time stamps set alike.
-            QELMO_FIXED_TIME=1 $ours
-            cp "$base.o" new.o
-            QELMO_FIXED_TIME=1 "$baseline/tarnasm" -q $options -o "$base.asm"
-            if ! cmp -s "$base.o" new.o; then
-                echo "the baseline's tarnasm writes other bytes for $jumps jumps ($program)" >&2
-                exit 1
-            fi
+            python3 "$side" samebaseline "$base.o" --about "$jumps jumps ($program)" \
+                --ours "$ours" --baseline "$baseline/tarnasm -q $options -o $base.asm"
         fi
         python3 "$side" pair --label "$jumps jumps ($program)" --runs "$runs" --record "$dir/results.$program" \
             --names tarnasm,as --ours "$ours" --peer "$peer" \

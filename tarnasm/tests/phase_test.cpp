@@ -31,6 +31,17 @@ std::vector<std::vector<std::string>> processorOptions() {
     return options;
 }
 
+// Writes `source` as "t.asm" in `dir` and assembles it into a HEX image
+// ("t.hex") with -q and `options` before the source name.
+RunResult assembleHex(TempDir& dir, const std::string& source, const std::vector<std::string>& options,
+                      const Inspect& inspect = {}) {
+    dir.write("t.asm", source);
+    std::vector<std::string> args{"-q", "-a", "-o"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("t.asm");
+    return run_assembler(args, inspect);
+}
+
 TEST(PassAgreement, EachSourceEndsInAPlainErrorOnItsLineOnEveryProcessor) {
     struct Case {
         const char* name;
@@ -239,11 +250,7 @@ TEST(PassAgreement, AnAlignmentHoldsWhenABranchBeforeItGrows) {
         }
         for (const std::vector<std::string>& options : c.processors) {
             TempDir dir;
-            dir.write("t.asm", c.source);
-            std::vector<std::string> args{"-q", "-a", "-o"};
-            args.insert(args.end(), options.begin(), options.end());
-            args.push_back("t.asm");
-            RunResult r = run_assembler(args);
+            RunResult r = assembleHex(dir, c.source, options);
             std::string where = std::string(c.name) + " on " + options[0];
             EXPECT_EQ(r.exit, 0) << where << "\n" << r.output;
             EXPECT_EQ(diagnostics(r.output), std::vector<std::string>{}) << where;
@@ -340,12 +347,8 @@ TEST(PassAgreement, ManyGrowingBranchesLandOnTheirLabels) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        dir.write("t.asm", source);
-        std::vector<std::string> args{"-q", "-a", "-o"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        args.push_back("t.asm");
         std::vector<uint32_t> addresses;
-        RunResult r = run_assembler(args, [&](Assembler& a) {
+        RunResult r = assembleHex(dir, source, c.options, [&](Assembler& a) {
             for (int i = 0; i < n; ++i) {
                 AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, intern_name(("L" + std::to_string(i)).c_str()));
                 addresses.push_back(s && s->section ? s->section->provisional + s->value.u : 0xFFFFFFFFu);
@@ -504,12 +507,8 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
             expected[at[size_t(count)]] = 0;
 
             TempDir dir;
-            dir.write("t.asm", source);
-            std::vector<std::string> args{"-q", "-a", "-o"};
-            args.insert(args.end(), p.options.begin(), p.options.end());
-            args.push_back("t.asm");
             std::vector<uint32_t> labels;
-            RunResult r = run_assembler(args, [&](Assembler& a) {
+            RunResult r = assembleHex(dir, source, p.options, [&](Assembler& a) {
                 for (int i = 0; i <= count; ++i) labels.push_back(label_value(a, ("S" + std::to_string(i)).c_str()));
             });
             ASSERT_EQ(r.exit, 0) << where << "\n" << r.output << source;
