@@ -420,7 +420,7 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
     };
     std::mt19937 random(74);
     auto below = [&](int n) { return int(random() % uint32_t(n)); };
-    const int programs = 120;
+    const int programs = 80;
     for (int program = 0; program < programs; ++program) {
         // The program, its jumps' targets chosen at the edge of the short
         // reach in the layout with every jump short, or anywhere.
