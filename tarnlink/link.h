@@ -186,8 +186,9 @@ struct LnkModule {
     LnkXrefPair* xrefPairs;
     TcoffFileHeader header;
     // A library's bytes as pass 1 read them, kept for the run; a library
-    // member's are a view into them. Null for an object file, which is
-    // read where its bytes are needed (lnk_module_bytes).
+    // member's are a view into them; an object file's while the objects kept
+    // so far are small (kKeptObjectBytes), else null: such an object is read
+    // where its bytes are needed (lnk_module_bytes).
     const uint8_t* fileBytes;
     uint64_t fileSize;
 };
@@ -348,6 +349,7 @@ struct LnkState {
     uint32_t timeStamp = 0;
     LnkModule* modules = nullptr;    // input order
     LnkModule* lastModule = nullptr;
+    uint64_t keptObjectBytes = 0;    // the object files' bytes kept from pass 1 on
     LnkModule* entryModule = nullptr;
     uint32_t symbolTotal = 0;        // symbols of the modules in the linked object
     uint32_t entryPoint = 0;         // after relocation
