@@ -4,9 +4,10 @@
 The machine these run on is shared and loaded, so two programs are never
 timed one after the other in long series: each round runs both, in turns
 (who goes first changes from round to round), and the figure kept is the
-median of the rounds' ratios, beside the median times. With a baseline
-(the same program of an older build) each round runs all three, so that
-old and new are measured against the peer in the same rounds. Each
+median of the rounds' ratios (the lowest and highest in brackets), beside
+the median times. With a baseline (the same program of an older build)
+each round runs all three, so that old and new are measured against the
+peer in the same rounds. Each
 run's wall time and processor time (user and system) come from wait4. The
 peak resident memory comes from separate runs under GNU time, since a
 child started from this Python process inherits the process's own
@@ -28,6 +29,11 @@ Used as a module by the scripts (import sidebyside) and from the shell:
   sidebyside.py samehex OURS PEER --about TEXT
                                    the same for an Intel HEX image and a
                                    binary one (from its lowest address)
+  sidebyside.py samebaseline OUTPUT --ours 'command' --baseline 'command'
+                --about TEXT       runs both with the time stamp fixed and
+                                   ends the bench, saying that the baseline
+                                   writes other bytes for TEXT, unless the
+                                   OUTPUT file each writes is the same bytes
 """
 import argparse
 import os
@@ -107,6 +113,8 @@ def summary(label, mine, theirs, memory, ours_name="ours", peer_name="peer"):
         "ours_ms": 1000 * median([r.wall for r in mine]),
         "peer_ms": 1000 * median([r.wall for r in theirs]),
         "ratio": median([a.wall / b.wall for a, b in zip(mine, theirs)]),
+        "ratio_min": min(a.wall / b.wall for a, b in zip(mine, theirs)),
+        "ratio_max": max(a.wall / b.wall for a, b in zip(mine, theirs)),
         "cpu_ratio": median([a.cpu / max(b.cpu, 1e-6) for a, b in zip(mine, theirs)]),
         "ours_mib": memory[0] / 1024,
         "peer_mib": memory[1] / 1024,
@@ -117,18 +125,19 @@ def summary(label, mine, theirs, memory, ours_name="ours", peer_name="peer"):
 
 def print_summary(s):
     ours, peer = s["names"]
-    print("%-28s %s %9.1f ms  %s %9.1f ms  time %s/%s %.2f (cpu %.2f)  "
+    print("%-28s %s %9.1f ms  %s %9.1f ms  time %s/%s %.2f [%.2f-%.2f] (cpu %.2f)  "
           "memory %.1f / %.1f MiB  (%d paired runs)"
-          % (s["label"], ours, s["ours_ms"], peer, s["peer_ms"], ours, peer, s["ratio"], s["cpu_ratio"],
-             s["ours_mib"], s["peer_mib"], s["runs"]), flush=True)
+          % (s["label"], ours, s["ours_ms"], peer, s["peer_ms"], ours, peer, s["ratio"], s["ratio_min"],
+             s["ratio_max"], s["cpu_ratio"], s["ours_mib"], s["peer_mib"], s["runs"]), flush=True)
 
 
 def record(path, s):
     if not path:
         return
     with open(path, "a") as f:
-        f.write("%s\t%.3f\t%.3f\t%.4f\t%.4f\t%.2f\t%.2f\n"
-                % (s["label"], s["ours_ms"], s["peer_ms"], s["ratio"], s["cpu_ratio"], s["ours_mib"], s["peer_mib"]))
+        f.write("%s\t%.3f\t%.3f\t%.4f\t%.4f\t%.2f\t%.2f\t%.4f\t%.4f\n"
+                % (s["label"], s["ours_ms"], s["peer_ms"], s["ratio"], s["cpu_ratio"], s["ours_mib"], s["peer_mib"],
+                   s["ratio_min"], s["ratio_max"]))
 
 
 def growth(path, size_word="size"):
@@ -219,6 +228,12 @@ def main():
         same.add_argument("peer")
         same.add_argument("--about", required=True)
         same.add_argument("--names", default=names)
+    base = sub.add_parser("samebaseline")
+    base.add_argument("output")
+    base.add_argument("--ours", required=True)
+    base.add_argument("--baseline", required=True)
+    base.add_argument("--about", required=True)
+    base.add_argument("--cwd")
     args = parser.parse_args()
 
     if args.what == "pair":
@@ -252,6 +267,16 @@ def main():
             ours = hex_to_binary(ours.decode("latin-1"))
         if ours != peer:
             sys.exit("%s and %s disagree on the bytes of %s" % (*args.names.split(","), args.about))
+    elif args.what == "samebaseline":
+        written = []
+        os.environ["QELMO_FIXED_TIME"] = "1"
+        for command in (args.ours, args.baseline):
+            run_command(shlex.split(command), args.cwd)
+            with open(os.path.join(args.cwd or ".", args.output), "rb") as f:
+                written.append(f.read())
+        del os.environ["QELMO_FIXED_TIME"]
+        if written[0] != written[1]:
+            sys.exit("the baseline writes other bytes for %s" % args.about)
 
 
 if __name__ == "__main__":

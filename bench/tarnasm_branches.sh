@@ -74,14 +74,8 @@ for program in $programs; do
             python3 "$side" samecoff "j$jumps.o" "j$jumps.gnu.o" --about "$jumps jumps"
         fi
         if [ -n "$baseline" ]; then
-            # The objects' time stamps set alike.
-            QELMO_FIXED_TIME=1 $ours
-            cp "j$jumps.o" new.o
-            QELMO_FIXED_TIME=1 "$baseline/tarnasm" -q $options -o "j$jumps.asm"
-            if ! cmp -s "j$jumps.o" new.o; then
-                echo "the baseline's tarnasm writes other bytes for $jumps jumps" >&2
-                exit 1
-            fi
+            python3 "$side" samebaseline "j$jumps.o" --about "$jumps jumps ($program)" \
+                --ours "$ours" --baseline "$baseline/tarnasm -q $options -o j$jumps.asm"
         fi
         python3 "$side" pair --label "$jumps jumps ($program)" --runs "$runs" --record "$dir/results.$program" \
             --names tarnasm,as --ours "$ours" --peer "$peer" \

@@ -24,7 +24,7 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
         out = expr_value_of_symbol(a, n->value->symbol);
         // Between the passes a label may stand elsewhere than its value says
         // yet (its section is moved lazily).
-        if (a.relax.lazy_reading) out.value.u = relax_label_value(n->value->symbol);
+        if (a.relax.lazy_reading) out.value.u = relax_label_value(a, n->value->symbol);
         return 0;
     case OP_OPERAND_FORM: return ERR_SYNTAX;
     case OP_PARENS: return evaluate(a, n->left, out);

@@ -156,9 +156,13 @@ SectionPiece* ownPiece(AsmSection* s, const DeferredBranch* branch) {
     return holding;
 }
 
-// Lazy moves (see LazySection).
+// Lazy moves (see LazySection): the growth logged before a place, from
+// the growths of the records that stood before it when the round began.
 int64_t lazyShift(const LazySection& z, uint32_t place) {
-    return z.before[size_t(std::lower_bound(z.at.begin(), z.at.end(), place) - z.at.begin())];
+    size_t i = size_t(std::lower_bound(z.places.begin(), z.places.end(), place) - z.places.begin());
+    int64_t sum = 0;
+    for (; i > 0; i &= i - 1) sum += z.grown[i];
+    return sum;
 }
 
 // Whether every growth in the section moves all that lies after the branch
@@ -185,9 +189,20 @@ bool movesAlike(AsmSection* s, const std::vector<DeferredBranch*>& branches) {
 
 // Starts a round: the places of now are those the log counts from.
 void lazyRoundBegin(LazySection& z) {
-    z.at.clear();
-    z.before.assign(1, 0);
-    for (DeferredBranch* b : z.branches) b->round_location = b->location;
+    size_t n = z.branches.size();
+    z.places.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        DeferredBranch* b = z.branches[i];
+        b->round_location = b->location;
+        b->queued = false;
+        z.places[i] = b->location;
+    }
+    z.grown.assign(n + 1, 0);
+    z.logged = false;
+    for (auto& node : z.watch) node.clear();
+    z.now.clear();
+    z.later.clear();
+    z.sweeping = false;
 }
 
 void lazyBegin(Assembler& a) {
@@ -200,12 +215,22 @@ void lazyBegin(Assembler& a) {
     for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
         if (b->section) records[b->section].push_back(b);
     }
-    for (auto& [s, branches] : records) {
+    a.relax.lazy_order.clear();
+    for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
+        AsmSection* s = b->section;
+        auto it = s ? records.find(s) : records.end();
+        if (it == records.end()) continue;
+        std::vector<DeferredBranch*> branches = std::move(it->second);
+        records.erase(it);
         if (followed.count(s) || !movesAlike(s, branches)) continue;
         LazySection& z = a.relax.lazy[s];
         z.branches = std::move(branches);
+        for (size_t i = 0; i < z.branches.size(); ++i) z.branches[i]->lazy_index = uint32_t(i);
+        while (z.leaves < z.branches.size()) z.leaves *= 2;
+        z.watch.resize(2 * z.leaves);
         lazyRoundBegin(z);
         s->lazy = &z;
+        a.relax.lazy_order.push_back(s);
     }
     a.relax.lazy_reading = !a.relax.lazy.empty();
 }
@@ -213,8 +238,9 @@ void lazyBegin(Assembler& a) {
 // Moves everything the log says moved, as the growths one after the other
 // would have (step 3 to 6 of a growth), and starts the log again.
 void lazyApply(AsmSection* s, LazySection& z) {
-    if (z.at.empty()) return;
-    int64_t total = z.before.back();
+    if (!z.logged) return;
+    int64_t total = 0;
+    for (size_t i = z.grown.size() - 1; i > 0; i &= i - 1) total += z.grown[i];
     for (AsmSymbol* l = s->labels; l; l = l->next_label) l->value.u += uint32_t(lazyShift(z, l->value.u));
     for (DeferredBranch* b : z.branches) b->location = b->round_location + uint32_t(lazyShift(z, b->round_location));
     if (s->pieces) {
@@ -233,9 +259,44 @@ void lazyApply(AsmSection* s, LazySection& z) {
     lazyRoundBegin(z);
 }
 
+// Lists a record under the records whose growth would change its
+// distance: those from the lowest to the highest place of itself and the
+// labels its target read (its own growth among them).
+void lazyWatch(LazySection& z, DeferredBranch* b, const RelaxReads& reads) {
+    uint32_t low = std::min(reads.low, b->round_location);
+    uint32_t high = std::max(reads.high, b->round_location);
+    size_t first = size_t(std::lower_bound(z.places.begin(), z.places.end(), low) - z.places.begin());
+    size_t end = size_t(std::upper_bound(z.places.begin(), z.places.end(), high) - z.places.begin());
+    for (size_t l = first + z.leaves, r = end + z.leaves; l < r; l /= 2, r /= 2) {
+        if (l & 1) z.watch[l++].emplace_back(b, b->answers);
+        if (r & 1) z.watch[--r].emplace_back(b, b->answers);
+    }
+}
+
+// Logs a growth of the record at `index` and queues again every record
+// listed over it whose answer was its latest.
+void lazyLog(LazySection& z, uint32_t index, int32_t change) {
+    for (size_t i = size_t(index) + 1; i < z.grown.size(); i += i & (0 - i)) z.grown[i] += change;
+    z.logged = true;
+    for (size_t node = index + z.leaves; node >= 1; node /= 2) {
+        for (auto& [b, answers] : z.watch[node]) {
+            if (b->answers != answers || b->closed || b->queued) continue;
+            b->queued = true;
+            if (z.sweeping && b->lazy_index > z.sweep_at) {
+                z.now.push_back(b->lazy_index);
+                std::push_heap(z.now.begin(), z.now.end(), std::greater<>());
+            } else {
+                z.later.push_back(b->lazy_index);
+            }
+        }
+        z.watch[node].clear();
+    }
+}
+
 void lazyEnd(Assembler& a) {
     for (auto& [s, z] : a.relax.lazy) s->lazy = nullptr;
     a.relax.lazy.clear();
+    a.relax.lazy_order.clear();
     a.relax.lazy_reading = false;
 }
 
@@ -243,14 +304,25 @@ void lazyEnd(Assembler& a) {
 // its target names are read through relax_label_value).
 void lazyRefresh(DeferredBranch* b) {
     LazySection* z = b->section ? b->section->lazy : nullptr;
-    if (z && !z->at.empty()) b->location = b->round_location + uint32_t(lazyShift(*z, b->round_location));
+    if (z && z->logged) b->location = b->round_location + uint32_t(lazyShift(*z, b->round_location));
 }
 
 }  // namespace
 
-uint32_t relax_label_value(const AsmSymbol* label) {
+uint32_t relax_label_value(Assembler& a, const AsmSymbol* label) {
     const LazySection* z = label->section ? label->section->lazy : nullptr;
-    if (!z || z->at.empty() || !(label->flags & SYM_LABEL)) return label->value.u;
+    bool moving = z && (label->flags & SYM_LABEL);
+    RelaxReads& reads = a.relax.reads;
+    if (reads.active && label->section) {
+        if (moving && label->section == reads.section) {
+            reads.low = reads.labels ? std::min(reads.low, label->value.u) : label->value.u;
+            reads.high = reads.labels ? std::max(reads.high, label->value.u) : label->value.u;
+            reads.labels = true;
+        } else {
+            reads.other = true;
+        }
+    }
+    if (!moving || !z->logged) return label->value.u;
     return label->value.u + uint32_t(lazyShift(*z, label->value.u));
 }
 
@@ -271,27 +343,77 @@ DeferredBranch* branch_defer(Assembler& a, AsmExprNode* tree) {
     return b;
 }
 
+namespace {
+
+// Answers one open record: true when its size changed. A record that
+// settles, or whose longer form is refused, is closed.
+bool answer(Assembler& a, DeferredBranch* b) {
+    int32_t settled = 0;
+    int32_t change = 0;
+    lazyRefresh(b);
+    LazySection* z = b->section ? b->section->lazy : nullptr;
+    if (z) {
+        a.relax.reads = RelaxReads{};
+        a.relax.reads.section = b->section;
+        a.relax.reads.active = true;
+    }
+    if (b->fill) change = fillChange(b);
+    else if (b->section) change = branch_reevaluate(a, b, &settled);
+    a.relax.reads.active = false;
+    if (!b->section) settled = 1;
+    ++b->answers;
+    // Listed before it grows, so that its own growth answers it again.
+    if (z && !settled && a.relax.reads.labels && !a.relax.reads.other) lazyWatch(*z, b, a.relax.reads);
+    bool changed = false;
+    if (change && branch_grow(a, b, change)) {
+        changed = true;
+        a.relax.last_changed = b;
+    } else if (change) {
+        // Refused: the branch keeps its size for good, and pass 2
+        // reports the target it cannot reach, and why.
+        settled = 1;
+        b->refused = true;
+    }
+    if (settled) b->closed = true;
+    return changed;
+}
+
+// Answers again, in sweeps, the records of a section moved lazily that
+// growths in this round queued (see LazySection).
+bool lazySweeps(Assembler& a, AsmSection* s) {
+    bool changed = false;
+    while (s->lazy && !s->lazy->later.empty()) {
+        LazySection& z = *s->lazy;
+        z.now.swap(z.later);
+        z.later.clear();
+        std::make_heap(z.now.begin(), z.now.end(), std::greater<>());
+        z.sweeping = true;
+        while (s->lazy == &z && !z.now.empty()) {
+            std::pop_heap(z.now.begin(), z.now.end(), std::greater<>());
+            uint32_t index = z.now.back();
+            z.now.pop_back();
+            DeferredBranch* b = z.branches[index];
+            b->queued = false;
+            if (b->closed) continue;
+            z.sweep_at = index;
+            changed |= answer(a, b);
+        }
+        // A branch that shrank moved the section at once and ended its
+        // lazy moves; the next round answers what was queued.
+        if (s->lazy == &z) z.sweeping = false;
+    }
+    return changed;
+}
+
+}  // namespace
+
 bool relax_branches(Assembler& a) {
     bool changed = false;
+    for (DeferredBranch* b = a.relax.open; b; b = b->next) changed |= answer(a, b);
+    for (AsmSection* s : a.relax.lazy_order) changed |= lazySweeps(a, s);
     for (DeferredBranch** link = &a.relax.open; *link;) {
-        DeferredBranch* b = *link;
-        int32_t settled = 0;
-        int32_t change = 0;
-        lazyRefresh(b);
-        if (b->fill) change = fillChange(b);
-        else if (b->section) change = branch_reevaluate(a, b, &settled);
-        if (!b->section) settled = 1;
-        if (change && branch_grow(a, b, change)) {
-            changed = true;
-            a.relax.last_changed = b;
-        } else if (change) {
-            // Refused: the branch keeps its size for good, and pass 2
-            // reports the target it cannot reach, and why.
-            settled = 1;
-            b->refused = true;
-        }
-        if (settled) *link = b->next;
-        else link = &b->next;
+        if ((*link)->closed) *link = (*link)->next;
+        else link = &(*link)->next;
     }
     for (auto& [section, z] : a.relax.lazy) lazyApply(section, z);
     return changed;
@@ -305,9 +427,8 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
     // there moves everything at once from then on: shrinking, a run may
     // pass back over a label standing right after the branch.
     if (LazySection* z = s->lazy) {
-        if (change > 0 && (z->at.empty() || branch->round_location >= z->at.back())) {
-            z->at.push_back(branch->round_location);
-            z->before.push_back(z->before.back() + change);
+        if (change > 0) {
+            lazyLog(*z, branch->lazy_index, change);
             branch->grown += change;
             return true;
         }

@@ -273,8 +273,16 @@ struct DeferredBranch {
     // placed by `.org`.
     bool refused;
     // Relaxation scratch of a section moved lazily: the location when the
-    // current round began.
+    // current round began, the record's place among the section's records,
+    // how many times it was answered (its entries in the section's watch
+    // list carry the count, so that older ones are known as past), whether
+    // it waits to be answered again in this round, and whether it left the
+    // open records in this round.
     uint32_t round_location;
+    uint32_t lazy_index;
+    uint32_t answers;
+    bool queued;
+    bool closed;
     // Not a branch but a fill up to the next multiple of `fill` units
     // (`.align` without an operand), `shortest` units long in pass 1: when
     // something before it grows, the fill takes what keeps what follows it
@@ -296,7 +304,7 @@ bool relax_branches(Assembler& a);
 bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change);
 // A label's value as a branch target reads it while the relaxation runs:
 // with the growths logged so far where its section is moved lazily.
-uint32_t relax_label_value(const AsmSymbol* label);
+uint32_t relax_label_value(Assembler& a, const AsmSymbol* label);
 // Runs rounds until one changes nothing. Branches that can also shrink
 // could swing for ever: past a bound of rounds the run ends with a fatal
 // error naming a branch that still changes.
@@ -441,10 +449,43 @@ struct BranchOutcome {
 // growth instead of walking the section, works out a place from the log
 // when the round reads it (relax_label_value), and moves everything once
 // at the round's end.
+//
+// A growth changes the distance of exactly the branches that stand on one
+// side of it with their targets on the other. Each answer of a record whose
+// target reads only labels of its own section lists the record under the
+// records between its place and those labels; a growth takes the records
+// listed over it and answers them again in the same round, in sweeps in the
+// order of their places (one that stands after the sweep's place in this
+// sweep, the others in the next). So a growth that pushes the branch before
+// it out of reach, and that one the one before it, settles in one round
+// instead of one round per branch.
 struct LazySection {
-    std::vector<uint32_t> at;     // where each logged branch stood when the round began (rising)
-    std::vector<int64_t> before;  // the growth logged before each entry (one more than `at`)
-    std::vector<DeferredBranch*> branches;  // every record of the section
+    std::vector<DeferredBranch*> branches;  // every record of the section, by place
+    std::vector<uint32_t> places;           // where each stood when the round began (rising)
+    std::vector<int64_t> grown;             // the growths logged this round (a Fenwick tree by record)
+    bool logged = false;                    // a growth was logged this round
+    // The watch list: a segment tree over the records (leaves of them at
+    // the bottom), each node listing the records, with their answer counts,
+    // whose range of records covers the node's whole range.
+    size_t leaves = 1;
+    std::vector<std::vector<std::pair<DeferredBranch*, uint32_t>>> watch;
+    // Records to answer again: in the running sweep (after the place being
+    // answered) and in the next.
+    std::vector<uint32_t> now;  // a heap, least place first
+    std::vector<uint32_t> later;
+    bool sweeping = false;
+    uint32_t sweep_at = 0;
+};
+
+// What the evaluation of a record's target in a section moved lazily
+// read: the lowest and highest places of the labels of its own section,
+// and whether it read anything else whose place may move.
+struct RelaxReads {
+    const AsmSection* section = nullptr;
+    uint32_t low = 0, high = 0;
+    bool labels = false;
+    bool other = false;
+    bool active = false;
 };
 
 // The relaxation between the passes.
@@ -461,7 +502,9 @@ struct RelaxState {
     // those follow each move of their labels at once). A section leaves for
     // the rest of the relaxation when one of its branches shrinks.
     std::unordered_map<AsmSection*, LazySection> lazy;
+    std::vector<AsmSection*> lazy_order;  // those sections, by their first record
     bool lazy_reading = false;  // branch targets read labels through relax_label_value
+    RelaxReads reads;           // the record being answered
     RelaxState() = default;
     RelaxState(const RelaxState&) = delete;
     RelaxState& operator=(const RelaxState&) = delete;

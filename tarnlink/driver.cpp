@@ -3,6 +3,7 @@
 // memory: it writes nothing but its outputs.
 #include "tarnlink/driver.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <new>
@@ -41,6 +42,9 @@ void setDisplayName(LnkModule* m, const char* path) {
     }
 }
 
+// The object files' bytes that pass 1 keeps for the later passes, in all.
+constexpr uint64_t kKeptObjectBytes = uint64_t(8) << 20;
+
 bool isMagic(uint16_t magic) { return tarnrt::object_kind(magic) != nullptr; }
 
 // Opens and classifies one input. `fromCommandFile` decides how a file that
@@ -72,11 +76,19 @@ LnkModule* classify(Linker& lk, const char* path, bool fromCommandFile) {
         m->state = MODULE_OBJECT;
         m->header = tarnrt::tcoff_read_file_header(head);
         lnk_set_magic(lk, magic, fromCommandFile || lk.run.magic == 0);
-        // The whole object is read while it is open: the load and the
-        // relocation passes take its bytes from here.
-        LnkFileBytes bytes = lnk_read_open_file(lk, f, path, POOL_MODULE, LFATAL_READ, LFATAL_SEEK);
-        m->fileBytes = bytes.data;
-        m->fileSize = bytes.size;
+        // Small objects are read whole while they are open, and the load and
+        // the relocation pass take their bytes from here; beyond a few
+        // megabytes each pass reads an object again, into the memory the
+        // module before it gave back, so that a large link does not hold
+        // all its inputs in fresh memory (opening a file again costs less
+        // than the kernel's clearing of the pages it would take).
+        long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+        if (size >= 0 && uint64_t(size) <= kKeptObjectBytes - std::min(kKeptObjectBytes, lk.run.keptObjectBytes)) {
+            LnkFileBytes bytes = lnk_read_open_file(lk, f, path, POOL_MODULE, LFATAL_READ, LFATAL_SEEK);
+            m->fileBytes = bytes.data;
+            m->fileSize = bytes.size;
+            lk.run.keptObjectBytes += bytes.size;
+        }
     } else {
         if (std::fseek(f, 0, SEEK_SET) != 0) {
             std::fclose(f);

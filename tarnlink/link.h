@@ -70,11 +70,11 @@ struct LnkSymbol {
     LnkFragment* fragment;     // fragment of the defining section (null: absolute)
     LnkXref* xref;
     uint32_t value;            // offset in the section before allocation, address after
-    const char* expression;    // a define command's text until it is evaluated
     uint8_t flags;             // LnkSymbolFlag
     uint8_t kind;              // LnkSymbolKind
     uint8_t symClass;          // LnkSymbolClass
     uint8_t type;              // LnkValueType
+    const char* expression;    // a define command's text until it is evaluated
     LnkSymbol* nextInBucket;
     LnkSymbol* nextStatic;     // the list of static symbols (not in any table)
     uint16_t coffType;         // a static symbol's type word
@@ -185,9 +185,10 @@ struct LnkModule {
     LnkMember* member;                // an extracted member: its entry
     LnkXrefPair* xrefPairs;
     TcoffFileHeader header;
-    // An object file's or a library's bytes as pass 1 read them, kept for
-    // the run so that no phase opens and reads the file again; a library
-    // member's are a view into its library's bytes.
+    // A library's bytes as pass 1 read them, kept for the run; a library
+    // member's are a view into them; an object file's while the objects kept
+    // so far are small (kKeptObjectBytes), else null: such an object is read
+    // where its bytes are needed (lnk_module_bytes).
     const uint8_t* fileBytes;
     uint64_t fileSize;
 };
@@ -348,6 +349,7 @@ struct LnkState {
     uint32_t timeStamp = 0;
     LnkModule* modules = nullptr;    // input order
     LnkModule* lastModule = nullptr;
+    uint64_t keptObjectBytes = 0;    // the object files' bytes kept from pass 1 on
     LnkModule* entryModule = nullptr;
     uint32_t symbolTotal = 0;        // symbols of the modules in the linked object
     uint32_t entryPoint = 0;         // after relocation

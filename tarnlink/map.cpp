@@ -163,18 +163,28 @@ struct Keyed {
     LnkSymbol* symbol;
 };
 
+// The list is made at its full size at once (the names counted first), so
+// that no part of it is copied while it grows.
 std::vector<Keyed> globalSymbols(Linker& lk, std::string& folded) {
+    auto listed = [](const LnkSymbol* s) { return s->kind == SYMKIND_GLOBAL && (s->flags & SYM_DEFINED); };
+    size_t count = 0, length = 0;
+    for (const LnkSymbol* s = lk.globals.all; s; s = s->nextAll) {
+        if (!listed(s)) continue;
+        ++count;
+        length += std::strlen(s->name) + 1;
+    }
     std::vector<Keyed> list;
-    std::vector<size_t> at;
+    list.reserve(count);
+    folded.clear();
+    folded.reserve(length);
     for (LnkSymbol* s = lk.globals.all; s; s = s->nextAll) {
-        if (s->kind != SYMKIND_GLOBAL || !(s->flags & SYM_DEFINED)) continue;
+        if (!listed(s)) continue;
         uint64_t code = s->fragment ? s->fragment->spaceCode : 0x100;
-        list.push_back(Keyed{code << 32 | s->value, nullptr, s});
-        at.push_back(folded.size());
+        const char* name = folded.data() + folded.size();
         for (const char* c = s->name; *c; ++c) folded.push_back(ascii_lower(*c));
         folded.push_back('\0');
+        list.push_back(Keyed{code << 32 | s->value, name, s});
     }
-    for (size_t i = 0; i < list.size(); ++i) list[i].name = folded.data() + at[i];
     return list;
 }
 
@@ -184,14 +194,15 @@ int byName(const Keyed& a, const Keyed& b) { return std::strcmp(a.name, b.name);
 
 // Sorts as the map always has, with the shell sort, which places symbols
 // that compare equal in an order of its own. When no two symbols compare
-// equal there is only one order, and std::sort finds it sooner.
-template <class Compare>
-void mapSort(std::vector<Keyed>& list, Compare compare) {
-    std::vector<Keyed> sorted = list;
-    std::sort(sorted.begin(), sorted.end(), [&](const Keyed& a, const Keyed& b) { return compare(a, b) < 0; });
+// equal there is only one order, and std::sort finds it sooner; otherwise
+// `before` makes the list again as it was, for the shell sort.
+template <class Compare, class Before>
+void mapSort(std::vector<Keyed>& list, Compare compare, Before before) {
+    std::sort(list.begin(), list.end(), [&](const Keyed& a, const Keyed& b) { return compare(a, b) < 0; });
     auto equal = [&](const Keyed& a, const Keyed& b) { return compare(a, b) == 0; };
-    if (std::adjacent_find(sorted.begin(), sorted.end(), equal) == sorted.end()) list = std::move(sorted);
-    else shell_sort(list.data(), list.size(), compare);
+    if (std::adjacent_find(list.begin(), list.end(), equal) == list.end()) return;
+    before(list);
+    shell_sort(list.data(), list.size(), compare);
 }
 
 void definitions(Linker& lk, const char* title, const char* underline, const std::vector<Keyed>& list) {
@@ -338,10 +349,15 @@ void body(Linker& lk) {
     spaces(lk);
     modules(lk);
     std::string folded;
-    std::vector<Keyed> list = globalSymbols(lk, folded);
-    mapSort(list, byAddress);
+    auto inTableOrder = [&](std::vector<Keyed>& list) { list = globalSymbols(lk, folded); };
+    auto byAddressOrder = [&](std::vector<Keyed>& list) {
+        inTableOrder(list);
+        mapSort(list, byAddress, inTableOrder);
+    };
+    std::vector<Keyed> list;
+    byAddressOrder(list);
     definitions(lk, "EXTERNAL DEFINITIONS BY ADDRESS:", "================================", list);
-    mapSort(list, byName);
+    mapSort(list, byName, byAddressOrder);
     definitions(lk, "EXTERNAL DEFINITIONS BY NAME:", "=============================", list);
     crossReference(lk, list);
     if (lnk_opt(lk, LNK_OPT_ENTRY)) {

@@ -155,6 +155,11 @@ LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, tarnrt::Fatal
     return lnk_read_open_file(lk, in.f, path, pool, fatalRead, fatalSeek);
 }
 
+LnkFileBytes lnk_module_bytes(Linker& lk, const LnkModule* m) {
+    if (m->fileBytes) return LnkFileBytes{m->fileBytes, m->fileSize};
+    return lnk_read_file(lk, m->path, POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
+}
+
 LnkFileBytes lnk_read_open_file(Linker& lk, std::FILE* in, const char* path, int pool,
                                 tarnrt::Fatal<const char*> fatalRead, tarnrt::Fatal<const char*> fatalSeek) {
     if (std::fseek(in, 0, SEEK_END) != 0) lnk_report_fatal(lk, fatalSeek, path);
@@ -204,17 +209,7 @@ const char* lnk_entry_name(Linker& lk, const LnkModule* m, const uint8_t* symbol
 }
 
 void lnk_read_module(Linker& lk, LnkModule* m) {
-    // An object file's bytes were read when it was classified, and stay for
-    // the relocation pass; a library member's are a view into its library's.
-    const bool keep = m->state == MODULE_OBJECT;
-    LnkFileBytes file{m->fileBytes, m->fileSize};
-    if (!file.data) {
-        file = lnk_read_file(lk, m->path, keep ? POOL_MODULE : POOL_FILE, LFATAL_OPEN, LFATAL_READ, LFATAL_SEEK);
-        if (keep) {
-            m->fileBytes = file.data;
-            m->fileSize = file.size;
-        }
-    }
+    LnkFileBytes file = lnk_module_bytes(lk, m);
     const TcoffFileHeader& h = m->header;
 
     // String table, kept for the names the later phases read again.
@@ -255,9 +250,19 @@ void lnk_read_module(Linker& lk, LnkModule* m) {
     const uint32_t count = h.symbolCount;
     const uint8_t* symbols = file.data + h.symbolTableOffset;
     m->entryCount = count;
-    m->linkedIndex = pool_new_array<uint32_t>(count, POOL_MODULE);
-    for (uint32_t i = 0; i < count; ++i) m->linkedIndex[i] = kNoIndex;
+    // The records kept for the linked object's symbol table, and their
+    // places in it, are made only when a linked object is written: a HEX
+    // image alone needs the global symbols only.
+    const bool linked = lnk_opt(lk, LNK_OPT_LINKED);
+    if (linked) {
+        m->linkedIndex = pool_new_array<uint32_t>(count, POOL_MODULE);
+        for (uint32_t i = 0; i < count; ++i) m->linkedIndex[i] = kNoIndex;
+    }
     m->entryNames = pool_new_array<const char*>(count, POOL_MODULE);
+    auto keep = [&](LnkDebugSymbol** first, LnkDebugSymbol** last, const char* name, const TcoffSymbol& s,
+                    const uint8_t* aux, uint32_t entryIndex) {
+        return linked ? keptNew(first, last, name, s, aux, entryIndex) : nullptr;
+    };
     auto sectionFragment = [&](int16_t section) -> LnkFragment* {
         if (section <= 0) return nullptr;
         if (uint32_t(section) > h.sectionCount) lnk_module_corrupt(lk, m);
@@ -282,9 +287,9 @@ void lnk_read_module(Linker& lk, LnkModule* m) {
             if (absolute && inFunction) break;
             LnkFragment* f = sectionFragment(s.section);
             LnkSymbol* sym = lnk_symbol_define(lk, m, name, f, s.value);
-            LnkDebugSymbol* d = keptNew(&m->kept, &m->keptLast, name, s, aux, i);
-            d->symbol = sym;
-            if (tcoff_derived_type(s.type) == TCOFF_DT_FCN) function = d;
+            LnkDebugSymbol* d = keep(&m->kept, &m->keptLast, name, s, aux, i);
+            if (d) d->symbol = sym;
+            if (d && tcoff_derived_type(s.type) == TCOFF_DT_FCN) function = d;
             break;
         }
         case TCOFF_C_STAT: {
@@ -302,14 +307,12 @@ void lnk_read_module(Linker& lk, LnkModule* m) {
                 sym->value = s.value;
                 sym->coffType = s.type;
                 sym->coffSection = s.section;
-                LnkDebugSymbol* d = keptNew(&m->kept, &m->keptLast, name, s, aux, i);
-                d->symbol = sym;
+                if (LnkDebugSymbol* d = keep(&m->kept, &m->keptLast, name, s, aux, i)) d->symbol = sym;
             }
             break;
         }
         case TCOFF_C_FCN: {
-            LnkDebugSymbol* d = keptNew(&m->kept, &m->keptLast, name, s, aux, i);
-            d->function = function;
+            if (LnkDebugSymbol* d = keep(&m->kept, &m->keptLast, name, s, aux, i)) d->function = function;
             uint16_t line = aux ? tcoff_get_u16(aux + 4) : 0;
             if (std::strcmp(name, ".bf") == 0) {
                 inFunction = true;
@@ -337,7 +340,8 @@ void lnk_read_module(Linker& lk, LnkModule* m) {
         case TCOFF_C_REG:
         case TCOFF_C_ARG:
         case TCOFF_C_BLOCK:
-            if (inFunction) keptNew(&m->kept, &m->keptLast, name, s, aux, i)->function = function;
+            if (!inFunction) break;
+            if (LnkDebugSymbol* d = keep(&m->kept, &m->keptLast, name, s, aux, i)) d->function = function;
             break;
         case TCOFF_C_MOS:
         case TCOFF_C_STRTAG:
@@ -348,8 +352,8 @@ void lnk_read_module(Linker& lk, LnkModule* m) {
         case TCOFF_C_MOE:
         case TCOFF_C_FIELD:
         case TCOFF_C_EOS:
-            if (inFunction) keptNew(&m->kept, &m->keptLast, name, s, aux, i)->function = function;
-            else keptNew(&m->debug, &m->debugLast, name, s, aux, i);
+            if (!inFunction) keep(&m->debug, &m->debugLast, name, s, aux, i);
+            else if (LnkDebugSymbol* d = keep(&m->kept, &m->keptLast, name, s, aux, i)) d->function = function;
             break;
         default: break;
         }

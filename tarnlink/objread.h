@@ -26,6 +26,10 @@ struct LnkFileBytes {
 LnkFileBytes lnk_read_file(Linker& lk, const char* path, int pool, tarnrt::Fatal<const char*, const char*> fatalOpen,
                            tarnrt::Fatal<const char*> fatalRead, tarnrt::Fatal<const char*> fatalSeek);
 // The same for a file open already (read from its start).
+// A module's bytes: a library member's view into its library's bytes, an
+// object file's read again into pool 1 (the load and the relocation pass
+// each read it once, into memory the module before it gave back).
+LnkFileBytes lnk_module_bytes(Linker& lk, const LnkModule* m);
 LnkFileBytes lnk_read_open_file(Linker& lk, std::FILE* in, const char* path, int pool,
                                 tarnrt::Fatal<const char*> fatalRead, tarnrt::Fatal<const char*> fatalSeek);
 

@@ -406,9 +406,7 @@ void ModuleRelocator::bankCallPatch(LnkFragment* f, const Target& t, uint64_t of
 }  // namespace
 
 void lnk_relocate_module(Linker& lk, LnkModule* m) {
-    // An object's bytes as it was classified, a member's as a view into its
-    // library's bytes.
-    LnkFileBytes file{m->fileBytes, m->fileSize};
+    LnkFileBytes file = lnk_module_bytes(lk, m);
     {
         ModuleRelocator relocator(lk, m, file);
         for (LnkFragment* f = m->fragments; f; f = f->nextInModule) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,17 @@ std::vector<std::vector<std::string>> processorOptions() {
     options.push_back({"-pZ8", "-J"});
     options.push_back({"-pZ180", "-J"});
     return options;
+}
+
+// Writes `source` as "t.asm" in `dir` and assembles it into a HEX image
+// ("t.hex") with -q and `options` before the source name.
+RunResult assembleHex(TempDir& dir, const std::string& source, const std::vector<std::string>& options,
+                      const Inspect& inspect = {}) {
+    dir.write("t.asm", source);
+    std::vector<std::string> args{"-q", "-a", "-o"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("t.asm");
+    return run_assembler(args, inspect);
 }
 
 TEST(PassAgreement, EachSourceEndsInAPlainErrorOnItsLineOnEveryProcessor) {
@@ -237,11 +249,7 @@ TEST(PassAgreement, AnAlignmentHoldsWhenABranchBeforeItGrows) {
         }
         for (const std::vector<std::string>& options : c.processors) {
             TempDir dir;
-            dir.write("t.asm", c.source);
-            std::vector<std::string> args{"-q", "-a", "-o"};
-            args.insert(args.end(), options.begin(), options.end());
-            args.push_back("t.asm");
-            RunResult r = run_assembler(args);
+            RunResult r = assembleHex(dir, c.source, options);
             std::string where = std::string(c.name) + " on " + options[0];
             EXPECT_EQ(r.exit, 0) << where << "\n" << r.output;
             EXPECT_EQ(diagnostics(r.output), std::vector<std::string>{}) << where;
@@ -268,6 +276,52 @@ TEST(PassAgreement, AFrameDefinedTwiceIsError11Alone) {
 namespace tarnasm::test {
 namespace {
 
+// The target a branch's bytes give, and the form's size; none when the
+// bytes are no branch of that processor.
+struct Decoded {
+    uint32_t target;
+    int size;
+};
+using Image = std::map<uint32_t, uint8_t>;
+using Decoder = std::function<std::optional<Decoded>(const Image&, uint32_t)>;
+
+int byteAt(const Image& image, uint32_t address) {
+    auto it = image.find(address);
+    return it == image.end() ? -1 : int(it->second);
+}
+
+uint32_t littleEndian(const Image& image, uint32_t address, int bytes) {
+    uint32_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k) v = v << 8 | uint32_t(byteAt(image, address + k));
+    return v;
+}
+
+bool fitsSigned(int64_t e, int bits) {
+    return e >= -(int64_t(1) << (bits - 1)) && e < (int64_t(1) << (bits - 1));
+}
+
+// JR and JR cc (NZ, Z, NC, C), short or grown into JP (-J).
+std::optional<Decoded> decodeZ180(const Image& image, uint32_t at) {
+    int first = byteAt(image, at);
+    if (first == 0x18 || (first & 0xE7) == 0x20) return Decoded{at + 2 + uint32_t(int8_t(byteAt(image, at + 1))), 2};
+    if (first == 0xC3 || (first & 0xE7) == 0xC2) return Decoded{littleEndian(image, at + 1, 2), 3};
+    return std::nullopt;
+}
+
+// JR and JR cc with an 8-, 16- (DD) or 24-bit (FD) displacement.
+std::optional<Decoded> decodeZ380(const Image& image, uint32_t at) {
+    int first = byteAt(image, at);
+    if (first == 0x18 || (first & 0xE7) == 0x20) return Decoded{at + 2 + uint32_t(int8_t(byteAt(image, at + 1))), 2};
+    int op = byteAt(image, at + 1);
+    if (op != 0x18 && (op & 0xE7) != 0x20) return std::nullopt;
+    if (first == 0xDD) return Decoded{at + 4 + uint32_t(int16_t(littleEndian(image, at + 2, 2))), 4};
+    if (first == 0xFD) {
+        uint32_t e = littleEndian(image, at + 2, 3);
+        return Decoded{at + 5 + (e ^ 0x800000u) - 0x800000u, 5};
+    }
+    return std::nullopt;
+}
+
 // Many branches that grow, over reserved space and in two sections that
 // take turns, with targets before and after them, some in the other
 // section and some past 32K: every branch in the image lands on its label,
@@ -281,55 +335,19 @@ TEST(PassAgreement, ManyGrowingBranchesLandOnTheirLabels) {
         if (i % 7) source += "\t.blkb " + std::to_string(i % 7 * 10) + "\n";
         if (i == 150) source += "\t.blkb 33000\n";
     }
-    // The target a branch's bytes give, and the form's size; none when the
-    // bytes are no branch of that processor.
-    struct Decoded {
-        uint32_t target;
-        int size;
-    };
-    using Decoder = std::function<std::optional<Decoded>(const std::map<uint32_t, uint8_t>&, uint32_t)>;
-    auto byteAt = [](const std::map<uint32_t, uint8_t>& image, uint32_t address) {
-        auto it = image.find(address);
-        return it == image.end() ? -1 : int(it->second);
-    };
-    auto littleEndian = [&](const std::map<uint32_t, uint8_t>& image, uint32_t address, int bytes) {
-        uint32_t v = 0;
-        for (int k = bytes - 1; k >= 0; --k) v = v << 8 | uint32_t(byteAt(image, address + k));
-        return v;
-    };
-    Decoder z180 = [&](const std::map<uint32_t, uint8_t>& image, uint32_t at) -> std::optional<Decoded> {
-        if (byteAt(image, at) == 0x18) return Decoded{at + 2 + uint32_t(int8_t(byteAt(image, at + 1))), 2};
-        if (byteAt(image, at) == 0xC3) return Decoded{littleEndian(image, at + 1, 2), 3};
-        return std::nullopt;
-    };
-    Decoder z380 = [&](const std::map<uint32_t, uint8_t>& image, uint32_t at) -> std::optional<Decoded> {
-        int first = byteAt(image, at);
-        if (first == 0x18) return Decoded{at + 2 + uint32_t(int8_t(byteAt(image, at + 1))), 2};
-        if (byteAt(image, at + 1) != 0x18) return std::nullopt;
-        if (first == 0xDD) return Decoded{at + 4 + uint32_t(int16_t(littleEndian(image, at + 2, 2))), 4};
-        if (first == 0xFD) {
-            uint32_t e = littleEndian(image, at + 2, 3);
-            return Decoded{at + 5 + (e ^ 0x800000u) - 0x800000u, 5};
-        }
-        return std::nullopt;
-    };
     struct Case {
         std::vector<std::string> options;
         Decoder decode;
         std::map<int, int> sizes;  // how many branches take each size
     };
     const Case cases[] = {
-        {{"-pZ180", "-J"}, z180, {{2, 8}, {3, 392}}},
-        {{"-pZ380"}, z380, {{2, 7}, {4, 165}, {5, 228}}},
+        {{"-pZ180", "-J"}, decodeZ180, {{2, 8}, {3, 392}}},
+        {{"-pZ380"}, decodeZ380, {{2, 7}, {4, 165}, {5, 228}}},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        dir.write("t.asm", source);
-        std::vector<std::string> args{"-q", "-a", "-o"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        args.push_back("t.asm");
         std::vector<uint32_t> addresses;
-        RunResult r = run_assembler(args, [&](Assembler& a) {
+        RunResult r = assembleHex(dir, source, c.options, [&](Assembler& a) {
             for (int i = 0; i < n; ++i) {
                 AsmSymbol* s = asm_symbol_lookup(a, NS_ORDINARY, intern_name(("L" + std::to_string(i)).c_str()));
                 addresses.push_back(s && s->section ? s->section->provisional + s->value.u : 0xFFFFFFFFu);
@@ -345,6 +363,166 @@ TEST(PassAgreement, ManyGrowingBranchesLandOnTheirLabels) {
             ++sizes[d->size];
         }
         EXPECT_EQ(sizes, c.sizes) << c.options[0];
+    }
+}
+
+
+// Random programs of relative jumps, data and reserved space, many of their
+// jumps at the edge of their reach so that growths push others out in
+// chains, forward and back: the layout is that of a plain model that starts
+// every jump short and makes each as long as its distance needs until none
+// changes; the image has the model's bytes, every label stands where the
+// model puts it, and every jump decoded from the HEX lands on its label.
+TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
+    struct Statement {
+        int kind;  // 0 a jump, 1 data, 2 reserved space
+        int target = 0;  // a jump's statement (the last one's label is past the end)
+        uint8_t op = 0x18;  // JR, or JR cc
+        std::vector<uint8_t> bytes;  // data
+        int reserved = 0;
+    };
+    static const std::pair<const char*, uint8_t> conditions[] = {
+        {"", 0x18}, {"nz,", 0x20}, {"z,", 0x28}, {"nc,", 0x30}, {"c,", 0x38}};
+    // Each processor's sizes for a jump whose distance from its place is d,
+    // and its encoding at a place (the longer forms only).
+    struct Processor {
+        std::vector<std::string> options;
+        Decoder decode;
+        int (*needs)(int64_t d);
+        void (*encode)(Image& image, uint32_t at, int size, uint8_t op, uint32_t target);
+    };
+    const Processor processors[] = {
+        {{"-pZ180", "-J"}, decodeZ180, [](int64_t d) { return fitsSigned(d - 2, 8) ? 2 : 3; },
+         [](Image& image, uint32_t at, int size, uint8_t op, uint32_t target) {
+             if (size == 2) {
+                 image[at] = op;
+                 image[at + 1] = uint8_t(target - (at + 2));
+                 return;
+             }
+             image[at] = op == 0x18 ? 0xC3 : uint8_t(op + 0xA2);
+             image[at + 1] = uint8_t(target);
+             image[at + 2] = uint8_t(target >> 8);
+         }},
+        {{"-pZ380"}, decodeZ380,
+         [](int64_t d) { return fitsSigned(d - 2, 8) ? 2 : fitsSigned(d - 4, 16) ? 4 : 5; },
+         [](Image& image, uint32_t at, int size, uint8_t op, uint32_t target) {
+             uint32_t e = target - (at + uint32_t(size));
+             if (size == 2) {
+                 image[at] = op;
+                 image[at + 1] = uint8_t(e);
+                 return;
+             }
+             image[at] = size == 4 ? 0xDD : 0xFD;
+             image[at + 1] = op;
+             for (int k = 0; k < size - 2; ++k) image[at + 2 + uint32_t(k)] = uint8_t(e >> (8 * k));
+         }},
+    };
+    std::mt19937 random(74);
+    auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    const int programs = 80;
+    for (int program = 0; program < programs; ++program) {
+        // The program, its jumps' targets chosen at the edge of the short
+        // reach in the layout with every jump short, or anywhere.
+        int count = 20 + below(280);
+        std::vector<Statement> statements(static_cast<size_t>(count));
+        for (Statement& st : statements) {
+            int k = below(20);
+            st.kind = k < 9 ? 0 : k < 19 ? 1 : 2;
+            st.op = conditions[below(5)].second;
+            if (st.kind == 1) {
+                st.bytes.resize(size_t(1 + below(k < 14 ? 8 : 130)));
+                for (uint8_t& b : st.bytes) b = uint8_t(below(256));
+            }
+            if (st.kind == 2) st.reserved = 1 + below(200);
+        }
+        // Some jumps over nearly 32K, which growths push past the Z380's
+        // 16 bits.
+        if (program % 4 == 3) statements[size_t(below(count))] = Statement{2, 0, 0x18, {}, 32400 + below(400)};
+        auto layout = [&](const std::vector<int>& sizes) {
+            std::vector<uint32_t> at(size_t(count) + 1, 0);
+            for (int i = 0; i < count; ++i) {
+                const Statement& st = statements[size_t(i)];
+                int size = st.kind == 0 ? sizes[size_t(i)] : st.kind == 1 ? int(st.bytes.size()) : st.reserved;
+                at[size_t(i) + 1] = at[size_t(i)] + uint32_t(size);
+            }
+            return at;
+        };
+        std::vector<int> sizes(size_t(count), 2);
+        std::vector<uint32_t> shortAt = layout(sizes);
+        for (int i = 0; i < count; ++i) {
+            if (statements[size_t(i)].kind != 0) continue;
+            std::vector<int> edge;
+            for (int j = 0; j <= count; ++j) {
+                int64_t d = int64_t(shortAt[size_t(j)]) - int64_t(shortAt[size_t(i)]) - 2;
+                if ((d >= 118 && d <= 136) || (d >= -140 && d <= -122)) edge.push_back(j);
+                if ((d >= 32600 && d <= 32770) || (d >= -32775 && d <= -32600)) edge.push_back(j);
+            }
+            statements[size_t(i)].target = !edge.empty() && below(4) ? edge[size_t(below(int(edge.size())))] : below(count + 1);
+        }
+        std::string source;
+        for (int i = 0; i < count; ++i) {
+            const Statement& st = statements[size_t(i)];
+            source += "S" + std::to_string(i) + ":";
+            if (st.kind == 0) {
+                const char* condition = "";
+                for (const auto& [text, op] : conditions)
+                    if (op == st.op) condition = text;
+                source += "\tjr " + std::string(condition) + "S" + std::to_string(st.target) + "\n";
+            } else if (st.kind == 1) {
+                source += "\t.byte ";
+                for (size_t k = 0; k < st.bytes.size(); ++k) source += (k ? "," : "") + std::to_string(st.bytes[k]);
+                source += "\n";
+            } else {
+                source += "\t.blkb " + std::to_string(st.reserved) + "\n";
+            }
+        }
+        source += "S" + std::to_string(count) + ":\t.byte 0\n";
+        for (const Processor& p : processors) {
+            std::string where = p.options[0] + ", program " + std::to_string(program);
+            // The model: every jump as long as its distance needs, never
+            // shorter than it was, until no size changes.
+            std::vector<int> model(size_t(count), 2);
+            std::vector<uint32_t> at;
+            for (bool changed = true; changed;) {
+                changed = false;
+                at = layout(model);
+                for (int i = 0; i < count; ++i) {
+                    const Statement& st = statements[size_t(i)];
+                    if (st.kind != 0) continue;
+                    int need = p.needs(int64_t(at[size_t(st.target)]) - int64_t(at[size_t(i)]));
+                    if (need > model[size_t(i)]) {
+                        model[size_t(i)] = need;
+                        changed = true;
+                    }
+                }
+            }
+            Image expected;
+            for (int i = 0; i < count; ++i) {
+                const Statement& st = statements[size_t(i)];
+                uint32_t place = at[size_t(i)];
+                if (st.kind == 0) p.encode(expected, place, model[size_t(i)], st.op, at[size_t(st.target)]);
+                for (size_t k = 0; k < st.bytes.size(); ++k) expected[place + uint32_t(k)] = st.bytes[k];
+            }
+            expected[at[size_t(count)]] = 0;
+
+            TempDir dir;
+            std::vector<uint32_t> labels;
+            RunResult r = assembleHex(dir, source, p.options, [&](Assembler& a) {
+                for (int i = 0; i <= count; ++i) labels.push_back(label_value(a, ("S" + std::to_string(i)).c_str()));
+            });
+            ASSERT_EQ(r.exit, 0) << where << "\n" << r.output << source;
+            ASSERT_EQ(labels, at) << where << "\n" << source;
+            Image image = hex_data_bytes(dir.read("t.hex"));
+            ASSERT_EQ(image, expected) << where << "\n" << source;
+            for (int i = 0; i < count; ++i) {
+                const Statement& st = statements[size_t(i)];
+                if (st.kind != 0) continue;
+                std::optional<Decoded> d = p.decode(image, labels[size_t(i)]);
+                ASSERT_TRUE(d) << where << ": no jump at S" << i;
+                EXPECT_EQ(d->target, labels[size_t(st.target)]) << where << ": the jump at S" << i;
+                EXPECT_EQ(d->size, model[size_t(i)]) << where << ": the jump at S" << i;
+            }
+        }
     }
 }
 

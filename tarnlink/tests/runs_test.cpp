@@ -137,6 +137,46 @@ TEST(LinkRuns, LinksOneAfterTheOtherInOneProcessGiveWhatSeparateRunsGive) {
     EXPECT_GT(together[0].files.size(), jobs[0].files.size()) << "the first link wrote its outputs";
 }
 
+// A link keeps the bytes of its objects from the first pass only up to a
+// few megabytes; objects past that are read again by the load and by the
+// relocation pass. Made larger than that (the reader ignores what follows
+// the symbols and names), the same modules give every output, the linked
+// object with its relocated line numbers included, the same bytes.
+TEST(LinkRuns, ObjectsReadAgainByTheLaterPassesGiveTheSameOutputs) {
+    const std::string main = moduleWithLines("main", {"a"}), a = moduleWithLines("a", {"b"}),
+                      b = simpleModule({"b"}, {});
+    auto padded = [](std::string module, size_t size) {
+        module.resize(std::max(module.size(), size), '\0');
+        return module;
+    };
+    const std::string commands = "Range ROM %0,%10000\nmain.o\nma.o\nmb.o\n";
+    const std::vector<std::string> args{"-A", "-q", "-g", "-m", "x.map", "-o", "x", "x.lk"};
+    const Job small{"small objects", {{"main.o", main}, {"ma.o", a}, {"mb.o", b}, {"x.lk", commands}}, args};
+    // The first is kept, the second (with relocations and line numbers) is
+    // past what is left and read again, the last fits again.
+    const Job large{"objects of 6 and 3 MiB, then a small one",
+                    {{"main.o", padded(main, 6 << 20)}, {"ma.o", padded(a, 3 << 20)}, {"mb.o", b}, {"x.lk", commands}},
+                    args};
+    platform::clock::setFixed(std::stoll(kFixedTime));
+    Outputs expected = inProcess(small), got = inProcess(large);
+    platform::clock::setFixed(std::nullopt);
+    for (Outputs* o : {&expected, &got}) {
+        for (const auto& [name, bytes] : small.files) o->files.erase(name);
+    }
+    ASSERT_EQ(expected.exit, 0) << expected;
+    EXPECT_EQ(expected.files.size(), 4u) << expected;
+    EXPECT_EQ(got, expected);
+
+    // Which bytes the link kept.
+    TempDir dir;
+    writeInputs(dir, large);
+    std::map<std::string, bool> kept;
+    run_linker(large.args, [&](Linker& lk) {
+        for (const LnkModule* m = lk.run.modules; m; m = m->next) kept[m->path] = m->fileBytes != nullptr;
+    });
+    EXPECT_EQ(kept, (std::map<std::string, bool>{{"x.lk", false}, {"main.o", true}, {"ma.o", false}, {"mb.o", true}}));
+}
+
 TEST(LinkRuns, TheSameInputsGiveTheSameBytesAlsoTwoLinksAtOnceInOneFolder) {
     const Outputs first = separately(kEveryOutput);
     ASSERT_EQ(first.exit, 0) << first;
