@@ -25,6 +25,36 @@ constexpr int kBookmarkMargin = 0;
 constexpr int kBookmarkMarginWidth = 16;
 constexpr const char* kRectangularMime = "text/x-qscintilla-rectangular";
 
+// While it lives, the widget sends no notice of each change: it would count
+// the characters up to every change for assistive tools, which made tens of
+// thousands of changes at once (Replace All, and its undo) take minutes.
+// Whoever holds it reports the change once afterwards.
+class QuietChanges {
+public:
+    explicit QuietChanges(QsciScintillaBase& e) : e_(e), mask_(e.SendScintilla(B::SCI_GETMODEVENTMASK)) {
+        e_.SendScintilla(B::SCI_SETMODEVENTMASK, 0L);
+    }
+    ~QuietChanges() { e_.SendScintilla(B::SCI_SETMODEVENTMASK, mask_); }
+    QuietChanges(const QuietChanges&) = delete;
+    QuietChanges& operator=(const QuietChanges&) = delete;
+
+private:
+    QsciScintillaBase& e_;
+    long mask_;
+};
+
+// The keys of Undo and Redo, which go through `undo` and `redo`.
+constexpr struct {
+    int key;
+    int modifiers;
+    bool redo;
+} kUndoKeys[] = {
+    {Qt::Key_Z, Qt::ControlModifier, false},
+    {Qt::Key_Backspace, Qt::AltModifier, false},
+    {Qt::Key_Y, Qt::ControlModifier, true},
+    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, true},
+};
+
 }  // namespace
 
 TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
@@ -70,8 +100,10 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
     setMarginWidth(2, 0);
     setMarginSensitivity(kBookmarkMargin, false);
 
-    // Redo also on Shift+Ctrl+Z, as the menus show it.
-    SendScintilla(SCI_ASSIGNCMDKEY, long('Z' + ((SCMOD_CTRL | SCMOD_SHIFT) << 16)), long(SCI_REDO));
+    // Undo and Redo keys (Redo also on Shift+Ctrl+Z, as the menus show it)
+    // are taken in keyPressEvent, so that a large step undoes at once.
+    for (long key : {long('Z') + (SCMOD_CTRL << 16), long('Y') + (SCMOD_CTRL << 16), long(SCK_BACK) + (SCMOD_ALT << 16)})
+        SendScintilla(SCI_CLEARCMDKEY, key);
 
     connect(this, &QsciScintilla::textChanged, this, [this] {
         if (!loading_) emit Change(this);
@@ -449,6 +481,32 @@ void TFifSynEdit::ReplaceRange(int start, int end, std::string_view bytes) {
     SendScintilla(SCI_REPLACETARGET, uintptr_t(bytes.size()), bytes.data());
 }
 
+void TFifSynEdit::ReplaceRanges(const std::vector<int>& starts, int length, std::string_view bytes) {
+    if (starts.empty()) return;
+    BeginUndoBlock();
+    {
+        const QuietChanges quiet(*this);
+        // From the last to the first, so that the offsets still to come stay valid.
+        for (auto it = starts.rbegin(); it != starts.rend(); ++it) ReplaceRange(*it, *it + length, bytes);
+    }
+    EndUndoBlock();
+    emit textChanged();
+}
+
+void TFifSynEdit::undo() { UndoStep(SCI_UNDO); }
+void TFifSynEdit::redo() { UndoStep(SCI_REDO); }
+
+void TFifSynEdit::UndoStep(int message) {
+    if (!SendScintilla(message == SCI_UNDO ? SCI_CANUNDO : SCI_CANREDO)) return;
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    {
+        const QuietChanges quiet(*this);
+        SendScintilla(static_cast<unsigned>(message));
+    }
+    emit textChanged();
+    if (SendScintilla(SCI_GETLINECOUNT) != lines) emit linesChanged();
+}
+
 void TFifSynEdit::SelectRange(int start, int end) {
     SendScintilla(SCI_SETSEL, long(start), long(end));
     SendScintilla(SCI_SCROLLCARET);
@@ -657,6 +715,13 @@ void TFifSynEdit::keyPressEvent(QKeyEvent* e) {
             NotifyCaret();
             return;
         }
+    }
+    for (const auto& k : kUndoKeys) {
+        if (key != k.key || mods != Qt::KeyboardModifiers(k.modifiers)) continue;
+        if (k.redo) redo();
+        else undo();
+        NotifyCaret();
+        return;
     }
     const bool plain = mods == Qt::NoModifier;
     const bool edits = !e->text().isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Delete ||
