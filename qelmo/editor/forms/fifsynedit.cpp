@@ -114,7 +114,9 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
             [this](bool) {
                 if (!loading_) emit StatusChange(this, scModified);
             });
-    connect(this, &QsciScintilla::selectionChanged, this, [this] { emit StatusChange(this, scSelection); });
+    connect(this, &QsciScintilla::selectionChanged, this, [this] {
+        if (!loading_) emit StatusChange(this, scSelection);
+    });
     // Scrolling alone reports nothing: a compiler message's line stays marked
     // until the caret moves or the text changes.
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { NotifyInsertMode(); });
@@ -156,13 +158,21 @@ bool TFifSynEdit::LoadFromFile(const std::string& path, std::string& error) {
     if (lf != std::string::npos) setEolMode(lf > 0 && bytes[lf - 1] == '\r' ? EolWindows : EolUnix);
     else if (bytes.find('\r') != std::string::npos) setEolMode(EolMac);
     else setEolMode(EolWindows);
+    // The text, the undo list, the modified flag and the caret change as one,
+    // and what changed is reported once at the end: each report marks and
+    // unmarks the page's tab, and every change of a tab's text lays the
+    // whole tab bar out again.
+    const bool wasModified = Modified();
     loading_ = true;
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, uintptr_t(bytes.size()), bytes.data());
-    loading_ = false;
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    forcedModified_ = false;
+    setModified(false);
     SendScintilla(SCI_GOTOPOS, 0UL);
-    SetModified(false);
+    loading_ = false;
+    if (wasModified) emit StatusChange(this, scModified);
+    NotifyCaret();
     return true;
 }
 
@@ -261,6 +271,7 @@ void TFifSynEdit::SetCaretXY(TextPos p) {
 }
 
 void TFifSynEdit::NotifyCaret() {
+    if (loading_) return;
     long caret = SendScintilla(SCI_GETCURRENTPOS) + SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0L);
     if (caret == lastCaret_) return;
     lastCaret_ = caret;

@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTreeWidget>
 
+#include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/forms/newform.h"
@@ -239,6 +241,52 @@ TEST_F(MainWindows, StartedWithAProjectAndADiagram) {
     ExpectAgree(*started, "the start");
     EXPECT_EQ(Parts(*started).TabSet1()->currentIndex(), 1);
     EXPECT_EQ(fs::path(started->Ladder().GetFileName(started->Ladder().ActiveTab())).filename(), "Reject.qld");
+}
+
+// Started with a project and many sources on the command line (one named
+// twice, one missing): the Code window holds the project's open file and
+// then each source once, in the order named, each with its own text and
+// unmarked, the one named last in front, and the tab bar lays them out left
+// to right and paints again once they are open.
+TEST_F(MainWindows, StartedWithManySources) {
+    const std::string mixer = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", mixer);
+    form.reset();
+    MainFormSetup setup = testing_support::TestWindowSetup(Program(), dialogs, boxes);
+    setup.args = {mixer + "/Mixer.qpj"};
+    std::vector<std::string> titles = {"Mixer.qv"};
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "f" + std::to_string(100 + i) + ".qv";
+        std::string error;
+        ASSERT_TRUE(platform::text::writeFileAtomic(config.root + name, "// " + name + "\r\n", error)) << error;
+        setup.args.push_back(config.root + name);
+        titles.push_back(name);
+    }
+    setup.args.push_back(config.root + "missing.qv");
+    setup.args.push_back(config.root + "f105.qv");
+    auto started = std::make_unique<TMainForm>(std::move(setup));
+    started->resize(1100, 760);
+    started->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(started.get()));
+    QApplication::processEvents();
+    TTextEditForm& code = *Parts(*started).TextEditForm();
+    ASSERT_EQ(code.PageCount(), int(titles.size()));
+    QTabBar* bar = code.EditorPageControl()->tabBar();
+    for (int i = 0; i < code.PageCount(); ++i) {
+        SCOPED_TRACE(titles[size_t(i)]);
+        EXPECT_EQ(platform::fromQString(bar->tabText(i)), titles[size_t(i)]);
+        EXPECT_FALSE(code.GetEditor(i)->Modified());
+        if (i > 0) {
+            EXPECT_EQ(code.GetEditor(i)->Text(), "// " + titles[size_t(i)] + "\r\n");
+            EXPECT_GT(bar->tabRect(i).left(), bar->tabRect(i - 1).left());
+            EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+        }
+    }
+    EXPECT_EQ(code.ActivePageIndex(), 6) << "the source named last (again) in front";
+    EXPECT_EQ(code.GetActiveEditor()->Text(), "// f105.qv\r\n");
+    EXPECT_EQ(platform::fromQString(Parts(*started).TabSet1()->tabText(0)), " Code - f105.qv ");
+    EXPECT_TRUE(code.EditorPageControl()->updatesEnabled());
+    ExpectAgree(*started, "the start");
 }
 
 // A new HMI project made with the wizard opens its source, its screens and
