@@ -93,6 +93,11 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
     SendScintilla(SCI_INDICSETSTYLE, kErrorIndicator, long(INDIC_TEXTFORE));
     SendScintilla(SCI_INDICSETFORE, kErrorIndicator, QColor(Qt::white));
 
+    // Each line is drawn into a buffer and copied into the text area: drawn
+    // straight onto the window, the lines of a view scrolled sideways with
+    // their line ends shown were painted over the margins (line numbers,
+    // bookmarks) too.
+    SendScintilla(SCI_SETBUFFEREDDRAW, 1L);
     setMarginType(kLineNumberMargin, NumberMargin);
     setMarginMarkerMask(kLineNumberMargin, 0);
     setMarginType(kBookmarkMargin, SymbolMarginColor);

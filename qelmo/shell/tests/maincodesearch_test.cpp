@@ -381,6 +381,37 @@ TEST_F(MainCodeSearch, TheCodePagesLettersFrom80To9FAreDrawnAsLetters) {
     EXPECT_EQ(testsupport::read_file(config.root + "letters.qv"), "!" + text);
 }
 
+// With line numbers, the line ends shown and the caret free past them, a
+// long line that scrolls the view sideways leaves the margins to the line
+// numbers and bookmarks: each line is drawn through its own buffer, which
+// is copied into the text area only (looked at in code_scrolled_sideways.png).
+TEST_F(MainCodeSearch, ALineScrolledSidewaysLeavesTheMarginsAlone) {
+    form.reset();  // which stores its settings: three of them are turned on
+    const std::string values = config.userKey() + "values.reg";
+    std::string settings = testsupport::read_file(values);
+    for (const std::string name : {"ScrollPastEOL", "ShowSpecialChars", "MarginLineNumbers"}) {
+        const size_t at = settings.find("dword " + name + "=0\n");
+        ASSERT_NE(at, std::string::npos) << name;
+        settings[at + 7 + name.size()] = '1';
+    }
+    Write(values, settings);
+    SetUp();
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += (i == 4 ? std::string(300, 'x') : "short " + std::to_string(i)) + "\n";
+    TFifSynEdit* e = Open("wide.qv", text);
+    e->SetBookMark(2, 1, 6);
+    e->SetCaretXY({280, 4});
+    for (int i = 0; i < 3; ++i) QTest::keyClick(e, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(e->CaretXY(), (TextPos{280, 7})) << "past the end of a short line";
+    EXPECT_GT(e->SendScintilla(QsciScintilla::SCI_GETXOFFSET), 0) << "scrolled sideways";
+    EXPECT_TRUE(e->GutterShowLineNumbers());
+    EXPECT_TRUE(e->SendScintilla(QsciScintilla::SCI_GETVIEWEOL));
+    EXPECT_GT(e->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 1UL), 0);
+    EXPECT_TRUE(e->SendScintilla(QsciScintilla::SCI_GETBUFFEREDDRAW)) << "lines drawn through their buffer";
+    Shot("code_scrolled_sideways.png", *e);
+}
+
 TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     TFifSynEdit* e = Open("replace.qv", "key one\r\ntwo\r\nthe key\r\nkeys\r\n");
     e->SelectRange(0, 0);
