@@ -1,9 +1,13 @@
 // What the Code window's benchmarks share: a host that answers every
-// question with nothing, and the timing helpers.
+// question with nothing, the timing helpers and their main.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,6 +66,17 @@ double Milliseconds(Work work) {
     auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The benchmarks' main: the named benchmarks run with an application of
+// the offscreen platform (unless one is chosen).
+inline int RunBenchmarks(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace qelmo::bench

@@ -114,11 +114,4 @@ BENCHMARK(BM_OpenManyFilesAtStart)->Arg(200)->Arg(400)->Arg(800)->Arg(1600)->Uni
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

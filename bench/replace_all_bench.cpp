@@ -84,11 +84,4 @@ BENCHMARK(BM_ReplaceAll)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(50000)->Unit(benc
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
