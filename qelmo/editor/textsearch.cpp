@@ -86,16 +86,13 @@ int SearchReplace(SearchTarget& t, std::string_view search, std::string_view rep
         return 1;
     }
 
-    // Every match, in the order of the search; then replaced from the last
-    // offset to the first, so that the offsets still to come stay valid.
+    // Every match, in the order of the search; then all replaced at once.
     std::vector<int> found;
     for (int at = next(from); at >= 0; at = next(o.Backwards ? at : at + n)) found.push_back(at);
     if (found.empty()) return 0;
     std::vector<int> byOffset = found;
     std::sort(byOffset.begin(), byOffset.end());
-    t.BeginUndoBlock();
-    for (auto it = byOffset.rbegin(); it != byOffset.rend(); ++it) t.ReplaceRange(*it, *it + n, replace);
-    t.EndUndoBlock();
+    t.ReplaceRanges(byOffset, n, replace);
     // The caret ends behind the last replacement the search made.
     const int last = found.back();
     const int before = int(std::lower_bound(byOffset.begin(), byOffset.end(), last) - byOffset.begin());

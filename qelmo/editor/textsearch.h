@@ -23,6 +23,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qelmo {
 
@@ -47,6 +48,9 @@ public:
     virtual void SelectRange(int start, int end) = 0;
     // Replaces [start, end) (one undoable change inside an undo block).
     virtual void ReplaceRange(int start, int end, std::string_view text) = 0;
+    // Replaces the `length` bytes at each of `starts` (ascending, apart) by
+    // `text`, as one undo step of its own.
+    virtual void ReplaceRanges(const std::vector<int>& starts, int length, std::string_view text) = 0;
     virtual void BeginUndoBlock() = 0;
     virtual void EndUndoBlock() = 0;
     virtual int CaretY() const = 0;

@@ -16,6 +16,9 @@ public:
     int SelEnd() const override { return e_.SelEnd(); }
     void SelectRange(int start, int end) override { e_.SelectRange(start, end); }
     void ReplaceRange(int start, int end, std::string_view text) override { e_.ReplaceRange(start, end, text); }
+    void ReplaceRanges(const std::vector<int>& starts, int length, std::string_view text) override {
+        e_.ReplaceRanges(starts, length, text);
+    }
     void BeginUndoBlock() override { e_.BeginUndoBlock(); }
     void EndUndoBlock() override { e_.EndUndoBlock(); }
     int CaretY() const override { return e_.CaretY(); }

@@ -26,6 +26,36 @@ constexpr int kBookmarkMargin = 0;
 constexpr int kBookmarkMarginWidth = 16;
 constexpr const char* kRectangularMime = "text/x-qscintilla-rectangular";
 
+// While it lives, the widget sends no notice of each change: it would count
+// the characters up to every change for assistive tools, which made tens of
+// thousands of changes at once (Replace All, and its undo) take minutes.
+// Whoever holds it reports the change once afterwards.
+class QuietChanges {
+public:
+    explicit QuietChanges(QsciScintillaBase& e) : e_(e), mask_(e.SendScintilla(B::SCI_GETMODEVENTMASK)) {
+        e_.SendScintilla(B::SCI_SETMODEVENTMASK, 0L);
+    }
+    ~QuietChanges() { e_.SendScintilla(B::SCI_SETMODEVENTMASK, mask_); }
+    QuietChanges(const QuietChanges&) = delete;
+    QuietChanges& operator=(const QuietChanges&) = delete;
+
+private:
+    QsciScintillaBase& e_;
+    long mask_;
+};
+
+// The keys of Undo and Redo, which go through `undo` and `redo`.
+constexpr struct {
+    int key;
+    int modifiers;
+    bool redo;
+} kUndoKeys[] = {
+    {Qt::Key_Z, Qt::ControlModifier, false},
+    {Qt::Key_Backspace, Qt::AltModifier, false},
+    {Qt::Key_Y, Qt::ControlModifier, true},
+    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, true},
+};
+
 }  // namespace
 
 TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
@@ -64,6 +94,11 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
     SendScintilla(SCI_INDICSETSTYLE, kErrorIndicator, long(INDIC_TEXTFORE));
     SendScintilla(SCI_INDICSETFORE, kErrorIndicator, QColor(Qt::white));
 
+    // Each line is drawn into a buffer and copied into the text area: drawn
+    // straight onto the window, the lines of a view scrolled sideways with
+    // their line ends shown were painted over the margins (line numbers,
+    // bookmarks) too.
+    SendScintilla(SCI_SETBUFFEREDDRAW, 1L);
     setMarginType(kLineNumberMargin, NumberMargin);
     setMarginMarkerMask(kLineNumberMargin, 0);
     setMarginType(kBookmarkMargin, SymbolMarginColor);
@@ -71,8 +106,10 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
     setMarginWidth(2, 0);
     setMarginSensitivity(kBookmarkMargin, false);
 
-    // Redo also on Shift+Ctrl+Z, as the menus show it.
-    SendScintilla(SCI_ASSIGNCMDKEY, long('Z' + ((SCMOD_CTRL | SCMOD_SHIFT) << 16)), long(SCI_REDO));
+    // Undo and Redo keys (Redo also on Shift+Ctrl+Z, as the menus show it)
+    // are taken in keyPressEvent, so that a large step undoes at once.
+    for (long key : {long('Z') + (SCMOD_CTRL << 16), long('Y') + (SCMOD_CTRL << 16), long(SCK_BACK) + (SCMOD_ALT << 16)})
+        SendScintilla(SCI_CLEARCMDKEY, key);
 
     connect(this, &QsciScintilla::textChanged, this, [this] {
         if (!loading_) emit Change(this);
@@ -83,7 +120,9 @@ TFifSynEdit::TFifSynEdit(QWidget* parent) : QsciScintilla(parent) {
             [this](bool) {
                 if (!loading_) emit StatusChange(this, scModified);
             });
-    connect(this, &QsciScintilla::selectionChanged, this, [this] { emit StatusChange(this, scSelection); });
+    connect(this, &QsciScintilla::selectionChanged, this, [this] {
+        if (!loading_) emit StatusChange(this, scSelection);
+    });
     // Scrolling alone reports nothing: a compiler message's line stays marked
     // until the caret moves or the text changes.
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { NotifyInsertMode(); });
@@ -125,13 +164,21 @@ bool TFifSynEdit::LoadFromFile(const std::string& path, std::string& error) {
     if (lf != std::string::npos) setEolMode(lf > 0 && bytes[lf - 1] == '\r' ? EolWindows : EolUnix);
     else if (bytes.find('\r') != std::string::npos) setEolMode(EolMac);
     else setEolMode(EolWindows);
+    // The text, the undo list, the modified flag and the caret change as one,
+    // and what changed is reported once at the end: each report marks and
+    // unmarks the page's tab, and every change of a tab's text lays the
+    // whole tab bar out again.
+    const bool wasModified = Modified();
     loading_ = true;
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, uintptr_t(bytes.size()), bytes.data());
-    loading_ = false;
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    forcedModified_ = false;
+    setModified(false);
     SendScintilla(SCI_GOTOPOS, 0UL);
-    SetModified(false);
+    loading_ = false;
+    if (wasModified) emit StatusChange(this, scModified);
+    NotifyCaret();
     return true;
 }
 
@@ -230,6 +277,7 @@ void TFifSynEdit::SetCaretXY(TextPos p) {
 }
 
 void TFifSynEdit::NotifyCaret() {
+    if (loading_) return;
     long caret = SendScintilla(SCI_GETCURRENTPOS) + SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0L);
     if (caret == lastCaret_) return;
     lastCaret_ = caret;
@@ -450,6 +498,32 @@ void TFifSynEdit::ReplaceRange(int start, int end, std::string_view bytes) {
     SendScintilla(SCI_REPLACETARGET, uintptr_t(bytes.size()), bytes.data());
 }
 
+void TFifSynEdit::ReplaceRanges(const std::vector<int>& starts, int length, std::string_view bytes) {
+    if (starts.empty()) return;
+    BeginUndoBlock();
+    {
+        const QuietChanges quiet(*this);
+        // From the last to the first, so that the offsets still to come stay valid.
+        for (auto it = starts.rbegin(); it != starts.rend(); ++it) ReplaceRange(*it, *it + length, bytes);
+    }
+    EndUndoBlock();
+    emit textChanged();
+}
+
+void TFifSynEdit::undo() { UndoStep(SCI_UNDO); }
+void TFifSynEdit::redo() { UndoStep(SCI_REDO); }
+
+void TFifSynEdit::UndoStep(int message) {
+    if (!SendScintilla(message == SCI_UNDO ? SCI_CANUNDO : SCI_CANREDO)) return;
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    {
+        const QuietChanges quiet(*this);
+        SendScintilla(static_cast<unsigned>(message));
+    }
+    emit textChanged();
+    if (SendScintilla(SCI_GETLINECOUNT) != lines) emit linesChanged();
+}
+
 void TFifSynEdit::SelectRange(int start, int end) {
     SendScintilla(SCI_SETSEL, long(start), long(end));
     SendScintilla(SCI_SCROLLCARET);
@@ -658,6 +732,13 @@ void TFifSynEdit::keyPressEvent(QKeyEvent* e) {
             NotifyCaret();
             return;
         }
+    }
+    for (const auto& k : kUndoKeys) {
+        if (key != k.key || mods != Qt::KeyboardModifiers(k.modifiers)) continue;
+        if (k.redo) redo();
+        else undo();
+        NotifyCaret();
+        return;
     }
     const bool plain = mods == Qt::NoModifier;
     const bool edits = !e->text().isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Delete ||

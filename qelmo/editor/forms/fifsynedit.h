@@ -128,6 +128,9 @@ public:
     // Undo.
     void BeginUndoBlock();
     void EndUndoBlock();
+    // One undo (redo) step, however many changes it holds.
+    void undo() override;
+    void redo() override;
 
     // The line drawn in the error colours (1-based; 0 for none).
     void SetSpecialLine(int line);
@@ -135,6 +138,9 @@ public:
 
     // Replaces the bytes [start, end) of the text (0-based offsets; undoable).
     void ReplaceRange(int start, int end, std::string_view bytes);
+    // Replaces the `length` bytes at each of `starts` (ascending, apart) by
+    // `bytes`, as one undo step; the text is reported changed once.
+    void ReplaceRanges(const std::vector<int>& starts, int length, std::string_view bytes);
     // Selects [start, end) with the caret at `end` and scrolls it into view.
     void SelectRange(int start, int end);
 
@@ -199,6 +205,8 @@ private:
     // Reports a caret move once, whichever way it happened.
     void NotifyCaret();
     void NotifyInsertMode();
+    // Undo or Redo (the widget's message) with the per-change notices held back.
+    void UndoStep(int message);
 
     THighlighter* highlighter_ = nullptr;
     QsciLexer* lexer_ = nullptr;  // this editor's lexer of `highlighter_`

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHash>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +42,46 @@ QString WithoutStar(QString s) {
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The page tabs, each measured once for each text it shows and whether it
+// is the chosen one: the tab bar lays every tab out again whenever one is
+// added, renamed or chosen, and measuring each anew made opening many
+// files take the square of their number.
+class PageTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        return Measured(sizes_, index, [this, index] { return QTabBar::tabSizeHint(index); });
+    }
+    QSize minimumTabSizeHint(int index) const override {
+        return Measured(leastSizes_, index, [this, index] { return QTabBar::minimumTabSizeHint(index); });
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+            sizes_.clear();
+            leastSizes_.clear();
+        }
+        QTabBar::changeEvent(e);
+    }
+
+private:
+    using Sizes = QHash<QPair<QString, bool>, QSize>;
+    template <class Measure>
+    QSize Measured(Sizes& sizes, int index, Measure measure) const {
+        const QPair<QString, bool> key(tabText(index), index == currentIndex());
+        auto it = sizes.constFind(key);
+        if (it == sizes.constEnd()) it = sizes.insert(key, measure());
+        return *it;
+    }
+    mutable Sizes sizes_, leastSizes_;
+};
+
+class PageControl : public QTabWidget {
+public:
+    explicit PageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new PageTabBar(this)); }
 };
 
 }  // namespace
@@ -118,7 +160,7 @@ TTextEditForm::TTextEditForm(TextEditHost& host, QWidget* parent) : QWidget(pare
     sideBar_ = new QFrame(this);  // the sidebar's buttons belong to the window's commands
     sideBar_->setObjectName("SideBarPanel");
     layout->addWidget(sideBar_);
-    pages_ = new QTabWidget(this);
+    pages_ = new PageControl(this);
     pages_->setObjectName("EditorPageControl");
     pages_->setDocumentMode(true);
     layout->addWidget(pages_, 1);
@@ -194,6 +236,8 @@ std::string TTextEditForm::GetFileName(int index) const {
 void TTextEditForm::SetFileName(int index, const std::string& fileName) {
     if (index < 0 || index >= int(TabFiles.size())) return;
     TabFiles[size_t(index)].name = fileName;
+    TabFiles[size_t(index)].sameFileKey =
+        fileName.empty() ? std::string() : platform::path::normalize(platform::path::toNative(fileName));
     // An untitled page keeps its title until it has a file.
     if (!fileName.empty()) TabFiles[size_t(index)].title = NamePart(fileName).toStdString();
 }
@@ -228,6 +272,17 @@ void TTextEditForm::RemovePage(int index) {
     }
     pages_->removeTab(index);
     delete page;
+}
+
+// Each change of the page in front makes the page stack turn its updates off
+// and on for every page it holds, unless they are off already: files opened
+// one after another (a command line, a project's open files) turn them off
+// once, until the event loop turns again and paints.
+void TTextEditForm::HoldPageUpdates() {
+    if (!pages_->updatesEnabled()) return;
+    pages_->setUpdatesEnabled(false);
+    QMetaObject::invokeMethod(
+        this, [this] { pages_->setUpdatesEnabled(true); }, Qt::QueuedConnection);
 }
 
 TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
@@ -291,9 +346,10 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
     }
     const bool tempCopy = IsTempCopy(name);
     const QString namePart = NamePart(name);
+    const std::string key = name.empty() ? std::string() : platform::path::normalize(platform::path::toNative(name));
     for (int i = 0; i < int(TabFiles.size()); ++i) {
         // A file is found by its exact name: two names that differ in case are two files.
-        bool same = platform::path::sameFile(TabFiles[size_t(i)].name, name) ||
+        bool same = (!key.empty() && TabFiles[size_t(i)].sameFileKey == key) ||
                     (tempCopy && GetTabTitle(i) != "" && QString::fromStdString(GetTabTitle(i)) == namePart);
         if (!same) continue;
         ShowAndActivate();
@@ -305,6 +361,7 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
         return;
     }
     if (platform::path::isRegularFile(name) && !IsExcludedExtension(LowerExtension(name))) {
+        HoldPageUpdates();
         TFifSynEdit* editor = AddPage(namePart.toStdString());
         ShowAndActivate();
         editor->setFocus();

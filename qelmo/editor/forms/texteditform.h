@@ -170,10 +170,13 @@ private:
         std::unique_ptr<PageDocument> document;
         // The page's title: its file's name part, or the name of an untitled page.
         std::string title;
+        // The file's name as `platform::path::sameFile` compares it, made once.
+        std::string sameFileKey;
     };
     int IndexOf(const TFifSynEdit* editor) const;
     void ApplyEditorColoursTo(THighlighter* target, int language);
     TFifSynEdit* AddPage(const std::string& caption);
+    void HoldPageUpdates();
     void ShowAndActivate();
     void EditorChanged(TFifSynEdit* editor);
     void EditorStatusChanged(TFifSynEdit* editor, unsigned changes);

@@ -30,6 +30,11 @@ public:
         ASSERT_GT(depth_, 0) << "a change outside an undo block";
         text_.replace(size_t(start), size_t(end - start), text);
     }
+    void ReplaceRanges(const std::vector<int>& starts, int length, std::string_view text) override {
+        ++undoSteps;
+        for (size_t i = 1; i < starts.size(); ++i) ASSERT_GE(starts[i], starts[i - 1] + length) << "ranges in order, apart";
+        for (auto it = starts.rbegin(); it != starts.rend(); ++it) text_.replace(size_t(*it), size_t(length), text);
+    }
     void BeginUndoBlock() override {
         if (depth_++ == 0) ++undoSteps;
     }

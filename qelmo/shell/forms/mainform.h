@@ -279,6 +279,10 @@ private:
     void FitProjectManagerGrids();
     // The tool bar's build buttons and the find and palette panels after them.
     void LayOutToolBar();
+    // The arrow at the tool bar's right end, shown while the window is too
+    // narrow for all of it; its menu holds what lies beyond the window's edge.
+    void FitToolbarOverflow();
+    void FillToolbarOverflowMenu();
     // Maximises a child window and leaves the one in front there.
     void MaximizeBehind(QMdiSubWindow* sub);
     void AlignProjectManager(bool force);
@@ -574,6 +578,7 @@ private:
     QToolBar* CoolBar1 = nullptr;  // holds ToolbarPanel; shown and hidden with it
     QWidget* ToolBar1 = nullptr;
     QWidget* Panel3 = nullptr;
+    QToolButton* ToolbarOverflow = nullptr;
     QTableWidget* PropGrid = nullptr;
     TSaveWindow* SaveWindow = nullptr;
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +20,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <array>
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
@@ -87,6 +90,64 @@ void TMainForm::LayOutToolBar() {
     Panel3->move(RightOf(s6), Panel3->y());
     Panel3->resize(std::max(0, ToolBar1->width() - Panel3->x() - 8), Panel3->height());
     for (QWidget* w : {FindTextPanel, ControlScroller, ControlLadderScroller}) w->resize(Panel3->size());
+    FitToolbarOverflow();
+}
+
+namespace {
+
+constexpr int kOverflowWidth = 18;
+
+// The tool bar's buttons and the monitor's light in a panel, those its
+// parents hide left out; x in the panel's coordinates.
+std::vector<QWidget*> ToolbarItems(QWidget* panel, QWidget* light, QWidget* except) {
+    std::vector<QWidget*> items;
+    for (QToolButton* b : panel->findChildren<QToolButton*>())
+        if (b != except && b->isVisibleTo(panel)) items.push_back(b);
+    if (light && light->isVisibleTo(panel)) items.push_back(light);
+    return items;
+}
+
+int RightIn(QWidget* panel, const QWidget* w) { return w->mapTo(panel, QPoint(w->width(), 0)).x(); }
+
+}  // namespace
+
+// The panel's part the window shows ends at the tool bar's right edge or the
+// window's, whichever comes first.
+void TMainForm::FitToolbarOverflow() {
+    if (!ToolbarOverflow) return;
+    const int edge = std::min(CoolBar1->geometry().right() + 1, width());
+    const int visible = ToolbarPanel->mapFrom(this, QPoint(edge, 0)).x() - CoolBar1->layout()->contentsMargins().right();
+    int needed = 0;
+    for (QWidget* w : ToolbarItems(ToolbarPanel, ledShape, ToolbarOverflow))
+        needed = std::max(needed, RightIn(ToolbarPanel, w));
+    const bool cut = needed > visible;
+    ToolbarOverflow->setGeometry(std::max(0, visible - kOverflowWidth), ToolBar1->y(), kOverflowWidth, ToolBar1->height() - 4);
+    ToolbarOverflow->setVisible(cut);
+    if (cut) ToolbarOverflow->raise();
+}
+
+// What lies under the arrow or beyond it: each button as an item that clicks
+// it (checked as it is), and the light as a picture of itself.
+void TMainForm::FillToolbarOverflowMenu() {
+    QMenu* menu = ToolbarOverflow->menu();
+    menu->clear();
+    const int from = ToolbarOverflow->x();
+    for (QWidget* w : ToolbarItems(ToolbarPanel, ledShape, ToolbarOverflow)) {
+        if (RightIn(ToolbarPanel, w) <= from) continue;
+        if (auto* b = qobject_cast<QToolButton*>(w)) {
+            const QString text = !b->text().isEmpty() ? b->text() : b->toolTip();
+            QAction* item = menu->addAction(b->icon(), QString(text).remove('&'));
+            item->setObjectName(b->objectName());
+            item->setEnabled(b->isEnabled());
+            item->setCheckable(b->isCheckable());
+            item->setChecked(b->isChecked());
+            connect(item, &QAction::triggered, b, [b] { b->click(); });
+        } else {
+            QAction* item = menu->addAction(QIcon(w->grab()), "Monitor connection");
+            item->setObjectName(w->objectName());
+            item->setEnabled(false);
+        }
+    }
 }
 
 // The edit group from x: Search and Replace after the optional Cut, Copy, Paste.

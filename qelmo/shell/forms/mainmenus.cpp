@@ -12,8 +12,10 @@
 #include <QToolBar>
 #include <QShortcut>
 #include <QToolButton>
+#include <functional>
 #include <iterator>
 #include <set>
+#include <utility>
 
 #include "qelmo/editor/forms/glyphicon.h"
 #include "qelmo/shell/commandtable.h"
@@ -240,6 +242,25 @@ QToolButton* TMainForm::MakeButton(QWidget* parent, const char* name) {
     return b;
 }
 
+namespace {
+
+// Calls back when the widget it watches is shown (one palette shows as
+// another hides; hiding alone comes also while the window goes).
+class WhenShown : public QObject {
+public:
+    WhenShown(QObject* parent, std::function<void()> shown) : QObject(parent), changed_(std::move(shown)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        // After the step that shows it, when the one it replaces is hidden too.
+        if (e->type() == QEvent::Show) QMetaObject::invokeMethod(this, changed_, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+}  // namespace
+
 void TMainForm::BuildToolBar() {
     ToolbarPanel = new QWidget(this);
     ToolbarPanel->setObjectName("ToolbarPanel");
@@ -311,11 +332,23 @@ void TMainForm::BuildToolBar() {
     ledShape->setStyleSheet("background-color: green; border-radius: 8px; border: 1px solid black;");
     ControlScroller->hide();
     ControlLadderScroller->hide();
-    // The tool bar hands its panel no more than the panel's minimum width, so
-    // that width must reach the end of the longer palette and its lamp, or
-    // the last buttons (Label, Call, Return) are cut off.
-    const int paletteEnd = Panel3->x() + std::max(ladderX + 24, screenX) + 4;
-    ToolbarPanel->setMinimumWidth(std::max(ToolbarPanel->minimumWidth(), paletteEnd));
+    // A window too narrow for the longer palette and its lamp cuts the panel
+    // at its edge (the panel's minimum width is the designed one, so that a
+    // small screen can hold the window): the arrow stands there.
+    ToolbarOverflow = new QToolButton(ToolbarPanel);
+    ToolbarOverflow->setObjectName("ToolbarOverflow");
+    ToolbarOverflow->setArrowType(Qt::RightArrow);
+    ToolbarOverflow->setAutoFillBackground(true);  // over the buttons it covers
+    ToolbarOverflow->setToolTip("More buttons");
+    ToolbarOverflow->setPopupMode(QToolButton::InstantPopup);
+    auto* more = new QMenu(ToolbarOverflow);
+    more->setObjectName("ToolbarOverflowMenu");
+    connect(more, &QMenu::aboutToShow, this, [this] { FillToolbarOverflowMenu(); });
+    ToolbarOverflow->setMenu(more);
+    ToolbarOverflow->hide();
+    // The arrow follows the palette shown (each window shows its own).
+    for (QWidget* palette : {FindTextPanel, ControlScroller, ControlLadderScroller})
+        palette->installEventFilter(new WhenShown(palette, [this] { FitToolbarOverflow(); }));
 }
 
 }  // namespace qelmo

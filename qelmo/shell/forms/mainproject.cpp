@@ -597,11 +597,23 @@ int TMainForm::AddDocumentationFile(const std::string& file) { return membership
 
 void TMainForm::RemoveProjectFile() {
     QTreeWidgetItem* selected = ProjectTreeView->currentItem();
-    if (!selected && SelectedNodeCode <= 0) return;
+    if (selected && !selected->isSelected()) selected = nullptr;
     // The menus' Remove File acts on the node the pop-up last opened on; the
     // button and the Delete key on the selected node.
     const bool popup = SelectedNodeCode > 0 && currentSender_ && currentSender_ != ToolButton(ButtonId::RemoveFile);
-    if (!popup && !selected) return;
+    if (!popup && !selected) {
+        // No node to act on: the project's file in front, after the same
+        // question, or a word on what to select.
+        const Document* front = files_->FrontDocument();
+        const int entry = front ? Project->FindFile(front->FileName()) : -1;
+        if (Project->InRange(entry)) {
+            if (membership_->RemoveEntry(entry)) SelectedNodeCode = 0;
+        } else {
+            messages_->Show("Select the file to remove in the project tree.", "Remove File From Project",
+                            DialogIcon::Information);
+        }
+        return;
+    }
     const int index = popup ? SelectedNodeCode : IndexOf(selected);
     if (index >= kNodeMapSize) {
         const std::vector<QTreeWidgetItem*> nodes = AllNodes(ProjectTreeView);

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -380,6 +381,37 @@ TEST_F(MainCodeSearch, TheCodePagesLettersFrom80To9FAreDrawnAsLetters) {
     EXPECT_EQ(testsupport::read_file(config.root + "letters.qv"), "!" + text);
 }
 
+// With line numbers, the line ends shown and the caret free past them, a
+// long line that scrolls the view sideways leaves the margins to the line
+// numbers and bookmarks: each line is drawn through its own buffer, which
+// is copied into the text area only (looked at in code_scrolled_sideways.png).
+TEST_F(MainCodeSearch, ALineScrolledSidewaysLeavesTheMarginsAlone) {
+    form.reset();  // which stores its settings: three of them are turned on
+    const std::string values = config.userKey() + "values.reg";
+    std::string settings = testsupport::read_file(values);
+    for (const std::string name : {"ScrollPastEOL", "ShowSpecialChars", "MarginLineNumbers"}) {
+        const size_t at = settings.find("dword " + name + "=0\n");
+        ASSERT_NE(at, std::string::npos) << name;
+        settings[at + 7 + name.size()] = '1';
+    }
+    Write(values, settings);
+    SetUp();
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += (i == 4 ? std::string(300, 'x') : "short " + std::to_string(i)) + "\n";
+    TFifSynEdit* e = Open("wide.qv", text);
+    e->SetBookMark(2, 1, 6);
+    e->SetCaretXY({280, 4});
+    for (int i = 0; i < 3; ++i) QTest::keyClick(e, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(e->CaretXY(), (TextPos{280, 7})) << "past the end of a short line";
+    EXPECT_GT(e->SendScintilla(QsciScintilla::SCI_GETXOFFSET), 0) << "scrolled sideways";
+    EXPECT_TRUE(e->GutterShowLineNumbers());
+    EXPECT_TRUE(e->SendScintilla(QsciScintilla::SCI_GETVIEWEOL));
+    EXPECT_GT(e->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 1UL), 0);
+    EXPECT_TRUE(e->SendScintilla(QsciScintilla::SCI_GETBUFFEREDDRAW)) << "lines drawn through their buffer";
+    Shot("code_scrolled_sideways.png", *e);
+}
+
 TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     TFifSynEdit* e = Open("replace.qv", "key one\r\ntwo\r\nthe key\r\nkeys\r\n");
     e->SelectRange(0, 0);
@@ -423,6 +455,75 @@ TEST_F(MainCodeSearch, ReplaceAndReplaceAll) {
     Named<QAction>(*form, "Replace1")->trigger();
     EXPECT_EQ(Search().width(), 354) << "the next search has the dialog's own width";
     Search().closeButton->click();
+}
+
+// Replace All over every match at once: the text, the count it answers and
+// one Edit > Undo that gives the text back byte for byte (a bookmark staying
+// on its line), for each option the dialog offers; then the file as saved.
+TEST_F(MainCodeSearch, ReplaceAllIsOneStepForEveryOption) {
+    const std::string text = "VALUE_a = value_b;\r\nxVALUE_ VALUE_\r\nVALUE_c\r\n";
+    const int line2 = int(text.find("xVALUE_")), line3 = int(text.find("VALUE_c"));
+    TFifSynEdit* e = Open("values.qv", text);
+    Named<QAction>(*form, "Replace1")->trigger();
+    ASSERT_TRUE(Search().replaceEdit->isVisible());
+    const struct {
+        const char* what;
+        const char* replace;
+        bool matchCase, wholeWord;
+        QRadioButton* TSearchAndReplaceForm::*direction;
+        int selStart, selEnd;
+        int count;
+        const char* after;
+    } rows[] = {
+        {"global, case ignored", "V_", false, false, &TSearchAndReplaceForm::dirGlobalRadioButton, 0, 0, 5,
+         "V_a = V_b;\r\nxV_ V_\r\nV_c\r\n"},
+        {"down from the last line: from the start all the same", "V_", false, false,
+         &TSearchAndReplaceForm::dirDownRadioButton, line3, line3, 5, "V_a = V_b;\r\nxV_ V_\r\nV_c\r\n"},
+        {"match case", "V_", true, false, &TSearchAndReplaceForm::dirGlobalRadioButton, 0, 0, 4,
+         "V_a = value_b;\r\nxV_ V_\r\nV_c\r\n"},
+        {"whole words", "V_", false, true, &TSearchAndReplaceForm::dirUpRadioButton, 0, 0, 1,
+         "VALUE_a = value_b;\r\nxVALUE_ V_\r\nVALUE_c\r\n"},
+        {"the selected line only", "V_", false, false, &TSearchAndReplaceForm::dirSelectedRadioButton, line2, line3,
+         2, "VALUE_a = value_b;\r\nxV_ V_\r\nVALUE_c\r\n"},
+        {"a longer text holding the searched one", "THE_VALUE_", false, false,
+         &TSearchAndReplaceForm::dirGlobalRadioButton, 0, 0, 5,
+         "THE_VALUE_a = THE_VALUE_b;\r\nxTHE_VALUE_ THE_VALUE_\r\nTHE_VALUE_c\r\n"},
+        {"nothing found", "V_", true, true, &TSearchAndReplaceForm::dirSelectedRadioButton, 0, line2, 0, nullptr},
+    };
+    e->SetBookMark(3, 1, 3);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Search().searchEdit->setText("VALUE_");
+        Search().replaceEdit->setText(r.replace);
+        Search().caseSensCheckBox->setChecked(r.matchCase);
+        Search().wholeWordCheckBox->setChecked(r.wholeWord);
+        (Search().*r.direction)->setChecked(true);
+        e->SelectRange(r.selStart, r.selEnd);
+        EXPECT_EQ(Search().replaceAllButtonClick(), r.count);
+        EXPECT_EQ(e->Text(), r.after ? r.after : text);
+        EXPECT_EQ(Status(), "Replace All Complete.");
+        if (!r.count) continue;
+        EXPECT_TRUE(e->Modified());
+        Named<QAction>(*form, "Undo1")->trigger();
+        EXPECT_EQ(e->Text(), text) << "one undo step";
+        EXPECT_FALSE(e->Modified());
+        int x = 0, y = 0;
+        EXPECT_TRUE(e->GetBookMark(3, x, y) && y == 3) << "the bookmark stays on its line";
+        Named<QAction>(*form, "Redo1")->trigger();
+        EXPECT_EQ(e->Text(), r.after) << "one redo step";
+        Named<QAction>(*form, "Undo1")->trigger();
+    }
+    Search().caseSensCheckBox->setChecked(false);
+    Search().wholeWordCheckBox->setChecked(false);
+    Search().dirGlobalRadioButton->setChecked(true);
+    Search().replaceEdit->setText("V_");
+    EXPECT_EQ(Search().replaceAllButtonClick(), 5);
+    // The editor's own Undo key takes the step back whole too.
+    QTest::keyClick(e, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(e->Text(), text);
+    Named<QAction>(*form, "Redo1")->trigger();
+    Named<QAction>(*form, "Save1")->trigger();
+    EXPECT_EQ(testsupport::read_file(config.root + "values.qv"), "V_a = V_b;\r\nxV_ V_\r\nV_c\r\n");
 }
 
 TEST_F(MainCodeSearch, TheSearchInAnOpenDiagramSelectsTheMatchingCell) {

@@ -13,8 +13,14 @@
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
+#include <QSignalSpy>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/project/forms/newform.h"
@@ -184,6 +190,95 @@ TEST_F(MainWindows, TheCodeTabBringsBackTheEditGroupAndTheKeys) {
     Shot(*form, "code_after_ladder.png");
 }
 
+// At 640 x 480 every tool button the tool bar shows for the Code, Ladder and
+// Screen windows, and the monitor's light beside the ladder palette, can be
+// reached: it lies whole inside the window, clear of the arrow at the tool
+// bar's end, or the arrow's menu holds it, and that item clicks the button.
+// A wide window shows them all without the arrow.
+TEST_F(MainWindows, EveryToolButtonIsReachableAt640x480) {
+    Activate(*form);
+    const std::string dir = CopyBottler();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    Parts(*form).TextEditForm()->OpenFile(dir + "/Bottler.qv", -1);
+    form->showNormal();
+    // The part of a widget that shows: its rectangle cut by each of its
+    // parents', in the main window's coordinates.
+    auto whole = [this](const QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    auto shown = [&](const QWidget* w) {
+        QRect r = whole(w);
+        for (const QWidget* p = w->parentWidget(); p && p != form.get(); p = p->parentWidget()) r &= whole(p);
+        return r & form->rect();
+    };
+    auto* arrow = Parts(*form).ToolbarPanel()->findChild<QToolButton*>("ToolbarOverflow");
+    ASSERT_NE(arrow, nullptr);
+    const struct {
+        int tab;
+        const char* window;
+        const char* last;  // the palette's last button
+    } windows[] = {{0, "code", "ReplaceTextButton"}, {1, "ladder", "SBreturn"}, {2, "screen", "SBPass"}};
+    for (const int width : {640, 1100}) {
+        form->resize(width, width == 640 ? 480 : 760);
+        QApplication::processEvents();
+        ASSERT_EQ(form->width(), width);
+        for (const auto& w : windows) {
+            SCOPED_TRACE(std::string(w.window) + " " + std::to_string(width));
+            ClickTab(*form, w.tab);
+            QApplication::processEvents();
+            std::vector<QWidget*> items;
+            for (QToolButton* b : Parts(*form).ToolbarPanel()->findChildren<QToolButton*>())
+                if (b != arrow && b->isVisible()) items.push_back(b);
+            QFrame* light = Parts(*form).ledShape();
+            EXPECT_EQ(light->isVisible(), w.tab == 1);
+            if (light->isVisible()) items.push_back(light);
+            EXPECT_GT(items.size(), 8u);
+            QMenu* more = arrow->menu();
+            if (arrow->isVisible()) emit more->aboutToShow();
+            int inMenu = 0;
+            bool lastSeen = false;
+            for (QWidget* item : items) {
+                const std::string name = platform::fromQString(item->objectName());
+                lastSeen |= name == w.last;
+                const bool clear = shown(item) == whole(item) &&
+                                   (!arrow->isVisible() || !whole(item).intersects(whole(arrow)));
+                if (clear) continue;
+                QAction* entry = more->findChild<QAction*>(item->objectName());
+                ASSERT_TRUE(arrow->isVisible() && entry && more->actions().contains(entry))
+                    << name << " is cut off and not in the arrow's menu";
+                ++inMenu;
+                if (auto* b = qobject_cast<QToolButton*>(item)) {
+                    QSignalSpy clicked(b, &QToolButton::clicked);
+                    if (b->isEnabled()) {
+                        entry->trigger();
+                        EXPECT_EQ(clicked.count(), 1) << name;
+                    }
+                }
+            }
+            EXPECT_TRUE(lastSeen);
+            EXPECT_EQ(inMenu, int(arrow->isVisible() ? more->actions().size() : 0)) << "the menu holds only what is cut";
+            EXPECT_EQ(arrow->isVisible(), inMenu > 0) << "the arrow shows when something is cut";
+            if (width != 640) EXPECT_FALSE(arrow->isVisible());
+            if (width == 640 && w.tab == 1) EXPECT_GT(inMenu, 0);
+            if (width == 640) Shot(*form, (std::string("toolbar_640_") + w.window + ".png").c_str());
+        }
+    }
+    ClickTab(*form, 1);
+    form->resize(640, 480);
+    QApplication::processEvents();
+    // The arrow's menu runs until it is closed: looked at, then closed.
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QMenu* more = arrow->menu();
+        if (!more->isVisible() && ++polls < testsupport::kGenerousDeadlineMs / 20) return;
+        poll.stop();
+        EXPECT_TRUE(more->isVisible());
+        Shot(*form, "toolbar_640_more.png", more);
+        more->close();
+    });
+    poll.start(20);
+    arrow->click();
+}
+
 // A value editor of the ladder's property grid that closes while it has the
 // keyboard (the second click of a contact's Negated list) hands the
 // keyboard on; the Code window behind the diagram does not come in front.
@@ -239,6 +334,52 @@ TEST_F(MainWindows, StartedWithAProjectAndADiagram) {
     ExpectAgree(*started, "the start");
     EXPECT_EQ(Parts(*started).TabSet1()->currentIndex(), 1);
     EXPECT_EQ(fs::path(started->Ladder().GetFileName(started->Ladder().ActiveTab())).filename(), "Reject.qld");
+}
+
+// Started with a project and many sources on the command line (one named
+// twice, one missing): the Code window holds the project's open file and
+// then each source once, in the order named, each with its own text and
+// unmarked, the one named last in front, and the tab bar lays them out left
+// to right and paints again once they are open.
+TEST_F(MainWindows, StartedWithManySources) {
+    const std::string mixer = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", mixer);
+    form.reset();
+    MainFormSetup setup = testing_support::TestWindowSetup(Program(), dialogs, boxes);
+    setup.args = {mixer + "/Mixer.qpj"};
+    std::vector<std::string> titles = {"Mixer.qv"};
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "f" + std::to_string(100 + i) + ".qv";
+        std::string error;
+        ASSERT_TRUE(platform::text::writeFileAtomic(config.root + name, "// " + name + "\r\n", error)) << error;
+        setup.args.push_back(config.root + name);
+        titles.push_back(name);
+    }
+    setup.args.push_back(config.root + "missing.qv");
+    setup.args.push_back(config.root + "f105.qv");
+    auto started = std::make_unique<TMainForm>(std::move(setup));
+    started->resize(1100, 760);
+    started->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(started.get()));
+    QApplication::processEvents();
+    TTextEditForm& code = *Parts(*started).TextEditForm();
+    ASSERT_EQ(code.PageCount(), int(titles.size()));
+    QTabBar* bar = code.EditorPageControl()->tabBar();
+    for (int i = 0; i < code.PageCount(); ++i) {
+        SCOPED_TRACE(titles[size_t(i)]);
+        EXPECT_EQ(platform::fromQString(bar->tabText(i)), titles[size_t(i)]);
+        EXPECT_FALSE(code.GetEditor(i)->Modified());
+        if (i > 0) {
+            EXPECT_EQ(code.GetEditor(i)->Text(), "// " + titles[size_t(i)] + "\r\n");
+            EXPECT_GT(bar->tabRect(i).left(), bar->tabRect(i - 1).left());
+            EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+        }
+    }
+    EXPECT_EQ(code.ActivePageIndex(), 6) << "the source named last (again) in front";
+    EXPECT_EQ(code.GetActiveEditor()->Text(), "// f105.qv\r\n");
+    EXPECT_EQ(platform::fromQString(Parts(*started).TabSet1()->tabText(0)), " Code - f105.qv ");
+    EXPECT_TRUE(code.EditorPageControl()->updatesEnabled());
+    ExpectAgree(*started, "the start");
 }
 
 // A new HMI project made with the wizard opens its source, its screens and

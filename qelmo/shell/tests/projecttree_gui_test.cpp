@@ -373,6 +373,38 @@ TEST_F(ProjectTreeGui, EveryKindOfNodeOpens) {
     EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/projecttree_kinds.png")));
 }
 
+// Project > Remove File with no node selected: the project's file in front
+// goes after the same question (its tab closing), and the project file no
+// longer lists it once saved; with no project file in front the box says
+// what to select and nothing is removed.
+TEST_F(ProjectTreeGui, RemoveFileWithNothingSelected) {
+    Start({project});
+    ASSERT_EQ(ActiveCodeFile(), "Mixer.qv");
+    QTreeWidget* tree = Parts(*form).ProjectTreeView();
+    auto selectNothing = [tree] {
+        tree->clearSelection();
+        tree->setCurrentItem(nullptr);
+    };
+    selectNothing();
+    boxes.Clear();
+    boxes.answers = {kAnswerYes};
+    Trigger("RemoveFile2");
+    EXPECT_EQ(boxes.Lines(), (Names{"Remove File From Project|Remove \"Mixer.qv\" from your project?"}));
+    EXPECT_EQ(Entry("Mixer.qv"), -1);
+    EXPECT_EQ(CodeTabs(), Names{});
+    Trigger("SaveAll1");
+    EXPECT_EQ(testsupport::read_file(project).find("RelativeFileName=0,Mixer.qv"), std::string::npos)
+        << testsupport::read_file(project);
+    const int entries = Parts(*form).Project()->EntryCount();
+    // Nothing of the project in front now.
+    selectNothing();
+    boxes.Clear();
+    boxes.answers = {kAnswerOk};
+    Trigger("RemoveFile2");
+    EXPECT_EQ(boxes.Lines(), (Names{"Remove File From Project|Select the file to remove in the project tree."}));
+    EXPECT_EQ(Parts(*form).Project()->EntryCount(), entries);
+}
+
 TEST_F(ProjectTreeGui, NodesPast2000AreSaidToBeOutOfReach) {
     VeskProject many;
     for (int i = 0; i < 2100; ++i) many.AddFile(folder + "/f" + std::to_string(i) + ".qv", false);
