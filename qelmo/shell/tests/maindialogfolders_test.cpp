@@ -10,6 +10,8 @@
 #include <QAction>
 #include <algorithm>
 #include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +27,7 @@
 #include "qelmo/project/forms/newform.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/mainformparts.h"
+#include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/shell/tests/configdir.h"
 #include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
@@ -254,6 +257,73 @@ TEST_F(DialogFolders, EveryDialogStartsWhereItsFileIsAndABareNameGoesThere) {
             boxes.Clear();
         }
     }
+}
+
+// The system's dialogs start in the folder they are given (the nearest one
+// that exists when it is gone), and a name typed without a folder comes back
+// as the file of that name there, though the program runs in another.
+TEST_F(DialogFolders, TheSystemDialogsStartInTheFolderGivenAndTakeABareNameThere) {
+    Start({bottler + "/Bottler.qpj"});
+    fs::create_directories(mixer + "/Line4");
+    TQtShellDialogs system(form.get());
+    struct Case {
+        const char* dialog;
+        std::function<bool(TQtShellDialogs&, std::string&)> run;  // the answer in the string
+        std::string shown;  // the folder it shows at first
+        const char* typed;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"Save File",
+         [this](TQtShellDialogs& d, std::string& a) { return (a = bottler + "/Bottler.qv", d.SaveFileDialog(a)); },
+         bottler, "copy.qv", bottler + "/copy.qv"},
+        {"Save File in a folder since removed",
+         [this](TQtShellDialogs& d, std::string& a) { return (a = bottler + "/gone/deeper/x.qv", d.SaveFileDialog(a)); },
+         bottler, "y.qv", bottler + "/y.qv"},
+        {"Save Project",
+         [this](TQtShellDialogs& d, std::string& a) { return (a = mixer + "/Plant.qpj", d.SaveProjectDialog(a)); },
+         mixer, "Plant2.qpj", mixer + "/Plant2.qpj"},
+        {"Open",
+         [this](TQtShellDialogs& d, std::string& a) {
+             std::vector<std::string> files;
+             const bool ok = d.OpenFilesDialog("Open", "Qelmo Files|*.qv", 1, true, mixer, files);
+             a = files.empty() ? std::string() : files.front();
+             return ok;
+         },
+         mixer, "Mixer.qv", mixer + "/Mixer.qv"},
+        {"Select a directory",
+         [this](TQtShellDialogs& d, std::string& a) { return (a = mixer, d.BrowseForFolder("Select a directory", a)); },
+         mixer, "Line4", mixer + "/Line4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::string shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            poll.stop();
+            shown = dialog->directory().absolutePath().toStdString();
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) {
+                ADD_FAILURE() << "no name box";
+                dialog->reject();
+                return;
+            }
+            name->setText(c.typed);
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stays";
+                dialog->reject();
+            }
+        });
+        poll.start(20);
+        std::string answer;
+        EXPECT_TRUE(c.run(system, answer));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(answer, c.answer);
+    }
+    EXPECT_EQ(fs::current_path().string(), elsewhere);
 }
 
 }  // namespace
