@@ -277,12 +277,12 @@ TEST_F(DialogFolders, TheSystemDialogsStartInTheFolderGivenAndTakeABareNameThere
         {"Save File",
          [this](TQtShellDialogs& d, std::string& a) { return (a = bottler + "/Bottler.qv", d.SaveFileDialog(a)); },
          bottler, "copy.qv", bottler + "/copy.qv"},
-        {"Save File in a folder since removed",
-         [this](TQtShellDialogs& d, std::string& a) { return (a = bottler + "/gone/deeper/x.qv", d.SaveFileDialog(a)); },
-         bottler, "y.qv", bottler + "/y.qv"},
         {"Save Project",
          [this](TQtShellDialogs& d, std::string& a) { return (a = mixer + "/Plant.qpj", d.SaveProjectDialog(a)); },
          mixer, "Plant2.qpj", mixer + "/Plant2.qpj"},
+        {"Save File in a folder since removed",
+         [this](TQtShellDialogs& d, std::string& a) { return (a = bottler + "/gone/deeper/x.qv", d.SaveFileDialog(a)); },
+         bottler, "y.qv", bottler + "/y.qv"},
         {"Open",
          [this](TQtShellDialogs& d, std::string& a) {
              std::vector<std::string> files;
