@@ -28,73 +28,44 @@
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/forms/mainformparts.h"
 #include "qelmo/shell/forms/shelldialogs.h"
-#include "qelmo/shell/tests/configdir.h"
-#include "qelmo/shell/tests/fakedialogs.h"
 #include "qelmo/shell/tests/testwindow.h"
+#include "qelmo/shell/tests/wizardfixture.h"
 #include "tests/support/testsupport.h"
 
 namespace qelmo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ConfigDir;
-using testing_support::FakeShellDialogs;
-using testing_support::Named;
-using testing_support::ScriptedMessageBoxes;
-using Names = std::vector<std::string>;
+using wizardtest::Names;
 
 void Write(const std::string& file, const std::string& text) {
     std::string error;
     ASSERT_TRUE(platform::text::writeFileAtomic(file, text, error)) << error;
 }
 
-// The cases reach the fixture through a reference: its members are public.
-class DialogFolders : public ::testing::Test {
-public:
+// The main window run from another folder, with the two samples beside it
+// and a home folder of its own.
+class DialogFolders : public wizardtest::DefineWizard {
+protected:
     void SetUp() override {
-        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", bottler, fs::copy_options::recursive);
         fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", mixer, fs::copy_options::recursive);
-        fs::create_directories(elsewhere);
         home_.emplace(config.root + "home");
-        program = config.ProgramFolder();
         startedIn_ = fs::current_path();
-        fs::current_path(elsewhere);
+        FreshCopies();
     }
     void TearDown() override {
         form.reset();
         fs::current_path(startedIn_);
         home_.reset();
     }
-    void Start(Names args) {
-        form.reset();
-        MainFormSetup setup = testing_support::TestWindowSetup(program, dialogs, boxes);
-        setup.args = std::move(args);
-        form = std::make_unique<TMainForm>(std::move(setup));
-        ASSERT_FALSE(form->StartFailed());
-        form->resize(1100, 760);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QApplication::processEvents();
-        boxes.Clear();
-    }
-    void Trigger(const std::string& name) {
-        QAction* a = Named<QAction>(*form, name);
-        ASSERT_NE(a, nullptr) << name;
-        ASSERT_TRUE(a->isEnabled()) << name;
-        a->trigger();
-        QApplication::processEvents();
-    }
-    void DoubleClick(const std::string& text) {
-        QTreeWidget* tree = Parts(*form).ProjectTreeView();
-        tree->expandAll();
-        const QList<QTreeWidgetItem*> items =
-            tree->findItems(QString::fromStdString(text), Qt::MatchRecursive | Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << text;
-        tree->scrollToItem(items[0]);
-        const QPoint at = tree->visualItemRect(items[0]).center();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
+    // Bottler as shipped, no wizard's place yet, and nothing where the program runs.
+    void FreshCopies() {
+        fs::remove_all(bottler);
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", bottler, fs::copy_options::recursive);
+        fs::remove_all(config.root + "home/QVF");
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        fs::current_path(elsewhere);
     }
     // The file in front saved under a name typed without a folder.
     void SaveAs(const std::string& node, const std::string& typed) {
@@ -110,11 +81,6 @@ public:
         return names;
     }
 
-    ConfigDir config;
-    FakeShellDialogs dialogs;
-    ScriptedMessageBoxes boxes;
-    std::unique_ptr<TMainForm> form;
-    std::string program;
     const std::string bottler = config.root + "Bottler", mixer = config.root + "Mixer";
     const std::string elsewhere = config.root + "elsewhere";
 
@@ -126,129 +92,125 @@ private:
 TEST_F(DialogFolders, EveryDialogStartsWhereItsFileIsAndABareNameGoesThere) {
     struct Reach {
         const char* how;
-        std::function<void(DialogFolders&)> start;
+        std::function<void()> start;
     };
     const Reach reaches[] = {
         // `cd elsewhere; qelmo ../Bottler/Bottler.qpj`
-        {"started from another folder", [](DialogFolders& t) { t.Start({"../Bottler/Bottler.qpj"}); }},
+        {"started from another folder", [this] { Start({"../Bottler/Bottler.qpj"}); }},
         // Mixer first, then File > Open Project Bottler.
         {"a second project opened after a first",
-         [](DialogFolders& t) {
-             t.Start({t.mixer + "/Mixer.qpj"});
-             t.dialogs.openChoices = {{t.bottler + "/Bottler.qpj"}};
-             t.Trigger("OpenProject1");
-             ASSERT_EQ(Parts(*t.form).Project()->FileName, t.bottler + "/Bottler.qpj");
+         [this] {
+             Start({mixer + "/Mixer.qpj"});
+             dialogs.openChoices = {{bottler + "/Bottler.qpj"}};
+             Trigger("OpenProject1");
+             ASSERT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj");
          }},
     };
     struct Case {
         const char* dialog;
-        std::function<void(DialogFolders&)> use;  // the dialog used, a bare name typed
+        std::function<void()> use;  // the dialog used, a bare name typed
         std::string start;                        // the folder it starts in
-        std::function<void(DialogFolders&)> check;  // what the bare name gave
+        std::function<void()> check;  // what the bare name gave
     };
     const std::string home = config.root + "home/QVF";
     const Case cases[] = {
-        {"Save As of a Code tab", [](DialogFolders& t) { t.SaveAs("Bottler.qv", "copy.qv"); }, bottler,
-         [](DialogFolders& t) {
-             EXPECT_TRUE(fs::exists(t.bottler + "/copy.qv"));
-             EXPECT_NE(t.Qpj().find("copy.qv"), std::string::npos) << t.Qpj();
+        {"Save As of a Code tab", [this] { SaveAs("Bottler.qv", "copy.qv"); }, bottler,
+         [this] {
+             EXPECT_TRUE(fs::exists(bottler + "/copy.qv"));
+             EXPECT_NE(Qpj().find("copy.qv"), std::string::npos) << Qpj();
          }},
-        {"Save As of a diagram", [](DialogFolders& t) { t.SaveAs("Main", "Main3.qld"); }, bottler,
-         [](DialogFolders& t) {
-             EXPECT_TRUE(fs::exists(t.bottler + "/Main3.qld"));
-             EXPECT_NE(t.Qpj().find(" 0Main3.qld"), std::string::npos) << t.Qpj();
+        {"Save As of a diagram", [this] { SaveAs("Main", "Main3.qld"); }, bottler,
+         [this] {
+             EXPECT_TRUE(fs::exists(bottler + "/Main3.qld"));
+             EXPECT_NE(Qpj().find(" 0Main3.qld"), std::string::npos) << Qpj();
          }},
-        {"Save As of the screen set", [](DialogFolders& t) { t.SaveAs("Status.qfm", "Panel.qfm"); }, bottler,
-         [](DialogFolders& t) {
-             EXPECT_TRUE(fs::exists(t.bottler + "/Panel.qfm"));
-             EXPECT_NE(t.Qpj().find("Panel.qfm"), std::string::npos) << t.Qpj();
+        {"Save As of the screen set", [this] { SaveAs("Status.qfm", "Panel.qfm"); }, bottler,
+         [this] {
+             EXPECT_TRUE(fs::exists(bottler + "/Panel.qfm"));
+             EXPECT_NE(Qpj().find("Panel.qfm"), std::string::npos) << Qpj();
          }},
         // A new file waits in the temporary folder: never saved, it is saved
         // into the project's folder.
         {"Save As of a new file (New File > Ladder File)",
-         [](DialogFolders& t) {
-             t.Trigger("NewFileKind1");
-             t.SaveAs("", "Line2.qld");
+         [this] {
+             Trigger("NewFileKind1");
+             SaveAs("", "Line2.qld");
          },
          bottler,
-         [](DialogFolders& t) {
-             EXPECT_TRUE(fs::exists(t.bottler + "/Line2.qld"));
-             EXPECT_NE(t.Qpj().find("Line2.qld"), std::string::npos) << t.Qpj();
+         [this] {
+             EXPECT_TRUE(fs::exists(bottler + "/Line2.qld"));
+             EXPECT_NE(Qpj().find("Line2.qld"), std::string::npos) << Qpj();
          }},
         {"Add File",
-         [](DialogFolders& t) {
-             Write(t.bottler + "/extra.qv", "");
-             t.dialogs.openChoices = {{"extra.qv"}};
-             t.Trigger("AddSourceFile1");
+         [this] {
+             Write(bottler + "/extra.qv", "");
+             dialogs.openChoices = {{"extra.qv"}};
+             Trigger("AddSourceFile1");
          },
          bottler,
-         [](DialogFolders& t) {
-             const VeskProject& p = *Parts(*t.form).Project();
-             EXPECT_GE(p.FindFile(t.bottler + "/extra.qv"), 0);
+         [this] {
+             const VeskProject& p = *Parts(*form).Project();
+             EXPECT_GE(p.FindFile(bottler + "/extra.qv"), 0);
          }},
         {"Open Project",
-         [](DialogFolders& t) {
-             t.dialogs.openChoices = {{"Bottler.qpj"}};
-             t.Trigger("OpenProject1");
+         [this] {
+             dialogs.openChoices = {{"Bottler.qpj"}};
+             Trigger("OpenProject1");
          },
          bottler,
-         [](DialogFolders& t) { EXPECT_EQ(Parts(*t.form).Project()->FileName, t.bottler + "/Bottler.qpj"); }},
+         [this] { EXPECT_EQ(Parts(*form).Project()->FileName, bottler + "/Bottler.qpj"); }},
         {"Open File",
-         [](DialogFolders& t) {
-             Write(t.bottler + "/notes.qv", "// notes\r\n");
-             t.dialogs.openChoices = {{"notes.qv"}};
-             t.Trigger("Open1");
+         [this] {
+             Write(bottler + "/notes.qv", "// notes\r\n");
+             dialogs.openChoices = {{"notes.qv"}};
+             Trigger("Open1");
          },
          bottler,
-         [](DialogFolders& t) {
-             TTextEditForm& code = *Parts(*t.form).TextEditForm();
-             EXPECT_EQ(code.GetFileName(code.ActivePageIndex()), t.bottler + "/notes.qv");
+         [this] {
+             TTextEditForm& code = *Parts(*form).TextEditForm();
+             EXPECT_EQ(code.GetFileName(code.ActivePageIndex()), bottler + "/notes.qv");
          }},
         // The folder picker starts in the place the project would go; a
         // folder typed in it without its path is one in that place, made
         // with the project (it is missing, as is the default place).
         {"the wizard's location",
-         [](DialogFolders& t) {
-             t.dialogs.onExec = [&t](QDialog& d) {
+         [this] {
+             dialogs.onExec = [this](QDialog& d) {
                  auto& wizard = dynamic_cast<TNewForm&>(d);
                  if (!testing_support::PickTemplate(wizard, "Project", "Empty QV Project")) return int(kAnswerCancel);
                  QTest::mouseClick(wizard.Button1, Qt::LeftButton);
                  wizard.ProjNameEdit->selectAll();
                  QTest::keyClicks(wizard.ProjNameEdit, "Plant");
-                 t.dialogs.folders = {"Line4"};
+                 dialogs.folders = {"Line4"};
                  QTest::mouseClick(wizard.Button_Browse, Qt::LeftButton);
                  QTest::mouseClick(wizard.Button1, Qt::LeftButton);
                  const int result = wizard.result();
                  wizard.hide();
                  return result;
              };
-             t.Trigger("New1");
-             t.dialogs.onExec = nullptr;
+             Trigger("New1");
+             dialogs.onExec = nullptr;
          },
          home,
-         [](DialogFolders& t) {
-             EXPECT_TRUE(fs::is_directory(t.config.root + "home/QVF/Line4/Plant"));
-             EXPECT_EQ(Parts(*t.form).NewForm().ProjectFolder, t.config.root + "home/QVF/Line4/Plant");
-             EXPECT_TRUE(Parts(*t.form).Project()->ProjectOpen);
+         [this] {
+             EXPECT_TRUE(fs::is_directory(config.root + "home/QVF/Line4/Plant"));
+             EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, config.root + "home/QVF/Line4/Plant");
+             EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
          }},
     };
     for (const Reach& reach : reaches) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.dialog) + ", " + reach.how);
-            fs::remove_all(bottler);
-            fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", bottler, fs::copy_options::recursive);
-            fs::remove_all(config.root + "home/QVF");
-            fs::remove_all(elsewhere);
-            fs::create_directories(elsewhere);
-            fs::current_path(elsewhere);
+            FreshCopies();
             const Names mixerFiles = FilesIn(mixer);
-            reach.start(*this);
+            reach.start();
             if (HasFatalFailure()) return;
+            boxes.Clear();
             dialogs.startFolders.clear();
-            c.use(*this);
+            c.use();
             ASSERT_EQ(dialogs.startFolders.size(), 1u);
             EXPECT_EQ(dialogs.startFolders[0], c.start);
-            c.check(*this);
+            c.check();
             EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
             // Nothing lands where the program was started, nor in the first project's folder.
             EXPECT_EQ(FilesIn(elsewhere), Names{});
