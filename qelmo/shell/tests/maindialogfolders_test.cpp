@@ -7,6 +7,7 @@
 // folder is never where anything lands.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <algorithm>
 #include <QApplication>
@@ -266,6 +267,12 @@ TEST_F(DialogFolders, TheSystemDialogsStartInTheFolderGivenAndTakeABareNameThere
             if (!dialog || !dialog->isVisible()) return;
             poll.stop();
             shown = dialog->directory().absolutePath().toStdString();
+            if (&c == &cases[0]) {
+                // As the user sees it: the folder listed.
+                auto* list = dialog->findChild<QAbstractItemView*>("listView");
+                QTest::qWaitFor([&] { return list && list->model()->rowCount(list->rootIndex()) > 0; }, 5000);
+                dialog->grab().save(QString::fromStdString(wizardtest::kScreenshots + "dialog_save_as.png"));
+            }
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             if (!name) {
                 ADD_FAILURE() << "no name box";
