@@ -488,8 +488,7 @@ TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
         if (w.LabelWarning->isHidden()) return QString();
         return w.LabelWarning->toolTip().isEmpty() ? w.LabelWarning->text() : w.LabelWarning->toolTip();
     };
-    dialogs.onExec = [&](QDialog& d) {
-        auto& wizard = dynamic_cast<TNewForm&>(d);
+    DriveWizard([&](TNewForm& wizard) {
         wizard.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
         wizard.ListView1->setCurrentItem(wizard.ListView1->findItems("Ladder Project", Qt::MatchExactly).front());
@@ -528,13 +527,7 @@ TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
         EXPECT_EQ(warning(wizard), "");
         EXPECT_TRUE(wizard.Button1->isEnabled());
         wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_folder_taken.png"));
-        QTest::mouseClick(wizard.Button1, Qt::LeftButton);
-        const int result = wizard.result();
-        wizard.hide();
-        return result;
-    };
-    Trigger("New1");
-    dialogs.onExec = nullptr;
+    });
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
     EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, chosen + "/Plant");
@@ -575,9 +568,8 @@ TEST_F(NewProject, TheLocationsMissingFoldersAreMadeAndOneThatCannotBeKeepsTheWi
     ASSERT_TRUE(platform::text::writeFileAtomic(Home() + "notes", "a file\n", error)) << error;
     const std::string deep = Home() + "Plant/Line4/Pump", blocked = Home() + "notes/Pump";
     bool stayed = false;
-    dialogs.onExec = [&](QDialog& d) {
-        auto& wizard = dynamic_cast<TNewForm&>(d);
-        if (!testing_support::PickTemplate(wizard, "Project", "Empty QV Project")) return int(kAnswerCancel);
+    DriveWizard([&](TNewForm& wizard) {
+        if (!testing_support::PickTemplate(wizard, "Project", "Empty QV Project")) return;
         QTest::mouseClick(wizard.Button1, Qt::LeftButton);
         // A name in letters outside ASCII: refused, and shown alike in both fields.
         wizard.ProjNameEdit->selectAll();
@@ -606,13 +598,7 @@ TEST_F(NewProject, TheLocationsMissingFoldersAreMadeAndOneThatCannotBeKeepsTheWi
         boxes.Clear();
         wizard.EditLocation->selectAll();
         QTest::keyClicks(wizard.EditLocation, QString::fromStdString(deep));
-        QTest::mouseClick(wizard.Button1, Qt::LeftButton);
-        const int result = wizard.result();
-        wizard.hide();
-        return result;
-    };
-    Trigger("New1");
-    dialogs.onExec = nullptr;
+    });
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_FALSE(fs::exists(blocked));

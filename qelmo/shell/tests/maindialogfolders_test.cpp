@@ -176,21 +176,14 @@ TEST_F(DialogFolders, EveryDialogStartsWhereItsFileIsAndABareNameGoesThere) {
         // with the project (it is missing, as is the default place).
         {"the wizard's location",
          [this] {
-             dialogs.onExec = [this](QDialog& d) {
-                 auto& wizard = dynamic_cast<TNewForm&>(d);
-                 if (!testing_support::PickTemplate(wizard, "Project", "Empty QV Project")) return int(kAnswerCancel);
+             DriveWizard([this](TNewForm& wizard) {
+                 if (!testing_support::PickTemplate(wizard, "Project", "Empty QV Project")) return;
                  QTest::mouseClick(wizard.Button1, Qt::LeftButton);
                  wizard.ProjNameEdit->selectAll();
                  QTest::keyClicks(wizard.ProjNameEdit, "Plant");
                  dialogs.folders = {"Line4"};
                  QTest::mouseClick(wizard.Button_Browse, Qt::LeftButton);
-                 QTest::mouseClick(wizard.Button1, Qt::LeftButton);
-                 const int result = wizard.result();
-                 wizard.hide();
-                 return result;
-             };
-             Trigger("New1");
-             dialogs.onExec = nullptr;
+             });
          },
          home,
          [this] {
