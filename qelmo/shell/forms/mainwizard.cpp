@@ -167,13 +167,13 @@ bool TMainForm::PrepareWizardRun() {
 void TMainForm::RunNewWizard() {
     wizardRun_.reset();
     if (!ShowWizard()) {
-        // Closed with what Create made still there (a wizard confirmed by
-        // another way than its Create): nothing of it stays.
+        // Closed by another answer after its Create made the folders (the
+        // form driven so): nothing of it stays.
         if (wizardRun_) RemoveMadeFolders(wizardRun_->folders);
         wizardRun_.reset();
         return;
     }
-    // A wizard confirmed without its Create step (its form driven otherwise) prepares now.
+    // Confirmed without its Create step (the form driven so): prepared now.
     if (!wizardRun_ && !PrepareWizardRun()) return;
     const std::string name = WizardRunName(*newWizard_);
     if (newWizard_->IsProject) NewProjectRun(name);
