@@ -393,6 +393,8 @@ TEST(BuildGuard, FoldersWithNamesOutsideAsciiBuild) {
         EXPECT_EQ(testsupport::read_file(folder + "/EPROM.HEX"), plain.read("EPROM.HEX"));
         EXPECT_EQ(testsupport::read_file(folder + "/EPROM.BIN"), plain.read("EPROM.BIN"));
     }
+    // The temporary folders of the loop are gone: the builds below use the kit's again.
+    ::setenv("TMPDIR", kit.temp().path().c_str(), 1);
 
     // A '\' is a character of a Linux folder's name, named from inside the
     // folder or in full; the names the source writes in the Windows form
