@@ -48,6 +48,11 @@ std::string InFolder(const std::string& folder, const std::string& name) {
     return platform::path::withSeparator(folder) + name;
 }
 
+// A name typed in the wizard (code-page text) as the file system names a
+// file or folder of it: folder names are the file system's bytes, and a
+// location that joins the two is shown and made as such.
+std::string AsFileName(const std::string& name) { return platform::text::cp1252ToUtf8(name); }
+
 }  // namespace
 
 // ---- templates.ini ------------------------------------------------------------------------
@@ -123,7 +128,7 @@ std::string ExpandHomeFolder(const std::string& location) {
 
 NewProjectWizard::NewProjectWizard(WizardNameRules rules, std::string defaultLocation)
     : DefaultLocation(defaultLocation), rules_(std::move(rules)), home_(std::move(defaultLocation)) {
-    LocationText = InFolder(DefaultLocation, NameText);
+    LocationText = ProjectLocation();
     TargetPath = LocationText;
 }
 
@@ -201,7 +206,7 @@ void NewProjectWizard::ChooseTemplate(const TemplateItem& item) {
 
 void NewProjectWizard::SetName(const std::string& name) {
     NameText = name;
-    LocationText = IsProject ? InFolder(DefaultLocation, name) : FileFolder();
+    LocationText = IsProject ? ProjectLocation() : FileFolder();
     Check();
 }
 
@@ -230,7 +235,7 @@ void NewProjectWizard::Check() {
         return;
     }
     const std::string file = name + FileExtension();
-    TargetPath = InFolder(location, file);
+    TargetPath = InFolder(location, AsFileName(file));
     // A file of the open project that is not saved yet has no file in the
     // folder, but saving it would put it there: the name is taken as well.
     if (!name.empty() && name.back() == '*') Warning = rules_.charsWarning(name);
@@ -247,10 +252,19 @@ void NewProjectWizard::Browse(const std::optional<std::string>& folder) {
     DefaultLocation = home_;
     if (!folder) return;
     DefaultLocation = *folder;
-    LocationText = IsProject ? InFolder(DefaultLocation, NameText) : DefaultLocation;
+    LocationText = IsProject ? ProjectLocation() : DefaultLocation;
     // The folder chosen is checked at once: Create must not stay enabled
     // for a place the project cannot go.
     Check();
+}
+
+std::string NewProjectWizard::ProjectLocation() const { return InFolder(DefaultLocation, AsFileName(NameText)); }
+
+std::string NewProjectWizard::BrowseFolder() const {
+    // A project's target is its own folder, a file's the file: the folder
+    // the entries place it in holds either.
+    const std::string folder = platform::path::directory(TargetPath);
+    return platform::path::isAbsolute(folder) ? folder : DefaultLocation;
 }
 
 void NewProjectWizard::Confirm() {

@@ -163,6 +163,9 @@ public:
     // Create (or Next with nothing selected): the name and the target taken
     // from the edits.
     void Confirm();
+    // The folder the folder picker starts in: the one the entries put the
+    // project (or the file) in; the default place while they name none.
+    std::string BrowseFolder() const;
 
 private:
     // ".qv" for "QV Source File", ".txt" for "Text File", else the
@@ -177,6 +180,8 @@ private:
     std::string LocationWarning(const std::string& location);
     // The rules for the name and the location as they stand.
     void Check();
+    // A project's location for the name: its folder in the default place.
+    std::string ProjectLocation() const;
     WizardNameRules rules_;
     std::string home_;
     std::string projectFolder_;

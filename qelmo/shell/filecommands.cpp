@@ -100,6 +100,21 @@ std::string FileCommands::NewProjectFile() const {
     return platform::path::join(folder, platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj");
 }
 
+std::string ProjectDialogFolder(const VeskProject& project, const std::string& currentFolder) {
+    return project.FileName.empty() ? currentFolder : platform::path::directory(project.FileName);
+}
+
+std::string FileCommands::SaveDialogName(const std::string& file, const std::string& caption) const {
+    if (!file.empty() && !IsNewFile(file)) return file;
+    const std::string name = file.empty() ? caption : NamePart(file);
+    const std::string folder = ProjectDialogFolder(project_, host_.GetCurrentFolder());
+    return folder.empty() ? name : platform::path::join(folder, name);
+}
+
+std::string FileCommands::NewProjectDialogName() const {
+    return project_.ProjectOpen ? NewProjectFile() : SaveDialogName({}, NamePart(NewProjectFile()));
+}
+
 bool FileCommands::WriteProject(bool namedOnly) {
     if (!project_.ProjectOpen) return true;
     if (namedOnly && NeverSaved()) return true;
@@ -160,7 +175,7 @@ void FileCommands::Save() {
         return;
     }
     if (!NeverSaved()) return;
-    std::string name = platform::path::baseName(platform::path::fileName(project_.OutputName)) + ".qpj";
+    std::string name = NewProjectDialogName();
     if (!host_.SaveProjectDialog(name)) return;
     if (host_.SaveProject(name)) {
         projectDocument_.SetModified(false);
@@ -172,7 +187,7 @@ void FileCommands::Save() {
 }
 
 void FileCommands::SaveProjectAs() {
-    std::string name = project_.FileName;
+    std::string name = NeverSaved() ? NewProjectDialogName() : project_.FileName;
     if (!host_.SaveProjectDialog(name)) return;
     project_.FileName = name;
     // An open project is written through the registry (its text may be open
@@ -193,7 +208,7 @@ void FileCommands::SaveAs() {
     const int front = w.ActiveTab();
     const bool laterScreen = which == Window::Screen && front > 0;
     const std::string old = laterScreen ? w.GetFileName(front) : document->FileName();
-    std::string chosen = old.empty() ? document->Caption() : NamePart(old);
+    std::string chosen = SaveDialogName(old, document->Caption());
     if (!host_.SaveFileDialog(chosen)) return;
     if (laterScreen) {
         NameLaterScreen(w, *document, front, chosen);

@@ -47,6 +47,12 @@ struct NewProjectInfo {
     std::string ProjectFolder;  // "" until the wizard created a folder
 };
 
+// The folder a file dialog starts in when it saves or opens no file of its
+// own (a file never saved, Open, Add File): the open project's; for a
+// project never saved the folder the wizard made it in, and with none open
+// that of the project opened or made last (`currentFolder`); "" before any.
+std::string ProjectDialogFolder(const VeskProject& project, const std::string& currentFolder);
+
 class FileCommandsHost {
 public:
     virtual ~FileCommandsHost() = default;
@@ -183,6 +189,14 @@ public:
     bool WriteProject(bool namedOnly = true);
     // The file a project that was never saved gets at Save All.
     std::string NewProjectFile() const;
+    // The name a save dialog is offered for `file` (`caption` for a document
+    // without one): the file itself, so that the dialog starts in its
+    // folder; a file never saved (untitled, or new in the temporary folder)
+    // in the project's folder (`ProjectDialogFolder`).
+    std::string SaveDialogName(const std::string& file, const std::string& caption) const;
+    // The name the project save dialog is offered for a project never saved:
+    // its file in the wizard's folder (`NewProjectFile`).
+    std::string NewProjectDialogName() const;
 
     // ---- What the registry asks of the main window (`DocumentServices`) ----
     bool IsFileToCopyIntoProject(const std::string& fileName) const;
@@ -245,7 +259,12 @@ public:
     explicit FileServices(FileCommandsHost& host) : host_(host) {}
     void Bind(FileCommands* files) { files_ = files; }
     MessageBoxService& Messages() override { return host_.Messages(); }
-    bool NameDialog(std::string& fileName) override { return host_.SaveFileDialog(fileName); }
+    bool NameDialog(std::string& fileName) override {
+        std::string offered = files_ ? files_->SaveDialogName({}, fileName) : fileName;
+        if (!host_.SaveFileDialog(offered)) return false;
+        fileName = offered;
+        return true;
+    }
     bool IsFileToCopyIntoProject(const std::string& f) override { return files_ && files_->IsFileToCopyIntoProject(f); }
     int CopyFileIntoProjectFolder(const std::string& f) override {
         return files_ ? files_->CopyFileIntoProjectFolder(f) : kAnswerNo;

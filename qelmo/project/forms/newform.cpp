@@ -52,8 +52,10 @@ void TNewForm::ShowWarning(const QString& text) {
     }
 }
 
-TNewForm::TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::string>()> browse, QWidget* parent)
-    : QDialog(parent), wizard_(wizard), browse_(std::move(browse)), pictures_(TemplatePictures()) {
+TNewForm::TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::string>()> browse,
+                   std::function<bool()> create, QWidget* parent)
+    : QDialog(parent), wizard_(wizard), browse_(std::move(browse)), create_(std::move(create)),
+      pictures_(TemplatePictures()) {
     setObjectName("NewForm");
     setWindowTitle("New");
     setFixedSize(502, 222);
@@ -186,6 +188,7 @@ void TNewForm::GoNext() {
         return;
     }
     wizard_.Confirm();
+    if (create_ && !create_()) return;
     done(kAnswerOk);
 }
 

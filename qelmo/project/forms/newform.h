@@ -36,8 +36,10 @@ class TNewForm : public QDialog {
     Q_OBJECT
 public:
     // `browse` shows the folder picker: the folder chosen, or nullopt.
+    // `create` runs at Create, the wizard confirmed: what the entries name
+    // is made, or said why not (false: the wizard stays open with them).
     TNewForm(NewProjectWizard& wizard, std::function<std::optional<std::string>()> browse,
-             QWidget* parent = nullptr);
+             std::function<bool()> create = {}, QWidget* parent = nullptr);
 
     // The opening's steps after the lines were read: the tabs, the first
     // tab listed, the template page shown.
@@ -81,6 +83,7 @@ private:
 
     NewProjectWizard& wizard_;
     std::function<std::optional<std::string>()> browse_;
+    std::function<bool()> create_;
     std::vector<QPixmap> pictures_;
     std::vector<TemplateItem> items_;
     bool filling_ = false;

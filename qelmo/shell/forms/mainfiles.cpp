@@ -42,7 +42,8 @@ void TMainForm::ExitProgram() {
 
 void TMainForm::OpenProjectFromDialog() {
     std::vector<std::string> chosen;
-    if (!dialogs_->OpenFilesDialog("Open Project", "Qelmo Project (*.qpj)|*.qpj", 1, false, chosen)) return;
+    if (!dialogs_->OpenFilesDialog("Open Project", "Qelmo Project (*.qpj)|*.qpj", 1, false, DialogFolder(), chosen))
+        return;
     if (files_->CloseProject()) OpenProject(chosen.front());
     RefreshProjectTree();
 }
@@ -52,7 +53,7 @@ void TMainForm::SaveCurrentProject() {
         SaveProjectIfNamed();
         return;
     }
-    std::string name = platform::path::baseName(platform::path::fileName(Project->OutputName)) + ".qpj";
+    std::string name = files_->NewProjectDialogName();
     if (!dialogs_->SaveProjectDialog(name)) return;
     if (SaveProject(name)) {
         files_->Project().SetModified(false);

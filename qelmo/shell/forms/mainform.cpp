@@ -84,7 +84,7 @@ TMainForm::TMainForm(MainFormSetup setup, QWidget* parent) : QMainWindow(parent)
     if (setup.dialogs) {
         dialogs_ = setup.dialogs;
     } else {
-        ownDialogs_ = std::make_unique<TQtShellDialogs>(this, [this] { return DialogFolder(); });
+        ownDialogs_ = std::make_unique<TQtShellDialogs>(this);
         dialogs_ = ownDialogs_.get();
     }
     if (setup.messages) {
@@ -952,10 +952,6 @@ bool TMainForm::PageTabVisible(QWidget* page) const {
     return i >= 0 && PageControl1->isTabVisible(i);
 }
 
-std::string TMainForm::DialogFolder() const {
-    // The folder the project's names are relative to; the program's own
-    // current folder never changes, as its threads share it.
-    return Project && !Project->FileName.empty() ? platform::path::directory(Project->FileName) : std::string();
-}
+std::string TMainForm::DialogFolder() const { return ProjectDialogFolder(*Project, CurrentFolder); }
 
 }  // namespace qelmo

@@ -151,7 +151,8 @@ public:
     // ---- State the program's entry and the tests read ----
     bool AlignProjManLeft() const { return state_.AlignProjManLeft; }
     std::string OldLadderName() const { return files_ ? files_->OldLadderName() : std::string(); }
-    // The folder open dialogs start in: the project's, when it has a file.
+    // The folder a file dialog starts in when it saves or opens no file of
+    // its own (`ProjectDialogFolder`).
     std::string DialogFolder() const;
 
     ShellSettings& Settings() { return settings_; }
@@ -692,13 +693,19 @@ private:
     DesktopOpener* desktop_ = nullptr;  // made at the first use
 
     // The new-project wizard (mainwizard.cpp): opened with the lines of
-    // templates.ini; true when confirmed.
+    // templates.ini; true when confirmed. At Create, while the wizard is
+    // still open, what it names is read and the project's folder made
+    // (`PrepareWizardRun`: false when it cannot be, said why); the run then
+    // makes the project or the file of it.
     bool ShowWizard();
+    bool PrepareWizardRun();
     void NewProjectRun(const std::string& name);
     void NewFileRun(const std::string& name);
     void AbandonNewProject(const std::string& folder);
     std::string TemplatesFolder() const;
     std::unique_ptr<NewProjectWizard> newWizard_;
+    struct WizardRun;
+    std::shared_ptr<WizardRun> wizardRun_;
 
     // Every item and menu by its row's name, as the menus are built; the
     // program reaches them, and the buttons, through the handles' arrays.

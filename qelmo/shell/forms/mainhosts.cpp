@@ -139,7 +139,9 @@ MessageBoxService& FilesHostAdapter::Messages() { return frame_.Messages(); }
 int FilesHostAdapter::ShowSaveWindow(const SaveWindowContent& content) { return p_.showSaveWindow(content); }
 
 bool FilesHostAdapter::OpenFilesDialog(int filterIndex, std::vector<std::string>& files) {
-    return frame_.Dialogs().OpenFilesDialog("Open", "Qelmo Files|*.qv|Qelmo Projects|*.qpj|Qelmo Screens|*.qfm", filterIndex, true, files);
+    return frame_.Dialogs().OpenFilesDialog("Open", "Qelmo Files|*.qv|Qelmo Projects|*.qpj|Qelmo Screens|*.qfm",
+                                            filterIndex, true, ProjectDialogFolder(*ide_.Project, ide_.CurrentFolder),
+                                            files);
 }
 
 bool FilesHostAdapter::SaveProjectDialog(std::string& name) { return frame_.Dialogs().SaveProjectDialog(name); }

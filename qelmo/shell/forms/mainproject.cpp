@@ -67,7 +67,8 @@ bool MembershipHostAdapter::AskNewFileName(const std::string& caption, const std
 
 bool MembershipHostAdapter::OpenFilesDialog(const std::string& title, const std::string& filter,
                                             std::vector<std::string>& files) {
-    return frame_.Dialogs().OpenFilesDialog(title, filter, 1, true, files);
+    return frame_.Dialogs().OpenFilesDialog(title, filter, 1, true, ProjectDialogFolder(*ide_.Project, ide_.CurrentFolder),
+                                            files);
 }
 
 void MembershipHostAdapter::OpenLadder(const std::string& fileName) { ladder_.OpenLadder(*ide_.Project, fileName); }

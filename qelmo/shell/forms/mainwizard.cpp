@@ -9,6 +9,7 @@
 // after it made the project's folder removes that folder again.
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,18 +29,45 @@ namespace qelmo {
 
 namespace {
 
-// Makes one folder level; the default location itself is made when it is
-// missing, as the place new projects go. "" or why it failed.
-std::string MakeProjectFolder(const std::string& folder, const std::string& defaultLocation) {
-    const std::string native = platform::path::toNative(folder);
-    const std::string parent = platform::path::directory(native);
-    if (!parent.empty() && !platform::path::isDirectory(parent) &&
-        platform::path::normalize(parent) == platform::path::normalize(defaultLocation)) {
-        std::string error;
-        if (!platform::path::makeDirectories(parent, error)) return error;
+// Removes the folders a project run made, innermost first, while they are empty.
+void RemoveMadeFolders(const std::vector<std::string>& made) {
+    for (auto f = made.rbegin(); f != made.rend(); ++f) ::rmdir(f->c_str());
+}
+
+// Makes the project's folder and every folder missing on the way to it, as
+// the default place for projects is made when it is missing: the folders
+// made, outermost first, or why it failed (`failed` the folder that could
+// not be made; nothing is left of those made before).
+struct MadeFolders {
+    std::vector<std::string> made;
+    std::string failed;
+    std::string why;
+};
+
+MadeFolders MakeProjectFolder(const std::string& folder) {
+    MadeFolders result;
+    std::string target = platform::path::toNative(folder);
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    std::vector<std::string> missing;
+    for (std::string f = target; !f.empty() && !platform::path::exists(f); f = platform::path::directory(f)) {
+        missing.insert(missing.begin(), f);
+        if (platform::path::directory(f) == f) break;
     }
-    if (::mkdir(native.c_str(), 0755) != 0) return std::strerror(errno);
-    return {};
+    // The project's own folder is new: one that exists is refused, also one
+    // made by another program since the name was typed.
+    if (missing.empty()) missing.push_back(target);
+    for (const std::string& f : missing) {
+        if (::mkdir(f.c_str(), 0755) == 0) {
+            result.made.push_back(f);
+            continue;
+        }
+        result.failed = f;
+        result.why = std::strerror(errno);
+        RemoveMadeFolders(result.made);
+        result.made.clear();
+        break;
+    }
+    return result;
 }
 
 }  // namespace
@@ -65,11 +93,14 @@ bool TMainForm::ShowWizard() {
                                   return false;
                               }};
         newWizard_ = std::make_unique<NewProjectWizard>(std::move(rules), DefaultProjectLocation());
-        NewProjectForm = new TNewForm(*newWizard_, [this]() -> std::optional<std::string> {
-            std::string folder;
-            if (!dialogs_->BrowseForFolder("Select a directory", folder)) return std::nullopt;
-            return folder;
-        }, this);
+        NewProjectForm = new TNewForm(
+            *newWizard_,
+            [this]() -> std::optional<std::string> {
+                std::string folder = newWizard_->BrowseFolder();
+                if (!dialogs_->BrowseForFolder("Select a directory", folder)) return std::nullopt;
+                return folder;
+            },
+            [this] { return PrepareWizardRun(); }, this);
     }
     const std::string list = platform::path::join(TemplatesFolder(), "templates.ini");
     std::vector<std::string> lines;
@@ -86,11 +117,68 @@ bool TMainForm::ShowWizard() {
     return dialogs_->ExecDialog(*NewProjectForm) == kAnswerOk;
 }
 
+// What the wizard's Create read and made before the wizard closed.
+struct TMainForm::WizardRun {
+    ProjectTemplate made;              // a project run's files
+    std::string text;                  // a file run's text
+    std::vector<std::string> folders;  // the folders a project run made, outermost first
+};
+
+namespace {
+
+std::string WizardRunName(const NewProjectWizard& wizard) {
+    return wizard.ProjectName.empty() ? kDefaultProjectName : wizard.ProjectName;
+}
+
+}  // namespace
+
+bool TMainForm::PrepareWizardRun() {
+    wizardRun_ = std::make_shared<WizardRun>();
+    WizardRun& run = *wizardRun_;
+    const std::string name = WizardRunName(*newWizard_);
+    auto refused = [this](const std::string& text) {
+        messages_->Show(text, "Error", DialogIcon::Error);
+        wizardRun_.reset();
+        return false;
+    };
+    if (!newWizard_->IsProject) {
+        if (std::optional<TemplateProblem> problem =
+                ReadFileTemplate(TemplatesFolder(), newWizard_->TemplateFile, name, run.text))
+            return refused(problem->Message());
+        return true;
+    }
+    const PathMacroValues folders{programDir_, ConfigFolder, TempFolder};
+    if (std::optional<TemplateProblem> problem = ReadProjectTemplate(
+            TemplatesFolder(), newWizard_->TemplateFile, name,
+            [&folders](std::string_view text) { return ExpandPathMacros(text, folders); }, run.made))
+        return refused(problem->Message());
+    const std::string folder = newWizard_->TargetPath;
+    // Every name the project gets must fit the file system, with what the
+    // build adds to it, before anything is made.
+    if (std::optional<std::string> tooLong = ProjectNameTooLong(
+            run.made, name, folder, platform::path::maxNameLength(platform::path::directory(folder))))
+        return refused(*tooLong);
+    const MadeFolders made = MakeProjectFolder(folder);
+    if (!made.why.empty()) return refused(std::string(kCannotCreateFolder) + "\n\n" + made.failed + ": " + made.why);
+    run.folders = made.made;
+    return true;
+}
+
 void TMainForm::RunNewWizard() {
-    if (!ShowWizard()) return;
-    const std::string name = newWizard_->ProjectName.empty() ? kDefaultProjectName : newWizard_->ProjectName;
+    wizardRun_.reset();
+    if (!ShowWizard()) {
+        // Closed by another answer after its Create made the folders (the
+        // form driven so): nothing of it stays.
+        if (wizardRun_) RemoveMadeFolders(wizardRun_->folders);
+        wizardRun_.reset();
+        return;
+    }
+    // Confirmed without its Create step (the form driven so): prepared now.
+    if (!wizardRun_ && !PrepareWizardRun()) return;
+    const std::string name = WizardRunName(*newWizard_);
     if (newWizard_->IsProject) NewProjectRun(name);
     else NewFileRun(name);
+    wizardRun_.reset();
 }
 
 void TMainForm::NewFileRun(const std::string& name) {
@@ -99,41 +187,18 @@ void TMainForm::NewFileRun(const std::string& name) {
     if (!Project->ProjectOpen) SetCurrentFolder(newWizard_->TargetPath);
     HideSaveButtons(false);
     const std::string& templateName = newWizard_->TemplateFile;
-    std::string text;
-    if (std::optional<TemplateProblem> problem = ReadFileTemplate(TemplatesFolder(), templateName, name, text)) {
-        messages_->Show(problem->Message(), "Error", DialogIcon::Error);
-        return;
-    }
-    membership_->CreateTemplateFile(name + platform::path::extension(platform::path::fileName(templateName)), text,
-                                    false);
+    membership_->CreateTemplateFile(name + platform::path::extension(platform::path::fileName(templateName)),
+                                    wizardRun_->text, false);
     RefreshProjectTree();
 }
 
 void TMainForm::NewProjectRun(const std::string& name) {
     HideSaveButtons(true);
-    const PathMacroValues folders{programDir_, ConfigFolder, TempFolder};
-    ProjectTemplate made;
-    if (std::optional<TemplateProblem> problem = ReadProjectTemplate(
-            TemplatesFolder(), newWizard_->TemplateFile, name,
-            [&folders](std::string_view text) { return ExpandPathMacros(text, folders); }, made)) {
-        messages_->Show(problem->Message(), "Error", DialogIcon::Error);
-        return;
-    }
+    const ProjectTemplate& made = wizardRun_->made;
     const std::string folder = newWizard_->TargetPath;
-    // Every name the project gets must fit the file system, with what the
-    // build adds to it, before anything is made.
-    if (std::optional<std::string> tooLong = ProjectNameTooLong(
-            made, name, folder, platform::path::maxNameLength(platform::path::directory(folder)))) {
-        messages_->Show(*tooLong, "Error", DialogIcon::Error);
-        return;
-    }
-    if (std::string why = MakeProjectFolder(folder, newWizard_->DefaultLocation); !why.empty()) {
-        messages_->Show(std::string(kCannotCreateFolder) + "\n\n" + folder + ": " + why, "Error", DialogIcon::Error);
-        return;
-    }
     if (!files_->CloseProject()) {
         // The current project stays, and with it the wizard's record of it.
-        ::rmdir(platform::path::toNative(folder).c_str());
+        RemoveMadeFolders(wizardRun_->folders);
         return;
     }
     NewForm.ProjectName = name;
@@ -170,7 +235,7 @@ void TMainForm::AbandonNewProject(const std::string& folder) {
     Project->Clear();
     documents_->DiscardAll(documents_->Documents());
     files_->CloseProject();
-    ::rmdir(platform::path::toNative(folder).c_str());
+    RemoveMadeFolders(wizardRun_->folders);
     NewForm = {};
     messages_->Show("The project " + platform::path::fileName(folder) + " was not made.", "Error", DialogIcon::Error);
 }

@@ -419,7 +419,7 @@ void TOptionsForm::RestoreDefaultColours() {
 
 void TOptionsForm::ImportColours() {
     std::vector<std::string> files;
-    if (!dialogs_.OpenFilesDialog("Import Colours", kSchemeFileFilter, 1, false, files) || files.empty()) return;
+    if (!dialogs_.OpenFilesDialog("Import Colours", kSchemeFileFilter, 1, false, {}, files) || files.empty()) return;
     std::string error;
     if (!ReadSchemeFile(files.front(), scheme_, error)) return messages_.Show(error, "", DialogIcon::Error);
     UpdateBackgroundControls();

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QStringList>
 
+#include "platform/path.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/editor/forms/sourceprint.h"
 #include "qelmo/shell/filenames.h"
@@ -64,7 +65,24 @@ QStringList TypedFileNames(const QFileDialog& dialog) {
     return names;
 }
 
+// The name a save dialog is given: the one offered, in the folder the
+// dialog shows for its folder.
+QString OfferedName(const std::string& name) {
+    const std::string folder = platform::path::directory(name);
+    if (folder.empty()) return platform::fileNameToQString(name);
+    const std::string shown = ExistingDialogFolder(folder);
+    return platform::fileNameToQString(shown == folder ? name : platform::path::join(shown, platform::path::fileName(name)));
+}
+
 }  // namespace
+
+std::string ExistingDialogFolder(const std::string& folder) {
+    for (std::string f = folder; !f.empty(); f = platform::path::directory(f)) {
+        if (platform::path::isDirectory(f)) return f;
+        if (platform::path::directory(f) == f) break;
+    }
+    return {};
+}
 
 QString QtFileFilter(const std::string& pipeFilter, int index, QString* selected) {
     QStringList parts = platform::toQString(pipeFilter).split('|');
@@ -127,8 +145,7 @@ bool TQtShellDialogs::SaveFileDialog(std::string& fileName) {
     SaveDialogFilter f = SaveDialogFilterFor(fileName);
     QString selected;
     QString filter = QtFileFilter(f.filter, f.index, &selected);
-    QString chosen = QFileDialog::getSaveFileName(parent_, "Save File", platform::fileNameToQString(fileName), filter,
-                                                  &selected);
+    QString chosen = QFileDialog::getSaveFileName(parent_, "Save File", OfferedName(fileName), filter, &selected);
     if (chosen.isEmpty()) return false;
     fileName = platform::fileNameFromQString(chosen);
     return true;
@@ -176,14 +193,14 @@ bool TQtShellDialogs::ChooseFont(QFont& font) {
 }
 
 bool TQtShellDialogs::OpenFilesDialog(const std::string& title, const std::string& filter, int filterIndex,
-                                      bool several, std::vector<std::string>& files) {
+                                      bool several, const std::string& folder, std::vector<std::string>& files) {
     QString selected;
     const QString qfilter = QtFileFilter(filter, filterIndex, &selected);
     QFileDialog dialog(parent_, platform::toQString(title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    if (const std::string folder = startFolder_ ? startFolder_() : std::string(); !folder.empty())
-        dialog.setDirectory(platform::fileNameToQString(folder));
+    if (const std::string shown = ExistingDialogFolder(folder); !shown.empty())
+        dialog.setDirectory(platform::fileNameToQString(shown));
     dialog.setNameFilters(qfilter.split(";;"));
     dialog.selectNameFilter(selected);
     // Names typed into the name box together ("manual.htm" "README") are
@@ -214,7 +231,7 @@ bool TQtShellDialogs::SaveProjectDialog(std::string& name) {
     QString selected;
     QString filter = QtFileFilter("Qelmo Project (*.qpj)|*.qpj", 1, &selected);
     QString chosen =
-        QFileDialog::getSaveFileName(parent_, "Save Project", platform::fileNameToQString(name), filter, &selected);
+        QFileDialog::getSaveFileName(parent_, "Save Project", OfferedName(name), filter, &selected);
     if (chosen.isEmpty()) return false;
     name = platform::fileNameFromQString(chosen);
     return true;
@@ -222,7 +239,7 @@ bool TQtShellDialogs::SaveProjectDialog(std::string& name) {
 
 bool TQtShellDialogs::SaveAsDialog(const std::string& title, const std::string& filter, const std::string& defaultExt,
                                    std::string& name) {
-    QFileDialog dialog(parent_, platform::toQString(title), platform::fileNameToQString(name));
+    QFileDialog dialog(parent_, platform::toQString(title), OfferedName(name));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(platform::toQString(defaultExt));
@@ -234,7 +251,9 @@ bool TQtShellDialogs::SaveAsDialog(const std::string& title, const std::string& 
 }
 
 bool TQtShellDialogs::BrowseForFolder(const std::string& title, std::string& folder) {
-    const QString chosen = QFileDialog::getExistingDirectory(parent_, platform::toQString(title), QDir::homePath());
+    const std::string shown = ExistingDialogFolder(folder);
+    const QString chosen = QFileDialog::getExistingDirectory(
+        parent_, platform::toQString(title), shown.empty() ? QDir::homePath() : platform::fileNameToQString(shown));
     if (chosen.isEmpty()) return false;
     // The folder's own name, whatever its characters: the project is made
     // in the folder chosen, never in another spelt in the code page.

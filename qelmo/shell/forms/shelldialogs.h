@@ -17,21 +17,32 @@ class QWidget;
 
 namespace qelmo {
 
+// Every file dialog starts in a folder the program names: a save dialog in
+// the folder of the name it is offered, an open dialog and the folder picker
+// in the folder they are given (a name without a folder, or none: the folder
+// the program started in, which it never changes). A name typed without a
+// folder is the file of that name in the folder the dialog shows; the
+// answer is always a whole path.
 class ShellDialogService : public DialogService {
 public:
-    // Existing files (one or several); the filter in the pipe form
-    // ("Qelmo Files|*.qv|Qelmo Projects|*.qpj") with a 1-based index.
+    // Existing files (one or several) in `folder`; the filter in the pipe
+    // form ("Qelmo Files|*.qv|Qelmo Projects|*.qpj") with a 1-based index.
     virtual bool OpenFilesDialog(const std::string& title, const std::string& filter, int filterIndex,
-                                 bool several, std::vector<std::string>& files) = 0;
+                                 bool several, const std::string& folder, std::vector<std::string>& files) = 0;
     // The project save dialog: offered `name`, asks before overwriting.
     virtual bool SaveProjectDialog(std::string& name) = 0;
     // A save dialog with a filter in the pipe form and a default extension
     // (without its dot), asking before overwriting; true with the name chosen.
     virtual bool SaveAsDialog(const std::string& title, const std::string& filter, const std::string& defaultExt,
                               std::string& name) = 0;
-    // The folder picker with a title; true with the folder chosen.
+    // The folder picker with a title, starting in `folder`; true with the folder chosen.
     virtual bool BrowseForFolder(const std::string& title, std::string& folder) = 0;
 };
+
+// The folder a dialog shows for `folder`: the nearest of it and its parents
+// that exists (a folder since removed, or one not made yet, as the wizard's
+// default place for projects may be); "" for none.
+std::string ExistingDialogFolder(const std::string& folder);
 
 inline constexpr const char* kPrintSetupCaption = "Print Setup";
 
@@ -51,18 +62,13 @@ public:
 
 private:
     QWidget* parent_;
-    std::function<std::string()> startFolder_;
 };
 
 // The dialog service on Qt's own dialogs. `SaveFileDialog` takes its filter
 // from the name's extension, as `SaveDialogFilterFor` chooses it.
 class TQtShellDialogs : public ShellDialogService {
 public:
-    // `startFolder` names the folder an open dialog starts in (empty: the
-    // folder the program started in); the IDE never changes its current
-    // folder, which its serial and runner threads share.
-    explicit TQtShellDialogs(QWidget* parent, std::function<std::string()> startFolder = {})
-        : parent_(parent), startFolder_(std::move(startFolder)) {}
+    explicit TQtShellDialogs(QWidget* parent) : parent_(parent) {}
 
     bool SaveFileDialog(std::string& fileName) override;
     int ExecDialog(QDialog& dialog) override;
@@ -71,7 +77,7 @@ public:
     bool ChooseColour(QColor& colour) override;
     bool ChooseFont(QFont& font) override;
     bool OpenFilesDialog(const std::string& title, const std::string& filter, int filterIndex, bool several,
-                         std::vector<std::string>& files) override;
+                         const std::string& folder, std::vector<std::string>& files) override;
     bool SaveProjectDialog(std::string& name) override;
     bool SaveAsDialog(const std::string& title, const std::string& filter, const std::string& defaultExt,
                       std::string& name) override;
@@ -79,7 +85,6 @@ public:
 
 private:
     QWidget* parent_;
-    std::function<std::string()> startFolder_;
 };
 
 }  // namespace qelmo

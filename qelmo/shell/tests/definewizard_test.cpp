@@ -3,6 +3,9 @@
 // a constant and a digital input edited, sorted, filtered and saved into the
 // project file; a project made from each shipped template and built with
 // the real qvladder.
+#include <cerrno>
+#include <cstring>
+
 #include "qelmo/shell/tests/wizardfixture.h"
 
 namespace qelmo {
@@ -485,8 +488,7 @@ TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
         if (w.LabelWarning->isHidden()) return QString();
         return w.LabelWarning->toolTip().isEmpty() ? w.LabelWarning->text() : w.LabelWarning->toolTip();
     };
-    dialogs.onExec = [&](QDialog& d) {
-        auto& wizard = dynamic_cast<TNewForm&>(d);
+    DriveWizard([&](TNewForm& wizard) {
         wizard.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&wizard));
         wizard.ListView1->setCurrentItem(wizard.ListView1->findItems("Ladder Project", Qt::MatchExactly).front());
@@ -525,13 +527,7 @@ TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
         EXPECT_EQ(warning(wizard), "");
         EXPECT_TRUE(wizard.Button1->isEnabled());
         wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_folder_taken.png"));
-        QTest::mouseClick(wizard.Button1, Qt::LeftButton);
-        const int result = wizard.result();
-        wizard.hide();
-        return result;
-    };
-    Trigger("New1");
-    dialogs.onExec = nullptr;
+    });
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
     EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, chosen + "/Plant");
@@ -559,6 +555,57 @@ TEST_F(NewProject, TheNamePageSaysWhatIsWrongInTheUsersCharacters) {
     Trigger("New1");
     dialogs.onExec = nullptr;
     EXPECT_EQ(EntryNames().size(), entries);
+}
+
+// A location whose folders are missing is made whole, as the default place
+// is; one that cannot be made is said, with why, while the wizard stays
+// open with what was typed. The location shows a name's letters as the
+// name field does.
+TEST_F(NewProject, TheLocationsMissingFoldersAreMadeAndOneThatCannotBeKeepsTheWizardOpen) {
+    StartIn(program);
+    fs::create_directories(Home());
+    std::string error;
+    ASSERT_TRUE(platform::text::writeFileAtomic(Home() + "notes", "a file\n", error)) << error;
+    const std::string deep = Home() + "Plant/Line4/Pump", blocked = Home() + "notes/Pump";
+    bool stayed = false;
+    DriveWizard([&](TNewForm& wizard) {
+        if (!testing_support::PickTemplate(wizard, "Project", "Empty QV Project")) return;
+        QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+        // A name in letters outside ASCII: refused, and shown alike in both fields.
+        wizard.ProjNameEdit->selectAll();
+        QTest::keyClicks(wizard.ProjNameEdit, "Pomp");
+        wizard.ProjNameEdit->insert(QString::fromUtf8("\u00e9"));  // as a keyboard with the letter types it
+        EXPECT_EQ(wizard.EditLocation->text().toStdString(), Home() + "Pomp\u00e9");
+        EXPECT_FALSE(wizard.Button1->isEnabled());
+        wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_name_accent.png"));
+
+        wizard.ProjNameEdit->selectAll();
+        QTest::keyClicks(wizard.ProjNameEdit, "Pump");
+        wizard.EditLocation->selectAll();
+        QTest::keyClicks(wizard.EditLocation, QString::fromStdString(blocked));
+        EXPECT_TRUE(wizard.Button1->isEnabled()) << wizard.LabelWarning->text().toStdString();
+        QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+        // Said, and the wizard is still there with the entries as typed.
+        EXPECT_EQ(boxes.Lines(), Names{"Error|" + std::string(kCannotCreateFolder) + "\n\n" + blocked + ": " +
+                                       std::strerror(ENOTDIR)});
+        stayed = wizard.isVisible() && wizard.result() == 0;
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(wizard.ProjNameEdit->text().toStdString(), "Pump");
+        EXPECT_EQ(wizard.EditLocation->text().toStdString(), blocked);
+        wizard.grab().save(QString::fromStdString(kScreenshots + "wizard_location_blocked.png"));
+
+        // Two folders missing on the way: made, without a word.
+        boxes.Clear();
+        wizard.EditLocation->selectAll();
+        QTest::keyClicks(wizard.EditLocation, QString::fromStdString(deep));
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_FALSE(fs::exists(blocked));
+    ASSERT_TRUE(fs::is_directory(deep));
+    EXPECT_TRUE(Parts(*form).Project()->ProjectOpen);
+    EXPECT_EQ(Parts(*form).NewForm().ProjectFolder, deep);
+    EXPECT_EQ(EntryNames(), (Names{"Pump.qv", "defines.qv"}));
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QTimer>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/path.h"
 #include "platform/qt/qtext.h"
 #include "qelmo/shell/forms/shelldialogs.h"
 #include "qelmo/testing/scriptedchoices.h"
@@ -18,6 +20,11 @@
 
 namespace qelmo::testing_support {
 
+// The file dialogs answer as the system's do: each starts in the folder the
+// program names (`ShellDialogService`), which `startFolders` records in
+// order (the folder the program runs in when it names none), and a name
+// scripted without a folder is the file of that name in the folder the
+// dialog started in.
 class FakeShellDialogs : public ShellDialogService {
 public:
     std::deque<std::string> saveNames;       // "" cancels
@@ -25,6 +32,7 @@ public:
     std::deque<std::string> folders;         // the folder picker's answers; "" cancels
     std::function<int(QDialog&)> onExec;     // modal dialogs; none answers Cancel
     std::vector<std::string> execs;          // object names of the dialogs shown
+    std::vector<std::string> startFolders;   // the folder each file dialog started in
 
     bool SaveFileDialog(std::string& fileName) override { return Next(fileName); }
     bool SaveProjectDialog(std::string& name) override { return Next(name); }
@@ -32,8 +40,9 @@ public:
         return Next(name);
     }
     bool BrowseForFolder(const std::string&, std::string& folder) override {
+        const std::string start = Started(folder);
         if (folders.empty()) return false;
-        folder = folders.front();
+        folder = InFolder(start, folders.front());
         folders.pop_front();
         return !folder.empty();
     }
@@ -82,20 +91,34 @@ public:
     bool ChooseFont(QFont& font) override { return fonts.Next(font); }
     // The open dialog: `onOpenFiles` when set (a test may put the system's
     // dialog there), else the next of `openChoices`.
-    std::function<bool(const std::string&, const std::string&, int, bool, std::vector<std::string>&)> onOpenFiles;
+    std::function<bool(const std::string&, const std::string&, int, bool, const std::string&,
+                       std::vector<std::string>&)>
+        onOpenFiles;
     bool OpenFilesDialog(const std::string& title, const std::string& filter, int index, bool several,
-                         std::vector<std::string>& files) override {
-        if (onOpenFiles) return onOpenFiles(title, filter, index, several, files);
+                         const std::string& folder, std::vector<std::string>& files) override {
+        const std::string start = Started(folder);
+        if (onOpenFiles) return onOpenFiles(title, filter, index, several, folder, files);
         if (openChoices.empty()) return false;
-        files = openChoices.front();
+        files.clear();
+        for (const std::string& f : openChoices.front()) files.push_back(InFolder(start, f));
         openChoices.pop_front();
         return !files.empty();
     }
 
 private:
+    // The folder a dialog starts in for the folder it is given, recorded.
+    std::string Started(const std::string& folder) {
+        startFolders.push_back(folder.empty() ? std::filesystem::current_path().string() : folder);
+        return startFolders.back();
+    }
+    static std::string InFolder(const std::string& folder, const std::string& name) {
+        return name.empty() || platform::path::isAbsolute(name) ? name : platform::path::join(folder, name);
+    }
     bool Next(std::string& name) {
+        // A save dialog starts in the folder of the name it is offered.
+        const std::string start = Started(platform::path::directory(name));
         if (saveNames.empty()) return false;
-        name = saveNames.front();
+        name = InFolder(start, saveNames.front());
         saveNames.pop_front();
         return !name.empty();
     }

@@ -500,6 +500,8 @@ TEST_F(Files, SaveAsOfANewFileEntersTheProject) {
     host.front = Window::Ladder;
     host.saveNames = {"/p/Line2.qld"};
     commands->SaveAs();
+    // Never saved: the dialog starts in the project's folder, not the temporary one.
+    EXPECT_EQ(host.offeredNames.back(), "/p/untitled1.qld");
     EXPECT_EQ(ladder.saved, Names{"/p/Line2.qld"});
     const int entry = project.FindFile("/p/Line2.qld");
     ASSERT_GE(entry, 0);
@@ -519,7 +521,7 @@ TEST_F(Files, SaveAsOntoAFileOpenInAnotherTab) {
     code.active = 0;
     host.saveNames = {"/p/valve.qv"};
     commands->SaveAs();
-    EXPECT_EQ(host.offeredNames.back(), "pump.qv");
+    EXPECT_EQ(host.offeredNames.back(), "/p/pump.qv");  // in its own folder
     EXPECT_EQ(code.saved, std::vector<std::string>{"/p/valve.qv"});
     EXPECT_EQ(project.FindFile("/p/pump.qv"), -1);
     EXPECT_EQ(host.recentFiles, std::vector<std::string>{"/p/valve.qv"});

@@ -49,7 +49,8 @@ protected:
         };
         // Open asks for files (and is cancelled); a build's dialog is
         // closed once the build is done.
-        dialogs.onOpenFiles = [this](const std::string&, const std::string&, int, bool, std::vector<std::string>&) {
+        dialogs.onOpenFiles = [this](const std::string&, const std::string&, int, bool, const std::string&,
+                                     std::vector<std::string>&) {
             ++opens;
             return false;
         };

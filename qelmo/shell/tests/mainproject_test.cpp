@@ -628,10 +628,10 @@ TEST_F(ProjectWork, AddDocumentationTakesEveryNameTypedIntoTheDialog) {
     for (const char* file : {"manual.htm", "README"})
         ASSERT_TRUE(platform::text::writeFileAtomic(bottler + "/" + file, "notes\r\n", error)) << error;
     Start({bottler + "/Bottler.qpj"});
-    TQtShellDialogs system(form.get(), [this] { return form->DialogFolder(); });
+    TQtShellDialogs system(form.get());
     dialogs.onOpenFiles = [&system](const std::string& title, const std::string& filter, int index, bool several,
-                                    std::vector<std::string>& files) {
-        return system.OpenFilesDialog(title, filter, index, several, files);
+                                    const std::string& folder, std::vector<std::string>& files) {
+        return system.OpenFilesDialog(title, filter, index, several, folder, files);
     };
     QStringList filters;
     bool typed = false;

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
@@ -80,6 +81,20 @@ protected:
         ASSERT_TRUE(a->isEnabled()) << name;
         a->trigger();
         QApplication::processEvents();
+    }
+    // File > New, the wizard worked by `drive` as a user works it, then its
+    // Create pressed.
+    void DriveWizard(const std::function<void(TNewForm&)>& drive) {
+        dialogs.onExec = [&](QDialog& d) {
+            auto& wizard = dynamic_cast<TNewForm&>(d);
+            drive(wizard);
+            QTest::mouseClick(wizard.Button1, Qt::LeftButton);
+            const int result = wizard.result();
+            wizard.hide();
+            return result;
+        };
+        Trigger("New1");
+        dialogs.onExec = nullptr;
     }
     void DoubleClick(const std::string& text) {
         QList<QTreeWidgetItem*> items =
