@@ -833,6 +833,32 @@ void asm_scan_token(Assembler& a) {
     }
 }
 
+int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int room) {
+    if (a.scanner.substitution_depth != 0 || a.scanner.mode != SCAN_OPERANDS || compat(a)) return 0;
+    AsmToken saved = a.token;
+    int count = 0;
+    while (count < room) {
+        while (isBlank(cur(a))) advance(a);
+        const char* start = a.scanner.cursor;
+        unsigned char c = cur(a);
+        if (isDigit(c)) scanNumber(a);
+        else if (c == '\'') scanCharacterConstant(a);
+        else break;
+        bool constant = a.token.code == TOK_INTEGER && a.token.value <= largest;
+        while (constant && isBlank(cur(a))) advance(a);
+        c = cur(a);
+        if (!constant || (c != ',' && c != '\n' && c != ';')) {
+            a.scanner.cursor = start;
+            break;
+        }
+        values[count++] = a.token.value;
+        if (c != ',') break;
+        advance(a);
+    }
+    a.token = saved;
+    return count;
+}
+
 void scan_comment_token(Assembler& a) {
     popFinishedTexts(a);
     if (opt(a, OPT_BLOCK_COMMENT)) {
