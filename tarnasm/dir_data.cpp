@@ -161,7 +161,9 @@ int integerDirective(Assembler& a, const StatementLabel& label, IntKind kind) {
     if (a.token.code == TOK_CONSTANT_ITEMS) {
         constantItems(a, kind, a.tokens.items, a.token.value);
         next_token(a);
-        if (a.token.code == TOK_EOL || a.token.code == TOK_END) return 0;
+        bool more = false;
+        if (int e = list_separator(a, more, next_token)) return e;
+        if (!more) return 0;
     }
     return readItemsHere(a, [&](const AsmExprValue& v, int32_t count) { return integerItem(a, kind, v, count); });
 }

@@ -836,25 +836,26 @@ void asm_scan_token(Assembler& a) {
 int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int room) {
     if (a.scanner.substitution_depth != 0 || a.scanner.mode != SCAN_OPERANDS || compat(a)) return 0;
     AsmToken saved = a.token;
+    const char* end = a.scanner.cursor;  // after the last item taken
     int count = 0;
     while (count < room) {
+        if (count > 0) {
+            if (cur(a) != ',') break;
+            advance(a);
+        }
         while (isBlank(cur(a))) advance(a);
-        const char* start = a.scanner.cursor;
         unsigned char c = cur(a);
         if (isDigit(c)) scanNumber(a);
         else if (c == '\'') scanCharacterConstant(a);
         else break;
-        bool constant = a.token.code == TOK_INTEGER && a.token.value <= largest;
-        while (constant && isBlank(cur(a))) advance(a);
+        if (a.token.code != TOK_INTEGER || a.token.value > largest) break;
+        while (isBlank(cur(a))) advance(a);
         c = cur(a);
-        if (!constant || (c != ',' && c != '\n' && c != ';')) {
-            a.scanner.cursor = start;
-            break;
-        }
+        if (c != ',' && c != '\n' && c != ';') break;
         values[count++] = a.token.value;
-        if (c != ',') break;
-        advance(a);
+        end = a.scanner.cursor;
     }
+    a.scanner.cursor = end;
     a.token = saved;
     return count;
 }
