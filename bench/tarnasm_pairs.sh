@@ -26,7 +26,7 @@ tarnasm_pairs() {
         $ours
         $peer
         python3 "$side" samecoff "x$n.o" "x$n.gnu.o" --about "$n $word"
-        [ -z "$baseline" ] || { "$baseline/tarnasm" -q -pZ180 -o "x$n.old.o" "x$n.asm" &&
+        [ -z "$baseline" ] || { "$baseline/tarnasm" -q -pZ180 -o"x$n.old.o" "x$n.asm" &&
             cmp -s <(python3 "$side" coffbin "x$n.o" /dev/stdout) <(python3 "$side" coffbin "x$n.old.o" /dev/stdout) ||
             { echo "the old and new tarnasm disagree on the bytes of $n $word" >&2; exit 1; }; }
         python3 "$side" pair --label "$n $word" --runs "$runs" --record "$dir/results" \
