@@ -77,7 +77,8 @@ bool isIntegerItem(uint8_t type) { return is_integer_type(type) || type == TYPE_
 
 // Reads the items of a data directive: [count] expression, separated by
 // commas (optional under -P); `item` emits one evaluated item `count` times.
-// The current token is the directive.
+// readItemsHere starts at the current token, readItems after it (at the
+// directive).
 template <class Item>
 int readItemsHere(Assembler& a, Item item) {
     for (bool more = true; more;) {

@@ -43,7 +43,7 @@ constexpr size_t kFirstBlockBytes = size_t(1) << 16;
 constexpr size_t kBlockBytes = size_t(2) << 20;
 constexpr size_t kLargestNumber = 5;    // 32 bits, seven to a byte
 constexpr size_t kLargestDistance = 10;  // 64 bits, seven to a byte
-// A run of constant items: its count and its values.
+// The longest record: a run of constant items, their count and values.
 constexpr size_t kLargestRecord = 3 + kLargestNumber * (1 + TokenStreamState::kItemsMax);
 static_assert(kLargestRecord >= 3 + kLargestDistance + kLargestNumber);
 
