@@ -379,6 +379,9 @@ TEST(BuildGuard, FoldersWithNamesOutsideAsciiBuild) {
     plain.write("DEMO.QV", kSource);
     ASSERT_EQ(kit.Build(plain.path(), "DEMO.QV").exit, 0);
 
+    // The builds below take a temporary folder that goes with each round;
+    // the later ones take the kit's again.
+    const std::string kitTemp = ::getenv("TMPDIR") ? ::getenv("TMPDIR") : "";
     for (const char* jobs : {"1", "3"}) {
         SCOPED_TRACE(jobs);
         qvtest::ScratchFolder root;
@@ -393,6 +396,7 @@ TEST(BuildGuard, FoldersWithNamesOutsideAsciiBuild) {
         EXPECT_EQ(testsupport::read_file(folder + "/EPROM.HEX"), plain.read("EPROM.HEX"));
         EXPECT_EQ(testsupport::read_file(folder + "/EPROM.BIN"), plain.read("EPROM.BIN"));
     }
+    ::setenv("TMPDIR", kitTemp.c_str(), 1);
 
     // A '\' is a character of a Linux folder's name, named from inside the
     // folder or in full; the names the source writes in the Windows form
