@@ -77,10 +77,10 @@ bool isIntegerItem(uint8_t type) { return is_integer_type(type) || type == TYPE_
 
 // Reads the items of a data directive: [count] expression, separated by
 // commas (optional under -P); `item` emits one evaluated item `count` times.
-// The current token is the directive.
+// readItemsHere starts at the current token, readItems after it (at the
+// directive).
 template <class Item>
-int readItems(Assembler& a, Item item) {
-    next_token(a);
+int readItemsHere(Assembler& a, Item item) {
     for (bool more = true; more;) {
         int32_t count = 1;
         if (int e = parse_repeat_count(a, count)) return e;
@@ -91,6 +91,11 @@ int readItems(Assembler& a, Item item) {
         if (int e = list_separator(a, more, next_token)) return e;
     }
     return 0;
+}
+template <class Item>
+int readItems(Assembler& a, Item item) {
+    next_token(a);
+    return readItemsHere(a, item);
 }
 
 void defineLabel(Assembler& a, const StatementLabel& label) {
@@ -132,9 +137,36 @@ int integerItem(Assembler& a, IntKind kind, const AsmExprValue& v, int32_t count
     return 0;
 }
 
+// The largest constant each kind takes without a word (inRange).
+constexpr uint32_t kLargestItem[] = {0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
+
+// A run of constant items, as integerItem would emit them one by one; bytes
+// into a byte section go as one run when all of them have room.
+void constantItems(Assembler& a, IntKind kind, const uint32_t* values, uint32_t count) {
+    const AsmSection* s = a.sections.current;
+    if (kind == BYTE && s && current_unit_width(a) == 1 && uint64_t(s->location) + count <= 0xFFFFFFFFu) {
+        uint8_t bytes[TokenStreamState::kItemsMax];
+        for (uint32_t i = 0; i < count; ++i) bytes[i] = uint8_t(values[i]);
+        emit_bytes(a, count, bytes);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) emitInteger(a, kind, values[i]);
+}
+
+// Lines of plain numbers, the bulk of a data table, are scanned as one token
+// of their values, which pass 2 emits without evaluating them again; any
+// other item after them is read as an expression.
 int integerDirective(Assembler& a, const StatementLabel& label, IntKind kind) {
     defineLabel(a, label);
-    return readItems(a, [&](const AsmExprValue& v, int32_t count) { return integerItem(a, kind, v, count); });
+    next_token_constant_items(a, kLargestItem[kind]);
+    if (a.token.code == TOK_CONSTANT_ITEMS) {
+        constantItems(a, kind, a.tokens.items, a.token.value);
+        next_token(a);
+        bool more = false;
+        if (int e = list_separator(a, more, next_token)) return e;
+        if (!more) return 0;
+    }
+    return readItemsHere(a, [&](const AsmExprValue& v, int32_t count) { return integerItem(a, kind, v, count); });
 }
 
 // A floating or integer value as a double; false for other values.

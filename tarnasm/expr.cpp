@@ -61,7 +61,9 @@ void spaceCheck(Assembler& a, const AsmSection* section, const char* name) {
 }
 
 // The absolute value of a register, condition, integer, float or string
-// token (any other token gives an undefined value).
+// token (any other token gives an undefined value). One return object, built
+// in the caller's place: a copy of it, read whole right after its fields
+// were stored one by one, stalled every constant of an expression.
 AsmExprValue constantValue(const AsmToken& token) {
     AsmExprValue v;
     v.cls = CLASS_ABSOLUTE;
@@ -86,7 +88,7 @@ AsmExprValue constantValue(const AsmToken& token) {
         v.type = TYPE_STRING;
         v.value.text = token.text();
         break;
-    default: return AsmExprValue{};
+    default: v.cls = CLASS_UNDEFINED; break;
     }
     return v;
 }

@@ -94,8 +94,13 @@ void object_pass_begin(Assembler& a, int pass) {
         return;
     }
     // After the layout: the order of the symbol table.
+    // Room for every symbol at once: with many public labels the order's
+    // growth (copies into fresh memory) was a good part of the run.
     a.object.order.clear();
-    for (AsmSymbol* s = symbol_table_list(a, NS_ORDINARY); s; s = s->next) s->object_index = 0;
+    size_t room = 1;
+    for (AsmSymbol* s = symbol_table_list(a, NS_ORDINARY); s; s = s->next, ++room) s->object_index = 0;
+    for (AsmSection* sec = section_list(a); sec; sec = sec->next) ++room;
+    a.object.order.reserve(room);
     ObjectSymbol file{};
     file.storage = TCOFF_C_FILE;
     file.section_number = TCOFF_N_DEBUG;
@@ -193,6 +198,9 @@ void asm_prepare_coff(Assembler& a) {
     AsmSection* pad = padSymbol ? padSymbol->section : nullptr;
     uint32_t pairIndex = 0;
     std::vector<uint8_t> sectionNames(8 * count, 0);
+    size_t entries = 0;
+    for (const ObjectSymbol& e : a.object.order) entries += 1 + e.aux_count;
+    a.object.prepared.symbols.reserve(entries * kTcoffSymbolSize);
     for (const ObjectSymbol& e : a.object.order) {
         uint8_t rec[kTcoffSymbolSize] = {};
         uint8_t aux[kTcoffAuxSize] = {};

@@ -833,6 +833,33 @@ void asm_scan_token(Assembler& a) {
     }
 }
 
+int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int room) {
+    if (a.scanner.substitution_depth != 0 || a.scanner.mode != SCAN_OPERANDS || compat(a)) return 0;
+    AsmToken saved = a.token;
+    const char* end = a.scanner.cursor;  // after the last item taken
+    int count = 0;
+    while (count < room) {
+        if (count > 0) {
+            if (cur(a) != ',') break;
+            advance(a);
+        }
+        while (isBlank(cur(a))) advance(a);
+        unsigned char c = cur(a);
+        if (isDigit(c)) scanNumber(a);
+        else if (c == '\'') scanCharacterConstant(a);
+        else break;
+        if (a.token.code != TOK_INTEGER || a.token.value > largest) break;
+        while (isBlank(cur(a))) advance(a);
+        c = cur(a);
+        if (c != ',' && c != '\n' && c != ';') break;
+        values[count++] = a.token.value;
+        end = a.scanner.cursor;
+    }
+    a.scanner.cursor = end;
+    a.token = saved;
+    return count;
+}
+
 void scan_comment_token(Assembler& a) {
     popFinishedTexts(a);
     if (opt(a, OPT_BLOCK_COMMENT)) {

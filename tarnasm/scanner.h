@@ -38,6 +38,14 @@ void scanner_set_mode(Assembler& a, int mode);
 void asm_scan_token(Assembler& a);
 void scan_comment_token(Assembler& a);
 void scan_raw_token(Assembler& a, int mode);
+// In the operands of a data directive, outside substituted texts and
+// without -P: the items at the cursor that are a number or a character
+// constant alone, of at most `largest`, separated by commas, the last one
+// followed by a comma or the end of the statement; at most `room` of them,
+// their values into `values`. The cursor passes over them and the commas
+// between them, to the comma or line end after the last one. Their count;
+// the current token stays.
+int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int room);
 // After '%': a radix number when one follows (273 or the error token), or
 // 304 when the characters after '%' are no number.
 void scan_percent_number(Assembler& a);

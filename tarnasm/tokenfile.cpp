@@ -43,7 +43,9 @@ constexpr size_t kFirstBlockBytes = size_t(1) << 16;
 constexpr size_t kBlockBytes = size_t(2) << 20;
 constexpr size_t kLargestNumber = 5;    // 32 bits, seven to a byte
 constexpr size_t kLargestDistance = 10;  // 64 bits, seven to a byte
-constexpr size_t kLargestRecord = 3 + kLargestDistance + kLargestNumber;
+// The longest record: a run of constant items, their count and values.
+constexpr size_t kLargestRecord = 3 + kLargestNumber * (1 + TokenStreamState::kItemsMax);
+static_assert(kLargestRecord >= 3 + kLargestDistance + kLargestNumber);
 
 template <class T>
 void put(unsigned char*& p, T v) {
@@ -202,6 +204,9 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
     } else if (!noValue) {
         putNumber(p, tok.value);
         if (tok.code == TOK_FLOAT) put(p, tok.modifier);
+        if (tok.code == TOK_CONSTANT_ITEMS) {
+            for (uint32_t i = 0; i < tok.value; ++i) putNumber(p, t.items[i]);
+        }
     }
     size_t used = size_t(p - b.bytes.get());
     if (!t.in_file) t.held += used - b.used;
@@ -242,6 +247,12 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
     } else if (!noValue) {
         if (!takeNumber(p, end, out.value)) return false;
         if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
+        if (out.code == TOK_CONSTANT_ITEMS) {
+            if (out.value > uint32_t(TokenStreamState::kItemsMax)) return false;
+            for (uint32_t i = 0; i < out.value; ++i) {
+                if (!takeNumber(p, end, t.items[i])) return false;
+            }
+        }
     }
     tok = out;
     t.at = size_t(p - b.bytes.get());
@@ -311,6 +322,20 @@ void push_back_token(Assembler& a, int code) {
     a.tokens.pushed = a.token;
     a.scan.pushed = true;
     a.token.code = int16_t(code);
+}
+
+void next_token_constant_items(Assembler& a, uint32_t largest) {
+    if (a.pass != 2 && !a.scan.pushed && !a.streams.end_of_source && !opt(a, OPT_BLOCK_COMMENT)) {
+        TokenStreamState& t = a.tokens;
+        if (int count = scan_constant_items(a, largest, t.items, TokenStreamState::kItemsMax)) {
+            a.token = AsmToken{};
+            a.token.code = TOK_CONSTANT_ITEMS;
+            a.token.value = uint32_t(count);
+            write_token_record(a, a.token);
+            return;
+        }
+    }
+    next_token(a);
 }
 
 void next_token_in_mode(Assembler& a, int mode) {

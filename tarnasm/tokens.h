@@ -93,6 +93,9 @@ enum TokenCode : int16_t {
     TOK_SEMICOLON = 327,
     TOK_KEYWORD_FIRST = 328,
     TOK_KEYWORD_LAST = 331,
+    // Internal: a run of constant items of a data directive, recorded as one
+    // (value: their count; the values in TokenStreamState::items).
+    TOK_CONSTANT_ITEMS = 332,
 };
 
 // The current token. `value` is a number (or, for the error token, the error
@@ -170,6 +173,10 @@ struct TokenStreamState {
     // record holds its pointer as the distance from it. Pass 1 fills them
     // as it writes, pass 2 again from the start as it reads.
     const void* last_pointer[TOK_STRING - TOK_MNEMONIC + 1] = {};
+    // The values of the current TOK_CONSTANT_ITEMS token: a statement line
+    // holds at most one item for every two characters.
+    static constexpr int kItemsMax = 332;
+    uint32_t items[kItemsMax];
 };
 
 // Scanner position states and one-token modes.
@@ -196,6 +203,11 @@ void next_token_plain_name(Assembler& a);
 void skip_statement_tokens(Assembler& a);
 void push_back_token(Assembler& a, int code);
 void next_token_in_mode(Assembler& a, int mode);
+// The next token where a data directive's items begin: in pass 1, when the
+// items at the cursor start with constants of at most `largest` (numbers and
+// character constants alone), those are scanned and recorded as one token
+// TOK_CONSTANT_ITEMS; pass 2 reads it back. Otherwise next_token.
+void next_token_constant_items(Assembler& a, uint32_t largest);
 // Pass 1: the class code of the character at the cursor; pass 2: 256.
 int peek_char_class(Assembler& a);
 // After a '%' token in an expression: the radix number that follows, as a

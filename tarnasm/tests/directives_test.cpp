@@ -93,6 +93,41 @@ TEST(DataDirectives, AMissingCommaIsError99ExceptUnderMinusP) {
     for (const DataCase& c : cases) check(c);
 }
 
+// Plain numbers and character constants, the bulk of a data table, next
+// to every other kind of item: each gives its value, in its place, with the
+// messages it gives alone.
+TEST(DataDirectives, PlainNumbersAmongOtherItems) {
+    const std::vector<std::string> z180{"-pZ180"};
+    const std::string E5 = "TARNASM-E0005 Error: Syntax error";
+    const std::string E58 = "TARNASM-E0058 Error: Invalid operand";
+    const std::string E99 = "TARNASM-E0099 Error: Expected a comma (,)";
+    std::string longest = " .byte ";
+    for (int i = 0; i < 328; ++i) longest += "1,";
+    longest += "2";
+    ASSERT_EQ(longest.size(), size_t(664));
+    std::string longestBytes;
+    for (int i = 0; i < 328; ++i) longestBytes += "01 ";
+    longestBytes += "02";
+    const DataCase cases[] = {
+        {"numbers of every radix and character constants", " .byte 0, 255, 0ffh, 377o, 11111111b, 1f, 'A', '\\n'\n",
+         z180, ".text", "00 FF FF FF FF 1F 41 0A", {}},
+        {"an expression, a later name and a repeat count between them",
+         " .byte 1, 2 *3, x, [2]4, 5 ; five\nx .equ 7\n", z180, ".text", "01 06 07 04 04 05", {}},
+        {"a string and a negative number", " .byte \"AB\", 1, -1, 2\n", z180, ".text", "41 42 01 FF 02", {}},
+        {"the largest of each width", " .word 65535, 1\n .trio 0FFFFFFh, 1\n .long 0FFFFFFFFh, 1\n", z180, ".text",
+         "FF FF 01 00 FF FF FF 01 00 00 FF FF FF FF 01 00 00 00", {}},
+        {"out of range between plain numbers", " .byte 1, 256, 2\n .word 3, 65536\n", z180, ".text",
+         "01 00 02 03 00 00 00", {at(1, E73), at(2, E73)}},
+        {"a float between them", " .byte 1, 2.5, 3\n", z180, ".text", "01 00 03", {at(1, E58)}},
+        {"a comma and nothing after it", " .byte 1, 2,\n", z180, ".text", "01 02", {at(1, E5)}},
+        {"a missing comma after them", " .byte 1, 2 3\n", z180, ".text", "01 02", {at(1, E99)}},
+        {"in a macro's expansion", "m .macro x1\n .byte 1,x1,3, 4\n .endm\n m 2\n", z180, ".text", "01 02 03 04", {}},
+        {"16-bit units", " .byte 1, 2\n .word 3\n", {}, "code", "01 00 02 00 03 00", {}},
+        {"the longest line", longest + "\n", z180, ".text", longestBytes, {}},
+    };
+    for (const DataCase& c : cases) check(c);
+}
+
 TEST(DataDirectives, ReservedSpaceAndTheLabelsItNames) {
     // .space counts bits: 12 bits are one 16-bit unit, 17 bits two.
     uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;

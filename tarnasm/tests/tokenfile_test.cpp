@@ -87,14 +87,19 @@ TEST(TokenFile, RecordsRoundTripWithTheirSizes) {
     std::fclose(f);
 }
 
-// Records over several blocks of memory stay there and come back in
-// order; beyond the memory limit they go through the file, a block at a
-// time, and come back in the same order.
+// Records over several blocks of memory, runs of constant items among
+// them, stay there and come back in order; beyond the memory limit they go
+// through the file, a block at a time, and come back in the same order.
 TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
     constexpr uint32_t kCount = 1000000;  // about 4.7 MB of records
     // Pointers back and forth over an area: distances of either sign.
     static char area[4096];
     auto pointer = [](uint32_t i) -> const void* { return area + (i * 7) % sizeof area; };
+    // Now and then the longest run of constant items, with values of every
+    // size: records of some 1,600 bytes across the ends of blocks.
+    constexpr int kItems = TokenStreamState::kItemsMax;
+    auto isItems = [](uint32_t i) { return i % 997 == 500; };
+    auto item = [](uint32_t i, int k) { return (i + uint32_t(k)) * 2654435761u >> (k % 32); };
     struct Case {
         size_t limit;
         bool through_file;
@@ -111,6 +116,11 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
             t.code = i % 3 ? TOK_INTEGER : TOK_STRING;
             t.value = i * 2654435761u;
             t.ptr = i % 3 ? nullptr : pointer(i);
+            if (isItems(i)) {
+                t.code = TOK_CONSTANT_ITEMS;
+                t.value = kItems;
+                for (int k = 0; k < kItems; ++k) a.tokens.items[k] = item(i, k);
+            }
             write_token_record(a, t);
         }
         ASSERT_TRUE(token_file_rewind(a));
@@ -127,6 +137,12 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
         for (uint32_t i = 0; i < kCount; ++i) {
             AsmToken back;
             ASSERT_TRUE(read_token_record(a, back)) << i;
+            if (isItems(i)) {
+                bool same = back.code == TOK_CONSTANT_ITEMS && back.value == uint32_t(kItems);
+                for (int k = 0; same && k < kItems; ++k) same = a.tokens.items[k] == item(i, k);
+                right += same;
+                continue;
+            }
             right += i % 3 ? back.code == TOK_INTEGER && back.value == i * 2654435761u
                            : back.code == TOK_STRING && back.ptr == pointer(i);
         }
