@@ -452,9 +452,12 @@ bool OutputSet::claimOne(const std::string& p) {
                     ::close(fd);
                     continue;
                 }
+                // A living run's record read while that run rewrites it may
+                // not parse: it is waited for as one that claims the output.
                 RecordText other;
-                if (readRecord(fd, other) && other.pid != long(::getpid()) &&
-                    std::find(other.targets.begin(), other.targets.end(), e->name) != other.targets.end()) {
+                const bool parsed = readRecord(fd, other);
+                if (!parsed || (other.pid != long(::getpid()) &&
+                                std::find(other.targets.begin(), other.targets.end(), e->name) != other.targets.end())) {
                     waitFor = fd;
                     break;
                 }

@@ -1,5 +1,7 @@
 // The listing switches, page layout and message directives, and the two
 // source directives: .include and .end.
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/path.h"
@@ -46,8 +48,11 @@ std::string fullPath(const std::string& name) {
 }
 
 // An existing file of the name, found without regard to case when needed.
-bool findFile(const std::string& name, std::string& found) {
+// `notRegular` is set when something that is not a regular file stands at
+// the name (a FIFO, a folder): the reason the search then gives.
+bool findFile(const std::string& name, std::string& found, bool& notRegular) {
     std::string native = platform::path::toNative(name);
+    if (platform::path::exists(native) && !platform::path::isRegularFile(native)) notRegular = true;
     if (platform::path::isRegularFile(native)) {
         found = native;
         return true;
@@ -61,17 +66,23 @@ bool findFile(const std::string& name, std::string& found) {
 
 // Looks an include file up: the name as given; for a name without drive and
 // folder the folder of the including source; then each include path.
-bool searchInclude(Assembler& a, const std::string& name, std::string& found) {
-    if (findFile(name, found)) return true;
+bool searchInclude(Assembler& a, const std::string& name, std::string& found, bool& notRegular) {
+    if (findFile(name, found, notRegular)) return true;
     bool bare = platform::path::lastSeparator(name) == std::string::npos;
     if (bare) {
         std::string dir = platform::path::directoryWithSeparator(a.streams.stack[a.streams.include_depth].path);
-        if (!dir.empty() && findFile(dir + name, found)) return true;
+        if (!dir.empty() && findFile(dir + name, found, notRegular)) return true;
     }
     for (IncludePath* p = a.include_paths; p; p = p->next) {
-        if (findFile(std::string(p->path) + name, found)) return true;
+        if (findFile(std::string(p->path) + name, found, notRegular)) return true;
     }
     return false;
+}
+
+// Why an include cannot be opened, for error 63.
+std::string cannotOpenReason(bool notRegular, int error) {
+    if (notRegular) return *tarnrt::bare_message_text(kAsmMessages, MessageKind::Text, TEXT_NOT_REGULAR.number);
+    return std::strerror(error);
 }
 
 }  // namespace
@@ -231,8 +242,9 @@ int dir_include(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     a.scan.no_escapes = false;
     if (a.streams.include_depth + 1 >= kMaxStreams) return ERR_INCLUDE_DEPTH;
     std::string found;
-    if (!searchInclude(a, name, found)) {
-        asm_report_error(a, ERR_CANNOT_OPEN, name);
+    bool notRegular = false;
+    if (!searchInclude(a, name, found, notRegular)) {
+        asm_report_error(a, ERR_CANNOT_OPEN, name, cannotOpenReason(notRegular, ENOENT).c_str());
         return -1;
     }
     std::string full = fullPath(found);
@@ -244,10 +256,10 @@ int dir_include(Assembler& a, const StatementLabel&, const DirectiveEntry*) {
     }
     // A FIFO or device would hold the run waiting: refused like a file that
     // cannot be opened.
-    bool notRegular = false;
+    notRegular = false;
     std::FILE* f = platform::path::openRegularFile(found, notRegular);
     if (!f) {
-        asm_report_error(a, ERR_CANNOT_OPEN, name);
+        asm_report_error(a, ERR_CANNOT_OPEN, name, cannotOpenReason(notRegular, errno).c_str());
         return -1;
     }
     stream_push_include(a, f, found);

@@ -177,7 +177,7 @@ void asm_parse_options(Assembler& a, int argc, char** argv) {
             bool notRegular = false;
             std::FILE* f = platform::path::openRegularFile(arg, notRegular);
             if (notRegular) asm_usage_error(a, USAGE_NOT_REGULAR, arg);
-            if (!f) asm_usage_error(a, USAGE_CANNOT_OPEN, arg);
+            if (!f) asm_usage_error(a, USAGE_CANNOT_OPEN, arg, std::strerror(errno));
             stream_set_main(a, f, arg);
             haveSource = true;
             continue;

@@ -90,9 +90,9 @@ void output_commit(Assembler& a) {
 
 namespace {
 
-// The run being assembled, for the wait notice of the output set (one run
-// at a time per process).
-Assembler* g_claiming = nullptr;
+// The run claiming its outputs on this thread, for the wait notice of the
+// output set.
+thread_local Assembler* g_claiming = nullptr;
 
 void sayWaiting(const std::string& folder) {
     if (g_claiming) asm_console_write(*g_claiming, message_string(kAsmMessages, TEXT_WAITING, folder.c_str()));

@@ -55,10 +55,14 @@ LnkModule* classify(Linker& lk, const char* path, bool fromCommandFile) {
     setDisplayName(m, path);
     bool notRegular = false;
     std::FILE* f = lnk_fopen(path, "rb", &notRegular);
+    if (!f && notRegular) {
+        if (fromCommandFile) lnk_command_file_error(lk, LUSAGE_NOT_REGULAR, path);
+        lnk_usage_error(lk, LUSAGE_NOT_REGULAR, path);
+    }
     if (!f) {
-        const auto message = notRegular ? LUSAGE_NOT_REGULAR : LUSAGE_CANNOT_OPEN;
-        if (fromCommandFile) lnk_command_file_error(lk, message, path);
-        lnk_usage_error(lk, message, path);
+        const char* reason = std::strerror(errno);
+        if (fromCommandFile) lnk_command_file_error(lk, LUSAGE_CANNOT_OPEN, path, reason);
+        lnk_usage_error(lk, LUSAGE_CANNOT_OPEN, path, reason);
     }
     lk.outputs.inputs.add(path, fileno(f));
     uint8_t head[tarnrt::kTcoffFileHeaderSize];

@@ -144,9 +144,9 @@ void lnk_refuse_input_as_output(Linker& lk, const std::string& name) {
 
 namespace {
 
-// The link whose outputs are being claimed, for the wait notice of the
-// output set (one link at a time per process).
-Linker* g_claiming = nullptr;
+// The link claiming its outputs on this thread, for the wait notice of the
+// output set.
+thread_local Linker* g_claiming = nullptr;
 
 void sayWaiting(const std::string& folder) {
     if (g_claiming) lnk_console_write(*g_claiming, message_string(kLnkMessages, LTEXT_WAITING, folder.c_str()));

@@ -269,10 +269,24 @@ TEST(TempFile, AnOutputNamedNearTheLongestNameOrPathIsStagedUnderAShortName) {
         ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0) << deep.size();
     }
     const size_t room = size_t(PATH_MAX) - 1 - deep.size() - 1;  // the longest name in `deep`
+    // A folder whose path leaves room for a short name only, a few
+    // characters short of the longest path: the staging file is named from
+    // its folder, so the output's whole path may be the longest.
+    std::string deeper = deep;
+    const std::string shortName = "p.hex";
+    // The last folder's name, that leaves the output's path one short of PATH_MAX.
+    auto lastFolder = [&] { return size_t(PATH_MAX) - 1 - shortName.size() - 1 - deeper.size() - 1; };
+    while (lastFolder() > 200) {
+        deeper += "/" + std::string(200, 'e');
+        ASSERT_EQ(::mkdir(deeper.c_str(), 0700), 0) << deeper.size();
+    }
+    deeper += "/" + std::string(lastFolder(), 'e');
+    ASSERT_EQ(::mkdir(deeper.c_str(), 0700), 0) << deeper.size();
     const std::string outputs[] = {
         dir.file(std::string(longest, 'n')),
         dir.file(std::string(longest - 4, 'n') + ".hex"),
         deep + "/" + std::string(std::min(room, longest), 'p'),
+        deeper + "/" + shortName,
     };
     for (const std::string& output : outputs) {
         platform::OutputSet set;

@@ -392,13 +392,17 @@ TEST(Directives, IncludeFilesAndTheirErrors) {
     }
     dir.write("t.asm",
               " .include \"one.inc\"\n .include \"missing.inc\"\n .include \"self.inc\"\n .include one.inc\n"
-              " .include \"n1.inc\"\n .byte 4\n");
+              " .include \"n1.inc\"\n .byte 4\n .include \"dir.inc\"\n");
+    // A folder of that name is no file to include: the message says so.
+    ::mkdir("dir.inc", 0755);
     RunResult r = run_assembler({"-q", "-pZ180", "t.asm"});
     EXPECT_EQ(diagnostics(r.output),
-              std::vector<std::string>({at(2, "TARNASM-E0063 Error: Cannot open file 'missing.inc'"),
-                                        "self.inc: line 0001: TARNASM-E0061 Error: Recursive inclusion of file 'self.inc'",
-                                        at(4, "TARNASM-E0058 Error: Invalid operand"),
-                                        "n15.inc: line 0001: TARNASM-E0060 Error: Include nesting limit exceeded"}));
+              std::vector<std::string>(
+                  {at(2, "TARNASM-E0063 Error: Cannot open file 'missing.inc': No such file or directory"),
+                   "self.inc: line 0001: TARNASM-E0061 Error: Recursive inclusion of file 'self.inc'",
+                   at(4, "TARNASM-E0058 Error: Invalid operand"),
+                   "n15.inc: line 0001: TARNASM-E0060 Error: Include nesting limit exceeded",
+                   at(7, "TARNASM-E0063 Error: Cannot open file 'dir.inc': it is not a regular file")}));
 }
 
 TEST(Directives, IncludeSearchesTheSourceFolderAndTheIncludePaths) {

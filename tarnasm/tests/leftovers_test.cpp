@@ -27,7 +27,7 @@ TEST(SpecialFiles, AFifoIsRefusedWithoutWaiting) {
     const Case cases[] = {
         {"the source", nullptr, "f.asm", 2, "Cannot open 'f.asm': it is not a regular file\n"},
         {"an included file", " .include \"f.inc\"\n nop\n", "f.inc", 1,
-         "t.asm: line 0001: TARNASM-E0063 Error: Cannot open file 'f.inc'\n"},
+         "t.asm: line 0001: TARNASM-E0063 Error: Cannot open file 'f.inc': it is not a regular file\n"},
     };
     for (const Case& c : cases) {
         testsupport::TempDir dir("tarnasm-inputs");

@@ -217,6 +217,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {TEXT_ROLE_HEX, "Outputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
     {TEXT_ROLE_SYMBOLS, "Outputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
     {TEXT_ROLE_LISTING, "Outputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
+    {TEXT_NOT_REGULAR, "Directives.IncludeFilesAndTheirErrors"},
     {USAGE_LINE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
     {USAGE_NO_SOURCE, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},
     {USAGE_REPEATED, "Options.UsageErrorsPrintBannerMessageAndUsageWithExitCode2"},

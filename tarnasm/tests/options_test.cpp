@@ -50,7 +50,7 @@ TEST(Options, UsageErrorsPrintBannerMessageAndUsageWithExitCode2) {
         {"unprintable letter", {"-\x01", "t.asm"}, "Invalid option ' '"},
         {"lone dash", {"-", "t.asm"}, "Invalid option ' '"},
         {"letters are case-sensitive", {"-Q", "t.asm"}, "Invalid option 'Q'"},
-        {"missing source", {"nothere.asm"}, "Cannot open 'nothere.asm'"},
+        {"missing source", {"nothere.asm"}, "Cannot open 'nothere.asm': No such file or directory"},
         {"second source", {"t.asm", "u.asm"}, "Extra source file 'u.asm'"},
         {"-o takes no separate name", {"-o", "u.asm", "t.asm"}, "Extra source file 't.asm'"},
         {"duplicate definition", {"-dA,A", "t.asm"}, "Option 'd': 'A' is already defined."},

@@ -229,18 +229,6 @@ TEST(Outputs, TwoOutputsOfOneFileAreRefusedNamingBoth) {
     }
 }
 
-// Whether a process waits for a lock (flock) on the file `inode`: the
-// system's table of locks shows a waiter with "->".
-bool someoneWaitsOn(ino_t inode) {
-    const std::string locks = testsupport::read_file("/proc/locks");
-    const std::string tail = ":" + std::to_string(inode) + " ";
-    for (size_t at = 0; (at = locks.find("->", at)) != std::string::npos; ++at) {
-        const size_t end = locks.find('\n', at);
-        if (locks.substr(at, end - at).find(tail) != std::string::npos) return true;
-    }
-    return false;
-}
-
 // A run whose outputs another living run is writing waits for it, and says
 // so: the outputs are then all of the later run, none mixed.
 TEST(Outputs, ARunWaitsForAnotherThatWritesTheSameOutputs) {
@@ -261,15 +249,11 @@ TEST(Outputs, ARunWaitsForAnotherThatWritesTheSameOutputs) {
     ::close(hold[0]);
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ino_t record = 0;
-    for (const std::string& name : dir.files()) {
-        struct stat st{};
-        if (name.rfind(".qelmo-set-", 0) == 0 && ::stat(name.c_str(), &st) == 0) record = st.st_ino;
-    }
+    const unsigned long long record = testsupport::inode_of_first(dir.path(), ".qelmo-set-");
     ASSERT_NE(record, 0u) << "the other run's record";
     // The other run ends once this one waits for it.
     std::thread release([&] {
-        testsupport::wait_until([&] { return someoneWaitsOn(record); });
+        testsupport::wait_until([&] { return testsupport::someone_waits_for_lock(record); });
         ::close(hold[1]);
     });
     RunResult r = run_assembler({"-q", "-pZ180", "-o", "-l", "t.asm"});

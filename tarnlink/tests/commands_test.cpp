@@ -139,7 +139,7 @@ TEST(LinkInputs, LongPathsAreShownByTheirLast28Characters) {
     dir.write("a_folder_with_a_long_name/commands.lk", "range ROM 0,10\nnosuch.o\n");
     RunResult r = run_linker({"-q", "a_folder_with_a_long_name/commands.lk"});
     EXPECT_EQ(r.diagnostics(), std::vector<std::string>{"TARNLINK-F0002 Fatal: file ...with_a_long_name/commands.lk: "
-                                                        "line 0002: Cannot open filename 'nosuch.o'"});
+                                                        "line 0002: Cannot open filename 'nosuch.o': No such file or directory"});
 }
 
 // What is not a regular file (here a folder; a FIFO in the program's own
@@ -182,9 +182,9 @@ TEST_P(LinkPass1Error, IsFatalWithFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LinkPass1Error,
     testing::Values(
-        Pass1Case{"UnknownCommandIsAFileName", "rnage ROM 0,10", "Cannot open filename 'rnage'"},
-        Pass1Case{"MissingFile", "nosuch.o", "Cannot open filename 'nosuch.o'"},
-        Pass1Case{"DriveLetterPathIsOneName", "C:\\kit\\rt.o", "Cannot open filename 'C:\\kit\\rt.o'"},
+        Pass1Case{"UnknownCommandIsAFileName", "rnage ROM 0,10", "Cannot open filename 'rnage': No such file or directory"},
+        Pass1Case{"MissingFile", "nosuch.o", "Cannot open filename 'nosuch.o': No such file or directory"},
+        Pass1Case{"DriveLetterPathIsOneName", "C:\\kit\\rt.o", "Cannot open filename 'C:\\kit\\rt.o': No such file or directory"},
         Pass1Case{"NameStartingWithADigit", "1abc.o", "Extra characters on line"},
         Pass1Case{"TwoFilesOnALine", "m.o m.o", "Extra characters on line"},
         Pass1Case{"GroupWithoutEquals", "group g cseg", "Syntax error."},

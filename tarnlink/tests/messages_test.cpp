@@ -116,7 +116,7 @@ const std::vector<MessageCoverage> kCoverage = {
     {LFATAL_OUTPUT_IS_INPUT, "LinkOutputs.AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten"},
     {LFATAL_SAME_OUTPUT, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
     {LFATAL_SYMBOLS_WRITE, "LinkOutputs.AFullDiskLeavesThePreviousOutputsAsTheyWere"},
-    {LTEXT_WAITING, nullptr, kNoTestYet},
+    {LTEXT_WAITING, "LinkOutputs.ALinkWaitsForAnotherThatWritesTheSameOutputs"},
     {LTEXT_ROLE_HEX, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
     {LTEXT_ROLE_SYMBOLS, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},
     {LTEXT_ROLE_LINKED, "LinkOutputs.TwoOutputsOfOneFileAreRefusedNamingBoth"},

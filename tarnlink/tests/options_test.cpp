@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"RepeatedOutput", {"-o", "a", "-ob", "x.lk"}, "Option 'o' repeated."},
                     UsageCase{"RepeatedW", {"-W", "-W", "x.lk"}, "Option 'W' repeated."},
                     UsageCase{"QuietDoesNotHideUsage", {"-q", "-z", "x.lk"}, "Invalid option 'z'"},
-                    UsageCase{"MissingInput", {"nosuch.o"}, "Cannot open filename 'nosuch.o'"}),
+                    UsageCase{"MissingInput", {"nosuch.o"}, "Cannot open filename 'nosuch.o': No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FlagCase {

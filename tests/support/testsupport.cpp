@@ -5,9 +5,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -175,6 +177,32 @@ std::vector<std::string> staging_files(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         if (platform::isOutputWorkName(name)) staging.push_back(name);
     return staging;
+}
+
+bool someone_waits_for_lock(unsigned long long inode) {
+    const std::string locks = read_file("/proc/locks");
+    const std::string tail = ":" + std::to_string(inode) + " ";
+    for (size_t at = 0; (at = locks.find("->", at)) != std::string::npos; ++at) {
+        const size_t end = locks.find('\n', at);
+        if (locks.substr(at, end - at).find(tail) != std::string::npos) return true;
+    }
+    return false;
+}
+
+unsigned long long inode_of_first(const std::string& folder, const std::string& prefix) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return 0;
+    unsigned long long inode = 0;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st{};
+        const std::string name = e->d_name;
+        if (name.rfind(prefix, 0) == 0 && ::stat((folder + "/" + name).c_str(), &st) == 0) {
+            inode = st.st_ino;
+            break;
+        }
+    }
+    ::closedir(d);
+    return inode;
 }
 
 std::vector<std::string> output_lines(const std::string& text) {

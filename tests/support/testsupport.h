@@ -94,6 +94,13 @@ int run_with_output_fault(const OutputFault& fault, const std::function<int()>& 
 // The names in `names` that are staging files of the output set.
 std::vector<std::string> staging_files(const std::vector<std::string>& names);
 
+// Whether some process waits for a lock (flock) on the file with the inode
+// `inode`: the system's table of locks shows a waiter with "->".
+bool someone_waits_for_lock(unsigned long long inode);
+// The inode of the first file in `folder` whose name starts with `prefix`
+// (an output set's record, ".qelmo-set-"), or 0.
+unsigned long long inode_of_first(const std::string& folder, const std::string& prefix);
+
 // The lines of a text without their line ends (a last line without one
 // included).
 std::vector<std::string> output_lines(const std::string& text);
