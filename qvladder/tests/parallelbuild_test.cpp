@@ -17,6 +17,7 @@
 
 #include "compile_support.h"
 #include "qvladder/driver.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -280,6 +281,14 @@ struct LimitedBuild {
     std::string hex, bin;
 };
 
+// The date and time that the strings module stamps into the image, fixed for
+// a build in this process: the clock reads QELMO_FIXED_TIME once a process,
+// at the first build of any test before, which need not have set it.
+struct FixedClock {
+    FixedClock() { platform::clock::setFixed(1700000000); }
+    ~FixedClock() { platform::clock::setFixed(std::nullopt); }
+};
+
 // A build of `source` with the kit, in this process, whose tool runs meet
 // `limit` (0: none).
 LimitedBuild BuildUnderLimit(const std::string& source, const char* jobs, size_t limit) {
@@ -292,6 +301,7 @@ LimitedBuild BuildUnderLimit(const std::string& source, const char* jobs, size_t
     LimitedBuild b;
     {
         qvtest::KeepCurrentFolder keep;
+        FixedClock clock;
         qvtest::Captured cap;
         cap.c.paths.programFolder = std::string(QELMO_BIN_DIR) + "/";
         if (limit) {
@@ -314,7 +324,7 @@ LimitedBuild BuildUnderLimit(const std::string& source, const char* jobs, size_t
 TEST(ToolStarts, AProcessLimitMakesTheBuildWaitNotFail) {
     qvtest::ScratchFolder temp;
     ::setenv("TMPDIR", temp.path().c_str(), 1);
-    ::setenv("QELMO_FIXED_TIME", "1700000000", 1);
+    ::setenv("QELMO_FIXED_TIME", "1700000000", 1);  // for the tools
     const std::string source = FiveMachines();
     const LimitedBuild free = BuildUnderLimit(source, "1", 0);
     ASSERT_EQ(free.exit, 0) << free.output;
