@@ -96,12 +96,21 @@ void emptyFolder(int dirFd, int depth) {
     }
 }
 
+// Other threads of the run may still make entries in the folder while it
+// goes (workers of a build starting their next jobs, which hold the clean-up
+// signals): one made after the last reading keeps the folder, so it is
+// emptied again until it goes itself. Once it is gone nothing can be made in
+// it; the threads make only so much, and the rounds are bounded all the same.
+constexpr int kRemovalRounds = 64;
+
 void removeFolderTree(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    emptyFolder(fd, 0);
-    ::close(fd);
-    ::rmdir(path);
+    for (int round = 0; round < kRemovalRounds; ++round) {
+        const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
+        emptyFolder(fd, 0);
+        ::close(fd);
+        if (::rmdir(path) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return;
+    }
 }
 
 // Removes a registered folder's tree and, when it asks for it, its parent
