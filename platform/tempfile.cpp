@@ -102,6 +102,7 @@ void emptyFolder(int dirFd, int depth) {
 // emptied again until it goes itself. Once it is gone nothing can be made in
 // it; the threads make only so much, and the rounds are bounded all the same.
 constexpr int kRemovalRounds = 64;
+std::atomic<FolderEmptiedHook> g_folderEmptiedHook{nullptr};
 
 void removeFolderTree(const char* path) {
     for (int round = 0; round < kRemovalRounds; ++round) {
@@ -109,6 +110,7 @@ void removeFolderTree(const char* path) {
         if (fd < 0) return;
         emptyFolder(fd, 0);
         ::close(fd);
+        if (const FolderEmptiedHook hook = g_folderEmptiedHook.load()) hook(path);
         if (::rmdir(path) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return;
     }
 }
@@ -317,6 +319,8 @@ bool registerFolderForRemoval(const std::string& p, bool parentWhenEmpty) {
 void forgetFolder(const std::string& p) {
     freeSlot(g_folders, folderName(p));
 }
+
+void setFolderEmptiedHook(FolderEmptiedHook hook) { g_folderEmptiedHook.store(hook); }
 
 std::FILE* createExclusive(const std::string& p, std::string& error) {
     std::string native = path::toNative(p);

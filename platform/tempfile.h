@@ -64,6 +64,12 @@ constexpr int kMaxFolders = 4;
 bool registerFolderForRemoval(const std::string& path, bool parentWhenEmpty = false);
 // Forgets the folder without removing it (the caller removed it itself).
 void forgetFolder(const std::string& path);
+// What a test hook is told: a registered folder's tree has been emptied and
+// the folder itself goes next (in the signal handler too, so the hook makes
+// system calls only). Only tests set it, to make an entry there at that
+// moment, as another thread of the run may.
+using FolderEmptiedHook = void (*)(const char* folder);
+void setFolderEmptiedHook(FolderEmptiedHook hook);
 // Unlinks every registered file and removes every registered folder's tree
 // (safe to call more than once).
 void removeAll();

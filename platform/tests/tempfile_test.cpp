@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -361,6 +362,43 @@ TEST(TempFile, AFolderTakesItsParentAlongOnlyWhenThatIsLeftEmpty) {
                   15);
         EXPECT_FALSE(platform::path::exists(*folder));
         EXPECT_EQ(platform::path::exists(parent), sibling) << (sibling ? "another run's entry" : "empty");
+    }
+}
+
+// Other threads of a run may make entries in a registered folder while the
+// clean-up removes it (a build's workers starting their next jobs): one made
+// just after the folder was emptied goes too, on a signal and at exit, and
+// the parent left empty with it.
+char g_late[4096];
+int g_lateRounds = 0;
+void MakeLateEntry(const char*) {
+    // Twice: the folder is emptied again as often as it takes.
+    if (++g_lateRounds > 2) return;
+    ::mkdir(g_late, 0700);
+    char file[sizeof g_late + 8];
+    std::snprintf(file, sizeof file, "%s/DEMO.S", g_late);
+    const int fd = ::open(file, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+TEST(TempFile, AnEntryMadeWhileTheFolderGoesGoesWithIt) {
+    for (const bool bySignal : {true, false}) {
+        SCOPED_TRACE(bySignal ? "signal" : "exit");
+        testsupport::TempDir dir("tempfile-late");
+        const std::string parent = dir.file("qelmo-user");
+        ASSERT_EQ(::mkdir(parent.c_str(), 0700), 0);
+        std::string error;
+        const std::optional<std::string> folder = platform::path::makeRunFolder(parent, error);
+        ASSERT_TRUE(folder) << error;
+        EXPECT_EQ(exitCodeInChild([&] {
+                      if (!tempfile::registerFolderForRemoval(*folder, true)) _exit(99);
+                      std::snprintf(g_late, sizeof g_late, "%s/p0m0", folder->c_str());
+                      tempfile::setFolderEmptiedHook(MakeLateEntry);
+                      if (bySignal) raise(SIGTERM);
+                  }),
+                  bySignal ? 15 : 0);
+        EXPECT_FALSE(platform::path::exists(*folder));
+        EXPECT_FALSE(platform::path::exists(parent));
     }
 }
 
