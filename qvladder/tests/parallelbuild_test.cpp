@@ -17,7 +17,6 @@
 
 #include "compile_support.h"
 #include "qvladder/driver.h"
-#include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -281,14 +280,6 @@ struct LimitedBuild {
     std::string hex, bin;
 };
 
-// The date and time that the strings module stamps into the image, fixed for
-// a build in this process: the clock reads QELMO_FIXED_TIME once a process,
-// at the first build of any test before, which need not have set it.
-struct FixedClock {
-    FixedClock() { platform::clock::setFixed(1700000000); }
-    ~FixedClock() { platform::clock::setFixed(std::nullopt); }
-};
-
 // A build of `source` with the kit, in this process, whose tool runs meet
 // `limit` (0: none).
 LimitedBuild BuildUnderLimit(const std::string& source, const char* jobs, size_t limit) {
@@ -301,7 +292,7 @@ LimitedBuild BuildUnderLimit(const std::string& source, const char* jobs, size_t
     LimitedBuild b;
     {
         qvtest::KeepCurrentFolder keep;
-        FixedClock clock;
+        qvtest::FixedClock clock;
         qvtest::Captured cap;
         cap.c.paths.programFolder = std::string(QELMO_BIN_DIR) + "/";
         if (limit) {
