@@ -39,6 +39,7 @@ std::mutex g_mutex;
 std::atomic<int> g_exitCode{15};
 std::atomic<pid_t> g_children[kMaxChildren];
 std::atomic<bool> g_ending{false};
+std::atomic<int> g_childStarts{0};  // starts between beginChildStart and endChildStart
 Slot g_owned;
 std::atomic<OwnedName> g_ownedFilter{nullptr};
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGPIPE};
@@ -178,8 +179,16 @@ void endChildren() {
     }
 }
 
+// Waits, about two seconds at most, for the children being started on other
+// threads to be registered (a start is a few system calls).
+void waitForChildStarts() {
+    const struct timespec pause{0, 10 * 1000 * 1000};
+    for (int round = 0; round < 200 && g_childStarts.load() > 0; ++round) ::nanosleep(&pause, nullptr);
+}
+
 [[noreturn]] void onSignal(int sig) {
     g_ending.store(true);
+    waitForChildStarts();
     endChildren();
     if (const OwnedName owned = g_ownedFilter.load(); owned && g_owned.used.load()) removeOwnedEntries(g_owned.name, owned);
     for (auto& s : g_slots) {
@@ -289,6 +298,15 @@ void forgetChild(pid_t pid) {
 }
 
 bool ending() { return g_ending.load(); }
+
+bool beginChildStart() {
+    g_childStarts.fetch_add(1);
+    if (!g_ending.load()) return true;
+    g_childStarts.fetch_sub(1);
+    return false;
+}
+
+void endChildStart() { g_childStarts.fetch_sub(1); }
 
 int createUnique(std::string& pattern) {
     CleanupSignalsHeld held;

@@ -93,6 +93,14 @@ void forgetChild(pid_t pid);
 // True once a clean-up signal has arrived: a child started from then on
 // must be ended by its starter (the handler may have passed it by).
 bool ending();
+// Around a child's start and registration by a thread that holds the
+// clean-up signals while the handler may run on another (a build's
+// workers): the handler waits for the starts under way before it ends the
+// registered children, so that it never passes a child by and ends the
+// process before its starter could end it. False once a clean-up signal has
+// arrived: no child is started then (and endChildStart is not called).
+bool beginChildStart();
+void endChildStart();
 // Holds back the signals whose handler removes the registered names for the
 // life of the object (a file made and not yet registered, or a set of outputs
 // being put in place, is never cut in two by an interrupt); a signal that
