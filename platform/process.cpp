@@ -221,11 +221,18 @@ bool ChildProcess::start(const ProcessSetup& setup, std::string& error) {
     pid_t pid = -1;
     std::optional<tempfile::CleanupSignalsHeld> held;
     if (setup.endedWithCaller) held.emplace();
-    int failure = spawnChild(program, argv, devnull, outFds[1], setup.workdir, setup.ownProcessGroup, pid);
-    if (failure == 0 && setup.endedWithCaller) {
-        tempfile::registerChild(pid);
-        // A clean-up under way may have passed the table by already.
-        if (tempfile::ending()) ::kill(pid, SIGKILL);
+    // A clean-up under way on another thread ends the run: no child now.
+    const bool counted = setup.endedWithCaller && tempfile::beginChildStart();
+    int failure = setup.endedWithCaller && !counted
+                      ? ECANCELED
+                      : spawnChild(program, argv, devnull, outFds[1], setup.workdir, setup.ownProcessGroup, pid);
+    if (counted) {
+        if (failure == 0) {
+            tempfile::registerChild(pid);
+            // A clean-up under way may have passed the table by already.
+            if (tempfile::ending()) ::kill(pid, SIGKILL);
+        }
+        tempfile::endChildStart();
     }
     held.reset();
     ::close(devnull);

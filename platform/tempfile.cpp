@@ -37,6 +37,7 @@ std::mutex g_mutex;
 std::atomic<int> g_exitCode{15};
 std::atomic<pid_t> g_children[kMaxChildren];
 std::atomic<bool> g_ending{false};
+std::atomic<int> g_childStarts{0};  // starts between beginChildStart and endChildStart
 Slot g_owned;
 std::atomic<OwnedName> g_ownedFilter{nullptr};
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGPIPE};
@@ -89,12 +90,23 @@ void emptyFolder(int dirFd, int depth) {
     }
 }
 
+// Other threads of the run may still make entries in the folder while it
+// goes (workers of a build starting their next jobs, which hold the clean-up
+// signals): one made after the last reading keeps the folder, so it is
+// emptied again until it goes itself. Once it is gone nothing can be made in
+// it; the threads make only so much, and the rounds are bounded all the same.
+constexpr int kRemovalRounds = 64;
+std::atomic<FolderEmptiedHook> g_folderEmptiedHook{nullptr};
+
 void removeFolderTree(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    emptyFolder(fd, 0);
-    ::close(fd);
-    ::rmdir(path);
+    for (int round = 0; round < kRemovalRounds; ++round) {
+        const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
+        emptyFolder(fd, 0);
+        ::close(fd);
+        if (const FolderEmptiedHook hook = g_folderEmptiedHook.load()) hook(path);
+        if (::rmdir(path) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return;
+    }
 }
 
 // Removes a registered folder's tree and, when it asks for it, its parent
@@ -160,8 +172,16 @@ void endChildren() {
     }
 }
 
+// Waits, about two seconds at most, for the children being started on other
+// threads to be registered (a start is a few system calls).
+void waitForChildStarts() {
+    const struct timespec pause{0, 10 * 1000 * 1000};
+    for (int round = 0; round < 200 && g_childStarts.load() > 0; ++round) ::nanosleep(&pause, nullptr);
+}
+
 [[noreturn]] void onSignal(int sig) {
     g_ending.store(true);
+    waitForChildStarts();
     endChildren();
     if (const OwnedName owned = g_ownedFilter.load(); owned && g_owned.used.load()) removeOwnedEntries(g_owned.name, owned);
     for (auto& s : g_slots) {
@@ -272,6 +292,15 @@ void forgetChild(pid_t pid) {
 
 bool ending() { return g_ending.load(); }
 
+bool beginChildStart() {
+    g_childStarts.fetch_add(1);
+    if (!g_ending.load()) return true;
+    g_childStarts.fetch_sub(1);
+    return false;
+}
+
+void endChildStart() { g_childStarts.fetch_sub(1); }
+
 int createUnique(std::string& pattern) {
     CleanupSignalsHeld held;
     const int fd = ::mkstemp(pattern.data());
@@ -301,6 +330,8 @@ bool registerFolderForRemoval(const std::string& p, bool parentWhenEmpty) {
 void forgetFolder(const std::string& p) {
     freeSlot(g_folders, folderName(p));
 }
+
+void setFolderEmptiedHook(FolderEmptiedHook hook) { g_folderEmptiedHook.store(hook); }
 
 std::FILE* createExclusive(const std::string& p, std::string& error) {
     std::string native = path::toNative(p);

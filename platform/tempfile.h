@@ -49,6 +49,12 @@ constexpr int kMaxFolders = 4;
 bool registerFolderForRemoval(const std::string& path, bool parentWhenEmpty = false);
 // Forgets the folder without removing it (the caller removed it itself).
 void forgetFolder(const std::string& path);
+// What a test hook is told: a registered folder's tree has been emptied and
+// the folder itself goes next (in the signal handler too, so the hook makes
+// system calls only). Only tests set it, to make an entry there at that
+// moment, as another thread of the run may.
+using FolderEmptiedHook = void (*)(const char* folder);
+void setFolderEmptiedHook(FolderEmptiedHook hook);
 // Unlinks every registered file and removes every registered folder's tree
 // (safe to call more than once).
 void removeAll();
@@ -72,6 +78,14 @@ void forgetChild(pid_t pid);
 // True once a clean-up signal has arrived: a child started from then on
 // must be ended by its starter (the handler may have passed it by).
 bool ending();
+// Around a child's start and registration by a thread that holds the
+// clean-up signals while the handler may run on another (a build's
+// workers): the handler waits for the starts under way before it ends the
+// registered children, so that it never passes a child by and ends the
+// process before its starter could end it. False once a clean-up signal has
+// arrived: no child is started then (and endChildStart is not called).
+bool beginChildStart();
+void endChildStart();
 // Holds back the signals whose handler removes the registered names for the
 // life of the object (a file made and not yet registered, or a set of outputs
 // being put in place, is never cut in two by an interrupt); a signal that

@@ -7,14 +7,18 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/outputset.h"
+#include "platform/process.h"
 #include "platform/path.h"
 #include "platform/text.h"
 #include "tests/support/testsupport.h"
@@ -316,6 +320,83 @@ TEST(TempFile, AFolderTakesItsParentAlongOnlyWhenThatIsLeftEmpty) {
         EXPECT_FALSE(platform::path::exists(*folder));
         EXPECT_EQ(platform::path::exists(parent), sibling) << (sibling ? "another run's entry" : "empty");
     }
+}
+
+// Other threads of a run may make entries in a registered folder while the
+// clean-up removes it (a build's workers starting their next jobs): one made
+// just after the folder was emptied goes too, on a signal and at exit, and
+// the parent left empty with it.
+char g_late[4096];
+int g_lateRounds = 0;
+void MakeLateEntry(const char*) {
+    // Twice: the folder is emptied again as often as it takes.
+    if (++g_lateRounds > 2) return;
+    ::mkdir(g_late, 0700);
+    char file[sizeof g_late + 8];
+    std::snprintf(file, sizeof file, "%s/DEMO.S", g_late);
+    const int fd = ::open(file, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+TEST(TempFile, AnEntryMadeWhileTheFolderGoesGoesWithIt) {
+    for (const bool bySignal : {true, false}) {
+        SCOPED_TRACE(bySignal ? "signal" : "exit");
+        testsupport::TempDir dir("tempfile-late");
+        const std::string parent = dir.file("qelmo-user");
+        ASSERT_EQ(::mkdir(parent.c_str(), 0700), 0);
+        std::string error;
+        const std::optional<std::string> folder = platform::path::makeRunFolder(parent, error);
+        ASSERT_TRUE(folder) << error;
+        EXPECT_EQ(exitCodeInChild([&] {
+                      if (!tempfile::registerFolderForRemoval(*folder, true)) _exit(99);
+                      std::snprintf(g_late, sizeof g_late, "%s/p0m0", folder->c_str());
+                      tempfile::setFolderEmptiedHook(MakeLateEntry);
+                      if (bySignal) raise(SIGTERM);
+                  }),
+                  bySignal ? 15 : 0);
+        EXPECT_FALSE(platform::path::exists(*folder));
+        EXPECT_FALSE(platform::path::exists(parent));
+    }
+}
+
+// A child that another thread (holding the clean-up signals, as a build's
+// workers do) is starting when the signal comes is not passed by: the
+// handler waits until it is registered, then ends it with the others, and
+// the process does not end before. A start asked for from then on is refused.
+TEST(TempFile, AChildStartedOnAnotherThreadDuringTheCleanUpIsEndedWithTheRest) {
+    testsupport::TempDir dir("tempfile-start");
+    const std::string notes = dir.file("notes");
+    EXPECT_EQ(exitCodeInChild([&] {
+                  std::thread worker;
+                  {
+                      tempfile::CleanupSignalsHeld held;  // for the worker's life
+                      worker = std::thread([&] {
+                          if (!tempfile::beginChildStart()) _exit(98);
+                          ::kill(::getpid(), SIGTERM);  // taken by the first thread
+                          while (!tempfile::ending()) ::sched_yield();
+                          platform::ProcessSetup setup;
+                          setup.argv = {"/bin/sleep", "600"};
+                          platform::ChildProcess child;
+                          std::string error;
+                          if (!child.start(setup, error)) _exit(97);
+                          tempfile::registerChild(child.pid());
+                          std::string text = std::to_string(child.pid()) + "\n";
+                          platform::ProcessSetup later = setup;
+                          later.endedWithCaller = true;
+                          platform::ChildProcess refused;
+                          text += refused.start(later, error) ? "started\n" : "refused\n";
+                          if (!platform::text::writeFileAtomic(notes, text, error)) _exit(96);
+                          tempfile::endChildStart();
+                          for (;;) ::pause();
+                      });
+                  }
+                  for (;;) ::pause();
+              }),
+              15);
+    const std::vector<std::string> lines = platform::text::splitLines(dir.read("notes"));
+    ASSERT_EQ(lines.size(), 2u) << "the handler ended the process before the start";
+    EXPECT_NE(::kill(std::stoi(lines[0]), 0), 0) << "the child still runs";
+    EXPECT_EQ(lines[1], "refused");
 }
 
 // A file made unnamed leaves nothing in its folder however its run ends.

@@ -197,6 +197,7 @@ int BuildInterrupted(const std::string& folder, const std::vector<std::string>& 
         g_stopAt = stopAt;
         qvladder::SetRemovalHook(OnRemoval);
         platform::setOutputHook(OnOutput);
+        qvtest::FixedClock clock;
         qvladder::Compiler c;
         c.paths.programFolder = std::string(QELMO_BIN_DIR) + "/";
         std::vector<std::string> args{"qvladder"};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "qvladder/driver.h"
 #include "support.h"
@@ -26,6 +27,15 @@ inline const std::string kCodePrelude = kDisplay +
                                         "DEFINE DIGITAL INPUT:\n 1 I1, 2 I2, 3 I3\n"
                                         "DEFINE DIGITAL OUTPUT:\n 1 O1, 2 O2, 9 O9, 10 LAMP\n"
                                         "WORD A, B, C, D, E\nBMATRIX M1(4), M2(5)\nMATRIX W(3)\n";
+
+// The date and time that the strings module stamps into the image, fixed for
+// a build in the tests' own process (or a child forked from it) while this
+// lives: the clock reads QELMO_FIXED_TIME once a process, at the first build
+// of any test, which need not have set it.
+struct FixedClock {
+    FixedClock() { platform::clock::setFixed(1700000000); }
+    ~FixedClock() { platform::clock::setFixed(std::nullopt); }
+};
 
 struct Compiled {
     int code = -1;

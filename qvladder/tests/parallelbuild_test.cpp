@@ -292,6 +292,7 @@ LimitedBuild BuildUnderLimit(const std::string& source, const char* jobs, size_t
     LimitedBuild b;
     {
         qvtest::KeepCurrentFolder keep;
+        qvtest::FixedClock clock;
         qvtest::Captured cap;
         cap.c.paths.programFolder = std::string(QELMO_BIN_DIR) + "/";
         if (limit) {
@@ -314,7 +315,7 @@ LimitedBuild BuildUnderLimit(const std::string& source, const char* jobs, size_t
 TEST(ToolStarts, AProcessLimitMakesTheBuildWaitNotFail) {
     qvtest::ScratchFolder temp;
     ::setenv("TMPDIR", temp.path().c_str(), 1);
-    ::setenv("QELMO_FIXED_TIME", "1700000000", 1);
+    ::setenv("QELMO_FIXED_TIME", "1700000000", 1);  // for the tools
     const std::string source = FiveMachines();
     const LimitedBuild free = BuildUnderLimit(source, "1", 0);
     ASSERT_EQ(free.exit, 0) << free.output;
