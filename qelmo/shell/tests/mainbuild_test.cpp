@@ -687,5 +687,34 @@ TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
     }
 }
 
+// F9 is the main window's build key wherever the keyboard is: with Bottler's
+// diagram in front and no cell chosen in it, the project is built (the
+// diagram's own keys want a cell; F9 is none of them).
+TEST_F(MainBuild, F9BuildsWithADiagramInFrontAndNoCellChosen) {
+    const std::string dir = config.root + "Bottler";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+    auto form = Make(ProgramFolder({{"compilers.ini", testing_support::BuiltCompilerList()}}));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    testing_support::BuildDialogCloser closer(*form);
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 1) << "the project reopens its diagram in front";
+    auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
+    TLadderEditForm* diagram = ladder.GetActiveEditor();
+    ASSERT_TRUE(diagram);
+    diagram->Editor().FreeControl(diagram->Editor().SelectedCell(), false, false);
+    ASSERT_EQ(diagram->Editor().SelectedCell(), nullptr);
+    diagram->setFocus();
+    boxes.Clear();
+    TBuildForm& dialog = dynamic_cast<TBuildService&>(form->Build()).BuildForm();
+    dialog.LabelStatus->clear();
+    QTest::keyClick(form->windowHandle(), Qt::Key_F9);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.LabelStatus->text().isEmpty(); }, 60000));
+    EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Success")
+        << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+}
+
 }  // namespace
 }  // namespace qelmo
