@@ -36,6 +36,9 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/ladder/forms/laddergridform.h"
+#include "qelmo/ladder/laddercells.h"
+#include "qelmo/ladder/laddereditor.h"
 #include "qelmo/project/veskproject.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/idesettings.h"
@@ -685,6 +688,101 @@ TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
         // The file that is gone is also said by the diagram's reader.
         EXPECT_EQ(boxes.Lines(), removed ? V{} : V{"Error opening file " + dir + "/Reject.qld"});
     }
+}
+
+// The message rows of one image, as "position|text".
+V RowsOf(QTreeWidget* list, MessageImage image) {
+    V rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(image))
+            rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
+    return rows;
+}
+
+// Labels the assembler would refuse, without naming the diagram: a label
+// line left unnamed ("?"), one named as an earlier label, and a jump to an
+// unnamed label. The build says each at its cell before the compiler runs;
+// the rows lead there. Named apart again, the diagram builds.
+TEST_F(MainBuild, LabelsWithoutANameOrNamedTwiceAreSaidAtTheirCellsBeforeTheCompilerRuns) {
+    const std::string dir = config.root + "conveyor";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor", dir, fs::copy_options::recursive);
+    Write(dir + "/defines.qv", "// the project's own names\r\n");
+    auto form = Make(ProgramFolder({{"compilers.ini", testing_support::BuiltCompilerList()}}));
+    form->resize(1000, 700);
+    form->show();
+    testing_support::BuildDialogCloser closer(*form);
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
+    ladder.OpenFile(dir + "/conveyor.qld");
+    ASSERT_TRUE(ladder.GetActiveEditor());
+    TLadderEditForm& editor = *ladder.GetActiveEditor();
+    LadderEditor& d = editor.Editor();
+    TLadderGrid& grid = dynamic_cast<TLadderGrid&>(*Parts(*form).LadderGrid());
+    Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet2());
+    auto click = [&](const LControl* cell) {
+        ASSERT_TRUE(cell && cell->Picture);
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, editor.ClientRectOf(*cell->Picture).center());
+    };
+    // The label of line `line` named through the property grid.
+    auto name = [&](int line, const char* text) {
+        click(d.GetLine(line)->At(0, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(0, 1)).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(grid.LItemEdit->isVisible());
+        grid.LItemEdit->selectAll();
+        QTest::keyClicks(grid.LItemEdit, text);
+        QTest::keyClick(grid.LItemEdit, Qt::Key_Return);
+    };
+    QTreeWidget* list = Parts(*form).OutputListView();
+    auto build = [&] {
+        Parts(*form).TabSet1()->setCurrentIndex(1);
+        form->Action(MenuItem::Save)->trigger();
+        boxes.Clear();
+        Named<QAction>(*form, "Build")->trigger();
+        return RowsOf(list, MessageImage::Error);
+    };
+    auto compiled = [&] { return Parts(*form).OutputMemo()->toPlainText().contains("Pass 1."); };
+
+    // A new label line after rung 1, left as "?"; the loop's label is rung 5 now.
+    click(d.GetLine(0)->At(0, 1));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier, "l");
+    QApplication::sendEvent(&editor, &press);
+    ASSERT_TRUE(d.GetLine(1)->IsLabelLine());
+    ASSERT_TRUE(d.GetLine(4)->IsLabelLine());
+    const std::string unnamed = "Label has no name: name it, and the jumps that lead to it";
+    EXPECT_EQ(build(), V{"2,1-1|" + unnamed});
+    EXPECT_FALSE(compiled()) << "refused before the compiler ran";
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+
+    // Named as the loop's label: said at the second of the two.
+    name(1, "LOOP");
+    EXPECT_EQ(build(), V{"5,1-1|Label LOOP is already the label of rung 2"});
+    EXPECT_FALSE(compiled());
+
+    // The loop's label unnamed: said there, and at the jump that leads to it.
+    name(1, "START_OVER");
+    name(4, "?");
+    const V rows = build();
+    ASSERT_EQ(rows.size(), 2u) << ::testing::PrintToString(rows);
+    EXPECT_THAT(rows, testing::Contains("5,1-1|" + unnamed));
+    EXPECT_THAT(rows, testing::Contains(testing::HasSubstr("Label don't defined")));
+    EXPECT_FALSE(compiled());
+
+    // A row leads to its label's cell.
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(2).toStdString() == unnamed) list->setCurrentItem(list->topLevelItem(i));
+    d.ShowCellProperties(d.GetLine(0)->At(0, 1), true);
+    testing_support::OpenOutputMessage(*form);
+    ASSERT_TRUE(d.SelectedCell());
+    EXPECT_EQ(d.SelectedCell()->Line, 4);
+    EXPECT_EQ(d.SelectedCell()->Type, ctl::Label);
+
+    // Named apart, the diagram reaches the compiler, which takes its labels
+    // (this project has no screens, which the compiler says).
+    name(4, "LOOP");
+    EXPECT_EQ(build(), V{"0|Missing Display definition (17)"})
+        << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    EXPECT_TRUE(compiled());
 }
 
 // F9 is the main window's build key wherever the keyboard is: with Bottler's
