@@ -247,6 +247,12 @@ bool CheckLadderCode(const VeskProject& project, int rung, const std::string& te
     return false;
 }
 
+void SayDiagramMissing(const std::string& fileName, std::string& ladderMessages) {
+    const std::string name = platform::path::fileName(fileName);
+    if (ladderMessages.find(laddermsg::CalledDiagram + name + laddermsg::FileGone) != std::string::npos) return;
+    ladderMessages += "[LADDER] " + fileName + "(0): " + laddermsg::Diagram + name + laddermsg::FileGone + "\n";
+}
+
 bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std::string>& buildLines,
                         std::vector<std::string>& declareLines, std::vector<std::string>& firstRunLines, int entry,
                         std::string& ladderMessages, std::string* ladderWarnings) {

@@ -51,6 +51,8 @@ inline constexpr const char* AlwaysJumps = " always jumps";
 inline constexpr const char* CalledDiagram = "Called diagram ";
 inline constexpr const char* NotInProject = " is not a subroutine of the project";
 inline constexpr const char* FileGone = " is missing: the project names it, but its file is gone";
+// The same said of a diagram entry whose file is gone, when no call says it.
+inline constexpr const char* Diagram = "Diagram ";
 // Save As of a subroutine diagram: the question whether its calls follow
 // ("Reject.qld was saved as Eject.qld. The project's diagrams call Reject
 // 2 times. Make them call Eject?"), and the diagrams that could not be read.

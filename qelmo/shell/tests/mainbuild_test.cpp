@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <cctype>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -643,53 +645,6 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     EXPECT_TRUE(Parts(*form).OutputPanel()->isVisible());
 }
 
-// A call of the subroutine diagram Reject.qld when the build does not have
-// it (its file gone, or the diagram removed from the project): the build
-// says so at the calling rung before the compiler runs, and the compiler's
-// work files are not made.
-TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
-    const std::string qvladder = "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
-                                 std::string(QELMO_BIN_DIR) + "/\n";
-    for (const bool removed : {false, true}) {
-        SCOPED_TRACE(removed ? "removed from the project" : "file gone");
-        const std::string dir = config.root + (removed ? "Removed" : "Gone");
-        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
-        auto form = Make(ProgramFolder({{"compilers.ini", qvladder}}));
-        form->show();
-        testing_support::BuildDialogCloser closer(*form);
-        ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
-        if (removed) {
-            QTreeWidget* tree = Parts(*form).ProjectTreeView();
-            const auto found = tree->findItems("Reject", Qt::MatchExactly | Qt::MatchRecursive);
-            ASSERT_EQ(found.size(), 1);
-            for (QTreeWidgetItem* p = found[0]->parent(); p; p = p->parent()) p->setExpanded(true);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
-            boxes.answers = {kAnswerYes, kAnswerNo};
-            form->ToolButton(ButtonId::RemoveFile)->click();
-            ASSERT_TRUE(tree->findItems("Reject", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
-        } else {
-            fs::remove(dir + "/Reject.qld");
-        }
-        boxes.Clear();
-        Named<QAction>(*form, "Build")->trigger();
-        const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
-        QTreeWidget* list = Parts(*form).OutputListView();
-        V rows;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(MessageImage::Error))
-                rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
-        ASSERT_EQ(rows.size(), 1u) << output;
-        EXPECT_EQ(rows[0], removed ? "4,1-6|Called diagram Reject is not a subroutine of the project"
-                                   : "4,1-6|Called diagram Reject.qld is missing: the project names it, but its file is gone")
-            << rows[0];
-        EXPECT_EQ(output.find("REJECT.O"), std::string::npos) << output;
-        for (const auto& e : fs::directory_iterator(dir))
-            EXPECT_EQ(e.path().filename().string().rfind("BOTTLER.", 0), std::string::npos) << e.path();
-        // The file that is gone is also said by the diagram's reader.
-        EXPECT_EQ(boxes.Lines(), removed ? V{} : V{"Error opening file " + dir + "/Reject.qld"});
-    }
-}
-
 // The message rows of one image, as "position|text".
 V RowsOf(QTreeWidget* list, MessageImage image) {
     V rows;
@@ -783,6 +738,116 @@ TEST_F(MainBuild, LabelsWithoutANameOrNamedTwiceAreSaidAtTheirCellsBeforeTheComp
     EXPECT_EQ(build(), V{"0|Missing Display definition (17)"})
         << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
     EXPECT_TRUE(compiled());
+}
+
+// The files of a sample copied with the times its project file's entries
+// stamp them with (12:00 of 17 December 2026, local time), as a project
+// built before has them.
+void StampAsTheProjectHoldsThem(const std::string& dir) {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 17;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    const timespec when{std::mktime(&t), 0};
+    const timespec both[2] = {when, when};
+    for (const auto& e : fs::directory_iterator(dir))
+        ASSERT_EQ(::utimensat(AT_FDCWD, e.path().c_str(), both, 0), 0) << e.path();
+}
+
+// The project file as File > Save Project writes it in this window (its
+// panes' places, the hint files of this program folder), so that what a
+// build writes afterwards can be told apart.
+std::string SavedAsThisWindowWritesIt(TMainForm& form, const std::string& file) {
+    Named<QAction>(form, "SaveProject1")->trigger();
+    return testsupport::read_file(file);
+}
+
+// A call of the subroutine diagram Reject.qld when the build does not have
+// it (its file gone, or the diagram removed from the project): the build
+// says so once, at the calling rung, before the compiler runs; the
+// compiler's work files are not made. A file that is gone is no change of
+// the project: its entry keeps what it held, and the build leaves the
+// project file's bytes as they were (Bottler's files carry the times its
+// entries hold, as after an earlier build).
+TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
+    const std::string qvladder = "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
+                                 std::string(QELMO_BIN_DIR) + "/\n";
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed from the project" : "file gone");
+        const std::string dir = config.root + (removed ? "Removed" : "Gone");
+        fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+        StampAsTheProjectHoldsThem(dir);
+        auto form = Make(ProgramFolder({{"compilers.ini", qvladder}}));
+        form->show();
+        testing_support::BuildDialogCloser closer(*form);
+        ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+        const std::string projectBytes = SavedAsThisWindowWritesIt(*form, dir + "/Bottler.qpj");
+        // The screen sets its entries name are no lines of their own.
+        EXPECT_EQ(projectBytes.find("InvisibleFile="), std::string::npos) << projectBytes;
+        if (removed) {
+            QTreeWidget* tree = Parts(*form).ProjectTreeView();
+            const auto found = tree->findItems("Reject", Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1);
+            for (QTreeWidgetItem* p = found[0]->parent(); p; p = p->parent()) p->setExpanded(true);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+            boxes.answers = {kAnswerYes, kAnswerNo};
+            form->ToolButton(ButtonId::RemoveFile)->click();
+            ASSERT_TRUE(tree->findItems("Reject", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+        } else {
+            fs::remove(dir + "/Reject.qld");
+        }
+        boxes.Clear();
+        Named<QAction>(*form, "Build")->trigger();
+        const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+        const V rows = RowsOf(Parts(*form).OutputListView(), MessageImage::Error);
+        ASSERT_EQ(rows.size(), 1u) << output;
+        EXPECT_EQ(rows[0], removed ? "4,1-6|Called diagram Reject is not a subroutine of the project"
+                                   : "4,1-6|Called diagram Reject.qld is missing: the project names it, but its file is gone")
+            << rows[0];
+        EXPECT_EQ(output.find("REJECT.O"), std::string::npos) << output;
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string().rfind("BOTTLER.", 0), std::string::npos) << e.path();
+        EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+        const std::string after = testsupport::read_file(dir + "/Bottler.qpj");
+        if (!removed) {
+            EXPECT_EQ(after, projectBytes) << "the build changed the project file";
+        } else {
+            // Removing the diagram changed the project: its entry and line go.
+            EXPECT_EQ(after.find("Reject.qld"), std::string::npos) << after;
+        }
+        // The one row names what is missing; the entry still names its file.
+        EXPECT_NE(Parts(*form).Project()->FindFile(dir + "/Reject.qld") >= 0, removed);
+    }
+}
+
+// A diagram entry whose file is gone and that no diagram calls: the build
+// says so once, in the message list, and leaves the project file as it was.
+TEST_F(MainBuild, ADiagramWhoseFileIsGoneIsSaidOnceAndTheProjectFileStays) {
+    const std::string dir = config.root + "Bottler";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+    // The call of Reject taken out of the main diagram: nothing calls it.
+    std::string main = testsupport::read_file(dir + "/Main.qld");
+    const size_t call = main.find("Id=Reject");
+    ASSERT_NE(call, std::string::npos);
+    main.replace(call, 9, "Id=?");
+    Write(dir + "/Main.qld", main);
+    fs::remove(dir + "/Reject.qld");
+    StampAsTheProjectHoldsThem(dir);
+    auto form = Make(ProgramFolder({{"compilers.ini", testing_support::BuiltCompilerList()}}));
+    form->show();
+    testing_support::BuildDialogCloser closer(*form);
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    const std::string projectBytes = SavedAsThisWindowWritesIt(*form, dir + "/Bottler.qpj");
+    boxes.Clear();
+    Named<QAction>(*form, "Build")->trigger();
+    const V rows = RowsOf(Parts(*form).OutputListView(), MessageImage::Error);
+    EXPECT_THAT(rows, testing::Contains("0|Diagram Reject.qld is missing: the project names it, but its file is gone"));
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.find("Reject") != r.npos; }), 1)
+        << ::testing::PrintToString(rows);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(testsupport::read_file(dir + "/Bottler.qpj"), projectBytes);
 }
 
 // F9 is the main window's build key wherever the keyboard is: with Bottler's
