@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <cctype>
+#include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -848,6 +850,54 @@ TEST_F(MainBuild, ADiagramWhoseFileIsGoneIsSaidOnceAndTheProjectFileStays) {
         << ::testing::PrintToString(rows);
     EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     EXPECT_EQ(testsupport::read_file(dir + "/Bottler.qpj"), projectBytes);
+}
+
+// A compiler that a signal ends (here one that kills itself after its first
+// lines, as the system's memory killer would): the build says so in the
+// message list, the error counts, and what it printed before stays; one
+// that ends by itself with the code such an end gives is not taken for it.
+TEST_F(MainBuild, ACompilerEndedByASignalIsSaidSo) {
+    const std::string dir = config.root + "Bottler";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+    const std::string bin = config.root + "killed/";
+    fs::create_directories(bin);
+    const std::string compilers = "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + bin + "\n";
+    auto form = Make(ProgramFolder({{"compilers.ini", compilers}}));
+    form->show();
+    testing_support::BuildDialogCloser closer(*form);
+    TBuildForm& dialog = dynamic_cast<TBuildService&>(form->Build()).BuildForm();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    struct Case {
+        const char* how;
+        const char* ending;  // the compiler's last line
+        V errors;
+    };
+    const Case cases[] = {
+        {"killed", "kill -KILL $$", V{"|qvladder was ended by the signal 9 (" + std::string(::strsignal(SIGKILL)) + ")."}},
+        {"crashed", "kill -SEGV $$", V{"|qvladder was ended by the signal 11 (" + std::string(::strsignal(SIGSEGV)) + ")."}},
+        {"exits with 137", "exit 137", V{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Write(bin + "qvladder", "#!/bin/sh\necho 'Pass 1. Compiling...'\necho '  Started the compile'\n" + std::string(c.ending) + "\n",
+              true);
+        boxes.Clear();
+        Named<QAction>(*form, "Build")->trigger();
+        QTreeWidget* list = Parts(*form).OutputListView();
+        EXPECT_EQ(RowsOf(list, MessageImage::Error), c.errors)
+            << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+        EXPECT_THAT(RowsOf(list, MessageImage::Information), testing::Contains("|  Started the compile"));
+        EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Failed");
+        EXPECT_EQ(dialog.LabelErrors->text().toStdString(), std::to_string(c.errors.size()));
+        if (!c.errors.empty())
+            EXPECT_TRUE(Parts(*form).OutputMemo()->toPlainText().endsWith(QString::fromStdString(c.errors[0].substr(1))));
+        EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    }
+    // For a person to look at: the row under the diagram.
+    Write(bin + "qvladder", "#!/bin/sh\nkill -KILL $$\n", true);
+    Named<QAction>(*form, "Build")->trigger();
+    form->resize(900, 600);
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/compiler_killed.png")));
 }
 
 // F9 is the main window's build key wherever the keyboard is: with Bottler's
