@@ -875,6 +875,8 @@ TEST_F(MainBuild, ACompilerEndedByASignalIsSaidSo) {
     const Case cases[] = {
         {"killed", "kill -KILL $$", V{"|qvladder was ended by the signal 9 (" + std::string(::strsignal(SIGKILL)) + ")."}},
         {"crashed", "kill -SEGV $$", V{"|qvladder was ended by the signal 11 (" + std::string(::strsignal(SIGSEGV)) + ")."}},
+        // qvladder itself, when a signal it answers ends it.
+        {"interrupted", "echo '  -- Aborted: interrupted --'; exit 1", V{"|-- Aborted: interrupted --"}},
         {"exits with 137", "exit 137", V{}},
     };
     for (const Case& c : cases) {
@@ -889,7 +891,7 @@ TEST_F(MainBuild, ACompilerEndedByASignalIsSaidSo) {
         EXPECT_THAT(RowsOf(list, MessageImage::Information), testing::Contains("|  Started the compile"));
         EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Failed");
         EXPECT_EQ(dialog.LabelErrors->text().toStdString(), std::to_string(c.errors.size()));
-        if (!c.errors.empty())
+        if (c.errors.size() == 1 && c.errors[0].find("signal") != std::string::npos)
             EXPECT_TRUE(Parts(*form).OutputMemo()->toPlainText().endsWith(QString::fromStdString(c.errors[0].substr(1))));
         EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
     }
