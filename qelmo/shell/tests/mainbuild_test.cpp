@@ -91,6 +91,15 @@ void DoubleClick(QWidget* w, QPoint at) {
     }
 }
 
+// The message rows of one image, as "position|text".
+V RowsOf(QTreeWidget* list, MessageImage image) {
+    V rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(image))
+            rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
+    return rows;
+}
+
 // A compiler list, so that a first start does not ask to set one up.
 constexpr const char* kOneCompiler = "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=\n";
 
@@ -602,13 +611,7 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     testing_support::BuildDialogCloser closer(*form);
     TBuildForm& dialog = dynamic_cast<TBuildService&>(form->Build()).BuildForm();
     QTreeWidget* list = Parts(*form).OutputListView();
-    auto rowsOf = [&](MessageImage image) {
-        V rows;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(image))
-                rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
-        return rows;
-    };
+    auto rowsOf = [&](MessageImage image) { return RowsOf(list, image); };
     boxes.Clear();
     ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
     Named<QAction>(*form, "Build")->trigger();
@@ -645,15 +648,6 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     EXPECT_NE(errors[0].find("Coil Column cannot be empty!"), std::string::npos) << errors[0];
     EXPECT_EQ(platform::fromQString(form->StatusText(2)), " 1 error");
     EXPECT_TRUE(Parts(*form).OutputPanel()->isVisible());
-}
-
-// The message rows of one image, as "position|text".
-V RowsOf(QTreeWidget* list, MessageImage image) {
-    V rows;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(image))
-            rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
-    return rows;
 }
 
 // Labels the assembler would refuse, without naming the diagram: a label
