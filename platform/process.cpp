@@ -26,6 +26,8 @@ int decodeStatus(int status) {
     return -1;
 }
 
+int signalOf(int status) { return WIFSIGNALED(status) ? WTERMSIG(status) : 0; }
+
 bool isExecutableFile(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -159,6 +161,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         pipeFd_ = other.pipeFd_;
         exited_ = other.exited_;
         exitCode_ = other.exitCode_;
+        endSignal_ = other.endSignal_;
         startError_ = other.startError_;
         ownGroup_ = other.ownGroup_;
         endedWithCaller_ = other.endedWithCaller_;
@@ -247,6 +250,7 @@ bool ChildProcess::start(const ProcessSetup& setup, std::string& error) {
     endedWithCaller_ = setup.endedWithCaller;
     exited_ = false;
     exitCode_ = -1;
+    endSignal_ = 0;
     return true;
 }
 
@@ -296,6 +300,7 @@ bool ChildProcess::poll(int& exitCode) {
         if (r == pid_) {
             exited_ = true;
             exitCode_ = decodeStatus(st);
+            endSignal_ = signalOf(st);
         } else if (r < 0 && errno == ECHILD) {
             exited_ = true;
             exitCode_ = -1;
@@ -316,6 +321,7 @@ int ChildProcess::wait() {
         } while (r < 0 && errno == EINTR);
         exited_ = true;
         exitCode_ = r == pid_ ? decodeStatus(st) : -1;
+        endSignal_ = r == pid_ ? signalOf(st) : 0;
         if (endedWithCaller_) tempfile::forgetChild(pid_);
     }
     return exitCode_;

@@ -67,6 +67,9 @@ public:
     // number for a child ended by a signal).
     bool poll(int& exitCode);
     int wait();
+    // The signal that ended the child, once it has ended; 0 when it exited
+    // by itself (whatever its exit code).
+    int endSignal() const { return endSignal_; }
 
     // Ends the child's whole process group (only the child when it shares the
     // caller's group): SIGTERM, then SIGKILL after graceMs. Reaps the child.
@@ -81,6 +84,7 @@ private:
     int pipeFd_ = -1;
     bool exited_ = false;
     int exitCode_ = -1;
+    int endSignal_ = 0;
     int startError_ = 0;
     bool ownGroup_ = true;
     bool endedWithCaller_ = false;

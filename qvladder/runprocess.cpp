@@ -5,6 +5,7 @@
 #include <cstring>
 #include <time.h>
 
+#include "platform/path.h"
 #include "qvladder/compiler.h"
 
 namespace qvladder {
@@ -101,6 +102,11 @@ int RunProcess(Compiler& c, const std::vector<std::string>& argv) {
     }
     const int code = child.wait();
     c.tools.Ended();
+    if (const int signal = child.endSignal(); signal != 0) {
+        PrintMessage(c.console, kMsgToolEndedBySignal, platform::path::fileName(argv.front()).c_str(), signal,
+                     ::strsignal(signal));
+        c.console.flush();
+    }
     return code;
 }
 

@@ -159,6 +159,10 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
     // Pass 0: the sources and diagrams in project order. A failure stops the
     // passes; the file is still written and compiled with what was made.
     bool ok = true;
+    // Diagrams whose files are gone: said in the message list once the
+    // others are read (where no call of them says it already); their
+    // entries keep what they hold.
+    std::vector<std::string> missing;
     for (int i = 0; ok && i < project.EntryCount(); ++i) {
         switch (PartOf(project, i)) {
             case KindBuild::None: continue;
@@ -167,6 +171,10 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
                 ok = WriteIncludeLines(project, project.BuildLines, i);
                 break;
             case KindBuild::Ladder:
+                if (!platform::path::isRegularFile(platform::path::toNative(project.GetFileName(i)))) {
+                    missing.push_back(project.GetFileName(i));
+                    break;
+                }
                 Status(buildtext::kGeneratingLadder);
                 ok = GenerateLadderCode(project, ladder, project.BuildLines, project.DeclareLines,
                                         project.FirstRunLines, i, LadderMessages, &LadderWarnings);
@@ -175,6 +183,7 @@ bool BuildSteps::AssembleBuildLines(VeskProject& project, LadderHost& ladder) {
         }
         host_.ProcessMessages();
     }
+    for (const std::string& file : missing) SayDiagramMissing(file, LadderMessages);
     // Pass 1: the code of all screens, once, after everything else.
     for (int i = 0; ok && i < project.EntryCount(); ++i) {
         if (PartOf(project, i) != KindBuild::Screens || !ScreensPending) continue;

@@ -19,6 +19,8 @@ inline constexpr const char* kStoppedByUser = "Error: Compile stopped by user";
 inline constexpr const char* kCompiling = "Compiling ";
 inline constexpr const char* kCompilingEnd = "..";
 inline constexpr const char* kCommandLog = "[CMD] ";
+// A compiler ended by a signal ("qvladder was ended by the signal 9 (Killed).").
+inline constexpr const char* kEndedBySignal = " was ended by the signal ";
 inline constexpr const char* kCompileOnly = "Compile only - no code generated.";
 inline constexpr const char* kGenerated = " generated.";
 inline constexpr const char* kGeneratedClock = " generated. (";

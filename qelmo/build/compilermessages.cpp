@@ -13,6 +13,9 @@ namespace {
 
 // Lines that give no row: qvladder's banner, its passes and its summary.
 constexpr std::array<std::string_view, 5> kSilentPrefixes = {"  -- ", "Zentrel", "Pass ", "Wait", "Copyright"};
+// qvladder's last line when a signal ended it (it cleans up and says so):
+// the only word of a build that ended so, an error row of its own.
+constexpr std::string_view kInterrupted = "  -- Aborted: interrupted --";
 
 // The message lines, by their start (without regard to case): qvladder's
 // bracketed lines "[Label] FILE(line): text", its fatal ones among them (a
@@ -137,6 +140,11 @@ void ClassifyOutputLines(const std::vector<std::string>& lines, std::vector<Mess
     std::string currentFile;
     for (const std::string& whole : lines) {
         std::string_view line = whole;
+        if (line == kInterrupted) {
+            rows.push_back({MessageImage::Error, "", Trimmed(line), ""});
+            ++errors;
+            continue;
+        }
         bool silent = false;
         for (std::string_view prefix : kSilentPrefixes) silent = silent || StartsWith(line, prefix);
         if (silent) continue;

@@ -74,6 +74,7 @@ bool ReadPipe(RunProgramParams& p) {
     }
     std::lock_guard<std::mutex> lock(p.ProcessLock);
     p.Child.wait();
+    p.EndSignal = p.Child.endSignal();
     return true;
 }
 
@@ -177,7 +178,8 @@ void RunProgramThread(const std::shared_ptr<RunProgramParams>& params) {
 
 bool RunProgram(const std::vector<std::string>& argv, const std::string& workFolder, std::string& output,
                 bool console, const std::string& captureFile, const std::atomic<bool>& cancel, bool stayOpen,
-                RunnerHost& host) {
+                RunnerHost& host, int* endSignal) {
+    if (endSignal) *endSignal = 0;
     auto params = std::make_shared<RunProgramParams>();
     params->Cancel = cancel.load();
     params->Argv = argv;
@@ -231,6 +233,7 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& workFol
     }
     worker.join();
     output = params->Output;
+    if (endSignal) *endSignal = params->EndSignal;
     if (!params->StartError.empty())
         host.Messages().Show(params->StartError, buildtext::kErrorCaption, DialogIcon::Error);
     return params->Success;

@@ -52,6 +52,7 @@ struct RunProgramParams {
     std::string Output;
     bool Success = false;
     std::string StartError;  // why the program could not be started; "" when it was
+    int EndSignal = 0;       // pipe mode: the signal that ended the program, 0 for none
 
     std::vector<std::string> Argv;  // the program's path first
     std::string WorkFolder;         // "" for the caller's current folder
@@ -83,10 +84,12 @@ inline constexpr int kRunnerLingerMs = 2000;
 // not cancelled. The program's exit code is never read. `output` receives
 // what it printed (pipe mode) or what the capture file held. `cancel` is
 // polled while the run waits. A program that cannot be started gets the
-// host's error box and an empty output.
+// host's error box and an empty output. In pipe mode `endSignal`, when
+// given, receives the signal that ended the program (0 when it ended by
+// itself): a program ended so has run to its end too.
 bool RunProgram(const std::vector<std::string>& argv, const std::string& workFolder, std::string& output,
                 bool console, const std::string& captureFile, const std::atomic<bool>& cancel, bool stayOpen,
-                RunnerHost& host);
+                RunnerHost& host, int* endSignal = nullptr);
 
 // `RunProgramThread`: the worker, run on its own thread with the block.
 void RunProgramThread(const std::shared_ptr<RunProgramParams>& params);

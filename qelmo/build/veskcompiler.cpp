@@ -1,6 +1,7 @@
 #include "qelmo/build/veskcompiler.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -118,11 +119,12 @@ bool VeskCompiler::Compile(const std::string& source, const std::string& target,
 
     std::string output;
     bool ran = false;
+    int endSignal = 0;
     if (StopFlag) {
         output = buildtext::kStoppedByUser;
     } else {
         ran = RunProgram(command.Argv, platform::path::directory(target), output, false, command.CaptureFile,
-                         CancelFlag, s.StayOpen, *host_);
+                         CancelFlag, s.StayOpen, *host_, &endSignal);
         if (CancelFlag) {
             cancelled = true;
             ran = false;
@@ -150,6 +152,16 @@ bool VeskCompiler::Compile(const std::string& source, const std::string& target,
         outputOk = false;
     }
     ParseOutput(output, warnings, errors);
+    if (endSignal != 0) {
+        // What it printed before is all it said: the end is said for it.
+        const std::string said = platform::path::fileName(platform::path::withoutExe(command.Program)) +
+                                 buildtext::kEndedBySignal + std::to_string(endSignal) + " (" +
+                                 ::strsignal(endSignal) + ").";
+        if (RawOutput) RawOutput->AppendLine(said);
+        AddMessageRow({MessageImage::Error, "", said, ""});
+        ++errors;
+        return false;
+    }
     return outputOk && errors == 0;
 }
 

@@ -48,23 +48,36 @@ int LeadingNumber(std::string_view text) {
 
 std::string DoubleBackslashes(const std::string& text) { return ReplaceAll(text, "\\", "\\\\"); }
 
-// The coils of a diagram's file that drive what no coil can (an input or a
-// constant), as ladder error marks by rung (rung numbers as the build counts
-// them). The build says so at each such cell whatever code the file stores
-// for its rung: a file written before the rule, or by hand, may store code
-// that qvladder refuses.
-std::map<int, std::string> CoilsThatCannotDrive(const std::vector<std::string>& lines) {
+// The cells of a diagram's file that the build refuses whatever code the
+// file stores for their rung, as ladder error marks by rung (rung numbers as
+// the build counts them): a coil that drives what no coil can (an input or a
+// constant), and a label that has no name or the name of an earlier label
+// (both would be no label the assembler takes, and it would say so without
+// naming the diagram). A file written before the rules, or by hand, may
+// store code that qvladder refuses.
+std::map<int, std::string> CellsTheBuildRefuses(const std::vector<std::string>& lines) {
     std::map<int, std::string> marks;
+    std::map<std::string, int> labels;  // name (the assembler tells case) -> its rung
     int rung = 0, cols = -1, row = -1, col = -1, type = 0, kind = defkind::None;
+    std::string id;
+    auto mark = [&](int column, const std::string& message) {
+        std::string& m = marks[rung];
+        if (!m.empty()) m += "\n";
+        m += "?" + std::to_string(rung) + "," + std::to_string(row + 1) + "-" + std::to_string(column) + "?" + message;
+    };
     auto finishCell = [&] {
-        if (type == ctl::Coil && cols >= 0 && col >= cols && !CoilDrives(kind)) {
-            std::string& mark = marks[rung];
-            if (!mark.empty()) mark += "\n";
-            mark += "?" + std::to_string(rung) + "," + std::to_string(row + 1) + "-" + std::to_string(cols) + "?" +
-                    laddermsg::CoilCannotDrive;
+        if (type == ctl::Coil && cols >= 0 && col >= cols && !CoilDrives(kind)) mark(cols, laddermsg::CoilCannotDrive);
+        if (type == ctl::Label && col >= 0) {
+            const std::string name = Trimmed(id);
+            if (name.empty() || name == "?") {
+                mark(col, laddermsg::LabelWithoutName);
+            } else if (auto [at, added] = labels.try_emplace(name, rung); !added) {
+                mark(col, laddermsg::LabelNamedTwice + name + laddermsg::LabelNamedTwiceRung + std::to_string(at->second));
+            }
         }
         type = 0;
         kind = defkind::None;
+        id.clear();
     };
     for (const std::string& line : lines) {
         if (StartsWith(line, "[")) {
@@ -83,6 +96,8 @@ std::map<int, std::string> CoilsThatCannotDrive(const std::vector<std::string>& 
             cols = LeadingNumber(std::string_view(line).substr(5));
         } else if (col >= 0 && StartsWith(line, "Type=")) {
             type = LeadingNumber(std::string_view(line).substr(5));
+        } else if (col >= 0 && StartsWith(line, "Id=")) {
+            id = line.substr(3);
         } else if (col >= 0 && StartsWith(line, "Def:")) {
             const size_t eq = line.find('=');
             if (eq != std::string::npos) kind = LeadingNumber(std::string_view(line).substr(eq + 1));
@@ -232,6 +247,12 @@ bool CheckLadderCode(const VeskProject& project, int rung, const std::string& te
     return false;
 }
 
+void SayDiagramMissing(const std::string& fileName, std::string& ladderMessages) {
+    const std::string name = platform::path::fileName(fileName);
+    if (ladderMessages.find(laddermsg::CalledDiagram + name + laddermsg::FileGone) != std::string::npos) return;
+    ladderMessages += "[LADDER] " + fileName + "(0): " + laddermsg::Diagram + name + laddermsg::FileGone + "\n";
+}
+
 bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std::string>& buildLines,
                         std::vector<std::string>& declareLines, std::vector<std::string>& firstRunLines, int entry,
                         std::string& ladderMessages, std::string* ladderWarnings) {
@@ -319,7 +340,7 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
     buildLines.push_back("\tGOTO Rung_" + machine + "\n\n");
     buildLines.push_back("STATE Rung_" + machine + ":\n");
 
-    const std::map<int, std::string> coilMarks = CoilsThatCannotDrive(lines);
+    const std::map<int, std::string> cellMarks = CellsTheBuildRefuses(lines);
 
     // Main pass: the rungs.
     rung = 0;
@@ -370,10 +391,10 @@ bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std:
             flushCoils(StartsWith(text, LabelLineCode));
             unreachable.Rung(rung, text);
             if (!hasPrecode) buildLines.push_back("\t#INLINE \tI_RUNG " + std::to_string(rung) + "\n");
-            // Stored code that is no error mark yet for a coil that cannot drive its operand.
-            const auto coils = coilMarks.find(rung);
-            if (coils != coilMarks.end() && !StartsWith(text, "?")) {
-                CheckLadderCode(project, rung, coils->second, ladderMessages);
+            // Stored code that is no error mark yet for a cell the build refuses.
+            const auto refused = cellMarks.find(rung);
+            if (refused != cellMarks.end() && !StartsWith(text, "?")) {
+                CheckLadderCode(project, rung, refused->second, ladderMessages);
             } else if (CheckLadderCode(project, rung, text, ladderMessages)) {
                 buildLines.push_back("\t#INLINE \tI_RUNG TEST\n");
                 buildLines.push_back(text);

@@ -55,6 +55,11 @@ bool CheckLadderCode(const VeskProject& project, int rung, const std::string& te
 // never run (behind a rung that always returns or jumps, up to the next
 // label) add one "[Warning] file(rung): ..." line per stretch to
 // `ladderWarnings`, when given.
+// The build's word on a diagram entry whose file is gone, added to
+// `ladderMessages` as a "[LADDER] file(0): ..." line unless a call of the
+// diagram has already said it there (once is enough).
+void SayDiagramMissing(const std::string& fileName, std::string& ladderMessages);
+
 bool GenerateLadderCode(VeskProject& project, LadderHost& host, std::vector<std::string>& buildLines,
                         std::vector<std::string>& declareLines, std::vector<std::string>& firstRunLines, int entry,
                         std::string& ladderMessages, std::string* ladderWarnings = nullptr);

@@ -31,6 +31,12 @@ inline constexpr const char* TooManyProperties =
 inline constexpr const char* BadBlockArgument = "Argumento invalido de Code Block.";
 // A coil on what it cannot drive, at its cell when the diagram is built.
 inline constexpr const char* CoilCannotDrive = "Coil can't drive an input or a constant";
+// A label the build refuses at its cell: one without a name ("?"), and one
+// named as an earlier label of the diagram ("Label FILL is already the label
+// of rung 3").
+inline constexpr const char* LabelWithoutName = "Label has no name: name it, and the jumps that lead to it";
+inline constexpr const char* LabelNamedTwice = "Label ";
+inline constexpr const char* LabelNamedTwiceRung = " is already the label of rung ";
 inline constexpr const char* BlockSelectorFixed = "N\xE3o pode alterar sele\xE7\xE3o de Code Block.";
 // The build's warning on rungs that can never run: "Rung 3" or "Rungs 3 to
 // 7", the text, the rung that always returns or jumps and how.
@@ -45,6 +51,8 @@ inline constexpr const char* AlwaysJumps = " always jumps";
 inline constexpr const char* CalledDiagram = "Called diagram ";
 inline constexpr const char* NotInProject = " is not a subroutine of the project";
 inline constexpr const char* FileGone = " is missing: the project names it, but its file is gone";
+// The same said of a diagram entry whose file is gone, when no call says it.
+inline constexpr const char* Diagram = "Diagram ";
 // Save As of a subroutine diagram: the question whether its calls follow
 // ("Reject.qld was saved as Eject.qld. The project's diagrams call Reject
 // 2 times. Make them call Eject?"), and the diagrams that could not be read.

@@ -146,6 +146,7 @@ public:
         // nothing of a project open before is written into this one.
         s_.NewFileNames.clear();
         s_.InvisibleFiles.clear();
+        s_.InvisibleOfEntries.clear();
         reopen_ = ws_.ReopenFilesValue().value_or(0);
         ws_.UndockedSize(wanted_.w, wanted_.h);
         codeHints_ = ws_.CodeHintFiles();
@@ -196,7 +197,7 @@ private:
                 s_.NewFileNames.push_back(f.size() >= 4 ? f.substr(0, f.size() - 4) : std::string());
             resolved.push_back(f.empty() ? f : ResolveRelativePath(file_, f));
             if (const ProjectFileKind* kind = FileKindOwning(platform::path::extension(f)); kind && kind->Has(kKindOneSet))
-                AddInvisible(f);
+                AddInvisible(f, true);
             p_.GrowIndexArrays(index);
             p_.ParentIndex[index] = Int32Number(lines[static_cast<size_t>(n + i + 2)], -1);
             p_.EntryFlags[index] = 0;
@@ -233,11 +234,16 @@ private:
     // Screen files are held relative to the project folder, as the entries
     // are written; an absolute name of an older file comes back relative. A
     // name that reaches a held one, in any form, is not held twice.
-    void AddInvisible(const std::string& name) {
+    void AddInvisible(const std::string& name, bool ofEntry = false) {
         const std::string full = ResolveRelativePath(file_, name);
-        for (const std::string& f : s_.InvisibleFiles)
-            if (EqualNoCase(ResolveRelativePath(file_, f), full)) return;
+        for (const std::string& f : s_.InvisibleFiles) {
+            if (!EqualNoCase(ResolveRelativePath(file_, f), full)) continue;
+            // Named by a line of its own too: written as one again.
+            if (!ofEntry) std::erase(s_.InvisibleOfEntries, f);
+            return;
+        }
         s_.InvisibleFiles.push_back(MakeRelativePath(folder_, full));
+        if (ofEntry) s_.InvisibleOfEntries.push_back(s_.InvisibleFiles.back());
     }
 
     // The name as the relative file names map it, then made full.
@@ -418,12 +424,14 @@ private:
     // Renames each entry to its relative name read against the project
     // folder, where that file exists and differs from the entry's name.
     void ApplyRelativeFileNames() {
+        s_.RelativeNamed.clear();
         if (folder_.empty()) return;
         for (const auto& [index, path] : relative_) {
             if (index == -1 || path.empty() || !p_.InRange(index)) continue;
             std::string full = ExpandAgainst(folder_, path);
             if (!full.empty() && platform::path::exists(full) && !EqualNoCase(full, p_.GetFileName(index)))
                 p_.RenameFile(index, full);
+            if (p_.InRange(index)) s_.RelativeNamed.push_back(p_.GetFileName(index));
         }
     }
 
@@ -532,7 +540,9 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
         const ProjectFileKind& kind = p.KindAt(i);
         if (!kind.Has(kKindRelativeName) || (kind.Has(kKindHeader) && p.GetFileCategory(i) == 'I')) continue;
         std::string f = p.GetFileName(i);
-        if (!f.empty() && HeldAbsolute(f) && platform::path::exists(f))
+        // A file that is gone keeps the line it was read with.
+        const bool held = std::find(s.RelativeNamed.begin(), s.RelativeNamed.end(), f) != s.RelativeNamed.end();
+        if (!f.empty() && HeldAbsolute(f) && (platform::path::exists(f) || held))
             out.push_back("RelativeFileName=" + std::to_string(writtenIndex(i)) + "," + rel(f));
     }
 
@@ -546,7 +556,9 @@ std::vector<std::string> ProjectFileLines(VeskProject& p, ProjectFileState& s, P
     if (std::optional<int> reopen = ws.ReopenFilesValue()) out.push_back("SaveCurrentOpenFiles=" + std::to_string(*reopen));
 
     section("[Invisible Files]");
-    for (const std::string& f : s.InvisibleFiles) out.push_back("InvisibleFile=" + rel(f));
+    for (const std::string& f : s.InvisibleFiles)
+        if (std::find(s.InvisibleOfEntries.begin(), s.InvisibleOfEntries.end(), f) == s.InvisibleOfEntries.end())
+            out.push_back("InvisibleFile=" + rel(f));
 
     section("[Open Files]");
     // A tab of a file in the temporary folder is not reopened either.

@@ -54,6 +54,13 @@ using ClosedFileList = std::vector<ClosedFileEntry>;
 // The main window's fields that the project file reads and writes.
 struct ProjectFileState {
     std::vector<std::string> InvisibleFiles;
+    // Those of InvisibleFiles that are there only because an entry of the
+    // project file names the set (the reader finds them there again): not
+    // written as lines of their own, so that a file read is written as it was.
+    std::vector<std::string> InvisibleOfEntries;
+    // The entries (by file name) that the file read gave a relative name
+    // line: one whose file is gone keeps its line.
+    std::vector<std::string> RelativeNamed;
     std::vector<std::string> NewFileNames;
     ClosedFileList ClosedFileInfos;
     std::string DefaultOutput;     // the output name of an empty project

@@ -141,7 +141,11 @@ void VeskProject::UpdateTimeStamp(int i) {
     char category = GetFileCategory(i);
     if (category == 'D' || category == 'X') return;
     std::string name = GetFileName(i);
-    Entries[i] = MakeProjectEntry(GetFileKindAt(i), GetFileTimeStamp(name), category, GetFileState(i), name);
+    // A file that is gone leaves the entry as it is: the project still names
+    // it with what it held, and it is not written otherwise for a look.
+    const std::string stamp = GetFileTimeStamp(name);
+    if (stamp == MissingStamp) return;
+    Entries[i] = MakeProjectEntry(GetFileKindAt(i), stamp, category, GetFileState(i), name);
 }
 
 char VeskProject::GetFileKind(std::string_view extension) { return FileKindOfExtension(extension).letter; }
@@ -258,7 +262,8 @@ bool VeskProject::NeedsRebuild(int i) {
     std::string name = GetFileName(i);
     std::string output = (CompilerKind == 0 || CompilerKind == 1) ? platform::path::changeExtension(name, ".hex") : name;
     std::string outputStamp = GetFileTimeStamp(output);
-    if (GetEntryTimeStamp(i) > outputStamp) return true;
+    // The file's own time (a file that is gone is older than any output).
+    if (GetFileTimeStamp(name) > outputStamp) return true;
     std::vector<int> dependants;
     int n = CollectDependants(i, dependants, 0);
     for (int k = 0; k < n; ++k)

@@ -150,7 +150,8 @@ public:
     std::string GetEntryTimeStamp(int i) const;  // " " out of range or short
     // The last-write time of a file as 14 digits; "00000000000000" when missing.
     static std::string GetFileTimeStamp(const std::string& name);
-    // Rewrites the entry's stamp from its file (not for categories 'D' and 'X').
+    // Rewrites the entry's stamp from its file (not for categories 'D' and
+    // 'X'); an entry whose file is gone keeps its stamp.
     void UpdateTimeStamp(int i);
     // The letter of the kind of an extension (`FileKindOfExtension`: the
     // extension with its dot, without regard to case).

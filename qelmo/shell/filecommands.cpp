@@ -329,6 +329,7 @@ void FileCommands::CloseAll() {
     if (!state_.NewFileNames.empty()) {
         state_.NewFileNames.clear();
         state_.InvisibleFiles.clear();
+        state_.InvisibleOfEntries.clear();
     }
 }
 
@@ -440,7 +441,9 @@ bool FileCommands::CloseEverything(bool forExit) {
     // Nothing of the project closed reaches the next one's file.
     state_.NewFileNames.clear();
     state_.InvisibleFiles.clear();
+    state_.InvisibleOfEntries.clear();
     state_.KeptLines.clear();
+    state_.RelativeNamed.clear();
     host_.SetCaption("Qelmo");
     project_.SetTargetFileName("");
     host_.RefreshProjectTree();

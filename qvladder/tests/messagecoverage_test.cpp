@@ -116,6 +116,7 @@ const std::vector<Entry> kEntries = {
     {kMsgSystemError, kUnit, "RunProcess.ExitCodesAndFailures"},
     {kMsgWaitingForBuild, kUnit, nullptr, kChildRun},  // "Waiting: another build of this project is running in %s\n"
     {kMsgInterrupted, kUnit, nullptr, kFarewell},  // "  -- Aborted: interrupted --\n"
+    {kMsgToolEndedBySignal, kUnit, "RunProcess.ExitCodesAndFailures"},
     {kMsgFileAndReason, kWhole, "LinkPasses.AFailedBuildMakesNoImage"},
     {kMsgNotAsciiName, kUnit, nullptr, kChildRun},  // "%s: a name with non-ASCII characters, which tarnasm and tarnlink do not take"
     {kMsgNotRegularFile, kUnit, nullptr, kDriverRun},  // "%s (not a regular file)"

@@ -1,6 +1,9 @@
 // Deletion of stale outputs, the process runner and the module counter.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -68,6 +71,14 @@ TEST(RunProcess, ExitCodesAndFailures) {
     const std::string huge(256 * 1024, 'a');
     EXPECT_EQ(RunProcess(cap.c, {"/bin/sh", "-c", "exit 0", huge}), 127);
     EXPECT_TRUE(cap.out.ends_with("Error 7 - Argument list too long \n")) << cap.out.substr(cap.out.size() - 60);
+    // A tool that a signal ends is said with the signal; one that exits with
+    // the code a shell gives such an end is not.
+    cap.out.clear();
+    EXPECT_EQ(RunProcess(cap.c, {"/bin/sh", "-c", "kill -KILL $$"}), 128 + SIGKILL);
+    EXPECT_EQ(cap.out, "sh was ended by the signal 9 (" + std::string(strsignal(SIGKILL)) + ")\n");
+    cap.out.clear();
+    EXPECT_EQ(RunProcess(cap.c, {"/bin/sh", "-c", "exit 137"}), 137);
+    EXPECT_EQ(cap.out, "");
 }
 
 // A system that gives one process: the starts are counted, no child is made.

@@ -180,18 +180,25 @@ TEST_F(Steps, BuildWithoutTheProjectsScreensShowsWhy) {
     EXPECT_FALSE(Exists(world.dir.file("Job.qps")));
 }
 
-TEST_F(Steps, DiagramThatCannotBeReadLeavesTheRestOut) {
+// A diagram entry whose file is gone: said once in the message list, with
+// no box; the rest of the project is still read (so its messages come too),
+// nothing is compiled, and the entry keeps what it holds.
+TEST_F(Steps, ADiagramWhoseFileIsGoneIsSaidAndNothingIsCompiled) {
     GlobalDeclarations({"!make EPROM.HEX"});
-    world.project.AddFile(world.dir.file("gone.qld"), false);
+    const int gone = world.project.AddFile(world.dir.file("gone.qld"), true);
+    world.project.Entries[gone].Stamp = "20261217120000";
+    const std::string held = world.project.Entries[gone].Text();
     AddSource("after.qv", "");
     world.AddScreenEntry("Main.qfm");
     world.AddScreen("Main.qfm");
-    EXPECT_TRUE(steps.Build(world.project, warnings, errors));
-    EXPECT_EQ(host.boxes.Lines(), (V{"Error opening file " + world.dir.file("gone.qld")}));
-    std::string text = testsupport::read_file(world.dir.file("Job.qps"));
-    EXPECT_EQ(text.find("after.qv"), std::string::npos);
-    EXPECT_EQ(text.find("HMI"), std::string::npos);
-    EXPECT_NE(text.find("#RUNGFILE"), std::string::npos);
+    EXPECT_FALSE(steps.Build(world.project, warnings, errors));
+    EXPECT_TRUE(host.boxes.shown.empty()) << ::testing::PrintToString(host.boxes.Lines());
+    EXPECT_EQ(Messages(), (V{"0|Diagram gone.qld is missing: the project names it, but its file is gone", "|1 error."}));
+    EXPECT_EQ(world.project.MessageFiles[0], world.dir.file("gone.qld"));
+    EXPECT_EQ(errors, 1);
+    EXPECT_NE(testsupport::read_file(world.dir.file("Job.qps")).find("after.qv"), std::string::npos);
+    EXPECT_FALSE(Exists(world.dir.file("EPROM.HEX")));
+    EXPECT_EQ(world.project.Entries[gone].Text(), held);
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "  -- No errors --", "  -- 1 error and 2 warnings --", "Pass 2. Code generation...",
                       "  -- Aborted: internal error --", "Wait..."},
                      {}, 0, 0},
+        // A build a signal ended says so as its last line.
+        ClassifyCase{"interrupted_by_a_signal",
+                     {"Pass 1. Compiling...", "  -- Aborted: interrupted --"},
+                     {{E, "", "-- Aborted: interrupted --", ""}}, 0, 1},
         ClassifyCase{"file_line_then_error_in_its_folder",
                      {"  File /P/DEMO.QV:", "  -- 1 error and no warnings --",
                       "[Error] DEMO.QV(12): Missing - x"},

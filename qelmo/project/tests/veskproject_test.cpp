@@ -245,6 +245,17 @@ TEST(ProjectEntries, RebuildTestComparesStampsOfSourceOutputAndDependants) {
 
     EXPECT_FALSE(p.NeedsRebuild(2));  // documentation is never rebuilt
     EXPECT_FALSE(p.NeedsRebuild(9));
+
+    // A source that is gone keeps the stamp its entry held, and counts as
+    // older than any output (a missing output too).
+    const std::string held = p.GetEntryTimeStamp(1);
+    std::remove(inc.c_str());
+    p.UpdateTimeStamp(1);
+    EXPECT_EQ(p.GetEntryTimeStamp(1), held);
+    EXPECT_FALSE(p.NeedsRebuild(1));
+    dir.write("inc.hex", "x");
+    EXPECT_FALSE(p.NeedsRebuild(1));
+    EXPECT_EQ(p.GetEntryTimeStamp(1), held);
 }
 
 TEST(ProjectCompiles, EntryCompileClearsTheMarkEvenWhenItFails) {

@@ -19,6 +19,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <cctype>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,6 +40,9 @@
 #include "qelmo/editor/forms/texteditform.h"
 #include "qelmo/ladder/forms/ladderedit.h"
 #include "qelmo/ladder/forms/ladderform.h"
+#include "qelmo/ladder/forms/laddergridform.h"
+#include "qelmo/ladder/laddercells.h"
+#include "qelmo/ladder/laddereditor.h"
 #include "qelmo/project/veskproject.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/idesettings.h"
@@ -82,6 +89,15 @@ void DoubleClick(QWidget* w, QPoint at) {
         QMouseEvent e(type, QPointF(at), global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
+}
+
+// The message rows of one image, as "position|text".
+V RowsOf(QTreeWidget* list, MessageImage image) {
+    V rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(image))
+            rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
+    return rows;
 }
 
 // A compiler list, so that a first start does not ask to set one up.
@@ -595,13 +611,7 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     testing_support::BuildDialogCloser closer(*form);
     TBuildForm& dialog = dynamic_cast<TBuildService&>(form->Build()).BuildForm();
     QTreeWidget* list = Parts(*form).OutputListView();
-    auto rowsOf = [&](MessageImage image) {
-        V rows;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(image))
-                rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
-        return rows;
-    };
+    auto rowsOf = [&](MessageImage image) { return RowsOf(list, image); };
     boxes.Clear();
     ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
     Named<QAction>(*form, "Build")->trigger();
@@ -640,10 +650,123 @@ TEST_F(MainBuild, AFatalLadderMessageIsAnErrorThatCounts) {
     EXPECT_TRUE(Parts(*form).OutputPanel()->isVisible());
 }
 
+// Labels the assembler would refuse, without naming the diagram: a label
+// line left unnamed ("?"), one named as an earlier label, and a jump to an
+// unnamed label. The build says each at its cell before the compiler runs;
+// the rows lead there. Named apart again, the diagram builds.
+TEST_F(MainBuild, LabelsWithoutANameOrNamedTwiceAreSaidAtTheirCellsBeforeTheCompilerRuns) {
+    const std::string dir = config.root + "conveyor";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/qelmo/ladder/tests/data/conveyor", dir, fs::copy_options::recursive);
+    Write(dir + "/defines.qv", "// the project's own names\r\n");
+    auto form = Make(ProgramFolder({{"compilers.ini", testing_support::BuiltCompilerList()}}));
+    form->resize(1000, 700);
+    form->show();
+    testing_support::BuildDialogCloser closer(*form);
+    ASSERT_TRUE(form->OpenProject(dir + "/Conveyor.qpj"));
+    auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
+    ladder.OpenFile(dir + "/conveyor.qld");
+    ASSERT_TRUE(ladder.GetActiveEditor());
+    TLadderEditForm& editor = *ladder.GetActiveEditor();
+    LadderEditor& d = editor.Editor();
+    TLadderGrid& grid = dynamic_cast<TLadderGrid&>(*Parts(*form).LadderGrid());
+    Parts(*form).PageControl1()->setCurrentWidget(Parts(*form).TabSheet2());
+    auto click = [&](const LControl* cell) {
+        ASSERT_TRUE(cell && cell->Picture);
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, editor.ClientRectOf(*cell->Picture).center());
+    };
+    // The label of line `line` named through the property grid.
+    auto name = [&](int line, const char* text) {
+        click(d.GetLine(line)->At(0, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(0, 1)).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(grid.LItemEdit->isVisible());
+        grid.LItemEdit->selectAll();
+        QTest::keyClicks(grid.LItemEdit, text);
+        QTest::keyClick(grid.LItemEdit, Qt::Key_Return);
+    };
+    QTreeWidget* list = Parts(*form).OutputListView();
+    auto build = [&] {
+        Parts(*form).TabSet1()->setCurrentIndex(1);
+        form->Action(MenuItem::Save)->trigger();
+        boxes.Clear();
+        Named<QAction>(*form, "Build")->trigger();
+        return RowsOf(list, MessageImage::Error);
+    };
+    auto compiled = [&] { return Parts(*form).OutputMemo()->toPlainText().contains("Pass 1."); };
+
+    // A new label line after rung 1, left as "?"; the loop's label is rung 5 now.
+    click(d.GetLine(0)->At(0, 1));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier, "l");
+    QApplication::sendEvent(&editor, &press);
+    ASSERT_TRUE(d.GetLine(1)->IsLabelLine());
+    ASSERT_TRUE(d.GetLine(4)->IsLabelLine());
+    const std::string unnamed = "Label has no name: name it, and the jumps that lead to it";
+    EXPECT_EQ(build(), V{"2,1-1|" + unnamed});
+    EXPECT_FALSE(compiled()) << "refused before the compiler ran";
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+
+    // Named as the loop's label: said at the second of the two.
+    name(1, "LOOP");
+    EXPECT_EQ(build(), V{"5,1-1|Label LOOP is already the label of rung 2"});
+    EXPECT_FALSE(compiled());
+
+    // The loop's label unnamed: said there, and at the jump that leads to it.
+    name(1, "START_OVER");
+    name(4, "?");
+    const V rows = build();
+    ASSERT_EQ(rows.size(), 2u) << ::testing::PrintToString(rows);
+    EXPECT_THAT(rows, testing::Contains("5,1-1|" + unnamed));
+    EXPECT_THAT(rows, testing::Contains(testing::HasSubstr("Label don't defined")));
+    EXPECT_FALSE(compiled());
+
+    // A row leads to its label's cell.
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(2).toStdString() == unnamed) list->setCurrentItem(list->topLevelItem(i));
+    d.ShowCellProperties(d.GetLine(0)->At(0, 1), true);
+    testing_support::OpenOutputMessage(*form);
+    ASSERT_TRUE(d.SelectedCell());
+    EXPECT_EQ(d.SelectedCell()->Line, 4);
+    EXPECT_EQ(d.SelectedCell()->Type, ctl::Label);
+
+    // Named apart, the diagram reaches the compiler, which takes its labels
+    // (this project has no screens, which the compiler says).
+    name(4, "LOOP");
+    EXPECT_EQ(build(), V{"0|Missing Display definition (17)"})
+        << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    EXPECT_TRUE(compiled());
+}
+
+// The files of a sample copied with the times its project file's entries
+// stamp them with (12:00 of 17 December 2026, local time), as a project
+// built before has them.
+void StampAsTheProjectHoldsThem(const std::string& dir) {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 17;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    const timespec when{std::mktime(&t), 0};
+    const timespec both[2] = {when, when};
+    for (const auto& e : fs::directory_iterator(dir))
+        ASSERT_EQ(::utimensat(AT_FDCWD, e.path().c_str(), both, 0), 0) << e.path();
+}
+
+// The project file as File > Save Project writes it in this window (its
+// panes' places, the hint files of this program folder), so that what a
+// build writes afterwards can be told apart.
+std::string SavedAsThisWindowWritesIt(TMainForm& form, const std::string& file) {
+    Named<QAction>(form, "SaveProject1")->trigger();
+    return testsupport::read_file(file);
+}
+
 // A call of the subroutine diagram Reject.qld when the build does not have
 // it (its file gone, or the diagram removed from the project): the build
-// says so at the calling rung before the compiler runs, and the compiler's
-// work files are not made.
+// says so once, at the calling rung, before the compiler runs; the
+// compiler's work files are not made. A file that is gone is no change of
+// the project: its entry keeps what it held, and the build leaves the
+// project file's bytes as they were (Bottler's files carry the times its
+// entries hold, as after an earlier build).
 TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
     const std::string qvladder = "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" +
                                  std::string(QELMO_BIN_DIR) + "/\n";
@@ -651,10 +774,14 @@ TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
         SCOPED_TRACE(removed ? "removed from the project" : "file gone");
         const std::string dir = config.root + (removed ? "Removed" : "Gone");
         fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+        StampAsTheProjectHoldsThem(dir);
         auto form = Make(ProgramFolder({{"compilers.ini", qvladder}}));
         form->show();
         testing_support::BuildDialogCloser closer(*form);
         ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+        const std::string projectBytes = SavedAsThisWindowWritesIt(*form, dir + "/Bottler.qpj");
+        // The screen sets its entries name are no lines of their own.
+        EXPECT_EQ(projectBytes.find("InvisibleFile="), std::string::npos) << projectBytes;
         if (removed) {
             QTreeWidget* tree = Parts(*form).ProjectTreeView();
             const auto found = tree->findItems("Reject", Qt::MatchExactly | Qt::MatchRecursive);
@@ -670,11 +797,7 @@ TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
         boxes.Clear();
         Named<QAction>(*form, "Build")->trigger();
         const std::string output = platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
-        QTreeWidget* list = Parts(*form).OutputListView();
-        V rows;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == static_cast<int>(MessageImage::Error))
-                rows.push_back(platform::fromQString(list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)));
+        const V rows = RowsOf(Parts(*form).OutputListView(), MessageImage::Error);
         ASSERT_EQ(rows.size(), 1u) << output;
         EXPECT_EQ(rows[0], removed ? "4,1-6|Called diagram Reject is not a subroutine of the project"
                                    : "4,1-6|Called diagram Reject.qld is missing: the project names it, but its file is gone")
@@ -682,9 +805,124 @@ TEST_F(MainBuild, ACallOfAMissingSubroutineDiagramIsSaidBeforeTheCompilerRuns) {
         EXPECT_EQ(output.find("REJECT.O"), std::string::npos) << output;
         for (const auto& e : fs::directory_iterator(dir))
             EXPECT_EQ(e.path().filename().string().rfind("BOTTLER.", 0), std::string::npos) << e.path();
-        // The file that is gone is also said by the diagram's reader.
-        EXPECT_EQ(boxes.Lines(), removed ? V{} : V{"Error opening file " + dir + "/Reject.qld"});
+        EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+        const std::string after = testsupport::read_file(dir + "/Bottler.qpj");
+        if (!removed) {
+            EXPECT_EQ(after, projectBytes) << "the build changed the project file";
+        } else {
+            // Removing the diagram changed the project: its entry and line go.
+            EXPECT_EQ(after.find("Reject.qld"), std::string::npos) << after;
+        }
+        // The one row names what is missing; the entry still names its file.
+        EXPECT_NE(Parts(*form).Project()->FindFile(dir + "/Reject.qld") >= 0, removed);
     }
+}
+
+// A diagram entry whose file is gone and that no diagram calls: the build
+// says so once, in the message list, and leaves the project file as it was.
+TEST_F(MainBuild, ADiagramWhoseFileIsGoneIsSaidOnceAndTheProjectFileStays) {
+    const std::string dir = config.root + "Bottler";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+    // The call of Reject taken out of the main diagram: nothing calls it.
+    std::string main = testsupport::read_file(dir + "/Main.qld");
+    const size_t call = main.find("Id=Reject");
+    ASSERT_NE(call, std::string::npos);
+    main.replace(call, 9, "Id=?");
+    Write(dir + "/Main.qld", main);
+    fs::remove(dir + "/Reject.qld");
+    StampAsTheProjectHoldsThem(dir);
+    auto form = Make(ProgramFolder({{"compilers.ini", testing_support::BuiltCompilerList()}}));
+    form->show();
+    testing_support::BuildDialogCloser closer(*form);
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    const std::string projectBytes = SavedAsThisWindowWritesIt(*form, dir + "/Bottler.qpj");
+    boxes.Clear();
+    Named<QAction>(*form, "Build")->trigger();
+    const V rows = RowsOf(Parts(*form).OutputListView(), MessageImage::Error);
+    EXPECT_THAT(rows, testing::Contains("0|Diagram Reject.qld is missing: the project names it, but its file is gone"));
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.find("Reject") != r.npos; }), 1)
+        << ::testing::PrintToString(rows);
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    EXPECT_EQ(testsupport::read_file(dir + "/Bottler.qpj"), projectBytes);
+}
+
+// A compiler that a signal ends (here one that kills itself after its first
+// lines, as the system's memory killer would): the build says so in the
+// message list, the error counts, and what it printed before stays; one
+// that ends by itself with the code such an end gives is not taken for it.
+TEST_F(MainBuild, ACompilerEndedByASignalIsSaidSo) {
+    const std::string dir = config.root + "Bottler";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+    const std::string bin = config.root + "killed/";
+    fs::create_directories(bin);
+    const std::string compilers = "[Compiler]\nName=QV-Ladder\nType=Qv-Ladder\nCmd=qvladder\nPath=" + bin + "\n";
+    auto form = Make(ProgramFolder({{"compilers.ini", compilers}}));
+    form->show();
+    testing_support::BuildDialogCloser closer(*form);
+    TBuildForm& dialog = dynamic_cast<TBuildService&>(form->Build()).BuildForm();
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    struct Case {
+        const char* how;
+        const char* ending;  // the compiler's last line
+        V errors;
+    };
+    const Case cases[] = {
+        {"killed", "kill -KILL $$", V{"|qvladder was ended by the signal 9 (" + std::string(::strsignal(SIGKILL)) + ")."}},
+        {"crashed", "kill -SEGV $$", V{"|qvladder was ended by the signal 11 (" + std::string(::strsignal(SIGSEGV)) + ")."}},
+        // qvladder itself, when a signal it answers ends it.
+        {"interrupted", "echo '  -- Aborted: interrupted --'; exit 1", V{"|-- Aborted: interrupted --"}},
+        {"exits with 137", "exit 137", V{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Write(bin + "qvladder", "#!/bin/sh\necho 'Pass 1. Compiling...'\necho '  Started the compile'\n" + std::string(c.ending) + "\n",
+              true);
+        boxes.Clear();
+        Named<QAction>(*form, "Build")->trigger();
+        QTreeWidget* list = Parts(*form).OutputListView();
+        EXPECT_EQ(RowsOf(list, MessageImage::Error), c.errors)
+            << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+        EXPECT_THAT(RowsOf(list, MessageImage::Information), testing::Contains("|  Started the compile"));
+        EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Failed");
+        EXPECT_EQ(dialog.LabelErrors->text().toStdString(), std::to_string(c.errors.size()));
+        if (c.errors.size() == 1 && c.errors[0].find("signal") != std::string::npos)
+            EXPECT_TRUE(Parts(*form).OutputMemo()->toPlainText().endsWith(QString::fromStdString(c.errors[0].substr(1))));
+        EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+    }
+    // For a person to look at: the row under the diagram.
+    Write(bin + "qvladder", "#!/bin/sh\nkill -KILL $$\n", true);
+    Named<QAction>(*form, "Build")->trigger();
+    form->resize(900, 600);
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(std::string(QELMO_BIN_DIR) + "/../tests/compiler_killed.png")));
+}
+
+// F9 is the main window's build key wherever the keyboard is: with Bottler's
+// diagram in front and no cell chosen in it, the project is built (the
+// diagram's own keys want a cell; F9 is none of them).
+TEST_F(MainBuild, F9BuildsWithADiagramInFrontAndNoCellChosen) {
+    const std::string dir = config.root + "Bottler";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Bottler", dir, fs::copy_options::recursive);
+    auto form = Make(ProgramFolder({{"compilers.ini", testing_support::BuiltCompilerList()}}));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    testing_support::BuildDialogCloser closer(*form);
+    ASSERT_TRUE(form->OpenProject(dir + "/Bottler.qpj"));
+    ASSERT_EQ(Parts(*form).TabSet1()->currentIndex(), 1) << "the project reopens its diagram in front";
+    auto& ladder = dynamic_cast<TLadderForm&>(form->Ladder());
+    TLadderEditForm* diagram = ladder.GetActiveEditor();
+    ASSERT_TRUE(diagram);
+    diagram->Editor().FreeControl(diagram->Editor().SelectedCell(), false, false);
+    ASSERT_EQ(diagram->Editor().SelectedCell(), nullptr);
+    diagram->setFocus();
+    boxes.Clear();
+    TBuildForm& dialog = dynamic_cast<TBuildService&>(form->Build()).BuildForm();
+    dialog.LabelStatus->clear();
+    QTest::keyClick(form->windowHandle(), Qt::Key_F9);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.LabelStatus->text().isEmpty(); }, 60000));
+    EXPECT_EQ(dialog.LabelStatus->text().toStdString(), "Success")
+        << platform::fromQString(Parts(*form).OutputMemo()->toPlainText());
+    EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
 }
 
 }  // namespace

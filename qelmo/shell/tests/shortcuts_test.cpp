@@ -19,6 +19,8 @@
 #include "platform/text.h"
 #include "qelmo/editor/forms/fifsynedit.h"
 #include "qelmo/editor/forms/texteditform.h"
+#include "qelmo/ladder/forms/ladderedit.h"
+#include "qelmo/ladder/forms/ladderform.h"
 #include "qelmo/shell/forms/mainform.h"
 #include "qelmo/shell/tests/maincommands.h"
 #include "qelmo/shell/tests/configdir.h"
@@ -269,6 +271,11 @@ TEST(BuildKey, F9DoesWhatTheShownButtonsHintSays) {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     Parts(form).TextEditForm()->OpenFile(source, -1);
+    // A diagram open too, with no cell chosen (as after the chosen cell was
+    // deleted): its keys want a cell, F9 is still the build's.
+    const std::string diagram = config.root + "Main.qld";
+    ASSERT_TRUE(platform::text::writeFileAtomic(diagram, "[BEGIN]\r\nlabelseq=0\r\nlines=0\r\n[END]\r\n", error));
+    auto& ladder = dynamic_cast<TLadderForm&>(form.Ladder());
     struct Step {
         const char* state;
         ButtonId shown, hidden;
@@ -282,14 +289,33 @@ TEST(BuildKey, F9DoesWhatTheShownButtonsHintSays) {
         EXPECT_TRUE(shown->isVisibleTo(&form));
         EXPECT_FALSE(form.ToolButton(step.hidden)->isVisibleTo(&form));
         EXPECT_TRUE(shown->toolTip().contains("(F9)")) << shown->toolTip().toStdString();
-        log.clear();
-        TFifSynEdit* editor = Parts(form).TextEditForm()->GetActiveEditor();
-        ASSERT_TRUE(editor);
-        editor->setFocus();
-        QTest::keyClick(editor, Qt::Key_F9);
-        // A button's key presses it as a click does, with its short press shown.
-        QTest::qWaitFor([&log] { return !log.empty(); }, 10000);
-        EXPECT_EQ(log, testing_support::Log{step.work});
+        Parts(form).TextEditForm()->OpenFile(source, -1);
+        ladder.OpenFile(diagram);
+        TLadderEditForm* diagramEditor = ladder.GetActiveEditor();
+        ASSERT_TRUE(diagramEditor);
+        diagramEditor->Editor().FreeControl(diagramEditor->Editor().SelectedCell(), false, false);
+        ASSERT_EQ(diagramEditor->Editor().SelectedCell(), nullptr);
+        for (const Window front : {Window::Code, Window::Ladder}) {
+            SCOPED_TRACE(front == Window::Code ? "code in front" : "diagram in front");
+            QWidget* editor = front == Window::Code ? static_cast<QWidget*>(Parts(form).TextEditForm()->GetActiveEditor())
+                                                    : diagramEditor;
+            ASSERT_TRUE(editor);
+            if (front == Window::Code) Parts(form).TextEditForm()->OpenFile(source, -1);
+            else ladder.OpenFile(diagram);
+            ASSERT_EQ(Parts(form).TabSet1()->currentIndex(), front == Window::Code ? 0 : 1);
+            editor->setFocus();
+            boxes.Clear();
+            log.clear();
+            // Through the window system, as a typed key comes.
+            QTest::keyClick(form.windowHandle(), Qt::Key_F9);
+            // A button's key presses it as a click does, with its short press shown.
+            QTest::qWaitFor([&log] { return !log.empty(); }, 10000);
+            EXPECT_EQ(log, testing_support::Log{step.work});
+            EXPECT_TRUE(boxes.shown.empty()) << ::testing::PrintToString(boxes.Lines());
+        }
+        // A key of the diagram's own still wants a cell.
+        QTest::keyClick(form.windowHandle(), Qt::Key_5);
+        EXPECT_EQ(boxes.Lines(), std::vector<std::string>{"Select a position before using this command!"});
     }
     boxes.otherwise = kAnswerNo;
 }

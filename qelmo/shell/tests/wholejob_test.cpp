@@ -337,11 +337,11 @@ TEST_F(WholeJob, OpenEditSaveBuildWatchCloseAndReopen) {
     };
     for (const std::string& f : {field(column + 2, "ZZZZ9", "GOOD"), field(28, "ZZZ9", "PUMP_SPEED")})
         EXPECT_NE(set.find(f), std::string::npos) << f << "\n" << set;
-    // The project names its screen files relative to its folder, as its other files.
+    // The project names its screen files relative to its folder, as its other
+    // files; the sets its entries name are no lines of their own, as it was read.
     const std::string project = testsupport::read_file(dir + "/Bottler.qpj");
-    EXPECT_NE(project.find("[Invisible Files]\r\nInvisibleFile=Status.qfm\r\nInvisibleFile=Setup.qfm\r\n[Open Files]"),
-              std::string::npos)
-        << project;
+    EXPECT_NE(project.find("[Invisible Files]\r\n[Open Files]"), std::string::npos) << project;
+    EXPECT_NE(project.find("F20261217120000 0Setup.qfm\r\n"), std::string::npos) << project;
     EXPECT_EQ(project.find(dir), std::string::npos) << project;
     // The output is named after the project, as the sample already says.
     EXPECT_NE(project.find("\r\n[Options]\r\nOutput=Bottler\r\nApplicationType=qv\r\n"), std::string::npos) << project;
