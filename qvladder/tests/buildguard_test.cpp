@@ -381,10 +381,6 @@ TEST(BuildGuard, FoldersWithNamesOutsideAsciiBuild) {
     plain.write("DEMO.QV", kSource);
     ASSERT_EQ(kit.Build(plain.path(), "DEMO.QV").exit, 0);
 
-    // The temporary folders below go with their loop's turn: the builds after
-    // the loop get the test's own again.
-    const char* tmp = std::getenv("TMPDIR");
-    const std::optional<std::string> ownTemp = tmp ? std::optional<std::string>(tmp) : std::nullopt;
     for (const char* jobs : {"1", "3"}) {
         SCOPED_TRACE(jobs);
         qvtest::ScratchFolder root;
@@ -401,11 +397,6 @@ TEST(BuildGuard, FoldersWithNamesOutsideAsciiBuild) {
     }
     // The loop's temporary folders went with it: the kit's again.
     ::setenv("TMPDIR", kit.temp().path().c_str(), 1);
-
-    if (ownTemp)
-        ::setenv("TMPDIR", ownTemp->c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
 
     // A '\' is a character of a Linux folder's name, named from inside the
     // folder or in full; the names the source writes in the Windows form
