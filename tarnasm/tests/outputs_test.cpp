@@ -234,35 +234,12 @@ TEST(Outputs, TwoOutputsOfOneFileAreRefusedNamingBoth) {
 TEST(Outputs, ARunWaitsForAnotherThatWritesTheSameOutputs) {
     TempDir dir;
     dir.write("t.asm", " nop\n");
-    int hold[2], ready[2];
-    ASSERT_EQ(::pipe(hold), 0);
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t other = ::fork();
-    if (other == 0) {
-        ::close(hold[1]);
-        platform::OutputSet set;
-        if (!set.claim({"t.o", "t.lst"}) || !set.stage("t.lst", "the other run's")) _exit(99);
-        char c = 1;
-        if (::write(ready[1], &c, 1) != 1 || ::read(hold[0], &c, 1) < 0) _exit(98);
-        _exit(set.commit() ? 0 : 97);
-    }
-    ::close(hold[0]);
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    const unsigned long long record = testsupport::inode_of_first(dir.path(), ".qelmo-set-");
-    ASSERT_NE(record, 0u) << "the other run's record";
+    testsupport::OtherRunHolding other({"t.lst", "t.o"}, "the other run's");
+    ASSERT_NE(other.record(), 0u) << "the other run's record";
     // The other run ends once this one waits for it.
-    std::thread release([&] {
-        testsupport::wait_until([&] { return testsupport::someone_waits_for_lock(record); });
-        ::close(hold[1]);
-    });
+    other.letGoOnceWaitedFor();
     RunResult r = run_assembler({"-q", "-pZ180", "-o", "-l", "t.asm"});
-    release.join();
-    int status = 0;
-    ::waitpid(other, &status, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(other.finish(), 0);
     EXPECT_EQ(r.exit, 0) << r.output;
     EXPECT_EQ(r.output, "Waiting: another build of this project is running in .\n");
     EXPECT_NE(dir.read("t.lst"), "the other run's") << "the listing of this run";

@@ -361,34 +361,11 @@ TEST(LinkOutputs, TwoOutputsOfOneFileAreRefusedNamingBoth) {
 TEST(LinkOutputs, ALinkWaitsForAnotherThatWritesTheSameOutputs) {
     TempDir dir;
     dir.write("m.o", simpleModule({"start"}, {}));
-    int hold[2], ready[2];
-    ASSERT_EQ(::pipe(hold), 0);
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t other = ::fork();
-    if (other == 0) {
-        ::close(hold[1]);
-        platform::OutputSet set;
-        if (!set.claim({"out.hex", "out.map"}) || !set.stage("out.map", "the other run's")) _exit(99);
-        char c = 1;
-        if (::write(ready[1], &c, 1) != 1 || ::read(hold[0], &c, 1) < 0) _exit(98);
-        _exit(set.commit() ? 0 : 97);
-    }
-    ::close(hold[0]);
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    const unsigned long long record = testsupport::inode_of_first(dir.path(), ".qelmo-set-");
-    ASSERT_NE(record, 0u) << "the other run's record";
-    std::thread release([&] {
-        testsupport::wait_until([&] { return testsupport::someone_waits_for_lock(record); });
-        ::close(hold[1]);
-    });
+    testsupport::OtherRunHolding other({"out.map", "out.hex"}, "the other run's");
+    ASSERT_NE(other.record(), 0u) << "the other run's record";
+    other.letGoOnceWaitedFor();
     RunResult r = run_linker({"-q", "-a", "-m", "out.map", "-o", "out.hex", "m.o"});
-    release.join();
-    int status = 0;
-    ::waitpid(other, &status, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(other.finish(), 0);
     EXPECT_EQ(r.exit, 0) << r.output;
     EXPECT_EQ(r.output, "Waiting: another build of this project is running in .\n");
     EXPECT_NE(dir.read("out.map").find("LINK MAP:"), std::string::npos) << "the map of this link";

@@ -189,6 +189,52 @@ bool someone_waits_for_lock(unsigned long long inode) {
     return false;
 }
 
+OtherRunHolding::OtherRunHolding(const std::vector<std::string>& outputs, const std::string& staged) {
+    if (::pipe(hold_) != 0 || ::pipe(ready_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(hold_[1]);
+        platform::OutputSet set;
+        if (!set.claim(outputs) || !set.stage(outputs.front(), staged)) _exit(99);
+        char c = 1;
+        if (::write(ready_[1], &c, 1) != 1 || ::read(hold_[0], &c, 1) < 0) _exit(98);
+        _exit(set.commit() ? 0 : 97);
+    }
+    ::close(hold_[0]);
+    hold_[0] = -1;
+    char c;
+    if (pid_ > 0 && ::read(ready_[0], &c, 1) == 1) record_ = inode_of_first(".", ".qelmo-set-");
+}
+
+OtherRunHolding::~OtherRunHolding() {
+    if (pid_ > 0) finish();
+    for (int fd : {hold_[0], hold_[1], ready_[0], ready_[1]})
+        if (fd >= 0) ::close(fd);
+}
+
+void OtherRunHolding::letGoOnceWaitedFor() {
+    release_ = std::thread([this] {
+        wait_until([this] { return someone_waits_for_lock(record_); });
+        ::close(hold_[1]);
+        hold_[1] = -1;
+    });
+}
+
+int OtherRunHolding::finish() {
+    if (release_.joinable()) release_.join();
+    if (hold_[1] >= 0) {
+        ::close(hold_[1]);
+        hold_[1] = -1;
+    }
+    int status = 0;
+    if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    pid_ = -1;
+    return -1;
+}
+
 unsigned long long inode_of_first(const std::string& folder, const std::string& prefix) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) return 0;

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
+#include <thread>
 #include <vector>
 
 #include "platform/outputset.h"
@@ -100,6 +102,31 @@ bool someone_waits_for_lock(unsigned long long inode);
 // The inode of the first file in `folder` whose name starts with `prefix`
 // (an output set's record, ".qelmo-set-"), or 0.
 unsigned long long inode_of_first(const std::string& folder, const std::string& prefix);
+
+// Another living run (a child process) that has claimed `outputs` in the
+// current folder as one output set and staged `staged` as the new contents
+// of the first, and holds them until let go. `letGoOnceWaitedFor` lets it
+// commit as soon as someone waits for its record (on a thread, so that the
+// caller can be the one who waits); `finish` joins that thread and gives the
+// other run's exit status (0: it committed).
+class OtherRunHolding {
+public:
+    OtherRunHolding(const std::vector<std::string>& outputs, const std::string& staged);
+    ~OtherRunHolding();
+    OtherRunHolding(const OtherRunHolding&) = delete;
+    OtherRunHolding& operator=(const OtherRunHolding&) = delete;
+    // Its record's inode, 0 when it made none.
+    unsigned long long record() const { return record_; }
+    void letGoOnceWaitedFor();
+    int finish();
+
+private:
+    int hold_[2] = {-1, -1};
+    int ready_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    unsigned long long record_ = 0;
+    std::thread release_;
+};
 
 // The lines of a text without their line ends (a last line without one
 // included).
