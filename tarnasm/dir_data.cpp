@@ -141,16 +141,21 @@ int integerItem(Assembler& a, IntKind kind, const AsmExprValue& v, int32_t count
 constexpr uint32_t kLargestItem[] = {0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
 
 // A run of constant items, as integerItem would emit them one by one; bytes
-// into a byte section go as one run when all of them have room.
-void constantItems(Assembler& a, IntKind kind, const uint32_t* values, uint32_t count) {
+// into a byte section go as one run when all of them have room, straight
+// from the token record when it holds them as bytes.
+void constantItems(Assembler& a, IntKind kind, const TokenStreamState& t, uint32_t count) {
     const AsmSection* s = a.sections.current;
     if (kind == BYTE && s && current_unit_width(a) == 1 && uint64_t(s->location) + count <= 0xFFFFFFFFu) {
+        if (t.item_bytes) {
+            emit_bytes(a, count, t.item_bytes);
+            return;
+        }
         uint8_t bytes[TokenStreamState::kItemsMax];
-        for (uint32_t i = 0; i < count; ++i) bytes[i] = uint8_t(values[i]);
+        for (uint32_t i = 0; i < count; ++i) bytes[i] = uint8_t(t.items[i]);
         emit_bytes(a, count, bytes);
         return;
     }
-    for (uint32_t i = 0; i < count; ++i) emitInteger(a, kind, values[i]);
+    for (uint32_t i = 0; i < count; ++i) emitInteger(a, kind, t.items[i]);
 }
 
 // Lines of plain numbers, the bulk of a data table, are scanned as one token
@@ -160,7 +165,7 @@ int integerDirective(Assembler& a, const StatementLabel& label, IntKind kind) {
     defineLabel(a, label);
     next_token_constant_items(a, kLargestItem[kind]);
     if (a.token.code == TOK_CONSTANT_ITEMS) {
-        constantItems(a, kind, a.tokens.items, a.token.value);
+        constantItems(a, kind, a.tokens, a.token.value);
         next_token(a);
         bool more = false;
         if (int e = list_separator(a, more, next_token)) return e;

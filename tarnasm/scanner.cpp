@@ -105,6 +105,22 @@ constexpr std::array<bool, 256> kNameBytes = [] {
     return bytes;
 }();
 
+// What a byte is to a line of constant items (scan_constant_items).
+enum ItemByte : uint8_t { ITEM_OTHER, ITEM_BLANK, ITEM_DIGIT, ITEM_NUMBER_GOES_ON, ITEM_COMMA, ITEM_END };
+constexpr std::array<uint8_t, 256> kItemBytes = [] {
+    std::array<uint8_t, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        auto u = static_cast<unsigned char>(c);
+        bytes[c] = c == ' ' || c == '\t' || c == '\r' ? ITEM_BLANK
+                   : isDigit(u)                        ? ITEM_DIGIT
+                   : isLetter(u) || c == '.'           ? ITEM_NUMBER_GOES_ON
+                   : c == ','                          ? ITEM_COMMA
+                   : c == '\n' || c == ';'             ? ITEM_END
+                                                       : ITEM_OTHER;
+    }
+    return bytes;
+}();
+
 bool isHexDigit(unsigned char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 int hexValue(unsigned char c) { return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -836,24 +852,36 @@ void asm_scan_token(Assembler& a) {
 int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int room) {
     if (a.scanner.substitution_depth != 0 || a.scanner.mode != SCAN_OPERANDS || compat(a)) return 0;
     AsmToken saved = a.token;
-    const char* end = a.scanner.cursor;  // after the last item taken
+    const char* p = a.scanner.cursor;
+    const char* end = p;  // after the last item taken
     int count = 0;
+    auto at = [&p] { return kItemBytes[static_cast<unsigned char>(*p)]; };
     while (count < room) {
-        if (count > 0) {
-            if (cur(a) != ',') break;
-            advance(a);
+        while (at() == ITEM_BLANK) ++p;
+        // Up to nine decimal digits that no letter, digit or point goes on
+        // from are the decimal number scanNumber would make of them; any
+        // other number or character constant goes through the scanner.
+        uint32_t value = 0;
+        const char* digits = p;
+        while (at() == ITEM_DIGIT && p - digits < 9) value = value * 10 + uint32_t(*p++ - '0');
+        if (p == digits || at() == ITEM_DIGIT || at() == ITEM_NUMBER_GOES_ON) {
+            a.scanner.cursor = p = digits;
+            unsigned char c = cur(a);
+            if (isDigit(c)) scanNumber(a);
+            else if (c == '\'') scanCharacterConstant(a);
+            else break;
+            if (a.token.code != TOK_INTEGER) break;
+            value = a.token.value;
+            p = a.scanner.cursor;
         }
-        while (isBlank(cur(a))) advance(a);
-        unsigned char c = cur(a);
-        if (isDigit(c)) scanNumber(a);
-        else if (c == '\'') scanCharacterConstant(a);
-        else break;
-        if (a.token.code != TOK_INTEGER || a.token.value > largest) break;
-        while (isBlank(cur(a))) advance(a);
-        c = cur(a);
-        if (c != ',' && c != '\n' && c != ';') break;
-        values[count++] = a.token.value;
-        end = a.scanner.cursor;
+        if (value > largest) break;
+        while (at() == ITEM_BLANK) ++p;
+        int after = at();
+        if (after != ITEM_COMMA && after != ITEM_END) break;
+        values[count++] = value;
+        end = p;
+        if (after != ITEM_COMMA) break;
+        ++p;
     }
     a.scanner.cursor = end;
     a.token = saved;

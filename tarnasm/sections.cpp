@@ -5,6 +5,7 @@
 #include "tarnasm/sections.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -112,7 +113,9 @@ void emitUnits(Assembler& a, uint32_t count, const T* values) {
         int64_t index = int64_t(s->location) - int64_t(s->buffer_origin);
         if (!s->data || index < 0 || index + kept > s->size) asm_internal_error(a, "tarnasmomf", __LINE__);
         uint8_t* out = s->data + size_t(index) * s->unit_width;
-        if (s->unit_width == 1) {
+        if (s->unit_width == 1 && sizeof(T) == 1) {
+            std::memcpy(out, values, kept);
+        } else if (s->unit_width == 1) {
             for (uint32_t i = 0; i < kept; ++i) out[i] = uint8_t(values[i]);
         } else {
             for (uint32_t i = 0; i < kept; ++i) {

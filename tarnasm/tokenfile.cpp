@@ -75,6 +75,21 @@ bool takeNumber(const unsigned char*& p, const unsigned char* end, T& v) {
     return false;
 }
 
+// Whether the next `count` bytes are there and each one a whole number
+// below 0x80 (most items of a data line are), tested eight at a time.
+bool oneByteEach(const unsigned char* p, const unsigned char* end, uint32_t count) {
+    if (size_t(end - p) < count) return false;
+    uint64_t high = 0;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, p + i, sizeof eight);
+        high |= eight;
+    }
+    for (; i < count; ++i) high |= p[i];
+    return (high & 0x8080808080808080ull) == 0;
+}
+
 // The distance of a pointer from the one before, its sign in bit 0.
 uint64_t pointerDistance(const void* p, const void* before) {
     auto d = int64_t(uint64_t(reinterpret_cast<uintptr_t>(p)) - uint64_t(reinterpret_cast<uintptr_t>(before)));
@@ -205,7 +220,15 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
         putNumber(p, tok.value);
         if (tok.code == TOK_FLOAT) put(p, tok.modifier);
         if (tok.code == TOK_CONSTANT_ITEMS) {
-            for (uint32_t i = 0; i < tok.value; ++i) putNumber(p, t.items[i]);
+            uint32_t all = 0;
+            for (uint32_t i = 0; i < tok.value; ++i) all |= t.items[i];
+            if (all < 0x80) {
+                t.item_bytes = p;
+                for (uint32_t i = 0; i < tok.value; ++i) *p++ = uint8_t(t.items[i]);
+            } else {
+                t.item_bytes = nullptr;
+                for (uint32_t i = 0; i < tok.value; ++i) putNumber(p, t.items[i]);
+            }
         }
     }
     size_t used = size_t(p - b.bytes.get());
@@ -249,8 +272,13 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
         if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
         if (out.code == TOK_CONSTANT_ITEMS) {
             if (out.value > uint32_t(TokenStreamState::kItemsMax)) return false;
-            for (uint32_t i = 0; i < out.value; ++i) {
-                if (!takeNumber(p, end, t.items[i])) return false;
+            t.item_bytes = oneByteEach(p, end, out.value) ? p : nullptr;
+            if (t.item_bytes) {
+                for (uint32_t i = 0; i < out.value; ++i) t.items[i] = *p++;
+            } else {
+                for (uint32_t i = 0; i < out.value; ++i) {
+                    if (!takeNumber(p, end, t.items[i])) return false;
+                }
             }
         }
     }

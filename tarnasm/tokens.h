@@ -177,6 +177,10 @@ struct TokenStreamState {
     // holds at most one item for every two characters.
     static constexpr int kItemsMax = 332;
     uint32_t items[kItemsMax];
+    // The same values as bytes, where all of them are below 0x80 (each its
+    // own byte in the record, which this points at); else null. Valid until
+    // the next record is read or written.
+    const uint8_t* item_bytes = nullptr;
 };
 
 // Scanner position states and one-token modes.
