@@ -855,16 +855,23 @@ int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int ro
     const char* p = a.scanner.cursor;
     const char* end = p;  // after the last item taken
     int count = 0;
-    auto at = [&p] { return kItemBytes[static_cast<unsigned char>(*p)]; };
+    auto kind = [](char c) { return kItemBytes[static_cast<unsigned char>(c)]; };
     while (count < room) {
-        while (at() == ITEM_BLANK) ++p;
+        while (kind(*p) == ITEM_BLANK) ++p;
         // Up to nine decimal digits that no letter, digit or point goes on
         // from are the decimal number scanNumber would make of them; any
         // other number or character constant goes through the scanner.
-        uint32_t value = 0;
         const char* digits = p;
-        while (at() == ITEM_DIGIT && p - digits < 9) value = value * 10 + uint32_t(*p++ - '0');
-        if (p == digits || at() == ITEM_DIGIT || at() == ITEM_NUMBER_GOES_ON) {
+        uint32_t value = uint32_t(*p) - '0';
+        bool plain = value <= 9;
+        if (plain) {
+            for (uint32_t digit; (digit = uint32_t(*++p) - '0') <= 9;) {
+                if (p - digits == 9) break;
+                value = value * 10 + digit;
+            }
+        }
+        int after = kind(*p);
+        if (!plain || after == ITEM_DIGIT || after == ITEM_NUMBER_GOES_ON) {
             a.scanner.cursor = p = digits;
             unsigned char c = cur(a);
             if (isDigit(c)) scanNumber(a);
@@ -873,10 +880,10 @@ int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int ro
             if (a.token.code != TOK_INTEGER) break;
             value = a.token.value;
             p = a.scanner.cursor;
+            after = kind(*p);
         }
         if (value > largest) break;
-        while (at() == ITEM_BLANK) ++p;
-        int after = at();
+        while (after == ITEM_BLANK) after = kind(*++p);
         if (after != ITEM_COMMA && after != ITEM_END) break;
         values[count++] = value;
         end = p;

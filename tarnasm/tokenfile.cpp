@@ -220,13 +220,16 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
         putNumber(p, tok.value);
         if (tok.code == TOK_FLOAT) put(p, tok.modifier);
         if (tok.code == TOK_CONSTANT_ITEMS) {
+            // Each item a byte, unless one of them needs more.
             uint32_t all = 0;
-            for (uint32_t i = 0; i < tok.value; ++i) all |= t.items[i];
-            if (all < 0x80) {
-                t.item_bytes = p;
-                for (uint32_t i = 0; i < tok.value; ++i) *p++ = uint8_t(t.items[i]);
+            for (uint32_t i = 0; i < tok.value; ++i) {
+                all |= t.items[i];
+                p[i] = uint8_t(t.items[i]);
+            }
+            t.item_bytes = all < 0x80 ? p : nullptr;
+            if (t.item_bytes) {
+                p += tok.value;
             } else {
-                t.item_bytes = nullptr;
                 for (uint32_t i = 0; i < tok.value; ++i) putNumber(p, t.items[i]);
             }
         }
