@@ -858,9 +858,10 @@ int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int ro
     auto kind = [](char c) { return kItemBytes[static_cast<unsigned char>(c)]; };
     while (count < room) {
         while (kind(*p) == ITEM_BLANK) ++p;
-        // Up to nine decimal digits that no letter, digit or point goes on
-        // from are the decimal number scanNumber would make of them; any
-        // other number or character constant goes through the scanner.
+        // Up to nine decimal digits that the item ends after are the decimal
+        // number scanNumber would make of them. Other numbers (a radix
+        // letter, more digits, a point) and character constants go through
+        // the scanner, and the run goes on after them.
         const char* digits = p;
         uint32_t value = uint32_t(*p) - '0';
         bool plain = value <= 9;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,7 @@ TEST(DataDirectives, PlainNumbersAmongOtherItems) {
     const std::string E5 = "TARNASM-E0005 Error: Syntax error";
     const std::string E58 = "TARNASM-E0058 Error: Invalid operand";
     const std::string E99 = "TARNASM-E0099 Error: Expected a comma (,)";
+    const std::string E85 = "TARNASM-E0085 Error: Integral constant overflow";
     std::string longest = " .byte ";
     for (int i = 0; i < 328; ++i) longest += "1,";
     longest += "2";
@@ -124,8 +127,77 @@ TEST(DataDirectives, PlainNumbersAmongOtherItems) {
         {"in a macro's expansion", "m .macro x1\n .byte 1,x1,3, 4\n .endm\n m 2\n", z180, ".text", "01 02 03 04", {}},
         {"16-bit units", " .byte 1, 2\n .word 3\n", {}, "code", "01 00 02 00 03 00", {}},
         {"the longest line", longest + "\n", z180, ".text", longestBytes, {}},
+        {"ten digits and more, leading zeros", " .long 1, 4294967295, 4294967296, 2\n .long 12345678901\n .byte 0000000001, 2\n",
+         z180, ".text", "01 00 00 00 FF FF FF FF 01 02", {at(1, E85), at(2, E85)}},
     };
     for (const DataCase& c : cases) check(c);
+}
+
+// Random data lines: numbers of every radix, width and length, character
+// constants and expressions among them, blanks and a comment here and there;
+// the bytes are those of the values drawn, whatever way each was written.
+TEST(DataDirectives, RandomDataLinesGiveTheValuesWritten) {
+    std::mt19937 random(2026);
+    auto below = [&random](uint64_t n) { return uint64_t(random() % n); };
+    struct Kind {
+        const char* directive;
+        int width;
+    };
+    const Kind kinds[] = {{".byte", 1}, {".word", 2}, {".long", 4}};
+    auto blanks = [&] {
+        static const char* const choices[] = {"", "", "", " ", "\t", "  "};
+        return std::string(choices[below(6)]);
+    };
+    auto digitsOf = [](uint64_t v, int radix) {
+        std::string out;
+        do {
+            out.insert(out.begin(), "0123456789ABCDEF"[v % radix]);
+            v /= radix;
+        } while (v);
+        return out;
+    };
+    std::string source;
+    std::vector<uint8_t> expected;
+    for (int line = 0; line < 400; ++line) {
+        const Kind& kind = kinds[below(3)];
+        uint64_t largest = kind.width == 4 ? 0xFFFFFFFFull : (uint64_t(1) << (8 * kind.width)) - 1;
+        // Lines up to some 600 characters, the longest a line may be.
+        std::string text = " " + std::string(kind.directive) + " ";
+        int count = 1 + int(below(line % 5 == 0 ? 160 : 12));
+        for (int i = 0; i < count && text.size() < 560; ++i) {
+            // Mostly the small numbers of a table, now and then the largest.
+            uint64_t value = below(4) ? below(128) : below(2) ? largest : below(largest + 1);
+            std::string item;
+            switch (below(8)) {
+            case 0: item = std::string(below(3), '0') + digitsOf(value, 10); break;
+            case 1: {
+                std::string h = digitsOf(value, 16);
+                item = (h[0] > '9' ? "0" : "") + h + (below(2) ? "h" : "H");
+                break;
+            }
+            case 2: item = digitsOf(value, 8) + "o"; break;
+            case 3: item = digitsOf(value, 2) + "b"; break;
+            case 4:
+                if (value < 0x80 && std::isalnum(int(value))) {
+                    item = "'" + std::string(1, char(value)) + "'";
+                } else {
+                    item = digitsOf(value, 10);
+                }
+                break;
+            case 5: item = value < 0x7FFFFFFF ? "(" + digitsOf(value, 10) + ")+0" : digitsOf(value, 10); break;
+            default: item = digitsOf(value, 10); break;
+            }
+            text += (i ? blanks() + "," + blanks() : "") + item;
+            for (int b = 0; b < kind.width; ++b) expected.push_back(uint8_t(value >> (8 * b)));
+        }
+        source += text + blanks() + (below(4) ? "" : "; the end of a line, 1,2,3") + "\n";
+    }
+    AssemblyImage image = assemble_image(source, {"-pZ180"});
+    EXPECT_EQ(diagnostics(image.run.output), std::vector<std::string>{});
+    const SectionImage* s = image.section(".text");
+    ASSERT_NE(s, nullptr) << image.run.output;
+    ASSERT_EQ(s->bytes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(s->bytes[i], expected[i]) << "byte " << i;
 }
 
 TEST(DataDirectives, ReservedSpaceAndTheLabelsItNames) {
