@@ -77,6 +77,9 @@ int expr_evaluate_in_space(Assembler& a, AsmExprValue& out, uint32_t space_mask)
 // after an error it has reported.
 AsmExprNode* expr_build_tree(Assembler& a, int pool);
 int expr_evaluate_tree(Assembler& a, AsmExprValue& out, const AsmExprNode* tree);
+// The same within another evaluation: nothing reported, the error number
+// returned (0 for none), the state of the evaluation around it kept.
+int expr_tree_value(Assembler& a, AsmExprValue& out, const AsmExprNode* tree);
 // A copy of `tree` in `pool` (null for null).
 AsmExprNode* expr_copy_tree(const AsmExprNode* tree, int pool);
 

@@ -69,6 +69,14 @@ int evaluate(Assembler& a, const AsmExprNode* n, AsmExprValue& out) {
 
 }  // namespace
 
+int expr_tree_value(Assembler& a, AsmExprValue& out, const AsmExprNode* tree) {
+    auto parentheses = a.expr.parentheses;
+    out = AsmExprValue{};
+    int e = evaluate(a, tree, out);
+    a.expr.parentheses = parentheses;
+    return e;
+}
+
 int expr_evaluate_tree(Assembler& a, AsmExprValue& out, const AsmExprNode* tree) {
     a.expr.parentheses = 0;
     out = AsmExprValue{};

@@ -205,12 +205,40 @@ void lazyRoundBegin(LazySection& z) {
     z.sweeping = false;
 }
 
+// Whether an equate's tree reads nothing but constants and the labels it
+// depends on (nothing whose value the relaxation does not keep by them).
+bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n) {
+    if (!n) return equate->tree != nullptr;
+    switch (n->op) {
+    case OP_CONSTANT: return true;
+    case OP_SYMBOL: {
+        const AsmSymbol* s = n->value ? n->value->symbol : nullptr;
+        if (!s || !(s->flags & SYM_LABEL)) return false;
+        for (const SymbolLink* l = equate->depends; l; l = l->next) {
+            if (l->symbol == s) return true;
+        }
+        return false;
+    }
+    case OP_LOCATION:
+    case OP_OPERAND_FORM: return false;
+    default: return readsItsLabelsOnly(equate, n->left) && readsItsLabelsOnly(equate, n->right);
+    }
+}
+
 void lazyBegin(Assembler& a) {
     a.relax.lazy.clear();
-    // A section with a label that equates depend on moves at once: the
-    // equates follow each move of their labels.
+    // An equate over labels and constants alone is worked out from its
+    // labels when it is read; a section with a label that another equate
+    // depends on moves at once: those equates follow each move of their
+    // labels.
+    a.relax.read_out.clear();
     std::unordered_set<const AsmSection*> followed;
-    for (const auto& [label, equates] : a.relax.dependents) followed.insert(label->section);
+    for (const auto& [label, equates] : a.relax.dependents) {
+        for (const AsmSymbol* equate : equates) {
+            if (readsItsLabelsOnly(equate, equate->tree)) a.relax.read_out.insert(equate);
+            else followed.insert(label->section);
+        }
+    }
     std::unordered_map<AsmSection*, std::vector<DeferredBranch*>> records;
     for (DeferredBranch* b = a.relax.all; b; b = b->all_next) {
         if (b->section) records[b->section].push_back(b);
@@ -237,11 +265,16 @@ void lazyBegin(Assembler& a) {
 
 // Moves everything the log says moved, as the growths one after the other
 // would have (step 3 to 6 of a growth), and starts the log again.
-void lazyApply(AsmSection* s, LazySection& z) {
+void lazyApply(Assembler& a, AsmSection* s, LazySection& z) {
     if (!z.logged) return;
     int64_t total = 0;
     for (size_t i = z.grown.size() - 1; i > 0; i &= i - 1) total += z.grown[i];
-    for (AsmSymbol* l = s->labels; l; l = l->next_label) l->value.u += uint32_t(lazyShift(z, l->value.u));
+    std::vector<std::pair<AsmSymbol*, int32_t>> followed;  // moved labels that equates depend on
+    for (AsmSymbol* l = s->labels; l; l = l->next_label) {
+        auto delta = int32_t(lazyShift(z, l->value.u));
+        l->value.u += uint32_t(delta);
+        if (delta && a.relax.dependents.count(l)) followed.emplace_back(l, delta);
+    }
     for (DeferredBranch* b : z.branches) b->location = b->round_location + uint32_t(lazyShift(z, b->round_location));
     if (s->pieces) {
         for (SectionPiece* p = s->pieces; p; p = p->next) {
@@ -257,6 +290,8 @@ void lazyApply(AsmSection* s, LazySection& z) {
     }
     if (s->size) s->size += uint32_t(total);
     lazyRoundBegin(z);
+    // Their equates now, from the labels where they stand.
+    for (auto [label, delta] : followed) moveDependents(a, label, delta);
 }
 
 // Lists a record under the records whose growth would change its
@@ -297,6 +332,7 @@ void lazyEnd(Assembler& a) {
     for (auto& [s, z] : a.relax.lazy) s->lazy = nullptr;
     a.relax.lazy.clear();
     a.relax.lazy_order.clear();
+    a.relax.read_out.clear();
     a.relax.lazy_reading = false;
 }
 
@@ -310,6 +346,10 @@ void lazyRefresh(DeferredBranch* b) {
 }  // namespace
 
 uint32_t relax_label_value(Assembler& a, const AsmSymbol* label) {
+    if (!(label->flags & SYM_LABEL) && a.relax.read_out.count(label)) {
+        AsmExprValue v;
+        return expr_tree_value(a, v, label->tree) == 0 ? v.value.u : label->value.u;
+    }
     const LazySection* z = label->section ? label->section->lazy : nullptr;
     bool moving = z && (label->flags & SYM_LABEL);
     RelaxReads& reads = a.relax.reads;
@@ -415,7 +455,7 @@ bool relax_branches(Assembler& a) {
         if ((*link)->closed) *link = (*link)->next;
         else link = &(*link)->next;
     }
-    for (auto& [section, z] : a.relax.lazy) lazyApply(section, z);
+    for (auto& [section, z] : a.relax.lazy) lazyApply(a, section, z);
     return changed;
 }
 
@@ -432,7 +472,7 @@ bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change) {
             branch->grown += change;
             return true;
         }
-        lazyApply(s, *z);
+        lazyApply(a, s, *z);
         s->lazy = nullptr;
         a.relax.lazy.erase(s);
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -303,7 +304,8 @@ bool relax_branches(Assembler& a);
 // pushes) over code placed by `.org`.
 bool branch_grow(Assembler& a, DeferredBranch* branch, int32_t change);
 // A label's value as a branch target reads it while the relaxation runs:
-// with the growths logged so far where its section is moved lazily.
+// with the growths logged so far where its section is moved lazily (an
+// equate over labels alone: worked out from them).
 uint32_t relax_label_value(Assembler& a, const AsmSymbol* label);
 // Runs rounds until one changes nothing. Branches that can also shrink
 // could swing for ever: past a bound of rounds the run ends with a fatal
@@ -498,11 +500,14 @@ struct RelaxState {
     std::vector<BranchOutcome> outcomes;  // sorted by section and location
     // Equates that depend on each label (built when the relaxation starts).
     std::unordered_map<const AsmSymbol*, std::vector<AsmSymbol*>> dependents;
-    // The sections moved lazily (none with a label that equates depend on:
-    // those follow each move of their labels at once). A section leaves for
-    // the rest of the relaxation when one of its branches shrinks.
+    // The sections moved lazily. Equates over labels and constants alone
+    // are worked out from their labels when a round reads them (`read_out`);
+    // a section with a label that other equates depend on is not moved
+    // lazily: those follow each move of their labels at once. A section
+    // leaves for the rest of the relaxation when one of its branches shrinks.
     std::unordered_map<AsmSection*, LazySection> lazy;
     std::vector<AsmSection*> lazy_order;  // those sections, by their first record
+    std::unordered_set<const AsmSymbol*> read_out;
     bool lazy_reading = false;  // branch targets read labels through relax_label_value
     RelaxReads reads;           // the record being answered
     RelaxState() = default;

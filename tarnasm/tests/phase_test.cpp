@@ -373,6 +373,8 @@ TEST(PassAgreement, ManyGrowingBranchesLandOnTheirLabels) {
 // every jump short and makes each as long as its distance needs until none
 // changes; the image has the model's bytes, every label stands where the
 // model puts it, and every jump decoded from the HEX lands on its label.
+// In a third of the programs half the jumps go to equates of their labels,
+// in another third to equates of their labels plus an equate of zero.
 TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
     struct Statement {
         int kind;  // 0 a jump, 1 data, 2 reserved space
@@ -459,7 +461,8 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
             }
             statements[size_t(i)].target = !edge.empty() && below(4) ? edge[size_t(below(int(edge.size())))] : below(count + 1);
         }
-        std::string source;
+        std::string source = "K .equ 0\n";
+        std::string equates;
         for (int i = 0; i < count; ++i) {
             const Statement& st = statements[size_t(i)];
             source += "S" + std::to_string(i) + ":";
@@ -467,7 +470,12 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
                 const char* condition = "";
                 for (const auto& [text, op] : conditions)
                     if (op == st.op) condition = text;
-                source += "\tjr " + std::string(condition) + "S" + std::to_string(st.target) + "\n";
+                std::string target = "S" + std::to_string(st.target);
+                if (program % 3 && below(2)) {
+                    equates += "E" + std::to_string(i) + " .equ " + target + (program % 3 == 2 ? "+K\n" : "\n");
+                    target = "E" + std::to_string(i);
+                }
+                source += "\tjr " + std::string(condition) + target + "\n";
             } else if (st.kind == 1) {
                 source += "\t.byte ";
                 for (size_t k = 0; k < st.bytes.size(); ++k) source += (k ? "," : "") + std::to_string(st.bytes[k]);
@@ -476,7 +484,7 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
                 source += "\t.blkb " + std::to_string(st.reserved) + "\n";
             }
         }
-        source += "S" + std::to_string(count) + ":\t.byte 0\n";
+        source += "S" + std::to_string(count) + ":\t.byte 0\n" + equates;
         for (const Processor& p : processors) {
             std::string where = p.options[0] + ", program " + std::to_string(program);
             // The model: every jump as long as its distance needs, never
