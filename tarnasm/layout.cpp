@@ -205,15 +205,17 @@ void lazyRoundBegin(LazySection& z) {
     z.sweeping = false;
 }
 
-// Whether an equate's tree reads nothing but constants and the labels it
-// depends on (nothing whose value the relaxation does not keep by them).
+// Whether an equate's tree reads nothing but constants, absolute equates
+// that depend on no label, and the labels it depends on (nothing whose
+// value the relaxation does not keep by them).
 bool readsItsLabelsOnly(const AsmSymbol* equate, const AsmExprNode* n) {
     if (!n) return equate->tree != nullptr;
     switch (n->op) {
     case OP_CONSTANT: return true;
     case OP_SYMBOL: {
         const AsmSymbol* s = n->value ? n->value->symbol : nullptr;
-        if (!s || !(s->flags & SYM_LABEL)) return false;
+        if (s && !(s->flags & SYM_LABEL)) return !s->depends && s->cls == CLASS_ABSOLUTE;
+        if (!s) return false;
         for (const SymbolLink* l = equate->depends; l; l = l->next) {
             if (l->symbol == s) return true;
         }

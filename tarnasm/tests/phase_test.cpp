@@ -373,8 +373,9 @@ TEST(PassAgreement, ManyGrowingBranchesLandOnTheirLabels) {
 // every jump short and makes each as long as its distance needs until none
 // changes; the image has the model's bytes, every label stands where the
 // model puts it, and every jump decoded from the HEX lands on its label.
-// In a third of the programs half the jumps go to equates of their labels,
-// in another third to equates of their labels plus an equate of zero.
+// In a third of the programs half the jumps go to equates of their labels
+// (some plus a constant equate of zero), in another third to their labels
+// plus an equate of zero that depends on a label itself.
 TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
     struct Statement {
         int kind;  // 0 a jump, 1 data, 2 reserved space
@@ -472,7 +473,8 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
                     if (op == st.op) condition = text;
                 std::string target = "S" + std::to_string(st.target);
                 if (program % 3 && below(2)) {
-                    equates += "E" + std::to_string(i) + " .equ " + target + (program % 3 == 2 ? "+K\n" : "\n");
+                    const char* plus = program % 3 == 2 ? "+NIL" : below(2) ? "+K" : "";
+                    equates += "E" + std::to_string(i) + " .equ " + target + plus + "\n";
                     target = "E" + std::to_string(i);
                 }
                 source += "\tjr " + std::string(condition) + target + "\n";
@@ -484,7 +486,7 @@ TEST(PassAgreement, RandomBranchProgramsTakeTheLayoutOfAPlainRelaxation) {
                 source += "\t.blkb " + std::to_string(st.reserved) + "\n";
             }
         }
-        source += "S" + std::to_string(count) + ":\t.byte 0\n" + equates;
+        source += "S" + std::to_string(count) + ":\t.byte 0\nNIL .equ S1-S1\n" + equates;
         for (const Processor& p : processors) {
             std::string where = p.options[0] + ", program " + std::to_string(program);
             // The model: every jump as long as its distance needs, never
