@@ -856,7 +856,19 @@ int scan_constant_items(Assembler& a, uint32_t largest, uint32_t* values, int ro
     const char* end = p;  // after the last item taken
     int count = 0;
     auto kind = [](char c) { return kItemBytes[static_cast<unsigned char>(c)]; };
+    auto digit = [](char c) { return uint32_t(static_cast<unsigned char>(c)) - '0'; };
     while (count < room) {
+        // The common shape of a table first: numbers of one to three
+        // digits, each right before its comma.
+        for (uint32_t value; (value = digit(*p)) <= 9;) {
+            const char* q = p + 1;
+            for (uint32_t d; q - p < 3 && (d = digit(*q)) <= 9; ++q) value = value * 10 + d;
+            if (*q != ',' || value > largest || count == room) break;
+            values[count++] = value;
+            end = q;
+            p = q + 1;
+        }
+        if (count == room) break;
         while (kind(*p) == ITEM_BLANK) ++p;
         // Up to nine decimal digits that the item ends after are the decimal
         // number scanNumber would make of them. Other numbers (a radix

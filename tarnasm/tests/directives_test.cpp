@@ -121,6 +121,8 @@ TEST(DataDirectives, PlainNumbersAmongOtherItems) {
          "FF FF 01 00 FF FF FF 01 00 00 FF FF FF FF 01 00 00 00", {}},
         {"out of range between plain numbers", " .byte 1, 256, 2\n .word 3, 65536\n", z180, ".text",
          "01 00 02 03 00 00 00", {at(1, E73), at(2, E73)}},
+        {"out of range right before a comma", " .byte 1,256,2,999,\t3\n", z180, ".text", "01 00 02 00 03",
+         {at(1, E73), at(1, E73)}},
         {"a float between them", " .byte 1, 2.5, 3\n", z180, ".text", "01 00 03", {at(1, E58)}},
         {"a comma and nothing after it", " .byte 1, 2,\n", z180, ".text", "01 02", {at(1, E5)}},
         {"a missing comma after them", " .byte 1, 2 3\n", z180, ".text", "01 02", {at(1, E99)}},
