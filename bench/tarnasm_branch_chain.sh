@@ -14,7 +14,10 @@
 #    address) beside the peer's "-march=ez80+adl", bytes compared;
 #  - z380: "tarnasm -q -pZ380 -o", whose jumps grow to 4 bytes, beside the
 #    peer on the ez80 program, whose jumps are 4 bytes too (the peer has no
-#    Z380, so no bytes are compared).
+#    Z380, so no bytes are compared);
+#  - z380eq (only when PROGRAMS names it): the z380 program with an equate
+#    of the chain's length ("LENGTH .equ T<N-1>-T_first") at its end, which
+#    the relaxation must keep up with every label it reads.
 # ez80 and z380 take 500, 2,000, 8,000 and 16,000 jumps by default.
 # Prints, per program and size, the median times, the paired time ratio
 # (tarnasm / as), the peak memory of both, then how the times grow with the
@@ -28,7 +31,8 @@
 #                 rounds, and its objects must be the same bytes (give it
 #                 small sizes: a build that relaxes one growth per round
 #                 takes seconds from 8,000 on)
-#   PROGRAMS="z180 ez80 z380"  the programs to time (default all three)
+#   PROGRAMS="z180 ez80 z380 z380eq"  the programs to time (default the
+#                 first three)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tools=${TOOLS:-$root/build/bin}
@@ -55,12 +59,12 @@ for program in $programs; do
     case $program in
     z180) options="-pZ180 -J"; peer_march=z180; adl="0 0" ;;
     ez80) options="-peZ80 -J"; peer_march=ez80+adl; adl="1 1" ;;
-    z380) options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
+    z380 | z380eq) options="-pZ380"; peer_march=ez80+adl; adl="0 1" ;;
     *) echo "unknown program $program" >&2; exit 2 ;;
     esac
     for jumps in $(sizes_of "$@"); do
         base="$program$jumps"
-        python3 - "$jumps" "$base" $adl <<'PY'
+        python3 - "$jumps" "$base" $adl "$program" <<'PY'
 import sys
 n, base = int(sys.argv[1]), sys.argv[2]
 ours, gnu = [], []
@@ -82,6 +86,8 @@ ours.append(" .byte 0,0,0")
 gnu.append(" .db 0,0,0")
 for out in (ours, gnu):
     out.append(f"T{n - 1}: ld a,1")
+if sys.argv[5] == "z380eq":
+    ours.append(f"LENGTH .equ T{n - 1}-T_first")
 open(base + ".asm", "w").write("\n".join(ours) + "\n")
 open(base + ".s", "w").write("\n".join(gnu) + "\n")
 PY
@@ -89,7 +95,7 @@ PY
         peer="z80-unknown-coff-as -march=$peer_march -o $base.gnu.o $base.s"
         $ours
         $peer
-        if [ "$program" != z380 ]; then
+        if [ "$program" != z380 ] && [ "$program" != z380eq ]; then
             python3 "$side" samecoff "$base.o" "$base.gnu.o" --about "$jumps jumps ($program)"
         fi
         if [ -n "$baseline" ]; then
