@@ -265,6 +265,7 @@ Document* TTextEditForm::TabDocument(int index) const {
 
 void TTextEditForm::RemovePage(int index) {
     if (index < 0 || index >= pages_->count()) return;
+    ShowBatchTabs();  // the tab chosen next is one of them all
     QWidget* page = pages_->widget(index);
     if (index < int(TabFiles.size())) {
         if (TabFiles[size_t(index)].editor == errorEditor_) errorEditor_ = nullptr;
@@ -283,6 +284,23 @@ void TTextEditForm::HoldPageUpdates() {
     pages_->setUpdatesEnabled(false);
     QMetaObject::invokeMethod(
         this, [this] { pages_->setUpdatesEnabled(true); }, Qt::QueuedConnection);
+}
+
+TTextEditForm::PageBatch::PageBatch(TTextEditForm& window) : w_(window) { ++w_.batches_; }
+
+TTextEditForm::PageBatch::~PageBatch() {
+    if (--w_.batches_ == 0) w_.ShowBatchTabs();
+}
+
+void TTextEditForm::ShowBatchTabs() {
+    if (!tabsHidden_) return;
+    tabsHidden_ = false;
+    QTabBar* bar = pages_->tabBar();
+    // Showing a tab only marks the layout as out of date; a new text lays
+    // the tabs out at once, with the active one in view.
+    for (int i = 0; i < bar->count(); ++i)
+        if (!bar->isTabVisible(i)) bar->setTabVisible(i, true);
+    if (const int i = bar->currentIndex(); i >= 0) bar->setTabText(i, bar->tabText(i));
 }
 
 TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
@@ -313,8 +331,13 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     TabFiles.push_back({std::string(), editor, std::make_unique<PageDocument>(*this, editor), caption});
     {
         const QSignalBlocker block(pages_);
+        const int before = pages_->currentIndex();
         pages_->addTab(page, QString::fromStdString(caption));
         pages_->setCurrentWidget(page);
+        if (batches_ > 0 && before >= 0) {
+            pages_->tabBar()->setTabVisible(before, false);
+            tabsHidden_ = true;
+        }
     }
     host_.Documents().Register(*TabFiles.back().document);
     return editor;
@@ -376,12 +399,15 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
                 host_.Documents().NoteFile(*TabFiles[size_t(index)].document);
                 if (!host_.IsFileToCopyIntoProject(name)) commands_->RestoreEditorState(name, *editor);
                 host_.SetStatusText(2, " Loaded.");
-                if (LooksBinary(editor->TextView()))
+                if (LooksBinary(editor->TextView())) {
+                    ShowBatchTabs();  // a message shows the window as it is
                     host_.Messages().Show(platform::fromQString(namePart + " holds binary data (zero bytes).\n"
                                                                            "It is shown as it is and saved byte for byte."),
                                           "Warning", DialogIcon::Warning);
+                }
             } else {
                 QApplication::restoreOverrideCursor();
+                ShowBatchTabs();
                 host_.Messages().Show(platform::fromQString("Error loading " + namePart + "."), "Load Error",
                                       DialogIcon::Error);
                 QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -52,6 +52,22 @@ public:
     void SetActivePage(int index);
     void RemovePage(int index);
 
+    // Files opened one after another while a batch lives (a project's open
+    // files, the command line's) show their tabs when the last batch ends:
+    // the tab bar lays out all its tabs for each tab added, and files opened
+    // one by one would cost the square of their number. Meanwhile only the
+    // tabs from before the batch and the active one are laid out.
+    class PageBatch {
+    public:
+        explicit PageBatch(TTextEditForm& window);
+        ~PageBatch();
+        PageBatch(const PageBatch&) = delete;
+        PageBatch& operator=(const PageBatch&) = delete;
+
+    private:
+        TTextEditForm& w_;
+    };
+
     // A page's document: registered with the host's registry while the page
     // is open, saved and closed through it. Null for no page.
     Document* TabDocument(int index) const;
@@ -177,6 +193,8 @@ private:
     void ApplyEditorColoursTo(THighlighter* target, int language);
     TFifSynEdit* AddPage(const std::string& caption);
     void HoldPageUpdates();
+    // The tabs a batch kept out of the layout show again, laid out once.
+    void ShowBatchTabs();
     void ShowAndActivate();
     void EditorChanged(TFifSynEdit* editor);
     void EditorStatusChanged(TFifSynEdit* editor, unsigned changes);
@@ -194,6 +212,8 @@ private:
     QTabWidget* pages_ = nullptr;
     QFrame* sideBar_ = nullptr;
     std::vector<TabFile> TabFiles;
+    int batches_ = 0;
+    bool tabsHidden_ = false;
     int errorLine_ = -1;
     TFifSynEdit* errorEditor_ = nullptr;
     TStockHighlighter* synCpp_ = nullptr;
