@@ -33,6 +33,12 @@ bool IsExcludedExtension(const std::string& lowerExt) {
     return false;
 }
 
+// Shows or hides a tab when it is not so already (the tab bar takes the
+// same state again as a layout done, when it may be out of date).
+void ShowTab(QTabBar* bar, int index, bool shown) {
+    if (bar->isTabVisible(index) != shown) bar->setTabVisible(index, shown);
+}
+
 QString WithoutStar(QString s) {
     if (s.endsWith('*')) s.chop(1);
     return s;
@@ -214,6 +220,10 @@ TTextEditForm::~TTextEditForm() {
     // control reports nothing more.
     for (TabFile& t : TabFiles) t.document.reset();
     pages_->blockSignals(true);
+    // The pages go from the first with the last in front: no other page
+    // shows, and the tabs stay out of the layout as they go.
+    pages_->setCurrentIndex(pages_->count() - 1);
+    HideBatchTabs();
     while (pages_->count() > 0) delete pages_->widget(0);
     TabFiles.clear();
 }
@@ -265,7 +275,7 @@ Document* TTextEditForm::TabDocument(int index) const {
 
 void TTextEditForm::RemovePage(int index) {
     if (index < 0 || index >= pages_->count()) return;
-    ShowBatchTabs();  // the tab chosen next is one of them all
+    if (batches_ > 0) HideBatchTabs(index);
     QWidget* page = pages_->widget(index);
     if (index < int(TabFiles.size())) {
         if (TabFiles[size_t(index)].editor == errorEditor_) errorEditor_ = nullptr;
@@ -286,10 +296,25 @@ void TTextEditForm::HoldPageUpdates() {
         this, [this] { pages_->setUpdatesEnabled(true); }, Qt::QueuedConnection);
 }
 
-TTextEditForm::PageBatch::PageBatch(TTextEditForm& window) : w_(window) { ++w_.batches_; }
+void TTextEditForm::EndPageBatch() {
+    if (batches_ > 0 && --batches_ == 0) ShowBatchTabs();
+}
 
-TTextEditForm::PageBatch::~PageBatch() {
-    if (--w_.batches_ == 0) w_.ShowBatchTabs();
+// A tab out of the layout costs the tab bar next to nothing as it lays the
+// others out. The tab bar puts the one to the right of a closing active tab
+// in front, else the one to its left, among the tabs shown.
+void TTextEditForm::HideBatchTabs(int closing) {
+    QTabBar* bar = pages_->tabBar();
+    const int current = bar->currentIndex();
+    if (!tabsHidden_) {
+        for (int i = bar->count() - 1; i >= 0; --i)
+            if (i != current) ShowTab(bar, i, false);
+        tabsHidden_ = true;
+    }
+    if (closing >= 0 && closing == current) {
+        const int next = closing + 1 < bar->count() ? closing + 1 : closing - 1;
+        if (next >= 0) ShowTab(bar, next, true);
+    }
 }
 
 void TTextEditForm::ShowBatchTabs() {
@@ -298,8 +323,7 @@ void TTextEditForm::ShowBatchTabs() {
     QTabBar* bar = pages_->tabBar();
     // Showing a tab only marks the layout as out of date; a new text lays
     // the tabs out at once, with the active one in view.
-    for (int i = 0; i < bar->count(); ++i)
-        if (!bar->isTabVisible(i)) bar->setTabVisible(i, true);
+    for (int i = 0; i < bar->count(); ++i) ShowTab(bar, i, true);
     if (const int i = bar->currentIndex(); i >= 0) bar->setTabText(i, bar->tabText(i));
 }
 
@@ -334,9 +358,9 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
         const int before = pages_->currentIndex();
         pages_->addTab(page, QString::fromStdString(caption));
         pages_->setCurrentWidget(page);
-        if (batches_ > 0 && before >= 0) {
-            pages_->tabBar()->setTabVisible(before, false);
-            tabsHidden_ = true;
+        if (batches_ > 0) {
+            HideBatchTabs();
+            if (before >= 0) ShowTab(pages_->tabBar(), before, false);
         }
     }
     host_.Documents().Register(*TabFiles.back().document);
@@ -376,6 +400,7 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
                     (tempCopy && GetTabTitle(i) != "" && QString::fromStdString(GetTabTitle(i)) == namePart);
         if (!same) continue;
         ShowAndActivate();
+        if (batches_ > 0) ShowTab(pages_->tabBar(), i, true);  // the active tab stays laid out
         pages_->setCurrentIndex(i);
         TFifSynEdit* editor = TabFiles[size_t(i)].editor;
         editor->setFocus();

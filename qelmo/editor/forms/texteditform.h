@@ -52,21 +52,15 @@ public:
     void SetActivePage(int index);
     void RemovePage(int index);
 
-    // Files opened one after another while a batch lives (a project's open
-    // files, the command line's) show their tabs when the last batch ends:
-    // the tab bar lays out all its tabs for each tab added, and files opened
-    // one by one would cost the square of their number. Meanwhile only the
-    // tabs from before the batch and the active one are laid out.
-    class PageBatch {
-    public:
-        explicit PageBatch(TTextEditForm& window);
-        ~PageBatch();
-        PageBatch(const PageBatch&) = delete;
-        PageBatch& operator=(const PageBatch&) = delete;
-
-    private:
-        TTextEditForm& w_;
-    };
+    // Pages opened or closed one after another between the two (a project's
+    // open files, the command line's, everything closing) lay their tabs
+    // out once when the last batch ends: the tab bar lays out all its tabs
+    // for each tab added or removed, and files opened or closed one by one
+    // would cost the square of their number. Meanwhile the other tabs are
+    // kept out of the layout, which holds the active tab and, as it closes,
+    // the one that takes its place.
+    void BeginPageBatch() { ++batches_; }
+    void EndPageBatch();
 
     // A page's document: registered with the host's registry while the page
     // is open, saved and closed through it. Null for no page.
@@ -193,6 +187,9 @@ private:
     void ApplyEditorColoursTo(THighlighter* target, int language);
     TFifSynEdit* AddPage(const std::string& caption);
     void HoldPageUpdates();
+    // Keeps the tabs but the active one out of the layout for a batch (and
+    // the one that takes its place when the active page `closing` goes).
+    void HideBatchTabs(int closing = -1);
     // The tabs a batch kept out of the layout show again, laid out once.
     void ShowBatchTabs();
     void ShowAndActivate();
