@@ -33,8 +33,8 @@ bool IsExcludedExtension(const std::string& lowerExt) {
     return false;
 }
 
-// Shows or hides a tab when it is not so already (the tab bar takes the
-// same state again as a layout done, when it may be out of date).
+// Shows or hides a tab unless it is so already: the tab bar takes a tab
+// set to the state it has as its layout being up to date, which it may not be.
 void ShowTab(QTabBar* bar, int index, bool shown) {
     if (bar->isTabVisible(index) != shown) bar->setTabVisible(index, shown);
 }
