@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
@@ -328,11 +327,10 @@ void TTextEditForm::ShowBatchTabs() {
 }
 
 TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* editor = new TFifSynEdit(page);
-    layout->addWidget(editor);
+    // The editor is the page itself: a page of its own with a layout around
+    // it would post layout requests that make each file opened in a batch
+    // look through all the ones waiting.
+    auto* editor = new TFifSynEdit;
     // Created without smart tabs, with Alt selecting columns, a 3-wide tab and a 20-pixel gutter.
     editor->SetOptions((editor->Options() & ~eoSmartTabs) | eoAltSetsColumnMode);
     editor->SetGutterColor(palette().color(QPalette::Button));
@@ -356,8 +354,8 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     {
         const QSignalBlocker block(pages_);
         const int before = pages_->currentIndex();
-        pages_->addTab(page, QString::fromStdString(caption));
-        pages_->setCurrentWidget(page);
+        pages_->addTab(editor, QString::fromStdString(caption));
+        pages_->setCurrentWidget(editor);
         if (batches_ > 0) {
             HideBatchTabs();
             if (before >= 0) ShowTab(pages_->tabBar(), before, false);
