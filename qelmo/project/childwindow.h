@@ -52,6 +52,22 @@ public:
     // subsystem brings the real one): Save, Save As and Save All leave it
     // alone, so that nothing claims to have saved or renamed its files.
     virtual bool WritesFiles() const { return true; }
+    // Tabs opened or closed one after another between the two (nested
+    // pairs count as one): the window may lay its tab bar out once, at the end.
+    virtual void BeginTabBatch() {}
+    virtual void EndTabBatch() {}
+};
+
+// A tab batch of a window for as long as it lives.
+class TabBatch {
+public:
+    explicit TabBatch(ChildWindowOps& window) : w_(window) { w_.BeginTabBatch(); }
+    ~TabBatch() { w_.EndTabBatch(); }
+    TabBatch(const TabBatch&) = delete;
+    TabBatch& operator=(const TabBatch&) = delete;
+
+private:
+    ChildWindowOps& w_;
 };
 
 // The operations of every child window, one row per window of

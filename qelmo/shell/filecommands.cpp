@@ -421,7 +421,12 @@ bool FileCommands::CloseEverything(bool forExit) {
     const bool wasOpen = project_.ProjectOpen;
     const bool neverSaved = wasOpen && NeverSaved();
     KeepWorkspace();
-    if (!documents_.Leave(documents_.Documents(), Leaving::All)) {
+    bool left = false;
+    {
+        const TabBatch batch(W(Window::Code));
+        left = documents_.Leave(documents_.Documents(), Leaving::All);
+    }
+    if (!left) {
         host_.RefreshProjectTree();
         // A Cancel keeps the project open: the window goes on showing it.
         if (project_.ProjectOpen) host_.ShowProjectControls();

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "platform/path.h"
 #include "platform/qt/qtext.h"
@@ -31,6 +30,12 @@ bool IsExcludedExtension(const std::string& lowerExt) {
     for (const char* e : {".obj", ".o", ".a", ".lib", ".exe", ".res"})
         if (lowerExt == e) return true;
     return false;
+}
+
+// Shows or hides a tab unless it is so already: the tab bar takes a tab
+// set to the state it has as its layout being up to date, which it may not be.
+void ShowTab(QTabBar* bar, int index, bool shown) {
+    if (bar->isTabVisible(index) != shown) bar->setTabVisible(index, shown);
 }
 
 QString WithoutStar(QString s) {
@@ -214,6 +219,10 @@ TTextEditForm::~TTextEditForm() {
     // control reports nothing more.
     for (TabFile& t : TabFiles) t.document.reset();
     pages_->blockSignals(true);
+    // The pages go from the first with the last in front: no other page
+    // shows, and the tabs stay out of the layout as they go.
+    pages_->setCurrentIndex(pages_->count() - 1);
+    HideBatchTabs();
     while (pages_->count() > 0) delete pages_->widget(0);
     TabFiles.clear();
 }
@@ -265,6 +274,7 @@ Document* TTextEditForm::TabDocument(int index) const {
 
 void TTextEditForm::RemovePage(int index) {
     if (index < 0 || index >= pages_->count()) return;
+    if (batches_ > 0) HideBatchTabs(index);
     QWidget* page = pages_->widget(index);
     if (index < int(TabFiles.size())) {
         if (TabFiles[size_t(index)].editor == errorEditor_) errorEditor_ = nullptr;
@@ -285,12 +295,42 @@ void TTextEditForm::HoldPageUpdates() {
         this, [this] { pages_->setUpdatesEnabled(true); }, Qt::QueuedConnection);
 }
 
+void TTextEditForm::EndPageBatch() {
+    if (batches_ > 0 && --batches_ == 0) ShowBatchTabs();
+}
+
+// A tab out of the layout costs the tab bar next to nothing as it lays the
+// others out. The tab bar puts the one to the right of a closing active tab
+// in front, else the one to its left, among the tabs shown.
+void TTextEditForm::HideBatchTabs(int closing) {
+    QTabBar* bar = pages_->tabBar();
+    const int current = bar->currentIndex();
+    if (!tabsHidden_) {
+        for (int i = bar->count() - 1; i >= 0; --i)
+            if (i != current) ShowTab(bar, i, false);
+        tabsHidden_ = true;
+    }
+    if (closing >= 0 && closing == current) {
+        const int next = closing + 1 < bar->count() ? closing + 1 : closing - 1;
+        if (next >= 0) ShowTab(bar, next, true);
+    }
+}
+
+void TTextEditForm::ShowBatchTabs() {
+    if (!tabsHidden_) return;
+    tabsHidden_ = false;
+    QTabBar* bar = pages_->tabBar();
+    // Showing a tab only marks the layout as out of date; a new text lays
+    // the tabs out at once, with the active one in view.
+    for (int i = 0; i < bar->count(); ++i) ShowTab(bar, i, true);
+    if (const int i = bar->currentIndex(); i >= 0) bar->setTabText(i, bar->tabText(i));
+}
+
 TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* editor = new TFifSynEdit(page);
-    layout->addWidget(editor);
+    // The editor is the page itself: a page of its own with a layout around
+    // it would post layout requests that make each file opened in a batch
+    // look through all the ones waiting.
+    auto* editor = new TFifSynEdit;
     // Created without smart tabs, with Alt selecting columns, a 3-wide tab and a 20-pixel gutter.
     editor->SetOptions((editor->Options() & ~eoSmartTabs) | eoAltSetsColumnMode);
     editor->SetGutterColor(palette().color(QPalette::Button));
@@ -313,8 +353,13 @@ TFifSynEdit* TTextEditForm::AddPage(const std::string& caption) {
     TabFiles.push_back({std::string(), editor, std::make_unique<PageDocument>(*this, editor), caption});
     {
         const QSignalBlocker block(pages_);
-        pages_->addTab(page, QString::fromStdString(caption));
-        pages_->setCurrentWidget(page);
+        const int before = pages_->currentIndex();
+        pages_->addTab(editor, QString::fromStdString(caption));
+        pages_->setCurrentWidget(editor);
+        if (batches_ > 0) {
+            HideBatchTabs();
+            if (before >= 0) ShowTab(pages_->tabBar(), before, false);
+        }
     }
     host_.Documents().Register(*TabFiles.back().document);
     return editor;
@@ -353,6 +398,7 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
                     (tempCopy && GetTabTitle(i) != "" && QString::fromStdString(GetTabTitle(i)) == namePart);
         if (!same) continue;
         ShowAndActivate();
+        if (batches_ > 0) ShowTab(pages_->tabBar(), i, true);  // the active tab stays laid out
         pages_->setCurrentIndex(i);
         TFifSynEdit* editor = TabFiles[size_t(i)].editor;
         editor->setFocus();
@@ -376,12 +422,15 @@ void TTextEditForm::OpenFile(const std::string& fileName, int line) {
                 host_.Documents().NoteFile(*TabFiles[size_t(index)].document);
                 if (!host_.IsFileToCopyIntoProject(name)) commands_->RestoreEditorState(name, *editor);
                 host_.SetStatusText(2, " Loaded.");
-                if (LooksBinary(editor->TextView()))
+                if (LooksBinary(editor->TextView())) {
+                    ShowBatchTabs();  // a message shows the window as it is
                     host_.Messages().Show(platform::fromQString(namePart + " holds binary data (zero bytes).\n"
                                                                            "It is shown as it is and saved byte for byte."),
                                           "Warning", DialogIcon::Warning);
+                }
             } else {
                 QApplication::restoreOverrideCursor();
+                ShowBatchTabs();
                 host_.Messages().Show(platform::fromQString("Error loading " + namePart + "."), "Load Error",
                                       DialogIcon::Error);
                 QApplication::setOverrideCursor(Qt::WaitCursor);

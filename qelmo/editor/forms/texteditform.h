@@ -52,6 +52,16 @@ public:
     void SetActivePage(int index);
     void RemovePage(int index);
 
+    // Pages opened or closed one after another between the two (a project's
+    // open files, the command line's, everything closing) lay their tabs
+    // out once when the last batch ends: the tab bar lays out all its tabs
+    // for each tab added or removed, and files opened or closed one by one
+    // would cost the square of their number. Meanwhile the other tabs are
+    // kept out of the layout, which holds the active tab and, as it closes,
+    // the one that takes its place.
+    void BeginPageBatch() { ++batches_; }
+    void EndPageBatch();
+
     // A page's document: registered with the host's registry while the page
     // is open, saved and closed through it. Null for no page.
     Document* TabDocument(int index) const;
@@ -177,6 +187,11 @@ private:
     void ApplyEditorColoursTo(THighlighter* target, int language);
     TFifSynEdit* AddPage(const std::string& caption);
     void HoldPageUpdates();
+    // Keeps the tabs but the active one out of the layout for a batch (and
+    // the one that takes its place when the active page `closing` goes).
+    void HideBatchTabs(int closing = -1);
+    // The tabs a batch kept out of the layout show again, laid out once.
+    void ShowBatchTabs();
     void ShowAndActivate();
     void EditorChanged(TFifSynEdit* editor);
     void EditorStatusChanged(TFifSynEdit* editor, unsigned changes);
@@ -194,6 +209,8 @@ private:
     QTabWidget* pages_ = nullptr;
     QFrame* sideBar_ = nullptr;
     std::vector<TabFile> TabFiles;
+    int batches_ = 0;
+    bool tabsHidden_ = false;
     int errorLine_ = -1;
     TFifSynEdit* errorEditor_ = nullptr;
     TStockHighlighter* synCpp_ = nullptr;

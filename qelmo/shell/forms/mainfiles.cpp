@@ -75,6 +75,7 @@ void TMainForm::ReopenFile(int tag) {
 bool TMainForm::OpenProject(const std::string& fileName) {
     // Copies a signal left are put in place before the project reads its files.
     const RecoveredSet recovered = OfferRecoveryCopies(fileName);
+    const TabBatch batch(*codeOps_);
     if (!qelmo::OpenProject(*Project, state_, *workspace_, fileName)) return false;
     files_->ProjectOpened();
     OpenRecoveredFiles(recovered);

@@ -507,6 +507,7 @@ void TMainForm::OpenCommandLineFiles() {
     for (const std::string& a : args_) args.push_back(platform::path::absolute(a));
     CommandLineOpen plan =
         PlanCommandLineFiles(args, [](const std::string& f) { return platform::path::isRegularFile(f); });
+    const TabBatch batch(*codeOps_);
     if (!plan.project.empty()) OpenProject(plan.project);
     for (const auto& [file, ladder] : plan.files) {
         if (ladder) ladder_->OpenLadder(*Project, file);

@@ -131,6 +131,8 @@ void CodeWindowOps::RemoveTab(int tab) {
     if (Document* page = c_.TabDocument(tab)) page->Discard();
 }
 std::string CodeWindowOps::CursorText() const { return platform::fromQString(c_.CaretText()); }
+void CodeWindowOps::BeginTabBatch() { c_.BeginPageBatch(); }
+void CodeWindowOps::EndTabBatch() { c_.EndPageBatch(); }
 
 // ---- The file commands' host ----------------------------------------------------------------
 

@@ -130,6 +130,8 @@ public:
     Document* TabDocument(int tab) override;
     void RemoveTab(int tab) override;
     std::string CursorText() const override;
+    void BeginTabBatch() override;
+    void EndTabBatch() override;
 
 private:
     TTextEditForm& c_;

@@ -382,6 +382,55 @@ TEST_F(MainWindows, StartedWithManySources) {
     ExpectAgree(*started, "the start");
 }
 
+// A project that remembers many open files, opened while the Code window
+// holds pages: the pages there keep their places, the project's follow in
+// the order it names them, its current file in front, and every tab is laid
+// out left to right, also past a file whose warning showed mid-way.
+TEST_F(MainWindows, AProjectOpensItsFilesBesideOpenPages) {
+    const std::string mixer = config.root + "Mixer";
+    fs::copy(std::string(QELMO_SOURCE_DIR) + "/examples/Mixer", mixer);
+    TTextEditForm& code = *Parts(*form).TextEditForm();
+    std::vector<std::string> titles;
+    for (const char* name : {"b1.qv", "b2.qv"}) {
+        Write(config.root + name, "// before\r\n");
+        code.OpenFile(config.root + name);
+        titles.push_back(name);
+    }
+    std::string remembered = "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0,Mixer.qv\r\n";
+    titles.push_back("Mixer.qv");
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "p" + std::to_string(10 + i) + ".qv";
+        Write(mixer + "/" + name, i == 12 ? std::string("zero\0byte\r\n", 11) : "// " + name + "\r\n");
+        remembered += "OpenFile=1,1,1,1,0,0,0,0,0,0,0,0,0,0," + name + "\r\n";
+        titles.push_back(name);
+    }
+    std::string project = testsupport::read_file(mixer + "/Mixer.qpj");
+    const size_t at = project.find("OpenFile=");
+    ASSERT_NE(at, std::string::npos);
+    project.erase(at, project.find("\r\n", project.find("CurrentOpenFile=")) + 2 - at);
+    project.insert(at, remembered + "CurrentOpenFile=p17.qv\r\n");
+    Write(mixer + "/Mixer.qpj", project);
+
+    ASSERT_TRUE(form->OpenProject(mixer + "/Mixer.qpj"));
+    EXPECT_EQ(boxes.shown.size(), 1u) << "the warning of the file with zero bytes";
+    QApplication::processEvents();
+    ASSERT_EQ(code.PageCount(), int(titles.size()));
+    QTabBar* bar = code.EditorPageControl()->tabBar();
+    for (int i = 0; i < code.PageCount(); ++i) {
+        SCOPED_TRACE(titles[size_t(i)]);
+        EXPECT_EQ(platform::fromQString(bar->tabText(i)), titles[size_t(i)]);
+        EXPECT_TRUE(bar->isTabVisible(i));
+        EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+        if (i > 0) {
+            EXPECT_GT(bar->tabRect(i).left(), bar->tabRect(i - 1).left());
+        }
+    }
+    EXPECT_EQ(platform::path::fileName(code.GetFileName(code.ActivePageIndex())), "p17.qv");
+    EXPECT_EQ(bar->currentIndex(), code.ActivePageIndex());
+    EXPECT_EQ(code.GetActiveEditor()->Text(), "// p17.qv\r\n");
+    EXPECT_TRUE(bar->rect().intersects(bar->tabRect(bar->currentIndex()))) << "the tab in front is in view";
+}
+
 // A new HMI project made with the wizard opens its source, its screens and
 // its files: the window in front and the tab set agree.
 TEST_F(MainWindows, ANewHMIProject) {
