@@ -160,9 +160,12 @@ struct AsmSymbol {
     uint8_t debug_flag = 0;
     uint8_t cls = CLASS_UNDEFINED;
     uint8_t type = TYPE_NONE;
-    uint32_t directive_words[2] = {0, 0};  // kept by the directives
-    StructInfo* structure = nullptr;       // a structure tag's layout
-    AsmSymbol* struct_type = nullptr;      // the tag a symbol was declared with
+    // An equate's count of generated labels ('$' in its expression while
+    // pass 1 defined it), which pass 2 takes again. One word where the
+    // record has room: a larger source holds a symbol for every few lines.
+    uint32_t generated_labels = 0;
+    StructInfo* structure = nullptr;   // a structure tag's layout
+    AsmSymbol* struct_type = nullptr;  // the tag a symbol was declared with
 };
 
 bool symbol_defined_this_pass(Assembler& a, const AsmSymbol* s);

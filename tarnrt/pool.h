@@ -43,11 +43,11 @@ struct Pool {
     bool used = false;
 };
 
-// The name table of a run (intern.cpp).
+// The name table of a run (intern.cpp): open addressing, each slot a
+// stored name's entry and sixteen bits of its hash, or zero.
 struct InternTable {
-    InternedName** buckets = nullptr;
-    uint32_t bucketCount = 0;
-    uint32_t bucketBits = 0;
+    uint64_t* slots = nullptr;
+    uint32_t slotBits = 0;
     size_t count = 0;
 };
 
