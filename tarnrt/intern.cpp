@@ -58,7 +58,19 @@ void place(uint64_t* slots, uint32_t bits, uint32_t hash, uint64_t slot) {
     slots[i] = slot;
 }
 
-uint64_t* newSlots(uint32_t bits) { return static_cast<uint64_t*>(pool_calloc(sizeof(uint64_t) << bits, 0)); }
+[[noreturn]] void outOfMemory() {
+    if (run_memory().onOutOfMemory) run_memory().onOutOfMemory();
+    std::abort();
+}
+
+// The slots come from the system, not from a pool, so that a table given
+// up when it grows goes back at once instead of staying in pool 0 for the
+// run (as much again as the table in use).
+uint64_t* newSlots(uint32_t bits) {
+    auto* slots = static_cast<uint64_t*>(std::calloc(size_t(1) << bits, sizeof(uint64_t)));
+    if (!slots) outOfMemory();
+    return slots;
+}
 
 void grow(detail::InternTable& t) {
     uint32_t bits = t.slotBits + 1;
@@ -66,6 +78,7 @@ void grow(detail::InternTable& t) {
     for (uint32_t i = 0, n = uint32_t(1) << t.slotBits; i < n; ++i) {
         if (uint64_t s = t.slots[i]) place(slots, bits, entryAt(s)->hash, s);
     }
+    std::free(t.slots);
     t.slots = slots;
     t.slotBits = bits;
 }
@@ -74,6 +87,8 @@ void grow(detail::InternTable& t) {
 
 void intern_init() {
     detail::InternTable& t = run_memory().names;
+    std::free(t.slots);
+    t.slots = nullptr;
     t.slotBits = kInitialBits;
     t.slots = newSlots(kInitialBits);
     t.count = 0;
@@ -100,10 +115,7 @@ const char* intern_name_len(const char* text, size_t length) {
     char* piece = static_cast<char*>(pool_alloc(sizeof(InternedName) + length + 1, 0));
     // The slot keeps the address in its low 48 bits, which hold every
     // address a process is given unless it asks for higher ones.
-    if (reinterpret_cast<uintptr_t>(piece) & ~kEntryBits) {
-        if (run_memory().onOutOfMemory) run_memory().onOutOfMemory();
-        std::abort();
-    }
+    if (reinterpret_cast<uintptr_t>(piece) & ~kEntryBits) outOfMemory();
     auto* e = new (piece) InternedName{};
     char* stored = piece + sizeof(InternedName);
     std::memcpy(stored, text, length);

@@ -44,7 +44,8 @@ struct Pool {
 };
 
 // The name table of a run (intern.cpp): open addressing, each slot a
-// stored name's entry and sixteen bits of its hash, or zero.
+// stored name's entry and sixteen bits of its hash, or zero. The slots are
+// the run's own (std::calloc), freed when the table grows and with the run.
 struct InternTable {
     uint64_t* slots = nullptr;
     uint32_t slotBits = 0;
