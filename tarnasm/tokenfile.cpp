@@ -75,6 +75,34 @@ bool takeNumber(const unsigned char*& p, const unsigned char* end, T& v) {
     return false;
 }
 
+// A run of constant items: twice their count, plus one when every value
+// fits in a byte, then the values: one byte each in that case (the items of
+// a .byte line, for which numbers of seven bits to a byte took half as much
+// again), else seven bits to a byte.
+void putItems(unsigned char*& p, const uint32_t* items, uint32_t count) {
+    bool bytes = std::all_of(items, items + count, [](uint32_t v) { return v <= 0xFF; });
+    putNumber(p, (count << 1) | uint32_t(bytes));
+    for (uint32_t i = 0; i < count; ++i) {
+        if (bytes) *p++ = uint8_t(items[i]);
+        else putNumber(p, items[i]);
+    }
+}
+bool takeItems(const unsigned char*& p, const unsigned char* end, uint32_t* items, uint32_t& count) {
+    uint32_t word = 0;
+    if (!takeNumber(p, end, word)) return false;
+    count = word >> 1;
+    if (count > uint32_t(TokenStreamState::kItemsMax)) return false;
+    if (word & 1) {
+        if (size_t(end - p) < count) return false;
+        for (uint32_t i = 0; i < count; ++i) items[i] = *p++;
+        return true;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!takeNumber(p, end, items[i])) return false;
+    }
+    return true;
+}
+
 // The distance of a pointer from the one before, its sign in bit 0.
 uint64_t pointerDistance(const void* p, const void* before) {
     auto d = int64_t(uint64_t(reinterpret_cast<uintptr_t>(p)) - uint64_t(reinterpret_cast<uintptr_t>(before)));
@@ -201,12 +229,11 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
         putNumber(p, pointerDistance(tok.ptr, before));
         before = tok.ptr;
         if (tok.code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
+    } else if (tok.code == TOK_CONSTANT_ITEMS) {
+        putItems(p, t.items, tok.value);
     } else if (!noValue) {
         putNumber(p, tok.value);
         if (tok.code == TOK_FLOAT) put(p, tok.modifier);
-        if (tok.code == TOK_CONSTANT_ITEMS) {
-            for (uint32_t i = 0; i < tok.value; ++i) putNumber(p, t.items[i]);
-        }
     }
     size_t used = size_t(p - b.bytes.get());
     if (!t.in_file) t.held += used - b.used;
@@ -244,15 +271,11 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
         uint32_t bits = 0;
         if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
         out.modifier = uint32_t(int32_t(int16_t(bits)));
+    } else if (out.code == TOK_CONSTANT_ITEMS) {
+        if (!takeItems(p, end, t.items, out.value)) return false;
     } else if (!noValue) {
         if (!takeNumber(p, end, out.value)) return false;
         if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
-        if (out.code == TOK_CONSTANT_ITEMS) {
-            if (out.value > uint32_t(TokenStreamState::kItemsMax)) return false;
-            for (uint32_t i = 0; i < out.value; ++i) {
-                if (!takeNumber(p, end, t.items[i])) return false;
-            }
-        }
     }
     tok = out;
     t.at = size_t(p - b.bytes.get());
