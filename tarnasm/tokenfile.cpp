@@ -229,11 +229,13 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
         putNumber(p, pointerDistance(tok.ptr, before));
         before = tok.ptr;
         if (tok.code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
-    } else if (tok.code == TOK_CONSTANT_ITEMS) {
-        putItems(p, t.items, tok.value);
     } else if (!noValue) {
-        putNumber(p, tok.value);
-        if (tok.code == TOK_FLOAT) put(p, tok.modifier);
+        if (tok.code == TOK_CONSTANT_ITEMS) {
+            putItems(p, t.items, tok.value);
+        } else {
+            putNumber(p, tok.value);
+            if (tok.code == TOK_FLOAT) put(p, tok.modifier);
+        }
     }
     size_t used = size_t(p - b.bytes.get());
     if (!t.in_file) t.held += used - b.used;
@@ -271,11 +273,13 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
         uint32_t bits = 0;
         if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
         out.modifier = uint32_t(int32_t(int16_t(bits)));
-    } else if (out.code == TOK_CONSTANT_ITEMS) {
-        if (!takeItems(p, end, t.items, out.value)) return false;
     } else if (!noValue) {
-        if (!takeNumber(p, end, out.value)) return false;
-        if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
+        if (out.code == TOK_CONSTANT_ITEMS) {
+            if (!takeItems(p, end, t.items, out.value)) return false;
+        } else {
+            if (!takeNumber(p, end, out.value)) return false;
+            if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
+        }
     }
     tok = out;
     t.at = size_t(p - b.bytes.get());
