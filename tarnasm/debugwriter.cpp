@@ -55,7 +55,7 @@ bool isFunction(const DebugRecord* d) { return d->kind == DEBUG_SYMBOL && d->fun
 // The record that a symbol entry carries, or null.
 DebugRecord* carried(const ObjectSymbol& e) {
     if (e.role != ENTRY_SYMBOL || !e.symbol || e.section || !e.aux_count) return nullptr;
-    return e.symbol->debug;
+    return symbol_extras(e.symbol).debug;
 }
 
 // An address in a section as the object gives it.

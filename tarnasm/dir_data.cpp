@@ -394,7 +394,8 @@ int dir_ds(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
     // The label's debug type is the unsigned integer of the unit's width.
     uint16_t type = width == 1 ? 12 : width == 2 ? 13 : 15;
     AsmSymbol* s = define_label_typed(a, label, type, n);
-    if (s && s->debug && n > 1 && !s->debug->size) s->debug->size = n * width;
+    DebugRecord* d = s ? symbol_extras(s).debug : nullptr;
+    if (d && n > 1 && !d->size) d->size = n * width;
     listing_set_location(a, a.sections.current ? a.sections.current->location : 0);
     if (n < 0) return ERR_OUT_OF_RANGE;
     location_advance(a, uint32_t(n));

@@ -163,7 +163,7 @@ DebugRecord* findTag(Assembler& a, const char* name) {
 // The symbol that a record describes shows the record's type word.
 void showType(DebugRecord* r, AsmSymbol* nameSymbol) {
     for (AsmSymbol* s : {nameSymbol, r->symbol}) {
-        if (s && s->debug == r) s->debug_type = uint16_t(r->type);
+        if (s && symbol_extras(s).debug == r) s->debug_type = uint16_t(r->type);
     }
 }
 
@@ -198,8 +198,8 @@ int storeValue(Assembler& a, DebugRecord* r, bool topLevel) {
     AsmSymbol* s = v.symbol;
     if (s && s->kind != SYMKIND_SECTION) {
         r->symbol = s;
-        if (topLevel && a.pass != 2 && !s->debug) {
-            s->debug = r;
+        if (topLevel && a.pass != 2 && !symbol_extras(s).debug) {
+            symbol_extras_make(s).debug = r;
             s->debug_flag = 1;
         }
     }
@@ -301,12 +301,12 @@ int dir_sym(Assembler& a, const StatementLabel&, const DirectiveEntry* entry) {
             r = madeIn(a, event, a.debug.current, &DebugRecord::locals, &DebugRecord::locals_tail, s->name,
                        DEBUG_SYMBOL);
             r->symbol = s;
-        } else if (s->debug && s->debug->kind == DEBUG_SYMBOL) {
-            r = s->debug;  // a symbol has one record
+        } else if (symbol_extras(s).debug && symbol_extras(s).debug->kind == DEBUG_SYMBOL) {
+            r = symbol_extras(s).debug;  // a symbol has one record
         } else {
             r = newRecord(s->name, DEBUG_SYMBOL);
             r->symbol = s;
-            s->debug = r;
+            symbol_extras_make(s).debug = r;
             s->debug_flag = 1;
         }
         if (topLevel && !r->listed) {

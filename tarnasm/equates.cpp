@@ -61,9 +61,9 @@ int equate(Assembler& a, const StatementLabel& label, bool redefinable) {
     // A '$' of pass 1 became a generated label; pass 2 takes the same
     // numbers, so that later generated names agree between the passes.
     if (collecting) {
-        s->directive_words[0] = uint32_t(generated_label_counter(a) - generatedBefore);
+        s->generated_labels = uint32_t(generated_label_counter(a) - generatedBefore);
     } else if (a.pass == 2 && !(s->flags & SYM_DEFINED2)) {
-        for (uint32_t i = 0; i < s->directive_words[0]; ++i) next_generated_label_number(a);
+        for (uint32_t i = 0; i < s->generated_labels; ++i) next_generated_label_number(a);
     }
     if (!tree) return -1;
     AsmExprValue v;

@@ -138,8 +138,8 @@ void noteDependency(Assembler& a, AsmSymbol* s) {
 // 0, an error number, or -1 when reported.
 int memberChain(Assembler& a, AsmSymbol* s, int32_t& offset) {
     offset = 0;
-    AsmSymbol* structure = s->structure ? s : s->struct_type;
-    while (a.token.code == TOK_DOT && structure && structure->structure) {
+    AsmSymbol* structure = symbol_extras(s).structure ? s : symbol_extras(s).struct_type;
+    while (a.token.code == TOK_DOT && structure && symbol_extras(structure).structure) {
         a.scan.member_access = true;
         a.scan.no_lookup = true;
         next_token(a);
@@ -149,14 +149,15 @@ int memberChain(Assembler& a, AsmSymbol* s, int32_t& offset) {
             return ERR_SYNTAX;
         }
         const char* name = a.token.text();
-        const StructMember* m = structure->structure->members;
+        const StructInfo* info = symbol_extras(structure).structure;
+        const StructMember* m = info->members;
         while (m && m->name != name) m = m->next;
         if (!m) {
             a.scan.member_access = false;
             asm_report_error(a, ERR_NOT_MEMBER, name);
             return -1;
         }
-        offset += m->offset - structure->structure->start;
+        offset += m->offset - info->start;
         structure = m->structure;
         next_token(a);
         a.scan.member_access = false;
@@ -642,7 +643,7 @@ private:
         a.scan.after_symbol = true;
         next_token(a);
         a.scan.after_symbol = false;
-        if (a.token.code == TOK_DOT && (s->structure || s->struct_type)) {
+        if (a.token.code == TOK_DOT && (symbol_extras(s).structure || symbol_extras(s).struct_type)) {
             if (structure_known_this_pass(a, s)) {
                 int32_t offset = 0;
                 if (int e = memberChain(a, s, offset)) return e;

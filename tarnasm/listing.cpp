@@ -184,8 +184,9 @@ void symbolTable(Assembler& a) {
             }
         } else if (s->cls == CLASS_ILLEGAL || s->kind == 7) {
             continue;
-        } else if (s->cls == CLASS_UNDEFINED && s->debug && s->debug->symbol && s->debug->symbol != s) {
-            value = s->debug->symbol->name;
+        } else if (const DebugRecord* d = symbol_extras(s).debug;
+                   s->cls == CLASS_UNDEFINED && d && d->symbol && d->symbol != s) {
+            value = d->symbol->name;
         } else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_FLOAT) {
             value = format_string("%lg", s->value.d);
         } else if (s->cls == CLASS_ABSOLUTE && s->type == TYPE_STRING) {
@@ -211,7 +212,8 @@ void crossReference(Assembler& a) {
     SymbolList list = symbol_list_build(a);
     for (uint32_t i = 0; i < list.count; ++i) {
         const AsmSymbol* s = list.items[i];
-        if (!s->xref) continue;
+        const XrefList* xref = symbol_extras(s).xref;
+        if (!xref) continue;
         std::string text;
         bool first = true;
         auto print = [&] {
@@ -219,7 +221,7 @@ void crossReference(Assembler& a) {
             first = false;
             text.clear();
         };
-        for (const XrefRecord* r = s->xref->first; r; r = r->next) {
+        for (const XrefRecord* r = xref->first; r; r = r->next) {
             text += format_string(r->key == XREF_DEFINITION ? "%5ld*" : "%5ld ", long(r->line));
             if (text.size() > 40) print();
         }

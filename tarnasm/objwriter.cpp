@@ -241,7 +241,7 @@ void asm_prepare_coff(Assembler& a) {
         } else {
             putName(a, sym.name, e.symbol->name);
             sym.type = e.symbol->debug_type;
-            if (const DebugRecord* d = e.symbol->debug) debug_symbol_aux(d, aux);
+            if (const DebugRecord* d = symbol_extras(e.symbol).debug) debug_symbol_aux(d, aux);
         }
         tcoff_write_symbol(sym, rec);
         append(a.object.prepared.symbols, rec, sizeof rec);

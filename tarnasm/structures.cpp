@@ -97,7 +97,7 @@ int defineAbsolute(Assembler& a, const char* name, uint32_t value, AsmSymbol* ty
     s->value.raw = 0;
     s->value.u = value;
     if (type) {
-        s->struct_type = type;
+        symbol_extras_make(s).struct_type = type;
         s->flags |= a.pass == 2 ? SYM_TYPED2 : SYM_TYPED1;
     }
     if (opt(a, OPT_XREF)) xref_add(a, s, XREF_DEFINITION);
@@ -167,7 +167,7 @@ int tagMember(Assembler& a, const StatementLabel& label, AsmSymbol* type) {
         // offset doubles instead.
         if (int e = advance(a, st.bit_offset)) return e;
     } else {
-        const StructInfo* t = type->structure;
+        const StructInfo* t = symbol_extras(type).structure;
         if (int e = advance(a, (uint64_t(uint32_t(t->start)) + uint32_t(t->size)) * unitBits(a))) return e;
     }
     return result;
@@ -218,12 +218,13 @@ int dir_struct(Assembler& a, const StatementLabel& statementLabel, const Directi
         s->value.raw = 0;
         s->value.u = uint32_t(start);
         s->storage = STORAGE_STRUCT_TAG;
-        s->structure = pool_new<StructInfo>(POOL_RUN);
-        *s->structure = StructInfo{start, 0, nullptr};
+        StructInfo*& info = symbol_extras_make(s).structure;
+        info = pool_new<StructInfo>(POOL_RUN);
+        *info = StructInfo{start, 0, nullptr};
         if (opt(a, OPT_XREF)) xref_add(a, s, XREF_DEFINITION);
     }
-    if (first && s->structure) {
-        st.info = s->structure;
+    if (first && symbol_extras(s).structure) {
+        st.info = symbol_extras(s).structure;
         st.info->start = start;
         s->value.u = uint32_t(start);
         return 0;
@@ -254,7 +255,7 @@ int dir_tag(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
     AsmSymbol* type = nullptr;
     if (int e = parse_symbol_operand(a, type)) return e;
     // A .stag tag has the storage class of a structure but no layout.
-    if (!type->structure) return ERR_EXPECTED_STRUCTURE;
+    if (!symbol_extras(type).structure) return ERR_EXPECTED_STRUCTURE;
     // A structure defined further down was none yet in pass 1.
     if (!symbol_defined_this_pass(a, type)) {
         asm_report_error(a, ERR_FORWARD, type->name);
@@ -268,11 +269,11 @@ int dir_tag(Assembler& a, const StatementLabel& label, const DirectiveEntry*) {
     if (!label.name) return ERR_LABEL_REQUIRED;
     if (int e = checkOrdinary(a, label)) return e;
     AsmSymbol* s = asm_symbol_lookup_or_create(a, NS_ORDINARY, label.name);
-    if (s->structure) {
+    if (symbol_extras(s).structure) {
         asm_report_error(a, ERR_ILLEGAL_SYMBOL, s->name);
         return -1;
     }
-    s->struct_type = type;
+    symbol_extras_make(s).struct_type = type;
     s->flags |= a.pass == 2 ? SYM_TYPED2 : SYM_TYPED1;
     return 0;
 }

@@ -130,8 +130,14 @@ bool symbol_defined_this_pass(Assembler& a, const AsmSymbol* s) {
 }
 
 bool structure_known_this_pass(Assembler& a, const AsmSymbol* s) {
-    if (s->structure) return symbol_defined_this_pass(a, s);
-    return s->struct_type && (s->flags & (a.pass == 2 ? SYM_TYPED2 : SYM_TYPED1));
+    const AsmSymbolExtras& x = symbol_extras(s);
+    if (x.structure) return symbol_defined_this_pass(a, s);
+    return x.struct_type && (s->flags & (a.pass == 2 ? SYM_TYPED2 : SYM_TYPED1));
+}
+
+AsmSymbolExtras& symbol_extras_make(AsmSymbol* s) {
+    if (!s->extras) s->extras = pool_new<AsmSymbolExtras>(POOL_RUN);
+    return *s->extras;
 }
 
 void asm_symtab_init(Assembler& a) {
@@ -262,7 +268,7 @@ AsmSymbol* define_label(Assembler& a, uint32_t nameSpace, const char* name) {
     s->piece = a.sections.current ? a.sections.current->piece : nullptr;
     s->value.raw = 0;
     s->value.u = location;
-    if (s->debug) s->debug_flag = 1;
+    if (symbol_extras(s).debug) s->debug_flag = 1;
     if (opt(a, OPT_XREF)) xref_add(a, s, XREF_DEFINITION);
     if (a.sections.current) {
         a.sections.current->flags |= SECFLAG_USED;
@@ -278,14 +284,14 @@ AsmSymbol* define_label_typed(Assembler& a, const StatementLabel& label, uint16_
     s->debug_type = debugType;
     if (count > 1) {
         s->debug_type |= 0x30;
-        if (!s->debug) {
+        if (!symbol_extras(s).debug) {
             // The record of the array's auxiliary entry: its type and count.
             auto* d = pool_new<DebugRecord>(POOL_RUN);
             d->name = s->name;
             d->symbol = s;
             d->type = s->debug_type;
             d->dimensions[0] = uint16_t(count);
-            s->debug = d;
+            symbol_extras_make(s).debug = d;
             s->debug_flag = 1;
         }
     }
@@ -326,8 +332,9 @@ SymbolLink* dependent_equates(Assembler& a) { return a.symbols.dependent_equates
 
 void xref_add(Assembler& a, AsmSymbol* s, uint8_t key) {
     int32_t line = a.streams.current ? a.streams.current->line : 0;
-    if (!s->xref) s->xref = pool_new<XrefList>(POOL_RUN);
-    XrefList& list = *s->xref;
+    AsmSymbolExtras& x = symbol_extras_make(s);
+    if (!x.xref) x.xref = pool_new<XrefList>(POOL_RUN);
+    XrefList& list = *x.xref;
     // Lines mostly grow, so a line above every line recorded for the key
     // cannot be a duplicate; only the other cases walk the records.
     bool newer = !list.first || line > list.last_line[key & 1];

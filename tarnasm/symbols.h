@@ -140,30 +140,48 @@ struct StructInfo {
     StructMember* members;
 };
 
-struct AsmSymbol {
-    const char* name = nullptr;       // interned; compared by pointer
-    AsmSymbol* next = nullptr;        // next symbol of the same table (newest first)
-    AsmSymbol* next_label = nullptr;  // next label of the same section, by value
-    SymbolLink* depends = nullptr;    // an equate's labels (pool 1)
-    AsmSection* section = nullptr;
+// What few symbols have (cross references, debug records, structures), kept
+// apart so that every other symbol's record stays small: a large source
+// holds a symbol for every few lines, and fresh memory is slow to come by.
+struct AsmSymbolExtras {
     XrefList* xref = nullptr;
     DebugRecord* debug = nullptr;
-    SectionPiece* piece = nullptr;  // the section run open at the definition
+    StructInfo* structure = nullptr;   // a structure tag's layout
+    AsmSymbol* struct_type = nullptr;  // the tag a symbol was declared with
+};
+
+// The fields that every use of a symbol reads come first, together.
+struct AsmSymbol {
+    const char* name = nullptr;  // interned; compared by pointer
     AsmValueBits value{};
-    AsmExprNode* tree = nullptr;  // an equate's defining expression
-    int32_t level = 0;            // scope level, or a macro-local copy's expansion number
+    AsmSection* section = nullptr;
     uint32_t flags = 0;
-    int32_t object_index = 0;  // symbol-table index in the object
+    int32_t level = 0;  // scope level, or a macro-local copy's expansion number
     uint8_t kind = SYMKIND_NEW;
     uint8_t storage = 0;
     uint16_t debug_type = 0;
     uint8_t debug_flag = 0;
     uint8_t cls = CLASS_UNDEFINED;
     uint8_t type = TYPE_NONE;
-    uint32_t directive_words[2] = {0, 0};  // kept by the directives
-    StructInfo* structure = nullptr;       // a structure tag's layout
-    AsmSymbol* struct_type = nullptr;      // the tag a symbol was declared with
+    AsmExprNode* tree = nullptr;      // an equate's defining expression
+    SymbolLink* depends = nullptr;    // an equate's labels (pool 1)
+    AsmSymbol* next_label = nullptr;  // next label of the same section, by value
+    SectionPiece* piece = nullptr;    // the section run open at the definition
+    AsmSymbol* next = nullptr;        // next symbol of the same table (newest first)
+    int32_t object_index = 0;         // symbol-table index in the object
+    // An equate's count of generated labels ('$' in its expression while
+    // pass 1 defined it), which pass 2 takes again.
+    uint32_t generated_labels = 0;
+    AsmSymbolExtras* extras = nullptr;
 };
+
+// A symbol's extras (all empty when it has none) and, made when missing,
+// the ones to change.
+inline const AsmSymbolExtras& symbol_extras(const AsmSymbol* s) {
+    static constexpr AsmSymbolExtras kNone{};
+    return s->extras ? *s->extras : kNone;
+}
+AsmSymbolExtras& symbol_extras_make(AsmSymbol* s);
 
 bool symbol_defined_this_pass(Assembler& a, const AsmSymbol* s);
 // Whether a '.' after `s` reads a member in this pass: `s` is a structure

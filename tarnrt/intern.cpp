@@ -1,5 +1,6 @@
 #include "tarnrt/intern.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -9,10 +10,14 @@ namespace tarnrt {
 namespace {
 
 // The hash is the one the object tools have always used: h = c[b] + 2h over
-// the bytes; hash_bucket spreads it over the buckets. The bucket table
-// starts at 1024 buckets and doubles as names are added, so lookups stay
-// short on very large sources; which bucket a name lands in never shows in
-// any output. The table is the run's (RunMemory::names).
+// the bytes; hash_bucket spreads it over the table. The table is open
+// addressing with linear probing: each slot holds the entry's address and,
+// in its top 16 bits, 16 more bits of the hash (from another multiplier), so
+// that a probe compares entries it will not match without reading them: a
+// new name's lookup then reads one line of the table and no entry at all.
+// The table starts at 1024 slots and doubles when three quarters are used,
+// so that lookups stay short on very large sources; where a name lands
+// never shows in any output. The table is the run's (RunMemory::names).
 struct Coefficients {
     uint32_t c[256];
 };
@@ -25,6 +30,8 @@ constexpr Coefficients makeCoefficients() {
 constexpr Coefficients kCoeff = makeCoefficients();
 
 constexpr uint32_t kInitialBits = 10;
+constexpr int kTagShift = 48;
+constexpr uint64_t kEntryBits = (uint64_t(1) << kTagShift) - 1;
 
 // Each name is stored in one piece, 8-byte aligned: its entry, then its
 // text and a zero byte. A lookup then reads the entry and the text it
@@ -40,32 +47,50 @@ uint32_t hashBytes(const unsigned char* p, size_t n) {
     return h;
 }
 
+uint64_t tagOf(uint32_t hash) { return uint64_t((hash * 0x85EBCA6Bu) >> 16) << kTagShift; }
+InternedName* entryAt(uint64_t slot) { return reinterpret_cast<InternedName*>(uintptr_t(slot & kEntryBits)); }
+
+// Puts `slot` (of an entry with `hash`) in the first free slot from its home.
+void place(uint64_t* slots, uint32_t bits, uint32_t hash, uint64_t slot) {
+    uint32_t mask = (uint32_t(1) << bits) - 1;
+    uint32_t i = hash_bucket(hash, bits);
+    while (slots[i]) i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+[[noreturn]] void outOfMemory() {
+    if (run_memory().onOutOfMemory) run_memory().onOutOfMemory();
+    std::abort();
+}
+
+// The slots come from the system, not from a pool, so that a table given
+// up when it grows goes back at once instead of staying in pool 0 for the
+// run (as much again as the table in use).
+uint64_t* newSlots(uint32_t bits) {
+    auto* slots = static_cast<uint64_t*>(std::calloc(size_t(1) << bits, sizeof(uint64_t)));
+    if (!slots) outOfMemory();
+    return slots;
+}
+
 void grow(detail::InternTable& t) {
-    uint32_t n = t.bucketCount * 2;
-    uint32_t bits = t.bucketBits + 1;
-    auto** nb = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * n, 0));
-    for (uint32_t i = 0; i < t.bucketCount; ++i) {
-        InternedName* e = t.buckets[i];
-        while (e) {
-            InternedName* next = e->next;
-            uint32_t b = hash_bucket(e->hash, bits);
-            e->next = nb[b];
-            nb[b] = e;
-            e = next;
-        }
+    uint32_t bits = t.slotBits + 1;
+    uint64_t* slots = newSlots(bits);
+    for (uint32_t i = 0, n = uint32_t(1) << t.slotBits; i < n; ++i) {
+        if (uint64_t s = t.slots[i]) place(slots, bits, entryAt(s)->hash, s);
     }
-    t.buckets = nb;
-    t.bucketCount = n;
-    t.bucketBits = bits;
+    std::free(t.slots);
+    t.slots = slots;
+    t.slotBits = bits;
 }
 
 }  // namespace
 
 void intern_init() {
     detail::InternTable& t = run_memory().names;
-    t.bucketBits = kInitialBits;
-    t.bucketCount = uint32_t(1) << kInitialBits;
-    t.buckets = static_cast<InternedName**>(pool_calloc(sizeof(InternedName*) * t.bucketCount, 0));
+    std::free(t.slots);
+    t.slots = nullptr;
+    t.slotBits = kInitialBits;
+    t.slots = newSlots(kInitialBits);
     t.count = 0;
 }
 
@@ -73,26 +98,32 @@ const char* intern_name(const char* text) { return intern_name_len(text, std::st
 
 const char* intern_name_len(const char* text, size_t length) {
     detail::InternTable& t = run_memory().names;
-    if (!t.buckets) intern_init();
+    if (!t.slots) intern_init();
     if (length > UINT32_MAX - 64) length = UINT32_MAX - 64;
     uint32_t h = hashBytes(reinterpret_cast<const unsigned char*>(text), length);
-    for (InternedName* e = t.buckets[hash_bucket(h, t.bucketBits)]; e; e = e->next) {
+    uint64_t tag = tagOf(h);
+    uint32_t mask = (uint32_t(1) << t.slotBits) - 1;
+    uint32_t i = hash_bucket(h, t.slotBits);
+    for (uint64_t s; (s = t.slots[i]) != 0; i = (i + 1) & mask) {
+        if ((s & ~kEntryBits) != tag) continue;
+        const InternedName* e = entryAt(s);
         if (e->hash == h && e->length == length && std::memcmp(textOf(e), text, length) == 0) return textOf(e);
     }
     // Each name is a piece of pool 0 of its own, cut where the pool's block
     // is: chunks of names would leave the end of a block unused whenever
     // the next chunk did not fit (a seventh of the pool on a large source).
     char* piece = static_cast<char*>(pool_alloc(sizeof(InternedName) + length + 1, 0));
+    // The slot keeps the address in its low 48 bits, which hold every
+    // address a process is given unless it asks for higher ones.
+    if (reinterpret_cast<uintptr_t>(piece) & ~kEntryBits) outOfMemory();
     auto* e = new (piece) InternedName{};
     char* stored = piece + sizeof(InternedName);
     std::memcpy(stored, text, length);
     stored[length] = '\0';
     e->length = static_cast<uint32_t>(length);
     e->hash = h;
-    uint32_t b = hash_bucket(h, t.bucketBits);
-    e->next = t.buckets[b];
-    t.buckets[b] = e;
-    if (++t.count > size_t(t.bucketCount)) grow(t);
+    t.slots[i] = tag | uint64_t(reinterpret_cast<uintptr_t>(e));
+    if (++t.count > (size_t(3) << t.slotBits) / 4) grow(t);
     return stored;
 }
 

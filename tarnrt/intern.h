@@ -11,8 +11,7 @@ namespace tarnrt {
 
 // The entry of a stored name; its text follows it.
 struct InternedName {
-    void* object;        // the user's own pointer for the name (interned_object)
-    InternedName* next;  // next entry of the same bucket
+    void* object;  // the user's own pointer for the name (interned_object)
     uint32_t length;
     uint32_t hash;
     uint64_t tag;  // the user's own word about the name (interned_tag)

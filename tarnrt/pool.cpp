@@ -121,6 +121,7 @@ void* system_take(size_t size) {
 RunMemory::~RunMemory() {
     if (t_memory == this) t_memory = nullptr;
     for (void* mem : taken) std::free(mem);
+    std::free(names.slots);
 }
 
 RunMemoryScope::RunMemoryScope(RunMemory& memory) : previous_(t_memory) { t_memory = &memory; }

@@ -43,11 +43,12 @@ struct Pool {
     bool used = false;
 };
 
-// The name table of a run (intern.cpp).
+// The name table of a run (intern.cpp): open addressing, each slot a
+// stored name's entry and sixteen bits of its hash, or zero. The slots are
+// the run's own (std::calloc), freed when the table grows and with the run.
 struct InternTable {
-    InternedName** buckets = nullptr;
-    uint32_t bucketCount = 0;
-    uint32_t bucketBits = 0;
+    uint64_t* slots = nullptr;
+    uint32_t slotBits = 0;
     size_t count = 0;
 };
 

@@ -625,15 +625,15 @@ TEST(Expressions, StructureMembersAddTheirOffsets) {
                 sym->flags |= SYM_DEFINED1 | SYM_DEFINED2;
                 sym->storage = STORAGE_STRUCT_TAG;
             }
-            s->structure = &si;
-            t->structure = &ti;
+            symbol_extras_make(s).structure = &si;
+            symbol_extras_make(t).structure = &ti;
             auto* v = asm_symbol_lookup_or_create(a, NS_ORDINARY, intern_name("v"));
             v->cls = CLASS_ABSOLUTE;
             v->type = TYPE_INT;
             v->value.i = 10;
             // Declared with S (.tag) before the expression, in both passes.
             v->flags |= SYM_DEFINED1 | SYM_DEFINED2 | SYM_TYPED1 | SYM_TYPED2;
-            v->struct_type = s;
+            symbol_extras_make(v).struct_type = s;
             for (int pass = 1; pass <= 2; ++pass) {
                 if (pass == 2) session.begin_pass_two();
                 session.start_statement(c.expr);

@@ -167,7 +167,7 @@ TEST_F(Symbols, CrossReferencesKeepOneRecordPerLineAndKey) {
     a.streams.current->line = 5;
     define("r", 0);
     std::vector<std::pair<int, int>> records;
-    for (XrefRecord* x = s->xref->first; x; x = x->next) records.push_back({x->line, x->key});
+    for (XrefRecord* x = symbol_extras(s).xref->first; x; x = x->next) records.push_back({x->line, x->key});
     EXPECT_EQ(records, (std::vector<std::pair<int, int>>{{3, 1}, {5, 1}, {7, 1}, {5, 0}}));
     a.options &= ~OPT_XREF;
 }
@@ -204,14 +204,14 @@ TEST_F(Symbols, TypedLabelsCarryDebugInformationOnlyWithG) {
     StatementLabel plain{NS_ORDINARY, intern_name("plain")};
     AsmSymbol* s = define_label_typed(a, plain, 4, 3);
     EXPECT_EQ(s->debug_type, 0);
-    EXPECT_EQ(s->debug, nullptr);
+    EXPECT_EQ(symbol_extras(s).debug, nullptr);
     a.options |= OPT_DEBUG;
     AsmSymbol* one = define_label_typed(a, StatementLabel{NS_ORDINARY, intern_name("one")}, 4, 1);
     EXPECT_EQ(one->debug_type, 4);
-    EXPECT_EQ(one->debug, nullptr);
+    EXPECT_EQ(symbol_extras(one).debug, nullptr);
     AsmSymbol* array = define_label_typed(a, StatementLabel{NS_ORDINARY, intern_name("array")}, 4, 3);
     EXPECT_EQ(array->debug_type, 4 | 0x30);
-    ASSERT_NE(array->debug, nullptr);
+    ASSERT_NE(symbol_extras(array).debug, nullptr);
     EXPECT_EQ(array->debug_flag, 1);
     EXPECT_EQ(define_label_typed(a, StatementLabel{}, 4, 3), nullptr);
     a.options &= ~OPT_DEBUG;
