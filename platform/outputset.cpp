@@ -226,7 +226,9 @@ void recoverDeadRecord(int dirFd, int fd, const std::string& name) {
     RecordText r;
     // A file that only looks like a record is no run's: it stays.
     if (!readRecord(fd, r)) return;
-    for (const auto& [staged, target] : r.staged) {
+    for (const auto& entry : r.staged) {
+        const std::string& staged = entry.first;
+        const std::string& target = entry.second;
         if (!isOwnStagingName(staged) || target.find('/') != std::string::npos) continue;
         struct stat st{};
         if (::fstatat(dirFd, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
