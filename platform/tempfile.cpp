@@ -37,13 +37,15 @@ struct Slot {
 template <size_t N>
 struct SlotTable {
     Slot slots[N];
-    char names[N][kNameMax] = {};
-    constexpr SlotTable() {
+    constexpr explicit SlotTable(char (&names)[N][kNameMax]) {
         for (size_t i = 0; i < N; ++i) slots[i].name = names[i];
     }
 };
-constinit SlotTable<kMaxFiles> g_fileSlots;
-constinit SlotTable<kMaxFolders> g_folderSlots;
+char g_fileNames[kMaxFiles][kNameMax];
+char g_folderNames[kMaxFolders][kNameMax];
+char g_ownedName[1][kNameMax];
+constinit SlotTable<kMaxFiles> g_fileSlots{g_fileNames};
+constinit SlotTable<kMaxFolders> g_folderSlots{g_folderNames};
 auto& g_slots = g_fileSlots.slots;
 auto& g_folders = g_folderSlots.slots;
 std::mutex g_mutex;
@@ -51,7 +53,7 @@ std::atomic<int> g_exitCode{15};
 std::atomic<pid_t> g_children[kMaxChildren];
 std::atomic<bool> g_ending{false};
 std::atomic<int> g_childStarts{0};  // starts between beginChildStart and endChildStart
-constinit SlotTable<1> g_ownedSlot;
+constinit SlotTable<1> g_ownedSlot{g_ownedName};
 Slot& g_owned = g_ownedSlot.slots[0];
 std::atomic<OwnedName> g_ownedFilter{nullptr};
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGPIPE};
