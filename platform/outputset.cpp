@@ -285,6 +285,7 @@ struct OutputSet::Record {
     int dirFd = -1;
     std::string name;  // of the record in the folder
     int fd = -1;       // the record, locked while the set lives
+    size_t size = 0;   // of the record's file, as last written
     RecordText text;
 };
 
@@ -396,9 +397,14 @@ void OutputSet::saveRecord(Record& r, bool committing) {
     r.text.committing = committing;
     const std::string bytes = recordBytes(r.text);
     // A record that cannot be written leaves the one before: a later run
-    // then removes less or finishes less, never something else.
-    if (::pwrite(r.fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size()))
-        (void)::ftruncate(r.fd, off_t(bytes.size()));
+    // then removes less or finishes less, never something else. The file
+    // is cut only when the record got shorter (a record mostly grows, and
+    // every cut is a change of the file's times on the disk).
+    if (::pwrite(r.fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) {
+        r.size = std::max(r.size, bytes.size());
+    } else if (bytes.size() >= r.size || ::ftruncate(r.fd, off_t(bytes.size())) == 0) {
+        r.size = bytes.size();
+    }
 }
 
 bool OutputSet::claim(const std::vector<std::string>& paths) {
