@@ -495,9 +495,15 @@ bool OutputSet::claimOne(const std::string& p) {
                     continue;
                 }
                 // A living run's record read while that run rewrites it may
-                // not parse: it is waited for as one that claims the output.
+                // not parse: it is read again, a rewrite being a moment's
+                // work, and one that still does not is waited for as one
+                // that claims the output.
                 RecordText other;
-                const bool parsed = readRecord(fd, other);
+                bool parsed = false;
+                for (int attempt = 0; attempt < 8 && !parsed; ++attempt) {
+                    other = RecordText{};
+                    parsed = readRecord(fd, other);
+                }
                 if (!parsed || (other.pid != long(::getpid()) &&
                                 std::find(other.targets.begin(), other.targets.end(), e->name) != other.targets.end())) {
                     waitFor = fd;
