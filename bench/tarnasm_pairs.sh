@@ -5,7 +5,10 @@
 # The generator, a Python program read from the standard input, is given
 # the size and a base name and writes base.asm (tarnasm's syntax) and
 # base.s (the peer's). Reads RUNS, TOOLS and
-# BASELINE as the scripts describe.
+# BASELINE as the scripts describe. Each program replaces an object of its
+# own from round to round, as a build does: what one program leaves for the
+# file system to do when its output is replaced falls on that program's
+# next run, not on another's.
 tarnasm_pairs() {
     local word=$1
     shift
@@ -31,7 +34,7 @@ tarnasm_pairs() {
             { echo "the old and new tarnasm disagree on the bytes of $n $word" >&2; exit 1; }; }
         python3 "$side" pair --label "$n $word" --runs "$runs" --record "$dir/results" \
             --names tarnasm,as --ours "$ours" --peer "$peer" \
-            ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -o x$n.asm"}
+            ${baseline:+--baseline "$baseline/tarnasm -q -pZ180 -ox$n.old.o x$n.asm"}
         rm -f "x$n".*
     done
     [ -z "$baseline" ] || python3 "$side" growth "$dir/results.old" --size-word "$word (old)"

@@ -14,7 +14,9 @@
 #   RUNS=n     paired runs per size (default 7)
 #   TOOLS=dir  the folder of the tarnlink to time (default build/bin)
 #   BASELINE=dir  an older build's folder: its tarnlink is timed in the same
-#                 rounds, and its figures are printed above the new ones
+#                 rounds (writing outputs of its own, as each program
+#                 replaces its own from round to round), and its figures
+#                 are printed above the new ones
 #   PUBLICS=n  public routines and data words of each module (default 4 of
 #              each; 200 gives 200 modules 80,000 public names)
 set -euo pipefail
@@ -74,7 +76,7 @@ PY
     python3 "$side" samehex out.hex peer.bin --about "the image of $modules modules"
     python3 "$side" pair --label "$modules modules" --runs "$runs" --record "$dir/results" \
         --names tarnlink,ld --ours "$ours" --peer "$peer" \
-        ${baseline:+--baseline "$baseline/tarnlink -a -q -m out.map -o out.hex objects.lk"}
+        ${baseline:+--baseline "$baseline/tarnlink -a -q -m old.map -o old.hex objects.lk"}
     cd "$dir"
     rm -rf "${dir:?}/$modules"
 done

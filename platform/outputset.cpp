@@ -150,12 +150,15 @@ void unlockClaims(int dirFd, int fd) {
 }
 
 // A record as written: its run, whether that run had begun renaming, the
-// outputs it claims and its staging files with their outputs.
+// outputs it claims, its staging files with their outputs and, once it
+// commits, the inode of each staging file (the file that name held when
+// the commit began).
 struct RecordText {
     long pid = 0;
     bool committing = false;
     std::vector<std::string> targets;
     std::vector<std::pair<std::string, std::string>> staged;
+    std::vector<std::pair<std::string, unsigned long long>> inodes;
 };
 
 std::string recordBytes(const RecordText& r) {
@@ -164,6 +167,7 @@ std::string recordBytes(const RecordText& r) {
     out += r.committing ? "state commit\n" : "state claim\n";
     for (const std::string& t : r.targets) out += "T" + t + '\0';
     for (const auto& [s, t] : r.staged) out += "S" + s + '\0' + t + '\0';
+    for (const auto& [s, ino] : r.inodes) out += "I" + s + '\0' + std::to_string(ino) + '\0';
     return out;
 }
 
@@ -202,6 +206,7 @@ bool readRecord(int fd, RecordText& r) {
         std::string a, b;
         if (kind == 'T' && field(a)) r.targets.push_back(a);
         else if (kind == 'S' && field(a) && field(b)) r.staged.emplace_back(a, b);
+        else if (kind == 'I' && field(a) && field(b)) r.inodes.emplace_back(a, std::strtoull(b.c_str(), nullptr, 10));
         else return false;
     }
     return true;
@@ -213,19 +218,45 @@ bool isOwnStagingName(const std::string& name) {
 
 // The record of a run that is gone (its lock is ours now): a commit it had
 // begun is finished, every staged file left taking its place; else its
-// staging files go. Only the files it names, by names of ours, are touched.
+// staging files go. A staging name that no longer holds the file it held
+// when the commit began holds the old output that file swapped places with
+// (putInPlace): it goes too. Only the files it names, by names of ours, are
+// touched.
 void recoverDeadRecord(int dirFd, int fd, const std::string& name) {
     RecordText r;
     // A file that only looks like a record is no run's: it stays.
     if (!readRecord(fd, r)) return;
-    for (const auto& [staged, target] : r.staged) {
+    for (const auto& entry : r.staged) {
+        const std::string& staged = entry.first;
+        const std::string& target = entry.second;
         if (!isOwnStagingName(staged) || target.find('/') != std::string::npos) continue;
         struct stat st{};
         if (::fstatat(dirFd, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (!r.committing || ::renameat(dirFd, staged.c_str(), dirFd, target.c_str()) != 0)
+        const auto ino = std::find_if(r.inodes.begin(), r.inodes.end(), [&](const auto& i) { return i.first == staged; });
+        const bool swapped = ino != r.inodes.end() && ino->second != (unsigned long long)st.st_ino;
+        if (!r.committing || swapped || ::renameat(dirFd, staged.c_str(), dirFd, target.c_str()) != 0)
             ::unlinkat(dirFd, staged.c_str(), 0);
     }
     ::unlinkat(dirFd, name.c_str(), 0);
+}
+
+// Puts the staging file `staged` in the place of the output `name` of the
+// folder `dirFd`. An output that the tools make again from its sources
+// (Regenerable) and that replaces an old file swaps places with it, and
+// `swapped` says so: the old file then stands at `staged`, for the caller
+// to remove. A plain rename over an old file makes ext4 write the new
+// file's data out at once (its guard for files renamed over others
+// unsynced), the disk flush that such an output is meant to save, and its
+// blocks then have to be freed, and discarded on a disk mounted so, by the
+// run that replaces it next. Any other output, or a file system without
+// the swap, is renamed over the old file.
+bool putInPlace(int dirFd, const std::string& staged, const std::string& name, bool swap, bool& swapped) {
+    swapped = false;
+    if (swap) {
+        if (::renameat2(dirFd, staged.c_str(), dirFd, name.c_str(), RENAME_EXCHANGE) == 0) return swapped = true;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return false;
+    }
+    return ::renameat(dirFd, staged.c_str(), dirFd, name.c_str()) == 0;
 }
 
 std::string folderOf(const std::string& target) {
@@ -254,6 +285,7 @@ struct OutputSet::Record {
     int dirFd = -1;
     std::string name;  // of the record in the folder
     int fd = -1;       // the record, locked while the set lives
+    size_t size = 0;   // of the record's file, as last written
     RecordText text;
 };
 
@@ -276,6 +308,11 @@ struct OutputSet::Entry {
     int fd = -1;  // or a file holding them (begun)
     text::Durability durability = text::Durability::Regenerable;
 };
+
+namespace {
+// Whether an output swaps places with the old file it replaces (putInPlace).
+bool swapsPlaces(const OutputSet::Entry& e) { return e.exists && e.durability == text::Durability::Regenerable; }
+}  // namespace
 
 std::optional<std::pair<size_t, size_t>> firstSameOutput(const std::vector<std::string>& paths) {
     struct Id {
@@ -360,9 +397,14 @@ void OutputSet::saveRecord(Record& r, bool committing) {
     r.text.committing = committing;
     const std::string bytes = recordBytes(r.text);
     // A record that cannot be written leaves the one before: a later run
-    // then removes less or finishes less, never something else.
-    if (::pwrite(r.fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size()))
-        (void)::ftruncate(r.fd, off_t(bytes.size()));
+    // then removes less or finishes less, never something else. The file
+    // is cut only when the record got shorter (a record mostly grows, and
+    // every cut is a change of the file's times on the disk).
+    if (::pwrite(r.fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) {
+        r.size = std::max(r.size, bytes.size());
+    } else if (bytes.size() >= r.size || ::ftruncate(r.fd, off_t(bytes.size())) == 0) {
+        r.size = bytes.size();
+    }
 }
 
 bool OutputSet::claim(const std::vector<std::string>& paths) {
@@ -453,9 +495,15 @@ bool OutputSet::claimOne(const std::string& p) {
                     continue;
                 }
                 // A living run's record read while that run rewrites it may
-                // not parse: it is waited for as one that claims the output.
+                // not parse: it is read again, a rewrite being a moment's
+                // work, and one that still does not is waited for as one
+                // that claims the output.
                 RecordText other;
-                const bool parsed = readRecord(fd, other);
+                bool parsed = false;
+                for (int attempt = 0; attempt < 8 && !parsed; ++attempt) {
+                    other = RecordText{};
+                    parsed = readRecord(fd, other);
+                }
                 if (!parsed || (other.pid != long(::getpid()) &&
                                 std::find(other.targets.begin(), other.targets.end(), e->name) != other.targets.end())) {
                     waitFor = fd;
@@ -708,9 +756,11 @@ bool OutputSet::commitOne(const std::string& p) {
         ok = writeStream(*e);
     } else {
         tempfile::CleanupSignalsHeld held;
-        ok = ::renameat(e->record->dirFd, e->staged.c_str(), e->record->dirFd, e->name.c_str()) == 0;
+        bool swapped = false;
+        ok = putInPlace(e->record->dirFd, e->staged, e->name, swapsPlaces(*e), swapped);
         if (!ok) fail(e->shown, errno);
         if (ok) {
+            if (swapped) ::unlinkat(e->record->dirFd, e->staged.c_str(), 0);
             if (!e->stagedFull.empty()) tempfile::forget(e->stagedFull);
             auto& staged = e->record->text.staged;
             staged.erase(std::remove_if(staged.begin(), staged.end(),
@@ -752,17 +802,26 @@ bool OutputSet::commit(std::optional<int> runDone) {
     {
         tempfile::CleanupSignalsHeld held;
         // A run killed from here on has its commit finished by the next run
-        // in each folder.
+        // in each folder, which tells each staging file from the old output
+        // it may have swapped places with by its inode.
+        for (auto& e : entries_) {
+            struct stat st{};
+            if (e->ready && e->kind == OutputKind::Replace &&
+                ::fstatat(e->record->dirFd, e->staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                e->record->text.inodes.emplace_back(e->staged, (unsigned long long)st.st_ino);
+        }
         for (auto& r : records_) saveRecord(*r, true);
         for (auto& e : entries_) {
             if (!e->ready || e->kind != OutputKind::Replace) continue;
-            if (ok && ::renameat(e->record->dirFd, e->staged.c_str(), e->record->dirFd, e->name.c_str()) != 0)
+            bool swapped = false;
+            if (ok && !putInPlace(e->record->dirFd, e->staged, e->name, swapsPlaces(*e), swapped))
                 ok = fail(e->shown, errno);
             if (!ok) continue;
+            tell(OutputStep::Renamed, e->target);
+            if (swapped) ::unlinkat(e->record->dirFd, e->staged.c_str(), 0);
             if (!e->stagedFull.empty()) tempfile::forget(e->stagedFull);
             e->staged.clear();
             e->stagedFull.clear();
-            tell(OutputStep::Renamed, e->target);
             tempfile::answerProgress();
         }
         for (auto& e : entries_) {

@@ -25,20 +25,36 @@ namespace {
 constexpr size_t kNameMax = 4096;
 
 // Fixed slots, so that the signal handler reads prepared names without
-// allocating; a slot is in use when its flag is set.
+// allocating; a slot is in use when its flag is set. The slots lie together
+// and their names apart, made at compile time (constinit): a look at every
+// slot's flag then touches one page, not a page a name, and no start-up
+// code touches the names at all, at every start of every program.
 struct Slot {
     std::atomic<bool> used{false};
     std::atomic<bool> parentWhenEmpty{false};  // a folder's: its parent goes too when left empty
-    char name[kNameMax];
+    char* name = nullptr;  // its row of the table's names
 };
-Slot g_slots[kMaxFiles];
-Slot g_folders[kMaxFolders];
+template <size_t N>
+struct SlotTable {
+    Slot slots[N];
+    constexpr explicit SlotTable(char (&names)[N][kNameMax]) {
+        for (size_t i = 0; i < N; ++i) slots[i].name = names[i];
+    }
+};
+char g_fileNames[kMaxFiles][kNameMax];
+char g_folderNames[kMaxFolders][kNameMax];
+char g_ownedName[1][kNameMax];
+constinit SlotTable<kMaxFiles> g_fileSlots{g_fileNames};
+constinit SlotTable<kMaxFolders> g_folderSlots{g_folderNames};
+auto& g_slots = g_fileSlots.slots;
+auto& g_folders = g_folderSlots.slots;
 std::mutex g_mutex;
 std::atomic<int> g_exitCode{15};
 std::atomic<pid_t> g_children[kMaxChildren];
 std::atomic<bool> g_ending{false};
 std::atomic<int> g_childStarts{0};  // starts between beginChildStart and endChildStart
-Slot g_owned;
+constinit SlotTable<1> g_ownedSlot{g_ownedName};
+Slot& g_owned = g_ownedSlot.slots[0];
 std::atomic<OwnedName> g_ownedFilter{nullptr};
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGPIPE};
 // What the handler writes before the process ends (a program's line that

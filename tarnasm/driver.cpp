@@ -44,13 +44,15 @@ std::string tempName(const char* prefix) {
     return std::string(prefix) + digits;
 }
 
+}  // namespace
+
 // Makes a temporary file of this run alone in the current folder: one with
 // no name at all where the file system allows it, else one under a name of
 // its own ("tarnasmI" or "tarnasmM", four digits of the process number and
 // six random characters, made exclusively) unlinked at once. Either way a
 // run ended by any signal, even one that cannot be caught, leaves nothing
 // behind that a later run could trip over.
-void createTemp(Assembler& a, const char* prefix, std::FILE*& f) {
+void asm_create_temp_file(Assembler& a, const char* prefix, std::FILE*& f) {
     // In the temporary folder: a run may assemble from a folder it cannot
     // write, and its work files have no name that outlives it.
     const std::string folder = platform::path::temporaryRoot();
@@ -63,6 +65,8 @@ void createTemp(Assembler& a, const char* prefix, std::FILE*& f) {
         asm_report_fatal(a, FATAL_OPEN_INTERMEDIATE, name.c_str(), std::strerror(fd >= 0 ? errno : error));
     }
 }
+
+namespace {
 
 void closeTemp(std::FILE*& f) {
     if (f) std::fclose(f);
@@ -304,8 +308,7 @@ int asm_run(Assembler& a, int argc, char** argv) {
     if (a.targets.chosen && !backend_built(a, a.targets.chosen->backend)) backend_not_built(a, a.targets.chosen->name);
     platform::tempfile::installSignalCleanup(15);
 
-    createTemp(a, "tarnasmI", a.temps.token_file);
-    createTemp(a, "tarnasmM", a.temps.macro_file);
+    asm_create_temp_file(a, "tarnasmI", a.temps.token_file);
     token_file_attach(a, a.temps.token_file);
 
     pass_begin(a, 1);

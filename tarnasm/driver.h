@@ -58,11 +58,15 @@ void read_device_file(Assembler& a, const std::string& file, const char* process
 std::string device_file_path();
 
 // The temporary files of a run: the token file and the macro body file,
-// open and already unlinked (nothing of them outlives the run).
+// open and already unlinked (nothing of them outlives the run). The macro
+// body file is made when the first body is captured.
 struct TempFiles {
     std::FILE* token_file = nullptr;
     std::FILE* macro_file = nullptr;  // used by the macro module
 };
+// Makes the temporary file `f` of this run (its name begins with `prefix`);
+// fatal when none can be made.
+void asm_create_temp_file(Assembler& a, const char* prefix, std::FILE*& f);
 
 // Statement loop.
 void assemble_pass(Assembler& a);

@@ -32,8 +32,10 @@ namespace {
 constexpr int32_t kDefaultLimit = 2;
 constexpr int32_t kUncountedRepeats = 1024;
 
+// Made with the first body that a run captures: most sources define no
+// macro, and a run's start-up is most of a small source's time.
 std::FILE* bodyFile(Assembler& a) {
-    if (!a.temps.macro_file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+    if (!a.temps.macro_file) asm_create_temp_file(a, "tarnasmM", a.temps.macro_file);
     return a.temps.macro_file;
 }
 

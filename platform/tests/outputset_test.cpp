@@ -122,6 +122,29 @@ TEST(OutputSet, AKillBetweenTheRenamesIsFinishedByTheNextRun) {
     }
 }
 
+// A record that got shorter (an output staged and dropped again) is read
+// whole by the next run: the killed run's staging file goes, nothing else.
+TEST(OutputSet, ARecordThatGotShorterIsReadByTheNextRun) {
+    Folder f;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        OutputSet set;
+        const std::string longer = f.file("an-output-with-a-much-longer-name-than-the-others.out");
+        if (!set.stage(f.file("a.out"), "new a.out") || !set.stage(longer, "x")) _exit(99);
+        set.drop(longer);
+        ::raise(SIGKILL);
+        _exit(98);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    OutputSet next;
+    ASSERT_TRUE(next.stage(f.file("c.out"), "c"));
+    ASSERT_TRUE(next.commit());
+    EXPECT_EQ(f.dir.read("a.out"), "old a.out");
+    EXPECT_EQ(f.dir.files(), (std::vector<std::string>{"a.out", "b.out", "c.out"}));
+}
+
 // The mode of an output: an old file's is kept whole; a new one's is what
 // the process's umask leaves of 0666, which the set never changes (another
 // thread's files meanwhile keep theirs).
