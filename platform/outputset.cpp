@@ -150,15 +150,12 @@ void unlockClaims(int dirFd, int fd) {
 }
 
 // A record as written: its run, whether that run had begun renaming, the
-// outputs it claims, its staging files with their outputs and, once it
-// commits, the inode of each staging file (the file that name held when
-// the commit began).
+// outputs it claims and its staging files with their outputs.
 struct RecordText {
     long pid = 0;
     bool committing = false;
     std::vector<std::string> targets;
     std::vector<std::pair<std::string, std::string>> staged;
-    std::vector<std::pair<std::string, unsigned long long>> inodes;
 };
 
 std::string recordBytes(const RecordText& r) {
@@ -167,7 +164,6 @@ std::string recordBytes(const RecordText& r) {
     out += r.committing ? "state commit\n" : "state claim\n";
     for (const std::string& t : r.targets) out += "T" + t + '\0';
     for (const auto& [s, t] : r.staged) out += "S" + s + '\0' + t + '\0';
-    for (const auto& [s, ino] : r.inodes) out += "I" + s + '\0' + std::to_string(ino) + '\0';
     return out;
 }
 
@@ -206,7 +202,6 @@ bool readRecord(int fd, RecordText& r) {
         std::string a, b;
         if (kind == 'T' && field(a)) r.targets.push_back(a);
         else if (kind == 'S' && field(a) && field(b)) r.staged.emplace_back(a, b);
-        else if (kind == 'I' && field(a) && field(b)) r.inodes.emplace_back(a, std::strtoull(b.c_str(), nullptr, 10));
         else return false;
     }
     return true;
@@ -218,10 +213,7 @@ bool isOwnStagingName(const std::string& name) {
 
 // The record of a run that is gone (its lock is ours now): a commit it had
 // begun is finished, every staged file left taking its place; else its
-// staging files go. A staging name that no longer holds the file it held
-// when the commit began holds the old output that file swapped places with
-// (putInPlace): it goes too. Only the files it names, by names of ours, are
-// touched.
+// staging files go. Only the files it names, by names of ours, are touched.
 void recoverDeadRecord(int dirFd, int fd, const std::string& name) {
     RecordText r;
     // A file that only looks like a record is no run's: it stays.
@@ -232,31 +224,10 @@ void recoverDeadRecord(int dirFd, int fd, const std::string& name) {
         if (!isOwnStagingName(staged) || target.find('/') != std::string::npos) continue;
         struct stat st{};
         if (::fstatat(dirFd, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        const auto ino = std::find_if(r.inodes.begin(), r.inodes.end(), [&](const auto& i) { return i.first == staged; });
-        const bool swapped = ino != r.inodes.end() && ino->second != (unsigned long long)st.st_ino;
-        if (!r.committing || swapped || ::renameat(dirFd, staged.c_str(), dirFd, target.c_str()) != 0)
+        if (!r.committing || ::renameat(dirFd, staged.c_str(), dirFd, target.c_str()) != 0)
             ::unlinkat(dirFd, staged.c_str(), 0);
     }
     ::unlinkat(dirFd, name.c_str(), 0);
-}
-
-// Puts the staging file `staged` in the place of the output `name` of the
-// folder `dirFd`. An output that the tools make again from its sources
-// (Regenerable) and that replaces an old file swaps places with it, and
-// `swapped` says so: the old file then stands at `staged`, for the caller
-// to remove. A plain rename over an old file makes ext4 write the new
-// file's data out at once (its guard for files renamed over others
-// unsynced), the disk flush that such an output is meant to save, and its
-// blocks then have to be freed, and discarded on a disk mounted so, by the
-// run that replaces it next. Any other output, or a file system without
-// the swap, is renamed over the old file.
-bool putInPlace(int dirFd, const std::string& staged, const std::string& name, bool swap, bool& swapped) {
-    swapped = false;
-    if (swap) {
-        if (::renameat2(dirFd, staged.c_str(), dirFd, name.c_str(), RENAME_EXCHANGE) == 0) return swapped = true;
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return false;
-    }
-    return ::renameat(dirFd, staged.c_str(), dirFd, name.c_str()) == 0;
 }
 
 std::string folderOf(const std::string& target) {
@@ -308,11 +279,6 @@ struct OutputSet::Entry {
     int fd = -1;  // or a file holding them (begun)
     text::Durability durability = text::Durability::Regenerable;
 };
-
-namespace {
-// Whether an output swaps places with the old file it replaces (putInPlace).
-bool swapsPlaces(const OutputSet::Entry& e) { return e.exists && e.durability == text::Durability::Regenerable; }
-}  // namespace
 
 std::optional<std::pair<size_t, size_t>> firstSameOutput(const std::vector<std::string>& paths) {
     struct Id {
@@ -756,11 +722,9 @@ bool OutputSet::commitOne(const std::string& p) {
         ok = writeStream(*e);
     } else {
         tempfile::CleanupSignalsHeld held;
-        bool swapped = false;
-        ok = putInPlace(e->record->dirFd, e->staged, e->name, swapsPlaces(*e), swapped);
+        ok = ::renameat(e->record->dirFd, e->staged.c_str(), e->record->dirFd, e->name.c_str()) == 0;
         if (!ok) fail(e->shown, errno);
         if (ok) {
-            if (swapped) ::unlinkat(e->record->dirFd, e->staged.c_str(), 0);
             if (!e->stagedFull.empty()) tempfile::forget(e->stagedFull);
             auto& staged = e->record->text.staged;
             staged.erase(std::remove_if(staged.begin(), staged.end(),
@@ -802,26 +766,17 @@ bool OutputSet::commit(std::optional<int> runDone) {
     {
         tempfile::CleanupSignalsHeld held;
         // A run killed from here on has its commit finished by the next run
-        // in each folder, which tells each staging file from the old output
-        // it may have swapped places with by its inode.
-        for (auto& e : entries_) {
-            struct stat st{};
-            if (e->ready && e->kind == OutputKind::Replace &&
-                ::fstatat(e->record->dirFd, e->staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-                e->record->text.inodes.emplace_back(e->staged, (unsigned long long)st.st_ino);
-        }
+        // in each folder.
         for (auto& r : records_) saveRecord(*r, true);
         for (auto& e : entries_) {
             if (!e->ready || e->kind != OutputKind::Replace) continue;
-            bool swapped = false;
-            if (ok && !putInPlace(e->record->dirFd, e->staged, e->name, swapsPlaces(*e), swapped))
+            if (ok && ::renameat(e->record->dirFd, e->staged.c_str(), e->record->dirFd, e->name.c_str()) != 0)
                 ok = fail(e->shown, errno);
             if (!ok) continue;
-            tell(OutputStep::Renamed, e->target);
-            if (swapped) ::unlinkat(e->record->dirFd, e->staged.c_str(), 0);
             if (!e->stagedFull.empty()) tempfile::forget(e->stagedFull);
             e->staged.clear();
             e->stagedFull.clear();
+            tell(OutputStep::Renamed, e->target);
             tempfile::answerProgress();
         }
         for (auto& e : entries_) {
