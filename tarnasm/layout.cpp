@@ -2,7 +2,9 @@
 // their sizes settle, runs are merged, and the sections are laid out and get
 // their pass-2 buffers. After the layout no location changes.
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -772,9 +774,21 @@ void section_layout(Assembler& a) {
 }
 
 void section_buffers_allocate(Assembler& a) {
+    auto bufferBytes = [](const AsmSection* s) { return (size_t(s->size) * s->unit_width + 7) & ~size_t(7); };
+    size_t total = 0;
+    for (const AsmSection* s = a.sections.list; s; s = s->next) total += bufferBytes(s);
+    a.sections.buffers.reset();
+    if (total) {
+        a.sections.buffers.reset(static_cast<uint8_t*>(std::calloc(total, 1)));
+        if (!a.sections.buffers) throw std::bad_alloc();  // the run's guard reports it
+    }
+    uint8_t* next = a.sections.buffers.get();
     for (AsmSection* s = a.sections.list; s; s = s->next) {
         s->data = nullptr;
-        if (s->size) s->data = static_cast<uint8_t*>(pool_calloc(size_t(s->size) * s->unit_width, POOL_PASS));
+        if (s->size) {
+            s->data = next;
+            next += bufferBytes(s);
+        }
         s->lookup = nullptr;
         if (!s->pieces) continue;
         uint32_t count = 0;

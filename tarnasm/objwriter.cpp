@@ -290,12 +290,6 @@ void asm_prepare_coff(Assembler& a) {
 
 void asm_write_coff(Assembler& a) {
     const PreparedObject& p = a.object.prepared;
-    size_t size = kTcoffFileHeaderSize + p.sectionHeaders.size() + p.relocations.size() + p.lines.size() +
-                  p.symbols.size() + p.strings.size();
-    for (AsmSection* s : p.sections) {
-        if (dataBytes(s) && s->data) size += dataBytes(s);
-    }
-    asm_out_reserve(a, size);
     uint8_t header[kTcoffFileHeaderSize];
     tcoff_write_file_header(a.object.header, header);
     asm_out_write(a, header, sizeof header);

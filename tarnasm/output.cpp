@@ -1,8 +1,8 @@
-// The output driver and the one way of writing an output file: built in
-// memory, staged whole when it is closed, and put in place with every other
-// output of the run (the listing too) once all are written, so a run that
-// fails on its second file (or on the symbol file) or is interrupted leaves
-// the outputs of the run before as they were.
+// The output driver and the one way of writing an output file: written into
+// a staging file as it is made, a piece at a time, and put in place with
+// every other output of the run (the listing too) once all are written, so a
+// run that fails on its second file (or on the symbol file) or is
+// interrupted leaves the outputs of the run before as they were.
 #include "tarnasm/output.h"
 
 #include <cerrno>
@@ -10,9 +10,11 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string_view>
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/text.h"
 #include "tarnasm/asm.h"
 #include "tarnasm/context.h"
 #include "tarnasm/report.h"
@@ -28,6 +30,28 @@ namespace {
     asm_report_fatal(a, FATAL_WRITE_OBJECT, path.c_str(), reason);
 }
 
+// What an output holds before it goes to its file: few writes, and no
+// large copy of the section data.
+constexpr size_t kOutputBufferBytes = size_t(64) << 10;
+
+void passOn(Assembler& a, std::string_view bytes) {
+    OutputFile& f = a.output.current;
+    if (!bytes.empty() && !platform::text::writeAll(f.fd, bytes)) writeFailed(a, f.path, errno, false);
+}
+
+void flushOutput(Assembler& a) {
+    passOn(a, a.output.current.bytes);
+    a.output.current.bytes.clear();
+}
+
+// Closes the staging file of the current output; false (errno set) when the
+// system reports a failed write only then.
+bool closeOutputFile(OutputFile& f) {
+    const int fd = f.fd;
+    f.fd = -1;
+    return fd < 0 || ::close(fd) == 0;
+}
+
 }  // namespace
 
 std::string asm_output_name(const std::string& source, const std::string& name, const char* extension) {
@@ -39,9 +63,16 @@ void asm_open_output(Assembler& a, const std::string& path) {
     // The file was claimed with the run's other outputs (output_claim), and
     // so found one that can be made.
     std::string native = platform::path::toNative(path);
-    a.output.current = OutputFile{};
-    a.output.current.open = true;
-    a.output.current.path = native;
+    if (const std::string* input = a.output.inputs.sameAs(native))
+        asm_report_fatal(a, FATAL_OUTPUT_IS_INPUT, native.c_str(), input->c_str());
+    const int fd = a.output.set.begin(native);
+    if (fd < 0) writeFailed(a, a.output.set.failedPath(), a.output.set.failedError(), false);
+    OutputFile& f = a.output.current;
+    f = OutputFile{};
+    f.open = true;
+    f.path = native;
+    f.fd = fd;
+    f.bytes.reserve(kOutputBufferBytes);
 }
 
 void asm_out_printf(Assembler& a, const char* format, ...) {
@@ -53,22 +84,31 @@ void asm_out_printf(Assembler& a, const char* format, ...) {
 }
 
 void asm_out_write(Assembler& a, const void* bytes, size_t count) {
-    if (!a.output.current.open) asm_report_fatal(a, FATAL_INTERNAL_AT, "tarnasmout", __LINE__);
-    a.output.current.bytes.append(static_cast<const char*>(bytes), count);
-}
-
-void asm_out_reserve(Assembler& a, size_t count) {
-    if (a.output.current.open) a.output.current.bytes.reserve(a.output.current.bytes.size() + count);
+    OutputFile& f = a.output.current;
+    if (!f.open) asm_report_fatal(a, FATAL_INTERNAL_AT, "tarnasmout", __LINE__);
+    std::string_view piece(static_cast<const char*>(bytes), count);
+    if (f.bytes.size() + count <= kOutputBufferBytes) {
+        f.bytes.append(piece);
+        return;
+    }
+    flushOutput(a);
+    // A large piece (a section's data) goes to the file as it is.
+    if (count >= kOutputBufferBytes) passOn(a, piece);
+    else f.bytes.append(piece);
 }
 
 void asm_close_output(Assembler& a) {
-    if (!a.output.current.open) return;
-    OutputFile closed = std::move(a.output.current);
-    a.output.current = OutputFile{};
-    output_stage(a, closed.path, closed.bytes);
+    OutputFile& f = a.output.current;
+    if (!f.open) return;
+    flushOutput(a);
+    if (!closeOutputFile(f)) writeFailed(a, f.path, errno, false);
+    const std::string path = f.path;
+    f = OutputFile{};
+    a.output.set.done(path);
 }
 
 void output_close_all(Assembler& a) {
+    closeOutputFile(a.output.current);
     a.output.current = OutputFile{};
     a.output.set.discard();
 }

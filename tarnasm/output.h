@@ -1,8 +1,9 @@
 // The outputs written after an error-free pass 2: the object module, or with
-// -a the HEX image and the symbol file. Every output file is built in memory
-// and staged when it is closed; the run's outputs (the listing too) are put
-// in place together at its end, so a failed or interrupted run leaves the
-// outputs of the run before as they were and no file of its own behind.
+// -a the HEX image and the symbol file. Every output file is written into a
+// staging file of the run's output set as it is made and staged when it is
+// closed; the run's outputs (the listing too) are put in place together at
+// its end, so a failed or interrupted run leaves the outputs of the run
+// before as they were and no file of its own behind.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,14 @@ struct Assembler;
 struct AsmSymbol;
 struct AsmSection;
 
-// One output file, built in memory.
+// One output file, written into its staging file as it is made: a large
+// object held whole in memory until its end would be as large again as the
+// section data it is made of.
 struct OutputFile {
     bool open = false;
     std::string path;
-    std::string bytes;
+    int fd = -1;        // the staging file (OutputSet::begin)
+    std::string bytes;  // written, not yet passed to the file
 };
 struct OutputState {
     OutputFile current;
@@ -55,13 +59,12 @@ void output_commit(Assembler& a);
 // name with `extension`; a given name is used unchanged. Fatal 9 when the
 // file cannot be created there.
 std::string asm_output_name(const std::string& source_path, const std::string& name, const char* extension);
+// Begins an output file of the run; fatal 10 with the file and the system's
+// reason when its staging file cannot be made, fatal 16 when it is one of
+// the run's inputs.
 void asm_open_output(Assembler& a, const std::string& path);
 void asm_out_printf(Assembler& a, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void asm_out_write(Assembler& a, const void* bytes, size_t count);
-// Makes room for `count` bytes of the current output at once, when its size
-// is known: grown a piece at a time, a large object would be copied into
-// fresh memory at every doubling.
-void asm_out_reserve(Assembler& a, size_t count);
 // Ends the current output file and stages it; it takes its place with the
 // others of the run at the end (output_commit).
 void asm_close_output(Assembler& a);

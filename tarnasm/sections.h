@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -429,6 +431,13 @@ struct SectionState {
     // made again when the list was reordered (valid false).
     std::unordered_map<const char*, AsmSection*, tarnrt::NoCaseHash, tarnrt::NoCaseEqual> by_name;
     bool by_name_valid = false;
+    // The data buffers of every section, in one piece of fresh memory that
+    // is already clear: pass 2 touches its pages as it fills them, so they
+    // are not all taken at once beside the token records it still reads.
+    struct FreeData {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<uint8_t[], FreeData> buffers;
 };
 
 // Each branch deferred in pass 1, where it stands after the relaxation.

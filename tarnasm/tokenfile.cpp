@@ -245,6 +245,9 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
     if (t.in_file) {
         if (t.blocks.front().used - t.at < kLargestRecord && !refillBlock(t)) return false;
     } else if (t.at == t.blocks[t.current].used && t.current + 1 < t.blocks.size()) {
+        // Pass 2 reads the records once: a block read to its end goes back
+        // to the system, which makes room for the section data pass 2 makes.
+        t.blocks[t.current].bytes.reset();
         ++t.current;
         t.at = 0;
     }
@@ -292,7 +295,7 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
 
 bool token_file_rewind(Assembler& a) {
     TokenStreamState& t = a.tokens;
-    if (!t.file) return false;
+    if (!t.file || (!t.blocks.empty() && !t.blocks.front().bytes)) return false;
     t.current = t.at = 0;
     std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
     if (!t.in_file) return true;

@@ -47,6 +47,19 @@ std::string manyLabels() {
     return source;
 }
 
+// 4,000 lines of 64 bytes in sections of 512 lines: an object of 250 KB,
+// which goes to its file in many pieces.
+std::string manyDataLines() {
+    std::string source;
+    for (int line = 0; line < 4000; ++line) {
+        if (line % 512 == 0) source += " .sect d" + std::to_string(line / 512) + "\n";
+        source += " .byte ";
+        for (int i = 0; i < 64; ++i) source += (i ? "," : "") + std::to_string((line * 7 + i * 13) % 256);
+        source += "\n";
+    }
+    return source;
+}
+
 struct OutputRun {
     const char* name;
     std::string source;
@@ -56,6 +69,7 @@ struct OutputRun {
 
 const OutputRun kImageAndSymbols{"-a -o -g", manySymbols(), {"-q", "-pZ180", "-a", "-o", "-g"}, {"t.hex", "t.sym"}};
 const OutputRun kObjectAndListing{"-o -l -t", manyLabels(), {"-q", "-pZ180", "-o", "-l", "-t"}, {"t.lst", "t.o"}};
+const OutputRun kLargeObject{"-o", manyDataLines(), {"-q", "-pZ180", "-o"}, {"t.o"}};
 
 std::vector<std::string> argsOf(const OutputRun& run) {
     std::vector<std::string> args = run.options;
@@ -81,19 +95,23 @@ TEST(Outputs, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
     struct Case {
         const OutputRun& run;
         std::string message;
+        long room = 2048;  // bytes a file may take
     };
     const Case cases[] = {
         // The image fits; the symbol file after it does not.
         {kImageAndSymbols, "TARNASM-F0010 Fatal: Error writing object file 't.sym': File too large\n"},
         // The listing is complete before the object: it fails first.
         {kObjectAndListing, "TARNASM-F0012 Fatal: Error writing listing file 't.lst': File too large\n"},
+        // Half the object is written when the disk is full: the part
+        // written goes with it.
+        {kLargeObject, "TARNASM-F0010 Fatal: Error writing object file 't.o': File too large\n", 128 << 10},
     };
     for (const Case& c : cases) {
         TempDir dir;
         previousOutputs(dir, c.run);
         RunResult r;
         {
-            testsupport::FullDisk full(2048);
+            testsupport::FullDisk full(c.room);
             r = run_assembler(argsOf(c.run));
         }
         EXPECT_EQ(r.exit, 15) << c.run.name;
