@@ -299,7 +299,6 @@ void asm_remove_temp_files(Assembler& a) {
     token_file_attach(a, nullptr);
 }
 
-static void rssNote(const char* what) { FILE* f = std::fopen("/proc/self/status", "r"); char l[256]; while (std::fgets(l, sizeof l, f)) if (!std::strncmp(l, "VmRSS", 5)) std::fprintf(stderr, "%s %s", what, l); std::fclose(f); }
 int asm_run(Assembler& a, int argc, char** argv) {
     asm_run_start(a);
     asm_parse_options(a, argc, argv);
@@ -322,21 +321,17 @@ int asm_run(Assembler& a, int argc, char** argv) {
     if (opt(a, OPT_LISTING)) listing_open(a, source, a.names.listing);
 
     stream_rewind_main(a);
-    rssNote("before layout");
     pass_begin(a, 2);
-    rssNote("after layout");
     a.streams.stack[0].line = 0;
     a.streams.end_of_source = false;
     assemble_pass(a);
     std::fclose(a.streams.stack[0].file);
     a.streams.stack[0].file = nullptr;
-    rssNote("pass 2 end");
     // Every record is read: the blocks left go before the outputs are made.
     token_file_attach(a, nullptr);
 
     if (opt(a, OPT_LISTING)) listing_close(a, false);
     if (opt(a, OPT_OUTPUT) && a.diag.errors == 0) asm_write_output(a, source, a.names.object);
-    rssNote("written");
     output_commit(a);
 
     closeTemp(a.temps.token_file);
