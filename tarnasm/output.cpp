@@ -34,9 +34,15 @@ namespace {
 // large copy of the section data.
 constexpr size_t kOutputBufferBytes = size_t(64) << 10;
 
+// A failed write names the file from a copy: the fatal error ends the
+// current output.
+[[noreturn]] void outputFailed(Assembler& a, int error) {
+    const std::string path = a.output.current.path;
+    writeFailed(a, path, error, false);
+}
+
 void passOn(Assembler& a, std::string_view bytes) {
-    OutputFile& f = a.output.current;
-    if (!bytes.empty() && !platform::text::writeAll(f.fd, bytes)) writeFailed(a, f.path, errno, false);
+    if (!bytes.empty() && !platform::text::writeAll(a.output.current.fd, bytes)) outputFailed(a, errno);
 }
 
 void flushOutput(Assembler& a) {
@@ -101,7 +107,7 @@ void asm_close_output(Assembler& a) {
     OutputFile& f = a.output.current;
     if (!f.open) return;
     flushOutput(a);
-    if (!closeOutputFile(f)) writeFailed(a, f.path, errno, false);
+    if (!closeOutputFile(f)) outputFailed(a, errno);
     const std::string path = f.path;
     f = OutputFile{};
     a.output.set.done(path);
