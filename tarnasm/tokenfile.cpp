@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
 
 #include "tarnasm/asm.h"
@@ -40,7 +41,10 @@ constexpr int kCodeBias = 256;
 constexpr unsigned char kNoValue = 127;
 constexpr unsigned char kWideCode = 255;
 constexpr size_t kFirstBlockBytes = size_t(1) << 16;
-constexpr size_t kBlockBytes = size_t(2) << 20;
+// Small blocks of pages taken as they are written (no huge pages): a small
+// source holds little more than its records, and pass 2 gives the records
+// back about as fast as it makes the section data.
+constexpr size_t kBlockBytes = size_t(256) << 10;
 constexpr size_t kLargestNumber = 5;    // 32 bits, seven to a byte
 constexpr size_t kLargestDistance = 10;  // 64 bits, seven to a byte
 // The longest record: a run of constant items, their count and values.
@@ -106,9 +110,10 @@ const void*& lastPointer(TokenStreamState& t, int code) { return t.last_pointer[
 using Block = TokenStreamState::Block;
 
 Block newBlock(size_t size) {
-    auto* bytes = static_cast<unsigned char*>(system_take(size));
-    if (!bytes) throw std::bad_alloc();  // the run's guard reports it
-    return Block{std::unique_ptr<unsigned char[], TokenStreamState::FreeBytes>(bytes), size, 0};
+    void* bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED) throw std::bad_alloc();  // the run's guard reports it
+    using Bytes = std::unique_ptr<unsigned char[], TokenStreamState::FreeBytes>;
+    return Block{Bytes(static_cast<unsigned char*>(bytes), TokenStreamState::FreeBytes{size}), size, 0};
 }
 
 bool writeBlock(std::FILE* f, Block& b) {
@@ -183,6 +188,10 @@ void produce(Assembler& a) {
 }
 
 }  // namespace
+
+// A mapping, given back whole (unlike memory of the heap, which a free in
+// its middle keeps).
+void TokenStreamState::FreeBytes::operator()(unsigned char* bytes) const { ::munmap(bytes, size); }
 
 void token_file_attach(Assembler& a, std::FILE* file) {
     TokenStreamState& t = a.tokens;

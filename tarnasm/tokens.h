@@ -146,14 +146,15 @@ struct TokenStreamState {
     AsmToken pushed;
     std::FILE* file = nullptr;
     // Pass 1 puts the records in blocks of memory (the first of 64 KB, the
-    // others of 2 MB, one huge page each: tarnrt::system_take; a record
-    // never spans two), up to `memory_limit` bytes in all; beyond that the
-    // blocks go to the file, and from then on the one block left each time
-    // it is full. Pass 2 takes the records from the blocks in turn, or, when
-    // some went to the file, reads the file into the one block a block at a
-    // time.
+    // others of 256 KB, each a mapping of its own; a record never spans
+    // two), up to `memory_limit` bytes in all; beyond that the blocks go to
+    // the file, and from then on the one block left each time it is full.
+    // Pass 2 takes the records from the blocks in turn, giving each back as
+    // soon as it is read, or, when some went to the file, reads the file
+    // into the one block a block at a time.
     struct FreeBytes {
-        void operator()(unsigned char* bytes) const { std::free(bytes); }
+        size_t size = 0;
+        void operator()(unsigned char* bytes) const;
     };
     struct Block {
         std::unique_ptr<unsigned char[], FreeBytes> bytes;  // not cleared: written before read

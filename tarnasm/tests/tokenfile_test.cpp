@@ -149,6 +149,12 @@ TEST(TokenFile, RecordsOverManyBlocksComeBackInOrder) {
         EXPECT_EQ(right, kCount);
         AsmToken past;
         EXPECT_FALSE(read_token_record(a, past));
+        if (!c.through_file) {
+            // Each block read to its end went back at once; the records
+            // are not there for another pass.
+            for (size_t b = 0; b + 1 < a.tokens.blocks.size(); ++b) EXPECT_FALSE(a.tokens.blocks[b].bytes) << b;
+            EXPECT_FALSE(token_file_rewind(a));
+        }
         token_file_attach(a, nullptr);
         std::fclose(f);
     }
