@@ -531,7 +531,7 @@ void instructionLookup(Assembler& a, const char* name) {
         a.token.ptr = e;
         return;
     }
-    if (const DirectiveEntry* d = directive_find(name)) {
+    if (const DirectiveEntry* d = directive_find_interned(a, name)) {
         setPointer(a, TOK_DIRECTIVE, d);
         return;
     }

@@ -1,6 +1,7 @@
 // The token stream: the current token, the push-back slot, and the token file
 // that carries pass 1's tokens into pass 2.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -198,28 +199,34 @@ void token_file_attach(Assembler& a, std::FILE* file) {
 void write_token_record(Assembler& a, const AsmToken& tok) {
     TokenStreamState& t = a.tokens;
     if (!t.file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    if (t.blocks.back().used + kLargestRecord > t.blocks.back().size && !makeRoom(t))
-        asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
-    Block& b = t.blocks.back();
-    unsigned char* p = b.bytes.get() + b.used;
-    bool noValue = !token_has_pointer(tok.code) && tok.code != TOK_FLOAT && tok.value == 0;
-    int distance = tok.code - kCodeBias;
-    if (distance >= 0 && distance < kNoValue) {
-        *p++ = uint8_t(noValue ? kNoValue + distance : distance);
-    } else {
-        *p++ = kWideCode;
-        put(p, tok.code);
-        noValue = false;
+    Block* b = &t.blocks.back();
+    if (b->used + kLargestRecord > b->size) {
+        if (!makeRoom(t)) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
+        b = &t.blocks.back();
     }
-    if (token_has_pointer(tok.code)) {
-        const void*& before = lastPointer(t, tok.code);
+    unsigned char* const start = b->bytes.get() + b->used;
+    unsigned char* p = start;
+    const int code = tok.code;
+    const unsigned distance = unsigned(code - kCodeBias);
+    if (token_has_pointer(code)) {
+        // The most frequent records first: names, symbols, table rows.
+        *p++ = uint8_t(distance);
+        const void*& before = lastPointer(t, code);
         putNumber(p, pointerDistance(tok.ptr, before));
         before = tok.ptr;
-        if (tok.code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
-    } else if (!noValue) {
+        if (code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
+    } else if (distance < kNoValue && tok.value == 0 && code != TOK_FLOAT) {
+        *p++ = uint8_t(kNoValue + distance);
+    } else {
+        if (distance < kNoValue) {
+            *p++ = uint8_t(distance);
+        } else {
+            *p++ = kWideCode;
+            put(p, tok.code);
+        }
         putNumber(p, tok.value);
-        if (tok.code == TOK_FLOAT) put(p, tok.modifier);
-        if (tok.code == TOK_CONSTANT_ITEMS) {
+        if (code == TOK_FLOAT) put(p, tok.modifier);
+        if (code == TOK_CONSTANT_ITEMS) {
             // Each item a byte, unless one of them needs more.
             uint32_t all = 0;
             for (uint32_t i = 0; i < tok.value; ++i) {
@@ -234,9 +241,9 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
             }
         }
     }
-    size_t used = size_t(p - b.bytes.get());
-    if (!t.in_file) t.held += used - b.used;
-    b.used = used;
+    size_t written = size_t(p - start);
+    if (!t.in_file) t.held += written;
+    b->used += written;
 }
 
 bool read_token_record(Assembler& a, AsmToken& tok) {
@@ -249,18 +256,24 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
         t.at = 0;
     }
     const Block& b = t.blocks[t.current];
-    const unsigned char* p = b.bytes.get() + t.at;
+    const unsigned char* const start = b.bytes.get() + t.at;
+    const unsigned char* p = start;
     const unsigned char* end = b.bytes.get() + b.used;
     if (p == end) return false;
+    const unsigned char first = *p++;
+    if (first >= kNoValue && first != kWideCode) {
+        // An operator, punctuation or line end: the code alone.
+        tok.code = int16_t(first - kNoValue + kCodeBias);
+        tok.value = tok.modifier = 0;
+        tok.ptr = nullptr;
+        t.at += 1;
+        return true;
+    }
     AsmToken out;
-    bool noValue = false;
-    if (*p == kWideCode) {
-        if (!take(++p, end, out.code)) return false;
-    } else if (*p >= kNoValue) {
-        out.code = int16_t(*p++ - kNoValue + kCodeBias);
-        noValue = true;
+    if (first == kWideCode) {
+        if (!take(p, end, out.code)) return false;
     } else {
-        out.code = int16_t(*p++ + kCodeBias);
+        out.code = int16_t(first + kCodeBias);
     }
     if (token_has_pointer(out.code)) {
         uint64_t distance = 0;
@@ -270,7 +283,7 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
         uint32_t bits = 0;
         if (out.code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
         out.modifier = uint32_t(int32_t(int16_t(bits)));
-    } else if (!noValue) {
+    } else {
         if (!takeNumber(p, end, out.value)) return false;
         if (out.code == TOK_FLOAT && !take(p, end, out.modifier)) return false;
         if (out.code == TOK_CONSTANT_ITEMS) {
@@ -286,7 +299,7 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
         }
     }
     tok = out;
-    t.at = size_t(p - b.bytes.get());
+    t.at += size_t(p - start);
     return true;
 }
 
@@ -399,8 +412,17 @@ int keyword_code_find(Assembler& a, const char* name) {
         {"HIGH", TOK_HIGH},        {"HIGH16", TOK_HIGH16},  {"LOW", TOK_LOW},        {"LOW16", TOK_LOW16},
         {"SHL", TOK_SHL},          {"SHR", TOK_SHR},
     };
-    int code = table_search_code(name, kBuiltins, std::size(kBuiltins));
-    if (code != 256) return code;
+    // The first letters of the built-in names: most operand names begin
+    // with another one and need no search.
+    static constexpr auto kFirstLetters = [] {
+        std::array<bool, 256> first{};
+        for (const CodeRow& row : kBuiltins) first[static_cast<unsigned char>(row.name[0])] = true;
+        return first;
+    }();
+    if (kFirstLetters[static_cast<unsigned char>(ascii_upper(name[0]))]) {
+        int code = table_search_code(name, kBuiltins, std::size(kBuiltins));
+        if (code != 256) return code;
+    }
     return processor_keyword_find(a, name);
 }
 
