@@ -156,123 +156,9 @@ void reportErrorToken(Assembler& a, AsmToken& t) {
     }
 }
 
-// Pass 1: writes a short record (a pointer, a number, or a code alone)
-// when the block has room for the longest record; else false, and
-// write_token_record writes it.
-bool writeShortRecord(TokenStreamState& t, const AsmToken& tok) {
-    Block* b = t.writing;
-    if (!b || b->used + kLargestRecord > b->size) return false;
-    unsigned char* const start = b->bytes.get() + b->used;
-    unsigned char* p = start;
-    const int code = tok.code;
-    const unsigned distance = unsigned(code - kCodeBias);
-    if (token_has_pointer(code)) {
-        *p++ = uint8_t(distance);
-        const void*& before = lastPointer(t, code);
-        putNumber(p, pointerDistance(tok.ptr, before));
-        before = tok.ptr;
-        if (code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
-    } else if (distance >= kNoValue || code == TOK_FLOAT || code == TOK_CONSTANT_ITEMS) {
-        return false;
-    } else if (tok.value == 0) {
-        *p++ = uint8_t(kNoValue + distance);
-    } else {
-        *p++ = uint8_t(distance);
-        putNumber(p, tok.value);
-    }
-    size_t written = size_t(p - start);
-    if (!t.in_file) t.held += written;
-    b->used += written;
-    return true;
-}
-
-// Pass 1: scans one token into a.token and records it. Kept out of
-// produce, so that pass 2's replay, which runs as often, does not save and
-// restore the registers that the scanner's paths need at every token.
-[[gnu::noinline]] void scanAndRecord(Assembler& a) {
-    int mode = scanner_mode(a);
-    if (a.streams.end_of_source) {
-        a.token = AsmToken{};
-        a.token.code = TOK_END;
-    } else if (opt(a, OPT_BLOCK_COMMENT) || mode == SCAN_COMMENT) {
-        scan_comment_token(a);
-    } else if (mode == SCAN_MACRO_ARGUMENT || mode == SCAN_RAW_STRING) {
-        scan_raw_token(a, mode);
-    } else {
-        asm_scan_token(a);
-    }
-    // Pass 2 reads a mnemonic's modifier back as a sign-extended 16-bit
-    // word; pass 1 must see the same value.
-    if (a.token.code == TOK_MNEMONIC) a.token.modifier = uint32_t(int32_t(int16_t(a.token.modifier)));
-    if (!writeShortRecord(a.tokens, a.token)) write_token_record(a, a.token);
-}
-
-// Pass 2: reads the next record when it is a short one (no float, no run
-// of items, no wide code) that lies whole in the block; else false, and
-// read_token_record reads it.
-bool readShortRecord(TokenStreamState& t, AsmToken& tok) {
-    if (!t.reading || t.reading_used - t.at < kLargestShortRecord) return false;
-    const unsigned char* const start = t.reading + t.at;
-    const unsigned char* const end = t.reading + t.reading_used;
-    const unsigned char* p = start;
-    const unsigned char first = *p++;
-    if (first >= kNoValue) {
-        if (first == kWideCode) return false;
-        tok.code = int16_t(first - kNoValue + kCodeBias);
-        tok.value = tok.modifier = 0;
-        tok.ptr = nullptr;
-        t.at += 1;
-        return true;
-    }
-    const int code = first + kCodeBias;
-    if (token_has_pointer(code)) {
-        uint64_t distance = 0;
-        if (!takeNumber(p, end, distance)) return false;
-        uint32_t bits = 0;
-        if (code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
-        const void*& before = lastPointer(t, code);
-        tok.ptr = before = pointerAt(before, distance);
-        tok.value = 0;
-        tok.modifier = uint32_t(int32_t(int16_t(bits)));
-    } else {
-        if (code == TOK_FLOAT || code == TOK_CONSTANT_ITEMS) return false;
-        uint32_t value = 0;
-        if (!takeNumber(p, end, value)) return false;
-        tok.value = value;
-        tok.modifier = 0;
-        tok.ptr = nullptr;
-    }
-    tok.code = int16_t(code);
-    t.at += size_t(p - start);
-    return true;
-}
-
-// Scans (pass 1) or replays (pass 2) one token into a.token.
-void produce(Assembler& a) {
-    if (a.pass != 2) {
-        scanAndRecord(a);
-    } else if (!readShortRecord(a.tokens, a.token) && !read_token_record(a, a.token)) {
-        asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
-    }
-}
-
-}  // namespace
-
-void token_file_attach(Assembler& a, std::FILE* file) {
-    TokenStreamState& t = a.tokens;
-    t.file = file;
-    t.blocks.clear();
-    if (file) t.blocks.push_back(newBlock(kFirstBlockBytes));
-    t.held = 0;
-    t.in_file = false;
-    t.current = t.at = 0;
-    t.reading = nullptr;
-    t.reading_used = 0;
-    t.writing = nullptr;
-    std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
-}
-
-void write_token_record(Assembler& a, const AsmToken& tok) {
+// The records that writeShortRecord leaves: anything, where the block may
+// be full.
+[[gnu::noinline]] void writeFullRecord(Assembler& a, const AsmToken& tok) {
     TokenStreamState& t = a.tokens;
     if (!t.file) asm_report_fatal(a, FATAL_WRITE_INTERMEDIATE);
     Block* b = &t.blocks.back();
@@ -323,7 +209,9 @@ void write_token_record(Assembler& a, const AsmToken& tok) {
     t.writing = b;
 }
 
-bool read_token_record(Assembler& a, AsmToken& tok) {
+// The records that readShortRecord leaves: anything, at the end of a block
+// too.
+[[gnu::noinline]] bool readFullRecord(Assembler& a, AsmToken& tok) {
     TokenStreamState& t = a.tokens;
     if (!t.file || t.current >= t.blocks.size()) return false;
     if (t.in_file) {
@@ -383,6 +271,128 @@ bool read_token_record(Assembler& a, AsmToken& tok) {
     t.reading_used = b.used;
     return true;
 }
+
+// Pass 1: writes a short record (a pointer, a number, or a code alone)
+// when the block has room for the longest record; else false, and
+// write_token_record writes it.
+bool writeShortRecord(TokenStreamState& t, const AsmToken& tok) {
+    Block* b = t.writing;
+    if (!b || b->used + kLargestRecord > b->size) return false;
+    unsigned char* const start = b->bytes.get() + b->used;
+    unsigned char* p = start;
+    const int code = tok.code;
+    const unsigned distance = unsigned(code - kCodeBias);
+    if (token_has_pointer(code)) {
+        *p++ = uint8_t(distance);
+        const void*& before = lastPointer(t, code);
+        putNumber(p, pointerDistance(tok.ptr, before));
+        before = tok.ptr;
+        if (code == TOK_MNEMONIC) putNumber(p, uint16_t(tok.modifier));
+    } else if (distance >= kNoValue || code == TOK_FLOAT || code == TOK_CONSTANT_ITEMS) {
+        return false;
+    } else if (tok.value == 0) {
+        *p++ = uint8_t(kNoValue + distance);
+    } else {
+        *p++ = uint8_t(distance);
+        putNumber(p, tok.value);
+    }
+    size_t written = size_t(p - start);
+    if (!t.in_file) t.held += written;
+    b->used += written;
+    return true;
+}
+
+// Pass 1: scans one token into a.token and records it. Kept out of
+// produce, so that pass 2's replay, which runs as often, does not save and
+// restore the registers that the scanner's paths need at every token.
+[[gnu::noinline]] void scanAndRecord(Assembler& a) {
+    int mode = scanner_mode(a);
+    if (a.streams.end_of_source) {
+        a.token = AsmToken{};
+        a.token.code = TOK_END;
+    } else if (opt(a, OPT_BLOCK_COMMENT) || mode == SCAN_COMMENT) {
+        scan_comment_token(a);
+    } else if (mode == SCAN_MACRO_ARGUMENT || mode == SCAN_RAW_STRING) {
+        scan_raw_token(a, mode);
+    } else {
+        asm_scan_token(a);
+    }
+    // Pass 2 reads a mnemonic's modifier back as a sign-extended 16-bit
+    // word; pass 1 must see the same value.
+    if (a.token.code == TOK_MNEMONIC) a.token.modifier = uint32_t(int32_t(int16_t(a.token.modifier)));
+    write_token_record(a, a.token);
+}
+
+// Pass 2: reads the next record when it is a short one (no float, no run
+// of items, no wide code) that lies whole in the block; else false, and
+// read_token_record reads it.
+bool readShortRecord(TokenStreamState& t, AsmToken& tok) {
+    if (!t.reading || t.reading_used - t.at < kLargestShortRecord) return false;
+    const unsigned char* const start = t.reading + t.at;
+    const unsigned char* const end = t.reading + t.reading_used;
+    const unsigned char* p = start;
+    const unsigned char first = *p++;
+    if (first >= kNoValue) {
+        if (first == kWideCode) return false;
+        tok.code = int16_t(first - kNoValue + kCodeBias);
+        tok.value = tok.modifier = 0;
+        tok.ptr = nullptr;
+        t.at += 1;
+        return true;
+    }
+    const int code = first + kCodeBias;
+    if (token_has_pointer(code)) {
+        uint64_t distance = 0;
+        if (!takeNumber(p, end, distance)) return false;
+        uint32_t bits = 0;
+        if (code == TOK_MNEMONIC && !takeNumber(p, end, bits)) return false;
+        const void*& before = lastPointer(t, code);
+        tok.ptr = before = pointerAt(before, distance);
+        tok.value = 0;
+        tok.modifier = uint32_t(int32_t(int16_t(bits)));
+    } else {
+        if (code == TOK_FLOAT || code == TOK_CONSTANT_ITEMS) return false;
+        uint32_t value = 0;
+        if (!takeNumber(p, end, value)) return false;
+        tok.value = value;
+        tok.modifier = 0;
+        tok.ptr = nullptr;
+    }
+    tok.code = int16_t(code);
+    t.at += size_t(p - start);
+    return true;
+}
+
+// Scans (pass 1) or replays (pass 2) one token into a.token.
+void produce(Assembler& a) {
+    if (a.pass != 2) {
+        scanAndRecord(a);
+    } else if (!read_token_record(a, a.token)) {
+        asm_report_fatal(a, FATAL_READ_INTERMEDIATE);
+    }
+}
+
+}  // namespace
+
+void token_file_attach(Assembler& a, std::FILE* file) {
+    TokenStreamState& t = a.tokens;
+    t.file = file;
+    t.blocks.clear();
+    if (file) t.blocks.push_back(newBlock(kFirstBlockBytes));
+    t.held = 0;
+    t.in_file = false;
+    t.current = t.at = 0;
+    t.reading = nullptr;
+    t.reading_used = 0;
+    t.writing = nullptr;
+    std::fill(std::begin(t.last_pointer), std::end(t.last_pointer), nullptr);
+}
+
+void write_token_record(Assembler& a, const AsmToken& tok) {
+    if (!writeShortRecord(a.tokens, tok)) writeFullRecord(a, tok);
+}
+
+bool read_token_record(Assembler& a, AsmToken& tok) { return readShortRecord(a.tokens, tok) || readFullRecord(a, tok); }
 
 bool token_file_rewind(Assembler& a) {
     TokenStreamState& t = a.tokens;
